@@ -1,0 +1,93 @@
+#include "shell/Gui.h"
+
+#include "app/App.h"
+#include "backgrwork/CBackgrWorkGroupDlg.h"
+#include "backgrwork/CBackgrWorkProtDlg.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+Gui* Gui::s_instance = nullptr;
+
+namespace {
+constexpr int kAfterInit1Ms = 500;
+constexpr int kAfterInit2Ms = 200;
+constexpr int kAfterInit3Ms = 2000;
+} // namespace
+
+Gui::Gui()
+{
+    s_instance = this;
+    if (App* app = App::instance())
+        connect(app, &App::si_writeSettings, this, &Gui::writeSettings);
+
+    m_mainWindow = new MainWindow;
+    m_mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_mainWindow->show();
+
+    QTimer::singleShot(kAfterInit1Ms, this, &Gui::on_afterInit1);
+}
+
+Gui::~Gui()
+{
+    delete m_mainWindow.data();
+    s_instance = nullptr;
+}
+
+void Gui::writeSettings()
+{
+}
+
+void Gui::on_afterInit1()
+{
+    QTimer::singleShot(kAfterInit2Ms, this, &Gui::on_afterInit2);
+}
+
+void Gui::on_afterInit2()
+{
+    App* app = App::instance();
+    if (app && !app->fileToOpen().isEmpty()) {
+        if (m_mainWindow)
+            m_mainWindow->bringToFront();
+        if (!QApplication::activeModalWidget())
+            openFile(app->fileToOpen());
+    }
+    if (app)
+        connect(app, &App::si_fileOpen, this, &Gui::on_fileOpen, Qt::UniqueConnection);
+    QTimer::singleShot(kAfterInit3Ms, this, &Gui::on_afterInit3);
+}
+
+void Gui::on_afterInit3()
+{
+}
+
+void Gui::on_fileOpen(const QString& file)
+{
+    if (m_mainWindow)
+        m_mainWindow->bringToFront();
+    if (!file.isEmpty() && !QApplication::activeModalWidget())
+        openFile(file);
+}
+
+void Gui::openFile(const QString& file)
+{
+    if (m_mainWindow)
+        m_mainWindow->showFile(file);
+    emit si_openFile(file);
+}
+
+void Gui::on_createBackgrWorkProt(const QString& text, CBackgrWorkProt*& out)
+{
+    out = new CBackgrWorkProtDlg(m_mainWindow.data(), text);
+}
+
+void Gui::on_createBackgrWorkGroup(const QString& text, CBackgrWorkGroup*& out)
+{
+    out = new CBackgrWorkGroupDlg(m_mainWindow.data(), text);
+}
+
+MainWindow* Gui::mainWindow() const
+{
+    return m_mainWindow.data();
+}

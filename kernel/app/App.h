@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/AppConfig.h"
+#include "singleapp/SingleApplication.h"
+
+#include <QPair>
+#include <QString>
+
+// The process's application object: single-instance start, the process-wide
+// facts (language, research flag, file to open, settings record, folders)
+// and the translators.
+class App : public VezEdaviv::SingleApplication
+{
+    Q_OBJECT
+public:
+    App(int& argc, char** argv);
+    ~App() override;
+
+    static App* instance() { return s_instance; }
+
+    QString language() const { return m_language; }
+    QString baseLanguage() const { return baseLanguage(m_language); }
+    QString helpLanguage() const { return helpLanguage(m_language); }
+    static QString baseLanguage(const QString& language);
+    static QString helpLanguage(const QString& language);
+
+    bool isForschung() const { return m_forschung; }
+    QString fileToOpen() const { return m_fileToOpen; }
+    int lastStartedVersion() const { return m_lastStartedVersion; }
+    AppConfig config() const { return m_config; }
+    void setConfig(const AppConfig& config);
+
+    // True when this start was handed over to the running first instance
+    // ("ACTIVATE" message sent); the caller then ends with exit code 0.
+    bool handOverToFirstInstance();
+    static QByteArray activateMessage(const QString& fileToOpen);
+
+    QString documentsDir() const;
+    QString templatesDir() const;
+    QString tempDir() const;
+    QString examplesDir() const;
+    QString helpDir() const;
+    QString pluginsDir() const;
+    QPair<QString, QString> modelDirs() const;
+    QString pythonHomeDir() const;
+    QString pythonScriptsDir() const;
+    QString qtAssistantDir() const;
+    QString moduleDirectory() const { return m_moduleDir; }
+    bool isDevelopmentTree() const { return m_developmentTree; }
+    // The translation files asked for at start ("folder/name"), in order.
+    QStringList translatorFiles() const { return m_translatorFiles; }
+
+    QString productTitle() const;
+    QString encodingSoftware() const;
+    static QString variant();
+    static QString versionString();
+
+    // The first argument that names an existing file with a suffix other
+    // than "exe" ("-" options are skipped); empty when there is none.
+    static QString fileArgument(const QStringList& arguments);
+
+    static const char* const organizationNameText;
+    static const char* const productFolderName;
+    static const char* const productDisplayName;
+    static const char* const editionKey;
+    static QString applicationNameText();
+    static constexpr int startedVersion = 5;
+
+signals:
+    void si_fileOpen(const QString& sFileName);
+    void si_configChanged(AppConfig config);
+    void si_writeSettings();
+
+public slots:
+    void readMySettings();
+    void writeMySettings();
+    void on_receivedMessage(quint32 nInstanceId, QByteArray message);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void installTranslators();
+    void addTranslator(const QString& fileName, const QString& directory);
+
+    static App* s_instance;
+
+    QString m_language = QStringLiteral("de");
+    bool m_forschung = false;
+    QString m_fileToOpen;
+    AppConfig m_config;
+    int m_lastStartedVersion = 0;
+    QString m_moduleDir;
+    bool m_developmentTree = false;
+    QStringList m_translatorFiles;
+};

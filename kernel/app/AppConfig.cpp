@@ -1,0 +1,37 @@
+#include "app/AppConfig.h"
+
+#include <QSettings>
+
+namespace {
+
+void writeBool(QSettings& settings, const QString& key, bool value, bool defaultValue)
+{
+    if (value != defaultValue || settings.contains(key))
+        settings.setValue(key, value);
+}
+
+} // namespace
+
+void AppConfig::serialize(QSettings& settings, const QString& subGroup, bool write)
+{
+    const AppConfig defaults;
+    settings.beginGroup(subGroup);
+    if (write) {
+        writeBool(settings, QStringLiteral("allowSeveralInstances"), allowSeveralInstances,
+                  defaults.allowSeveralInstances);
+        writeBool(settings, QStringLiteral("useSystemProxy"), useSystemProxy, defaults.useSystemProxy);
+    } else {
+        *this = defaults;
+        allowSeveralInstances =
+            settings.value(QStringLiteral("allowSeveralInstances"), defaults.allowSeveralInstances).toBool();
+        useSystemProxy = settings.value(QStringLiteral("useSystemProxy"), defaults.useSystemProxy).toBool();
+        systemProxyInEffect = useSystemProxy;
+    }
+    settings.endGroup();
+}
+
+bool AppConfig::operator==(const AppConfig& other) const
+{
+    return allowSeveralInstances == other.allowSeveralInstances && useSystemProxy == other.useSystemProxy
+        && systemProxyInEffect == other.systemProxyInEffect;
+}

@@ -1,0 +1,327 @@
+// Start-up of the application object in real processes: single instance,
+// hand-over of a second start, stale shared blocks, settings and start files.
+#include "singleapp/SingleApplicationPrivate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QSet>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kHelper = QStringLiteral(ONDIVO_BIN_DIR "/app_instance_helper");
+
+// One run of the helper program with private home, settings and data folders.
+class HelperProcess
+{
+public:
+    HelperProcess(const QString& home, const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The shared block and the local socket are named inside the temporary
+        // folder: a private one keeps concurrently running tests apart.
+        env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        QDir().mkpath(home + QStringLiteral("/tmp"));
+        QDir().mkpath(home + QStringLiteral("/run"));
+        QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(kHelper, args);
+    }
+    ~HelperProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Waits until a line that starts with prefix appears (lines already read
+    // count, each is returned once); returns it, or empty on time-out.
+    QString waitForLine(const QString& prefix, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            while (m_process.canReadLine())
+                m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+            for (int i = 0; i < m_lines.size(); ++i) {
+                if (!m_taken.contains(i) && m_lines.at(i).startsWith(prefix)) {
+                    m_taken.insert(i);
+                    return m_lines.at(i);
+                }
+            }
+            if (timer.elapsed() > timeoutMs)
+                return QString();
+            if (m_process.state() == QProcess::NotRunning && !m_process.canReadLine())
+                return QString();
+            m_process.waitForReadyRead(100);
+        }
+    }
+
+    int finish(int timeoutMs = 10000)
+    {
+        m_process.waitForFinished(timeoutMs);
+        while (m_process.canReadLine())
+            m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    QStringList lines() const { return m_lines; }
+    QString info(const QString& name) const
+    {
+        const QString prefix = QStringLiteral("INFO ") + name + QLatin1Char('=');
+        for (const QString& l : m_lines)
+            if (l.startsWith(prefix))
+                return l.mid(prefix.size());
+        return QStringLiteral("<missing>");
+    }
+    QStringList infos(const QString& name) const
+    {
+        QStringList result;
+        const QString prefix = QStringLiteral("INFO ") + name + QLatin1Char('=');
+        for (const QString& l : m_lines)
+            if (l.startsWith(prefix))
+                result.append(l.mid(prefix.size()));
+        return result;
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+    QSet<int> m_taken;
+};
+
+class AppInstance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_TRUE(QFile::exists(kHelper)) << kHelper.toStdString();
+    }
+    QString home() const { return m_home.path(); }
+
+    QStringList args(const QStringList& more = {}) const { return more; }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+TEST_F(AppInstance, SecondStartHandsFileToFirstAndExitsZero)
+{
+    HelperProcess first(home(), args());
+    ASSERT_FALSE(first.waitForLine(QStringLiteral("FIRST")).isEmpty()) << first.lines().join('\n').toStdString();
+
+    const QString song = home() + QStringLiteral("/song.WAV");
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    HelperProcess second(home(), args({song}));
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_TRUE(second.lines().contains(QStringLiteral("HANDED"))) << second.lines().join('\n').toStdString();
+
+    // The raw message is "ACTIVATE", a carriage return and the path.
+    const QString msg = first.waitForLine(QStringLiteral("MSG"));
+    ASSERT_FALSE(msg.isEmpty());
+    const QByteArray bytes = QByteArray::fromHex(msg.section(QLatin1Char(' '), 2).toLatin1());
+    EXPECT_EQ(bytes, QByteArray("ACTIVATE\r") + song.toUtf8());
+    EXPECT_EQ(first.waitForLine(QStringLiteral("OPEN")), QStringLiteral("OPEN ") + song);
+}
+
+TEST_F(AppInstance, SecondStartWithoutFileSendsBareActivate)
+{
+    HelperProcess first(home(), args());
+    ASSERT_FALSE(first.waitForLine(QStringLiteral("FIRST")).isEmpty());
+
+    HelperProcess second(home(), args({QStringLiteral("--no-such-option")}));
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_TRUE(second.lines().contains(QStringLiteral("HANDED")));
+
+    // The further instance announced itself first (number 1), then delivered.
+    EXPECT_FALSE(first.waitForLine(QStringLiteral("STARTED")).isEmpty());
+    const QString msg = first.waitForLine(QStringLiteral("MSG"));
+    EXPECT_EQ(msg, QStringLiteral("MSG 1 ") + QString::fromLatin1(QByteArray("ACTIVATE").toHex()));
+    EXPECT_EQ(first.waitForLine(QStringLiteral("OPEN")), QStringLiteral("OPEN"));
+}
+
+TEST_F(AppInstance, StaleBlockOfCrashedFirstInstanceIsTakenOver)
+{
+    {
+        HelperProcess crashed(home(), args());
+        ASSERT_FALSE(crashed.waitForLine(QStringLiteral("FIRST")).isEmpty());
+        ::kill(pid_t(crashed.process().processId()), SIGKILL);
+        crashed.finish();
+    }
+    // The block still says a first instance runs, but nobody listens.
+    HelperProcess next(home(), args());
+    EXPECT_FALSE(next.waitForLine(QStringLiteral("FIRST")).isEmpty()) << next.lines().join('\n').toStdString();
+
+    HelperProcess third(home(), args());
+    EXPECT_EQ(third.finish(), 0);
+    EXPECT_TRUE(third.lines().contains(QStringLiteral("HANDED")));
+    EXPECT_FALSE(next.waitForLine(QStringLiteral("OPEN")).isEmpty());
+}
+
+TEST_F(AppInstance, ForeignOrBrokenConnectionsProduceNoMessage)
+{
+    HelperProcess first(home(), args());
+    const QString firstLine = first.waitForLine(QStringLiteral("FIRST"));
+    ASSERT_FALSE(firstLine.isEmpty());
+    const QString key = firstLine.section(QLatin1Char(' '), 1);
+
+    auto sendRaw = [&](const QByteArray& bytes) {
+        QLocalSocket socket;
+        socket.connectToServer(home() + QStringLiteral("/tmp/") + key);
+        if (!socket.waitForConnected(1000))
+            return false;
+        socket.write(bytes);
+        socket.flush();
+        socket.waitForBytesWritten(1000);
+        QThread::msleep(300);
+        socket.disconnectFromServer();
+        return true;
+    };
+
+    using VezEdaviv::SingleApplicationPrivate;
+    const QByteArray otherKey = SingleApplicationPrivate::connectionMessage(QString(44, QLatin1Char('x')), 'R', 7);
+    QByteArray badChecksum = SingleApplicationPrivate::connectionMessage(key, 'R', 7);
+    badChecksum[badChecksum.size() - 1] = char(badChecksum.at(badChecksum.size() - 1) ^ 1);
+    QByteArray badKind = SingleApplicationPrivate::connectionMessage(key, 'Q', 7);
+    ASSERT_TRUE(sendRaw(otherKey + "ACTIVATE"));
+    ASSERT_TRUE(sendRaw(badChecksum + "ACTIVATE"));
+    ASSERT_TRUE(sendRaw(badKind + "ACTIVATE"));
+    ASSERT_TRUE(sendRaw(QByteArray("short")));
+
+    // A valid connection with instance number 300 is delivered with that id.
+    ASSERT_TRUE(sendRaw(SingleApplicationPrivate::connectionMessage(key, 'R', 300) + "hello"));
+    const QString msg = first.waitForLine(QStringLiteral("MSG"));
+    EXPECT_EQ(msg, QStringLiteral("MSG 300 ") + QString::fromLatin1(QByteArray("hello").toHex()));
+    for (const QString& line : first.lines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("MSG")) && line != msg) << line.toStdString();
+}
+
+TEST_F(AppInstance, SeveralInstancesAllowedWithoutFileContinues)
+{
+    // Settings root: the organisation folder and the application name.
+    {
+        QSettings settings(home() + QStringLiteral("/config/zovadav-software/zovadav ondivo\\studio-pro.conf"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app/config/allowSeveralInstances"), true);
+    }
+
+    HelperProcess first(home(), {QStringLiteral("--quit-after-ms=4000")});
+    ASSERT_FALSE(first.waitForLine(QStringLiteral("FIRST")).isEmpty());
+    HelperProcess second(home(), {QStringLiteral("--quit-after-ms=200")});
+    EXPECT_FALSE(second.waitForLine(QStringLiteral("CONTINUES")).isEmpty()) << second.lines().join('\n').toStdString();
+    EXPECT_EQ(second.finish(), 0);
+}
+
+namespace {
+
+struct LanguageCase
+{
+    const char* language;
+    const char* base;
+    const char* help;
+    QStringList translators; // relative to the module folder, or resource paths
+};
+
+} // namespace
+
+TEST_F(AppInstance, LanguageDecidesTranslatorsAndFolders)
+{
+    const QString module = home() + QStringLiteral("/tree");
+    QDir().mkpath(module + QStringLiteral("/config"));
+    const QString song = home() + QStringLiteral("/song.WAV");
+    QFile(song).open(QIODevice::WriteOnly);
+    const QString noSuffix = home() + QStringLiteral("/README");
+    QFile(noSuffix).open(QIODevice::WriteOnly);
+
+    const QString tr = module + QStringLiteral("/translations/");
+    const std::vector<LanguageCase> cases = {
+        {"de", "de", "de", {tr + "qtbase_de", tr + "qtmultimedia_de", tr + "qtscript_de"}},
+        {"gb", "en", "gb", {tr + "morWaveKit_gb", ":/include/transl/include_en", ":/vezEdaviv/transl/vezEdaviv_gb"}},
+        {"un", "en", "us", {tr + "morWaveKit_us", ":/include/transl/include_en", ":/vezEdaviv/transl/vezEdaviv_us"}},
+        {"fr", "fr", "fr",
+         {tr + "qtbase_fr", tr + "qtmultimedia_fr", tr + "qtscript_fr", tr + "morWaveKit_fr",
+          ":/include/transl/include_fr", ":/vezEdaviv/transl/vezEdaviv_fr"}},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        {
+            QSettings distrib(module + QStringLiteral("/config/distrib.ini"), QSettings::IniFormat);
+            distrib.setValue(QStringLiteral("language"), QString::fromLatin1(c.language));
+            QSettings research(module + QStringLiteral("/config/forschung.ini"), QSettings::IniFormat);
+            research.setValue(QStringLiteral("forschung"), QStringLiteral("true"));
+        }
+        HelperProcess p(home(), {QStringLiteral("--info"), QStringLiteral("-moduleDir=") + module, noSuffix, song});
+        ASSERT_EQ(p.finish(), 0);
+        EXPECT_EQ(p.info(QStringLiteral("language")), QString::fromLatin1(c.language));
+        EXPECT_EQ(p.info(QStringLiteral("baseLanguage")), QString::fromLatin1(c.base));
+        EXPECT_EQ(p.info(QStringLiteral("helpLanguage")), QString::fromLatin1(c.help));
+        EXPECT_EQ(p.infos(QStringLiteral("translator")), c.translators);
+        EXPECT_EQ(p.info(QStringLiteral("forschung")), QStringLiteral("true"));
+        // The module folder comes from the argument (a development tree); the
+        // program's own path and a path without suffix are never the file.
+        EXPECT_EQ(p.info(QStringLiteral("moduleDir")), module);
+        EXPECT_EQ(p.info(QStringLiteral("developmentTree")), QStringLiteral("true"));
+        EXPECT_EQ(p.info(QStringLiteral("examplesDir")), module + QStringLiteral("/examples/full"));
+        EXPECT_EQ(p.info(QStringLiteral("fileToOpen")), song);
+    }
+}
+
+TEST_F(AppInstance, MissingStartFilesGiveDefaultsAndFoldersAreMade)
+{
+    HelperProcess p(home(), {QStringLiteral("--info"), QStringLiteral("-moduleDir=") + home() + QStringLiteral("/none")});
+    ASSERT_EQ(p.finish(), 0);
+    EXPECT_EQ(p.info(QStringLiteral("language")), QStringLiteral("de"));
+    EXPECT_EQ(p.info(QStringLiteral("forschung")), QStringLiteral("false"));
+    EXPECT_EQ(p.info(QStringLiteral("fileToOpen")), QString());
+    EXPECT_TRUE(QDir(p.info(QStringLiteral("templatesDir"))).exists());
+    EXPECT_TRUE(p.info(QStringLiteral("templatesDir")).startsWith(p.info(QStringLiteral("documentsDir"))));
+    EXPECT_TRUE(QDir(p.info(QStringLiteral("tempDir"))).exists());
+    EXPECT_TRUE(p.info(QStringLiteral("tempDir")).endsWith(QStringLiteral("/Temp")));
+}
+
+TEST_F(AppInstance, SettingsWriteOnlyChangedOrExistingKeys)
+{
+    const QString conf = home() + QStringLiteral("/config/zovadav-software/zovadav ondivo\\studio-pro.conf");
+    HelperProcess first(home(), {QStringLiteral("--info"), QStringLiteral("--write-settings")});
+    ASSERT_EQ(first.finish(), 0);
+    EXPECT_EQ(first.info(QStringLiteral("lastStartedVersion")), QStringLiteral("0"));
+    {
+        QSettings settings(conf, QSettings::IniFormat);
+        EXPECT_EQ(settings.value(QStringLiteral("app/lastStartedVersion")).toInt(), 5);
+        // Defaults leave no key behind.
+        EXPECT_FALSE(settings.contains(QStringLiteral("app/config/allowSeveralInstances")));
+        EXPECT_FALSE(settings.contains(QStringLiteral("app/config/useSystemProxy")));
+        settings.setValue(QStringLiteral("app/config/useSystemProxy"), false);
+    }
+    HelperProcess second(home(), {QStringLiteral("--info"), QStringLiteral("--write-settings")});
+    ASSERT_EQ(second.finish(), 0);
+    EXPECT_EQ(second.info(QStringLiteral("lastStartedVersion")), QStringLiteral("5"));
+    QSettings settings(conf, QSettings::IniFormat);
+    // An existing key is kept and written again even with its default value.
+    EXPECT_TRUE(settings.contains(QStringLiteral("app/config/useSystemProxy")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("app/config/allowSeveralInstances")));
+}

@@ -1,0 +1,101 @@
+// Starts the application object the way the program does and reports what
+// happens on standard output, one line per event:
+//   FIRST <instance key>        this process is the first instance
+//   HANDED                      the start was handed over to the first instance
+//   CONTINUES                   a further instance that goes on as a program
+//   OPEN <file>                 si_fileOpen arrived
+//   MSG <id> <hex bytes>        a raw single-instance message arrived
+//   STARTED                     a further instance announced itself
+//   INFO <name>=<value>         facts of the application object (--info)
+// With --info the process prints the facts and ends. Otherwise the first
+// instance runs until its standard input closes or --quit-after-ms (default
+// 10000) have passed.
+#include "app/App.h"
+
+#include <QTextStream>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString option(const QStringList& args, const QString& name, const QString& fallback)
+{
+    const QString prefix = QStringLiteral("--") + name + QLatin1Char('=');
+    for (const QString& a : args) {
+        if (a.startsWith(prefix))
+            return a.mid(prefix.size());
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    App app(argc, argv);
+    QCoreApplication::processEvents();
+    const QStringList args = app.arguments();
+
+    if (args.contains(QStringLiteral("--info"))) {
+        say(QStringLiteral("INFO language=") + app.language());
+        say(QStringLiteral("INFO baseLanguage=") + app.baseLanguage());
+        say(QStringLiteral("INFO helpLanguage=") + app.helpLanguage());
+        say(QStringLiteral("INFO forschung=") + (app.isForschung() ? QStringLiteral("true") : QStringLiteral("false")));
+        say(QStringLiteral("INFO fileToOpen=") + app.fileToOpen());
+        say(QStringLiteral("INFO moduleDir=") + app.moduleDirectory());
+        say(QStringLiteral("INFO developmentTree=") + (app.isDevelopmentTree() ? QStringLiteral("true") : QStringLiteral("false")));
+        say(QStringLiteral("INFO documentsDir=") + app.documentsDir());
+        say(QStringLiteral("INFO templatesDir=") + app.templatesDir());
+        say(QStringLiteral("INFO tempDir=") + app.tempDir());
+        say(QStringLiteral("INFO examplesDir=") + app.examplesDir());
+        say(QStringLiteral("INFO lastStartedVersion=") + QString::number(app.lastStartedVersion()));
+        say(QStringLiteral("INFO allowSeveralInstances=")
+            + (app.config().allowSeveralInstances ? QStringLiteral("true") : QStringLiteral("false")));
+        for (const QString& t : app.translatorFiles())
+            say(QStringLiteral("INFO translator=") + t);
+        if (args.contains(QStringLiteral("--write-settings")))
+            emit app.si_writeSettings();
+        return 0;
+    }
+
+    if (app.handOverToFirstInstance()) {
+        say(QStringLiteral("HANDED"));
+        return 0;
+    }
+    if (app.isFurtherInstance())
+        say(QStringLiteral("CONTINUES ") + QString::number(app.instanceNumber()));
+    else
+        say(QStringLiteral("FIRST ") + app.instanceKey());
+
+    QObject::connect(&app, &App::si_fileOpen, [](const QString& file) { say(QStringLiteral("OPEN ") + file); });
+    QObject::connect(&app, &VezEdaviv::SingleApplication::receivedMessage, [](quint32 id, const QByteArray& bytes) {
+        say(QStringLiteral("MSG %1 %2").arg(id).arg(QString::fromLatin1(bytes.toHex())));
+    });
+    QObject::connect(&app, &VezEdaviv::SingleApplication::instanceStarted, [] { say(QStringLiteral("STARTED")); });
+
+    // The test ends the helper by closing its standard input, so that the
+    // first instance releases its shared block and socket like a normal exit.
+    QSocketNotifier stdinNotifier(0, QSocketNotifier::Read);
+    QObject::connect(&stdinNotifier, &QSocketNotifier::activated, [&app, &stdinNotifier] {
+        char buffer[256];
+        if (::read(0, buffer, sizeof(buffer)) <= 0) {
+            stdinNotifier.setEnabled(false);
+            app.quit();
+        }
+    });
+
+    const int quitAfter = option(args, QStringLiteral("quit-after-ms"), QStringLiteral("10000")).toInt();
+    QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace testsupport {
+
+// Runs the event loop until pred() holds or timeoutMs have passed; returns pred().
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Closes every modal dialog that appears during the next timeoutMs (used by
+// tests that drive code which shows a modal box).
+void autoCloseModalDialogs(int intervalMs = 20);
+
+} // namespace testsupport

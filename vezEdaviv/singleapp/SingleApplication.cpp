@@ -1,0 +1,367 @@
+#include "singleapp/SingleApplication.h"
+#include "singleapp/SingleApplicationPrivate.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace VezEdaviv {
+
+namespace {
+
+// Layout of the shared block.
+struct InstanceBlock
+{
+    quint8 firstRunning;
+    quint8 reserved[3];
+    quint32 furtherCount;
+};
+static_assert(sizeof(InstanceBlock) == 8, "the shared block has 8 bytes");
+
+// Time a new connection gets to send its connection message.
+constexpr int kHandshakeTimeoutMs = 100;
+// Most bytes delivered as one message, and most bytes one connection may
+// deliver in all before it is dropped.
+constexpr qint64 kMaxMessageChunk = 64 * 1024;
+constexpr qint64 kMaxBytesPerConnection = 1024 * 1024;
+
+InstanceBlock* blockData(QSharedMemory* block)
+{
+    return static_cast<InstanceBlock*>(block->data());
+}
+
+// The name of the account that runs the process, from the account database.
+QString accountName()
+{
+    struct passwd pwd;
+    struct passwd* result = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &pwd, buffer, sizeof(buffer), &result) == 0 && result && result->pw_name)
+        return QString::fromLocal8Bit(result->pw_name);
+    return QString();
+}
+
+} // namespace
+
+// --- SingleApplicationPrivate ------------------------------------------------
+
+SingleApplicationPrivate::SingleApplicationPrivate(SingleApplication* app)
+    : owner(app)
+{
+}
+
+SingleApplicationPrivate::~SingleApplicationPrivate()
+{
+    if (client) {
+        client->close();
+        delete client;
+        client = nullptr;
+    }
+    if (block && block->isAttached()) {
+        block->lock();
+        if (server) {
+            server->close();
+            delete server;
+            server = nullptr;
+            blockData(block)->firstRunning = 0;
+        }
+        block->unlock();
+    }
+    delete server;
+    delete block;
+}
+
+QString SingleApplicationPrivate::makeInstanceKey(int options)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData("SingleApplication", 17);
+    hash.addData(QCoreApplication::applicationName().toUtf8());
+    hash.addData(QCoreApplication::organizationName().toUtf8());
+    hash.addData(QCoreApplication::organizationDomain().toUtf8());
+    if (!(options & SingleApplication::ExcludeVersion))
+        hash.addData(QCoreApplication::applicationVersion().toUtf8());
+    if (!(options & SingleApplication::ExcludeAppPath))
+        hash.addData(QCoreApplication::applicationFilePath().toLower().toUtf8());
+    if (options & SingleApplication::PerUser) {
+        QString user = accountName();
+        if (user.isEmpty())
+            user = QStandardPaths::standardLocations(QStandardPaths::HomeLocation).join(QString());
+        hash.addData(user.toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toBase64()).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+QByteArray SingleApplicationPrivate::checksumDigits(quint16 checksum)
+{
+    // Base-256 digits, most significant first, each written like a digit of
+    // a number text: 0..9 as '0'..'9', larger digits from 'a' on (8 bits kept).
+    QByteArray digits;
+    quint32 value = checksum;
+    do {
+        const quint32 d = value % 256;
+        digits.prepend(char(quint8(d < 10 ? d + 48 : d + 87)));
+        value /= 256;
+    } while (value > 0);
+    return digits;
+}
+
+QByteArray SingleApplicationPrivate::connectionMessage(const QString& key, char kind, quint32 number)
+{
+    QByteArray message = key.toLatin1();
+    message.append(kind);
+    char le[4];
+    qToLittleEndian<quint32>(number, le);
+    message.append(le, 4);
+    message.append(checksumDigits(qChecksum(message.constData(), uint(message.size()))));
+    return message;
+}
+
+void SingleApplicationPrivate::becomeFirst(bool resetCount)
+{
+    QLocalServer::removeServer(instanceKey);
+    server = new QLocalServer(this);
+    // Only processes of the same user may talk to the first instance.
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    server->listen(instanceKey);
+    connect(server, &QLocalServer::newConnection, this, &SingleApplicationPrivate::slotConnectionEstablished);
+
+    // The caller may already hold the lock; QSharedMemory's lock is then taken.
+    block->lock();
+    InstanceBlock* data = blockData(block);
+    if (resetCount)
+        data->furtherCount = 0;
+    data->firstRunning = 1;
+    block->unlock();
+    instanceNumber = 0;
+}
+
+bool SingleApplicationPrivate::connectToFirst(int timeoutMs, char kind)
+{
+    if (!client)
+        client = new QLocalSocket;
+    if (client->state() == QLocalSocket::ConnectedState)
+        return true;
+    if (client->state() == QLocalSocket::UnconnectedState || client->state() == QLocalSocket::ClosingState) {
+        client->connectToServer(instanceKey, QIODevice::ReadWrite);
+    }
+    if (client->state() == QLocalSocket::ConnectingState)
+        client->waitForConnected(timeoutMs);
+    if (client->state() != QLocalSocket::ConnectedState)
+        return false;
+
+    client->write(connectionMessage(instanceKey, kind, instanceNumber));
+    client->flush();
+    client->waitForBytesWritten(timeoutMs);
+    return true;
+}
+
+void SingleApplicationPrivate::slotConnectionEstablished()
+{
+    QLocalSocket* socket = server->nextPendingConnection();
+    if (!socket)
+        return;
+
+    // The connection message has a fixed size except for its checksum (one or
+    // two digits): wait, within a bounded time, until its fixed part is there.
+    const QByteArray keyBytes = instanceKey.toLatin1();
+    const qint64 fixedSize = keyBytes.size() + 1 + 4 + 1;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket->bytesAvailable() < fixedSize && timer.elapsed() < kHandshakeTimeoutMs) {
+        if (!socket->waitForReadyRead(int(kHandshakeTimeoutMs - timer.elapsed())))
+            break;
+    }
+
+    auto reject = [socket] {
+        socket->close();
+        socket->deleteLater();
+    };
+    if (socket->bytesAvailable() < fixedSize) {
+        reject();
+        return;
+    }
+
+    QByteArray header = socket->read(keyBytes.size());
+    if (header != keyBytes) {
+        reject();
+        return;
+    }
+    char kind = 0;
+    socket->getChar(&kind);
+    if (kind != char(ConnectionKind::NewInstance) && kind != char(ConnectionKind::SecondaryInstance)
+        && kind != char(ConnectionKind::Reconnect)) {
+        reject();
+        return;
+    }
+    header.append(kind);
+    const QByteArray numberBytes = socket->read(4);
+    header.append(numberBytes);
+    const quint32 instanceId = qFromLittleEndian<quint32>(numberBytes.constData());
+
+    const QByteArray expected = checksumDigits(qChecksum(header.constData(), uint(header.size())));
+    while (socket->bytesAvailable() < expected.size() && timer.elapsed() < kHandshakeTimeoutMs) {
+        if (!socket->waitForReadyRead(int(kHandshakeTimeoutMs - timer.elapsed())))
+            break;
+    }
+    if (socket->read(expected.size()) != expected) {
+        reject();
+        return;
+    }
+
+    socket->setParent(this);
+    connections.insert(socket, instanceId);
+    connect(socket, &QLocalSocket::aboutToClose, this, &SingleApplicationPrivate::slotClientConnectionClosed);
+    connect(socket, &QLocalSocket::readyRead, this, &SingleApplicationPrivate::slotDataAvailable);
+
+    if (kind == char(ConnectionKind::NewInstance)
+        || (kind == char(ConnectionKind::SecondaryInstance) && (options & SingleApplication::NotifyFirst))) {
+        emit owner->instanceStarted();
+    }
+    if (socket->bytesAvailable() > 0)
+        deliverAvailable(socket, instanceId);
+}
+
+void SingleApplicationPrivate::deliverAvailable(QLocalSocket* socket, quint32 instanceId)
+{
+    // A peer that floods the first instance is cut off instead of growing memory.
+    qint64 delivered = socket->property("deliveredBytes").toLongLong();
+    while (socket->bytesAvailable() > 0) {
+        const QByteArray chunk = socket->read(kMaxMessageChunk);
+        delivered += chunk.size();
+        if (delivered > kMaxBytesPerConnection) {
+            socket->abort();
+            return;
+        }
+        socket->setProperty("deliveredBytes", delivered);
+        emit owner->receivedMessage(instanceId, chunk);
+    }
+}
+
+void SingleApplicationPrivate::slotDataAvailable()
+{
+    auto* socket = qobject_cast<QLocalSocket*>(sender());
+    if (!socket || !connections.contains(socket))
+        return;
+    deliverAvailable(socket, connections.value(socket));
+}
+
+void SingleApplicationPrivate::slotClientConnectionClosed()
+{
+    auto* socket = qobject_cast<QLocalSocket*>(sender());
+    if (!socket)
+        return;
+    if (socket->bytesAvailable() > 0 && connections.contains(socket))
+        deliverAvailable(socket, connections.value(socket));
+    connections.remove(socket);
+    socket->deleteLater();
+}
+
+// --- SingleApplication -------------------------------------------------------
+
+SingleApplication::SingleApplication(int& argc, char** argv, bool initNow)
+    : QApplication(argc, argv)
+{
+    if (initNow)
+        init(false, PerUser, 100);
+}
+
+SingleApplication::~SingleApplication()
+{
+    delete d;
+    d = nullptr;
+}
+
+void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
+{
+    if (d)
+        return;
+    d = new SingleApplicationPrivate(this);
+    d->options = options;
+    d->instanceKey = SingleApplicationPrivate::makeInstanceKey(options);
+    d->block = new QSharedMemory(d->instanceKey);
+
+    if (d->block->create(sizeof(InstanceBlock), QSharedMemory::ReadWrite)) {
+        std::memset(d->block->data(), 0, sizeof(InstanceBlock));
+        d->becomeFirst(true);
+        return;
+    }
+
+    if (d->block->attach(QSharedMemory::ReadWrite)) {
+        d->block->lock();
+        InstanceBlock* data = blockData(d->block);
+        if (data->firstRunning == 0) {
+            d->becomeFirst(false);
+            d->block->unlock();
+            return;
+        }
+        if (allowFurther) {
+            const quint32 previousCount = data->furtherCount;
+            data->furtherCount += 1;
+            d->instanceNumber = data->furtherCount;
+            const bool reached = !(options & NotifyFirst)
+                || d->connectToFirst(timeoutMs, char(ConnectionKind::SecondaryInstance));
+            if (!reached || !d->connectToFirst(timeoutMs, char(ConnectionKind::Reconnect))) {
+                // The block was left by a first instance that ended without
+                // clearing it (a crash): nobody listens, so take its place.
+                data->furtherCount = previousCount;
+                delete d->client;
+                d->client = nullptr;
+                d->becomeFirst(false);
+            }
+            d->block->unlock();
+            return;
+        }
+        d->block->unlock();
+    }
+
+    if (!d->connectToFirst(timeoutMs, char(ConnectionKind::NewInstance))) {
+        if (d->block->isAttached()) {
+            // Stale block and no listener: become the first instance.
+            delete d->client;
+            d->client = nullptr;
+            d->becomeFirst(false);
+            return;
+        }
+    }
+    delete d;
+    d = nullptr;
+    ::exit(0);
+}
+
+bool SingleApplication::isFurtherInstance() const
+{
+    return d && !d->server;
+}
+
+bool SingleApplication::sendToFirstInstance(const QByteArray& message, int timeoutMs)
+{
+    if (!d || d->server)
+        return false;
+    d->connectToFirst(timeoutMs, char(ConnectionKind::Reconnect));
+    if (!d->client || d->client->state() != QLocalSocket::ConnectedState)
+        return false;
+    d->client->write(message);
+    const bool flushed = d->client->flush();
+    d->client->waitForBytesWritten(timeoutMs);
+    return flushed;
+}
+
+quint32 SingleApplication::instanceNumber() const
+{
+    return d ? d->instanceNumber : 0;
+}
+
+QString SingleApplication::instanceKey() const
+{
+    return d ? d->instanceKey : QString();
+}
+
+} // namespace VezEdaviv

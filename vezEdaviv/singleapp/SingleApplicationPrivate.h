@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSharedMemory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace VezEdaviv {
+
+class SingleApplication;
+
+// Kinds of connection that a later instance announces in its first bytes.
+enum class ConnectionKind : char {
+    NewInstance = 'N',     // a new instance that is about to end
+    SecondaryInstance = 'S', // a further instance announcing itself
+    Reconnect = 'R'        // a connection made to deliver a message
+};
+
+class SingleApplicationPrivate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleApplicationPrivate(SingleApplication* owner);
+    ~SingleApplicationPrivate() override;
+
+    static QString makeInstanceKey(int options);
+    static QByteArray checksumDigits(quint16 checksum);
+    static QByteArray connectionMessage(const QString& key, char kind, quint32 instanceNumber);
+
+    void becomeFirst(bool resetCount);
+    bool connectToFirst(int timeoutMs, char kind);
+
+    QSharedMemory* block = nullptr;
+    SingleApplication* owner = nullptr;
+    QLocalSocket* client = nullptr;
+    QLocalServer* server = nullptr;
+    quint32 instanceNumber = 0;
+    QString instanceKey;
+    int options = 0;
+    QHash<QLocalSocket*, quint32> connections;
+
+public slots:
+    void slotConnectionEstablished();
+    void slotDataAvailable();
+    void slotClientConnectionClosed();
+
+private:
+    void deliverAvailable(QLocalSocket* socket, quint32 instanceId);
+};
+
+} // namespace VezEdaviv
