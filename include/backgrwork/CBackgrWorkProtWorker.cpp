@@ -12,7 +12,9 @@ bool CBackgrWorkProtWorker::progress(double x)
 {
     if (x != m_lastValue) {
         const double now = getTime();
-        if (x == 0.0 || x == 1.0 || now > m_lastTime + kWorkerSignalInterval) {
+        // The first value always gets through, also right after program start.
+        if (!m_signalled || x == 0.0 || x == 1.0 || now > m_lastTime + kWorkerSignalInterval) {
+            m_signalled = true;
             emit si_progressChanged(x);
             m_lastValue = x;
             m_lastTime = now;

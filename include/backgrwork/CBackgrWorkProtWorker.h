@@ -25,4 +25,5 @@ private:
     bool m_canceled = false;
     double m_lastValue = -1.0;
     double m_lastTime = 0.0;
+    bool m_signalled = false;
 };
