@@ -1,0 +1,85 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "core/DrawObjPropsBracket.h"
+#include "core/DrawObjPropsGuitar.h"
+#include "core/DrawObjPropsNotelines.h"
+#include "core/DrawObjPropsOctaveClef.h"
+#include "core/DrawObjPropsOffset.h"
+#include "core/DrawObjPropsPagerange.h"
+#include "core/DrawObjPropsPoly.h"
+#include "core/DrawObjPropsRectEllipse.h"
+#include "core/DrawObjPropsSlur.h"
+#include "core/DrawObjPropsText.h"
+#include "core/DrawObjPropsTransp.h"
+#include "core/DrawObjPropsVisibility.h"
+#include "core/DrawObjPropsVolta.h"
+#include "core/DrawObjPropsWavy.h"
+#include "core/DrawObjPropsWedge.h"
+
+#include <QColor>
+#include <QVector>
+
+#include <climits>
+
+class ZoreduvDoc;
+
+// The editable properties of one drawing object, or of several merged into
+// one record (values that differ between the objects hold their "mixed"
+// value). The graphic objects fill and apply the record; the merge of whole
+// records belongs to them as well.
+//
+// Object types (ZoreduvDrawObj::ObjType): 0 group, 1 transposable,
+// 2 metafile, 3 simple text, 4 rich text, 5 rectangle or ellipse, 6 line,
+// 7 polygon, 8 wavy line, 9 slur, 10 note lines, 11 wedge, 12 volta,
+// 13 bracket, 14 guitar grid, 15 trill, 16 octave clef, 17 pixmap, 18 SVG.
+// Anchor types (ZoreduvDrawObj::AnchorType): 0 note, 1 page, 2 none.
+class ZOREDUV_EXPORT DrawObjProps
+{
+public:
+    static constexpr int LW_TRISTATE = INT_MIN;
+    static constexpr int LW_INVALID = -1;   // the object has no line width
+
+    QVector<int> objTypes;      // type of every object merged in
+    QVector<int> anchorTypes;   // anchor type of every object merged in
+    ZoreduvDoc *doc = nullptr;  // document of the objects' score; null without owner
+    int continued = 0;          // flag
+    int continuedAvailable = 0; // flag: "continued" applies
+    DrawObjPropsOffset offset;
+    DrawObjPropsVisibility visibility;
+    DrawObjPropsPagerange pagerange;
+    QColor lineColor;           // invalid: unchanged
+    QColor fillColor;           // invalid: unchanged
+    int fillable = 0;           // flag
+    int lineWidth = LW_INVALID; // ten times the object's "lineWidth"
+    int lineWidthAvailable = 0; // flag
+    int shapeFlag = 1;          // flag
+    int assignDefaultHint = 0;  // flag
+    DrawObjPropsSlur slur;
+    DrawObjPropsRectEllipse rectEllipse;
+    DrawObjPropsText text;
+    DrawObjPropsWavy wavy;
+    DrawObjPropsBracket bracket;
+    DrawObjPropsWedge wedge;
+    DrawObjPropsNotelines notelines;
+    DrawObjPropsOctaveClef octaveClef;
+    DrawObjPropsGuitar guitar;
+    DrawObjPropsVolta volta;
+    DrawObjPropsPoly poly;
+    DrawObjPropsTransp transp;
+
+    DrawObjProps();
+    DrawObjProps(const DrawObjProps &other);
+    DrawObjProps(DrawObjProps &&other) noexcept;
+    DrawObjProps &operator=(const DrawObjProps &other);
+    DrawObjProps &operator=(DrawObjProps &&other) noexcept;
+    ~DrawObjProps();
+
+    // The type arguments take the values of ZoreduvDrawObj::ObjType and
+    // ZoreduvDrawObj::AnchorType.
+    bool containsType(int objType) const;
+    bool containsAnchorType(int anchorType) const;
+    bool isMultiselect() const;
+    // For -1: no object at all; otherwise exactly one object of that type.
+    bool isOfType(int objType) const;
+};

@@ -1,0 +1,11 @@
+#include "core/DrawObjPropsWedge.h"
+#include "core/DrawObjPropsMerge.h"
+
+using namespace DrawObjPropsMerge;
+
+DrawObjPropsWedge &DrawObjPropsWedge::operator<<(const DrawObjPropsWedge &other)
+{
+    mergeFlag(decrescendo, other.decrescendo);
+    mergeInt(span, other.span);
+    return *this;
+}

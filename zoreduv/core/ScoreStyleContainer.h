@@ -1,0 +1,37 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "core/ScoreStyleNamed.h"
+
+#include <QList>
+
+// An ordered list of named music-font styles, held by value. Indices must be
+// valid where a reference is answered.
+class ZOREDUV_EXPORT ScoreStyleContainer
+{
+public:
+    ScoreStyleContainer();
+    ScoreStyleContainer(const ScoreStyleContainer &other);
+    ScoreStyleContainer(ScoreStyleContainer &&other) noexcept;   // leaves other empty
+    ScoreStyleContainer &operator=(const ScoreStyleContainer &other);
+    ScoreStyleContainer &operator=(ScoreStyleContainer &&other) noexcept;
+    ~ScoreStyleContainer();
+
+    int count() const { return m_styles.size(); }
+    void append(const ScoreStyleNamed &style);
+    void insert(int position, const ScoreStyleNamed &style);
+    // Exchanges the entries a and b (both valid); nothing when a equals b.
+    void swap(int a, int b);
+    void clear();
+
+    ScoreStyleData &data(int index) { return m_styles[index].data; }
+    const ScoreStyleData &data(int index) const { return m_styles.at(index).data; }
+    QString &name(int index) { return m_styles[index].name; }
+    const QString &name(int index) const { return m_styles.at(index).name; }
+
+    int indexOfName(const QString &name) const;        // -1 when missing; case-sensitive
+    int indexOfData(const ScoreStyleData &data) const; // -1 when missing
+
+protected:
+    QList<ScoreStyleNamed> m_styles;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "zoreduv_global.h"
+
+#include <QString>
+
+// The geometry a music font needs (lengths in layout units). The members are
+// named after the settings keys under which a style is stored.
+class ZOREDUV_EXPORT ScoreStyleData
+{
+public:
+    QString FontName;
+    bool SMuFL = false;
+    int NoteSpaces[3];
+    int HeadWidth[4];
+    int LineWidth[3];
+    int LegerLineJutOut = 10;
+    int xStemDown[2];
+    int yStemDown[2];
+    int xStemUp[2];
+    int yStemUp[2];
+    int Bracket[18];   // bracket shape: dx, dy, width, hasEnds, then seven points of the top hook
+
+    ScoreStyleData();
+    ScoreStyleData(const ScoreStyleData &other);
+    ScoreStyleData(ScoreStyleData &&other) noexcept;
+    ScoreStyleData &operator=(const ScoreStyleData &other);
+    ScoreStyleData &operator=(ScoreStyleData &&other) noexcept;
+    ~ScoreStyleData();
+
+    // Every member equal; font names compared case-sensitively.
+    bool operator==(const ScoreStyleData &other) const;
+    bool operator!=(const ScoreStyleData &other) const { return !(*this == other); }
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "zoreduv_global.h"
+
+#include <QColor>
+
+// The library's table of ten colours (paper, page frame, print frame and the
+// highlight colours of the view).
+class ZOREDUV_EXPORT ZoreduvColors
+{
+public:
+    static constexpr int NCOLORS = 10;
+
+    ZoreduvColors();
+    ZoreduvColors(const ZoreduvColors &other);
+    ZoreduvColors(ZoreduvColors &&other) noexcept;
+    ZoreduvColors &operator=(const ZoreduvColors &other);
+    ZoreduvColors &operator=(ZoreduvColors &&other) noexcept;
+    ~ZoreduvColors();
+
+    // Colour 0 … 9; the index is not checked.
+    QColor &operator[](int index) { return m_colors[index]; }
+    const QColor &operator[](int index) const { return m_colors[index]; }
+
+    // All ten colours equal, in index order.
+    bool operator==(const ZoreduvColors &other) const;
+    bool operator!=(const ZoreduvColors &other) const { return !(*this == other); }
+
+private:
+    QColor m_colors[NCOLORS];
+};

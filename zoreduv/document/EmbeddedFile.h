@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file stored inside a score file that a drawing object refers to by number.
+struct EmbeddedFile
+{
+    QString name;        // zip entry name
+    QString htmlName;    // name of an ".html" rendering stored beside it, or empty
+    QByteArray data;
+    QByteArray htmlData;
+    qint64 value = 0;
+};

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "core/Clef.h"
+#include "core/Key.h"
+#include "core/Meter.h"
+#include "core/TTime.h"
+#include "core/Tuplet.h"
+#include "document/CMapDocument.h"
+#include "document/EmbeddedFile.h"
+#include "drawobj/DrawObjList.h"
+#include "edit/UndoRedoList.h"
+#include "fileformat/XmlNode.h"
+#include "layout/CScoreLayout.h"
+#include "layout/FontRef.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <string>
+
+class CmdScore;
+class Command;
+class DrawObj;
+class FinishDocChangeCollector;
+class ItemBuildContext;
+class MorXMLModel;
+class NChord;
+class NoteObj;
+class Stave;
+class System;
+class TPos;
+class TSelection;
+class TransposeJob;
+class VoiceExtractionTable;
+class VozOvudo;
+class ZipIndex;
+class ZoreduvDoc;
+class ZoreduvGallery;
+class ZoreduvLayout;
+class ZoreduvView;
+
+// The score document: systems, page objects, layout, gallery, undo list and the exported interfaces to them.
+class ZOREDUV_EXPORT Score : public CMapDocument
+{
+public:
+    // File kinds returned by FileKind().
+    enum FileKindCode {
+        KindUnknown = 0, KindEmpty = 1, KindOldBinary = 2, KindStreamR00 = 3, KindStreamR01 = 4, KindStreamVa = 5,
+        KindScoreFile = 6, KindStreamVb = 7, KindMusicXml = 80, KindCompressedMusicXml = 81
+    };
+    // Change flags of Update().
+    enum UpdateFlag { UpdateArrange = 1, UpdateBarNumbers = 8 };
+
+    Score();
+
+    // Virtual operations, in slot order.
+    int Serialize(StreamArchive& ar) override;
+    bool OnNewDocument() override;
+    ~Score() override;
+    virtual bool OnSaveDocument(const QString& path);
+    virtual void DeleteContents(bool keepFirstSystem);
+    virtual bool OnOpenDocument(const QString& path, const QString& name);
+
+    // Files.
+    static int FileKind(const QString& path, const QString& name);
+    bool LoadFile(const QString& path, const QString& name);
+    bool ReadScoreFile(const QString& path);
+    bool SaveScoreFile(const QString& path, int firstSystem, int lastSystem);
+    bool SaveScoreFileInMode(const QString& path, int mode);
+    int WriteMVNX(XmlNode root, ZipIndex* archive);
+    void WriteGalleryObjects(XmlNode gallery, ZipIndex* archive);
+    void AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node);
+    void RebuildZipIndex();
+    void ReleaseEmbeddedFile(DrawObj* obj);
+    void ReleaseEmbeddedFiles(DrawObjList& list);
+    void ReleaseEmbeddedFilesOfObj(NoteObj* obj);
+    void ReleaseEmbeddedFilesOfVoice(VozOvudo* voice);
+    void ReleaseEmbeddedFilesOfStave(Stave* stave);
+    void ReleaseEmbeddedFilesOfSystem(int system);
+    void ReleaseEmbeddedFilesOfSystems(int first, int last);
+    void ReleaseAllEmbeddedFiles();
+
+    // Systems.
+    int NSystems() const { return systems.size(); }
+    ::System* System(int index) const;
+    bool InsertSystem(int index, ::System* system);
+    ::System* RemoveSystem(int index);
+    ::System* ReplaceSystem(int index, ::System* system);
+    void Synchronize(int start);
+    int UpdateSystemsFrom(int start, bool mode);
+    void RelayoutSystem(int index);
+    void RemoveEmptyVoices(bool keepVoices);
+    void ResetEditOptions();
+    bool SplitSystem(TPos& pos, bool quick);
+    bool SplitOverfullSystem(int system);
+    bool SplitSystemEvery(int system, int bars);
+    bool RelinkSystems();
+    void NoteSystemOverUnderFlow(int system, bool overflow);
+    void MarkSystemChanged(int system, int flags);
+
+    // Pages.
+    void ArrangeSystems(bool recalcStaves);
+    void ComputeBarNumbers();
+    void UpdateSizeTable();
+    bool FitMarginsToSystems();
+    void GetPageSystems(int page, int& first, int& last) const;
+    int SystemAtPoint(int page, const QPoint& point) const;
+    void CreatePageItems(int page, ItemBuildContext& context);
+    QRect PageContentRect(int page, bool full) const;
+    void SetLandscape(bool isLandscape, bool printerIfNoName, bool noRelayout);
+    void setPaperNameFromSize(int width, int height);
+    bool ApplyPreferredPaperSize();
+    QSize CursorSize(bool wide) const;
+
+    // Editing.
+    bool DoCommand(Command* cmd);
+    void AddCommand(Command* cmd);
+    bool CloseUndoCmd(const QString& stepName, int firstPage, int lastPage, int flags);
+    bool CombineUndoRedoSteps(int first, int last, const QString& stepName);
+    bool Undo(TSelection& sel);
+    bool Redo(TSelection& sel);
+    bool SetUndoRedoIndex(int index, TSelection& sel);
+    void FlushUndoRedo();
+    bool UndoStepClosed() const;
+    void RegisterUndo(const QString& name);
+    void Update(int flags);
+    void AddView(ZoreduvView* view);
+    void RemoveView(ZoreduvView* view);
+    QVector<ZoreduvView*> Views() const { return views; }
+    NoteObj* GetNoteObj(const TPos& pos) const;
+    void DoInsert(TPos& pos, NoteObj* obj, bool noCursorStep);
+    void DoDelete(TPos& pos, bool noRelayout);
+    bool EditFillers(TPos& pos, const TTime& value);
+    bool ClearDurationAt(VozOvudo* voice, TPos& pos, TTime& remaining);
+    bool InsertRestsForDuration(TPos& pos, const TTime& duration, TTime* start);
+    bool InsertSignature(TPos& pos, const Clef& clef, const Key& key, const Meter& meter, int invisible, int space,
+                         bool* changed);
+    bool DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceCleanup);
+    bool DeleteSystems(TSelection& sel);
+    bool DeleteVoice(const TPos& pos, bool withUndo);
+    void ClearVoice(const TPos& pos);
+    bool CanDeleteStaveLayouts(const QVector<int>& indices, QString* message) const;
+    void DeleteStaveLayouts(const QVector<int>& indices);
+    void CountStaveLayoutUsage();
+    void AdjustDrawObjsToNotes(const TSelection& sel);
+    void AdjustAutoSlurs();
+    bool CanInsertNewDrawObj(const TSelection& sel) const;
+    int ToggleHead(TSelection sel, VozOvudo* voice, NChord* chord, int pitch, int page, bool noStepClose);
+    bool ShiftChordPitch(TSelection sel, VozOvudo* voice, NChord* chord, bool chromatic, int steps);
+    bool Transpose(TransposeJob& job, const QString& stepName);
+    void SetTuplet(TSelection sel, const Tuplet& tuplet, const bool show[2]);
+    int CursorMove(TPos& pos, int delta, int kind, bool toPageObjects);
+    int CursorStep(TPos& pos, int delta, int kind);
+    QPoint CursorPoint(const TPos& pos, int kind) const;
+    void SetEditConstraints(int constraints) { editConstraints = constraints; }
+    void SetSinglePartMode(bool on);
+    void autoBackup();
+
+    // Lyrics.
+    QString GetLyricsAllVerses(const TSelection& sel) const;
+    QString GetLyricsVerse(const TSelection& sel, int verse) const;
+    bool SetLyricsAllVerses(TSelection& sel, const QString& text);
+    bool SetLyricsVerse(TSelection& sel, int verse, const QString& text);
+
+    // Document change notification and the XML model.
+    void prepareDocChange(bool dropModel, bool undoRedo);
+    void finishDocChange(int firstPage, int lastPage, int flags, bool fromHistory);
+    bool ReloadFromXmlTree(ZipIndex* archive);
+    void refreshXMLSubtree(const QModelIndex& index);
+    void unlockXMLModel();
+    void UpdateScoreNode(int mode);
+    void UpdateBarCountNode();
+    void UpdateEditOptionsNode();
+    void UpdateGalleryNode(ZipIndex* archive);
+    void UpdateInfoNode();
+    void UpdateLayoutNode();
+    void UpdateNoteObjNode(NoteObj* obj, ZipIndex* archive);
+    void UpdateStaveNode(int system, int stave);
+    bool UpdateSystemsNode(int first, int last);
+    void UpdateVoiceNode(int system, int stave, int voice);
+    void UpdateLyricsSettingsNode(int system, int stave, int voice);
+    void UpdatePageJustifiedNode(int page);
+    XmlNode SystemNode(int system);
+    XmlNode StaffNode(int system, int stave);
+    XmlNode VoiceNode(int system, int stave, int voice);
+    bool RemoveSystemNode(int system);
+    void RewriteSystemNode(int system);
+    void RemoveNoteObjNode(const TPos& pos);
+    void WriteNoteObjNode(NoteObj* obj, ZipIndex* archive);
+
+    // Fields, in declaration order.
+    bool asyncUpdateEnabled = false;
+    FinishDocChangeCollector* changeCollector = nullptr;
+    int changedFirstPage = 0;
+    int changedLastPage = -1;
+    QList<int> overflowSystems;
+    QList<int> underflowSystems;
+    bool changeFinished = false;
+    bool changeOpen = false;
+    UndoRedoList undoList;
+    ZoreduvDoc* zoreduvDoc = nullptr;            // owned
+    ZoreduvLayout* zoreduvLayout = nullptr;      // owned
+    ZoreduvGallery* zoreduvGallery = nullptr;    // owned
+    QVector<ZoreduvView*> views;                 // not owned
+    int editConstraints = 0;
+    double lastBackupTime = 0.0;
+    bool modified = false;
+    bool autoBackupRunning = false;
+    int xmlLockCount = 0;
+    XmlNode xmlTree;
+    QVector<EmbeddedFile> embeddedFiles;
+    CmdScore* pendingScoreCommand = nullptr;
+    QString pendingScoreCommandName;
+    CScoreLayout layout;
+    std::wstring author;
+    std::wstring keywords;
+    std::wstring comment;
+    std::wstring encodingSoftware;
+    bool useAutoPlacement = false;
+    bool resolveStaveCollisions = false;
+    int beamFlatteningFrom = 49;
+    int beamFlatteningTo = 29;
+    int beamFlatteningFromMax = 148;
+    int beamFlatteningToMax = 55;
+    int spacingRel = 75;
+    int spacingAbs = 16;
+    bool useRealSize = true;
+    bool allowCompression = false;
+    bool useLyricsSize = true;
+    int justifyMinPerc = 25;
+    int sizeTable[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    DrawObjList galleryObjects;                  // owned objects
+    QStringList galleryNames;
+    VoiceExtractionTable* voiceExtraction = nullptr;
+    QVector<::System*> systems;                  // owned
+    ::System* pageObjectsSystem = nullptr;       // owned
+    int fileType = 11;
+    QString fileVersionText;
+    bool fileVersionNewer = false;
+    QVector<int> pageUsedHeight;
+    QVector<int> pageLastSystem;
+    int changeLastSystem = -1;
+    int changeMinSystem = -1;
+    int changeMaxSystem = -1;
+    int changeState = 0;
+    int changeFlags = 0;
+    int changeExtra = 0;
+    QString lastError;
+    int nextEmbeddedNumber = 0;
+    int firstPageNumber = 1;
+    bool barNumbersAtSystems = false;
+    quint8 barNumbersFrame = 0;
+    qint8 barNumbersX = 2;
+    qint8 barNumbersY = 7;
+    FontRef barNumbersFont;
+    bool barIntervalOn = false;
+    bool barNumbersFilled = false;
+    quint8 barInterval = 5;
+    quint8 barNumbersLineWidth = 1;
+    quint8 barNumbersFillOpacity = 255;
+    quint32 barNumbersLineColor = 0;
+    quint32 barNumbersFillColor = 0x00FFFFFF;
+    QString pathName;
+    MorXMLModel* xmlModel = nullptr;             // owned
+    bool clearing = false;
+};

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "drawobj/AnchorMode.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+class DrawObjProps;
+class EmbeddedFile;
+class ItemBuildContext;
+class NoteObj;
+class QGraphicsItem;
+class QMimeData;
+class QObject;
+class StreamArchive;
+class TrackerItem;
+class XmlNode;
+class ZipIndex;
+class ZoreduvDrawObj;
+typedef struct _object PyObject;
+
+// Abstract base of the graphic objects anchored to notes or pages: texts, lines, slurs, wedges, pictures and more.
+class ZOREDUV_EXPORT DrawObj
+{
+public:
+    // Type codes returned by objType().
+    enum ObjType {
+        TypeGroup = 0, TypeTransposable, TypeMetafile, TypeSimpleText, TypeRichText, TypeRectEllipse, TypeLine,
+        TypePolygon, TypeWavyLine, TypeSlur, TypeNotelines, TypeWedge, TypeVolta, TypeBracket, TypeGuitar,
+        TypeTrill, TypeOctaveClef, TypePixmap, TypeSvg
+    };
+    // Bits of flags.
+    enum Flag {
+        NoteRangeMask = 0x0FFF,
+        BehindNotesFlag = 0x1000,
+        FirstPageFlag = 0x2000,
+        OddPagesExceptFirstFlag = 0x4000,
+        EvenPagesFlag = 0x8000
+    };
+
+    DrawObj();
+    DrawObj(const DrawObj&) = delete;
+    DrawObj& operator=(const DrawObj&) = delete;
+
+    // Virtual operations, in slot order.
+    virtual ~DrawObj();
+    virtual void Serialize(StreamArchive& ar) = 0;
+    virtual int ReadMVNX(XmlNode element, ZipIndex* archive) = 0;
+    virtual bool WriteMVNX(XmlNode drawObj, ZipIndex* archive) = 0;
+    virtual bool ReadPyDict(PyObject* dict) = 0;
+    virtual PyObject* WritePyDict() const;
+    virtual DrawObj* Clone() const = 0;
+    virtual int objType() const = 0;
+    virtual int effObjType() const;
+    virtual DrawObj* EffObj();
+    virtual QString description() const = 0;
+    virtual QString extraDescription() const;
+    virtual QPoint AnchorPoint(bool atRangeEnd) const;
+    virtual QPoint AnchorPointAt(int noteOffset) const;
+    virtual QPoint AnchorPointAlt() const;
+    virtual QPoint ComputeAnchorPoint(bool raw, int noteOffset) const;
+    virtual QPoint AnchorPointForNote(NoteObj* note) const;
+    virtual QPoint GetPos1() const = 0;
+    virtual void SetPos1(const QPoint& p) = 0;
+    virtual QPoint GetPos2() const;
+    virtual void SetPos2(const QPoint& p);
+    virtual bool IsHorizontal() const;
+    virtual bool SnapsToPage() const;
+    virtual NoteObj* Owner() const;
+    virtual NoteObj* RangeNote(int offset, int* shortfall) const;
+    virtual NoteObj* EndNote() const;
+    virtual void SetOwner(NoteObj* note);
+    virtual void SetAnchorMode(const AnchorMode& mode);
+    virtual void GetAnchorMode(AnchorMode& mode) const;
+    virtual void createItem(ItemBuildContext& context, const QPoint* offset = nullptr) = 0;
+    virtual TrackerItem* CreateTracker() = 0;
+    virtual bool ApplyTracker(TrackerItem* tracker, QObject* view) = 0;
+    virtual void BoundingRect(QRect& out, QObject* view) const = 0;
+    virtual int yStaveHintFromCoord() const;
+    virtual QPoint GetPos1Scaled() const;
+    virtual QPoint GetPos2Scaled() const;
+    virtual void MoveBy(const QPoint& sceneOffset) = 0;
+    virtual QString SubTypeName() const;
+    virtual bool IsGroup() const;
+    virtual bool Ungroup();
+    virtual int TransposeStepKind() const;
+    virtual bool HasNoteRange() const;
+    virtual int GetIndex() const;
+    virtual bool SetIndex(int index);
+    virtual bool Contains(const DrawObj* other) const;
+    virtual void SetLineColor(const QColor& color);
+    virtual QColor GetLineColor() const;
+    virtual void SetFillColor(const QColor& color);
+    virtual QColor GetFillColor() const;
+    virtual bool IsFillable() const;
+    virtual void Mirror();
+    virtual bool canMirror() const;
+    virtual void ResetScope();
+    virtual int AdjustToNotes(int mode, int* side);
+    virtual QVector<int> SupportedPlacementHints() const;
+    virtual int DefaultPlacementHint() const;
+    virtual bool IsMemFileObj() const;
+    virtual void AdjustZipIndex(int index, EmbeddedFile& entry, XmlNode element);
+    virtual bool IsStorable(bool xml, int writeMode) const;
+    virtual void getProps(DrawObjProps& props) const;
+    virtual void setProps(const DrawObjProps& props);
+    virtual void ToMimeData(QMimeData* mime) const;
+    virtual QGraphicsItem* ItemAt(QObject* viewKey, int part) const;
+    virtual QGraphicsItem* Item(QObject* viewKey) const;
+    virtual QList<QGraphicsItem*> Items(QObject* viewKey) const;
+
+    // Kind and range tests.
+    bool IsTwoPointObj() const;
+    bool IsSpanObj() const;
+    bool IsPageObject() const;
+    bool IsNotLineOrSlur() const;
+    bool NoteRangeOverruns() const;
+    bool IsBehindNotes() const;
+    bool IsOnPage(int page) const;
+    void SetPageFilter(bool firstPage, bool oddPagesExceptFirst, bool evenPages);
+    void SetContinued(bool isContinued, bool adjustPartner);
+    DrawObj* ContinuationPartner() const;
+    bool HasContinuationPartner() const;
+    void ReleaseRawAnchor();
+    void CopyCommon(const DrawObj& source);
+
+    // Placement.
+    int GetPlacement() const;
+    bool IsAutoPlacement() const;
+    bool IsSemiAutoPlacement() const;
+    bool IsManualPlacement() const;
+    int GetPlacementFlags() const;
+    int EffectivePlacementHint() const;
+    void SetPlacement(int mode);
+    void SetPlacementHint(int hint);
+    void UpdateAutoPlacementHint(bool force);
+    bool IsVisible() const;
+    QRect PlacementMargins() const;
+    bool IsWithinMinDistY(int y1, int y2) const;
+    bool KeepsManualPlacement() const;
+
+    // Conversions with the owner's stave scale.
+    int ScaleValue(int v) const;
+    int UnscaleValue(int v) const;
+    QPoint ScaleToStave(const QPoint& p) const;
+    QPoint UnscaleFromStave(const QPoint& p) const;
+    QRect ScaleRect(const QRect& r) const;
+    QRect UnscaleRect(const QRect& r) const;
+    int ScaleLength(int v) const;
+
+    ZoreduvDrawObj* Wrapper() const { return wrapper; }
+
+    // Fields, in this order.
+    int embeddedFileIndex = -1;
+    QMap<QObject*, QMap<int, QGraphicsItem*>> itemRegistry;   // not owned
+    bool continued = false;
+    bool drawNormal = false;
+    bool noAdjust = false;
+    AnchorMode anchorMode;
+    int variantIndex = 0;
+    NoteObj* owner = nullptr;                                  // not owned
+    quint16 flags = 0xE000;
+    quint8 rawAnchor = 0;
+    ZoreduvDrawObj* wrapper = nullptr;                         // owned
+    int tag = 0;                                               // high * 4096 + low
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/Clef.h"
+#include "core/Notelines.h"
+#include "layout/OutputAssignment.h"
+#include "layout/StaveSound.h"
+
+#include <QList>
+
+#include <climits>
+#include <string>
+
+class CScoreLayout;
+class StreamArchive;
+class XmlNode;
+
+// Settings of one stave position of a score: kind, clef, lines, barlines, distances, names and sounds.
+class CStaveLayout
+{
+public:
+    static constexpr int NVoiceSlots = 6;
+
+    explicit CStaveLayout(int distance);
+
+    void UpdateLineRange();
+    void MakeSingleLine();
+    bool HasSuppressedVoices() const;
+    QString VisibleVoicesName() const;
+    int ReadMVNX(XmlNode staffLayout, CScoreLayout* scoreLayout);
+    int WriteMVNX(XmlNode parent, XmlNode staves) const;
+    void Serialize(StreamArchive& ar);
+
+    // Fields, in this order.
+    int minLine = -2;
+    int maxLine = 2;
+    int type = 0;                     // 0 normal, 1 harmonic staff
+    quint8 barlineMode = 1;           // 0 none, 1 internal, 2 external, 3 both
+    Notelines notelines;
+    bool small = false;
+    int top = 0;
+    int bottom = 0;
+    int group = 0;
+    qint16 voiceUsage[NVoiceSlots] = {0, 0, 0, 0, 0, 0};
+    quint8 barlineFrom = 3;
+    quint8 barlineTo = 7;
+    Clef defaultClef;
+    bool percussion = false;
+    quint8 entryMap[128];
+    quint8 outputMap[128];
+    QList<OutputAssignment> outputAssignments;
+    bool entryMapUsed = false;
+    bool outputMapUsed = false;
+    int transpose = 0;
+    QList<StaveSound> sounds;
+    std::wstring description;
+    std::wstring name;
+    std::wstring abbrev;
+    std::wstring pairName;
+    std::wstring pairAbbrev;
+    bool suppressSingle = false;
+    bool voiceSuppressed[NVoiceSlots] = {false, false, false, false, false, false};
+    int keyNameMode = 0;              // 1: key names are shown
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+// A bracket, brace or line joining a range of stave layouts.
+struct LayoutBracket
+{
+    int from = 0;         // first stave layout
+    int to = 0;           // last stave layout
+    bool curly = false;   // a brace
+    bool line = false;    // a plain line; neither flag is a square bracket
+};

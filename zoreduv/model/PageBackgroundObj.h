@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/NChord.h"
+
+class QGraphicsItem;
+
+// Holder of a score's page objects: the drawing objects anchored to pages.
+class PageBackgroundObj : public NChord
+{
+public:
+    PageBackgroundObj() : NChord(2, 0, 0, 0, 0) {}
+
+    NoteObj* Clone() const override;
+    int Type() const override { return TypePageBackground; }
+    int XPos(bool withShift = true, bool manualOnly = false) const override;
+    int Order() const override;
+    void DoCreateItem(ItemBuildContext& context) override;
+
+    QGraphicsItem* page = nullptr;   // page item being built, not owned
+    int pageIndex = 0;
+};

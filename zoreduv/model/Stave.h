@@ -1,0 +1,114 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "core/Key.h"
+#include "core/Meter.h"
+#include "core/TTime.h"
+#include "model/StaveSizeBarItemOwner.h"
+#include "model/StaveSizeSepItemOwner.h"
+
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QVector>
+
+class CStaveLayout;
+class ItemBuildContext;
+class QGraphicsItem;
+class QObject;
+class StaveItem;
+class StaveNameItem;
+class StaveSizeBarItem;
+class StaveSizeSepItem;
+class StreamArchive;
+class System;
+class VozOvudo;
+class XmlNode;
+class ZipIndex;
+
+// One staff of a system, carrying one or more voices.
+class ZOREDUV_EXPORT Stave : public StaveSizeBarItemOwner, public StaveSizeSepItemOwner
+{
+public:
+    // A stave of the given system with no voices; readers and clones fill it in.
+    explicit Stave(System* owner) : system(owner) {}
+    // The stave of a new system made from another system's stave (settings and one voice per voice).
+    Stave(System* owner, const Stave& other);
+    // A stave with exactly one empty voice, holding a treble clef when withClef is set.
+    Stave(System* owner, bool withClef);
+    Stave(const Stave&) = delete;
+    Stave& operator=(const Stave&) = delete;
+    // Deletes the voices, then detaches the scene items and drag handles without deleting them.
+    ~Stave() override;
+
+    void itemDestroyed(StaveSizeBarItem* item) override;
+    void itemDestroyed(StaveSizeSepItem* item) override;
+
+    // Voice list.
+    int NVoices() const { return voices.size(); }
+    VozOvudo* GetVoice(int i) const { return voices.at(i); }
+    void InsertVoice(int i, VozOvudo* voice);
+    VozOvudo* InsertVoiceWithSigns(int i, bool withSigns, bool fill);
+    VozOvudo* RemoveVoice(int i);
+    int FindIndex() const;
+    void Join(Stave* other);
+    void SplitVoices(const TTime& time, int order, Stave* target);
+
+    // Voices shown in the live part extraction.
+    bool IsVoiceSuppressed(int v) const;
+    int NVoicesVisible() const;
+    int VoiceNotSuppressedNext(int n) const;
+    int VoiceNotSuppressedPrev(int n) const;
+    int voiceLyricsSide(int v) const;
+    bool isDeletable() const;
+
+    // Geometry and layout.
+    QPoint Pos() const;
+    int IVoiceAt(int y) const;
+    CStaveLayout* Layout() const;
+    int LineDist() const;
+    bool GetLinesRange(int& top, int& bottom, bool scaled) const;
+    bool IsPercussion() const;
+    bool ExternalBarsToNext() const;
+    int ExtraDistTop() const;
+    int ExtraDistBottom() const;
+    int ContentTop() const;
+    int ContentBottom() const;
+    int ContentTopWithSystemItems(ItemBuildContext& context) const;
+    void PrepareMusicFonts() const;
+
+    // Scene items.
+    void CreateItems(ItemBuildContext& context);
+    void CreateFrontItems(ItemBuildContext& context, int step, QList<QGraphicsItem*>& collisions);
+
+    // File forms.
+    void Serialize(StreamArchive& ar);
+    int ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
+    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int firstVoice, int lastVoice);
+
+    // Fields, in this order.
+    quint32 lineColor = 0;                              // 0x00BBGGRR
+    bool pageObjStave = false;
+    QMap<QObject*, StaveItem*> staveItems;              // not owned
+    QMap<QObject*, StaveNameItem*> nameItems;           // not owned
+    QMap<QObject*, StaveSizeBarItem*> sizeBarItems;     // not owned
+    QMap<QObject*, StaveSizeSepItem*> sizeSepItems;     // not owned
+    Meter defaultTime;
+    Key defaultKey;
+    quint8 layoutIndex = 0;
+    int y = 0;                                          // middle line below the system's origin
+    int innerBarlineTop = 0;
+    int barlineTop = 0;
+    int upperBarlineEnd = 0;
+    int outerBarlineBottom = 0;
+    int barlineBottom = 0;
+    int nextBarlineTop = 0;
+    System* system = nullptr;                           // not owned
+    int topDist = 0;
+    int bottomDist = 0;
+    int extraDistTop = 0;
+    int extraDistBottom = 0;
+    bool onlySingle = false;
+    int activeVoice = 0;
+    QVector<VozOvudo*> voices;                          // owned
+};

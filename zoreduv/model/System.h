@@ -1,0 +1,163 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "core/TTime.h"
+#include "model/SystemPosition.h"
+
+#include <QMap>
+#include <QPair>
+#include <QPoint>
+#include <QVector>
+
+class ItemBuildContext;
+class NChord;
+class NoteObj;
+class QGraphicsItem;
+class QObject;
+class Score;
+class Stave;
+class StreamArchive;
+class VozOvudo;
+class XmlNode;
+class ZipIndex;
+
+// One line of staves across a page.
+class ZOREDUV_EXPORT System
+{
+public:
+    // Bits of flags.
+    enum Flag {
+        JustifiedFlag = 0x2,
+        PageBreakFlag = 0x4,
+        PageBreakSingleFlag = 0x8,
+        InstrNotationMask = 0x30,
+        JustifiedSingleFlag = 0x40
+    };
+    // Kinds.
+    enum Kind { KindEmpty = -1, KindNormal = 0, KindPageObjects = 2 };
+
+    System(Score* owner, int kind);
+    System(const System& model);
+    System& operator=(const System&) = delete;
+    // Deletes the staves and the scene item groups.
+    ~System();
+
+    System* Clone() const;
+    void CopyFormatFrom(const System& other);
+
+    // Staves.
+    int NStaves() const { return staves.size(); }
+    Stave* GetStave(int i) const { return staves.at(i); }
+    void InsertStave(int i, Stave* stave);
+    Stave* RemoveStave(int i);
+    Stave* InsertNewStave(int layoutIndex, bool withKey, bool withMeter, Stave* model, bool meterFromNeighbour,
+                          bool fillRests);
+    int MoveStaveLayouts(int first, int last, bool down);
+    Stave* StaveByLayout(int layoutIndex);
+    const Stave* StaveByLayout(int layoutIndex) const;
+    int CorrespondingStave(int i, const System& other) const;
+
+    // Suppression and counts.
+    bool IsStaveSuppressed(int i) const;
+    int StaveNotSuppressedNext(int n) const;
+    int StaveNotSuppressedPrev(int n) const;
+    int NStavesVisible() const;
+    int NVoices() const;
+    int NVoicesVisible() const;
+
+    // Identity and coda link.
+    int FindIndex() const;
+    bool IsPageObjSystem() const;
+    bool CanLinkToPrev() const;
+    bool IsLinkedToPrev() const;
+    void BakeLinkedDistances();
+
+    // Geometry and part-mode settings.
+    QPoint Pos() const { return QPoint(x, y); }
+    int Left() const { return x; }
+    bool IsJustified() const;
+    bool IsPageBreak() const;
+    int RightIndent() const;
+    bool IsCoda() const { return isCoda; }
+
+    // Tempo.
+    float Tempo(int i) const;
+    bool SetTempo(float value, int i);
+    void SetTempoAt(int num, int den, float value, int i);
+    void ClearTempos();
+    void EndTempos(QVector<float>& out) const;
+
+    // Bars.
+    int NBars() const;
+    TTime BarTime(int bar, int layoutIndex) const;
+
+    // Reformatting and synchronisation.
+    bool SynchVoices(bool editFillers, bool adjustNextSystem);
+    bool CalcObjectPositions(int& firstNoteX, int& width, int spacingFactor);
+    void Justify();
+    bool ResolveChordCollision(NChord* chord, int voicePos, int staveIndex, int columnFlags, int columnEntries,
+                               NChord*& shared);
+    bool JoinBarRests();
+
+    // Vertical placement.
+    void CalcStavePositions();
+    int Height() const;
+    int HeightInLineDists() const;
+    int GetVertExtent(int& top, int& bottom, bool whole) const;
+    int StaveAt(int y) const;
+    bool HasNegativeTop() const;
+    bool HasNegativeBottom() const;
+
+    // Time and x queries.
+    int PositionIndexOf(const NoteObj* obj) const;
+    int PositionIndexAtEnd(const VozOvudo* voice) const;
+    bool NextNotePosition(int& i) const;
+    bool PrevNotePosition(int& i) const;
+    bool SnapForward(TTime& time, int& order, const QPair<int, int>* range) const;
+    int GetFirstX(const TTime& time, int order) const;
+    bool IsTimeInVoices(const TTime& time) const;
+    const SystemPosition* GetPosAt(const TTime& time, int* order = nullptr, int flag = 0) const;
+    VozOvudo* LongestVoice(int* stave, int* voice, bool byBarlineMode, bool tieByFill) const;
+    VozOvudo* LongestVisibleVoice(int* stave, int* voice, bool byBarlineMode, bool tieByFill) const;
+
+    // Scene items.
+    void BuildItems(ItemBuildContext& context, bool rebuild);
+    void UpdateItems(ItemBuildContext& context, int mode);
+
+    // File forms.
+    void Serialize(StreamArchive& ar);
+    bool ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
+    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int firstStave, int firstVoice, int lastStave,
+                  int lastVoice);
+
+    // Fields, in this order.
+    int nAdd = 0;
+    bool reset = false;
+    int firstBarNumber = 1;
+    quint16 barCount = 0;
+    TTime startTime;
+    quint32 bracketColor = 0;                 // 0x00BBGGRR
+    quint8 beamGrouping = 3;
+    QVector<float> tempo{120.0f};
+    QVector<SystemPosition> _systemPositions;
+    QMap<QObject*, QGraphicsItem*> items;     // owned scene item groups, one per view
+    Score* score = nullptr;                   // not owned
+    QVector<Stave*> staves;                   // owned, top to bottom
+    int leftIndent = -1;
+    int leftIndentSingle = -1;
+    bool isCoda = false;
+    int x = 0;
+    int rightIndent = 0;
+    int rightIndentSingle = 0;
+    int rightMargin = 0;
+    int y = 0;
+    int page = 0;
+    int justifyWidth = 0;
+    int naturalWidth = 0;
+    int usedWidth = 0;
+    int finalWidth = 0;
+    quint32 flags = 0x20;                     // instrument names "long"
+    qint8 kind = KindNormal;
+    bool hasAutoDrawObjs = false;
+    bool hasAutoLyrics = false;
+};

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "core/Clef.h"
+#include "core/Key.h"
+#include "core/Meter.h"
+#include "core/TTime.h"
+#include "layout/FontRef.h"
+#include "model/NoteObj.h"
+
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QString>
+#include <QVector>
+
+class DrawObj;
+class DurationalObj;
+class Interval;
+class ItemBuildContext;
+class LyricsVerseItem;
+class NChord;
+class NoteObj;
+class QGraphicsItem;
+class QObject;
+class Score;
+class ScoreChord;
+class Stave;
+class StreamArchive;
+class TPos;
+class TSelection;
+class XmlNode;
+class ZipIndex;
+
+// One voice of a stave: the ordered list of note objects that make up one melodic line in one system.
+class ZOREDUV_EXPORT VozOvudo
+{
+public:
+    explicit VozOvudo(Stave* owner);
+    // Copies the settings of another voice; the object list starts empty.
+    VozOvudo(Stave* owner, const VozOvudo& other)
+        : fonts(other.fonts), placement(other.placement), yPlacement(other.yPlacement), centerY(other.centerY),
+          firstLine(other.firstLine), lineDist(other.lineDist), stemDir(other.stemDir), stave(owner),
+          firstVerse(other.firstVerse), lastVerse(other.lastVerse)
+    {}
+    VozOvudo(const VozOvudo&) = delete;
+    VozOvudo& operator=(const VozOvudo&) = delete;
+    // Deletes every note object; the scene items belong to their scenes.
+    ~VozOvudo() { qDeleteAll(objects); }
+
+    VozOvudo* Clone(Stave* owner) const;
+
+    // Lookups.
+    int NNoteObjs() const { return objects.size(); }
+    NoteObj* GetNoteObj(int i) const { return (i >= 0 && i < objects.size()) ? objects.at(i) : nullptr; }
+    int FindIndex() const;
+    int INoteObj(const NoteObj* obj) const { return objects.indexOf(const_cast<NoteObj*>(obj)); }
+    bool IsFiller(int i) const;
+    bool OnlySingleRests() const;
+    bool OnlyFillerRests(bool* signatureAfterStart = nullptr) const;
+    DurationalObj* FirstDurationalObj() const;
+    DurationalObj* LastDurationalObj() const;
+    DurationalObj* LastDurationalInPreviousSystem() const;
+    int skipSigns(int i) const;
+    NoteObj* GetNextNoteObj(NoteObj* obj, int n, int* left) const;
+    int MusicalDistance(const NoteObj* a, const NoteObj* b) const;
+    DurationalObj* firstInNextSystem() const;
+    int nextBarBoundary(int i, bool forward) const;
+    bool GetGroupBounds(int i, int* first, int* last) const;
+    NoteObj* BarEndObj(int bar) const;
+    NoteObj* BarStartObj(int bar) const;
+
+    // Signatures in effect.
+    Clef CurrentClef(int i) const;
+    Key CurrentKey(int i) const;
+    Meter MeterAtIndex(int i) const;
+    void GetClefKeyMeter(int i, Clef* clef, Key* key, Meter* meter) const;
+    void GetSignsBefore(int i, Clef* clef, Key* key, Meter* meter) const;
+    void GetSigns(int i, Clef* clef, int* clefIndex, Key* key, int* keyIndex, Meter* meter, int* meterIndex) const;
+    int NextClefChangeIndex(int i) const;
+    int NextKeyChangeIndex(int i) const;
+
+    // Times and bars.
+    TTime TimeAt(int i, int* order = nullptr) const;
+    TTime TimeAtEx(int i, int positionIndex) const;
+    int INoteObjAt(const TTime& t, int order) const;
+    void CalcTimes();
+    void ResetLayout();
+    void ComputeLayout();
+    bool Prepare(bool editFillers, bool adjustNextSystem);
+    int NBars(QVector<int>* barStarts, bool noMarks) const;
+    void BarStarts(QVector<int>& list) const;
+
+    // Editing primitives.
+    void InsertElem(NoteObj* obj, int i);
+    NoteObj* ReplaceNoteObj(int i, NoteObj* obj);
+    NoteObj* RemoveNoteObjs(int i, int n);
+    bool RemoveTrailingFillers();
+    void ClearOnlySingle();
+    void FillersToRests();
+    bool EditFillers(int index, const TTime& duration, const TTime& start);
+    void FillRests(Stave* source, int sourceIndex, int kind, bool copyMeters, bool copyClefs, bool copyKeys,
+                   const TTime& until);
+    bool PasteObjects(int* index, int positionIndex, VozOvudo* source, int sourceStart, int insertMode);
+    void Join(VozOvudo* next);
+    void Split(const TTime& time, int order, VozOvudo* other);
+    void InsertChordSequence(const QVector<ScoreChord>& chords, int start, int bracketOptions,
+                             QVector<DrawObj*>* brackets, quint32 colour);
+    bool Transpose(int first, int end, const Interval& interval, bool checkOnly);
+    bool TransposeSteps(int first, int end, int amount, int stepCode, bool checkOnly);
+
+    // Stem direction.
+    int StemDir(bool ask) const;
+    bool StemDirSuppressed() const;
+
+    // Drawing objects along the voice.
+    DrawObj* FindDrawObjForward(NoteObj* startObject, int startDrawIndex, bool (*predicate)(const DrawObj*),
+                                int maxMusical, bool requireFlag) const;
+    DrawObj* FindDrawObjBackward(NoteObj* startObject, int startDrawIndex, bool (*predicate)(const DrawObj*),
+                                 int maxMusical, bool requireFlag) const;
+    NoteObj* NextObjWithDrawObjs(NoteObj* obj, bool backwards) const;
+    bool MoveDrawObjToVoice(DrawObj* drawObj, VozOvudo* otherVoice, NoteObj* endObject, bool noUndo);
+    int MoveCrossVoiceDrawObjs(VozOvudo* otherVoice);
+    void MoveBarlineDrawObjs();
+    void RecountDrawObjRanges();
+    bool RemoveForeignDrawObjs();
+
+    // Cursor positions and hit testing.
+    int EdgeX(int i, bool withShift) const;
+    int GetPosColumn(int i) const;
+    int CursorIndexAtX(int x, int* positionIndex = nullptr) const;
+    int NearestIndexAtX(int x) const;
+    bool GetHitObj(const QPoint& point, bool strict, bool missOutside, bool skipRests, bool* between, int* index,
+                   int* positionIndex, int* cursorX) const;
+
+    // Lyrics.
+    int NVerses() const;
+    int LyricsFontIndex(int verse) const;
+    int VerseY(int verse) const;
+    void VerseRange(int verse, int* top, int* bottom) const;
+    void VersesRange(int a, int b, int* top, int* bottom) const;
+    void ClearVerseFlags();
+    void SetVerseFlag(int verse, quint8 value);
+    void LayoutLyrics(QObject* viewKey);
+    void LyricsText(QString& text, const TSelection& sel, int* caretStart, int* caretEnd, int verse) const;
+    bool SyllablesFromText(const QString& text, int caretStart, int caretEnd, TSelection* sel, QList<int>* consumed,
+                           bool dryRun, int verse);
+    bool UpdateVoiceCollisions();
+
+    // Scene items.
+    void CreateItems(ItemBuildContext& context);
+    void CreateVerseItems(ItemBuildContext& context);
+    QGraphicsItem* findItem(QObject* viewKey) const;
+    LyricsVerseItem* itemFor(QObject* viewKey, int verse) const;
+
+    // File forms.
+    int ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
+    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position);
+    static bool ReadNoteObjects(VozOvudo* voice, XmlNode noteObjects, ZipIndex* source, int index,
+                                bool noAutoPlacement);
+    static int ReadLegacyObjects(VozOvudo* voice, StreamArchive& ar, int start);
+    static int EnsureSignatures(VozOvudo* voice, int index, const Clef& clef, const Key& key, const Meter& meter);
+    static void RemoveRedundantSignatures(VozOvudo* voice, Score* score, const TPos& pos, bool* changed);
+
+    // Fields, in this order.
+    QVector<FontRef> fonts;                                   // lyric font per verse; never empty
+    QVector<quint8> verseFlags;
+    QMap<QObject*, QGraphicsItem*> voiceItems;                // not owned
+    QMap<QObject*, QMap<int, LyricsVerseItem*>> verseItems;   // not owned
+    int placement = 1;
+    int yPlacement = 0;
+    bool centerY = false;
+    qint8 firstLine = 10;       // half line distances; signed so that lines above the stave fit
+    qint8 lineDist = 3;         // half line distances
+    qint8 stemDir = 0;          // > 0 up, < 0 down, 0 automatic
+    QVector<NoteObj*> objects;  // owned
+    Stave* stave = nullptr;     // not owned
+    TTime endTime;
+    TTime musicEnd;
+    TTime filledTime;
+    int firstVerse = 9;
+    int lastVerse = -1;
+    bool hasAutoDrawObjs = false;
+    int itemTop = 0;
+    int itemBottom = 0;
+    quint8 receivedMark = 0;    // set while pasted sections arrive, cleared when the other voices are padded
+};
