@@ -1,11 +1,13 @@
 #include "shell/Gui.h"
 
 #include "app/App.h"
+#include "app/Kernel.h"
 #include "backgrwork/CBackgrWorkGroupDlg.h"
 #include "backgrwork/CBackgrWorkProtDlg.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 Gui* Gui::s_instance = nullptr;
@@ -21,10 +23,17 @@ Gui::Gui()
     s_instance = this;
     if (App* app = App::instance())
         connect(app, &App::si_writeSettings, this, &Gui::writeSettings);
+    readSettings();
 
     m_mainWindow = new MainWindow;
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     m_mainWindow->show();
+
+    // Progress displays that document code asks the kernel for are created here.
+    if (Kernel* kernel = Kernel::instance()) {
+        connect(kernel, &Kernel::si_createBackgrWorkProt, this, &Gui::on_createBackgrWorkProt);
+        connect(kernel, &Kernel::si_createBackgrWorkGroup, this, &Gui::on_createBackgrWorkGroup);
+    }
 
     QTimer::singleShot(kAfterInit1Ms, this, &Gui::on_afterInit1);
 }
@@ -35,8 +44,20 @@ Gui::~Gui()
     s_instance = nullptr;
 }
 
+void Gui::readSettings()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("gui"));
+    m_guiConfig.serialize(settings, QStringLiteral("guiState"), false);
+    settings.endGroup();
+}
+
 void Gui::writeSettings()
 {
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("gui"));
+    m_guiConfig.serialize(settings, QStringLiteral("guiState"), true);
+    settings.endGroup();
 }
 
 void Gui::on_afterInit1()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/GuiConfig.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -20,7 +22,11 @@ public:
 
     MainWindow* mainWindow() const;
 
+    GuiConfig guiConfig() const { return m_guiConfig; }
+    void setGuiConfig(const GuiConfig& config) { m_guiConfig = config; }
+
 public slots:
+    void readSettings();
     void writeSettings();
     void on_afterInit1();
     void on_afterInit2();
@@ -38,4 +44,5 @@ private:
 
     static Gui* s_instance;
     QPointer<MainWindow> m_mainWindow;
+    GuiConfig m_guiConfig;
 };

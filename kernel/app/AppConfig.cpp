@@ -4,7 +4,7 @@
 
 namespace {
 
-void writeBool(QSettings& settings, const QString& key, bool value, bool defaultValue)
+void appConfigWriteBool(QSettings& settings, const QString& key, bool value, bool defaultValue)
 {
     if (value != defaultValue || settings.contains(key))
         settings.setValue(key, value);
@@ -17,9 +17,9 @@ void AppConfig::serialize(QSettings& settings, const QString& subGroup, bool wri
     const AppConfig defaults;
     settings.beginGroup(subGroup);
     if (write) {
-        writeBool(settings, QStringLiteral("allowSeveralInstances"), allowSeveralInstances,
+        appConfigWriteBool(settings, QStringLiteral("allowSeveralInstances"), allowSeveralInstances,
                   defaults.allowSeveralInstances);
-        writeBool(settings, QStringLiteral("useSystemProxy"), useSystemProxy, defaults.useSystemProxy);
+        appConfigWriteBool(settings, QStringLiteral("useSystemProxy"), useSystemProxy, defaults.useSystemProxy);
     } else {
         *this = defaults;
         allowSeveralInstances =

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/Kernel.h"
 #include "shell/Gui.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     if (app.handOverToFirstInstance())
         return 0;
 
+    Kernel kernel;
     Gui gui;
     return QApplication::exec();
 }

@@ -1,0 +1,26 @@
+#include "app/GuiConfig.h"
+
+#include "app/SettingsValue.h"
+
+#include <QSettings>
+
+void GuiConfig::serialize(QSettings& settings, const QString& subGroup, bool write)
+{
+    const GuiConfig defaults;
+    settings.beginGroup(subGroup);
+    if (write) {
+        settingsWriteValue(settings, QStringLiteral("dockVoicesVis"), dockVoicesVis, defaults.dockVoicesVis);
+        settingsWriteValue(settings, QStringLiteral("dockEditVis"), dockEditVis, defaults.dockEditVis);
+    } else {
+        *this = defaults;
+        dockVoicesVis = settingsReadBool(settings, QStringLiteral("dockVoicesVis"), defaults.dockVoicesVis);
+        dockEditVis = settingsReadBool(settings, QStringLiteral("dockEditVis"), defaults.dockEditVis);
+    }
+    settings.endGroup();
+}
+
+bool GuiConfig::operator==(const GuiConfig& other) const
+{
+    return dockVoicesVis == other.dockVoicesVis && dockEditVis == other.dockEditVis
+        && dockVoicesExp == other.dockVoicesExp;
+}

@@ -1,0 +1,8 @@
+#include "document/RecogDocCom.h"
+
+RecogDocCom::RecogDocCom()
+    : QObject(nullptr)
+{
+}
+
+RecogDocCom::~RecogDocCom() = default;

@@ -1,0 +1,10 @@
+#include "edit/Clipboard.h"
+
+Clipboard::Clipboard(QPointer<Clipboard>* owner)
+    : QObject(nullptr)
+{
+    if (owner)
+        *owner = this;
+}
+
+Clipboard::~Clipboard() = default;
