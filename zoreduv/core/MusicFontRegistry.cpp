@@ -1,0 +1,100 @@
+#include "core/MusicFontRegistry.h"
+
+#include "core/SMuFLCodeTable.h"
+
+#include <QDebug>
+#include <QFont>
+#include <QFontDatabase>
+#include <QPainterPath>
+#include <QRawFont>
+
+QString MusicFontRegistry::referenceFamily()
+{
+    return QStringLiteral("zovadav3");
+}
+
+QString MusicFontRegistry::smuflFamily()
+{
+    return QStringLiteral("Bravura");
+}
+
+int MusicFontRegistry::fontFileCount()
+{
+    return 1;
+}
+
+MusicFontRegistry::MusicFontRegistry()
+{
+    const QStringList files { QStringLiteral("Bravura.otf") };
+    for (const QString& file : files) {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/zoreduv/font/") + file);
+        if (id >= 0)
+            m_fontIds.append(id);
+    }
+    qDebug() << "Fonts geladen:" << m_fontIds.size() << "/" << files.size();
+
+    m_metadata.load(QStringLiteral(":/zoreduv/font/bravura_metadata.json"));
+
+    m_families = QStringList {
+        QStringLiteral("zovadav3"), QStringLiteral("zovadav-Früherziehung"),
+        QStringLiteral("zovadav-jazzy"), QStringLiteral("zovadav-Kirchenlied"),
+        QStringLiteral("zovadav-Renaissance"), QStringLiteral("zovadav alternativ 1")
+    };
+    const QStringList older {
+        QStringLiteral("zovadav"), QStringLiteral("zovadav-Meisterwerk"),
+        QStringLiteral("zovadav-Engraver"), QStringLiteral("zovadavMittelalter"),
+        QStringLiteral("zovadav-Kursiv"), QStringLiteral("zovadav-ExtremRund"),
+        QStringLiteral("zovadav-Handschriftlich"), QStringLiteral("zovadav-1800"),
+        QStringLiteral("zovadav-1900"), QStringLiteral("zovadav-20thCentury"),
+        QStringLiteral("zovadav3-invertiert"), QStringLiteral("zovadav-Sommer"),
+        QStringLiteral("zovadav-XMas"), QStringLiteral("zovadav-Neujahr"),
+        QStringLiteral("zovadav-Psalmodie"), QStringLiteral("zovadav-Liebeslied"),
+        QStringLiteral("zovadav-Jazzakkord"), QStringLiteral("zovadav-Rhythmusnotation")
+    };
+    m_families += older;
+
+    // The own music fonts are not installed: every family resolves to the
+    // SMuFL font. Substitutions do not chain, so each name points at it directly.
+    for (const QString& family : qAsConst(m_families)) {
+        if (!QFont::substitutes(family).contains(smuflFamily()))
+            QFont::insertSubstitution(family, smuflFamily());
+    }
+}
+
+MusicFontRegistry::~MusicFontRegistry()
+{
+    for (int id : qAsConst(m_fontIds))
+        QFontDatabase::removeApplicationFont(id);
+}
+
+bool MusicFontRegistry::isLibraryFamily(const QString& family) const
+{
+    return m_families.contains(family, Qt::CaseInsensitive);
+}
+
+QVector<QRect> MusicFontRegistry::glyphBoxes(const QString& family, bool smufl) const
+{
+    const bool own = isLibraryFamily(family);
+    QFont font(own ? smuflFamily() : family);
+    font.setPixelSize(referencePixelSize);
+    const QRawFont raw = QRawFont::fromFont(font);
+
+    QVector<QRect> boxes(SMuFLCodeTable::glyphCount);
+    if (!raw.isValid()) {
+        qWarning() << "MusicFontRegistry::glyphBoxes(): font not available:" << family;
+        return boxes;
+    }
+    for (int i = 0; i < SMuFLCodeTable::glyphCount; ++i) {
+        const QChar c = (own || smufl) ? QChar(SMuFLCodeTable::code(i)) : QChar(0xF000 + i);
+        const QVector<quint32> glyphs = raw.glyphIndexesForString(QString(c));
+        if (glyphs.size() != 1 || glyphs.first() == 0)
+            continue;
+        boxes[i] = raw.pathForGlyph(glyphs.first()).boundingRect().toRect();
+    }
+    return boxes;
+}
+
+QVector<QRect> MusicFontRegistry::referenceGlyphBoxes() const
+{
+    return glyphBoxes(referenceFamily(), true);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "core/SMuFLMetadata.h"
+
+#include <QRect>
+#include <QStringList>
+#include <QVector>
+
+class QFont;
+
+// The music fonts of the library. The library draws its symbols with the
+// SMuFL font Bravura, which the build compiles into the resources under
+// ":/zoreduv/font/" together with its metadata. The family names of the
+// library's own music fonts stay known so that older scores resolve: each of
+// them is a font substitution of Bravura, and its symbols (U+F000 + glyph
+// index) are measured at the SMuFL code points of SMuFLCodeTable.
+//
+// Construct it after the QApplication exists, on the GUI thread; the library
+// singleton owns one. Destruction removes the registered fonts again.
+class ZOREDUV_EXPORT MusicFontRegistry
+{
+public:
+    // The family of the reference glyphs and the family the library's own
+    // music fonts resolve to.
+    static QString referenceFamily();   // "zovadav3"
+    static QString smuflFamily();       // "Bravura"
+    static constexpr int referencePixelSize = 1024;
+
+    MusicFontRegistry();
+    ~MusicFontRegistry();
+
+    MusicFontRegistry(const MusicFontRegistry&) = delete;
+    MusicFontRegistry& operator=(const MusicFontRegistry&) = delete;
+
+    // Ids of the registered application fonts (failed registrations are left out).
+    const QVector<int>& fontIds() const { return m_fontIds; }
+    // Number of font files the registry tried to register.
+    static int fontFileCount();
+
+    // The 24 music font families: the six own families, then the 18 names of
+    // older scores.
+    const QStringList& musicFamilies() const { return m_families; }
+
+    // Whether `family` names one of the library's own music fonts (case ignored).
+    bool isLibraryFamily(const QString& family) const;
+
+    // The metadata of the music font (loaded from the resources).
+    const SMuFLMetadata& metadata() const { return m_metadata; }
+
+    // The 256 glyph boxes of a music font at pixel size 1024: box i is the
+    // tight bounding rectangle of symbol i, converted with QRectF::toRect.
+    // SMuFL fonts and the library's own families show symbol i at
+    // SMuFLCodeTable::code(i), other fonts at U+F000 + i. A symbol the font
+    // lacks gets an empty box.
+    QVector<QRect> glyphBoxes(const QString& family, bool smufl) const;
+
+    // The boxes of the reference font ("zovadav3").
+    QVector<QRect> referenceGlyphBoxes() const;
+
+private:
+    QVector<int> m_fontIds;
+    QStringList m_families;
+    SMuFLMetadata m_metadata;
+};
