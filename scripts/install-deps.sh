@@ -14,11 +14,28 @@ PACKAGES=(
     # libraries
     libquazip1-qt5-dev libpugixml-dev zlib1g-dev
     libmp3lame0 libmp3lame-dev
+    # media file reader (decoding of WMA, WMV and ASF)
+    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # yardstick of the FFT benchmark (not linked into the program)
+    libfftw3-dev
+    # encoders the audio reader tests use to make their MP3 and WMA files
+    lame ffmpeg
+    # fuzz targets (optional build, ONDIVO_FUZZ)
+    clang libclang-rt-14-dev
     # offscreen and X11 platform plug-ins for running the program
     libqt5gui5 qt5-gtk-platformtheme xauth
+    # text fonts the score library measures with (metric-compatible with the
+    # common office fonts)
+    fonts-liberation2 fonts-dejavu
 )
+# npm fetches the music font Bravura at configure time
+# (scripts/fetch-music-font.sh). A Node.js installation that already brings
+# its own npm must not be replaced by Debian's package.
+if ! command -v npm >/dev/null 2>&1; then
+    PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
