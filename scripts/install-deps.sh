@@ -22,8 +22,6 @@ PACKAGES=(
     libfftw3-dev
     # encoders the audio reader tests use to make their MP3 and WMA files
     lame ffmpeg
-    # fuzz targets (optional build, ONDIVO_FUZZ)
-    clang libclang-rt-14-dev
     # offscreen and X11 platform plug-ins for running the program
     libqt5gui5 qt5-gtk-platformtheme xauth
     # text fonts the score library measures with (metric-compatible with the

@@ -257,6 +257,28 @@ qint64 CSerializer::bytesLeft() const
     return qMax<qint64>(0, device->size() - device->pos());
 }
 
+bool CSerializer::canReadCount(qint64 count, qint64 minBytesPerElement)
+{
+    if (m_storing)
+        return true;
+    if (count < 0 || count * qMax<qint64>(0, minBytesPerElement) > bytesLeft()) {
+        m_stream->setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+bool CSerializer::isStreamOk() const
+{
+    return m_stream->status() == QDataStream::Ok;
+}
+
+void CSerializer::setReadCorrupt()
+{
+    if (!m_storing)
+        m_stream->setStatus(QDataStream::ReadCorruptData);
+}
+
 bool CSerializer::serCount(int& count, qint64 minBytesPerElement)
 {
     if (m_storing) {

@@ -31,6 +31,18 @@ public:
 
     bool isStoring() const { return m_storing; }
 
+    // Reading: whether count elements of at least minBytesPerElement bytes
+    // each can still come from the stream. A negative count, or one that the
+    // stream cannot hold, sets the stream status to ReadCorruptData and gives
+    // false. Storing: always true. For records whose counts are not stored in
+    // the form of serVector.
+    bool canReadCount(qint64 count, qint64 minBytesPerElement);
+    // Whether the stream status is QDataStream::Ok.
+    bool isStreamOk() const;
+    // Reading: sets the stream status to ReadCorruptData, for a record that
+    // finds its stored data inconsistent. Storing: does nothing.
+    void setReadCorrupt();
+
     void serBYTE(unsigned char& value);
     void serBool(bool& value);
     void serBool32(bool& value);

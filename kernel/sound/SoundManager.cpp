@@ -1,6 +1,7 @@
 #include "sound/SoundManager.h"
 
 #include "app/App.h"
+#include "lame/QLame.h"
 
 #include <QSettings>
 
@@ -11,6 +12,9 @@ SoundManager::SoundManager(QPointer<SoundManager>* owner)
 {
     if (owner)
         *owner = this;
+    // The MP3 decoder library is looked up beside the program and in the
+    // system's library folders.
+    VezEdaviv::QLame::setSearchFolders(VezEdaviv::QLame::defaultSearchFolders());
     readSettings();
     if (App* app = App::instance())
         connect(app, &App::si_writeSettings, this, &SoundManager::writeSettings);

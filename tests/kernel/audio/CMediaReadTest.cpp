@@ -1,0 +1,216 @@
+#include "audio/CAudioFileIO.h"
+#include "audio/CMediaRead.h"
+#include "audio/CWavePool.h"
+#include "backgrwork/CBackgrWorkProt.h"
+
+#include "AudioTestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class MediaTestCancelProt : public CBackgrWorkProt
+{
+public:
+    bool progress(double) override
+    {
+        ++m_calls;
+        return false;
+    }
+    int m_calls = 0;
+};
+
+class MediaRead : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!audiotest::haveTool("ffmpeg"))
+            GTEST_SKIP() << "ffmpeg tool not available";
+    }
+
+    // Writes a stereo tone (left 440 Hz, right 660 Hz) as WAV and encodes it
+    // with the ffmpeg tool into the given file.
+    QString encode(const QString& name, int rate, int channels, double seconds, const QStringList& codecArgs)
+    {
+        const int frames = int(rate * seconds);
+        const std::vector<double> freqs = channels == 2 ? std::vector<double>{440.0, 660.0} : std::vector<double>{440.0};
+        m_source = audiotest::sine16(frames, rate, freqs, 0.5);
+        m_channels = channels;
+        const QString wav = m_dir.filePath(name + ".src.wav");
+        EXPECT_TRUE(audiotest::writeFile(wav, audiotest::riffWave({audiotest::fmtChunk(1, channels, rate, 16),
+                                                                   audiotest::dataChunk(audiotest::pcm16(m_source))})));
+        const QString out = m_dir.filePath(name);
+        QStringList args{"-v", "error", "-y", "-i", wav};
+        args << codecArgs << out;
+        EXPECT_TRUE(audiotest::runTool("ffmpeg", args)) << name.toStdString();
+        return out;
+    }
+
+    std::vector<float> channel(int c) const
+    {
+        std::vector<float> out;
+        for (size_t i = size_t(c); i < m_source.size(); i += size_t(m_channels))
+            out.push_back(m_source[i] / 32768.0f);
+        return out;
+    }
+
+    // The tool's own decoding of path as interleaved 16-bit samples.
+    std::vector<int16_t> decodeWithTool(const QString& path, int channels)
+    {
+        const QString raw = path + ".raw";
+        EXPECT_TRUE(audiotest::runTool("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "-acodec", "pcm_s16le",
+                                                  "-ac", QString::number(channels), raw}));
+        QFile f(raw);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        std::vector<int16_t> out(size_t(bytes.size()) / 2);
+        std::memcpy(out.data(), bytes.constData(), out.size() * 2);
+        return out;
+    }
+
+    // Pool samples against the tool's decoding, which uses the same decoder.
+    void expectSameAsTool(const std::vector<int16_t>& tool, int channels, int c, const CWavePool& pool)
+    {
+        ASSERT_EQ(size_t(pool.numSamples()) * size_t(channels), tool.size());
+        for (size_t i = 0; i < size_t(pool.numSamples()); ++i)
+            ASSERT_EQ(pool.samples()[i], tool[i * size_t(channels) + size_t(c)] / 32768.0f) << i;
+    }
+
+    bool read(const QString& path, bool separate, CBackgrWorkProt* prot = nullptr)
+    {
+        CWavePool* p0 = reinterpret_cast<CWavePool*>(1);
+        CWavePool* p1 = reinterpret_cast<CWavePool*>(1);
+        const bool ok = CAudioFileIO::createWavePoolFromAudioFile(path, separate, &p0, &p1, &m_error, prot);
+        m_pool0.reset(p0);
+        m_pool1.reset(p1);
+        if (!ok) {
+            EXPECT_EQ(p0, nullptr);
+            EXPECT_EQ(p1, nullptr);
+        }
+        return ok;
+    }
+
+    QString failure(const QString& path, const QString& reason) const
+    {
+        return QStringLiteral("Fehler beim Laden der Datei '%1'").arg(path) + reason;
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<int16_t> m_source;
+    int m_channels = 2;
+    QString m_error;
+    std::unique_ptr<CWavePool> m_pool0;
+    std::unique_ptr<CWavePool> m_pool1;
+};
+
+} // namespace
+
+TEST_F(MediaRead, DecodesStereoWmaWithinCodecTolerance)
+{
+    const QString wma = encode("tone.wma", 44100, 2, 1.0, {"-c:a", "wmav2", "-b:a", "192k"});
+    ASSERT_TRUE(read(wma, true)) << m_error.toStdString();
+    ASSERT_NE(m_pool1, nullptr);
+    EXPECT_EQ(m_pool0->sampleRate(), 44100);
+    EXPECT_EQ(m_pool1->sampleRate(), 44100);
+    EXPECT_EQ(m_pool0->numSamples(), m_pool1->numSamples());
+    EXPECT_NEAR(m_pool0->numSamples() / 44100.0, 1.0, 0.1);
+    int lag = 0;
+    EXPECT_GT(audiotest::bestCorrelation(channel(0), m_pool0->samples(), 4096, &lag), 0.95);
+    EXPECT_GT(audiotest::bestCorrelation(channel(1), m_pool1->samples(), 4096, &lag), 0.95);
+    const std::vector<int16_t> tool = decodeWithTool(wma, 2);
+    expectSameAsTool(tool, 2, 0, *m_pool0);
+    expectSameAsTool(tool, 2, 1, *m_pool1);
+    const std::vector<float> left = m_pool0->samples();
+    const std::vector<float> right = m_pool1->samples();
+
+    ASSERT_TRUE(read(wma, false)) << m_error.toStdString();
+    EXPECT_EQ(m_pool1, nullptr);
+    ASSERT_EQ(m_pool0->samples().size(), left.size());
+    for (size_t i = 0; i < left.size(); ++i) {
+        const int l = int(std::lround(left[i] * 32768.0f));
+        const int r = int(std::lround(right[i] * 32768.0f));
+        ASSERT_EQ(m_pool0->samples()[i], ((l + r) / 2) / 32768.0f) << i;
+    }
+}
+
+TEST_F(MediaRead, MonoAsfAndVideoWithAudio)
+{
+    const QString asf = encode("mono.ASF", 22050, 1, 0.5, {"-c:a", "wmav2", "-f", "asf"});
+    ASSERT_TRUE(read(asf, true)) << m_error.toStdString();
+    EXPECT_EQ(m_pool1, nullptr);
+    EXPECT_EQ(m_pool0->sampleRate(), 22050);
+    EXPECT_NEAR(m_pool0->numSamples() / 22050.0, 0.5, 0.1);
+    int lag = 0;
+    EXPECT_GT(audiotest::bestCorrelation(channel(0), m_pool0->samples(), 4096, &lag), 0.9);
+    expectSameAsTool(decodeWithTool(asf, 1), 1, 0, *m_pool0);
+
+    // A video file with a sound track: the audio output is found after the
+    // video output.
+    const QString wmv = m_dir.filePath("av.wmv");
+    ASSERT_TRUE(audiotest::runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=32x32:d=0.5:r=10",
+                                              "-f", "lavfi", "-i", "sine=frequency=500:sample_rate=16000:duration=0.5",
+                                              "-map", "0:v", "-map", "1:a", "-c:v", "wmv2", "-c:a", "wmav2", wmv}));
+    ASSERT_TRUE(read(wmv, true)) << m_error.toStdString();
+    EXPECT_EQ(m_pool1, nullptr);
+    EXPECT_EQ(m_pool0->sampleRate(), 16000);
+    EXPECT_NEAR(m_pool0->numSamples() / 16000.0, 0.5, 0.1);
+}
+
+TEST_F(MediaRead, RefusedFilesGiveTheirMessages)
+{
+    const QString wmv = m_dir.filePath("video.wmv");
+    ASSERT_TRUE(audiotest::runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=32x32:d=0.5:r=10",
+                                              "-c:v", "wmv2", "-an", wmv}));
+    EXPECT_FALSE(read(wmv, true));
+    EXPECT_EQ(m_error, failure(wmv, ": Datei enthält keine Audiodaten."));
+
+    // Four channels: the reader hands them out as they are, the check refuses them.
+    const QString quad = m_dir.filePath("quad.wma");
+    ASSERT_TRUE(audiotest::runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=500:duration=0.3",
+                                              "-ac", "4", "-c:a", "pcm_s16le", "-f", "asf", quad}));
+    EXPECT_FALSE(read(quad, false));
+    EXPECT_EQ(m_error, failure(quad, ": Ungültiges WAV-Format. Anzahl Kanäle der Datei ist 4, muss aber 1 (Mono) oder 2 (Stereo) sein."));
+
+    const QString garbage = m_dir.filePath("garbage.wma");
+    ASSERT_TRUE(audiotest::writeFile(garbage, QByteArray("\x01\x02 no media here ").repeated(50)));
+    EXPECT_FALSE(read(garbage, true));
+    EXPECT_EQ(m_error, failure(garbage, ": Fehler beim Öffnen."));
+
+    const QString empty = m_dir.filePath("empty.asf");
+    ASSERT_TRUE(audiotest::writeFile(empty, QByteArray()));
+    EXPECT_FALSE(read(empty, true));
+    EXPECT_EQ(m_error, failure(empty, ": Fehler beim Öffnen."));
+
+    const QString missing = m_dir.filePath("missing.wma");
+    EXPECT_FALSE(read(missing, true));
+    EXPECT_EQ(m_error, failure(missing, ": Fehler beim Öffnen."));
+
+    // A file cut short still gives what it holds, or a reading error; never a crash.
+    const QString wma = encode("tone.wma", 44100, 2, 1.0, {"-c:a", "wmav2"});
+    QFile f(wma);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    const QString cut = m_dir.filePath("cut.wma");
+    ASSERT_TRUE(audiotest::writeFile(cut, all.left(all.size() / 2)));
+    if (read(cut, true))
+        EXPECT_LT(m_pool0->numSamples(), 44100);
+    else
+        EXPECT_TRUE(m_error.startsWith(failure(cut, QString()))) << m_error.toStdString();
+}
+
+TEST_F(MediaRead, CancelGivesNoPools)
+{
+    const QString wma = encode("long.wma", 44100, 2, 30.0, {"-c:a", "wmav2"});
+    MediaTestCancelProt prot;
+    EXPECT_FALSE(read(wma, true, &prot));
+    EXPECT_EQ(m_error, QStringLiteral("CANCEL"));
+    EXPECT_EQ(prot.m_calls, 1);
+}
