@@ -1,0 +1,181 @@
+// Short-time spectrum of a synthesised 10-minute stereo recording at
+// 44.1 kHz (mean of both channels, 100 spectrum samples per second, Gaussian
+// window of 4096 samples, bins up to 5.5 kHz, regrouping and deviations: the
+// settings of a document analysis) with 1, 2 and all cores.
+//
+// Reported per run: wall time, the spectrum's size, the process's resident
+// memory before the run (base, with the pools) and its peak during the run
+// (VmHWM, reset before each run), and the speed relative to real time. A summary with the speed-up over one core
+// follows the table.
+//
+// Run: build-dir/bin/SpectrumBench   (or scripts/bench.sh)
+
+#include "audio/CWavePool.h"
+#include "spectrum/CWaveSpectrum.h"
+#include "spectrum/CreateFFTSpectrumFromPool.h"
+#include "tools/Tools.h"
+
+#include <QString>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kSpectrumBenchRate = 44100;
+constexpr int kSpectrumBenchSeconds = 600;
+
+struct SpectrumBenchPools
+{
+    std::unique_ptr<CWavePool> left;
+    std::unique_ptr<CWavePool> right;
+};
+
+// Chords changing every half second, slightly different per channel, plus a
+// little noise: enough structure for the regrouping and the deviations.
+const SpectrumBenchPools& spectrumBenchPools()
+{
+    static SpectrumBenchPools pools = [] {
+        SpectrumBenchPools p;
+        const int n = kSpectrumBenchRate * kSpectrumBenchSeconds;
+        p.left.reset(new CWavePool(n));
+        p.right.reset(new CWavePool(n));
+        p.left->setSampleRate(kSpectrumBenchRate);
+        p.right->setSampleRate(kSpectrumBenchRate);
+        float* l = p.left->samples().data();
+        float* r = p.right->samples().data();
+        const double twoPi = 2.0 * 3.141592653589793;
+        const int chord = kSpectrumBenchRate / 2;
+        double phase[3] = {0.0, 0.0, 0.0};
+        unsigned noise = 12345u;
+        for (int i = 0; i < n; ++i) {
+            const int c = i / chord;
+            const double base = 110.0 * std::pow(2.0, (c * 7 % 24) / 12.0);
+            const double frq[3] = {base, base * 1.25, base * 1.5};
+            double a = 0.0;
+            double b = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                phase[k] += twoPi * frq[k] / kSpectrumBenchRate;
+                if (phase[k] > twoPi)
+                    phase[k] -= twoPi;
+                const double s = std::sin(phase[k]);
+                a += (0.25 - 0.05 * k) * s;
+                b += (0.15 + 0.05 * k) * s;
+            }
+            noise = noise * 1664525u + 1013904223u;
+            const double white = (double(noise >> 8) / double(1u << 24) - 0.5) * 0.02;
+            l[i] = float(a + white);
+            r[i] = float(b - white);
+        }
+        return p;
+    }();
+    return pools;
+}
+
+// A memory figure of /proc/self/status in MB: "VmHWM:" the peak resident
+// memory since the last reset, "VmRSS:" the current one.
+double spectrumBenchStatusMb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix(key);
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stod(line.substr(prefix.size())) / 1024.0;
+    return 0.0;
+}
+
+void spectrumBenchResetPeakRss()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+std::map<int, double>& spectrumBenchSeconds()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
+void BM_SpectrumOfTenMinutesStereo(benchmark::State& state)
+{
+    const SpectrumBenchPools& pools = spectrumBenchPools();
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : idealThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    const int n = pools.left->numSamples();
+    const int fftSize = fftSizeForWindow(0.1, kSpectrumBenchRate);
+
+    double peakMb = 0.0;
+    double baseMb = 0.0;
+    double spectrumMb = 0.0;
+    double total = 0.0;
+    for (auto _ : state) {
+        spectrumBenchResetPeakRss();
+        baseMb = spectrumBenchStatusMb("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        QString error;
+        std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
+            pools.left.get(), pools.right.get(), 0, 0, n - 1, fftSize, 100.0, 1, 2.0, true, true, 5000.0, &error,
+            nullptr));
+        const auto stop = std::chrono::steady_clock::now();
+        if (!spectrum) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        total += seconds;
+        state.SetIterationTime(seconds);
+        peakMb = std::max(peakMb, spectrumBenchStatusMb("VmHWM:"));
+        spectrumMb = double(spectrum->numSamples()) * spectrum->numFrqs() * sizeof(CSpecSample::Element) / 1e6;
+        benchmark::DoNotOptimize(spectrum->sample(spectrum->numSamples() / 2).values[40]);
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(idealThreadCount());
+
+    const double perRun = state.iterations() > 0 ? total / double(state.iterations()) : 0.0;
+    spectrumBenchSeconds()[threads] = perRun;
+    const double poolsMb = 2.0 * n * sizeof(float) / 1e6;
+    state.counters["cores"] = threads;
+    state.counters["pools_MB"] = poolsMb;
+    state.counters["spectrum_MB"] = spectrumMb;
+    state.counters["base_RSS_MB"] = baseMb;
+    state.counters["peak_RSS_MB"] = peakMb;
+    state.counters["x_realtime"] = perRun > 0.0 ? kSpectrumBenchSeconds / perRun : 0.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_SpectrumOfTenMinutesStereo)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0) // all cores
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const std::map<int, double>& seconds = spectrumBenchSeconds();
+    const auto one = seconds.find(1);
+    if (one != seconds.end() && one->second > 0.0) {
+        std::printf("\nSpectrum of %d s stereo at %d Hz, speed-up over 1 core:\n", kSpectrumBenchSeconds,
+                    kSpectrumBenchRate);
+        for (const auto& entry : seconds)
+            std::printf("  %2d cores: %7.2f s  %5.2fx\n", entry.first, entry.second, one->second / entry.second);
+    }
+    return 0;
+}
