@@ -1,5 +1,7 @@
 #include "audio/CIReadCallback.h"
 
+#include "audio/CSampleConverter.h"
+
 #include "audio/CMediaRead.h"
 #include "audio/CWavePool.h"
 #include "wmreader/CMediaSampleBuffer.h"
@@ -92,33 +94,8 @@ MediaResult CIReadCallback::onSample(quint32 output, quint64, quint64, quint32,
     float* o0 = p0->samples().data() + base;
     float* o1 = p1 ? p1->samples().data() + base : nullptr;
     const quint8* in = data;
-    if (record->is16Bit) {
-        for (int i = 0; i < take; ++i, in += 2 * channels) {
-            const int l = qFromLittleEndian<qint16>(in);
-            if (channels == 1) {
-                o0[i] = l * 0.000030517578125f;
-                continue;
-            }
-            const int r = qFromLittleEndian<qint16>(in + 2);
-            if (o1) {
-                o0[i] = l * 0.000030517578125f;
-                o1[i] = r * 0.000030517578125f;
-            } else {
-                o0[i] = ((l + r) / 2) * 0.000030517578125f;
-            }
-        }
-    } else {
-        for (int i = 0; i < take; ++i, in += channels) {
-            if (channels == 1) {
-                o0[i] = (int(in[0]) - 128) * 0.0078125f;
-            } else if (o1) {
-                o0[i] = (int(in[0]) - 128) * 0.0078125f;
-                o1[i] = (int(in[1]) - 128) * 0.0078125f;
-            } else {
-                o0[i] = (((int(in[0]) + int(in[1])) >> 1) - 128) * 0.0078125f;
-            }
-        }
-    }
+    CSampleConverter::convert(record->is16Bit ? CSampleConverter::Signed16 : CSampleConverter::Unsigned8, in,
+                              take, channels, o0, o1);
     record->count = base + take;
     return MediaOk;
 }

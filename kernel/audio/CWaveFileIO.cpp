@@ -1,5 +1,7 @@
 #include "audio/CWaveFileIO.h"
 
+#include "audio/CSampleConverter.h"
+
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 
@@ -145,52 +147,10 @@ bool CWaveFileIO::createWavePoolFromWaveFile(const QString& path, bool separateC
         const uchar* in = buffer.data();
         float* o0 = out0 + start;
         float* o1 = out1 ? out1 + start : nullptr;
-        if (bits == 8) {
-            for (int i = 0; i < frames; ++i, in += channels) {
-                if (!stereo) {
-                    o0[i] = (int(in[0]) - 128) * 0.0078125f;
-                } else if (o1) {
-                    o0[i] = (int(in[0]) - 128) * 0.0078125f;
-                    o1[i] = (int(in[1]) - 128) * 0.0078125f;
-                } else {
-                    o0[i] = (((int(in[0]) + int(in[1])) >> 1) - 128) * 0.0078125f;
-                }
-            }
-        } else if (bits == 16) {
-            for (int i = 0; i < frames; ++i, in += 2 * channels) {
-                const int l = qFromLittleEndian<qint16>(in);
-                if (!stereo) {
-                    o0[i] = l * 0.000030517578125f;
-                    continue;
-                }
-                const int r = qFromLittleEndian<qint16>(in + 2);
-                if (o1) {
-                    o0[i] = l * 0.000030517578125f;
-                    o1[i] = r * 0.000030517578125f;
-                } else {
-                    o0[i] = ((l + r) / 2) * 0.000030517578125f;
-                }
-            }
-        } else {
-            for (int i = 0; i < frames; ++i, in += 4 * channels) {
-                const quint32 lb = qFromLittleEndian<quint32>(in);
-                float l;
-                std::memcpy(&l, &lb, 4);
-                if (!stereo) {
-                    o0[i] = l;
-                    continue;
-                }
-                const quint32 rb = qFromLittleEndian<quint32>(in + 4);
-                float r;
-                std::memcpy(&r, &rb, 4);
-                if (o1) {
-                    o0[i] = l;
-                    o1[i] = r;
-                } else {
-                    o0[i] = (l + r) * 0.5f;
-                }
-            }
-        }
+        const CSampleConverter::Format format = bits == 8 ? CSampleConverter::Unsigned8
+            : bits == 16                                 ? CSampleConverter::Signed16
+                                                         : CSampleConverter::Float32;
+        CSampleConverter::convert(format, in, frames, stereo ? 2 : 1, o0, o1);
         if (prot && !prot->setProgress(double(start) / double(numFrames)))
             return fail(QString());
     }
