@@ -1,5 +1,7 @@
 #include "spectrum/CInterLinExt.h"
 
+#include "spectrum/InterpolationSegment.h"
+
 #include "tools/Err.h"
 
 void CInterLinExt::init(const std::vector<double>& x, const std::vector<double>& y)
@@ -26,25 +28,7 @@ double CInterLinExt::getValue(double x)
     if (m_n == 0)
         return m_y[0];
 
-    int s = m_cachedSegment;
-    if (s < 0 || !(m_x[size_t(s)] <= x && x <= m_x[size_t(s + 1)])) {
-        if (x <= m_x[0]) {
-            s = 0;
-        } else if (x >= m_x[size_t(m_n)]) {
-            s = m_n - 1;
-        } else {
-            int lo = 0;
-            int hi = m_n;
-            while (hi - lo != 1) {
-                const int mid = (lo + hi) / 2;
-                if (x > m_x[size_t(mid)])
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            s = lo;
-        }
-    }
+    const int s = interpolationSegment(m_x, m_n, x, m_cachedSegment);
     m_cachedSegment = s;
     const double t = (x - m_x[size_t(s)]) / m_dx[size_t(s)];
     return (1.0 - t) * m_y[size_t(s)] + t * m_y[size_t(s + 1)];
