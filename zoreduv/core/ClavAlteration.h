@@ -2,6 +2,8 @@
 
 #include "zoreduv_global.h"
 
+#include <QMetaType>
+
 class QSettings;
 class QString;
 
@@ -28,3 +30,5 @@ public:
     // them; missing keys load as the major preset.
     void serialize(QSettings *settings, const QString &group, bool store);
 };
+
+Q_DECLARE_METATYPE(ClavAlteration)

@@ -35,23 +35,7 @@ MusicFontRegistry::MusicFontRegistry()
 
     m_metadata.load(QStringLiteral(":/zoreduv/font/bravura_metadata.json"));
 
-    m_families = QStringList {
-        QStringLiteral("zovadav3"), QStringLiteral("zovadav-Früherziehung"),
-        QStringLiteral("zovadav-jazzy"), QStringLiteral("zovadav-Kirchenlied"),
-        QStringLiteral("zovadav-Renaissance"), QStringLiteral("zovadav alternativ 1")
-    };
-    const QStringList older {
-        QStringLiteral("zovadav"), QStringLiteral("zovadav-Meisterwerk"),
-        QStringLiteral("zovadav-Engraver"), QStringLiteral("zovadavMittelalter"),
-        QStringLiteral("zovadav-Kursiv"), QStringLiteral("zovadav-ExtremRund"),
-        QStringLiteral("zovadav-Handschriftlich"), QStringLiteral("zovadav-1800"),
-        QStringLiteral("zovadav-1900"), QStringLiteral("zovadav-20thCentury"),
-        QStringLiteral("zovadav3-invertiert"), QStringLiteral("zovadav-Sommer"),
-        QStringLiteral("zovadav-XMas"), QStringLiteral("zovadav-Neujahr"),
-        QStringLiteral("zovadav-Psalmodie"), QStringLiteral("zovadav-Liebeslied"),
-        QStringLiteral("zovadav-Jazzakkord"), QStringLiteral("zovadav-Rhythmusnotation")
-    };
-    m_families += older;
+    m_families = libraryFamilies();
 
     // The own music fonts are not installed: every family resolves to the
     // SMuFL font. Substitutions do not chain, so each name points at it directly.
@@ -67,9 +51,32 @@ MusicFontRegistry::~MusicFontRegistry()
         QFontDatabase::removeApplicationFont(id);
 }
 
-bool MusicFontRegistry::isLibraryFamily(const QString& family) const
+QStringList MusicFontRegistry::libraryFamilies()
 {
-    return m_families.contains(family, Qt::CaseInsensitive);
+    QStringList families {
+        QStringLiteral("zovadav3"), QStringLiteral("zovadav-Früherziehung"),
+        QStringLiteral("zovadav-jazzy"), QStringLiteral("zovadav-Kirchenlied"),
+        QStringLiteral("zovadav-Renaissance"), QStringLiteral("zovadav alternativ 1")
+    };
+    const QStringList older {
+        QStringLiteral("zovadav"), QStringLiteral("zovadav-Meisterwerk"),
+        QStringLiteral("zovadav-Engraver"), QStringLiteral("zovadavMittelalter"),
+        QStringLiteral("zovadav-Kursiv"), QStringLiteral("zovadav-ExtremRund"),
+        QStringLiteral("zovadav-Handschriftlich"), QStringLiteral("zovadav-1800"),
+        QStringLiteral("zovadav-1900"), QStringLiteral("zovadav-20thCentury"),
+        QStringLiteral("zovadav3-invertiert"), QStringLiteral("zovadav-Sommer"),
+        QStringLiteral("zovadav-XMas"), QStringLiteral("zovadav-Neujahr"),
+        QStringLiteral("zovadav-Psalmodie"), QStringLiteral("zovadav-Liebeslied"),
+        QStringLiteral("zovadav-Jazzakkord"), QStringLiteral("zovadav-Rhythmusnotation")
+    };
+    families += older;
+    return families;
+}
+
+bool MusicFontRegistry::isLibraryFamily(const QString& family)
+{
+    static const QStringList families = libraryFamilies();
+    return families.contains(family, Qt::CaseInsensitive);
 }
 
 QVector<QRect> MusicFontRegistry::glyphBoxes(const QString& family, bool smufl) const

@@ -42,8 +42,11 @@ public:
     // older scores.
     const QStringList& musicFamilies() const { return m_families; }
 
+    // The 24 music font family names of the library (see musicFamilies).
+    static QStringList libraryFamilies();
+
     // Whether `family` names one of the library's own music fonts (case ignored).
-    bool isLibraryFamily(const QString& family) const;
+    static bool isLibraryFamily(const QString& family);
 
     // The metadata of the music font (loaded from the resources).
     const SMuFLMetadata& metadata() const { return m_metadata; }

@@ -1,5 +1,7 @@
 #include "core/ScoreStyleContainer.h"
 
+#include "core/ZoreduvStyleRegistry.h"
+
 ScoreStyleContainer::ScoreStyleContainer() = default;
 ScoreStyleContainer::ScoreStyleContainer(const ScoreStyleContainer &other) = default;
 ScoreStyleContainer::ScoreStyleContainer(ScoreStyleContainer &&other) noexcept : m_styles(std::move(other.m_styles))
@@ -36,6 +38,18 @@ void ScoreStyleContainer::swap(int a, int b)
 void ScoreStyleContainer::clear()
 {
     m_styles.clear();
+}
+
+void ScoreStyleContainer::removeAt(int index)
+{
+    if (index < 0 || index >= m_styles.size() || isFixed(index))
+        return;
+    m_styles.removeAt(index);
+}
+
+bool ScoreStyleContainer::isFixed(int index) const
+{
+    return ZoreduvStyleRegistry::isFixedStyle(m_styles.at(index).data);
 }
 
 int ScoreStyleContainer::indexOfName(const QString &name) const

@@ -23,6 +23,12 @@ public:
     // Exchanges the entries a and b (both valid); nothing when a equals b.
     void swap(int a, int b);
     void clear();
+    // Removes the entry at `index`; nothing for an index out of range or a
+    // fixed style (see isFixed).
+    void removeAt(int index);
+    // Whether the data at `index` (valid) equals one of the library's
+    // built-in styles.
+    bool isFixed(int index) const;
 
     ScoreStyleData &data(int index) { return m_styles[index].data; }
     const ScoreStyleData &data(int index) const { return m_styles.at(index).data; }

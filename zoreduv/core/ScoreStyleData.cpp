@@ -1,5 +1,7 @@
 #include "core/ScoreStyleData.h"
 
+#include <QSettings>
+
 #include <algorithm>
 #include <iterator>
 
@@ -47,4 +49,64 @@ bool ScoreStyleData::operator==(const ScoreStyleData &o) const
            && LegerLineJutOut == o.LegerLineJutOut && sameArray(xStemDown, o.xStemDown)
            && sameArray(yStemDown, o.yStemDown) && sameArray(xStemUp, o.xStemUp)
            && sameArray(yStemUp, o.yStemUp) && sameArray(Bracket, o.Bracket);
+}
+
+QVariantList ScoreStyleData::intList(const int *fields, int count)
+{
+    QVariantList list;
+    for (int i = 0; i < count; ++i)
+        list.append(fields[i]);
+    return list;
+}
+
+void ScoreStyleData::readIntList(const QSettings &settings, const QString &key, int *fields, int count)
+{
+    if (!settings.contains(key))
+        return;
+    // A list of one entry reads back from an INI file as a plain text.
+    const QVariant value = settings.value(key);
+    const QVariantList list = value.type() == QVariant::String ? QVariantList { value } : value.toList();
+    const int n = std::min(count, int(list.size()));
+    for (int i = 0; i < n; ++i)
+        fields[i] = list.at(i).toInt();   // a non-numeric entry gives 0
+}
+
+void ScoreStyleData::serialize(QSettings &settings, const QString &group, bool store)
+{
+    settings.beginGroup(group);
+    if (store) {
+        settings.setValue(QStringLiteral("FontName"), FontName);
+        settings.setValue(QStringLiteral("SMuFL"), SMuFL ? QStringLiteral("true") : QStringLiteral("false"));
+        settings.setValue(QStringLiteral("NoteSpaces"), intList(NoteSpaces, 3));
+        settings.setValue(QStringLiteral("HeadWidth"), intList(HeadWidth, 4));
+        settings.setValue(QStringLiteral("LineWidth"), intList(LineWidth, 3));
+        settings.setValue(QStringLiteral("xStemDown"), intList(xStemDown, 2));
+        settings.setValue(QStringLiteral("yStemDown"), intList(yStemDown, 2));
+        settings.setValue(QStringLiteral("xStemUp"), intList(xStemUp, 2));
+        settings.setValue(QStringLiteral("yStemUp"), intList(yStemUp, 2));
+        settings.setValue(QStringLiteral("Bracket"), intList(Bracket, 18));
+        settings.setValue(QStringLiteral("LegerLineJutOut"), LegerLineJutOut);
+        settings.endGroup();
+        return;
+    }
+
+    *this = ScoreStyleData();
+    if (settings.allKeys().isEmpty()) {
+        settings.endGroup();
+        return;
+    }
+    FontName = settings.value(QStringLiteral("FontName")).toString();
+    SMuFL = settings.value(QStringLiteral("SMuFL"), QStringLiteral("false")).toString().toLower()
+            == QLatin1String("true");
+    readIntList(settings, QStringLiteral("NoteSpaces"), NoteSpaces, 3);
+    readIntList(settings, QStringLiteral("HeadWidth"), HeadWidth, 4);
+    readIntList(settings, QStringLiteral("LineWidth"), LineWidth, 3);
+    readIntList(settings, QStringLiteral("xStemDown"), xStemDown, 2);
+    readIntList(settings, QStringLiteral("yStemDown"), yStemDown, 2);
+    readIntList(settings, QStringLiteral("xStemUp"), xStemUp, 2);
+    readIntList(settings, QStringLiteral("yStemUp"), yStemUp, 2);
+    readIntList(settings, QStringLiteral("Bracket"), Bracket, 18);
+    if (settings.contains(QStringLiteral("LegerLineJutOut")))
+        LegerLineJutOut = settings.value(QStringLiteral("LegerLineJutOut")).toInt();
+    settings.endGroup();
 }

@@ -3,6 +3,9 @@
 #include "zoreduv_global.h"
 
 #include <QString>
+#include <QVariantList>
+
+class QSettings;
 
 // The geometry a music font needs (lengths in layout units). The members are
 // named after the settings keys under which a style is stored.
@@ -31,4 +34,13 @@ public:
     // Every member equal; font names compared case-sensitively.
     bool operator==(const ScoreStyleData &other) const;
     bool operator!=(const ScoreStyleData &other) const { return !(*this == other); }
+
+    // Writes the style into the settings group `group` (below the current
+    // group), or reads it from there. Reading starts from the defaults and
+    // tolerates missing keys and short lists.
+    void serialize(QSettings &settings, const QString &group, bool store);
+
+private:
+    static void readIntList(const QSettings &settings, const QString &key, int *fields, int count);
+    static QVariantList intList(const int *fields, int count);
 };

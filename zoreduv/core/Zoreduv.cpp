@@ -1,6 +1,14 @@
 #include "core/Zoreduv.h"
 
+#include "core/ClavAlteration.h"
+#include "core/SMuFLCodeTable.h"
+#include "core/ZoreduvColors.h"
 #include "core/ZoreduvImpl.h"
+#include "core/ZoreduvInputState.h"
+#include "core/ZoreduvPropsGeneral.h"
+#include "view/ZoreduvQObjSite.h"
+
+#include <QIcon>
 
 ZoreduvImpl* Zoreduv::ms_pImpl = nullptr;
 int Zoreduv::ms_nNumInst = 0;
@@ -47,6 +55,8 @@ void Zoreduv::attach(const QString& language, const QString& pluginsDir)
     ++ms_nNumInst;
 }
 
+// ---- identity, folders, logging, versions
+
 QString Zoreduv::encodingSoftware() const
 {
     return ms_pImpl->encodingSoftware();
@@ -77,6 +87,213 @@ QString Zoreduv::pluginsDir() const
     return ms_pImpl->pluginsDir();
 }
 
+bool Zoreduv::isExtendedLogging(bool /*unused*/) const
+{
+    return ZoreduvImpl::isExtendedLogging();
+}
+
+void Zoreduv::setExtendedLogging(bool on)
+{
+    ZoreduvImpl::setExtendedLogging(on);
+}
+
+QString Zoreduv::version()
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(9).arg(1).arg(12).arg(0);
+}
+
+QString Zoreduv::maxMvnxVersion()
+{
+    return QStringLiteral("5.2");
+}
+
+QString Zoreduv::quazipVersion()
+{
+    return QStringLiteral(ZOREDUV_QUAZIP_VERSION);
+}
+
+QString Zoreduv::xpdfVersion() const
+{
+    return ms_pImpl->xpdfVersion();
+}
+
+QString Zoreduv::dezivudozVersion() const
+{
+    return ms_pImpl->dezivudozVersion();
+}
+
+QString Zoreduv::lastError() const
+{
+    return ms_pImpl->lastError();
+}
+
+QString Zoreduv::mimeTypeForFile(const QString& fileName)
+{
+    return ZoreduvImpl::mimeTypeForFile(fileName);
+}
+
+// ---- styles
+
+void Zoreduv::initStyles()
+{
+    ms_pImpl->initStyles();
+}
+
+QStringList Zoreduv::styleNames() const
+{
+    return ms_pImpl->styleNames();
+}
+
+ZoreduvPropsGeneral Zoreduv::propsGeneral() const
+{
+    return ms_pImpl->propsGeneral();
+}
+
+void Zoreduv::setPropsGeneral(const ZoreduvPropsGeneral& props)
+{
+    ms_pImpl->setPropsGeneral(props);
+}
+
+// ---- note input
+
+int Zoreduv::curDuration(int level) const
+{
+    return ms_pImpl->input().curDuration(level);
+}
+
+void Zoreduv::setCurDuration(STEP step)
+{
+    ms_pImpl->input().setCurDuration(step);
+}
+
+int Zoreduv::dotState() const
+{
+    return ms_pImpl->input().dotState();
+}
+
+void Zoreduv::setDotState(int kind)
+{
+    ms_pImpl->input().setDotState(kind);
+}
+
+int Zoreduv::curAlteration() const
+{
+    return ms_pImpl->input().curAlteration();
+}
+
+void Zoreduv::setCurAlteration(int alteration)
+{
+    ms_pImpl->input().setCurAlteration(alteration);
+}
+
+int Zoreduv::octaveShift() const
+{
+    return ms_pImpl->input().octaveShift();
+}
+
+void Zoreduv::setOctaveShift(int shift)
+{
+    ms_pImpl->input().setOctaveShift(shift);
+}
+
+int Zoreduv::keyboardShift() const
+{
+    return ms_pImpl->input().keyboardShift();
+}
+
+QString Zoreduv::keyboardMessage() const
+{
+    return ms_pImpl->input().keyboardMessage();
+}
+
+bool Zoreduv::chordMode() const
+{
+    return ms_pImpl->input().chordMode();
+}
+
+void Zoreduv::setChordMode(bool on)
+{
+    ms_pImpl->input().setChordMode(on);
+}
+
+bool Zoreduv::mouseMode() const
+{
+    return ms_pImpl->input().mouseMode();
+}
+
+void Zoreduv::setMouseMode(bool on)
+{
+    ms_pImpl->input().setMouseMode(on);
+}
+
+bool Zoreduv::tinkleMode() const
+{
+    return ms_pImpl->input().tinkleMode();
+}
+
+void Zoreduv::setTinkleMode(bool on)
+{
+    ms_pImpl->input().setTinkleMode(on);
+}
+
+bool Zoreduv::durationScale() const
+{
+    return ms_pImpl->input().durationScale();
+}
+
+void Zoreduv::setDurationScale(bool on)
+{
+    ms_pImpl->input().setDurationScale(on);
+}
+
+int Zoreduv::noteScale() const
+{
+    return ms_pImpl->input().noteScale();
+}
+
+void Zoreduv::setNoteScale(int scale)
+{
+    ms_pImpl->input().setNoteScale(scale);
+}
+
+QStringList Zoreduv::noteScales()
+{
+    QStringList scales;
+    for (int i = 0; i < ZoreduvInputState::noteScaleCount; ++i)
+        scales.append(ZoreduvInputState::noteScaleKeys(i).left(7));
+    return scales;
+}
+
+Zoreduv::FillerConditions Zoreduv::fillersActive() const
+{
+    return ms_pImpl->input().fillersActive();
+}
+
+void Zoreduv::setFillersActive(FillerConditions fillers)
+{
+    ms_pImpl->input().setFillersActive(fillers);
+}
+
+QList<Qt::KeyboardModifiers> Zoreduv::allowedNoteModifiers() const
+{
+    return ms_pImpl->input().allowedNoteModifiers();
+}
+
+void Zoreduv::setAllowedNoteModifiers(const QList<Qt::KeyboardModifiers>& modifiers)
+{
+    ms_pImpl->input().setAllowedNoteModifiers(modifiers);
+}
+
+ClavAlteration Zoreduv::clavAlteration() const
+{
+    return ms_pImpl->input().clavAlteration();
+}
+
+void Zoreduv::setClavAlteration(const ClavAlteration& alteration)
+{
+    ms_pImpl->input().setClavAlteration(alteration);
+}
+
 int Zoreduv::intDurToStep(int n)
 {
     int step = 0;
@@ -87,7 +304,62 @@ int Zoreduv::intDurToStep(int n)
     return step;
 }
 
-QString Zoreduv::version()
+int Zoreduv::stepToIntDur(STEP step)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(9).arg(1).arg(12).arg(0);
+    const int s = qBound(0, int(step), 8);
+    return 1 << s;
+}
+
+// ---- host signals
+
+QObject* Zoreduv::qobj() const
+{
+    return ms_pImpl->site();
+}
+
+void Zoreduv::stopChord()
+{
+    emit ms_pImpl->site()->si_stopChord();
+}
+
+void Zoreduv::midiOutCmd(int cmd, int val1, int val2, int val3)
+{
+    emit ms_pImpl->site()->si_midiOutCmd(cmd, val1, val2, val3);
+}
+
+// ---- services
+
+bool Zoreduv::clipboardHasNotes() const
+{
+    return ms_pImpl->clipboardHasNotes();
+}
+
+bool Zoreduv::clipboardHasSections() const
+{
+    return ms_pImpl->clipboardHasSections();
+}
+
+ZoreduvColors Zoreduv::colors() const
+{
+    return ms_pImpl->colors();
+}
+
+void Zoreduv::setColors(const ZoreduvColors& colors)
+{
+    ms_pImpl->setColors(colors);
+}
+
+int Zoreduv::SMuFLToMorIndex(QChar c)
+{
+    return SMuFLCodeTable::SMuFLToMorIndex(c);
+}
+
+QChar Zoreduv::morToSMuFL(QChar c)
+{
+    return SMuFLCodeTable::morToSMuFL(c);
+}
+
+void Zoreduv::setIcon(ZoreduvIcon id, const QIcon& icon)
+{
+    ms_pImpl->setIcon(id, icon);
 }

@@ -2,14 +2,24 @@
 
 #include "zoreduv_global.h"
 
+#include <QChar>
+#include <QFlags>
+#include <QList>
+#include <QMetaType>
 #include <QString>
+#include <QStringList>
 
+class ClavAlteration;
+class QIcon;
+class QObject;
+class ZoreduvColors;
 class ZoreduvImpl;
+class ZoreduvPropsGeneral;
 
 // Entry point of the score library. The facade holds no data of its own:
 // every instance forwards to the one library-wide implementation. The first
 // instance of the process creates it, the last one destroys it. Create and
-// destroy instances on the GUI thread only.
+// destroy instances on the GUI thread only, after the QApplication exists.
 class ZOREDUV_EXPORT Zoreduv
 {
 public:
@@ -23,6 +33,43 @@ public:
         SpecialDirScriptExtRoot = 5  // root of the Python extension scripts ("py-ext")
     };
 
+    // Duration steps by halving; the keyboard handler also uses -1 (breve).
+    enum STEP {
+        STEP_BREVE = -1,
+        STEP_WHOLE = 0,
+        STEP_HALF = 1,
+        STEP_QUARTER = 2,
+        STEP_EIGHTH = 3,
+        STEP_16TH = 4,
+        STEP_32ND = 5,
+        STEP_64TH = 6,
+        STEP_128TH = 7,
+        STEP_256TH = 8
+    };
+
+    // Where editing operations keep the voices in step with filler rests.
+    enum FillerCondition {
+        FillerOnInsert = 0x01,        // note insertion and pasting keep the other voices in step
+        FillerOnInsertOwn = 0x02,     // note insertion
+        FillerOnDelete = 0x04,        // deleting objects
+        FillerOnNewVoice = 0x08,      // a new voice is filled with rests
+        FillerOnDoubleHalf = 0x10     // doubling or halving note values
+    };
+    Q_DECLARE_FLAGS(FillerConditions, FillerCondition)
+
+    // The two standard icons the library draws with.
+    enum ZoreduvIcon {
+        ZoreduvIconHandle = 0,     // handles of zoom-independent items
+        ZoreduvIconCollision = 1   // collision marks
+    };
+
+    // Why the library asks the host to sound a chord.
+    enum PlayChordReason {
+        PlayChordOther = 0,
+        PlayChordInput = 1,    // a chord was entered
+        PlayChordRepeat = 2    // a chord was repeated
+    };
+
     Zoreduv();
     explicit Zoreduv(const QString& language);
     Zoreduv(const QString& language, const QString& pluginsDir);
@@ -32,6 +79,10 @@ public:
     // Assigning one facade to another changes nothing.
     Zoreduv& operator=(const Zoreduv& other);
 
+    // Number of living facade instances (0 when the library is not set up).
+    static int instanceCount() { return ms_nNumInst; }
+
+    // ---- identity, folders, logging, versions
     // The name of the creating software that saved scores carry.
     QString encodingSoftware() const;
     void setEncodingSoftware(const QString& software);
@@ -45,15 +96,80 @@ public:
     QString language() const;
     QString pluginsDir() const;
 
+    // The library's trace flag (the argument is not used).
+    bool isExtendedLogging(bool unused = false) const;
+    void setExtendedLogging(bool on);
+
+    static QString version();          // "9.1.12.0"
+    static QString maxMvnxVersion();   // highest score-format version written
+    static QString quazipVersion();
+    // Versions of the outside plug-ins; empty when not loaded.
+    QString xpdfVersion() const;
+    QString dezivudozVersion() const;
+
+    // Text of the last failure of an entry point.
+    QString lastError() const;
+    // MIME type of a file by its extension; empty when unknown.
+    static QString mimeTypeForFile(const QString& fileName);
+
+    // ---- styles
+    void initStyles();
+    QStringList styleNames() const;
+    ZoreduvPropsGeneral propsGeneral() const;
+    void setPropsGeneral(const ZoreduvPropsGeneral& props);
+
+    // ---- note input
+    int curDuration(int level = 0) const;
+    void setCurDuration(STEP step);
+    int dotState() const;
+    void setDotState(int kind);
+    int curAlteration() const;
+    void setCurAlteration(int alteration);
+    int octaveShift() const;
+    void setOctaveShift(int shift);
+    int keyboardShift() const;
+    QString keyboardMessage() const;
+    bool chordMode() const;
+    void setChordMode(bool on);
+    bool mouseMode() const;
+    void setMouseMode(bool on);
+    bool tinkleMode() const;
+    void setTinkleMode(bool on);
+    bool durationScale() const;
+    void setDurationScale(bool on);
+    int noteScale() const;
+    void setNoteScale(int scale);
+    // The note-name keys (seven characters) of the six note scales.
+    static QStringList noteScales();
+    FillerConditions fillersActive() const;
+    void setFillersActive(FillerConditions fillers);
+    QList<Qt::KeyboardModifiers> allowedNoteModifiers() const;
+    void setAllowedNoteModifiers(const QList<Qt::KeyboardModifiers>& modifiers);
+    ClavAlteration clavAlteration() const;
+    void setClavAlteration(const ClavAlteration& alteration);
+
     // Duration step of an integer note value: the number of halvings down
     // to 1 (1 gives 0, 4 gives 2, 128 gives 7), at most 8; 0 for n <= 1.
     static int intDurToStep(int n);
+    // 2 to the power of the step, the step limited to 0 … 8.
+    static int stepToIntDur(STEP step);
 
-    // The library's version text.
-    static QString version();
+    // ---- host signals
+    // The library's signal object, for connecting to its signals.
+    QObject* qobj() const;
+    void stopChord();
+    void midiOutCmd(int cmd, int val1, int val2, int val3);
 
-    // Number of living facade instances (0 when the library is not set up).
-    static int instanceCount() { return ms_nNumInst; }
+    // ---- services
+    bool clipboardHasNotes() const;
+    bool clipboardHasSections() const;
+    ZoreduvColors colors() const;
+    void setColors(const ZoreduvColors& colors);
+    // Map between the music font's symbol index and SMuFL code points.
+    static int SMuFLToMorIndex(QChar c);
+    static QChar morToSMuFL(QChar c);
+    // Replaces one of the two standard icons.
+    void setIcon(ZoreduvIcon id, const QIcon& icon);
 
 private:
     void attach(const QString& language, const QString& pluginsDir);
@@ -61,3 +177,6 @@ private:
     static ZoreduvImpl* ms_pImpl;
     static int ms_nNumInst;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Zoreduv::FillerConditions)
+Q_DECLARE_METATYPE(Zoreduv::PlayChordReason)

@@ -1,25 +1,119 @@
 #include "core/ZoreduvImpl.h"
 
-#include "core/Zoreduv.h"
+#include "core/ClavAlteration.h"
+#include "core/DezivudozInterface.h"
+#include "core/MusicFontRegistry.h"
+#include "core/PaperSizes.h"
+#include "core/ScoreSoundChord.h"
+#include "core/SymbolAlignment.h"
+#include "core/XpdfInterface.h"
+#include "core/ZoreduvClipboard.h"
+#include "core/ZoreduvInputState.h"
+#include "core/ZoreduvPluginLoader.h"
+#include "core/ZoreduvPropsGeneral.h"
+#include "core/ZoreduvStyleRegistry.h"
+#include "view/ZoreduvQObjSite.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTranslator>
+
+#include <algorithm>
 
 ZoreduvImpl* ZoreduvImpl::s_instance = nullptr;
+bool ZoreduvImpl::s_extendedLogging = false;
 
 ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
 {
+    qRegisterMetaType<ClavAlteration>("ClavAlteration");
+    qRegisterMetaType<ScoreSoundChord>("ScoreSoundChord");
+    qRegisterMetaType<Zoreduv::PlayChordReason>("Zoreduv::PlayChordReason");
+
+    m_site.reset(new ZoreduvQObjSite);
     s_instance = this;
+
+    m_environment = QProcessEnvironment::systemEnvironment();
     m_language = language;
     m_pluginsDir = pluginsDir;
+
+    installTranslators();
+
+    // Both standard icons start as the style's warning icon.
+    QIcon warning;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    m_icons = QVector<QIcon>(2, warning);
+
+    m_fonts.reset(new MusicFontRegistry);
+    m_styles.reset(new ZoreduvStyleRegistry(m_fonts.get()));
+    m_styles->resetPropsGeneral();
+    m_input.reset(new ZoreduvInputState(m_site.get()));
+
     m_encodingSoftware = QStringLiteral("Zoreduv ") + Zoreduv::version();
+    m_colors = ZoreduvColors();
+    initDisplay();
+    m_paperSizes.reset(new PaperSizes);
+
     initSpecialDirs();
+
+    m_styles->setOldSettingsFile(oldSettingsFile());
+    m_styles->initStyles();
+
+    m_plugins.reset(new ZoreduvPluginLoader);
+    loadPlugin();
 }
 
 ZoreduvImpl::~ZoreduvImpl()
 {
+    m_fonts.reset();     // removes the registered fonts
+    m_plugins.reset();   // deletes the PDF plug-in's instance
+    removeTranslators();
+    m_input.reset();
+    m_site.reset();
     s_instance = nullptr;
+}
+
+void ZoreduvImpl::installTranslators()
+{
+    if (m_language == QLatin1String("de"))
+        return;
+    // The texts of the library are German; "un" uses the "us" translation.
+    const QString code = m_language == QLatin1String("un") ? QStringLiteral("us") : m_language;
+    m_translator.reset(new QTranslator);
+    m_translator->load(QStringLiteral(":/zoreduv/transl/zoreduv_%1.qm").arg(code));
+    QCoreApplication::installTranslator(m_translator.get());
+    m_translatorVezEdaviv.reset(new QTranslator);
+    m_translatorVezEdaviv->load(QStringLiteral(":/vezEdaviv/transl/vezEdaviv_%1.qm").arg(code));
+    QCoreApplication::installTranslator(m_translatorVezEdaviv.get());
+}
+
+void ZoreduvImpl::removeTranslators()
+{
+    if (QCoreApplication::instance()) {
+        if (m_translator)
+            QCoreApplication::removeTranslator(m_translator.get());
+        if (m_translatorVezEdaviv)
+            QCoreApplication::removeTranslator(m_translatorVezEdaviv.get());
+    }
+    m_translator.reset();
+    m_translatorVezEdaviv.reset();
+}
+
+void ZoreduvImpl::initDisplay()
+{
+    m_viewDrawing = true;
+    m_cornerRadius = 40.0;
+    double dpi = 96.0;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dpi = screen->logicalDotsPerInch();
+    m_screenScale = dpi / 2540.0;
+    m_handleSize = 90;
+    m_handlePixelSize = std::max(4, qRound(dpi * 4.0 / 96.0));
 }
 
 void ZoreduvImpl::initSpecialDirs()
@@ -52,4 +146,244 @@ void ZoreduvImpl::setSpecialDir(int dir, const QString& path)
     if (dir < 0 || dir >= specialDirCount)
         return;
     m_specialDirs[dir] = path;
+    if (dir == Zoreduv::SpecialDirConfigData && m_styles)
+        m_styles->setOldSettingsFile(oldSettingsFile());
+}
+
+QString ZoreduvImpl::oldSettingsFile() const
+{
+    return specialDir(Zoreduv::SpecialDirConfigData) + QStringLiteral("/zovadav.dat");
+}
+
+// ---- plug-ins
+
+void ZoreduvImpl::loadPlugin()
+{
+    m_plugins->load(m_pluginsDir, m_language);
+}
+
+XpdfInterface* ZoreduvImpl::xpdf() const
+{
+    return m_plugins->xpdf();
+}
+
+DezivudozInterface* ZoreduvImpl::dezivudoz() const
+{
+    return m_plugins->dezivudoz();
+}
+
+QString ZoreduvImpl::xpdfVersion() const
+{
+    return xpdf() ? xpdf()->version() : QString();
+}
+
+QString ZoreduvImpl::dezivudozVersion() const
+{
+    return dezivudoz() ? dezivudoz()->version() : QString();
+}
+
+// ---- styles
+
+QStringList ZoreduvImpl::fixedStyleNames() const
+{
+    return ZoreduvStyleRegistry::fixedStyleNames();
+}
+
+void ZoreduvImpl::getFixedStyle(unsigned index, ScoreStyleData* style) const
+{
+    ZoreduvStyleRegistry::getFixedStyle(index, style);
+}
+
+void ZoreduvImpl::getLegacyFixedStyle(unsigned index, ScoreStyleData* style) const
+{
+    ZoreduvStyleRegistry::getLegacyFixedStyle(index, style);
+}
+
+int ZoreduvImpl::legacyFixedStyleIndex(const ScoreStyleData& style) const
+{
+    return ZoreduvStyleRegistry::legacyFixedStyleIndex(style);
+}
+
+bool ZoreduvImpl::isFixedStyle(const ScoreStyleData& style) const
+{
+    return ZoreduvStyleRegistry::isFixedStyle(style);
+}
+
+bool ZoreduvImpl::getLegacyStyle(const QString& name, ScoreStyleData* style, QVector<QRect>* boxes) const
+{
+    return m_styles->getLegacyStyle(name, style, boxes);
+}
+
+void ZoreduvImpl::getStyle(const QString& name, ScoreStyleData* style, QVector<QRect>* boxes) const
+{
+    m_styles->getStyle(name, style, boxes);
+}
+
+void ZoreduvImpl::LoadStyle(int index)
+{
+    m_styles->LoadStyle(index);
+}
+
+void ZoreduvImpl::getStyleByIndex(int index, ScoreStyleData* style, QVector<QRect>* boxes) const
+{
+    m_styles->getStyleByIndex(index, style, boxes);
+}
+
+int ZoreduvImpl::indexOfStyle(const ScoreStyleData& style) const
+{
+    return m_styles->indexOfStyle(style);
+}
+
+void ZoreduvImpl::loadStyleList()
+{
+    m_styles->loadStyleList();
+}
+
+void ZoreduvImpl::initStyles()
+{
+    m_styles->initStyles();
+}
+
+QStringList ZoreduvImpl::styleNames() const
+{
+    return m_styles->styleNames();
+}
+
+const ZoreduvPropsGeneral& ZoreduvImpl::propsGeneral() const
+{
+    return m_styles->propsGeneral();
+}
+
+void ZoreduvImpl::setPropsGeneral(const ZoreduvPropsGeneral& props)
+{
+    m_styles->setPropsGeneral(props);
+}
+
+const QVector<QRect>& ZoreduvImpl::referenceGlyphBoxes() const
+{
+    return m_styles->referenceGlyphBoxes();
+}
+
+// ---- note input
+
+void ZoreduvImpl::setKeyboardShift(int shift)
+{
+    m_input->setKeyboardShift(shift);
+}
+
+void ZoreduvImpl::setKeyboardMessage(const QString& message)
+{
+    m_input->setKeyboardMessage(message);
+}
+
+// ---- fonts and symbols
+
+bool ZoreduvImpl::isMusicFontFamily(const QString& family) const
+{
+    return m_fonts->musicFamilies().contains(family, Qt::CaseInsensitive);
+}
+
+bool ZoreduvImpl::isSMuFLFont(const QString& name) const
+{
+    // The styles of open score documents join the decision once documents exist.
+    return SymbolAlignment::isSMuFLFont(name, m_styles->propsGeneral().styles, QList<ScoreStyleData>(),
+                                        m_environment);
+}
+
+QPoint ZoreduvImpl::symbolOffset(const ScoreStyleData& style, const QVector<QRect>& boxes, int glyph) const
+{
+    return SymbolAlignment::symbolOffset(style, boxes, m_styles->referenceGlyphBoxes(), glyph);
+}
+
+// ---- display
+
+void ZoreduvImpl::setColors(const ZoreduvColors& colors)
+{
+    if (colors == m_colors)
+        return;
+    m_colors = colors;
+}
+
+QIcon ZoreduvImpl::iconById(Zoreduv::ZoreduvIcon id) const
+{
+    return m_icons.value(int(id));
+}
+
+void ZoreduvImpl::setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon)
+{
+    if (int(id) < 0 || int(id) >= m_icons.size())
+        return;
+    m_icons[int(id)] = icon;
+}
+
+// ---- clipboard
+
+bool ZoreduvImpl::clipboardHasNotes() const
+{
+    return ZoreduvClipboard::hasNotes();
+}
+
+bool ZoreduvImpl::clipboardHasSections() const
+{
+    return ZoreduvClipboard::hasSections();
+}
+
+bool ZoreduvImpl::clipboardHasDrawObjs() const
+{
+    return ZoreduvClipboard::hasDrawObjs();
+}
+
+bool ZoreduvImpl::clipboardHasImage() const
+{
+    return ZoreduvClipboard::hasImage();
+}
+
+bool ZoreduvImpl::clipboardSvgFormat(QString* format, QString* suffix) const
+{
+    return ZoreduvClipboard::svgFormat(format, suffix);
+}
+
+// ---- paper sizes
+
+QSize ZoreduvImpl::PaperSize(int id, std::string* name)
+{
+    return PaperSizes::PaperSize(id, name);
+}
+
+int ZoreduvImpl::PageSizeIdFromName(const std::string& name)
+{
+    return PaperSizes::PageSizeIdFromName(name);
+}
+
+void ZoreduvImpl::GetPrinterSizeOffset(QSize* paperSize, QPoint* printableOffset, QSize* resolution,
+                                       QPrinter* printer)
+{
+    m_paperSizes->GetPrinterSizeOffset(paperSize, printableOffset, resolution, printer);
+}
+
+QSize ZoreduvImpl::GetPaperSize(std::string* name)
+{
+    return m_paperSizes->GetPaperSize(name);
+}
+
+QString ZoreduvImpl::mimeTypeForFile(const QString& fileName)
+{
+    static const struct {
+        const char* extension;
+        const char* type;
+    } types[] = {
+        { ".mvnx", "application/mvnx" },
+        { ".mor", "application/mor" },
+        { ".mid", "audio/midi" },
+        { ".midi", "audio/midi" },
+        { ".musicxml", "application/vnd.recordare.musicxml+xml" },
+        { ".xml", "application/vnd.recordare.musicxml+xml" },
+        { ".mxl", "application/vnd.recordare.musicxml" },
+        { ".pdf", "application/pdf" },
+    };
+    for (const auto& t : types) {
+        if (fileName.endsWith(QLatin1String(t.extension), Qt::CaseInsensitive))
+            return QString::fromLatin1(t.type);
+    }
+    return QString();
 }

@@ -1,11 +1,38 @@
 #pragma once
 
+#include "core/ZoreduvColors.h"
+#include "core/Zoreduv.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <string>
+
+class ClavAlteration;
+class DezivudozInterface;
+class MusicFontRegistry;
+class PaperSizes;
+class QPrinter;
+class QTranslator;
+class ScoreStyleData;
+class XpdfInterface;
+class ZoreduvInputState;
+class ZoreduvPluginLoader;
+class ZoreduvPropsGeneral;
+class ZoreduvQObjSite;
+class ZoreduvStyleRegistry;
 
 // The library-wide state behind every Zoreduv facade. Exactly one exists
 // while at least one facade lives; library code that does not go through
-// the facade reaches it through instance().
+// the facade reaches it through instance(). GUI thread only.
 class ZoreduvImpl
 {
 public:
@@ -17,24 +44,128 @@ public:
 
     static ZoreduvImpl* instance() { return s_instance; }
 
+    // ---- identity and folders
     QString language() const { return m_language; }
     QString pluginsDir() const { return m_pluginsDir; }
-
     QString encodingSoftware() const { return m_encodingSoftware; }
     void setEncodingSoftware(const QString& software) { m_encodingSoftware = software; }
-
     QString specialDir(int dir) const;
     void setSpecialDir(int dir, const QString& path);
-
     static constexpr int specialDirCount = 6;
+    const QProcessEnvironment& environment() const { return m_environment; }
+
+    static bool isExtendedLogging() { return s_extendedLogging; }
+    static void setExtendedLogging(bool on) { s_extendedLogging = on; }
+
+    QString lastError() const { return m_lastError; }
+    void setLastError(const QString& text) { m_lastError = text; }
+
+    // ---- plug-ins
+    void loadPlugin();
+    XpdfInterface* xpdf() const;
+    DezivudozInterface* dezivudoz() const;
+    QString xpdfVersion() const;
+    QString dezivudozVersion() const;
+
+    // ---- styles
+    ZoreduvStyleRegistry& styles() { return *m_styles; }
+    const ZoreduvStyleRegistry& styles() const { return *m_styles; }
+    QStringList fixedStyleNames() const;
+    void getFixedStyle(unsigned index, ScoreStyleData* style) const;
+    void getLegacyFixedStyle(unsigned index, ScoreStyleData* style) const;
+    int legacyFixedStyleIndex(const ScoreStyleData& style) const;
+    bool isFixedStyle(const ScoreStyleData& style) const;
+    bool getLegacyStyle(const QString& name, ScoreStyleData* style, QVector<QRect>* boxes) const;
+    void getStyle(const QString& name, ScoreStyleData* style, QVector<QRect>* boxes) const;
+    void LoadStyle(int index);
+    void getStyleByIndex(int index, ScoreStyleData* style, QVector<QRect>* boxes) const;
+    int indexOfStyle(const ScoreStyleData& style) const;
+    void loadStyleList();
+    void initStyles();
+    QStringList styleNames() const;
+    const ZoreduvPropsGeneral& propsGeneral() const;
+    void setPropsGeneral(const ZoreduvPropsGeneral& props);
+    const QVector<QRect>& referenceGlyphBoxes() const;
+
+    // ---- note input and host signals
+    ZoreduvInputState& input() { return *m_input; }
+    const ZoreduvInputState& input() const { return *m_input; }
+    ZoreduvQObjSite* site() const { return m_site.get(); }
+    void setKeyboardShift(int shift);
+    void setKeyboardMessage(const QString& message);
+
+    // ---- fonts and symbols
+    const MusicFontRegistry& fonts() const { return *m_fonts; }
+    bool isMusicFontFamily(const QString& family) const;
+    bool isSMuFLFont(const QString& name) const;
+    QPoint symbolOffset(const ScoreStyleData& style, const QVector<QRect>& boxes, int glyph) const;
+
+    // ---- display
+    const ZoreduvColors& colors() const { return m_colors; }
+    void setColors(const ZoreduvColors& colors);
+    QIcon iconById(Zoreduv::ZoreduvIcon id) const;
+    void setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon);
+    bool viewDrawing() const { return m_viewDrawing; }
+    void setViewDrawing(bool on) { m_viewDrawing = on; }
+    double cornerRadius() const { return m_cornerRadius; }
+    double screenScale() const { return m_screenScale; }
+    int handleSize() const { return m_handleSize; }
+    int handlePixelSize() const { return m_handlePixelSize; }
+    int undoLimit() const { return m_undoLimit; }
+    bool readWarnings() const { return m_readWarnings; }
+    bool tempoDisplay() const { return m_tempoDisplay; }
+
+    // ---- clipboard
+    bool clipboardHasNotes() const;
+    bool clipboardHasSections() const;
+    bool clipboardHasDrawObjs() const;
+    bool clipboardHasImage() const;
+    bool clipboardSvgFormat(QString* format, QString* suffix) const;
+
+    // ---- paper sizes
+    static QSize PaperSize(int id, std::string* name = nullptr);
+    static int PageSizeIdFromName(const std::string& name);
+    void GetPrinterSizeOffset(QSize* paperSize, QPoint* printableOffset, QSize* resolution,
+                              QPrinter* printer = nullptr);
+    QSize GetPaperSize(std::string* name);
+
+    static QString mimeTypeForFile(const QString& fileName);
 
 private:
     void initSpecialDirs();
+    void installTranslators();
+    void removeTranslators();
+    void initDisplay();
+    QString oldSettingsFile() const;
 
     static ZoreduvImpl* s_instance;
+    static bool s_extendedLogging;
 
+    std::unique_ptr<ZoreduvQObjSite> m_site;
+    QProcessEnvironment m_environment;
     QString m_language;
     QString m_pluginsDir;
     QString m_encodingSoftware;
     QStringList m_specialDirs;
+    QString m_lastError;
+
+    std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_translatorVezEdaviv;
+
+    QVector<QIcon> m_icons;
+    std::unique_ptr<MusicFontRegistry> m_fonts;
+    std::unique_ptr<ZoreduvStyleRegistry> m_styles;
+    std::unique_ptr<ZoreduvInputState> m_input;
+    std::unique_ptr<ZoreduvPluginLoader> m_plugins;
+    std::unique_ptr<PaperSizes> m_paperSizes;
+
+    ZoreduvColors m_colors;
+    bool m_viewDrawing = true;
+    double m_cornerRadius = 40.0;
+    double m_screenScale = 96.0 / 2540.0;
+    int m_handleSize = 90;
+    int m_handlePixelSize = 4;
+    int m_undoLimit = 100;
+    bool m_readWarnings = false;
+    bool m_tempoDisplay = true;
 };

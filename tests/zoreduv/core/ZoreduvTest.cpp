@@ -1,6 +1,7 @@
 #include "core/Zoreduv.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,44 @@ TEST(Zoreduv, FirstInstanceSetsUpTheLibraryAndTheLastTearsItDown)
     EXPECT_EQ(fresh.encodingSoftware(), QStringLiteral("Zoreduv 9.1.12.0"));
 }
 
+TEST(Zoreduv, FacadesShareOneSignalSiteThatDiesWithTheLastFacade)
+{
+    ASSERT_EQ(Zoreduv::instanceCount(), 0);
+    QPointer<QObject> site;
+    {
+        auto first = std::make_unique<Zoreduv>();
+        Zoreduv second(QStringLiteral("en"));
+        site = first->qobj();
+        ASSERT_FALSE(site.isNull());
+        EXPECT_EQ(second.qobj(), site.data());
+
+        // State set through one facade is seen through the other.
+        second.setChordMode(true);
+        EXPECT_TRUE(first->chordMode());
+
+        first.reset();
+        EXPECT_FALSE(site.isNull()) << "a remaining facade keeps the library alive";
+        EXPECT_TRUE(second.chordMode());
+    }
+    EXPECT_TRUE(site.isNull()) << "the last facade deletes the implementation";
+    EXPECT_EQ(Zoreduv::instanceCount(), 0);
+
+    // A new library starts with a fresh input state.
+    Zoreduv fresh;
+    EXPECT_FALSE(fresh.chordMode());
+}
+
+TEST(Zoreduv, ExtendedLoggingIgnoresItsArgument)
+{
+    Zoreduv lib;
+    lib.setExtendedLogging(true);
+    EXPECT_TRUE(lib.isExtendedLogging(false));
+    EXPECT_TRUE(lib.isExtendedLogging(true));
+    lib.setExtendedLogging(false);
+    EXPECT_FALSE(lib.isExtendedLogging(true));
+    EXPECT_FALSE(lib.isExtendedLogging());
+}
+
 TEST(Zoreduv, SpecialFolders)
 {
     Zoreduv lib;
@@ -69,4 +108,23 @@ TEST(Zoreduv, IntegerNoteValueToDurationStep)
                   { 256, 8 }, { 1000, 8 }, { -4, 0 } };
     for (const auto& c : cases)
         EXPECT_EQ(Zoreduv::intDurToStep(c.value), c.step) << c.value;
+}
+
+TEST(Zoreduv, DurationStepToIntegerNoteValue)
+{
+    const struct {
+        int step;
+        int value;
+    } cases[] = { { -1, 1 }, { 0, 1 }, { 1, 2 }, { 2, 4 }, { 7, 128 }, { 8, 256 }, { 9, 256 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(Zoreduv::stepToIntDur(Zoreduv::STEP(c.step)), c.value) << c.step;
+    for (int step = 0; step <= 8; ++step)
+        EXPECT_EQ(Zoreduv::intDurToStep(Zoreduv::stepToIntDur(Zoreduv::STEP(step))), step);
+}
+
+TEST(Zoreduv, VersionTexts)
+{
+    EXPECT_EQ(Zoreduv::version(), QStringLiteral("9.1.12.0"));
+    EXPECT_EQ(Zoreduv::maxMvnxVersion(), QStringLiteral("5.2"));
+    EXPECT_FALSE(Zoreduv::quazipVersion().isEmpty());
 }

@@ -1,0 +1,8 @@
+#include "view/ZoreduvQObjSite.h"
+
+ZoreduvQObjSite::ZoreduvQObjSite()
+    : QObject(nullptr)
+{
+}
+
+ZoreduvQObjSite::~ZoreduvQObjSite() = default;
