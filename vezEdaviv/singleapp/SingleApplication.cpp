@@ -124,7 +124,7 @@ QByteArray SingleApplicationPrivate::connectionMessage(const QString& key, char 
     return message;
 }
 
-void SingleApplicationPrivate::becomeFirst(bool resetCount)
+void SingleApplicationPrivate::becomeFirst(bool resetCount, bool blockLocked)
 {
     QLocalServer::removeServer(instanceKey);
     server = new QLocalServer(this);
@@ -133,13 +133,15 @@ void SingleApplicationPrivate::becomeFirst(bool resetCount)
     server->listen(instanceKey);
     connect(server, &QLocalServer::newConnection, this, &SingleApplicationPrivate::slotConnectionEstablished);
 
-    // The caller may already hold the lock; QSharedMemory's lock is then taken.
-    block->lock();
+    // The caller may already hold the lock; it then also releases it.
+    if (!blockLocked)
+        block->lock();
     InstanceBlock* data = blockData(block);
     if (resetCount)
         data->furtherCount = 0;
     data->firstRunning = 1;
-    block->unlock();
+    if (!blockLocked)
+        block->unlock();
     instanceNumber = 0;
 }
 
@@ -298,7 +300,7 @@ void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
         d->block->lock();
         InstanceBlock* data = blockData(d->block);
         if (data->firstRunning == 0) {
-            d->becomeFirst(false);
+            d->becomeFirst(false, true);
             d->block->unlock();
             return;
         }
@@ -314,7 +316,7 @@ void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
                 data->furtherCount = previousCount;
                 delete d->client;
                 d->client = nullptr;
-                d->becomeFirst(false);
+                d->becomeFirst(false, true);
             }
             d->block->unlock();
             return;

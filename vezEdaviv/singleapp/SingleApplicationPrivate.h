@@ -29,7 +29,7 @@ public:
     static QByteArray checksumDigits(quint16 checksum);
     static QByteArray connectionMessage(const QString& key, char kind, quint32 instanceNumber);
 
-    void becomeFirst(bool resetCount);
+    void becomeFirst(bool resetCount, bool blockLocked = false);
     bool connectToFirst(int timeoutMs, char kind);
 
     QSharedMemory* block = nullptr;
