@@ -13,9 +13,9 @@
 Gui* Gui::s_instance = nullptr;
 
 namespace {
-constexpr int kAfterInit1Ms = 500;
-constexpr int kAfterInit2Ms = 200;
-constexpr int kAfterInit3Ms = 2000;
+constexpr int kGuiAfterInit1Ms = 500;
+constexpr int kGuiAfterInit2Ms = 200;
+constexpr int kGuiAfterInit3Ms = 2000;
 } // namespace
 
 Gui::Gui()
@@ -35,7 +35,7 @@ Gui::Gui()
         connect(kernel, &Kernel::si_createBackgrWorkGroup, this, &Gui::on_createBackgrWorkGroup);
     }
 
-    QTimer::singleShot(kAfterInit1Ms, this, &Gui::on_afterInit1);
+    QTimer::singleShot(kGuiAfterInit1Ms, this, &Gui::on_afterInit1);
 }
 
 Gui::~Gui()
@@ -62,7 +62,7 @@ void Gui::writeSettings()
 
 void Gui::on_afterInit1()
 {
-    QTimer::singleShot(kAfterInit2Ms, this, &Gui::on_afterInit2);
+    QTimer::singleShot(kGuiAfterInit2Ms, this, &Gui::on_afterInit2);
 }
 
 void Gui::on_afterInit2()
@@ -76,7 +76,7 @@ void Gui::on_afterInit2()
     }
     if (app)
         connect(app, &App::si_fileOpen, this, &Gui::on_fileOpen, Qt::UniqueConnection);
-    QTimer::singleShot(kAfterInit3Ms, this, &Gui::on_afterInit3);
+    QTimer::singleShot(kGuiAfterInit3Ms, this, &Gui::on_afterInit3);
 }
 
 void Gui::on_afterInit3()

@@ -6,7 +6,7 @@
 
 namespace {
 
-double clamp01(double x)
+double backgrWorkClamp01(double x)
 {
     if (std::isnan(x))
         return 0.0;
@@ -14,10 +14,10 @@ double clamp01(double x)
 }
 
 // Clamps both ends to 0..1 and orders them.
-void orderedUnit(double& a, double& b)
+void backgrWorkOrderedUnit(double& a, double& b)
 {
-    a = clamp01(a);
-    b = clamp01(b);
+    a = backgrWorkClamp01(a);
+    b = backgrWorkClamp01(b);
     if (a > b)
         std::swap(a, b);
 }
@@ -26,7 +26,7 @@ void orderedUnit(double& a, double& b)
 
 bool CBackgrWorkProt::setProgress(double x)
 {
-    m_current = m_from + (m_to - m_from) * clamp01(x);
+    m_current = m_from + (m_to - m_from) * backgrWorkClamp01(x);
     return progress(m_current);
 }
 
@@ -43,7 +43,7 @@ void CBackgrWorkProt::getRange(double& from, double& to) const
 
 void CBackgrWorkProt::setRange(double a, double b)
 {
-    orderedUnit(a, b);
+    backgrWorkOrderedUnit(a, b);
     m_from = a;
     m_to = b;
 }
@@ -52,15 +52,15 @@ void CBackgrWorkProt::setStepRange(int step, int count, double a, double b)
 {
     const int n = std::max(count, 1);
     const int i = std::clamp(step, 0, n - 1);
-    orderedUnit(a, b);
+    backgrWorkOrderedUnit(a, b);
     m_from = a + (b - a) * i / n;
     m_to = a + (b - a) * (i + 1) / n;
 }
 
 void CBackgrWorkProt::setSubRange(double subFrom, double subTo, double a, double b)
 {
-    orderedUnit(subFrom, subTo);
-    orderedUnit(a, b);
+    backgrWorkOrderedUnit(subFrom, subTo);
+    backgrWorkOrderedUnit(a, b);
     m_from = a + (b - a) * subFrom;
     m_to = a + (b - a) * subTo;
 }

@@ -13,30 +13,40 @@ namespace {
 
 // Stored size of a QColor in QDataStream format: colour-model byte, alpha, red, green,
 // blue and padding as 16-bit values.
-constexpr qint64 kColorBytes = 1 + 5 * 2;
+constexpr qint64 kSerializerColorBytes = 1 + 5 * 2;
 
 // Bound for element counts read from a sequential device, whose remaining
 // length is unknown (bytesAvailable() only tells what is buffered right now).
-constexpr qint64 kSequentialByteCap = qint64(256) * 1024 * 1024;
+constexpr qint64 kSerializerSequentialByteCap = qint64(256) * 1024 * 1024;
 
 // Sets the stream's float precision for the lifetime of the object and puts
 // the previous setting back afterwards.
-class PrecisionScope
+class SerializerPrecisionScope
 {
 public:
-    PrecisionScope(QDataStream& stream, QDataStream::FloatingPointPrecision precision)
+    SerializerPrecisionScope(QDataStream& stream, QDataStream::FloatingPointPrecision precision)
         : m_stream(stream), m_saved(stream.floatingPointPrecision())
     {
         m_stream.setFloatingPointPrecision(precision);
     }
-    ~PrecisionScope() { m_stream.setFloatingPointPrecision(m_saved); }
-    PrecisionScope(const PrecisionScope&) = delete;
-    PrecisionScope& operator=(const PrecisionScope&) = delete;
+    ~SerializerPrecisionScope() { m_stream.setFloatingPointPrecision(m_saved); }
+    SerializerPrecisionScope(const SerializerPrecisionScope&) = delete;
+    SerializerPrecisionScope& operator=(const SerializerPrecisionScope&) = delete;
 
 private:
     QDataStream& m_stream;
     QDataStream::FloatingPointPrecision m_saved;
 };
+
+// Writes or reads one value in Qt's own stream format.
+template <typename T>
+void cserializerTransfer(QDataStream& stream, bool storing, T& value)
+{
+    if (storing)
+        stream << value;
+    else
+        stream >> value;
+}
 
 } // namespace
 
@@ -137,52 +147,34 @@ void CSerializer::serInt32(int& value)
 
 void CSerializer::serFloat(float& value)
 {
-    PrecisionScope scope(*m_stream, QDataStream::SinglePrecision);
-    if (m_storing)
-        *m_stream << value;
-    else
-        *m_stream >> value;
+    SerializerPrecisionScope scope(*m_stream, QDataStream::SinglePrecision);
+    cserializerTransfer(*m_stream, m_storing, value);
 }
 
 void CSerializer::serDouble(double& value)
 {
-    PrecisionScope scope(*m_stream, QDataStream::DoublePrecision);
-    if (m_storing)
-        *m_stream << value;
-    else
-        *m_stream >> value;
+    SerializerPrecisionScope scope(*m_stream, QDataStream::DoublePrecision);
+    cserializerTransfer(*m_stream, m_storing, value);
 }
 
 void CSerializer::serString32(QString& value)
 {
-    if (m_storing)
-        *m_stream << value;
-    else
-        *m_stream >> value;
+    cserializerTransfer(*m_stream, m_storing, value);
 }
 
 void CSerializer::serByteArray(QByteArray& value)
 {
-    if (m_storing)
-        *m_stream << value;
-    else
-        *m_stream >> value;
+    cserializerTransfer(*m_stream, m_storing, value);
 }
 
 void CSerializer::serVariant(QVariant& value)
 {
-    if (m_storing)
-        *m_stream << value;
-    else
-        *m_stream >> value;
+    cserializerTransfer(*m_stream, m_storing, value);
 }
 
 void CSerializer::serMargins(QMargins& value)
 {
-    if (m_storing)
-        *m_stream << value;
-    else
-        *m_stream >> value;
+    cserializerTransfer(*m_stream, m_storing, value);
 }
 
 void CSerializer::serVersion(int& version)
@@ -253,7 +245,7 @@ qint64 CSerializer::bytesLeft() const
     if (!device)
         return 0;
     if (device->isSequential())
-        return kSequentialByteCap;
+        return kSerializerSequentialByteCap;
     return qMax<qint64>(0, device->size() - device->pos());
 }
 
@@ -359,7 +351,7 @@ bool CSerializer::serFloatVector(std::vector<float>& v)
     }
     if (!m_storing)
         v.resize(size_t(count));
-    PrecisionScope scope(*m_stream, QDataStream::SinglePrecision);
+    SerializerPrecisionScope scope(*m_stream, QDataStream::SinglePrecision);
     if (m_storing) {
         for (float x : v)
             *m_stream << x;
@@ -384,7 +376,7 @@ void CSerializer::serVector(QVector<double>& v)
     }
     if (!m_storing)
         v.resize(count);
-    PrecisionScope scope(*m_stream, QDataStream::DoublePrecision);
+    SerializerPrecisionScope scope(*m_stream, QDataStream::DoublePrecision);
     if (m_storing) {
         for (double x : qAsConst(v))
             *m_stream << x;
@@ -398,7 +390,7 @@ void CSerializer::serVector(QVector<double>& v)
 void CSerializer::serVector(QVector<QColor>& v)
 {
     int count = v.size();
-    if (!serCount(count, kColorBytes)) {
+    if (!serCount(count, kSerializerColorBytes)) {
         v.clear();
         return;
     }

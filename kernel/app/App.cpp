@@ -21,10 +21,10 @@ const char* const App::editionKey = "studio";
 
 namespace {
 
-const char* const kOrganizationDomain = "zovadav-software.example";
-const char* const kSettingsGroup = "app";
-const char* const kConfigGroup = "config";
-const char* const kLastStartedVersionKey = "lastStartedVersion";
+const char* const kAppOrganizationDomain = "zovadav-software.example";
+const char* const kAppSettingsGroup = "app";
+const char* const kAppConfigGroup = "config";
+const char* const kAppLastStartedVersionKey = "lastStartedVersion";
 
 } // namespace
 
@@ -44,7 +44,7 @@ App::App(int& argc, char** argv)
     m_fileToOpen.clear();
 
     setOrganizationName(QString::fromLatin1(organizationNameText));
-    setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
+    setOrganizationDomain(QString::fromLatin1(kAppOrganizationDomain));
     setApplicationName(applicationNameText());
 
     m_moduleDir = moduleDir(true, &m_developmentTree);
@@ -239,18 +239,18 @@ QString App::fileArgument(const QStringList& arguments)
 void App::readMySettings()
 {
     QSettings settings;
-    settings.beginGroup(QString::fromLatin1(kSettingsGroup));
-    m_config.serialize(settings, QString::fromLatin1(kConfigGroup), false);
-    m_lastStartedVersion = settings.value(QString::fromLatin1(kLastStartedVersionKey), 0).toInt();
+    settings.beginGroup(QString::fromLatin1(kAppSettingsGroup));
+    m_config.serialize(settings, QString::fromLatin1(kAppConfigGroup), false);
+    m_lastStartedVersion = settings.value(QString::fromLatin1(kAppLastStartedVersionKey), 0).toInt();
     settings.endGroup();
 }
 
 void App::writeMySettings()
 {
     QSettings settings;
-    settings.beginGroup(QString::fromLatin1(kSettingsGroup));
-    m_config.serialize(settings, QString::fromLatin1(kConfigGroup), true);
-    settings.setValue(QString::fromLatin1(kLastStartedVersionKey), startedVersion);
+    settings.beginGroup(QString::fromLatin1(kAppSettingsGroup));
+    m_config.serialize(settings, QString::fromLatin1(kAppConfigGroup), true);
+    settings.setValue(QString::fromLatin1(kAppLastStartedVersionKey), startedVersion);
     settings.endGroup();
 }
 

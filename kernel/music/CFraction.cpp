@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr qint64 kInt32Min = std::numeric_limits<qint32>::min();
-constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
+constexpr qint64 kFractionInt32Min = std::numeric_limits<qint32>::min();
+constexpr qint64 kFractionInt32Max = std::numeric_limits<qint32>::max();
 
 // Euclid's loop on magnitudes; gcd(a, 0) is a.
 quint64 gcd64(quint64 a, quint64 b)
@@ -78,7 +78,7 @@ CFraction CFraction::fromRaw(qint64 num, qint64 den)
         den = -den;
     }
     reduce(num, den);
-    if (num >= kInt32Min && num <= kInt32Max && den <= kInt32Max)
+    if (num >= kFractionInt32Min && num <= kFractionInt32Max && den <= kFractionInt32Max)
         return CFraction(Unreduced{}, qint32(num), qint32(den));
 
     // The exact value needs more than 32 bits even in lowest terms (den > 0
@@ -86,13 +86,13 @@ CFraction CFraction::fromRaw(qint64 num, qint64 den)
     // range end at the nearest bound; other values become the nearest multiple
     // of 1/D for the largest D that keeps numerator and denominator in range.
     const double value = double(num) / double(den);
-    if (value >= double(kInt32Max))
-        return CFraction(Unreduced{}, qint32(kInt32Max), 1);
-    if (value <= double(kInt32Min))
-        return CFraction(Unreduced{}, qint32(kInt32Min), 1);
-    const double maxDen = std::floor(double(den) * double(kInt32Max) / double(magnitude(num)));
-    qint64 d = qint64(qBound(1.0, maxDen, double(qMin(den, kInt32Max))));
-    qint64 n = qBound(kInt32Min, qint64(std::llround(value * double(d))), kInt32Max);
+    if (value >= double(kFractionInt32Max))
+        return CFraction(Unreduced{}, qint32(kFractionInt32Max), 1);
+    if (value <= double(kFractionInt32Min))
+        return CFraction(Unreduced{}, qint32(kFractionInt32Min), 1);
+    const double maxDen = std::floor(double(den) * double(kFractionInt32Max) / double(magnitude(num)));
+    qint64 d = qint64(qBound(1.0, maxDen, double(qMin(den, kFractionInt32Max))));
+    qint64 n = qBound(kFractionInt32Min, qint64(std::llround(value * double(d))), kFractionInt32Max);
     reduce(n, d);
     return CFraction(Unreduced{}, qint32(n), qint32(d));
 }
@@ -147,13 +147,13 @@ CFraction CFraction::operator/=(CFraction other)
 CFraction CFraction::fromDouble(double x)
 {
     const double n = roundHalfUp(x * 1536);
-    return fromRaw(clampedInteger(n, kInt32Min * 1536, kInt32Max * 1536), 1536);
+    return fromRaw(clampedInteger(n, kFractionInt32Min * 1536, kFractionInt32Max * 1536), 1536);
 }
 
 CFraction CFraction::fromDouble32(double x)
 {
     const double n = roundHalfUp(x * 32);
-    return fromRaw(clampedInteger(n, kInt32Min * 32, kInt32Max * 32), 32);
+    return fromRaw(clampedInteger(n, kFractionInt32Min * 32, kFractionInt32Max * 32), 32);
 }
 
 QString CFraction::toString(bool zeroAsPlain) const
@@ -181,7 +181,7 @@ CFraction CFraction::abs() const
 int CFraction::floorDiv(CFraction a, CFraction b)
 {
     const CFraction q = a / b;
-    return int(clampedInteger(std::floor(double(q.m_num) / double(q.m_den)), kInt32Min, kInt32Max));
+    return int(clampedInteger(std::floor(double(q.m_num) / double(q.m_den)), kFractionInt32Min, kFractionInt32Max));
 }
 
 CFraction CFraction::floorToMultiple(CFraction a, CFraction b)

@@ -18,28 +18,28 @@ namespace VezEdaviv {
 namespace {
 
 // Layout of the shared block.
-struct InstanceBlock
+struct SingleAppInstanceBlock
 {
     quint8 firstRunning;
     quint8 reserved[3];
     quint32 furtherCount;
 };
-static_assert(sizeof(InstanceBlock) == 8, "the shared block has 8 bytes");
+static_assert(sizeof(SingleAppInstanceBlock) == 8, "the shared block has 8 bytes");
 
 // Time a new connection gets to send its connection message.
-constexpr int kHandshakeTimeoutMs = 100;
+constexpr int kSingleAppHandshakeTimeoutMs = 100;
 // Most bytes delivered as one message, and most bytes one connection may
 // deliver in all before it is dropped.
-constexpr qint64 kMaxMessageChunk = 64 * 1024;
-constexpr qint64 kMaxBytesPerConnection = 1024 * 1024;
+constexpr qint64 kSingleAppMaxMessageChunk = 64 * 1024;
+constexpr qint64 kSingleAppMaxBytesPerConnection = 1024 * 1024;
 
-InstanceBlock* blockData(QSharedMemory* block)
+SingleAppInstanceBlock* singleAppBlockData(QSharedMemory* block)
 {
-    return static_cast<InstanceBlock*>(block->data());
+    return static_cast<SingleAppInstanceBlock*>(block->data());
 }
 
 // The name of the account that runs the process, from the account database.
-QString accountName()
+QString singleAppAccountName()
 {
     struct passwd pwd;
     struct passwd* result = nullptr;
@@ -71,7 +71,7 @@ SingleApplicationPrivate::~SingleApplicationPrivate()
             server->close();
             delete server;
             server = nullptr;
-            blockData(block)->firstRunning = 0;
+            singleAppBlockData(block)->firstRunning = 0;
         }
         block->unlock();
     }
@@ -91,7 +91,7 @@ QString SingleApplicationPrivate::makeInstanceKey(int options)
     if (!(options & SingleApplication::ExcludeAppPath))
         hash.addData(QCoreApplication::applicationFilePath().toLower().toUtf8());
     if (options & SingleApplication::PerUser) {
-        QString user = accountName();
+        QString user = singleAppAccountName();
         if (user.isEmpty())
             user = QStandardPaths::standardLocations(QStandardPaths::HomeLocation).join(QString());
         hash.addData(user.toUtf8());
@@ -136,7 +136,7 @@ void SingleApplicationPrivate::becomeFirst(bool resetCount, bool blockLocked)
     // The caller may already hold the lock; it then also releases it.
     if (!blockLocked)
         block->lock();
-    InstanceBlock* data = blockData(block);
+    SingleAppInstanceBlock* data = singleAppBlockData(block);
     if (resetCount)
         data->furtherCount = 0;
     data->firstRunning = 1;
@@ -177,8 +177,8 @@ void SingleApplicationPrivate::slotConnectionEstablished()
     const qint64 fixedSize = keyBytes.size() + 1 + 4 + 1;
     QElapsedTimer timer;
     timer.start();
-    while (socket->bytesAvailable() < fixedSize && timer.elapsed() < kHandshakeTimeoutMs) {
-        if (!socket->waitForReadyRead(int(kHandshakeTimeoutMs - timer.elapsed())))
+    while (socket->bytesAvailable() < fixedSize && timer.elapsed() < kSingleAppHandshakeTimeoutMs) {
+        if (!socket->waitForReadyRead(int(kSingleAppHandshakeTimeoutMs - timer.elapsed())))
             break;
     }
 
@@ -209,8 +209,8 @@ void SingleApplicationPrivate::slotConnectionEstablished()
     const quint32 instanceId = qFromLittleEndian<quint32>(numberBytes.constData());
 
     const QByteArray expected = checksumDigits(qChecksum(header.constData(), uint(header.size())));
-    while (socket->bytesAvailable() < expected.size() && timer.elapsed() < kHandshakeTimeoutMs) {
-        if (!socket->waitForReadyRead(int(kHandshakeTimeoutMs - timer.elapsed())))
+    while (socket->bytesAvailable() < expected.size() && timer.elapsed() < kSingleAppHandshakeTimeoutMs) {
+        if (!socket->waitForReadyRead(int(kSingleAppHandshakeTimeoutMs - timer.elapsed())))
             break;
     }
     if (socket->read(expected.size()) != expected) {
@@ -236,9 +236,9 @@ void SingleApplicationPrivate::deliverAvailable(QLocalSocket* socket, quint32 in
     // A peer that floods the first instance is cut off instead of growing memory.
     qint64 delivered = socket->property("deliveredBytes").toLongLong();
     while (socket->bytesAvailable() > 0) {
-        const QByteArray chunk = socket->read(kMaxMessageChunk);
+        const QByteArray chunk = socket->read(kSingleAppMaxMessageChunk);
         delivered += chunk.size();
-        if (delivered > kMaxBytesPerConnection) {
+        if (delivered > kSingleAppMaxBytesPerConnection) {
             socket->abort();
             return;
         }
@@ -290,15 +290,15 @@ void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
     d->instanceKey = SingleApplicationPrivate::makeInstanceKey(options);
     d->block = new QSharedMemory(d->instanceKey);
 
-    if (d->block->create(sizeof(InstanceBlock), QSharedMemory::ReadWrite)) {
-        std::memset(d->block->data(), 0, sizeof(InstanceBlock));
+    if (d->block->create(sizeof(SingleAppInstanceBlock), QSharedMemory::ReadWrite)) {
+        std::memset(d->block->data(), 0, sizeof(SingleAppInstanceBlock));
         d->becomeFirst(true);
         return;
     }
 
     if (d->block->attach(QSharedMemory::ReadWrite)) {
         d->block->lock();
-        InstanceBlock* data = blockData(d->block);
+        SingleAppInstanceBlock* data = singleAppBlockData(d->block);
         if (data->firstRunning == 0) {
             d->becomeFirst(false, true);
             d->block->unlock();
