@@ -10,7 +10,7 @@
 //     into an output buffer, which is FFTW's fastest form and keeps its
 //     unnormalised values from growing.
 
-#include "spectrum/CFourierTransform.h"
+#include "analysis/CFourierTransform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 // Run: build-dir/bin/SpectrumBench   (or scripts/bench.sh)
 
 #include "audio/CWavePool.h"
-#include "spectrum/CWaveSpectrum.h"
-#include "spectrum/CreateFFTSpectrumFromPool.h"
+#include "analysis/CWaveSpectrum.h"
+#include "analysis/CreateFFTSpectrumFromPool.h"
 #include "tools/Tools.h"
 
 #include <QString>

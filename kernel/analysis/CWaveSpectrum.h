@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spectrum/CSpecSample.h"
+#include "analysis/CSpecSample.h"
 
 #include <complex>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "spectrum/CInterLinExt.h"
+#include "analysis/CInterLinExt.h"
 
-#include "spectrum/InterpolationSegment.h"
+#include "analysis/InterpolationSegment.h"
 
 #include "tools/Err.h"
 

@@ -1,6 +1,6 @@
-#include "spectrum/CInterSplineExt.h"
+#include "analysis/CInterSplineExt.h"
 
-#include "spectrum/InterpolationSegment.h"
+#include "analysis/InterpolationSegment.h"
 
 #include "tools/Err.h"
 

@@ -1,7 +1,7 @@
-#include "spectrum/CInterLinExt.h"
-#include "spectrum/CInterSplineExt.h"
-#include "spectrum/CLogLinMap.h"
-#include "spectrum/CSineOsc.h"
+#include "analysis/CInterLinExt.h"
+#include "analysis/CInterSplineExt.h"
+#include "analysis/CLogLinMap.h"
+#include "analysis/CSineOsc.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "spectrum/InterpolationSegment.h"
+#include "analysis/InterpolationSegment.h"
 
 #include <cstddef>
 

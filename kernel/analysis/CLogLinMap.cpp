@@ -1,4 +1,4 @@
-#include "spectrum/CLogLinMap.h"
+#include "analysis/CLogLinMap.h"
 
 #include "tools/Tools.h"
 

@@ -1,4 +1,4 @@
-#include "spectrum/CFourierTransform.h"
+#include "analysis/CFourierTransform.h"
 
 #include <gtest/gtest.h>
 

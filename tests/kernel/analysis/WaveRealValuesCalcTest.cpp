@@ -1,10 +1,10 @@
-#include "spectrum/CWaveRealValuesCalc.h"
+#include "analysis/CWaveRealValuesCalc.h"
 
 #include "audio/CWavePool.h"
 #include "codes/ValueCodes.h"
-#include "spectrum/CFilterKernel.h"
-#include "spectrum/CWaveSpectrum.h"
-#include "spectrum/CreateFFTSpectrumFromPool.h"
+#include "analysis/CFilterKernel.h"
+#include "analysis/CWaveSpectrum.h"
+#include "analysis/CreateFFTSpectrumFromPool.h"
 
 #include "TestSupport.h"
 

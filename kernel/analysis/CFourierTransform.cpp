@@ -1,4 +1,4 @@
-#include "spectrum/CFourierTransform.h"
+#include "analysis/CFourierTransform.h"
 
 #include "tools/Err.h"
 #include "tools/Tools.h"

@@ -1,10 +1,10 @@
-#include "spectrum/CreateFFTSpectrumFromPool.h"
+#include "analysis/CreateFFTSpectrumFromPool.h"
 
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 #include "backgrwork/CBackgrWorkProtWorker.h"
 #include "codes/ValueCodes.h"
-#include "spectrum/CWaveSpectrum.h"
+#include "analysis/CWaveSpectrum.h"
 
 #include <QString>
 

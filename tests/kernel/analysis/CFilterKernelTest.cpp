@@ -1,5 +1,5 @@
-#include "spectrum/CEffFilter.h"
-#include "spectrum/CFilterKernel.h"
+#include "analysis/CEffFilter.h"
+#include "analysis/CFilterKernel.h"
 
 #include "TestSupport.h"
 

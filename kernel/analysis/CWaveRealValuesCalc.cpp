@@ -1,8 +1,8 @@
-#include "spectrum/CWaveRealValuesCalc.h"
+#include "analysis/CWaveRealValuesCalc.h"
 
 #include "codes/ValueCodes.h"
-#include "spectrum/CFilterKernel.h"
-#include "spectrum/CWaveSpectrum.h"
+#include "analysis/CFilterKernel.h"
+#include "analysis/CWaveSpectrum.h"
 #include "tools/Err.h"
 #include "tools/Tools.h"
 

@@ -1,4 +1,4 @@
-#include "spectrum/PitchHelpers.h"
+#include "analysis/PitchHelpers.h"
 
 #include "tools/Err.h"
 #include "tools/Tools.h"

@@ -1,4 +1,4 @@
-#include "spectrum/PitchHelpers.h"
+#include "analysis/PitchHelpers.h"
 
 #include <gtest/gtest.h>
 

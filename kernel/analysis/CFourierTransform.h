@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spectrum/CThreadCache.h"
+#include "analysis/CThreadCache.h"
 
 #include <complex>
 #include <vector>

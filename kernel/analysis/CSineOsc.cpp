@@ -1,4 +1,4 @@
-#include "spectrum/CSineOsc.h"
+#include "analysis/CSineOsc.h"
 
 #include <cmath>
 #include <limits>

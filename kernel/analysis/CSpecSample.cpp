@@ -1,4 +1,4 @@
-#include "spectrum/CSpecSample.h"
+#include "analysis/CSpecSample.h"
 
 #include "codes/ValueCodes.h"
 #include "tools/Err.h"

@@ -1,4 +1,4 @@
-#include "spectrum/CThreadCache.h"
+#include "analysis/CThreadCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "spectrum/CreateFFTSpectrumFromPool.h"
+#include "analysis/CreateFFTSpectrumFromPool.h"
 
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 #include "codes/ValueCodes.h"
-#include "spectrum/CFilterKernel.h"
-#include "spectrum/CFourierTransform.h"
-#include "spectrum/CWaveSpectrum.h"
+#include "analysis/CFilterKernel.h"
+#include "analysis/CFourierTransform.h"
+#include "analysis/CWaveSpectrum.h"
 #include "tools/Tools.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "spectrum/CFilterKernel.h"
+#include "analysis/CFilterKernel.h"
 
 #include "tools/Tools.h"
 

@@ -1,10 +1,10 @@
-#include "spectrum/CWaveSpectrum.h"
+#include "analysis/CWaveSpectrum.h"
 
 #include "backgrwork/CBackgrWorkProt.h"
 #include "codes/ValueCodes.h"
 #include "serializer/CSerializer.h"
-#include "spectrum/CFilterKernel.h"
-#include "spectrum/CThreadCache.h"
+#include "analysis/CFilterKernel.h"
+#include "analysis/CThreadCache.h"
 #include "tools/Err.h"
 #include "tools/Tools.h"
 

@@ -1,4 +1,4 @@
-#include "spectrum/CEffFilter.h"
+#include "analysis/CEffFilter.h"
 
 #include "tools/Err.h"
 

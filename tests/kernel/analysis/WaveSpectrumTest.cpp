@@ -1,9 +1,9 @@
-#include "spectrum/CWaveSpectrum.h"
+#include "analysis/CWaveSpectrum.h"
 
 #include "backgrwork/CBackgrWorkProt.h"
 #include "codes/ValueCodes.h"
 #include "serializer/CSerializer.h"
-#include "spectrum/CFourierTransform.h"
+#include "analysis/CFourierTransform.h"
 
 #include "TestSupport.h"
 

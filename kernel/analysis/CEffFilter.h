@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spectrum/CFilterKernel.h"
+#include "analysis/CFilterKernel.h"
 
 #include <vector>
 

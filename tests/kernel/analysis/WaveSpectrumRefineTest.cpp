@@ -1,4 +1,4 @@
-#include "spectrum/CWaveSpectrum.h"
+#include "analysis/CWaveSpectrum.h"
 
 #include "codes/ValueCodes.h"
 
