@@ -39,7 +39,7 @@ void CWavePool::serialize(CSerializer& ser)
     }
     // A count that the stream cannot hold comes from a damaged record: the
     // pool is left empty and the stream status says so.
-    if (count <= 0 || !ser.canReadCount(count, 2)) {
+    if (!ser.canReadCount(count, 2) || count == 0) {
         std::vector<float>().swap(m_samples);
         return;
     }

@@ -27,8 +27,38 @@ struct CFfmpegMediaFileReaderDecoder
     int channels = 0;
     int bytesPerFrame = 0;
     AVRational timeBase = {1, 1};
+    int outRate = 0;              // the output's rate, fixed at the start
+    // The input the resampler is set up for; a frame in another format is
+    // only converted after the resampler has been set up for it again.
+    AVChannelLayout inLayout = {};
+    AVSampleFormat inFormat = AV_SAMPLE_FMT_NONE;
+    int inRate = 0;
     std::vector<quint8> buffer;   // grows to the largest frame, then reused
 };
+
+// Sets the resampler of d up for input of the given layout, format and rate
+// and the fixed output of d; false on failure.
+bool cffmpegMediaFileReaderSetInput(CFfmpegMediaFileReaderDecoder& d, const AVChannelLayout& layout,
+                                    AVSampleFormat format, int rate)
+{
+    if (layout.nb_channels < 1 || format == AV_SAMPLE_FMT_NONE || rate < 1)
+        return false;
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, d.channels);
+    // Older versions of the resampler take the input layout as non-const;
+    // it is only read.
+    const int rc = swr_alloc_set_opts2(&d.resampler, &outLayout, d.outFormat, d.outRate,
+                                       const_cast<AVChannelLayout*>(&layout), format, rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&d.inLayout);
+    d.inFormat = AV_SAMPLE_FMT_NONE;
+    d.inRate = 0;
+    if (rc < 0 || swr_init(d.resampler) < 0 || av_channel_layout_copy(&d.inLayout, &layout) < 0)
+        return false;
+    d.inFormat = format;
+    d.inRate = rate;
+    return true;
+}
 
 quint64 cffmpegMediaFileReaderTo100ns(int64_t value, AVRational timeBase)
 {
@@ -57,6 +87,8 @@ CFfmpegMediaFileReader::~CFfmpegMediaFileReader()
         avformat_close_input(&m_format);
     if (m_callback)
         m_callback->release();
+    for (CMediaReaderCallback* old : m_retiredCallbacks)
+        old->release();
 }
 
 MediaResult CFfmpegMediaFileReader::open(const QString& path, CMediaReaderCallback* callback, void* context)
@@ -68,8 +100,11 @@ MediaResult CFfmpegMediaFileReader::open(const QString& path, CMediaReaderCallba
         if (m_openPending)
             return MediaUnexpected;
         callback->addRef();
+        // The worker may still be calling the callback of the file opened
+        // before: its reference is given up on the worker thread once the
+        // requests queued before this open have run.
         if (m_callback)
-            m_callback->release();
+            m_retiredCallbacks.push_back(m_callback);
         m_callback = callback;
         m_path = path;
         m_openContext = context;
@@ -240,11 +275,15 @@ void CFfmpegMediaFileReader::runOpen()
 {
     QByteArray path;
     void* context = nullptr;
+    std::vector<CMediaReaderCallback*> retired;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         path = m_path.toUtf8();
         context = m_openContext;
+        retired.swap(m_retiredCallbacks);
     }
+    for (CMediaReaderCallback* old : retired)
+        old->release();
     if (m_format)
         avformat_close_input(&m_format);
 
@@ -349,13 +388,8 @@ int CFfmpegMediaFileReader::deliverSamples()
             result = MediaStatusError;
             break;
         }
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, d.channels);
-        const int rc = swr_alloc_set_opts2(&d.resampler, &outLayout, d.outFormat, d.codec->sample_rate,
-                                           &d.codec->ch_layout, d.codec->sample_fmt,
-                                           d.codec->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&outLayout);
-        if (rc < 0 || swr_init(d.resampler) < 0) {
+        d.outRate = d.codec->sample_rate;
+        if (!cffmpegMediaFileReaderSetInput(d, d.codec->ch_layout, d.codec->sample_fmt, d.codec->sample_rate)) {
             result = MediaStatusError;
             break;
         }
@@ -376,12 +410,22 @@ int CFfmpegMediaFileReader::deliverSamples()
             if (rc < 0)
                 return false;
             const quint64 time = cffmpegMediaFileReaderTo100ns(frame->best_effort_timestamp, d.timeBase);
-            const quint64 duration = quint64(frame->nb_samples) * 10000000ull / quint64(d.codec->sample_rate);
             if (!waitForDeliverTime(time)) {
                 stopped = true;
                 av_frame_unref(frame);
                 return true;
             }
+            // The channels, format or rate of a stream may change from frame
+            // to frame; the resampler reads the frame as it is set up for.
+            const AVSampleFormat frameFormat = AVSampleFormat(frame->format);
+            if (frameFormat != d.inFormat || frame->sample_rate != d.inRate
+                || av_channel_layout_compare(&frame->ch_layout, &d.inLayout) != 0) {
+                if (!cffmpegMediaFileReaderSetInput(d, frame->ch_layout, frameFormat, frame->sample_rate)) {
+                    av_frame_unref(frame);
+                    return false;
+                }
+            }
+            const quint64 duration = quint64(frame->nb_samples) * 10000000ull / quint64(d.inRate);
             const int maxOut = swr_get_out_samples(d.resampler, frame->nb_samples);
             if (maxOut < 0) {
                 av_frame_unref(frame);
@@ -460,6 +504,7 @@ int CFfmpegMediaFileReader::deliverSamples()
     av_packet_free(&packet);
     for (CFfmpegMediaFileReaderDecoder& d : decoders) {
         swr_free(&d.resampler);
+        av_channel_layout_uninit(&d.inLayout);
         avcodec_free_context(&d.codec);
     }
     return stopped ? -1 : result;

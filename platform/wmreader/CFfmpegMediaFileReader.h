@@ -67,6 +67,8 @@ private:
     // Guarded by m_mutex.
     QString m_path;
     CMediaReaderCallback* m_callback = nullptr;
+    // Callbacks replaced by open(), released by the worker at the next open.
+    std::vector<CMediaReaderCallback*> m_retiredCallbacks;
     void* m_openContext = nullptr;
     void* m_startContext = nullptr;
     bool m_openPending = false;   // open() accepted, file not yet closed

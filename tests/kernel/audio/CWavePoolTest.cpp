@@ -111,6 +111,33 @@ TEST(WavePool, SerializeDamagedCountGivesEmptyPool)
     }
 }
 
+TEST(WavePool, SerializeNegativeCountMarksStreamCorrupt)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << qint32(10000) << qint32(-5) << qint16(1) << qint16(2) << qint16(3);
+    CWavePool back;
+    QDataStream in(bytes);
+    CSerializer ser(in, false, true);
+    back.serialize(ser);
+    EXPECT_EQ(back.numSamples(), 0);
+    EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+
+    // An empty pool is a valid record.
+    QByteArray empty;
+    QDataStream out2(&empty, QIODevice::WriteOnly);
+    out2.setByteOrder(QDataStream::LittleEndian);
+    out2 << qint32(8000) << qint32(0);
+    CWavePool none;
+    QDataStream in2(empty);
+    CSerializer ser2(in2, false, true);
+    none.serialize(ser2);
+    EXPECT_EQ(none.numSamples(), 0);
+    EXPECT_EQ(none.sampleRate(), 8000);
+    EXPECT_EQ(in2.status(), QDataStream::Ok);
+}
+
 TEST(WavePool, StereoToMonoModes)
 {
     CWavePool left(3), right(2);

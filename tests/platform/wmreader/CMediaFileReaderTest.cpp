@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -241,4 +243,161 @@ TEST(MediaFileReader, FailedOpenAndStopWhileDelivering)
     }
     EXPECT_EQ(rec.m_refs, 1);
     EXPECT_FALSE(rec.has(MediaStatusClosed));
+}
+
+namespace {
+
+// Silent MPEG-1 layer III frames at 44100 Hz and 128 kbit/s (417 bytes each,
+// side information all zero): stereo frames, then mono ones, then stereo
+// again. The decoder reports the channel count of every frame.
+QByteArray mediaReaderTestChannelSwitchMp3(int framesPerPart)
+{
+    QByteArray f;
+    for (int part = 0; part < 3; ++part) {
+        for (int i = 0; i < framesPerPart; ++i) {
+            QByteArray frame(417, '\0');
+            frame[0] = char(0xff);
+            frame[1] = char(0xfb);
+            frame[2] = char(0x90);
+            frame[3] = part == 1 ? char(0xc0) : char(0x00);
+            f += frame;
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+TEST(MediaFileReader, ChannelCountChangingInsideTheStreamKeepsTheOutputFormat)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("switch.mp3");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mediaReaderTestChannelSwitchMp3(40));
+    }
+    MediaReaderRecorder rec;
+    CMediaFileReader* raw = nullptr;
+    ASSERT_EQ(CMediaFileReader::create(&raw), MediaOk);
+    std::unique_ptr<CMediaFileReader> reader(raw);
+    ASSERT_EQ(reader->open(path, &rec, nullptr), MediaOk);
+    ASSERT_TRUE(rec.waitFor(MediaStatusOpened));
+    ASSERT_EQ(rec.m_results[0], MediaOk);
+    quint32 count = 0;
+    ASSERT_EQ(reader->outputCount(&count), MediaOk);
+    ASSERT_EQ(count, 1u);
+    MediaOutputType out;
+    ASSERT_EQ(reader->outputType(0, &out), MediaOk);
+    ASSERT_EQ(out.majorType, MediaMajorAudio);
+    ASSERT_EQ(out.wave.channels, 2);
+    ASSERT_EQ(out.wave.bitsPerSample, 16);
+
+    ASSERT_EQ(reader->start(0, 0, 1.0f, nullptr), MediaOk);
+    for (int i = 0; i < 500 && !rec.has(MediaStatusEndOfFile) && !rec.has(MediaStatusError); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(rec.has(MediaStatusEndOfFile));
+    // Every buffer holds whole frames of the announced format, and the mono
+    // part is delivered as well: well over two thirds of the 120 frames of
+    // 1152 samples each arrive.
+    EXPECT_EQ(rec.byteCount() % 4, 0u);
+    EXPECT_GT(rec.byteCount(), size_t(80 * 1152 * 4));
+    ASSERT_EQ(reader->stop(), MediaOk);
+    ASSERT_TRUE(rec.waitFor(MediaStatusStopped));
+}
+
+namespace {
+
+// A callback whose first onSample call waits until the test lets it go, and
+// that notes every call made after its last reference was given up.
+class MediaReaderHoldingCallback : public CMediaReaderCallback
+{
+public:
+    quint32 addRef() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return quint32(++m_refs);
+    }
+    quint32 release() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return quint32(--m_refs);
+    }
+    MediaResult onStatus(MediaReaderStatus, MediaResult, MediaAttrType, const quint8*, void*) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callWithoutRef = m_callWithoutRef || m_refs <= 0;
+        return MediaOk;
+    }
+    MediaResult onSample(quint32, quint64, quint64, quint32, CMediaSampleBuffer*, void*) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_callWithoutRef = m_callWithoutRef || m_refs <= 0;
+        if (!m_held) {
+            m_held = true;
+            m_cond.notify_all();
+            m_cond.wait(lock, [this] { return m_go; });
+            m_refsWhileHeld = m_refs;
+        }
+        m_callWithoutRef = m_callWithoutRef || m_refs <= 0;
+        return MediaOk;
+    }
+    int refs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_refs;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    int m_refs = 1;
+    bool m_held = false;
+    bool m_go = false;
+    int m_refsWhileHeld = -1;
+    bool m_callWithoutRef = false;
+};
+
+} // namespace
+
+TEST(MediaFileReader, ReopenKeepsTheEarlierCallbackWhileItIsCalled)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pcm.wav");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mediaReaderTestWav(8000));
+    }
+    auto* first = new MediaReaderHoldingCallback();
+    MediaReaderRecorder second;
+    {
+        CMediaFileReader* raw = nullptr;
+        ASSERT_EQ(CMediaFileReader::create(&raw), MediaOk);
+        std::unique_ptr<CMediaFileReader> reader(raw);
+        ASSERT_EQ(reader->open(path, first, nullptr), MediaOk);
+        for (int i = 0; i < 500 && reader->start(0, 0, 1.0f, nullptr) != MediaOk; ++i)
+            QThread::msleep(10);
+        {
+            // The worker is inside the first callback's onSample.
+            std::unique_lock<std::mutex> lock(first->m_mutex);
+            ASSERT_TRUE(first->m_cond.wait_for(lock, std::chrono::seconds(5), [first] { return first->m_held; }));
+        }
+        ASSERT_EQ(reader->close(), MediaOk);
+        first->release(); // the creator's reference
+        ASSERT_EQ(reader->open(path, &second, nullptr), MediaOk);
+        // The reader still holds the first callback while it runs.
+        EXPECT_EQ(first->refs(), 1);
+        {
+            std::lock_guard<std::mutex> lock(first->m_mutex);
+            first->m_go = true;
+        }
+        first->m_cond.notify_all();
+        ASSERT_TRUE(second.waitFor(MediaStatusOpened));
+        EXPECT_EQ(first->m_refsWhileHeld, 1);
+        EXPECT_FALSE(first->m_callWithoutRef);
+        // Given up once the earlier requests have run.
+        EXPECT_EQ(first->refs(), 0);
+    }
+    EXPECT_EQ(second.m_refs, 1);
+    delete first;
 }
