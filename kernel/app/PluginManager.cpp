@@ -36,7 +36,9 @@ QString PluginManager::librarySuffix()
 
 QString PluginManager::pluginPath(const QString& name) const
 {
-    return m_pluginsDir + QLatin1Char('/') + name + librarySuffix();
+    // Absolute: Qt's loader searches a relative path in its library paths as
+    // well, that is outside the plug-in folder.
+    return QDir(m_pluginsDir).absoluteFilePath(name + librarySuffix());
 }
 
 QObject* PluginManager::plugin(const QString& name)
@@ -46,6 +48,12 @@ QObject* PluginManager::plugin(const QString& name)
         return it.value();
 
     const QString path = pluginPath(name);
+    // A plug-in is a file directly in the plug-in folder: a name that carries
+    // a folder part would reach files elsewhere.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        qWarning().noquote() << QStringLiteral("PluginManager::plugin - invalid plug-in name '%1'").arg(name);
+        return nullptr;
+    }
     QPluginLoader loader(path);
     QObject* root = loader.load() ? loader.instance() : nullptr;
     if (!root) {

@@ -20,7 +20,8 @@ public:
     // The root object of the plug-in file <plug-in folder>/<name><library
     // suffix>, or null when it cannot be loaded (the loader's message is
     // logged). A loaded plug-in is kept; a failed load is tried again on the
-    // next call.
+    // next call. A name with a folder part ('/' or '\\') gives null: only
+    // files directly in the plug-in folder are loaded.
     QObject* plugin(const QString& name);
 
     QString pluginsDir() const { return m_pluginsDir; }

@@ -166,9 +166,21 @@ bool ZoreduvStyleRegistry::readOldStyleNames(QStringList* names) const
     settings.beginGroup(QStringLiteral("Styles"));
     bool ok = false;
     const int n = settings.value(QStringLiteral("N")).toInt(&ok);
-    if (ok) {
-        for (int i = 1; i <= n; ++i)
+    if (ok && n > 0) {
+        // The count comes from the file: visit only the numbered keys the
+        // group really holds. Keys up to N that are missing read as empty
+        // names, which one empty entry stands for.
+        int highest = 0;
+        for (const QString& key : settings.childKeys()) {
+            bool numeric = false;
+            const int k = key.toInt(&numeric);
+            if (numeric && k >= 1 && k <= n && key == QString::number(k))
+                highest = std::max(highest, k);
+        }
+        for (int i = 1; i <= highest; ++i)
             names->append(settings.value(QStringLiteral("%1").arg(i)).toString());
+        if (highest < n)
+            names->append(QString());
     }
     settings.endGroup();
     return ok;

@@ -1,5 +1,7 @@
 #include "app/PluginManager.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -100,4 +102,60 @@ TEST(PluginManager, ReportsAFailedLoadWithTheLoaderTextAndTriesAgain)
         for (const QString& message : messages)
             EXPECT_TRUE(message.contains(loaderText)) << message.toStdString();
     }
+}
+
+TEST(PluginManager, LoadsNothingFromOutsideTheFolderThroughTheName)
+{
+    const QString original = kPluginManagerTestDir + QStringLiteral("/kernel_test_plugin") + PluginManager::librarySuffix();
+    ASSERT_TRUE(QFileInfo::exists(original)) << "build the kernel_test_plugin target first";
+
+    // <tmp>/plugins is the folder; a copy of a plug-in lies beside it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("plugins")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("outside")));
+    ASSERT_TRUE(QFile::copy(original, dir.path() + QStringLiteral("/outside/kernel_test_plugin")
+                                          + PluginManager::librarySuffix()));
+
+    PluginManager manager(nullptr, dir.path() + QStringLiteral("/plugins"));
+    PluginManagerTestWarnings warnings;
+    EXPECT_EQ(manager.plugin(QStringLiteral("../outside/kernel_test_plugin")), nullptr);
+    EXPECT_EQ(manager.plugin(QStringLiteral("..\\outside\\kernel_test_plugin")), nullptr);
+    EXPECT_EQ(manager.plugin(dir.path() + QStringLiteral("/outside/kernel_test_plugin")), nullptr);
+    EXPECT_EQ(warnings.messages().size(), 3);
+}
+
+TEST(PluginManager, RelativeFolderIsNotSearchedInQtsLibraryPaths)
+{
+    const QString original = kPluginManagerTestDir + QStringLiteral("/kernel_test_plugin") + PluginManager::librarySuffix();
+    ASSERT_TRUE(QFileInfo::exists(original)) << "build the kernel_test_plugin target first";
+
+    // A relative plug-in folder "rel" that does not exist below the working
+    // folder, but does below one of Qt's library paths.
+    QTemporaryDir work;
+    QTemporaryDir libraryPath;
+    ASSERT_TRUE(work.isValid());
+    ASSERT_TRUE(libraryPath.isValid());
+    ASSERT_TRUE(QDir(libraryPath.path()).mkpath(QStringLiteral("rel")));
+    ASSERT_TRUE(QFile::copy(original, libraryPath.path() + QStringLiteral("/rel/kernel_test_plugin")
+                                          + PluginManager::librarySuffix()));
+
+    const QString previousDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QCoreApplication::addLibraryPath(libraryPath.path());
+
+    PluginManager manager(nullptr, QStringLiteral("rel"));
+    const QString path = manager.pluginPath(QStringLiteral("kernel_test_plugin"));
+    QObject* outside = nullptr;
+    {
+        PluginManagerTestWarnings warnings;
+        outside = manager.plugin(QStringLiteral("kernel_test_plugin"));
+    }
+
+    QCoreApplication::removeLibraryPath(libraryPath.path());
+    QDir::setCurrent(previousDir);
+
+    EXPECT_TRUE(QFileInfo(path).isAbsolute()) << path.toStdString();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(work.path()).canonicalPath() + QStringLiteral("/rel"));
+    EXPECT_EQ(outside, nullptr);
 }

@@ -202,6 +202,46 @@ TEST_F(ZoreduvStyleRegistryTest, OldSettingsFileWithoutCountAddsNothing)
     EXPECT_FALSE(m_registry->getLegacyStyle(QStringLiteral("Mein Stil"), &style, nullptr));
 }
 
+TEST_F(ZoreduvStyleRegistryTest, DamagedStyleCountOfOldFileIsBoundedByItsKeys)
+{
+    // A damaged file announces far more styles than it holds.
+    writeOldSettingsFile(m_registry->oldSettingsFile(), { "Mein Stil", "Leer" });
+    {
+        QSettings settings(m_registry->oldSettingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Styles/N"), 2147483647);
+        settings.sync();
+    }
+    m_registry->initStyles();
+
+    QStringList expected = ZoreduvStyleRegistry::fixedStyleNames();
+    expected << QStringLiteral("Mein Stil") << QStringLiteral("Leer");
+    EXPECT_EQ(m_registry->styleNames(), expected);
+
+    ScoreStyleData style;
+    EXPECT_TRUE(m_registry->getLegacyStyle(QStringLiteral("Mein Stil"), &style, nullptr));
+    EXPECT_EQ(style, styleRegistryTestStyle());
+    EXPECT_TRUE(m_registry->getLegacyStyle(QStringLiteral("Leer"), &style, nullptr));
+    EXPECT_FALSE(m_registry->getLegacyStyle(QStringLiteral("Unbekannt"), &style, nullptr));
+    // The keys up to N that the file lacks read as empty names.
+    EXPECT_TRUE(m_registry->getLegacyStyle(QString(), &style, nullptr));
+}
+
+TEST_F(ZoreduvStyleRegistryTest, OldFileNamesAreTheKeysOneToN)
+{
+    writeOldSettingsFile(m_registry->oldSettingsFile(), { "Mein Stil", "Leer" });
+    {
+        QSettings settings(m_registry->oldSettingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Styles/N"), 1);
+        settings.sync();
+    }
+    ScoreStyleData style;
+    EXPECT_TRUE(m_registry->getLegacyStyle(QStringLiteral("Mein Stil"), &style, nullptr));
+    // "Leer" lies under key 2, beyond the count.
+    EXPECT_FALSE(m_registry->getLegacyStyle(QStringLiteral("Leer"), &style, nullptr));
+    // Every key up to N is present: no empty name.
+    EXPECT_FALSE(m_registry->getLegacyStyle(QString(), &style, nullptr));
+}
+
 TEST_F(ZoreduvStyleRegistryTest, SetPropsGeneral)
 {
     m_registry->initStyles();
