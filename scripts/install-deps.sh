@@ -27,6 +27,8 @@ PACKAGES=(
     # text fonts the score library measures with (metric-compatible with the
     # common office fonts)
     fonts-liberation2 fonts-dejavu
+    # a German locale, so that number formatting is tested under a decimal comma
+    locales
 )
 # npm fetches the music font Bravura at configure time
 # (scripts/fetch-music-font.sh). A Node.js installation that already brings
@@ -48,4 +50,17 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update
     $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Generate the German locale once (the tests switch to it to check that numbers
+# are written with a point whatever the process locale).
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    if [ -f /etc/locale.gen ] && grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then
+        $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+    $SUDO locale-gen >/dev/null
 fi
