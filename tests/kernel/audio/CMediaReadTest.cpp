@@ -3,6 +3,7 @@
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 
+#include "AudioReaderTest.h"
 #include "AudioTestFiles.h"
 
 #include <QFile>
@@ -16,18 +17,7 @@
 
 namespace {
 
-class MediaTestCancelProt : public CBackgrWorkProt
-{
-public:
-    bool progress(double) override
-    {
-        ++m_calls;
-        return false;
-    }
-    int m_calls = 0;
-};
-
-class MediaRead : public ::testing::Test
+class MediaRead : public AudioReaderTest
 {
 protected:
     void SetUp() override
@@ -84,31 +74,9 @@ protected:
             ASSERT_EQ(pool.samples()[i], tool[i * size_t(channels) + size_t(c)] / 32768.0f) << i;
     }
 
-    bool read(const QString& path, bool separate, CBackgrWorkProt* prot = nullptr)
-    {
-        CWavePool* p0 = reinterpret_cast<CWavePool*>(1);
-        CWavePool* p1 = reinterpret_cast<CWavePool*>(1);
-        const bool ok = CAudioFileIO::createWavePoolFromAudioFile(path, separate, &p0, &p1, &m_error, prot);
-        m_pool0.reset(p0);
-        m_pool1.reset(p1);
-        if (!ok) {
-            EXPECT_EQ(p0, nullptr);
-            EXPECT_EQ(p1, nullptr);
-        }
-        return ok;
-    }
-
-    QString failure(const QString& path, const QString& reason) const
-    {
-        return QStringLiteral("Fehler beim Laden der Datei '%1'").arg(path) + reason;
-    }
-
     QTemporaryDir m_dir;
     std::vector<int16_t> m_source;
     int m_channels = 2;
-    QString m_error;
-    std::unique_ptr<CWavePool> m_pool0;
-    std::unique_ptr<CWavePool> m_pool1;
 };
 
 } // namespace
@@ -209,7 +177,7 @@ TEST_F(MediaRead, RefusedFilesGiveTheirMessages)
 TEST_F(MediaRead, CancelGivesNoPools)
 {
     const QString wma = encode("long.wma", 44100, 2, 30.0, {"-c:a", "wmav2"});
-    MediaTestCancelProt prot;
+    AudioTestCancelProt prot(0);
     EXPECT_FALSE(read(wma, true, &prot));
     EXPECT_EQ(m_error, QStringLiteral("CANCEL"));
     EXPECT_EQ(prot.m_calls, 1);

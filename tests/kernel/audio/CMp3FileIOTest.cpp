@@ -4,6 +4,7 @@
 #include "backgrwork/CBackgrWorkProt.h"
 #include "lame/QLame.h"
 
+#include "AudioReaderTest.h"
 #include "AudioTestFiles.h"
 
 #include <QFile>
@@ -15,15 +16,6 @@
 #include <memory>
 
 namespace {
-
-class Mp3TestCancelProt : public CBackgrWorkProt
-{
-public:
-    explicit Mp3TestCancelProt(int allowed) : m_allowed(allowed) {}
-    bool progress(double) override { return m_calls++ < m_allowed; }
-    int m_allowed;
-    int m_calls = 0;
-};
 
 // A hand-made ID3v2.3 tag with a body of size zero bytes.
 QByteArray mp3TestId3Tag(int size)
@@ -37,7 +29,7 @@ QByteArray mp3TestId3Tag(int size)
     return tag;
 }
 
-class Mp3FileIO : public ::testing::Test
+class Mp3FileIO : public AudioReaderTest
 {
 protected:
     static constexpr int kRate = 44100;
@@ -74,31 +66,9 @@ protected:
         return out;
     }
 
-    bool read(const QString& path, bool separate, CBackgrWorkProt* prot = nullptr)
-    {
-        CWavePool* p0 = reinterpret_cast<CWavePool*>(1);
-        CWavePool* p1 = reinterpret_cast<CWavePool*>(1);
-        const bool ok = CAudioFileIO::createWavePoolFromAudioFile(path, separate, &p0, &p1, &m_error, prot);
-        m_pool0.reset(p0);
-        m_pool1.reset(p1);
-        if (!ok) {
-            EXPECT_EQ(p0, nullptr);
-            EXPECT_EQ(p1, nullptr);
-        }
-        return ok;
-    }
-
-    QString failure(const QString& path, const QString& reason) const
-    {
-        return QStringLiteral("Fehler beim Laden der Datei '%1'").arg(path) + reason;
-    }
-
     QTemporaryDir m_dir;
     QStringList m_savedFolders;
     std::vector<int16_t> m_source;
-    QString m_error;
-    std::unique_ptr<CWavePool> m_pool0;
-    std::unique_ptr<CWavePool> m_pool1;
 };
 
 } // namespace
@@ -159,7 +129,7 @@ TEST_F(Mp3FileIO, CancelGivesNoPools)
     if (mp3.isEmpty())
         GTEST_SKIP() << "lame tool not available";
     for (int allowed : {0, 2}) {
-        Mp3TestCancelProt prot(allowed);
+        AudioTestCancelProt prot(allowed);
         EXPECT_FALSE(read(mp3, true, &prot));
         EXPECT_EQ(m_error, QStringLiteral("CANCEL"));
         EXPECT_EQ(prot.m_calls, allowed + 1);

@@ -3,6 +3,7 @@
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 
+#include "AudioReaderTest.h"
 #include "AudioTestFiles.h"
 
 #include <QTemporaryDir>
@@ -15,19 +16,7 @@ namespace {
 
 using audiotest::Chunk;
 
-const QString kWaveLoadPrefix = QStringLiteral("Fehler beim Laden der Datei '%1'");
-
-// A protocol that answers "cancel" after a number of reports.
-class WaveTestCancelProt : public CBackgrWorkProt
-{
-public:
-    explicit WaveTestCancelProt(int allowed) : m_allowed(allowed) {}
-    bool progress(double) override { return m_calls++ < m_allowed; }
-    int m_allowed;
-    int m_calls = 0;
-};
-
-class WaveFileIO : public ::testing::Test
+class WaveFileIO : public AudioReaderTest
 {
 protected:
     QString write(const QString& name, const QByteArray& bytes)
@@ -37,30 +26,7 @@ protected:
         return path;
     }
 
-    // Reads path; pools are kept for inspection.
-    bool read(const QString& path, bool separate, CBackgrWorkProt* prot = nullptr)
-    {
-        CWavePool* p0 = reinterpret_cast<CWavePool*>(1);
-        CWavePool* p1 = reinterpret_cast<CWavePool*>(1);
-        const bool ok = CAudioFileIO::createWavePoolFromAudioFile(path, separate, &p0, &p1, &m_error, prot);
-        m_pool0.reset(p0);
-        m_pool1.reset(p1);
-        if (!ok) {
-            EXPECT_EQ(p0, nullptr);
-            EXPECT_EQ(p1, nullptr);
-        }
-        return ok;
-    }
-
-    QString failure(const QString& path, const QString& reason) const
-    {
-        return kWaveLoadPrefix.arg(path) + reason;
-    }
-
     QTemporaryDir m_dir;
-    QString m_error;
-    std::unique_ptr<CWavePool> m_pool0;
-    std::unique_ptr<CWavePool> m_pool1;
 };
 
 } // namespace
@@ -122,7 +88,7 @@ TEST_F(WaveFileIO, LargeFileAcrossBlocksWithProgress)
     const std::vector<int16_t> pcm = audiotest::sine16(frames, 44100, {440.0, 660.0}, 0.8);
     const QString path = write("long.WAV", audiotest::riffWave({audiotest::fmtChunk(1, 2, 44100, 16),
                                                                 audiotest::dataChunk(audiotest::pcm16(pcm))}));
-    WaveTestCancelProt prot(1000);
+    AudioTestCancelProt prot(1000);
     ASSERT_TRUE(read(path, true, &prot)) << m_error.toStdString();
     EXPECT_EQ(prot.m_calls, 3);
     ASSERT_EQ(m_pool0->numSamples(), frames);
@@ -221,7 +187,7 @@ TEST_F(WaveFileIO, CancelGivesNoPools)
     const QString path = write("c.wav", audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16),
                                                              audiotest::dataChunk(audiotest::pcm16(std::vector<int16_t>(2 * 120000, 7)))}));
     for (int allowed : {0, 1, 2}) {
-        WaveTestCancelProt prot(allowed);
+        AudioTestCancelProt prot(allowed);
         EXPECT_FALSE(read(path, true, &prot)) << allowed;
         EXPECT_EQ(m_error, QStringLiteral("CANCEL"));
         EXPECT_EQ(prot.m_calls, allowed + 1);
