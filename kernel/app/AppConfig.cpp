@@ -1,5 +1,7 @@
 #include "app/AppConfig.h"
 
+#include "app/SettingsValue.h"
+
 #include <QSettings>
 
 namespace {
@@ -22,9 +24,9 @@ void AppConfig::serialize(QSettings& settings, const QString& subGroup, bool wri
         appConfigWriteBool(settings, QStringLiteral("useSystemProxy"), useSystemProxy, defaults.useSystemProxy);
     } else {
         *this = defaults;
-        allowSeveralInstances =
-            settings.value(QStringLiteral("allowSeveralInstances"), defaults.allowSeveralInstances).toBool();
-        useSystemProxy = settings.value(QStringLiteral("useSystemProxy"), defaults.useSystemProxy).toBool();
+        allowSeveralInstances = settingsReadBool(settings, QStringLiteral("allowSeveralInstances"),
+                                                 defaults.allowSeveralInstances);
+        useSystemProxy = settingsReadBool(settings, QStringLiteral("useSystemProxy"), defaults.useSystemProxy);
         systemProxyInEffect = useSystemProxy;
     }
     settings.endGroup();

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSettings>
 
+#include <climits>
+
 ScoreSoundSound::ScoreSoundSound() = default;
 ScoreSoundSound::ScoreSoundSound(const ScoreSoundSound &other) = default;
 ScoreSoundSound::ScoreSoundSound(ScoreSoundSound &&other) noexcept = default;
@@ -16,6 +18,37 @@ bool ScoreSoundSound::operator==(const ScoreSoundSound &o) const
            && device == o.device && sample == o.sample && genericSound == o.genericSound
            && preferredChannel == o.preferredChannel;
 }
+
+namespace {
+
+// A stored value that is not a whole number in the int range reads as the
+// default, so a damaged key does not disturb the record.
+int scoreSoundReadInt(const QSettings& settings, const QString& key, int defaultValue)
+{
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return defaultValue;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n < INT_MIN || n > INT_MAX)
+        return defaultValue;
+    return int(n);
+}
+
+bool scoreSoundReadBool(const QSettings& settings, const QString& key, bool defaultValue)
+{
+    const QVariant v = settings.value(key);
+    if (v.userType() == QMetaType::Bool)
+        return v.toBool();
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("1"))
+        return true;
+    if (s == QLatin1String("false") || s == QLatin1String("0"))
+        return false;
+    return defaultValue;
+}
+
+} // namespace
 
 void ScoreSoundSound::serialize(QSettings *settings, const QString &group, bool store)
 {
@@ -33,14 +66,14 @@ void ScoreSoundSound::serialize(QSettings *settings, const QString &group, bool 
         settings->setValue(QStringLiteral("preferredChannel"), preferredChannel);
     } else {
         *this = ScoreSoundSound();
-        instr = settings->value(QStringLiteral("instr"), instr).toInt();
-        percussion = settings->value(QStringLiteral("percussion"), percussion).toBool();
-        volume = settings->value(QStringLiteral("volume"), volume).toInt();
-        panorama = settings->value(QStringLiteral("panorama"), panorama).toInt();
+        instr = scoreSoundReadInt(*settings, QStringLiteral("instr"), instr);
+        percussion = scoreSoundReadBool(*settings, QStringLiteral("percussion"), percussion);
+        volume = scoreSoundReadInt(*settings, QStringLiteral("volume"), volume);
+        panorama = scoreSoundReadInt(*settings, QStringLiteral("panorama"), panorama);
         device = settings->value(QStringLiteral("device"), device).toString();
         sample = settings->value(QStringLiteral("sample"), sample).toString();
         genericSound = settings->value(QStringLiteral("genericSound"), genericSound).toString();
-        preferredChannel = settings->value(QStringLiteral("preferredChannel"), preferredChannel).toInt();
+        preferredChannel = scoreSoundReadInt(*settings, QStringLiteral("preferredChannel"), preferredChannel);
     }
     settings->endGroup();
 }

@@ -325,3 +325,17 @@ TEST_F(AppInstance, SettingsWriteOnlyChangedOrExistingKeys)
     EXPECT_TRUE(settings.contains(QStringLiteral("app/config/useSystemProxy")));
     EXPECT_FALSE(settings.contains(QStringLiteral("app/config/allowSeveralInstances")));
 }
+
+TEST_F(AppInstance, DamagedSettingsReadAsDefaults)
+{
+    {
+        QSettings settings(home() + QStringLiteral("/config/zovadav-software/zovadav ondivo\\studio-pro.conf"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app/config/allowSeveralInstances"), QStringLiteral("vielleicht"));
+        settings.setValue(QStringLiteral("app/lastStartedVersion"), 4);
+    }
+    HelperProcess p(home(), {QStringLiteral("--info")});
+    ASSERT_EQ(p.finish(), 0);
+    EXPECT_EQ(p.info(QStringLiteral("allowSeveralInstances")), QStringLiteral("false"));
+    EXPECT_EQ(p.info(QStringLiteral("lastStartedVersion")), QStringLiteral("4"));
+}

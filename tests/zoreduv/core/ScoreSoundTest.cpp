@@ -71,6 +71,22 @@ TEST(ScoreSoundSoundTest, SettingsRoundTripAndReset)
     EXPECT_EQ(partial, expected);
 }
 
+TEST(ScoreSoundSoundTest, DamagedKeysReadAsDefaultsWithoutDisturbingOthers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("damaged.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("voice/volume"), QStringLiteral("viel"));
+    settings.setValue(QStringLiteral("voice/percussion"), QStringLiteral("vielleicht"));
+    settings.setValue(QStringLiteral("voice/instr"), QStringLiteral("99999999999"));
+    settings.setValue(QStringLiteral("voice/panorama"), -20);
+    ScoreSoundSound loaded;
+    loaded.serialize(&settings, QStringLiteral("voice"), false);
+    ScoreSoundSound expected;
+    expected.panorama = -20;
+    EXPECT_EQ(loaded, expected);
+}
+
 TEST(ScoreSoundSoundTest, EqualityFieldByField)
 {
     const ScoreSoundSound base = sampleSound();
