@@ -10,11 +10,6 @@
 
 namespace {
 
-QString cmidifileTr(const char* text)
-{
-    return QCoreApplication::translate("CMidiFile", text);
-}
-
 // Writes the low `bytes` bytes of value, most significant first.
 void cmidifilePutBigEndian(CSerializer& ser, quint32 value, int bytes)
 {
@@ -75,13 +70,15 @@ bool CMidiFile::write(const QString& path)
 {
     const int count = m_tracks.size();
     if ((m_format == 0 && count != 1) || (m_format == 1 && count < 2)) {
-        m_errorText = cmidifileTr("Fehler: MIDI-Datei kann nicht geschrieben werden - ungültige Anzahl Tracks.");
+        m_errorText = QCoreApplication::translate(
+            "CMidiFile", "Fehler: MIDI-Datei kann nicht geschrieben werden - ungültige Anzahl Tracks.");
         return false;
     }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_errorText = cmidifileTr("Fehler: Die Datei '%1' konnte nicht geöffnet werden.").arg(path);
+        m_errorText =
+            QCoreApplication::translate("CMidiFile", "Fehler: Die Datei '%1' konnte nicht geöffnet werden.").arg(path);
         return false;
     }
 
@@ -91,7 +88,8 @@ bool CMidiFile::write(const QString& path)
     const QByteArray image = fileImage();
     if (file.write(image) != image.size() || !file.flush() || !file.commit()) {
         file.cancelWriting();
-        m_errorText = cmidifileTr("Fehler: Die Datei '%1' konnte nicht geschrieben werden.").arg(path);
+        m_errorText =
+            QCoreApplication::translate("CMidiFile", "Fehler: Die Datei '%1' konnte nicht geschrieben werden.").arg(path);
         return false;
     }
     return true;
