@@ -135,7 +135,23 @@ private:
 
 } // namespace
 
-TEST(CMidiFileTest, DefaultsAndClamping)
+// A scratch folder and a format-0 file of one empty track.
+class CMidiFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        emptyFile.setFormat(0);
+        emptyFile.addTrack(&emptyTrack);
+    }
+
+    QTemporaryDir dir;
+    CMidiTrack emptyTrack;
+    CMidiFile emptyFile;
+};
+
+TEST_F(CMidiFileTest, DefaultsAndClamping)
 {
     CMidiFile file;
     EXPECT_EQ(file.format(), 1);
@@ -153,16 +169,10 @@ TEST(CMidiFileTest, DefaultsAndClamping)
     }
 }
 
-TEST(CMidiFileTest, EmptyFormat0FileIs26Bytes)
+TEST_F(CMidiFileTest, EmptyFormat0FileIs26Bytes)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    CMidiTrack track;
-    CMidiFile file;
-    file.setFormat(0);
-    file.addTrack(&track);
     const QString path = dir.filePath("empty.mid");
-    ASSERT_TRUE(file.write(path)) << file.errorText().toStdString();
+    ASSERT_TRUE(emptyFile.write(path)) << emptyFile.errorText().toStdString();
 
     const QByteArray bytes = midiFileTestRead(path);
     EXPECT_EQ(bytes.size(), 26);
@@ -172,10 +182,8 @@ TEST(CMidiFileTest, EmptyFormat0FileIs26Bytes)
     EXPECT_EQ(midiFileTestEntries(dir.path()), QStringList{"empty.mid"});
 }
 
-TEST(CMidiFileTest, Format1WritesTracksInOrderWithTheirLengths)
+TEST_F(CMidiFileTest, Format1WritesTracksInOrderWithTheirLengths)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     CMidiTrack conductor;
     conductor.addTempo(0, 500000);
     CMidiTrack notes;
@@ -202,10 +210,8 @@ TEST(CMidiFileTest, Format1WritesTracksInOrderWithTheirLengths)
     EXPECT_EQ(midiFileTestRead(second), expected);
 }
 
-TEST(CMidiFileTest, WrongTrackCountIsRefusedWithoutAFile)
+TEST_F(CMidiFileTest, WrongTrackCountIsRefusedWithoutAFile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     CMidiTrack a;
     CMidiTrack b;
     struct Case { int format; int tracks; };
@@ -232,59 +238,44 @@ TEST(CMidiFileTest, WrongTrackCountIsRefusedWithoutAFile)
     EXPECT_EQ(midiFileTestRead(existing), QByteArray("old contents"));
 }
 
-TEST(CMidiFileTest, TargetThatCannotBeOpenedIsReported)
+TEST_F(CMidiFileTest, TargetThatCannotBeOpenedIsReported)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    CMidiTrack track;
-    CMidiFile file;
-    file.setFormat(0);
-    file.addTrack(&track);
-
     const QString missing = dir.filePath("no-such-folder/out.mid");
-    EXPECT_FALSE(file.write(missing));
-    EXPECT_EQ(file.errorText(),
+    EXPECT_FALSE(emptyFile.write(missing));
+    EXPECT_EQ(emptyFile.errorText(),
               QStringLiteral("Fehler: Die Datei '%1' konnte nicht ge\u00f6ffnet werden.").arg(missing));
 
     // A path below a plain file: no folder there at all.
     const QString plain = dir.filePath("plain");
     ASSERT_TRUE(midiFileTestPut(plain, "x"));
-    EXPECT_FALSE(file.write(plain + "/out.mid"));
-    EXPECT_TRUE(file.errorText().contains("konnte nicht ge\u00f6ffnet werden"));
+    EXPECT_FALSE(emptyFile.write(plain + "/out.mid"));
+    EXPECT_TRUE(emptyFile.errorText().contains("konnte nicht ge\u00f6ffnet werden"));
     EXPECT_EQ(midiFileTestEntries(dir.path()), QStringList{"plain"});
 }
 
-TEST(CMidiFileTest, ReadOnlyFolderKeepsItsFile)
+TEST_F(CMidiFileTest, ReadOnlyFolderKeepsItsFile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath("locked");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = folder + "/song.mid";
     ASSERT_TRUE(midiFileTestPut(target, "old song"));
 
-    CMidiTrack track;
-    CMidiFile file;
-    file.setFormat(0);
-    file.addTrack(&track);
     bool written = true;
     {
         MidiFileTestLockedFolder lock(folder);
         if (!lock.locked())
             GTEST_SKIP() << "the folder cannot be made read-only here";
-        written = file.write(target);
+        written = emptyFile.write(target);
     }
     EXPECT_FALSE(written);
-    EXPECT_EQ(file.errorText(),
+    EXPECT_EQ(emptyFile.errorText(),
               QStringLiteral("Fehler: Die Datei '%1' konnte nicht ge\u00f6ffnet werden.").arg(target));
     EXPECT_EQ(midiFileTestRead(target), QByteArray("old song"));
     EXPECT_EQ(midiFileTestEntries(folder), QStringList{"song.mid"});
 }
 
-TEST(CMidiFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
+TEST_F(CMidiFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath("song.mid");
     ASSERT_TRUE(midiFileTestPut(target, "old song"));
 
