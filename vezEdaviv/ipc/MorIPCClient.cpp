@@ -14,19 +14,14 @@ namespace VezEdaviv {
 
 namespace {
 
-const char* const kMorIPCClientServersKey = "IPCServers";
-const char* const kMorIPCClientCurrentVersionKey = "CurrentVersion";
-const char* const kMorIPCClientExePathKey = "ExePath";
 constexpr int kMorIPCClientRetryPauseMs = 100;
-
-QStringList morIPCClientSplitVersions(const QString& text)
-{
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
 
 } // namespace
 
 const char* const MorIPCClient::organizationName = "zovadav-software";
+const char* const MorIPCClient::serversKey = "IPCServers";
+const char* const MorIPCClient::currentVersionKey = "CurrentVersion";
+const char* const MorIPCClient::exePathKey = "ExePath";
 
 MorIPCClient::MorIPCClient(const QString& sProgram, const QString& sVersion, QObject* parent)
     : QObject(parent)
@@ -241,7 +236,7 @@ QSettings* MorIPCClient::registrySettings(const QString& sProgram, const QString
 QString MorIPCClient::currentVersion(const QString& sProgram)
 {
     QScopedPointer<QSettings> settings(registrySettings(sProgram, QString()));
-    return settings->value(QString::fromLatin1(kMorIPCClientCurrentVersionKey), QString()).toString();
+    return settings->value(QString::fromLatin1(currentVersionKey), QString()).toString();
 }
 
 QList<MorIPCClient::ServerEntry> MorIPCClient::listServers(const QString& sProgram, bool bIncludeCurrent)
@@ -249,7 +244,7 @@ QList<MorIPCClient::ServerEntry> MorIPCClient::listServers(const QString& sProgr
     QStringList versions;
     {
         QScopedPointer<QSettings> settings(registrySettings(sProgram, QString()));
-        versions = morIPCClientSplitVersions(settings->value(QString::fromLatin1(kMorIPCClientServersKey)).toString());
+        versions = settings->value(QString::fromLatin1(serversKey)).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     if (bIncludeCurrent) {
         const QString sCurrent = currentVersion(sProgram);
@@ -259,7 +254,7 @@ QList<MorIPCClient::ServerEntry> MorIPCClient::listServers(const QString& sProgr
     QList<ServerEntry> servers;
     for (const QString& sVersion : versions) {
         QScopedPointer<QSettings> settings(registrySettings(sProgram, sVersion));
-        QString sPath = settings->value(QString::fromLatin1(kMorIPCClientExePathKey)).toString();
+        QString sPath = settings->value(QString::fromLatin1(exePathKey)).toString();
         sPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!sPath.isEmpty() && QFileInfo::exists(sPath))
             servers.append(ServerEntry(sVersion, sPath));

@@ -68,6 +68,10 @@ public:
     static bool findServer(const QString& sProgram, ServerEntry& out, bool bIncludeCurrent);
 
     static const char* const organizationName;
+    // Keys of the registration entries (see MorIPCServer).
+    static const char* const serversKey;
+    static const char* const currentVersionKey;
+    static const char* const exePathKey;
 
 signals:
     void si_connectedChanged(bool bConnected);

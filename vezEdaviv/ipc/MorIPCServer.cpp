@@ -43,16 +43,16 @@ void MorIPCServer::registerServer()
 {
     {
         QScopedPointer<QSettings> settings(MorIPCClient::registrySettings(m_sProgram, QString()));
-        const QString sServersKey = QStringLiteral("IPCServers");
+        const QString sServersKey = QString::fromLatin1(MorIPCClient::serversKey);
         QStringList versions = settings->value(sServersKey).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!versions.contains(m_sVersion)) {
             versions.append(m_sVersion);
             settings->setValue(sServersKey, versions.join(QLatin1Char(',')));
         }
-        settings->setValue(QStringLiteral("CurrentVersion"), m_sVersion);
+        settings->setValue(QString::fromLatin1(MorIPCClient::currentVersionKey), m_sVersion);
     }
     QScopedPointer<QSettings> settings(MorIPCClient::registrySettings(m_sProgram, m_sVersion));
-    settings->setValue(QStringLiteral("ExePath"), QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
+    settings->setValue(QString::fromLatin1(MorIPCClient::exePathKey), QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
 }
 
 bool MorIPCServer::listen()
