@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QScopedPointer>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtEndian>
 

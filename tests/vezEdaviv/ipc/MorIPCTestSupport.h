@@ -3,8 +3,9 @@
 // Shared parts of the inter-program message tests: a private settings store
 // per test, unique server names, and the stand-in peer program.
 
+#include "ChildProcess.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -51,8 +52,9 @@ protected:
     QString m_version;
 };
 
-// One run of the stand-in peer with the test's settings store.
-class PeerProcess
+// One run of the stand-in peer with the test's settings store; it ends when
+// the test closes its standard input.
+class PeerProcess : public testsupport::ChildProcess
 {
 public:
     PeerProcess(const QString& configDir, const QString& program, const QString& version,
@@ -61,48 +63,12 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
         env.remove(QStringLiteral("ONDIVO_IPC_PEER_ARGS"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args {QStringLiteral("--program=") + program, QStringLiteral("--version=") + version,
-                          QStringLiteral("--quit-on-stdin-close")};
-        m_process.start(peerPath(), args + more);
-    }
-    ~PeerProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        const QStringList args {QStringLiteral("--program=") + program, QStringLiteral("--version=") + version,
+                                QStringLiteral("--quit-on-stdin-close")};
+        start(peerPath(), args + more, env, QProcess::ForwardedErrorChannel);
     }
 
-    // The first output line that starts with prefix; empty on time-out or end.
-    QString waitForLine(const QString& prefix, int timeoutMs = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return QString();
-            m_process.waitForReadyRead(100);
-        }
-        return QString();
-    }
     bool waitListening() { return !waitForLine(QStringLiteral("LISTENING")).isEmpty(); }
-    int finish()
-    {
-        m_process.waitForFinished(10000);
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-private:
-    QProcess m_process;
 };
 
 } // namespace morIPCTest
