@@ -29,8 +29,14 @@ public:
     int SwapPaperSize();
     bool HasSpecialPageWidths() const { return !specialPageWidths.isEmpty(); }
     void SetSpecialPageWidths(const QVector<int>& widths) { specialPageWidths = widths; }
+    // Paper of the page: its special width when it has one, else paperWidth.
     QSize PageSize(int page) const;
+    // The page's paper; its right and bottom edges (exclusive) are
+    // x() + width() and y() + height(). Relative to the content, the corner
+    // is at minus the left and top margins of the page.
     QRect PageRect(int page, bool relativeToContent) const;
+    // Paper width minus the page's left and right margins (odd page indexes
+    // use marginsEven).
     int PageContentWidth(int page) const;
 
     // Fields, in this order (lengths in 1/100 mm).
