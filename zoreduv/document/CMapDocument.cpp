@@ -57,13 +57,19 @@ void CMapDocument::SetPaperFromPrinter(QPrinter* printer)
         resolution = fallback.resolution;
     }
 
-    int width = paper.width();
-    int height = paper.height();
+    ApplyPrinterPaper(paper, resolution.width(), standard, name);
+}
+
+void CMapDocument::ApplyPrinterPaper(const QSize& paperPixels, int dpiX, const QSize& standard,
+                                     const std::string& standardName)
+{
+    int width = paperPixels.width();
+    int height = paperPixels.height();
     if (landscape)
         std::swap(width, height);
     // Both directions with the horizontal resolution.
-    paperWidth = mulDivRound(width, 2540, resolution.width());
-    paperHeight = mulDivRound(height, 2540, resolution.width());
+    paperWidth = mulDivRound(width, 2540, dpiX);
+    paperHeight = mulDivRound(height, 2540, dpiX);
 
     int standardWidth = standard.width() * 10;
     int standardHeight = standard.height() * 10;
@@ -72,7 +78,7 @@ void CMapDocument::SetPaperFromPrinter(QPrinter* printer)
     if (std::abs(standardWidth - paperWidth) < 15 && std::abs(standardHeight - paperHeight) < 15) {
         paperWidth = standardWidth;
         paperHeight = standardHeight;
-        paperName = name;
+        paperName = standardName;
     }
 }
 

@@ -24,7 +24,14 @@ public:
     virtual bool OnNewDocument();
     virtual ~CMapDocument();
 
+    // Takes the paper of the printer (the default printer when null; a 300-dpi
+    // A4 page without any printer).
     void SetPaperFromPrinter(QPrinter* printer);
+    // The paper size from a printer's paper in device pixels at its horizontal
+    // resolution (in the current orientation), snapped to the standard size
+    // (0.1 mm, portrait) and name of the printer's paper kind when both sides
+    // lie within 0.15 mm of it; otherwise paperName stays as it was.
+    void ApplyPrinterPaper(const QSize& paperPixels, int dpiX, const QSize& standard, const std::string& standardName);
     void ValidatePaperSize();
     int SwapPaperSize();
     bool HasSpecialPageWidths() const { return !specialPageWidths.isEmpty(); }

@@ -22,6 +22,7 @@ struct XmlValuesState
     int writeMode = 6;
     QIODevice* logDevice = nullptr;
     int lostFeatures = 0;
+    Score* currentScore = nullptr;
     std::string narrowBuffer;
     std::wstring wideBuffer;
 };
@@ -106,6 +107,16 @@ void setLostFeatureCount(int count)
 void addLostFeature(int count)
 {
     xmlValuesState().lostFeatures += count;
+}
+
+void setCurrentXmlScore(Score* score)
+{
+    xmlValuesState().currentScore = score;
+}
+
+Score* currentXmlScore()
+{
+    return xmlValuesState().currentScore;
 }
 
 void xmlLog(const char* format, ...)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QIODevice;
+class Score;
 
 // Conventions of the score XML values and the process-wide state behind them:
 // the current code page of the XML texts, the XML write mode, the XML log
@@ -41,6 +42,11 @@ ZOREDUV_EXPORT QIODevice* xmlLogDevice();
 ZOREDUV_EXPORT int lostFeatureCount();
 ZOREDUV_EXPORT void setLostFeatureCount(int count);
 ZOREDUV_EXPORT void addLostFeature(int count = 1);
+
+// The score whose embedded files the XML readers and writers use when they get
+// no archive (not owned; null when none).
+ZOREDUV_EXPORT void setCurrentXmlScore(Score* score);
+ZOREDUV_EXPORT Score* currentXmlScore();
 
 // ---- logging ---------------------------------------------------------------
 
