@@ -146,14 +146,19 @@ QByteArray archPrimReadBounded(StreamArchive& ar, quint32 n)
     return bytes;
 }
 
+using ArchPrimOne = void (*)(ArchiveRef, StreamArchive&);
+
+// The by-direction form of a primitive pair.
+inline void archPrimByDirection(ArchiveRef v, StreamArchive& ar, ArchPrimOne read, ArchPrimOne write)
+{
+    (ar.isStoring() ? write : read)(v, ar);
+}
+
 } // namespace
 
 void archiveByte(ArchiveRef v, StreamArchive& ar)
 {
-    if (ar.isStoring())
-        archiveWriteByte(v, ar);
-    else
-        archiveReadByte(v, ar);
+    archPrimByDirection(v, ar, archiveReadByte, archiveWriteByte);
 }
 
 void archiveReadByte(ArchiveRef v, StreamArchive& ar)
@@ -188,10 +193,7 @@ void archiveWriteInt(ArchiveRef v, StreamArchive& ar)
 
 void archiveCompactInt(ArchiveRef v, StreamArchive& ar)
 {
-    if (ar.isStoring())
-        archiveWriteSignedCompactInt(v, ar);
-    else
-        archiveReadCompactInt(v, ar);
+    archPrimByDirection(v, ar, archiveReadCompactInt, archiveWriteSignedCompactInt);
 }
 
 void archiveReadCompactInt(ArchiveRef v, StreamArchive& ar)
@@ -206,10 +208,7 @@ void archiveWriteSignedCompactInt(ArchiveRef v, StreamArchive& ar)
 
 void archiveCompactUInt(ArchiveRef v, StreamArchive& ar)
 {
-    if (ar.isStoring())
-        archPrimWriteUnsignedCompactSigned(ar, qint32(v.get()));
-    else
-        archiveReadCompactUInt(v, ar);
+    archPrimByDirection(v, ar, archiveReadCompactUInt, archiveWriteCompactInt);
 }
 
 void archiveReadCompactUInt(ArchiveRef v, StreamArchive& ar)
@@ -244,10 +243,7 @@ void archivePoint(ArchiveRef v, StreamArchive& ar)
 
 void archiveColor(ArchiveRef v, StreamArchive& ar)
 {
-    if (ar.isStoring())
-        archiveWriteColor(v, ar);
-    else
-        archiveReadColor(v, ar);
+    archPrimByDirection(v, ar, archiveReadColor, archiveWriteColor);
 }
 
 void archiveReadColor(ArchiveRef v, StreamArchive& ar)

@@ -57,6 +57,15 @@ public:
         return false;
     }
 
+    // The leading run of characters whose membership is inSet.
+    std::wstring leadingRun(const std::wstring& text, bool inSet) const
+    {
+        size_t n = 0;
+        while (n < text.size() && contains(text[n]) == inSet)
+            ++n;
+        return text.substr(0, n);
+    }
+
 private:
     bool m_low[256];
     std::wstring m_high;
@@ -108,20 +117,12 @@ std::wstring Mid(const std::wstring& text, int start, int count)
 
 std::wstring SpanIncluding(const std::wstring& text, const wchar_t* set)
 {
-    const TextUtilsCharSet chars(set);
-    size_t n = 0;
-    while (n < text.size() && chars.contains(text[n]))
-        ++n;
-    return text.substr(0, n);
+    return TextUtilsCharSet(set).leadingRun(text, true);
 }
 
 std::wstring SpanExcluding(const std::wstring& text, const wchar_t* set)
 {
-    const TextUtilsCharSet chars(set);
-    size_t n = 0;
-    while (n < text.size() && !chars.contains(text[n]))
-        ++n;
-    return text.substr(0, n);
+    return TextUtilsCharSet(set).leadingRun(text, false);
 }
 
 } // namespace WideText

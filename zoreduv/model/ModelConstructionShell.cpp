@@ -46,24 +46,30 @@ Stave::~Stave()
     sizeSepItems.clear();
 }
 
-void Stave::itemDestroyed(StaveSizeBarItem* item)
+namespace {
+
+// Drops every entry of a view-keyed item map that holds the item.
+template <typename Item>
+void modelShellForgetItem(QMap<QObject*, Item*>& map, Item* item)
 {
-    for (auto it = sizeBarItems.begin(); it != sizeBarItems.end();) {
+    for (auto it = map.begin(); it != map.end();) {
         if (it.value() == item)
-            it = sizeBarItems.erase(it);
+            it = map.erase(it);
         else
             ++it;
     }
 }
 
+} // namespace
+
+void Stave::itemDestroyed(StaveSizeBarItem* item)
+{
+    modelShellForgetItem(sizeBarItems, item);
+}
+
 void Stave::itemDestroyed(StaveSizeSepItem* item)
 {
-    for (auto it = sizeSepItems.begin(); it != sizeSepItems.end();) {
-        if (it.value() == item)
-            it = sizeSepItems.erase(it);
-        else
-            ++it;
-    }
+    modelShellForgetItem(sizeSepItems, item);
 }
 
 System::System(Score* owner, int systemKind)

@@ -171,6 +171,23 @@ TEST(ScoreTest, DeleteContentsKeepsLeadingSignatures)
     EXPECT_EQ(score.pageObjectsSystem->GetStave(0)->GetVoice(0)->GetNoteObj(0)->DrawObjs(), nullptr);
 }
 
+TEST(ScoreTest, EmbeddedFilesThatNoObjectClaimsAreDropped)
+{
+    Score score;
+    score.nextEmbeddedNumber = 5;
+    score.RebuildZipIndex();
+    EXPECT_EQ(score.nextEmbeddedNumber, 0);
+
+    EmbeddedFile file;
+    file.name = QStringLiteral("obj1.rtf");
+    file.data = "{\\rtf1}";
+    score.embeddedFiles << file << file;
+    score.nextEmbeddedNumber = 2;
+    score.RebuildZipIndex();
+    EXPECT_TRUE(score.embeddedFiles.isEmpty());
+    EXPECT_EQ(score.nextEmbeddedNumber, 0);
+}
+
 TEST(ScoreTest, SizeTable)
 {
     Score score;
