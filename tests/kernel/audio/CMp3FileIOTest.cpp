@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -242,6 +248,46 @@ TEST_F(Mp3FileIO, RandomBytesAreRefused)
         EXPECT_EQ(m_error, failure(path, ": Fehler beim Dekodieren.")) << "seed " << seed;
     }
 }
+
+#ifdef Q_OS_UNIX
+// A damaged stretch makes the decoder complain ("bitstream problem",
+// "Can't rewind stream"); none of it reaches the terminal.
+TEST_F(Mp3FileIO, LibraryDiagnosticsStayOffTheTerminal)
+{
+    const QString mp3 = encodeTone();
+    if (mp3.isEmpty())
+        GTEST_SKIP() << "lame tool not available";
+    QFile f(mp3);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    std::mt19937 random(3);
+    for (int i = bytes.size() / 4; i < bytes.size() / 2; i += 7)
+        bytes[i] = char(random() & 0xff);
+    const QString damaged = m_dir.filePath("damaged.mp3");
+    ASSERT_TRUE(audiotest::writeFile(damaged, bytes));
+
+    const QString errPath = m_dir.filePath("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int capture = ::open(errPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(capture, 0);
+    ::dup2(capture, 2);
+    bool ok = false;
+    {
+        AudioTestLogCapture log; // keeps our own debug lines off as well
+        ok = read(damaged, true);
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(capture);
+    EXPECT_TRUE(ok) << m_error.toStdString();
+    QFile err(errPath);
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    EXPECT_EQ(err.readAll(), QByteArray());
+}
+#endif
 
 TEST_F(Mp3FileIO, CancelGivesNoPools)
 {
