@@ -1,6 +1,7 @@
 #include "core/ZoreduvTools.h"
 
 #include "fatal/FatalReport.h"
+#include "widgets/WidgetToolsShared.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -134,7 +135,7 @@ QList<QGraphicsItem*> itemAncestry(QGraphicsItem* item)
 
 void setWidgetBackground(QWidget* widget, const QColor& color)
 {
-    widget->setStyleSheet(QStringLiteral("background: %1;").arg(color.name(QColor::HexArgb)));
+    VezEdaviv::setColorStyleSheet(widget, "background", color);
 }
 
 // ---------------------------------------------------------------------------
