@@ -97,6 +97,9 @@ void scrZReleaseLeft(QWidget* w, QPoint pos)
     QApplication::sendEvent(w, &e);
 }
 
+} // namespace
+
+// Outside the anonymous namespace: the test classes derive from it.
 class ScrollZoomClientTest : public ::testing::Test
 {
 protected:
@@ -109,8 +112,6 @@ protected:
     ScrollZoomWidget x;
     ScrollZoomWidget y;
 };
-
-} // namespace
 
 TEST_F(ScrollZoomClientTest, TwoViewsShareOneAxis)
 {

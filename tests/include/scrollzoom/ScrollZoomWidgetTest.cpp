@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 // A horizontal axis of 300 pixels over the total 0..300 with a 100-pixel client.
 class ScrollZoomWidgetTest : public ::testing::Test
 {
@@ -64,8 +62,6 @@ protected:
 
     ScrollZoomWidget axis;
 };
-
-} // namespace
 
 TEST_F(ScrollZoomWidgetTest, NormalisesAProposedRange)
 {

@@ -14,8 +14,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
 class PainterSaversTest : public ::testing::Test
 {
 protected:
@@ -27,8 +25,6 @@ protected:
     QImage image;
     QPainter painter;
 };
-
-} // namespace
 
 TEST_F(PainterSaversTest, PenSaverRestoresOnceAndBuildsSquareBevelPens)
 {

@@ -26,30 +26,13 @@ VezEdaviv::FatalReport fatalTestReport(const QString& message,
     return report;
 }
 
-// Writes every modal box to stderr (so the death test can match it) and
-// closes it.
-void fatalTestReportAndCloseBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        std::fprintf(stderr, "BOX[%s|%d|%s|%s]\n", qPrintable(box->windowTitle()), int(box->icon()),
-                     qPrintable(box->text()), qPrintable(box->objectName()));
-        std::fflush(stderr);
-        box->done(0);
-    });
-    timer->start(20);
-}
-
 } // namespace
 
 TEST(FatalReportDeathTest, LogFormsAndTheBox)
 {
     EXPECT_EXIT(
         {
-            fatalTestReportAndCloseBoxes();
+            testsupport::reportAndCloseMessageBoxes();
             VezEdaviv::reportFatal(fatalTestReport(QStringLiteral("A::b - plain")));
         },
         ::testing::ExitedWithCode(1),
@@ -67,7 +50,7 @@ TEST(FatalReportDeathTest, LogFormsAndTheBox)
                 if (msg.contains(QLatin1String("ERR")))
                     std::_Exit(2);
             });
-            fatalTestReportAndCloseBoxes();
+            testsupport::reportAndCloseMessageBoxes();
             VezEdaviv::reportFatal(fatalTestReport(QStringLiteral("A::b - silent"), VezEdaviv::FatalLogForm::None));
         },
         ::testing::ExitedWithCode(1), "BOX\\[Titel\\|3\\|Text: A::b - silent");
@@ -90,7 +73,7 @@ TEST(FatalReportDeathTest, WorkerReportShowsTheBoxOnTheGuiThread)
 {
     EXPECT_EXIT(
         {
-            fatalTestReportAndCloseBoxes();
+            testsupport::reportAndCloseMessageBoxes();
             std::thread worker([] { VezEdaviv::reportFatal(fatalTestReport(QStringLiteral("Worker::run - broken"))); });
             worker.detach();
             testsupport::waitUntil([] { return false; }, 20000);
@@ -115,7 +98,7 @@ TEST(FatalReportDeathTest, SecondWorkerWaitsForTheFirstReport)
     // Two workers fail at once: one box only, then the process ends.
     EXPECT_EXIT(
         {
-            fatalTestReportAndCloseBoxes();
+            testsupport::reportAndCloseMessageBoxes();
             std::thread a([] { VezEdaviv::reportFatal(fatalTestReport(QStringLiteral("A::run - one"))); });
             std::thread b([] { VezEdaviv::reportFatal(fatalTestReport(QStringLiteral("B::run - two"))); });
             a.detach();
@@ -135,7 +118,7 @@ TEST(FatalReportDeathTest, AnotherBinarysBoxOnScreenEndsTheProcessAtOnce)
             QMessageBox other(QMessageBox::Warning, QStringLiteral("other"), QStringLiteral("other"));
             other.setObjectName(QLatin1String(VezEdaviv::fatalBoxObjectName()));
             QTimer::singleShot(50, [] {
-                fatalTestReportAndCloseBoxes();
+                testsupport::reportAndCloseMessageBoxes();
                 VezEdaviv::reportFatal(fatalTestReport(QStringLiteral("Other::binary - nested")));
             });
             other.exec();
