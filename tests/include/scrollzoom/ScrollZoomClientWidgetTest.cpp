@@ -349,3 +349,52 @@ TEST_F(ScrollZoomClientTest, BackgroundViewRepaintsOnlyTheUncoveredStrip)
     ASSERT_EQ(1u, view.backgr.size());
     EXPECT_EQ(QRect(0, 0, 200, 60), view.backgr[0]);
 }
+
+namespace {
+
+// A background view whose device-pixel ratio the test chooses.
+class RatioBackgr : public RecordingBackgr
+{
+public:
+    using RecordingBackgr::RecordingBackgr;
+    double ratio = 1.0;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        if (m == PdmDevicePixelRatio)
+            return int(ratio);
+        if (m == PdmDevicePixelRatioScaled)
+            return int(ratio * devicePixelRatioFScale());
+        return RecordingBackgr::metric(m);
+    }
+};
+
+} // namespace
+
+TEST_F(ScrollZoomClientTest, BackgroundFollowsTheDevicePixelRatio)
+{
+    RatioBackgr view(&x, nullptr);
+    view.resize(200, 60);
+    view.show();
+    x.setX1AndZoomF(100.0, 1.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
+    testsupport::waitUntil([] { return false; }, 50);
+
+    // A new ratio recreates the pixmap and repaints the whole background once.
+    view.backgr.clear();
+    view.ratio = 2.0;
+    view.update();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
+    testsupport::waitUntil([] { return false; }, 50);
+    ASSERT_EQ(1u, view.backgr.size());
+    EXPECT_EQ(QRect(0, 0, 200, 60), view.backgr[0]);
+
+    // A scroll at ratio 2 repaints the same logical strip.
+    view.backgr.clear();
+    x.setX1(107.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
+    testsupport::waitUntil([] { return false; }, 50);
+    ASSERT_EQ(1u, view.backgr.size());
+    EXPECT_EQ(QRect(193, 0, 7, 60), view.backgr[0]);
+}

@@ -424,3 +424,74 @@ TEST(ScrollZoomWidgetDeathTest, InvalidArgumentsAreFatal)
         },
         ::testing::ExitedWithCode(1), "ScrollZoomWidget::forceNewBackground - Pixmap has invalid height");
 }
+
+TEST_F(ScrollZoomWidgetTest, HoverArrowsStatusTipAndSizeHints)
+{
+    EXPECT_EQ(QStringLiteral("Scrollen: Balken ziehen.  Zoom: Ränder des Balkens ziehen (auch mit Ctrl)."),
+              axis.statusTip());
+    EXPECT_EQ(QSize(0, 25 + 6), axis.sizeHint());
+    EXPECT_EQ(QSize(10, 25 + 6), axis.minimumSizeHint());
+    axis.setBarMargin(5);
+    axis.setBarThickness(20);
+    EXPECT_EQ(QSize(0, 30), axis.sizeHint());
+
+    axis.setStyleSheet(QStringLiteral("ScrollZoomWidget { qproperty-backgrCol: #ffffff; qproperty-barNormalCol: "
+                                      "#ffffff; qproperty-areaBorderCol: transparent; qproperty-areaNormalCol: "
+                                      "#ffffff; qproperty-areaHoverCol: #ffffff; qproperty-arrowCol: #000000; }"));
+    axis.ensurePolished();
+    axis.setX1AndZoomF(100.0, 1.0); // bar 100..199: wide enough for the middle arrows
+    const int centre = 5 + 20 / 2; // across: barMargin + thickness div 2
+    QImage image = axis.grab().toImage();
+    EXPECT_EQ(qRgb(255, 255, 255), image.pixel(150, centre)); // no arrows without hover
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&axis, &enter);
+    image = axis.grab().toImage();
+    const int m = (100 + 199) / 2; // middle pair: bases at m - 1 and m + 1
+    EXPECT_EQ(qRgb(0, 0, 0), image.pixel(m - 3, centre));
+    EXPECT_EQ(qRgb(0, 0, 0), image.pixel(m + 3, centre));
+    EXPECT_EQ(qRgb(0, 0, 0), image.pixel(100 - 4, centre)); // outward at the start edge
+    EXPECT_EQ(qRgb(0, 0, 0), image.pixel(199 + 4, centre)); // outward at the end edge
+    EXPECT_EQ(qRgb(255, 255, 255), image.pixel(m, centre + 8)); // beyond the 10-pixel base
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&axis, &leave);
+    image = axis.grab().toImage();
+    EXPECT_EQ(qRgb(255, 255, 255), image.pixel(m - 3, centre));
+}
+
+TEST(ScrollZoomWidgetVerticalTest, VerticalAxisLaysOutAlongItsHeight)
+{
+    ScrollZoomWidget axis;
+    axis.setOrientation(Qt::Vertical);
+    EXPECT_EQ(QSizePolicy::Fixed, axis.sizePolicy().horizontalPolicy());
+    EXPECT_EQ(QSizePolicy::Expanding, axis.sizePolicy().verticalPolicy());
+    EXPECT_EQ(QSize(31, 0), axis.sizeHint());
+    axis.resize(31, 300);
+    axis.show();
+    axis.setTotalX(127.0, 0.0, 0);
+    axis.setX1AndZoomF(100.0, 4.0); // 100..75 of 127..0
+    EXPECT_EQ(qRound(27 * 299 / 127.0), axis.barStart());
+    EXPECT_EQ(qRound(52 * 299 / 127.0), axis.barEnd());
+
+    axis.setStyleSheet(QStringLiteral("ScrollZoomWidget { qproperty-backgrCol: #ffffff; qproperty-areaBorderCol: "
+                                      "transparent; qproperty-areaNormalCol: #ff0000; }"));
+    axis.ensurePolished();
+    const QImage image = axis.grab().toImage();
+    EXPECT_EQ(qRgb(255, 0, 0), image.pixel(1, axis.barStart()));
+    EXPECT_EQ(qRgb(255, 0, 0), image.pixel(1, axis.barEnd()));
+    EXPECT_EQ(qRgb(255, 255, 255), image.pixel(1, axis.barEnd() + 1));
+
+    // A drag downwards moves towards the low end of the descending total.
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(15, axis.barStart() + 10),
+                      axis.mapToGlobal(QPoint(15, axis.barStart() + 10)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&axis, &press);
+    EXPECT_TRUE(axis.dragging());
+    const double t0 = axis.lastInteractionTime();
+    EXPECT_GE(axis.lastInteractionTime(), t0); // the current time while dragging
+    QMouseEvent move(QEvent::MouseMove, QPoint(15, axis.barStart() + 110),
+                     axis.mapToGlobal(QPoint(15, axis.barStart() + 110)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&axis, &move);
+    EXPECT_NEAR(100.0 - 100.0 * 127.0 / 300.0, axis.x1(), 1e-9);
+    EXPECT_DOUBLE_EQ(25.0, axis.x1() - axis.x2());
+}
