@@ -252,6 +252,23 @@ std::string formatScaled(int value, int divisor)
     return out;
 }
 
+std::string formatFixedPoint(int value, int n)
+{
+    const long long magnitude = value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value);
+    std::string digits = std::to_string(magnitude);
+    if (n < 0)
+        n = 0;
+    if (digits.size() < size_t(n) + 1)
+        digits.insert(0, size_t(n) + 1 - digits.size(), '0');
+    std::string integer = digits.substr(0, digits.size() - size_t(n));
+    std::string fraction = digits.substr(digits.size() - size_t(n));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        integer += '.' + fraction;
+    return value < 0 ? '-' + integer : integer;
+}
+
 XmlChildSequence::XmlChildSequence(const Kind* kinds, int count)
     : m_kinds(kinds), m_count(count < 0 ? 0 : count), m_counts(size_t(m_count), 0)
 {

@@ -84,6 +84,9 @@ ZOREDUV_EXPORT bool isBlackColor(int color);
 // 256), without trailing zeros and without the point for a whole number.
 ZOREDUV_EXPORT void formatScaled(int value, int divisor, std::string& out);
 ZOREDUV_EXPORT std::string formatScaled(int value, int divisor);
+// value / 10^n as an exact decimal text: trailing zeros of the fraction and a
+// bare point dropped (12000, 3 gives "12"; -250, 3 gives "-0.25").
+ZOREDUV_EXPORT std::string formatFixedPoint(int value, int n);
 
 // ---- child sequence --------------------------------------------------------
 
