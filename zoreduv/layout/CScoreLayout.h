@@ -20,6 +20,9 @@ class XmlNode;
 class ZOREDUV_EXPORT CScoreLayout
 {
 public:
+    // A stave refers to its stave layout by an 8-bit index.
+    static constexpr int MaxStaveLayouts = 256;
+
     CScoreLayout(Score* owner, int staveCount, int staveDistance);
     CScoreLayout(const CScoreLayout&) = delete;
     CScoreLayout& operator=(const CScoreLayout&) = delete;
@@ -49,6 +52,9 @@ public:
     bool SingleFlag(int mode) const;
     void UpdateSingleFlag(int mode);
     void CalcNameWidths();
+    // Maps a bracket's stave-layout range to positions among the shown
+    // stave layouts; false when it covers none.
+    bool MapBracketToVisible(int& from, int& to) const;
 
     // Music font.
     void UpdateGlyphBoxes();
@@ -110,4 +116,9 @@ public:
     Score* score = nullptr;              // not owned
     bool multiPartByAbbrev = true;
     bool multiPartByName = true;
+
+private:
+    // Calls f(Stave*) for every stave of every system of the score.
+    template <typename F>
+    void forEachStave(F f) const;
 };

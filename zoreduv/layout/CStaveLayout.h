@@ -26,7 +26,9 @@ public:
     void UpdateLineRange();
     void MakeSingleLine();
     bool HasSuppressedVoices() const;
-    QString VisibleVoicesName() const;
+    // The text without the parts (lines, else slash-separated parts) of the
+    // suppressed voices; a text of one part never changes.
+    std::wstring VisibleVoicesName(const std::wstring& text) const;
     int ReadMVNX(XmlNode staffLayout, CScoreLayout* scoreLayout);
     int WriteMVNX(XmlNode parent, XmlNode staves) const;
     void Serialize(StreamArchive& ar);

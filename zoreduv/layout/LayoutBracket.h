@@ -7,4 +7,7 @@ struct LayoutBracket
     int to = 0;           // last stave layout
     bool curly = false;   // a brace
     bool line = false;    // a plain line; neither flag is a square bracket
+
+    // 1 square bracket, 2 brace, 3 line.
+    int kind() const { return curly ? 2 : (line ? 3 : 1); }
 };
