@@ -23,6 +23,7 @@ struct XmlValuesState
     QIODevice* logDevice = nullptr;
     int lostFeatures = 0;
     Score* currentScore = nullptr;
+    bool singlePartWriting = false;
     std::string narrowBuffer;
     std::wstring wideBuffer;
 };
@@ -92,6 +93,16 @@ void setXmlLogDevice(QIODevice* device)
 QIODevice* xmlLogDevice()
 {
     return xmlValuesState().logDevice;
+}
+
+void setXmlSinglePartWriting(bool on)
+{
+    xmlValuesState().singlePartWriting = on;
+}
+
+bool xmlSinglePartWriting()
+{
+    return xmlValuesState().singlePartWriting;
 }
 
 int lostFeatureCount()

@@ -34,6 +34,11 @@ ZOREDUV_EXPORT int xmlWriteMode();
 // Returns the previous code page.
 ZOREDUV_EXPORT int setXmlWriteMode(int mode);
 
+// True while a score is written as a single part (an extract of its shown
+// staves and voices); initially false.
+ZOREDUV_EXPORT void setXmlSinglePartWriting(bool on);
+ZOREDUV_EXPORT bool xmlSinglePartWriting();
+
 // Where readers write their warnings (not owned; null drops every message).
 ZOREDUV_EXPORT void setXmlLogDevice(QIODevice* device);
 ZOREDUV_EXPORT QIODevice* xmlLogDevice();

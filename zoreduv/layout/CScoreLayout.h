@@ -57,12 +57,20 @@ public:
     bool MapBracketToVisible(int& from, int& to) const;
 
     // Music font.
+    // Measures the 256 glyph boxes of the style's music font at pixel size 1024.
     void UpdateGlyphBoxes();
-    int AccidentalWidth(int kind, bool rightEdge) const;
+    // Width of an accidental (-4 none to 3 triple sharp) in 1/32 staff space.
+    int AccidentalWidth(int accidental, bool rightEdge) const;
+    // The music-font block of the layout's style element.
+    int WriteStyleFont(XmlNode styleNode) const;
+    int ReadStyleFont(XmlNode styleNode);
 
     // File forms.
+    // The layout element: read whole, or in template mode only the staves,
+    // brackets, instrument names and distances.
     int ReadMVNX(XmlNode layout, bool templateMode);
     int WriteMVNX(XmlNode parent, int position) const;
+    int ReadAutoPlacement(XmlNode autoPlacement);
     void Serialize(StreamArchive& ar);
     bool HasPreferredChannels() const;
     int WriteChannelSection(StreamArchive& ar) const;
@@ -118,6 +126,12 @@ public:
     bool multiPartByName = true;
 
 private:
+    void readPages(XmlNode pages, bool first);
+    void readDistances(XmlNode distances, bool templateMode);
+    void readStyle(XmlNode styleNode);
+    int readStaves(XmlNode staves, bool templateMode);
+    void readBrackets(XmlNode brackets);
+
     // Calls f(Stave*) for every stave of every system of the score.
     template <typename F>
     void forEachStave(F f) const;

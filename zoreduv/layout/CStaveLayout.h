@@ -63,4 +63,8 @@ public:
     bool suppressSingle = false;
     bool voiceSuppressed[NVoiceSlots] = {false, false, false, false, false, false};
     int keyNameMode = 0;              // 1: key names are shown
+
+private:
+    // The entry and output maps of the first sound element.
+    void readMaps(XmlNode sound);
 };
