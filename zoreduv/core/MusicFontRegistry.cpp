@@ -100,7 +100,7 @@ QString MusicFontRegistry::symbolText(const QString& family, bool smufl, const Q
     return drawn;
 }
 
-QVector<QRect> MusicFontRegistry::glyphBoxes(const QString& family, bool smufl) const
+QVector<QRect> MusicFontRegistry::measureGlyphBoxes(const QString& family, bool smufl)
 {
     const QString drawnFamily = symbolGlyph(family, smufl, 0).family;
     QFont font(drawnFamily);

@@ -72,7 +72,10 @@ public:
     // The 256 glyph boxes of a music font at pixel size 1024: box i is the
     // tight bounding rectangle of symbolGlyph(family, smufl, i), converted
     // with QRectF::toRect. A symbol the font lacks gets an empty box.
-    QVector<QRect> glyphBoxes(const QString& family, bool smufl) const;
+    QVector<QRect> glyphBoxes(const QString& family, bool smufl) const { return measureGlyphBoxes(family, smufl); }
+    // The same measurement for callers without the registry (the fonts must
+    // be registered for the music families to resolve).
+    static QVector<QRect> measureGlyphBoxes(const QString& family, bool smufl);
 
     // The boxes of the reference font ("zovadav3").
     QVector<QRect> referenceGlyphBoxes() const;

@@ -4,12 +4,9 @@
 
 #include "core/MusicFontRegistry.h"
 #include "core/XmlAttr.h"
-#include "core/ZoreduvImpl.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "view/FontRealMetrCache.h"
 
-#include <QFont>
 
 #include <cstring>
 
@@ -139,15 +136,11 @@ int CScoreLayout::ReadStyleFont(XmlNode styleNode)
 
 void CScoreLayout::UpdateGlyphBoxes()
 {
-    FontRealMetrCache local;
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
-    FontRealMetrCache& cache = impl ? impl->fontRealMetrCache() : local;
-    for (int i = 0; i < 256; ++i) {
-        const MusicFontRegistry::SymbolGlyph glyph = MusicFontRegistry::symbolGlyph(style.FontName, style.SMuFL, i);
-        QFont font(glyph.family);
-        font.setPixelSize(MusicFontRegistry::referencePixelSize);
-        glyphBoxes[i] = cache.boundingRect(QString(glyph.character), font).toRect();
-    }
+    // One measurement for the layout, the library's current style and the
+    // reference boxes: the music-font registry's, through its substitution.
+    const QVector<QRect> boxes = MusicFontRegistry::measureGlyphBoxes(style.FontName, style.SMuFL);
+    for (int i = 0; i < 256; ++i)
+        glyphBoxes[i] = boxes.value(i);
 }
 
 int CScoreLayout::AccidentalWidth(int accidental, bool rightEdge) const
