@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -83,6 +84,12 @@ ZoreduvImpl::~ZoreduvImpl()
     m_input.reset();
     m_site.reset();
     s_instance = nullptr;
+    // Font handles that outlive the library (a document not yet closed)
+    // still release into the table: keep it rather than leave them dangling.
+    if (m_fontTable->EntryCount() > 0) {
+        qWarning() << "ZoreduvImpl::~ZoreduvImpl():" << m_fontTable->EntryCount() << "fonts still in use; the font table is kept";
+        (void)m_fontTable.release();
+    }
 }
 
 void ZoreduvImpl::installTranslators()

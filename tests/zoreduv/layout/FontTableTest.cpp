@@ -1,6 +1,9 @@
 #include "layout/FontTable.h"
 
 #include "core/ScoreFont.h"
+#include "core/ScorePropsScoreGeneral.h"
+#include "core/Zoreduv.h"
+#include "core/ZoreduvPropsGeneral.h"
 #include "core/ScoreStyleData.h"
 #include "layout/FontRef.h"
 #include "layout/TLogFont.h"
@@ -185,4 +188,47 @@ TEST(FontTableTest, DefaultDescriptorsAndCodePages)
                  {204, 0, 1251}, {255, 0, 1}, {134, 7, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(codePageFromCharset(c.charSet, c.fallback), c.codePage) << c.charSet;
+}
+
+TEST(FontTableTest, HandlesWithoutATableUseTheLibrarysTable)
+{
+    Zoreduv library;
+    const int before = ScoreFont::fontCache().size();
+    {
+        FontRef a;
+        TLogFont d = fontTableFace(L"DejaVu Sans Mono", 9000);
+        FontRef b;
+        b.Set(d);
+        FontRef c(b);
+        const QList<ScoreFont> fonts = ScoreFont::fontCache();
+        EXPECT_GE(fonts.size(), before + 1);
+        EXPECT_LE(fonts.size(), before + 2);   // the text font may have been in use already
+        EXPECT_EQ(fonts.last().count(), 2);
+        EXPECT_EQ(fonts.last().font.family(), QStringLiteral("DejaVu Sans Mono"));
+        // The text font of kind 0 comes from the library's general properties.
+        EXPECT_EQ(a.LogFont().face, library.propsGeneral().font.toStdWString());
+        EXPECT_EQ(a.LogFont().height, library.propsGeneral().fontSize * 1000);
+    }
+    EXPECT_EQ(ScoreFont::fontCache().size(), before);
+}
+
+TEST(ScorePropsScoreGeneralTest, DefaultsAndCopiesShareNothingVisible)
+{
+    ScorePropsScoreGeneral props;
+    EXPECT_EQ(props.styleIndex, -1);
+    EXPECT_EQ(props.instrumentNameAlign, 1);
+    EXPECT_EQ(props.melismDist, ScorePropsScoreGeneral::_DEF_MELISM_DIST);
+    EXPECT_FALSE(props.font.isValid());
+    EXPECT_TRUE(props.modernBreve);
+
+    props.font = ScoreFont(QFont(QStringLiteral("DejaVu Sans")), Qt::blue, 3);
+    ScorePropsScoreGeneral copy(props);
+    ScorePropsScoreGeneral other;
+    other.font = ScoreFont(QFont(QStringLiteral("DejaVu Serif")), Qt::red, 1);
+    copy = other;
+    EXPECT_EQ(props.font.font.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(props.font.color(), QColor(Qt::blue));
+    EXPECT_EQ(copy.font.color(), QColor(Qt::red));
+    ScorePropsScoreGeneral moved(std::move(copy));
+    EXPECT_EQ(moved.font.font.family(), QStringLiteral("DejaVu Serif"));
 }

@@ -384,7 +384,7 @@ TEST_F(LayoutElementTest, LibraryFontWithoutSMuFLStaysABuiltInStyleAndDraws)
     EXPECT_GT(drawn, 150);
     for (int g : {65, 80, 81, 82, 83, 84})
         EXPECT_FALSE(boxes.at(g).isEmpty()) << g;
-        EXPECT_EQ(boxes, fonts.glyphBoxes(read.FontName, read.SMuFL));
+    EXPECT_EQ(boxes, fonts.glyphBoxes(read.FontName, read.SMuFL));
     // The same symbols of the SMuFL style itself would need no shift either.
     EXPECT_EQ(boxes, reference);
     // A symbol text of the library font is drawn at the SMuFL code points.
