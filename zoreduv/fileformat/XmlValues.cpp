@@ -280,6 +280,15 @@ std::string formatFixedPoint(int value, int n)
     return value < 0 ? '-' + integer : integer;
 }
 
+int indexOfElementName(const XmlNode& element, const char* const* names, int count)
+{
+    const char* name = element.name();
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(names[i], name) == 0)
+            return i;
+    return -1;
+}
+
 XmlChildSequence::XmlChildSequence(const Kind* kinds, int count)
     : m_kinds(kinds), m_count(count < 0 ? 0 : count), m_counts(size_t(m_count), 0)
 {

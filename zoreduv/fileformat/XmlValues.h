@@ -93,6 +93,9 @@ ZOREDUV_EXPORT std::string formatScaled(int value, int divisor);
 // bare point dropped (12000, 3 gives "12"; -250, 3 gives "-0.25").
 ZOREDUV_EXPORT std::string formatFixedPoint(int value, int n);
 
+// The index of the element's name in a table of `count` names; -1 when absent.
+ZOREDUV_EXPORT int indexOfElementName(const XmlNode& element, const char* const* names, int count);
+
 // ---- child sequence --------------------------------------------------------
 
 // Checks the children of an element against a table of child names in their

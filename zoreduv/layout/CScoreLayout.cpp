@@ -64,15 +64,25 @@ int CScoreLayout::ClearStaves()
     brackets.clear();
     qDeleteAll(staveLayouts);
     staveLayouts.clear();
+    resetBracketFlags();
+    resetBreathMark();
+    return 1;
+}
+
+void CScoreLayout::resetBracketFlags()
+{
     suppressBracketsSpanningOneStaff = false;
     suppressLineBracketsSpanningOneStaff = false;
     suppressCurlyBracketsSpanningOneStaff = true;
     suppressBracketsInOneStaffSystems = true;
     suppressBracketsInOneStaffSystemsSingle = true;
+}
+
+void CScoreLayout::resetBreathMark()
+{
     autoPlacementVersion = 1;
     breathMarkDistY = 2;
     breathMarkLiftToNextNote = true;
-    return 1;
 }
 
 int CScoreLayout::FindStaveLayout(const std::wstring& description) const

@@ -126,6 +126,9 @@ public:
     bool multiPartByName = true;
 
 private:
+    // The five bracket-suppression flags and the breath-mark settings back to their defaults.
+    void resetBracketFlags();
+    void resetBreathMark();
     void readPages(XmlNode pages, bool first);
     void readDistances(XmlNode distances, bool templateMode);
     void readStyle(XmlNode styleNode);

@@ -104,10 +104,7 @@ int CScoreLayout::ReadStyleFont(XmlNode styleNode)
     static const char* const kinds[4] = {"noteSpaces", "widths", "stemTouch", "bracketShape"};
     int counts[4] = {0, 0, 0, 0};
     for (XmlNode child = styleNode.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
-        int kind = -1;
-        for (int k = 0; k < 4; ++k)
-            if (std::strcmp(child.name(), kinds[k]) == 0)
-                kind = k;
+        const int kind = indexOfElementName(child, kinds, 4);
         if (kind < 0)
             continue;
         if (kind > 0 && counts[0] == 0) {

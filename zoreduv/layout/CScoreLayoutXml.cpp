@@ -163,6 +163,13 @@ int CScoreLayout::WriteMVNX(XmlNode parent, int position) const
     nameFont.WriteMVNX(names);
 
     // style
+    const ScorePropsScoreSlurTie defaults;
+    bool slursDefault = !slurTie.mayMoveTowardsHead;
+    bool tiesDefault = true;
+    for (int i = 0; i < SlurTieShape::NPRESETS; ++i) {
+        slursDefault = slursDefault && slurTie.slurShapes[i] == defaults.slurShapes[i];
+        tiesDefault = tiesDefault && slurTie.tieShapes[i] == defaults.tieShapes[i];
+    }
     if (m >= 4 || noModernKeyChange || !modernBreve || systemSeparators) {
         XmlNode styleNode = layout.addChild("style");
         if (noModernKeyChange)
@@ -192,30 +199,18 @@ int CScoreLayout::WriteMVNX(XmlNode parent, int position) const
                     addLostFeature();
             }
         }
-        const ScorePropsScoreSlurTie defaults;
-        bool slursDefault = !slurTie.mayMoveTowardsHead;
-        bool tiesDefault = true;
-        for (int i = 0; i < SlurTieShape::NPRESETS; ++i) {
-            slursDefault = slursDefault && slurTie.slurShapes[i] == defaults.slurShapes[i];
-            tiesDefault = tiesDefault && slurTie.tieShapes[i] == defaults.tieShapes[i];
+        if (m >= 4 && !slursDefault) {
+            XmlNode slur = styleNode.addChild("slurShape");
+            if (slurTie.mayMoveTowardsHead)
+                slur.addAttribute("mayMoveTowardsHead", "true");
+            layoutXmlWriteShapes(slur, slurTie.slurShapes);
         }
-        if (!slursDefault) {
-            if (m >= 4) {
-                XmlNode slur = styleNode.addChild("slurShape");
-                if (slurTie.mayMoveTowardsHead)
-                    slur.addAttribute("mayMoveTowardsHead", "true");
-                layoutXmlWriteShapes(slur, slurTie.slurShapes);
-            } else {
-                addLostFeature();
-            }
-        }
-        if (!tiesDefault) {
-            if (m >= 4)
-                layoutXmlWriteShapes(styleNode.addChild("tieShape"), slurTie.tieShapes);
-            else
-                addLostFeature();
-        }
+        if (m >= 4 && !tiesDefault)
+            layoutXmlWriteShapes(styleNode.addChild("tieShape"), slurTie.tieShapes);
     }
+    // Formats before 4 have no slur and tie shapes.
+    if (m < 4)
+        addLostFeature(int(!slursDefault) + int(!tiesDefault));
 
     // staves
     self->MakeDescriptionsUnique();
@@ -337,9 +332,7 @@ int LayoutBracket::WriteMVNX(XmlNode bracketsNode) const
 
 int CScoreLayout::ReadAutoPlacement(XmlNode placement)
 {
-    autoPlacementVersion = 1;
-    breathMarkDistY = 2;
-    breathMarkLiftToNextNote = true;
+    resetBreathMark();
     autoPlacementVersion = XmlAttr::getAttributeInt(placement, "version", 1);
     XmlNode breath = placement.firstChild("breathMark");
     if (!breath.isEmpty()) {
@@ -517,15 +510,9 @@ int CScoreLayout::ReadMVNX(XmlNode layout, bool templateMode)
 {
     qDeleteAll(brackets);
     brackets.clear();
-    suppressBracketsSpanningOneStaff = false;
-    suppressLineBracketsSpanningOneStaff = false;
-    suppressCurlyBracketsSpanningOneStaff = true;
-    suppressBracketsInOneStaffSystems = true;
-    suppressBracketsInOneStaffSystemsSingle = true;
+    resetBracketFlags();
     if (!templateMode) {
-        autoPlacementVersion = 1;
-        breathMarkDistY = 2;
-        breathMarkLiftToNextNote = true;
+        resetBreathMark();
         singlePart = XmlAttr::getAttributeBool(layout, "singlePart", false);
     }
 
@@ -536,10 +523,7 @@ int CScoreLayout::ReadMVNX(XmlNode layout, bool templateMode)
     static const int maxCounts[KindCount] = {2, 1, 1, 1, 1, 1, 1, 1, 1};
     int counts[KindCount] = {};
     for (XmlNode child = layout.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
-        int kind = -1;
-        for (int k = 0; k < KindCount; ++k)
-            if (std::strcmp(child.name(), kinds[k]) == 0)
-                kind = k;
+        const int kind = indexOfElementName(child, kinds, KindCount);
         if (kind < 0)
             continue;
         if (templateMode) {

@@ -243,10 +243,7 @@ int CStaveLayout::ReadMVNX(XmlNode staffLayout, CScoreLayout* scoreLayout)
     int counts[4] = {0, 0, 0, 0};
     const int mode = xmlWriteMode();
     for (XmlNode child = staffLayout.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
-        int kind = -1;
-        for (int k = 0; k < 4; ++k)
-            if (std::strcmp(child.name(), kinds[k]) == 0)
-                kind = k;
+        const int kind = indexOfElementName(child, kinds, 4);
         if (kind < 0)
             continue;
         for (int k = 0; k < kind; ++k) {
