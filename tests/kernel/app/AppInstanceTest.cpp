@@ -2,6 +2,8 @@
 // hand-over of a second start, stale shared blocks, settings and start files.
 #include "singleapp/SingleApplicationPrivate.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -21,7 +23,7 @@ namespace {
 const QString kHelper = QStringLiteral(ONDIVO_BIN_DIR "/app_instance_helper");
 
 // One run of the helper program with private home, settings and data folders.
-class HelperProcess
+class HelperProcess : public testsupport::ChildProcess
 {
 public:
     HelperProcess(const QString& home, const QStringList& args)
@@ -38,75 +40,23 @@ public:
         QDir().mkpath(home + QStringLiteral("/tmp"));
         QDir().mkpath(home + QStringLiteral("/run"));
         QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(kHelper, args);
-    }
-    ~HelperProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(3000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        start(kHelper, args, env);
     }
 
-    // Waits until a line that starts with prefix appears (lines already read
-    // count, each is returned once); returns it, or empty on time-out.
-    QString waitForLine(const QString& prefix, int timeoutMs = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            while (m_process.canReadLine())
-                m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
-            for (int i = 0; i < m_lines.size(); ++i) {
-                if (!m_taken.contains(i) && m_lines.at(i).startsWith(prefix)) {
-                    m_taken.insert(i);
-                    return m_lines.at(i);
-                }
-            }
-            if (timer.elapsed() > timeoutMs)
-                return QString();
-            if (m_process.state() == QProcess::NotRunning && !m_process.canReadLine())
-                return QString();
-            m_process.waitForReadyRead(100);
-        }
-    }
-
-    int finish(int timeoutMs = 10000)
-    {
-        m_process.waitForFinished(timeoutMs);
-        while (m_process.canReadLine())
-            m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-    QStringList lines() const { return m_lines; }
     QString info(const QString& name) const
     {
-        const QString prefix = QStringLiteral("INFO ") + name + QLatin1Char('=');
-        for (const QString& l : m_lines)
-            if (l.startsWith(prefix))
-                return l.mid(prefix.size());
-        return QStringLiteral("<missing>");
+        const QStringList values = infos(name);
+        return values.isEmpty() ? QStringLiteral("<missing>") : values.first();
     }
     QStringList infos(const QString& name) const
     {
         QStringList result;
         const QString prefix = QStringLiteral("INFO ") + name + QLatin1Char('=');
-        for (const QString& l : m_lines)
+        for (const QString& l : lines())
             if (l.startsWith(prefix))
                 result.append(l.mid(prefix.size()));
         return result;
     }
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
-    QSet<int> m_taken;
 };
 
 class AppInstance : public ::testing::Test

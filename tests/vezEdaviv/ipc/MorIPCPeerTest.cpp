@@ -1,0 +1,360 @@
+// Inter-program messages between two processes: this test program as the
+// client and the stand-in peer program (our own server) as the other side.
+#include "MorIPCTestSupport.h"
+
+#include "ipc/MorIPCClient.h"
+#include "ipc/MorIPCFrame.h"
+#include "ipc/MorIPCServer.h"
+#include "ipc/MorIPCZovadavClient.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QScopedPointer>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtEndian>
+
+using namespace VezEdaviv;
+using morIPCTest::PeerProcess;
+
+namespace {
+
+class MorIPCPeer : public morIPCTest::RegistryFixture
+{
+protected:
+    void TearDown() override
+    {
+        // Peers that end abruptly leave their socket file behind.
+        QLocalServer::removeServer(MorIPCClient::serverName(m_program, m_version));
+        RegistryFixture::TearDown();
+    }
+
+    MorIPCCommand send(MorIPCClient& client, int command, const QVariantList& args = {})
+    {
+        MorIPCCommand cmd;
+        cmd.command = command;
+        cmd.args = args;
+        EXPECT_TRUE(client.sendCommand(cmd)) << client.lastError().toStdString();
+        return cmd;
+    }
+
+    // Reads one whole frame from a raw socket, blocking (the peer is another process).
+    static bool readFrame(QLocalSocket& socket, qint32& code, QVariantList& values)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        qint32 length = -1;
+        while (!MorIPCFrame::peekLength(&socket, length)
+               || socket.bytesAvailable() < MorIPCFrame::headerSize + qint64(length)) {
+            if (timer.elapsed() > 10000 || socket.state() != QLocalSocket::ConnectedState)
+                return false;
+            socket.waitForReadyRead(100);
+        }
+        socket.skip(MorIPCFrame::headerSize);
+        return MorIPCFrame::decode(socket.read(length), code, values) == MorIPCFrame::Decoded::Ok;
+    }
+};
+
+} // namespace
+
+TEST_F(MorIPCPeer, CommandAndAnswerRoundTrip)
+{
+    PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--protocol=18")});
+    ASSERT_TRUE(peer.waitListening());
+
+    MorIPCClient client(m_program, m_version);
+    QSignalSpy connectedSpy(&client, &MorIPCClient::si_connectedChanged);
+    ASSERT_TRUE(client.tryConnect()) << client.lastError().toStdString();
+    EXPECT_TRUE(client.isConnected());
+    ASSERT_EQ(connectedSpy.count(), 1);
+    EXPECT_TRUE(connectedSpy.at(0).at(0).toBool());
+    EXPECT_TRUE(client.tryConnect()); // already connected: no new connection
+    EXPECT_EQ(connectedSpy.count(), 1);
+
+    const MorIPCCommand version = send(client, 0);
+    EXPECT_EQ(version.result, 0);
+    EXPECT_EQ(version.values, QVariantList {18});
+
+    const QVariantList args {42, QStringLiteral("Grüße & <Partitur> \"x\""), true, 2.5,
+                             QByteArray("\x00\x01\xff", 3), quint64(0xfedcba9876543210ULL), QVariant()};
+    const MorIPCCommand echo = send(client, 50, args);
+    EXPECT_EQ(echo.result, 0);
+    EXPECT_EQ(echo.values, args);
+    EXPECT_EQ(echo.args, args);
+
+    // A stale answer of the record is replaced, not added to.
+    MorIPCCommand reused;
+    reused.command = 50;
+    reused.args = {QStringLiteral("neu")};
+    reused.result = 7;
+    reused.values = {1, 2, 3};
+    ASSERT_TRUE(client.sendCommand(reused));
+    EXPECT_EQ(reused.result, 0);
+    EXPECT_EQ(reused.values, QVariantList {QStringLiteral("neu")});
+}
+
+TEST_F(MorIPCPeer, UnknownCommandGetsResultOne)
+{
+    PeerProcess peer(m_configDir, m_program, m_version);
+    ASSERT_TRUE(peer.waitListening());
+    MorIPCClient client(m_program, m_version);
+    ASSERT_TRUE(client.tryConnect()) << client.lastError().toStdString();
+    for (int command : {1, 3, 1234, -5}) {
+        const MorIPCCommand cmd = send(client, command, {QStringLiteral("egal")});
+        EXPECT_EQ(cmd.result, 1) << command;
+        EXPECT_TRUE(cmd.values.isEmpty()) << command;
+    }
+}
+
+TEST_F(MorIPCPeer, BackToBackRequestsAreAnsweredInOrder)
+{
+    PeerProcess peer(m_configDir, m_program, m_version);
+    ASSERT_TRUE(peer.waitListening());
+
+    QLocalSocket socket;
+    socket.connectToServer(MorIPCClient::serverName(m_program, m_version));
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    // Three requests in one write: the server sees them all at once.
+    socket.write(MorIPCFrame::encode(50, {QStringLiteral("erste")}) + MorIPCFrame::encode(1234, {})
+                 + MorIPCFrame::encode(50, {QStringLiteral("zweite"), 2}));
+    ASSERT_TRUE(socket.waitForBytesWritten(2000));
+
+    qint32 code = -1;
+    QVariantList values;
+    ASSERT_TRUE(readFrame(socket, code, values));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(values, QVariantList {QStringLiteral("erste")});
+    ASSERT_TRUE(readFrame(socket, code, values));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(values.isEmpty());
+    ASSERT_TRUE(readFrame(socket, code, values));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(values, (QVariantList {QStringLiteral("zweite"), 2}));
+}
+
+TEST_F(MorIPCPeer, NotationProgramGetsTheCommandOfItsProtocol)
+{
+    struct Case {
+        int protocol;
+        QString expectedOutText;
+        QString expectedRecord;
+    };
+    const QString path = QStringLiteral("/tmp/Partitur 1.ozd");
+    const Case cases[] = {
+        {17, QStringLiteral("Mein Titel"), QStringLiteral("16|QString:/tmp/Partitur 1.ozd|QString:Mein Titel")},
+        {0, QStringLiteral("Mein Titel"), QStringLiteral("16|QString:/tmp/Partitur 1.ozd|QString:Mein Titel")},
+        {18, QStringLiteral("Partitur: Mein Titel"),
+         QStringLiteral("17|QString:/tmp/Partitur 1.ozd|QString:Mein Titel|bool:true|bool:false")},
+        {25, QStringLiteral("Partitur: Mein Titel"),
+         QStringLiteral("17|QString:/tmp/Partitur 1.ozd|QString:Mein Titel|bool:true|bool:false")},
+    };
+    for (const Case& c : cases) {
+        m_version = uniqueVersion();
+        PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--protocol=%1").arg(c.protocol)});
+        ASSERT_TRUE(peer.waitListening());
+        MorIPCZovadavClient client(m_program, m_version);
+        ASSERT_TRUE(client.tryConnect()) << client.lastError().toStdString();
+
+        QString outText = QStringLiteral("vorher");
+        EXPECT_EQ(client.openScore(path, true, false, QStringLiteral("Mein Titel"), &outText), 0) << c.protocol;
+        EXPECT_EQ(outText, c.expectedOutText) << c.protocol;
+        // Without an out text the call works the same.
+        EXPECT_EQ(client.openScore(path, true, false, QStringLiteral("Mein Titel"), nullptr), 0) << c.protocol;
+
+        const MorIPCCommand report = send(client, 90);
+        EXPECT_EQ(report.values, (QVariantList {c.expectedRecord, c.expectedRecord})) << c.protocol;
+        send(client, 99);
+        EXPECT_EQ(peer.finish(), 0);
+    }
+}
+
+TEST_F(MorIPCPeer, NotationProgramWithoutUsableProtocolVersion)
+{
+    PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--protocol=-1")});
+    ASSERT_TRUE(peer.waitListening());
+    MorIPCZovadavClient client(m_program, m_version);
+    ASSERT_TRUE(client.tryConnect());
+    QString outText = QStringLiteral("unberührt");
+    EXPECT_EQ(client.openScore(QStringLiteral("/tmp/a.ozd"), true, true, QStringLiteral("T"), &outText), -1);
+    EXPECT_EQ(outText, QStringLiteral("unberührt"));
+    EXPECT_TRUE(send(client, 90).values.isEmpty()); // no open command was sent
+
+    // Not connected: -1 from both calls, with the connection text.
+    MorIPCZovadavClient offline(m_program, uniqueVersion());
+    EXPECT_EQ(offline.openScore(QStringLiteral("/tmp/a.ozd"), true, true, QStringLiteral("T"), &outText), -1);
+    EXPECT_EQ(offline.raiseWindow(), -1);
+    EXPECT_TRUE(offline.lastError().endsWith(QStringLiteral("Keine Verbindung."))) << offline.lastError().toStdString();
+}
+
+TEST_F(MorIPCPeer, RaiseWindowFollowsTheAnswer)
+{
+    struct Case {
+        QString answer;
+        int expected;
+    };
+    const Case cases[] = {{QStringLiteral("handle"), 0}, {QStringLiteral("3"), 3}, {QStringLiteral("empty"), -1}};
+    for (const Case& c : cases) {
+        m_version = uniqueVersion();
+        PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--window-answer=") + c.answer});
+        ASSERT_TRUE(peer.waitListening());
+        MorIPCZovadavClient client(m_program, m_version);
+        ASSERT_TRUE(client.tryConnect());
+        EXPECT_EQ(client.raiseWindow(), c.expected) << c.answer.toStdString();
+        if (c.expected == -1) {
+            EXPECT_TRUE(client.lastError().endsWith(QStringLiteral("Ungültige Antwort.")));
+        }
+    }
+}
+
+TEST_F(MorIPCPeer, RegistrationLetsAClientFindAndStartTheServer)
+{
+    const QString versionA = uniqueVersion();
+    const QString versionB = uniqueVersion();
+    for (const QString& v : {versionA, versionB}) {
+        PeerProcess reg(m_configDir, m_program, v, {QStringLiteral("--register-only")});
+        ASSERT_EQ(reg.finish(), 0);
+    }
+    {
+        QScopedPointer<QSettings> store(MorIPCClient::registrySettings(m_program, QString()));
+        EXPECT_EQ(store->value(QStringLiteral("IPCServers")).toString(), versionA + QLatin1Char(',') + versionB);
+        EXPECT_EQ(store->value(QStringLiteral("CurrentVersion")).toString(), versionB);
+        QScopedPointer<QSettings> storeA(MorIPCClient::registrySettings(m_program, versionA));
+        EXPECT_EQ(storeA->value(QStringLiteral("ExePath")).toString(), QDir::toNativeSeparators(morIPCTest::peerPath()));
+    }
+    const QList<MorIPCClient::ServerEntry> expected {{versionA, morIPCTest::peerPath()},
+                                                    {versionB, morIPCTest::peerPath()}};
+    EXPECT_EQ(MorIPCClient::listServers(m_program, false), expected);
+    MorIPCClient::ServerEntry found;
+    ASSERT_TRUE(MorIPCClient::findServer(m_program, found, false));
+    EXPECT_EQ(found, expected.at(1));
+
+    // Version A does not run: the client starts its registered executable,
+    // detached and without arguments (the peer then reads its options from
+    // the environment it inherits).
+    m_version = versionA;
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_configDir.toLocal8Bit());
+    qputenv("ONDIVO_IPC_PEER_ARGS",
+            QStringLiteral("--program=%1;--version=%2;--quit-after-ms=30000").arg(m_program, versionA).toLocal8Bit());
+
+    MorIPCClient client(m_program, versionA);
+    EXPECT_FALSE(client.tryConnect());
+    const bool started = client.waitForServer(20);
+
+    qunsetenv("ONDIVO_IPC_PEER_ARGS");
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    ASSERT_TRUE(started) << client.lastError().toStdString();
+    const MorIPCCommand pid = send(client, 51);
+    EXPECT_GT(pid.values.value(0).toLongLong(), 0);
+    EXPECT_NE(pid.values.value(0).toLongLong(), qint64(QCoreApplication::applicationPid()));
+    // The started program registered again: it is now the current version.
+    EXPECT_EQ(MorIPCClient::currentVersion(m_program), versionA);
+    send(client, 99);
+}
+
+TEST_F(MorIPCPeer, BadFramesCloseOnlyTheirConnection)
+{
+    PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--frame-timeout-ms=400")});
+    ASSERT_TRUE(peer.waitListening());
+    MorIPCClient client(m_program, m_version);
+    ASSERT_TRUE(client.tryConnect());
+    auto serverStillAnswers = [&](const QString& text) {
+        MorIPCCommand cmd;
+        cmd.command = 50;
+        cmd.args = {text};
+        return client.sendCommand(cmd) && cmd.result == 0 && cmd.values == cmd.args;
+    };
+
+    auto header = [](qint32 length) {
+        QByteArray bytes(MorIPCFrame::headerSize, Qt::Uninitialized);
+        qToLittleEndian<qint32>(length, bytes.data());
+        return bytes;
+    };
+    auto frameOf = [&](const QByteArray& payload) { return header(qint32(payload.size())) + payload; };
+    auto payloadOf = [](qint32 code, quint32 count, const QVariantList& values) {
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_6);
+        stream << code << count;
+        for (const QVariant& v : values)
+            stream << v;
+        return payload;
+    };
+    QVariantMap map;
+    map.insert(QStringLiteral("k"), 1);
+    const QByteArray valid = MorIPCFrame::encode(50, {QStringLiteral("ganz")});
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"negative length", header(-1) + QByteArray(16, 'x')},
+        {"length over 16 MiB", header(MorIPCFrame::maxPayloadSize + 1)},
+        {"payload without a count", frameOf(QByteArray("\x00\x00", 2))},
+        {"a string list value", frameOf(payloadOf(50, 1, {QStringList {QStringLiteral("a")}}))},
+        {"a map value", frameOf(payloadOf(50, 1, {map}))},
+        {"more values counted than sent", frameOf(payloadOf(50, 3, {1}))},
+        {"a huge count", frameOf(payloadOf(50, 0xffffffffu, {1}))},
+        {"valid frame then garbage", valid + header(8) + QByteArray(8, '\xff')},
+        {"half a frame", valid.left(valid.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        QLocalSocket bad;
+        bad.connectToServer(MorIPCClient::serverName(m_program, m_version));
+        ASSERT_TRUE(bad.waitForConnected(2000)) << c.what;
+        bad.write(c.bytes);
+        ASSERT_TRUE(bad.waitForBytesWritten(2000)) << c.what;
+        // Served while the bad connection is still open or half read.
+        EXPECT_TRUE(serverStillAnswers(QString::fromLatin1(c.what))) << c.what;
+        QElapsedTimer timer;
+        timer.start();
+        while (bad.state() == QLocalSocket::ConnectedState && timer.elapsed() < 5000)
+            bad.waitForReadyRead(100);
+        EXPECT_EQ(bad.state(), QLocalSocket::UnconnectedState) << c.what;
+        EXPECT_TRUE(serverStillAnswers(QString::fromLatin1(c.what))) << c.what;
+    }
+
+    // A peer that leaves after half a frame: nothing happens to the others.
+    {
+        QLocalSocket gone;
+        gone.connectToServer(MorIPCClient::serverName(m_program, m_version));
+        ASSERT_TRUE(gone.waitForConnected(2000));
+        gone.write(valid.left(valid.size() - 1));
+        gone.waitForBytesWritten(2000);
+        gone.abort();
+    }
+    EXPECT_TRUE(serverStillAnswers(QStringLiteral("danach")));
+}
+
+TEST_F(MorIPCPeer, ClientGivesUpWhenThePeerLeavesMidAnswer)
+{
+    // 98: the peer ends without an answer; 97: it ends after half an answer.
+    for (int command : {98, 97}) {
+        m_version = uniqueVersion();
+        PeerProcess peer(m_configDir, m_program, m_version);
+        ASSERT_TRUE(peer.waitListening());
+        MorIPCClient client(m_program, m_version);
+        ASSERT_TRUE(client.tryConnect());
+        MorIPCCommand cmd;
+        cmd.command = command;
+        cmd.result = 5;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(client.sendCommand(cmd)) << command;
+        EXPECT_LT(timer.elapsed(), 5000) << command;
+        EXPECT_EQ(cmd.result, 5) << command;
+        EXPECT_FALSE(client.isConnected()) << command;
+        EXPECT_TRUE(client.lastError().endsWith(QStringLiteral("Verbindung getrennt."))) << client.lastError().toStdString();
+        // The next command fails at once: there is no connection any more.
+        EXPECT_FALSE(client.sendCommand(cmd));
+        EXPECT_TRUE(client.lastError().endsWith(QStringLiteral("Keine Verbindung.")));
+        QLocalServer::removeServer(MorIPCClient::serverName(m_program, m_version));
+    }
+}

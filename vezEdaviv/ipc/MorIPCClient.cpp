@@ -1,0 +1,283 @@
+#include "ipc/MorIPCClient.h"
+
+#include "ipc/MorIPCFrame.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+namespace VezEdaviv {
+
+namespace {
+
+constexpr int kMorIPCClientRetryPauseMs = 100;
+
+} // namespace
+
+const char* const MorIPCClient::organizationName = "zovadav-software";
+const char* const MorIPCClient::serversKey = "IPCServers";
+const char* const MorIPCClient::currentVersionKey = "CurrentVersion";
+const char* const MorIPCClient::exePathKey = "ExePath";
+
+MorIPCClient::MorIPCClient(const QString& sProgram, const QString& sVersion, QObject* parent)
+    : QObject(parent)
+    , m_sProgram(sProgram)
+    , m_sVersion(sVersion)
+    , m_pSocket(new QLocalSocket)
+{
+    connect(m_pSocket, &QLocalSocket::stateChanged, this, &MorIPCClient::on_socketStateChanged);
+}
+
+MorIPCClient::~MorIPCClient()
+{
+    m_pSocket->disconnect(this);
+    m_pSocket->abort();
+    delete m_pSocket;
+}
+
+// --- connecting --------------------------------------------------------------
+
+bool MorIPCClient::tryConnect()
+{
+    if (m_bConnected)
+        return true;
+    if (m_pSocket->state() != QLocalSocket::UnconnectedState)
+        m_pSocket->abort();
+    m_pSocket->connectToServer(serverName(m_sProgram, m_sVersion), QIODevice::ReadWrite);
+    if (m_pSocket->waitForConnected(connectTimeoutMs))
+        return true;
+    const QString sError = m_pSocket->errorString();
+    m_pSocket->abort();
+    m_sLastError = tr("Fehler beim Verbinden mit IPC-Server '%1 %2': %3").arg(m_sProgram, m_sVersion, sError);
+    return false;
+}
+
+bool MorIPCClient::waitForServer(double seconds)
+{
+    if (m_bConnected || tryConnect())
+        return true;
+    if (!startServer())
+        return false;
+    const qint64 limitMs = qint64(qMax(seconds, 0.0) * 1000.0);
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (tryConnect())
+            return true;
+        QThread::msleep(kMorIPCClientRetryPauseMs);
+    } while (timer.elapsed() < limitMs);
+    m_sLastError = tr("Fehler beim Warten auf IPC-Server '%1 %2': Time-Out.").arg(m_sProgram, m_sVersion);
+    return false;
+}
+
+bool MorIPCClient::startServer()
+{
+    QString sExePath;
+    const QList<ServerEntry> servers = listServers(m_sProgram, true);
+    for (const ServerEntry& entry : servers) {
+        if (entry.first == m_sVersion) {
+            sExePath = entry.second;
+            break;
+        }
+    }
+    if (sExePath.isEmpty()) {
+        m_sLastError = tr("Fehler beim Starten des IPC-Servers '%1 %2: Kann exe-Pfad nicht ermitteln.")
+                           .arg(m_sProgram, m_sVersion);
+        return false;
+    }
+    // The path comes from the settings store: run it only when it is an
+    // absolute path to an executable file, directly (no shell, no arguments).
+    const QFileInfo exe(sExePath);
+    const bool bRunnable = exe.isAbsolute() && exe.isFile() && exe.isExecutable();
+    if (!bRunnable || !QProcess::startDetached(exe.absoluteFilePath(), QStringList())) {
+        m_sLastError = tr("Fehler beim Starten von '%1 %2'.").arg(m_sProgram, m_sVersion);
+        return false;
+    }
+    return true;
+}
+
+// --- commands ----------------------------------------------------------------
+
+bool MorIPCClient::sendCommand(MorIPCCommand& cmd)
+{
+    if (!m_bConnected) {
+        m_sLastError = tr("Fehler beim Senden eines Kommandos an IPC-Server '%1 %2': Keine Verbindung.")
+                           .arg(m_sProgram, m_sVersion);
+        return false;
+    }
+    const QByteArray frame = MorIPCFrame::encode(qint32(cmd.command), cmd.args);
+    if (frame.size() - MorIPCFrame::headerSize > MorIPCFrame::maxPayloadSize) {
+        m_sLastError = tr("Fehler beim Senden eines Kommandos an IPC-Server '%1 %2': Kommando zu groß.")
+                           .arg(m_sProgram, m_sVersion);
+        return false;
+    }
+    m_pSocket->write(frame);
+    m_pSocket->flush();
+
+    QByteArray payload;
+    if (!readReply(payload))
+        return false;
+    qint32 result = 0;
+    QVariantList values;
+    // A damaged value leaves the answer without values; a damaged head is no answer.
+    if (MorIPCFrame::decode(payload, result, values) == MorIPCFrame::Decoded::BadHead) {
+        setInvalidAnswerError();
+        return false;
+    }
+    cmd.result = result;
+    cmd.values = values;
+    return true;
+}
+
+void MorIPCClient::setInvalidAnswerError()
+{
+    m_sLastError = tr("Fehler beim Senden eines Kommandos an IPC-Server '%1 %2': Ungültige Antwort.")
+                       .arg(m_sProgram, m_sVersion);
+}
+
+bool MorIPCClient::readReply(QByteArray& payload)
+{
+    // Waits, in all at most replyTimeoutMs, until the whole frame is there;
+    // a closed connection ends the wait at once.
+    QElapsedTimer timer;
+    timer.start();
+    auto waitForBytes = [this, &timer](qint64 needed) {
+        while (m_pSocket->bytesAvailable() < needed) {
+            const qint64 remaining = replyTimeoutMs - timer.elapsed();
+            if (remaining <= 0 || m_pSocket->state() != QLocalSocket::ConnectedState)
+                return false;
+            m_pSocket->waitForReadyRead(int(remaining));
+        }
+        return true;
+    };
+
+    QString sReason;
+    qint32 length = -1;
+    if (!waitForBytes(MorIPCFrame::headerSize) || !MorIPCFrame::peekLength(m_pSocket, length)) {
+        sReason = m_pSocket->state() == QLocalSocket::ConnectedState ? tr("Time-Out.") : tr("Verbindung getrennt.");
+    } else if (!MorIPCFrame::isValidLength(length)) {
+        sReason = tr("Ungültige Antwort.");
+    } else if (!waitForBytes(MorIPCFrame::headerSize + qint64(length))) {
+        sReason = m_pSocket->state() == QLocalSocket::ConnectedState ? tr("Time-Out.") : tr("Verbindung getrennt.");
+    } else {
+        m_pSocket->skip(MorIPCFrame::headerSize);
+        payload = m_pSocket->read(length);
+        return true;
+    }
+    // The connection no longer pairs requests with answers: drop it.
+    m_pSocket->abort();
+    m_sLastError = tr("Fehler beim Senden eines Kommandos an IPC-Server '%1 %2': %3").arg(m_sProgram, m_sVersion, sReason);
+    return false;
+}
+
+// --- slots -------------------------------------------------------------------
+
+void MorIPCClient::on_socketStateChanged(QLocalSocket::LocalSocketState newState)
+{
+    bool bConnected = m_bConnected;
+    if (newState == QLocalSocket::ConnectedState)
+        bConnected = true;
+    else if (newState == QLocalSocket::UnconnectedState)
+        bConnected = false;
+    if (bConnected == m_bConnected)
+        return;
+    m_bConnected = bConnected;
+    emit si_connectedChanged(m_bConnected);
+}
+
+void MorIPCClient::setReadinessTimer(QTimer* timer, int nTryLimit)
+{
+    m_pReadyTimer = timer;
+    m_nReadyTryLimit = nTryLimit;
+    m_nReadyTryCount = 0;
+}
+
+void MorIPCClient::on_timerTestReady()
+{
+    if (!m_pReadyTimer || !m_pReadyTimer->isActive())
+        return;
+    if (tryConnect()) {
+        m_pReadyTimer->stop();
+        emit si_ready(true);
+        return;
+    }
+    ++m_nReadyTryCount;
+    if (m_nReadyTryCount >= m_nReadyTryLimit) {
+        m_pReadyTimer->stop();
+        emit si_ready(false);
+    }
+}
+
+QString MorIPCClient::readCurrentVersion(const QString& sServerPrg)
+{
+    return currentVersion(sServerPrg);
+}
+
+// --- registration ------------------------------------------------------------
+
+QString MorIPCClient::serverName(const QString& sProgram, const QString& sVersion)
+{
+    return QString::fromLatin1(organizationName) + QLatin1Char('.') + sProgram + QLatin1Char('.') + sVersion;
+}
+
+QSettings* MorIPCClient::registrySettings(const QString& sProgram, const QString& sVersion)
+{
+    // The literal backslash is part of the application name, as the program's
+    // own application object uses it, so both open the same store.
+    const QString sApplication = sVersion.isEmpty() ? sProgram : sProgram + QLatin1Char('\\') + sVersion;
+    return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(organizationName),
+                         sApplication);
+}
+
+QString MorIPCClient::currentVersion(const QString& sProgram)
+{
+    QScopedPointer<QSettings> settings(registrySettings(sProgram, QString()));
+    return settings->value(QString::fromLatin1(currentVersionKey), QString()).toString();
+}
+
+QList<MorIPCClient::ServerEntry> MorIPCClient::listServers(const QString& sProgram, bool bIncludeCurrent)
+{
+    QStringList versions;
+    {
+        QScopedPointer<QSettings> settings(registrySettings(sProgram, QString()));
+        versions = settings->value(QString::fromLatin1(serversKey)).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+    if (bIncludeCurrent) {
+        const QString sCurrent = currentVersion(sProgram);
+        if (!sCurrent.isEmpty() && !versions.contains(sCurrent))
+            versions.append(sCurrent);
+    }
+    QList<ServerEntry> servers;
+    for (const QString& sVersion : versions) {
+        QScopedPointer<QSettings> settings(registrySettings(sProgram, sVersion));
+        QString sPath = settings->value(QString::fromLatin1(exePathKey)).toString();
+        sPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!sPath.isEmpty() && QFileInfo::exists(sPath))
+            servers.append(ServerEntry(sVersion, sPath));
+    }
+    return servers;
+}
+
+bool MorIPCClient::findServer(const QString& sProgram, ServerEntry& out, bool bIncludeCurrent)
+{
+    const QString sCurrent = currentVersion(sProgram);
+    if (sCurrent.isEmpty())
+        return false;
+    const QList<ServerEntry> servers = listServers(sProgram, bIncludeCurrent);
+    if (servers.isEmpty())
+        return false;
+    out = servers.first();
+    for (const ServerEntry& entry : servers) {
+        if (entry.first == sCurrent) {
+            out = entry;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace VezEdaviv
