@@ -61,6 +61,14 @@ protected:
     void paintForegr(QPainter*, const QRect&) override { ++foregrCalls; }
 };
 
+// Waits until the view painted background, then lets the paint settle.
+bool scrZWaitForBackgr(RecordingBackgr& view)
+{
+    const bool painted = testsupport::waitUntil([&] { return !view.backgr.empty(); });
+    testsupport::waitUntil([] { return false; }, 50);
+    return painted;
+}
+
 // Records the mouse moves it gets.
 class MoveTarget : public QWidget
 {
@@ -109,6 +117,15 @@ protected:
         y.setOrientation(Qt::Vertical);
         y.setTotalX(127.0, 0.0, 0);
     }
+    // Shows a 200 x 100 client with x at 100..300 and y at 100..50.
+    void showWithBothAxes(QWidget& client)
+    {
+        client.resize(200, 100);
+        client.show();
+        x.setX1AndZoomF(100.0, 1.0);
+        y.setX1AndZoomF(100.0, 2.0);
+    }
+
     ScrollZoomWidget x;
     ScrollZoomWidget y;
 };
@@ -204,10 +221,7 @@ TEST_F(ScrollZoomClientTest, ResizeKeepsTheStartOfXAndTheCentreOfY)
 TEST_F(ScrollZoomClientTest, WheelScrollsAndZoomsTheAxes)
 {
     RecordingClient c(&x, &y);
-    c.resize(200, 100);
-    c.show();
-    x.setX1AndZoomF(100.0, 1.0);
-    y.setX1AndZoomF(100.0, 2.0); // 100..50
+    showWithBothAxes(c);
     scrZSendWheel(&c, QPoint(0, 120)); // no axis scrolls by wheel yet
     EXPECT_DOUBLE_EQ(100.0, x.x1());
 
@@ -237,10 +251,7 @@ TEST_F(ScrollZoomClientTest, WheelScrollsAndZoomsTheAxes)
 TEST_F(ScrollZoomClientTest, PinchZoomsTheZoomableAxes)
 {
     RecordingClient c(&x, &y);
-    c.resize(200, 100);
-    c.show();
-    x.setX1AndZoomF(100.0, 1.0);
-    y.setX1AndZoomF(100.0, 2.0);
+    showWithBothAxes(c);
     QPinchGesture gesture;
     gesture.setScaleFactor(1.5);
     {
@@ -325,13 +336,11 @@ TEST_F(ScrollZoomClientTest, BackgroundViewRepaintsOnlyTheUncoveredStrip)
     view.resize(200, 60);
     view.show();
     x.setX1AndZoomF(100.0, 1.0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
-    testsupport::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(scrZWaitForBackgr(view));
     view.backgr.clear();
 
     x.setX1(107.0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
-    testsupport::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(scrZWaitForBackgr(view));
     ASSERT_EQ(1u, view.backgr.size());
     EXPECT_EQ(QRect(193, 0, 7, 60), view.backgr[0]);
 
@@ -345,7 +354,7 @@ TEST_F(ScrollZoomClientTest, BackgroundViewRepaintsOnlyTheUncoveredStrip)
     // A zoom repaints the whole background once.
     view.backgr.clear();
     x.setZoomF(2.0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
+    ASSERT_TRUE(scrZWaitForBackgr(view));
     ASSERT_EQ(1u, view.backgr.size());
     EXPECT_EQ(QRect(0, 0, 200, 60), view.backgr[0]);
 }
@@ -378,23 +387,20 @@ TEST_F(ScrollZoomClientTest, BackgroundFollowsTheDevicePixelRatio)
     view.resize(200, 60);
     view.show();
     x.setX1AndZoomF(100.0, 1.0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
-    testsupport::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(scrZWaitForBackgr(view));
 
     // A new ratio recreates the pixmap and repaints the whole background once.
     view.backgr.clear();
     view.ratio = 2.0;
     view.update();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
-    testsupport::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(scrZWaitForBackgr(view));
     ASSERT_EQ(1u, view.backgr.size());
     EXPECT_EQ(QRect(0, 0, 200, 60), view.backgr[0]);
 
     // A scroll at ratio 2 repaints the same logical strip.
     view.backgr.clear();
     x.setX1(107.0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.backgr.empty(); }));
-    testsupport::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(scrZWaitForBackgr(view));
     ASSERT_EQ(1u, view.backgr.size());
     EXPECT_EQ(QRect(193, 0, 7, 60), view.backgr[0]);
 }
