@@ -75,12 +75,17 @@ void DropMdiArea::updateDropIndicator()
     }
 }
 
+QObject* DropMdiArea::dragSource(const QDropEvent* event) const
+{
+    return event->source();
+}
+
 bool DropMdiArea::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::DragEnter: {
         auto* de = static_cast<QDragEnterEvent*>(event);
-        if (de->mimeData()->hasFormat(tabDragMimeType) && de->source()) {
+        if (de->mimeData()->hasFormat(tabDragMimeType) && dragSource(de)) {
             de->accept();
             return true;
         }
@@ -88,9 +93,9 @@ bool DropMdiArea::event(QEvent* event)
     }
     case QEvent::DragMove: {
         auto* de = static_cast<QDragMoveEvent*>(event);
-        if (!de->mimeData()->hasFormat(tabDragMimeType) || !de->source())
+        if (!de->mimeData()->hasFormat(tabDragMimeType) || !dragSource(de))
             break;
-        if (de->source() == this) {
+        if (dragSource(de) == this) {
             m_nDropMode = -1;
             QTabBar* bar = SplitMdiArea::tabBarOf(this);
             const QPoint p = de->answerRect().center();

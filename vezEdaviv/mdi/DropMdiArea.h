@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QPointer>
 
+class QDropEvent;
+
 namespace VezEdaviv {
 
 class SplitMdiArea;
@@ -30,6 +32,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The drag's source inside this process; none for drags from elsewhere.
+    virtual QObject* dragSource(const QDropEvent* event) const;
 
 protected slots:
     void performDrop();

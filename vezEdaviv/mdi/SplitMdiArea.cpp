@@ -412,6 +412,7 @@ void SplitMdiArea::showEvent(QShowEvent* pEvent)
         }
     }
     m_bShown = true;
+    reinstallAppFilter();
     if (!w) {
         for (DropMdiArea* a : qAsConst(m_areas))
             a->setActiveSubWindow(nullptr);
@@ -466,8 +467,18 @@ bool SplitMdiArea::closeAllSubWindows()
     return true;
 }
 
+void SplitMdiArea::reinstallAppFilter()
+{
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
 bool SplitMdiArea::eventFilter(QObject* pObj, QEvent* pEvent)
 {
+    // A shown QMdiArea installs its own application filter for Ctrl+Tab,
+    // which would run before ours: ours goes in front again afterwards.
+    if (pEvent->type() == QEvent::Show && m_areas.contains(qobject_cast<DropMdiArea*>(pObj)))
+        QMetaObject::invokeMethod(this, &SplitMdiArea::reinstallAppFilter, Qt::QueuedConnection);
     if (pEvent->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(pEvent);
         if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && (ke->modifiers() & Qt::ControlModifier)
