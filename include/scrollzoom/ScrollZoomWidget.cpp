@@ -339,8 +339,8 @@ void ScrollZoomWidget::setOrientation(int orientation)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     else
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    computeLayout();
-    forceNewBackground();
+    if (!computeLayout())
+        forceNewBackground();
     updateGeometry();
     update();
 }
@@ -406,7 +406,7 @@ QSize ScrollZoomWidget::minimumSizeHint() const
 // ---------------------------------------------------------------------------
 // Layout and background
 
-void ScrollZoomWidget::computeLayout()
+bool ScrollZoomWidget::computeLayout()
 {
     m_length = std::max(2, m_orientation == Qt::Horizontal ? width() : height());
     if (isOutOfTotal())
@@ -426,8 +426,10 @@ void ScrollZoomWidget::computeLayout()
     const double dir = direction();
     m_layoutOverhangStart = (m_x1 - m_totalX0) * dir < 0 ? std::abs(m_x1 - m_totalX0) : 0.0;
     m_layoutOverhangEnd = (m_x2 - m_totalX1) * dir > 0 ? std::abs(m_x2 - m_totalX1) : 0.0;
-    if (m_layoutOverhangStart != m_overhangStart || m_layoutOverhangEnd != m_overhangEnd)
-        forceNewBackground();
+    if (m_layoutOverhangStart == m_overhangStart && m_layoutOverhangEnd == m_overhangEnd)
+        return false;
+    forceNewBackground();
+    return true;
 }
 
 void ScrollZoomWidget::forceNewBackground()
@@ -727,6 +729,6 @@ void ScrollZoomWidget::leaveEvent(QEvent*)
 
 void ScrollZoomWidget::resizeEvent(QResizeEvent*)
 {
-    computeLayout();
-    forceNewBackground();
+    if (!computeLayout())
+        forceNewBackground();
 }

@@ -152,7 +152,8 @@ private:
     // Stores a normalised pair; true when the visible range changed.
     bool applyRange(double a, double b, int anchor);
     void updateAll();
-    void computeLayout();
+    // Returns true when it fetched a new background (the overhang changed).
+    bool computeLayout();
     int axisPos(const QPoint& p) const;
     int hitPart(int pos) const;
     void updateHover(int pos);

@@ -343,7 +343,7 @@ TEST_F(ScrollZoomWidgetTest, BackgroundIsFetchedOnlyForANewLengthOrOverhang)
     axis.setX1(50.0);
     EXPECT_EQ(1, requests); // scrolling inside the total fetches nothing
     axis.resize(200, 31);
-    EXPECT_GE(requests, 2);
+    EXPECT_EQ(2, requests); // once for the new length
     const int afterResize = requests;
     axis.setOverZoomAlign(3);
     axis.setZoomF(100.0 / 600.0);
