@@ -102,9 +102,7 @@ void SplitMdiArea::setViewMode(int mode)
     if (mode == m_nViewMode)
         return;
     m_nViewMode = mode;
-    for (DropMdiArea* a : qAsConst(m_areas))
-        setupArea(a);
-    adaptTabBars();
+    setupAllAreas();
 }
 
 void SplitMdiArea::setTabsMovable(bool movable)
@@ -112,9 +110,7 @@ void SplitMdiArea::setTabsMovable(bool movable)
     if (movable == m_bTabsMovable)
         return;
     m_bTabsMovable = movable;
-    for (DropMdiArea* a : qAsConst(m_areas))
-        setupArea(a);
-    adaptTabBars();
+    setupAllAreas();
 }
 
 void SplitMdiArea::setTabsClosable(bool closable)
@@ -122,6 +118,11 @@ void SplitMdiArea::setTabsClosable(bool closable)
     if (closable == m_bTabsClosable)
         return;
     m_bTabsClosable = closable;
+    setupAllAreas();
+}
+
+void SplitMdiArea::setupAllAreas()
+{
     for (DropMdiArea* a : qAsConst(m_areas))
         setupArea(a);
     adaptTabBars();

@@ -80,6 +80,7 @@ private:
     DropMdiArea* createArea();
     QWidget* wrapInSplitters(QWidget* w, int count);
     void setupArea(QMdiArea* area);
+    void setupAllAreas();
     void reinstallAppFilter();
     void updateCloseButtons(QMdiArea* area);
     QSplitter* rootSplitter() const;
