@@ -150,7 +150,10 @@ void QSliderX::paintEvent(QPaintEvent* event)
     opt.rect = rect();
     opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
     style()->drawComplexControl(QStyle::CC_Slider, &opt, &painter, this);
-    painter.initFrom(this);
+    // the widget's pen, background and font, as the painter's initialisation from the widget
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBackground(palette().window());
+    painter.setFont(font());
 
     const int lo = minimum();
     const int hi = maximum();
