@@ -170,12 +170,19 @@ TEST(WidgetMenu, ShowActionMenuSwitchesToThePageOfItsToolBar)
     tabs.show();
     EXPECT_EQ(tabs.currentIndex(), 0);
 
+    // The menu runs its own loop; it is closed once it is up (well after its
+    // show, which processes events itself while fitting onto the screen).
     bool shown = false;
-    QTimer::singleShot(50, [&] {
-        shown = menu->isVisible();
-        menu->close();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (menu->isVisible()) {
+            shown = true;
+            menu->close();
+        }
     });
+    closer.start(300);
     VezEdaviv::showActionMenu(action);
+    closer.stop();
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_TRUE(shown);
 
