@@ -22,6 +22,8 @@ PACKAGES=(
     libfftw3-dev
     # encoders the audio reader tests use to make their MP3 and WMA files
     lame ffmpeg
+    # X11 key map (the left Shift key state)
+    libx11-dev
     # offscreen and X11 platform plug-ins for running the program
     libqt5gui5 qt5-gtk-platformtheme xauth
     # text fonts the score library measures with (metric-compatible with the

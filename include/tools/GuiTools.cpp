@@ -1,6 +1,7 @@
 #include "tools/GuiTools.h"
 
 #include "tools/Tools.h"
+#include "popup/WidgetMenu.h"
 #include "widgets/WidgetToolsShared.h"
 
 #include <QAbstractButton>
@@ -199,13 +200,7 @@ void setToolBarWidgetVisible(QWidget* widget, bool visible)
 
 QPoint clampToScreen(QPoint pos, QSize size, QWidget* widget)
 {
-    QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return pos;
-    const QRect area = screen->availableGeometry();
-    pos.setX(std::min(std::max(pos.x(), area.left()), area.left() + area.width() - size.width()));
-    pos.setY(std::min(std::max(pos.y(), area.top()), area.top() + area.height() - size.height()));
-    return pos;
+    return VezEdaviv::fitPosOnScreen(pos, size, widget);
 }
 
 QRect scaleRect(const QRect& rect, double factor)

@@ -61,32 +61,12 @@ QColor blendColors(double t, const QColor& a, const QColor& b)
                             d * b.blueF() + (1.0 - d) * a.blueF(), alpha);
 }
 
-QColor blendColorsAlpha(double t, const QColor& a, const QColor& b, int alpha)
-{
-    t = paintToolsClampT(t);
-    QColor c = QColor::fromRgbF((1.0 - t) * a.redF() + t * b.redF(), (1.0 - t) * a.greenF() + t * b.greenF(),
-                                (1.0 - t) * a.blueF() + t * b.blueF());
-    c.setAlpha(std::max(0, std::min(alpha, 255)));
-    return c;
-}
-
 void scaleFont(QFont& font, double factor)
 {
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * factor);
     else
         font.setPixelSize(std::max(1, roundToInt(font.pixelSize() * factor)));
-}
-
-bool fitFontPixelSize(QFont& font, const QString& text, int width, int maxPixels, int minPixels)
-{
-    minPixels = std::max(minPixels, 1);
-    for (int px = std::max(maxPixels, minPixels); px >= minPixels; --px) {
-        font.setPixelSize(px);
-        if (QFontMetrics(font).horizontalAdvance(text) <= width)
-            return true;
-    }
-    return false;
 }
 
 void drawLine(QPainter* painter, double x1, double y1, double x2, double y2)

@@ -1,5 +1,8 @@
 #pragma once
 
+// blendColorsAlpha and fitFontPixelSize live with the toolkit.
+#include "paint/PaintBasics.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QString>
@@ -17,16 +20,10 @@ QIcon colorIcon(const QColor& color, bool cache = true);
 // mixes linearly; the colour channels by the alpha-weighted share of b, so a
 // transparent colour contributes no hue.
 QColor blendColors(double t, const QColor& a, const QColor& b);
-// Mixes the channels linearly and sets the given alpha (0..255).
-QColor blendColorsAlpha(double t, const QColor& a, const QColor& b, int alpha);
 
 // Scales a point-size font by its point size, otherwise its pixel size
 // (rounded, at least 1).
 void scaleFont(QFont& font, double factor);
-// Sets the largest pixel size from max(maxPixels, minPixels) down to minPixels
-// (at least 1) at which text fits into width; false when none fits (the font
-// then has minPixels).
-bool fitFontPixelSize(QFont& font, const QString& text, int width, int maxPixels, int minPixels);
 
 // Draws one line through the painter's line-list drawing.
 void drawLine(QPainter* painter, double x1, double y1, double x2, double y2);

@@ -118,11 +118,6 @@ int idealThreadCount()
 // Integer functions
 // ---------------------------------------------------------------------------
 
-int roundToInt(double x)
-{
-    return x > 0 ? int(x + 0.5) : int(x - 0.5);
-}
-
 int greatestCommonDivisor(int a, int b)
 {
     while (b > 0) {

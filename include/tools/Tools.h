@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basics/Rounding.h"
+
 // The non-graphical half of the program's shared tools unit: the
 // program clock and the waiting functions built on it, and small numeric,
 // vector, index-range, text, file and JSON functions. The fatal error
@@ -59,8 +61,7 @@ int idealThreadCount();
 // Integer functions (b > 0 is assumed wherever b is a divisor or step)
 // ---------------------------------------------------------------------------
 
-// Rounds halves away from zero: 2.5 -> 3, -2.5 -> -3.
-int roundToInt(double x);
+// roundToInt (halves away from zero) comes from basics/Rounding.h.
 // Euclid's algorithm with its own defined results: b <= 0 returns a unchanged
 // ((5, -3) gives 5), so it is no std::gcd.
 int greatestCommonDivisor(int a, int b);

@@ -28,25 +28,6 @@ double pitchToFrq(double refFrq, double p)
     return refFrq * std::pow(2.0, (p - 69.0) / 12.0);
 }
 
-int pitchClass(int p)
-{
-    return modPos(p, 12);
-}
-
-bool isBlackKey(int p)
-{
-    switch (pitchClass(p)) {
-    case 1:
-    case 3:
-    case 6:
-    case 8:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int wrapPitchToRange(int p, int low, int high)
 {
     return wrapIntoRange(p, low, high, 12);

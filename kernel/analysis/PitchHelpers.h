@@ -1,5 +1,7 @@
 #pragma once
 
+#include "music/PitchBasics.h"
+
 #include <QString>
 
 #include <vector>
@@ -18,10 +20,7 @@ double frqToPitch(double refFrq, double f);
 // refFrq * 2^((p - 69) / 12).
 double pitchToFrq(double refFrq, double p);
 
-// p modulo 12 in 0 .. 11 (-1 gives 11).
-int pitchClass(int p);
-// True for the pitch classes 1, 3, 6, 8, 10.
-bool isBlackKey(int p);
+// pitchClass and isBlackKey come from music/PitchBasics.h.
 // p moved by whole octaves into [low, high]: first raised by the fewest
 // octaves that reach low, then lowered by the fewest that reach high.
 int wrapPitchToRange(int p, int low, int high);

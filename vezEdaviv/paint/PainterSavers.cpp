@@ -1,4 +1,4 @@
-#include "tools/PainterSavers.h"
+#include "paint/PainterSavers.h"
 
 #include <QPainter>
 
