@@ -297,8 +297,8 @@ void ToneAreaCalc::detectHarmonicOnsets(int type)
     const int ext = int(cumProfile.size());
     const int np = data->m_numPitches;
 
-    std::vector<float> V(size_t(n));
-    std::vector<double> E(size_t(n));
+    std::vector<float> V(static_cast<size_t>(n));
+    std::vector<double> E(static_cast<size_t>(n));
     for (int p = 0; p < np; ++p) {
         for (int s = 0; s < n; ++s) {
             double F = 0.0, P = 0.0;
@@ -340,8 +340,8 @@ void ToneAreaCalc::detectLevelRises(int level)
     const int E = ticksAtLeast1(0.2);
     const double threshold = 0.001 * data->m_fullAmpl;
     const float weight = float(data->m_fullAmpl * 0.000000001);
-    std::vector<double> lo(size_t(n)), hi(size_t(n));
-    std::vector<bool> has(size_t(n));
+    std::vector<double> lo(static_cast<size_t>(n)), hi(static_cast<size_t>(n));
+    std::vector<bool> has(static_cast<size_t>(n));
     for (int p = 0; p < data->m_numPitches; ++p) {
         const std::vector<float>& B = data->m_cumBackgr[size_t(p)];
         for (int j = 0; j < n; ++j) {
@@ -405,7 +405,7 @@ void ToneAreaCalc::sharpenHighPitches(int a, int b)
     if (np == 0)
         return;
     const size_t segs = E[0].size();
-    std::vector<std::vector<float>> N1(size_t(np), std::vector<float>(segs));
+    std::vector<std::vector<float>> N1(static_cast<size_t>(np), std::vector<float>(segs));
     for (int p = 0; p < np; ++p) {
         for (size_t s = 0; s < segs; ++s) {
             float m = E[size_t(p)][s];
@@ -440,7 +440,7 @@ bool ToneAreaCalc::calcLevel(int level, CBackgrWorkProt* prot)
 
     std::vector<int> assign;
     combineAreasToSharp(n, m_ranges, assign, nullptr, nullptr, nullptr);
-    std::vector<std::vector<int>> onsetsAt(size_t(n));
+    std::vector<std::vector<int>> onsetsAt(static_cast<size_t>(n));
     for (size_t i = 0; i < assign.size(); ++i) {
         if (assign[i] >= 0 && assign[i] < n)
             onsetsAt[size_t(assign[i])].push_back(int(i));

@@ -125,7 +125,7 @@ void OnsetValues2::setAreaWidths(const std::vector<int>& areaSample, const std::
     if (count == 0 || sampleCount == 0)
         return;
     // Areas per sample and the next sample holding areas.
-    std::vector<std::vector<int>> at(size_t(sampleCount));
+    std::vector<std::vector<int>> at(static_cast<size_t>(sampleCount));
     for (int x = 0; x < count; ++x)
         at[size_t(areaSample[size_t(x)])].push_back(x);
     // firstFrom[t]: the first sample >= t that holds areas (sampleCount when none).
@@ -184,7 +184,7 @@ bool OnsetValues2::findOnsetAreas(const OnsetSegmentParams& params, std::vector<
     std::vector<bool> capped;
     std::vector<double> v;
     std::vector<AreaPeak> peaks;
-    std::vector<double> a(size_t(instrCount));
+    std::vector<double> a(static_cast<size_t>(instrCount));
     for (int M = minPitch; M <= maxPitch; ++M) {
         if (progress && !progress->setProgress(double(M - minPitch) / pitchCount))
             return false;
@@ -312,7 +312,7 @@ bool OnsetValues2::findSustainAreas(const OnsetSegmentParams& params, std::vecto
     const int layer = params.assignInstr ? 1 : 0;
     const int shift = readShift(params);
     std::vector<double> u;
-    std::vector<int> mark(size_t(sampleCount));
+    std::vector<int> mark(static_cast<size_t>(sampleCount));
     for (int i = 0; i < instrCount; ++i) {
         for (int M = minPitch; M <= maxPitch; ++M) {
             if (progress

@@ -88,7 +88,7 @@ bool OnsetValues2::calcSegmentData(const OnsetSegmentParams& params, OnsetSegmen
     std::vector<int> areaPos;
     if (!combineAreasToSharp(sampleCount, areas, areaPos, &sustained, &areaPitch, progress))
         return false;
-    std::vector<std::vector<int>> onsetsAt(size_t(sampleCount));
+    std::vector<std::vector<int>> onsetsAt(static_cast<size_t>(sampleCount));
     for (size_t i = 0; i < areaPos.size(); ++i) {
         if (areaPos[i] >= 0 && areaPos[i] < sampleCount)
             onsetsAt[size_t(areaPos[i])].push_back(int(i));
