@@ -1,11 +1,12 @@
 #pragma once
 
+#include "analysis/AreaSharpening.h"
+
 #include <vector>
 
 class CBackgrWorkProt;
 class ToneAreaData;
 class ToneRecog;
-class WeightedRange;
 
 // The tone-area analysis of a transcription: fills a ToneAreaData record from
 // the tone recogniser once the tone carpet exists. It derives the amplitude
