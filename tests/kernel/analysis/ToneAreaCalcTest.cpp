@@ -178,7 +178,8 @@ TEST(ToneAreaCalc, ClickTrackGivesBeatsHalfASecondApart)
     table.init(data.numSamples(), 0.01, 3, classical);
     table.recogBeats(&data, nullptr, 3, classical);
     ASSERT_GE(table.beats.size(), 10);
-    const int phase = table.beats[0].position % 50;
+    // Clicks start at 25 + 50 i and show about 5 samples early (see above).
+    const int phase = 20;
     for (const BeatInfo& beat : table.beats) {
         const int off = std::abs((beat.position - phase + 25) % 50 - 25);
         EXPECT_LE(off, 2) << beat.position;
