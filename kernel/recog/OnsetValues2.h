@@ -178,6 +178,11 @@ private:
     // and suppression within minDist samples).
     static void pickOnsetPeaks(const std::vector<double>& v, double tLow, double tHigh, bool notPianoOnly,
                                int minDist, std::vector<AreaPeak>& peaks);
+    // The peaks of every pitch (index M - minPitch) of a slot's onset row,
+    // read at the shifted pitch (none where that falls outside); reports
+    // progress per pitch, false when cancelled.
+    bool pitchPeaks(int layer, int slot, int shift, double tLow, double tHigh, bool notPianoOnly, int minDist,
+                    CBackgrWorkProt* progress, std::vector<std::vector<AreaPeak>>& perPitch) const;
     // Fills every area with its ramp, as wide as its neighbourhood allows.
     void setAreaWidths(const std::vector<int>& areaSample, const std::vector<int>& pitches,
                        const std::vector<double>& strength, const std::vector<bool>& capped, int hMin, int hMax,

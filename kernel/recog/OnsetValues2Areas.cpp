@@ -116,6 +116,24 @@ void OnsetValues2::pickOnsetPeaks(const std::vector<double>& v, double tLow, dou
     }
 }
 
+bool OnsetValues2::pitchPeaks(int layer, int slot, int shift, double tLow, double tHigh, bool notPianoOnly,
+                              int minDist, CBackgrWorkProt* progress,
+                              std::vector<std::vector<AreaPeak>>& perPitch) const
+{
+    perPitch.assign(size_t(pitchCount), std::vector<AreaPeak>());
+    std::vector<double> v;
+    for (int M = minPitch; M <= maxPitch; ++M) {
+        if (progress && !progress->setProgress(double(M - minPitch) / pitchCount))
+            return false;
+        const int pi = M + shift - minPitch;
+        if (pi < 0 || pi >= pitchCount)
+            continue;
+        onsetAreas_readRow(onsetProb[size_t(layer)][size_t(slot)][size_t(pi)], v);
+        pickOnsetPeaks(v, tLow, tHigh, notPianoOnly, minDist, perPitch[size_t(M - minPitch)]);
+    }
+    return true;
+}
+
 void OnsetValues2::setAreaWidths(const std::vector<int>& areaSample, const std::vector<int>& pitches,
                                  const std::vector<double>& strength, const std::vector<bool>& capped, int hMin,
                                  int hMax, std::vector<WeightedRange>& areas) const
@@ -182,17 +200,13 @@ bool OnsetValues2::findOnsetAreas(const OnsetSegmentParams& params, std::vector<
     std::vector<int> areaSample;
     std::vector<double> strength;
     std::vector<bool> capped;
-    std::vector<double> v;
-    std::vector<AreaPeak> peaks;
+    std::vector<std::vector<AreaPeak>> perPitch;
+    if (!pitchPeaks(layer, instrCount, shift, tLow, tHigh, notPianoOnly, minDist, progress, perPitch))
+        return false;
     std::vector<double> a(static_cast<size_t>(instrCount));
     for (int M = minPitch; M <= maxPitch; ++M) {
-        if (progress && !progress->setProgress(double(M - minPitch) / pitchCount))
-            return false;
         const int pi = M + shift - minPitch;
-        if (pi < 0 || pi >= pitchCount)
-            continue;
-        onsetAreas_readRow(onsetProb[size_t(layer)][size_t(instrCount)][size_t(pi)], v);
-        pickOnsetPeaks(v, tLow, tHigh, notPianoOnly, minDist, peaks);
+        const std::vector<AreaPeak>& peaks = perPitch[size_t(M - minPitch)];
         for (size_t j = 0; j < peaks.size(); ++j) {
             if (peaks[j].suppressed)
                 continue;
@@ -249,17 +263,11 @@ bool OnsetValues2::findOnsetAreasOfInstr(const OnsetSegmentParams& params, int s
 
     std::vector<int> areaSample;
     std::vector<double> strength;
-    std::vector<double> v;
-    std::vector<AreaPeak> peaks;
+    std::vector<std::vector<AreaPeak>> perPitch;
+    if (!pitchPeaks(layer, slot, shift, tLow, tHigh, notPianoOnly, minDist, progress, perPitch))
+        return false;
     for (int M = minPitch; M <= maxPitch; ++M) {
-        if (progress && !progress->setProgress(double(M - minPitch) / pitchCount))
-            return false;
-        const int pi = M + shift - minPitch;
-        if (pi < 0 || pi >= pitchCount)
-            continue;
-        onsetAreas_readRow(onsetProb[size_t(layer)][size_t(slot)][size_t(pi)], v);
-        pickOnsetPeaks(v, tLow, tHigh, notPianoOnly, minDist, peaks);
-        for (const AreaPeak& peak : peaks) {
+        for (const AreaPeak& peak : perPitch[size_t(M - minPitch)]) {
             if (peak.suppressed)
                 continue;
             areaSample.push_back(peak.sample);

@@ -74,6 +74,11 @@ struct OnsetSegmentsTest_Scene {
     void build(const std::vector<OnsetSegmentsTest_Note>& notes, int n, const RecogInstrSet& set)
     {
         onsetSegmentsTest_fill(runner, notes, n);
+        run(notes, n, set);
+    }
+    // The onset values of what the runner holds.
+    void run(const std::vector<OnsetSegmentsTest_Note>& notes, int n, const RecogInstrSet& set)
+    {
         onsetSegmentsTest_background(help, notes, n);
         values.init(set, onsetSegmentsTest_minPitch, onsetSegmentsTest_maxPitch, 440.0, n);
         calcOnsetValuesFromNet(runner, 100.0, set, values, &help);
@@ -130,18 +135,14 @@ TEST(OnsetSegments, NoOnsetGivesNoSegments)
 
 TEST(OnsetSegments, PopActivationsAreStretched)
 {
-    TFW_Onsets runner{TFModelLocation()};
-    onsetSegmentsTest_fill(runner, {}, 10);
-    runner.onsetMatrices[0]->setValue(12, 0, 0.4f);
-    runner.onsetMatrices[0]->setValue(12, 1, 0.5f);
-    runner.onsetMatrices[1]->setValue(12, 1, 0.5f);
-    runner.onMatrices[2]->setValue(12, 2, 0.5f);
-    const RecogInstrSet pop(RecogInstrSet::Pop, true, 7);
-    ToneAreaData help;
-    help.init(onsetSegmentsTest_minPitch, onsetSegmentsTest_maxPitch, 440.0, 10);
-    OnsetValues2 values;
-    values.init(pop, onsetSegmentsTest_minPitch, onsetSegmentsTest_maxPitch, 440.0, 10);
-    calcOnsetValuesFromNet(runner, 100.0, pop, values, &help);
+    OnsetSegmentsTest_Scene scene;
+    onsetSegmentsTest_fill(scene.runner, {}, 10);
+    scene.runner.onsetMatrices[0]->setValue(12, 0, 0.4f);
+    scene.runner.onsetMatrices[0]->setValue(12, 1, 0.5f);
+    scene.runner.onsetMatrices[1]->setValue(12, 1, 0.5f);
+    scene.runner.onMatrices[2]->setValue(12, 2, 0.5f);
+    scene.run({}, 10, RecogInstrSet(RecogInstrSet::Pop, true, 7));
+    OnsetValues2& values = scene.values;
     EXPECT_EQ(values.onsetRow(0, 0, 12)[0], 216);
     EXPECT_EQ(values.onsetRow(0, 0, 12)[1], 216);
     EXPECT_EQ(values.onsetRow(0, 1, 12)[1], 89);
@@ -155,16 +156,12 @@ TEST(OnsetSegments, CombinedOutputRaisesInstrumentLayer)
 {
     // The all-instruments onset (0.75) is stronger than instrument 0's (0.375)
     // within 0.1 s: layer 1 of instrument 0 is raised by 2.
-    TFW_Onsets runner{TFModelLocation()};
-    onsetSegmentsTest_fill(runner, {}, 60);
-    runner.onsetMatrices[0]->setValue(5, 30, 0.375f);
-    runner.onsetMatrices[3]->setValue(5, 30, 0.75f);
-    const RecogInstrSet set(RecogInstrSet::Classical, false, 1);
-    ToneAreaData help;
-    help.init(onsetSegmentsTest_minPitch, onsetSegmentsTest_maxPitch, 440.0, 60);
-    OnsetValues2 values;
-    values.init(set, onsetSegmentsTest_minPitch, onsetSegmentsTest_maxPitch, 440.0, 60);
-    calcOnsetValuesFromNet(runner, 100.0, set, values, &help);
+    OnsetSegmentsTest_Scene scene;
+    onsetSegmentsTest_fill(scene.runner, {}, 60);
+    scene.runner.onsetMatrices[0]->setValue(5, 30, 0.375f);
+    scene.runner.onsetMatrices[3]->setValue(5, 30, 0.75f);
+    scene.run({}, 60, RecogInstrSet(RecogInstrSet::Classical, false, 1));
+    OnsetValues2& values = scene.values;
     EXPECT_EQ(values.onsetRow(0, 0, 5)[30], OnsetValues2::encodeActivation(0.375));
     EXPECT_EQ(values.onsetRow(1, 0, 5)[30], OnsetValues2::encodeActivation(0.75));
     EXPECT_EQ(values.onsetRow(1, 3, 5), values.onsetRow(0, 3, 5));
