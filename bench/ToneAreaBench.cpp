@@ -87,7 +87,7 @@ void BM_ToneAreasOfThreeMinutesFourVoices(benchmark::State& state)
     const int n = pool->numSamples();
     QString error;
     std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
-        pool.get(), nullptr, 0, 0, n - 1, fftSizeForWindow(0.1, benchrec::kRate), 100.0, 1, 2.0, true, true, 5000.0,
+        pool.get(), nullptr, 1, 0, n - 1, fftSizeForWindow(0.1, benchrec::kRate), 100.0, 1, 2.0, true, true, 5000.0,
         &error, nullptr));
     if (!spectrum) {
         state.SkipWithError(error.toStdString().c_str());
