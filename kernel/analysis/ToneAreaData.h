@@ -139,6 +139,9 @@ public:
     std::vector<std::vector<std::vector<std::vector<std::int8_t>>>> m_alterTable;
 
 private:
+    // The tone-area analysis fills the record and resets its pitch-shift cache.
+    friend class ToneAreaCalc;
+
     int shiftedPitch(int p) const { return p + m_pitchShift; }
     bool pitchInRange(int p) const { return p >= 0 && p < m_numPitches; }
     float cumSum(const std::vector<std::vector<float>>& cum, int p, int from, int to, double stdPitch);

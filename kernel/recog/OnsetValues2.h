@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/AreaSharpening.h"
 #include "recog/RecogInstrSet.h"
 
 class CBackgrWorkProt;
@@ -109,6 +110,25 @@ public:
     float onSum(int layer, int slot, int p, int from, double stdPitch, int to);
     float onsetSum(int layer, int slot, int p, int from, double stdPitch, int to);
 
+    // --- Onset candidate areas (read the layer the parameters select: 1 with
+    // assignInstr, else 0; pitches shifted to params.stdPitch). Each returns
+    // false when progress reported cancellation (outputs then incomplete). ---
+    // From the all-instruments slot, with per-instrument membership flags
+    // (instrFlags: instrCount vectors, one byte per area). Not for pop sets.
+    bool findOnsetAreas(const OnsetSegmentParams& params, std::vector<WeightedRange>& areas,
+                        std::vector<int>& pitches, std::vector<std::vector<std::uint8_t>>& instrFlags,
+                        CBackgrWorkProt* progress);
+    // From every instrument slot's own activation (pop sets).
+    bool findInstrOnsetAreas(const OnsetSegmentParams& params, std::vector<WeightedRange>& areas,
+                             std::vector<int>& pitches, std::vector<int>& instruments, CBackgrWorkProt* progress);
+    bool findOnsetAreasOfInstr(const OnsetSegmentParams& params, int slot, std::vector<WeightedRange>& areas,
+                               std::vector<int>& pitches, CBackgrWorkProt* progress);
+    // Where a pitch's on activation rises from quiet to strong (one area per
+    // quiet stretch); clears the outputs unless append is set.
+    bool findSustainAreas(const OnsetSegmentParams& params, std::vector<WeightedRange>& areas,
+                          std::vector<int>& pitches, std::vector<int>& instruments, bool append,
+                          CBackgrWorkProt* progress);
+
     // Computes segment data from the activations (the onset computation).
     bool calcSegmentData(const OnsetSegmentParams& params, OnsetSegmentData& out, ToneAreaData* helpValues,
                          CBackgrWorkProt* progress);
@@ -153,6 +173,22 @@ public:
     OnsetSegmentData segData;
 
 private:
+    struct AreaPeak;
+    // The candidate onsets of one pitch row of detection values (peak picking
+    // and suppression within minDist samples).
+    static void pickOnsetPeaks(const std::vector<double>& v, double tLow, double tHigh, bool notPianoOnly,
+                               int minDist, std::vector<AreaPeak>& peaks);
+    // The peaks of every pitch (index M - minPitch) of a slot's onset row,
+    // read at the shifted pitch (none where that falls outside); reports
+    // progress per pitch, false when cancelled.
+    bool pitchPeaks(int layer, int slot, int shift, double tLow, double tHigh, bool notPianoOnly, int minDist,
+                    CBackgrWorkProt* progress, std::vector<std::vector<AreaPeak>>& perPitch) const;
+    // Fills every area with its ramp, as wide as its neighbourhood allows.
+    void setAreaWidths(const std::vector<int>& areaSample, const std::vector<int>& pitches,
+                       const std::vector<double>& strength, const std::vector<bool>& capped, int hMin, int hMax,
+                       std::vector<WeightedRange>& areas) const;
+    int readShift(const OnsetSegmentParams& params) const;
+
     float cumLookup(const std::vector<std::vector<std::vector<std::vector<float>>>>& cum, int layer, int slot,
                     int p, int from, double stdPitch, int to);
 
