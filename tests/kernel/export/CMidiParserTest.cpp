@@ -12,7 +12,9 @@
 
 #include "TestSupport.h"
 #include "export/CMidiEvent.h"
+#include "export/CMidiFile.h"
 #include "export/CMidiParserAnalysis.h"
+#include "export/CMidiTrack.h"
 #include "music/CTempoMap.h"
 
 namespace {
@@ -442,4 +444,57 @@ TEST_F(MidiParserTest, BadEventNumberAndNegativeOffsetAreFatal)
             analysis.createTempoMap(map, -0.25);
         },
         "CMidiParserAnalysis::createTempoMap - Invalid rhythm-time offset");
+}
+
+TEST_F(MidiParserTest, ReadsWhatTheWriterWrites)
+{
+    CMidiTrack conductor;
+    conductor.addTimeSignature(0, 3, 4);
+    conductor.addTempo(0, 500000);
+    conductor.addTempo(288, 600000);
+    CMidiTrack voice;
+    voice.addTrackName(0, QStringLiteral("Flöte"));
+    voice.addProgram(0, 2, 73);
+    voice.addNote(0, 2, 72, 90);
+    voice.addNote(96, 2, 72, 0);
+    voice.addNote(96, 2, 74, 80);
+    voice.addNote(288, 2, 74, 0);
+    CMidiFile file;
+    file.setFormat(1);
+    file.setTicksPerQuarter(96);
+    file.addTrack(&conductor);
+    file.addTrack(&voice);
+    const QString path = m_dir.filePath(QStringLiteral("written.mid"));
+    ASSERT_TRUE(file.write(path)) << file.errorText().toStdString();
+
+    ASSERT_TRUE(m_parser.parse(path)) << m_parser.errorText().toStdString();
+    EXPECT_EQ(m_parser.getNumTracks(), 2);
+    EXPECT_EQ(m_parser.getTicksPerQuarter(), 96);
+    std::vector<std::pair<int, int>> notesOn;
+    std::vector<std::pair<int, int>> notesOff;
+    int programs = 0;
+    for (int n = 0; n < m_parser.getNumTotalEvents(); ++n) {
+        const CMidiEvent e = m_parser.getTotalEvent(n);
+        if (e.isNoteOn())
+            notesOn.emplace_back(e.tick(), e.data1());
+        if (e.isNoteOff())
+            notesOff.emplace_back(e.tick(), e.data1());
+        if (e.isProgramChange()) {
+            ++programs;
+            EXPECT_EQ(e.channel(), 2);
+            EXPECT_EQ(e.data1(), 73);
+        }
+        if (e.isMeta(0x03)) {
+            EXPECT_EQ(QString::fromUtf8(e.data()), QStringLiteral("Flöte"));
+        }
+    }
+    EXPECT_EQ(programs, 1);
+    EXPECT_EQ(notesOn, (std::vector<std::pair<int, int>>{{0, 72}, {96, 74}}));
+    EXPECT_EQ(notesOff, (std::vector<std::pair<int, int>>{{96, 72}, {288, 74}}));
+
+    CTempoMap map;
+    CMidiParserAnalysis(&m_parser).createTempoMap(map, 0.0);
+    EXPECT_EQ(map.rhythmBreakpoints(), (std::vector<double>{0.0, 0.75}));
+    EXPECT_EQ(map.tempi(), (std::vector<double>{2.0, 2.4}));
+    EXPECT_DOUBLE_EQ(map.rhythmTToTime(1.0), 1.5 + 0.25 * 2.4);
 }
