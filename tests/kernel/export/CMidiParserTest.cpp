@@ -46,6 +46,17 @@ QByteArray midiParserTestFile(int format, int division, const std::vector<const 
     return file;
 }
 
+const QString kMidiParserTestFilePrefix = QStringLiteral("Fehler beim Analysieren der Midi-Datei: ");
+const QString kMidiParserTestTrack0 = QStringLiteral("Fehler beim Analysieren von Midi-Track 0: ");
+
+// A file the parser must refuse, and the message after the prefix.
+struct MidiParserTestRefusal
+{
+    const char* what;
+    QByteArray bytes;
+    QString message;
+};
+
 class MidiParserTest : public ::testing::Test
 {
 protected:
@@ -61,6 +72,15 @@ protected:
     }
     bool parseHex(const char* hex) { return parseBytes(QByteArray::fromHex(QByteArray(hex))); }
 
+    void expectRefusals(const std::vector<MidiParserTestRefusal>& cases, const QString& prefix)
+    {
+        for (const MidiParserTestRefusal& c : cases) {
+            EXPECT_FALSE(parseBytes(c.bytes)) << c.what;
+            EXPECT_FALSE(m_parser.isParsed()) << c.what;
+            EXPECT_EQ(m_parser.errorText(), prefix + c.message) << c.what;
+        }
+    }
+
     // (track, tick) of every event of the merged order.
     std::vector<std::pair<int, int>> order() const
     {
@@ -72,16 +92,6 @@ protected:
 
     QTemporaryDir m_dir;
     CMidiParser m_parser;
-};
-
-const QString kMidiParserTestFilePrefix = QStringLiteral("Fehler beim Analysieren der Midi-Datei: ");
-const QString kMidiParserTestTrack0 = QStringLiteral("Fehler beim Analysieren von Midi-Track 0: ");
-
-struct MidiParserTestRefusal
-{
-    const char* what;
-    QByteArray bytes;
-    QString message;
 };
 
 } // namespace
@@ -110,11 +120,7 @@ TEST_F(MidiParserTest, RefusesEveryMalformedHeaderWithItsMessage)
         {"division 0x8000", midiParserTestFile(0, 0x8000, {"00ff2f00"}), timeFormat},
         {"division 0", midiParserTestFile(0, 0, {"00ff2f00"}), timeFormat},
     };
-    for (const MidiParserTestRefusal& c : cases) {
-        EXPECT_FALSE(parseBytes(c.bytes)) << c.what;
-        EXPECT_FALSE(m_parser.isParsed()) << c.what;
-        EXPECT_EQ(m_parser.errorText(), kMidiParserTestFilePrefix + c.message) << c.what;
-    }
+    expectRefusals(cases, kMidiParserTestFilePrefix);
 }
 
 TEST_F(MidiParserTest, RefusesEveryMalformedTrackWithItsMessage)
@@ -165,11 +171,7 @@ TEST_F(MidiParserTest, RefusesEveryMalformedTrackWithItsMessage)
         {"end marker with a payload", header + midiParserTestTrack("00ff2f0100 00ff0103ff2f00"),
          QStringLiteral("Ungültige Anzahl von Track-Ende-Markierungen.")},
     };
-    for (const MidiParserTestRefusal& c : cases) {
-        EXPECT_FALSE(parseBytes(c.bytes)) << c.what;
-        EXPECT_FALSE(m_parser.isParsed()) << c.what;
-        EXPECT_EQ(m_parser.errorText(), kMidiParserTestTrack0 + c.message) << c.what;
-    }
+    expectRefusals(cases, kMidiParserTestTrack0);
 }
 
 TEST_F(MidiParserTest, NamesTheFailingTrackAndTheUnreadableFile)
