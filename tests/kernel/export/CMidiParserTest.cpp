@@ -500,3 +500,24 @@ TEST_F(MidiParserTest, ReadsWhatTheWriterWrites)
     EXPECT_EQ(map.tempi(), (std::vector<double>{2.0, 2.4}));
     EXPECT_DOUBLE_EQ(map.rhythmTToTime(1.0), 1.5 + 0.25 * 2.4);
 }
+
+TEST(MidiEvent, QueriesOnBuiltEvents)
+{
+    // A note-on with velocity 0 built by hand still counts as a note-off.
+    const CMidiEvent silentOn(0, 0, 0x93, 60, 0);
+    EXPECT_TRUE(silentOn.isNoteOff());
+    EXPECT_FALSE(silentOn.isNoteOn());
+    EXPECT_EQ(silentOn.channel(), 3);
+
+    const CMidiEvent pitchBend(1, 7, 0xef, 0, 64);
+    EXPECT_EQ(pitchBend.channel(), 15);
+    EXPECT_FALSE(pitchBend.isNoteOn() || pitchBend.isNoteOff() || pitchBend.isProgramChange()
+                 || pitchBend.isSustain());
+    EXPECT_TRUE(pitchBend.isSwitchOn());
+
+    const CMidiEvent meta(0, 0, 0xff, 0x51, 0, QByteArray::fromHex("07a120"));
+    EXPECT_EQ(meta.channel(), -1);
+    EXPECT_TRUE(meta.isMeta(0x51));
+    EXPECT_FALSE(meta.isMeta(0x2f));
+    EXPECT_FALSE(meta.isNoteOff() || meta.isProgramChange());
+}
