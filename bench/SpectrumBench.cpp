@@ -18,12 +18,13 @@
 #include <QString>
 #include <QThreadPool>
 
+#include "BenchMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,25 +81,6 @@ const SpectrumBenchPools& spectrumBenchPools()
     return pools;
 }
 
-// A memory figure of /proc/self/status in MB: "VmHWM:" the peak resident
-// memory since the last reset, "VmRSS:" the current one.
-double spectrumBenchStatusMb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix(key);
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0.0;
-}
-
-void spectrumBenchResetPeakRss()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 std::map<int, double>& spectrumBenchSeconds()
 {
     static std::map<int, double> seconds;
@@ -118,8 +100,8 @@ void BM_SpectrumOfTenMinutesStereo(benchmark::State& state)
     double spectrumMb = 0.0;
     double total = 0.0;
     for (auto _ : state) {
-        spectrumBenchResetPeakRss();
-        baseMb = spectrumBenchStatusMb("VmRSS:");
+        benchResetPeakRss();
+        baseMb = benchStatusMb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         QString error;
         std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
@@ -133,7 +115,7 @@ void BM_SpectrumOfTenMinutesStereo(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(stop - start).count();
         total += seconds;
         state.SetIterationTime(seconds);
-        peakMb = std::max(peakMb, spectrumBenchStatusMb("VmHWM:"));
+        peakMb = std::max(peakMb, benchStatusMb("VmHWM:"));
         spectrumMb = double(spectrum->numSamples()) * spectrum->numFrqs() * sizeof(CSpecSample::Element) / 1e6;
         benchmark::DoNotOptimize(spectrum->sample(spectrum->numSamples() / 2).values[40]);
     }
