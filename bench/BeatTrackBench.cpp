@@ -15,7 +15,7 @@
 
 #include <QThreadPool>
 
-#include "BenchMemory.h"
+#include "BenchRecording.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,8 +108,8 @@ void BM_BeatTrackingFiveMinutesPop(benchmark::State& state)
     size_t beatCount = 0, onHits = 0;
     int beatState = -1;
     for (auto _ : state) {
-        benchResetPeakRss();
-        baseMb = benchStatusMb("VmRSS:");
+        benchrec::resetPeakRss();
+        baseMb = benchrec::statusMb("VmRSS:");
         int first = 0;
         std::vector<int> beats;
         const auto start = std::chrono::steady_clock::now();
@@ -118,7 +118,7 @@ void BM_BeatTrackingFiveMinutesPop(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(stop - start).count();
         total += seconds;
         state.SetIterationTime(seconds);
-        peakMb = std::max(peakMb, benchStatusMb("VmHWM:"));
+        peakMb = std::max(peakMb, benchrec::statusMb("VmHWM:"));
         beatCount = beats.size();
         onHits = 0;
         for (int b : beats) {

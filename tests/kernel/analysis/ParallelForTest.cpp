@@ -1,8 +1,11 @@
 #include "analysis/ParallelFor.h"
 
-#include "backgrwork/CBackgrWorkProt.h"
 
 #include <QThread>
+
+#include "../CancelAfterProt.h"
+
+#include "backgrwork/CBackgrWorkProt.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +14,12 @@
 #include <set>
 #include <vector>
 
-namespace {
-
-// Accepts the first calls, then cancels.
-class ParallelForTestProt : public CBackgrWorkProt
-{
-public:
-    explicit ParallelForTestProt(int accepted) : m_accepted(accepted) {}
-    bool progress(double x) override
-    {
-        values.push_back(x);
-        return int(values.size()) <= m_accepted;
-    }
-    std::vector<double> values;
-
-private:
-    int m_accepted;
-};
-
-} // namespace
-
 TEST(ParallelFor, EmptyAndSingleRanges)
 {
     int calls = 0;
     parallelFor(5, 4, [&](int) { ++calls; }, true);
     parallelFor(5, 4, [&](int) { ++calls; }, false);
-    ParallelForTestProt prot(100);
+    CancelAfterProt prot(100);
     EXPECT_TRUE(parallelFor(5, 4, [&](int) { ++calls; }, &prot));
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(prot.values.empty());
@@ -83,7 +66,7 @@ TEST(ParallelFor, EveryIndexOnceInStartOrder)
     ASSERT_EQ(starts.size(), 500u);
 
     std::vector<std::atomic<int>> again(300);
-    ParallelForTestProt prot(1000000);
+    CancelAfterProt prot(1000000);
     EXPECT_TRUE(parallelFor(100, 399, [&](int i) {
         QThread::usleep(200);
         ++again[size_t(i - 100)];
@@ -96,14 +79,39 @@ TEST(ParallelFor, EveryIndexOnceInStartOrder)
     }
 }
 
+namespace {
+// Cancels at its first report, once some body is running (a loaded machine
+// may not have started one within the first 20 ms).
+class ParallelForCancelWhileRunning : public CBackgrWorkProt
+{
+public:
+    explicit ParallelForCancelWhileRunning(const std::atomic<int>& started) : m_started(started) {}
+    bool progress(double) override
+    {
+        ++reports;
+        for (int i = 0; i < 5000 && m_started.load() == 0; ++i)
+            QThread::msleep(1);
+        runningAtCancel = m_started.load();
+        return false;
+    }
+    int reports = 0;
+    int runningAtCancel = 0;
+
+private:
+    const std::atomic<int>& m_started;
+};
+} // namespace
+
 TEST(ParallelFor, CancellationStopsHandingOut)
 {
+    std::atomic<int> started{0};
     std::atomic<int> running{0};
     std::atomic<int> done{0};
     std::set<int> processed;
     std::mutex mutex;
-    ParallelForTestProt prot(0); // cancels at the first poll
+    ParallelForCancelWhileRunning prot(started);
     const bool result = parallelFor(0, 999, [&](int i) {
+        ++started;
         ++running;
         QThread::msleep(50);
         {
@@ -115,9 +123,10 @@ TEST(ParallelFor, CancellationStopsHandingOut)
     }, &prot);
     EXPECT_FALSE(result);
     EXPECT_EQ(running.load(), 0); // the bodies in flight have ended
-    EXPECT_EQ(prot.values.size(), 1u);
+    EXPECT_EQ(prot.reports, 1);
+    EXPECT_GT(prot.runningAtCancel, 0);
+    EXPECT_EQ(done.load(), started.load());
     EXPECT_LT(done.load(), 1000);
-    EXPECT_GT(done.load(), 0);
     // The processed indices are the first ones handed out.
     int expected = 0;
     for (int i : processed)
