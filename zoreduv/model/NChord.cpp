@@ -3,6 +3,7 @@
 #include "model/NChord.h"
 
 #include "model/LyricSyllable.h"
+#include "model/PackedFields.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -11,17 +12,32 @@
 #include <QtGlobal>
 
 namespace {
-// Reads a signed field of width bits at shift out of a word.
 int nchordSignedField(qint32 word, int shift, int width)
 {
-    const int v = (word >> shift) & ((1 << width) - 1);
-    return (v & (1 << (width - 1))) ? v - (1 << width) : v;
+    return PackedFields::get(quint32(word), shift, width);
 }
 
 qint32 nchordWithField(qint32 word, int shift, int width, int value)
 {
-    const qint32 mask = ((1 << width) - 1) << shift;
-    return (word & ~mask) | ((value << shift) & mask);
+    return qint32(PackedFields::with(quint32(word), shift, width, value));
+}
+
+// Walks the voice from the chord's index in one direction to the first chord;
+// with stopAtRest a rest met first ends the walk without a result.
+NChord* nchordWalk(const NChord* from, int direction, bool stopAtRest)
+{
+    const VozOvudo* voice = from->voice;
+    if (!voice)
+        return nullptr;
+    const int n = voice->objects.size();
+    for (int i = qMin(int(from->index), n) + direction; i >= 0 && i < n; i += direction) {
+        NoteObj* o = voice->objects.at(i);
+        if (o->IsChord())
+            return static_cast<NChord*>(o);
+        if (stopAtRest && o->Type() == NoteObj::TypeRest)
+            return nullptr;
+    }
+    return nullptr;
 }
 
 // The first durational object of the same voice in the first stave of the
@@ -275,52 +291,22 @@ int NChord::MaxExtent() const
 
 NChord* NChord::NextChord() const
 {
-    if (!voice)
-        return nullptr;
-    for (int i = index + 1; i < voice->objects.size(); ++i) {
-        NoteObj* o = voice->objects.at(i);
-        if (o->IsChord())
-            return static_cast<NChord*>(o);
-        if (o->Type() == TypeRest)
-            return nullptr;
-    }
-    return nullptr;
+    return nchordWalk(this, 1, true);
 }
 
 NChord* NChord::PrevChord() const
 {
-    if (!voice)
-        return nullptr;
-    for (int i = qMin(int(index), voice->objects.size()) - 1; i >= 0; --i) {
-        NoteObj* o = voice->objects.at(i);
-        if (o->IsChord())
-            return static_cast<NChord*>(o);
-        if (o->Type() == TypeRest)
-            return nullptr;
-    }
-    return nullptr;
+    return nchordWalk(this, -1, true);
 }
 
 NChord* NChord::NextChordAny() const
 {
-    if (!voice)
-        return nullptr;
-    for (int i = index + 1; i < voice->objects.size(); ++i) {
-        if (voice->objects.at(i)->IsChord())
-            return static_cast<NChord*>(voice->objects.at(i));
-    }
-    return nullptr;
+    return nchordWalk(this, 1, false);
 }
 
 NChord* NChord::PrevChordAny() const
 {
-    if (!voice)
-        return nullptr;
-    for (int i = qMin(int(index), voice->objects.size()) - 1; i >= 0; --i) {
-        if (voice->objects.at(i)->IsChord())
-            return static_cast<NChord*>(voice->objects.at(i));
-    }
-    return nullptr;
+    return nchordWalk(this, -1, false);
 }
 
 NChord* NChord::tiePartner(bool forward, bool* sameSystem) const

@@ -8,6 +8,7 @@
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvInputState.h"
 #include "model/NChord.h"
+#include "model/PackedFields.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 
@@ -16,14 +17,12 @@
 namespace {
 int noteHeadField(quint32 bits, int shift, int width)
 {
-    const int v = int((bits >> shift) & ((1u << width) - 1));
-    return (v & (1 << (width - 1))) ? v - (1 << width) : v;
+    return PackedFields::get(bits, shift, width);
 }
 
 quint32 noteHeadWithField(quint32 bits, int shift, int width, int value)
 {
-    const quint32 mask = ((1u << width) - 1) << shift;
-    return (bits & ~mask) | ((quint32(value) << shift) & mask);
+    return PackedFields::with(bits, shift, width, value);
 }
 
 // Degree 0..6 of a pitch counted from the tonic.

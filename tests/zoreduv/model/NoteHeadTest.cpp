@@ -8,17 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QVector<int> pitchesOf(const NChord& c)
-{
-    QVector<int> p;
-    for (int i = 0; i < c.NHeads(); ++i)
-        p << c.heads[i].Pitch();
-    return p;
-}
-
-} // namespace
+using scoretext::pitchesOf;
 
 TEST(NoteHeadTest, PackedFieldsKeepTheirWidths)
 {

@@ -179,4 +179,12 @@ void fillVoice(VozOvudo* voice, const QString& text)
     }
 }
 
+QVector<int> pitchesOf(const NChord& chord)
+{
+    QVector<int> p;
+    for (int i = 0; i < chord.NHeads(); ++i)
+        p << chord.heads[i].Pitch();
+    return p;
+}
+
 } // namespace scoretext

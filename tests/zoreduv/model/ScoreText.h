@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 class NChord;
 class NoteObj;
@@ -29,5 +30,8 @@ Rest* rest(const QString& token);
 // Appends the objects of text to voice and sets what the voice passes would:
 // index, start time (durations summed) and the clef, key and meter in effect.
 void fillVoice(VozOvudo* voice, const QString& text);
+
+// The pitches of a chord's heads in order.
+QVector<int> pitchesOf(const NChord& chord);
 
 } // namespace scoretext
