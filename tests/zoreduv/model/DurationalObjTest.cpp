@@ -2,6 +2,7 @@
 
 #include "model/NChord.h"
 #include "model/Rest.h"
+#include "model/ScoreChord.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 
@@ -226,4 +227,24 @@ TEST(DurationalObjTest, BeamSpacing)
         EXPECT_EQ(DurationalObj::BeamSpacing(row.small, row.thickness, out), row.spacing) << row.thickness;
         EXPECT_EQ(out, row.outThickness) << row.thickness;
     }
+}
+
+TEST(ScoreChordTest, HighestNoteAndMoves)
+{
+    ScoreChord chord;
+    EXPECT_EQ(chord.duration, 2);
+    EXPECT_EQ(chord.highestNoteInd(), -1);
+    chord.notes = {{60, 0}, {64, 0}, {64, 1}};
+    EXPECT_EQ(chord.highestNoteInd(), 1);
+    chord.notes.append({72, -1});
+    EXPECT_EQ(chord.highestNoteInd(), 3);
+    chord.flags = ScoreChord::Dotted | ScoreChord::TieToNext;
+    ScoreChord moved(std::move(chord));
+    EXPECT_EQ(moved.notes.size(), 4);
+    EXPECT_TRUE(chord.notes.isEmpty());
+    EXPECT_EQ(chord.flags, ScoreChord::Dotted | ScoreChord::TieToNext);
+    ScoreChord assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.highestNoteInd(), 3);
+    EXPECT_TRUE(moved.notes.isEmpty());
 }
