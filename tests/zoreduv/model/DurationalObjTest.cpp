@@ -3,6 +3,9 @@
 #include "model/NChord.h"
 #include "model/Rest.h"
 #include "model/ScoreChord.h"
+#include "model/System.h"
+#include "document/Score.h"
+#include "edit/TPos.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 
@@ -247,4 +250,33 @@ TEST(ScoreChordTest, HighestNoteAndMoves)
     assigned = std::move(moved);
     EXPECT_EQ(assigned.highestNoteInd(), 3);
     EXPECT_TRUE(moved.notes.isEmpty());
+}
+
+TEST(DurationalObjTest, TiesReachIntoTheNextSystem)
+{
+    Score score;
+    for (int i = 0; i < 2; ++i)
+        score.systems.append(new ::System(&score, ::System::KindNormal));
+    VozOvudo* first = score.systems.at(0)->staves.at(0)->voices.at(0);
+    VozOvudo* second = score.systems.at(1)->staves.at(0)->voices.at(0);
+    scoretext::fillVoice(first, "q:0 q:2");
+    scoretext::fillVoice(second, "q:2 q:4");
+    auto* last = static_cast<NChord*>(first->objects.last());
+    auto* next = static_cast<NChord*>(second->objects.at(1));   // after the stave's clef
+    last->SetTies(false, true);
+    next->SetTies(true, false);
+    bool same = true;
+    EXPECT_EQ(last->tiePartner(true, &same), next);
+    EXPECT_FALSE(same);
+    same = true;
+    EXPECT_EQ(next->tiePartner(false, &same), last);
+    EXPECT_FALSE(same);
+    NoteObj* clef = second->objects.at(0);
+    TPos pos;
+    next->GetPos(pos);
+    EXPECT_EQ(pos.system, 1);
+    EXPECT_EQ(pos.stave, 0);
+    EXPECT_EQ(pos.voice, 0);
+    EXPECT_EQ(pos.object, 1);
+    EXPECT_EQ(clef->Type(), NoteObj::TypeClef);
 }
