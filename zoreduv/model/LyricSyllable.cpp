@@ -60,15 +60,15 @@ QString LyricSyllable::ToEditText(int* prefixLength, int* suffixCount) const
 
 namespace {
 // True when the character before position p exists and is a backslash.
-bool lyricEscapedAt(const QString& s, int p)
+bool lyricSyllableEscapedAt(const QString& s, int p)
 {
     return p > 0 && s.at(p - 1) == QLatin1Char('\\');
 }
 
 // Takes a marker off the end of s when it is the last character and not escaped.
-bool lyricTakeMarker(QString& s, QChar marker)
+bool lyricSyllableTakeMarker(QString& s, QChar marker)
 {
-    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricEscapedAt(s, s.size() - 1))
+    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricSyllableEscapedAt(s, s.size() - 1))
         return false;
     s.chop(1);
     return true;
@@ -80,10 +80,10 @@ void LyricSyllable::FromEditText(const QString& input)
     QString s = input;
     verseNumber.clear();
     const int p = s.indexOf(QLatin1Char('#'));
-    if (p > 0 && !lyricEscapedAt(s, p)) {
+    if (p > 0 && !lyricSyllableEscapedAt(s, p)) {
         verseNumber = s.left(p);
         s = s.mid(p + 1);
-    } else if (p > 1 && lyricEscapedAt(s, p) && lyricEscapedAt(s, p - 1)) {
+    } else if (p > 1 && lyricSyllableEscapedAt(s, p) && lyricSyllableEscapedAt(s, p - 1)) {
         verseNumber = s.left(p - 1);
         s = s.mid(p + 1);
     }
@@ -99,8 +99,8 @@ void LyricSyllable::FromEditText(const QString& input)
     noExtentControl = false;
     if (s.endsWith(QLatin1Char('>'))) {
         const int last = s.size() - 1;
-        const bool escaped = lyricEscapedAt(s, last);
-        const bool doubleEscaped = escaped && lyricEscapedAt(s, last - 1);
+        const bool escaped = lyricSyllableEscapedAt(s, last);
+        const bool doubleEscaped = escaped && lyricSyllableEscapedAt(s, last - 1);
         if (!escaped || doubleEscaped) {
             noExtentControl = true;
             s.chop(1);
@@ -110,11 +110,11 @@ void LyricSyllable::FromEditText(const QString& input)
     }
 
     // The writer puts "=" after "_" or "-": take it first so that both come back.
-    melisms = lyricTakeMarker(s, QLatin1Char('='));
-    hyphen = lyricTakeMarker(s, QLatin1Char('-'));
-    extender = lyricTakeMarker(s, QLatin1Char('_'));
+    melisms = lyricSyllableTakeMarker(s, QLatin1Char('='));
+    hyphen = lyricSyllableTakeMarker(s, QLatin1Char('-'));
+    extender = lyricSyllableTakeMarker(s, QLatin1Char('_'));
     if (!melisms)
-        melisms = lyricTakeMarker(s, QLatin1Char('='));
+        melisms = lyricSyllableTakeMarker(s, QLatin1Char('='));
 
     QString out;
     out.reserve(s.size());

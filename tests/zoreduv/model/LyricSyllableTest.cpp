@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-LyricSyllable syllable(const char* text, const char* number = "", bool left = false, bool extender = false,
+LyricSyllable lyricTestSyllable(const char* text, const char* number = "", bool left = false, bool extender = false,
                        bool hyphen = false, bool noExtent = false, bool melisms = false)
 {
     LyricSyllable s;
@@ -28,21 +28,21 @@ TEST(LyricSyllableTest, VerseListLivesWhileAnyRecordDoes)
     std::unique_ptr<NChord> c(scoretext::chord("q:0"));
     EXPECT_EQ(c->NVerses(), 0);
     EXPECT_FALSE(c->hasLyrics());
-    c->SetVerse(3, syllable("la"));
+    c->SetVerse(3, lyricTestSyllable("la"));
     EXPECT_EQ(c->NVerses(), 4);
     EXPECT_TRUE(c->hasLyrics());
     ASSERT_NE(c->verses, nullptr);
     EXPECT_EQ(c->verses->size(), 9);
-    LyricSyllable out = syllable("untouched");
+    LyricSyllable out = lyricTestSyllable("untouched");
     EXPECT_FALSE(c->GetVerse(0, out));
     EXPECT_EQ(out.text, QStringLiteral("untouched"));
-    c->SetVerse(8, syllable("", "", false, true));
+    c->SetVerse(8, lyricTestSyllable("", "", false, true));
     EXPECT_EQ(c->NVerses(), 9);
     c->SetVerse(8, LyricSyllable());
     EXPECT_EQ(c->NVerses(), 4);
-    c->SetVerse(3, syllable("lo", "1."));
+    c->SetVerse(3, lyricTestSyllable("lo", "1."));
     ASSERT_TRUE(c->GetVerse(3, out));
-    EXPECT_EQ(out, syllable("lo", "1."));
+    EXPECT_EQ(out, lyricTestSyllable("lo", "1."));
     c->SetVerse(0, LyricSyllable());   // nothing there: nothing changes
     EXPECT_EQ(c->NVerses(), 4);
     c->SetVerse(3, LyricSyllable());
@@ -54,17 +54,17 @@ TEST(LyricSyllableTest, EditTextRoundTrips)
 {
     struct Row { LyricSyllable s; const char* edit; int prefix; int suffix; };
     const Row rows[] = {
-        {syllable("la"), "la", 0, 0},
-        {syllable("la", "", false, false, true), "la-", 0, 1},
-        {syllable("la", "", false, true, true), "la_", 0, 1},
-        {syllable("Tag", "2.", true, false, false, true), "2.#<Tag>", 4, 1},
-        {syllable("a#b"), "a\\#b", 0, 0},
-        {syllable("<x"), "\\<x", 0, 0},
-        {syllable("x-"), "x\\-", 0, 0},
-        {syllable("x>"), "x\\>", 0, 0},
-        {syllable("x\\"), "x\\\\", 0, 0},
-        {syllable("la", "", false, false, true, false, true), "la-=", 0, 1},
-        {syllable("", "", false, true), "_", 0, 1},
+        {lyricTestSyllable("la"), "la", 0, 0},
+        {lyricTestSyllable("la", "", false, false, true), "la-", 0, 1},
+        {lyricTestSyllable("la", "", false, true, true), "la_", 0, 1},
+        {lyricTestSyllable("Tag", "2.", true, false, false, true), "2.#<Tag>", 4, 1},
+        {lyricTestSyllable("a#b"), "a\\#b", 0, 0},
+        {lyricTestSyllable("<x"), "\\<x", 0, 0},
+        {lyricTestSyllable("x-"), "x\\-", 0, 0},
+        {lyricTestSyllable("x>"), "x\\>", 0, 0},
+        {lyricTestSyllable("x\\"), "x\\\\", 0, 0},
+        {lyricTestSyllable("la", "", false, false, true, false, true), "la-=", 0, 1},
+        {lyricTestSyllable("", "", false, true), "_", 0, 1},
     };
     for (const Row& row : rows) {
         int prefix = -1;
@@ -72,14 +72,14 @@ TEST(LyricSyllableTest, EditTextRoundTrips)
         EXPECT_EQ(row.s.ToEditText(&prefix, &suffix), QString::fromUtf8(row.edit));
         EXPECT_EQ(prefix, row.prefix) << row.edit;
         EXPECT_EQ(suffix, row.suffix) << row.edit;
-        LyricSyllable back = syllable("junk", "9", true, true, true, true, true);
+        LyricSyllable back = lyricTestSyllable("junk", "9", true, true, true, true, true);
         back.FromEditText(QString::fromUtf8(row.edit));
         LyricSyllable expected = row.s;
         if (expected.extender)
             expected.hyphen = false;   // the edit text holds one of the two
         EXPECT_EQ(back, expected) << row.edit;
     }
-    EXPECT_EQ(syllable("x").ToEditText(nullptr, nullptr), QStringLiteral("x"));
+    EXPECT_EQ(lyricTestSyllable("x").ToEditText(nullptr, nullptr), QStringLiteral("x"));
 }
 
 TEST(LyricSyllableTest, EditTextReaderEdgeCases)

@@ -78,7 +78,7 @@ protected:
     static QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 };
 
-NChord* richChord()
+NChord* legacyTestRichChord()
 {
     NChord* c = scoretext::chord(QStringLiteral("e.3:-3,0#,4b"));
     c->color = 0x00FF0000;
@@ -177,7 +177,7 @@ TEST_F(LegacyRecordTest, SignatureByteForms)
 
 TEST_F(LegacyRecordTest, ChordRoundTripInEveryRevision)
 {
-    std::unique_ptr<NChord> c(richChord());
+    std::unique_ptr<NChord> c(legacyTestRichChord());
     for (int revision = 0; revision <= 3; ++revision) {
         qint64 left = -1;
         auto back = roundTrip(*c, revision, &left);

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct KindRow
+struct NoteObjKindRow
 {
     int type;
     bool durational, chord, rest, harmony, musical;
@@ -30,7 +30,7 @@ struct KindRow
 
 TEST(NoteObjTest, KindsAndSameTimeOrderByType)
 {
-    const KindRow rows[] = {
+    const NoteObjKindRow rows[] = {
         {NoteObj::TypeRest, true, false, true, false, true, 7},
         {NoteObj::TypeChord, true, true, false, false, true, 7},
         {NoteObj::TypeClef, false, false, false, false, false, 1},
@@ -41,7 +41,7 @@ TEST(NoteObjTest, KindsAndSameTimeOrderByType)
         {NoteObj::TypePageBackground, true, true, false, false, true, 0},
         {NoteObj::TypeHarmony, true, false, false, true, false, 7},
     };
-    for (const KindRow& row : rows) {
+    for (const NoteObjKindRow& row : rows) {
         std::unique_ptr<NoteObj> obj(NoteObj::CreateByType(row.type));
         ASSERT_TRUE(obj) << row.type;
         EXPECT_EQ(obj->Type(), row.type);

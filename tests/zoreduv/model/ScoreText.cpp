@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Duration
+struct ScoreTextDuration
 {
     int step = 2;
     int dots = 0;
@@ -22,9 +22,9 @@ struct Duration
     bool ok = false;
 };
 
-Duration parseDuration(QString text)
+ScoreTextDuration scoreTextParseDuration(QString text)
 {
-    Duration d;
+    ScoreTextDuration d;
     static const QStringList names = {"b", "w", "h", "q", "e", "s", "t", "64", "128", "256"};
     if (text.endsWith(QLatin1Char('3')) && text.size() > 1 && text != QLatin1String("3")) {
         d.triplet = true;
@@ -42,14 +42,14 @@ Duration parseDuration(QString text)
     return d;
 }
 
-void applyDuration(DurationalObj* obj, const Duration& d)
+void scoreTextApplyDuration(DurationalObj* obj, const ScoreTextDuration& d)
 {
     obj->SetNDots(d.dots);
     if (d.triplet)
         obj->SetTuplet(Tuplet(3));
 }
 
-bool parseHead(QString text, int& pitch, int& alter)
+bool scoreTextParseHead(QString text, int& pitch, int& alter)
 {
     alter = 0;
     if (text.endsWith(QLatin1String("bb"))) {
@@ -114,11 +114,11 @@ Rest* rest(const QString& token)
         r->SetNBars(arg.chopped(4).toInt());
         return r;
     }
-    const Duration d = parseDuration(arg);
+    const ScoreTextDuration d = scoreTextParseDuration(arg);
     if (!d.ok)
         return nullptr;
     auto* r = new Rest(d.step, 0);
-    applyDuration(r, d);
+    scoreTextApplyDuration(r, d);
     return r;
 }
 
@@ -127,7 +127,7 @@ NChord* chord(const QString& token)
     const int colon = token.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return nullptr;
-    const Duration d = parseDuration(token.left(colon));
+    const ScoreTextDuration d = scoreTextParseDuration(token.left(colon));
     if (!d.ok)
         return nullptr;
     const QStringList heads = token.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -135,7 +135,7 @@ NChord* chord(const QString& token)
     for (const QString& h : heads) {
         int pitch = 0;
         int alter = 0;
-        if (!parseHead(h, pitch, alter)) {
+        if (!scoreTextParseHead(h, pitch, alter)) {
             delete c;
             return nullptr;
         }
@@ -148,7 +148,7 @@ NChord* chord(const QString& token)
         }
     }
     if (c)
-        applyDuration(c, d);
+        scoreTextApplyDuration(c, d);
     return c;
 }
 
