@@ -84,6 +84,12 @@ public:
     float Tempo(int i) const;
     bool SetTempo(int i, float value);
 
+    // The durational part of the legacy stream record (after the base part).
+    void SerializeDurationalPart(StreamArchive& ar);
+
+    // Copies the durational fields that every clone carries (the beam items are not copied).
+    void CopyDurationalFieldsTo(DurationalObj* target) const;
+
     // Layout metrics.
     int HeadWidth() const;
 

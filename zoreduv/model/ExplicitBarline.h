@@ -3,7 +3,7 @@
 #include "model/NoteObj.h"
 
 // A barline written by the user into a voice.
-class ExplicitBarline : public NoteObj
+class ZOREDUV_EXPORT ExplicitBarline : public NoteObj
 {
 public:
     enum BarType { Single = 0, Double = 1, End = 2, RepEnd = 3, RepBegin = 4, RepEndBegin = 5, Dashed = 6 };

@@ -9,7 +9,7 @@ class HarmonyData;
 namespace VezEdaviv { class MusicMultiString; }
 
 // A harmony symbol standing in a voice; takes time but is not a musical object.
-class HarmonyObj : public DurationalObj
+class ZOREDUV_EXPORT HarmonyObj : public DurationalObj
 {
 public:
     HarmonyObj(int durStep, int dots);
@@ -33,6 +33,8 @@ public:
     VezEdaviv::MusicMultiString* Symbol() const { return symbol; }
     HarmonyData* Source() const { return source; }
     void SetSource(HarmonyData* data);
+    // A copy of the harmony description; null without one.
+    HarmonyData* CloneSource() const;
     QString Text() const { return text; }
     VezEdaviv::MusicMultiString* get() const { return symbol; }
 

@@ -3,7 +3,7 @@
 #include "model/NoteObj.h"
 
 // A barline the voice places after the last object of a bar; hangs in that object's linked chain.
-class ImplicitBarline : public NoteObj
+class ZOREDUV_EXPORT ImplicitBarline : public NoteObj
 {
 public:
     explicit ImplicitBarline(const TTime& overhangTime) : overhang(overhangTime) {}

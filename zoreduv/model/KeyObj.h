@@ -5,7 +5,7 @@
 #include <QString>
 
 // A key signature standing in a voice.
-class KeyObj : public NoteObj
+class ZOREDUV_EXPORT KeyObj : public NoteObj
 {
 public:
     KeyObj() = default;

@@ -1,17 +1,34 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QString>
 
+class StreamArchive;
 class XmlNode;
 
 // One syllable of one lyric verse on a chord.
-class LyricSyllable
+class ZOREDUV_EXPORT LyricSyllable
 {
 public:
+    // True when both texts are empty and no flag is set; an empty record is never stored.
+    bool IsEmpty() const;
+
     QString ToEditText(int* prefixLength, int* suffixCount) const;
     void FromEditText(const QString& text);
     int ReadMVNX(XmlNode element);
     int WriteMVNX(XmlNode parent, int position) const;
+    // The legacy stream form: a flag byte, then the verse number and the text
+    // as code-page strings when present.
+    void Serialize(StreamArchive& ar, int codePage);
+
+    bool operator==(const LyricSyllable& o) const
+    {
+        return text == o.text && verseNumber == o.verseNumber && leftAligned == o.leftAligned
+            && extender == o.extender && hyphen == o.hyphen && noExtentControl == o.noExtentControl
+            && melisms == o.melisms;
+    }
+    bool operator!=(const LyricSyllable& o) const { return !(*this == o); }
 
     QString text;
     QString verseNumber;

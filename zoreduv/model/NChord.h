@@ -73,7 +73,7 @@ public:
     void SetTies(bool ends, bool begins);
     int NotationStaff() const;
     void SetNotationStaff(int staff);
-    int headNotationStaff(int head) const;
+    int headNotationStaff() const;
     bool normalizeNotationStaff();
     int GetNotationStave(int& staveIndex, int& y, int head) const;
     int MinExtent() const;
@@ -93,6 +93,12 @@ public:
     // Copies.
     void CopyChordData(NChord* target, bool withVerses) const;
     NChord* CloneWithoutDrawObjs() const;
+    // Replaces the verse list (deleting the old one with its records); null removes it.
+    void SetVerses(QVector<LyricSyllable*>* list);
+
+    // Parts of the legacy stream record: the verses and the head records.
+    void SerializeLegacyVerses(StreamArchive& ar);
+    void SerializeLegacyHeads(StreamArchive& ar, bool suppressionShown);
 
     // Heads and pitches.
     void OrderHeads();
@@ -100,6 +106,7 @@ public:
     int ToggleHead(int pitch);
     int ChangeHeadPitch(int oldPitch, int newPitch, int alter);
     int ChromaticPitch(int head, bool withTransposition) const;
+    int RelLine(int head) const;
     int StaffLine(int pitch) const;
     bool ValidPitch(int pitch, const Clef& clef, const Key& key) const;
     bool isHeadSmall(int head) const;

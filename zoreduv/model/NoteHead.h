@@ -1,22 +1,27 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QtGlobal>
 
 class Clef;
 class DurationalObj;
 class Key;
 class NChord;
+class NoteObj;
 
 // One note head of a chord: pitch, alteration, accidental display, tie and shape.
-class NoteHead
+class ZOREDUV_EXPORT NoteHead
 {
 public:
     // Head shapes.
     enum Shape {
         ShapeNormal = 0, ShapeDiamond, ShapeCrossCircle, ShapeCrossDiamond, ShapeTriangle, ShapeSquare, ShapeNone,
         ShapeOpenDiamond, ShapeCrossCircle2, ShapeOpenTriangle, ShapeOpenSquare, ShapeThickCross,
-        ShapeThickCrossCircle, ShapeSlash
+        ShapeThickCrossCircle, ShapeSlash, ShapeFilledNote, ShapeFilledDiamond, ShapeFilledTriangle, ShapeFilledSquare
     };
+    // Result of ChromaticOf for a position below the lowest octave of the clef.
+    static constexpr int ChromaticBelowRange = -1000;
 
     int Pitch() const;
     void SetPitch(int pitch);
@@ -26,6 +31,8 @@ public:
     void SetAbsAlter(int absAlter);
     int AccidentalKind() const;
     void SetAccidentalKind(int kind);
+    int AccidentalX() const;
+    bool IsDisplaced() const;
     int AlterDisplay() const;
     void SetAlterDisplay(int display);
     int EffectiveAlterDisplay() const;
@@ -42,6 +49,12 @@ public:
 
     void GetPitchInfo(const Clef& clef, const Key& key, int& line, int& alter) const;
     int SoundingPitch(DurationalObj* obj) const;
+    // Chromatic number of a pitch and alteration relative to the key's tonic in
+    // the clef's octave frame, before clamping; ChromaticBelowRange when the
+    // position lies below the clef's lowest octave.
+    static int ChromaticOf(int pitch, int alter, const Clef& clef, const Key& key);
+    // The transposition in semitones of the stave layout of the object's stave (0 without one).
+    static int StaveTransposition(const NoteObj* obj);
     bool ChangeEnharmonic();
     bool StepEnharmonic(int direction);
 
@@ -59,3 +72,12 @@ public:
     qint8 accXShift = 0;
     qint8 accAutoXShift = 0;
 };
+
+// Name of a head shape in the score format ("diamond" ... "filledSquare");
+// null for the normal head and for values above 17.
+ZOREDUV_EXPORT const char* noteHeadShapeName(int shape);
+// The shape code of the legacy stream (0..6) that stands for a head shape.
+ZOREDUV_EXPORT int legacyHeadShapeCode(int shape);
+// Places the augmentation dots of n heads: positions are staff steps in
+// ascending order and become the dots' positions, each in a space.
+ZOREDUV_EXPORT void spreadDotPositions(qint8* positions, int n, bool upBias);

@@ -115,9 +115,19 @@ public:
     bool UngroupDrawObj(CGroupObj* group);
     void CreateDrawObjList();
     bool DeleteDrawObjs();
+    // Drawing objects the legacy stream can hold, and their list in that stream.
+    int LegacyStorableDrawObjs() const;
+    void SerializeLegacyDrawObjs(StreamArchive& ar);
 
     // Staff step of a diatonic pitch on the object's clef, downward positive.
     int StaffStep(int pitch, bool withStaveOffset) const;
+
+    // Copies the base fields into a clone: the linked chain and the drawing
+    // objects are cloned (the copies owned by target), the scene items are not.
+    void CopyBaseTo(NoteObj* target) const;
+    // New variant index of a transposable chord symbol moved by semitones:
+    // the pitch class of the variant is looked up on the circle of fifths.
+    static int TransposedVariantIndex(int variant, int semitones);
 
     // Fields, in this order.
     int x = 0;

@@ -3,7 +3,7 @@
 #include "model/DurationalObj.h"
 
 // A rest, a multi-bar rest or a filler rest that completes a bar.
-class Rest : public DurationalObj
+class ZOREDUV_EXPORT Rest : public DurationalObj
 {
 public:
     Rest(int durStep, int dots) : DurationalObj(durStep, dots) {}
@@ -36,6 +36,8 @@ public:
     int NotationStaff() const { return notationStaff; }
     void SetNotationStaff(int staff);
     int NotationStaveOffset(int& y) const;
+    // Copies the rest's own fields (bars to stemUnderBeam) into target.
+    void CopyRestFieldsTo(Rest* target) const;
 
     quint8 bars = 0;              // bar count of a multi-bar rest, 0 for an ordinary rest
     quint8 verticalPos = 64;      // bit 7 centred, bits 0-6 vertical shift + 64

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the score library and its test program with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ (or $ONDIVO_ASAN_DIR) and runs
+# the score library's tests there. Leaks are reported; leaks inside the
+# system's font and graphics libraries are suppressed (scripts/lsan.supp).
+# Usage: scripts/asan.sh [extra arguments for the test program, e.g. --gtest_filter=...]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+
+if [ "${ONDIVO_SKIP_DEPS:-}" != "1" ]; then
+    bash "$here/install-deps.sh"
+fi
+
+build="${ONDIVO_ASAN_DIR:-$root/build-asan}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# The vptr check is left out: it needs the type information of every
+# polymorphic class a call goes through, and classes whose implementation
+# comes later (the graphic objects) have none yet.
+flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DONDIVO_UNITY=OFF -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF
+# Only the score library, its test program and the stand-in plug-ins it loads.
+cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target test_zoreduv
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+cd "$build/bin"
+./test_zoreduv "$@"

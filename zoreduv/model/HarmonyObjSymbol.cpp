@@ -1,0 +1,32 @@
+// Placeholder of the harmony description and its laid-out symbol until the
+// harmony-symbols issue builds them: before it no harmony description can
+// exist, so a harmony object owns none and every operation that would need
+// one reports "not built yet". The harmony-symbols issue replaces this file.
+#include "model/HarmonyObj.h"
+
+#include "core/ZoreduvTools.h"
+
+HarmonyObj::~HarmonyObj()
+{
+    if (source || symbol)
+        Zoreduv_Tools_ERR("HarmonyObj::~HarmonyObj - harmony descriptions not built yet");
+}
+
+void HarmonyObj::SetSource(HarmonyData* data)
+{
+    if (data)
+        Zoreduv_Tools_ERR("HarmonyObj::SetSource - harmony descriptions not built yet");
+    source = nullptr;
+}
+
+HarmonyData* HarmonyObj::CloneSource() const
+{
+    if (source)
+        Zoreduv_Tools_ERR("HarmonyObj::CloneSource - harmony descriptions not built yet");
+    return nullptr;
+}
+
+void HarmonyObj::RecalcMetrics()
+{
+    Zoreduv_Tools_ERR("HarmonyObj::RecalcMetrics - not built yet");
+}
