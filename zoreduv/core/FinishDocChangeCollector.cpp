@@ -1,6 +1,6 @@
 #include "core/FinishDocChangeCollector.h"
 
-#include <QElapsedTimer>
+#include "core/ZoreduvTools.h"
 
 #include <algorithm>
 
@@ -14,10 +14,7 @@ FinishDocChangeCollector::FinishDocChangeCollector(Score* score, Delivery delive
 
 double FinishDocChangeCollector::steadySeconds()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed() / 1000.0;
+    return elapsedSecs();
 }
 
 void FinishDocChangeCollector::setClock(Clock clock)

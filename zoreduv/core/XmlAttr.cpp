@@ -1,7 +1,11 @@
 #include "core/XmlAttr.h"
 
+#include "fileformat/TextUtils.h"
+#include "fileformat/XmlValues.h"
+
 #include <QtGlobal>
 
+#include <cstdarg>
 #include <clocale>
 #include <climits>
 #include <cmath>
@@ -231,6 +235,132 @@ bool setAttributeFloat(XmlNode node, const char *name, double value, int decimal
         return false;
     }
     return setAttributeFloat(node, name, value, decimals);
+}
+
+namespace {
+
+int xmlAttrHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool getAttributeBool(XmlNode node, const char *name, bool defaultValue)
+{
+    const char *value = node.getAttribute(name);
+    if (!value)
+        return defaultValue;
+    if (std::strcmp(value, "true") == 0)
+        return true;
+    if (std::strcmp(value, "false") == 0)
+        return false;
+    return defaultValue;
+}
+
+int getAttributeColor(XmlNode node, const char *name, int defaultValue)
+{
+    const char *value = node.getAttribute(name);
+    if (!value)
+        return defaultValue;
+    int digits[6];
+    for (int i = 0; i < 6; ++i) {
+        // The loop stops at the terminating zero, which is no digit.
+        digits[i] = xmlAttrHexDigit(value[i]);
+        if (digits[i] < 0)
+            return defaultValue;
+    }
+    const int red = digits[0] << 4 | digits[1];
+    const int green = digits[2] << 4 | digits[3];
+    const int blue = digits[4] << 4 | digits[5];
+    return blue << 16 | green << 8 | red;
+}
+
+double getRequiredAttributeFloat(XmlNode node, const char *name, double defaultValue)
+{
+    if (!node.getAttribute(name)) {
+        xmlLog("Warning: element <%s>: required float attribute \"%s\" lacking, set to \"%.2f\"\n", node.name(),
+               name, defaultValue);
+        return defaultValue;
+    }
+    return getAttributeFloat(node, name, defaultValue);
+}
+
+int getRequiredAttributeInt(XmlNode node, const char *name, int defaultValue)
+{
+    if (!node.getAttribute(name)) {
+        xmlLog("Warning: element <%s>: required int attribute \"%s\" lacking, set to \"%d\"\n", node.name(), name,
+               defaultValue);
+        return defaultValue;
+    }
+    return getAttributeInt(node, name, defaultValue);
+}
+
+void reportLackingAttribute(XmlNode node, const char *name, const char *defaultValue)
+{
+    if (defaultValue)
+        xmlLog("Warning: element <%s>: required string attribute \"%s\" lacking, set to \"%s\"\n", node.name(), name,
+               defaultValue);
+    else
+        xmlLog("Error: element <%s>: required string attribute \"%s\" lacking\n", node.name(), name);
+}
+
+const wchar_t *getAttributeW(XmlNode node, const char *name, int *runningIndex)
+{
+    const char *value = node.getAttribute(name, runningIndex);
+    return value ? codePageToWString(value) : nullptr;
+}
+
+const wchar_t *getTextW(XmlNode node, int index)
+{
+    const char *text = node.text(index);
+    return text ? codePageToWString(text) : nullptr;
+}
+
+void addAttributeBool(XmlNode node, const char *name, bool value)
+{
+    node.addAttribute(name, value ? "true" : "false");
+}
+
+void addAttributeInt(XmlNode node, const char *name, int value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", value);
+    node.addAttribute(name, buffer);
+}
+
+void addAttributeScaled(XmlNode node, const char *name, int value, int divisor)
+{
+    node.addAttribute(name, formatScaled(value, divisor).c_str());
+}
+
+void addAttributeW(XmlNode node, const char *name, const std::wstring &value)
+{
+    node.addAttribute(name, wstringToCodePage(value));
+}
+
+void addTextW(XmlNode node, const std::wstring &text)
+{
+    node.addText(wstringToCodePage(text));
+}
+
+bool printfAttribute(XmlNode node, const char *name, const char *format, ...)
+{
+    if (node.isEmpty())
+        return false;
+    va_list args;
+    va_start(args, format);
+    std::string value;
+    vstringPrintf(value, format, args);
+    va_end(args);
+    node.updateAttribute(name, value.c_str(), true);
+    return true;
 }
 
 } // namespace XmlAttr

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <string>
+
 // Typed attribute accessors that every reader and writer of the library's XML
 // formats uses. Two conventions hold throughout:
 // - a missing attribute reads as the caller's default;
@@ -55,5 +57,39 @@ ZOREDUV_EXPORT bool setAttributeFloat(XmlNode node, const char *name, double val
 
 // The text setAttributeFloat writes.
 ZOREDUV_EXPORT QByteArray formatShortFloat(double value, int decimals);
+
+// ---- the score XML value forms ---------------------------------------------
+// Wide texts are converted from and to the current XML code page
+// (setCodePage); warnings go to the XML log device (setXmlLogDevice).
+
+// Exactly "true" or "false"; any other text or a missing attribute gives the default.
+ZOREDUV_EXPORT bool getAttributeBool(XmlNode node, const char *name, bool defaultValue);
+// Six hexadecimal digits red, green, blue (either case) as 0x00BBGGRR. A
+// missing value, one shorter than six characters or one whose first six
+// characters are not all hexadecimal digits gives the default.
+ZOREDUV_EXPORT int getAttributeColor(XmlNode node, const char *name, int defaultValue);
+// atof / atoi of the value; when missing, logs the float or int warning and
+// answers the default.
+ZOREDUV_EXPORT double getRequiredAttributeFloat(XmlNode node, const char *name, double defaultValue);
+ZOREDUV_EXPORT int getRequiredAttributeInt(XmlNode node, const char *name, int defaultValue);
+// Logs the string warning (with a default) or the string error (null default).
+ZOREDUV_EXPORT void reportLackingAttribute(XmlNode node, const char *name, const char *defaultValue);
+// The value converted to a wide text, or null when missing; the text lives in
+// the buffer of codePageToWString. runningIndex as in XmlNode::getAttribute.
+ZOREDUV_EXPORT const wchar_t *getAttributeW(XmlNode node, const char *name, int *runningIndex = nullptr);
+// The index-th text of the element as a wide text, or null when there is none.
+ZOREDUV_EXPORT const wchar_t *getTextW(XmlNode node, int index = 0);
+
+// Appending writers ("true"/"false", "%d", formatScaled, the current code page).
+ZOREDUV_EXPORT void addAttributeBool(XmlNode node, const char *name, bool value);
+ZOREDUV_EXPORT void addAttributeInt(XmlNode node, const char *name, int value);
+ZOREDUV_EXPORT void addAttributeScaled(XmlNode node, const char *name, int value, int divisor);
+ZOREDUV_EXPORT void addAttributeW(XmlNode node, const char *name, const std::wstring &value);
+ZOREDUV_EXPORT void addTextW(XmlNode node, const std::wstring &text);
+
+// Formats the value with printf rules and replaces the attribute whose name
+// matches without regard to letter case, or adds it.
+ZOREDUV_EXPORT bool printfAttribute(XmlNode node, const char *name, const char *format, ...)
+    Q_ATTRIBUTE_FORMAT_PRINTF(3, 4);
 
 } // namespace XmlAttr

@@ -1,11 +1,16 @@
 #include "core/ZoreduvTools.h"
 
+#include <climits>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsView>
@@ -310,4 +315,28 @@ QString uniqueFilePath(const QDir& dir, const QString& prefix, const QString& su
         if (!QFileInfo::exists(path))
             return path;
     }
+}
+
+int mulDivRound(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const qint64 product = qint64(a) * qint64(b);
+    const bool negative = (product < 0) != (c < 0);
+    const quint64 p = quint64(product < 0 ? -product : product);
+    const quint64 d = quint64(c < 0 ? -qint64(c) : qint64(c));
+    const quint64 q = (p + d / 2) / d;
+    if (q > quint64(INT_MAX) + (negative ? 1u : 0u))
+        return -1;
+    return negative ? int(-qint64(q)) : int(q);
+}
+
+double elapsedSecs()
+{
+    static QMutex mutex;
+    static QElapsedTimer timer;
+    QMutexLocker lock(&mutex);
+    if (!timer.isValid())
+        timer.start();
+    return double(timer.nsecsElapsed()) / 1e9;
 }

@@ -54,6 +54,15 @@ ZOREDUV_EXPORT QPainterPath thickLinePath(const QPointF& p0, const QPointF& p1, 
 ZOREDUV_EXPORT int indexOfAnyChar(const QString& text, const QString& chars, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 ZOREDUV_EXPORT QString uniqueFilePath(const QDir& dir, const QString& prefix, const QString& suffix);
 
+// The library clock: seconds since the library's elapsed timer started (on the
+// first call), read under a library-wide mutex.
+ZOREDUV_EXPORT double elapsedSecs();
+
+// a * b / c with a 64-bit product, rounded half away from zero; -1 when c is 0
+// or the result does not fit an int (the rounded multiply-divide of the
+// legacy formats).
+ZOREDUV_EXPORT int mulDivRound(int a, int b, int c);
+
 // Small conversions.
 inline QSize toSize(const std::pair<int, int>& p) { return QSize(p.first, p.second); }
 inline std::pair<double, double> toPair(const QSizeF& s) { return std::make_pair(s.width(), s.height()); }

@@ -24,13 +24,26 @@ public:
     virtual bool OnNewDocument();
     virtual ~CMapDocument();
 
+    // Takes the paper of the printer (the default printer when null; a 300-dpi
+    // A4 page without any printer).
     void SetPaperFromPrinter(QPrinter* printer);
+    // The paper size from a printer's paper in device pixels at its horizontal
+    // resolution (in the current orientation), snapped to the standard size
+    // (0.1 mm, portrait) and name of the printer's paper kind when both sides
+    // lie within 0.15 mm of it; otherwise paperName stays as it was.
+    void ApplyPrinterPaper(const QSize& paperPixels, int dpiX, const QSize& standard, const std::string& standardName);
     void ValidatePaperSize();
     int SwapPaperSize();
     bool HasSpecialPageWidths() const { return !specialPageWidths.isEmpty(); }
     void SetSpecialPageWidths(const QVector<int>& widths) { specialPageWidths = widths; }
+    // Paper of the page: its special width when it has one, else paperWidth.
     QSize PageSize(int page) const;
+    // The page's paper; its right and bottom edges (exclusive) are
+    // x() + width() and y() + height(). Relative to the content, the corner
+    // is at minus the left and top margins of the page.
     QRect PageRect(int page, bool relativeToContent) const;
+    // Paper width minus the page's left and right margins (odd page indexes
+    // use marginsEven).
     int PageContentWidth(int page) const;
 
     // Fields, in this order (lengths in 1/100 mm).

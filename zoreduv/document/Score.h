@@ -2,10 +2,12 @@
 
 #include "zoreduv_global.h"
 #include "core/Clef.h"
+#include "core/FinishDocChangeCollector.h"
 #include "core/Key.h"
 #include "core/Meter.h"
 #include "core/TTime.h"
 #include "core/Tuplet.h"
+#include "core/VoiceExtractionTable.h"
 #include "document/CMapDocument.h"
 #include "document/EmbeddedFile.h"
 #include "drawobj/DrawObjList.h"
@@ -27,7 +29,6 @@
 class CmdScore;
 class Command;
 class DrawObj;
-class FinishDocChangeCollector;
 class ItemBuildContext;
 class MorXMLModel;
 class NChord;
@@ -37,7 +38,6 @@ class System;
 class TPos;
 class TSelection;
 class TransposeJob;
-class VoiceExtractionTable;
 class VozOvudo;
 class ZipIndex;
 class ZoreduvDoc;
@@ -68,6 +68,7 @@ public:
     virtual bool OnOpenDocument(const QString& path, const QString& name);
 
     // Files.
+    // Kind code of a file (FileKindCode); name decides by its extension (path when empty).
     static int FileKind(const QString& path, const QString& name);
     bool LoadFile(const QString& path, const QString& name);
     bool ReadScoreFile(const QString& path);
@@ -170,7 +171,10 @@ public:
 
     // Document change notification and the XML model.
     void prepareDocChange(bool dropModel, bool undoRedo);
+    // The end of a change over pages firstPage..lastPage: deferred through the
+    // change collector while asyncUpdateEnabled, else finished at once.
     void finishDocChange(int firstPage, int lastPage, int flags, bool fromHistory);
+    void finishDocChangeNow(int firstPage, int lastPage, int flags, bool fromHistory);
     bool ReloadFromXmlTree(ZipIndex* archive);
     void refreshXMLSubtree(const QModelIndex& index);
     void unlockXMLModel();
@@ -196,7 +200,7 @@ public:
 
     // Fields, in declaration order.
     bool asyncUpdateEnabled = false;
-    FinishDocChangeCollector* changeCollector = nullptr;
+    FinishDocChangeCollector changeCollector;
     int changedFirstPage = 0;
     int changedLastPage = -1;
     QList<int> overflowSystems;
@@ -237,7 +241,7 @@ public:
     int sizeTable[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     DrawObjList galleryObjects;                  // owned objects
     QStringList galleryNames;
-    VoiceExtractionTable* voiceExtraction = nullptr;
+    VoiceExtractionTable voiceExtraction;
     QVector<::System*> systems;                  // owned
     ::System* pageObjectsSystem = nullptr;       // owned
     int fileType = 11;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zoreduv_global.h"
 #include "edit/UndoRedoStep.h"
 
 #include <QString>
@@ -9,7 +10,7 @@ class Command;
 class TPos;
 
 // The undo history of a score: named steps of commands, limited to a number of steps.
-class UndoRedoList
+class ZOREDUV_EXPORT UndoRedoList
 {
 public:
     UndoRedoList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zoreduv_global.h"
 #include "core/ScorePropsScoreSlurTie.h"
 #include "layout/FontRef.h"
 #include "core/ScoreStyleData.h"
@@ -16,7 +17,7 @@ struct LayoutBracket;
 class XmlNode;
 
 // The layout settings of a score: line distances, system distances, options, stave layouts and brackets.
-class CScoreLayout
+class ZOREDUV_EXPORT CScoreLayout
 {
 public:
     CScoreLayout(Score* owner, int staveCount, int staveDistance);

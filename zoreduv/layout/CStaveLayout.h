@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zoreduv_global.h"
 #include "core/Clef.h"
 #include "core/Notelines.h"
 #include "layout/OutputAssignment.h"
@@ -15,7 +16,7 @@ class StreamArchive;
 class XmlNode;
 
 // Settings of one stave position of a score: kind, clef, lines, barlines, distances, names and sounds.
-class CStaveLayout
+class ZOREDUV_EXPORT CStaveLayout
 {
 public:
     static constexpr int NVoiceSlots = 6;

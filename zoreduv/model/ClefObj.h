@@ -3,7 +3,7 @@
 #include "model/NoteObj.h"
 
 // A clef standing in a voice.
-class ClefObj : public NoteObj
+class ZOREDUV_EXPORT ClefObj : public NoteObj
 {
 public:
     ClefObj() : clefValue(Clef::createTreble()) {}

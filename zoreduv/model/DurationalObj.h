@@ -8,7 +8,7 @@
 class BeamItem;
 
 // Abstract base of the note objects that take time: rests, chords and harmony symbols.
-class DurationalObj : public NoteObj
+class ZOREDUV_EXPORT DurationalObj : public NoteObj
 {
 public:
     // Bits of durFlags.

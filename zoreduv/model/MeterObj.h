@@ -3,7 +3,7 @@
 #include "model/NoteObj.h"
 
 // A time signature standing in a voice.
-class MeterObj : public NoteObj
+class ZOREDUV_EXPORT MeterObj : public NoteObj
 {
 public:
     MeterObj() = default;

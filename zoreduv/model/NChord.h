@@ -10,7 +10,7 @@ class LyricSyllable;
 class Score;
 
 // A chord of one to fifteen note heads (a single note is a chord with one head).
-class NChord : public DurationalObj
+class ZOREDUV_EXPORT NChord : public DurationalObj
 {
 public:
     static constexpr int MaxHeads = 15;

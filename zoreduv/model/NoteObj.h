@@ -22,7 +22,7 @@ class XmlNode;
 class ZipIndex;
 
 // Abstract base of everything that stands in a voice: clefs, keys, meters, barlines, chords, rests and harmonies.
-class NoteObj
+class ZOREDUV_EXPORT NoteObj
 {
 public:
     // Type codes returned by Type().

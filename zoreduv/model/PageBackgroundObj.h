@@ -5,7 +5,7 @@
 class QGraphicsItem;
 
 // Holder of a score's page objects: the drawing objects anchored to pages.
-class PageBackgroundObj : public NChord
+class ZOREDUV_EXPORT PageBackgroundObj : public NChord
 {
 public:
     PageBackgroundObj() : NChord(2, 0, 0, 0, 0) {}

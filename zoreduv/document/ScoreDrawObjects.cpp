@@ -1,0 +1,56 @@
+// Walks of the score over its drawing objects. The members of groups and of
+// transposable objects and the automatic shape of slurs and brackets come with
+// the graphic-objects issue: until then those branches report "not built yet"
+// (no such object can exist before it).
+#include "document/Score.h"
+
+#include "core/ZoreduvTools.h"
+#include "drawobj/DrawObj.h"
+#include "drawobj/DrawObjList.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+
+#include <QDebug>
+
+void Score::AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node)
+{
+    if (obj->IsGroup() || obj->objType() == DrawObj::TypeTransposable)
+        Zoreduv_Tools_ERR("Score::AdjustZipIndex - members of groups are not built yet");
+    if (!obj->IsMemFileObj())
+        return;
+
+    const int k = obj->embeddedFileIndex;
+    if (k < 0 || k >= oldFiles.size()) {
+        // An index past the old entries is as unusable as a missing one.
+        qWarning("Score::AdjustZipIndex(): Problem mit MemFile-Objekt - darf eigentlich nicht sein!");
+        embeddedFiles.append(EmbeddedFile());
+    } else {
+        embeddedFiles.append(oldFiles.at(k));
+        oldFiles[k] = EmbeddedFile();
+    }
+    const int d = embeddedFiles.size() - 1;
+    if (d != k)
+        obj->AdjustZipIndex(d, embeddedFiles[d], node);
+    nextEmbeddedNumber = d + 1;
+}
+
+void Score::AdjustAutoSlurs()
+{
+    for (::System* system : qAsConst(systems)) {
+        for (Stave* stave : qAsConst(system->staves)) {
+            for (VozOvudo* voice : qAsConst(stave->voices)) {
+                for (NoteObj* obj : qAsConst(voice->objects)) {
+                    if (!obj->DrawObjs() || !obj->IsMusical())
+                        continue;
+                    for (DrawObj* drawObj : qAsConst(*obj->DrawObjs())) {
+                        const int type = drawObj->objType();
+                        if (type == DrawObj::TypeSlur || type == DrawObj::TypeBracket)
+                            Zoreduv_Tools_ERR("Score::AdjustAutoSlurs - automatic slur shapes are not built yet");
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,5 @@
+#include "edit/ZoreduvAbstractDoc.h"
+
+ZoreduvAbstractDoc::ZoreduvAbstractDoc() = default;
+
+ZoreduvAbstractDoc::~ZoreduvAbstractDoc() = default;

@@ -1,0 +1,8 @@
+#include "layout/ZoreduvGallery.h"
+
+ZoreduvGallery::ZoreduvGallery(Score* score)
+    : m_score(score)
+{
+}
+
+ZoreduvGallery::~ZoreduvGallery() = default;

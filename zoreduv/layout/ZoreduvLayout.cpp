@@ -1,0 +1,8 @@
+#include "layout/ZoreduvLayout.h"
+
+ZoreduvLayout::ZoreduvLayout(Score* score)
+    : m_score(score)
+{
+}
+
+ZoreduvLayout::~ZoreduvLayout() = default;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "zoreduv_global.h"
+
+#include <QObject>
+
+class Score;
+
+// The exported template and layout interface of one score; made and deleted by its score.
+class ZOREDUV_EXPORT ZoreduvLayout : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ZoreduvLayout(Score* score);
+    ~ZoreduvLayout() override;
+
+    Score* score() const { return m_score; }
+
+signals:
+    // The layout changed; nReason tells what (1: a change of the score).
+    void si_changed(int nReason);
+
+private:
+    Score* m_score;   // not owned
+};
