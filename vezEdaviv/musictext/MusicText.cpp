@@ -1,0 +1,120 @@
+#include "musictext/MusicText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct MusicText_Special {
+    QChar character;
+    QChar glyph;
+    double sizeFactor;
+    double offsetFactor;
+};
+
+const MusicText_Special MusicText_specials[3] = {
+    {QChar(0x266D), QChar(0xF051), 1.3, -0.2},
+    {QChar(0x266F), QChar(0xF053), 1.3, -0.4},
+    {QChar(0x0394), QChar(0xF0EE), 2.0, -0.27},
+};
+
+int MusicText_rowOf(QChar c)
+{
+    for (int i = 0; i < 3; ++i)
+        if (MusicText_specials[i].character == c)
+            return i;
+    return -1;
+}
+
+// The text box of an ordinary run and the tight ink box of a glyph.
+QRectF MusicText_textRect(const QFont& font, const QString& text)
+{
+    return QFontMetricsF(font).boundingRect(text);
+}
+
+QRectF MusicText_inkRect(const QFont& font, const QString& text)
+{
+    QPainterPath path;
+    path.addText(0.0, 0.0, font, text);
+    return path.boundingRect();
+}
+
+} // namespace
+
+namespace VezEdaviv {
+
+QString MusicText::musicFontFamily()
+{
+    return QStringLiteral("zovadav3");
+}
+
+MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
+{
+    m_pixelSize = std::max(1, font.pixelSize());
+    static const QRegularExpression specials(
+        QStringLiteral("[%1%2%3]")
+            .arg(MusicText_specials[0].character, MusicText_specials[1].character, MusicText_specials[2].character));
+    QString rest = text;
+    QRegularExpressionMatch match = specials.match(rest);
+    while (match.hasMatch()) {
+        const int l = match.capturedStart();
+        if (l > 0) {
+            m_runs.append(rest.left(l));
+            m_glyphIndex.append(-1);
+            m_runFonts.append(m_font);
+        }
+        const int row = MusicText_rowOf(rest.at(l));
+        QFont glyphFont(musicFontFamily());
+        glyphFont.setPixelSize(std::max(1, int(std::floor(m_pixelSize * MusicText_specials[row].sizeFactor + 0.5))));
+        m_runs.append(QString(MusicText_specials[row].glyph));
+        m_glyphIndex.append(row);
+        m_runFonts.append(glyphFont);
+        rest = rest.mid(l + 1);
+        match = specials.match(rest);
+    }
+    if (!rest.isEmpty()) {
+        m_runs.append(rest);
+        m_glyphIndex.append(-1);
+        m_runFonts.append(m_font);
+    }
+    layout();
+}
+
+void MusicText::layout()
+{
+    double x = 0.0;
+    m_runPos.clear();
+    for (int i = 0; i < m_runs.size(); ++i) {
+        QRectF r;
+        double v = 0.0;
+        if (m_glyphIndex[i] < 0) {
+            r = MusicText_textRect(m_runFonts[i], m_runs[i]);
+        } else {
+            const double grow = m_pixelSize * 0.07;
+            r = MusicText_inkRect(m_runFonts[i], m_runs[i]).adjusted(-grow, -grow, grow, grow);
+            v = m_pixelSize * MusicText_specials[m_glyphIndex[i]].offsetFactor;
+        }
+        const QPointF pos(x - r.left(), v);
+        r.translate(pos);
+        m_runPos.append(pos);
+        m_bounds = i == 0 ? r : m_bounds.united(r);
+        x = r.right();
+    }
+}
+
+void MusicText::draw(QPainter* painter, const QPointF& origin) const
+{
+    const QFont saved = painter->font();
+    for (int i = 0; i < m_runs.size(); ++i) {
+        painter->setFont(m_runFonts[i]);
+        painter->drawText(origin + m_runPos[i], m_runs[i]);
+    }
+    painter->setFont(saved);
+}
+
+} // namespace VezEdaviv
