@@ -15,6 +15,7 @@ DocManager::DocManager(QPointer<DocManager>* owner)
     : QObject(nullptr)
     , m_docFactory(createDoc)
 {
+    qRegisterMetaType<AbstractDoc*>("AbstractDoc*");
     if (owner)
         *owner = this;
     buildExamples();
