@@ -68,8 +68,6 @@ bool parallelFor(int first, int last, const std::function<void(int)>& body, CBac
     QFuture<void> future = QtConcurrent::map(items, ParallelForItem{&state});
     while (!future.isFinished()) {
         QThread::msleep(20);
-        if (future.isFinished())
-            break;
         const double fraction = getAreaF(0, count, state.finished.load());
         if (!prot->setProgress(fraction)) {
             state.cancelled = true;

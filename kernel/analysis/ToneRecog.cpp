@@ -116,6 +116,15 @@ bool ToneRecog::init(const CWaveSpectrum* spectrum, const CWaveSpectrum* spectru
     buildOTMap(m_coarse, m_coarse, m_otMapCoarse);
     buildOTMap(m_T0, m_coarse, m_otMapFine);
     m_harmonicFilter.init(COTProfileFormat::numHarmonics, 5, 1.4, true);
+    std::vector<double> unit(COTProfileFormat::numHarmonics, 0.0);
+    std::vector<double> response;
+    for (int j = 0; j < COTProfileFormat::numHarmonics; ++j) {
+        unit[size_t(j)] = 1.0;
+        m_harmonicFilter.filter(unit, response);
+        unit[size_t(j)] = 0.0;
+        for (int p = 0; p < COTProfileFormat::numHarmonics; ++p)
+            m_harmonicFilterMatrix[size_t(j)][size_t(p)] = response[size_t(p)];
+    }
     m_initialised = true;
     return true;
 }

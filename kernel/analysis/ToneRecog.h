@@ -7,6 +7,7 @@
 #include "analysis/ToneProfiles.h"
 #include "music/KeyRecog.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -180,4 +181,8 @@ private:
     COTMap m_otMapCoarse;
     COTMap m_otMapFine;
     CEffFilter m_harmonicFilter;
+    // The harmonic filter as a matrix by columns (y = sum of x[j] times
+    // column j), built from the filter's responses to the unit vectors: the
+    // carpet applies it thousands of times per sample.
+    std::array<COTRow, COTProfileFormat::numHarmonics> m_harmonicFilterMatrix;
 };

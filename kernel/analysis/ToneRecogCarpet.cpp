@@ -20,8 +20,6 @@ struct ToneRecog::CarpetWork
     // OT rows of the tone pass (A) and the onset pass (B) per channel.
     COTRows A[2];
     COTRows B[2];
-    std::vector<double> rowIn;
-    std::vector<double> rowOut;
 };
 
 CThreadCache<ToneRecog::CarpetWork> ToneRecog::s_carpetWork(60);
@@ -36,14 +34,24 @@ bool ToneRecog::calcCarpet(int first, int last, CBackgrWorkProt* prot)
         first, last, [this](int i) { calcCarpetSample(i); }, prot);
 }
 
-void ToneRecog::filterPlausibility(const COTRows& plaus, COTRows& filtered, CarpetWork& work) const
+void ToneRecog::filterPlausibility(const COTRows& plaus, COTRows& filtered, CarpetWork&) const
 {
+    // Each row through the harmonic filter (CEffFilter over the 16 values),
+    // applied as its matrix column by column, skipping zero harmonics.
+    constexpr int H = COTProfileFormat::numHarmonics;
     filtered.resize(plaus.size());
-    work.rowIn.resize(COTProfileFormat::numHarmonics);
     for (size_t r = 0; r < plaus.size(); ++r) {
-        std::copy(plaus[r].begin(), plaus[r].end(), work.rowIn.begin());
-        m_harmonicFilter.filter(work.rowIn, work.rowOut);
-        std::copy(work.rowOut.begin(), work.rowOut.end(), filtered[r].begin());
+        const COTRow& x = plaus[r];
+        COTRow y{};
+        for (int j = 0; j < H; ++j) {
+            const double v = x[size_t(j)];
+            if (v == 0.0)
+                continue;
+            const COTRow& column = m_harmonicFilterMatrix[size_t(j)];
+            for (int p = 0; p < H; ++p)
+                y[size_t(p)] += column[size_t(p)] * v;
+        }
+        filtered[r] = y;
     }
 }
 

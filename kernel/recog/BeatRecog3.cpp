@@ -167,8 +167,15 @@ void BeatRecog3::trackBeat(const BeatRecogParams& prm, const std::vector<double>
                     continue;
             }
             if (prev >= 0) {
-                while (!finished[size_t(prev)].load(std::memory_order_acquire))
-                    QThread::yieldCurrentThread();
+                // Earlier ticks are always started first, so the wait ends;
+                // after a short spin the thread sleeps briefly, so that a
+                // loaded machine gives its time to the tick being waited for.
+                for (int spins = 0; !finished[size_t(prev)].load(std::memory_order_acquire); ++spins) {
+                    if (spins < 64)
+                        QThread::yieldCurrentThread();
+                    else
+                        QThread::usleep(20);
+                }
             }
             const int mid = (prev + t) / 2;
             const int e = std::min(d, t);

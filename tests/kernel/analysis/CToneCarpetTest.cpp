@@ -1,6 +1,5 @@
 #include "analysis/CToneCarpet.h"
 
-#include "backgrwork/CBackgrWorkProt.h"
 #include "codes/ValueCodes.h"
 #include "serializer/CSerializer.h"
 
@@ -9,27 +8,14 @@
 
 #include "../FatalTest.h"
 
+#include "../CancelAfterProt.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-class ToneCarpetTestProt : public CBackgrWorkProt
-{
-public:
-    explicit ToneCarpetTestProt(int accepted) : m_accepted(accepted) {}
-    bool progress(double x) override
-    {
-        values.push_back(x);
-        return int(values.size()) <= m_accepted;
-    }
-    std::vector<double> values;
-
-private:
-    int m_accepted;
-};
 
 bool toneCarpetPointsEqual(const CToneCarpetPoint& a, const CToneCarpetPoint& b)
 {
@@ -248,13 +234,13 @@ TEST(CToneCarpet, DamagedOrCancelledReadsKeepTheCarpet)
     }
 
     CToneCarpet kept = toneCarpetExample(1);
-    ToneCarpetTestProt prot(1);
+    CancelAfterProt prot(1);
     bool result = true;
     toneCarpetRead(kept, good, &prot, &result);
     EXPECT_FALSE(result);
     toneCarpetExpectEqual(kept, toneCarpetExample(1));
 
-    ToneCarpetTestProt writeProt(0);
+    CancelAfterProt writeProt(0);
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     CSerializer ser(out, true, true);

@@ -1,8 +1,9 @@
 #include "analysis/ParallelFor.h"
 
-#include "backgrwork/CBackgrWorkProt.h"
 
 #include <QThread>
+
+#include "../CancelAfterProt.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +12,12 @@
 #include <set>
 #include <vector>
 
-namespace {
-
-// Accepts the first calls, then cancels.
-class ParallelForTestProt : public CBackgrWorkProt
-{
-public:
-    explicit ParallelForTestProt(int accepted) : m_accepted(accepted) {}
-    bool progress(double x) override
-    {
-        values.push_back(x);
-        return int(values.size()) <= m_accepted;
-    }
-    std::vector<double> values;
-
-private:
-    int m_accepted;
-};
-
-} // namespace
-
 TEST(ParallelFor, EmptyAndSingleRanges)
 {
     int calls = 0;
     parallelFor(5, 4, [&](int) { ++calls; }, true);
     parallelFor(5, 4, [&](int) { ++calls; }, false);
-    ParallelForTestProt prot(100);
+    CancelAfterProt prot(100);
     EXPECT_TRUE(parallelFor(5, 4, [&](int) { ++calls; }, &prot));
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(prot.values.empty());
@@ -83,7 +64,7 @@ TEST(ParallelFor, EveryIndexOnceInStartOrder)
     ASSERT_EQ(starts.size(), 500u);
 
     std::vector<std::atomic<int>> again(300);
-    ParallelForTestProt prot(1000000);
+    CancelAfterProt prot(1000000);
     EXPECT_TRUE(parallelFor(100, 399, [&](int i) {
         QThread::usleep(200);
         ++again[size_t(i - 100)];
@@ -102,7 +83,7 @@ TEST(ParallelFor, CancellationStopsHandingOut)
     std::atomic<int> done{0};
     std::set<int> processed;
     std::mutex mutex;
-    ParallelForTestProt prot(0); // cancels at the first poll
+    CancelAfterProt prot(0); // cancels at the first poll
     const bool result = parallelFor(0, 999, [&](int i) {
         ++running;
         QThread::msleep(50);

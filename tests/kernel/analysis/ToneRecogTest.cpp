@@ -8,9 +8,10 @@
 #include "analysis/ToneProfiles.h"
 #include "analysis/ToneRecog.h"
 #include "audio/CWavePool.h"
-#include "backgrwork/CBackgrWorkProt.h"
 #include "codes/ValueCodes.h"
 #include "tools/Tools.h"
+
+#include "../CancelAfterProt.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Accepts the first calls, then cancels.
-class ToneRecogTestProt : public CBackgrWorkProt
-{
-public:
-    explicit ToneRecogTestProt(int accepted) : m_accepted(accepted) {}
-    bool progress(double x) override
-    {
-        values.push_back(x);
-        return int(values.size()) <= m_accepted;
-    }
-    std::vector<double> values;
-
-private:
-    int m_accepted;
-};
 
 // A small FFT spectrum layout without content (for hand-made carpets).
 std::unique_ptr<CWaveSpectrum> toneRecogEmptySpectrum(int samples)
@@ -394,7 +379,7 @@ TEST(ToneRecog, CancelledCarpetKeepsSamplesWholeAndUnlocked)
         carpet.sample(s).points.assign(1, toneRecogPoint(12345, 0.5));
     ToneRecog recog;
     recog.init(reference.spectrum.get(), nullptr, &carpet, 21, 108, 440.0);
-    ToneRecogTestProt prot(0);
+    CancelAfterProt prot(0);
     EXPECT_FALSE(recog.calcCarpet(0, carpet.numSamples() - 1, &prot));
     int untouched = 0;
     for (int s = 0; s < carpet.numSamples(); ++s) {
@@ -453,7 +438,7 @@ TEST(ToneRecog, TuningOfHandMadeCarpets)
     EXPECT_NEAR(frq, 440.0 * std::pow(2.0, 0.25 / 12.0), 1e-9);
 
     recog.init(spec.get(), nullptr, &carpet, 21, 108, 440.0);
-    ToneRecogTestProt prot(0);
+    CancelAfterProt prot(0);
     frq = -1.0;
     EXPECT_EQ(recog.calcStdPitchFrq(-1, 0, 3, frq, dev, &prot), 2);
     EXPECT_EQ(frq, -1.0);
@@ -535,7 +520,7 @@ TEST(ToneRecog, KeyEdgeCases)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0], (KeyCandidate{0, 3}));
 
-    ToneRecogTestProt prot(1);
+    CancelAfterProt prot(1);
     keys = {{0, 1}};
     EXPECT_EQ(recog.calcKey(-1, 0, 2, 2, keys, rel, &prot), 2);
     EXPECT_TRUE(keys.empty());

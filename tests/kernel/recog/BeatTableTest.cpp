@@ -1,0 +1,331 @@
+#include "recog/BeatTable.h"
+
+#include "analysis/ToneAreaData.h"
+#include "music/RhythmRaster.h"
+#include "recog/BeatRecog3.h"
+#include "recog/RecogInstrSet.h"
+
+#include "SerializerTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int BeatTableTest_method = 3; // tone-area input
+
+// A tone-area record whose per-tick area amplitude holds clicks of the given
+// strengths at the given ticks and whose base amplitude is a low constant.
+void BeatTableTest_clicks(ToneAreaData& d, int n, const std::vector<int>& ticks, const std::vector<double>& accents)
+{
+    d.init(21, 108, 440.0, n);
+    std::fill(d.m_amplBase.begin(), d.m_amplBase.end(), 0.01f);
+    for (size_t i = 0; i < ticks.size(); ++i)
+        if (ticks[i] < n)
+            d.m_areaAmpl[size_t(ticks[i])] = float(accents.empty() ? 1.0 : accents[i % accents.size()]);
+}
+
+std::vector<int> BeatTableTest_regular(int first, int period, int n)
+{
+    std::vector<int> t;
+    for (int x = first; x < n; x += period)
+        t.push_back(x);
+    return t;
+}
+
+BeatTable BeatTableTest_withBeats(const std::vector<int>& ticks, int firstIndex)
+{
+    BeatTable t;
+    t.init(1000, 0.01, 3, RecogInstrSet());
+    int j = firstIndex, bar = 0;
+    for (int tick : ticks) {
+        if (j == 0)
+            ++bar;
+        t.beats.append(BeatInfo{tick, bar, j});
+        j = (j + 1) % t.musicTime.num;
+    }
+    t.calcTempoMap();
+    return t;
+}
+
+} // namespace
+
+TEST(BeatTable, FreshTable)
+{
+    BeatTable t;
+    EXPECT_EQ(t.sampleCount, 1);
+    EXPECT_EQ(t.maxTempo, 300);
+    EXPECT_DOUBLE_EQ(t.rhythmTToTime(1.0), 2.0);
+    EXPECT_DOUBLE_EQ(t.timeToRhythmT(1.0), 0.5);
+    t.init(500, 0.01, 4, RecogInstrSet());
+    EXPECT_EQ(t.maxTempo, 200);
+    t.init(500, 0.01, 4, RecogInstrSet(2, false, 1));
+    EXPECT_EQ(t.maxTempo, 210);
+    t.init(500, 0.01, 3, RecogInstrSet(2, false, 1));
+    EXPECT_EQ(t.maxTempo, 300);
+    EXPECT_EQ(t.minBarTicks(), 60);        // 4 beats at 400 bpm
+    EXPECT_EQ(t.minMarkerDistTicks(), 15); // 0.15 s
+}
+
+TEST(BeatTable, TempoMapFromBeats)
+{
+    const BeatTable t = BeatTableTest_withBeats({100, 150, 200, 250}, 1);
+    EXPECT_EQ(t.startTick, 100);
+    EXPECT_DOUBLE_EQ(t.tempoMap.tempoAt(0.0), 2.0);
+    EXPECT_EQ(t.upbeat, CFraction(1, 4));
+    EXPECT_DOUBLE_EQ(t.rhythmTToTime(0.0), 1.0);
+    EXPECT_DOUBLE_EQ(t.rhythmTToTime(0.5), 2.0);
+    EXPECT_DOUBLE_EQ(t.timeToRhythmT(0.5), -1.0);
+    EXPECT_EQ(t.floorToBar(CFraction(1, 2)), CFraction(-1, 4));
+    EXPECT_EQ(t.ceilToBar(CFraction(1, 2)), CFraction(3, 4));
+    EXPECT_EQ(t.ceilToBar(CFraction(3, 4)), CFraction(3, 4));
+    EXPECT_EQ(t.floorToBar(CFraction(-5, 4)), CFraction(-1, 4));
+    EXPECT_EQ(t.posInBar(CFraction(1, 2)), CFraction(3, 4));
+    EXPECT_TRUE(t.isOnBeat(CFraction(3, 4)));
+    EXPECT_FALSE(t.isOnBeat(CFraction(3, 8)));
+    EXPECT_EQ(t.beatIndexAt(200), 2);
+    EXPECT_EQ(t.beatIndexAt(201), -1);
+    std::vector<double> times, tempi;
+    t.barTempoCurve(times, tempi);
+    EXPECT_TRUE(times.empty()); // only one downbeat
+    const BeatTable u = BeatTableTest_withBeats({0, 50, 100, 150, 200, 250, 300, 350, 400}, 0);
+    u.barTempoCurve(times, tempi);
+    ASSERT_EQ(tempi.size(), 2u);
+    EXPECT_DOUBLE_EQ(times[0], 1.0);
+    EXPECT_DOUBLE_EQ(tempi[0], 120.0);
+}
+
+TEST(BeatTable, MarkersBecomeConstraints)
+{
+    BeatTable t;
+    t.init(2000, 0.01, 3, RecogInstrSet());
+    t.markers = {{100, 0}, {250, 1}, {400, 0}, {900, 0}, {5000, 0}};
+    ToneAreaData d;
+    BeatTableTest_clicks(d, 2000, {}, {});
+    double trackTick = 0.0;
+    BeatRecogParams p;
+    std::vector<double> O, D;
+    std::vector<int> C, Bc;
+    t.beatRecogInput(t.markers, &d, nullptr, 3, RecogInstrSet(), false, trackTick, p, O, D, C, Bc);
+    EXPECT_DOUBLE_EQ(trackTick, 0.03);
+    EXPECT_EQ(p.version, 1);
+    EXPECT_EQ(p.sampleCount, 2000);
+    EXPECT_EQ(C[100], 0);
+    EXPECT_EQ(C[400], 0);
+    EXPECT_EQ(C[101], -2); // 300 ticks between bar lines: no downbeat there
+    EXPECT_EQ(C[399], -2);
+    EXPECT_EQ(C[250], 5); // a marked beat between them: no downbeat
+    EXPECT_EQ(C[401], BeatRecog3::freeTick); // 500 ticks to the next: free
+    EXPECT_EQ(C[900], 0);
+    EXPECT_EQ(Bc, std::vector<int>(2000, -1));
+    // Pop sets track on the fine grid with their own weights.
+    t.beatRecogInput({}, &d, nullptr, 5, RecogInstrSet(2, false, 1), true, trackTick, p, O, D, C, Bc);
+    EXPECT_DOUBLE_EQ(trackTick, 0.01);
+    EXPECT_EQ(p.version, 2);
+    EXPECT_DOUBLE_EQ(p.beatMidWeight, 0.4);
+    EXPECT_DOUBLE_EQ(p.maxDistRel, 1.3);
+    EXPECT_EQ(p.timeNum, 4);
+    EXPECT_DOUBLE_EQ(p.beat1Weight, 1.0);
+    EXPECT_NEAR(D[0], 0.6 * std::sqrt(0.01) * 5.0, 1e-6);
+}
+
+TEST(BeatTable, ClicksAt120Bpm)
+{
+    const int n = 3000;
+    ToneAreaData d;
+    BeatTableTest_clicks(d, n, BeatTableTest_regular(23, 50, n), {});
+    BeatTable t;
+    t.init(n, 0.01, BeatTableTest_method, RecogInstrSet());
+    t.recogBeats(&d, nullptr, BeatTableTest_method, RecogInstrSet());
+    ASSERT_GE(t.beats.size(), 55);
+    for (int i = 1; i < t.beats.size(); ++i)
+        EXPECT_NEAR((t.beats[i].position - t.beats[i - 1].position) * t.tickLength, 0.5, 0.0101);
+    for (const BeatInfo& b : qAsConst(t.beats))
+        EXPECT_EQ((b.position - 23) % 50, 0);
+    EXPECT_EQ(t.beatState, 2);
+    EXPECT_NEAR(t.tempoMap.tempoAt(1.0), 2.0, 1e-9);
+    // Bars count from 1 at the first downbeat; indices cycle through the bar.
+    for (int i = 1; i < t.beats.size(); ++i)
+        EXPECT_EQ(t.beats[i].beat, (t.beats[i - 1].beat + 1) % 4);
+}
+
+TEST(BeatTable, AccentedThreeFourIsToldFromFourFour)
+{
+    const int n = 3000;
+    for (int metre : {3, 4}) {
+        ToneAreaData d;
+        std::vector<double> accents(size_t(metre), 0.3);
+        accents[0] = 1.0;
+        BeatTableTest_clicks(d, n, BeatTableTest_regular(40, 50, n), accents);
+        BeatTable t;
+        t.init(n, 0.01, BeatTableTest_method, RecogInstrSet());
+        t.recogMusicTime(&d, nullptr, BeatTableTest_method, RecogInstrSet());
+        EXPECT_EQ(t.musicTime, CMusicTime(metre, 4)) << metre;
+        // Tracking again in the recognised metre puts the downbeats on the accents.
+        t.recogBeats(&d, nullptr, BeatTableTest_method, RecogInstrSet());
+        int onAccent = 0, downbeats = 0;
+        for (const BeatInfo& b : qAsConst(t.beats)) {
+            if (b.beat != 0)
+                continue;
+            ++downbeats;
+            if (((b.position - 40) / 50) % metre == 0)
+                ++onAccent;
+        }
+        EXPECT_GT(downbeats, 10);
+        EXPECT_EQ(onAccent, downbeats) << metre;
+    }
+}
+
+TEST(BeatTable, FewBeatsKeepFourFour)
+{
+    const int n = 400;
+    ToneAreaData d;
+    BeatTableTest_clicks(d, n, BeatTableTest_regular(10, 50, n), {1.0, 0.2, 0.2});
+    BeatTable t;
+    t.init(n, 0.01, BeatTableTest_method, RecogInstrSet());
+    t.musicTime = CMusicTime(3, 4);
+    t.recogMusicTime(&d, nullptr, BeatTableTest_method, RecogInstrSet());
+    EXPECT_EQ(t.musicTime, CMusicTime(4, 4));
+}
+
+TEST(BeatTable, FollowsATempoRamp)
+{
+    // 100 to 130 bpm over 40 s: the tempo grows linearly with time.
+    const double T = 40.0;
+    std::vector<int> ticks;
+    std::vector<double> times;
+    for (double time = 0.3; time < T;) {
+        ticks.push_back(int(std::lround(time * 100.0)));
+        times.push_back(time);
+        const double bpm = 100.0 + 30.0 * time / T;
+        time += 60.0 / bpm;
+    }
+    const int n = int(T * 100);
+    ToneAreaData d;
+    BeatTableTest_clicks(d, n, ticks, {});
+    BeatTable t;
+    t.init(n, 0.01, BeatTableTest_method, RecogInstrSet());
+    t.recogBeats(&d, nullptr, BeatTableTest_method, RecogInstrSet());
+    ASSERT_GE(t.beats.size(), int(ticks.size()) - 2);
+    int matched = 0;
+    for (const BeatInfo& b : qAsConst(t.beats))
+        for (int c : ticks)
+            if (std::abs(c - b.position) <= 1) {
+                ++matched;
+                break;
+            }
+    EXPECT_GE(matched, t.beats.size() - 1);
+    // The tempo curve rises from about 100 to about 130 bpm.
+    EXPECT_NEAR(t.tempoSpline.getValue(3.0), 100.0 + 30.0 * 3.0 / T, 4.0);
+    EXPECT_NEAR(t.tempoSpline.getValue(37.0), 100.0 + 30.0 * 37.0 / T, 4.0);
+}
+
+TEST(BeatTable, SnapToRaster)
+{
+    BeatTable t = BeatTableTest_withBeats({100, 150, 200, 250}, 1); // upbeat 1/4
+    EXPECT_EQ(t.snapToRaster(CFraction(5, 16), RhythmRaster(8, false)), CFraction(3, 8));
+    EXPECT_EQ(t.snapToRaster(CFraction(1, 3), RhythmRaster(8, true)), CFraction(1, 3));
+    EXPECT_EQ(t.snapToRaster(CFraction(1, 3), RhythmRaster(8, false)), CFraction(3, 8));
+    EXPECT_EQ(t.snapToRaster(CFraction(-1, 2), RhythmRaster(4, false)), CFraction(0, 1));
+}
+
+TEST(BeatTable, TransferRhythmTimes)
+{
+    BeatTable a;
+    BeatTable b;
+    // Rasters already at 1/32 that snap together: 1/48 apart.
+    std::vector<CFraction> q = transferRhythmTimes(a, b, {CFraction(1, 32), CFraction(33, 1024)});
+    EXPECT_EQ(q, (std::vector<CFraction>{CFraction(1, 32), CFraction(1, 32) + CFraction(1, 48)}));
+    // A table half as fast: coarse rasters collide and are refined first.
+    b.tempoMap = CTempoMap(4.0);
+    q = transferRhythmTimes(a, b, {CFraction(1, 4), CFraction(3, 8)});
+    EXPECT_EQ(q, (std::vector<CFraction>{CFraction(1, 8), CFraction(1, 4)}));
+    // Unchanged tables keep the positions.
+    q = transferRhythmTimes(a, a, {CFraction(0, 1), CFraction(3, 8), CFraction(7, 4)});
+    EXPECT_EQ(q, (std::vector<CFraction>{CFraction(0, 1), CFraction(3, 8), CFraction(7, 4)}));
+}
+
+TEST(BeatTable, RoundTrip)
+{
+    BeatTable t = BeatTableTest_withBeats({100, 150, 200, 260}, 3);
+    t.markers = {{120, 0}, {300, 1}};
+    t.minTempo = 70;
+    t.maxTempo = 160;
+    t.beatState = 1;
+    t.musicTime = CMusicTime(4, 4);
+    const QByteArray bytes = recogtest::writeRecord(t);
+    BeatTable r;
+    ASSERT_TRUE(recogtest::readRecord(r, bytes));
+    EXPECT_EQ(r.sampleCount, 1000);
+    EXPECT_EQ(r.markers, t.markers);
+    EXPECT_EQ(r.beats, t.beats);
+    EXPECT_EQ(r.minTempo, 70);
+    EXPECT_EQ(r.beatState, 1);
+    EXPECT_EQ(r.startTick, 100);
+    EXPECT_EQ(r.upbeat, CFraction(3, 4));
+    EXPECT_TRUE(r.tempoMap == t.tempoMap);
+}
+
+TEST(BeatTable, ReadsOlderVersions)
+{
+    const auto older = [](int version, bool fit) {
+        return recogtest::rawBytes([&](QDataStream& out) {
+            out.setFloatingPointPrecision(QDataStream::DoublePrecision);
+            out << qint32(version) << qint32(500) << 0.01;
+            out << qint32(1) << qint32(3) << qint32(4); // CMusicTime 3/4
+            if (version >= 2)
+                out << qint32(60) << qint32(180);
+            out << qint32(1) << quint8(1) << qint32(42) << quint8(1);
+            out << qint32(2) << quint8(1) << qint32(10) << qint32(0) << qint32(2) << quint8(1) << qint32(60)
+                << qint32(1) << qint32(0);
+            out << quint8(fit ? 1 : 0);
+        });
+    };
+    BeatTable t;
+    ASSERT_TRUE(recogtest::readRecord(t, older(2, false)));
+    EXPECT_EQ(t.beatState, 0);
+    EXPECT_EQ(t.minTempo, 60);
+    EXPECT_EQ(t.musicTime, CMusicTime(3, 4));
+    EXPECT_EQ(t.upbeat, CFraction(2, 4));
+    ASSERT_TRUE(recogtest::readRecord(t, older(1, true)));
+    EXPECT_EQ(t.beatState, 2);
+    EXPECT_EQ(t.minTempo, 50);
+    EXPECT_EQ(t.maxTempo, 300);
+    EXPECT_EQ(t.markers.size(), 1);
+    EXPECT_EQ(t.markers[0].type, 1);
+}
+
+TEST(BeatTable, RefusesNewerAndDamagedRecords)
+{
+    BeatTable t;
+    EXPECT_THROW(recogtest::readRecord(t, recogtest::rawBytes([](QDataStream& out) { out << qint32(4); })),
+                 WrongVersionException);
+
+    const BeatTable good = BeatTableTest_withBeats({100, 150, 200, 260}, 0);
+    struct Case { const char* what; std::function<void(BeatTable&)> damage; };
+    const Case cases[] = {
+        {"tick length", [](BeatTable& b) { b.tickLength = 0.0; }},
+        {"beats not increasing", [](BeatTable& b) { b.beats[2].position = 150; }},
+        {"beat outside", [](BeatTable& b) { b.beats[3].position = 1000; }},
+        {"marker outside", [](BeatTable& b) { b.markers = {{-1, 0}}; }},
+        {"markers not increasing", [](BeatTable& b) { b.markers = {{10, 0}, {10, 1}}; }},
+        {"beat index", [](BeatTable& b) { b.beats[0].beat = 4; }},
+    };
+    for (const Case& c : cases) {
+        BeatTable damaged = good;
+        c.damage(damaged);
+        const QByteArray bytes = recogtest::writeRecord(damaged);
+        BeatTable r = BeatTableTest_withBeats({10, 20}, 0);
+        EXPECT_FALSE(recogtest::readRecord(r, bytes)) << c.what;
+        EXPECT_EQ(r.beats.size(), 2) << c.what;
+        EXPECT_DOUBLE_EQ(r.tickLength, 0.01) << c.what;
+    }
+    // A count larger than the bytes left.
+    QByteArray bytes = recogtest::writeRecord(const_cast<BeatTable&>(good));
+    bytes.truncate(4 + 4 + 8 + 12 + 8 + 4);
+    bytes.append(recogtest::rawBytes([](QDataStream& out) { out << qint32(0x10000000); }));
+    BeatTable r;
+    EXPECT_FALSE(recogtest::readRecord(r, bytes));
+}
