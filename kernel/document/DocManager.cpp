@@ -127,16 +127,9 @@ AbstractDoc* DocManager::openDoc(const QString& path)
         m_lastError = tr("Fehler: Unbekannte Dateiendung '%1'.").arg(suffix);
         return nullptr;
     }
-    AbstractDoc* doc = m_docFactory ? m_docFactory(kind) : nullptr;
-    if (!doc) {
-        m_lastError = tr("Fehler: Die Datei '%1' kann mit dieser Programmversion nicht geöffnet werden.").arg(path);
+    AbstractDoc* doc = createAndLoad(kind, path);
+    if (!doc)
         return nullptr;
-    }
-    m_lastError.clear();
-    if (!doc->load(path, m_lastError)) {
-        delete doc;
-        return nullptr;
-    }
     doc->setFilePath(path);
     doc->setHasFilePath(true);
     const int example = exampleIndex(path);
@@ -155,10 +148,21 @@ AbstractDoc* DocManager::openDoc(const QString& path)
 
 AbstractDoc* DocManager::openResearchDoc(const QString& path)
 {
-    // Research files open as transcriptions, which this program version
-    // cannot create yet.
-    AbstractDoc* doc = m_docFactory ? m_docFactory(0) : nullptr;
+    // Research files open as transcriptions.
+    AbstractDoc* doc = createAndLoad(0, path);
+    if (!doc)
+        return nullptr;
+    doc->setFilePath(path);
+    doc->setHasFilePath(false);
+    addDoc(doc);
+    return doc;
+}
+
+AbstractDoc* DocManager::createAndLoad(int kind, const QString& path)
+{
+    AbstractDoc* doc = m_docFactory ? m_docFactory(kind) : nullptr;
     if (!doc) {
+        // The transcription document is not part of this program version yet.
         m_lastError = tr("Fehler: Die Datei '%1' kann mit dieser Programmversion nicht geöffnet werden.").arg(path);
         return nullptr;
     }
@@ -167,9 +171,6 @@ AbstractDoc* DocManager::openResearchDoc(const QString& path)
         delete doc;
         return nullptr;
     }
-    doc->setFilePath(path);
-    doc->setHasFilePath(false);
-    addDoc(doc);
     return doc;
 }
 

@@ -93,6 +93,9 @@ signals:
 
 private:
     void buildExamples();
+    // A new document of the kind that has read the file; null with a message
+    // in lastError when there is no such kind or the load failed.
+    AbstractDoc* createAndLoad(int kind, const QString& path);
 
     QVector<ExampleProject> m_examples;
     QList<AbstractDoc*> m_docs;

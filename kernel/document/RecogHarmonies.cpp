@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "export/HarmonyListStorage.h"
-#include "serializer/CSerializer.h"
+#include "serializer/SerializeWhole.h"
 
 #include <algorithm>
 #include <numeric>
@@ -125,16 +125,9 @@ void RecogHarmonies::resolveOverlaps(const QVector<int>& marked, QVector<RecogHa
 
 void RecogHarmonies::serialize(CSerializer& ser)
 {
-    if (ser.isStoring()) {
-        serializeFields(ser);
-        return;
-    }
-    RecogHarmonies read;
-    read.serializeFields(ser);
-    if (!ser.isStreamOk())
-        return;
-    *this = read;
-    resort();
+    if (serializeWhole(ser, *this, RecogHarmonies(), [](RecogHarmonies& r, CSerializer& s) { r.serializeFields(s); }) &&
+        !ser.isStoring())
+        resort();
 }
 
 void RecogHarmonies::serializeFields(CSerializer& ser)

@@ -5,7 +5,7 @@
 #include "music/RhythmQuant.h"
 #include "recog/BeatTable.h"
 #include "recog/OnsetValues2.h"
-#include "serializer/CSerializer.h"
+#include "serializer/SerializeWhole.h"
 
 #include <algorithm>
 #include <numeric>
@@ -275,15 +275,9 @@ const std::vector<int>* RecogResult::tonesAtRhythm(int voice, double position) c
 
 void RecogResult::serialize(CSerializer& ser)
 {
-    if (ser.isStoring()) {
-        serializeFields(ser);
+    if (!serializeWhole(ser, *this, RecogResult(), [](RecogResult& r, CSerializer& s) { r.serializeFields(s); }) ||
+        ser.isStoring())
         return;
-    }
-    RecogResult read;
-    read.serializeFields(ser);
-    if (!ser.isStreamOk())
-        return;
-    *this = read;
     scoreDiffers.resize(tones.size());
     updateIndices(-1, true, true);
     segmentRhythmValid = false;

@@ -1,7 +1,7 @@
 #include "document/VoiceTable.h"
 
 #include "document/VoiceColorPalette.h"
-#include "serializer/CSerializer.h"
+#include "serializer/SerializeWhole.h"
 #include "tools/DomToString.h"
 
 #include <QDomDocument>
@@ -395,14 +395,7 @@ void VoiceTable::clampPitchRanges(int minPitch, int maxPitch)
 
 void VoiceTable::serialize(CSerializer& ser)
 {
-    if (ser.isStoring()) {
-        serializeFields(ser);
-        return;
-    }
-    VoiceTable read(*this);
-    read.serializeFields(ser);
-    if (ser.isStreamOk())
-        *this = read;
+    serializeWhole(ser, *this, VoiceTable(*this), [](VoiceTable& r, CSerializer& s) { r.serializeFields(s); });
 }
 
 void VoiceTable::serializeFields(CSerializer& ser)

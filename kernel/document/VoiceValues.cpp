@@ -2,7 +2,7 @@
 
 #include "document/VoiceValuesUserData.h"
 #include "export/VoiceAccParams.h"
-#include "serializer/CSerializer.h"
+#include "serializer/SerializeWhole.h"
 #include "tools/Tools.h"
 
 #include <QJsonObject>
@@ -127,14 +127,8 @@ void VoiceValues::fromJson(const QJsonValue& value, int pool)
 void VoiceValues::serialize(CSerializer& ser, int pool)
 {
     VoiceValuesUserData::registerMetaType();
-    if (ser.isStoring()) {
-        serializeFields(ser, pool);
-        return;
-    }
-    VoiceValues read(pool);
-    read.serializeFields(ser, pool);
-    if (ser.isStreamOk())
-        *this = read;
+    serializeWhole(ser, *this, VoiceValues(pool),
+                   [pool](VoiceValues& r, CSerializer& s) { r.serializeFields(s, pool); });
 }
 
 void VoiceValues::serializeFields(CSerializer& ser, int pool)

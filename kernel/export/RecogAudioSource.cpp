@@ -1,6 +1,6 @@
 #include "export/RecogAudioSource.h"
 
-#include "serializer/CSerializer.h"
+#include "serializer/SerializeWhole.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,14 +45,7 @@ void RecogAudioSource::setAudioFileRef(RecogAudioFile& file, const QString& audi
 
 void RecogAudioSource::serialize(CSerializer& ser)
 {
-    if (ser.isStoring()) {
-        serializeFields(ser);
-        return;
-    }
-    RecogAudioSource read;
-    read.serializeFields(ser);
-    if (ser.isStreamOk())
-        *this = read;
+    serializeWhole(ser, *this, RecogAudioSource(), [](RecogAudioSource& r, CSerializer& s) { r.serializeFields(s); });
 }
 
 void RecogAudioSource::serializeFields(CSerializer& ser)

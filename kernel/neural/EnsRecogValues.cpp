@@ -1,7 +1,7 @@
 #include "neural/EnsRecogValues.h"
 
 #include "recog/RecogInstrPool.h"
-#include "serializer/CSerializer.h"
+#include "serializer/SerializeWhole.h"
 #include "tools/Tools.h"
 
 #include <QHash>
@@ -85,15 +85,9 @@ QJsonValue EnsRecogValues::toJson(int pool, bool withActive, bool withPitchRange
 
 void EnsRecogValues::serialize(CSerializer& ser, int pool)
 {
-    if (ser.isStoring()) {
-        serializeFields(ser, pool);
-        return;
-    }
-    EnsRecogValues read;
-    read.setAllInstruments(pool);
-    read.serializeFields(ser, pool);
-    if (ser.isStreamOk())
-        *this = read;
+    EnsRecogValues fresh;
+    fresh.setAllInstruments(pool);
+    serializeWhole(ser, *this, fresh, [pool](EnsRecogValues& r, CSerializer& s) { r.serializeFields(s, pool); });
 }
 
 void EnsRecogValues::serializeFields(CSerializer& ser, int pool)

@@ -1,6 +1,6 @@
 #include "neural/RecogParams.h"
 
-#include "serializer/CSerializer.h"
+#include "serializer/SerializeWhole.h"
 
 #include <cmath>
 
@@ -32,14 +32,7 @@ bool RecogParams::operator!=(const RecogParams& other) const
 
 void RecogParams::serialize(CSerializer& ser)
 {
-    if (ser.isStoring()) {
-        serializeFields(ser);
-        return;
-    }
-    RecogParams read;
-    read.serializeFields(ser);
-    if (ser.isStreamOk())
-        *this = read;
+    serializeWhole(ser, *this, RecogParams(), [](RecogParams& r, CSerializer& s) { r.serializeFields(s); });
 }
 
 void RecogParams::serializeFields(CSerializer& ser)

@@ -34,7 +34,8 @@ bool load(const QByteArray& bytes, Read read)
 }
 
 // Little-endian pieces for hand-made record bytes.
-inline QByteArray i32(qint32 v)
+template <typename T>
+QByteArray littleEndian(const T& v)
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
@@ -42,25 +43,9 @@ inline QByteArray i32(qint32 v)
     s << v;
     return b;
 }
-inline QByteArray f64(double v)
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s << v;
-    return b;
-}
-inline QByteArray u8(int v)
-{
-    return QByteArray(1, char(v));
-}
-inline QByteArray str(const QString& v)
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s << v;
-    return b;
-}
+inline QByteArray i32(qint32 v) { return littleEndian(v); }
+inline QByteArray f64(double v) { return littleEndian(v); }
+inline QByteArray str(const QString& v) { return littleEndian(v); }
+inline QByteArray u8(int v) { return QByteArray(1, char(v)); }
 
 } // namespace recordbytes

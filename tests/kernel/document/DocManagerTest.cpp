@@ -1,6 +1,8 @@
 #include "document/AbstractDoc.h"
 #include "document/DocFileTypes.h"
 #include "document/DocManager.h"
+#include "document/RecogDocCom.h"
+#include "export/RecogAudioSource.h"
 #include "document/SoundDoc.h"
 
 #include <QFile>
@@ -366,4 +368,25 @@ TEST(AbstractDoc, SettersSignalOnlyRealChanges)
     doc.emitChanged(3);
     EXPECT_TRUE(changingInside);
     EXPECT_FALSE(AbstractDoc::isChanging());
+}
+
+TEST(RecogDocCom, ReceiversAnswerThroughTheReferences)
+{
+    RecogDocCom com;
+    RecogDocComQueryAudioFile query;
+    EXPECT_EQ(query.answer, QStringLiteral("CANCEL"));
+    EXPECT_FALSE(query.acceptAllowed);
+    QObject::connect(&com, &RecogDocCom::si_queryAudioFile,
+                     [](RecogDocComQueryAudioFile& q) { q.answer = QStringLiteral("FORCE"); });
+    QObject::connect(&com, &RecogDocCom::si_selectAudioFile, [](QString& name) { name += QStringLiteral("/x.wav"); });
+    QObject::connect(&com, &RecogDocCom::si_createFromAudioFile, [](RecogAudioSource& info) { info.valid = false; });
+    emit com.si_queryAudioFile(query);
+    EXPECT_EQ(query.answer, QStringLiteral("FORCE"));
+    QString name = QStringLiteral("/music");
+    emit com.si_selectAudioFile(name);
+    EXPECT_EQ(name, QStringLiteral("/music/x.wav"));
+    RecogAudioSource info;
+    info.valid = true;
+    emit com.si_createFromAudioFile(info);
+    EXPECT_FALSE(info.valid);
 }
