@@ -5,6 +5,7 @@
 #include "music/RhythmRaster.h"
 #include "recog/BeatTable.h"
 #include "recog/OnsetValues2.h"
+#include "analysis/ToneAreaData.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,39 @@ TEST(RecogTone, AlterFromOnsetSegments)
     tone.alter = -1;
     tone.calcAlter(440.0, nullptr, &onsets, result, 4);
     EXPECT_EQ(tone.alter, 1); // no segments
+}
+
+TEST(RecogTone, AlterFromToneAreasOfTheDetailLevel)
+{
+    ToneAreaData areas;
+    areas.init(21, 108, 440.0, 1000);
+    const int level = RecogParams().levelIndex(); // 2
+    const int p = 61 - 21;
+    areas.m_segCount[size_t(level)] = 3;
+    areas.m_segBounds[size_t(level)] = { 0, 40, 100, 1000 };
+    areas.m_areaStates[size_t(level)].assign(size_t(areas.m_numPitches), std::vector<ToneAreaData::AreaEntry>(3));
+    areas.m_alterTable[size_t(level)].assign(
+        13, std::vector<std::vector<std::int8_t>>(size_t(areas.m_numPitches), std::vector<std::int8_t>(3, 1)));
+    auto& entries = areas.m_areaStates[size_t(level)][size_t(p)];
+    entries[0] = { 0, 1 }; // an area begins at 0
+    entries[1] = { 1, 1 }; // closing segment: skipped
+    entries[2] = { 0, 0 }; // no value: skipped
+    areas.m_alterTable[size_t(level)][6][size_t(p)] = { -1, 1, 1 };
+
+    RecogResult result;
+    RecogTone tone = recogResultTestTone(61, 90, 120);
+    tone.calcAlter(440.0, &areas, nullptr, result, 3);
+    EXPECT_EQ(tone.alter, -1); // segment 0, though 40 and 100 lie nearer
+
+    entries[2] = { 2, 1 };
+    areas.m_alterTable[size_t(level)][6][size_t(p)] = { 1, 1, -1 };
+    tone.alter = 1;
+    tone.calcAlter(440.0, &areas, nullptr, result, 3);
+    EXPECT_EQ(tone.alter, -1); // segment 2 at 100 is the nearest one that qualifies
+
+    tone.pitch = 62; // no area qualifies
+    tone.calcAlter(440.0, &areas, nullptr, result, 3);
+    EXPECT_EQ(tone.alter, 1);
 }
 
 TEST(RecogResult, ResetAndQueries)
