@@ -15,13 +15,14 @@
 
 #include <QThreadPool>
 
+#include "BenchRecording.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,23 +80,6 @@ const BeatTrackBenchInput& beatTrackBenchInput()
     return input;
 }
 
-double beatTrackBenchStatusMb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix(key);
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0.0;
-}
-
-void beatTrackBenchResetPeakRss()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 std::map<int, double>& beatTrackBenchSeconds()
 {
     static std::map<int, double> seconds;
@@ -124,8 +108,8 @@ void BM_BeatTrackingFiveMinutesPop(benchmark::State& state)
     size_t beatCount = 0, onHits = 0;
     int beatState = -1;
     for (auto _ : state) {
-        beatTrackBenchResetPeakRss();
-        baseMb = beatTrackBenchStatusMb("VmRSS:");
+        benchrec::resetPeakRss();
+        baseMb = benchrec::statusMb("VmRSS:");
         int first = 0;
         std::vector<int> beats;
         const auto start = std::chrono::steady_clock::now();
@@ -134,7 +118,7 @@ void BM_BeatTrackingFiveMinutesPop(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(stop - start).count();
         total += seconds;
         state.SetIterationTime(seconds);
-        peakMb = std::max(peakMb, beatTrackBenchStatusMb("VmHWM:"));
+        peakMb = std::max(peakMb, benchrec::statusMb("VmHWM:"));
         beatCount = beats.size();
         onHits = 0;
         for (int b : beats) {

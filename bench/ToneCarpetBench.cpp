@@ -7,8 +7,9 @@
 // Reported per run: wall time of the carpet, the speed relative to real time,
 // the resident memory before the carpet (base, with the audio and the
 // spectrum) and its peak during it (VmHWM, reset before each run), the points
-// of the carpet, its CPU time (all threads), and the time of the spectrum at
-// the same core count. A
+// of the carpet, its CPU time (all threads) with the context switches of the
+// process (waits: voluntary, e.g. for a lock; preempted: by other
+// processes), and the time of the spectrum at the same core count. A
 // summary follows with the speed-up over one core (it must be at least 1.6x
 // from 1 to 2 cores) and the carpet's cost as a multiple of the spectrum's.
 //
@@ -43,13 +44,23 @@ struct ToneCarpetBenchRun
     double spectrumSeconds = 0.0;
 };
 
-// The CPU time of the whole process (all threads) in seconds.
-double toneCarpetBenchCpuSeconds()
+// The CPU time of the whole process (all threads) in seconds, and its
+// voluntary (waiting, e.g. for a lock) and involuntary (preempted by other
+// processes) context switches.
+struct ToneCarpetBenchUsage
+{
+    double cpuSeconds;
+    double waits;
+    double preemptions;
+};
+
+ToneCarpetBenchUsage toneCarpetBenchUsage()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6 + double(usage.ru_stime.tv_sec) +
-           usage.ru_stime.tv_usec / 1e6;
+    return {double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6 + double(usage.ru_stime.tv_sec) +
+                usage.ru_stime.tv_usec / 1e6,
+            double(usage.ru_nvcsw), double(usage.ru_nivcsw)};
 }
 
 std::map<int, ToneCarpetBenchRun>& toneCarpetBenchRuns()
@@ -75,6 +86,8 @@ void BM_ToneCarpetOfTenMinutesStereo(benchmark::State& state)
     double peakMb = 0.0;
     double baseMb = 0.0;
     double points = 0.0;
+    double waits = 0.0;
+    double preemptions = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         QString error;
@@ -93,11 +106,14 @@ void BM_ToneCarpetOfTenMinutesStereo(benchmark::State& state)
         recog.init(spectrum.get(), nullptr, &carpet, 21, 108, 440.0);
         benchrec::resetPeakRss();
         baseMb = benchrec::statusMb("VmRSS:");
-        const double cpuStart = toneCarpetBenchCpuSeconds();
+        const ToneCarpetBenchUsage before = toneCarpetBenchUsage();
         start = std::chrono::steady_clock::now();
         recog.calcCarpet(0, spectrum->numSamples() - 1, nullptr);
         run.carpetSeconds = toneCarpetBenchSince(start);
-        run.carpetCpuSeconds = toneCarpetBenchCpuSeconds() - cpuStart;
+        const ToneCarpetBenchUsage after = toneCarpetBenchUsage();
+        run.carpetCpuSeconds = after.cpuSeconds - before.cpuSeconds;
+        waits = after.waits - before.waits;
+        preemptions = after.preemptions - before.preemptions;
         state.SetIterationTime(run.carpetSeconds);
         peakMb = benchrec::statusMb("VmHWM:");
         points = 0.0;
@@ -116,6 +132,8 @@ void BM_ToneCarpetOfTenMinutesStereo(benchmark::State& state)
     state.counters["base_RSS_MB"] = baseMb;
     state.counters["peak_RSS_MB"] = peakMb;
     state.counters["points_M"] = points / 1e6;
+    state.counters["waits"] = waits;
+    state.counters["preempted"] = preemptions;
 }
 
 } // namespace

@@ -367,9 +367,13 @@ void ToneAreaData::serialize(CSerializer& ser)
         refuse();
         return;
     }
-    int count = 0;
-    ser.serInt32(count);
-    if (count != levelCount) {
+    // Reads an int32 and tells whether it is the expected count.
+    const auto expect = [&ser](int expected) {
+        int stored = 0;
+        ser.serInt32(stored);
+        return stored == expected;
+    };
+    if (!expect(levelCount)) {
         refuse();
         return;
     }
@@ -390,28 +394,23 @@ void ToneAreaData::serialize(CSerializer& ser)
         }
         segBounds[size_t(l)].assign(b.begin(), b.end());
     }
-    ser.serInt32(count);
-    if (count != levelCount) {
+    std::vector<std::vector<std::vector<AreaEntry>>> areaStates(levelCount);
+    if (!expect(levelCount)) {
         refuse();
         return;
     }
-    std::vector<std::vector<std::vector<AreaEntry>>> areaStates(levelCount);
     for (int l = 0; l < levelCount; ++l) {
-        int pitches = 0;
-        ser.serInt32(pitches);
-        if (pitches != numPitches) {
+        if (!expect(numPitches)) {
             refuse();
             return;
         }
         areaStates[size_t(l)].resize(size_t(numPitches));
-        for (int p = 0; p < numPitches; ++p) {
-            int segs = 0;
-            ser.serInt32(segs);
-            if (segs != segCount[size_t(l)] || !ser.canReadCount(segs, 1)) {
+        for (std::vector<AreaEntry>& row : areaStates[size_t(l)]) {
+            const int segs = segCount[size_t(l)];
+            if (!expect(segs) || !ser.canReadCount(segs, 1)) {
                 refuse();
                 return;
             }
-            std::vector<AreaEntry>& row = areaStates[size_t(l)][size_t(p)];
             row.resize(size_t(segs));
             for (AreaEntry& e : row) {
                 unsigned char byte = 0;
@@ -421,23 +420,20 @@ void ToneAreaData::serialize(CSerializer& ser)
             }
         }
     }
-    ser.serInt32(count);
-    if (count != levelCount) {
+    std::vector<std::vector<std::vector<float>>> areaEnergy(levelCount);
+    if (!expect(levelCount)) {
         refuse();
         return;
     }
-    std::vector<std::vector<std::vector<float>>> areaEnergy(levelCount);
     for (int l = 0; l < levelCount; ++l) {
-        int pitches = 0;
-        ser.serInt32(pitches);
-        if (pitches != numPitches) {
+        if (!expect(numPitches)) {
             refuse();
             return;
         }
         areaEnergy[size_t(l)].resize(size_t(numPitches));
-        for (int p = 0; p < numPitches; ++p) {
-            ser.serVector(areaEnergy[size_t(l)][size_t(p)]);
-            if (!ser.isStreamOk() || int(areaEnergy[size_t(l)][size_t(p)].size()) != segCount[size_t(l)]) {
+        for (std::vector<float>& row : areaEnergy[size_t(l)]) {
+            ser.serVector(row);
+            if (!ser.isStreamOk() || int(row.size()) != segCount[size_t(l)]) {
                 refuse();
                 return;
             }

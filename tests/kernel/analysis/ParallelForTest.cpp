@@ -5,6 +5,8 @@
 
 #include "../CancelAfterProt.h"
 
+#include "backgrwork/CBackgrWorkProt.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -77,14 +79,39 @@ TEST(ParallelFor, EveryIndexOnceInStartOrder)
     }
 }
 
+namespace {
+// Cancels at its first report, once some body is running (a loaded machine
+// may not have started one within the first 20 ms).
+class ParallelForCancelWhileRunning : public CBackgrWorkProt
+{
+public:
+    explicit ParallelForCancelWhileRunning(const std::atomic<int>& started) : m_started(started) {}
+    bool progress(double) override
+    {
+        ++reports;
+        for (int i = 0; i < 5000 && m_started.load() == 0; ++i)
+            QThread::msleep(1);
+        runningAtCancel = m_started.load();
+        return false;
+    }
+    int reports = 0;
+    int runningAtCancel = 0;
+
+private:
+    const std::atomic<int>& m_started;
+};
+} // namespace
+
 TEST(ParallelFor, CancellationStopsHandingOut)
 {
+    std::atomic<int> started{0};
     std::atomic<int> running{0};
     std::atomic<int> done{0};
     std::set<int> processed;
     std::mutex mutex;
-    CancelAfterProt prot(0); // cancels at the first poll
+    ParallelForCancelWhileRunning prot(started);
     const bool result = parallelFor(0, 999, [&](int i) {
+        ++started;
         ++running;
         QThread::msleep(50);
         {
@@ -96,9 +123,10 @@ TEST(ParallelFor, CancellationStopsHandingOut)
     }, &prot);
     EXPECT_FALSE(result);
     EXPECT_EQ(running.load(), 0); // the bodies in flight have ended
-    EXPECT_EQ(prot.values.size(), 1u);
+    EXPECT_EQ(prot.reports, 1);
+    EXPECT_GT(prot.runningAtCancel, 0);
+    EXPECT_EQ(done.load(), started.load());
     EXPECT_LT(done.load(), 1000);
-    EXPECT_GT(done.load(), 0);
     // The processed indices are the first ones handed out.
     int expected = 0;
     for (int i : processed)

@@ -190,10 +190,7 @@ TEST(ToneAreaData, RefusesNewerVersionAndDamagedRecords)
     };
     for (const Case& c : cases) {
         QByteArray bytes = base;
-        QDataStream patch(&bytes, QIODevice::ReadWrite);
-        patch.setByteOrder(QDataStream::LittleEndian);
-        patch.device()->seek(c.pos);
-        patch << c.value;
+        recogtest::patchInt32(bytes, c.pos, c.value);
         ToneAreaData r;
         ToneAreaDataTest_fill(r);
         EXPECT_FALSE(recogtest::readRecord(r, bytes)) << c.what;

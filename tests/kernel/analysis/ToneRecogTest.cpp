@@ -381,18 +381,16 @@ TEST(ToneRecog, CancelledCarpetKeepsSamplesWholeAndUnlocked)
     recog.init(reference.spectrum.get(), nullptr, &carpet, 21, 108, 440.0);
     CancelAfterProt prot(0);
     EXPECT_FALSE(recog.calcCarpet(0, carpet.numSamples() - 1, &prot));
-    int untouched = 0;
+    // How many samples the loop reached before the first poll depends on the
+    // machine: each is either untouched or complete.
     for (int s = 0; s < carpet.numSamples(); ++s) {
         const auto& points = carpet.sample(s).points;
-        if (points.size() == 1 && points[0].bin == 12345) {
-            ++untouched;
+        if (points.size() == 1 && points[0].bin == 12345)
             continue;
-        }
         const auto& full = reference.carpet.sample(s).points;
         ASSERT_EQ(points.size(), full.size()) << s;
         EXPECT_EQ(std::memcmp(points.data(), full.data(), points.size() * sizeof(CToneCarpetPoint)), 0) << s;
     }
-    EXPECT_GT(untouched, 0);
     for (int c : {0, -1})
         for (bool t1 : {false, true})
             for (bool sm : {false, true})

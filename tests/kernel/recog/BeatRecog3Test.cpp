@@ -82,8 +82,9 @@ TEST(BeatRecog3, ClicksAt120BpmGiveBeatsHalfASecondApart)
         ASSERT_GE(beats.size(), 38u) << version;
         for (size_t i = 0; i < beats.size(); ++i) {
             EXPECT_EQ((beats[i] - 37) % 50, 0) << version << " beat " << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NEAR(beats[i] - beats[i - 1], 50, 1) << version;
+            }
         }
         EXPECT_EQ(state, 2);
     }

@@ -220,10 +220,7 @@ TEST(OnsetValues2, RefusesDamagedRecordsAndKeepsItself)
     };
     for (const Case& c : cases) {
         QByteArray bytes = base;
-        QDataStream patch(&bytes, QIODevice::ReadWrite);
-        patch.setByteOrder(QDataStream::LittleEndian);
-        patch.device()->seek(c.pos);
-        patch << c.value;
+        recogtest::patchInt32(bytes, c.pos, c.value);
         OnsetValues2 r;
         OnsetValues2Test_fill(r);
         r.intensity[0] = 42.0f;

@@ -42,4 +42,13 @@ QByteArray rawBytes(F write)
     return bytes;
 }
 
+// Overwrites the little-endian int32 at byte position pos.
+inline void patchInt32(QByteArray& bytes, int pos, qint32 value)
+{
+    QDataStream patch(&bytes, QIODevice::ReadWrite);
+    patch.setByteOrder(QDataStream::LittleEndian);
+    patch.device()->seek(pos);
+    patch << value;
+}
+
 } // namespace recogtest
