@@ -1,5 +1,10 @@
 #include "document/AbstractDoc.h"
 
+#include "app/Kernel.h"
+#include "document/DocManager.h"
+
+#include <QFileInfo>
+
 int AbstractDoc::s_changeDepth = 0;
 
 AbstractDoc::AbstractDoc()
@@ -51,4 +56,14 @@ void AbstractDoc::emitChanged(int nFlags)
     ++s_changeDepth;
     emit si_changed(nFlags);
     --s_changeDepth;
+}
+
+QString AbstractDoc::displayName() const
+{
+    if (!m_hasFilePath)
+        return m_filePath;
+    const Kernel* kernel = Kernel::instance();
+    if (const DocManager* manager = kernel ? kernel->docManager() : nullptr)
+        return manager->docTitle(m_filePath, true);
+    return QFileInfo(m_filePath).fileName();
 }

@@ -36,6 +36,10 @@ public:
     void setModified(bool modified);
     void setGuiData(const QVariant& data) { m_guiData = data; }
 
+    // With a file path the document manager's title of it (example titles
+    // allowed), else the placeholder name.
+    QString displayName() const;
+
     // Emits si_changed(nFlags); isChanging() holds meanwhile.
     void emitChanged(int nFlags);
     static bool isChanging() { return s_changeDepth > 0; }

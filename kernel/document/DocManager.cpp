@@ -2,16 +2,23 @@
 
 #include "app/App.h"
 #include "document/AbstractDoc.h"
+#include "document/DocFileTypes.h"
+#include "tools/Tools.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 const char* const DocManager::settingsGroup = "kernel/docManager";
 
 DocManager::DocManager(QPointer<DocManager>* owner)
     : QObject(nullptr)
+    , m_docFactory(createDoc)
 {
+    qRegisterMetaType<AbstractDoc*>("AbstractDoc*");
     if (owner)
         *owner = this;
+    buildExamples();
     readSettings();
     if (App* app = App::instance())
         connect(app, &App::si_writeSettings, this, &DocManager::writeSettings);
@@ -75,4 +82,181 @@ void DocManager::writeSettings()
     settings.beginGroup(QString::fromLatin1(settingsGroup));
     m_config.serialize(settings, QStringLiteral("config"), true);
     settings.endGroup();
+}
+
+int DocManager::exampleIndex(const QString& path) const
+{
+    for (int i = 0; i < m_examples.size(); ++i) {
+        if (m_examples.at(i).path == path)
+            return i;
+    }
+    return -1;
+}
+
+QString DocManager::docTitle(const QString& path, bool exampleTitle) const
+{
+    const int example = exampleTitle ? exampleIndex(path) : -1;
+    if (example >= 0)
+        return m_examples.at(example).title;
+    return QFileInfo(path).fileName();
+}
+
+AbstractDoc* DocManager::findDoc(const QString& path, AbstractDoc* exclude, bool skipAudio) const
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (AbstractDoc* doc : m_docs) {
+        if (doc == exclude)
+            continue;
+        if (skipAudio && DocFileTypes(doc->docKind(), true).openSuffixes.contains(suffix, Qt::CaseInsensitive))
+            continue;
+        if (doc->hasFilePath() && doc->filePath() == path)
+            return doc;
+    }
+    return nullptr;
+}
+
+AbstractDoc* DocManager::openDoc(const QString& path)
+{
+    if (findDoc(path, nullptr, true)) {
+        m_lastError = tr("Fehler: Es ist bereits eine Datei mit dem Dateinamen '%1' geöffnet.").arg(path);
+        return nullptr;
+    }
+    const QString suffix = QFileInfo(path).suffix();
+    int kind = -1;
+    if (!docKindForSuffix(suffix, false, kind)) {
+        m_lastError = tr("Fehler: Unbekannte Dateiendung '%1'.").arg(suffix);
+        return nullptr;
+    }
+    AbstractDoc* doc = createAndLoad(kind, path);
+    if (!doc)
+        return nullptr;
+    doc->setFilePath(path);
+    doc->setHasFilePath(true);
+    const int example = exampleIndex(path);
+    if (example >= 0) {
+        QString content = doc->contentFilePath();
+        if (content.isEmpty())
+            content = path;
+        const QString md5 = fileMd5Hex(content);
+        doc->setExample(!md5.isEmpty() && md5 == m_examples.at(example).md5);
+    } else {
+        doc->setExample(false);
+    }
+    addDoc(doc);
+    return doc;
+}
+
+AbstractDoc* DocManager::openResearchDoc(const QString& path)
+{
+    // Research files open as transcriptions.
+    AbstractDoc* doc = createAndLoad(0, path);
+    if (!doc)
+        return nullptr;
+    doc->setFilePath(path);
+    doc->setHasFilePath(false);
+    addDoc(doc);
+    return doc;
+}
+
+AbstractDoc* DocManager::createAndLoad(int kind, const QString& path)
+{
+    AbstractDoc* doc = m_docFactory ? m_docFactory(kind) : nullptr;
+    if (!doc) {
+        // The transcription document is not part of this program version yet.
+        m_lastError = tr("Fehler: Die Datei '%1' kann mit dieser Programmversion nicht geöffnet werden.").arg(path);
+        return nullptr;
+    }
+    m_lastError.clear();
+    if (!doc->load(path, m_lastError)) {
+        delete doc;
+        return nullptr;
+    }
+    return doc;
+}
+
+bool DocManager::saveDoc(AbstractDoc* pDoc, const QString& path)
+{
+    if (!pDoc)
+        return false;
+    if (findDoc(path, pDoc, false)) {
+        m_lastError = tr("Fehler: Die Datei kann nicht unter dem gewünschten Namen '%1' gespeichert werden, da "
+                         "bereits eine andere Datei mit diesem Dateinamen geöffnet ist.")
+                          .arg(path);
+        return false;
+    }
+    const QString suffix = QFileInfo(path).suffix();
+    if (!DocFileTypes(pDoc->docKind(), false).saveSuffixes.contains(suffix, Qt::CaseInsensitive)) {
+        m_lastError = tr("Fehler: Speichern der Datei im Format '%1' wird nicht unterstützt.").arg(suffix);
+        return false;
+    }
+    if (m_config.bakFiles && QFileInfo(path).isFile()) {
+        // A copy, never a rename: the old file stays in place until the
+        // document has written the new one completely.
+        const QString backup = fileWithoutSuffix(path) + QStringLiteral(".bak");
+        QFile::remove(backup);
+        QFile::copy(path, backup);
+    }
+    m_lastError.clear();
+    if (!pDoc->save(path, m_lastError))
+        return false;
+    pDoc->setFilePath(path);
+    pDoc->setHasFilePath(true);
+    pDoc->setModified(false);
+    return true;
+}
+
+void DocManager::buildExamples()
+{
+    struct Entry {
+        const char* stem;
+        QString title;
+        QString description;
+    };
+    const QString source = QStringLiteral("<br><br><b>%1</b><br>%2").arg(tr("Quelle der Aufnahme"));
+    const QString tryIt = QStringLiteral("<br><br><b>%1</b><br>").arg(tr("Zum Ausprobieren"));
+    const QString untouched = tr("Ansonsten wurde nichts nachbearbeitet!");
+    const Entry entries[] = {
+        { "marsch", tr("Beispiel 1 - Türkischer Marsch (Klavier).ondprj"),
+          tr("Beim Anlegen des Projekts: Nur Klavier, ein Klavier-System, a-Moll, 2/4-Takt.") + QLatin1Char(' ') +
+              untouched + tryIt + tr("Spielen Sie die Noten mit und ohne Originalaufnahme ab.") +
+              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
+        { "ragtime", tr("Beispiel 2 - Ragtime (Klavier).ondprj"),
+          tr("Beim Anlegen des Projekts: Nur Klavier, ein Klavier-System, C-Dur, 2/4-Takt.") + QLatin1Char(' ') +
+              untouched + tryIt + tr("Ändern Sie die Quantisierung und vergleichen Sie das Notenbild.") +
+              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
+        { "quintett", tr("Beispiel 3 - Quintett Klavier-Streicher.ondprj"),
+          tr("Beim Anlegen des Projekts: Klavier und Streicher, fünf Stimmen, Tempo 60 bis 120.") +
+              QLatin1Char(' ') + untouched + tryIt + tr("Blenden Sie einzelne Stimmen ein und aus.") +
+              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
+        { "blaeser", tr("Beispiel 4 - Bläserquintett.ondprj"),
+          tr("Beim Anlegen des Projekts: Bläser, fünf Stimmen, Tempo 60 bis 120.") + QLatin1Char(' ') +
+              untouched + tryIt + tr("Weisen Sie Töne per Drag and Drop anderen Stimmen zu.") +
+              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
+        { "konzert", tr("Beispiel 5 - Konzert Klavier-Streicher-Bläser.ondprj"),
+          tr("Beim Anlegen des Projekts: Klavier, Streicher und Bläser, Tempo 80 bis 160.") + QLatin1Char(' ') +
+              untouched + tryIt + tr("Ändern Sie die Empfindlichkeit der Erkennung.") +
+              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
+        { "schuld", tr("Beispiel 6 - Song 'Schuld' (mit Gesang).ondprj"),
+          tr("Beim Anlegen des Projekts: Pop mit Gesang, 4/4-Takt.") + QLatin1Char(' ') + untouched + tryIt +
+              tr("Lassen Sie die Harmonien erkennen und exportieren Sie ein Leadsheet.") +
+              source.arg(tr("Eigene Produktion, frei verwendbar.")) },
+        { "traum", tr("Beispiel 7 - Song 'Traum' (mit Gesang).ondprj"),
+          tr("Beim Anlegen des Projekts: Pop mit Gesang, 4/4-Takt.") + QLatin1Char(' ') + untouched + tryIt +
+              tr("Vergleichen Sie Melodie und Begleitstimmen.") +
+              source.arg(tr("Eigene Produktion, frei verwendbar.")) },
+    };
+    const App* app = App::instance();
+    const QString folder = app ? app->examplesDir() : QString();
+    const QString language = app ? app->baseLanguage() : QStringLiteral("de");
+    m_examples.clear();
+    for (const Entry& entry : entries) {
+        ExampleProject example;
+        example.path = folder + QLatin1Char('/') + QLatin1String(entry.stem) + QLatin1Char('-') + language +
+                       QStringLiteral(".ondprj");
+        example.title = entry.title;
+        // The example recordings are not shipped yet: without an expected
+        // checksum no opened file counts as an unchanged example.
+        example.description = entry.description;
+        m_examples.append(example);
+    }
 }

@@ -1,9 +1,19 @@
 #include "document/AbstractDoc.h"
+#include "document/DocFileTypes.h"
 #include "document/DocManager.h"
+#include "document/RecogDocCom.h"
+#include "export/RecogAudioSource.h"
+#include "document/SoundDoc.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +36,243 @@ QStringList docManagerTestNames(const QList<AbstractDoc*>& docs)
     return names;
 }
 
+// A document of kind 0 for the manager's tests: its content is the text of
+// its file. Loading a missing file fails with a message; a file holding
+// "cancel" stands for a user who cancels.
+class DocManagerTestFileDoc : public AbstractDoc
+{
+public:
+    int docKind() const override { return 0; }
+    bool load(const QString& path, QString& error) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read ") + path;
+            return false;
+        }
+        text = QString::fromUtf8(file.readAll());
+        if (text == QLatin1String("cancel")) {
+            error = QStringLiteral("CANCEL");
+            return false;
+        }
+        return true;
+    }
+    bool save(const QString& path, QString& error) override
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+            error = QStringLiteral("cannot write ") + path;
+            return false;
+        }
+        return true;
+    }
+
+    QString text;
+};
+
+// A manager whose kind 0 is the test document, and a folder for its files.
+class DocManagerFiles : public testing::Test
+{
+protected:
+    DocManagerFiles() : manager(nullptr)
+    {
+        manager.setDocFactory([](int kind) -> AbstractDoc* {
+            return kind == 0 ? new DocManagerTestFileDoc() : createDoc(kind);
+        });
+        DocManagConfig config;
+        config.bakFiles = true;
+        manager.setConfig(config);
+    }
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+    DocManager manager;
+};
+
 } // namespace
+
+TEST(DocFileTypes, KindsSuffixesAndFilters)
+{
+    const DocFileTypes project(0, false);
+    EXPECT_EQ(project.openSuffixes.join(QLatin1Char(' ')), QStringLiteral("ondprj mp3 wav wma ondpr"));
+    EXPECT_EQ(project.openFilters.size(), 6);
+    EXPECT_EQ(project.openFilters.first(), QStringLiteral("zovadav ondivo pro-Projekte (*.ondprj)"));
+    EXPECT_EQ(project.openFilters.last(), QStringLiteral("zovadav ondivo start-Projekte (*.ondpr)"));
+    EXPECT_EQ(project.saveSuffixes, QStringList({ QStringLiteral("ondprj") }));
+    EXPECT_EQ(project.saveFilters.size(), 1);
+
+    const DocFileTypes audio(0, true);
+    EXPECT_EQ(audio.openSuffixes.join(QLatin1Char(' ')), QStringLiteral("mp3 wav wma"));
+    EXPECT_EQ(audio.openFilters.first(), QStringLiteral("Audio-Dateien (*.mp3 *.wav *.wma)"));
+    EXPECT_TRUE(audio.saveSuffixes.isEmpty());
+    EXPECT_TRUE(DocFileTypes(1, false).openSuffixes.isEmpty());
+
+    const struct {
+        const char* suffix;
+        bool save;
+        bool found;
+    } cases[] = { { "WAV", false, true }, { "ondpr", false, true }, { "ondpr", true, false },
+                  { "ONDPRJ", true, true }, { "mp3", true, false }, { "txt", false, false } };
+    for (const auto& c : cases) {
+        int kind = -1;
+        EXPECT_EQ(docKindForSuffix(QLatin1String(c.suffix), c.save, kind), c.found) << c.suffix;
+        EXPECT_EQ(kind, c.found ? 0 : -1) << c.suffix;
+    }
+}
+
+TEST(DocKinds, CreateDocAndTheSoundDocument)
+{
+    EXPECT_EQ(createDoc(0), nullptr); // the transcription document is not built yet
+    EXPECT_EQ(createDoc(2), nullptr);
+    std::unique_ptr<AbstractDoc> sound(createDoc(1));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->docKind(), 1);
+    QString error;
+    EXPECT_FALSE(sound->load(QStringLiteral("x"), error));
+    EXPECT_EQ(error, QStringLiteral("Noch nicht implementiert."));
+    error.clear();
+    EXPECT_FALSE(sound->save(QStringLiteral("x"), error));
+    EXPECT_EQ(error, QStringLiteral("Noch nicht implementiert."));
+    EXPECT_TRUE(sound->contentFilePath().isEmpty());
+}
+
+TEST(DocManager, OpeningWithoutTheTranscriptionDocumentFailsClearly)
+{
+    DocManager manager(nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    EXPECT_EQ(manager.openDoc(path), nullptr);
+    EXPECT_TRUE(manager.lastError().contains(path));
+    EXPECT_NE(manager.lastError(), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(manager.docs().isEmpty());
+    EXPECT_EQ(manager.openResearchDoc(path), nullptr);
+    EXPECT_FALSE(manager.lastError().isEmpty());
+}
+
+TEST(DocManager, ExamplesAndTitles)
+{
+    DocManager manager(nullptr);
+    const QVector<ExampleProject> examples = manager.examples();
+    ASSERT_EQ(examples.size(), 7);
+    EXPECT_EQ(examples.at(0).title, QStringLiteral("Beispiel 1 - Türkischer Marsch (Klavier).ondprj"));
+    EXPECT_EQ(examples.at(6).title, QStringLiteral("Beispiel 7 - Song 'Traum' (mit Gesang).ondprj"));
+    for (const ExampleProject& example : examples) {
+        EXPECT_TRUE(example.path.endsWith(QStringLiteral("-de.ondprj"))) << example.path.toStdString();
+        EXPECT_TRUE(example.description.contains(QStringLiteral("<b>Zum Ausprobieren</b>")));
+        EXPECT_TRUE(example.description.contains(QStringLiteral("<b>Quelle der Aufnahme</b>")));
+        EXPECT_TRUE(example.description.contains(QStringLiteral("Ansonsten wurde nichts nachbearbeitet!")));
+    }
+    EXPECT_EQ(manager.exampleIndex(examples.at(3).path), 3);
+    EXPECT_EQ(manager.exampleIndex(examples.at(3).path.toUpper()), -1);
+    EXPECT_EQ(manager.docTitle(examples.at(1).path, true), examples.at(1).title);
+    EXPECT_EQ(manager.docTitle(examples.at(1).path, false), QFileInfo(examples.at(1).path).fileName());
+    EXPECT_EQ(manager.docTitle(QStringLiteral("/a/b/c.ondprj"), true), QStringLiteral("c.ondprj"));
+}
+
+TEST_F(DocManagerFiles, OpeningTracksDocumentsAndRefusesDuplicates)
+{
+    const QString audio = file(QStringLiteral("Take.WAV"), "audio");
+    QSignalSpy created(&manager, &DocManager::si_docCreated);
+    AbstractDoc* first = manager.openDoc(audio);
+    ASSERT_NE(first, nullptr); // suffixes compare without case
+    AbstractDoc* second = manager.openDoc(audio);
+    ASSERT_NE(second, nullptr); // an audio file always makes a new project
+    EXPECT_EQ(created.count(), 2);
+    EXPECT_EQ(manager.currDoc(), second);
+    EXPECT_EQ(second->filePath(), audio);
+    EXPECT_TRUE(second->hasFilePath());
+    EXPECT_FALSE(second->isExample());
+    EXPECT_EQ(second->displayName(), QStringLiteral("Take.WAV"));
+
+    const QString project = file(QStringLiteral("p.ondprj"), "project");
+    AbstractDoc* opened = manager.openDoc(project);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(manager.openDoc(project), nullptr);
+    EXPECT_EQ(manager.lastError(),
+              QStringLiteral("Fehler: Es ist bereits eine Datei mit dem Dateinamen '%1' geöffnet.").arg(project));
+
+    const QString text = file(QStringLiteral("notes.txt"), "x");
+    EXPECT_EQ(manager.openDoc(text), nullptr);
+    EXPECT_EQ(manager.lastError(), QStringLiteral("Fehler: Unbekannte Dateiendung 'txt'."));
+
+    // A failed load adds nothing and keeps the current document.
+    EXPECT_EQ(manager.openDoc(dir.filePath(QStringLiteral("missing.ondprj"))), nullptr);
+    EXPECT_TRUE(manager.lastError().startsWith(QStringLiteral("cannot read")));
+    EXPECT_EQ(manager.openDoc(file(QStringLiteral("c.ondprj"), "cancel")), nullptr);
+    EXPECT_EQ(manager.lastError(), QStringLiteral("CANCEL"));
+    EXPECT_EQ(manager.docs().size(), 3);
+    EXPECT_EQ(manager.currDoc(), opened);
+}
+
+TEST_F(DocManagerFiles, SavingRulesAndBackupCopies)
+{
+    const QString project = file(QStringLiteral("song.v1.ondprj"), "old");
+    auto* doc = static_cast<DocManagerTestFileDoc*>(manager.openDoc(project));
+    ASSERT_NE(doc, nullptr);
+    doc->text = QStringLiteral("new");
+    doc->setModified(true);
+
+    EXPECT_FALSE(manager.saveDoc(doc, dir.filePath(QStringLiteral("song.wav"))));
+    EXPECT_EQ(manager.lastError(), QStringLiteral("Fehler: Speichern der Datei im Format 'wav' wird nicht unterstützt."));
+    const QString other = file(QStringLiteral("other.ondprj"), "other");
+    ASSERT_NE(manager.openDoc(other), nullptr);
+    EXPECT_FALSE(manager.saveDoc(doc, other));
+    EXPECT_TRUE(manager.lastError().contains(QStringLiteral("bereits eine andere Datei")));
+    EXPECT_EQ(contentOf(other), QByteArray("other"));
+    EXPECT_TRUE(doc->isModified());
+
+    // Saving over the file keeps the previous version as ".bak" (the last
+    // suffix replaced) and replaces an older backup.
+    const QString backup = dir.filePath(QStringLiteral("song.v1.bak"));
+    file(QStringLiteral("song.v1.bak"), "older");
+    ASSERT_TRUE(manager.saveDoc(doc, project));
+    EXPECT_EQ(contentOf(project), QByteArray("new"));
+    EXPECT_EQ(contentOf(backup), QByteArray("old"));
+    EXPECT_FALSE(doc->isModified());
+
+    // Saving under a new name renames the document; a new file has no backup.
+    const QString renamed = dir.filePath(QStringLiteral("renamed.ONDPRJ"));
+    QSignalSpy name(doc, &AbstractDoc::si_nameChanged);
+    ASSERT_TRUE(manager.saveDoc(doc, renamed));
+    EXPECT_EQ(doc->filePath(), renamed);
+    EXPECT_EQ(name.count(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("renamed.bak"))));
+
+    // Without bakFiles no backup is made.
+    DocManagConfig config;
+    config.bakFiles = false;
+    manager.setConfig(config);
+    doc->text = QStringLiteral("third");
+    ASSERT_TRUE(manager.saveDoc(doc, project));
+    EXPECT_EQ(contentOf(backup), QByteArray("old"));
+    EXPECT_EQ(contentOf(project), QByteArray("third"));
+}
+
+TEST_F(DocManagerFiles, FailedSaveKeepsNameAndFlags)
+{
+    const QString project = file(QStringLiteral("a.ondprj"), "old");
+    auto* doc = static_cast<DocManagerTestFileDoc*>(manager.openDoc(project));
+    ASSERT_NE(doc, nullptr);
+    doc->setModified(true);
+    const QString target = dir.filePath(QStringLiteral("no/such/folder/b.ondprj"));
+    EXPECT_FALSE(manager.saveDoc(doc, target));
+    EXPECT_TRUE(manager.lastError().startsWith(QStringLiteral("cannot write")));
+    EXPECT_EQ(doc->filePath(), project);
+    EXPECT_TRUE(doc->isModified());
+}
 
 TEST(DocManager, RegistersItselfAndAnnouncesAddedDocuments)
 {
@@ -122,4 +368,25 @@ TEST(AbstractDoc, SettersSignalOnlyRealChanges)
     doc.emitChanged(3);
     EXPECT_TRUE(changingInside);
     EXPECT_FALSE(AbstractDoc::isChanging());
+}
+
+TEST(RecogDocCom, ReceiversAnswerThroughTheReferences)
+{
+    RecogDocCom com;
+    RecogDocComQueryAudioFile query;
+    EXPECT_EQ(query.answer, QStringLiteral("CANCEL"));
+    EXPECT_FALSE(query.acceptAllowed);
+    QObject::connect(&com, &RecogDocCom::si_queryAudioFile,
+                     [](RecogDocComQueryAudioFile& q) { q.answer = QStringLiteral("FORCE"); });
+    QObject::connect(&com, &RecogDocCom::si_selectAudioFile, [](QString& name) { name += QStringLiteral("/x.wav"); });
+    QObject::connect(&com, &RecogDocCom::si_createFromAudioFile, [](RecogAudioSource& info) { info.valid = false; });
+    emit com.si_queryAudioFile(query);
+    EXPECT_EQ(query.answer, QStringLiteral("FORCE"));
+    QString name = QStringLiteral("/music");
+    emit com.si_selectAudioFile(name);
+    EXPECT_EQ(name, QStringLiteral("/music/x.wav"));
+    RecogAudioSource info;
+    info.valid = true;
+    emit com.si_createFromAudioFile(info);
+    EXPECT_FALSE(info.valid);
 }

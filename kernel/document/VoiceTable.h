@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/Clef.h"
+#include "core/ScoreSoundSound.h"
+#include "document/VoiceValues.h"
+#include "music/CMusicKey.h"
+#include "music/CQuantSettings.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class CSerializer;
+
+// The staves and voices into which a transcription is arranged, and how each
+// voice is recognised. The master data is the score library's staff layout as
+// XML text (root "layout"); the staff and voice counts, descriptions, clefs,
+// transpositions, colours, sounds and distances are derived from it. Beside
+// the text the table holds the instrument pool and one VoiceValues record per
+// voice. A plain value.
+//
+// Voices are addressed by a global index in staff order. Per-voice and
+// per-staff indices must lie inside the table (unchecked, except
+// staffOfVoice).
+class VoiceTable
+{
+    Q_DECLARE_TR_FUNCTIONS(VoiceTable)
+public:
+    // One piano staff (setDefaultLayout(0, 1)).
+    VoiceTable();
+
+    QString layoutXml() const { return m_layoutXml; }
+    // Installs the text and derives the fields from it; voiceValues stays as
+    // it is, so a caller changing the voice count installs matching values.
+    void setLayoutXml(const QString& xml);
+    // Re-derives every derived field from the layout text. Text that does not
+    // parse derives no staves and no voices.
+    void parseLayout();
+    // n piano staves "Stimme 1" .. "Stimme n" with the palette colours, the
+    // pool and one VoiceValues(pool) per voice.
+    void setDefaultLayout(int pool, int staffCount);
+
+    // Palette entry i modulo 14 for voice i.
+    QVector<QColor> defaultColors() const;
+    // One colour per voice, written as attribute "_color" (removed for black).
+    void setColors(const QVector<QColor>& colors);
+    void setSound(int voice, const ScoreSoundSound& sound);
+    void setStaffClef(int staff, Clef clef);
+    // One description per staff.
+    void setStaffDescriptions(const QStringList& descriptions);
+
+    QVector<VoiceValues>& voiceValues() { return m_voiceValues; }
+    const QVector<VoiceValues>& voiceValues() const { return m_voiceValues; }
+    void setVoiceValues(const QVector<VoiceValues>& values) { m_voiceValues = values; }
+
+    int staffCount() const { return m_staffCount; }
+    int voiceCount() const { return m_voiceCount; }
+    const QVector<int>& voicesPerStaff() const { return m_voicesPerStaff; }
+    const QStringList& staffDescrs() const { return m_staffDescrs; }
+    const QVector<Clef>& staffClefs() const { return m_staffClefs; }
+    const QVector<int>& staffTransposes() const { return m_staffTransposes; }
+    const QVector<QColor>& voiceColors() const { return m_voiceColors; }
+    const QVector<ScoreSoundSound>& voiceSounds() const { return m_voiceSounds; }
+    double staffSpace() const { return m_staffSpace; }
+    int systemsTop() const { return m_systemsTop; }
+    int systemsBetween() const { return m_systemsBetween; }
+    const QVector<int>& staffDistTop() const { return m_staffDistTop; }
+    const QVector<int>& staffDistBottom() const { return m_staffDistBottom; }
+    const QVector<int>& staffDistGroup() const { return m_staffDistGroup; }
+    int instrPool() const { return m_instrPool; }
+    const QString& voicesMarker() const { return m_voicesMarker; }
+
+    // Staff s and index n within it of voice v; returns v. Beyond the last
+    // voice: s = staffCount and the result is voiceCount.
+    int staffOfVoice(int v, int& s, int& n) const;
+    // The global index of voice n of staff s (unchecked).
+    int voiceIndex(int s, int n) const;
+    // The staff's description, with " (n)" when the staff has several voices.
+    QString voiceName(int v) const;
+    QStringList voiceNames() const;
+    // The first staff with that description (case-sensitive), else -1.
+    int staffIndex(const QString& description) const;
+    // The written key of the staff: the key transposed by minus its
+    // transposition.
+    CMusicKey staffKey(int staff, CMusicKey key) const;
+    // Exactly two voices, an ensemble or singing voice over an accompaniment
+    // for the melody.
+    bool isMelodyWithAccStaff(int staff) const;
+
+    // Heights and ranges in staff spaces times staffSpace.
+    double layoutHeight(bool withSystemsTop, bool withBetween) const;
+    void staffYRange(int staff, double& top, double& bottom, bool withSystemsTop) const;
+    void voiceYRange(int voice, double& top, double& bottom, bool withSystemsTop) const;
+
+    // The voice's own ensemble or singing quantisation when defined, else the
+    // fallback.
+    CQuantSettings quantSettings(int voice, const CQuantSettings& fallback) const;
+    // The ensemble records of the voices of type 0, in voice order.
+    QVector<EnsRecogValues> ensRecogValues() const;
+    // The global index of the n-th ensemble voice, -1 when there are fewer.
+    int ensembleVoiceIndex(int n) const;
+    // Per ensemble voice: the position (in this list) of its melody partner
+    // when it is the lower accompaniment voice of its staff, else -1.
+    QVector<int> ensemblePartners() const;
+    // Clamps every voice's pitch range into [minPitch, maxPitch] and syncs
+    // the ensemble records.
+    void clampPitchRanges(int minPitch, int maxPitch);
+
+    // Version 3: the layout text, the pool (v3; a pool above 1 throws
+    // WrongVersionException), the voice values. Version 1 texts get the
+    // palette colours. A newer version throws WrongVersionException; a
+    // record that the stream cannot deliver completely leaves this table
+    // unchanged and the stream status not Ok.
+    void serialize(CSerializer& ser);
+
+    // Layout text, pool and voice values equal (user data of the values not
+    // compared).
+    bool operator==(const VoiceTable& other) const;
+    bool operator!=(const VoiceTable& other) const { return !(*this == other); }
+    unsigned int hash(unsigned int seed) const;
+
+private:
+    void serializeFields(CSerializer& ser);
+
+    QString m_layoutXml;
+    int m_staffCount = 0;
+    QVector<int> m_voicesPerStaff;
+    int m_voiceCount = 0;
+    QStringList m_staffDescrs;
+    QVector<Clef> m_staffClefs;
+    QVector<int> m_staffTransposes;
+    QVector<QColor> m_voiceColors;
+    QVector<ScoreSoundSound> m_voiceSounds;
+    double m_staffSpace = 0.0;
+    int m_systemsTop = 0;
+    int m_systemsBetween = 0;
+    QVector<int> m_staffDistTop;
+    QVector<int> m_staffDistBottom;
+    QVector<int> m_staffDistGroup;
+    int m_instrPool = 0;
+    QVector<VoiceValues> m_voiceValues;
+    QString m_voicesMarker = QStringLiteral("ZOVADAV_WAVE_KIT_VOICES:");
+};
+
+inline unsigned int qHash(const VoiceTable& table, unsigned int seed = 0)
+{
+    return table.hash(seed);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// A reference to one tone of the recognition result: the voice and the
+// tone's index in that voice's tone list. The default refers to no tone.
+struct RecogSelTone
+{
+    RecogSelTone() = default;
+    RecogSelTone(int voice, int index) : voice(voice), index(index) {}
+
+    bool operator==(const RecogSelTone& other) const { return voice == other.voice && index == other.index; }
+    bool operator!=(const RecogSelTone& other) const { return !(*this == other); }
+    // By voice, then by index.
+    bool operator<(const RecogSelTone& other) const
+    {
+        return voice != other.voice ? voice < other.voice : index < other.index;
+    }
+
+    int voice = -1;
+    int index = 0;
+};
