@@ -106,21 +106,6 @@ int verticalScrollBarWidth(QAbstractScrollArea* area)
     return bar->sizeHint().width();
 }
 
-QColor readColor(QSettings& settings, const QString& key, const QColor& def)
-{
-    if (!settings.contains(key))
-        return def;
-    const QVariant v = settings.value(key);
-    if (v.type() != QVariant::String)
-        return def;
-    return QColor(v.toString());
-}
-
-void writeColor(QSettings& settings, const QString& key, const QColor& color)
-{
-    settings.setValue(key, color.isValid() ? color.name(QColor::HexArgb) : QString(QLatin1String("")));
-}
-
 bool containsWidget(QWidget* container, QWidget* w)
 {
     if (!container)

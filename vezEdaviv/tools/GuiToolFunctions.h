@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/SettingsColor.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -42,11 +44,6 @@ void setBackgroundColor(QWidget* w, const QColor& color);
 // The room the vertical scroll bar takes beside the content (0 when it is
 // always off or laid over the content).
 int verticalScrollBarWidth(QAbstractScrollArea* area);
-
-// A colour stored as text ("#AARRGGBB", empty for an invalid colour): def
-// unless key holds a string.
-QColor readColor(QSettings& settings, const QString& key, const QColor& def);
-void writeColor(QSettings& settings, const QString& key, const QColor& color);
 
 // True when container is given and is w or one of its ancestors.
 bool containsWidget(QWidget* container, QWidget* w);
