@@ -19,13 +19,14 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # comes later (the graphic objects) have none yet.
 flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DONDIVO_UNITY=OFF -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF
-# Only the score library, its test program and the stand-in plug-ins it loads.
+    -DONDIVO_UNITY=ON -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF
+# Only the score library, its test program and the stand-in plug-ins it loads,
+# glued into unity units to keep the sanitizer build short.
 cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target test_zoreduv
 
 export QT_QPA_PLATFORM=offscreen
