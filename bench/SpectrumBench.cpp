@@ -10,6 +10,8 @@
 //
 // Run: build-dir/bin/SpectrumBench   (or scripts/bench.sh)
 
+#include "BenchRecording.h"
+
 #include "audio/CWavePool.h"
 #include "analysis/CWaveSpectrum.h"
 #include "analysis/CreateFFTSpectrumFromPool.h"
@@ -30,74 +32,8 @@
 
 namespace {
 
-constexpr int kSpectrumBenchRate = 44100;
-constexpr int kSpectrumBenchSeconds = 600;
-
-struct SpectrumBenchPools
-{
-    std::unique_ptr<CWavePool> left;
-    std::unique_ptr<CWavePool> right;
-};
-
-// Chords changing every half second, slightly different per channel, plus a
-// little noise: enough structure for the regrouping and the deviations.
-const SpectrumBenchPools& spectrumBenchPools()
-{
-    static SpectrumBenchPools pools = [] {
-        SpectrumBenchPools p;
-        const int n = kSpectrumBenchRate * kSpectrumBenchSeconds;
-        p.left.reset(new CWavePool(n));
-        p.right.reset(new CWavePool(n));
-        p.left->setSampleRate(kSpectrumBenchRate);
-        p.right->setSampleRate(kSpectrumBenchRate);
-        float* l = p.left->samples().data();
-        float* r = p.right->samples().data();
-        const double twoPi = 2.0 * 3.141592653589793;
-        const int chord = kSpectrumBenchRate / 2;
-        double phase[3] = {0.0, 0.0, 0.0};
-        unsigned noise = 12345u;
-        for (int i = 0; i < n; ++i) {
-            const int c = i / chord;
-            const double base = 110.0 * std::pow(2.0, (c * 7 % 24) / 12.0);
-            const double frq[3] = {base, base * 1.25, base * 1.5};
-            double a = 0.0;
-            double b = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                phase[k] += twoPi * frq[k] / kSpectrumBenchRate;
-                if (phase[k] > twoPi)
-                    phase[k] -= twoPi;
-                const double s = std::sin(phase[k]);
-                a += (0.25 - 0.05 * k) * s;
-                b += (0.15 + 0.05 * k) * s;
-            }
-            noise = noise * 1664525u + 1013904223u;
-            const double white = (double(noise >> 8) / double(1u << 24) - 0.5) * 0.02;
-            l[i] = float(a + white);
-            r[i] = float(b - white);
-        }
-        return p;
-    }();
-    return pools;
-}
-
-// A memory figure of /proc/self/status in MB: "VmHWM:" the peak resident
-// memory since the last reset, "VmRSS:" the current one.
-double spectrumBenchStatusMb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix(key);
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0.0;
-}
-
-void spectrumBenchResetPeakRss()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+constexpr int kSpectrumBenchRate = benchrec::kRate;
+constexpr int kSpectrumBenchSeconds = benchrec::kSeconds;
 
 std::map<int, double>& spectrumBenchSeconds()
 {
@@ -107,7 +43,7 @@ std::map<int, double>& spectrumBenchSeconds()
 
 void BM_SpectrumOfTenMinutesStereo(benchmark::State& state)
 {
-    const SpectrumBenchPools& pools = spectrumBenchPools();
+    const benchrec::Pools& pools = benchrec::tenMinuteStereo();
     const int threads = state.range(0) > 0 ? int(state.range(0)) : idealThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const int n = pools.left->numSamples();
@@ -118,8 +54,8 @@ void BM_SpectrumOfTenMinutesStereo(benchmark::State& state)
     double spectrumMb = 0.0;
     double total = 0.0;
     for (auto _ : state) {
-        spectrumBenchResetPeakRss();
-        baseMb = spectrumBenchStatusMb("VmRSS:");
+        benchrec::resetPeakRss();
+        baseMb = benchrec::statusMb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         QString error;
         std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
@@ -133,7 +69,7 @@ void BM_SpectrumOfTenMinutesStereo(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(stop - start).count();
         total += seconds;
         state.SetIterationTime(seconds);
-        peakMb = std::max(peakMb, spectrumBenchStatusMb("VmHWM:"));
+        peakMb = std::max(peakMb, benchrec::statusMb("VmHWM:"));
         spectrumMb = double(spectrum->numSamples()) * spectrum->numFrqs() * sizeof(CSpecSample::Element) / 1e6;
         benchmark::DoNotOptimize(spectrum->sample(spectrum->numSamples() / 2).values[40]);
     }

@@ -61,7 +61,8 @@ int idealThreadCount();
 
 // Rounds halves away from zero: 2.5 -> 3, -2.5 -> -3.
 int roundToInt(double x);
-// Euclid's algorithm; b <= 0 returns a unchanged.
+// Euclid's algorithm with its own defined results: b <= 0 returns a unchanged
+// ((5, -3) gives 5), so it is no std::gcd.
 int greatestCommonDivisor(int a, int b);
 // a / b rounded toward minus infinity.
 int divFloor(int a, int b);

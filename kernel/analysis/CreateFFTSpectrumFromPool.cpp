@@ -260,6 +260,16 @@ CWaveSpectrum* Wave_createFFTSpectrumFromPool(CWavePool* pool0, CWavePool* pool1
                                               bool calcDeviations, bool regroup, double maxFrq, QString* errorText,
                                               CBackgrWorkProt* prot)
 {
+    return Wave_createFFTSpectrumFromPoolInAreas(pool0, pool1, stereoMode, from, to, fftSize, sampleRate, windowKind,
+                                                 windowParam, calcDeviations, regroup, maxFrq, errorText, prot, 0);
+}
+
+CWaveSpectrum* Wave_createFFTSpectrumFromPoolInAreas(CWavePool* pool0, CWavePool* pool1, int stereoMode, int from,
+                                                     int to, int fftSize, double sampleRate, int windowKind,
+                                                     double windowParam, bool calcDeviations, bool regroup,
+                                                     double maxFrq, QString* errorText, CBackgrWorkProt* prot,
+                                                     int areaCount)
+{
     auto fail = [errorText](const char* text) -> CWaveSpectrum* {
         if (errorText)
             *errorText = waveCreateFFTSpectrumText(text);
@@ -345,7 +355,7 @@ CWaveSpectrum* Wave_createFFTSpectrumFromPool(CWavePool* pool0, CWavePool* pool1
     t.mutex = &mutex;
     std::vector<int> starts;
     std::vector<int> ends;
-    partitionAreas(0, numSamples - 1, idealThreadCount(), starts, ends);
+    partitionAreas(0, numSamples - 1, areaCount >= 1 ? areaCount : idealThreadCount(), starts, ends);
     const size_t count = starts.size();
     std::vector<CCreateFFTSpectrumFromPool_Data> records(count);
     for (size_t i = 0; i < count; ++i) {

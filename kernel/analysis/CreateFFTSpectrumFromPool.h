@@ -30,6 +30,15 @@ CWaveSpectrum* Wave_createFFTSpectrumFromPool(CWavePool* pool0, CWavePool* pool1
                                               double windowParam, bool calcDeviations, bool regroup, double maxFrq,
                                               QString* errorText, CBackgrWorkProt* prot);
 
+// The same with the sample range cut into areaCount areas, each computed by
+// its own task (at most one area per sample); areaCount < 1 means one area
+// per processor. The spectrum does not depend on the area count.
+CWaveSpectrum* Wave_createFFTSpectrumFromPoolInAreas(CWavePool* pool0, CWavePool* pool1, int stereoMode, int from,
+                                                     int to, int fftSize, double sampleRate, int windowKind,
+                                                     double windowParam, bool calcDeviations, bool regroup,
+                                                     double maxFrq, QString* errorText, CBackgrWorkProt* prot,
+                                                     int areaCount);
+
 // The FFT size (a power of two, at least 2) nearest to a window of the given
 // duration at the given sample rate; a tie gives the lower power.
 int fftSizeForWindow(double seconds, int rate);

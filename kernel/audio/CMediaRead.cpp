@@ -5,6 +5,7 @@
 #include "backgrwork/CBackgrWorkProt.h"
 #include "wmreader/CMediaFileReader.h"
 
+#include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -86,6 +87,9 @@ bool CMediaRead::read(CMediaRead& record, const QString& path, bool separateChan
             QThread::msleep(100);
         if (readField(record.openResult) < 0) {
             reason = tr(": Fehler beim Öffnen.");
+            // The message is the same for every cause; the log tells which.
+            qWarning().noquote() << QStringLiteral("CMediaRead::read - cannot open '%1': %2")
+                                        .arg(path, reader->openFailureReason());
             break;
         }
 

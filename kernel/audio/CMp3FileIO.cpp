@@ -1,5 +1,6 @@
 #include "audio/CMp3FileIO.h"
 
+#include "audio/CMp3StreamInfo.h"
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 #include "lame/QLame.h"
@@ -65,6 +66,10 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& path, bool separateCha
         return false;
     }
     const VezEdaviv::QLame::EntryTable& lib = VezEdaviv::QLame::entries();
+    // The library's own diagnostics stay off the terminal.
+    lib.lame_set_errorf(lame.handle(), &VezEdaviv::QLame::silentReport);
+    lib.lame_set_debugf(lame.handle(), &VezEdaviv::QLame::silentReport);
+    lib.lame_set_msgf(lame.handle(), &VezEdaviv::QLame::silentReport);
     lib.lame_set_decode_only(lame.handle(), 1);
     if (lib.lame_init_params(lame.handle()) == -1) {
         error += tr(": Fehler bei Init-Params von LAME.");
@@ -94,6 +99,18 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& path, bool separateCha
     // Without a decoder the decode entries would get a null handle.
     if (!hip)
         return finish(false, tr(": Fehler beim Dekodieren."));
+    lib.hip_set_errorf(hip, &VezEdaviv::QLame::silentReport);
+    lib.hip_set_debugf(hip, &VezEdaviv::QLame::silentReport);
+    lib.hip_set_msgf(hip, &VezEdaviv::QLame::silentReport);
+
+    // Only a run of consistent frame headers is taken for MP3 audio; the
+    // decoder would otherwise turn any bytes that look like a header into
+    // noise. An information frame at the start is passed over, and the
+    // decoder's output is trimmed by the encoder's and its own delays.
+    CMp3StreamInfo stream;
+    if (!stream.scan(file, file.pos()) || !file.seek(stream.audioStart()))
+        return finish(false, tr(": Fehler beim Dekodieren."));
+    const qint64 firstSample = stream.firstAudioSample();
 
     static const int kInputBytes = 8192;
     static const int kOutputSamples = 8192;
@@ -103,15 +120,15 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& path, bool separateCha
     mp3data_struct mp3data;
     std::memset(&mp3data, 0, sizeof(mp3data));
     bool headerFound = false;
-    bool headerMissed = false;
     bool stereo = false;
+    qint64 decoded = 0; // samples per channel the decoder gave
 
-    for (;;) {
+    for (bool atEnd = false; !atEnd;) {
         const qint64 got = file.read(reinterpret_cast<char*>(input.data()), kInputBytes);
         if (got < 0)
             return finish(false, tr(": Fehler beim Lesen."));
-        if (got == 0)
-            break;
+        // At the end of the file the decoder is drained of the frames it holds.
+        atEnd = got == 0;
         size_t length = size_t(got);
         for (;;) {
             int n = 0;
@@ -124,19 +141,15 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& path, bool separateCha
                         return finish(false, tr(": Ungültige Sample-Rate %1.").arg(mp3data.samplerate));
                     if (mp3data.framesize < 1)
                         return finish(false, tr(": Ungültige Frame-Größe %1.").arg(mp3data.framesize));
-                    // A decoder frame holds at most 1152 samples per channel.
-                    const int initialSize = headerMissed ? qMin(mp3data.framesize, kOutputSamples) : 0;
-                    qDebug() << "CMp3FileIO::createWavePoolFromMp3File - Start with pool size" << initialSize;
+                    qDebug() << "CMp3FileIO::createWavePoolFromMp3File - Start with pool size" << 0;
                     stereo = mp3data.stereo == 2;
-                    p0 = new CWavePool(initialSize);
+                    p0 = new CWavePool(0);
                     p0->setSampleRate(mp3data.samplerate);
                     if (separateChannels && stereo) {
-                        p1 = new CWavePool(initialSize);
+                        p1 = new CWavePool(0);
                         p1->setSampleRate(mp3data.samplerate);
                     }
                     headerFound = true;
-                } else if (n >= 0) {
-                    headerMissed = true;
                 }
             } else {
                 n = lib.hip_decode1(hip, input.data(), length, left.data(), right.data());
@@ -146,31 +159,46 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& path, bool separateCha
                 return finish(false, tr(": Fehler beim Dekodieren."));
             if (n > 0 && !headerFound)
                 return finish(false, tr(": Fehler beim Dekodieren - kein Header."));
-            if (n == 0) {
-                if (prot && !prot->setProgress(double(file.pos()) / double(fileSize)))
-                    return finish(false, QString());
+            if (n == 0)
                 break;
-            }
             // The decoder never writes more than its output buffers hold.
             n = qMin(n, kOutputSamples);
+            // The samples before the first audio sample are delay, not audio.
+            const int skip = int(qBound<qint64>(0, firstSample - decoded, n));
+            decoded += n;
+            const int count = n - skip;
+            if (count == 0)
+                continue;
             const int base = p0->numSamples();
-            if (base > INT_MAX - n)
+            if (base > INT_MAX - count)
                 return finish(false, tr(": Fehler beim Dekodieren."));
-            p0->samples().resize(size_t(base + n));
+            p0->samples().resize(size_t(base + count));
             float* o0 = p0->samples().data() + base;
             float* o1 = nullptr;
             if (p1) {
-                p1->samples().resize(size_t(base + n));
+                p1->samples().resize(size_t(base + count));
                 o1 = p1->samples().data() + base;
             }
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < count; ++i) {
+                const size_t k = size_t(skip + i);
                 if (stereo && !p1)
-                    o0[i] = ((int(left[size_t(i)]) + int(right[size_t(i)])) / 2) * 0.000030517578125f;
+                    o0[i] = ((int(left[k]) + int(right[k])) / 2) * 0.000030517578125f;
                 else
-                    o0[i] = left[size_t(i)] * 0.000030517578125f;
+                    o0[i] = left[k] * 0.000030517578125f;
                 if (o1)
-                    o1[i] = right[size_t(i)] * 0.000030517578125f;
+                    o1[i] = right[k] * 0.000030517578125f;
             }
+        }
+        if (prot && !prot->setProgress(double(file.pos()) / double(fileSize)))
+            return finish(false, QString());
+    }
+    // The encoder's padding at the end is not audio either.
+    if (p0) {
+        const qint64 keep = qMax<qint64>(0, stream.endAudioSample(decoded) - firstSample);
+        if (p0->numSamples() > keep) {
+            p0->samples().resize(size_t(keep));
+            if (p1)
+                p1->samples().resize(size_t(keep));
         }
     }
     if (!p0 || p0->numSamples() < 1)

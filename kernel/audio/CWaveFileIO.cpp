@@ -5,6 +5,7 @@
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QtEndian>
 
@@ -102,16 +103,26 @@ bool CWaveFileIO::createWavePoolFromWaveFile(const QString& path, bool separateC
         error += tr(": Fehler beim Suchen des Daten-Chunks.");
         return false;
     }
-    const int numFrames = qint32(chunkSize) / blockAlign;
+    int numFrames = qint32(chunkSize) / blockAlign;
     if (numFrames <= 0) {
         error += tr(": Sample-Anzahl ist 0.");
         return false;
     }
-    // A data chunk larger than the rest of the file cannot be read in full;
-    // refuse it before the pools are sized by it.
-    if (qint64(numFrames) * blockAlign > file.size() - file.pos()) {
+    // A recording that was interrupted leaves a data chunk that claims more
+    // than the file holds: the complete frames that exist are read, and the
+    // pools are sized by them, not by the claim.
+    const qint64 framesInFile = qMax<qint64>(0, file.size() - file.pos()) / blockAlign;
+    if (framesInFile == 0) {
         error += tr(": Kann Daten nicht lesen.");
         return false;
+    }
+    if (framesInFile < numFrames) {
+        qWarning().noquote() << QStringLiteral("CWaveFileIO::createWavePoolFromWaveFile - '%1': data chunk of %2 frames "
+                                               "shortened to the %3 complete frames the file holds")
+                                    .arg(path)
+                                    .arg(numFrames)
+                                    .arg(framesInFile);
+        numFrames = int(framesInFile);
     }
 
     const bool stereo = channels == 2;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "serializer/CSerializer.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 constexpr qint64 kFractionInt32Min = std::numeric_limits<qint32>::min();
 constexpr qint64 kFractionInt32Max = std::numeric_limits<qint32>::max();
-
-// Euclid's loop on magnitudes; gcd(a, 0) is a.
-quint64 gcd64(quint64 a, quint64 b)
-{
-    while (b > 0) {
-        const quint64 r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
 
 quint64 magnitude(qint64 v)
 {
@@ -31,7 +21,7 @@ quint64 magnitude(qint64 v)
 // Divides n and d by their common divisor when it exceeds 1 (d >= 0).
 void reduce(qint64& n, qint64& d)
 {
-    const quint64 g = gcd64(magnitude(n), quint64(d));
+    const quint64 g = std::gcd(magnitude(n), quint64(d));
     if (g > 1) {
         n /= qint64(g);
         d /= qint64(g);

@@ -12,9 +12,34 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <limits>
 
 namespace {
+
+// Why a file could not be opened: the file system's reason when there is
+// one, else the library's (avError, its error code, and what failed).
+QString cffmpegMediaFileReaderOpenFailure(const QString& path, int avError, const char* step)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::PermissionsError)
+            return QStringLiteral("no permission to read the file");
+        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+    }
+    if (file.size() == 0)
+        return QStringLiteral("the file is empty");
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(avError, text, sizeof(text));
+    return QStringLiteral("unknown or damaged format (%1: %2)").arg(QLatin1String(step), QString::fromUtf8(text));
+}
 
 // Decoding state of one audio output during delivery.
 struct CFfmpegMediaFileReaderDecoder
@@ -110,10 +135,17 @@ MediaResult CFfmpegMediaFileReader::open(const QString& path, CMediaReaderCallba
         m_openContext = context;
         m_openPending = true;
         m_opened = false;
+        m_openFailure.clear();
         m_requests.push_back(RequestOpen);
     }
     m_cond.notify_all();
     return MediaOk;
+}
+
+QString CFfmpegMediaFileReader::openFailureReason() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_openFailure;
 }
 
 MediaResult CFfmpegMediaFileReader::close()
@@ -291,12 +323,16 @@ void CFfmpegMediaFileReader::runOpen()
     std::vector<Output> outputs;
     bool hasDuration = false;
     quint64 duration = 0;
-    if (avformat_open_input(&m_format, path.constData(), nullptr, nullptr) < 0) {
+    QString failure;
+    int avError = avformat_open_input(&m_format, path.constData(), nullptr, nullptr);
+    if (avError < 0) {
         m_format = nullptr;
         result = MediaFail;
-    } else if (avformat_find_stream_info(m_format, nullptr) < 0) {
+        failure = cffmpegMediaFileReaderOpenFailure(QString::fromUtf8(path), avError, "open");
+    } else if ((avError = avformat_find_stream_info(m_format, nullptr)) < 0) {
         avformat_close_input(&m_format);
         result = MediaFail;
+        failure = cffmpegMediaFileReaderOpenFailure(QString::fromUtf8(path), avError, "stream info");
     } else {
         if (m_format->duration != AV_NOPTS_VALUE && m_format->duration >= 0) {
             hasDuration = true;
@@ -334,6 +370,7 @@ void CFfmpegMediaFileReader::runOpen()
         m_hasDuration = hasDuration;
         m_duration = duration;
         m_opened = mediaSucceeded(result);
+        m_openFailure = failure;
         if (!m_opened)
             m_openPending = false;
     }

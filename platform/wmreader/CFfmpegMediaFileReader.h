@@ -26,6 +26,7 @@ public:
     ~CFfmpegMediaFileReader() override;
 
     MediaResult open(const QString& path, CMediaReaderCallback* callback, void* context) override;
+    QString openFailureReason() const override;
     MediaResult close() override;
     MediaResult attributeByName(quint16 streamNumber, const QString& name,
                                 MediaAttrType* type, quint8* value, quint16* length) override;
@@ -59,13 +60,14 @@ private:
     void status(MediaReaderStatus s, MediaResult result, void* context);
 
     std::thread m_thread;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_cond;
     std::deque<Request> m_requests;
     bool m_quit = false;
 
     // Guarded by m_mutex.
     QString m_path;
+    QString m_openFailure;
     CMediaReaderCallback* m_callback = nullptr;
     // Callbacks replaced by open(), released by the worker at the next open.
     std::vector<CMediaReaderCallback*> m_retiredCallbacks;

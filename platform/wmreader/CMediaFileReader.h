@@ -33,6 +33,10 @@ public:
 
     // Starts opening the file; context is handed to the Opened status.
     virtual MediaResult open(const QString& path, CMediaReaderCallback* callback, void* context) = 0;
+    // Why the last open reported a failure, in words for the log (missing
+    // file, not a regular file, empty file, no permission, unknown format);
+    // empty when it succeeded or has not been reported yet.
+    virtual QString openFailureReason() const = 0;
     // Closes an opened file (stopping a running delivery first).
     virtual MediaResult close() = 0;
 

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace testsupport {
 
@@ -30,6 +33,22 @@ void autoCloseModalDialogs(int intervalMs)
             else
                 w->close();
         }
+    });
+    timer->start(intervalMs);
+}
+
+void reportAndCloseMessageBoxes(int intervalMs)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        std::fprintf(stderr, "BOX[%s|%d|%s|%s]\n", qPrintable(box->windowTitle()), int(box->icon()),
+                     qPrintable(box->text().replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                     qPrintable(box->objectName()));
+        std::fflush(stderr);
+        box->done(0);
     });
     timer->start(intervalMs);
 }

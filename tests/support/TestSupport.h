@@ -12,4 +12,9 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // tests that drive code which shows a modal box).
 void autoCloseModalDialogs(int intervalMs = 20);
 
+// Writes every modal message box that appears to stderr as
+// "BOX[title|icon|text|objectName]" (line breaks of the text as blanks), so
+// that a death test can match it, and closes it.
+void reportAndCloseMessageBoxes(int intervalMs = 20);
+
 } // namespace testsupport

@@ -29,6 +29,8 @@ hip_t qLameStubHipInit() { return nullptr; }
 int qLameStubHipExit(hip_t) { return 0; }
 int qLameStubHip1(hip_t, unsigned char*, size_t, short*, short*) { return 0; }
 int qLameStubHip1Headers(hip_t, unsigned char*, size_t, short*, short*, mp3data_struct*) { return 0; }
+int qLameStubSetReport(lame_global_flags*, lame_report_function) { return 0; }
+void qLameStubHipSetReport(hip_t, lame_report_function) {}
 
 struct QLameProcessState
 {
@@ -40,7 +42,9 @@ struct QLameProcessState
         qLameStubGfMode, qLameStubGfInt, qLameStubGfVbr, qLameStubGfFloat, qLameStubGetFloat,
         qLameStubGfInt, qLameStubGetInt, qLameStubGf, qLameStubFlush, qLameStubEncode,
         qLameStubEncodeInter, qLameStubTagsFid, qLameStubLametag, qLameStubHipInit,
-        qLameStubHipExit, qLameStubHip1, qLameStubHip1Headers};
+        qLameStubHipExit, qLameStubHip1, qLameStubHip1Headers, qLameStubSetReport,
+        qLameStubSetReport, qLameStubSetReport, qLameStubHipSetReport, qLameStubHipSetReport,
+        qLameStubHipSetReport};
 };
 
 QLameProcessState& qLameState()
@@ -99,6 +103,12 @@ void QLame::resolveEntries(QLibrary* library)
     qLameResolve(library, "hip_decode_exit", e.hip_decode_exit, qLameStubHipExit);
     qLameResolve(library, "hip_decode1", e.hip_decode1, qLameStubHip1);
     qLameResolve(library, "hip_decode1_headers", e.hip_decode1_headers, qLameStubHip1Headers);
+    qLameResolve(library, "lame_set_errorf", e.lame_set_errorf, qLameStubSetReport);
+    qLameResolve(library, "lame_set_debugf", e.lame_set_debugf, qLameStubSetReport);
+    qLameResolve(library, "lame_set_msgf", e.lame_set_msgf, qLameStubSetReport);
+    qLameResolve(library, "hip_set_errorf", e.hip_set_errorf, qLameStubHipSetReport);
+    qLameResolve(library, "hip_set_debugf", e.hip_set_debugf, qLameStubHipSetReport);
+    qLameResolve(library, "hip_set_msgf", e.hip_set_msgf, qLameStubHipSetReport);
 }
 
 void QLame::unloadLibrary()
@@ -170,6 +180,10 @@ void QLame::release()
         s.userCount = 0;
         unloadLibrary();
     }
+}
+
+void QLame::silentReport(const char*, va_list)
+{
 }
 
 const QLame::EntryTable& QLame::entries()

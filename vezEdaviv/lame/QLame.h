@@ -6,6 +6,7 @@
 #include <lame/lame.h>
 
 #include <cstddef>
+#include <cstdarg>
 #include <cstdio>
 
 class QLibrary;
@@ -49,6 +50,14 @@ public:
         int (*hip_decode_exit)(hip_t);
         int (*hip_decode1)(hip_t, unsigned char*, size_t, short*, short*);
         int (*hip_decode1_headers)(hip_t, unsigned char*, size_t, short*, short*, mp3data_struct*);
+        // Report hooks: where the library writes its errors, debug output and
+        // messages (by default the terminal).
+        int (*lame_set_errorf)(lame_global_flags*, lame_report_function);
+        int (*lame_set_debugf)(lame_global_flags*, lame_report_function);
+        int (*lame_set_msgf)(lame_global_flags*, lame_report_function);
+        void (*hip_set_errorf)(hip_t, lame_report_function);
+        void (*hip_set_debugf)(hip_t, lame_report_function);
+        void (*hip_set_msgf)(hip_t, lame_report_function);
     };
 
     QLame();
@@ -67,6 +76,10 @@ public:
 
     // The entry points, valid while at least one object holds a handle.
     static const EntryTable& entries();
+
+    // A report hook that drops the library's diagnostics, so that they do not
+    // reach the terminal.
+    static void silentReport(const char* format, va_list args);
 
     // The process-wide search folders, empty at start.
     static QStringList searchFolders();

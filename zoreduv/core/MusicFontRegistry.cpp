@@ -79,10 +79,31 @@ bool MusicFontRegistry::isLibraryFamily(const QString& family)
     return families.contains(family, Qt::CaseInsensitive);
 }
 
-QVector<QRect> MusicFontRegistry::glyphBoxes(const QString& family, bool smufl) const
+MusicFontRegistry::SymbolGlyph MusicFontRegistry::symbolGlyph(const QString& family, bool smufl, int index)
 {
-    const bool own = isLibraryFamily(family);
-    QFont font(own ? smuflFamily() : family);
+    const int i = index & 0xFF;
+    if (isLibraryFamily(family))
+        return SymbolGlyph { smuflFamily(), QChar(SMuFLCodeTable::code(i)) };
+    if (smufl)
+        return SymbolGlyph { family, QChar(SMuFLCodeTable::code(i)) };
+    return SymbolGlyph { family, QChar(ushort(0xF000 + i)) };
+}
+
+QString MusicFontRegistry::symbolText(const QString& family, bool smufl, const QString& text)
+{
+    QString drawn = text;
+    for (int k = 0; k < drawn.size(); ++k) {
+        const ushort c = drawn.at(k).unicode();
+        if ((c & 0xFF00) == 0xF000)
+            drawn[k] = symbolGlyph(family, smufl, c & 0xFF).character;
+    }
+    return drawn;
+}
+
+QVector<QRect> MusicFontRegistry::measureGlyphBoxes(const QString& family, bool smufl)
+{
+    const QString drawnFamily = symbolGlyph(family, smufl, 0).family;
+    QFont font(drawnFamily);
     font.setPixelSize(referencePixelSize);
     const QRawFont raw = QRawFont::fromFont(font);
 
@@ -92,7 +113,7 @@ QVector<QRect> MusicFontRegistry::glyphBoxes(const QString& family, bool smufl) 
         return boxes;
     }
     for (int i = 0; i < SMuFLCodeTable::glyphCount; ++i) {
-        const QChar c = (own || smufl) ? QChar(SMuFLCodeTable::code(i)) : QChar(0xF000 + i);
+        const QChar c = symbolGlyph(family, smufl, i).character;
         const QVector<quint32> glyphs = raw.glyphIndexesForString(QString(c));
         if (glyphs.size() != 1 || glyphs.first() == 0)
             continue;
@@ -103,5 +124,5 @@ QVector<QRect> MusicFontRegistry::glyphBoxes(const QString& family, bool smufl) 
 
 QVector<QRect> MusicFontRegistry::referenceGlyphBoxes() const
 {
-    return glyphBoxes(referenceFamily(), true);
+    return glyphBoxes(referenceFamily(), false);
 }

@@ -51,12 +51,31 @@ public:
     // The metadata of the music font (loaded from the resources).
     const SMuFLMetadata& metadata() const { return m_metadata; }
 
+    // Where symbol i (0 to 255) of a music font is really drawn and measured:
+    // a SMuFL font shows it at SMuFLCodeTable::code(i) in its own family, one
+    // of the library's own families (whatever its SMuFL flag) as that code of
+    // the SMuFL font, any other font at U+F000 + i. Style data never changes
+    // for this; the substitution lives here only, and glyph boxes, reference
+    // boxes and symbol texts all go through it.
+    struct SymbolGlyph
+    {
+        QString family;
+        QChar character;
+    };
+    static SymbolGlyph symbolGlyph(const QString& family, bool smufl, int index);
+
+    // A symbol-font text (code page 42: characters U+F020 to U+F0FF, one per
+    // symbol) as it is drawn: each character becomes the one of symbolGlyph,
+    // in the family symbolGlyph names. Characters outside U+F000..U+F0FF stay.
+    static QString symbolText(const QString& family, bool smufl, const QString& text);
+
     // The 256 glyph boxes of a music font at pixel size 1024: box i is the
-    // tight bounding rectangle of symbol i, converted with QRectF::toRect.
-    // SMuFL fonts and the library's own families show symbol i at
-    // SMuFLCodeTable::code(i), other fonts at U+F000 + i. A symbol the font
-    // lacks gets an empty box.
-    QVector<QRect> glyphBoxes(const QString& family, bool smufl) const;
+    // tight bounding rectangle of symbolGlyph(family, smufl, i), converted
+    // with QRectF::toRect. A symbol the font lacks gets an empty box.
+    QVector<QRect> glyphBoxes(const QString& family, bool smufl) const { return measureGlyphBoxes(family, smufl); }
+    // The same measurement for callers without the registry (the fonts must
+    // be registered for the music families to resolve).
+    static QVector<QRect> measureGlyphBoxes(const QString& family, bool smufl);
 
     // The boxes of the reference font ("zovadav3").
     QVector<QRect> referenceGlyphBoxes() const;

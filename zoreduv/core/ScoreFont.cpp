@@ -1,5 +1,8 @@
 #include "core/ScoreFont.h"
 
+#include "core/ZoreduvImpl.h"
+#include "layout/FontTable.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -111,4 +114,10 @@ QList<ScoreFont> ScoreFont::fontCache(const QList<ScoreFont>& tableEntries)
             fonts.append(entry);
     }
     return fonts;
+}
+
+QList<ScoreFont> ScoreFont::fontCache()
+{
+    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    return impl ? impl->fontTable().ToScoreFonts() : QList<ScoreFont>();
 }

@@ -49,6 +49,8 @@ public:
     // The fonts of a font table as a list: entries equal to an earlier one
     // are not repeated, their count is added to that one's instead.
     static QList<ScoreFont> fontCache(const QList<ScoreFont>& tableEntries);
+    // The fonts of the library's font table (empty without a library instance).
+    static QList<ScoreFont> fontCache();
 
 private:
     QSharedDataPointer<ScoreFontData> d;

@@ -1,6 +1,8 @@
 #include "core/ScoreStyleContainer.h"
 
 #include "core/ZoreduvStyleRegistry.h"
+#include "document/Score.h"
+#include "edit/ZoreduvDoc.h"
 
 ScoreStyleContainer::ScoreStyleContainer() = default;
 ScoreStyleContainer::ScoreStyleContainer(const ScoreStyleContainer &other) = default;
@@ -66,4 +68,15 @@ int ScoreStyleContainer::indexOfData(const ScoreStyleData &data) const
         if (m_styles.at(i).data == data)
             return i;
     return -1;
+}
+
+void ScoreStyleContainer::appendDocStyle(const QString &name, const ZoreduvDoc *doc)
+{
+    const Score *score = ZoreduvDoc::score(doc);
+    if (!score)
+        return;
+    QString unique = name;
+    while (indexOfName(unique) >= 0)
+        unique += QStringLiteral("_x");
+    m_styles.append(ScoreStyleNamed(unique, score->layout.style));
 }

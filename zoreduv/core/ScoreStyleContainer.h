@@ -5,6 +5,8 @@
 
 #include <QList>
 
+class ZoreduvDoc;
+
 // An ordered list of named music-font styles, held by value. Indices must be
 // valid where a reference is answered.
 class ZOREDUV_EXPORT ScoreStyleContainer
@@ -34,6 +36,11 @@ public:
     const ScoreStyleData &data(int index) const { return m_styles.at(index).data; }
     QString &name(int index) { return m_styles[index].name; }
     const QString &name(int index) const { return m_styles.at(index).name; }
+
+    // Appends the style of the document's score layout under `name`, made
+    // unique by appending "_x" as often as an entry already has the name.
+    // Nothing for a null document.
+    void appendDocStyle(const QString &name, const ZoreduvDoc *doc);
 
     int indexOfName(const QString &name) const;        // -1 when missing; case-sensitive
     int indexOfData(const ScoreStyleData &data) const; // -1 when missing

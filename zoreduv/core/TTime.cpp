@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -14,18 +15,6 @@ const int kNoteValues[4][10] = {
     { 57344, 28672, 14336, 7168, 3584, 1792, 896, 448, 224, 112 },
     { 61440, 30720, 15360, 7680, 3840, 1920, 960, 480, 240, 120 },
 };
-
-long long gcd64(long long a, long long b)
-{
-    a = a < 0 ? -a : a;
-    b = b < 0 ? -b : b;
-    while (b != 0) {
-        const long long t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
 
 // Keeps a 64-bit intermediate within the range of the stored value.
 int clampValue(long long v)
@@ -93,7 +82,7 @@ TTime::TTime(unsigned int meterWord)
 
 void TTime::setReduced(long long value, long long divisor)
 {
-    const long long g = gcd64(value, divisor);
+    const long long g = std::gcd(value, divisor);
     if (g > 1) {
         value /= g;
         divisor /= g;
@@ -222,7 +211,7 @@ TTime& TTime::operator+=(const TTime& o)
         setReduced(s, da);
         return *this;
     }
-    const long long g = gcd64(da, db);
+    const long long g = std::gcd(da, db);
     const long long l = da * db / g;
     if (l <= MAX_DIVISOR) {
         // Kept reduced, so that equal times compare equal.

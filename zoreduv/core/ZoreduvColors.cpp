@@ -1,5 +1,9 @@
 #include "core/ZoreduvColors.h"
 
+#include "tools/SettingsColor.h"
+
+#include <QSettings>
+
 ZoreduvColors::ZoreduvColors()
 {
     m_colors[0] = QColor(255, 255, 255);
@@ -26,4 +30,18 @@ bool ZoreduvColors::operator==(const ZoreduvColors &other) const
         if (m_colors[i] != other.m_colors[i])
             return false;
     return true;
+}
+
+void ZoreduvColors::serialize(QSettings &settings, const QString &group, bool store)
+{
+    const ZoreduvColors defaults;
+    settings.beginGroup(group);
+    for (int i = 0; i < NCOLORS; ++i) {
+        const QString key = QStringLiteral("color%1").arg(i);
+        if (store)
+            VezEdaviv::writeColor(settings, key, m_colors[i]);
+        else
+            m_colors[i] = VezEdaviv::readColor(settings, key, defaults.m_colors[i]);
+    }
+    settings.endGroup();
 }

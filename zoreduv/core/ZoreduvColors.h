@@ -3,6 +3,9 @@
 #include "zoreduv_global.h"
 
 #include <QColor>
+#include <QString>
+
+class QSettings;
 
 // The library's table of ten colours (paper, page frame, print frame and the
 // highlight colours of the view).
@@ -25,6 +28,11 @@ public:
     // All ten colours equal, in index order.
     bool operator==(const ZoreduvColors &other) const;
     bool operator!=(const ZoreduvColors &other) const { return !(*this == other); }
+
+    // Stores the colours under "color0" to "color9" of the settings group
+    // `group` as "#AARRGGBB" texts, or reads them (a missing key or a value
+    // that is no text gives that colour's default).
+    void serialize(QSettings &settings, const QString &group, bool store);
 
 private:
     QColor m_colors[NCOLORS];

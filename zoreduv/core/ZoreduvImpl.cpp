@@ -1,5 +1,9 @@
 #include "core/ZoreduvImpl.h"
 
+#include "layout/FontTable.h"
+#include "view/FontMetrCache.h"
+#include "view/FontRealMetrCache.h"
+
 #include "core/ClavAlteration.h"
 #include "core/DezivudozInterface.h"
 #include "core/MusicFontRegistry.h"
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,6 +34,9 @@ ZoreduvImpl* ZoreduvImpl::s_instance = nullptr;
 bool ZoreduvImpl::s_extendedLogging = false;
 
 ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
+    : m_fontTable(new FontTable)
+    , m_fontMetrCache(new FontMetrCache)
+    , m_fontRealMetrCache(new FontRealMetrCache)
 {
     qRegisterMetaType<ClavAlteration>("ClavAlteration");
     qRegisterMetaType<ScoreSoundChord>("ScoreSoundChord");
@@ -76,6 +84,12 @@ ZoreduvImpl::~ZoreduvImpl()
     m_input.reset();
     m_site.reset();
     s_instance = nullptr;
+    // Font handles that outlive the library (a document not yet closed)
+    // still release into the table: keep it rather than leave them dangling.
+    if (m_fontTable->EntryCount() > 0) {
+        qWarning() << "ZoreduvImpl::~ZoreduvImpl():" << m_fontTable->EntryCount() << "fonts still in use; the font table is kept";
+        (void)m_fontTable.release();
+    }
 }
 
 void ZoreduvImpl::installTranslators()
@@ -281,6 +295,22 @@ void ZoreduvImpl::setKeyboardMessage(const QString& message)
 bool ZoreduvImpl::isMusicFontFamily(const QString& family) const
 {
     return m_fonts->musicFamilies().contains(family, Qt::CaseInsensitive);
+}
+
+QSize ZoreduvImpl::GetTextExtent(const QString& text, const QFont& font) const
+{
+    return m_fontMetrCache->boundingRect(text, font).size();
+}
+
+QSize ZoreduvImpl::GetTextExtentMultiLine(const QString& text, const QFont& font) const
+{
+    QSize size(0, 0);
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QSize extent = GetTextExtent(line, font);
+        size.setWidth(std::max(size.width(), extent.width()));
+        size.setHeight(size.height() + extent.height());
+    }
+    return size;
 }
 
 bool ZoreduvImpl::isSMuFLFont(const QString& name) const

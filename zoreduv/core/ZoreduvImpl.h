@@ -3,6 +3,7 @@
 #include "core/ZoreduvColors.h"
 #include "core/Zoreduv.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QPoint>
@@ -18,6 +19,9 @@
 
 class ClavAlteration;
 class DezivudozInterface;
+class FontMetrCache;
+class FontRealMetrCache;
+class FontTable;
 class MusicFontRegistry;
 class PaperSizes;
 class QPrinter;
@@ -96,6 +100,16 @@ public:
 
     // ---- fonts and symbols
     const MusicFontRegistry& fonts() const { return *m_fonts; }
+    // The one font table of the library: created before any font handle,
+    // destroyed with the instance.
+    FontTable& fontTable() const { return *m_fontTable; }
+    // Text-extent caches of the view.
+    FontMetrCache& fontMetrCache() const { return *m_fontMetrCache; }
+    FontRealMetrCache& fontRealMetrCache() const { return *m_fontRealMetrCache; }
+    // The size of a one-line text; of a text of several lines (split at line
+    // feeds) the width of the widest line and the height of all lines.
+    QSize GetTextExtent(const QString& text, const QFont& font) const;
+    QSize GetTextExtentMultiLine(const QString& text, const QFont& font) const;
     bool isMusicFontFamily(const QString& family) const;
     bool isSMuFLFont(const QString& name) const;
     QPoint symbolOffset(const ScoreStyleData& style, const QVector<QRect>& boxes, int glyph) const;
@@ -140,6 +154,11 @@ private:
 
     static ZoreduvImpl* s_instance;
     static bool s_extendedLogging;
+
+    // Declared first: font handles may be released until the very end.
+    std::unique_ptr<FontTable> m_fontTable;
+    std::unique_ptr<FontMetrCache> m_fontMetrCache;
+    std::unique_ptr<FontRealMetrCache> m_fontRealMetrCache;
 
     std::unique_ptr<ZoreduvQObjSite> m_site;
     QProcessEnvironment m_environment;

@@ -4,6 +4,10 @@
 #include "core/ScoreStyleContainer.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QSettings;
 
 // The library-wide preferences. The comments name the settings keys under
 // which each member is stored.
@@ -24,7 +28,7 @@ public:
     bool leftRightShift = true;        // "leftRightShift"
     bool transposeClef = false;        // "transposeClef"
     bool transposeKey = false;         // "transposeKey"
-    bool breathMarkMusicFont = false;  // "BreathMarkMusicFont"
+    int breathMarkMusicFont = 0;       // "BreathMarkMusicFont": 0 no font, 1 music font, 2 breath-sign font
     int breathMarkCode = 44;           // "BreathMarkCode" (the comma)
     QString font;                      // "Font"
     int fontSize = 12;                 // "FontSize"
@@ -42,4 +46,16 @@ public:
     ZoreduvPropsGeneral &operator=(const ZoreduvPropsGeneral &other);
     ZoreduvPropsGeneral &operator=(ZoreduvPropsGeneral &&other) noexcept;
     ~ZoreduvPropsGeneral();
+
+    // Writes every field into the settings group `group`, or reads them from
+    // there (starting from the defaults; missing keys give defaults).
+    void serialize(QSettings &settings, const QString &group, bool store);
+    // Takes the breath-mark settings, the text font and the character set
+    // from the "Defaults" group of an old settings file (INI); false, and
+    // nothing changed, when the file lacks a value or holds a malformed one.
+    bool importZovadavDat(const QString &path);
+
+    // The 19 character sets as "NAME number", and their numbers in that order.
+    static QStringList charsetStrings();
+    static QVector<int> charsets();
 };

@@ -71,7 +71,6 @@ void ZoreduvStyleRegistry::fillFixed(const FixedRow& row, ScoreStyleData* style)
     style->xStemUp[0] = style->xStemUp[1] = row.xStemUp;
     style->yStemUp[0] = style->yStemUp[1] = row.yStemUp;
     std::copy(std::begin(ms_brackets[row.bracket]), std::end(ms_brackets[row.bracket]), style->Bracket);
-    applyLibraryFontRule(style);
 }
 
 void ZoreduvStyleRegistry::getFixedStyle(unsigned index, ScoreStyleData* style)
@@ -95,7 +94,6 @@ void ZoreduvStyleRegistry::getLegacyFixedStyle(unsigned index, ScoreStyleData* s
     style->xStemUp[0] = style->xStemUp[1] = row.xStemUp;
     style->yStemUp[0] = style->yStemUp[1] = row.yStemUp;
     std::copy(std::begin(ms_brackets[row.bracket]), std::end(ms_brackets[row.bracket]), style->Bracket);
-    applyLibraryFontRule(style);
     qDebug().noquote() << QStringLiteral("getFixedStyle sStyle->_fontname %1").arg(style->FontName);
 }
 
@@ -121,12 +119,6 @@ bool ZoreduvStyleRegistry::isFixedStyle(const ScoreStyleData& style)
     return false;
 }
 
-void ZoreduvStyleRegistry::applyLibraryFontRule(ScoreStyleData* style)
-{
-    if (MusicFontRegistry::isLibraryFamily(style->FontName))
-        style->SMuFL = true;
-}
-
 void ZoreduvStyleRegistry::setPropsGeneral(const ZoreduvPropsGeneral& props)
 {
     const ZoreduvPropsGeneral old = m_props;
@@ -135,8 +127,6 @@ void ZoreduvStyleRegistry::setPropsGeneral(const ZoreduvPropsGeneral& props)
         m_props.styles = old.styles;
         m_props.styleID = old.styleID;
     }
-    for (int i = 0; i < m_props.styles.count(); ++i)
-        applyLibraryFontRule(&m_props.styles.data(i));
     if (m_props.styleID < 0 || m_props.styleID >= m_props.styles.count())
         m_props.styleID = 0;
     if (m_props.styles.count() > 0 && m_props.styles.data(m_props.styleID) != m_current)
@@ -237,7 +227,6 @@ bool ZoreduvStyleRegistry::getLegacyStyle(const QString& name, ScoreStyleData* s
 
     QSettings settings(m_oldSettingsFile, QSettings::IniFormat);
     style->serialize(settings, name, false);
-    applyLibraryFontRule(style);
     if (boxes)
         *boxes = glyphBoxes(*style);
     return true;
@@ -262,8 +251,7 @@ void ZoreduvStyleRegistry::getStyle(const QString& name, ScoreStyleData* style,
     if (managed >= 0) {
         way = QStringLiteral("managed");
         *style = m_props.styles.data(managed);
-        applyLibraryFontRule(style);
-    } else if (fixed >= 0) {
+        } else if (fixed >= 0) {
         way = QStringLiteral("fixed");
         getFixedStyle(unsigned(fixed), style);
     } else if (getLegacyStyle(name, style, nullptr)) {

@@ -17,9 +17,9 @@ class MusicFontRegistry;
 // glyphs (at pixel size 1024), as do the reference glyph boxes the symbol
 // alignment measures against.
 //
-// The library's own music font families all resolve to the SMuFL font, so a
-// style that names one of them is marked as a SMuFL style wherever the
-// registry hands it out: its symbols are then drawn at their SMuFL code points.
+// Styles keep the font name and SMuFL flag their table, file or host gave;
+// how a library font family is drawn with the SMuFL font is the music-font
+// registry's business (MusicFontRegistry::symbolGlyph).
 class ZOREDUV_EXPORT ZoreduvStyleRegistry
 {
 public:
@@ -44,8 +44,6 @@ public:
     static int legacyFixedStyleIndex(const ScoreStyleData& style);
     // Whether `style` equals one of the seven built-in styles.
     static bool isFixedStyle(const ScoreStyleData& style);
-    // Marks a style that names one of the library's own music fonts as SMuFL style.
-    static void applyLibraryFontRule(ScoreStyleData* style);
 
     // The old settings file (INI format) with its "Styles" group; only read.
     QString oldSettingsFile() const { return m_oldSettingsFile; }

@@ -1,5 +1,8 @@
 #include "core/ZoreduvTools.h"
 
+#include "fatal/FatalReport.h"
+#include "widgets/WidgetToolsShared.h"
+
 #include <climits>
 
 #include <QAbstractScrollArea>
@@ -29,68 +32,18 @@
 // ---------------------------------------------------------------------------
 // Fatal internal errors
 
-namespace {
-
-std::atomic<bool> g_reporting{ false };
-
-// How long a reporting worker waits for the GUI thread to take up the box
-// before it ends the process without one (the GUI thread may itself wait for
-// that worker).
-constexpr int kGuiStartTimeoutMs = 5000;
-
-void showFatalBox(const QString& message)
+void Zoreduv_Tools_ERR(const QString& message)
 {
-    const QString title = QCoreApplication::translate("Zoreduv_Tools_ERR", "Schwerer Fehler");
-    const QString text = QCoreApplication::translate(
+    VezEdaviv::FatalReport report;
+    report.message = message;
+    report.title = QCoreApplication::translate("Zoreduv_Tools_ERR", "Schwerer Fehler");
+    report.text = QCoreApplication::translate(
         "Zoreduv_Tools_ERR",
         "Bei der Ausführung des Programms ist ein Fehler aufgetreten.\n\n%1\n\nDas Programm wird beendet.")
         .arg(message);
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
-    box.exec();
-}
-
-} // namespace
-
-void Zoreduv_Tools_ERR(const QString& message)
-{
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    const bool onGuiThread = !app || QThread::currentThread() == app->thread();
-
-    // Only the first report shows a box. A worker that fails while the box is
-    // up waits here until the process ends; a report on the GUI thread itself
-    // (from the event loop of the box) must not block that loop and ends the
-    // process at once.
-    if (g_reporting.exchange(true)) {
-        qCritical().noquote() << "ERR:" << message;
-        if (onGuiThread) {
-            std::fflush(stderr);
-            std::exit(1);
-        }
-        for (;;)
-            QThread::sleep(1);
-    }
-
-    qCritical().noquote() << "ERR:" << message;
-
-    if (app) {
-        if (onGuiThread) {
-            showFatalBox(message);
-        } else {
-            // Widgets live on the GUI thread only: hand the box over and wait
-            // until it is closed, unless the GUI thread never takes it up.
-            auto started = std::make_shared<QSemaphore>();
-            auto done = std::make_shared<QSemaphore>();
-            QMetaObject::invokeMethod(app, [started, done, message] {
-                started->release();
-                showFatalBox(message);
-                done->release();
-            }, Qt::QueuedConnection);
-            if (started->tryAcquire(1, kGuiStartTimeoutMs))
-                done->acquire();
-        }
-    }
-    std::fflush(stderr);
-    std::exit(1);
+    report.icon = QMessageBox::Warning;
+    report.log = VezEdaviv::FatalLogForm::Critical;
+    VezEdaviv::reportFatal(report);
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +140,7 @@ QList<QGraphicsItem*> itemAncestry(QGraphicsItem* item)
 
 void setWidgetBackground(QWidget* widget, const QColor& color)
 {
-    widget->setStyleSheet(QStringLiteral("background: %1;").arg(color.name(QColor::HexArgb)));
+    VezEdaviv::setColorStyleSheet(widget, "background", color);
 }
 
 // ---------------------------------------------------------------------------

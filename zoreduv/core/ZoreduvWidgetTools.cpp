@@ -1,5 +1,7 @@
 #include "core/ZoreduvWidgetTools.h"
 
+#include "widgets/WidgetToolsShared.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,34 +16,9 @@ int msgBoxHelper(QWidget* parent, QMessageBox::Icon icon, const QString& title, 
                  const QString& informativeText, QMessageBox::StandardButtons buttons,
                  QMessageBox::StandardButton defaultButton, QCheckBox* checkBox, bool* checked)
 {
-    QPointer<QMessageBox> box = new QMessageBox(parent);
-    box->setIcon(icon);
-    if (title.isEmpty()) {
-        box->setWindowTitle(text);
-        box->setText(informativeText);
-    } else {
-        box->setWindowTitle(title);
-        box->setText(text);
-        box->setInformativeText(informativeText);
-    }
-    box->setStandardButtons(buttons);
-    box->setDefaultButton(defaultButton);
-    if (checkBox)
-        box->setCheckBox(checkBox);
-    if (buttons.testFlag(QMessageBox::Save))
-        box->button(QMessageBox::Save)->setText(
-            QCoreApplication::translate("VezEdaviv::msgBoxHelper", "&Speichern"));
-    if (buttons.testFlag(QMessageBox::Discard))
-        box->button(QMessageBox::Discard)->setText(
-            QCoreApplication::translate("VezEdaviv::msgBoxHelper", "&Verwerfen"));
-
-    const int result = box->exec();
-    if (!box)   // the parent went away while the box was open
-        return result;
-    if (checkBox && checked)
-        *checked = checkBox->isChecked();
-    box->deleteLater();
-    return result;
+    return runMessageBox(parent, icon, title, text, informativeText, buttons, defaultButton, checkBox, checked,
+                         QCoreApplication::translate("VezEdaviv::msgBoxHelper", "&Speichern"),
+                         QCoreApplication::translate("VezEdaviv::msgBoxHelper", "&Verwerfen"));
 }
 
 void scrollViewTo(QGraphicsView* view, const QPoint& target, int ms)

@@ -23,6 +23,7 @@ struct XmlValuesState
     QIODevice* logDevice = nullptr;
     int lostFeatures = 0;
     Score* currentScore = nullptr;
+    bool singlePartWriting = false;
     std::string narrowBuffer;
     std::wstring wideBuffer;
 };
@@ -92,6 +93,16 @@ void setXmlLogDevice(QIODevice* device)
 QIODevice* xmlLogDevice()
 {
     return xmlValuesState().logDevice;
+}
+
+void setXmlSinglePartWriting(bool on)
+{
+    xmlValuesState().singlePartWriting = on;
+}
+
+bool xmlSinglePartWriting()
+{
+    return xmlValuesState().singlePartWriting;
 }
 
 int lostFeatureCount()
@@ -250,6 +261,32 @@ std::string formatScaled(int value, int divisor)
     std::string out;
     formatScaled(value, divisor, out);
     return out;
+}
+
+std::string formatFixedPoint(int value, int n)
+{
+    const long long magnitude = value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value);
+    std::string digits = std::to_string(magnitude);
+    if (n < 0)
+        n = 0;
+    if (digits.size() < size_t(n) + 1)
+        digits.insert(0, size_t(n) + 1 - digits.size(), '0');
+    std::string integer = digits.substr(0, digits.size() - size_t(n));
+    std::string fraction = digits.substr(digits.size() - size_t(n));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        integer += '.' + fraction;
+    return value < 0 ? '-' + integer : integer;
+}
+
+int indexOfElementName(const XmlNode& element, const char* const* names, int count)
+{
+    const char* name = element.name();
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(names[i], name) == 0)
+            return i;
+    return -1;
 }
 
 XmlChildSequence::XmlChildSequence(const Kind* kinds, int count)

@@ -34,6 +34,11 @@ ZOREDUV_EXPORT int xmlWriteMode();
 // Returns the previous code page.
 ZOREDUV_EXPORT int setXmlWriteMode(int mode);
 
+// True while a score is written as a single part (an extract of its shown
+// staves and voices); initially false.
+ZOREDUV_EXPORT void setXmlSinglePartWriting(bool on);
+ZOREDUV_EXPORT bool xmlSinglePartWriting();
+
 // Where readers write their warnings (not owned; null drops every message).
 ZOREDUV_EXPORT void setXmlLogDevice(QIODevice* device);
 ZOREDUV_EXPORT QIODevice* xmlLogDevice();
@@ -84,6 +89,12 @@ ZOREDUV_EXPORT bool isBlackColor(int color);
 // 256), without trailing zeros and without the point for a whole number.
 ZOREDUV_EXPORT void formatScaled(int value, int divisor, std::string& out);
 ZOREDUV_EXPORT std::string formatScaled(int value, int divisor);
+// value / 10^n as an exact decimal text: trailing zeros of the fraction and a
+// bare point dropped (12000, 3 gives "12"; -250, 3 gives "-0.25").
+ZOREDUV_EXPORT std::string formatFixedPoint(int value, int n);
+
+// The index of the element's name in a table of `count` names; -1 when absent.
+ZOREDUV_EXPORT int indexOfElementName(const XmlNode& element, const char* const* names, int count);
 
 // ---- child sequence --------------------------------------------------------
 

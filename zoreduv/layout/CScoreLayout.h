@@ -20,6 +20,9 @@ class XmlNode;
 class ZOREDUV_EXPORT CScoreLayout
 {
 public:
+    // A stave refers to its stave layout by an 8-bit index.
+    static constexpr int MaxStaveLayouts = 256;
+
     CScoreLayout(Score* owner, int staveCount, int staveDistance);
     CScoreLayout(const CScoreLayout&) = delete;
     CScoreLayout& operator=(const CScoreLayout&) = delete;
@@ -49,14 +52,25 @@ public:
     bool SingleFlag(int mode) const;
     void UpdateSingleFlag(int mode);
     void CalcNameWidths();
+    // Maps a bracket's stave-layout range to positions among the shown
+    // stave layouts; false when it covers none.
+    bool MapBracketToVisible(int& from, int& to) const;
 
     // Music font.
+    // Measures the 256 glyph boxes of the style's music font at pixel size 1024.
     void UpdateGlyphBoxes();
-    int AccidentalWidth(int kind, bool rightEdge) const;
+    // Width of an accidental (-4 none to 3 triple sharp) in 1/32 staff space.
+    int AccidentalWidth(int accidental, bool rightEdge) const;
+    // The music-font block of the layout's style element.
+    int WriteStyleFont(XmlNode styleNode) const;
+    int ReadStyleFont(XmlNode styleNode);
 
     // File forms.
+    // The layout element: read whole, or in template mode only the staves,
+    // brackets, instrument names and distances.
     int ReadMVNX(XmlNode layout, bool templateMode);
     int WriteMVNX(XmlNode parent, int position) const;
+    int ReadAutoPlacement(XmlNode autoPlacement);
     void Serialize(StreamArchive& ar);
     bool HasPreferredChannels() const;
     int WriteChannelSection(StreamArchive& ar) const;
@@ -110,4 +124,18 @@ public:
     Score* score = nullptr;              // not owned
     bool multiPartByAbbrev = true;
     bool multiPartByName = true;
+
+private:
+    // The five bracket-suppression flags and the breath-mark settings back to their defaults.
+    void resetBracketFlags();
+    void resetBreathMark();
+    void readPages(XmlNode pages, bool first);
+    void readDistances(XmlNode distances, bool templateMode);
+    void readStyle(XmlNode styleNode);
+    int readStaves(XmlNode staves, bool templateMode);
+    void readBrackets(XmlNode brackets);
+
+    // Calls f(Stave*) for every stave of every system of the score.
+    template <typename F>
+    void forEachStave(F f) const;
 };

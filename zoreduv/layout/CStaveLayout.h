@@ -26,7 +26,9 @@ public:
     void UpdateLineRange();
     void MakeSingleLine();
     bool HasSuppressedVoices() const;
-    QString VisibleVoicesName() const;
+    // The text without the parts (lines, else slash-separated parts) of the
+    // suppressed voices; a text of one part never changes.
+    std::wstring VisibleVoicesName(const std::wstring& text) const;
     int ReadMVNX(XmlNode staffLayout, CScoreLayout* scoreLayout);
     int WriteMVNX(XmlNode parent, XmlNode staves) const;
     void Serialize(StreamArchive& ar);
@@ -61,4 +63,8 @@ public:
     bool suppressSingle = false;
     bool voiceSuppressed[NVoiceSlots] = {false, false, false, false, false, false};
     int keyNameMode = 0;              // 1: key names are shown
+
+private:
+    // The entry and output maps of the first sound element.
+    void readMaps(XmlNode sound);
 };

@@ -2,6 +2,8 @@
 
 #include "zoreduv_global.h"
 
+#include <QVariantMap>
+
 class FontTable;
 class QFont;
 class ScoreFont;
@@ -9,7 +11,9 @@ class StreamArchive;
 class TLogFont;
 class XmlNode;
 
-// Handle of a font descriptor registered in the library's font table.
+// Value handle of a font descriptor registered in a font table (the
+// library's when none is given). While a handle lives, its table holds an
+// entry with its key whose use count counts it.
 class ZOREDUV_EXPORT FontRef
 {
 public:
@@ -18,18 +22,33 @@ public:
     FontRef& operator=(const FontRef& other);
     ~FontRef();
 
+    // Registers `descriptor` in place of the current one (nothing when equal).
     void Set(const TLogFont& descriptor);
     const TLogFont& LogFont() const;
     int Color() const;
+    // codePageFromCharset of the descriptor's character set.
     int CodePage(int fallback) const;
+    // Pixel size in scene units (1/100 mm).
     QFont ToQFont() const;
+    // Point size, the colour and the entry's use count.
     ScoreFont ToScoreFont() const;
     void SetScoreFont(const ScoreFont& font);
 
+    // The font element ("font") of the score XML.
     int ReadMVNX(XmlNode font);
     int WriteMVNX(XmlNode parent) const;
+    // One font reference of the legacy archive, in the archive's direction.
     void Serialize(StreamArchive& ar);
+    // The script-dictionary form (keys "face", "height", "width", "weight",
+    // "italic", "underline", "strikeOut", "charSet", "pitchAndFamily",
+    // "color") as plain values; the scripting bridge converts them to and from
+    // its dictionaries. Reading changes only the keys present with a fitting type.
+    QVariantMap WriteDict() const;
+    bool ReadDict(const QVariantMap& dict);
 
     FontTable* table = nullptr;   // not owned
     quint16 key = 0;
+
+private:
+    static FontTable* defaultTable();
 };

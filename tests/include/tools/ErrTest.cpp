@@ -1,10 +1,13 @@
 #include "tools/Err.h"
 
+#include "core/ZoreduvTools.h"
+
 #include "TestSupport.h"
 
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,26 @@ TEST(ErrDeathTest, WorkerEndsProcessWhenGuiThreadIsBlocked)
             worker.join();
         },
         ::testing::ExitedWithCode(1), "Worker::run - Blocked GUI");
+}
+
+TEST(ErrDeathTest, SecondReportOnTheGuiThreadWhileTheBoxIsUpEndsTheProcess)
+{
+    // The second report comes from the event loop of the first box; nobody
+    // closes that box, so only the second report can end the child.
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(50, [] { ERR(QStringLiteral("Second::call - nested")); });
+            ERR(QStringLiteral("First::call - broken"));
+        },
+        ::testing::ExitedWithCode(1), "ERR: \"First::call - broken\"(.|\n)*ERR: \"Second::call - nested\"");
+}
+
+TEST(ErrDeathTest, ScoreLibraryReportWhileTheProgramsBoxIsUpEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(50, [] { Zoreduv_Tools_ERR(QStringLiteral("Library::call - nested")); });
+            ERR(QStringLiteral("Program::call - broken"));
+        },
+        ::testing::ExitedWithCode(1), "ERR: \"Program::call - broken\"(.|\n)*ERR: Library::call - nested");
 }

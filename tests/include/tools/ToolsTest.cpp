@@ -138,6 +138,7 @@ TEST(ToolsInt, GreatestCommonDivisor)
     EXPECT_EQ(greatestCommonDivisor(0, 5), 5);
     EXPECT_EQ(greatestCommonDivisor(5, 0), 5);  // b <= 0: a unchanged
     EXPECT_EQ(greatestCommonDivisor(9, -3), 9); // b <= 0: a unchanged
+    EXPECT_EQ(greatestCommonDivisor(5, -3), 5); // not std::gcd (which gives 1)
 }
 
 TEST(ToolsInt, DivFloorModPosMultiples)

@@ -2,6 +2,42 @@
 
 #include "audio/CAudioFileIO.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex s_audioTestLogMutex;
+QStringList s_audioTestLogLines;
+
+} // namespace
+
+AudioTestLogCapture::AudioTestLogCapture()
+{
+    QMutexLocker locker(&s_audioTestLogMutex);
+    s_audioTestLogLines.clear();
+    m_previous = qInstallMessageHandler(&handler);
+}
+
+AudioTestLogCapture::~AudioTestLogCapture()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList AudioTestLogCapture::warnings() const
+{
+    QMutexLocker locker(&s_audioTestLogMutex);
+    return s_audioTestLogLines;
+}
+
+void AudioTestLogCapture::handler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtWarningMsg)
+        return;
+    QMutexLocker locker(&s_audioTestLogMutex);
+    s_audioTestLogLines << message;
+}
+
 bool AudioReaderTest::read(const QString& path, bool separate, CBackgrWorkProt* prot)
 {
     // Non-null start values show that the reader sets both results.

@@ -4,6 +4,7 @@
 #include "backgrwork/CBackgrWorkProt.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,20 @@ public:
     bool progress(double) override { return m_calls++ < m_allowed; }
     int m_allowed;
     int m_calls = 0;
+};
+
+// Collects the warnings logged while it exists (from any thread).
+class AudioTestLogCapture
+{
+public:
+    AudioTestLogCapture();
+    ~AudioTestLogCapture();
+    // The warnings so far, one per line.
+    QStringList warnings() const;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    QtMessageHandler m_previous;
 };
 
 // Base of the reader tests: reads a file through the dispatcher and keeps the

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace audiotest {
 
@@ -99,6 +100,54 @@ std::vector<int16_t> sine16(int frames, int sampleRate, const std::vector<double
     return out;
 }
 
+std::vector<int16_t> sweep16(int frames, int sampleRate, int channels, double amplitude)
+{
+    std::vector<int16_t> out;
+    out.reserve(size_t(frames) * size_t(channels));
+    const double f0 = 80.0;
+    const double f1 = sampleRate / 3.0;
+    const double length = double(frames) / sampleRate;
+    const double k = std::log(f1 / f0) / length;
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / sampleRate;
+        // Phase of the exponential sweep: 2 pi f0 (e^(k t) - 1) / k.
+        const double sweep = std::sin(2.0 * M_PI * f0 * (std::exp(k * t) - 1.0) / k);
+        const double swell = 0.5 - 0.5 * std::cos(2.0 * M_PI * 4.0 * t);
+        for (int c = 0; c < channels; ++c) {
+            const double tone = swell * std::sin(2.0 * M_PI * 330.0 * (c + 1) * t);
+            out.push_back(int16_t(std::lround(amplitude * 32767.0 * 0.5 * (sweep + tone))));
+        }
+    }
+    return out;
+}
+
+std::vector<float> channelOf(const std::vector<int16_t>& interleaved, int channels, int c)
+{
+    std::vector<float> out;
+    out.reserve(interleaved.size() / size_t(channels));
+    for (size_t i = size_t(c); i < interleaved.size(); i += size_t(channels))
+        out.push_back(interleaved[i] / 32768.0f);
+    return out;
+}
+
+std::vector<float> readFloats(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    std::vector<float> out(size_t(bytes.size()) / 4);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = qFromLittleEndian<float>(bytes.constData() + 4 * i);
+    return out;
+}
+
+double correlationAtLag0(const std::vector<float>& a, const std::vector<float>& b)
+{
+    int lag = 0;
+    return bestCorrelation(a, b, 0, &lag);
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -139,6 +188,23 @@ bool runTool(const QString& program, const QStringList& args)
     if (!p.waitForFinished(60000))
         return false;
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool runTools(const QString& program, const std::vector<QStringList>& argLists)
+{
+    bool ok = true;
+    for (size_t first = 0; first < argLists.size(); first += 4) {
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (size_t i = first; i < qMin(first + 4, argLists.size()); ++i) {
+            running.push_back(std::make_unique<QProcess>());
+            running.back()->setProcessChannelMode(QProcess::MergedChannels);
+            running.back()->start(program, argLists[i]);
+        }
+        for (const auto& p : running) {
+            ok = p->waitForFinished(60000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 && ok;
+        }
+    }
+    return ok;
 }
 
 bool haveTool(const QString& program)

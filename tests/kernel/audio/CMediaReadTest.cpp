@@ -6,6 +6,7 @@
 #include "AudioReaderTest.h"
 #include "AudioTestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -147,19 +148,27 @@ TEST_F(MediaRead, RefusedFilesGiveTheirMessages)
     EXPECT_FALSE(read(quad, false));
     EXPECT_EQ(m_error, failure(quad, ": Ungültiges WAV-Format. Anzahl Kanäle der Datei ist 4, muss aber 1 (Mono) oder 2 (Stereo) sein."));
 
-    const QString garbage = m_dir.filePath("garbage.wma");
-    ASSERT_TRUE(audiotest::writeFile(garbage, QByteArray("\x01\x02 no media here ").repeated(50)));
-    EXPECT_FALSE(read(garbage, true));
-    EXPECT_EQ(m_error, failure(garbage, ": Fehler beim Öffnen."));
-
-    const QString empty = m_dir.filePath("empty.asf");
-    ASSERT_TRUE(audiotest::writeFile(empty, QByteArray()));
-    EXPECT_FALSE(read(empty, true));
-    EXPECT_EQ(m_error, failure(empty, ": Fehler beim Öffnen."));
-
-    const QString missing = m_dir.filePath("missing.wma");
-    EXPECT_FALSE(read(missing, true));
-    EXPECT_EQ(m_error, failure(missing, ": Fehler beim Öffnen."));
+    // Every file that cannot be opened gives the same message; the log
+    // tells why.
+    struct Case { const char* name; QString path; QString logged; };
+    const Case cases[] = {
+        {"garbage", m_dir.filePath("garbage.wma"), "unknown or damaged format"},
+        {"empty", m_dir.filePath("empty.asf"), "the file is empty"},
+        {"missing", m_dir.filePath("missing.wma"), "the file does not exist"},
+        {"folder", m_dir.filePath("folder.wma"), "not a regular file"},
+    };
+    ASSERT_TRUE(audiotest::writeFile(cases[0].path, QByteArray("\x01\x02 no media here ").repeated(50)));
+    ASSERT_TRUE(audiotest::writeFile(cases[1].path, QByteArray()));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.wma"));
+    for (const Case& c : cases) {
+        AudioTestLogCapture log;
+        EXPECT_FALSE(read(c.path, true)) << c.name;
+        EXPECT_EQ(m_error, failure(c.path, ": Fehler beim Öffnen.")) << c.name;
+        ASSERT_EQ(log.warnings().size(), 1) << c.name;
+        EXPECT_TRUE(log.warnings().first().startsWith(
+            QStringLiteral("CMediaRead::read - cannot open '%1': %2").arg(c.path, c.logged)))
+            << log.warnings().first().toStdString();
+    }
 
     // A file cut short still gives what it holds, or a reading error; never a crash.
     const QString wma = encode("tone.wma", 44100, 2, 1.0, {"-c:a", "wmav2"});

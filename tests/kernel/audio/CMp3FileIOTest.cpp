@@ -1,5 +1,6 @@
 #include "audio/CAudioFileIO.h"
 #include "audio/CMp3FileIO.h"
+#include "audio/CMp3StreamInfo.h"
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 #include "lame/QLame.h"
@@ -12,8 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -27,6 +35,17 @@ QByteArray mp3TestId3Tag(int size)
     tag.append(char(size & 0x7f));
     tag.append(QByteArray(size, '\0'));
     return tag;
+}
+
+// The bytes after a leading ID3v2 tag.
+QByteArray mp3TestWithoutId3(const QByteArray& file)
+{
+    if (!file.startsWith("ID3") || file.size() < 10)
+        return file;
+    int size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = (size << 7) | (uchar(file[i]) & 0x7f);
+    return file.mid(10 + size);
 }
 
 class Mp3FileIO : public AudioReaderTest
@@ -84,12 +103,11 @@ TEST_F(Mp3FileIO, DecodesTaggedFileWithinCodecTolerance)
     EXPECT_EQ(m_pool0->sampleRate(), kRate);
     EXPECT_EQ(m_pool1->sampleRate(), kRate);
     EXPECT_EQ(m_pool0->numSamples(), m_pool1->numSamples());
-    // The decoder adds the encoder delay and pads the last frame.
-    EXPECT_GE(m_pool0->numSamples(), kFrames);
-    EXPECT_LE(m_pool0->numSamples(), kFrames + 4 * 1152);
-    int lag0 = 0, lag1 = 0;
-    EXPECT_GT(audiotest::bestCorrelation(channel(0), m_pool0->samples(), 3000, &lag0), 0.99);
-    EXPECT_GT(audiotest::bestCorrelation(channel(1), m_pool1->samples(), 3000, &lag1), 0.99);
+    // The encoder tag states the delay and padding exactly: the pools hold
+    // the source's samples, in time.
+    EXPECT_EQ(m_pool0->numSamples(), kFrames);
+    EXPECT_GT(audiotest::correlationAtLag0(channel(0), m_pool0->samples()), 0.99);
+    EXPECT_GT(audiotest::correlationAtLag0(channel(1), m_pool1->samples()), 0.99);
     const std::vector<float> left = m_pool0->samples();
     const std::vector<float> right = m_pool1->samples();
 
@@ -119,9 +137,157 @@ TEST_F(Mp3FileIO, DecodesTaggedFileWithinCodecTolerance)
     const QString cut = m_dir.filePath("cut.mp3");
     ASSERT_TRUE(audiotest::writeFile(cut, encoded.left(encoded.size() * 3 / 4)));
     ASSERT_TRUE(read(cut, true)) << m_error.toStdString();
-    EXPECT_GT(m_pool0->numSamples(), kFrames / 4);
+    EXPECT_GT(m_pool0->numSamples(), kFrames * 3 / 4 - 2 * 1152);
     EXPECT_LT(m_pool0->numSamples(), left.size());
+    EXPECT_EQ(std::vector<float>(left.begin(), left.begin() + m_pool0->numSamples()), m_pool0->samples());
 }
+
+// Files made by the lame tool at every sample rate, mono and stereo, of
+// several lengths, with and without ID3v2 tag and encoder tag, decoded by us
+// and by ffmpeg. With an encoder tag ffmpeg removes the stated delays and its
+// decoder's delay, as we do; without one it keeps its decoder's delay, which
+// we remove, so there our samples begin kDecoderDelay samples into its output.
+TEST_F(Mp3FileIO, MatchesFfmpegAtAllRatesLengthsAndTags)
+{
+    if (!audiotest::haveTool("lame") || !audiotest::haveTool("ffmpeg"))
+        GTEST_SKIP() << "lame or ffmpeg tool not available";
+    struct Case
+    {
+        QString name;
+        int rate;
+        int channels;
+        bool id3;
+        bool noTag;
+        std::vector<int16_t> source;
+    };
+    const int rates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+    const double lengths[] = {0.3, 0.6, 1.3, 4.0};
+    std::vector<Case> cases;
+    std::vector<QStringList> lameRuns;
+    QStringList ffmpegArgs{"-hide_banner", "-loglevel", "error"};
+    QStringList ffmpegOutputs;
+    for (int r = 0; r < 7; ++r) {
+        for (int channels = 1; channels <= 2; ++channels) {
+            for (int l = 0; l < 4; ++l) {
+                // Every rate and channel count meets all four tag variants.
+                const int variant = (r + channels + l) % 4;
+                Case c{QStringLiteral("s%1-%2-%3-%4").arg(rates[r]).arg(channels).arg(l).arg(variant), rates[r],
+                       channels, (variant & 1) != 0, (variant & 2) != 0,
+                       audiotest::sweep16(int(lengths[l] * rates[r]), rates[r], channels, 0.6)};
+                const QString wav = m_dir.filePath(c.name + ".wav");
+                const QString mp3 = m_dir.filePath(c.name + ".mp3");
+                ASSERT_TRUE(audiotest::writeFile(
+                    wav, audiotest::riffWave({audiotest::fmtChunk(1, channels, c.rate, 16),
+                                              audiotest::dataChunk(audiotest::pcm16(c.source))})));
+                QStringList lameArgs{"--quiet"};
+                if (c.noTag)
+                    lameArgs << "-t";
+                if (c.id3)
+                    lameArgs << "--add-id3v2" << "--tt" << "Sweep";
+                lameRuns.push_back(lameArgs << wav << mp3);
+                ffmpegArgs << "-i" << mp3;
+                ffmpegOutputs << "-map" << QStringLiteral("%1:a").arg(cases.size()) << "-f" << "f32le" << "-acodec"
+                              << "pcm_f32le" << m_dir.filePath(c.name + ".raw");
+                cases.push_back(std::move(c));
+            }
+        }
+    }
+    ASSERT_TRUE(audiotest::runTools("lame", lameRuns));
+    // One ffmpeg run decodes all files (its start-up is the slow part).
+    ASSERT_TRUE(audiotest::runTool("ffmpeg", ffmpegArgs << "-y" << ffmpegOutputs));
+
+    int seen[2][2] = {{0, 0}, {0, 0}}; // [ID3v2][encoder tag]
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString mp3 = m_dir.filePath(c.name + ".mp3");
+        QFile file(mp3);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // At low bitrates the encoder leaves out its tag on its own.
+        const QByteArray head = mp3TestWithoutId3(file.readAll()).left(400);
+        const bool tagged = (head.contains("Info") || head.contains("Xing")) && head.contains("LAME");
+        ASSERT_FALSE(c.noTag && tagged);
+        ++seen[c.id3][tagged];
+
+        ASSERT_TRUE(read(mp3, true)) << m_error.toStdString();
+        EXPECT_EQ(m_pool0->sampleRate(), c.rate);
+        ASSERT_EQ(m_pool1 != nullptr, c.channels == 2);
+        const std::vector<float> ffmpeg = audiotest::readFloats(m_dir.filePath(c.name + ".raw"));
+        const size_t skip = tagged ? 0 : size_t(CMp3StreamInfo::kDecoderDelay) * size_t(c.channels);
+        ASSERT_GT(ffmpeg.size(), skip);
+        for (int k = 0; k < c.channels; ++k) {
+            std::vector<float> theirs;
+            for (size_t i = skip + size_t(k); i < ffmpeg.size(); i += size_t(c.channels))
+                theirs.push_back(ffmpeg[i]);
+            const std::vector<float>& ours = (k == 0 ? m_pool0 : m_pool1)->samples();
+            EXPECT_NEAR(double(ours.size()), double(theirs.size()), 1152.0) << "channel " << k;
+            EXPECT_GE(audiotest::correlationAtLag0(theirs, ours), 0.99) << "channel " << k;
+            // Tagged files are in time with the source itself.
+            if (tagged) {
+                EXPECT_GE(audiotest::correlationAtLag0(audiotest::channelOf(c.source, c.channels, k), ours), 0.8)
+                    << "channel " << k;
+            }
+        }
+    }
+    for (int id3 = 0; id3 < 2; ++id3) {
+        for (int tagged = 0; tagged < 2; ++tagged)
+            EXPECT_GT(seen[id3][tagged], 0) << "ID3v2 " << id3 << ", encoder tag " << tagged;
+    }
+}
+
+TEST_F(Mp3FileIO, RandomBytesAreRefused)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 random(seed);
+        const int size = 2000 + int(random() % 200000);
+        QByteArray bytes(size, '\0');
+        for (char& b : bytes)
+            b = char(random() & 0xff);
+        const QString path = m_dir.filePath(QStringLiteral("random%1.mp3").arg(seed));
+        ASSERT_TRUE(audiotest::writeFile(path, bytes));
+        EXPECT_FALSE(read(path, true)) << "seed " << seed;
+        EXPECT_EQ(m_error, failure(path, ": Fehler beim Dekodieren.")) << "seed " << seed;
+    }
+}
+
+#ifdef Q_OS_UNIX
+// A damaged stretch makes the decoder complain ("bitstream problem",
+// "Can't rewind stream"); none of it reaches the terminal.
+TEST_F(Mp3FileIO, LibraryDiagnosticsStayOffTheTerminal)
+{
+    const QString mp3 = encodeTone();
+    if (mp3.isEmpty())
+        GTEST_SKIP() << "lame tool not available";
+    QFile f(mp3);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    std::mt19937 random(3);
+    for (int i = bytes.size() / 4; i < bytes.size() / 2; i += 7)
+        bytes[i] = char(random() & 0xff);
+    const QString damaged = m_dir.filePath("damaged.mp3");
+    ASSERT_TRUE(audiotest::writeFile(damaged, bytes));
+
+    const QString errPath = m_dir.filePath("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int capture = ::open(errPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(capture, 0);
+    ::dup2(capture, 2);
+    bool ok = false;
+    {
+        AudioTestLogCapture log; // keeps our own debug lines off as well
+        ok = read(damaged, true);
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(capture);
+    EXPECT_TRUE(ok) << m_error.toStdString();
+    QFile err(errPath);
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    EXPECT_EQ(err.readAll(), QByteArray());
+}
+#endif
 
 TEST_F(Mp3FileIO, CancelGivesNoPools)
 {
@@ -148,8 +314,8 @@ TEST_F(Mp3FileIO, BadFilesGiveTheirMessages)
         {"ends in second ID3 header", mp3TestId3Tag(4) + "ID3\x03", ": Fehler beim Lesen von ID3-Tags."},
         {"tag size beyond end", mp3TestId3Tag(0x0fffffff).left(40), ": Fehler beim Lesen von ID3-Tags."},
         {"only a tag", mp3TestId3Tag(20), ": Fehler beim Lesen von ID3-Tags."},
-        {"zeros", QByteArray(20000, '\0'), ": Keine Daten enthalten."},
-        {"text", QByteArray("not an mp3 file at all, just some text").repeated(100), ": Keine Daten enthalten."},
+        {"zeros", QByteArray(20000, '\0'), ": Fehler beim Dekodieren."},
+        {"text", QByteArray("not an mp3 file at all, just some text").repeated(100), ": Fehler beim Dekodieren."},
     };
     for (const Case& c : cases) {
         const QString path = m_dir.filePath("bad.mp3");

@@ -164,9 +164,9 @@ TEST_F(WaveFileIO, RefusedFilesGiveTheirMessages)
          ": Sample-Anzahl ist 0."},
         {"data size negative", audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16), audiotest::dataChunk(samples, 0xFFFFFFF0ll)}),
          ": Sample-Anzahl ist 0."},
-        {"data truncated", audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16), audiotest::dataChunk(samples, 16)}),
+        {"data cut inside the first frame", audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16), Chunk{"data", samples.left(3), 16, false}}),
          ": Kann Daten nicht lesen."},
-        {"data size huge", audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16), audiotest::dataChunk(samples, 0x7FFFFFF0ll)}),
+        {"data size huge, no frame", audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16), audiotest::dataChunk(QByteArray(), 0x7FFFFFF0ll)}),
          ": Kann Daten nicht lesen."},
         {"odd chunk skips past end", audiotest::riffWave({Chunk{"LIST", "abc", 0x7FFFFFFF}, audiotest::fmtChunk(1, 2, 8000, 16), data}),
          ": Fehler beim Suchen des Format-Chunks."},
@@ -180,6 +180,44 @@ TEST_F(WaveFileIO, RefusedFilesGiveTheirMessages)
     const QString missing = m_dir.filePath("missing.wav");
     EXPECT_FALSE(read(missing, false));
     EXPECT_EQ(m_error, failure(missing, ": Die Datei konnte nicht geöffnet werden."));
+}
+
+// An interrupted recording: the data chunk claims more than the file holds.
+// The complete frames before the cut are read, the shortening is logged.
+TEST_F(WaveFileIO, DataCutShortGivesTheFramesBeforeTheCut)
+{
+    const int frames = 120000; // more than two read blocks
+    std::vector<int16_t> source(2 * size_t(frames));
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = int16_t(int(i % 65536) - 32768);
+    const QByteArray bytes = audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16),
+                                                  audiotest::dataChunk(audiotest::pcm16(source))});
+    struct Case { const char* name; int cutFrames; int extraBytes; qint64 declared; };
+    const Case cases[] = {
+        {"cut in the middle, inside a frame", 70001, 3, -1},
+        {"cut after the first frame", 1, 0, -1},
+        {"size field far beyond the file", frames, 0, 0x7FFFFFF0ll},
+    };
+    for (const Case& c : cases) {
+        // Header (44 bytes) plus the frames that remain.
+        QByteArray cut = bytes.left(44 + 4 * c.cutFrames + c.extraBytes);
+        if (c.declared >= 0) {
+            for (int i = 0; i < 4; ++i)
+                cut[40 + i] = char((c.declared >> (8 * i)) & 0xff);
+        }
+        const QString path = write("cut.wav", cut);
+        AudioTestLogCapture log;
+        ASSERT_TRUE(read(path, true)) << c.name << ": " << m_error.toStdString();
+        ASSERT_EQ(m_pool0->numSamples(), c.cutFrames) << c.name;
+        ASSERT_EQ(m_pool1->numSamples(), c.cutFrames) << c.name;
+        for (int i = 0; i < c.cutFrames; ++i) {
+            ASSERT_EQ(m_pool0->samples()[size_t(i)], source[2 * size_t(i)] / 32768.0f) << c.name << " " << i;
+            ASSERT_EQ(m_pool1->samples()[size_t(i)], source[2 * size_t(i) + 1] / 32768.0f) << c.name << " " << i;
+        }
+        ASSERT_EQ(log.warnings().size(), 1) << c.name;
+        EXPECT_TRUE(log.warnings().first().contains(QStringLiteral("shortened to the %1 complete frames").arg(c.cutFrames)))
+            << log.warnings().first().toStdString();
+    }
 }
 
 TEST_F(WaveFileIO, CancelGivesNoPools)

@@ -245,6 +245,50 @@ TEST(MediaFileReader, FailedOpenAndStopWhileDelivering)
     EXPECT_FALSE(rec.has(MediaStatusClosed));
 }
 
+// A failed open reports the same status for every cause; the reader tells
+// which one for the log.
+TEST(MediaFileReader, OpenFailureReasons)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return path;
+    };
+    const QString unreadable = write("unreadable.wma", mediaReaderTestWav(100));
+    QFile::setPermissions(unreadable, QFileDevice::Permissions());
+    // Without the right to read (not enforced for a privileged user).
+    const bool canReadAnyway = QFile(unreadable).open(QIODevice::ReadOnly);
+    struct Case { const char* name; QString path; QString reason; };
+    const Case cases[] = {
+        {"missing", dir.filePath("missing.wma"), "the file does not exist"},
+        {"folder", dir.path(), "not a regular file"},
+        {"empty", write("empty.asf", QByteArray()), "the file is empty"},
+        {"unreadable", unreadable, canReadAnyway ? QString() : QStringLiteral("no permission to read the file")},
+        {"garbage", write("garbage.wma", QByteArray("\x01\x02 no media here ").repeated(50)),
+         "unknown or damaged format ("},
+        {"good", write("good.wav", mediaReaderTestWav(100)), QString()},
+    };
+    for (const Case& c : cases) {
+        if (c.reason.isNull() && QString(c.name) != QLatin1String("good"))
+            continue;
+        MediaReaderRecorder rec;
+        CMediaFileReader* raw = nullptr;
+        ASSERT_EQ(CMediaFileReader::create(&raw), MediaOk);
+        std::unique_ptr<CMediaFileReader> reader(raw);
+        ASSERT_EQ(reader->open(c.path, &rec, nullptr), MediaOk) << c.name;
+        ASSERT_TRUE(rec.waitFor(MediaStatusOpened)) << c.name;
+        EXPECT_EQ(rec.m_results[0] < 0, !c.reason.isEmpty()) << c.name;
+        if (c.reason.isEmpty())
+            EXPECT_TRUE(reader->openFailureReason().isEmpty()) << c.name;
+        else
+            EXPECT_TRUE(reader->openFailureReason().startsWith(c.reason))
+                << c.name << ": " << reader->openFailureReason().toStdString();
+    }
+    QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 namespace {
 
 // Silent MPEG-1 layer III frames at 44100 Hz and 128 kbit/s (417 bytes each,

@@ -48,23 +48,6 @@ std::vector<double> values(const CStepFunction& f)
     return v;
 }
 
-// Reports the modal box on stderr (so the death test can match it) and
-// closes it.
-void reportAndCloseBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        std::fprintf(stderr, "BOX[%s|%d|%s]\n", qPrintable(box->windowTitle()), int(box->icon()),
-                     qPrintable(box->text().replace('\n', ' ')));
-        std::fflush(stderr);
-        box->done(0);
-    });
-    timer->start(20);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,19 +75,19 @@ TEST(ZoreduvToolsDeathTest, ReporterShowsTheWarningBoxOnTheGuiThread)
 {
     EXPECT_EXIT(
         {
-            reportAndCloseBoxes();
+            testsupport::reportAndCloseMessageBoxes();
             Zoreduv_Tools_ERR(QStringLiteral("Probe::run - broken"));
         },
         ::testing::ExitedWithCode(1),
         "BOX\\[Schwerer Fehler\\|2\\|Bei der Ausführung des Programms ist ein Fehler aufgetreten.  "
-        "Probe::run - broken  Das Programm wird beendet.\\]");
+        "Probe::run - broken  Das Programm wird beendet.\\|VezEdaviv_fatalReportBox\\]");
 }
 
 TEST(ZoreduvToolsDeathTest, ReportFromAWorkerThreadShowsTheBoxOnTheGuiThread)
 {
     EXPECT_EXIT(
         {
-            reportAndCloseBoxes();
+            testsupport::reportAndCloseMessageBoxes();
             std::thread worker([] { Zoreduv_Tools_ERR(QStringLiteral("Worker::run - broken")); });
             worker.detach();
             // The GUI thread keeps its event loop running; the box comes to it.

@@ -117,8 +117,8 @@ TEST_F(ZoreduvStyleRegistryTest, BuiltInStylesWithoutOldFile)
         EXPECT_EQ(style.yStemUp[1], c.yStemUp) << c.index;
         EXPECT_EQ(style.Bracket[0], c.bracket0) << c.index;
         EXPECT_EQ(style.NoteSpaces[0], 64) << c.index;
-        // Every built-in font draws through the SMuFL font.
-        EXPECT_TRUE(style.SMuFL) << c.index;
+        // Styles keep the flag of their table: only the Bravura style is SMuFL.
+        EXPECT_EQ(style.SMuFL, c.index == 6) << c.index;
         EXPECT_TRUE(ZoreduvStyleRegistry::isFixedStyle(style)) << c.index;
     }
     EXPECT_FALSE(ZoreduvStyleRegistry::isFixedStyle(ScoreStyleData()));

@@ -1,0 +1,86 @@
+#pragma once
+
+// The synthesised recording and the memory read-outs that the analysis
+// benchmarks share (header only: every .cpp of bench/ is a program of its own).
+
+#include "audio/CWavePool.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace benchrec {
+
+constexpr int kRate = 44100;
+constexpr int kSeconds = 600;
+
+struct Pools
+{
+    std::unique_ptr<CWavePool> left;
+    std::unique_ptr<CWavePool> right;
+};
+
+// Ten minutes of stereo at 44.1 kHz: chords changing every half second,
+// slightly different per channel, plus a little noise: enough structure for
+// the regrouping, the deviations and the tone carpet. Built once.
+inline const Pools& tenMinuteStereo()
+{
+    static Pools pools = [] {
+        Pools p;
+        const int n = kRate * kSeconds;
+        p.left.reset(new CWavePool(n));
+        p.right.reset(new CWavePool(n));
+        p.left->setSampleRate(kRate);
+        p.right->setSampleRate(kRate);
+        float* l = p.left->samples().data();
+        float* r = p.right->samples().data();
+        const double twoPi = 2.0 * 3.141592653589793;
+        const int chord = kRate / 2;
+        double phase[3] = {0.0, 0.0, 0.0};
+        unsigned noise = 12345u;
+        for (int i = 0; i < n; ++i) {
+            const int c = i / chord;
+            const double base = 110.0 * std::pow(2.0, (c * 7 % 24) / 12.0);
+            const double frq[3] = {base, base * 1.25, base * 1.5};
+            double a = 0.0;
+            double b = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                phase[k] += twoPi * frq[k] / kRate;
+                if (phase[k] > twoPi)
+                    phase[k] -= twoPi;
+                const double s = std::sin(phase[k]);
+                a += (0.25 - 0.05 * k) * s;
+                b += (0.15 + 0.05 * k) * s;
+            }
+            noise = noise * 1664525u + 1013904223u;
+            const double white = (double(noise >> 8) / double(1u << 24) - 0.5) * 0.02;
+            l[i] = float(a + white);
+            r[i] = float(b - white);
+        }
+        return p;
+    }();
+    return pools;
+}
+
+// A memory figure of /proc/self/status in MB: "VmHWM:" the peak resident
+// memory since the last reset, "VmRSS:" the current one.
+inline double statusMb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix(key);
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stod(line.substr(prefix.size())) / 1024.0;
+    return 0.0;
+}
+
+// Resets the peak resident memory (VmHWM) to the current one.
+inline void resetPeakRss()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+} // namespace benchrec
