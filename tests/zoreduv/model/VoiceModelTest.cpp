@@ -383,3 +383,52 @@ TEST(StaveModel, VoiceListAndCopy)
     EXPECT_EQ(copy.defaultTime, Meter());
     EXPECT_EQ(copy.layoutIndex, stave->layoutIndex);
 }
+
+#include "document/Score.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
+
+TEST(StavePositions, DistancesHeightsAndSuppressedStaves)
+{
+    Score score;
+    qDeleteAll(score.layout.staveLayouts);
+    score.layout.staveLayouts.clear();
+    score.layout.normalLineDist = 180;
+    score.layout.multiPartByName = true;
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new CStaveLayout(4);
+        l->top = 4;
+        l->bottom = 4;
+        score.layout.staveLayouts.append(l);
+    }
+    std::unique_ptr<System> sys(scoretext::system("c1 ; c1", &score));
+    sys->CalcStavePositions();
+    EXPECT_EQ(sys->staves.at(0)->y, 720);
+    EXPECT_EQ(sys->staves.at(1)->y, 2160);
+    EXPECT_EQ(sys->Height(), 2880);
+    EXPECT_EQ(sys->staves.at(0)->barlineTop, 720 - 2 * 180);
+    EXPECT_EQ(sys->staves.at(0)->barlineBottom, 720 + 2 * 180);
+    EXPECT_EQ(sys->StaveAt(-100), 0);
+    EXPECT_EQ(sys->StaveAt(1500), 1);
+    EXPECT_EQ(sys->HeightInLineDists(), 16);
+    EXPECT_FALSE(sys->HasNegativeTop());
+
+    // A group value on the layout between the two staves (its stave absent) still counts.
+    sys->staves.at(1)->layoutIndex = 2;
+    score.layout.staveLayouts.at(1)->group = 2;
+    sys->CalcStavePositions();
+    EXPECT_EQ(sys->staves.at(0)->bottomDist, 720 + 360);
+    EXPECT_EQ(sys->staves.at(1)->y, 720 + 720 + 360 + 720);
+
+    // Single-part mode with the middle of three staves suppressed.
+    score.layout.staveLayouts.at(1)->group = 0;
+    std::unique_ptr<System> three(scoretext::system("c1 ; c1 ; c1", &score));
+    score.layout.singlePart = true;
+    score.layout.staveLayouts.at(1)->suppressSingle = true;
+    three->CalcStavePositions();
+    EXPECT_EQ(three->staves.at(1)->topDist, 0);
+    EXPECT_EQ(three->staves.at(1)->bottomDist, 0);
+    EXPECT_EQ(three->staves.at(2)->y, 720 + 720 + 720);
+    EXPECT_EQ(three->NStavesVisible(), 2);
+    score.layout.singlePart = false;
+}
