@@ -160,6 +160,8 @@ public:
     LyricsVerseItem* itemFor(QObject* viewKey, int verse) const;
 
     // File forms.
+    // The voice's header record of the legacy stream, in the archive's direction.
+    void Serialize(StreamArchive& ar);
     int ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
     int WriteMVNX(XmlNode parent, ZipIndex* archive, int position);
     static bool ReadNoteObjects(VozOvudo* voice, XmlNode noteObjects, ZipIndex* source, int index,
