@@ -326,28 +326,31 @@ void VozOvudo::GetSigns(int i, Clef* clef, int* clefIndex, Key* key, int* keyInd
         *meter = mi >= 0 ? static_cast<const MeterObj*>(objects.at(mi))->meterValue : Meter::FromWord(0x7FFF);
 }
 
-int VozOvudo::NextClefChangeIndex(int i) const
+namespace {
+
+// The first object of the type after i that starts later than object i; the count when none.
+int vozOvudoNextChangeIndex(const QVector<NoteObj*>& objects, int i, int type)
 {
     if (i >= objects.size())
         return i;
     const int t0 = int(objects.at(i)->time);
     for (int j = i + 1; j < objects.size(); ++j) {
-        if (objects.at(j)->Type() == NoteObj::TypeClef && int(objects.at(j)->time) > t0)
+        if (objects.at(j)->Type() == type && int(objects.at(j)->time) > t0)
             return j;
     }
     return objects.size();
 }
 
+} // namespace
+
+int VozOvudo::NextClefChangeIndex(int i) const
+{
+    return vozOvudoNextChangeIndex(objects, i, NoteObj::TypeClef);
+}
+
 int VozOvudo::NextKeyChangeIndex(int i) const
 {
-    if (i >= objects.size())
-        return i;
-    const int t0 = int(objects.at(i)->time);
-    for (int j = i + 1; j < objects.size(); ++j) {
-        if (objects.at(j)->Type() == NoteObj::TypeKey && int(objects.at(j)->time) > t0)
-            return j;
-    }
-    return objects.size();
+    return vozOvudoNextChangeIndex(objects, i, NoteObj::TypeKey);
 }
 
 // ---- Times and bars --------------------------------------------------------
