@@ -117,7 +117,69 @@ VozOvudo* Stave::RemoveVoice(int i)
 
 int Stave::FindIndex() const
 {
-    return system ? system->staves.indexOf(const_cast<Stave*>(this)) : -1;
+    const int i = system ? system->staves.indexOf(const_cast<Stave*>(this)) : -1;
+    if (i < 0)
+        qWarning("Stave::FindIndex(): Stave not found in System");
+    return i;
+}
+
+namespace {
+
+bool staveVoiceFlagged(const Stave* stave, int v)
+{
+    const CStaveLayout* l = stave->Layout();
+    return l && v >= 0 && v < CStaveLayout::NVoiceSlots && l->voiceSuppressed[v];
+}
+
+} // namespace
+
+int Stave::VoiceNotSuppressedNext(int n) const
+{
+    int i = qMax(n, 0);
+    if (!staveSinglePart(this))
+        return i;
+    while (i < voices.size() && staveVoiceFlagged(this, i))
+        ++i;
+    return i;
+}
+
+int Stave::VoiceNotSuppressedPrev(int n) const
+{
+    int i = qMin(n, voices.size() - 1);
+    if (!staveSinglePart(this))
+        return i;
+    while (i >= 0 && staveVoiceFlagged(this, i))
+        --i;
+    return i;
+}
+
+int Stave::IVoiceAt(int yPos) const
+{
+    if (voices.size() == 1)
+        return 0;
+    const int d = LineDist();
+    const int n = NVoicesVisible();
+    int e = 0;
+    if (n == 2)
+        e = yPos > 0 ? 1 : 0;
+    else if (n == 6)
+        e = (yPos + 3 * d) / d;
+    else
+        e = (yPos + n * d) / (2 * d);
+    const int b = qMax(0, qMin(n - 1, e));
+    if (!staveSinglePart(this))
+        return b;
+    const CStaveLayout* layout = Layout();
+    if (layout && layout->suppressSingle) {
+        qWarning("Stave::IVoiceAt(): Layout()->_suppressSingle is true");
+        return -1;
+    }
+    int seen = 0;
+    for (int v = 0; v < voices.size(); ++v) {
+        if (!staveVoiceFlagged(this, v) && seen++ == b)
+            return v;
+    }
+    return voices.size() - 1;
 }
 
 bool Stave::IsVoiceSuppressed(int v) const

@@ -122,6 +122,30 @@ Stave* System::RemoveStave(int i)
     return staves.takeAt(i);
 }
 
+Stave* System::StaveByLayout(int layoutIndex)
+{
+    for (Stave* s : qAsConst(staves)) {
+        if (s->layoutIndex == layoutIndex)
+            return s;
+    }
+    return nullptr;
+}
+
+const Stave* System::StaveByLayout(int layoutIndex) const
+{
+    return const_cast<System*>(this)->StaveByLayout(layoutIndex);
+}
+
+int System::CorrespondingStave(int i, const System& other) const
+{
+    const int layout = staves.at(i)->layoutIndex;
+    for (int k = 0; k < other.staves.size(); ++k) {
+        if (other.staves.at(k)->layoutIndex == layout)
+            return k;
+    }
+    return qMin(i, other.staves.size() - 1);
+}
+
 int System::NVoices() const
 {
     int n = 0;

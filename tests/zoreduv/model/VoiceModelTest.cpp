@@ -432,3 +432,33 @@ TEST(StavePositions, DistancesHeightsAndSuppressedStaves)
     EXPECT_EQ(three->NStavesVisible(), 2);
     score.layout.singlePart = false;
 }
+
+TEST(StaveModel, VoiceBandsAndSuppressedVoices)
+{
+    Score score;
+    qDeleteAll(score.layout.staveLayouts);
+    score.layout.staveLayouts.clear();
+    score.layout.staveLayouts.append(new CStaveLayout(4));
+    std::unique_ptr<System> sys(scoretext::system("c1 & c1 & c1 & c1", &score));
+    Stave* stave = sys->staves.at(0);
+    std::unique_ptr<System> two(scoretext::system("c1 & c1 ; c1", &score));
+    EXPECT_EQ(two->staves.at(0)->IVoiceAt(0), 0);   // the middle line belongs to the upper voice
+    EXPECT_EQ(two->staves.at(0)->IVoiceAt(1), 1);
+    EXPECT_EQ(two->staves.at(1)->IVoiceAt(5000), 0);
+    EXPECT_EQ(two->CorrespondingStave(1, *sys), 0);
+    EXPECT_EQ(two->StaveByLayout(1), two->staves.at(1));
+    EXPECT_EQ(two->StaveByLayout(7), nullptr);
+
+    score.layout.singlePart = true;
+    score.layout.staveLayouts.at(0)->voiceSuppressed[0] = true;
+    score.layout.staveLayouts.at(0)->voiceSuppressed[2] = true;
+    EXPECT_EQ(stave->VoiceNotSuppressedNext(0), 1);
+    EXPECT_EQ(stave->VoiceNotSuppressedNext(2), 3);
+    EXPECT_EQ(stave->VoiceNotSuppressedPrev(2), 1);
+    EXPECT_EQ(stave->NVoicesVisible(), 2);
+    EXPECT_EQ(stave->IVoiceAt(-10), 1);
+    EXPECT_EQ(stave->IVoiceAt(10), 3);
+    EXPECT_TRUE(stave->IsVoiceSuppressed(0));
+    EXPECT_FALSE(stave->IsVoiceSuppressed(3));
+    score.layout.singlePart = false;
+}
