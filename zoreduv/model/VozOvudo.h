@@ -99,6 +99,12 @@ public:
     void ClearOnlySingle();
     void FillersToRests();
     bool EditFillers(int index, const TTime& duration, const TTime& start);
+    // Rests of kind 0 (plain), 1 (filler) or 2 (onlySingle) for duration from index on, longest values first.
+    bool InsertFillers(int index, const TTime& duration, const TTime& start, int kind, int* nextIndex = nullptr);
+    bool InsertFillersFiller(int index, const TTime& duration, const TTime& start, int* nextIndex = nullptr)
+    {
+        return InsertFillers(index, duration, start, 1, nextIndex);
+    }
     void FillRests(Stave* source, int sourceIndex, int kind, bool copyMeters, bool copyClefs, bool copyKeys,
                    const TTime& until);
     bool PasteObjects(int* index, int positionIndex, VozOvudo* source, int sourceStart, int insertMode);
@@ -154,6 +160,8 @@ public:
     LyricsVerseItem* itemFor(QObject* viewKey, int verse) const;
 
     // File forms.
+    // The voice's header record of the legacy stream, in the archive's direction.
+    void Serialize(StreamArchive& ar);
     int ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
     int WriteMVNX(XmlNode parent, ZipIndex* archive, int position);
     static bool ReadNoteObjects(VozOvudo* voice, XmlNode noteObjects, ZipIndex* source, int index,

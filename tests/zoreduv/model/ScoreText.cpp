@@ -188,3 +188,313 @@ QVector<int> pitchesOf(const NChord& chord)
 }
 
 } // namespace scoretext
+
+#include "model/ImplicitBarline.h"
+#include "model/Stave.h"
+#include "model/System.h"
+
+namespace {
+
+struct ScoreTextCompactState
+{
+    int step = 2;
+    Key key;
+};
+
+// The alteration that the key gives a letter (0 c ... 6 b).
+int scoreTextKeyAlter(const Key& key, int letter)
+{
+    static const int sharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};
+    const int code = int(key.Code());
+    const int n = code - 7;
+    for (int i = 0; i < qAbs(n) && i < 7; ++i) {
+        const int l = n > 0 ? sharpOrder[i] : sharpOrder[6 - i];
+        if (l == letter)
+            return n > 0 ? 1 : -1;
+    }
+    return 0;
+}
+
+// Reads duration number, dots and triplet mark from text at pos.
+bool scoreTextCompactDuration(const QString& text, int& pos, ScoreTextCompactState& st, int& dots, bool& triplet)
+{
+    int start = pos;
+    while (pos < text.size() && text.at(pos).isDigit())
+        ++pos;
+    if (pos > start) {
+        const int n = text.mid(start, pos - start).toInt();
+        static const int values[] = {0, 1, 2, 4, 8, 16, 32, 64, 128};
+        int step = -2;
+        for (int i = 0; i < 9; ++i) {
+            if (values[i] == n)
+                step = i - 1;
+        }
+        if (step < -1)
+            return false;
+        st.step = step;
+    }
+    dots = 0;
+    while (pos < text.size() && text.at(pos) == QLatin1Char('.')) {
+        ++dots;
+        ++pos;
+    }
+    triplet = pos < text.size() && text.at(pos) == QLatin1Char('t');
+    if (triplet)
+        ++pos;
+    return true;
+}
+
+// Reads one pitch (letter, alteration, octave marks) at pos; pitch relative to the tonic.
+bool scoreTextCompactPitch(const QString& text, int& pos, const Key& key, int& pitch, int& alter)
+{
+    static const QString letters = QStringLiteral("cdefgab");
+    const int letter = pos < text.size() ? letters.indexOf(text.at(pos)) : -1;
+    if (letter < 0)
+        return false;
+    ++pos;
+    int absAlter = 0;
+    for (;;) {
+        if (text.midRef(pos, 2) == QLatin1String("is")) {
+            ++absAlter;
+            pos += 2;
+        } else if (text.midRef(pos, 2) == QLatin1String("es")) {
+            --absAlter;
+            pos += 2;
+        } else if (pos < text.size() && text.at(pos) == QLatin1Char('#')) {
+            ++absAlter;
+            ++pos;
+        } else if (pos < text.size() && text.at(pos) == QLatin1Char('b') && pos + 1 <= text.size()
+                   && (pos + 1 == text.size() || !text.at(pos + 1).isLetter())) {
+            --absAlter;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    int octave = 0;
+    while (pos < text.size() && (text.at(pos) == QLatin1Char('\'') || text.at(pos) == QLatin1Char(','))) {
+        octave += text.at(pos) == QLatin1Char('\'') ? 1 : -1;
+        ++pos;
+    }
+    const int tonic = key.DiatonicPitch() % 7;
+    pitch = letter - tonic + 7 * octave;
+    if (letter < tonic)
+        pitch += 7;
+    alter = absAlter - scoreTextKeyAlter(key, letter);
+    return true;
+}
+
+NoteObj* scoreTextCompactObject(const QString& token, ScoreTextCompactState& st)
+{
+    static const QStringList clefs = {"treble", "bass", "alto", "tenor"};
+    if (clefs.contains(token)) {
+        Clef c;
+        c.fromQString(token);
+        return new ClefObj(c);
+    }
+    if (token == QLatin1String("C"))
+        return new MeterObj(Meter(4, 2));
+    if (token == QLatin1String("open"))
+        return new MeterObj(Meter(0, Meter::INFINITE_LOG2));
+    static const QRegularExpression meterForm(QStringLiteral("^(\\d+)/(\\d+)$"));
+    const auto m = meterForm.match(token);
+    if (m.hasMatch())
+        return scoretext::parseObject(QStringLiteral("meter:") + token);
+    if (token == QLatin1String("||"))
+        return new ExplicitBarline(1, ExplicitBarline::RangeStave);
+    if (token == QLatin1String("|."))
+        return new ExplicitBarline(2, ExplicitBarline::RangeStave);
+    if (token == QLatin1String(":|"))
+        return new ExplicitBarline(3, ExplicitBarline::RangeStave);
+    if (token == QLatin1String("|:"))
+        return new ExplicitBarline(4, ExplicitBarline::RangeStave);
+    if (token.startsWith(QLatin1String("key:"))) {
+        auto* k = static_cast<KeyObj*>(scoretext::parseObject(token));
+        st.key = k->keyValue;
+        return k;
+    }
+    const QChar first = token.isEmpty() ? QChar() : token.at(0);
+    int pos = 1;
+    int dots = 0;
+    bool triplet = false;
+    if (first == QLatin1Char('r') || first == QLatin1Char('s')) {
+        if (!scoreTextCompactDuration(token, pos, st, dots, triplet))
+            return nullptr;
+        auto* r = new Rest(st.step, dots);
+        if (triplet)
+            r->SetTuplet(Tuplet(3));
+        if (token.midRef(pos, 1) == QLatin1String("*")) {
+            r->SetNBars(token.mid(pos + 1).toInt());
+            pos = token.size();
+        }
+        if (first == QLatin1Char('s')) {
+            r->SetFiller(true);
+            r->SetInvisible(true);
+        }
+        if (pos != token.size()) {
+            delete r;
+            return nullptr;
+        }
+        return r;
+    }
+    QVector<QPair<int, int>> heads;
+    pos = 0;
+    if (first == QLatin1Char('<')) {
+        const int close = token.indexOf(QLatin1Char('>'));
+        if (close < 0)
+            return nullptr;
+        for (const QString& h : token.mid(1, close - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            int p = 0, hp = 0, a = 0;
+            if (!scoreTextCompactPitch(h, p, st.key, hp, a) || p != h.size())
+                return nullptr;
+            heads.append(qMakePair(hp, a));
+        }
+        pos = close + 1;
+    } else {
+        int hp = 0, a = 0;
+        if (!scoreTextCompactPitch(token, pos, st.key, hp, a))
+            return scoretext::parseObject(token);
+        heads.append(qMakePair(hp, a));
+    }
+    if (heads.isEmpty() || !scoreTextCompactDuration(token, pos, st, dots, triplet) || pos != token.size())
+        return nullptr;
+    auto* c = new NChord(st.step, dots, heads.first().first, heads.first().second, 0);
+    for (int i = 1; i < heads.size(); ++i) {
+        const int h = c->ToggleHead(heads.at(i).first);
+        if (h >= 0)
+            c->heads[h].SetAlter(heads.at(i).second);
+    }
+    if (triplet)
+        c->SetTuplet(Tuplet(3));
+    return c;
+}
+
+// Splits text at a separator character that is not inside a chord's brackets.
+QStringList scoreTextSplit(const QString& text, QChar sep)
+{
+    QStringList parts;
+    int depth = 0;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('<'))
+            ++depth;
+        else if (text.at(i) == QLatin1Char('>'))
+            --depth;
+        else if (depth == 0 && text.at(i) == sep) {
+            parts << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    parts << text.mid(start);
+    return parts;
+}
+
+// Joins "<c e g>4" back into one token after splitting at blanks.
+QStringList scoreTextTokens(const QString& text)
+{
+    QStringList tokens;
+    QString pending;
+    for (const QString& t : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (!pending.isEmpty()) {
+            pending += QLatin1Char(' ') + t;
+            if (t.contains(QLatin1Char('>'))) {
+                tokens << pending;
+                pending.clear();
+            }
+        } else if (t.startsWith(QLatin1Char('<')) && !t.contains(QLatin1Char('>'))) {
+            pending = t;
+        } else {
+            tokens << t;
+        }
+    }
+    if (!pending.isEmpty())
+        tokens << pending;
+    return tokens;
+}
+
+} // namespace
+
+namespace scoretext {
+
+void fillCompact(VozOvudo* voice, const QString& text)
+{
+    ScoreTextCompactState st;
+    st.key = voice->stave ? voice->stave->defaultKey : Key();
+    for (const QString& token : scoreTextTokens(text)) {
+        if (token == QLatin1String("|")) {
+            NoteObj* last = voice->objects.isEmpty() ? nullptr : voice->objects.last();
+            if (!last)
+                continue;
+            NoteObj* tail = last;
+            while (tail->LinkedObj())
+                tail = tail->LinkedObj();
+            tail->SetLinkedObj(new ImplicitBarline(TTime()));
+            continue;
+        }
+        NoteObj* obj = scoreTextCompactObject(token, st);
+        if (!obj) {
+            qWarning("scoretext: unknown token \"%s\"", qPrintable(token));
+            continue;
+        }
+        obj->index = quint16(voice->objects.size());
+        voice->InsertElem(obj, -1);
+    }
+    voice->CalcTimes();
+    // Attached barlines start where the object carrying them ends.
+    for (NoteObj* o : qAsConst(voice->objects)) {
+        for (NoteObj* b = o->LinkedObj(); b; b = b->LinkedObj())
+            b->time = o->time + o->Duration();
+    }
+}
+
+System* system(const QString& text, Score* score)
+{
+    auto* sys = new System(score, System::KindEmpty);
+    const QStringList staves = scoreTextSplit(text, QLatin1Char(';'));
+    for (int s = 0; s < staves.size(); ++s) {
+        auto* stave = new Stave(sys);
+        stave->layoutIndex = quint8(s);
+        sys->InsertStave(s, stave);
+        for (const QString& voiceText : scoreTextSplit(staves.at(s), QLatin1Char('&'))) {
+            auto* voice = new VozOvudo(stave);
+            stave->InsertVoice(-1, voice);
+            fillCompact(voice, voiceText);
+        }
+    }
+    return sys;
+}
+
+QString shape(const VozOvudo& voice)
+{
+    QString out;
+    for (const NoteObj* o : voice.objects) {
+        switch (o->Type()) {
+        case NoteObj::TypeRest:
+            out += o->IsFiller() ? QLatin1Char('f') : QLatin1Char('r');
+            break;
+        case NoteObj::TypeChord:
+            out += QLatin1Char('n');
+            break;
+        case NoteObj::TypeClef:
+            out += QLatin1Char('C');
+            break;
+        case NoteObj::TypeKey:
+            out += QLatin1Char('K');
+            break;
+        case NoteObj::TypeMeter:
+            out += QLatin1Char('M');
+            break;
+        case NoteObj::TypeExplicitBarline:
+            out += QLatin1Char('|');
+            break;
+        default:
+            out += QLatin1Char('?');
+            break;
+        }
+        for (const NoteObj* b = o->LinkedObj(); b; b = b->LinkedObj())
+            out += QLatin1Char('\'');
+    }
+    return out;
+}
+
+} // namespace scoretext

@@ -6,6 +6,8 @@
 class NChord;
 class NoteObj;
 class Rest;
+class Score;
+class System;
 class VozOvudo;
 
 // The text form in which score tests write their music. Tokens are separated
@@ -33,5 +35,34 @@ void fillVoice(VozOvudo* voice, const QString& text);
 
 // The pitches of a chord's heads in order.
 QVector<int> pitchesOf(const NChord& chord);
+
+// The compact form of whole systems, for tests that want to see their music at
+// a glance, for example "4/4 | c4 d8 e8 f2 | r1".
+//   ;              separates staves (top to bottom)
+//   &              separates the voices of one stave
+//   4/4  3/8  C    a meter object ("C" alone is common time, "open" the free meter)
+//   treble bass alto tenor     a clef object
+//   key:8          a key object by code (7 none, 8 one sharp, 6 one flat)
+//   |              an implicit barline attached to the object before it, as the
+//                  formatting places them (so bar counts work without formatting)
+//   ||  |.  |:  :|  an explicit double, end, repeat-begin, repeat-end barline
+//   c d e f g a b  a note: pitch letter, then "is"/"es" (or "#"/"b"), then "'" or ","
+//                  for each octave up or down; pitch 0 is the key's tonic, so in
+//                  C major "c" is pitch 0, "d" 1, "c'" 7, "b," -1
+//   <c e g>4       a chord
+//   r4  s4         a rest, a filler rest (filler and invisible)
+//   r1*3           a rest of three bars
+// A duration follows the pitch: 0 breve, 1 whole, 2, 4, 8, 16, 32, 64, 128, then
+// dots, then "t" for a triplet ("c8t"); without a number the previous one holds
+// (a quarter at the start). Unknown tokens fall back to the token form above
+// (clef:treble, meter:3/4, q:0,2 ...).
+// Every voice gets its times computed (VozOvudo::CalcTimes); nothing else runs.
+System* system(const QString& text, Score* score = nullptr);
+// One voice in the compact form, appended to voice (times computed).
+void fillCompact(VozOvudo* voice, const QString& text);
+// The object types of a voice as one string for quick comparison:
+// r rest, f filler rest, n chord, C clef, K key, M meter, | explicit barline,
+// with "'" after an object that carries implicit barlines (one per barline).
+QString shape(const VozOvudo& voice);
 
 } // namespace scoretext

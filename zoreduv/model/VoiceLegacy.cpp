@@ -1,0 +1,149 @@
+// The legacy stream records of a stave and of a voice header, and the voice's
+// object list of that stream.
+#include "model/Stave.h"
+#include "model/VozOvudo.h"
+
+#include "core/StreamArchive.h"
+#include "document/Score.h"
+#include "fileformat/ArchivePrimitives.h"
+#include "fileformat/XmlValues.h"
+#include "layout/CScoreLayout.h"
+#include "model/NoteObj.h"
+#include "model/NoteObjLegacy.h"
+#include "model/System.h"
+
+namespace {
+
+// Reads an extension block (count and bytes) and drops it; writes an empty one.
+void voiceLegacyExtension(StreamArchive& ar)
+{
+    quint32 n = 0;
+    if (ar.isStoring()) {
+        archiveWriteCompactUInt(n, ar);
+        return;
+    }
+    archiveReadCompactUInt(n, ar);
+    if (!ar.plausibleCount(n))
+        n = quint32(qMax<qint64>(0, ar.bytesLeft()));
+    for (quint32 i = 0; i < n; ++i) {
+        quint8 skip = 0;
+        archiveReadByte(skip, ar);
+    }
+}
+
+} // namespace
+
+void VozOvudo::Serialize(StreamArchive& ar)
+{
+    const int revision = LegacyNoteRecords::revision();
+    quint8 marker = 'C';
+    archiveByte(marker, ar);
+    quint8 first = quint8(firstLine);
+    archiveByte(first, ar);
+    quint8 dist = quint8(lineDist);
+    archiveByte(dist, ar);
+    if (fonts.isEmpty())
+        fonts.resize(1);
+    fonts[0].Serialize(ar);
+    qint8 stem = stemDir;
+    archiveByte(stem, ar);
+    if (revision >= 2)
+        voiceLegacyExtension(ar);
+    if (ar.isStoring()) {
+        if (revision < 3 && fonts.size() > 1)
+            addLostFeature(fonts.size() - 1);
+        // The record holds no lyric placement.
+        addLostFeature(int(placement != 1) + int(yPlacement != 0) + int(centerY));
+        return;
+    }
+    firstLine = qint8(first);
+    lineDist = qint8(dist);
+    stemDir = stem;
+    placement = 1;
+    yPlacement = 0;
+    centerY = false;
+}
+
+int VozOvudo::ReadLegacyObjects(VozOvudo* voice, StreamArchive& ar, int start)
+{
+    quint32 count = 0;
+    archiveReadCompactUInt(count, ar);
+    // Every object takes at least its type byte.
+    if (!ar.plausibleCount(count))
+        count = quint32(qMax<qint64>(0, ar.bytesLeft()));
+    int index = start;
+    for (quint32 i = 0; i < count && ar.bytesLeft() > 0; ++i) {
+        quint8 type = 0xFF;
+        archiveReadByte(type, ar);
+        NoteObj* obj = NoteObj::CreateByType(type);
+        if (!obj)
+            continue;
+        voice->InsertElem(obj, index);
+        obj->Serialize(ar);
+        ++index;
+    }
+    return index - start;
+}
+
+void Stave::Serialize(StreamArchive& ar)
+{
+    quint8 marker = 'V';
+    archiveByte(marker, ar);
+    if (ar.isStoring()) {
+        quint8 num = quint8(defaultTime.Numerator() & 0xFF);
+        quint8 den = defaultTime.IsInfinite() ? 0 : quint8(defaultTime.Log2Denom() + 1);
+        archiveWriteByte(num, ar);
+        archiveWriteByte(den, ar);
+    } else {
+        quint8 num = 0;
+        quint8 den = 0;
+        archiveReadByte(num, ar);
+        archiveReadByte(den, ar);
+        defaultTime = den == 0 ? Meter(0, Meter::INFINITE_LOG2) : Meter(num, quint8((den & 0x7F) - 1));
+    }
+    archiveByte(layoutIndex, ar);
+    if (!ar.isStoring()) {
+        const Score* score = system ? system->score : nullptr;
+        const int n = score ? score->layout.NStaveLayouts() : 0;
+        if (n > 0 && layoutIndex >= n)
+            layoutIndex = quint8(n - 1);
+    }
+    archiveCompactInt(extraDistTop, ar);
+    archiveCompactInt(extraDistBottom, ar);
+    archiveColor(lineColor, ar);
+    if (LegacyNoteRecords::revision() >= 2)
+        voiceLegacyExtension(ar);
+    if (ar.isStoring()) {
+        qint32 n = voices.size();
+        archiveWriteCompactInt(n, ar);
+        for (VozOvudo* v : qAsConst(voices)) {
+            v->Serialize(ar);
+            // Implicit barlines hang off their objects and are never stored.
+            quint32 count = quint32(v->objects.size());
+            archiveWriteCompactUInt(count, ar);
+            for (NoteObj* o : qAsConst(v->objects)) {
+                quint8 type = quint8(o->Type());
+                archiveWriteByte(type, ar);
+                o->Serialize(ar);
+            }
+        }
+        return;
+    }
+    quint32 n = 0;
+    archiveReadCompactUInt(n, ar);
+    // A voice header takes at least five bytes; a larger count is damage.
+    if (!ar.plausibleCount(n, 5))
+        n = quint32(qMax<qint64>(0, ar.bytesLeft() / 5));
+    qDeleteAll(voices);
+    voices.clear();
+    for (quint32 i = 0; i < n; ++i) {
+        auto* v = new VozOvudo(this);
+        voices.append(v);
+        v->Serialize(ar);
+        VozOvudo::ReadLegacyObjects(v, ar, 0);
+        if (ar.bytesLeft() <= 0)
+            break;
+    }
+    if (activeVoice >= voices.size())
+        activeVoice = qMax(0, voices.size() - 1);
+}
