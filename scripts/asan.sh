@@ -34,4 +34,19 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cd "$build/bin"
-./test_zoreduv "$@"
+# Each test suite runs in a process of its own, as in the normal test run
+# (where every test has its own process): the library registers and removes
+# its application fonts with each facade, and Qt's font caches carry state
+# from one suite's library into the next.
+suites=$(./test_zoreduv --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//')
+failed=0
+for suite in $suites; do
+    if ! ./test_zoreduv --gtest_filter="$suite.*" "$@" > "$build/asan-$suite.log" 2>&1; then
+        echo "FAILED: $suite (log: $build/asan-$suite.log)"
+        tail -n 40 "$build/asan-$suite.log"
+        failed=$((failed + 1))
+    fi
+done
+count=$(echo "$suites" | wc -w)
+echo "$((count - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
