@@ -153,19 +153,11 @@ BENCHMARK(BM_BeatTrackingFiveMinutesPop)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchrec::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    const std::map<int, double>& seconds = beatTrackBenchSeconds();
-    const auto one = seconds.find(1);
-    if (one != seconds.end() && one->second > 0.0) {
-        std::printf("\nBeat tracking of %d s at %.2f s ticks, speed-up over 1 core:\n", kBeatTrackBenchSeconds,
-                    kBeatTrackBenchTick);
-        for (const auto& entry : seconds)
-            std::printf("  %2d cores: %7.2f s  %5.2fx\n", entry.first, entry.second, one->second / entry.second);
-    }
+    char title[128];
+    std::snprintf(title, sizeof title, "Beat tracking of %d s at %.2f s ticks, speed-up over 1 core:",
+                  kBeatTrackBenchSeconds, kBeatTrackBenchTick);
+    benchrec::printSpeedUps(title, beatTrackBenchSeconds());
     return 0;
 }

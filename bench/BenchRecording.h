@@ -5,8 +5,12 @@
 
 #include "audio/CWavePool.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -81,6 +85,29 @@ inline void resetPeakRss()
 {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
+}
+
+// Runs the registered benchmarks; false when the arguments were not understood.
+inline bool runBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
+// Prints each core count's time and its speed-up over one core (nothing
+// without a one-core run). `title` ends with a colon.
+inline void printSpeedUps(const std::string& title, const std::map<int, double>& seconds)
+{
+    const auto one = seconds.find(1);
+    if (one == seconds.end() || one->second <= 0.0)
+        return;
+    std::printf("\n%s\n", title.c_str());
+    for (const auto& entry : seconds)
+        std::printf("  %2d cores: %7.2f s  %5.2fx\n", entry.first, entry.second, one->second / entry.second);
 }
 
 } // namespace benchrec

@@ -99,19 +99,8 @@ BENCHMARK(BM_SpectrumOfTenMinutesStereo)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchrec::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    const std::map<int, double>& seconds = spectrumBenchSeconds();
-    const auto one = seconds.find(1);
-    if (one != seconds.end() && one->second > 0.0) {
-        std::printf("\nSpectrum of %d s stereo at %d Hz, speed-up over 1 core:\n", kSpectrumBenchSeconds,
-                    kSpectrumBenchRate);
-        for (const auto& entry : seconds)
-            std::printf("  %2d cores: %7.2f s  %5.2fx\n", entry.first, entry.second, one->second / entry.second);
-    }
+    benchrec::printSpeedUps(std::string("Spectrum of ") + std::to_string(kSpectrumBenchSeconds) + " s stereo at " + std::to_string(kSpectrumBenchRate) + " Hz, speed-up over 1 core:", spectrumBenchSeconds());
     return 0;
 }

@@ -149,11 +149,8 @@ BENCHMARK(BM_ToneCarpetOfTenMinutesStereo)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchrec::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     const std::map<int, ToneCarpetBenchRun>& runs = toneCarpetBenchRuns();
     const auto one = runs.find(1);
