@@ -3,6 +3,8 @@
 #include "export/MidiExportSettings.h"
 #include "export/RecogExportSettings.h"
 
+#include "QStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

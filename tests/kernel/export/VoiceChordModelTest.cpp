@@ -5,6 +5,8 @@
 #include "model/ScoreChord.h"
 #include "recog/BeatTable.h"
 
+#include "QStringPrint.h"
+
 #include <gtest/gtest.h>
 
 namespace {
