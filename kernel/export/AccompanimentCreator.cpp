@@ -11,11 +11,6 @@ namespace {
 
 const CFraction AccompanimentCreator_zero(0, 1);
 
-int AccompanimentCreator_pitchClass(int p)
-{
-    return ((p % 12) + 12) % 12;
-}
-
 // The index of the chord tone that comes first at or above pitch class pc
 // (tones below it count 12 higher; the first of equal ones wins).
 int AccompanimentCreator_firstAtOrAbove(const std::vector<int>& tones, int pc)
@@ -23,7 +18,7 @@ int AccompanimentCreator_firstAtOrAbove(const std::vector<int>& tones, int pc)
     int best = 0;
     int bestDist = 13;
     for (size_t k = 0; k < tones.size(); ++k) {
-        const int dist = AccompanimentCreator_pitchClass(tones[k] - pc);
+        const int dist = pitchClass(tones[k] - pc);
         if (dist < bestDist) {
             bestDist = dist;
             best = int(k);
@@ -50,7 +45,7 @@ void AccompanimentCreator::chordPitches(const CChord& chord, int numbering, int 
     int previous = lowPitch;
     int k = 0;
     if (numbering == AccompPattern::Bass) {
-        previous = wrapPitchToRange(AccompanimentCreator_pitchClass(chord.bass), lowPitch, 127);
+        previous = wrapPitchToRange(pitchClass(chord.bass), lowPitch, 127);
         pitches[0] = previous;
         count = 1;
         k = AccompanimentCreator_firstAtOrAbove(tones, chord.bass + 1);
@@ -60,7 +55,7 @@ void AccompanimentCreator::chordPitches(const CChord& chord, int numbering, int 
     int bound = count > 0 ? previous + 1 : lowPitch;
     int skipped = 0;
     while (count < 9) {
-        const int candidate = wrapPitchToRange(AccompanimentCreator_pitchClass(tones[size_t(k)]), bound, 127);
+        const int candidate = wrapPitchToRange(pitchClass(tones[size_t(k)]), bound, 127);
         // Skipping every tone of the chord in a row would never end: the last
         // one is then taken.
         if (niceBass && count > 0 && candidate < 48 && candidate - previous <= 4 && skipped + 1 < n) {

@@ -3,24 +3,20 @@
 #include "document/RecogHarmonies.h"
 #include "document/RecogResult.h"
 #include "export/AccompanimentCreator.h"
+#include "export/VoiceChordModel.h"
 #include "export/VoiceAccForMelParams.h"
 #include "music/CChord.h"
+#include "music/PitchBasics.h"
 #include "recog/BeatTable.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
-
-int AccompanimentForMelCreator_pitchClass(int p)
-{
-    return ((p % 12) + 12) % 12;
-}
 
 // The highest pitch of pitch class pc that is at most limit.
 int AccompanimentForMelCreator_highestAtMost(int pc, int limit)
 {
-    return limit - AccompanimentForMelCreator_pitchClass(limit - pc);
+    return limit - pitchClass(limit - pc);
 }
 
 // The chord tone whose pitch class lies closest below pc (tones at or above
@@ -30,7 +26,7 @@ int AccompanimentForMelCreator_closestBelow(const std::vector<int>& tones, int p
     int best = 0;
     int bestDist = 13;
     for (size_t k = 0; k < tones.size(); ++k) {
-        int dist = AccompanimentForMelCreator_pitchClass(pc - tones[k]);
+        int dist = pitchClass(pc - tones[k]);
         if (dist == 0)
             dist = 12;
         if (dist < bestDist) {
@@ -54,15 +50,7 @@ void AccompanimentForMelCreator::create(int lowPitch, int highPitch, const Voice
         melodyVoice >= result->tones.size())
         return;
     const QVector<RecogTone>& melody = result->tones.at(melodyVoice);
-    const QVector<int>* byRhythm =
-        melodyVoice < result->orderByRhythm.size() ? &result->orderByRhythm.at(melodyVoice) : nullptr;
-    m_order.resize(size_t(melody.size()));
-    if (byRhythm && byRhythm->size() == melody.size())
-        std::copy(byRhythm->begin(), byRhythm->end(), m_order.begin());
-    else
-        std::iota(m_order.begin(), m_order.end(), 0);
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [&melody](int a, int b) { return melody.at(a).quantBegin < melody.at(b).quantBegin; });
+    scoreOrderOfVoice(*result, melodyVoice, m_order);
 
     const TimeSlotTable& slotTable = harmonies->timeSlots;
     const int keyFifths = result->key.fifths;
@@ -106,7 +94,7 @@ void AccompanimentForMelCreator::create(int lowPitch, int highPitch, const Voice
         if (m_chordTones.empty())
             continue;
         const int n = int(m_chordTones.size());
-        int k = AccompanimentForMelCreator_closestBelow(m_chordTones, AccompanimentForMelCreator_pitchClass(lowest));
+        int k = AccompanimentForMelCreator_closestBelow(m_chordTones, pitchClass(lowest));
         int h = AccompanimentForMelCreator_highestAtMost(m_chordTones[size_t(k)], lowest - 1);
         if (h < lowPitch)
             continue;

@@ -16,21 +16,6 @@ namespace {
 
 const CFraction VoiceChordModel_zero(0, 1);
 
-// The tone indices of a voice in notation order: by score begin, ties in the
-// order of the result's rhythm index (storage order when that index is not
-// built for the voice).
-void VoiceChordModel_notationOrder(const QVector<RecogTone>& tones, const QVector<int>* byRhythm,
-                                   std::vector<int>& order)
-{
-    order.resize(size_t(tones.size()));
-    if (byRhythm && byRhythm->size() == tones.size())
-        std::copy(byRhythm->begin(), byRhythm->end(), order.begin());
-    else
-        std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&tones](int a, int b) { return tones.at(a).quantBegin < tones.at(b).quantBegin; });
-}
-
 void VoiceChordModel_appendTimes(const std::vector<ChordGroup>& chords, size_t from, QVector<CFraction>& times)
 {
     CFraction t = times.isEmpty() ? VoiceChordModel_zero : times.last();
@@ -164,8 +149,7 @@ void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const Voi
     const SpellingPrefs prefs;
     for (int v = 0; v < n; ++v) {
         const QVector<RecogTone>& tones = result.tones.at(v);
-        VoiceChordModel_notationOrder(tones, v < result.orderByRhythm.size() ? &result.orderByRhythm.at(v) : nullptr,
-                                      order);
+        scoreOrderOfVoice(result, v, order);
         begins.clear();
         ends.clear();
         pitches.clear();
@@ -252,4 +236,17 @@ QString voiceChordsText(const std::vector<ChordGroup>& chords, const CMusicTime&
             text += QStringLiteral(" |");
     }
     return text;
+}
+
+void scoreOrderOfVoice(const RecogResult& result, int voice, std::vector<int>& order)
+{
+    const QVector<RecogTone>& tones = result.tones.at(voice);
+    order.resize(size_t(tones.size()));
+    const QVector<int>* byRhythm = voice < result.orderByRhythm.size() ? &result.orderByRhythm.at(voice) : nullptr;
+    if (byRhythm && byRhythm->size() == tones.size())
+        std::copy(byRhythm->begin(), byRhythm->end(), order.begin());
+    else
+        std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&tones](int a, int b) { return tones.at(a).quantBegin < tones.at(b).quantBegin; });
 }

@@ -79,6 +79,11 @@ public:
 void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const VoiceTable& voices,
                        const RecogResult& result, const RecogHarmonies& harmonies);
 
+// The tone indices of a voice of the result in score order: by score begin
+// (quantBegin), equal begins in the order of the result's rhythm index
+// (storage order when that index is not built for the voice).
+void scoreOrderOfVoice(const RecogResult& result, int voice, std::vector<int>& order);
+
 // A readable one-line form of a voice's chords for tests and debug output,
 // for example "r/4 | C4/4~ C4/8 E4+G4/8": "r" for a rest, else the notes
 // (letter, "#"/"b" per semitone of alteration, octave with C4 the C of MIDI

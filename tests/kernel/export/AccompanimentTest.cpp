@@ -146,16 +146,33 @@ TEST(AccompPattern, Catalogue)
         int type;
         const char* name;
         const char* text;
-    } samples[] = {
+    } catalogue[] = {
         { 0, "Akkorde", "D=2/1,1234" },
+        { 1, "Akkorde (1/4)", "D=1/4,1234" },
+        { 2, "Akkorde (1/8)", "D=1/8,1234" },
+        { 3, "Akkorde (1/16)", "D=1/16,1234" },
+        { 4, "Akkorde (mit Basston)", "NUM=BASS,D=2/1,1234" },
+        { 5, "Akkorde (1/4, mit Basston)", "NUM=BASS,D=1/4,1234" },
+        { 6, "Akkorde (1/8, mit Basston)", "NUM=BASS,D=1/8,1234" },
+        { 7, "Akkorde (1/16, mit Basston)", "NUM=BASS,D=1/16,1234" },
         { 8, "Fächer (1/4)", "D=1/4,1,2,3,4,3,2" },
+        { 9, "Fächer (1/8)", "D=1/8,1,2,3,4,3,2" },
+        { 10, "Fächer (1/16)", "D=1/16,1,2,3,4,3,2,1,2" },
+        { 11, "Fächer (1/4, mit Basston)", "NUM=BASS,D=1/4,1,2,3,4,3,2" },
         { 12, "Fächer (1/8, mit Basston)", "NUM=BASS,D=1/8,1,2,3,4,3,2" },
+        { 13, "Fächer (1/16, mit Basston)", "NUM=BASS,D=1/16,1,2,3,4,3,2,1,2" },
+        { 14, "Pop 1", "NUM=MIN,D=1/4,123,D=1/8,123,123" },
+        { 15, "Pop 2", "NUM=MIN,D=1/8,1,2,123,1" },
+        { 16, "Pop 3", "NUM=MIN,D=1/8,1,123,D=1/16,1,2,3,2" },
         { 17, "Rock 1", "NUM=MIN,D=1/8,123,D=1/16,1,2,D=1/8,123,1,D=1/16,123,123,d=1/8,1,123,1" },
+        { 18, "Rock 2", "NUM=MIN,D=1/8,123,D=1/16,1,2,1,2,123,123,1,2,1,2,D=1/8,123,D=1/16,1,2" },
+        { 19, "Tango", "NUM=MIN,D=1/4,1,123,1,D=1/8,123,123" },
         { 20, "Walzer", "NUM=MIN,D=1/4,-,123,123,123" },
+        { 21, "Nachschlagend", "NUM=MIN,D=1/8,-,123" },
         { 22, "Grundtöne", "D=2/1,1" },
         { 23, "Basstöne", "NUM=BASS,D=2/1,1" },
     };
-    for (const auto& s : samples) {
+    for (const auto& s : catalogue) {
         QString text;
         accompPatternText(s.type, text);
         EXPECT_EQ(text, QString::fromUtf8(s.text));
