@@ -54,8 +54,8 @@ void AccompanimentForMelCreator::create(int lowPitch, int highPitch, const Voice
 
     const TimeSlotTable& slotTable = harmonies->timeSlots;
     const int keyFifths = result->key.fifths;
-    // A minimum length of 1/0 or less would let no tone through: then every
-    // tone counts as long enough.
+    // An onlyDurMin of 0 or less names no length (1/0 has none): then no tone
+    // is too short.
     const bool lengthTest = params.onlyLongDur && params.onlyDurMin > 0;
     const CFraction minLength(1, std::max(params.onlyDurMin, 1));
     int chordHarmony = -1;
