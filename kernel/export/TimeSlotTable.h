@@ -27,3 +27,32 @@ public:
     QVector<CFraction> times;  // strictly ascending
     QVector<QVector<int>> lists; // parallel to times
 };
+
+// Walks the union of the time points of several slot tables in ascending
+// order. At every point each table's index names the slot holding the
+// current time (-1 before the table's first slot). The tables are not owned
+// and must not change during the walk.
+class TimeMergeIterator
+{
+public:
+    // Starts at the first time point of all tables (time 0 and ended when
+    // there is none).
+    explicit TimeMergeIterator(const QVector<const TimeSlotTable*>& tables);
+
+    // Moves to the next time point; ends when no table has a later one
+    // (time points beyond 2097151 whole notes are never reached).
+    void advance();
+
+    CFraction current() const { return m_current; }
+    bool ended() const { return m_ended; }
+    int index(int table) const { return m_indices.at(table); }
+    // The item list of the table's current slot; empty while its index is
+    // -1.
+    const QVector<int>& list(int table) const;
+
+private:
+    QVector<const TimeSlotTable*> m_tables;
+    CFraction m_current;
+    QVector<int> m_indices;
+    bool m_ended = false;
+};

@@ -1,5 +1,6 @@
 #include "../RecordBytes.h"
 
+#include "document/RecogHarmonies.h"
 #include "export/HarmonyListStorage.h"
 #include "export/RecogAudioSource.h"
 #include "export/TimeSlotTable.h"
@@ -204,4 +205,71 @@ TEST(RecogAudioSource, RoundTripOlderVersionsAndDamage)
     RecogAudioSource kept = old;
     EXPECT_FALSE(load(bytes.left(bytes.size() - 3), [&](CSerializer& s) { kept.serialize(s); }));
     EXPECT_EQ(kept, old);
+}
+
+TEST(HarmonyListStorage, ThreeEntriesRoundTripAndDamage)
+{
+    QVector<RecogHarmony> list(3);
+    list[0].chord = CChord(2, 0, 0);
+    list[0].begin = CFraction(0, 1);
+    list[0].end = CFraction(1, 2);
+    list[1].chord = CChord(9, 9, 4); // A minor seventh over E
+    list[1].begin = CFraction(1, 2);
+    list[1].end = CFraction(5, 4);
+    list[2].chord.invalidate();
+    list[2].begin = CFraction(5, 4);
+    list[2].end = CFraction(7, 3);
+    const QByteArray bytes = store([&](CSerializer& s) { serializeHarmonyList(s, list); });
+    const auto entry = [](int type, int root, int bass, int bn, int bd, int en, int ed) {
+        return u8(1) + i32(1) + i32(type) + i32(root) + i32(bass) + i32(bn) + i32(bd) + i32(en) + i32(ed);
+    };
+    EXPECT_EQ(bytes, i32(3) + entry(2, 0, 0, 0, 1, 1, 2) + entry(9, 9, 4, 1, 2, 5, 4) + entry(-1, -1, -1, 5, 4, 7, 3));
+
+    // Read over a longer and over a shorter list: the same three entries.
+    for (int before : { 1, 5 }) {
+        QVector<RecogHarmony> read(before);
+        EXPECT_TRUE(load(bytes, [&](CSerializer& s) { serializeHarmonyList(s, read); }));
+        EXPECT_EQ(read, list) << before;
+    }
+
+    // A count of 0 empties the list; a count the bytes cannot hold, or a
+    // truncated entry, is refused with nothing half-read kept.
+    QVector<RecogHarmony> read = list;
+    EXPECT_TRUE(load(i32(0), [&](CSerializer& s) { serializeHarmonyList(s, read); }));
+    EXPECT_TRUE(read.isEmpty());
+    read = list;
+    EXPECT_FALSE(load(i32(4) + bytes.mid(4), [&](CSerializer& s) { serializeHarmonyList(s, read); }));
+    EXPECT_TRUE(read.isEmpty());
+    read = list;
+    EXPECT_FALSE(load(bytes.left(bytes.size() - 4), [&](CSerializer& s) { serializeHarmonyList(s, read); }));
+    EXPECT_TRUE(read.isEmpty());
+    // A newer entry version throws.
+    QByteArray newer = bytes;
+    newer[4] = char(2);
+    EXPECT_THROW(load(newer, [&](CSerializer& s) { serializeHarmonyList(s, read); }), WrongVersionException);
+}
+
+TEST(RecogAudioSource, StoredBytesOfTheCurrentVersion)
+{
+    // The record as the project file has always held it: version 1, valid,
+    // file block 2 with the instrument-set record, spectrum block 2.
+    RecogAudioSource source;
+    source.valid = true;
+    source.file.fileName = QStringLiteral("a.wav");
+    source.file.folder = QStringLiteral("/m");
+    source.file.relFolder = QStringLiteral(".");
+    source.file.checksum = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+    source.file.channels = 2;
+    source.file.sampleCount = 1000;
+    source.file.sampleRate = 44100;
+    source.spec.lastSample = 999;
+    const QByteArray instrSet = store([&](CSerializer& s) { source.file.instrSet.serialize(s); });
+    const QByteArray fixture = i32(1) + u8(1) + i32(2) + str(QStringLiteral("a.wav")) + str(QStringLiteral("/m")) +
+                               str(QStringLiteral(".")) + str(QStringLiteral("d41d8cd98f00b204e9800998ecf8427e")) +
+                               i32(2) + i32(1000) + i32(44100) + instrSet + i32(2) + i32(0) + i32(999) + i32(0) +
+                               i32(1) + f64(0.1) + f64(100.0) + f64(10000.0) + i32(0) + i32(0) + i32(5);
+    EXPECT_EQ(store([&](CSerializer& s) { source.serialize(s); }), fixture);
+    RecogAudioSource read;
+    EXPECT_TRUE(load(fixture, [&](CSerializer& s) { read.serialize(s); }));
+    EXPECT_EQ(read, source);
 }
