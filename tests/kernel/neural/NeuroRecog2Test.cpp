@@ -18,7 +18,7 @@
 namespace {
 
 // An ensemble voice that hears instruments 0 and 1.
-EnsRecogValues voice(int lo, int hi, int instrSet = 3, int instrGroup = 0)
+EnsRecogValues neuroRecog2Test_voice(int lo, int hi, int instrSet = 3, int instrGroup = 0)
 {
     return neurotest::voice(lo, hi, instrSet, instrGroup);
 }
@@ -130,15 +130,15 @@ TEST_F(NeuroRecog2Test, CandidateLists)
         std::vector<int> later;   // begin in segment 1, sound on in segment 2
         std::vector<Lists> expected; // the candidates of segment 2 (segment 0 without `later`)
     };
-    EnsRecogValues chordVoice = voice(48, 72);
+    EnsRecogValues chordVoice = neuroRecog2Test_voice(48, 72);
     chordVoice.chords = true;
     const Case cases[] = {
-        {"empty segment", {voice(48, 72)}, {}, {}, {{{}}}},
-        {"one voice over 60 and 64", {voice(48, 72)}, {60, 64}, {}, {{{}}, {{60}}, {{64}}}},
+        {"empty segment", {neuroRecog2Test_voice(48, 72)}, {}, {}, {{{}}}},
+        {"one voice over 60 and 64", {neuroRecog2Test_voice(48, 72)}, {60, 64}, {}, {{{}}, {{60}}, {{64}}}},
         {"with chords", {chordVoice}, {60, 64}, {}, {{{}}, {{60}}, {{64}}, {{64, 60}}}},
         {"chords of different onsets", {chordVoice}, {60}, {64}, {{{}}, {{60}}, {{64}}}},
-        {"two voices over one pitch", {voice(48, 66), voice(54, 72)}, {60}, {}, {{{}, {}}, {{}, {60}}, {{60}, {}}}},
-        {"ranges limit the voices", {voice(48, 59), voice(60, 72)}, {55, 65}, {}, {{{}}, {{65}}}},
+        {"two voices over one pitch", {neuroRecog2Test_voice(48, 66), neuroRecog2Test_voice(54, 72)}, {60}, {}, {{{}, {}}, {{}, {60}}, {{60}, {}}}},
+        {"ranges limit the voices", {neuroRecog2Test_voice(48, 59), neuroRecog2Test_voice(60, 72)}, {55, 65}, {}, {{{}}, {{65}}}},
     };
     for (const Case& c : cases) {
         NeuroRecog2Test_Segments seg({10, 10, 10});
@@ -157,7 +157,7 @@ TEST_F(NeuroRecog2Test, EmptySegmentAddsNothing)
     NeuroRecog2Test_Segments seg({10, 10, 10});
     seg.tone(60, 0, 1);
     ClusterCtx ctx;
-    prepare(ctx, seg, {voice(48, 72)});
+    prepare(ctx, seg, {neuroRecog2Test_voice(48, 72)});
     ClusterSegment s[3];
     for (int t = 0; t < 3; ++t) {
         ctx.enumerate(t, s[t]);
@@ -178,7 +178,7 @@ TEST_F(NeuroRecog2Test, NoEntryInTheMiddleOfATone)
     seg.tone(64, 0, 1);
     seg.soundsOn(67, 1, 1);
     ClusterCtx ctx;
-    prepare(ctx, seg, {voice(48, 72)});
+    prepare(ctx, seg, {neuroRecog2Test_voice(48, 72)});
     ClusterSegment s0, s1;
     ctx.enumerate(0, s0);
     ctx.enumerate(1, s1);
@@ -218,7 +218,7 @@ TEST_F(NeuroRecog2Test, OnsetBonuses)
         seg.tone(55, 0, 1, 1.0f, c.slot);
         seg.tone(65, 0, 1, 1.0f, c.slot);
         ClusterCtx ctx;
-        prepare(ctx, seg, {voice(48, 66, 3), voice(54, 72, 3)});
+        prepare(ctx, seg, {neuroRecog2Test_voice(48, 66, 3), neuroRecog2Test_voice(54, 72, 3)});
         EXPECT_DOUBLE_EQ(ctx.onsetBonusHard, 200.0);
         EXPECT_DOUBLE_EQ(ctx.onsetBonusSoft, 10.0);
         VoiceState none{{{}, {}}, {2, 2}};
@@ -258,7 +258,7 @@ TEST_F(NeuroRecog2Test, ChordDurationVeto)
         NeuroRecog2Test_Segments seg(lengths);
         seg.tone(60, 0, c.segments - 1);
         seg.tone(64, 0, c.segments - 1);
-        EnsRecogValues v = voice(48, 72);
+        EnsRecogValues v = neuroRecog2Test_voice(48, 72);
         v.chords = true;
         v.chordsOnlyLongDur = true;
         v.chordsOnlyDurMin = 8;
@@ -298,7 +298,7 @@ TEST_F(NeuroRecog2Test, DeliveredTones)
         seg.tone(61, 0, 1);
         seg.tone(100, 2, 2);
         seg.soundsOn(67, 0, 3, 5.0f);
-        EnsRecogValues v = voice(c.lo, c.hi);
+        EnsRecogValues v = neuroRecog2Test_voice(c.lo, c.hi);
         v.oct = c.octNums >= 0;
         v.octNums = std::max(0, c.octNums);
         ASSERT_TRUE(run(seg, {v}, {}, c.startTicks));
@@ -312,9 +312,9 @@ TEST_F(NeuroRecog2Test, InactiveTopVoiceBlocksItsPitch)
     NeuroRecog2Test_Segments seg({10, 10});
     seg.tone(65, 0, 1);
     for (bool active : {true, false}) {
-        EnsRecogValues upper = voice(54, 72);
+        EnsRecogValues upper = neuroRecog2Test_voice(54, 72);
         upper.active = active;
-        ASSERT_TRUE(run(seg, {voice(48, 66), upper}));
+        ASSERT_TRUE(run(seg, {neuroRecog2Test_voice(48, 66), upper}));
         EXPECT_TRUE(result[0].empty()) << active;
         EXPECT_EQ(neuroRecog2Test_pitches(result[1]), active ? std::vector<int>{65} : std::vector<int>{}) << active;
     }
@@ -340,14 +340,14 @@ TEST_F(NeuroRecog2Test, MelodyBlocksTheChainBelowIt)
         NeuroRecog2Test_Segments seg({10, 10, 10});
         seg.tone(c.melodyPitch, 0, 2);
         seg.tone(70, 0, 2);
-        EnsRecogValues acc = voice(48, 72);
+        EnsRecogValues acc = neuroRecog2Test_voice(48, 72);
         acc.chords = true;
         acc.accLowerVoice = true;
-        ASSERT_TRUE(run(seg, {voice(c.melodyLo, c.melodyHi, 3, 1), acc}, {-1, 0}));
+        ASSERT_TRUE(run(seg, {neuroRecog2Test_voice(c.melodyLo, c.melodyHi, 3, 1), acc}, {-1, 0}));
         EXPECT_EQ(neuroRecog2Test_pitches(result[0]), std::vector<int>{c.melodyPitch}) << c.name;
         EXPECT_EQ(neuroRecog2Test_pitches(result[1]), c.accompaniment) << c.name;
         // An inactive melody blocks nothing.
-        EnsRecogValues melody = voice(c.melodyLo, c.melodyHi, 3, 1);
+        EnsRecogValues melody = neuroRecog2Test_voice(c.melodyLo, c.melodyHi, 3, 1);
         melody.active = false;
         ASSERT_TRUE(run(seg, {melody, acc}, {-1, 0}));
         EXPECT_TRUE(result[0].empty()) << c.name;
@@ -372,7 +372,7 @@ TEST_F(NeuroRecog2Test, SerialAndParallelPathsAgree)
                 seg.tone(48 + 4 * k + next(3), j, std::min(S - 1, j + len - 1), float(1 + next(9)), next(2));
         j += len;
     }
-    EnsRecogValues low = voice(48, 64), mid = voice(55, 70), top = voice(62, 80);
+    EnsRecogValues low = neuroRecog2Test_voice(48, 64), mid = neuroRecog2Test_voice(55, 70), top = neuroRecog2Test_voice(62, 80);
     top.chords = true;
     mid.chords = true;
     mid.chordsOnlyLongDur = false;
@@ -396,13 +396,13 @@ TEST_F(NeuroRecog2Test, CancellationAnswersFalse)
     seg.tone(64, 2, 3);
     for (int accepted : {0, 2, 5}) {
         CancelAfterProt prot(accepted);
-        EXPECT_FALSE(run(seg, {voice(48, 72), voice(30, 40)}, {}, -1, CTempoMap(), 0, &prot)) << accepted;
+        EXPECT_FALSE(run(seg, {neuroRecog2Test_voice(48, 72), neuroRecog2Test_voice(30, 40)}, {}, -1, CTempoMap(), 0, &prot)) << accepted;
     }
     CancelAfterProt prot(1000);
-    EXPECT_TRUE(run(seg, {voice(48, 72)}, {}, -1, CTempoMap(), 0, &prot));
+    EXPECT_TRUE(run(seg, {neuroRecog2Test_voice(48, 72)}, {}, -1, CTempoMap(), 0, &prot));
     // Keys beyond the table's range are clamped.
-    EXPECT_TRUE(run(seg, {voice(48, 72)}, {}, -1, CTempoMap(), 7));
-    EXPECT_TRUE(run(seg, {voice(48, 72)}, {}, -1, CTempoMap(), -9));
+    EXPECT_TRUE(run(seg, {neuroRecog2Test_voice(48, 72)}, {}, -1, CTempoMap(), 7));
+    EXPECT_TRUE(run(seg, {neuroRecog2Test_voice(48, 72)}, {}, -1, CTempoMap(), -9));
 }
 
 TEST(NeuroRecog2DeathTest, FatalReports)
@@ -411,13 +411,13 @@ TEST(NeuroRecog2DeathTest, FatalReports)
     EXPECT_FATAL(recog.init(nullptr), "NeuroRecog2::init - No tone recog specified");
     OnsetSegmentData data;
     std::vector<std::vector<ToneSeg>> result;
-    EXPECT_FATAL(recog.doRecog(0, data, RecogParams(), {voice(48, 72)}, {-1}, 0, CTempoMap(), 0, result, nullptr),
+    EXPECT_FATAL(recog.doRecog(0, data, RecogParams(), {neuroRecog2Test_voice(48, 72)}, {-1}, 0, CTempoMap(), 0, result, nullptr),
                  "NeuroRecog2::doRecog - Not init");
     neurotest::ToneRecogScene scene;
     recog.init(&scene.recog);
     EXPECT_FATAL(recog.doRecog(0, data, RecogParams(), {}, {}, 0, CTempoMap(), 0, result, nullptr),
                  "NeuroRecog2::doRecog - Invalid voice count");
-    EXPECT_FATAL(recog.doRecog(0, data, RecogParams(), {voice(48, 72)}, {-1, -1}, 0, CTempoMap(), 0, result,
+    EXPECT_FATAL(recog.doRecog(0, data, RecogParams(), {neuroRecog2Test_voice(48, 72)}, {-1, -1}, 0, CTempoMap(), 0, result,
                                nullptr),
                  "NeuroRecog2::doRecog - Invalid melody link count");
 }
