@@ -10,20 +10,14 @@
 //
 // Run: build-dir/bin/NeuroRecogBench   (or scripts/bench.sh NeuroRecogBench)
 
-#include "BenchRecording.h"
+#include "BenchCarpet.h"
 
-#include "analysis/CToneCarpet.h"
-#include "analysis/CWaveSpectrum.h"
-#include "analysis/CreateFFTSpectrumFromPool.h"
 #include "analysis/ToneAreaCalc.h"
 #include "analysis/ToneAreaData.h"
-#include "analysis/ToneRecog.h"
 #include "music/CTempoMap.h"
 #include "neural/NeuroRecog.h"
 #include "neural/RecogParams.h"
 #include "tools/Tools.h"
-
-#include <QString>
 
 #include <benchmark/benchmark.h>
 
@@ -37,23 +31,14 @@ const int neuroRecogBench_seconds = 180;
 void BM_NeuroRecogThreeMinutesFourVoices(benchmark::State& state)
 {
     std::unique_ptr<CWavePool> pool = benchrec::fourVoiceRecording(neuroRecogBench_seconds);
-    const int n = pool->numSamples();
-    QString error;
-    std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
-        pool.get(), nullptr, 1, 0, n - 1, fftSizeForWindow(0.1, benchrec::kRate), 100.0, 1, 2.0, true, true, 5000.0,
-        &error, nullptr));
-    if (!spectrum) {
-        state.SkipWithError(error.toStdString().c_str());
+    benchrec::CarpetScene scene;
+    if (!scene.build(pool.get())) {
+        state.SkipWithError(scene.error.toStdString().c_str());
         return;
     }
-    CToneCarpet carpet;
-    carpet.setNumSamples(spectrum->numSamples());
-    ToneRecog toneRecog;
-    toneRecog.init(spectrum.get(), nullptr, &carpet, 21, 108, 440.0);
-    toneRecog.calcCarpet(0, spectrum->numSamples() - 1, nullptr);
     ToneAreaData areas;
     ToneAreaCalc calc;
-    calc.calc(&toneRecog, &areas, true, nullptr);
+    calc.calc(&scene.recog, &areas, true, nullptr);
 
     QVector<EnsRecogValues> voices(4);
     const int ranges[4][2] = {{36, 60}, {50, 72}, {57, 80}, {64, 92}};
@@ -64,7 +49,7 @@ void BM_NeuroRecogThreeMinutesFourVoices(benchmark::State& state)
     }
     const RecogParams params;
     NeuroRecog recog;
-    recog.init(&toneRecog);
+    recog.init(&scene.recog);
     double seconds = 0.0;
     size_t tones = 0;
     for (auto _ : state) {

@@ -13,14 +13,10 @@
 //
 // Run: build-dir/bin/ToneAreaBench   (or scripts/bench.sh ToneAreaBench)
 
-#include "BenchRecording.h"
+#include "BenchCarpet.h"
 
-#include "analysis/CToneCarpet.h"
-#include "analysis/CWaveSpectrum.h"
-#include "analysis/CreateFFTSpectrumFromPool.h"
 #include "analysis/ToneAreaCalc.h"
 #include "analysis/ToneAreaData.h"
-#include "analysis/ToneRecog.h"
 #include "tools/Tools.h"
 
 #include <QString>
@@ -39,20 +35,11 @@ const int toneAreaBench_seconds = 180;
 void BM_ToneAreasOfThreeMinutesFourVoices(benchmark::State& state)
 {
     std::unique_ptr<CWavePool> pool = benchrec::fourVoiceRecording(toneAreaBench_seconds);
-    const int n = pool->numSamples();
-    QString error;
-    std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
-        pool.get(), nullptr, 1, 0, n - 1, fftSizeForWindow(0.1, benchrec::kRate), 100.0, 1, 2.0, true, true, 5000.0,
-        &error, nullptr));
-    if (!spectrum) {
-        state.SkipWithError(error.toStdString().c_str());
+    benchrec::CarpetScene scene;
+    if (!scene.build(pool.get())) {
+        state.SkipWithError(scene.error.toStdString().c_str());
         return;
     }
-    CToneCarpet carpet;
-    carpet.setNumSamples(spectrum->numSamples());
-    ToneRecog recog;
-    recog.init(spectrum.get(), nullptr, &carpet, 21, 108, 440.0);
-    recog.calcCarpet(0, spectrum->numSamples() - 1, nullptr);
 
     // The analysis itself runs on this thread only.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -64,7 +51,7 @@ void BM_ToneAreasOfThreeMinutesFourVoices(benchmark::State& state)
         benchrec::resetPeakRss();
         baseMb = benchrec::statusMb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
-        calc.calc(&recog, &data, true, nullptr);
+        calc.calc(&scene.recog, &data, true, nullptr);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         peakMb = benchrec::statusMb("VmHWM:");

@@ -110,14 +110,6 @@ protected:
     }
 };
 
-std::vector<int> neuroRecog2Test_pitches(const std::vector<ToneSeg>& tones)
-{
-    std::vector<int> out;
-    for (const ToneSeg& t : tones)
-        out.push_back(t.pitch);
-    return out;
-}
-
 } // namespace
 
 TEST_F(NeuroRecog2Test, CandidateLists)
@@ -263,11 +255,11 @@ TEST_F(NeuroRecog2Test, ChordDurationVeto)
         v.chordsOnlyLongDur = true;
         v.chordsOnlyDurMin = 8;
         ASSERT_TRUE(run(seg, {v}, {}, -1, CTempoMap(c.secsPerWhole)));
-        EXPECT_EQ(neuroRecog2Test_pitches(result[0]), c.pitches) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[0]), c.pitches) << c.name;
         // Without the duration limit the chord is always taken.
         v.chordsOnlyLongDur = false;
         ASSERT_TRUE(run(seg, {v}, {}, -1, CTempoMap(c.secsPerWhole)));
-        EXPECT_EQ(neuroRecog2Test_pitches(result[0]), (std::vector<int>{64, 60})) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[0]), (std::vector<int>{64, 60})) << c.name;
     }
 }
 
@@ -316,7 +308,7 @@ TEST_F(NeuroRecog2Test, InactiveTopVoiceBlocksItsPitch)
         upper.active = active;
         ASSERT_TRUE(run(seg, {neuroRecog2Test_voice(48, 66), upper}));
         EXPECT_TRUE(result[0].empty()) << active;
-        EXPECT_EQ(neuroRecog2Test_pitches(result[1]), active ? std::vector<int>{65} : std::vector<int>{}) << active;
+        EXPECT_EQ(neurotest::pitches(result[1]), active ? std::vector<int>{65} : std::vector<int>{}) << active;
     }
 }
 
@@ -344,14 +336,14 @@ TEST_F(NeuroRecog2Test, MelodyBlocksTheChainBelowIt)
         acc.chords = true;
         acc.accLowerVoice = true;
         ASSERT_TRUE(run(seg, {neuroRecog2Test_voice(c.melodyLo, c.melodyHi, 3, 1), acc}, {-1, 0}));
-        EXPECT_EQ(neuroRecog2Test_pitches(result[0]), std::vector<int>{c.melodyPitch}) << c.name;
-        EXPECT_EQ(neuroRecog2Test_pitches(result[1]), c.accompaniment) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[0]), std::vector<int>{c.melodyPitch}) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[1]), c.accompaniment) << c.name;
         // An inactive melody blocks nothing.
         EnsRecogValues melody = neuroRecog2Test_voice(c.melodyLo, c.melodyHi, 3, 1);
         melody.active = false;
         ASSERT_TRUE(run(seg, {melody, acc}, {-1, 0}));
         EXPECT_TRUE(result[0].empty()) << c.name;
-        EXPECT_EQ(neuroRecog2Test_pitches(result[1]), std::vector<int>{70}) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[1]), std::vector<int>{70}) << c.name;
     }
 }
 

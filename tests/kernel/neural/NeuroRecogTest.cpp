@@ -91,14 +91,6 @@ protected:
     }
 };
 
-std::vector<int> neuroRecogTest_pitches(const std::vector<ToneSeg>& tones)
-{
-    std::vector<int> out;
-    for (const ToneSeg& t : tones)
-        out.push_back(t.pitch);
-    return out;
-}
-
 } // namespace
 
 TEST_F(NeuroRecogTest, SingleVoiceOwnsEveryRow)
@@ -254,7 +246,7 @@ TEST_F(NeuroRecogTest, ChordTonesUpToTheLimit)
         v.chordsMaxInterval = c.maxInterval;
         v.chordsOnlyLongDur = false;
         ASSERT_TRUE(run(areas, {v}));
-        EXPECT_EQ(neuroRecogTest_pitches(result[0]), c.pitches) << c.maxTones << " " << c.maxInterval;
+        EXPECT_EQ(neurotest::pitches(result[0]), c.pitches) << c.maxTones << " " << c.maxInterval;
         for (const ToneSeg& t : result[0]) {
             EXPECT_EQ(t.beginTick, 0);
             EXPECT_EQ(t.endTick, 20);

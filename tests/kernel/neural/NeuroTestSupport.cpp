@@ -24,4 +24,12 @@ EnsRecogValues voice(int lo, int hi, int instrSet, int instrGroup)
     return v;
 }
 
+std::vector<int> pitches(const std::vector<ToneSeg>& tones)
+{
+    std::vector<int> out;
+    for (const ToneSeg& t : tones)
+        out.push_back(t.pitch);
+    return out;
+}
+
 } // namespace neurotest

@@ -4,10 +4,12 @@
 #include "analysis/CWaveSpectrum.h"
 #include "analysis/ToneRecog.h"
 #include "neural/EnsRecogValues.h"
+#include "neural/ToneSeg.h"
 
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 // Shared pieces of the voice recogniser tests.
 namespace neurotest {
@@ -26,5 +28,8 @@ struct ToneRecogScene
 
 // An active ensemble voice over instrSet with the range lo .. hi.
 EnsRecogValues voice(int lo, int hi, int instrSet = 1, int instrGroup = 0);
+
+// The pitches of the tones, in order.
+std::vector<int> pitches(const std::vector<ToneSeg>& tones);
 
 } // namespace neurotest
