@@ -15,10 +15,8 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
 // An ensemble voice that hears instruments 0 and 1.
-EnsRecogValues neuroRecog2Test_voice(int lo, int hi, int instrSet = 3, int instrGroup = 0)
+static EnsRecogValues neuroRecog2Test_voice(int lo, int hi, int instrSet = 3, int instrGroup = 0)
 {
     return neurotest::voice(lo, hi, instrSet, instrGroup);
 }
@@ -109,8 +107,6 @@ protected:
         return recog.doRecog(0, seg.data, params, voices, links, startTicks, tempo, key, result, prot);
     }
 };
-
-} // namespace
 
 TEST_F(NeuroRecog2Test, CandidateLists)
 {

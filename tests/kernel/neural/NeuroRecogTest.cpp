@@ -14,10 +14,8 @@
 
 using neurotest::voice;
 
-namespace {
-
-const int neuroRecogTest_level = 2;
-const int neuroRecogTest_segTicks = 10;
+static const int neuroRecogTest_level = 2;
+static const int neuroRecogTest_segTicks = 10;
 
 // Tone areas at the default level, built by hand: segments of 10 ticks, a
 // reference level of 1.0 everywhere (a 10-tick segment is loud above an
@@ -90,8 +88,6 @@ protected:
         return (tone ? rec.toneOwners : rec.splitOwners)[size_t(pitch - rec.lowPitch)];
     }
 };
-
-} // namespace
 
 TEST_F(NeuroRecogTest, SingleVoiceOwnsEveryRow)
 {
