@@ -177,22 +177,7 @@ bool NeuroRecog::recogChain(const Inputs& in, const VoiceGroups& groups, int gro
         ch.record = int(in.research->size()) - 1;
     }
 
-    // The chain's energies and entries per segment, read once.
-    ch.energy.assign(size_t(S) * size_t(R), 0.0f);
-    ch.entries.assign(size_t(S) * size_t(R), ToneAreaData::AreaEntry());
-    ch.below.assign(size_t(S) * size_t(R + 1), 0.0f);
-    for (int j = 0; j < S; ++j) {
-        const int V = ch.positions[size_t(j)];
-        const int W = ch.positions[size_t(j + 1)] - 1;
-        for (int r = 0; r < R; ++r) {
-            const size_t i = size_t(j) * size_t(R) + size_t(r);
-            ch.energy[i] = areas->pitchEnergy(in.level, ch.classes, ch.low + r, V, W, in.stdPitch);
-            ch.entries[i] = areas->entryAt(in.level, ch.low + r, V, in.stdPitch);
-        }
-        for (int k = 0; k <= R; ++k)
-            ch.below[size_t(j) * size_t(R + 1) + size_t(k)] =
-                areas->energyBelow(in.level, ch.classes, ch.low + k, V, W, in.stdPitch);
-    }
+    readChain(in, ch);
     ch.rowMin.resize(size_t(ch.n));
     ch.rowMax.resize(size_t(ch.n));
     for (int k = 0; k < ch.n; ++k) {
@@ -204,70 +189,12 @@ bool NeuroRecog::recogChain(const Inputs& in, const VoiceGroups& groups, int gro
     ch.lo.assign(size_t(ch.n) * size_t(S), ch.low);
     ch.hi.assign(size_t(ch.n) * size_t(S), ch.low);
     std::vector<double> C(size_t(R + 1), 0.0);
-    std::vector<double> q;
     std::vector<int> lo(size_t(ch.n)), hi(size_t(ch.n));
     AreaPartition partition;
     for (int j = 0; j < S; ++j) {
         if (in.prot && !in.prot->poll())
             return false;
-        if (ch.n == 1) {
-            lo[0] = ch.low;
-            hi[0] = ch.top + 1;
-            const EnsRecogValues& v = in.voice(chain[0]);
-            const int p = v.charactPerc;
-            if (v.character && p != 0) {
-                const double E = ch.chainEnergy(j);
-                const double target = (p < 0 ? 100 + p : 100 - p) / 100.0 * E;
-                if (p < 0) {
-                    if (target > 0.0) {
-                        double sum = 0.0;
-                        int r = ch.low;
-                        for (; r <= ch.top; ++r) {
-                            sum += ch.rowEnergy(j, r);
-                            if (!(sum < target))
-                                break;
-                        }
-                        hi[0] = std::max(std::min(r, ch.top) + 1, ch.low + 1);
-                    } else {
-                        hi[0] = ch.low + 1;
-                    }
-                } else {
-                    if (target > 0.0) {
-                        double sum = 0.0;
-                        int r = ch.top;
-                        for (; r >= ch.low; --r) {
-                            sum += ch.rowEnergy(j, r);
-                            if (!(sum < target))
-                                break;
-                        }
-                        lo[0] = std::min(std::max(r, ch.low), ch.top);
-                    } else {
-                        lo[0] = ch.top;
-                    }
-                }
-            }
-        } else {
-            for (int k = 0; k <= R; ++k)
-                C[size_t(k)] = ch.energyBelow(j, ch.low + k);
-            const double X = C[size_t(R)];
-            if (X == 0.0) {
-                std::fill(lo.begin(), lo.end(), ch.low);
-                std::fill(hi.begin(), hi.end(), ch.low);
-            } else {
-                std::vector<double> lower(size_t(ch.n - 1)), upper(size_t(ch.n - 1));
-                for (int s = 0; s + 1 < ch.n; ++s) {
-                    lower[size_t(s)] = C[size_t(ch.rowMin[size_t(s + 1)] - ch.low)] / X;
-                    upper[size_t(s)] = C[size_t(ch.rowMax[size_t(s)] - ch.low)] / X;
-                }
-                partition.init(lower, upper);
-                bool inside = false;
-                for (int it = 0; it < 2 * ch.n - 2 && !inside; ++it)
-                    inside = partition.iterate();
-                if (!inside)
-                    partition.finish();
-                splitRange(ch.n, ch.low, ch.top, C, partition.pos, lo, hi);
-            }
-        }
+        segmentRanges(in, ch, j, C, partition, lo, hi);
         for (int k = 0; k < ch.n; ++k) {
             const int a = ch.rowMin[size_t(k)];
             const int b = ch.rowMax[size_t(k)] + 1;
@@ -295,34 +222,7 @@ bool NeuroRecog::recogChain(const Inputs& in, const VoiceGroups& groups, int gro
     };
     storeOwners(&NeuroResearchRecord::splitOwners);
 
-    // Tone owners: every tone area goes to the position with most of its energy.
-    std::vector<double> totals(size_t(ch.n));
-    for (int r = ch.low; r <= ch.top; ++r) {
-        int j = 0;
-        while (j < S) {
-            if (!ch.begins(j, r)) {
-                ++j;
-                continue;
-            }
-            int e = j;
-            while (e + 1 < S && ch.entry(e + 1, r).state == 2)
-                ++e;
-            std::fill(totals.begin(), totals.end(), 0.0);
-            for (int m = j; m <= e; ++m) {
-                const int k = ch.ownerAt(m, r);
-                if (k >= 0)
-                    totals[size_t(k)] += ch.rowEnergy(m, r);
-            }
-            int best = 0;
-            for (int k = 1; k < ch.n; ++k)
-                if (totals[size_t(k)] > totals[size_t(best)])
-                    best = k;
-            if (totals[size_t(best)] > 0.0)
-                for (int m = j; m <= e; ++m)
-                    ch.ownerAt(m, r) = best;
-            j = e + 1;
-        }
-    }
+    assignToneOwners(ch);
     storeOwners(&NeuroResearchRecord::toneOwners);
 
     bool anyChords = false;
@@ -341,6 +241,121 @@ bool NeuroRecog::recogChain(const Inputs& in, const VoiceGroups& groups, int gro
         if (!in.voice(v).active)
             (*in.result)[size_t(v)].clear();
     return true;
+}
+
+void NeuroRecog::readChain(const Inputs& in, Chain& ch) const
+{
+    const int S = ch.segCount;
+    const int R = ch.rows;
+    ch.energy.assign(size_t(S) * size_t(R), 0.0f);
+    ch.entries.assign(size_t(S) * size_t(R), ToneAreaData::AreaEntry());
+    ch.below.assign(size_t(S) * size_t(R + 1), 0.0f);
+    for (int j = 0; j < S; ++j) {
+        const int V = ch.positions[size_t(j)];
+        const int W = ch.positions[size_t(j + 1)] - 1;
+        for (int r = 0; r < R; ++r) {
+            const size_t i = size_t(j) * size_t(R) + size_t(r);
+            ch.energy[i] = in.areas->pitchEnergy(in.level, ch.classes, ch.low + r, V, W, in.stdPitch);
+            ch.entries[i] = in.areas->entryAt(in.level, ch.low + r, V, in.stdPitch);
+        }
+        for (int k = 0; k <= R; ++k)
+            ch.below[size_t(j) * size_t(R + 1) + size_t(k)] =
+                in.areas->energyBelow(in.level, ch.classes, ch.low + k, V, W, in.stdPitch);
+    }
+}
+
+void NeuroRecog::segmentRanges(const Inputs& in, const Chain& ch, int j, std::vector<double>& C,
+                               AreaPartition& partition, std::vector<int>& lo, std::vector<int>& hi) const
+{
+    if (ch.n == 1) {
+        lo[0] = ch.low;
+        hi[0] = ch.top + 1;
+        const EnsRecogValues& v = in.voice(ch.c[0]);
+        const int p = v.charactPerc;
+        if (v.character && p != 0) {
+            const double E = ch.chainEnergy(j);
+            const double target = (p < 0 ? 100 + p : 100 - p) / 100.0 * E;
+            if (p < 0) {
+                if (target > 0.0) {
+                    double sum = 0.0;
+                    int r = ch.low;
+                    for (; r <= ch.top; ++r) {
+                        sum += ch.rowEnergy(j, r);
+                        if (!(sum < target))
+                            break;
+                    }
+                    hi[0] = std::max(std::min(r, ch.top) + 1, ch.low + 1);
+                } else {
+                    hi[0] = ch.low + 1;
+                }
+            } else {
+                if (target > 0.0) {
+                    double sum = 0.0;
+                    int r = ch.top;
+                    for (; r >= ch.low; --r) {
+                        sum += ch.rowEnergy(j, r);
+                        if (!(sum < target))
+                            break;
+                    }
+                    lo[0] = std::min(std::max(r, ch.low), ch.top);
+                } else {
+                    lo[0] = ch.top;
+                }
+            }
+        }
+    } else {
+        for (int k = 0; k <= ch.rows; ++k)
+            C[size_t(k)] = ch.energyBelow(j, ch.low + k);
+        const double X = C[size_t(ch.rows)];
+        if (X == 0.0) {
+            std::fill(lo.begin(), lo.end(), ch.low);
+            std::fill(hi.begin(), hi.end(), ch.low);
+        } else {
+            std::vector<double> lower(size_t(ch.n - 1)), upper(size_t(ch.n - 1));
+            for (int s = 0; s + 1 < ch.n; ++s) {
+                lower[size_t(s)] = C[size_t(ch.rowMin[size_t(s + 1)] - ch.low)] / X;
+                upper[size_t(s)] = C[size_t(ch.rowMax[size_t(s)] - ch.low)] / X;
+            }
+            partition.init(lower, upper);
+            bool inside = false;
+            for (int it = 0; it < 2 * ch.n - 2 && !inside; ++it)
+                inside = partition.iterate();
+            if (!inside)
+                partition.finish();
+            splitRange(ch.n, ch.low, ch.top, C, partition.pos, lo, hi);
+        }
+    }
+}
+
+void NeuroRecog::assignToneOwners(Chain& ch)
+{
+    std::vector<double> totals(size_t(ch.n));
+    for (int r = ch.low; r <= ch.top; ++r) {
+        int j = 0;
+        while (j < ch.segCount) {
+            if (!ch.begins(j, r)) {
+                ++j;
+                continue;
+            }
+            int e = j;
+            while (e + 1 < ch.segCount && ch.entry(e + 1, r).state == 2)
+                ++e;
+            std::fill(totals.begin(), totals.end(), 0.0);
+            for (int m = j; m <= e; ++m) {
+                const int k = ch.ownerAt(m, r);
+                if (k >= 0)
+                    totals[size_t(k)] += ch.rowEnergy(m, r);
+            }
+            int best = 0;
+            for (int k = 1; k < ch.n; ++k)
+                if (totals[size_t(k)] > totals[size_t(best)])
+                    best = k;
+            if (totals[size_t(best)] > 0.0)
+                for (int m = j; m <= e; ++m)
+                    ch.ownerAt(m, r) = best;
+            j = e + 1;
+        }
+    }
 }
 
 void NeuroRecog::splitRange(int n, int low, int top, const std::vector<double>& C, const std::vector<double>& q,

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class AreaPartition;
 class CBackgrWorkProt;
 class CTempoMap;
 class RecogParams;
@@ -51,6 +52,16 @@ private:
 
     bool recogChain(const Inputs& in, const VoiceGroups& groups, int group, const std::vector<int>& chain,
                     int& progressCounter) const;
+    // Reads the chain's row energies, entries and energies below every row
+    // per segment from the tone areas.
+    void readChain(const Inputs& in, Chain& ch) const;
+    // The row ranges [lo, hi) of the chain positions in segment j, before
+    // they are clamped into the voices' own rows.
+    void segmentRanges(const Inputs& in, const Chain& ch, int j, std::vector<double>& C, AreaPartition& partition,
+                       std::vector<int>& lo, std::vector<int>& hi) const;
+    // Gives every tone area of the chain's rows to the position that owns
+    // most of its energy (the lower one of equal shares).
+    static void assignToneOwners(Chain& ch);
     void recogVoice(const Inputs& in, Chain& ch, int k) const;
     void recogChords(const Inputs& in, Chain& ch) const;
     // 1 loud, -1 quiet, 0 in between: the mean energy per tick of a row over
