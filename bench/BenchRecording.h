@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -65,6 +66,54 @@ inline const Pools& tenMinuteStereo()
         return p;
     }();
     return pools;
+}
+
+// A mono recording of `seconds` at 44.1 kHz: bass, tenor, alto and soprano
+// play harmonic tones (six partials, attack and decay) in different rhythms
+// (1, 2, 1 and 3 notes per beat at 100 bpm) over a progression of four-beat
+// chords, plus a little noise.
+inline std::unique_ptr<CWavePool> fourVoiceRecording(int seconds)
+{
+    const int rate = kRate;
+    const int n = rate * seconds;
+    std::unique_ptr<CWavePool> pool(new CWavePool(n));
+    pool->setSampleRate(rate);
+    float* out = pool->samples().data();
+    const double twoPi = 2.0 * 3.141592653589793;
+    // Chord roots (MIDI) of the progression; voices take chord tones.
+    const int roots[8] = {48, 45, 41, 43, 48, 53, 43, 48};
+    const double beat = 0.6;
+    const int perBeat[4] = {1, 2, 1, 3};
+    const int offset[4] = {0, 12, 16, 24};
+    const double level[4] = {0.16, 0.09, 0.08, 0.1};
+    for (int v = 0; v < 4; ++v) {
+        const double noteLen = beat / perBeat[v];
+        const int notes = int(seconds / noteLen);
+        for (int k = 0; k < notes; ++k) {
+            const double start = k * noteLen;
+            const int chord = int(start / (4 * beat)) % 8;
+            const int steps[4] = {0, 4, 7, 12};
+            const int pitch = roots[chord] + offset[v] + steps[(k * (v + 1)) % 4];
+            const double frq = 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
+            const int s0 = int(start * rate);
+            const int len = int(noteLen * 0.95 * rate);
+            for (int i = 0; i < len && s0 + i < n; ++i) {
+                const double t = double(i) / rate;
+                const double env =
+                    std::min(1.0, t / 0.01) * std::exp(-2.0 * t) * std::min(1.0, (len - i) / (0.02 * rate));
+                double s = 0.0;
+                for (int h = 1; h <= 6; ++h)
+                    s += std::sin(twoPi * frq * h * t) / h;
+                out[s0 + i] += float(level[v] * env * s);
+            }
+        }
+    }
+    unsigned noise = 4711u;
+    for (int i = 0; i < n; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        out[i] += float((double(noise >> 8) / double(1u << 24) - 0.5) * 0.004);
+    }
+    return pool;
 }
 
 // A memory figure of /proc/self/status in MB: "VmHWM:" the peak resident

@@ -13,14 +13,10 @@
 //
 // Run: build-dir/bin/ToneAreaBench   (or scripts/bench.sh ToneAreaBench)
 
-#include "BenchRecording.h"
+#include "BenchCarpet.h"
 
-#include "analysis/CToneCarpet.h"
-#include "analysis/CWaveSpectrum.h"
-#include "analysis/CreateFFTSpectrumFromPool.h"
 #include "analysis/ToneAreaCalc.h"
 #include "analysis/ToneAreaData.h"
-#include "analysis/ToneRecog.h"
 #include "tools/Tools.h"
 
 #include <QString>
@@ -36,68 +32,14 @@ namespace {
 
 const int toneAreaBench_seconds = 180;
 
-// Four voices over a progression of four-beat chords at 100 bpm.
-std::unique_ptr<CWavePool> toneAreaBench_recording()
-{
-    const int rate = benchrec::kRate;
-    const int n = rate * toneAreaBench_seconds;
-    std::unique_ptr<CWavePool> pool(new CWavePool(n));
-    pool->setSampleRate(rate);
-    float* out = pool->samples().data();
-    const double twoPi = 2.0 * 3.141592653589793;
-    // Chord roots (MIDI) of the progression; voices take chord tones.
-    const int roots[8] = {48, 45, 41, 43, 48, 53, 43, 48};
-    const double beat = 0.6;
-    // Notes per beat of each voice: bass 1, tenor 2, alto 1, soprano 3.
-    const int perBeat[4] = {1, 2, 1, 3};
-    const int offset[4] = {0, 12, 16, 24};
-    const double level[4] = {0.16, 0.09, 0.08, 0.1};
-    for (int v = 0; v < 4; ++v) {
-        const double noteLen = beat / perBeat[v];
-        const int notes = int(toneAreaBench_seconds / noteLen);
-        for (int k = 0; k < notes; ++k) {
-            const double start = k * noteLen;
-            const int chord = int(start / (4 * beat)) % 8;
-            const int steps[4] = {0, 4, 7, 12};
-            const int pitch = roots[chord] + offset[v] + steps[(k * (v + 1)) % 4];
-            const double frq = 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
-            const int s0 = int(start * rate);
-            const int len = int(noteLen * 0.95 * rate);
-            for (int i = 0; i < len && s0 + i < n; ++i) {
-                const double t = double(i) / rate;
-                const double env = std::min(1.0, t / 0.01) * std::exp(-2.0 * t) * std::min(1.0, (len - i) / (0.02 * rate));
-                double s = 0.0;
-                for (int h = 1; h <= 6; ++h)
-                    s += std::sin(twoPi * frq * h * t) / h;
-                out[s0 + i] += float(level[v] * env * s);
-            }
-        }
-    }
-    unsigned noise = 4711u;
-    for (int i = 0; i < n; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        out[i] += float((double(noise >> 8) / double(1u << 24) - 0.5) * 0.004);
-    }
-    return pool;
-}
-
 void BM_ToneAreasOfThreeMinutesFourVoices(benchmark::State& state)
 {
-    std::unique_ptr<CWavePool> pool = toneAreaBench_recording();
-    const int n = pool->numSamples();
-    QString error;
-    std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
-        pool.get(), nullptr, 1, 0, n - 1, fftSizeForWindow(0.1, benchrec::kRate), 100.0, 1, 2.0, true, true, 5000.0,
-        &error, nullptr));
-    if (!spectrum) {
-        state.SkipWithError(error.toStdString().c_str());
+    std::unique_ptr<CWavePool> pool = benchrec::fourVoiceRecording(toneAreaBench_seconds);
+    benchrec::CarpetScene scene;
+    if (!scene.build(pool.get())) {
+        state.SkipWithError(scene.error.toStdString().c_str());
         return;
     }
-    CToneCarpet carpet;
-    carpet.setNumSamples(spectrum->numSamples());
-    ToneRecog recog;
-    recog.init(spectrum.get(), nullptr, &carpet, 21, 108, 440.0);
-    recog.calcCarpet(0, spectrum->numSamples() - 1, nullptr);
 
     // The analysis itself runs on this thread only.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -109,7 +51,7 @@ void BM_ToneAreasOfThreeMinutesFourVoices(benchmark::State& state)
         benchrec::resetPeakRss();
         baseMb = benchrec::statusMb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
-        calc.calc(&recog, &data, true, nullptr);
+        calc.calc(&scene.recog, &data, true, nullptr);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         peakMb = benchrec::statusMb("VmHWM:");
