@@ -67,7 +67,10 @@ private:
     const char* m_context;
 };
 
+// Test programs run in parallel processes over one settings file: each test
+// that stores a folder uses a key of its own.
 const char kGuiToolsKey[] = "test/guiToolsLastDir";
+const char kGuiToolsDialogKey[] = "test/guiToolsDialogLastDir";
 
 } // namespace
 
@@ -179,7 +182,7 @@ TEST(GuiToolsTest, FileDialogsStartInTheStoredFolderAndRememberTheChoice)
 {
     QTemporaryDir stored;
     QTemporaryDir chosen;
-    QSettings().setValue(QLatin1String(kGuiToolsKey), stored.path());
+    QSettings().setValue(QLatin1String(kGuiToolsDialogKey), stored.path());
     const QString filter = QStringLiteral("Alle Dateien (*);;MIDI (*.mid *.midi)");
 
     QString startDir, preselected;
@@ -194,12 +197,12 @@ TEST(GuiToolsTest, FileDialogsStartInTheStoredFolderAndRememberTheChoice)
     });
     QString selected;
     const QString path = saveFileDlg(nullptr, QStringLiteral("Speichern"), QStringLiteral("Lied.MID"), filter,
-                                     QLatin1String(kGuiToolsKey), QString(), &selected);
+                                     QLatin1String(kGuiToolsDialogKey), QString(), &selected);
     EXPECT_EQ(QDir(stored.path()).absolutePath(), startDir);
     EXPECT_EQ(QStringLiteral("MIDI (*.mid *.midi)"), preselected);
     EXPECT_EQ(QStringLiteral("MIDI (*.mid *.midi)"), selected);
     EXPECT_EQ(chosen.path() + QStringLiteral("/neu.mid"), path);
-    EXPECT_EQ(chosen.path(), QSettings().value(QLatin1String(kGuiToolsKey)).toString());
+    EXPECT_EQ(chosen.path(), QSettings().value(QLatin1String(kGuiToolsDialogKey)).toString());
 
     // A cancelled open dialog returns nothing and keeps the stored folder.
     guiToolsOnNextModal([&](QWidget* w) {
@@ -208,11 +211,11 @@ TEST(GuiToolsTest, FileDialogsStartInTheStoredFolderAndRememberTheChoice)
         startDir = dlg->directory().absolutePath();
         dlg->reject();
     });
-    EXPECT_TRUE(openFileDlg(nullptr, QStringLiteral("Öffnen"), QString(), filter, QLatin1String(kGuiToolsKey))
+    EXPECT_TRUE(openFileDlg(nullptr, QStringLiteral("Öffnen"), QString(), filter, QLatin1String(kGuiToolsDialogKey))
                     .isEmpty());
     EXPECT_EQ(QDir(chosen.path()).absolutePath(), startDir);
-    EXPECT_EQ(chosen.path(), QSettings().value(QLatin1String(kGuiToolsKey)).toString());
-    QSettings().remove(QLatin1String(kGuiToolsKey));
+    EXPECT_EQ(chosen.path(), QSettings().value(QLatin1String(kGuiToolsDialogKey)).toString());
+    QSettings().remove(QLatin1String(kGuiToolsDialogKey));
 }
 
 // ---------------------------------------------------------------------------
