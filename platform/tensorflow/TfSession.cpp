@@ -1,7 +1,8 @@
-// Loading and running model folders over libtorch: the only source of the
-// adapter that includes torch headers.
+// The engine module of the adapter: loading and running model folders over
+// libtorch. The only source of the adapter that includes torch headers; it
+// exports one function, the table of its entry points (TfEngine.h).
 
-#include "TfAdapterExt.h"
+#include "TfEngine.h"
 #include "TfInternal.h"
 
 #include <torch/script.h>
@@ -174,16 +175,9 @@ bool tfSession_runSlice(TF_Session* s, const std::vector<const TF_Tensor*>& in, 
     return true;
 }
 
-} // namespace
-
-extern "C" {
-
-TF_Session* TF_LoadSessionFromSavedModel(const TF_SessionOptions* session_options, const TF_Buffer* run_options,
-                                         const char* export_dir, const char* const* tags, int tags_len,
-                                         TF_Graph* graph, TF_Buffer* meta_graph_def, TF_Status* status)
+TF_Session* tfSession_load(const TF_SessionOptions* session_options, const char* export_dir, const char* const* tags,
+                           int tags_len, TF_Graph* graph, TF_Status* status)
 {
-    (void)run_options;
-    (void)meta_graph_def;
     try {
         if (!export_dir || !graph || (tags_len > 0 && !tags)) {
             fail(status, TF_INVALID_ARGUMENT, "TF_LoadSessionFromSavedModel: missing argument");
@@ -240,24 +234,15 @@ TF_Session* TF_LoadSessionFromSavedModel(const TF_SessionOptions* session_option
     return nullptr;
 }
 
-void TF_SessionRun(TF_Session* session, const TF_Buffer* run_options, const TF_Output* inputs,
-                   TF_Tensor* const* input_values, int ninputs, const TF_Output* outputs,
-                   TF_Tensor** output_values, int noutputs, const TF_Operation* const* target_opers,
-                   int ntargets, TF_Buffer* run_metadata, TF_Status* status)
+void tfSession_run(TF_Session* session, const TF_Output* inputs, TF_Tensor* const* input_values, int ninputs,
+                   const TF_Output* outputs, TF_Tensor** output_values, int noutputs, TF_Status* status)
 {
-    (void)run_options;
-    (void)target_opers;
-    (void)run_metadata;
     if (output_values)
         for (int i = 0; i < noutputs; ++i)
             output_values[i] = nullptr;
     if (!session || !session->ops || ninputs < 0 || noutputs < 0 || (ninputs && (!inputs || !input_values))
         || (noutputs && (!outputs || !output_values))) {
         fail(status, TF_INVALID_ARGUMENT, "TF_SessionRun: missing argument");
-        return;
-    }
-    if (ntargets != 0) {
-        fail(status, TF_UNIMPLEMENTED, "TF_SessionRun: target operations are not supported");
         return;
     }
     if (session->closed) {
@@ -396,7 +381,7 @@ void TF_SessionRun(TF_Session* session, const TF_Buffer* run_options, const TF_O
     ok(status);
 }
 
-void TF_CloseSession(TF_Session* session, TF_Status* status)
+void tfSession_close(TF_Session* session, TF_Status* status)
 {
     if (!session) {
         fail(status, TF_INVALID_ARGUMENT, "TF_CloseSession: no session");
@@ -406,7 +391,7 @@ void TF_CloseSession(TF_Session* session, TF_Status* status)
     ok(status);
 }
 
-void TF_DeleteSession(TF_Session* session, TF_Status* status)
+void tfSession_destroy(TF_Session* session, TF_Status* status)
 {
     try {
         delete session;
@@ -416,13 +401,13 @@ void TF_DeleteSession(TF_Session* session, TF_Status* status)
     }
 }
 
-void TFA_SetRunThreads(TF_Session* session, int threads)
+void tfSession_setRunThreads(TF_Session* session, int threads)
 {
     if (session)
         session->threads = std::max(0, threads);
 }
 
-void TFA_SetSliceHook(TF_Session* session, TFA_SliceHook hook, void* context)
+void tfSession_setSliceHook(TF_Session* session, TFA_SliceHook hook, void* context)
 {
     if (session) {
         session->hookContext = context;
@@ -430,4 +415,12 @@ void TFA_SetSliceHook(TF_Session* session, TFA_SliceHook hook, void* context)
     }
 }
 
-} // extern "C"
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const TfEngineApi* ondivoTfEngineApi(void)
+{
+    static const TfEngineApi api = {ONDIVO_TF_ENGINE_VERSION, tfSession_load,          tfSession_run,
+                                    tfSession_close,          tfSession_destroy,       tfSession_setRunThreads,
+                                    tfSession_setSliceHook};
+    return &api;
+}
