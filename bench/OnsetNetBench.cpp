@@ -62,6 +62,32 @@ const char* const onsetNetBench_manifest = "ondivo-model-manifest 1\n"
                                            "outputs 1\n"
                                            "output StatefulPartitionedCall 0 float -1 3500 88 4 2\n";
 
+// A network of the same signature that computes nothing: what runner and
+// direct path cost around the network itself.
+const char* const onsetNetBench_trivialSource = R"JIT(
+def forward(self, x):
+    return torch.zeros([x.size(0), 3500, 88, 4, 2], dtype=x.dtype)
+)JIT";
+
+// The model folder of the trivial network, written once.
+const std::string& onsetNetBench_trivialFolder()
+{
+    static const std::string dir = [] {
+        namespace fs = std::filesystem;
+        const fs::path d = fs::temp_directory_path() / ("ondivo-onset-bench-trivial-" + std::to_string(::getpid()));
+        fs::create_directories(d / "variables");
+        fs::create_directories(d / "assets");
+        torch::jit::Module m("OnsetBenchTrivial");
+        m.define(onsetNetBench_trivialSource);
+        m.save((d / "saved_model.pb").string());
+        std::ofstream((d / "variables" / "variables.index").string()) << onsetNetBench_manifest;
+        std::ofstream((d / "variables" / "variables.data-00000-of-00001").string());
+        std::atexit([] { std::filesystem::remove_all(onsetNetBench_trivialFolder()); });
+        return d.string();
+    }();
+    return dir;
+}
+
 // The model folder, written once into a temporary folder.
 const std::string& onsetNetBench_folder()
 {
@@ -120,7 +146,8 @@ struct OnsetNetBenchFigure
     double wall = 1e300; // seconds per recording
     double cpu = 1e300;  // processor seconds of the whole process per recording
 };
-std::map<int, OnsetNetBenchFigure> onsetNetBench_runner, onsetNetBench_direct, onsetNetBench_directWorker;
+std::map<int, OnsetNetBenchFigure> onsetNetBench_runner, onsetNetBench_direct, onsetNetBench_directWorker,
+    onsetNetBench_runnerTrivial, onsetNetBench_directTrivial;
 
 double onsetNetBench_processCpu()
 {
@@ -164,23 +191,26 @@ void onsetNetBench_measure(benchmark::State& state, std::map<int, OnsetNetBenchF
     state.counters["peak_RSS_MB"] = peakMb;
 }
 
+template <bool trivial>
 void BM_OnsetNetRunner(benchmark::State& state)
 {
-    TFModel model(onsetNetBench_folder());
+    TFModel model(trivial ? onsetNetBench_trivialFolder() : onsetNetBench_folder());
     TFA_SetRunThreads(model.session(), onsetNetBench_cores(state));
-    onsetNetBench_measure(state, onsetNetBench_runner, [&model](const float* data, int n) {
+    onsetNetBench_measure(state, trivial ? onsetNetBench_runnerTrivial : onsetNetBench_runner, [&model](const float* data, int n) {
         const TFTensor in(TF_FLOAT, data, onsetNetBench_itemValues * size_t(n) * sizeof(float), {n, 3500, 88, 16});
         const std::vector<float> out = model.runDefault(in, 50.0, nullptr).get_data();
         return out[out.size() / 2];
     });
 }
 
+template <bool trivial>
 void BM_OnsetNetDirect(benchmark::State& state)
 {
-    torch::jit::Module module = torch::jit::load(onsetNetBench_folder() + "/saved_model.pb");
+    torch::jit::Module module =
+        torch::jit::load((trivial ? onsetNetBench_trivialFolder() : onsetNetBench_folder()) + "/saved_model.pb");
     module.eval();
     at::set_num_threads(onsetNetBench_cores(state));
-    onsetNetBench_measure(state, onsetNetBench_direct, [&module](const float* data, int n) {
+    onsetNetBench_measure(state, trivial ? onsetNetBench_directTrivial : onsetNetBench_direct, [&module](const float* data, int n) {
         c10::InferenceMode guard;
         const at::Tensor in = torch::from_blob(const_cast<float*>(data), {n, 3500, 88, 16});
         const at::Tensor r = module.forward({in}).toTensor().contiguous();
@@ -218,9 +248,12 @@ void BM_OnsetNetDirectWorker(benchmark::State& state)
 
 // 0 cores: all the machine has. One timed recording per case (more with
 // --benchmark_min_time or BENCH_ARGS); the table below takes the fastest.
-BENCHMARK(BM_OnsetNetRunner)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_OnsetNetDirect)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_TEMPLATE(BM_OnsetNetRunner, false)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_TEMPLATE(BM_OnsetNetDirect, false)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_OnsetNetDirectWorker)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// The cost around the network: both paths on the trivial network, all cores, three recordings.
+BENCHMARK_TEMPLATE(BM_OnsetNetRunner, true)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OnsetNetDirect, true)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -241,6 +274,16 @@ int main(int argc, char** argv)
                     "%6.2f (%6.2f) ratio %5.3f (%5.3f)\n",
                     entry.first, r.wall, r.cpu, d.wall, d.cpu, r.wall / d.wall, r.cpu / d.cpu, w.wall, w.cpu,
                     r.wall / w.wall, r.cpu / w.cpu);
+    }
+    for (const auto& entry : onsetNetBench_runnerTrivial) {
+        const auto direct = onsetNetBench_directTrivial.find(entry.first);
+        const auto net = onsetNetBench_direct.find(entry.first);
+        if (direct == onsetNetBench_directTrivial.end() || net == onsetNetBench_direct.end())
+            continue;
+        const double extra = entry.second.wall - direct->second.wall;
+        std::printf("Around a network that computes nothing (%d cores): runner %6.3f s, direct %6.3f s; the runner's "
+                    "extra %6.3f s is %5.2f %% of the network's direct time\n",
+                    entry.first, entry.second.wall, direct->second.wall, extra, 100.0 * extra / net->second.wall);
     }
     return 0;
 }

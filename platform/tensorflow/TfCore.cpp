@@ -8,16 +8,27 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace tfAdapter {
 
 TensorBytes::TensorBytes(size_t size)
     : m_size(size)
 {
-    // Aligned for vector loads; at least one byte so that data() is valid.
-    const size_t rounded = (std::max<size_t>(size, 1) + 63) / 64 * 64;
-    m_data = std::aligned_alloc(64, rounded);
+    // A batch of network windows is tens of megabytes, written once: fresh
+    // memory of that size costs a page fault per 4 KB page, which on some
+    // systems dominates the whole run. Large buffers are therefore aligned
+    // to and marked for 2 MB pages. Small ones are aligned for vector loads;
+    // at least one byte so that data() is valid.
+    constexpr size_t large = size_t(4) << 20;
+    constexpr size_t hugePage = size_t(2) << 20;
+    const size_t align = size >= large ? hugePage : 64;
+    const size_t rounded = (std::max<size_t>(size, 1) + align - 1) / align * align;
+    m_data = std::aligned_alloc(align, rounded);
     if (!m_data)
         throw std::bad_alloc();
+    if (size >= large)
+        madvise(m_data, rounded, MADV_HUGEPAGE); // a hint: failure changes nothing
 }
 
 TensorBytes::~TensorBytes()
