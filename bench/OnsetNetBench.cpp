@@ -69,33 +69,42 @@ def forward(self, x):
     return torch.zeros([x.size(0), 3500, 88, 4, 2], dtype=x.dtype)
 )JIT";
 
+// Writes the module as a model folder into the temporary folder (removed at
+// exit) and returns its path.
+std::string onsetNetBench_writeFolder(const torch::jit::Module& m, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    static std::vector<std::string> written;
+    const fs::path d = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    fs::create_directories(d / "variables");
+    fs::create_directories(d / "assets");
+    m.save((d / "saved_model.pb").string());
+    std::ofstream((d / "variables" / "variables.index").string()) << onsetNetBench_manifest;
+    std::ofstream((d / "variables" / "variables.data-00000-of-00001").string());
+    if (written.empty())
+        std::atexit([] {
+            for (const std::string& dir : written)
+                std::filesystem::remove_all(dir);
+        });
+    written.push_back(d.string());
+    return d.string();
+}
+
 // The model folder of the trivial network, written once.
 const std::string& onsetNetBench_trivialFolder()
 {
     static const std::string dir = [] {
-        namespace fs = std::filesystem;
-        const fs::path d = fs::temp_directory_path() / ("ondivo-onset-bench-trivial-" + std::to_string(::getpid()));
-        fs::create_directories(d / "variables");
-        fs::create_directories(d / "assets");
         torch::jit::Module m("OnsetBenchTrivial");
         m.define(onsetNetBench_trivialSource);
-        m.save((d / "saved_model.pb").string());
-        std::ofstream((d / "variables" / "variables.index").string()) << onsetNetBench_manifest;
-        std::ofstream((d / "variables" / "variables.data-00000-of-00001").string());
-        std::atexit([] { std::filesystem::remove_all(onsetNetBench_trivialFolder()); });
-        return d.string();
+        return onsetNetBench_writeFolder(m, "ondivo-onset-bench-trivial");
     }();
     return dir;
 }
 
-// The model folder, written once into a temporary folder.
+// The model folder of the network, written once.
 const std::string& onsetNetBench_folder()
 {
     static const std::string dir = [] {
-        namespace fs = std::filesystem;
-        const fs::path d = fs::temp_directory_path() / ("ondivo-onset-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d / "variables");
-        fs::create_directories(d / "assets");
         torch::manual_seed(7);
         torch::jit::Module m("OnsetBenchNet");
         auto param = [&m](const char* name, std::vector<int64_t> dims, double scale) {
@@ -112,11 +121,7 @@ const std::string& onsetNetBench_folder()
         param("d2w", {128, 704}, 0.05);
         param("d2b", {704}, 0.01);
         m.define(onsetNetBench_source);
-        m.save((d / "saved_model.pb").string());
-        std::ofstream((d / "variables" / "variables.index").string()) << onsetNetBench_manifest;
-        std::ofstream((d / "variables" / "variables.data-00000-of-00001").string());
-        std::atexit([] { std::filesystem::remove_all(onsetNetBench_folder()); });
-        return d.string();
+        return onsetNetBench_writeFolder(m, "ondivo-onset-bench");
     }();
     return dir;
 }
