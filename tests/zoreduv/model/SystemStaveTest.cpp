@@ -211,6 +211,28 @@ TEST_F(SystemStaveTest, LinesRangeAndPercussion)
     EXPECT_TRUE(s->IsPercussion());
 }
 
+TEST_F(SystemStaveTest, SharedMusicFontsAndTimesInEveryVoice)
+{
+    System* sys = add("c4 d4 e2 & s2 f2 & g2. a4");
+    Stave* s = sys->staves.at(0);
+    s->PrepareMusicFonts();
+    EXPECT_EQ(Stave::MusicFont(false).pixelSize(), 4 * 180);   // four line distances
+    EXPECT_EQ(Stave::MusicFont(true).pixelSize(), 480);
+    layout(0)->small = true;
+    s->PrepareMusicFonts();
+    EXPECT_EQ(Stave::MusicFont(false).pixelSize(), 4 * 120);
+
+    EXPECT_TRUE(s->IsTimeInVoices(TTime()));
+    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kWhole / 4)));   // inside the dotted half
+    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kWhole / 2)));
+    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kWhole * 3 / 4)));   // inside the last half of voice 1
+    EXPECT_TRUE(s->IsTimeInVoices(TTime::FromValue(kWhole)));         // every voice ends there
+    std::unique_ptr<System> fillers(scoretext::system("c4 d4 e2 & s1"));
+    // A time inside a filler rest counts as a boundary of that voice.
+    EXPECT_TRUE(fillers->staves.at(0)->IsTimeInVoices(TTime::FromValue(kWhole / 4)));
+    EXPECT_FALSE(fillers->staves.at(0)->IsTimeInVoices(TTime::FromValue(kWhole / 8)));
+}
+
 TEST_F(SystemStaveTest, BarlinesRunThroughAbsentStaves)
 {
     System* sys = add("c1 ; c1 ; c1");
