@@ -17,6 +17,8 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -24,7 +26,7 @@
 
 namespace {
 
-const int kWhole = TTime::WHOLE;
+const int kSystemStaveWhole = TTime::WHOLE;
 
 // A score whose system list holds the systems made from the texts, over
 // `layouts` stave layouts.
@@ -43,7 +45,7 @@ protected:
     Score score;
 };
 
-VozOvudo* voiceOf(System* sys, int stave, int voice = 0)
+VozOvudo* systemStaveVoice(System* sys, int stave, int voice = 0)
 {
     return sys->staves.at(stave)->voices.at(voice);
 }
@@ -223,14 +225,14 @@ TEST_F(SystemStaveTest, SharedMusicFontsAndTimesInEveryVoice)
     EXPECT_EQ(Stave::MusicFont(false).pixelSize(), 4 * 120);
 
     EXPECT_TRUE(s->IsTimeInVoices(TTime()));
-    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kWhole / 4)));   // inside the dotted half
-    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kWhole / 2)));
-    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kWhole * 3 / 4)));   // inside the last half of voice 1
-    EXPECT_TRUE(s->IsTimeInVoices(TTime::FromValue(kWhole)));         // every voice ends there
+    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kSystemStaveWhole / 4)));   // inside the dotted half
+    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kSystemStaveWhole / 2)));
+    EXPECT_FALSE(s->IsTimeInVoices(TTime::FromValue(kSystemStaveWhole * 3 / 4)));   // inside the last half of voice 1
+    EXPECT_TRUE(s->IsTimeInVoices(TTime::FromValue(kSystemStaveWhole)));         // every voice ends there
     std::unique_ptr<System> fillers(scoretext::system("c4 d4 e2 & s1"));
     // A time inside a filler rest counts as a boundary of that voice.
-    EXPECT_TRUE(fillers->staves.at(0)->IsTimeInVoices(TTime::FromValue(kWhole / 4)));
-    EXPECT_FALSE(fillers->staves.at(0)->IsTimeInVoices(TTime::FromValue(kWhole / 8)));
+    EXPECT_TRUE(fillers->staves.at(0)->IsTimeInVoices(TTime::FromValue(kSystemStaveWhole / 4)));
+    EXPECT_FALSE(fillers->staves.at(0)->IsTimeInVoices(TTime::FromValue(kSystemStaveWhole / 8)));
 }
 
 TEST_F(SystemStaveTest, BarlinesRunThroughAbsentStaves)
@@ -377,11 +379,11 @@ TEST_F(SystemStaveTest, JoinEvensTheVoiceCountsAndAppends)
     left->Join(right);
     ASSERT_EQ(right->NVoices(), 2);   // the second voice was added to the shorter stave
     EXPECT_EQ(scoretext::shape(*left->GetVoice(0)), QString("CnCnn"));
-    EXPECT_EQ(int(left->GetVoice(0)->endTime), 3 * kWhole);
+    EXPECT_EQ(int(left->GetVoice(0)->endTime), 3 * kSystemStaveWhole);
     EXPECT_TRUE(right->GetVoice(0)->objects.isEmpty());
     EXPECT_EQ(left->GetVoice(1)->objects.at(2)->voice, left->GetVoice(1));
     // The voice added to the right stave followed its first voice with fillers.
-    EXPECT_EQ(int(left->GetVoice(1)->endTime), 3 * kWhole);
+    EXPECT_EQ(int(left->GetVoice(1)->endTime), 3 * kSystemStaveWhole);
 }
 
 // ---- Systems -------------------------------------------------------------------------
@@ -395,7 +397,7 @@ TEST_F(SystemStaveTest, InsertNewStaveBuildsSignaturesAndFillers)
     EXPECT_EQ(sys->NStaves(), 2);
 
     layout(2)->defaultClef = Clef::createAlto();
-    VozOvudo* model = voiceOf(sys, 0);
+    VozOvudo* model = systemStaveVoice(sys, 0);
     model->firstLine = 12;
     model->placement = 2;
     Stave* added = sys->InsertNewStave(2, true, true, nullptr, false, true);
@@ -447,18 +449,18 @@ TEST_F(SystemStaveTest, MoveStaveLayoutsRenumbersAndSorts)
     for (Stave* s : qAsConst(sys->staves))
         order += QString::number(s->layoutIndex);
     EXPECT_EQ(order, QString("0123"));
-    EXPECT_EQ(scoretext::shape(*voiceOf(sys, 1)), QString("n"));
-    EXPECT_EQ(static_cast<NChord*>(voiceOf(sys, 1)->objects.at(0))->heads[0].Pitch(), 3);   // f moved up
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(sys, 1)), QString("n"));
+    EXPECT_EQ(static_cast<NChord*>(systemStaveVoice(sys, 1)->objects.at(0))->heads[0].Pitch(), 3);   // f moved up
     // Layouts 2..3 move up one place and 1 takes 3: the first order is back.
     sys->MoveStaveLayouts(2, 3, false);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(sys->staves.at(i)->layoutIndex, i);
-        EXPECT_EQ(static_cast<NChord*>(voiceOf(sys, i)->objects.at(0))->heads[0].Pitch(), i);
+        EXPECT_EQ(static_cast<NChord*>(systemStaveVoice(sys, i)->objects.at(0))->heads[0].Pitch(), i);
     }
     // Moving up: the index above the block takes the block's last place.
     sys->MoveStaveLayouts(1, 2, false);
-    EXPECT_EQ(static_cast<NChord*>(voiceOf(sys, 0)->objects.at(0))->heads[0].Pitch(), 1);
-    EXPECT_EQ(static_cast<NChord*>(voiceOf(sys, 2)->objects.at(0))->heads[0].Pitch(), 0);
+    EXPECT_EQ(static_cast<NChord*>(systemStaveVoice(sys, 0)->objects.at(0))->heads[0].Pitch(), 1);
+    EXPECT_EQ(static_cast<NChord*>(systemStaveVoice(sys, 2)->objects.at(0))->heads[0].Pitch(), 0);
 }
 
 TEST_F(SystemStaveTest, VisibleVoicesAndStaves)
@@ -575,6 +577,18 @@ TEST(VoiceUtilities, NearestIndexGroupBoundsAndLyricLines)
     v->firstLine = 10;
     v->lineDist = 3;
     EXPECT_EQ(v->VerseY(2), 90 * 16);   // (180 + 1) / 2 * (10 + 2 * 3)
+    // Verse bands from the font's ascent and descent as the metrics cache measures them.
+    int top = 0, bottom = 0;
+    v->VerseRange(1, &top, &bottom);
+    const QFontMetrics fm(v->fonts.at(1).ToQFont());
+    EXPECT_EQ(top, v->VerseY(1) + fm.descent() - fm.ascent());
+    EXPECT_EQ(bottom - top, fm.ascent());
+    int top2 = 0, bottom2 = 0;
+    v->VerseRange(2, &top2, &bottom2);
+    v->VersesRange(2, 1, &first, &last);
+    EXPECT_EQ(first, top);
+    EXPECT_EQ(last, bottom2);
+    EXPECT_GT(bottom2, bottom);
     v->SetVerseFlag(3, 1);
     EXPECT_EQ(v->verseFlags.size(), 4);
     EXPECT_EQ(v->verseFlags.at(3), 1);
@@ -638,14 +652,14 @@ TEST(VoiceUtilities, TempoClampIsSharedByNotesAndSystems)
 TEST_F(SystemStaveTest, InsertFillersInOtherVoicesKeepsThemInStep)
 {
     System* sys = add("c2 d2 & s1 ; e4 f4 g2");
-    VozOvudo* v = voiceOf(sys, 0);
-    v->InsertFillersInOtherVoices(TTime::FromValue(kWhole / 2), TTime::FromValue(kWhole / 4));
+    VozOvudo* v = systemStaveVoice(sys, 0);
+    v->InsertFillersInOtherVoices(TTime::FromValue(kSystemStaveWhole / 2), TTime::FromValue(kSystemStaveWhole / 4));
     EXPECT_EQ(scoretext::shape(*v), QString("nn"));   // not the voice itself
     // Inside a filler the rests go behind it; elsewhere before the first object from the time on.
-    EXPECT_EQ(scoretext::shape(*voiceOf(sys, 0, 1)), QString("ff"));
-    EXPECT_EQ(scoretext::shape(*voiceOf(sys, 1)), QString("nnfn"));
-    EXPECT_EQ(int(voiceOf(sys, 1)->objects.at(2)->time), kWhole / 2);
-    EXPECT_EQ(int(voiceOf(sys, 1)->endTime), kWhole * 5 / 4);
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(sys, 0, 1)), QString("ff"));
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(sys, 1)), QString("nnfn"));
+    EXPECT_EQ(int(systemStaveVoice(sys, 1)->objects.at(2)->time), kSystemStaveWhole / 2);
+    EXPECT_EQ(int(systemStaveVoice(sys, 1)->endTime), kSystemStaveWhole * 5 / 4);
 }
 
 TEST_F(SystemStaveTest, PasteInsertsClonesAndOverwritesFillers)
@@ -653,65 +667,65 @@ TEST_F(SystemStaveTest, PasteInsertsClonesAndOverwritesFillers)
     Zoreduv library;   // fillers keep the other voices in step on insertion
     System* sys = add("c4 s4 s2 & c1 |");
     std::unique_ptr<System> clip(scoretext::system("d8 e8"));
-    VozOvudo* source = voiceOf(clip.get(), 0);
-    VozOvudo* v = voiceOf(sys, 0);
+    VozOvudo* source = systemStaveVoice(clip.get(), 0);
+    VozOvudo* v = systemStaveVoice(sys, 0);
 
     // Overwriting: the pasted eighths take the quarter filler.
     int index = 1;
     EXPECT_FALSE(v->PasteObjects(&index, -1, source, 0, 0));
     EXPECT_EQ(index, 3);
     EXPECT_EQ(scoretext::shape(*v), QString("nnnf"));
-    EXPECT_EQ(int(v->endTime), kWhole);
-    EXPECT_EQ(int(v->objects.at(3)->Duration()), kWhole / 2);
-    EXPECT_EQ(scoretext::shape(*voiceOf(sys, 0, 1)), QString("n'"));   // nothing pushed in
+    EXPECT_EQ(int(v->endTime), kSystemStaveWhole);
+    EXPECT_EQ(int(v->objects.at(3)->Duration()), kSystemStaveWhole / 2);
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(sys, 0, 1)), QString("n'"));   // nothing pushed in
 
     // Overwriting at a column inside the filler: it keeps the part before and after.
     SystemPosition column;
-    column.time = TTime::FromValue(kWhole * 3 / 4);
+    column.time = TTime::FromValue(kSystemStaveWhole * 3 / 4);
     column.order = 7;
     sys->_systemPositions.append(column);
     index = 3;
     EXPECT_FALSE(v->PasteObjects(&index, 0, source, 0, 0));
     EXPECT_EQ(scoretext::shape(*v), QString("nnnfnn"));
-    EXPECT_EQ(int(v->objects.at(3)->Duration()), kWhole / 4);
-    EXPECT_EQ(int(v->objects.at(4)->time), kWhole * 3 / 4);
-    EXPECT_EQ(int(v->endTime), kWhole);
+    EXPECT_EQ(int(v->objects.at(3)->Duration()), kSystemStaveWhole / 4);
+    EXPECT_EQ(int(v->objects.at(4)->time), kSystemStaveWhole * 3 / 4);
+    EXPECT_EQ(int(v->endTime), kSystemStaveWhole);
     EXPECT_EQ(index, 6);
 
     // More than the fillers hold: the rest is pushed in; at the voice's end no other voice is padded.
     std::unique_ptr<System> longer(scoretext::system("d4 e2"));
-    EXPECT_TRUE(v->PasteObjects(&index, -1, voiceOf(longer.get(), 0), 0, 0));
-    EXPECT_EQ(int(v->endTime), kWhole * 7 / 4);
+    EXPECT_TRUE(v->PasteObjects(&index, -1, systemStaveVoice(longer.get(), 0), 0, 0));
+    EXPECT_EQ(int(v->endTime), kSystemStaveWhole * 7 / 4);
     EXPECT_EQ(index, 8);
-    EXPECT_EQ(scoretext::shape(*voiceOf(sys, 0, 1)), QString("n'"));
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(sys, 0, 1)), QString("n'"));
 
     // Insert mode always pushes; the other voice gets fillers at its first object from the paste point on.
     System* two = add("c4 d4 & e2 f2");
     index = 1;
-    EXPECT_TRUE(voiceOf(two, 0)->PasteObjects(&index, -1, source, 0, 1));
-    EXPECT_EQ(scoretext::shape(*voiceOf(two, 0)), QString("nnnn"));
-    EXPECT_EQ(int(voiceOf(two, 0)->endTime), kWhole * 3 / 4);
-    EXPECT_EQ(scoretext::shape(*voiceOf(two, 0, 1)), QString("nfn"));
-    EXPECT_EQ(int(voiceOf(two, 0, 1)->objects.at(1)->time), kWhole / 2);
-    EXPECT_EQ(int(voiceOf(two, 0, 1)->endTime), kWhole * 5 / 4);
+    EXPECT_TRUE(systemStaveVoice(two, 0)->PasteObjects(&index, -1, source, 0, 1));
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(two, 0)), QString("nnnn"));
+    EXPECT_EQ(int(systemStaveVoice(two, 0)->endTime), kSystemStaveWhole * 3 / 4);
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(two, 0, 1)), QString("nfn"));
+    EXPECT_EQ(int(systemStaveVoice(two, 0, 1)->objects.at(1)->time), kSystemStaveWhole / 2);
+    EXPECT_EQ(int(systemStaveVoice(two, 0, 1)->endTime), kSystemStaveWhole * 5 / 4);
 
     // Without the filler condition the other voices stay as they are.
     library.setFillersActive(Zoreduv::FillerConditions());
     index = 1;
-    voiceOf(two, 0)->PasteObjects(&index, -1, source, 0, 1);
-    EXPECT_EQ(scoretext::shape(*voiceOf(two, 0, 1)), QString("nfn"));
+    systemStaveVoice(two, 0)->PasteObjects(&index, -1, source, 0, 1);
+    EXPECT_EQ(scoretext::shape(*systemStaveVoice(two, 0, 1)), QString("nfn"));
 }
 
 TEST_F(SystemStaveTest, PastedFillersKeepTheTargetAndEqualSignaturesAreSkipped)
 {
     System* sys = add("treble c8 d8 e4 f2");
-    VozOvudo* v = voiceOf(sys, 0);
+    VozOvudo* v = systemStaveVoice(sys, 0);
     // The equal clef is passed; a filler over two eighths keeps them, the remainder before the
     // quarter is filled, and the eighth after it finds no filler to take, so it is pushed in.
     std::unique_ptr<System> clip(scoretext::system("treble s4. g8"));
     int index = 0;
-    EXPECT_TRUE(v->PasteObjects(&index, -1, voiceOf(clip.get(), 0), 0, 0));
+    EXPECT_TRUE(v->PasteObjects(&index, -1, systemStaveVoice(clip.get(), 0), 0, 0));
     EXPECT_EQ(scoretext::shape(*v), QString("Cnnfnnn"));
     EXPECT_EQ(index, 5);
-    EXPECT_EQ(int(v->endTime), kWhole * 5 / 4);
+    EXPECT_EQ(int(v->endTime), kSystemStaveWhole * 5 / 4);
 }
