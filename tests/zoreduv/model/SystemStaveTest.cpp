@@ -662,9 +662,18 @@ TEST_F(SystemStaveTest, InsertFillersInOtherVoicesKeepsThemInStep)
     EXPECT_EQ(int(systemStaveVoice(sys, 1)->endTime), kSystemStaveWhole * 5 / 4);
 }
 
-TEST_F(SystemStaveTest, PasteInsertsClonesAndOverwritesFillers)
+TEST(SystemStavePaste, PasteInsertsClonesAndOverwritesFillers)
 {
-    Zoreduv library;   // fillers keep the other voices in step on insertion
+    // The library (its fillers keep the other voices in step on insertion) outlives the score,
+    // whose lyric fonts live in the library's font table.
+    Zoreduv library;
+    Score score;
+    scoretext::staveLayouts(&score, 2);
+    auto add = [&score](const QString& text) {
+        System* sys = scoretext::system(text, &score);
+        score.systems.append(sys);
+        return sys;
+    };
     System* sys = add("c4 s4 s2 & c1 |");
     std::unique_ptr<System> clip(scoretext::system("d8 e8"));
     VozOvudo* source = systemStaveVoice(clip.get(), 0);
