@@ -14,8 +14,6 @@
 
 #include <memory>
 
-namespace {
-
 class StaveLegacyTest : public XmlStateTest
 {
 protected:
@@ -53,8 +51,6 @@ protected:
         stave.Serialize(ar);
     }
 };
-
-} // namespace
 
 TEST_F(StaveLegacyTest, RoundTripsAtEveryRevision)
 {

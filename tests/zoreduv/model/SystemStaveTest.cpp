@@ -28,8 +28,15 @@ namespace {
 
 const int kSystemStaveWhole = TTime::WHOLE;
 
-// A score whose system list holds the systems made from the texts, over
-// `layouts` stave layouts.
+VozOvudo* systemStaveVoice(System* sys, int stave, int voice = 0)
+{
+    return sys->staves.at(stave)->voices.at(voice);
+}
+
+} // namespace
+
+// A score over six stave layouts whose system list holds the systems made from
+// the texts.
 class SystemStaveTest : public ::testing::Test
 {
 protected:
@@ -44,13 +51,6 @@ protected:
 
     Score score;
 };
-
-VozOvudo* systemStaveVoice(System* sys, int stave, int voice = 0)
-{
-    return sys->staves.at(stave)->voices.at(voice);
-}
-
-} // namespace
 
 // ---- Layout defaults and voice construction ---------------------------------------
 
