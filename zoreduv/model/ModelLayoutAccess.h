@@ -28,6 +28,20 @@ inline Score* scoreOf(const NoteObj* obj)
     return obj ? scoreOf(obj->voice) : nullptr;
 }
 
+// More than one part shown: paired system settings use their first member.
+inline bool multiPart(const Score* score)
+{
+    return !score || score->layout.multiPartByName;
+}
+
+// The normal staff-line distance of the score in the current part mode.
+inline int normalLineDist(const Score* score)
+{
+    if (!score)
+        return DefaultLineDist;
+    return multiPart(score) ? score->layout.normalLineDist : score->layout.normalLineDistSingle;
+}
+
 inline int lineDist(const NoteObj* obj)
 {
     return (obj && obj->voice && obj->voice->stave) ? obj->voice->stave->LineDist() : DefaultLineDist;
