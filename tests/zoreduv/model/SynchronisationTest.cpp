@@ -518,3 +518,36 @@ TEST(NoteMetrics, SignatureAndRestWidths)
     longRest->RecalcMetrics();
     EXPECT_EQ(longRest->dxRight, 180 * 80 / 256 + 6 * 180);
 }
+
+TEST_F(SynchFixture, BeamsSlopeWithTheNotesAndStemsMeetTheBeam)
+{
+    System* sys = add("4/4 c8 c c c c,8 d, e, f,");
+    sys->SynchVoices(false, false);
+    const int h = 90;
+    // Same pitch: a horizontal beam.
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_EQ(chord(sys, i)->beamGeometry[0], chord(sys, 1)->beamGeometry[0]) << i;
+    // A rising run below the staff: stems up, the beam rises (y grows downwards) but flatter than the notes.
+    NChord* first = chord(sys, 5);
+    NChord* last = chord(sys, 8);
+    EXPECT_TRUE(first->stemUp);
+    EXPECT_TRUE(last->stemUp);
+    const int beamRise = first->beamGeometry[0] - last->beamGeometry[0];
+    const int noteRise = (last->layoutBytes[3] - first->layoutBytes[3]) * h;
+    EXPECT_GT(beamRise, 0);
+    EXPECT_LT(beamRise, noteRise);
+    EXPECT_EQ(beamRise % h, 0);
+    // Every stem ends on the beam, at least 3.5 line distances from its head.
+    for (int i = 5; i <= 8; ++i) {
+        const NChord* c = chord(sys, i);
+        EXPECT_EQ(c->yTop, (2 * c->beamGeometry[0] / h) * 8) << i;
+        EXPECT_GE(-c->layoutBytes[3] * h - c->beamGeometry[0], 7 * h - h) << i;
+    }
+
+    // A voice with its stems up keeps them up also high in the staff.
+    System* two = add("4/4 c''8 d'' e'' f'' & 4/4 c1");
+    voice(two, 0, 0)->stemDir = 1;
+    two->SynchVoices(false, false);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(chord(two, i)->stemUp) << i;
+}
