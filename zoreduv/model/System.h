@@ -118,6 +118,7 @@ public:
     int StaveAt(int y) const;
     bool HasNegativeTop() const;
     bool HasNegativeBottom() const;
+    bool BracketRange(int bracket, int& first, int& last) const;
 
     // Time and x queries. A voice range is four ints (first stave, first voice, last stave, last
     // voice); null means all voices. The x results are in page coordinates (the system's x added).
