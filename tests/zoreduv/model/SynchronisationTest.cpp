@@ -22,7 +22,7 @@
 
 namespace {
 
-const int kWhole = TTime::WHOLE;
+const int synchTestWhole = TTime::WHOLE;
 
 // A score whose systems come from the text form, on a page 17000 units wide.
 class SynchFixture : public ::testing::Test
@@ -57,7 +57,7 @@ protected:
 };
 
 // The group lengths of a voice, one entry per object ('-' for none).
-QString beamGroups(const VozOvudo* voice)
+QString synchTestBeamGroups(const VozOvudo* voice)
 {
     QString out;
     for (const NoteObj* o : voice->objects)
@@ -89,7 +89,7 @@ TEST_F(SynchFixture, ImplicitBarlinesFallWhereTheMeterSays)
     // The first barline of "4/4 c4 d e f g2" starts after one whole note and has no overhang.
     const auto* bar = static_cast<const ImplicitBarline*>(obj(score.systems.at(0), 4)->LinkedObj());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->time, TTime::FromValue(kWhole));
+    EXPECT_EQ(bar->time, TTime::FromValue(synchTestWhole));
     EXPECT_TRUE(bar->overhang.IsNull());
     EXPECT_TRUE(static_cast<KeyObj*>(obj(score.systems.at(4), 2))->actsAsBarline);
     EXPECT_EQ(static_cast<ClefObj*>(obj(score.systems.at(3), 2))->flags & 1, 1);
@@ -101,8 +101,8 @@ TEST_F(SynchFixture, NotesAcrossTheBarLineGetAnOverhangAndExternalBarsChain)
     sys->SynchVoices(false, false);
     const auto* bar = static_cast<const ImplicitBarline*>(obj(sys, 2)->LinkedObj());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->overhang, TTime::FromValue(kWhole / 2));
-    EXPECT_EQ(bar->time, TTime::FromValue(kWhole * 3 / 2));
+    EXPECT_EQ(bar->overhang, TTime::FromValue(synchTestWhole / 2));
+    EXPECT_EQ(bar->time, TTime::FromValue(synchTestWhole * 3 / 2));
 
     // A breve from beat 3 crosses two bar lines: one barline normally, a chain of two when the stave
     // draws its barlines only between staves.
@@ -135,7 +135,7 @@ TEST_F(SynchFixture, FillerRestsMergeInsideABarAndAreCutAtTheBarLine)
             if (o->IsFiller() && k < 4)
                 EXPECT_EQ(static_cast<const Rest*>(o)->Step(), c.steps[k++]) << c.text;
         }
-        EXPECT_EQ(voice(sys)->endTime, TTime::FromValue(kWhole * 2)) << c.text;
+        EXPECT_EQ(voice(sys)->endTime, TTime::FromValue(synchTestWhole * 2)) << c.text;
     }
 }
 
@@ -155,13 +155,13 @@ TEST_F(SynchFixture, EighthsAreBeamedByTheBeat)
     for (const Case& c : cases) {
         System* sys = add(QString::fromLatin1(c.text));
         sys->SynchVoices(false, false);
-        EXPECT_EQ(beamGroups(voice(sys)), QString::fromLatin1(c.groups)) << c.text;
+        EXPECT_EQ(synchTestBeamGroups(voice(sys)), QString::fromLatin1(c.groups)) << c.text;
     }
     // With beam mode force on the note before it, the rest closes the group as its last member.
     System* forced = add("4/4 c8 d r8 e f4 g2");
     chord(forced, 2)->SetBeam(DurationalObj::BeamForce);
     forced->SynchVoices(false, false);
-    EXPECT_EQ(beamGroups(voice(forced)), QStringLiteral("-200000"));
+    EXPECT_EQ(synchTestBeamGroups(voice(forced)), QStringLiteral("-200000"));
 }
 
 TEST_F(SynchFixture, AccidentalsShowOncePerBarAndAgainAfterATie)
@@ -406,7 +406,7 @@ TEST_F(SynchFixture, TheNextSystemStartsInTheUnfinishedBar)
     System* first = add("4/4 c1 d2");
     System* second = add("e2 f1");
     EXPECT_TRUE(first->SynchVoices(false, true));
-    EXPECT_EQ(second->startTime, TTime::FromValue(kWhole / 2));
+    EXPECT_EQ(second->startTime, TTime::FromValue(synchTestWhole / 2));
     EXPECT_FALSE(first->SynchVoices(false, true));   // unchanged the second time
     EXPECT_FALSE(first->SynchVoices(false, false));
     // The second system's bars are counted from the phase: its barline falls after the half note.
@@ -423,7 +423,7 @@ TEST_F(SynchFixture, SnapsFindBoundariesOfAllVoices)
     const VozOvudo* halves = voice(sys, 0, 0);
     const VozOvudo* quarters = voice(sys, 0, 1);
 
-    TTime t = TTime::FromValue(kWhole / 4);
+    TTime t = TTime::FromValue(synchTestWhole / 4);
     int order = 7;
     const int back = sys->SnapBackward(t, order, nullptr);
     EXPECT_EQ(t, TTime());
@@ -431,32 +431,32 @@ TEST_F(SynchFixture, SnapsFindBoundariesOfAllVoices)
     const NoteObj* q1 = quarters->objects.at(1);
     EXPECT_EQ(back, qMin(h1->x - h1->DxLeft(), q1->x - q1->DxLeft()) + sys->x);
 
-    t = TTime::FromValue(kWhole / 4);
+    t = TTime::FromValue(synchTestWhole / 4);
     const int forward = sys->SnapForward(t, order, nullptr);
-    EXPECT_EQ(t, TTime::FromValue(kWhole / 2));
+    EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 2));
     EXPECT_EQ(forward, qMin(halves->objects.at(2)->x - halves->objects.at(2)->DxLeft(),
                             quarters->objects.at(3)->x - quarters->objects.at(3)->DxLeft())
                            + sys->x);
 
     // After the end of every voice both snaps give the rightmost end.
-    t = TTime::FromValue(kWhole * 2);
+    t = TTime::FromValue(synchTestWhole * 2);
     const int end = sys->SnapForward(t, order, nullptr);
     const NoteObj* lastH = halves->objects.last();
     const NoteObj* lastQ = quarters->objects.last();
     EXPECT_EQ(end, qMax(lastH->x + lastH->DxRightSpace(), lastQ->x + lastQ->DxRightSpace()) + sys->x);
 
     EXPECT_TRUE(sys->IsTimeInVoices(TTime()));
-    EXPECT_TRUE(sys->IsTimeInVoices(TTime::FromValue(kWhole / 2)));
-    EXPECT_FALSE(sys->IsTimeInVoices(TTime::FromValue(kWhole / 4)));
-    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kWhole / 4), 7), q1->x - q1->DxLeft() + sys->x);
-    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kWhole / 8), 7), std::numeric_limits<int>::max());
+    EXPECT_TRUE(sys->IsTimeInVoices(TTime::FromValue(synchTestWhole / 2)));
+    EXPECT_FALSE(sys->IsTimeInVoices(TTime::FromValue(synchTestWhole / 4)));
+    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(synchTestWhole / 4), 7), q1->x - q1->DxLeft() + sys->x);
+    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(synchTestWhole / 8), 7), std::numeric_limits<int>::max());
 
     // A voice that holds only a filler at the time is ignored.
     System* fill = add("4/4 c2 d2 & s1");
     fill->SynchVoices(false, false);
-    t = TTime::FromValue(kWhole / 4);
+    t = TTime::FromValue(synchTestWhole / 4);
     fill->SnapForward(t, order, nullptr);
-    EXPECT_EQ(t, TTime::FromValue(kWhole / 2));
+    EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 2));
 }
 
 TEST_F(SynchFixture, PositionTableQueriesAndTheLongestVoice)
@@ -468,7 +468,7 @@ TEST_F(SynchFixture, PositionTableQueriesAndTheLongestVoice)
     EXPECT_GE(sys->_systemPositions.at(i).order, 6);
     EXPECT_EQ(sys->PositionIndexOf(obj(sys, 2)), 2);   // meter, then c4, then d
     EXPECT_EQ(sys->_systemPositions.at(sys->PositionIndexAtEnd(voice(sys, 0, 1))).time,
-              TTime::FromValue(kWhole * 3 / 4));
+              TTime::FromValue(synchTestWhole * 3 / 4));
 
     int s = -1, v = -1;
     EXPECT_EQ(sys->LongestVoice(&s, &v, false, false), voice(sys, 0, 2));   // later voices win ties
@@ -482,10 +482,10 @@ TEST_F(SynchFixture, BarRestsJoin)
 {
     System* sys = add("4/4 r1*2 r1*3 c1");
     sys->SynchVoices(false, false);
-    EXPECT_FALSE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kWhole * 4), true));
-    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kWhole * 5), false));
+    EXPECT_FALSE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(synchTestWhole * 4), true));
+    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(synchTestWhole * 5), false));
     EXPECT_EQ(voice(sys)->NNoteObjs(), 4);
-    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kWhole * 5), true));
+    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(synchTestWhole * 5), true));
     ASSERT_EQ(voice(sys)->NNoteObjs(), 3);
     const auto* joined = static_cast<const Rest*>(obj(sys, 1));
     EXPECT_EQ(joined->NBars(), 5);
@@ -504,9 +504,9 @@ TEST(NoteMetrics, SignatureAndRestWidths)
     EXPECT_EQ(change->DxRight(), 180 * 100 / 256);
     change->invisible = true;
     EXPECT_EQ(change->DxLeft() + change->DxRight() + change->DxLeftSpace() + change->DxRightSpace(), 0);
-    // From two sharps... here from none to one sharp, then one sharp to one flat (3 with the modern rule),
-    // then back to C (the old key's count).
-    v->objects.at(5)->key = Key(9);   // two sharps replaced by one flat
+    // Two sharps replaced by one flat take both counts with the modern rule (3 line distances);
+    // one flat replaced by C takes the old key's count.
+    v->objects.at(5)->key = Key(9);
     EXPECT_EQ(v->objects.at(5)->DxRight(), 3 * 180);
     EXPECT_EQ(v->objects.at(6)->DxRight(), 180);
     auto* church = static_cast<Rest*>(v->objects.at(7));
@@ -550,4 +550,17 @@ TEST_F(SynchFixture, BeamsSlopeWithTheNotesAndStemsMeetTheBeam)
     two->SynchVoices(false, false);
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE(chord(two, i)->stemUp) << i;
+}
+
+TEST(NoteMetrics, KeyChangeWidthWithoutTheModernRule)
+{
+    Score score;
+    score.layout.noModernKeyChange = true;
+    std::unique_ptr<System> sys(scoretext::system("4/4 c4 key:6 key:7", &score));
+    VozOvudo* v = sys->staves.at(0)->voices.at(0);
+    v->objects.at(2)->key = Key(9);
+    EXPECT_EQ(v->objects.at(2)->DxRight(), 180);       // the new key's one flat
+    EXPECT_EQ(v->objects.at(3)->DxRight(), 180);       // to C: the old key's one flat
+    v->objects.at(3)->key = Key(10);
+    EXPECT_EQ(v->objects.at(3)->DxRight(), 3 * 180);
 }
