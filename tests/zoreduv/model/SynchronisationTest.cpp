@@ -564,3 +564,29 @@ TEST(NoteMetrics, KeyChangeWidthWithoutTheModernRule)
     v->objects.at(3)->key = Key(10);
     EXPECT_EQ(v->objects.at(3)->DxRight(), 3 * 180);
 }
+
+TEST_F(SynchFixture, ExternalBarlinesInsideTiedNotesLineUpWithTheOtherStaves)
+{
+    // The upper stave draws its barlines only between staves; its half-note overhang barline takes the x
+    // of the lower stave's barline at the bar line.
+    score.layout.StaveLayout(0)->barlineMode = 2;
+    System* sys = add("4/4 c2 d1 e2 ; 4/4 c1 d1");
+    sys->SynchVoices(false, false);
+    const auto* bar = static_cast<const ImplicitBarline*>(obj(sys, 2)->LinkedObj());
+    const NoteObj* lower = obj(sys, 1, 1)->LinkedObj();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_TRUE(bar->overhang.IsNull());
+    EXPECT_EQ(bar->time, TTime::FromValue(synchTestWhole));
+    EXPECT_EQ(bar->x, lower->x);
+
+    // Without a barline elsewhere its x is interpolated in proportion to time from the note it ends.
+    System* alone = add("4/4 c2 d1 e2 ; 4/4 c2 d1 e2");
+    alone->SynchVoices(false, false);
+    const NoteObj* d = obj(alone, 2);
+    const auto* inside = static_cast<const ImplicitBarline*>(d->LinkedObj());
+    const int placed = static_cast<const ImplicitBarline*>(obj(alone, 2, 1)->LinkedObj())->x;
+    EXPECT_TRUE(inside->overhang.IsNull());
+    EXPECT_EQ(inside->time, TTime::FromValue(synchTestWhole));
+    EXPECT_EQ(inside->x, int(placed - (placed - d->x) * 0.5));
+}
