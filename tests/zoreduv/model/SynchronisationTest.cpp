@@ -4,6 +4,7 @@
 #include "ScoreText.h"
 
 #include "document/Score.h"
+#include "edit/TPos.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -589,4 +590,21 @@ TEST_F(SynchFixture, ExternalBarlinesInsideTiedNotesLineUpWithTheOtherStaves)
     EXPECT_TRUE(inside->overhang.IsNull());
     EXPECT_EQ(inside->time, TTime::FromValue(synchTestWhole));
     EXPECT_EQ(inside->x, int(placed - (placed - d->x) * 0.5));
+}
+
+TEST_F(SynchFixture, APositionMovesToTheNeighbouringStaveAtItsTime)
+{
+    System* sys = add("4/4 c4 d e f ; 4/4 c2 d2 ; 4/4 c1");
+    sys->SynchVoices(false, false);
+    TPos pos(0, 0, 0, 3, 0, 0, 0);   // e, at a half note
+    ASSERT_TRUE(sys->MoveToAdjacentStave(pos, pos));
+    EXPECT_EQ(pos.stave, 1);
+    EXPECT_EQ(pos.object, 2);         // d2 of the stave below
+    TPos last(0, 2, 0, 2, 0, 0, 0);  // the end of the lowest stave goes up
+    ASSERT_TRUE(sys->MoveToAdjacentStave(last, last));
+    EXPECT_EQ(last.stave, 1);
+    EXPECT_EQ(last.object, 3);
+    // A position whose partner lies on another stave stays.
+    EXPECT_TRUE(sys->MoveToAdjacentStave(pos, TPos(0, 2, 0, 0, 0, 0, 0)));
+    EXPECT_EQ(pos.stave, 1);
 }
