@@ -22,8 +22,8 @@
 #include <memory>
 
 namespace {
-
 const int synchTestWhole = TTime::WHOLE;
+} // namespace
 
 // A score whose systems come from the text form, on a page 17000 units wide.
 class SynchFixture : public ::testing::Test
@@ -56,6 +56,8 @@ protected:
 
     Score score;
 };
+
+namespace {
 
 // The group lengths of a voice, one entry per object ('-' for none).
 QString synchTestBeamGroups(const VozOvudo* voice)
@@ -133,8 +135,9 @@ TEST_F(SynchFixture, FillerRestsMergeInsideABarAndAreCutAtTheBarLine)
         EXPECT_EQ(scoretext::shape(*voice(sys)), QString::fromLatin1(c.shape)) << c.text;
         int k = 0;
         for (const NoteObj* o : voice(sys)->objects) {
-            if (o->IsFiller() && k < 4)
+            if (o->IsFiller() && k < 4) {
                 EXPECT_EQ(static_cast<const Rest*>(o)->Step(), c.steps[k++]) << c.text;
+            }
         }
         EXPECT_EQ(voice(sys)->endTime, TTime::FromValue(synchTestWhole * 2)) << c.text;
     }
@@ -173,8 +176,9 @@ TEST_F(SynchFixture, AccidentalsShowOncePerBarAndAgainAfterATie)
     const int expected[] = {1, -4, 1, -4, 1};
     int k = 0;
     for (NoteObj* o : voice(sys)->objects) {
-        if (o->IsChord())
+        if (o->IsChord()) {
             EXPECT_EQ(static_cast<NChord*>(o)->heads[0].AccidentalKind(), expected[k++]) << k;
+        }
     }
     EXPECT_EQ(k, 5);
 
@@ -277,8 +281,9 @@ TEST_F(SynchFixture, TwoVoicesChordsInOneColumnAreDisplaced)
         EXPECT_EQ(upper->autoXShift, c.upperShift) << c.text;
         EXPECT_EQ(lower->autoXShift, c.lowerShift) << c.text;
         EXPECT_EQ(upper->x, lower->x) << c.text;
-        if (c.lowerShift)
+        if (c.lowerShift) {
             EXPECT_EQ(lower->XPos(), lower->x + 180 * c.lowerShift / 4) << c.text;
+        }
     }
     // A manual shift keeps the chord in place.
     System* manual = add("4/4 d4 & 4/4 c4");
@@ -296,8 +301,9 @@ TEST_F(SynchFixture, PositionsRiseWithTimeAndSpacingFollowsTheTable)
         const NoteObj* a = v->objects.at(i);
         const NoteObj* b = v->objects.at(i + 1);
         EXPECT_LT(a->x, b->x) << i;
-        if (!a->LinkedObj() && a->DxRight() + b->DxLeft() < a->DxRightSpace() + b->DxLeftSpace())
+        if (!a->LinkedObj() && a->DxRight() + b->DxLeft() < a->DxRightSpace() + b->DxLeftSpace()) {
             EXPECT_EQ(b->x - a->x, a->DxRightSpace() + b->DxLeftSpace()) << i;
+        }
     }
     // Quarter: 180 x 1079 / 256 = 758, half: 180 x 1439 / 256 = 1011, eighth: 180 x 809 / 256 = 568.
     EXPECT_EQ(v->objects.at(1)->DxRightSpace(), 758);
