@@ -1,6 +1,7 @@
 // Placeholder of the system arrangement until its issue builds it: every
-// system goes onto page 0 at y 0, which is all a one-system score needs; bar
-// numbering reports "not built yet". The arrangement issue replaces this file.
+// system goes onto page 0 at y 0, which is all a one-system score needs. The
+// bar numbering is whole (the synchronisation of a system renumbers the bars
+// when they move). The arrangement issue replaces this file.
 #include "document/Score.h"
 
 #include "core/ZoreduvTools.h"
@@ -24,5 +25,15 @@ void Score::ArrangeSystems(bool /*recalcStaves*/)
 
 void Score::ComputeBarNumbers()
 {
-    Zoreduv_Tools_ERR("Score::ComputeBarNumbers - not built yet");
+    int running = 1;
+    for (::System* system : qAsConst(systems)) {
+        if (!system)
+            break;
+        if (system->reset)
+            running = 1;
+        const int first = running + system->nAdd;
+        system->firstBarNumber = first;
+        system->barCount = quint16(system->NBars());
+        running = first + system->barCount;
+    }
 }

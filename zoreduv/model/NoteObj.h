@@ -83,6 +83,13 @@ public:
     virtual void RecalcMetrics();
     virtual bool hasLyrics() const;
 
+    // Switches of the item creation that follows: drawing objects behind the notes, the notes' own
+    // items, drawing objects in front (defaults false, true, true).
+    static void SetItemPasses(bool drawObjsBehind, bool noteItems, bool drawObjsFront);
+    static bool ItemPassBehind() { return itemPassBehind; }
+    static bool ItemPassNotes() { return itemPassNotes; }
+    static bool ItemPassFront() { return itemPassFront; }
+
     // Factory by type code.
     static NoteObj* CreateByType(int type);
 
@@ -141,4 +148,9 @@ public:
     quint32 color = 0;                     // 0x00BBGGRR, 0 is black
     DrawObjList* drawObjects = nullptr;    // owned; null while there are none
     QMap<QObject*, QGraphicsItem*> items;  // not owned: the scenes own their items
+
+private:
+    static bool itemPassBehind;
+    static bool itemPassNotes;
+    static bool itemPassFront;
 };
