@@ -1,9 +1,10 @@
 // Placeholder of the system arrangement until its issue builds it: every
 // system goes onto page 0 at y 0, which is all a one-system score needs; bar
-// numbering reports "not built yet". The arrangement issue replaces this file.
+// numbering only counts the bars of the systems in order (with each system's
+// reset and addition), the least that opening a file needs. The arrangement
+// issue replaces this file.
 #include "document/Score.h"
 
-#include "core/ZoreduvTools.h"
 #include "model/System.h"
 
 void Score::ArrangeSystems(bool /*recalcStaves*/)
@@ -24,5 +25,12 @@ void Score::ArrangeSystems(bool /*recalcStaves*/)
 
 void Score::ComputeBarNumbers()
 {
-    Zoreduv_Tools_ERR("Score::ComputeBarNumbers - not built yet");
+    int next = 1;
+    for (::System* system : qAsConst(systems)) {
+        if (system->reset)
+            next = 1;
+        next += system->nAdd;
+        system->firstBarNumber = next;
+        next += system->NBars();
+    }
 }
