@@ -250,6 +250,9 @@ int NChord::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
 {
     clef = readingClef();
     key = readingKey();
+    // The heads come from the element only: an invisible chord without
+    // "heads" has none.
+    nHeads = 0;
     readTempoAttribute(this, element);
 
     XmlChildSequence::Kind kinds[8] = {{"duration", 1, 1}, {"display", 0, 1}, {"stem", 0, 1}, {"beam", 0, 1},
