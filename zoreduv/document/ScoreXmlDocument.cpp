@@ -68,12 +68,18 @@ bool Score::CheckNamespace(XmlNode root, bool record)
         rest = value.mid(prefix.size());
         if (rest.endsWith(QLatin1Char('/')))
             rest.chop(1);
-        if (!rest.isEmpty()) {
-            int suffix = 0;
-            const QVersionNumber v = QVersionNumber::fromString(rest, &suffix);
-            // Only texts that are wholly dot-separated numbers count.
-            if (suffix == rest.size())
-                segments = v.segments();
+        // Only texts that are wholly dot-separated numbers count.
+        const QStringList parts = rest.split(QLatin1Char('.'));
+        for (const QString& part : parts) {
+            bool ok = !part.isEmpty();
+            for (const QChar c : part)
+                ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            const int n = ok ? part.toInt(&ok) : 0;
+            if (!ok) {
+                segments.clear();
+                break;
+            }
+            segments.append(n);
         }
     }
     if (segments.isEmpty() || segments.first() <= 0) {
@@ -92,7 +98,7 @@ bool Score::CheckNamespace(XmlNode root, bool record)
         fileType = type;
         fileVersionText = rest;
         fileVersionNewer = segments.first() >= 5
-            && QVersionNumber::fromString(rest).normalized() > QVersionNumber(5, 2);
+            && QVersionNumber(segments).normalized() > QVersionNumber(5, 2);
     }
     return true;
 }
