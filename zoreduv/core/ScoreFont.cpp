@@ -2,6 +2,7 @@
 
 #include "core/ZoreduvImpl.h"
 #include "layout/FontTable.h"
+#include "model/ModelUtilities.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -100,7 +101,7 @@ QIcon ScoreFont::icon() const
 
 QColor ScoreFont::colorFromRef(int colorRef)
 {
-    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF, 255);
+    return colorFromBGR(colorRef, 255);
 }
 
 QList<ScoreFont> ScoreFont::fontCache(const QList<ScoreFont>& tableEntries)

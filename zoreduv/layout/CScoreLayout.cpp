@@ -10,15 +10,6 @@
 
 #include <algorithm>
 
-CScoreLayout::CScoreLayout(Score* owner, int staveCount, int staveDistance)
-    : score(owner)
-{
-    for (int i = 0; i < staveCount; ++i)
-        staveLayouts.append(new CStaveLayout(staveDistance));
-    NumberUnnamedStaves();
-    CalcNameWidths();
-}
-
 CScoreLayout::~CScoreLayout()
 {
     qDeleteAll(brackets);

@@ -1,22 +1,6 @@
 #include "layout/CStaveLayout.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
-
-CStaveLayout::CStaveLayout(int distance)
-    : top(distance),
-      bottom(distance),
-      defaultClef(Clef::createTreble()),
-      sounds{StaveSound()},
-      description(QCoreApplication::translate("Zoreduv_layout", "unbenannt").toStdWString())
-{
-    for (int p = 0; p < 128; ++p) {
-        entryMap[p] = quint8(p);
-        outputMap[p] = quint8(p);
-    }
-    UpdateLineRange();
-}
 
 void CStaveLayout::UpdateLineRange()
 {

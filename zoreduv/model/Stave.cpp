@@ -8,8 +8,12 @@
 #include "model/MeterObj.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "core/ZoreduvImpl.h"
+#include "core/ZoreduvInputState.h"
 
 #include <QDebug>
+
+#include <climits>
 
 Stave::Stave(System* owner, const Stave& other)
     : lineColor(other.lineColor), layoutIndex(other.layoutIndex), system(owner),
@@ -83,26 +87,45 @@ void Stave::InsertVoice(int i, VozOvudo* voice)
 
 VozOvudo* Stave::InsertVoiceWithSigns(int i, bool withSigns, bool fill)
 {
+    const int position = (i < 0 || i > voices.size()) ? voices.size() : i;
+    VozOvudo* model = voices.isEmpty() ? nullptr : voices.first();
     auto* voice = new VozOvudo(this);
-    const VozOvudo* first = voices.isEmpty() ? nullptr : voices.first();
-    if (withSigns && first) {
-        // The signatures that open the first voice, up to its first durational object.
-        for (const NoteObj* o : first->objects) {
+    if (model)
+        voice->CopyLyricSettings(*model);
+    const CStaveLayout* layout = Layout();
+    Clef clef = layout ? layout->defaultClef : Clef::createTreble();
+    const KeyObj* key = nullptr;
+    const MeterObj* meter = nullptr;
+    if (withSigns && model) {
+        // The signatures that open the model voice, up to its first durational object.
+        for (const NoteObj* o : qAsConst(model->objects)) {
             if (o->IsDurational())
                 break;
-            const int t = o->Type();
-            if (t == NoteObj::TypeClef || t == NoteObj::TypeKey || t == NoteObj::TypeMeter)
-                voice->InsertElem(o->Clone(), -1);
+            if (o->Type() == NoteObj::TypeClef)
+                clef = static_cast<const ClefObj*>(o)->clefValue;
+            else if (o->Type() == NoteObj::TypeKey)
+                key = static_cast<const KeyObj*>(o);
+            else if (o->Type() == NoteObj::TypeMeter)
+                meter = static_cast<const MeterObj*>(o);
         }
     }
-    if (voice->objects.isEmpty()) {
-        const CStaveLayout* layout = Layout();
-        voice->InsertElem(new ClefObj(layout ? layout->defaultClef : Clef::createTreble()), -1);
+    voice->InsertElem(new ClefObj(clef), -1);
+    if (key)
+        voice->InsertElem(new KeyObj(key->keyValue), -1);
+    if (meter) {
+        auto* m = new MeterObj(meter->meterValue);
+        m->invisible = meter->invisible;
+        m->space = meter->space;
+        voice->InsertElem(m, -1);
     }
-    InsertVoice(i, voice);
-    voice->CalcTimes();
-    if (fill && first)
-        voice->FillRests(this, 0, 1, true, false, false, TTime());
+    InsertVoice(position, voice);
+    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const bool fillersOnNewVoice = impl && impl->input().fillersActive().testFlag(Zoreduv::FillerOnNewVoice);
+    if (model && (fill || fillersOnNewVoice)) {
+        voice->CalcTimes();
+        // Meters that open the model voice are already in place; later ones are copied by the filling.
+        voice->FillRests(this, voices.indexOf(model), 1, false, false, false, TTime());
+    }
     voice->CalcTimes();
     return voice;
 }
@@ -235,5 +258,120 @@ CStaveLayout* Stave::Layout() const
 
 int Stave::LineDist() const
 {
-    return 180;
+    const Score* score = system ? system->score : nullptr;
+    if (!score)
+        return 180;
+    const CScoreLayout& layout = score->layout;
+    if (pageObjStave && layout.pageObjLineDist != 0)
+        return layout.pageObjLineDist;
+    const CStaveLayout* own = Layout();
+    const bool multiPart = layout.SingleFlag(2);
+    if (own && own->small)
+        return multiPart ? layout.smallLineDist : layout.smallLineDistSingle;
+    return multiPart ? layout.normalLineDist : layout.normalLineDistSingle;
+}
+
+bool Stave::GetLinesRange(int& top, int& bottom, bool scaled) const
+{
+    const int unit = scaled ? LineDist() : 32;
+    top = INT_MAX;
+    bottom = INT_MIN;
+    const CStaveLayout* layout = Layout();
+    const Notelines lines = layout ? layout->notelines : Notelines();
+    bool any = false;
+    for (int i = Notelines::FIRST; i <= Notelines::LAST; ++i) {
+        if (lines.Line(i) == 0)
+            continue;
+        top = qMin(top, -i * unit);
+        bottom = qMax(bottom, -i * unit);
+        any = true;
+    }
+    return any;
+}
+
+bool Stave::IsPercussion() const
+{
+    const CStaveLayout* layout = Layout();
+    return layout
+           && (layout->percussion || layout->defaultClef.Form() == Clef::FORM_PERCUSSION
+               || layout->notelines.IsSingleLine());
+}
+
+// ---- Lyrics side, deletion and content extent ---------------------------------
+
+namespace {
+
+bool staveVoiceHasLyrics(const VozOvudo* voice)
+{
+    return voice->firstVerse <= voice->lastVerse;
+}
+
+} // namespace
+
+int Stave::voiceLyricsSide(int v) const
+{
+    int withLyrics = 0;
+    for (int k = 0; k < voices.size(); ++k) {
+        if (!IsVoiceSuppressed(k) && staveVoiceHasLyrics(voices.at(k)))
+            ++withLyrics;
+    }
+    if (withLyrics < 2)
+        return -1;
+    const CStaveLayout* layout = Layout();
+    if (voices.size() > 1 && staveSinglePart(this) && layout && !layout->suppressSingle && NVoicesVisible() == 1)
+        return -1;
+    return (v >= 0 && v < voices.size() && voices.at(v)->stemDir > 0) ? 1 : -1;
+}
+
+bool Stave::HasLyricsBelow() const
+{
+    for (int k = 0; k < voices.size(); ++k) {
+        const VozOvudo* voice = voices.at(k);
+        if (IsVoiceSuppressed(k) || !staveVoiceHasLyrics(voice))
+            continue;
+        if (voice->placement == 0) {
+            if (voice->yPlacement == 2 || (voice->yPlacement != 1 && voiceLyricsSide(k) == -1))
+                return true;
+        } else if (voice->firstLine >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Stave::isDeletable() const
+{
+    const int staveCount = system ? system->staves.size() : 1;
+    return (system && system->NStavesVisible() > 1) || NVoicesVisible() > 1
+           || (voices.size() <= 1 && staveCount <= 1);
+}
+
+int Stave::ContentTop() const
+{
+    int top = 0;
+    for (int k = 0; k < voices.size(); ++k) {
+        if (!IsVoiceSuppressed(k))
+            top = qMin(top, voices.at(k)->itemTop);
+    }
+    return top;
+}
+
+int Stave::ContentBottom() const
+{
+    int bottom = 0;
+    for (int k = 0; k < voices.size(); ++k) {
+        if (!IsVoiceSuppressed(k))
+            bottom = qMax(bottom, voices.at(k)->itemBottom);
+    }
+    return bottom;
+}
+
+void Stave::Join(Stave* other)
+{
+    while (voices.size() < other->voices.size())
+        InsertVoiceWithSigns(voices.size(), true, true);
+    while (other->voices.size() < voices.size())
+        other->InsertVoiceWithSigns(other->voices.size(), true, true);
+    for (int k = 0; k < voices.size(); ++k)
+        voices.at(k)->Join(other->voices.at(k));
 }

@@ -60,6 +60,7 @@ public:
     int VoiceNotSuppressedNext(int n) const;
     int VoiceNotSuppressedPrev(int n) const;
     int voiceLyricsSide(int v) const;
+    bool HasLyricsBelow() const;
     bool isDeletable() const;
 
     // Geometry and layout.

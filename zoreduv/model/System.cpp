@@ -5,7 +5,10 @@
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
 #include "model/DurationalObj.h"
+#include "model/KeyObj.h"
+#include "model/MeterObj.h"
 #include "model/Stave.h"
+#include "model/TempoMarks.h"
 #include "model/VozOvudo.h"
 
 #include <QGraphicsItem>
@@ -170,22 +173,7 @@ float System::Tempo(int i) const
 
 bool System::SetTempo(float value, int i)
 {
-    if (i < 0)
-        return false;
-    while (tempo.size() < i + 1)
-        tempo.append(0.0f);
-    bool clamped = false;
-    if (value < 10.0f) {
-        value = 10.0f;
-        clamped = true;
-    } else if (value > 720.0f) {
-        value = 720.0f;
-        clamped = true;
-    }
-    tempo[i] = value;
-    while (!tempo.isEmpty() && tempo.last() <= 0.001f)
-        tempo.removeLast();
-    return clamped;
+    return setTempoEntry(tempo, i, value, false);
 }
 
 void System::SetTempoAt(int num, int den, float value, int i)
@@ -327,4 +315,159 @@ TTime System::BarTime(int bar, int layoutIndex) const
         return o ? o->time : v->endTime;
     }
     return TTime();
+}
+
+// ---- Part modes, identity and coda link ----------------------------------------
+
+namespace {
+
+bool systemMultiPart(const Score* score)
+{
+    return !score || score->layout.SingleFlag(2);
+}
+
+} // namespace
+
+bool System::IsJustified() const
+{
+    return (flags & (systemMultiPart(score) ? JustifiedFlag : JustifiedSingleFlag)) != 0;
+}
+
+bool System::IsPageBreak() const
+{
+    return (flags & (systemMultiPart(score) ? PageBreakFlag : PageBreakSingleFlag)) != 0;
+}
+
+int System::RightIndent() const
+{
+    return systemMultiPart(score) ? rightIndent : rightIndentSingle;
+}
+
+bool System::IsPageObjSystem() const
+{
+    return score && score->pageObjectsSystem == this;
+}
+
+bool System::CanLinkToPrev() const
+{
+    const int i = FindIndex();
+    return i > 0 && score->systems.at(i - 1)->staves.size() == staves.size();
+}
+
+bool System::IsLinkedToPrev() const
+{
+    return isCoda && CanLinkToPrev();
+}
+
+// ---- Stave insertion and layout moves -------------------------------------------
+
+Stave* System::InsertNewStave(int layoutIndex, bool withKey, bool withMeter, Stave* model, bool meterFromNeighbour,
+                              bool fillRests)
+{
+    const VozOvudo* reference = nullptr;
+    if (model && !model->voices.isEmpty())
+        reference = model->voices.first();
+    else if (!model && !staves.isEmpty() && !staves.first()->voices.isEmpty())
+        reference = staves.first()->voices.first();
+    int at = 0;
+    while (at < staves.size() && staves.at(at)->layoutIndex < layoutIndex)
+        ++at;
+    if (at < staves.size() && staves.at(at)->layoutIndex == layoutIndex)
+        return nullptr;
+
+    auto* stave = new Stave(this, false);
+    stave->layoutIndex = quint8(layoutIndex);
+    VozOvudo* voice = stave->voices.first();
+    if (reference) {
+        voice->fonts = reference->fonts;
+        voice->firstLine = reference->firstLine;
+        voice->lineDist = reference->lineDist;
+    }
+    const CStaveLayout* layout = stave->Layout();
+    const Clef clef = layout ? layout->defaultClef : Clef::createTreble();
+    voice->InsertElem(new ClefObj(clef), -1);
+    if (layout && (layout->percussion || clef.Form() == Clef::FORM_PERCUSSION || layout->notelines.IsSingleLine()))
+        withKey = false;
+
+    if (reference && (withKey || withMeter)) {
+        const Stave* referenceStave = reference->stave;
+        const CStaveLayout* referenceLayout = referenceStave ? referenceStave->Layout() : nullptr;
+        if (referenceStave)
+            stave->defaultTime = referenceStave->defaultTime;
+        const KeyObj* keyObj = nullptr;
+        const MeterObj* meterObj = nullptr;
+        for (const NoteObj* o : reference->objects) {
+            if (o->IsDurational())
+                break;
+            if (o->Type() == NoteObj::TypeKey)
+                keyObj = static_cast<const KeyObj*>(o);
+            else if (o->Type() == NoteObj::TypeMeter)
+                meterObj = static_cast<const MeterObj*>(o);
+        }
+        if (withKey) {
+            Key key = keyObj ? keyObj->keyValue : Key(7);
+            // Sounding key of the reference stave, then written key of the new one.
+            if (keyObj && referenceLayout && referenceLayout->transpose != 0)
+                key.Transpose(referenceLayout->transpose, true, Key::PREFER_KEEP);
+            if (layout && layout->transpose != 0)
+                key.Transpose(-layout->transpose, true, Key::PREFER_KEEP);
+            if (key.Code() != Key::NEUTRAL)
+                voice->InsertElem(new KeyObj(key), -1);
+        }
+        if (withMeter && meterObj && !meterObj->meterValue.IsUnchanged()) {
+            auto* m = new MeterObj(meterObj->meterValue);
+            m->invisible = meterObj->invisible;
+            m->space = meterObj->space;
+            voice->InsertElem(m, -1);
+        }
+    }
+    InsertStave(at, stave);
+
+    if (fillRests && staves.size() > 1) {
+        Stave* other = staves.at(at == 0 ? 1 : 0);
+        if (meterFromNeighbour && !other->voices.isEmpty()) {
+            Clef c;
+            Key k;
+            Meter meter;
+            int ci = -1, ki = -1, mi = -1;
+            other->voices.first()->GetSigns(0, &c, &ci, &k, &ki, &meter, &mi);
+            if (!meter.IsUnchanged()) {
+                auto* m = new MeterObj(meter);
+                m->invisible = false;
+                m->space = -1;
+                voice->InsertElem(m, -1);
+            }
+        }
+        voice->CalcTimes();
+        voice->FillRests(other, 0, 1, false, false, false, TTime());
+    }
+    voice->CalcTimes();
+    CalcStavePositions();
+    SynchVoices(false, false);
+    return stave;
+}
+
+int System::MoveStaveLayouts(int first, int last, bool down)
+{
+    for (Stave* s : qAsConst(staves)) {
+        const int index = s->layoutIndex;
+        if (down) {
+            if (index >= first && index <= last)
+                s->layoutIndex = quint8(index + 1);
+            else if (index == last + 1)
+                s->layoutIndex = quint8(first);
+        } else {
+            if (index >= first && index <= last)
+                s->layoutIndex = quint8(index - 1);
+            else if (index == first - 1)
+                s->layoutIndex = quint8(last);
+        }
+    }
+    for (int i = 0; i < staves.size(); ++i) {
+        for (int k = i + 1; k < staves.size(); ++k) {
+            if (staves.at(k)->layoutIndex < staves.at(i)->layoutIndex)
+                qSwap(staves[i], staves[k]);
+        }
+    }
+    return staves.size() - 1;
 }

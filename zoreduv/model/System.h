@@ -107,6 +107,7 @@ public:
     int StaveAt(int y) const;
     bool HasNegativeTop() const;
     bool HasNegativeBottom() const;
+    bool BracketRange(int bracket, int& first, int& last) const;
 
     // Time and x queries.
     int PositionIndexOf(const NoteObj* obj) const;

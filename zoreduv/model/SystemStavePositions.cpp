@@ -5,6 +5,7 @@
 #include "document/Score.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "layout/LayoutBracket.h"
 #include "model/Stave.h"
 
 #include <QDebug>
@@ -45,36 +46,69 @@ int systemStavePosTo(const Stave* stave)
 
 bool Stave::ExternalBarsToNext() const
 {
-    const CStaveLayout* l = Layout();
-    return l && (l->barlineMode & 2) != 0;
+    const int i = system ? system->staves.indexOf(const_cast<Stave*>(this)) : -1;
+    if (i < 0 || i + 1 >= system->staves.size() || !system->score)
+        return false;
+    const int a = layoutIndex;
+    const int b = system->staves.at(i + 1)->layoutIndex;
+    if (a >= b)
+        return false;
+    // The layouts between belong to staves absent from this system; the barline passes their place too.
+    const CScoreLayout& layout = system->score->layout;
+    for (int k = a; k < b; ++k) {
+        if (k >= layout.NStaveLayouts() || (layout.StaveLayout(k)->barlineMode & 2) == 0)
+            return false;
+    }
+    return true;
 }
+
+namespace {
+
+// The stave with the same index in the first system of the chain of linked
+// systems that this stave's system ends.
+const Stave* systemStavePosChainHead(const Stave* stave)
+{
+    const Stave* s = stave;
+    while (s->system && s->system->IsLinkedToPrev()) {
+        const int i = s->FindIndex();
+        const System* prev = s->system->score->systems.at(s->system->FindIndex() - 1);
+        if (i < 0 || i >= prev->staves.size())
+            break;
+        s = prev->staves.at(i);
+    }
+    return s;
+}
+
+} // namespace
 
 int Stave::ExtraDistTop() const
 {
-    return extraDistTop;
+    return systemStavePosChainHead(this)->extraDistTop;
 }
 
 int Stave::ExtraDistBottom() const
 {
-    return extraDistBottom;
+    return systemStavePosChainHead(this)->extraDistBottom;
 }
 
 int System::StaveNotSuppressedNext(int n) const
 {
-    for (int i = qMax(n, 0); i < staves.size(); ++i) {
-        if (!IsStaveSuppressed(i))
-            return i;
-    }
-    return -1;
+    if (n >= staves.size() || !score || !score->layout.singlePart)
+        return n;
+    int i = qMax(n, 0);
+    while (i < staves.size() && IsStaveSuppressed(i))
+        ++i;
+    return i;
 }
 
 int System::StaveNotSuppressedPrev(int n) const
 {
-    for (int i = qMin(n, staves.size() - 1); i >= 0; --i) {
-        if (!IsStaveSuppressed(i))
-            return i;
-    }
-    return -1;
+    if (n < 0 || !score || !score->layout.singlePart)
+        return n;
+    int i = qMin(n, staves.size() - 1);
+    while (i >= 0 && IsStaveSuppressed(i))
+        --i;
+    return i;
 }
 
 int System::NStavesVisible() const
@@ -83,6 +117,16 @@ int System::NStavesVisible() const
     for (int i = 0; i < staves.size(); ++i) {
         if (!IsStaveSuppressed(i))
             ++n;
+    }
+    return n;
+}
+
+int System::NVoicesVisible() const
+{
+    int n = 0;
+    for (int i = 0; i < staves.size(); ++i) {
+        if (!IsStaveSuppressed(i))
+            n += staves.at(i)->NVoicesVisible();
     }
     return n;
 }
@@ -101,8 +145,8 @@ void System::CalcStavePositions()
         const CStaveLayout* l = s->Layout();
         s->topDist = d * (s->ExtraDistTop() + (l ? l->top : 0));
         s->bottomDist = d * (s->ExtraDistBottom() + (l ? l->bottom : 0));
-        const int g = i + 1 < n ? StaveNotSuppressedNext(i + 1) : -1;
-        if (g >= 0)
+        const int g = i + 1 < n ? StaveNotSuppressedNext(i + 1) : n;
+        if (g < n)
             s->bottomDist += d * systemStavePosGroupDist(score, s->layoutIndex, staves.at(g)->layoutIndex);
     }
     const int last = StaveNotSuppressedPrev(n - 1) + 1;
@@ -183,7 +227,8 @@ int System::GetVertExtent(int& top, int& bottom, bool whole) const
     }
     const int f = StaveNotSuppressedNext(0);
     const int l = StaveNotSuppressedPrev(staves.size() - 1);
-    if (f < 0 || l < 0) {
+    if (f >= staves.size() || l < 0) {
+        // Nothing is shown: an empty extent at the system's top.
         top = bottom = y;
         return bottom;
     }
@@ -216,14 +261,13 @@ int System::StaveAt(int yPos) const
         if (!IsStaveSuppressed(i) && staves.at(i)->y - staves.at(i)->topDist < yPos)
             return i;
     }
-    const int f = StaveNotSuppressedNext(0);
-    return f < 0 ? staves.size() : f;
+    return StaveNotSuppressedNext(0);
 }
 
 bool System::HasNegativeTop() const
 {
     const int f = StaveNotSuppressedNext(0);
-    return f >= 0 && staves.at(f)->topDist < 0;
+    return f < staves.size() && staves.at(f)->topDist < 0;
 }
 
 bool System::HasNegativeBottom() const
@@ -242,4 +286,43 @@ int System::HeightInLineDists() const
             h += l->top + l->bottom + l->group;
     }
     return h;
+}
+
+bool System::BracketRange(int bracket, int& first, int& last) const
+{
+    if (!score || bracket < 0 || bracket >= score->layout.brackets.size())
+        return false;
+    const CScoreLayout& layout = score->layout;
+    const LayoutBracket* b = layout.brackets.at(bracket);
+    first = -1;
+    for (int i = 0; i < staves.size(); ++i) {
+        if (staves.at(i)->layoutIndex >= b->from && !IsStaveSuppressed(i)) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return false;
+    last = -1;
+    for (int i = staves.size() - 1; i >= 0; --i) {
+        if (staves.at(i)->layoutIndex <= b->to && !IsStaveSuppressed(i)) {
+            last = i;
+            break;
+        }
+    }
+    if (last < 0 || last < first)
+        return false;
+    if (first < last)
+        return true;
+    // One stave under a bracket laid out for several.
+    if (b->from < b->to) {
+        const bool suppressed = b->curly  ? layout.suppressCurlyBracketsSpanningOneStaff
+                                : b->line ? layout.suppressLineBracketsSpanningOneStaff
+                                          : layout.suppressBracketsSpanningOneStaff;
+        if (suppressed)
+            return false;
+    }
+    const bool oneStaveSuppressed = layout.SingleFlag(2) ? layout.suppressBracketsInOneStaffSystems
+                                                         : layout.suppressBracketsInOneStaffSystemsSingle;
+    return !(NStavesVisible() == 1 && oneStaveSuppressed);
 }

@@ -17,14 +17,14 @@ float DurationalObj::Tempo(int i) const
     return i < tempo.size() ? tempo.at(i) : tempo.last();
 }
 
-bool DurationalObj::SetTempo(int i, float value)
+bool setTempoEntry(QVector<float>& tempo, int i, float value, bool keepZero)
 {
     if (i < 0)
         return false;
     while (tempo.size() < i + 1)
         tempo.append(0.0f);
     bool clamped = false;
-    if (value != 0.0f && value < 10.0f) {
+    if (value < 10.0f && !(keepZero && value == 0.0f)) {
         value = 10.0f;
         clamped = true;
     } else if (value > 720.0f) {
@@ -35,6 +35,11 @@ bool DurationalObj::SetTempo(int i, float value)
     while (!tempo.isEmpty() && tempo.last() <= 0.001f)
         tempo.removeLast();
     return clamped;
+}
+
+bool DurationalObj::SetTempo(int i, float value)
+{
+    return setTempoEntry(tempo, i, value, true);
 }
 
 void writeTempoAttribute(XmlNode node, const QVector<float>& tempo)

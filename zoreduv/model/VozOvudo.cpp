@@ -3,12 +3,15 @@
 #include "document/Score.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "drawobj/DrawObj.h"
+#include "drawobj/DrawObjList.h"
 #include "model/ClefObj.h"
 #include "model/DurationalObj.h"
 #include "model/ExplicitBarline.h"
 #include "model/ImplicitBarline.h"
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
+#include "model/NChord.h"
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -36,10 +39,21 @@ VozOvudo* VozOvudo::Clone(Stave* owner) const
     v->firstVerse = firstVerse;
     v->lastVerse = lastVerse;
     v->hasAutoDrawObjs = hasAutoDrawObjs;
+    v->receivedMark = receivedMark;
     v->objects.reserve(objects.size());
     for (const NoteObj* o : objects)
         v->InsertElem(o->Clone(), -1);
     return v;
+}
+
+void VozOvudo::CopyLyricSettings(const VozOvudo& other)
+{
+    fonts = other.fonts;
+    placement = other.placement;
+    yPlacement = other.yPlacement;
+    centerY = other.centerY;
+    firstLine = other.firstLine;
+    lineDist = other.lineDist;
 }
 
 // ---- Lookups -------------------------------------------------------------
@@ -626,4 +640,122 @@ bool VozOvudo::StemDirSuppressed() const
     if (!score || score->layout.NStaveLayouts() == 0)
         return false;
     return stave->NVoicesVisible() == 1;
+}
+
+// ---- Layout reset, positions and beam groups ---------------------------------
+
+void VozOvudo::ResetLayout()
+{
+    firstVerse = 9;
+    lastVerse = -1;
+    hasAutoDrawObjs = false;
+    for (int i = 0; i < objects.size(); ++i) {
+        NoteObj* o = objects.at(i);
+        o->index = quint16(i);
+        for (NoteObj* chain = o; chain; chain = chain->LinkedObj())
+            chain->voice = this;
+        if (o->IsDurational()) {
+            auto* d = static_cast<DurationalObj*>(o);
+            d->beamGroupLength = 0;
+            d->graceGroupLength = 0;
+            d->beamLayout1 = 0;
+            d->beamLayout2 = 0;
+            d->autoXShift = 0;
+            d->beamGeometry[1] = 0;
+            if (o->Type() == NoteObj::TypeChord) {
+                auto* chord = static_cast<NChord*>(o);
+                chord->partner = nullptr;
+                for (int h = 0; h < chord->NHeads(); ++h)
+                    chord->heads[h].accAutoXShift = 0;
+            }
+        }
+        o->RecalcMetrics();
+    }
+    for (const NoteObj* o : qAsConst(objects)) {
+        const DrawObjList* list = o->IsMusical() ? o->DrawObjs() : nullptr;
+        if (!list)
+            continue;
+        for (const DrawObj* d : *list) {
+            if (d->anchorMode.placement != AnchorMode::PlacementManual) {
+                hasAutoDrawObjs = true;
+                return;
+            }
+        }
+    }
+}
+
+void VozOvudo::ComputeLayout()
+{
+    CalcTimes();
+    ResetLayout();
+}
+
+int VozOvudo::NearestIndexAtX(int x) const
+{
+    const int n = objects.size();
+    if (n == 0)
+        return 0;
+    int b = 0;
+    while (b < n && objects.at(b)->XPos() <= x)
+        ++b;
+    if (b == 0)
+        return 0;
+    if (b == n)
+        return n - 1;
+    // A tie goes to the left object.
+    return objects.at(b)->XPos() - x >= x - objects.at(b - 1)->XPos() ? b - 1 : b;
+}
+
+bool VozOvudo::GetGroupBounds(int i, int* first, int* last) const
+{
+    int f = i;
+    int l = -1;
+    for (int j = qMin(i, objects.size() - 1); j >= 0 && objects.at(j)->IsDurational(); --j) {
+        const auto* d = static_cast<const DurationalObj*>(objects.at(j));
+        // A grace sub-group inside a beam group, then the group's first member.
+        if (d->graceGroupLength > 0 && j + d->graceGroupLength >= i) {
+            f = j;
+            l = j + d->graceGroupLength;
+            break;
+        }
+        if (d->beamGroupLength > 0) {
+            if (j + d->beamGroupLength >= i) {
+                f = j;
+                l = j + d->beamGroupLength;
+            }
+            break;
+        }
+    }
+    if (first)
+        *first = f;
+    if (last)
+        *last = l;
+    return l >= i;
+}
+
+// ---- Lyric verse flags and lines ---------------------------------------------
+
+int VozOvudo::LyricsFontIndex(int verse) const
+{
+    return verse < fonts.size() ? verse : fonts.size() - 1;
+}
+
+int VozOvudo::VerseY(int verse) const
+{
+    const int d = stave ? stave->LineDist() : 180;
+    return (d + 1) / 2 * (firstLine + verse * lineDist);
+}
+
+void VozOvudo::ClearVerseFlags()
+{
+    verseFlags.clear();
+}
+
+void VozOvudo::SetVerseFlag(int verse, quint8 value)
+{
+    if (verse < 0)
+        return;
+    if (verseFlags.size() <= verse)
+        verseFlags.resize(verse + 1);
+    verseFlags[verse] = value;
 }

@@ -49,6 +49,8 @@ public:
     ~VozOvudo() { qDeleteAll(objects); }
 
     VozOvudo* Clone(Stave* owner) const;
+    // Takes the lyric settings of another voice: fonts, placement, yPlacement, centerY, firstLine and lineDist.
+    void CopyLyricSettings(const VozOvudo& other);
 
     // Lookups.
     int NNoteObjs() const { return objects.size(); }
@@ -107,6 +109,9 @@ public:
     }
     void FillRests(Stave* source, int sourceIndex, int kind, bool copyMeters, bool copyClefs, bool copyKeys,
                    const TTime& until);
+    void InsertFillersInOtherVoices(const TTime& time, const TTime& duration);
+    // Pastes clones of source's objects from sourceStart at index; returns whether pasted time was
+    // pushed in beyond the fillers it could overwrite (always in insert mode).
     bool PasteObjects(int* index, int positionIndex, VozOvudo* source, int sourceStart, int insertMode);
     void Join(VozOvudo* next);
     void Split(const TTime& time, int order, VozOvudo* other);
@@ -191,5 +196,7 @@ public:
     bool hasAutoDrawObjs = false;
     int itemTop = 0;
     int itemBottom = 0;
-    quint8 receivedMark = 0;    // set while pasted sections arrive, cleared when the other voices are padded
+    // The voice's one further flag: cleared by both constructors, copied by Clone; set while pasted
+    // sections arrive and cleared when the other voices are padded.
+    quint8 receivedMark = 0;
 };

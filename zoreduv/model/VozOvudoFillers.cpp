@@ -2,13 +2,22 @@
 // padding a voice to follow another voice of its stave bar by bar.
 #include "model/VozOvudo.h"
 
+#include "core/ZoreduvImpl.h"
+#include "core/ZoreduvInputState.h"
 #include "model/ExplicitBarline.h"
 #include "model/MeterObj.h"
 #include "model/Rest.h"
 #include "model/Stave.h"
+#include "model/System.h"
 #include "model/TNoteObjIterator.h"
 
 namespace {
+
+// Whether a is earlier (shorter) than b, exactly.
+bool vozOvudoFillersBefore(const TTime& a, const TTime& b)
+{
+    return (b - a).IsPositive();
+}
 
 void vozOvudoFillersApplyKind(Rest* r, int kind)
 {
@@ -165,4 +174,132 @@ void VozOvudo::FillRests(Stave* source, int sourceIndex, int kind, bool copyMete
     }
     if (pending.IsPositive())
         InsertFillers(objects.size(), pending, filled, kind);
+}
+
+void VozOvudo::InsertFillersInOtherVoices(const TTime& time, const TTime& duration)
+{
+    const System* system = stave ? stave->system : nullptr;
+    if (!system)
+        return;
+    for (Stave* s : system->staves) {
+        for (VozOvudo* v : qAsConst(s->voices)) {
+            if (v == this)
+                continue;
+            int k = v->INoteObjAt(time, -1);
+            while (k < v->objects.size()
+                   && !(v->objects.at(k)->IsDurational() && !vozOvudoFillersBefore(v->objects.at(k)->time, time)))
+                ++k;
+            v->InsertFillers(k, duration, time, 1);
+            v->CalcTimes();
+        }
+    }
+}
+
+bool VozOvudo::PasteObjects(int* index, int positionIndex, VozOvudo* source, int sourceStart, int insertMode)
+{
+    int i = *index;
+    bool insert = insertMode != 0;
+    bool pushed = insert;
+    TTime time = i < objects.size() ? objects.at(i)->time : endTime;
+    Meter meter = objects.isEmpty() ? (stave ? stave->defaultTime : Meter()) : MeterAtIndex(qMin(i, objects.size()));
+    const System* system = stave ? stave->system : nullptr;
+    if (!insert && i < objects.size() && objects.at(i)->IsFiller() && !objects.at(i)->Duration().IsIrregular()
+        && system && positionIndex >= 0 && positionIndex < system->_systemPositions.size())
+        time = system->_systemPositions.at(positionIndex).time;   // the column inside the filler
+    const TTime pastePoint = time;
+    TTime pushedTime;
+    TTime carried;   // remainder of a source filler handed on to the next source filler
+    for (int k = sourceStart; k < source->objects.size(); ++k) {
+        NoteObj* s = source->objects.at(k);
+        if (s->IsDurational())
+            s->meter = meter;
+        else if (s->Type() == NoteObj::TypeMeter)
+            meter = static_cast<MeterObj*>(s)->meterValue;
+        const TTime d = s->Duration();
+
+        if (!insert && s->IsFiller() && i < objects.size()) {
+            // A source filler keeps what the target holds where it fits.
+            TTime rest = carried + d;
+            carried = TTime();
+            while (rest.IsPositive() && i < objects.size()
+                   && !vozOvudoFillersBefore(rest, objects.at(i)->Duration())) {
+                rest -= objects.at(i)->Duration();
+                time += objects.at(i)->Duration();
+                ++i;
+            }
+            if (!rest.IsPositive())
+                continue;
+            const NoteObj* next = k + 1 < source->objects.size() ? source->objects.at(k + 1) : nullptr;
+            if (i < objects.size() && objects.at(i)->IsFiller()) {
+                time += rest;   // the target filler absorbs it
+            } else if (next && next->IsFiller()) {
+                carried = rest;
+            } else {
+                int after = i;
+                InsertFillers(i, rest, time, 1, &after);
+                i = after;
+                time += rest;
+                // The target objects behind move on by the inserted time.
+                for (int j = i; j < objects.size(); ++j)
+                    objects.at(j)->time += rest;
+            }
+            continue;
+        }
+
+        TTime pushedHere = insert ? d : TTime();
+        if (!insert && !s->IsFiller()) {
+            TTime left = d;
+            while (left.IsPositive() && i < objects.size() && objects.at(i)->IsFiller()) {
+                NoteObj* f = objects.at(i);
+                const TTime start = f->time;
+                const TTime length = f->Duration();
+                const TTime end = start + length;
+                if (vozOvudoFillersBefore(start, time)) {
+                    // The paste point lies inside the filler: it keeps the part before, the part after
+                    // the pasted time stays behind the paste as filler rests.
+                    const int before = objects.size();
+                    EditFillers(i, time - start, start);
+                    i += 1 + objects.size() - before;
+                    const TTime pasteEnd = time + left;
+                    if (vozOvudoFillersBefore(pasteEnd, end)) {
+                        InsertFillers(i, end - pasteEnd, pasteEnd, 1);
+                        left = TTime();
+                    } else {
+                        left -= end - time;
+                    }
+                } else if (vozOvudoFillersBefore(left, length)) {
+                    EditFillers(i, length - left, start + left);
+                    left = TTime();
+                } else {
+                    left -= length;
+                    f->DetachItems();
+                    objects.remove(i);
+                    delete f;
+                }
+            }
+            if (left.IsPositive()) {
+                pushed = true;
+                insert = true;
+                pushedHere = left;
+            }
+        }
+
+        if (!s->IsDurational() && i < objects.size() && objects.at(i)->IsEqual(s)) {
+            ++i;
+            continue;
+        }
+        NoteObj* c = s->Clone();
+        c->time = time;
+        InsertElem(c, i);
+        ++i;
+        time += d;
+        pushedTime += pushedHere;
+    }
+    CalcTimes();
+    *index = i;
+    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const bool keepInStep = impl && impl->input().fillersActive().testFlag(Zoreduv::FillerOnInsert);
+    if (keepInStep && system && system->NVoices() > 1 && pushedTime.IsPositive() && i < objects.size())
+        InsertFillersInOtherVoices(pastePoint, pushedTime);
+    return pushed;
 }
