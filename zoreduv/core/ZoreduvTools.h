@@ -1,6 +1,8 @@
 #pragma once
 
 #include "zoreduv_global.h"
+// roundToInt (halves away from zero) comes from basics/Rounding.h, shared with the program.
+#include "basics/Rounding.h"
 
 #include <QList>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
 // Placeholder of the system arrangement until its issue builds it: every
-// system goes onto page 0 at y 0, which is all a one-system score needs; bar
-// numbering only counts the bars of the systems in order (with each system's
-// reset and addition), the least that opening a file needs. The arrangement
-// issue replaces this file.
+// system goes onto page 0 at y 0, which is all a one-system score needs. The
+// bar numbering is whole (the synchronisation of a system renumbers the bars
+// when they move). The arrangement issue replaces this file.
 #include "document/Score.h"
 
+#include "core/ZoreduvTools.h"
 #include "model/System.h"
 
 void Score::ArrangeSystems(bool /*recalcStaves*/)
@@ -25,12 +25,15 @@ void Score::ArrangeSystems(bool /*recalcStaves*/)
 
 void Score::ComputeBarNumbers()
 {
-    int next = 1;
+    int running = 1;
     for (::System* system : qAsConst(systems)) {
+        if (!system)
+            break;
         if (system->reset)
-            next = 1;
-        next += system->nAdd;
-        system->firstBarNumber = next;
-        next += system->NBars();
+            running = 1;
+        const int first = running + system->nAdd;
+        system->firstBarNumber = first;
+        system->barCount = quint16(system->NBars());
+        running = first + system->barCount;
     }
 }

@@ -75,12 +75,25 @@ public:
     void SetNotationStaff(int staff);
     int headNotationStaff() const;
     bool normalizeNotationStaff();
-    int GetNotationStave(int& staveIndex, int& y, int head) const;
+    // The clef line offset and the y offset of the stave dir places from the chord's stave (the chord's
+    // notation staff when dir is 0); false without such a stave in the chord's bracket group.
+    bool GetNotationStave(int& line, int& y, int dir) const;
     int MinExtent() const;
     int MaxExtent() const;
     int StemLength() const;
     int RawStemLength() const;
     QPoint StemAttachPoint(bool up) const;
+    // The chord's layout: head positions, stem direction (when stemStep), stem ends, displaced heads,
+    // accidental columns and extents. RecalcMetrics runs it with the stem step.
+    void RecalcLayout(bool stemStep);
+    // Marks the heads displaced to the other side of the stem (seconds).
+    void MarkSeconds();
+
+    // Collisions with chords of other voices in the same column.
+    bool UpdateVoiceCollision();
+    bool UpdateAccidentalCollision();
+    bool LayoutAccidentalCollision(NChord* other);
+    bool CheckAccidentalRoom(int head);
 
     // Neighbours and ties.
     NChord* NextChord() const;

@@ -98,9 +98,19 @@ int NoteHead::AccidentalX() const
     return noteHeadField(bits, 3, 9);
 }
 
+void NoteHead::SetAccidentalX(int distance)
+{
+    bits = noteHeadWithField(bits, 3, 9, distance);
+}
+
 bool NoteHead::IsDisplaced() const
 {
     return bits & 0x1000u;
+}
+
+void NoteHead::SetDisplaced(bool on)
+{
+    bits = on ? (bits | 0x1000u) : (bits & ~0x1000u);
 }
 
 int NoteHead::AlterDisplay() const

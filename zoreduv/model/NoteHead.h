@@ -33,7 +33,9 @@ public:
     int AccidentalKind() const;
     void SetAccidentalKind(int kind);
     int AccidentalX() const;
+    void SetAccidentalX(int distance);
     bool IsDisplaced() const;
+    void SetDisplaced(bool on);
     int AlterDisplay() const;
     void SetAlterDisplay(int display);
     int EffectiveAlterDisplay() const;

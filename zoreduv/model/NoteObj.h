@@ -83,6 +83,13 @@ public:
     virtual void RecalcMetrics();
     virtual bool hasLyrics() const;
 
+    // Switches of the item creation that follows: drawing objects behind the notes, the notes' own
+    // items, drawing objects in front (defaults false, true, true).
+    static void SetItemPasses(bool drawObjsBehind, bool noteItems, bool drawObjsFront);
+    static bool ItemPassBehind() { return itemPassBehind; }
+    static bool ItemPassNotes() { return itemPassNotes; }
+    static bool ItemPassFront() { return itemPassFront; }
+
     // Factory by type code.
     static NoteObj* CreateByType(int type);
 
@@ -145,4 +152,9 @@ public:
     // and written back unchanged until drawing objects read their own XML; empty
     // when there is none.
     XmlNode keptDrawObjs;
+
+private:
+    static bool itemPassBehind;
+    static bool itemPassNotes;
+    static bool itemPassFront;
 };

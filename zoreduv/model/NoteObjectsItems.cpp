@@ -74,11 +74,6 @@ BeamItem* DurationalObj::FindBeamItem(QObject* viewKey) const
     return beamItems.value(viewKey, nullptr);
 }
 
-QGraphicsItem* NChord::itemFor(QObject* viewKey, int verse) const
-{
-    return verseItems.value(viewKey).value(verse, nullptr);
-}
-
 void NoteObj::DetachItems()
 {
     // The scenes own the items; none can exist yet.

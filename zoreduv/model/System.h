@@ -17,6 +17,7 @@ class QObject;
 class Score;
 class Stave;
 class StreamArchive;
+class TPos;
 class VozOvudo;
 class XmlNode;
 class ZipIndex;
@@ -92,12 +93,22 @@ public:
     TTime BarTime(int bar, int layoutIndex) const;
 
     // Reformatting and synchronisation.
+    // Re-formats the system after a change; true when adjustNextSystem is set and the next system's bar
+    // phase (startTime) moved.
     bool SynchVoices(bool editFillers, bool adjustNextSystem);
+    // The horizontal spacing of all columns at the spacing factor (32 full spacing): the system's x and
+    // right margin, every placed object's x and the position table. Always false.
     bool CalcObjectPositions(int& firstNoteX, int& width, int spacingFactor);
-    void Justify();
-    bool ResolveChordCollision(NChord* chord, int voicePos, int staveIndex, int columnFlags, int columnEntries,
-                               NChord*& shared);
-    bool JoinBarRests();
+    bool Justify(int left, int right);
+    void CenterBarRests();
+    void SynchImplicitExternalBars();
+    bool FindBarlineX(const Stave* stave, const TTime& after, const TTime& upTo, int skipVoice, int& x, int n) const;
+    // Chords of one column of different voices of a stave: columnFlags and columnEntries hold, per voice
+    // of the system in stave-then-voice order, whether the voice has an object in the column and that
+    // object.
+    bool ResolveChordCollision(NChord* chord, int voicePos, int staveIndex, const bool* columnFlags,
+                               NoteObj* const* columnEntries, NChord*& shared);
+    bool JoinBarRests(const VozOvudo* except, const TTime& from, const TTime& to, bool apply);
 
     // Vertical placement.
     void CalcStavePositions();
@@ -109,17 +120,22 @@ public:
     bool HasNegativeBottom() const;
     bool BracketRange(int bracket, int& first, int& last) const;
 
-    // Time and x queries.
+    // Time and x queries. A voice range is four ints (first stave, first voice, last stave, last
+    // voice); null means all voices. The x results are in page coordinates (the system's x added).
     int PositionIndexOf(const NoteObj* obj) const;
     int PositionIndexAtEnd(const VozOvudo* voice) const;
     bool NextNotePosition(int& i) const;
     bool PrevNotePosition(int& i) const;
-    bool SnapForward(TTime& time, int& order, const QPair<int, int>* range) const;
+    int SnapBackward(TTime& time, int& order, const int* range) const;
+    int SnapForward(TTime& time, int& order, const int* range) const;
     int GetFirstX(const TTime& time, int order) const;
     bool IsTimeInVoices(const TTime& time) const;
     const SystemPosition* GetPosAt(const TTime& time, int* order = nullptr, int flag = 0) const;
     VozOvudo* LongestVoice(int* stave, int* voice, bool byBarlineMode, bool tieByFill) const;
     VozOvudo* LongestVisibleVoice(int* stave, int* voice, bool byBarlineMode, bool tieByFill) const;
+    VozOvudo* FindLongestVoice(int* stave, int* voice, bool skipSuppressed, bool byBarlineMode,
+                               bool tieByFill) const;
+    bool MoveToAdjacentStave(TPos& pos, const TPos& other) const;
 
     // Scene items.
     void BuildItems(ItemBuildContext& context, bool rebuild);

@@ -90,6 +90,15 @@ public:
     void ResetLayout();
     void ComputeLayout();
     bool Prepare(bool editFillers, bool adjustNextSystem);
+    // The voice's formatting pass: signature flags, implicit barlines, filler merging and cutting at bar
+    // lines, beam groups, the next system's bar phase and the shown accidentals. True when the object
+    // list changed.
+    bool CreateImplicitObjects(bool editFillers, bool adjustNextSystem);
+    void MakeBeamGroups(int first, int last);
+    // Beam layout: stem directions of the groups, and with directionsOnly false slopes and stem ends.
+    void LayoutBeams(bool directionsOnly);
+    void LayoutBeamGroup(int first, int count, int h, bool directionsOnly, int level);
+    int BeamExtremeIndex(int i, int& value) const;
     int NBars(QVector<int>* barStarts, bool noMarks) const;
     void BarStarts(QVector<int>& list) const;
 

@@ -420,6 +420,7 @@ void fillCompact(VozOvudo* voice, const QString& text)
 {
     ScoreTextCompactState st;
     st.key = voice->stave ? voice->stave->defaultKey : Key();
+    bool tieArrives = false;
     for (const QString& token : scoreTextTokens(text)) {
         if (token == QLatin1String("|")) {
             NoteObj* last = voice->objects.isEmpty() ? nullptr : voice->objects.last();
@@ -431,10 +432,17 @@ void fillCompact(VozOvudo* voice, const QString& text)
             tail->SetLinkedObj(new ImplicitBarline(TTime()));
             continue;
         }
-        NoteObj* obj = scoreTextCompactObject(token, st);
+        // A trailing "~" ties the note to the next one.
+        const bool tieBegins = token.size() > 1 && token.endsWith(QLatin1Char('~'));
+        NoteObj* obj = scoreTextCompactObject(tieBegins ? token.chopped(1) : token, st);
         if (!obj) {
             qWarning("scoretext: unknown token \"%s\"", qPrintable(token));
             continue;
+        }
+        if (obj->IsChord()) {
+            auto* c = static_cast<NChord*>(obj);
+            c->SetTies(tieArrives, tieBegins);
+            tieArrives = tieBegins;
         }
         obj->index = quint16(voice->objects.size());
         voice->InsertElem(obj, -1);

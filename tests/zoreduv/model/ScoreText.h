@@ -50,6 +50,7 @@ QVector<int> pitchesOf(const NChord& chord);
 //                  for each octave up or down; pitch 0 is the key's tonic, so in
 //                  C major "c" is pitch 0, "d" 1, "c'" 7, "b," -1
 //   <c e g>4       a chord
+//   c4~ c4         a trailing "~" ties a note or chord to the next one
 //   r4  s4         a rest, a filler rest (filler and invisible)
 //   r1*3           a rest of three bars
 // A duration follows the pitch: 0 breve, 1 whole, 2, 4, 8, 16, 32, 64, 128, then
