@@ -12,12 +12,6 @@
 
 #include <QtGlobal>
 
-bool System::IsJustified() const
-{
-    const quint32 flag = ModelLayout::multiPart(score) ? JustifiedFlag : JustifiedSingleFlag;
-    return flags & flag;
-}
-
 bool System::SynchVoices(bool editFillers, bool adjustNextSystem)
 {
     hasAutoDrawObjs = false;

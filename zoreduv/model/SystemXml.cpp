@@ -35,15 +35,6 @@ const CScoreLayout* systemXmlLayout(const System* system)
     return system && system->score ? &system->score->layout : nullptr;
 }
 
-// The linked flag counts only when the previous system has as many staves.
-bool systemXmlLinkedToPrev(const System* system)
-{
-    if (!system->isCoda || !system->score)
-        return false;
-    const int i = system->score->systems.indexOf(const_cast<System*>(system));
-    return i > 0 && system->score->systems.at(i - 1)->NStaves() == system->NStaves();
-}
-
 int systemXmlKind(const System* system)
 {
     return int((system->flags & System::InstrNotationMask) >> 4);
@@ -217,7 +208,7 @@ int System::WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int first
         const bool c = pickSingle ? s : n;
         systemXmlWritePair(e, {"pageBreak", "pageBreakSingle", "true", n, boolText(s), n != s, "true", c});
     }
-    if (mode >= 5 && systemXmlLinkedToPrev(this))
+    if (mode >= 5 && IsLinkedToPrev())
         addTrue(e, "isCoda");
     const int notation = systemXmlKind(this);
     if (notation != 0)

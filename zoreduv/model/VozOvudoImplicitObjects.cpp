@@ -91,51 +91,6 @@ struct ImplicitObjectsAccidentals
 
 } // namespace
 
-void VozOvudo::ResetLayout()
-{
-    firstVerse = 9;
-    lastVerse = -1;
-    hasAutoDrawObjs = false;
-    for (int i = 0; i < objects.size(); ++i) {
-        NoteObj* obj = objects.at(i);
-        obj->index = quint16(i);
-        for (NoteObj* o = obj; o; o = o->LinkedObj())
-            o->voice = this;
-        if (obj->IsDurational()) {
-            auto* d = static_cast<DurationalObj*>(obj);
-            d->beamGroupLength = 0;
-            d->graceGroupLength = 0;
-            d->beamLayout1 = 0;
-            d->beamLayout2 = 0;
-            d->autoXShift = 0;
-            d->beamGeometry[1] = 0;
-            if (obj->IsChord()) {
-                auto* c = static_cast<NChord*>(obj);
-                c->partner = nullptr;
-                for (int h = 0; h < c->nHeads; ++h)
-                    c->heads[h].accAutoXShift = 0;
-            }
-        }
-        obj->RecalcMetrics();
-    }
-    for (const NoteObj* obj : qAsConst(objects)) {
-        if (!obj->IsMusical())
-            continue;
-        for (int k = 0; k < obj->NDrawObjs(); ++k) {
-            if (obj->GetDrawObj(k)->anchorMode.placement != AnchorMode::PlacementManual) {
-                hasAutoDrawObjs = true;
-                return;
-            }
-        }
-    }
-}
-
-void VozOvudo::ComputeLayout()
-{
-    CalcTimes();
-    ResetLayout();
-}
-
 bool VozOvudo::Prepare(bool editFillers, bool adjustNextSystem)
 {
     ResetLayout();
