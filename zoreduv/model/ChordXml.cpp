@@ -407,12 +407,7 @@ int NChord::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
             addColor(display, "color", color);
         if (NotationStaff() != 0)
             display.addAttribute("notationStaff", NotationStaff() < 0 ? "up" : "down");
-        if (IsSmall())
-            addTrue(display, "small");
-        if (IsPostGrace())
-            addTrue(display, "postGrace");
-        if (IsInvisible())
-            addTrue(display, "invisible");
+        writeCommonDisplayFlags(this, display);
         if (dotsHidden && !chordXmlSoleVisible(this))
             addTrue(display, "dotsInvisible");
         if (shiftValue != 0) {

@@ -140,12 +140,7 @@ int Rest::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
             addColor(display, "color", color);
         if (notationStaff != 0 && writableFrom(5))
             display.addAttribute("notationStaff", notationStaff < 0 ? "up" : "down");
-        if (IsSmall())
-            addTrue(display, "small");
-        if (IsPostGrace())
-            addTrue(display, "postGrace");
-        if (IsInvisible())
-            addTrue(display, "invisible");
+        writeCommonDisplayFlags(this, display);
         if (filler && writableFrom(3))
             addTrue(display, "filler");
         if (onlySingle && !singlePart && writableFrom(3))

@@ -5,6 +5,7 @@
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
+#include "model/TempoMarks.h"
 
 #include <QByteArray>
 
@@ -134,27 +135,6 @@ int stepFromBase(const char* base)
     return step > 7 ? 7 : step;
 }
 
-std::string tempoText(const float* values, int count)
-{
-    std::string out;
-    char buf[32];
-    for (int i = 0; i < count; ++i) {
-        const int n = int(double(values[i]) * 100.0 + 0.5);
-        const int w = n / 100;
-        const int f = n % 100;
-        if (f == 0)
-            std::snprintf(buf, sizeof buf, "%d", w);
-        else if (f % 10 == 0)
-            std::snprintf(buf, sizeof buf, "%d.%d", w, f / 10);
-        else
-            std::snprintf(buf, sizeof buf, "%d.%02d", w, f);
-        if (i > 0)
-            out += ' ';
-        out += buf;
-    }
-    return out;
-}
-
 void readTempoAttribute(DurationalObj* obj, XmlNode element)
 {
     const char* text = element.getAttribute("tempo");
@@ -183,11 +163,10 @@ void readTempoAttribute(DurationalObj* obj, XmlNode element)
 
 void writeTempoAttribute(const DurationalObj* obj, XmlNode element)
 {
-    if (obj->tempo.isEmpty()) {
+    if (obj->tempo.isEmpty())
         element.deleteAttribute("tempo");
-        return;
-    }
-    XmlAttr::setAttribute(element, "tempo", tempoText(obj->tempo.constData(), obj->tempo.size()).c_str());
+    else
+        ::writeTempoAttribute(element, obj->tempo);
 }
 
 void readTupletChild(DurationalObj* obj, XmlNode duration)
@@ -237,6 +216,16 @@ void writeTupletChild(XmlNode duration, const Tuplet& tuplet)
         addTrue(t, "tripartite");
     if (tuplet.IsProlonging())
         addTrue(t, "prolong");
+}
+
+void writeCommonDisplayFlags(const DurationalObj* obj, XmlNode display)
+{
+    if (obj->IsSmall())
+        addTrue(display, "small");
+    if (obj->IsPostGrace())
+        addTrue(display, "postGrace");
+    if (obj->IsInvisible())
+        addTrue(display, "invisible");
 }
 
 void readCommonDisplay(DurationalObj* obj, XmlNode display)

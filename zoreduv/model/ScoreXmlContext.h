@@ -60,8 +60,6 @@ ZOREDUV_EXPORT bool writableFrom(int minMode, int count = 1);
 // The note value step of a "base" text: "2/1" gives -1, "1/N" the number of
 // halvings of N down to 1, clamped to 7 (1/128); missing or short gives 0.
 ZOREDUV_EXPORT int stepFromBase(const char* base);
-// Tempo values as the file writes them ("120", "92.5", "92.25"), joined by blanks.
-ZOREDUV_EXPORT std::string tempoText(const float* values, int count);
 // Reads the "tempo" attribute of a chord or rest; rewrites it in the tree when
 // a value was clamped.
 ZOREDUV_EXPORT void readTempoAttribute(DurationalObj* obj, XmlNode element);
@@ -73,6 +71,8 @@ ZOREDUV_EXPORT void writeBase(XmlNode duration, int step);
 ZOREDUV_EXPORT void writeTupletChild(XmlNode duration, const Tuplet& tuplet);
 // The display attributes every durational element shares (not "xShift").
 ZOREDUV_EXPORT void readCommonDisplay(DurationalObj* obj, XmlNode display);
+// "small", "postGrace" and "invisible" for the set flags.
+ZOREDUV_EXPORT void writeCommonDisplayFlags(const DurationalObj* obj, XmlNode display);
 // The "beam" child of chords and rests.
 ZOREDUV_EXPORT void readBeamChild(DurationalObj* obj, XmlNode beam);
 ZOREDUV_EXPORT void writeBeamChild(const DurationalObj* obj, XmlNode element, int shift);

@@ -12,6 +12,7 @@
 #include "model/ScoreXmlContext.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/TempoMarks.h"
 #include "model/VozOvudo.h"
 
 #include "core/XmlAttr.h"
@@ -106,7 +107,7 @@ bool System::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
             ++p;
         }
         if (corrected)
-            XmlAttr::setAttribute(element, "tempo", tempoText(tempo.constData(), tempo.size()).c_str());
+            writeTempoAttribute(element, tempo);
     } else {
         tempo = QVector<float>{120.0f};
     }
@@ -189,8 +190,7 @@ int System::WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int first
     XmlNode e = insertElement(parent, "system", position);
     if (beamGrouping != 3)
         XmlAttr::addAttributeInt(e, "beamGrouping", beamGrouping);
-    if (!tempo.isEmpty())
-        e.addAttribute("tempo", tempoText(tempo.constData(), tempo.size()).c_str());
+    writeTempoAttribute(e, tempo);
 
     const bool singleView = systemXmlSingleView(this);
     const bool modeSave = xmlSinglePartWriting();

@@ -182,7 +182,11 @@ TEST_F(NoteObjectsXmlTest, TempoValuesAreClampedAndTheTreeFollows)
         EXPECT_EQ(rest->tempo, c.stored) << c.text;
         EXPECT_STREQ(m_tree.child(0).getAttribute("tempo"), c.attributeAfter) << c.text;
     }
-    EXPECT_EQ(ScoreXml::tempoText(QVector<float>{92.25f, 120.0f, 92.5f}.constData(), 3), "92.25 120 92.5");
+    XmlNode written = XmlNode::createTopNode("rest");
+    Rest rest(2, 0);
+    rest.tempo = {92.25f, 120.0f, 92.5f};
+    ScoreXml::writeTempoAttribute(&rest, written);
+    EXPECT_STREQ(written.getAttribute("tempo"), "92.25 120 92.5");
 }
 
 TEST_F(NoteObjectsXmlTest, NoteValuesAndShifts)

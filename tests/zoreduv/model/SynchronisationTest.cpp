@@ -22,7 +22,7 @@
 
 namespace {
 
-const int kWhole = TTime::WHOLE;
+const int kSynchTestWhole = TTime::WHOLE;
 
 // A score whose systems come from the text form, on a page 17000 units wide.
 class SynchFixture : public ::testing::Test
@@ -89,7 +89,7 @@ TEST_F(SynchFixture, ImplicitBarlinesFallWhereTheMeterSays)
     // The first barline of "4/4 c4 d e f g2" starts after one whole note and has no overhang.
     const auto* bar = static_cast<const ImplicitBarline*>(obj(score.systems.at(0), 4)->LinkedObj());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->time, TTime::FromValue(kWhole));
+    EXPECT_EQ(bar->time, TTime::FromValue(kSynchTestWhole));
     EXPECT_TRUE(bar->overhang.IsNull());
     EXPECT_TRUE(static_cast<KeyObj*>(obj(score.systems.at(4), 2))->actsAsBarline);
     EXPECT_EQ(static_cast<ClefObj*>(obj(score.systems.at(3), 2))->flags & 1, 1);
@@ -101,8 +101,8 @@ TEST_F(SynchFixture, NotesAcrossTheBarLineGetAnOverhangAndExternalBarsChain)
     sys->SynchVoices(false, false);
     const auto* bar = static_cast<const ImplicitBarline*>(obj(sys, 2)->LinkedObj());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->overhang, TTime::FromValue(kWhole / 2));
-    EXPECT_EQ(bar->time, TTime::FromValue(kWhole * 3 / 2));
+    EXPECT_EQ(bar->overhang, TTime::FromValue(kSynchTestWhole / 2));
+    EXPECT_EQ(bar->time, TTime::FromValue(kSynchTestWhole * 3 / 2));
 
     // A breve from beat 3 crosses two bar lines: one barline normally, a chain of two when the stave
     // draws its barlines only between staves.
@@ -135,7 +135,7 @@ TEST_F(SynchFixture, FillerRestsMergeInsideABarAndAreCutAtTheBarLine)
             if (o->IsFiller() && k < 4)
                 EXPECT_EQ(static_cast<const Rest*>(o)->Step(), c.steps[k++]) << c.text;
         }
-        EXPECT_EQ(voice(sys)->endTime, TTime::FromValue(kWhole * 2)) << c.text;
+        EXPECT_EQ(voice(sys)->endTime, TTime::FromValue(kSynchTestWhole * 2)) << c.text;
     }
 }
 
@@ -406,7 +406,7 @@ TEST_F(SynchFixture, TheNextSystemStartsInTheUnfinishedBar)
     System* first = add("4/4 c1 d2");
     System* second = add("e2 f1");
     EXPECT_TRUE(first->SynchVoices(false, true));
-    EXPECT_EQ(second->startTime, TTime::FromValue(kWhole / 2));
+    EXPECT_EQ(second->startTime, TTime::FromValue(kSynchTestWhole / 2));
     EXPECT_FALSE(first->SynchVoices(false, true));   // unchanged the second time
     EXPECT_FALSE(first->SynchVoices(false, false));
     // The second system's bars are counted from the phase: its barline falls after the half note.
@@ -423,7 +423,7 @@ TEST_F(SynchFixture, SnapsFindBoundariesOfAllVoices)
     const VozOvudo* halves = voice(sys, 0, 0);
     const VozOvudo* quarters = voice(sys, 0, 1);
 
-    TTime t = TTime::FromValue(kWhole / 4);
+    TTime t = TTime::FromValue(kSynchTestWhole / 4);
     int order = 7;
     const int back = sys->SnapBackward(t, order, nullptr);
     EXPECT_EQ(t, TTime());
@@ -431,32 +431,32 @@ TEST_F(SynchFixture, SnapsFindBoundariesOfAllVoices)
     const NoteObj* q1 = quarters->objects.at(1);
     EXPECT_EQ(back, qMin(h1->x - h1->DxLeft(), q1->x - q1->DxLeft()) + sys->x);
 
-    t = TTime::FromValue(kWhole / 4);
+    t = TTime::FromValue(kSynchTestWhole / 4);
     const int forward = sys->SnapForward(t, order, nullptr);
-    EXPECT_EQ(t, TTime::FromValue(kWhole / 2));
+    EXPECT_EQ(t, TTime::FromValue(kSynchTestWhole / 2));
     EXPECT_EQ(forward, qMin(halves->objects.at(2)->x - halves->objects.at(2)->DxLeft(),
                             quarters->objects.at(3)->x - quarters->objects.at(3)->DxLeft())
                            + sys->x);
 
     // After the end of every voice both snaps give the rightmost end.
-    t = TTime::FromValue(kWhole * 2);
+    t = TTime::FromValue(kSynchTestWhole * 2);
     const int end = sys->SnapForward(t, order, nullptr);
     const NoteObj* lastH = halves->objects.last();
     const NoteObj* lastQ = quarters->objects.last();
     EXPECT_EQ(end, qMax(lastH->x + lastH->DxRightSpace(), lastQ->x + lastQ->DxRightSpace()) + sys->x);
 
     EXPECT_TRUE(sys->IsTimeInVoices(TTime()));
-    EXPECT_TRUE(sys->IsTimeInVoices(TTime::FromValue(kWhole / 2)));
-    EXPECT_FALSE(sys->IsTimeInVoices(TTime::FromValue(kWhole / 4)));
-    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kWhole / 4), 7), q1->x - q1->DxLeft() + sys->x);
-    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kWhole / 8), 7), std::numeric_limits<int>::max());
+    EXPECT_TRUE(sys->IsTimeInVoices(TTime::FromValue(kSynchTestWhole / 2)));
+    EXPECT_FALSE(sys->IsTimeInVoices(TTime::FromValue(kSynchTestWhole / 4)));
+    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kSynchTestWhole / 4), 7), q1->x - q1->DxLeft() + sys->x);
+    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kSynchTestWhole / 8), 7), std::numeric_limits<int>::max());
 
     // A voice that holds only a filler at the time is ignored.
     System* fill = add("4/4 c2 d2 & s1");
     fill->SynchVoices(false, false);
-    t = TTime::FromValue(kWhole / 4);
+    t = TTime::FromValue(kSynchTestWhole / 4);
     fill->SnapForward(t, order, nullptr);
-    EXPECT_EQ(t, TTime::FromValue(kWhole / 2));
+    EXPECT_EQ(t, TTime::FromValue(kSynchTestWhole / 2));
 }
 
 TEST_F(SynchFixture, PositionTableQueriesAndTheLongestVoice)
@@ -468,7 +468,7 @@ TEST_F(SynchFixture, PositionTableQueriesAndTheLongestVoice)
     EXPECT_GE(sys->_systemPositions.at(i).order, 6);
     EXPECT_EQ(sys->PositionIndexOf(obj(sys, 2)), 2);   // meter, then c4, then d
     EXPECT_EQ(sys->_systemPositions.at(sys->PositionIndexAtEnd(voice(sys, 0, 1))).time,
-              TTime::FromValue(kWhole * 3 / 4));
+              TTime::FromValue(kSynchTestWhole * 3 / 4));
 
     int s = -1, v = -1;
     EXPECT_EQ(sys->LongestVoice(&s, &v, false, false), voice(sys, 0, 2));   // later voices win ties
@@ -482,10 +482,10 @@ TEST_F(SynchFixture, BarRestsJoin)
 {
     System* sys = add("4/4 r1*2 r1*3 c1");
     sys->SynchVoices(false, false);
-    EXPECT_FALSE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kWhole * 4), true));
-    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kWhole * 5), false));
+    EXPECT_FALSE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kSynchTestWhole * 4), true));
+    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kSynchTestWhole * 5), false));
     EXPECT_EQ(voice(sys)->NNoteObjs(), 4);
-    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kWhole * 5), true));
+    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kSynchTestWhole * 5), true));
     ASSERT_EQ(voice(sys)->NNoteObjs(), 3);
     const auto* joined = static_cast<const Rest*>(obj(sys, 1));
     EXPECT_EQ(joined->NBars(), 5);
