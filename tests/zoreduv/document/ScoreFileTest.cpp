@@ -45,7 +45,7 @@ void scoreFileTestCapture(const QString& text)
 
 // A score of the given systems in the text form, with a stave layout for
 // every stave.
-std::unique_ptr<Score> makeScore(const QStringList& systemTexts)
+std::unique_ptr<Score> scoreFileTestScore(const QStringList& systemTexts)
 {
     std::unique_ptr<Score> score(new Score);
     for (const QString& text : systemTexts) {
@@ -59,13 +59,13 @@ std::unique_ptr<Score> makeScore(const QStringList& systemTexts)
     return score;
 }
 
-QByteArray freshTree(Score& score)
+QByteArray scoreFileTestFreshTree(Score& score)
 {
     score.UpdateScoreNode(6);
     return score.xmlTree.toByteArray();
 }
 
-QString shapesOf(const Score& score)
+QString scoreFileTestShapes(const Score& score)
 {
     QString out;
     for (const System* sys : score.systems) {
@@ -78,7 +78,7 @@ QString shapesOf(const Score& score)
     return out;
 }
 
-QByteArray zipEntry(const QString& path, const QString& name)
+QByteArray scoreFileTestEntry(const QString& path, const QString& name)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
@@ -90,7 +90,7 @@ QByteArray zipEntry(const QString& path, const QString& name)
 
 // Writes a zip with the given entries; data for an entry may be produced in
 // repeated chunks so that large entries need little memory.
-bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries, qint64 repeatLast = 1)
+bool scoreFileTestWriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries, qint64 repeatLast = 1)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
@@ -128,10 +128,10 @@ protected:
     // The score.xml of a saved two-system score, for crafting files.
     QByteArray savedXml()
     {
-        auto score = makeScore({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("g2 a2 |")});
+        auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("g2 a2 |")});
         const QString file = path(QStringLiteral("base.mvnx"));
         EXPECT_TRUE(score->SaveScoreFile(file, -1, -1));
-        return zipEntry(file, QStringLiteral("score.xml"));
+        return scoreFileTestEntry(file, QStringLiteral("score.xml"));
     }
 
     QTemporaryDir m_dir;
@@ -140,7 +140,7 @@ protected:
 
 TEST_F(ScoreFileTest, AScoreSavesAndReopensEqual)
 {
-    auto score = makeScore({QStringLiteral("treble 4/4 c4 d8 e8 f2 | <c e g>2. r4 | r1*2 || ; bass key:6 3/4 c,2. & r2 s4"),
+    auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c4 d8 e8 f2 | <c e g>2. r4 | r1*2 || ; bass key:6 3/4 c,2. & r2 s4"),
                             QStringLiteral("alto 2/2 cis'1 |: des2 e4. f8t g8t a8t :| |.")});
     score->systems.at(0)->SetTempo(92.5f, 0);
     score->author = L"Anna";
@@ -154,7 +154,7 @@ TEST_F(ScoreFileTest, AScoreSavesAndReopensEqual)
 
     const QString file = path(QStringLiteral("probe.mvnx"));
     ASSERT_TRUE(score->SaveScoreFile(file, -1, -1));
-    const QByteArray before = freshTree(*score);
+    const QByteArray before = scoreFileTestFreshTree(*score);
 
     Score reopened;
     ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();
@@ -164,9 +164,9 @@ TEST_F(ScoreFileTest, AScoreSavesAndReopensEqual)
     EXPECT_EQ(reopened.pathName, file);
     // The tree kept from the file is what the reopened score writes afresh.
     const QByteArray kept = reopened.xmlTree.toByteArray();
-    EXPECT_EQ(freshTree(reopened).toStdString(), kept.toStdString());
+    EXPECT_EQ(scoreFileTestFreshTree(reopened).toStdString(), kept.toStdString());
     EXPECT_EQ(kept.toStdString(), before.toStdString());
-    EXPECT_EQ(shapesOf(reopened), shapesOf(*score));
+    EXPECT_EQ(scoreFileTestShapes(reopened), scoreFileTestShapes(*score));
     EXPECT_EQ(reopened.author, L"Anna");
     ASSERT_EQ(reopened.systems.size(), 2);
     EXPECT_EQ(reopened.systems.at(0)->tempo, QVector<float>{92.5f});
@@ -183,7 +183,7 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
     const int objects = xml.indexOf("<noteObjects>") + int(qstrlen("<noteObjects>"));
     xml.insert(objects, harmony);
     const QString file = path(QStringLiteral("objects.mvnx"));
-    ASSERT_TRUE(writeZip(file, {{QStringLiteral("score.xml"), xml},
+    ASSERT_TRUE(scoreFileTestWriteZip(file, {{QStringLiteral("score.xml"), xml},
                                 {QStringLiteral("obj____1.wmf"), QByteArray("metafile")},
                                 {QStringLiteral("obj____2.rtf"), QByteArray("{\\rtf}")},
                                 {QStringLiteral("obj____2.html"), QByteArray("<p/>")}}));
@@ -198,16 +198,16 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
 
     const QString saved = path(QStringLiteral("saved.mvnx"));
     ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1));
-    const QByteArray out = zipEntry(saved, QStringLiteral("score.xml"));
+    const QByteArray out = scoreFileTestEntry(saved, QStringLiteral("score.xml"));
     const QByteArray compact = XmlNode::parseString(out).toByteArray(false);
     EXPECT_TRUE(compact.contains(pageObjects)) << compact.constData();
     EXPECT_TRUE(compact.contains(gallery)) << compact.constData();
     EXPECT_TRUE(compact.contains(harmony)) << compact.constData();
-    EXPECT_EQ(zipEntry(saved, QStringLiteral("obj____1.wmf")), QByteArray("metafile"));
-    EXPECT_EQ(zipEntry(saved, QStringLiteral("obj____2.html")), QByteArray("<p/>"));
+    EXPECT_EQ(scoreFileTestEntry(saved, QStringLiteral("obj____1.wmf")), QByteArray("metafile"));
+    EXPECT_EQ(scoreFileTestEntry(saved, QStringLiteral("obj____2.html")), QByteArray("<p/>"));
 
     // A full rebuild of the tree writes the same page objects, gallery and harmony.
-    const QByteArray rebuilt = XmlNode::parseString(freshTree(score)).toByteArray(false);
+    const QByteArray rebuilt = XmlNode::parseString(scoreFileTestFreshTree(score)).toByteArray(false);
     EXPECT_EQ(rebuilt.toStdString(), compact.toStdString());
 }
 
@@ -233,7 +233,7 @@ TEST_F(ScoreFileTest, HostileAndDamagedContainersAreRefusedWithAMessage)
     for (const Case& c : cases) {
         scoreFileTestMessages().clear();
         const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".mvnx"));
-        ASSERT_TRUE(writeZip(file, c.entries, c.repeatLast)) << c.name;
+        ASSERT_TRUE(scoreFileTestWriteZip(file, c.entries, c.repeatLast)) << c.name;
         Score score;
         EXPECT_FALSE(score.LoadFile(file, QString())) << c.name;
         ASSERT_EQ(scoreFileTestMessages().size(), 1) << c.name;
@@ -258,7 +258,7 @@ TEST_F(ScoreFileTest, HostileAndDamagedContainersAreRefusedWithAMessage)
     // A namespace this reader does not know: the log is shown and the score cleared.
     QByteArray foreign = xml;
     foreign.replace("https://www.ondivo.org/MorXML/5.2", "urn:other");
-    ASSERT_TRUE(writeZip(path(QStringLiteral("foreign.mvnx")), {{QStringLiteral("score.xml"), foreign}}));
+    ASSERT_TRUE(scoreFileTestWriteZip(path(QStringLiteral("foreign.mvnx")), {{QStringLiteral("score.xml"), foreign}}));
     scoreFileTestMessages().clear();
     Score other;
     EXPECT_FALSE(other.LoadFile(path(QStringLiteral("foreign.mvnx")), QString()));
@@ -270,7 +270,7 @@ TEST_F(ScoreFileTest, HostileAndDamagedContainersAreRefusedWithAMessage)
 
 TEST_F(ScoreFileTest, AFailedSaveLeavesTheOldFile)
 {
-    auto score = makeScore({QStringLiteral("treble 4/4 c1 |")});
+    auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c1 |")});
     // A folder nobody may write into, even the system's administrator.
     const QString locked = QStringLiteral("/proc/version");
     QFile before(locked);
@@ -287,7 +287,7 @@ TEST_F(ScoreFileTest, AFailedSaveLeavesTheOldFile)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = folder + QStringLiteral("/old.mvnx");
     ASSERT_TRUE(score->SaveScoreFile(target, -1, -1));
-    const QByteArray oldBytes = zipEntry(target, QStringLiteral("score.xml"));
+    const QByteArray oldBytes = scoreFileTestEntry(target, QStringLiteral("score.xml"));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     QFile probe(folder + QStringLiteral("/probe"));
     const bool writable = probe.open(QIODevice::WriteOnly);
@@ -296,7 +296,7 @@ TEST_F(ScoreFileTest, AFailedSaveLeavesTheOldFile)
     } else {
         score->author = L"changed";
         EXPECT_FALSE(score->SaveScoreFile(target, -1, -1));
-        EXPECT_EQ(zipEntry(target, QStringLiteral("score.xml")), oldBytes);
+        EXPECT_EQ(scoreFileTestEntry(target, QStringLiteral("score.xml")), oldBytes);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -304,19 +304,19 @@ TEST_F(ScoreFileTest, AFailedSaveLeavesTheOldFile)
 
 TEST_F(ScoreFileTest, OlderGenerationsAndPartialSaves)
 {
-    auto score = makeScore({QStringLiteral("treble 4/4 c1 |"), QStringLiteral("d1 |"), QStringLiteral("e1 |"),
+    auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c1 |"), QStringLiteral("d1 |"), QStringLiteral("e1 |"),
                             QStringLiteral("f1 |"), QStringLiteral("g1 |")});
     score->UpdateScoreNode(6);
     const QString part = path(QStringLiteral("part.mvnx"));
     ASSERT_TRUE(score->SaveScoreFile(part, 2, 3));
-    const XmlNode partTree = XmlNode::parseString(zipEntry(part, QStringLiteral("score.xml")));
+    const XmlNode partTree = XmlNode::parseString(scoreFileTestEntry(part, QStringLiteral("score.xml")));
     EXPECT_EQ(partTree.child("systems").childCount(), 2);
     EXPECT_EQ(score->xmlTree.child("systems").childCount(), 5);
 
     score->fileType = 8;
     const QString old = path(QStringLiteral("old.mvnx"));
     ASSERT_TRUE(score->SaveScoreFile(old, -1, -1));
-    const QByteArray oldXml = zipEntry(old, QStringLiteral("score.xml"));
+    const QByteArray oldXml = scoreFileTestEntry(old, QStringLiteral("score.xml"));
     EXPECT_TRUE(oldXml.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"));
     EXPECT_TRUE(oldXml.contains("MorXML/2.0"));
     // The kept tree is back in the current generation.
@@ -372,7 +372,7 @@ TEST_F(ScoreFileTest, NamespaceVersionsSetGenerationAndNewerFlag)
 
 TEST_F(ScoreFileTest, DocumentLevelElements)
 {
-    auto score = makeScore({QStringLiteral("treble 4/4 c1 |")});
+    auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c1 |")});
     score->barNumbersAtSystems = true;
     score->barNumbersX = -3;
     score->useAutoPlacement = true;
@@ -411,7 +411,7 @@ TEST_F(ScoreFileTest, DocumentLevelElements)
 
 TEST_F(ScoreFileTest, SystemReaderRepairsTheTree)
 {
-    auto score = makeScore({QStringLiteral("treble 4/4 c1 | ; bass c1 |")});
+    auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c1 | ; bass c1 |")});
     score->UpdateScoreNode(6);
     XmlNode system = score->SystemNode(0);
     XmlNode staves = system.child("staves");
@@ -462,7 +462,7 @@ TEST_F(ScoreFileTest, SystemReaderRepairsTheTree)
 
 TEST_F(ScoreFileTest, KeptTreeFollowsEditsLikeAFreshRebuild)
 {
-    auto score = makeScore({QStringLiteral("treble 4/4 c4 d e f | ; bass c1 |"), QStringLiteral("g1 |"),
+    auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c4 d e f | ; bass c1 |"), QStringLiteral("g1 |"),
                             QStringLiteral("a1 |")});
     score->UpdateScoreNode(6);
 
@@ -498,7 +498,7 @@ TEST_F(ScoreFileTest, KeptTreeFollowsEditsLikeAFreshRebuild)
     score->RemoveNoteObjNode(pos);
 
     const QByteArray patched = score->xmlTree.toByteArray();
-    EXPECT_EQ(patched.toStdString(), freshTree(*score).toStdString());
+    EXPECT_EQ(patched.toStdString(), scoreFileTestFreshTree(*score).toStdString());
     EXPECT_EQ(QByteArray(score->xmlTree.child(0).name()), QByteArray("info"));
     EXPECT_EQ(QByteArray(score->xmlTree.child(1).name()), QByteArray("editOptions"));
 
@@ -513,12 +513,12 @@ TEST_F(ScoreFileTest, KeptTreeFollowsEditsLikeAFreshRebuild)
     // Reading the tree back gives the same score.
     const QByteArray tree = score->xmlTree.toByteArray();
     EXPECT_FALSE(score->ReloadFromXmlTree(nullptr));
-    EXPECT_EQ(freshTree(*score).toStdString(), tree.toStdString());
+    EXPECT_EQ(scoreFileTestFreshTree(*score).toStdString(), tree.toStdString());
 }
 
 TEST_F(ScoreFileTest, SystemListChangeRangeAndWalks)
 {
-    auto score = makeScore({QStringLiteral("treble 4/4 c1 |"), QStringLiteral("c1 |"), QStringLiteral("c1 |"),
+    auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c1 |"), QStringLiteral("c1 |"), QStringLiteral("c1 |"),
                             QStringLiteral("c1 |"), QStringLiteral("c1 |"), QStringLiteral("c1 |"),
                             QStringLiteral("c1 |"), QStringLiteral("c1 |")});
     score->MarkSystemChanged(5, 0);
@@ -535,7 +535,7 @@ TEST_F(ScoreFileTest, SystemListChangeRangeAndWalks)
     EXPECT_EQ(score->NumBars(), 8);
 
     // Stave-layout usage: two staves of one layout with two and three voices.
-    auto usage = makeScore({QStringLiteral("c1 & c1 ; c1 & c1 & c1")});
+    auto usage = scoreFileTestScore({QStringLiteral("c1 & c1 ; c1 & c1 & c1")});
     usage->systems.at(0)->GetStave(1)->layoutIndex = 0;
     usage->CountStaveLayoutUsage();
     const CStaveLayout* layout = usage->layout.StaveLayout(0);
@@ -545,7 +545,7 @@ TEST_F(ScoreFileTest, SystemListChangeRangeAndWalks)
     EXPECT_EQ(layout->voiceUsage[3], 0);
 
     // Empty voices: a voice of only filler rests goes, the other becomes automatic.
-    auto empty = makeScore({QStringLiteral("c1 & s1 ; s1")});
+    auto empty = scoreFileTestScore({QStringLiteral("c1 & s1 ; s1")});
     empty->systems.at(0)->GetStave(0)->GetVoice(0)->stemDir = 1;
     empty->RemoveEmptyVoices(false);
     ASSERT_EQ(empty->systems.at(0)->NStaves(), 1);

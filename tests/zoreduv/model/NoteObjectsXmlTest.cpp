@@ -157,7 +157,7 @@ TEST_F(NoteObjectsXmlTest, PitchesAnOctaveApartDifferBySeven)
     EXPECT_EQ(chord->heads[1].Pitch() - chord->heads[0].Pitch(), 7);
 }
 
-struct TempoCase
+struct NoteXmlTempoCase
 {
     const char* text;
     QVector<float> stored;
@@ -166,14 +166,14 @@ struct TempoCase
 
 TEST_F(NoteObjectsXmlTest, TempoValuesAreClampedAndTheTreeFollows)
 {
-    const TempoCase cases[] = {
+    const NoteXmlTempoCase cases[] = {
         {"5", {10.0f}, "10"},
         {"800 60", {720.0f, 60.0f}, "720 60"},
         {"0", {}, "0"},
         {"0 0", {}, "0 0"},
         {"1,5 92.25", {10.0f, 92.25f}, "10 92.25"},
     };
-    for (const TempoCase& c : cases) {
+    for (const NoteXmlTempoCase& c : cases) {
         qDeleteAll(m_voice->objects);
         m_voice->objects.clear();
         const QByteArray text = QByteArray(R"(<rest tempo=")") + c.text + R"("><duration base="1/4"/></rest>)";
@@ -283,7 +283,7 @@ TEST_F(NoteObjectsXmlTest, ClefAndKeyReadersRepairAndCompareExactly)
     EXPECT_EQ(written(), R"(<barline/><timeSign time="2/4"/>)");
 }
 
-struct LostCase
+struct NoteXmlLostCase
 {
     const char* element;
     int mode;
@@ -294,7 +294,7 @@ struct LostCase
 // What a write mode cannot hold is left out and counted.
 TEST_F(NoteObjectsXmlTest, OlderModesLeaveOutAndCountWhatTheyCannotHold)
 {
-    const LostCase cases[] = {
+    const NoteXmlLostCase cases[] = {
         {R"(<keySign fifths="-1" mode="minor"/>)", 3, R"(<keySign fifths="-1"/>)", 1},
         {R"(<keySign fifths="-1" mode="minor"/>)", 4, R"(<keySign fifths="-1" mode="minor"/>)", 0},
         {R"(<timeSign time="3/4" space="2" invisible="true"/>)", 2, R"(<timeSign time="3/4"/>)", 2},
@@ -308,7 +308,7 @@ TEST_F(NoteObjectsXmlTest, OlderModesLeaveOutAndCountWhatTheyCannotHold)
         {R"(<clefSign clef="treble"/><chord><duration base="1/4"/><lyric><verse i="0" melisms="true">a</verse></lyric><heads><head pitch="C5"/></heads></chord>)", 3,
          R"(<clefSign clef="treble"/><chord><duration base="1/4"/><lyric><verse i="0">a</verse></lyric><heads><head pitch="C5"/></heads></chord>)", 1},
     };
-    for (const LostCase& c : cases) {
+    for (const NoteXmlLostCase& c : cases) {
         qDeleteAll(m_voice->objects);
         m_voice->objects.clear();
         setXmlWriteMode(6);
