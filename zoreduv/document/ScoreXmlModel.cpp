@@ -306,3 +306,23 @@ void Score::GetLastUpdatePages(int& first, int& last) const
     first = changedFirstPage;
     last = changedLastPage;
 }
+
+void Score::UpdatePageJustifiedNode(int page)
+{
+    const int mode = layout.pageJustified;
+    const bool lastPage = page + 1 == pageCount;
+    if (!(mode == 2 || (mode == 1 && !lastPage)))
+        return;
+    if (!scoreXmlModelPrepare(this))
+        return;
+    XmlNode systemsNode = xmlTree.child("layout").child("distances").child("systems");
+    if (systemsNode.isEmpty())
+        return;
+    if (lastPage) {
+        const char* value = systemsNode.getAttribute("pageJustified");
+        if (value && std::strcmp(value, "none") != 0)
+            systemsNode.updateAttribute("pageJustified", "exceptLast");
+    } else {
+        systemsNode.deleteAttribute("pageJustified");
+    }
+}

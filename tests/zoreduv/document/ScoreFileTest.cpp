@@ -510,6 +510,18 @@ TEST_F(ScoreFileTest, KeptTreeFollowsEditsLikeAFreshRebuild)
     score->UpdateVoiceNode(0, 0, 0);
     EXPECT_EQ(score->xmlTree.child("systems").childCount(), 2);
 
+    // Page justification: the last page keeps "exceptLast", others lose it.
+    score->layout.pageJustified = 2;
+    score->UpdateLayoutNode();
+    score->pageCount = 2;
+    XmlNode justified = score->xmlTree.child("layout").child("distances").child("systems");
+    ASSERT_STREQ(justified.getAttribute("pageJustified"), "all");
+    score->UpdatePageJustifiedNode(1);
+    EXPECT_STREQ(justified.getAttribute("pageJustified"), "exceptLast");
+    score->UpdatePageJustifiedNode(0);
+    EXPECT_FALSE(justified.hasAttribute("pageJustified"));
+    score->UpdateLayoutNode();
+
     // Reading the tree back gives the same score.
     const QByteArray tree = score->xmlTree.toByteArray();
     EXPECT_FALSE(score->ReloadFromXmlTree(nullptr));
