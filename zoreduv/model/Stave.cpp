@@ -1,15 +1,17 @@
 #include "model/Stave.h"
 
+#include "core/ZoreduvImpl.h"
+#include "core/ZoreduvInputState.h"
+#include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "layout/TLogFont.h"
 #include "model/ClefObj.h"
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
 
 #include <QDebug>
 
@@ -374,4 +376,44 @@ void Stave::Join(Stave* other)
         other->InsertVoiceWithSigns(other->voices.size(), true, true);
     for (int k = 0; k < voices.size(); ++k)
         voices.at(k)->Join(other->voices.at(k));
+}
+
+namespace {
+
+QFont& staveSharedMusicFont(bool small)
+{
+    // Kept for the library's lifetime, like the fonts they stand for.
+    static QFont normalFont;
+    static QFont smallFont;
+    return small ? smallFont : normalFont;
+}
+
+} // namespace
+
+const QFont& Stave::MusicFont(bool small)
+{
+    return staveSharedMusicFont(small);
+}
+
+void Stave::PrepareMusicFonts() const
+{
+    const Score* score = system ? system->score : nullptr;
+    TLogFont font(TLogFont::MusicFont, score ? &score->layout.style : nullptr);
+    // Four line distances, in thousandths of a point.
+    const int height = mulDivRound(LineDist(), 28800, 254);
+    font.SetHeight(height);
+    staveSharedMusicFont(false) = font.ToQFont(true);
+    font.SetHeight(mulDivRound(height, 2, 3));
+    staveSharedMusicFont(true) = font.ToQFont(true);
+}
+
+bool Stave::IsTimeInVoices(const TTime& time) const
+{
+    for (const VozOvudo* v : voices) {
+        const int k = v->INoteObjAt(time, -1);
+        const TTime t = k < v->objects.size() ? v->objects.at(k)->time : v->endTime;
+        if (t != time && (k == v->objects.size() || !v->objects.at(k)->IsFiller()))
+            return false;
+    }
+    return true;
 }

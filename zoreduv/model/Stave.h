@@ -7,6 +7,7 @@
 #include "model/StaveSizeBarItemOwner.h"
 #include "model/StaveSizeSepItemOwner.h"
 
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QPoint>
@@ -77,6 +78,11 @@ public:
     int ContentBottom() const;
     int ContentTopWithSystemItems(ItemBuildContext& context) const;
     void PrepareMusicFonts() const;
+    // The two music fonts shared by the item builders (normal and small notes), set by PrepareMusicFonts.
+    static const QFont& MusicFont(bool small);
+
+    // Whether every voice has an object boundary at time (filler rests aside).
+    bool IsTimeInVoices(const TTime& time) const;
 
     // Scene items.
     void CreateItems(ItemBuildContext& context);

@@ -1,10 +1,11 @@
 #include "model/VozOvudo.h"
 
+#include "core/ZoreduvImpl.h"
 #include "document/Score.h"
-#include "layout/CScoreLayout.h"
-#include "layout/CStaveLayout.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
 #include "model/DurationalObj.h"
 #include "model/ExplicitBarline.h"
@@ -16,8 +17,10 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/TNoteObjIterator.h"
+#include "view/FontMetrCache.h"
 
 #include <QDebug>
+#include <QFont>
 
 VozOvudo::VozOvudo(Stave* owner)
     : stave(owner)
@@ -758,4 +761,28 @@ void VozOvudo::SetVerseFlag(int verse, quint8 value)
     if (verseFlags.size() <= verse)
         verseFlags.resize(verse + 1);
     verseFlags[verse] = value;
+}
+
+void VozOvudo::VerseRange(int verse, int* top, int* bottom) const
+{
+    const QFont font = fonts.at(qMax(0, LyricsFontIndex(verse))).ToQFont();
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    FontMetrCache local;
+    const FontMetrCache::Metrics m = (impl ? impl->fontMetrCache() : local).metrics(font);
+    const int t = VerseY(verse) + m.descent - m.ascent;
+    if (top)
+        *top = t;
+    if (bottom)
+        *bottom = t + m.ascent;
+}
+
+void VozOvudo::VersesRange(int a, int b, int* top, int* bottom) const
+{
+    int topA = 0, bottomA = 0, topB = 0, bottomB = 0;
+    VerseRange(a, &topA, &bottomA);
+    VerseRange(b, &topB, &bottomB);
+    if (top)
+        *top = qMin(topA, topB);
+    if (bottom)
+        *bottom = qMax(bottomA, bottomB);
 }

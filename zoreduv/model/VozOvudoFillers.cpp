@@ -52,7 +52,8 @@ bool VozOvudo::InsertFillers(int index, const TTime& duration, const TTime& star
         int dots = 0;
         Tuplet tuplet;
         bool exact = false;
-        if (!left.IsPositive() || !left.TTimeToStepDot(step, dots, &tuplet, &exact))
+        // An open-ended time has no note value.
+        if (!left.IsPositive() || left.IsInfinite() || !left.TTimeToStepDot(step, dots, &tuplet, &exact))
             return false;
         auto* r = new Rest(step, dots);
         if (!tuplet.IsRegular())

@@ -1,6 +1,9 @@
 #include "ScoreText.h"
 
 #include "core/Tuplet.h"
+#include "document/Score.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
 #include "model/KeyObj.h"
@@ -470,6 +473,13 @@ System* system(const QString& text, Score* score)
         }
     }
     return sys;
+}
+
+void staveLayouts(Score* score, int count)
+{
+    score->layout.ClearStaves();
+    for (int i = 0; i < count; ++i)
+        score->layout.AppendStaveLayout(new CStaveLayout(4));
 }
 
 QString shape(const VozOvudo& voice)

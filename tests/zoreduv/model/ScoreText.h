@@ -59,6 +59,10 @@ QVector<int> pitchesOf(const NChord& chord);
 // (clef:treble, meter:3/4, q:0,2 ...).
 // Every voice gets its times computed (VozOvudo::CalcTimes); nothing else runs.
 System* system(const QString& text, Score* score = nullptr);
+// Gives the score's layout count new stave layouts (distances 4 above and 4
+// below), replacing the ones it had, so that the staves of a system built
+// with system(text, score) find a layout each.
+void staveLayouts(Score* score, int count);
 // One voice in the compact form, appended to voice (times computed).
 void fillCompact(VozOvudo* voice, const QString& text);
 // The object types of a voice as one string for quick comparison:

@@ -14,8 +14,6 @@
 
 #include <memory>
 
-namespace {
-
 class StaveLegacyTest : public XmlStateTest
 {
 protected:
@@ -30,7 +28,8 @@ protected:
         XmlStateTest::TearDown();
     }
 
-    static QByteArray write(Stave& stave, int revision)
+    template <typename Record>
+    static QByteArray write(Record& stave, int revision)
     {
         setXmlWriteMode(revision);
         QByteArray bytes;
@@ -42,7 +41,8 @@ protected:
         return bytes;
     }
 
-    static void read(QByteArray bytes, Stave& stave, int revision)
+    template <typename Record>
+    static void read(QByteArray bytes, Record& stave, int revision)
     {
         setXmlWriteMode(revision);
         QBuffer buffer(&bytes);
@@ -51,8 +51,6 @@ protected:
         stave.Serialize(ar);
     }
 };
-
-} // namespace
 
 TEST_F(StaveLegacyTest, RoundTripsAtEveryRevision)
 {
@@ -123,4 +121,90 @@ TEST_F(StaveLegacyTest, VoiceCountIsCappedByTheData)
     QByteArray cut = bytes.left(12);
     read(cut, back, 3);
     EXPECT_LE(back.NVoices(), 2);
+}
+
+TEST_F(StaveLegacyTest, SystemRecordIndentsTemposAndFlags)
+{
+    std::unique_ptr<System> sys(scoretext::system("treble c4 d4 ; bass e2"));
+    sys->leftIndent = 300;
+    sys->leftIndentSingle = 300;
+    sys->rightIndent = 5;
+    sys->rightIndentSingle = 5;
+    sys->nAdd = -3;
+    sys->reset = true;
+    sys->beamGrouping = 1;
+    sys->bracketColor = 0x000000FF;
+    sys->tempo = {96.4f, 60.0f};
+    sys->flags = System::JustifiedFlag | System::JustifiedSingleFlag | 0x10;
+    for (int revision = 1; revision <= 3; ++revision) {
+        setLostFeatureCount(0);
+        const QByteArray bytes = write(*sys, revision);
+        EXPECT_EQ(lostFeatureCount(), 0) << revision;
+        EXPECT_EQ(quint8(bytes.at(0)), quint8('S'));
+        System back(nullptr, System::KindEmpty);
+        read(bytes, back, revision);
+        EXPECT_EQ(back.leftIndent, 127) << revision;   // clamped to a signed byte
+        EXPECT_EQ(back.leftIndentSingle, 127);
+        EXPECT_EQ(back.nAdd, -3);
+        EXPECT_TRUE(back.reset);
+        EXPECT_EQ(back.beamGrouping, 1);
+        EXPECT_EQ(back.bracketColor, 0x000000FFu);
+        EXPECT_EQ(back.flags, sys->flags);
+        ASSERT_EQ(back.NStaves(), 2);
+        EXPECT_EQ(back.staves.at(1)->system, &back);
+        EXPECT_EQ(back.staves.at(1)->NVoices(), 1);
+        if (revision >= 2) {
+            // The extension block overrides the rounded first tempo.
+            EXPECT_EQ(back.tempo, QVector<float>({96.4f, 60.0f})) << revision;
+            EXPECT_EQ(back.rightIndent, 5);
+            EXPECT_EQ(back.rightIndentSingle, 5);
+        } else {
+            EXPECT_EQ(back.tempo, QVector<float>({96.0f}));
+            EXPECT_EQ(back.rightIndent, 0);
+        }
+    }
+    // Settings of the single-part twins are counted as lost.
+    sys->leftIndentSingle = 2;
+    sys->flags |= System::PageBreakSingleFlag;
+    setLostFeatureCount(0);
+    write(*sys, 3);
+    EXPECT_EQ(lostFeatureCount(), 2);
+}
+
+TEST_F(StaveLegacyTest, SystemRecordOldestRevisionZeroTemposAndUnknownEntries)
+{
+    // "/r00" carries the system's x in place of beam grouping and tempo.
+    std::unique_ptr<System> sys(scoretext::system("c4"));
+    sys->x = -700;
+    sys->beamGrouping = 1;
+    System back(nullptr, System::KindEmpty);
+    read(write(*sys, 0), back, 0);
+    EXPECT_EQ(back.x, -700);
+    EXPECT_EQ(back.beamGrouping, 3);
+    EXPECT_EQ(back.tempo, QVector<float>({120.0f}));
+
+    // A stored tempo of 0 reads as 120; an entry of another tag is skipped whole.
+    QByteArray bytes;
+    bytes.append('S').append(char(0)).append(char(0)).append(char(0xFF));   // tag, nAdd 0, reset 0, leftIndent -1
+    bytes.append(char(3)).append(char(0));                                   // beam grouping 3, tempo 0
+    bytes.append(char(0));                                                   // colour: palette black
+    bytes.append(char(11));                                                  // extension length
+    bytes.append(char(5)).append(char(3)).append("abc", 3);                  // tag 5, three bytes
+    bytes.append(char(1)).append(char(4)).append(QByteArray(4, char(0)));    // tag 1: one tempo 0.0
+    bytes.append(char(0x12));                                                // justified, instrument names "long"
+    bytes.append(char(0));                                                   // no staves
+    System parsed(nullptr, System::KindEmpty);
+    read(bytes, parsed, 3);
+    EXPECT_EQ(parsed.leftIndent, -1);
+    EXPECT_EQ(parsed.tempo, QVector<float>({120.0f}));
+    EXPECT_EQ(parsed.flags, quint32(System::JustifiedFlag | System::JustifiedSingleFlag | 0x20));
+    EXPECT_EQ(parsed.NStaves(), 0);
+
+    // A cut record leaves a consistent system.
+    const QByteArray whole = write(*sys, 3);
+    for (int n = 0; n < whole.size(); ++n) {
+        System cut(nullptr, System::KindEmpty);
+        read(whole.left(n), cut, 3);
+        EXPECT_LE(cut.NStaves(), 1);
+    }
 }
