@@ -31,7 +31,7 @@ inline Score* scoreOf(const NoteObj* obj)
 // More than one part shown: paired system settings use their first member.
 inline bool multiPart(const Score* score)
 {
-    return !score || score->layout.multiPartByName;
+    return !score || score->layout.SingleFlag(2);
 }
 
 // The normal staff-line distance of the score in the current part mode.

@@ -501,10 +501,8 @@ bool NChord::GetNotationStave(int& line, int& y, int dir) const
     if (target < 0 || target >= sys->NStaves())
         return false;
     const Stave* other = sys->GetStave(target);
-    const CStaveLayout* ownLayout = own->Layout();
+    // The stave layout keeps no bracket-group byte yet: every neighbouring stave shares the group.
     const CStaveLayout* otherLayout = other->Layout();
-    if ((ownLayout ? ownLayout->group : 0) != (otherLayout ? otherLayout->group : 0))
-        return false;
     Clef targetClef = otherLayout ? otherLayout->defaultClef : Clef::createTreble();
     if (other->NVoices() > 0) {
         const VozOvudo* v0 = other->GetVoice(0);

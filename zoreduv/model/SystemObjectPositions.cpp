@@ -52,7 +52,7 @@ bool System::CalcObjectPositions(int& firstNoteX, int& width, int spacingFactor)
         else if (score && names == 1 && score->layout.SingleFlag(2))
             x += score->layout.maxAbbrevWidth;
     }
-    rightMargin = (multi ? rightIndent : rightIndentSingle) * u;
+    rightMargin = RightIndent() * u;
 
     firstNoteX = -1;
     width = 0;

@@ -129,6 +129,20 @@ void timeQueriesCollect(const System* system, const TTime& time, int order, cons
     }
 }
 
+// Widens lo and hi by the object starts of the voices that take part.
+void timeQueriesBounds(const QVarLengthArray<TimeQueriesVoice, 16>& voices, TTime& lo, TTime& hi)
+{
+    for (const TimeQueriesVoice& w : voices) {
+        if (w.ignored)
+            continue;
+        const TTime start = timeQueriesStart(w.voice, w.k);
+        if (compareTimes(start, lo) < 0)
+            lo = start;
+        if (compareTimes(start, hi) > 0)
+            hi = start;
+    }
+}
+
 // The x of a snapped time: the smallest left edge among the voices with a
 // boundary at time, or, when every voice has ended, the largest right end.
 int timeQueriesSnapX(const QVarLengthArray<TimeQueriesVoice, 16>& voices, const TTime& time, int systemX)
@@ -156,35 +170,24 @@ int System::SnapBackward(TTime& time, int& order, const int* range) const
 {
     QVarLengthArray<TimeQueriesVoice, 16> voices;
     timeQueriesCollect(this, time, order, range, voices);
-    TTime lo = timeQueriesInfinite();
-    TTime hi;
-    for (TimeQueriesVoice& w : voices) {
-        if (w.ignored)
-            continue;
-        if (w.k > 0 && compareTimes(time, timeQueriesStart(w.voice, w.k)) < 0)
-            --w.k;
-        const TTime start = timeQueriesStart(w.voice, w.k);
-        if (compareTimes(start, lo) < 0)
-            lo = start;
-        if (compareTimes(start, hi) > 0)
-            hi = start;
-    }
     if (voices.isEmpty())
         return x;
+    for (TimeQueriesVoice& w : voices) {
+        if (!w.ignored && w.k > 0 && compareTimes(time, timeQueriesStart(w.voice, w.k)) < 0)
+            --w.k;
+    }
+    TTime lo = timeQueriesInfinite();
+    TTime hi;
+    timeQueriesBounds(voices, lo, hi);
     while (lo != hi) {
         const TTime v = lo;
         hi.SetNull();
         for (TimeQueriesVoice& w : voices) {
-            if (w.ignored)
-                continue;
-            if (w.k > 0 && compareTimes(v, timeQueriesStart(w.voice, w.k)) < 0)
+            if (!w.ignored && w.k > 0 && compareTimes(v, timeQueriesStart(w.voice, w.k)) < 0)
                 --w.k;
-            const TTime start = timeQueriesStart(w.voice, w.k);
-            if (compareTimes(start, hi) > 0)
-                hi = start;
-            if (compareTimes(start, lo) < 0)
-                lo = start;
         }
+        // lo is kept: it can only fall.
+        timeQueriesBounds(voices, lo, hi);
     }
     time = hi;
     return timeQueriesSnapX(voices, time, x);
@@ -194,37 +197,24 @@ int System::SnapForward(TTime& time, int& order, const int* range) const
 {
     QVarLengthArray<TimeQueriesVoice, 16> voices;
     timeQueriesCollect(this, time, order, range, voices);
-    TTime lo = timeQueriesInfinite();
-    TTime hi;
-    for (const TimeQueriesVoice& w : voices) {
-        if (w.ignored)
-            continue;
-        const TTime start = timeQueriesStart(w.voice, w.k);
-        if (compareTimes(start, lo) < 0)
-            lo = start;
-        if (compareTimes(start, hi) > 0)
-            hi = start;
-    }
     if (voices.isEmpty())
         return x;
+    TTime lo = timeQueriesInfinite();
+    TTime hi;
+    timeQueriesBounds(voices, lo, hi);
     while (lo != hi) {
         const TTime target = hi;
-        lo = timeQueriesInfinite();
         bool done = true;
         for (TimeQueriesVoice& w : voices) {
-            if (w.ignored)
-                continue;
             const int c = w.voice->NNoteObjs();
-            if (compareTimes(timeQueriesStart(w.voice, w.k), target) < 0 && w.k < c)
-                ++w.k;
-            const TTime start = timeQueriesStart(w.voice, w.k);
-            if (compareTimes(start, target) < 0 && w.k < c)
+            if (w.ignored || w.k >= c || compareTimes(timeQueriesStart(w.voice, w.k), target) >= 0)
+                continue;
+            ++w.k;
+            if (w.k < c && compareTimes(timeQueriesStart(w.voice, w.k), target) < 0)
                 done = false;
-            if (compareTimes(start, hi) > 0)
-                hi = start;
-            if (compareTimes(start, lo) < 0)
-                lo = start;
         }
+        lo = timeQueriesInfinite();
+        timeQueriesBounds(voices, lo, hi);
         if (done)
             break;
     }

@@ -1,10 +1,9 @@
-// The voice's formatting pass: the reset before it, signature flags, implicit
+// The voice's formatting pass: signature flags, implicit
 // barlines where the bars end, filler rests merged and cut at bar lines, beam
 // groups by the beat, the bar phase of the next system and the accidentals
 // a note shows.
 #include "model/VozOvudo.h"
 
-#include "drawobj/DrawObj.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
 #include "model/ImplicitBarline.h"
@@ -160,6 +159,11 @@ bool VozOvudo::CreateImplicitObjects(bool editFillers, bool adjustNextSystem)
             groupStart = -1;
         }
     };
+    auto clearGroupBytes = [](DurationalObj* d) {
+        d->beamGroupLength = 0;
+        d->graceGroupLength = 0;
+        d->beamLayout1 = 0;
+    };
     auto advanceBars = [&]() {
         int n = 0;
         if (!barLength.IsPositive() || barLength.IsInfinite())
@@ -309,9 +313,7 @@ bool VozOvudo::CreateImplicitObjects(bool editFillers, bool adjustNextSystem)
             if (c->Step() < 3) {
                 closeGroup(true);
             } else {
-                c->beamGroupLength = 0;
-                c->graceGroupLength = 0;
-                c->beamLayout1 = 0;
+                clearGroupBytes(c);
                 groupLast = r;
                 if (groupStart < 0)
                     groupStart = r;
@@ -322,9 +324,7 @@ bool VozOvudo::CreateImplicitObjects(bool editFillers, bool adjustNextSystem)
             if (rest->Step() < 3) {
                 closeGroup(true);
             } else {
-                rest->beamGroupLength = 0;
-                rest->graceGroupLength = 0;
-                rest->beamLayout1 = 0;
+                clearGroupBytes(rest);
                 const NoteObj* prev = r > 0 ? objects.at(r - 1) : nullptr;
                 if (prev && prev->IsDurational()) {
                     const int prevMode = static_cast<const DurationalObj*>(prev)->Beam();

@@ -4,6 +4,7 @@
 #include "ScoreText.h"
 
 #include "document/Score.h"
+#include "edit/TPos.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -21,8 +22,8 @@
 #include <memory>
 
 namespace {
-
-const int kSynchTestWhole = TTime::WHOLE;
+const int synchTestWhole = TTime::WHOLE;
+} // namespace
 
 // A score whose systems come from the text form, on a page 17000 units wide.
 class SynchFixture : public ::testing::Test
@@ -56,8 +57,10 @@ protected:
     Score score;
 };
 
+namespace {
+
 // The group lengths of a voice, one entry per object ('-' for none).
-QString beamGroups(const VozOvudo* voice)
+QString synchTestBeamGroups(const VozOvudo* voice)
 {
     QString out;
     for (const NoteObj* o : voice->objects)
@@ -89,7 +92,7 @@ TEST_F(SynchFixture, ImplicitBarlinesFallWhereTheMeterSays)
     // The first barline of "4/4 c4 d e f g2" starts after one whole note and has no overhang.
     const auto* bar = static_cast<const ImplicitBarline*>(obj(score.systems.at(0), 4)->LinkedObj());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->time, TTime::FromValue(kSynchTestWhole));
+    EXPECT_EQ(bar->time, TTime::FromValue(synchTestWhole));
     EXPECT_TRUE(bar->overhang.IsNull());
     EXPECT_TRUE(static_cast<KeyObj*>(obj(score.systems.at(4), 2))->actsAsBarline);
     EXPECT_EQ(static_cast<ClefObj*>(obj(score.systems.at(3), 2))->flags & 1, 1);
@@ -101,8 +104,8 @@ TEST_F(SynchFixture, NotesAcrossTheBarLineGetAnOverhangAndExternalBarsChain)
     sys->SynchVoices(false, false);
     const auto* bar = static_cast<const ImplicitBarline*>(obj(sys, 2)->LinkedObj());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->overhang, TTime::FromValue(kSynchTestWhole / 2));
-    EXPECT_EQ(bar->time, TTime::FromValue(kSynchTestWhole * 3 / 2));
+    EXPECT_EQ(bar->overhang, TTime::FromValue(synchTestWhole / 2));
+    EXPECT_EQ(bar->time, TTime::FromValue(synchTestWhole * 3 / 2));
 
     // A breve from beat 3 crosses two bar lines: one barline normally, a chain of two when the stave
     // draws its barlines only between staves.
@@ -132,10 +135,11 @@ TEST_F(SynchFixture, FillerRestsMergeInsideABarAndAreCutAtTheBarLine)
         EXPECT_EQ(scoretext::shape(*voice(sys)), QString::fromLatin1(c.shape)) << c.text;
         int k = 0;
         for (const NoteObj* o : voice(sys)->objects) {
-            if (o->IsFiller() && k < 4)
+            if (o->IsFiller() && k < 4) {
                 EXPECT_EQ(static_cast<const Rest*>(o)->Step(), c.steps[k++]) << c.text;
+            }
         }
-        EXPECT_EQ(voice(sys)->endTime, TTime::FromValue(kSynchTestWhole * 2)) << c.text;
+        EXPECT_EQ(voice(sys)->endTime, TTime::FromValue(synchTestWhole * 2)) << c.text;
     }
 }
 
@@ -155,13 +159,13 @@ TEST_F(SynchFixture, EighthsAreBeamedByTheBeat)
     for (const Case& c : cases) {
         System* sys = add(QString::fromLatin1(c.text));
         sys->SynchVoices(false, false);
-        EXPECT_EQ(beamGroups(voice(sys)), QString::fromLatin1(c.groups)) << c.text;
+        EXPECT_EQ(synchTestBeamGroups(voice(sys)), QString::fromLatin1(c.groups)) << c.text;
     }
     // With beam mode force on the note before it, the rest closes the group as its last member.
     System* forced = add("4/4 c8 d r8 e f4 g2");
     chord(forced, 2)->SetBeam(DurationalObj::BeamForce);
     forced->SynchVoices(false, false);
-    EXPECT_EQ(beamGroups(voice(forced)), QStringLiteral("-200000"));
+    EXPECT_EQ(synchTestBeamGroups(voice(forced)), QStringLiteral("-200000"));
 }
 
 TEST_F(SynchFixture, AccidentalsShowOncePerBarAndAgainAfterATie)
@@ -172,8 +176,9 @@ TEST_F(SynchFixture, AccidentalsShowOncePerBarAndAgainAfterATie)
     const int expected[] = {1, -4, 1, -4, 1};
     int k = 0;
     for (NoteObj* o : voice(sys)->objects) {
-        if (o->IsChord())
+        if (o->IsChord()) {
             EXPECT_EQ(static_cast<NChord*>(o)->heads[0].AccidentalKind(), expected[k++]) << k;
+        }
     }
     EXPECT_EQ(k, 5);
 
@@ -276,8 +281,9 @@ TEST_F(SynchFixture, TwoVoicesChordsInOneColumnAreDisplaced)
         EXPECT_EQ(upper->autoXShift, c.upperShift) << c.text;
         EXPECT_EQ(lower->autoXShift, c.lowerShift) << c.text;
         EXPECT_EQ(upper->x, lower->x) << c.text;
-        if (c.lowerShift)
+        if (c.lowerShift) {
             EXPECT_EQ(lower->XPos(), lower->x + 180 * c.lowerShift / 4) << c.text;
+        }
     }
     // A manual shift keeps the chord in place.
     System* manual = add("4/4 d4 & 4/4 c4");
@@ -295,8 +301,9 @@ TEST_F(SynchFixture, PositionsRiseWithTimeAndSpacingFollowsTheTable)
         const NoteObj* a = v->objects.at(i);
         const NoteObj* b = v->objects.at(i + 1);
         EXPECT_LT(a->x, b->x) << i;
-        if (!a->LinkedObj() && a->DxRight() + b->DxLeft() < a->DxRightSpace() + b->DxLeftSpace())
+        if (!a->LinkedObj() && a->DxRight() + b->DxLeft() < a->DxRightSpace() + b->DxLeftSpace()) {
             EXPECT_EQ(b->x - a->x, a->DxRightSpace() + b->DxLeftSpace()) << i;
+        }
     }
     // Quarter: 180 x 1079 / 256 = 758, half: 180 x 1439 / 256 = 1011, eighth: 180 x 809 / 256 = 568.
     EXPECT_EQ(v->objects.at(1)->DxRightSpace(), 758);
@@ -406,7 +413,7 @@ TEST_F(SynchFixture, TheNextSystemStartsInTheUnfinishedBar)
     System* first = add("4/4 c1 d2");
     System* second = add("e2 f1");
     EXPECT_TRUE(first->SynchVoices(false, true));
-    EXPECT_EQ(second->startTime, TTime::FromValue(kSynchTestWhole / 2));
+    EXPECT_EQ(second->startTime, TTime::FromValue(synchTestWhole / 2));
     EXPECT_FALSE(first->SynchVoices(false, true));   // unchanged the second time
     EXPECT_FALSE(first->SynchVoices(false, false));
     // The second system's bars are counted from the phase: its barline falls after the half note.
@@ -423,7 +430,7 @@ TEST_F(SynchFixture, SnapsFindBoundariesOfAllVoices)
     const VozOvudo* halves = voice(sys, 0, 0);
     const VozOvudo* quarters = voice(sys, 0, 1);
 
-    TTime t = TTime::FromValue(kSynchTestWhole / 4);
+    TTime t = TTime::FromValue(synchTestWhole / 4);
     int order = 7;
     const int back = sys->SnapBackward(t, order, nullptr);
     EXPECT_EQ(t, TTime());
@@ -431,32 +438,32 @@ TEST_F(SynchFixture, SnapsFindBoundariesOfAllVoices)
     const NoteObj* q1 = quarters->objects.at(1);
     EXPECT_EQ(back, qMin(h1->x - h1->DxLeft(), q1->x - q1->DxLeft()) + sys->x);
 
-    t = TTime::FromValue(kSynchTestWhole / 4);
+    t = TTime::FromValue(synchTestWhole / 4);
     const int forward = sys->SnapForward(t, order, nullptr);
-    EXPECT_EQ(t, TTime::FromValue(kSynchTestWhole / 2));
+    EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 2));
     EXPECT_EQ(forward, qMin(halves->objects.at(2)->x - halves->objects.at(2)->DxLeft(),
                             quarters->objects.at(3)->x - quarters->objects.at(3)->DxLeft())
                            + sys->x);
 
     // After the end of every voice both snaps give the rightmost end.
-    t = TTime::FromValue(kSynchTestWhole * 2);
+    t = TTime::FromValue(synchTestWhole * 2);
     const int end = sys->SnapForward(t, order, nullptr);
     const NoteObj* lastH = halves->objects.last();
     const NoteObj* lastQ = quarters->objects.last();
     EXPECT_EQ(end, qMax(lastH->x + lastH->DxRightSpace(), lastQ->x + lastQ->DxRightSpace()) + sys->x);
 
     EXPECT_TRUE(sys->IsTimeInVoices(TTime()));
-    EXPECT_TRUE(sys->IsTimeInVoices(TTime::FromValue(kSynchTestWhole / 2)));
-    EXPECT_FALSE(sys->IsTimeInVoices(TTime::FromValue(kSynchTestWhole / 4)));
-    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kSynchTestWhole / 4), 7), q1->x - q1->DxLeft() + sys->x);
-    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(kSynchTestWhole / 8), 7), std::numeric_limits<int>::max());
+    EXPECT_TRUE(sys->IsTimeInVoices(TTime::FromValue(synchTestWhole / 2)));
+    EXPECT_FALSE(sys->IsTimeInVoices(TTime::FromValue(synchTestWhole / 4)));
+    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(synchTestWhole / 4), 7), q1->x - q1->DxLeft() + sys->x);
+    EXPECT_EQ(sys->GetFirstX(TTime::FromValue(synchTestWhole / 8), 7), std::numeric_limits<int>::max());
 
     // A voice that holds only a filler at the time is ignored.
     System* fill = add("4/4 c2 d2 & s1");
     fill->SynchVoices(false, false);
-    t = TTime::FromValue(kSynchTestWhole / 4);
+    t = TTime::FromValue(synchTestWhole / 4);
     fill->SnapForward(t, order, nullptr);
-    EXPECT_EQ(t, TTime::FromValue(kSynchTestWhole / 2));
+    EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 2));
 }
 
 TEST_F(SynchFixture, PositionTableQueriesAndTheLongestVoice)
@@ -468,7 +475,7 @@ TEST_F(SynchFixture, PositionTableQueriesAndTheLongestVoice)
     EXPECT_GE(sys->_systemPositions.at(i).order, 6);
     EXPECT_EQ(sys->PositionIndexOf(obj(sys, 2)), 2);   // meter, then c4, then d
     EXPECT_EQ(sys->_systemPositions.at(sys->PositionIndexAtEnd(voice(sys, 0, 1))).time,
-              TTime::FromValue(kSynchTestWhole * 3 / 4));
+              TTime::FromValue(synchTestWhole * 3 / 4));
 
     int s = -1, v = -1;
     EXPECT_EQ(sys->LongestVoice(&s, &v, false, false), voice(sys, 0, 2));   // later voices win ties
@@ -482,10 +489,10 @@ TEST_F(SynchFixture, BarRestsJoin)
 {
     System* sys = add("4/4 r1*2 r1*3 c1");
     sys->SynchVoices(false, false);
-    EXPECT_FALSE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kSynchTestWhole * 4), true));
-    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kSynchTestWhole * 5), false));
+    EXPECT_FALSE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(synchTestWhole * 4), true));
+    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(synchTestWhole * 5), false));
     EXPECT_EQ(voice(sys)->NNoteObjs(), 4);
-    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(kSynchTestWhole * 5), true));
+    ASSERT_TRUE(sys->JoinBarRests(nullptr, TTime(), TTime::FromValue(synchTestWhole * 5), true));
     ASSERT_EQ(voice(sys)->NNoteObjs(), 3);
     const auto* joined = static_cast<const Rest*>(obj(sys, 1));
     EXPECT_EQ(joined->NBars(), 5);
@@ -504,9 +511,9 @@ TEST(NoteMetrics, SignatureAndRestWidths)
     EXPECT_EQ(change->DxRight(), 180 * 100 / 256);
     change->invisible = true;
     EXPECT_EQ(change->DxLeft() + change->DxRight() + change->DxLeftSpace() + change->DxRightSpace(), 0);
-    // From two sharps... here from none to one sharp, then one sharp to one flat (3 with the modern rule),
-    // then back to C (the old key's count).
-    v->objects.at(5)->key = Key(9);   // two sharps replaced by one flat
+    // Two sharps replaced by one flat take both counts with the modern rule (3 line distances);
+    // one flat replaced by C takes the old key's count.
+    v->objects.at(5)->key = Key(9);
     EXPECT_EQ(v->objects.at(5)->DxRight(), 3 * 180);
     EXPECT_EQ(v->objects.at(6)->DxRight(), 180);
     auto* church = static_cast<Rest*>(v->objects.at(7));
@@ -517,4 +524,93 @@ TEST(NoteMetrics, SignatureAndRestWidths)
     longRest->width = 6;
     longRest->RecalcMetrics();
     EXPECT_EQ(longRest->dxRight, 180 * 80 / 256 + 6 * 180);
+}
+
+TEST_F(SynchFixture, BeamsSlopeWithTheNotesAndStemsMeetTheBeam)
+{
+    System* sys = add("4/4 c8 c c c c,8 d, e, f,");
+    sys->SynchVoices(false, false);
+    const int h = 90;
+    // Same pitch: a horizontal beam.
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_EQ(chord(sys, i)->beamGeometry[0], chord(sys, 1)->beamGeometry[0]) << i;
+    // A rising run below the staff: stems up, the beam rises (y grows downwards) but flatter than the notes.
+    NChord* first = chord(sys, 5);
+    NChord* last = chord(sys, 8);
+    EXPECT_TRUE(first->stemUp);
+    EXPECT_TRUE(last->stemUp);
+    const int beamRise = first->beamGeometry[0] - last->beamGeometry[0];
+    const int noteRise = (last->layoutBytes[3] - first->layoutBytes[3]) * h;
+    EXPECT_GT(beamRise, 0);
+    EXPECT_LT(beamRise, noteRise);
+    EXPECT_EQ(beamRise % h, 0);
+    // Every stem ends on the beam, at least 3.5 line distances from its head.
+    for (int i = 5; i <= 8; ++i) {
+        const NChord* c = chord(sys, i);
+        EXPECT_EQ(c->yTop, (2 * c->beamGeometry[0] / h) * 8) << i;
+        EXPECT_GE(-c->layoutBytes[3] * h - c->beamGeometry[0], 7 * h - h) << i;
+    }
+
+    // A voice with its stems up keeps them up also high in the staff.
+    System* two = add("4/4 c''8 d'' e'' f'' & 4/4 c1");
+    voice(two, 0, 0)->stemDir = 1;
+    two->SynchVoices(false, false);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(chord(two, i)->stemUp) << i;
+}
+
+TEST(NoteMetrics, KeyChangeWidthWithoutTheModernRule)
+{
+    Score score;
+    score.layout.noModernKeyChange = true;
+    std::unique_ptr<System> sys(scoretext::system("4/4 c4 key:6 key:7", &score));
+    VozOvudo* v = sys->staves.at(0)->voices.at(0);
+    v->objects.at(2)->key = Key(9);
+    EXPECT_EQ(v->objects.at(2)->DxRight(), 180);       // the new key's one flat
+    EXPECT_EQ(v->objects.at(3)->DxRight(), 180);       // to C: the old key's one flat
+    v->objects.at(3)->key = Key(10);
+    EXPECT_EQ(v->objects.at(3)->DxRight(), 3 * 180);
+}
+
+TEST_F(SynchFixture, ExternalBarlinesInsideTiedNotesLineUpWithTheOtherStaves)
+{
+    // The upper stave draws its barlines only between staves; its half-note overhang barline takes the x
+    // of the lower stave's barline at the bar line.
+    score.layout.StaveLayout(0)->barlineMode = 2;
+    System* sys = add("4/4 c2 d1 e2 ; 4/4 c1 d1");
+    sys->SynchVoices(false, false);
+    const auto* bar = static_cast<const ImplicitBarline*>(obj(sys, 2)->LinkedObj());
+    const NoteObj* lower = obj(sys, 1, 1)->LinkedObj();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_TRUE(bar->overhang.IsNull());
+    EXPECT_EQ(bar->time, TTime::FromValue(synchTestWhole));
+    EXPECT_EQ(bar->x, lower->x);
+
+    // Without a barline elsewhere its x is interpolated in proportion to time from the note it ends.
+    System* alone = add("4/4 c2 d1 e2 ; 4/4 c2 d1 e2");
+    alone->SynchVoices(false, false);
+    const NoteObj* d = obj(alone, 2);
+    const auto* inside = static_cast<const ImplicitBarline*>(d->LinkedObj());
+    const int placed = static_cast<const ImplicitBarline*>(obj(alone, 2, 1)->LinkedObj())->x;
+    EXPECT_TRUE(inside->overhang.IsNull());
+    EXPECT_EQ(inside->time, TTime::FromValue(synchTestWhole));
+    EXPECT_EQ(inside->x, int(placed - (placed - d->x) * 0.5));
+}
+
+TEST_F(SynchFixture, APositionMovesToTheNeighbouringStaveAtItsTime)
+{
+    System* sys = add("4/4 c4 d e f ; 4/4 c2 d2 ; 4/4 c1");
+    sys->SynchVoices(false, false);
+    TPos pos(0, 0, 0, 3, 0, 0, 0);   // e, at a half note
+    ASSERT_TRUE(sys->MoveToAdjacentStave(pos, pos));
+    EXPECT_EQ(pos.stave, 1);
+    EXPECT_EQ(pos.object, 2);         // d2 of the stave below
+    TPos last(0, 2, 0, 2, 0, 0, 0);  // the end of the lowest stave goes up
+    ASSERT_TRUE(sys->MoveToAdjacentStave(last, last));
+    EXPECT_EQ(last.stave, 1);
+    EXPECT_EQ(last.object, 3);
+    // A position whose partner lies on another stave stays.
+    EXPECT_TRUE(sys->MoveToAdjacentStave(pos, TPos(0, 2, 0, 0, 0, 0, 0)));
+    EXPECT_EQ(pos.stave, 1);
 }

@@ -409,7 +409,8 @@ TEST_F(SystemStaveTest, InsertNewStaveBuildsSignaturesAndFillers)
     VozOvudo* v = added->GetVoice(0);
     EXPECT_EQ(v->firstLine, 12);
     EXPECT_EQ(v->placement, 1);   // only fonts and lyric lines are taken over
-    EXPECT_EQ(scoretext::shape(*v), QString("CKMff"));
+    // The system's synchronisation gives each filler bar its implicit barline.
+    EXPECT_EQ(scoretext::shape(*v), QString("CKMf'f'"));
     EXPECT_TRUE(static_cast<ClefObj*>(v->objects.at(0))->clefValue.IsAlto());
     EXPECT_FALSE(static_cast<ClefObj*>(v->objects.at(0))->invisible);
     EXPECT_EQ(static_cast<KeyObj*>(v->objects.at(1))->keyValue.Code(), 9);
@@ -436,7 +437,7 @@ TEST_F(SystemStaveTest, InsertNewStaveBuildsSignaturesAndFillers)
     // The model has no meter; the stave that ends up below the new one gives it.
     first = bare->InsertNewStave(0, false, true, bare->staves.at(1), true, true);
     ASSERT_EQ(bare->staves.at(0), first);
-    EXPECT_EQ(scoretext::shape(*first->GetVoice(0)), QString("CMf"));
+    EXPECT_EQ(scoretext::shape(*first->GetVoice(0)), QString("CMf'"));
     EXPECT_EQ(static_cast<MeterObj*>(first->GetVoice(0)->objects.at(1))->space, -1);
 }
 
