@@ -71,11 +71,28 @@ public:
     // Kind code of a file (FileKindCode); name decides by its extension (path when empty).
     static int FileKind(const QString& path, const QString& name);
     bool LoadFile(const QString& path, const QString& name);
+    // The zip branch of loading: reads the score file at path, rebuilds the
+    // kept tree when the file is not of the current generation, and runs the
+    // completion steps. 0 on success, -1 on failure.
+    int ReadZippedScore(const QString& path);
+    // The completion steps after any read: sizes, bar numbers, paper,
+    // arrangement and synchronisation. Answers result, or -1 without systems.
+    int CompleteLoading(int result);
     bool ReadScoreFile(const QString& path);
     bool SaveScoreFile(const QString& path, int firstSystem, int lastSystem);
     bool SaveScoreFileInMode(const QString& path, int mode);
+    bool WriteScoreFile(const QString& path);
+    void SetEncodingSoftware();
+    // The score XML at document level.
+    bool CheckNamespace(XmlNode root, bool record);
+    int ReadMVNX(XmlNode root, ZipIndex* archive, bool record);
+    int ReadInfo(XmlNode info);
     int WriteMVNX(XmlNode root, ZipIndex* archive);
+    int WriteInfo(XmlNode parent, int position);
+    int WriteEditOptions(XmlNode parent, int position);
+    void WriteBarCount(XmlNode parent, int position);
     void WriteGalleryObjects(XmlNode gallery, ZipIndex* archive);
+    static int LostFeatureCount();
     void AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node);
     void RebuildZipIndex();
     void ReleaseEmbeddedFile(DrawObj* obj);
@@ -104,6 +121,8 @@ public:
     bool RelinkSystems();
     void NoteSystemOverUnderFlow(int system, bool overflow);
     void MarkSystemChanged(int system, int flags);
+    int NumBars() const;
+    QString PathName() const { return pathName; }
 
     // Pages.
     void ArrangeSystems(bool recalcStaves);
@@ -178,6 +197,11 @@ public:
     bool ReloadFromXmlTree(ZipIndex* archive);
     void refreshXMLSubtree(const QModelIndex& index);
     void unlockXMLModel();
+    void lockXMLModel() { ++xmlLockCount; }
+    bool isXMLModelLocked() const { return xmlLockCount > 0; }
+    void ClearOverUnderflowLists();
+    void GetLastUpdatePages(int& first, int& last) const;
+    VozOvudo* VoiceAt(const TPos& pos) const;
     void UpdateScoreNode(int mode);
     void UpdateBarCountNode();
     void UpdateEditOptionsNode();
@@ -185,6 +209,7 @@ public:
     void UpdateInfoNode();
     void UpdateLayoutNode();
     void UpdateNoteObjNode(NoteObj* obj, ZipIndex* archive);
+    void UpdateNoteObjNodeAt(int system, int stave, int voice, int index, ZipIndex* archive);
     void UpdateStaveNode(int system, int stave);
     bool UpdateSystemsNode(int first, int last);
     void UpdateVoiceNode(int system, int stave, int voice);
@@ -272,5 +297,10 @@ public:
     quint32 barNumbersFillColor = 0x00FFFFFF;
     QString pathName;
     MorXMLModel* xmlModel = nullptr;             // owned
+    // The score XML "gallery" element as read, kept verbatim and written back
+    // unchanged until drawing objects read their own XML; empty when none.
+    XmlNode keptGallery;
+    // True while SaveScoreFileInMode runs.
+    bool modeSaveRunning = false;
     bool clearing = false;
 };

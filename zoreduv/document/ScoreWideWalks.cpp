@@ -1,13 +1,11 @@
-// Placeholder of the score-wide walks until their issue builds them. The
-// embedded-file index is rebuilt exactly as long as the score holds no drawing
-// objects (none can exist before the graphic-objects issue): every entry is
-// then unclaimed and dropped. A score with drawing objects reports "not built
-// yet". The stave-layout usage is not counted yet. The score-wide walks issue
-// replaces this file.
+// Walks over the whole score: the embedded-file index that drawing objects
+// refer to by number, the release of embedded files, and the stave-layout
+// usage counters.
 #include "document/Score.h"
 
-#include "core/ZoreduvTools.h"
+#include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
+#include "layout/CStaveLayout.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -15,7 +13,22 @@
 
 namespace {
 
-bool scoreWalksHasDrawObjs(const System* system)
+bool scoreWalksHasKeptDrawObjs(const ::System* system)
+{
+    if (!system)
+        return false;
+    for (const Stave* stave : system->staves) {
+        for (const VozOvudo* voice : stave->voices) {
+            for (const NoteObj* obj : voice->objects) {
+                if (!obj->keptDrawObjs.isEmpty())
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool scoreWalksHasDrawObjs(const ::System* system)
 {
     if (!system)
         return false;
@@ -37,14 +50,120 @@ void Score::RebuildZipIndex()
     nextEmbeddedNumber = 0;
     if (embeddedFiles.isEmpty())
         return;
-    bool drawObjs = !galleryObjects.isEmpty() || scoreWalksHasDrawObjs(pageObjectsSystem);
+    // Drawing objects kept as their score XML refer to the entries by their
+    // numbers as read: while any is kept, the index stays as it is.
+    bool kept = !keptGallery.isEmpty() || scoreWalksHasKeptDrawObjs(pageObjectsSystem);
     for (const ::System* system : qAsConst(systems))
-        drawObjs = drawObjs || scoreWalksHasDrawObjs(system);
-    if (drawObjs)
-        Zoreduv_Tools_ERR("Score::RebuildZipIndex - renumbering drawing objects is not built yet");
-    embeddedFiles.clear();
+        kept = kept || scoreWalksHasKeptDrawObjs(system);
+    if (kept) {
+        nextEmbeddedNumber = embeddedFiles.size();
+        return;
+    }
+
+    QVector<EmbeddedFile> oldFiles;
+    oldFiles.swap(embeddedFiles);
+    XmlNode gallery = xmlTree.child("gallery");
+    for (int i = 0; i < galleryObjects.size(); ++i)
+        AdjustZipIndex(galleryObjects.at(i), oldFiles, gallery.child(i));
+    const auto walkSystem = [&](const ::System* system, XmlNode staves) {
+        for (int h = 0; h < system->NStaves(); ++h) {
+            const Stave* stave = system->GetStave(h);
+            XmlNode voices = staves.child(h).child("voices");
+            for (int v = 0; v < stave->NVoices(); ++v) {
+                const VozOvudo* voice = stave->GetVoice(v);
+                XmlNode objs = voices.child(v).child("noteObjects");
+                for (int j = 0; j < voice->objects.size(); ++j) {
+                    const NoteObj* obj = voice->objects.at(j);
+                    if (!obj->DrawObjs())
+                        continue;
+                    XmlNode drawObjs = objs.child(j).child("drawObjects");
+                    for (int k = 0; k < obj->DrawObjs()->size(); ++k)
+                        AdjustZipIndex(obj->DrawObjs()->at(k), oldFiles, drawObjs.child(k));
+                }
+            }
+        }
+    };
+    if (pageObjectsSystem && scoreWalksHasDrawObjs(pageObjectsSystem)) {
+        const NoteObj* background = pageObjectsSystem->GetStave(0)->GetVoice(0)->GetNoteObj(0);
+        XmlNode pageObjects = xmlTree.child("pageObjects");
+        for (int i = 0; background && i < background->NDrawObjs(); ++i)
+            AdjustZipIndex(background->GetDrawObj(i), oldFiles, pageObjects.child(i));
+    }
+    for (int c = 0; c < systems.size(); ++c)
+        walkSystem(systems.at(c), SystemNode(c).child("staves"));
+}
+
+void Score::ReleaseEmbeddedFile(DrawObj* obj)
+{
+    if (!obj)
+        return;
+    const int k = obj->embeddedFileIndex;
+    if (obj->IsMemFileObj() && k >= 0 && k < embeddedFiles.size()) {
+        embeddedFiles[k] = EmbeddedFile();
+        obj->embeddedFileIndex = -1;
+    }
+}
+
+void Score::ReleaseEmbeddedFiles(DrawObjList& list)
+{
+    for (DrawObj* obj : qAsConst(list))
+        ReleaseEmbeddedFile(obj);
+}
+
+void Score::ReleaseEmbeddedFilesOfObj(NoteObj* obj)
+{
+    if (obj && obj->DrawObjs())
+        ReleaseEmbeddedFiles(*obj->DrawObjs());
+}
+
+void Score::ReleaseEmbeddedFilesOfVoice(VozOvudo* voice)
+{
+    for (NoteObj* obj : qAsConst(voice->objects))
+        ReleaseEmbeddedFilesOfObj(obj);
+}
+
+void Score::ReleaseEmbeddedFilesOfStave(Stave* stave)
+{
+    for (VozOvudo* voice : qAsConst(stave->voices))
+        ReleaseEmbeddedFilesOfVoice(voice);
+}
+
+void Score::ReleaseEmbeddedFilesOfSystem(int index)
+{
+    if (::System* system = System(index)) {
+        for (Stave* stave : qAsConst(system->staves))
+            ReleaseEmbeddedFilesOfStave(stave);
+    }
+}
+
+void Score::ReleaseEmbeddedFilesOfSystems(int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        ReleaseEmbeddedFilesOfSystem(i);
+}
+
+void Score::ReleaseAllEmbeddedFiles()
+{
+    ReleaseEmbeddedFiles(galleryObjects);
+    ReleaseEmbeddedFilesOfSystem(-1);
+    ReleaseEmbeddedFilesOfSystems(0, systems.size() - 1);
 }
 
 void Score::CountStaveLayoutUsage()
 {
+    for (int i = 0; i < layout.NStaveLayouts(); ++i) {
+        for (qint16& c : layout.StaveLayout(i)->voiceUsage)
+            c = 0;
+    }
+    for (const ::System* system : qAsConst(systems)) {
+        for (const Stave* stave : system->staves) {
+            if (stave->layoutIndex >= layout.NStaveLayouts())
+                continue;
+            CStaveLayout* sl = layout.StaveLayout(stave->layoutIndex);
+            // Counters exist for the first voice slots only; later voices are not counted.
+            const int n = qMin(stave->NVoices(), int(CStaveLayout::NVoiceSlots));
+            for (int k = 0; k < n; ++k)
+                ++sl->voiceUsage[k];
+        }
+    }
 }

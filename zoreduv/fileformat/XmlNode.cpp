@@ -502,7 +502,8 @@ const char *XmlNode::text(int index) const
 
 void XmlNode::addText(const char *text)
 {
-    if (!m_node)
+    // An empty text adds nothing: the element then writes as it reads back.
+    if (!m_node || !text || !*text)
         return;
     wrap(m_node).append_child(pugi::node_pcdata).set_value(safe(text));
 }

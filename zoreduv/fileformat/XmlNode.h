@@ -127,7 +127,7 @@ public:
     // ---- texts -------------------------------------------------------------
     int textCount() const;
     const char *text(int index = 0) const;   // null when there is no such text
-    void addText(const char *text);
+    void addText(const char *text);   // an empty text adds nothing
     // Replaces the first text, or adds one when the element has none.
     void setText(const char *text);
 

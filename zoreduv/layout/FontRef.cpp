@@ -159,7 +159,9 @@ int FontRef::ReadMVNX(XmlNode font)
     d.italic = fontRefFlag(font.getAttribute("italic"));
     d.underline = fontRefFlag(font.getAttribute("underline"));
     d.strikeOut = fontRefFlag(font.getAttribute("strikeOut"));
-    d.charSet = quint8(XmlAttr::getAttributeInt(font, "charSet", 1));
+    // The writer leaves out the set 0, so an absent set reads as 0 and every
+    // font reads back as it was written.
+    d.charSet = quint8(XmlAttr::getAttributeInt(font, "charSet", 0));
     d.pitchAndFamily = quint8(XmlAttr::getAttributeInt(font, "pitchAndFamily", 18));
     d.color = quint32(XmlAttr::getAttributeColor(font, "color", 0));
     Set(d);

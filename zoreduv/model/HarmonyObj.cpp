@@ -25,6 +25,7 @@ NoteObj* HarmonyObj::Clone() const
     CopyDurationalFieldsTo(c);
     c->text = text;
     c->source = CloneSource();
+    c->keptRecord = keptRecord;
     return c;
 }
 

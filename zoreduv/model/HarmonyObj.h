@@ -42,4 +42,9 @@ public:
     QString text = QStringLiteral("C");              // "|" separates the main part from a second part
     HarmonyData* source = nullptr;                   // owned
     VezEdaviv::MusicMultiString* symbol = nullptr;   // owned, rebuilt by RecalcMetrics
+    // The harmony record's part of the score XML "harmony" element (its
+    // attributes and children other than "text", "duration" and "display"),
+    // kept verbatim and written back unchanged until harmony records read
+    // their own XML; empty when there is none.
+    XmlNode keptRecord;
 };

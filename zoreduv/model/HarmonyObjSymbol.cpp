@@ -1,7 +1,9 @@
 // Placeholder of the harmony description and its laid-out symbol until the
 // harmony-symbols issue builds them: before it no harmony description can
 // exist, so a harmony object owns none and every operation that would need
-// one reports "not built yet". The harmony-symbols issue replaces this file.
+// one reports "not built yet". The metrics are the least a score read from a
+// file needs to be laid out: a harmony object without a symbol takes no room.
+// The harmony-symbols issue replaces this file.
 #include "model/HarmonyObj.h"
 
 #include "core/ZoreduvTools.h"
@@ -28,5 +30,7 @@ HarmonyData* HarmonyObj::CloneSource() const
 
 void HarmonyObj::RecalcMetrics()
 {
-    Zoreduv_Tools_ERR("HarmonyObj::RecalcMetrics - not built yet");
+    // No symbol can be built yet: the object takes no room of its own.
+    dxLeft = 0;
+    dxRight = 0;
 }

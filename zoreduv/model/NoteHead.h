@@ -9,6 +9,7 @@ class DurationalObj;
 class Key;
 class NChord;
 class NoteObj;
+class XmlNode;
 
 // One note head of a chord: pitch, alteration, accidental display, tie and shape.
 class ZOREDUV_EXPORT NoteHead
@@ -57,6 +58,12 @@ public:
     static int ChromaticOf(int pitch, int alter, const Clef& clef, const Key& key);
     // The transposition in semitones of the stave layout of the object's stave (0 without one).
     static int StaveTransposition(const NoteObj* obj);
+    // Score XML "head" element, read and written against the current chord of
+    // the score XML context (its clef, key and durational fields). The reader
+    // sets *tieEnd / *tieBegin when the element's tie says so and never clears
+    // them.
+    int ReadMVNX(XmlNode element, bool* tieEnd, bool* tieBegin);
+    int WriteMVNX(XmlNode heads, bool tieEnd, bool tieBegin) const;
     bool ChangeEnharmonic();
     bool StepEnharmonic(int direction);
 

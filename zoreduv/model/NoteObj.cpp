@@ -134,6 +134,7 @@ void NoteObj::CopyBaseTo(NoteObj* target) const
         }
     }
     target->index = index;
+    target->keptDrawObjs = keptDrawObjs;
 }
 
 // ---- transposition of chord symbols ---------------------------------------------

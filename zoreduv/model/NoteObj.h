@@ -5,6 +5,7 @@
 #include "core/Key.h"
 #include "core/Meter.h"
 #include "core/TTime.h"
+#include "fileformat/XmlNode.h"
 
 #include <QMap>
 #include <QPoint>
@@ -18,7 +19,6 @@ class QObject;
 class StreamArchive;
 class TPos;
 class VozOvudo;
-class XmlNode;
 class ZipIndex;
 
 // Abstract base of everything that stands in a voice: clefs, keys, meters, barlines, chords, rests and harmonies.
@@ -148,6 +148,10 @@ public:
     quint32 color = 0;                     // 0x00BBGGRR, 0 is black
     DrawObjList* drawObjects = nullptr;    // owned; null while there are none
     QMap<QObject*, QGraphicsItem*> items;  // not owned: the scenes own their items
+    // The score XML "drawObjects" element of this object as read, kept verbatim
+    // and written back unchanged until drawing objects read their own XML; empty
+    // when there is none.
+    XmlNode keptDrawObjs;
 
 private:
     static bool itemPassBehind;

@@ -11,6 +11,9 @@ public:
     PageBackgroundObj() : NChord(2, 0, 0, 0, 0) {}
 
     NoteObj* Clone() const override;
+    // The page objects as the document's "pageObjects" element.
+    int ReadMVNX(XmlNode element, ZipIndex* source) override;
+    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) override;
     int Type() const override { return TypePageBackground; }
     int XPos(bool withShift = true, bool manualOnly = false) const override;
     int Order() const override;

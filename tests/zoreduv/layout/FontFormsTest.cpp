@@ -76,13 +76,12 @@ TEST_F(FontFormsTest, ElementWritesOnlyWhatDiffersAndReadsBack)
     EXPECT_STREQ(second.getAttribute("height"), "10.5");
     EXPECT_EQ(QString::fromUtf8(second.getAttribute("face")), QStringLiteral("Grüne Schrift"));
 
-    // charSet 0 is not written and an absent charSet reads as 1: set it
-    // explicitly to compare the rest.
+    // charSet 0 is not written and an absent charSet reads as 0: the font
+    // reads back as written.
+    EXPECT_FALSE(second.hasAttribute("charSet"));
     FontRef read(0, &m_table);
     EXPECT_EQ(read.ReadMVNX(second), 0);
-    TLogFont expected = rich;
-    expected.charSet = 1;
-    EXPECT_EQ(read.LogFont(), expected);
+    EXPECT_EQ(read.LogFont(), rich);
     EXPECT_EQ(read.LogFont().face, L"Grüne Schrift");
 }
 
@@ -93,7 +92,7 @@ TEST_F(FontFormsTest, MissingAttributesTakeDefaultsWithWarnings)
     read.ReadMVNX(font);
     EXPECT_EQ(read.LogFont().height, 12000);
     EXPECT_EQ(read.LogFont().face, L"Times New Roman");
-    EXPECT_EQ(read.LogFont().charSet, 1);
+    EXPECT_EQ(read.LogFont().charSet, 0);
     EXPECT_EQ(read.LogFont().pitchAndFamily, 18);
     EXPECT_TRUE(log().contains(QStringLiteral("required float attribute \"height\" lacking, set to \"12.00\"")));
     EXPECT_TRUE(log().contains(QStringLiteral("required string attribute \"face\" lacking, set to \"Times New Roman\"")));

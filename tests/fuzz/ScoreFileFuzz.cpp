@@ -1,0 +1,86 @@
+// Fuzz target for the score file reader. An input that starts with "PK" is
+// taken as a whole score file (zip container); any other input is taken as
+// the text of its "score.xml" and packed into a container first. The file is
+// opened as the program opens it; an opened score is written again and its
+// kept tree must read back, a refused one must carry a message.
+#include "document/Score.h"
+#include "document/ScoreFileContainer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QTemporaryDir* scoreFileFuzzDir = nullptr;
+int scoreFileFuzzMessages = 0;
+
+void scoreFileFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void scoreFileFuzzCount(const QString&)
+{
+    ++scoreFileFuzzMessages;
+}
+
+bool scoreFileFuzzPack(const QString& path, const QByteArray& xml)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("score.xml"))))
+        return false;
+    file.write(xml);
+    file.close();
+    zip.close();
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    qInstallMessageHandler(scoreFileFuzzQuiet);
+    ScoreFileContainer::setMessageHandler(scoreFileFuzzCount);
+    scoreFileFuzzDir = new QTemporaryDir();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    const QString path = scoreFileFuzzDir->filePath(QStringLiteral("in.mvnx"));
+    if (bytes.startsWith("PK")) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            abort();
+        f.write(bytes);
+    } else if (!scoreFileFuzzPack(path, bytes)) {
+        abort();
+    }
+    scoreFileFuzzMessages = 0;
+    Score score;
+    if (!score.LoadFile(path, QString())) {
+        if (score.lastError.isEmpty())
+            abort();
+        return 0;
+    }
+    // An opened score saves, and what it saved opens again.
+    const QString again = scoreFileFuzzDir->filePath(QStringLiteral("again.mvnx"));
+    if (!score.SaveScoreFile(again, -1, -1))
+        abort();
+    Score reopened;
+    if (!reopened.LoadFile(again, QString()))
+        abort();
+    return 0;
+}
