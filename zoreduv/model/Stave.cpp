@@ -16,6 +16,7 @@
 #include <QDebug>
 
 #include <climits>
+#include <limits>
 
 Stave::Stave(System* owner, const Stave& other)
     : lineColor(other.lineColor), layoutIndex(other.layoutIndex), system(owner),
@@ -405,6 +406,33 @@ void Stave::PrepareMusicFonts() const
     staveSharedMusicFont(false) = font.ToQFont(true);
     font.SetHeight(mulDivRound(height, 2, 3));
     staveSharedMusicFont(true) = font.ToQFont(true);
+}
+
+namespace {
+
+int staveSnapRelative(int systemResult, int systemX)
+{
+    return systemResult == std::numeric_limits<int>::max() ? systemResult : systemResult - systemX;
+}
+
+} // namespace
+
+int Stave::SnapBackward(TTime& time, int& order) const
+{
+    const int s = FindIndex();
+    if (s < 0 || voices.isEmpty())
+        return 0;
+    const int range[4] = { s, 0, s, voices.size() - 1 };
+    return staveSnapRelative(system->SnapBackward(time, order, range), system->x);
+}
+
+int Stave::SnapForward(TTime& time, int& order) const
+{
+    const int s = FindIndex();
+    if (s < 0 || voices.isEmpty())
+        return 0;
+    const int range[4] = { s, 0, s, voices.size() - 1 };
+    return staveSnapRelative(system->SnapForward(time, order, range), system->x);
 }
 
 bool Stave::IsTimeInVoices(const TTime& time) const

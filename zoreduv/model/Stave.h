@@ -84,6 +84,12 @@ public:
     // Whether every voice has an object boundary at time (filler rests aside).
     bool IsTimeInVoices(const TTime& time) const;
 
+    // The system's snaps over this stave's voices only: time moves back (forward)
+    // to a boundary all of them share; the x returned is relative to the system
+    // (INT_MAX when no voice has a boundary there).
+    int SnapBackward(TTime& time, int& order) const;
+    int SnapForward(TTime& time, int& order) const;
+
     // Scene items.
     void CreateItems(ItemBuildContext& context);
     void CreateFrontItems(ItemBuildContext& context, int step, QList<QGraphicsItem*>& collisions);

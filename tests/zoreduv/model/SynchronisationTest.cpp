@@ -466,6 +466,38 @@ TEST_F(SynchFixture, SnapsFindBoundariesOfAllVoices)
     EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 2));
 }
 
+TEST_F(SynchFixture, StaveSnapsLookAtTheirOwnVoicesOnly)
+{
+    System* sys = add("4/4 c2 d2 ; bass c4 d e f");
+    sys->SynchVoices(false, false);
+    const Stave* halves = sys->GetStave(0);
+    const Stave* quarters = sys->GetStave(1);
+    // Object 0 of each voice is its meter.
+    const NoteObj* q1 = voice(sys, 1, 0)->objects.at(2);
+    const NoteObj* h1 = voice(sys, 0, 0)->objects.at(2);
+
+    // The quarter stave has a boundary at 1/4; the half stave only at 0 and 1/2.
+    TTime t = TTime::FromValue(synchTestWhole / 4);
+    int order = 7;
+    EXPECT_EQ(quarters->SnapBackward(t, order), q1->x - q1->DxLeft());
+    EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 4));
+    EXPECT_EQ(order, 7);
+
+    t = TTime::FromValue(synchTestWhole / 4);
+    halves->SnapForward(t, order);
+    EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 2));
+    t = TTime::FromValue(synchTestWhole / 4);
+    const int back = halves->SnapBackward(t, order);
+    EXPECT_EQ(t, TTime());
+    const NoteObj* h0 = voice(sys, 0, 0)->objects.at(1);
+    EXPECT_EQ(back, h0->x - h0->DxLeft());
+
+    // The whole system moves as the half stave does; its x includes the system's.
+    t = TTime::FromValue(synchTestWhole / 4);
+    EXPECT_LE(sys->SnapForward(t, order, nullptr), h1->x - h1->DxLeft() + sys->x);
+    EXPECT_EQ(t, TTime::FromValue(synchTestWhole / 2));
+}
+
 TEST_F(SynchFixture, PositionTableQueriesAndTheLongestVoice)
 {
     System* sys = add("4/4 c4 d e f & g2 a4 & b2 c'2");
