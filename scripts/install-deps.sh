@@ -14,6 +14,8 @@ PACKAGES=(
     # libraries
     libquazip1-qt5-dev libpugixml-dev zlib1g-dev
     libmp3lame0 libmp3lame-dev
+    # the network engine behind the onset networks' runner (platform/tensorflow/)
+    libtorch-dev
     # media file reader (decoding of WMA, WMV and ASF)
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     # tests and benchmarks

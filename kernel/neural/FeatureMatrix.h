@@ -27,6 +27,12 @@ public:
     const float* row(int r) const { return m_data.data() + size_t(r) * size_t(m_cols); }
     float* row(int r) { return m_data.data() + size_t(r) * size_t(m_cols); }
 
+    // Writes the matrix file (little-endian): version 1, cols, minPitch,
+    // maxPitch as 32-bit integers, then the rows in order, each in time
+    // order, as 32-bit floats. Written beside the path and moved over it when
+    // complete; false when it cannot be written.
+    bool save(const QString& path) const;
+
 private:
     QString m_name;
     int m_cols = 0;
