@@ -1,16 +1,15 @@
 #pragma once
 
+#include "neural/NetInputFeatures.h"
+
 #include <QString>
 
-#include <memory>
-
 class CWavePool;
-class FeatureMatrix;
 
 // The analysis chain of a new transcription up to the onset network's input:
 // the spectrum (100 samples per second, Gaussian window of 0.1 s, bins up to
-// 10 kHz, mean of the channels), the tone carpet, the tuning, and the
-// semitone amplitudes ("d-ampl") at the detected standard pitch.
+// 10 kHz, mean of the channels), the tone carpet, the tuning, and the input
+// features ("d-ampl") at the detected standard pitch.
 class RecordingFeatures
 {
 public:
@@ -20,11 +19,10 @@ public:
 
     double stdPitchFrq() const { return m_stdPitchFrq; }
     int numSamples() const { return m_numSamples; }
-    // The "d-ampl" matrix (pitches 21 .. 125, one column per sample).
-    const FeatureMatrix* amplitudes() const { return m_ampl.get(); }
+    const NetInputFeatures& features() const { return m_features; }
 
 private:
     double m_stdPitchFrq = 440.0;
     int m_numSamples = 0;
-    std::shared_ptr<FeatureMatrix> m_ampl;
+    NetInputFeatures m_features;
 };
