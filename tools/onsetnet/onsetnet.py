@@ -76,7 +76,7 @@ class OnsetNet(nn.Module):
     def forward(self, x):
         y = torch.sigmoid(self.logits(x))
         y = y.permute(0, 2, 3, 1)  # [items, frames, 88, 8]
-        return y.reshape(y.shape[0], y.shape[1], NUM_PITCHES, ENTRIES, 2)
+        return y.reshape(y.shape[0], y.shape[1], 88, 4, 2)  # NUM_PITCHES, ENTRIES, onset and sounding
 
 
 TIME_REACH = 7    # samples each output sees to either side
