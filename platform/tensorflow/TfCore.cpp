@@ -8,16 +8,27 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace tfAdapter {
 
 TensorBytes::TensorBytes(size_t size)
     : m_size(size)
 {
-    // Aligned for vector loads; at least one byte so that data() is valid.
-    const size_t rounded = (std::max<size_t>(size, 1) + 63) / 64 * 64;
-    m_data = std::aligned_alloc(64, rounded);
+    // A batch of network windows is tens of megabytes, written once: fresh
+    // memory of that size costs a page fault per 4 KB page, which on some
+    // systems dominates the whole run. Large buffers are therefore aligned
+    // to and marked for 2 MB pages. Small ones are aligned for vector loads;
+    // at least one byte so that data() is valid.
+    constexpr size_t large = size_t(4) << 20;
+    constexpr size_t hugePage = size_t(2) << 20;
+    const size_t align = size >= large ? hugePage : 64;
+    const size_t rounded = (std::max<size_t>(size, 1) + align - 1) / align * align;
+    m_data = std::aligned_alloc(align, rounded);
     if (!m_data)
         throw std::bad_alloc();
+    if (size >= large)
+        madvise(m_data, rounded, MADV_HUGEPAGE); // a hint: failure changes nothing
 }
 
 TensorBytes::~TensorBytes()
@@ -56,6 +67,26 @@ bool bytesFit(TF_DataType type, const std::vector<int64_t>& dims, size_t bytes)
         count *= size_t(d);
     }
     return count * elem == bytes;
+}
+
+// A new tensor or handle sharing the buffer of the tensor or handle from.
+template <typename To, typename From>
+To* tfCore_share(const From* from, const char* function, const char* missing, TF_Status* status)
+{
+    if (!from || !from->bytes) {
+        fail(status, TF_INVALID_ARGUMENT, std::string(function) + ": " + missing);
+        return nullptr;
+    }
+    auto* to = new (std::nothrow) To();
+    if (!to) {
+        fail(status, TF_RESOURCE_EXHAUSTED, std::string(function) + ": out of memory");
+        return nullptr;
+    }
+    to->type = from->type;
+    to->dims = from->dims;
+    to->bytes = from->bytes;
+    ok(status);
+    return to;
 }
 
 } // namespace tfAdapter
@@ -202,20 +233,7 @@ size_t TF_DataTypeSize(TF_DataType dt)
 
 TFE_TensorHandle* TFE_NewTensorHandle(const TF_Tensor* t, TF_Status* status)
 {
-    if (!t || !t->bytes) {
-        fail(status, TF_INVALID_ARGUMENT, "TFE_NewTensorHandle: no tensor");
-        return nullptr;
-    }
-    auto* h = new (std::nothrow) TFE_TensorHandle();
-    if (!h) {
-        fail(status, TF_RESOURCE_EXHAUSTED, "TFE_NewTensorHandle: out of memory");
-        return nullptr;
-    }
-    h->type = t->type;
-    h->dims = t->dims;
-    h->bytes = t->bytes;
-    ok(status);
-    return h;
+    return tfCore_share<TFE_TensorHandle>(t, "TFE_NewTensorHandle", "no tensor", status);
 }
 
 void TFE_DeleteTensorHandle(TFE_TensorHandle* h)
@@ -230,20 +248,7 @@ TF_DataType TFE_TensorHandleDataType(TFE_TensorHandle* h)
 
 TF_Tensor* TFE_TensorHandleResolve(TFE_TensorHandle* h, TF_Status* status)
 {
-    if (!h || !h->bytes) {
-        fail(status, TF_INVALID_ARGUMENT, "TFE_TensorHandleResolve: no tensor handle");
-        return nullptr;
-    }
-    auto* t = new (std::nothrow) TF_Tensor();
-    if (!t) {
-        fail(status, TF_RESOURCE_EXHAUSTED, "TFE_TensorHandleResolve: out of memory");
-        return nullptr;
-    }
-    t->type = h->type;
-    t->dims = h->dims;
-    t->bytes = h->bytes;
-    ok(status);
-    return t;
+    return tfCore_share<TF_Tensor>(h, "TFE_TensorHandleResolve", "no tensor handle", status);
 }
 
 } // extern "C"

@@ -318,10 +318,13 @@ void tfSession_run(TF_Session* session, const TF_Output* inputs, TF_Tensor* cons
         }
     };
     try {
-        // libtorch's thread settings belong to the calling thread.
+        // libtorch's thread settings belong to the calling thread. Setting
+        // them also empties libtorch's cache of compiled kernels, so only a
+        // change is set.
         const int threads = session->threads > 0 ? session->threads.load()
                                                  : int(std::max(1u, std::thread::hardware_concurrency()));
-        at::set_num_threads(threads);
+        if (at::get_num_threads() != threads)
+            at::set_num_threads(threads);
         c10::InferenceMode inference;
         const bool sliced = m.sliceable() && items > 0;
         const int64_t step = sliced ? m.sliceItems : std::max<int64_t>(items, 1);
