@@ -49,9 +49,9 @@ nice -n 10 "$py" "$here/build_material.py" --data "$data" --tool "$tool" --worke
 
 echo "== training"
 pids=()
-for spec in piano:4 ensemble:2 pop:2; do
-    group="${spec%%:*}"
-    threads="${spec##*:}"
+for job in piano:4 ensemble:2 pop:2; do
+    group="${job%%:*}"
+    threads="${job##*:}"
     nice -n 10 "$py" "$here/train.py" --group "$group" --data "$data" --threads "$threads" \
         --minutes "$minutes" "${until[@]}" $quick > "$data/train-$group.log" 2>&1 &
     pids+=($!)
