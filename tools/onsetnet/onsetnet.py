@@ -21,7 +21,7 @@ GROUP_INSTRUMENTS = {
 NETWORK_NAMES = {"piano": "onset-piano", "ensemble": "onset-ensemble", "pop": "onset-pop"}
 
 
-def labels(notes, num_samples, group_slots=3, onset_spread=(1.0, 0.5)):
+def labels(notes, num_samples, onset_spread=(1.0, 0.5)):
     """Targets [num_samples, 88, 4, 2] from a note list (slot, pitch, on s, end s, velocity):
     onset (1 at the onset sample, 0.5 beside it) and sounding, per instrument slot and for
     all instruments together (slot 3)."""
