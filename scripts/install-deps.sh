@@ -20,6 +20,8 @@ PACKAGES=(
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # the onset network tools' check of their input stacking (tools/onsetnet/)
+    python3-numpy
     # yardstick of the FFT benchmark (not linked into the program)
     libfftw3-dev
     # encoders the audio reader tests use to make their MP3 and WMA files

@@ -30,10 +30,10 @@ TFW_Onsets::~TFW_Onsets()
 QString TFW_Onsets::networkName(const RecogInstrSet& instrSet)
 {
     if (!instrSet.isNotPianoOnly())
-        return QStringLiteral("Onset-Learn2-piano_2022-07-27_run6_ep45_35s");
+        return QStringLiteral("onset-piano");
     if (instrSet.isPop())
-        return QStringLiteral("Pop-Learn1_2023-08-08_run4_ep10_35s");
-    return QStringLiteral("Onset-Learn2_2022-07-27_run8_ep62_35s");
+        return QStringLiteral("onset-pop");
+    return QStringLiteral("onset-ensemble");
 }
 
 void TFW_Onsets::clear()
@@ -126,18 +126,22 @@ bool TFW_Onsets::doRecog(ToneRecog* toneRecog, const RecogInstrSet& instrSet, CB
 
 void TFW_Onsets::fillInput(int item, int start, std::vector<float>& input) const
 {
-    const FeatureMatrix* ampl = m_features->matrix(NetInputFeatures::Ampl);
-    const int rows = ampl->rows(); // pitches 21 .. 125
-    float* out = input.data() + size_t(item) * windowFrames * networkPitches * numHarmonics;
+    stackWindow(*m_features->matrix(NetInputFeatures::Ampl), m_numSamples, start,
+                input.data() + size_t(item) * windowFrames * networkPitches * numHarmonics);
+}
+
+void TFW_Onsets::stackWindow(const FeatureMatrix& ampl, int numSamples, int start, float* out)
+{
+    const int rows = std::min(ampl.rows(), 128); // pitches 21 .. 125
     std::array<float, 128> column{};
     for (int f = 0; f < windowFrames; ++f) {
         const int s = start + f;
         if (s < 0)
             continue;
-        if (s >= m_numSamples)
+        if (s >= numSamples)
             break;
         for (int r = 0; r < rows; ++r)
-            column[size_t(r)] = float(std::log10(1.0 + 100.0 * double(ampl->value(r, s))));
+            column[size_t(r)] = float(std::log10(1.0 + 100.0 * double(ampl.value(r, s))));
         float* frame = out + size_t(f) * networkPitches * numHarmonics;
         for (int p = 0; p < networkPitches; ++p) {
             for (int k = 0; k < numHarmonics; ++k) {

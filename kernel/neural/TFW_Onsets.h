@@ -38,8 +38,15 @@ public:
     TFModelLocation location() const { return m_location; }
     // Name of the loaded network; empty when none is loaded.
     QString modelName() const { return m_modelName; }
-    // The network that fits the instrument set.
+    // The network that fits the instrument set: "onset-piano" for piano only,
+    // "onset-pop" for the pop parts, "onset-ensemble" for everything else.
     static QString networkName(const RecogInstrSet& instrSet);
+    // The network input of one window: windowFrames x networkPitches x
+    // numHarmonics floats written to out (which the caller has zeroed), frame
+    // f from sample start + f of the "d-ampl" matrix ampl (rows pitches 21 ..
+    // 125); samples before 0 are skipped, filling stops at numSamples. The
+    // training tools stack their input the same way.
+    static void stackWindow(const FeatureMatrix& ampl, int numSamples, int start, float* out);
 
     // Runs the onset network of the instrument set over the recogniser's
     // samples and keeps the result matrices. False when cancelled or failed:

@@ -108,7 +108,7 @@ TEST_F(TFW_OnsetsTest, InputIsTheHarmonicStackOfTheAmplitudes)
     NeuralTestScene scene;
     scene.buildTones(24, 108);
     ASSERT_TRUE(runner.doRecog(&scene.recog, tfwOnsetsTest_piano, nullptr)) << runner.lastError().toStdString();
-    EXPECT_EQ(runner.modelName(), QStringLiteral("Onset-Learn2-piano_2022-07-27_run6_ep45_35s"));
+    EXPECT_EQ(runner.modelName(), QStringLiteral("onset-piano"));
     ASSERT_EQ(runner.onsetMatrices[0]->rows(), 85);
     ASSERT_EQ(runner.onsetMatrices[0]->minPitch(), 24);
 
@@ -148,9 +148,9 @@ TEST_F(TFW_OnsetsTest, NetworkFollowsTheInstrumentSetAndStaysLoaded)
     NeuralTestScene scene;
     scene.buildSilent(100);
     ASSERT_TRUE(runner.doRecog(&scene.recog, tfwOnsetsTest_pop, nullptr));
-    EXPECT_EQ(runner.modelName(), QStringLiteral("Pop-Learn1_2023-08-08_run4_ep10_35s"));
+    EXPECT_EQ(runner.modelName(), QStringLiteral("onset-pop"));
     ASSERT_TRUE(runner.doRecog(&scene.recog, tfwOnsetsTest_piano, nullptr));
-    EXPECT_EQ(runner.modelName(), QStringLiteral("Onset-Learn2-piano_2022-07-27_run6_ep45_35s"));
+    EXPECT_EQ(runner.modelName(), QStringLiteral("onset-piano"));
     // Loaded once: the same set runs without its folder.
     uninstall(tfwOnsetsTest_piano);
     EXPECT_TRUE(runner.doRecog(&scene.recog, tfwOnsetsTest_piano, nullptr));
@@ -158,7 +158,7 @@ TEST_F(TFW_OnsetsTest, NetworkFollowsTheInstrumentSetAndStaysLoaded)
     // with a message and the runner holds nothing.
     uninstall(tfwOnsetsTest_pop);
     EXPECT_FALSE(runner.doRecog(&scene.recog, RecogInstrSet(RecogInstrSet::Classical, true, 1), nullptr));
-    EXPECT_TRUE(runner.lastError().contains(QStringLiteral("Onset-Learn2_2022-07-27_run8_ep62_35s")));
+    EXPECT_TRUE(runner.lastError().contains(QStringLiteral("onset-ensemble")));
     EXPECT_TRUE(runner.modelName().isEmpty());
     EXPECT_EQ(runner.onsetMatrices[3], nullptr);
     // The piano network was dropped with the change: it must be loaded again.
