@@ -113,6 +113,11 @@ void RecogDoc::setPlayStart(double time)
     emit si_playStartChanged(t, old);
 }
 
+void RecogDoc::recalcVoiceChords()
+{
+    ::recalcVoiceChords(m_voiceChords, m_beatTable, m_voiceTable, m_result, m_harmonies);
+}
+
 int insertSortedTone(QVector<RecogSelTone>& tones, const RecogSelTone& tone, bool lowerBound)
 {
     const auto it = lowerBound ? std::lower_bound(tones.begin(), tones.end(), tone)

@@ -6,7 +6,9 @@
 #include "document/RecogResult.h"
 #include "document/VoiceTable.h"
 #include "edit/RecogSelTone.h"
+#include "export/MidiExportSettings.h"
 #include "export/RecogAudioSource.h"
+#include "export/RecogExportSettings.h"
 #include "export/VoiceChordModel.h"
 #include "recog/BeatTable.h"
 
@@ -89,6 +91,13 @@ public:
     const VoiceChordModel& voiceChords() const { return m_voiceChords; }
     RecogHarmonies& harmonies() { return m_harmonies; }
     const RecogHarmonies& harmonies() const { return m_harmonies; }
+    RecogExportSettings& exportSettings() { return m_exportSettings; }
+    const RecogExportSettings& exportSettings() const { return m_exportSettings; }
+    MidiExportSettings& midiExportSettings() { return m_midiExportSettings; }
+    const MidiExportSettings& midiExportSettings() const { return m_midiExportSettings; }
+
+    // Rebuilds the voice chords from the beats, voices, tones and harmonies.
+    void recalcVoiceChords();
 
 signals:
     void si_playCursorChanged(double dTimeNew, double dTimeOld);
@@ -112,6 +121,8 @@ private:
     RecogResult m_result;
     VoiceChordModel m_voiceChords;
     RecogHarmonies m_harmonies;
+    RecogExportSettings m_exportSettings;
+    MidiExportSettings m_midiExportSettings;
     double m_playCursor = 0.0;
     double m_playStart = 0.0;
 };
