@@ -1,6 +1,7 @@
 #include "document/RecogDoc.h"
 
 #include "analysis/PitchHelpers.h"
+#include "edit/RecogEditor.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -23,6 +24,7 @@ RecogDoc::RecogDoc()
     m_result.reset(m_voiceTable.voiceCount());
     m_voiceChords.reset(m_voiceTable.voiceCount());
     m_harmonies.reset();
+    m_editor = std::make_unique<RecogEditor>(this);
 }
 
 RecogDoc::~RecogDoc() = default;

@@ -13,6 +13,7 @@
 #include "recog/BeatTable.h"
 
 #include <QMutex>
+#include <memory>
 #include <QVector>
 
 // The transcription document (kind 0): everything known about one recording,
@@ -22,6 +23,8 @@
 // A new document holds a placeholder of ten empty spectrum samples at 100
 // samples per second (0.1 s), pitches 21..108, one default voice layout and
 // no tones.
+class RecogEditor;
+
 class RecogDoc : public AbstractDoc
 {
     Q_OBJECT
@@ -96,6 +99,9 @@ public:
     MidiExportSettings& midiExportSettings() { return m_midiExportSettings; }
     const MidiExportSettings& midiExportSettings() const { return m_midiExportSettings; }
 
+    // The undo stack of this document.
+    RecogEditor* editor() const { return m_editor.get(); }
+
     // Rebuilds the voice chords from the beats, voices, tones and harmonies.
     void recalcVoiceChords();
 
@@ -125,6 +131,7 @@ private:
     MidiExportSettings m_midiExportSettings;
     double m_playCursor = 0.0;
     double m_playStart = 0.0;
+    std::unique_ptr<RecogEditor> m_editor;
 };
 
 // Inserts tone into the sorted list at the first element not less than it
