@@ -72,6 +72,7 @@ public:
     QMutex* soundLock() { return &m_soundLock; }
     QMutex* resultLock() { return &m_resultLock; }
 
+    RecogAudioSource& contentInfo() { return m_contentInfo; }
     const RecogAudioSource& contentInfo() const { return m_contentInfo; }
     int recogMethod() const { return m_method; }
     int channelCount() const { return m_channelCount; }

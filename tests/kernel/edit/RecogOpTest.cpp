@@ -3,6 +3,7 @@
 #include "edit/RecogOpSettings.h"
 #include "edit/RecogOpStdPitchFrq.h"
 #include "edit/RecogOpTonesDrag.h"
+#include "edit/RecogOpVoiceTab.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,8 @@ TEST_F(RecogOpFixture, MaskSoundAndFinishKind)
         { "VoiceTabActive on", [&] { return new RecogOpVoiceTabActive(d, sel, 1, true); }, 112, true, 0 },
         { "VoiceTabActive off", [&] { return new RecogOpVoiceTabActive(d, sel, 1, false); }, 112, true, 1 },
         { "VoiceTabValuesDrag", [&] { return new RecogOpVoiceTabValuesDrag(d, sel); }, 16, false, 0 },
+        { "VoiceTabXml", [&] { return new RecogOpVoiceTabXml(d, sel, QString()); }, 16, true, 2 },
+        { "VoiceTabXmlDrag", [&] { return new RecogOpVoiceTabXmlDrag(d, sel, QString()); }, 16, false, 2 },
     };
     for (const Case& c : cases) {
         std::unique_ptr<RecogOp> op(c.make());
@@ -90,6 +93,52 @@ TEST_F(RecogOpFixture, MaskSoundAndFinishKind)
         EXPECT_FALSE(op->isDragging()) << c.name;
         EXPECT_TRUE(op->selAfter().isEmpty()) << c.name;
     }
+    RecogSel after;
+    after.anchorVoice = 1;
+    RecogOpVoiceTab tab(d, sel, after, QString(), {}, {}, -1);
+    EXPECT_EQ(tab.changeMask(), 113);
+    EXPECT_TRUE(tab.affectsSound());
+    EXPECT_EQ(tab.finishKind(), 0);
+    EXPECT_EQ(tab.selAfter().anchorVoice, 1); // given at once
+}
+
+TEST_F(RecogOpFixture, VoiceTableOperations)
+{
+    const QString xml3 = doc.voiceTable().layoutXml();
+    const auto values3 = doc.voiceTable().voiceValues();
+    const auto tones3 = doc.result().tones;
+    VoiceTable two;
+    two.setDefaultLayout(1, 2);
+    RecogSel after;
+    after.setTones({ RecogSelTone(0, 0), RecogSelTone(2, 0) });
+    RecogOpVoiceTab tab(&doc, after, after, two.layoutXml(), two.voiceValues(),
+                        { tones3[0], tones3[1] }, 2);
+    tab.apply(true);
+    EXPECT_EQ(doc.voiceTable().voiceCount(), 2);
+    EXPECT_EQ(doc.result().tones.size(), 2);
+    EXPECT_EQ(tab.selAfter().selTones, QVector<RecogSelTone>({ RecogSelTone(0, 0) }));
+    EXPECT_EQ(doc.contentInfo().file.instrSet.mask, 1); // content info not valid: kept
+    tab.apply(false);
+    EXPECT_EQ(doc.voiceTable().voiceCount(), 3);
+    EXPECT_EQ(doc.voiceTable().layoutXml(), xml3);
+    EXPECT_EQ(doc.voiceTable().voiceValues(), values3);
+    EXPECT_EQ(doc.result().tones, tones3);
+
+    // The drag compares with its start text, not with the document's text.
+    RecogOpVoiceTabXmlDrag drag(&doc, sel, two.layoutXml());
+    EXPECT_FALSE(drag.setNew(two.layoutXml()));
+    EXPECT_TRUE(drag.setNew(xml3));
+    drag.apply(true);
+    EXPECT_EQ(doc.voiceTable().layoutXml(), xml3);
+    drag.apply(false);
+    EXPECT_EQ(doc.voiceTable().layoutXml(), xml3);
+
+    RecogOpVoiceTabXml plain(&doc, sel, two.layoutXml());
+    plain.apply(true);
+    EXPECT_EQ(doc.voiceTable().voiceCount(), 2);
+    plain.apply(false);
+    EXPECT_EQ(doc.voiceTable().layoutXml(), xml3);
+    EXPECT_EQ(doc.voiceTable().voiceCount(), 3);
 }
 
 TEST_F(RecogOpFixture, StdPitchOneSemitoneUpLowersTonesAndChords)
