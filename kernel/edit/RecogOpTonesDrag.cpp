@@ -51,9 +51,33 @@ void RecogOpTonesDrag::apply(bool redo)
         result.tones = redo ? m_tonesAfter : m_tonesBefore;
         result.updateIndices(-1, true, true);
         result.calcScorePositions(-1, m_doc->beatTable());
+        if (redo)
+            rebuildMelodyAccompaniments();
     }
     m_doc->recalcVoiceChords();
     if (redo)
         m_selAfter.removeInvalid(*m_doc);
     m_mask = flagChanged ? 112 : 96;
+}
+
+void RecogOpTonesDrag::rebuildMelodyAccompaniments()
+{
+    const VoiceTable& voices = m_doc->voiceTable();
+    const QVector<VoiceValues>& values = voices.voiceValues();
+    RecogResult& result = m_doc->result();
+    for (int v = 0; v < values.size() && v < m_activeAfter.size() && v < result.tones.size(); ++v) {
+        if (!m_activeAfter[v] || values[v].type != VoiceValues::AccForMel)
+            continue;
+        int staff = 0;
+        int n = 0;
+        voices.staffOfVoice(v, staff, n);
+        if (staff >= voices.staffCount() || !voices.isMelodyWithAccStaff(staff))
+            continue;
+        const int melody = voices.voiceIndex(staff, 0);
+        if (m_tonesAfter.value(melody) == m_tonesBefore.value(melody))
+            continue;
+        result.createAccompaniments(v, m_doc->beatTable(), voices, m_doc->harmonies());
+        result.updateIndices(v, true, true);
+        result.calcScorePositions(v, m_doc->beatTable());
+    }
 }

@@ -23,6 +23,10 @@ public:
     bool setNew(const QVector<QVector<RecogTone>>& tones, const RecogSel* selAfter = nullptr);
 
 private:
+    // Going forwards: an active accompaniment for a melody follows a changed
+    // melody voice of its staff.
+    void rebuildMelodyAccompaniments();
+
     QVector<bool> m_activeBefore;
     QVector<bool> m_activeAfter;
     QVector<QVector<RecogTone>> m_tonesBefore;

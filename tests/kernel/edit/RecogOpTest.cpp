@@ -1,5 +1,6 @@
 #include "document/RecogDoc.h"
 #include "edit/RecogOpActive.h"
+#include "edit/RecogOpHarmoniesDrag.h"
 #include "edit/RecogOpSettings.h"
 #include "edit/RecogOpStdPitchFrq.h"
 #include "edit/RecogOpTonesDrag.h"
@@ -70,6 +71,7 @@ TEST_F(RecogOpFixture, MaskSoundAndFinishKind)
         { "HarmoniesActive off", [&] { return new RecogOpHarmoniesActive(d, sel, false); }, 192, false, 1 },
         { "HarmoniesDisplaySett",
           [&] { return new RecogOpHarmoniesDisplaySett(d, sel, RecogHarmoniesDisplaySett()); }, 128, false, 2 },
+        { "HarmoniesDrag", [&] { return new RecogOpHarmoniesDrag(d, sel); }, 224, false, 1 },
         { "HarmoniesParamsDrag", [&] { return new RecogOpHarmoniesParamsDrag(d, sel); }, 128, false, 0 },
         { "MidiExportSett", [&] { return new RecogOpMidiExportSett(d, sel, MidiExportSettings()); }, 512, false, 2 },
         { "MusicKey", [&] { return new RecogOpMusicKey(d, sel, CMusicKey()); }, 224, false, 0 },
@@ -255,4 +257,64 @@ TEST_F(RecogOpFixture, SettingsWriteTheirValue)
     EXPECT_EQ(doc.result().key, key);
     keyOp.apply(false);
     EXPECT_EQ(doc.result().key, CMusicKey());
+}
+
+TEST_F(RecogOpFixture, HarmoniesDragSwitchesRecognitionOffAndRebuildsAccompaniment)
+{
+    QVector<VoiceValues>& values = doc.voiceTable().voiceValues();
+    values[1].type = VoiceValues::Acc;
+    values[1].minPitch = 36;
+    values[1].maxPitch = 72;
+    const auto accBefore = doc.result().tones[1];
+    const auto before = doc.harmonies().harmonies;
+
+    RecogOpHarmoniesDrag same(&doc, sel);
+    EXPECT_FALSE(same.setNew(before));
+
+    RecogOpHarmoniesDrag op(&doc, sel);
+    auto edited = before;
+    edited[1].chord = CChord(2, 7, 7);
+    EXPECT_TRUE(op.setNew(edited));
+    op.apply(true);
+    EXPECT_FALSE(doc.harmonies().params.active);
+    EXPECT_EQ(doc.harmonies().harmonies[1].chord.root, 7);
+    EXPECT_NE(doc.result().tones[1], accBefore); // rebuilt from the harmonies
+    EXPECT_FALSE(doc.result().tones[1].isEmpty());
+    EXPECT_EQ(doc.result().tones[0].size(), 2); // not an accompaniment: untouched
+    op.apply(false);
+    EXPECT_TRUE(doc.harmonies().params.active);
+    EXPECT_EQ(doc.harmonies().harmonies, before);
+    EXPECT_EQ(doc.result().tones[1], accBefore);
+}
+
+TEST_F(RecogOpFixture, MelodyAccompanimentFollowsTheMelody)
+{
+    // One staff with a melody and its accompaniment.
+    const char* const layout = "<layout><staves><staffLayout description=\"Lied\"><sound instr=\"0\"/>"
+                               "<sound instr=\"0\"/></staffLayout></staves></layout>";
+    doc.voiceTable().setLayoutXml(QLatin1String(layout));
+    doc.voiceTable().setVoiceValues(QVector<VoiceValues>(2, VoiceValues(0)));
+    ASSERT_EQ(doc.voiceTable().voiceCount(), 2);
+    doc.voiceTable().voiceValues()[1].type = VoiceValues::AccForMel;
+    ASSERT_TRUE(doc.voiceTable().isMelodyWithAccStaff(0));
+    doc.result().reset(2);
+    RecogTone melody;
+    melody.pitch = 67;
+    melody.rhythmBegin = melody.quantBegin = CFraction(0, 1);
+    melody.rhythmEnd = melody.quantEnd = CFraction(1, 2);
+    doc.result().tones[0] = { melody };
+    doc.result().updateIndices(-1, true, true);
+
+    RecogOpTonesDrag op(&doc, sel);
+    auto tones = doc.result().tones;
+    tones[0][0].pitch = 69;
+    EXPECT_TRUE(op.setNew(tones));
+    op.apply(true);
+    // The melody voice is switched off; its accompaniment stays recognised
+    // and was built again for the changed melody.
+    EXPECT_FALSE(doc.voiceTable().voiceValues()[0].active);
+    EXPECT_TRUE(doc.voiceTable().voiceValues()[1].active);
+    EXPECT_FALSE(doc.result().tones[1].isEmpty());
+    op.apply(false);
+    EXPECT_TRUE(doc.result().tones[1].isEmpty());
 }
