@@ -95,24 +95,28 @@ int RecogDoc::stdPitchTranspose() const
     return int(std::round(semitonesFromRatio(m_stdPitch / analysed)));
 }
 
-void RecogDoc::setPlayCursor(double time)
+bool RecogDoc::storePlayTime(double& stored, double time, double& old) const
 {
     const double t = time > 0.0 ? std::min(time, m_duration) : 0.0;
-    if (t == m_playCursor)
-        return;
-    const double old = m_playCursor;
-    m_playCursor = t;
-    emit si_playCursorChanged(t, old);
+    if (t == stored)
+        return false;
+    old = stored;
+    stored = t;
+    return true;
+}
+
+void RecogDoc::setPlayCursor(double time)
+{
+    double old = 0.0;
+    if (storePlayTime(m_playCursor, time, old))
+        emit si_playCursorChanged(m_playCursor, old);
 }
 
 void RecogDoc::setPlayStart(double time)
 {
-    const double t = time > 0.0 ? std::min(time, m_duration) : 0.0;
-    if (t == m_playStart)
-        return;
-    const double old = m_playStart;
-    m_playStart = t;
-    emit si_playStartChanged(t, old);
+    double old = 0.0;
+    if (storePlayTime(m_playStart, time, old))
+        emit si_playStartChanged(m_playStart, old);
 }
 
 void RecogDoc::recalcVoiceChords()

@@ -111,6 +111,9 @@ signals:
     void si_playStartChanged(double dTimeNew, double dTimeOld);
 
 private:
+    // The time clamped to 0 .. duration into stored; false when unchanged.
+    bool storePlayTime(double& stored, double time, double& old) const;
+
     QMutex m_soundLock{QMutex::Recursive};
     QMutex m_resultLock{QMutex::Recursive};
     RecogAudioSource m_contentInfo;
