@@ -1,5 +1,6 @@
 #include "document/DocFileTypes.h"
 
+#include "document/RecogDoc.h"
 #include "document/SoundDoc.h"
 
 DocFileTypes::DocFileTypes(int kind, bool audioOnly)
@@ -24,10 +25,11 @@ DocFileTypes::DocFileTypes(int kind, bool audioOnly)
 AbstractDoc* createDoc(int kind)
 {
     switch (kind) {
+    case 0:
+        return new RecogDoc();
     case 1:
         return new SoundDoc();
     default:
-        // Kind 0, the transcription document, arrives with its own class.
         return nullptr;
     }
 }

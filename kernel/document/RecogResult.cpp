@@ -2,6 +2,8 @@
 
 #include "analysis/PitchHelpers.h"
 #include "document/VoiceTable.h"
+#include "export/AccompanimentCreator.h"
+#include "export/AccompanimentForMelCreator.h"
 #include "music/RhythmQuant.h"
 #include "recog/BeatTable.h"
 #include "recog/OnsetValues2.h"
@@ -324,5 +326,33 @@ void RecogResult::serializeFields(CSerializer& ser)
         unsigned char flag = scoreDiffers.at(i) ? 1 : 0;
         ser.serBYTE(flag);
         scoreDiffers[i] = flag != 0;
+    }
+}
+
+void RecogResult::createAccompaniments(int voice, const BeatTable& beats, const VoiceTable& voices,
+                                       const RecogHarmonies& harmonies)
+{
+    int first = 0;
+    int last = 0;
+    voiceRange(voice, first, last);
+    const QVector<VoiceValues>& values = voices.voiceValues();
+    for (int v = first; v < last && v < tones.size() && v < values.size(); ++v) {
+        const VoiceValues& vv = values[v];
+        if (vv.type == VoiceValues::Acc) {
+            AccompanimentCreator creator;
+            creator.create(vv.minPitch, vv.maxPitch, &vv.acc, &beats, &harmonies, key.fifths, &tones[v]);
+        } else if (vv.type == VoiceValues::AccForMel) {
+            tones[v].clear();
+            int staff = 0;
+            int n = 0;
+            voices.staffOfVoice(v, staff, n);
+            if (staff < voices.staffCount() && voices.isMelodyWithAccStaff(staff)) {
+                QVector<RecogTone> out;
+                AccompanimentForMelCreator creator;
+                creator.create(vv.minPitch, vv.maxPitch, vv.accForMel, &beats, &harmonies, this,
+                               voices.voiceIndex(staff, 0), &out);
+                tones[v] = out;
+            }
+        }
     }
 }

@@ -13,6 +13,7 @@
 class BeatTable;
 class CSerializer;
 class OnsetValues2;
+class RecogHarmonies;
 class VoiceTable;
 
 // What the recognition produced and the user corrects: the recognition
@@ -48,6 +49,11 @@ public:
     // The score positions from the rhythm positions on the fixed score grid
     // (1/32 with triplets), and scoreDiffers.
     void calcScorePositions(int voice, const BeatTable& beats);
+    // The tones of the accompaniment voices: type 2 from its pattern and the
+    // harmonies, type 3 (only on a staff of a melody with its accompaniment)
+    // from the harmonies and the staff's first voice; other types stay.
+    void createAccompaniments(int voice, const BeatTable& beats, const VoiceTable& voices,
+                              const RecogHarmonies& harmonies);
     // The quantised rhythm position of each onset segment's beginning, unless
     // the cache is valid.
     void calcSegmentRhythm(const OnsetValues2& onsets, const BeatTable& beats);

@@ -135,7 +135,9 @@ TEST(DocFileTypes, KindsSuffixesAndFilters)
 
 TEST(DocKinds, CreateDocAndTheSoundDocument)
 {
-    EXPECT_EQ(createDoc(0), nullptr); // the transcription document is not built yet
+    std::unique_ptr<AbstractDoc> recog(createDoc(0));
+    ASSERT_NE(recog, nullptr);
+    EXPECT_EQ(recog->docKind(), 0);
     EXPECT_EQ(createDoc(2), nullptr);
     std::unique_ptr<AbstractDoc> sound(createDoc(1));
     ASSERT_NE(sound, nullptr);

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "analysis/ToneAreaData.h"
+#include "document/AbstractDoc.h"
+#include "document/RecogHarmonies.h"
+#include "document/RecogResult.h"
+#include "document/VoiceTable.h"
+#include "edit/RecogSelTone.h"
+#include "export/MidiExportSettings.h"
+#include "export/RecogAudioSource.h"
+#include "export/RecogExportSettings.h"
+#include "export/VoiceChordModel.h"
+#include "recog/BeatTable.h"
+
+#include <QMutex>
+#include <memory>
+#include <QVector>
+
+// The transcription document (kind 0): everything known about one recording,
+// its recognised beats, voices, tones and harmonies, and the conversions
+// between spectrum samples, seconds and rhythm time that the views use.
+//
+// A new document holds a placeholder of ten empty spectrum samples at 100
+// samples per second (0.1 s), pitches 21..108, one default voice layout and
+// no tones.
+class RecogEditor;
+
+class RecogDoc : public AbstractDoc
+{
+    Q_OBJECT
+public:
+    RecogDoc();
+    ~RecogDoc() override;
+
+    int docKind() const override { return 0; }
+    // By the lower-cased suffix: "ondprj"/"ondpr" a project, "fspec" a
+    // research spectrum file, anything else an audio file.
+    bool load(const QString& path, QString& error) override;
+    bool save(const QString& path, QString& error) override;
+
+    // Display name of a recognition method; empty for an unknown one.
+    static QString methodName(int method);
+
+    // Change mask bits announced through si_changed.
+    enum ChangeFlag {
+        ChangedVoiceTable = 0x001,
+        ChangedStdPitch = 0x002,
+        ChangedOnsetSegments = 0x004,
+        ChangedBeats = 0x008,
+        ChangedVoiceSettings = 0x010,
+        ChangedTones = 0x020,
+        ChangedVoiceChords = 0x040,
+        ChangedHarmonies = 0x080,
+        ChangedExportSettings = 0x100,
+        ChangedMidiExportSettings = 0x200
+    };
+
+    // Conversions; all answer 0 while the sample count or duration is 0.
+    double sampleToTime(double sample) const;
+    double timeToSampleF(double time) const;
+    int timeToSample(double time) const;
+    // Semitones between the current standard pitch and the one the analysis
+    // was made at.
+    int stdPitchTranspose() const;
+
+    // Clamped to 0 .. duration (NaN and negative give 0); emit on change.
+    void setPlayCursor(double time);
+    void setPlayStart(double time);
+    double playCursor() const { return m_playCursor; }
+    double playStart() const { return m_playStart; }
+
+    QMutex* soundLock() { return &m_soundLock; }
+    QMutex* resultLock() { return &m_resultLock; }
+
+    RecogAudioSource& contentInfo() { return m_contentInfo; }
+    const RecogAudioSource& contentInfo() const { return m_contentInfo; }
+    int recogMethod() const { return m_method; }
+    int channelCount() const { return m_channelCount; }
+    int sampleCount() const { return m_sampleCount; }
+    double duration() const { return m_duration; }
+    int minPitch() const { return m_minPitch; }
+    int maxPitch() const { return m_maxPitch; }
+    int pitchCount() const { return m_pitchCount; }
+    double stdPitch() const { return m_stdPitch; }
+    void setStdPitch(double hz) { m_stdPitch = hz; }
+
+    ToneAreaData& toneAreaData() { return m_toneAreaData; }
+    BeatTable& beatTable() { return m_beatTable; }
+    const BeatTable& beatTable() const { return m_beatTable; }
+    VoiceTable& voiceTable() { return m_voiceTable; }
+    const VoiceTable& voiceTable() const { return m_voiceTable; }
+    RecogResult& result() { return m_result; }
+    const RecogResult& result() const { return m_result; }
+    VoiceChordModel& voiceChords() { return m_voiceChords; }
+    const VoiceChordModel& voiceChords() const { return m_voiceChords; }
+    RecogHarmonies& harmonies() { return m_harmonies; }
+    const RecogHarmonies& harmonies() const { return m_harmonies; }
+    RecogExportSettings& exportSettings() { return m_exportSettings; }
+    const RecogExportSettings& exportSettings() const { return m_exportSettings; }
+    MidiExportSettings& midiExportSettings() { return m_midiExportSettings; }
+    const MidiExportSettings& midiExportSettings() const { return m_midiExportSettings; }
+
+    // The undo stack of this document.
+    RecogEditor* editor() const { return m_editor.get(); }
+
+    // Rebuilds the voice chords from the beats, voices, tones and harmonies.
+    void recalcVoiceChords();
+
+signals:
+    void si_playCursorChanged(double dTimeNew, double dTimeOld);
+    void si_playStartChanged(double dTimeNew, double dTimeOld);
+
+private:
+    // The time clamped to 0 .. duration into stored; false when unchanged.
+    bool storePlayTime(double& stored, double time, double& old) const;
+
+    QMutex m_soundLock{QMutex::Recursive};
+    QMutex m_resultLock{QMutex::Recursive};
+    RecogAudioSource m_contentInfo;
+    int m_method = 5;
+    int m_channelCount = 2;
+    int m_sampleCount = 10;
+    double m_duration = 0.1;
+    int m_minPitch = 21;
+    int m_maxPitch = 108;
+    int m_pitchCount = 88;
+    double m_stdPitch = 440.0;
+    ToneAreaData m_toneAreaData;
+    BeatTable m_beatTable;
+    VoiceTable m_voiceTable;
+    RecogResult m_result;
+    VoiceChordModel m_voiceChords;
+    RecogHarmonies m_harmonies;
+    RecogExportSettings m_exportSettings;
+    MidiExportSettings m_midiExportSettings;
+    double m_playCursor = 0.0;
+    double m_playStart = 0.0;
+    std::unique_ptr<RecogEditor> m_editor;
+};
+
+// Inserts tone into the sorted list at the first element not less than it
+// (lowerBound) or the first greater than it; returns the index.
+int insertSortedTone(QVector<RecogSelTone>& tones, const RecogSelTone& tone, bool lowerBound);

@@ -1,0 +1,83 @@
+#include "edit/RecogOpTonesDrag.h"
+
+#include "document/RecogDoc.h"
+
+#include <QMutexLocker>
+
+RecogOpTonesDrag::RecogOpTonesDrag(RecogDoc* doc, const RecogSel& selBefore)
+    : RecogOp(doc, selBefore)
+    , m_tonesBefore(doc->result().tones)
+    , m_tonesAfter(doc->result().tones)
+{
+    for (const VoiceValues& v : doc->voiceTable().voiceValues())
+        m_activeBefore.append(v.active);
+    m_activeAfter = m_activeBefore;
+    m_selAfter = selBefore;
+}
+
+bool RecogOpTonesDrag::setNew(const QVector<QVector<RecogTone>>& tones, const RecogSel* selAfter)
+{
+    m_tonesAfter = tones;
+    if (selAfter)
+        m_selAfter = *selAfter;
+    m_activeAfter = m_activeBefore;
+    bool changed = false;
+    const int voices = std::max(m_tonesBefore.size(), m_tonesAfter.size());
+    for (int v = 0; v < voices; ++v) {
+        if (m_tonesBefore.value(v) == m_tonesAfter.value(v))
+            continue;
+        changed = true;
+        if (v < m_activeAfter.size())
+            m_activeAfter[v] = false;
+    }
+    return changed;
+}
+
+void RecogOpTonesDrag::apply(bool redo)
+{
+    const QVector<bool>& active = redo ? m_activeAfter : m_activeBefore;
+    bool flagChanged = false;
+    {
+        QMutexLocker lock(m_doc->resultLock());
+        QVector<VoiceValues>& values = m_doc->voiceTable().voiceValues();
+        for (int v = 0; v < values.size() && v < active.size(); ++v) {
+            if (values[v].active == active[v])
+                continue;
+            values[v].active = active[v];
+            values[v].syncEnsRecog();
+            flagChanged = true;
+        }
+        RecogResult& result = m_doc->result();
+        result.tones = redo ? m_tonesAfter : m_tonesBefore;
+        result.updateIndices(-1, true, true);
+        result.calcScorePositions(-1, m_doc->beatTable());
+        if (redo)
+            rebuildMelodyAccompaniments();
+    }
+    m_doc->recalcVoiceChords();
+    if (redo)
+        m_selAfter.removeInvalid(*m_doc);
+    m_mask = flagChanged ? 112 : 96;
+}
+
+void RecogOpTonesDrag::rebuildMelodyAccompaniments()
+{
+    const VoiceTable& voices = m_doc->voiceTable();
+    const QVector<VoiceValues>& values = voices.voiceValues();
+    RecogResult& result = m_doc->result();
+    for (int v = 0; v < values.size() && v < m_activeAfter.size() && v < result.tones.size(); ++v) {
+        if (!m_activeAfter[v] || values[v].type != VoiceValues::AccForMel)
+            continue;
+        int staff = 0;
+        int n = 0;
+        voices.staffOfVoice(v, staff, n);
+        if (staff >= voices.staffCount() || !voices.isMelodyWithAccStaff(staff))
+            continue;
+        const int melody = voices.voiceIndex(staff, 0);
+        if (m_tonesAfter.value(melody) == m_tonesBefore.value(melody))
+            continue;
+        result.createAccompaniments(v, m_doc->beatTable(), voices, m_doc->harmonies());
+        result.updateIndices(v, true, true);
+        result.calcScorePositions(v, m_doc->beatTable());
+    }
+}
