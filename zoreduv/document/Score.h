@@ -147,6 +147,12 @@ public:
     bool Redo(TSelection& sel);
     bool SetUndoRedoIndex(int index, TSelection& sel);
     void FlushUndoRedo();
+    void FlushRedo();
+    bool UndoName(QString& name) const;
+    bool RedoName(QString& name) const;
+    int UndoRedoId() const;
+    int UndoRedoIndex() const { return undoList.current; }
+    QStringList UndoRedoSteps() const;
     bool UndoStepClosed() const;
     void RegisterUndo(const QString& name);
     void Update(int flags);
