@@ -47,9 +47,11 @@ bool CmdDelete::Redo(TPos& cursor, int*)
     if (!obj)
         return false;
     m_prevTie = m_nextTie = false;
+    NChord* prev = nullptr;
+    NChord* next = nullptr;
     if (const NChord* chord = cmdDeleteAsChord(obj)) {
-        NChord* prev = cmdDeletePartner(voice, m_pos.object, -1);
-        NChord* next = cmdDeletePartner(voice, m_pos.object, 1);
+        prev = cmdDeletePartner(voice, m_pos.object, -1);
+        next = cmdDeletePartner(voice, m_pos.object, 1);
         if (prev && chord->TieFlag(false)) {
             prev->SetTies(prev->TieFlag(false), false);
             m_prevTie = true;
@@ -66,6 +68,11 @@ bool CmdDelete::Redo(TPos& cursor, int*)
     m_score->RemoveNoteObjNode(m_pos);
     m_score->ReleaseEmbeddedFilesOfObj(obj);
     m_obj = voice->RemoveNoteObjs(m_pos.object, 1);
+    // The neighbours' elements follow their changed ties.
+    if (m_prevTie)
+        m_score->UpdateNoteObjNode(prev, nullptr);
+    if (m_nextTie)
+        m_score->UpdateNoteObjNode(next, nullptr);
     m_score->MarkSystemChanged(m_pos.system, 0);
     return m_obj != nullptr;
 }
@@ -80,12 +87,16 @@ void CmdDelete::Undo(TPos& cursor, int*)
     m_score->WriteNoteObjNode(m_obj, nullptr);
     m_obj = nullptr;
     if (m_prevTie) {
-        if (NChord* prev = cmdDeletePartner(voice, m_pos.object, -1))
+        if (NChord* prev = cmdDeletePartner(voice, m_pos.object, -1)) {
             prev->SetTies(prev->TieFlag(false), true);
+            m_score->UpdateNoteObjNode(prev, nullptr);
+        }
     }
     if (m_nextTie) {
-        if (NChord* next = cmdDeletePartner(voice, m_pos.object, 1))
+        if (NChord* next = cmdDeletePartner(voice, m_pos.object, 1)) {
             next->SetTies(true, next->TieFlag(true));
+            m_score->UpdateNoteObjNode(next, nullptr);
+        }
     }
     m_score->MarkSystemChanged(m_pos.system, 0);
 }
