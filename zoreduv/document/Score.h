@@ -225,6 +225,12 @@ public:
     XmlNode StaffNode(int system, int stave);
     XmlNode VoiceNode(int system, int stave, int voice);
     bool RemoveSystemNode(int system);
+    // Elements of whole score parts put back into or taken out of the kept tree.
+    bool InsertSystemNode(int system);
+    void InsertStaffNode(int system, int stave);
+    void DeleteStaffNode(int system, int stave);
+    void InsertVoiceNode(int system, int stave, int voice);
+    void DeleteVoiceNode(int system, int stave, int voice);
     void RewriteSystemNode(int system);
     void RemoveNoteObjNode(const TPos& pos);
     void WriteNoteObjNode(NoteObj* obj, ZipIndex* archive);

@@ -1,6 +1,12 @@
 #include "../model/ScoreText.h"
 #include "document/Score.h"
+#include "edit/CmdChangeClef.h"
+#include "edit/CmdChangeKey.h"
+#include "edit/CmdChangeMeter.h"
 #include "edit/CmdDelete.h"
+#include "edit/CmdDeleteStave.h"
+#include "edit/CmdDeleteSystem.h"
+#include "edit/CmdDeleteVoice.h"
 #include "edit/CmdEditNoteObj.h"
 #include "edit/CmdEmpty.h"
 #include "edit/CmdInsert.h"
@@ -8,6 +14,9 @@
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "fileformat/XmlValues.h"
+#include "model/ClefObj.h"
+#include "model/KeyObj.h"
+#include "model/MeterObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
@@ -239,4 +248,70 @@ TEST(ScoreCommandTest, HistoryQueriesAndJumps)
     score->FlushUndoRedo();
     EXPECT_TRUE(score->UndoRedoSteps().isEmpty());
     EXPECT_TRUE(score->UndoStepClosed());
+}
+
+TEST(ScoreCommandTest, SignatureChangesSwapTheirValuesBackAndForth)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble key:8 3/4 c4 d e |")});
+    const ScoreCommandTestDump before = scoreCommandTestDump(*score);
+    VozOvudo* voice = scoreCommandTestVoice(*score);
+    Stave* stave = voice->stave;
+    ASSERT_EQ(voice->GetNoteObj(0)->Type(), int(NoteObj::TypeClef));
+    ASSERT_EQ(voice->GetNoteObj(1)->Type(), int(NoteObj::TypeKey));
+    ASSERT_EQ(voice->GetNoteObj(2)->Type(), int(NoteObj::TypeMeter));
+
+    ASSERT_TRUE(scoreCommandTestRun(*score, new CmdChangeClef(stave, TPos(0, 0, 0, 0, 0, 0, 0), Clef::createBass(), true),
+                                    QStringLiteral("Schlüssel")));
+    ASSERT_TRUE(scoreCommandTestRun(*score, new CmdChangeKey(stave, TPos(0, 0, 0, 1, 0, 0, 0), Key(6)),
+                                    QStringLiteral("Tonart")));
+    ASSERT_TRUE(scoreCommandTestRun(*score, new CmdChangeMeter(stave, TPos(0, 0, 0, 2, 0, 0, 0), Meter(6, 3), 4, false),
+                                    QStringLiteral("Taktart")));
+    EXPECT_TRUE(static_cast<ClefObj*>(voice->GetNoteObj(0))->invisible);
+    EXPECT_EQ(static_cast<KeyObj*>(voice->GetNoteObj(1))->keyValue.Code(), 6);
+    EXPECT_EQ(static_cast<MeterObj*>(voice->GetNoteObj(2))->space, 4);
+    const ScoreCommandTestDump changed = scoreCommandTestDump(*score);
+    EXPECT_EQ(changed.kept, changed.model);
+    EXPECT_NE(changed.model, before.model);
+
+    TSelection sel;
+    EXPECT_TRUE(score->SetUndoRedoIndex(0, sel));
+    EXPECT_TRUE(scoreCommandTestDump(*score) == before);
+    EXPECT_EQ(sel.cursor.object, 0);   // the first step's position
+    EXPECT_TRUE(score->SetUndoRedoIndex(3, sel));
+    EXPECT_TRUE(scoreCommandTestDump(*score) == changed);
+
+    // A change aimed at an object of another kind is refused and not recorded.
+    EXPECT_FALSE(score->DoCommand(new CmdChangeKey(stave, TPos(0, 0, 0, 0, 0, 0, 0), Key(9))));
+}
+
+TEST(ScoreCommandTest, RemovedSystemsStavesAndVoicesComeBackInPlace)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f | & r1 ; bass 4/4 c1 |"),
+                                        QStringLiteral("treble 4/4 e4 e e e | ; bass 4/4 g1 |"),
+                                        QStringLiteral("treble 4/4 g1 | ; bass 4/4 r1 |")});
+    const ScoreCommandTestDump before = scoreCommandTestDump(*score);
+    ASSERT_EQ(score->xmlTree.child("systems").childCount(), 3);
+    System* first = score->systems.at(0);
+    ASSERT_TRUE(scoreCommandTestRun(*score, new CmdDeleteVoice(first->GetStave(0), 1), QStringLiteral("Stimme")));
+    EXPECT_EQ(first->GetStave(0)->NVoices(), 1);
+    ASSERT_TRUE(scoreCommandTestRun(*score, new CmdDeleteStave(score->systems.at(1), 1), QStringLiteral("System")));
+    EXPECT_EQ(score->systems.at(1)->NStaves(), 1);
+    ASSERT_TRUE(scoreCommandTestRun(*score, new CmdDeleteSystem(score.get(), 1), QStringLiteral("System")));
+    EXPECT_EQ(score->NSystems(), 2);
+    EXPECT_EQ(score->xmlTree.child("systems").childCount(), 2);
+    const ScoreCommandTestDump removed = scoreCommandTestDump(*score);
+    EXPECT_EQ(removed.kept, removed.model);
+
+    TSelection sel;
+    for (int round = 0; round < 2; ++round) {
+        score->SetUndoRedoIndex(0, sel);
+        EXPECT_EQ(score->NSystems(), 3);
+        EXPECT_EQ(score->xmlTree.child("systems").childCount(), 3);
+        EXPECT_TRUE(scoreCommandTestDump(*score) == before);
+        EXPECT_EQ(score->systems.at(0)->GetStave(0)->GetVoice(1)->stave, score->systems.at(0)->GetStave(0));
+        score->SetUndoRedoIndex(3, sel);
+        EXPECT_TRUE(scoreCommandTestDump(*score) == removed);
+    }
+    // Dropping the history frees the held parts (checked by the sanitizer builds).
+    score->FlushUndoRedo();
 }
