@@ -61,30 +61,29 @@ void scoreUndoFinish(Score* score, TSelection& sel, int flags)
     score->modified = true;
 }
 
+// One undo or redo of a whole step as a change of its own; false when there is no such step.
+bool scoreUndoOrRedo(Score* score, bool undo, TSelection& sel)
+{
+    QString name;
+    if (!(undo ? score->UndoName(name) : score->RedoName(name)))
+        return false;
+    score->prepareDocChange(true, true);
+    int flags = 0;
+    const bool done = scoreUndoStep(score, undo, sel, flags);
+    scoreUndoFinish(score, sel, flags);
+    return done;
+}
+
 } // namespace
 
 bool Score::Undo(TSelection& sel)
 {
-    QString name;
-    if (!UndoName(name))
-        return false;
-    prepareDocChange(true, true);
-    int flags = 0;
-    const bool done = scoreUndoStep(this, true, sel, flags);
-    scoreUndoFinish(this, sel, flags);
-    return done;
+    return scoreUndoOrRedo(this, true, sel);
 }
 
 bool Score::Redo(TSelection& sel)
 {
-    QString name;
-    if (!RedoName(name))
-        return false;
-    prepareDocChange(true, true);
-    int flags = 0;
-    const bool done = scoreUndoStep(this, false, sel, flags);
-    scoreUndoFinish(this, sel, flags);
-    return done;
+    return scoreUndoOrRedo(this, false, sel);
 }
 
 bool Score::SetUndoRedoIndex(int index, TSelection& sel)

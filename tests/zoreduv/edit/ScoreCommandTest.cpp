@@ -10,6 +10,8 @@
 #include "edit/CmdEditNoteObj.h"
 #include "edit/CmdEmpty.h"
 #include "edit/CmdInsert.h"
+#include "edit/CmdScoreEditOptions.h"
+#include "edit/CmdScoreInfo.h"
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
@@ -314,4 +316,36 @@ TEST(ScoreCommandTest, RemovedSystemsStavesAndVoicesComeBackInPlace)
     }
     // Dropping the history frees the held parts (checked by the sanitizer builds).
     score->FlushUndoRedo();
+}
+
+TEST(ScoreCommandTest, SettingsCommandsExchangeTheirValuesAndTheirElements)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1 |")});
+    score->author = L"Anna";
+    score->UpdateInfoNode();
+    const ScoreCommandTestDump before = scoreCommandTestDump(*score);
+    EXPECT_EQ(before.kept, before.model);
+
+    auto* info = new CmdScoreInfo(score.get());
+    EXPECT_EQ(info->author, std::wstring(L"Anna"));   // starts as the score's own texts
+    info->author = L"Bernd";
+    info->comment = L"Probe";
+    ASSERT_TRUE(scoreCommandTestRun(*score, info, QStringLiteral("Info")));
+    auto* options = new CmdScoreEditOptions(score.get());
+    options->useAutoPlacement = true;
+    ASSERT_TRUE(scoreCommandTestRun(*score, options, QStringLiteral("Optionen")));
+    EXPECT_EQ(score->author, std::wstring(L"Bernd"));
+    EXPECT_TRUE(score->useAutoPlacement);
+    const ScoreCommandTestDump changed = scoreCommandTestDump(*score);
+    EXPECT_EQ(changed.kept, changed.model);
+    EXPECT_NE(changed.model, before.model);
+
+    TSelection sel;
+    score->SetUndoRedoIndex(0, sel);
+    EXPECT_EQ(score->author, std::wstring(L"Anna"));
+    EXPECT_TRUE(score->comment.empty());
+    EXPECT_FALSE(score->useAutoPlacement);
+    EXPECT_TRUE(scoreCommandTestDump(*score) == before);
+    score->SetUndoRedoIndex(2, sel);
+    EXPECT_TRUE(scoreCommandTestDump(*score) == changed);
 }
