@@ -194,3 +194,15 @@ void TPos::MakeValid(const ZoreduvDoc* doc)
     if (column < 0)
         column = 0;
 }
+
+int TPos::GetSysTime(const ZoreduvDoc* doc, bool columnTime) const
+{
+    const VozOvudo* v = tposVoice(doc, *this);
+    if (!v)
+        return 0;
+    const System* sys = ZoreduvDoc::score(doc)->System(system);
+    const TTime t = columnTime && column >= 0 && column < sys->_systemPositions.size()
+                        ? sys->_systemPositions.at(column).time
+                        : v->TimeAt(object);
+    return int(t.ToDouble(1536));
+}

@@ -78,6 +78,10 @@ TEST(PositionQueriesTest, ValidityFollowsTheScoreIndexes)
     EXPECT_EQ(positionQueriesPos(1, 0, 0, 0).GetILayout(doc), 1);
     EXPECT_EQ(background.GetILayout(doc), -1);
     EXPECT_EQ(positionQueriesPos(0, 0, 0, 2).NDrawObjs(doc), 0);
+    EXPECT_EQ(positionQueriesPos(0, 0, 0, 2).GetSysTime(doc, false), 0);
+    EXPECT_EQ(positionQueriesPos(0, 0, 0, 4).GetSysTime(doc, false), 768);     // behind two quarters
+    EXPECT_EQ(positionQueriesPos(0, 0, 0, count).GetSysTime(doc, false), 1536); // the voice's end
+    EXPECT_EQ(background.GetSysTime(doc, false), 0);
 
     // A layout index below the other's comes first; equal indexes compare the voices.
     EXPECT_FALSE(positionQueriesPos(1, 0, 0, 0).isLayoutLowerThan(doc, positionQueriesPos(0, 0, 1, 0)));
