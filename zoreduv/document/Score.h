@@ -147,6 +147,12 @@ public:
     bool Redo(TSelection& sel);
     bool SetUndoRedoIndex(int index, TSelection& sel);
     void FlushUndoRedo();
+    void FlushRedo();
+    bool UndoName(QString& name) const;
+    bool RedoName(QString& name) const;
+    int UndoRedoId() const;
+    int UndoRedoIndex() const { return undoList.current; }
+    QStringList UndoRedoSteps() const;
     bool UndoStepClosed() const;
     void RegisterUndo(const QString& name);
     void Update(int flags);
@@ -219,6 +225,12 @@ public:
     XmlNode StaffNode(int system, int stave);
     XmlNode VoiceNode(int system, int stave, int voice);
     bool RemoveSystemNode(int system);
+    // Elements of whole score parts put back into or taken out of the kept tree.
+    bool InsertSystemNode(int system);
+    void InsertStaffNode(int system, int stave);
+    void DeleteStaffNode(int system, int stave);
+    void InsertVoiceNode(int system, int stave, int voice);
+    void DeleteVoiceNode(int system, int stave, int voice);
     void RewriteSystemNode(int system);
     void RemoveNoteObjNode(const TPos& pos);
     void WriteNoteObjNode(NoteObj* obj, ZipIndex* archive);

@@ -326,3 +326,54 @@ void Score::UpdatePageJustifiedNode(int page)
         systemsNode.deleteAttribute("pageJustified");
     }
 }
+
+// Whole systems, staves and voices put into or taken out of the kept tree at
+// their index, for the commands that move these parts in and out of the score.
+
+bool Score::InsertSystemNode(int system)
+{
+    if (!scoreXmlModelPrepare(this))
+        return true;
+    XmlNode systemsNode = xmlTree.child("systems");
+    if (systemsNode.isEmpty() || !System(system) || system < 0)
+        return false;
+    System(system)->WriteMVNX(systemsNode, nullptr, system, -1, -1, -1, -1);
+    return true;
+}
+
+void Score::InsertStaffNode(int system, int stave)
+{
+    if (!scoreXmlModelPrepare(this))
+        return;
+    XmlNode staves = SystemNode(system).child("staves");
+    ::System* sys = System(system);
+    if (!staves.isEmpty() && sys && stave >= 0 && stave < sys->NStaves())
+        sys->GetStave(stave)->WriteMVNX(staves, nullptr, stave, -1, -1);
+}
+
+void Score::DeleteStaffNode(int system, int stave)
+{
+    XmlNode node = SystemNode(system).child("staves").child(stave);
+    if (!node.isEmpty())
+        node.deleteNode();
+}
+
+void Score::InsertVoiceNode(int system, int stave, int voice)
+{
+    if (!scoreXmlModelPrepare(this))
+        return;
+    XmlNode voices = StaffNode(system, stave).child("voices");
+    ::System* sys = System(system);
+    if (voices.isEmpty() || !sys || stave < 0 || stave >= sys->NStaves())
+        return;
+    const Stave* stv = sys->GetStave(stave);
+    if (voice >= 0 && voice < stv->NVoices())
+        stv->GetVoice(voice)->WriteMVNX(voices, nullptr, voice);
+}
+
+void Score::DeleteVoiceNode(int system, int stave, int voice)
+{
+    XmlNode node = StaffNode(system, stave).child("voices").child(voice);
+    if (!node.isEmpty())
+        node.deleteNode();
+}

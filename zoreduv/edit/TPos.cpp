@@ -1,6 +1,41 @@
 #include "edit/TPos.h"
 
+#include "document/Score.h"
+#include "drawobj/DrawObjList.h"
+#include "edit/ZoreduvDoc.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+
 #include <tuple>
+
+namespace {
+
+// The voice a normal position addresses; null for a background position or indexes outside the score.
+VozOvudo* tposVoice(const ZoreduvDoc* doc, const TPos& pos)
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    if (!score || pos.IsBackgr())
+        return nullptr;
+    return score->VoiceAt(pos);
+}
+
+const Stave* tposStave(const ZoreduvDoc* doc, const TPos& pos)
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    if (!score || pos.IsBackgr())
+        return nullptr;
+    const System* sys = score->System(pos.system);
+    return sys && pos.stave >= 0 && pos.stave < sys->NStaves() ? sys->GetStave(pos.stave) : nullptr;
+}
+
+int tposLastPage(const Score* score)
+{
+    return qMax(0, score->pageCount - 1);
+}
+
+} // namespace
 
 void TPos::SetNull()
 {
@@ -53,4 +88,121 @@ bool operator<(const TPos& a, const TPos& b)
 {
     return std::tie(a.system, a.stave, a.voice, a.object, a.column)
            < std::tie(b.system, b.stave, b.voice, b.object, b.column);
+}
+
+bool TPos::isLayoutLowerThan(const ZoreduvDoc* doc, const TPos& other) const
+{
+    if (doc) {
+        const int mine = GetILayout(doc);
+        const int theirs = other.GetILayout(doc);
+        if (mine != theirs)
+            return mine < theirs;
+    }
+    return voice < other.voice;
+}
+
+int TPos::GetPage(const ZoreduvDoc* doc) const
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    if (!score)
+        return -1;
+    if (IsBackgr())
+        return qBound(0, page, tposLastPage(score));
+    const System* sys = score->System(system);
+    return sys ? sys->page : -1;
+}
+
+int TPos::GetILayout(const ZoreduvDoc* doc) const
+{
+    const Stave* stave = tposStave(doc, *this);
+    return stave ? int(stave->layoutIndex) : -1;
+}
+
+int TPos::GetSignEnd(const ZoreduvDoc* doc) const
+{
+    const VozOvudo* v = tposVoice(doc, *this);
+    if (!v)
+        return 0;
+    int i = 0;
+    while (i < v->NNoteObjs()) {
+        const int type = v->GetNoteObj(i)->Type();
+        if (type != NoteObj::TypeClef && type != NoteObj::TypeKey && type != NoteObj::TypeMeter)
+            break;
+        ++i;
+    }
+    return i;
+}
+
+bool TPos::IsNotRight(const ZoreduvDoc* doc) const
+{
+    const VozOvudo* v = tposVoice(doc, *this);
+    return v && object >= 0 && object < v->NNoteObjs();
+}
+
+bool TPos::IsValid(const ZoreduvDoc* doc) const
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    if (!score)
+        return false;
+    if (score->NSystems() == 0)
+        return system == 0 && stave == 0 && voice == 0 && object == 0;
+    if (system == -1)
+        return stave == 0 && voice == 0 && object == 0 && page >= 0 && page < score->pageCount;
+    if (system < 0 || system >= score->NSystems())
+        return false;
+    const System* sys = score->System(system);
+    if (stave < 0 || stave >= sys->NStaves())
+        return false;
+    const Stave* stv = sys->GetStave(stave);
+    if (voice < 0 || voice >= stv->NVoices())
+        return false;
+    return object >= 0 && object <= stv->GetVoice(voice)->NNoteObjs();
+}
+
+int TPos::NDrawObjs(const ZoreduvDoc* doc) const
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    if (!score)
+        return 0;
+    const VozOvudo* v = score->VoiceAt(*this);
+    const NoteObj* obj = v ? v->GetNoteObj(object) : nullptr;
+    return obj && obj->DrawObjs() ? obj->DrawObjs()->size() : 0;
+}
+
+void TPos::MakeValid(const ZoreduvDoc* doc)
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    if (!score)
+        return;
+    if (score->NSystems() == 0) {
+        system = stave = voice = object = column = 0;
+        return;
+    }
+    if (IsBackgr()) {
+        system = -1;
+        stave = voice = object = column = 0;
+        page = qBound(0, page, tposLastPage(score));
+        return;
+    }
+    system = qBound(0, system, score->NSystems() - 1);
+    const System* sys = score->System(system);
+    stave = qBound(0, stave, qMax(0, sys->NStaves() - 1));
+    const Stave* stv = sys->NStaves() > 0 ? sys->GetStave(stave) : nullptr;
+    voice = stv ? qBound(0, voice, qMax(0, stv->NVoices() - 1)) : 0;
+    const VozOvudo* v = stv && stv->NVoices() > 0 ? stv->GetVoice(voice) : nullptr;
+    object = v ? qBound(0, object, v->NNoteObjs()) : 0;
+    if (column < 0)
+        column = 0;
+}
+
+int TPos::GetSysTime(const ZoreduvDoc* doc, bool columnTime) const
+{
+    const VozOvudo* v = tposVoice(doc, *this);
+    if (!v)
+        return 0;
+    const System* sys = ZoreduvDoc::score(doc)->System(system);
+    const TTime t = columnTime && column >= 0 && column < sys->_systemPositions.size()
+                        ? sys->_systemPositions.at(column).time
+                        : v->TimeAt(object);
+    return int(t.ToDouble(1536));
 }

@@ -1,7 +1,3 @@
-// The undo list as far as the score document needs it before the editing
-// issue builds the undo history: construction with the library's step limit,
-// registering commands, closing, combining and flushing steps. Undo, redo and
-// the step names come with the editing issue, which replaces this file.
 #include "edit/UndoRedoList.h"
 
 #include "core/ZoreduvImpl.h"
@@ -23,8 +19,7 @@ UndoRedoList::UndoRedoList()
 bool UndoRedoList::Add(Command* cmd)
 {
     if (closed) {
-        while (steps.size() > current)
-            delete steps.takeLast();
+        FlushRedo();
         steps.append(new UndoRedoStep);
         closed = false;
     }
@@ -79,6 +74,79 @@ void UndoRedoList::FlushAll()
     current = 0;
     closed = true;
     dropped = 0;
+}
+
+bool UndoRedoList::Undo(TPos& cursor, int* flags)
+{
+    if (current <= 0 || current > steps.size())
+        return false;
+    --current;
+    const QVector<Command*>& commands = steps.at(current)->commands;
+    for (int i = commands.size() - 1; i >= 0; --i)
+        commands.at(i)->Undo(cursor, flags);
+    return true;
+}
+
+bool UndoRedoList::Redo(TPos& cursor, int* flags)
+{
+    if (current >= steps.size())
+        return false;
+    for (Command* cmd : qAsConst(steps.at(current)->commands))
+        cmd->Redo(cursor, flags);
+    ++current;
+    return true;
+}
+
+int UndoRedoList::NRedo() const
+{
+    return steps.size() - current - (closed ? 0 : 1);
+}
+
+bool UndoRedoList::RedoName(QString& name) const
+{
+    return RedoNameAt(0, name);
+}
+
+bool UndoRedoList::RedoNameAt(int i, QString& name) const
+{
+    const int k = current + i;
+    if (i < 0 || k >= steps.size() - (closed ? 0 : 1)) {
+        name.clear();
+        return false;
+    }
+    name = steps.at(k)->name;
+    return true;
+}
+
+bool UndoRedoList::UndoName(QString& name) const
+{
+    return UndoNameAt(0, name);
+}
+
+bool UndoRedoList::UndoNameAt(int i, QString& name) const
+{
+    const int k = current - i;
+    if (k < 1 || k > steps.size()) {
+        name.clear();
+        return false;
+    }
+    name = steps.at(k - 1)->name;
+    return true;
+}
+
+int UndoRedoList::CurrentId() const
+{
+    return current > 0 && current <= steps.size() ? steps.at(current - 1)->id : -1;
+}
+
+void UndoRedoList::FlushRedo()
+{
+    // A saved state among the discarded steps can never be reached again:
+    // forget it, so that no later state looks saved.
+    if (savedPos > dropped + current)
+        savedPos = -1;
+    while (steps.size() > current)
+        delete steps.takeLast();
 }
 
 void UndoRedoList::SetMaxSteps(int n)
