@@ -1,4 +1,4 @@
-#include "../fileformat/XmlStateFixture.h"
+#include "LegacyStreamFixture.h"
 #include "ScoreText.h"
 
 #include "core/StreamArchive.h"
@@ -24,34 +24,9 @@ namespace {
 
 // The legacy records of note objects, written and read back with the
 // revision of the stream set the way the stream entry point sets it.
-class LegacyRecordTest : public XmlStateTest
+class LegacyRecordTest : public LegacyStreamTest
 {
 protected:
-    void SetUp() override
-    {
-        XmlStateTest::SetUp();
-        LegacyNoteRecords::resetState();
-    }
-    void TearDown() override
-    {
-        LegacyNoteRecords::resetState();
-        XmlStateTest::TearDown();
-    }
-
-    static QByteArray write(NoteObj& obj, int revision)
-    {
-        setXmlWriteMode(revision);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            StreamArchive ar(&buffer, StreamArchive::MODE_STORE);
-            obj.Serialize(ar);
-            ar.flush();
-        }
-        return bytes;
-    }
-
     // Reads bytes into a new object of the type; damaged receives the archive's flag.
     static std::unique_ptr<NoteObj> read(const QByteArray& bytes, int type, int revision, bool* damaged = nullptr,
                                          qint64* left = nullptr)

@@ -1,5 +1,5 @@
 #include "ScoreText.h"
-#include "../fileformat/XmlStateFixture.h"
+#include "LegacyStreamFixture.h"
 
 #include "core/StreamArchive.h"
 #include "fileformat/XmlValues.h"
@@ -14,33 +14,9 @@
 
 #include <memory>
 
-class StaveLegacyTest : public XmlStateTest
+class StaveLegacyTest : public LegacyStreamTest
 {
 protected:
-    void SetUp() override
-    {
-        XmlStateTest::SetUp();
-        LegacyNoteRecords::resetState();
-    }
-    void TearDown() override
-    {
-        LegacyNoteRecords::resetState();
-        XmlStateTest::TearDown();
-    }
-
-    template <typename Record>
-    static QByteArray write(Record& stave, int revision)
-    {
-        setXmlWriteMode(revision);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        StreamArchive ar(&buffer, StreamArchive::MODE_STORE);
-        stave.Serialize(ar);
-        ar.flush();
-        return bytes;
-    }
-
     template <typename Record>
     static void read(QByteArray bytes, Record& stave, int revision)
     {
