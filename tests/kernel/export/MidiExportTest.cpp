@@ -657,9 +657,21 @@ TEST_F(MidiExportTest, UnwritableFolderKeepsItsFile)
 }
 
 // A format outside 0 and 1 asks for a track per voice; one below 0 is
-// written as format 0 and is refused by the writer for its track count.
-TEST_F(MidiExportTest, FormatOutsideTheRange)
+// written as format 0 and is refused by the writer for its track count. The
+// ticks are counted in the resolution the file states: 0 ticks per quarter
+// is written as 1, and the tones are placed on that grid.
+TEST_F(MidiExportTest, FormatAndResolutionOutsideTheRange)
 {
+    settings.ticksPerQuarter = 0;
+    const MidiExportTestFile coarse = exportAndRead();
+    ASSERT_TRUE(coarse.parsed) << coarse.error.toStdString();
+    EXPECT_EQ(coarse.ticksPerQuarter, 1);
+    // 4 ticks per whole note from the bar at 1 (tick 4): 1.3 -> 5, 3/2 -> 6,
+    // 2 -> 8, 9/4 -> 9, 5/2 -> 10.
+    EXPECT_EQ(coarse.notes, (std::vector<MidiExportTestNote>{ { 1, 0, 72, 1, 2, 90 }, { 1, 0, 74, 2, 4, 80 },
+                                                              { 1, 0, 76, 4, 5, 70 }, { 2, 9, 48, 2, 6, 60 } }));
+    settings.ticksPerQuarter = 96;
+
     settings.format = 7;
     MidiExportTestFile f = exportAndRead();
     ASSERT_TRUE(f.parsed) << f.error.toStdString();
