@@ -22,6 +22,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the onset network tools' check of their input stacking (tools/onsetnet/)
     python3-numpy
+    # the MIDI export tests' second reading of the files they write
+    python3-mido
     # yardstick of the FFT benchmark (not linked into the program)
     libfftw3-dev
     # encoders the audio reader tests use to make their MP3 and WMA files
