@@ -30,7 +30,7 @@ void VozOvudo::Split(const TTime& time, int order, VozOvudo* other)
 
     // A filler rest that the split falls into is cut in two at time.
     NoteObj* at = GetNoteObj(i);
-    if (at && at->IsFiller() && (time - at->time).IsPositive()) {
+    if (at && at->IsFiller() && (time - at->time).IsPositive() && (at->time + at->Duration() - time).IsPositive()) {
         const TTime start = at->time;
         const TTime end = start + at->Duration();
         if (!InsertFillers(i + 1, end - time, time, 1))

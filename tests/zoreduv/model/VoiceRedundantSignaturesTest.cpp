@@ -88,6 +88,7 @@ TEST(VoiceRedundantSignatures, RemovesWhatChangesNothingAndKeepsTheRest)
          }},
         // Nothing to remove.
         {"treble key:9 3/4 c4 d e", "clef:treble key:9 3/4 n n n", false, nullptr},
+        {"c4 d e", "n n n", false, nullptr},
         {"", "", false, nullptr},
     };
     for (const Case& c : cases) {
@@ -153,7 +154,9 @@ TEST(VoiceRedundantSignatures, WithAScoreEveryRemovalIsUndoneWithTheStep)
     EXPECT_TRUE(changed);
     // key:7 and one of the bass clefs and the repeated 4/4 go.
     EXPECT_EQ(redundantSignsText(*voice), std::string("clef:treble 4/4 n n n n clef:bass n n n n"));
+    // One delete command per removal, all in the one step.
     ASSERT_EQ(score->undoList.steps.size(), 1);
+    EXPECT_EQ(score->undoList.steps.at(0)->commands.size(), 3);
 
     TSelection sel;
     ASSERT_TRUE(score->Undo(sel));
