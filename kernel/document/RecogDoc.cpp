@@ -93,7 +93,7 @@ QString RecogDoc::contentFilePath() const
 
 int RecogDoc::instrPool() const
 {
-    return m_contentInfo.instrSet().isPop() ? 1 : 0;
+    return m_contentInfo.instrSet().pool();
 }
 
 int RecogDoc::instrCount() const
