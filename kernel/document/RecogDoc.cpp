@@ -15,6 +15,7 @@
 #include "recog/MelodyRecog.h"
 #include "recog/RecogInstrPool.h"
 #include "basics/Rounding.h"
+#include "tools/CTrapezoid.h"
 #include "tools/Err.h"
 
 #include <QFileInfo>
@@ -226,16 +227,6 @@ constexpr int recogDocChordFullEnd = 75;
 constexpr int recogDocChordMaxBass = 60;
 constexpr int recogDocChordParts = 5;
 
-double recogDocChordWeight(int p)
-{
-    if (p <= recogDocChordLow || p >= recogDocChordHigh)
-        return 0.0;
-    if (p < recogDocChordFull)
-        return double(p - recogDocChordLow) / (recogDocChordFull - recogDocChordLow);
-    if (p <= recogDocChordFullEnd)
-        return 1.0;
-    return double(recogDocChordHigh - p) / (recogDocChordHigh - recogDocChordFullEnd);
-}
 } // namespace
 
 bool RecogDoc::recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWorkProt* prot)
@@ -318,6 +309,7 @@ void RecogDoc::recogHarmonies(CFraction begin, CFraction end, CChord& chord)
     };
 
     const int pitchCount = recogDocChordHigh - recogDocChordLow + 1;
+    const CTrapezoid pitchWeight(recogDocChordLow, recogDocChordFull, recogDocChordFullEnd, recogDocChordHigh);
     const size_t n = static_cast<size_t>(pitchCount);
     std::vector<double> weight(n, 0.0), weighted(n, 0.0), plain(n, 0.0);
     int partFrom[recogDocChordParts + 1];
@@ -327,7 +319,7 @@ void RecogDoc::recogHarmonies(CFraction begin, CFraction end, CChord& chord)
     double weightedSum = 0.0;
     for (int i = 0; i < pitchCount; ++i) {
         const int p = recogDocChordLow + i;
-        weight[size_t(i)] = recogDocChordWeight(p);
+        weight[size_t(i)] = pitchWeight.weight(p);
         for (int k = 0; k < recogDocChordParts; ++k) {
             const double partWeight = 1.0 - double(k) / recogDocChordParts;
             if (partFrom[k + 1] > partFrom[k])

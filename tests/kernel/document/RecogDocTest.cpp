@@ -233,7 +233,7 @@ namespace {
 // A placeholder document whose rhythm runs fast enough for several bars in
 // its 0.1 s: a whole note lasts 0.04 s, 4 spectrum samples. Every sample
 // sounds C3 and the C major triad above middle C in the tone areas.
-void recogDocTestChordDoc(RecogDoc& doc, CMusicTime metre, CFraction upbeat)
+void recogDocTestChordDoc(RecogDoc& doc, CMusicTime metre, CFraction upbeat, int bass = 48)
 {
     BeatTable& beats = doc.beatTable();
     beats.musicTime = metre;
@@ -241,10 +241,10 @@ void recogDocTestChordDoc(RecogDoc& doc, CMusicTime metre, CFraction upbeat)
     beats.upbeat = upbeat;
     beats.tempoMap = CTempoMap(0.04);
     ToneAreaData& areas = doc.toneAreaData();
-    for (int pitch : { 48, 60, 64, 67 }) {
+    for (int pitch : { bass, 60, 64, 67 }) {
         std::vector<float>& cum = areas.m_cumBackgr[size_t(pitch - areas.minPitch())];
         for (size_t i = 0; i < cum.size(); ++i)
-            cum[i] = float(i) * (pitch == 48 ? 4.0f : 2.0f);
+            cum[i] = float(i) * (pitch == bass ? 4.0f : 2.0f);
     }
 }
 
@@ -336,4 +336,18 @@ TEST(RecogDoc, HarmonyTrackWithoutHarmonies)
     EXPECT_FALSE(chord.isValid());
     doc.recogHarmonies(CFraction(9, 4), CFraction(19, 8), chord);
     EXPECT_EQ(chord, CChord(2, 0, 0));
+}
+
+TEST(RecogDoc, HarmonyBass)
+{
+    // The strongest tone around the lowest tenth of the energy is the bass; a
+    // loud high tone leaves the lowest chord tone as the bass.
+    const std::pair<int, CChord> cases[] = { { 40, CChord(2, 0, 4) }, { 43, CChord(2, 0, 7) }, { 72, CChord(2, 0, 0) } };
+    for (const auto& c : cases) {
+        RecogDoc doc;
+        recogDocTestChordDoc(doc, CMusicTime(4, 4), CFraction(0, 1), c.first);
+        CChord chord;
+        doc.recogHarmonies(CFraction(0, 1), CFraction(1, 2), chord);
+        EXPECT_EQ(chord, c.second) << c.first;
+    }
 }
