@@ -231,9 +231,15 @@ constexpr int recogDocChordParts = 5;
 
 bool RecogDoc::recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWorkProt* prot)
 {
+    return recogHarmoniesTrack(m_harmonies.params, harmonies, prot);
+}
+
+bool RecogDoc::recogHarmoniesTrack(const RecogHarmoniesParams& params, QVector<RecogHarmony>& harmonies,
+                                   CBackgrWorkProt* prot)
+{
     harmonies.clear();
     const CMusicTime& metre = m_beatTable.musicTime;
-    const int perBar = m_harmonies.harmoniesPerBarFor(metre.num);
+    const int perBar = params.harmoniesPerBarFor(metre.num);
     const CFraction barLength = metre.toFraction();
     const CFraction segLength = barLength / CFraction(perBar, 1);
     const double end = m_beatTable.timeToRhythmT(m_duration);
@@ -245,7 +251,7 @@ bool RecogDoc::recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWork
             prot->setProgress(1.0);
         return true;
     };
-    if (!m_harmonies.params.active || !(first.toDouble() < end) || !(barLength > zero))
+    if (!params.active || !(first.toDouble() < end) || !(barLength > zero))
         return finished();
 
     int count = 0;

@@ -154,8 +154,12 @@ public:
     void setResearchDataValid(bool valid) { m_researchDataValid = valid; }
 
     // Harmonies over the whole piece, in time order; false when prot
-    // reported cancellation.
+    // reported cancellation. The second form takes the harmony parameters
+    // from params in place of the track's own, so that a finishing run reads
+    // only the copy it made when it started.
     bool recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWorkProt* prot);
+    bool recogHarmoniesTrack(const RecogHarmoniesParams& params, QVector<RecogHarmony>& harmonies,
+                             CBackgrWorkProt* prot);
     // The chord of the stretch begin .. end in rhythm time; an invalid chord
     // means no harmony.
     void recogHarmonies(CFraction begin, CFraction end, CChord& chord);

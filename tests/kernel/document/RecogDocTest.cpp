@@ -316,6 +316,12 @@ TEST(RecogDoc, HarmonyTrackWithoutHarmonies)
     EXPECT_TRUE(doc.recogHarmoniesTrack(harmonies, &off));
     EXPECT_TRUE(harmonies.isEmpty());
     EXPECT_EQ(off.values, std::vector<double>{ 1.0 });
+    // Given parameters win over the track's own: one harmony per bar.
+    RecogHarmoniesParams onePerBar;
+    onePerBar.perBar = 1;
+    EXPECT_TRUE(doc.recogHarmoniesTrack(onePerBar, harmonies, nullptr));
+    EXPECT_EQ(recogDocTestBegins(harmonies),
+              (QVector<CFraction>{ CFraction(0, 1), CFraction(1, 1), CFraction(2, 1) }));
     doc.harmonies().params.active = true;
 
     // Cancelled after the first segment.
