@@ -108,10 +108,12 @@ TEST(ScoreCommandTest, DeleteKeepsTiesRunningAcrossTheRemovedChordAndUndoRestore
         ASSERT_TRUE(scoreCommandTestRun(*score,
                                         new CmdDelete(scoreCommandTestVoice(*score), TPos(0, 0, 0, c.index, 0, 0, 0)),
                                         QStringLiteral("Löschen")));
-        if (c.prev >= 0)
+        if (c.prev >= 0) {
             EXPECT_EQ(scoreCommandTestChord(*score, c.prev)->TieFlag(true), c.prevBegins);
-        if (NChord* next = scoreCommandTestChord(*score, c.next))
+        }
+        if (NChord* next = scoreCommandTestChord(*score, c.next)) {
             EXPECT_EQ(next->TieFlag(false), c.nextEnds);
+        }
         const ScoreCommandTestDump deleted = scoreCommandTestDump(*score);
         EXPECT_EQ(deleted.kept, deleted.model);
         TSelection sel;

@@ -6,6 +6,7 @@
 #include "edit/CmdEditNoteObj.h"
 #include "edit/CmdEditSelection.h"
 #include "edit/CmdEditSystem.h"
+#include "edit/CmdGallery.h"
 #include "edit/CmdJoinSystems.h"
 #include "edit/CmdNoteSize.h"
 #include "edit/CmdScore.h"
@@ -181,6 +182,16 @@ TEST(SnapshotCommandTest, EveryCommandIsUndoneAndRedoneRestoringModelAndKeptTree
              s.UpdateScoreNode(6);
              s.AddCommand(cmd);
              return true;
+         },
+         false, TPos()},
+        {"gallery", three,
+         [](Score& s) {
+             auto* cmd = new CmdGallery(&s);
+             s.ReadGalleryObjects(XmlNode::parseString(
+                 "<gallery><drawObj name=\"Fermate\"/><drawObj name=\"Coda\"/></gallery>", "gallery"));
+             s.UpdateGalleryNode(nullptr);
+             s.AddCommand(cmd);
+             return s.galleryNames == QStringList({"Fermate", "Coda"});
          },
          false, TPos()},
         {"bar numbers", three,
@@ -376,6 +387,12 @@ TEST(SnapshotCommandTest, SettingsEdgeCases)
     justify.pageJustified = 1;
     ASSERT_TRUE(justify.Redo(cursor, &flags));
     EXPECT_EQ(flags, int(Command::SystemsMoved));
+
+    // The gallery reports its own flag.
+    CmdGallery gallery(score.get());
+    flags = 0;
+    ASSERT_TRUE(gallery.Redo(cursor, &flags));
+    EXPECT_EQ(flags, int(Command::GalleryChanged));
 
     // The voice's stem direction: undo sets back what the voice reported.
     VozOvudo* voice = scoreCommandTestVoice(*score, 1, 0, 0);
