@@ -1,51 +1,25 @@
 #include "edit/CmdScore.h"
 
-#include "core/ZipIndex.h"
 #include "document/Score.h"
-#include "edit/XmlFragmentBuffer.h"
-#include "fileformat/XmlValues.h"
+#include "fileformat/XmlNode.h"
 
-namespace {
-
-std::unique_ptr<XmlFragmentBuffer> cmdScoreSnapshot(Score* score)
+CmdScore::CmdScore(Score* score) : CmdXmlSnapshot(score, "score")
 {
-    setXmlWriteMode(6);
-    ZipIndex context;
-    XmlNode element = XmlNode::createTopNode("score");
-    score->WriteMVNX(element, &context);
-    std::unique_ptr<XmlFragmentBuffer> buffer(new XmlFragmentBuffer);
-    buffer->Write(context, element);
-    return buffer;
-}
-
-} // namespace
-
-CmdScore::CmdScore(Score* score) : m_score(score)
-{
-    if (!score)
-        return;
-    if (score->xmlTree.isEmpty())
+    if (score && score->xmlTree.isEmpty())
         score->UpdateScoreNode(6);
-    m_buffer = cmdScoreSnapshot(score);
+    takeSnapshot();
 }
 
-CmdScore::~CmdScore() = default;
-
-bool CmdScore::Redo(TPos&, int* flags)
+void CmdScore::writePart(XmlNode top, ZipIndex& context)
 {
-    if (!m_score || !m_buffer)
-        return false;
-    std::unique_ptr<XmlFragmentBuffer> next = cmdScoreSnapshot(m_score);
-    {
-        ZipIndex context;
-        const XmlNode stored = m_buffer->Read(context, "score");
-        if (stored.isEmpty())
-            return false;
-        m_score->xmlTree = stored;
-        m_score->ReloadFromXmlTree(&context);
-    }
+    m_score->WriteMVNX(top, &context);
+}
+
+bool CmdScore::readPart(const XmlNode& top, ZipIndex& context, int* flags)
+{
+    m_score->xmlTree = top;
+    m_score->ReloadFromXmlTree(&context);
     m_score->ComputeBarNumbers();
-    m_buffer = std::move(next);
     if (flags)
         *flags |= SystemsMoved | LayoutChanged | GalleryChanged;
     return true;

@@ -1,24 +1,16 @@
 #pragma once
 
 #include "zoreduv_global.h"
-#include "edit/Command.h"
+#include "edit/CmdXmlSnapshot.h"
 
-#include <memory>
-
-class Score;
-class XmlFragmentBuffer;
-
-// Keeps the score's layout as a "layoutParent" XML snapshot, written at
-// construction; every run exchanges it with the layout. Its own inverse.
-class ZOREDUV_EXPORT CmdScoreLayout : public Command
+// Keeps the score's layout as a "layoutParent" XML snapshot; every run
+// exchanges it with the layout. Its own inverse.
+class ZOREDUV_EXPORT CmdScoreLayout : public CmdXmlSnapshot
 {
 public:
     explicit CmdScoreLayout(Score* score);
-    ~CmdScoreLayout() override;
 
-    bool Redo(TPos& cursor, int* flags) override;
-
-private:
-    Score* m_score;
-    std::unique_ptr<XmlFragmentBuffer> m_buffer;
+protected:
+    void writePart(XmlNode top, ZipIndex& context) override;
+    bool readPart(const XmlNode& top, ZipIndex& context, int* flags) override;
 };
