@@ -1,8 +1,21 @@
 #include "layout/ZoreduvLayout.h"
 
+#include "document/Score.h"
+#include "layout/CStaveLayout.h"
+
 ZoreduvLayout::ZoreduvLayout(Score* score)
     : m_score(score)
 {
 }
 
 ZoreduvLayout::~ZoreduvLayout() = default;
+
+QStringList ZoreduvLayout::staffDescrs() const
+{
+    QStringList descrs;
+    if (!m_score)
+        return descrs;
+    for (int i = 0; i < m_score->layout.NStaveLayouts(); ++i)
+        descrs.append(QString::fromStdWString(m_score->layout.StaveLayout(i)->description));
+    return descrs;
+}

@@ -3,6 +3,7 @@
 #include "zoreduv_global.h"
 
 #include <QObject>
+#include <QStringList>
 
 class Score;
 
@@ -16,6 +17,9 @@ public:
     ~ZoreduvLayout() override;
 
     Score* score() const { return m_score; }
+
+    // The descriptions of the score's stave layouts, in staff order.
+    QStringList staffDescrs() const;
 
 signals:
     // The layout changed; nReason tells what (1: a change of the score).
