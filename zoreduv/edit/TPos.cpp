@@ -5,6 +5,7 @@
 #include "drawobj/DrawObjList.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvLayout.h"
+#include "model/KeyObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -31,6 +32,20 @@ const Stave* tposStave(const ZoreduvDoc* doc, const TPos& pos)
         return nullptr;
     const System* sys = score->System(pos.system);
     return sys && pos.stave >= 0 && pos.stave < sys->NStaves() ? sys->GetStave(pos.stave) : nullptr;
+}
+
+// Whether the object after obj opens a bar.
+bool tposOpensBar(const NoteObj* obj)
+{
+    switch (obj->Type()) {
+    case NoteObj::TypeExplicitBarline:
+    case NoteObj::TypeMeter:
+        return true;
+    case NoteObj::TypeKey:
+        return static_cast<const KeyObj*>(obj)->actsAsBarline;
+    default:
+        return obj->LinkedObj() && obj->LinkedObj()->Type() == NoteObj::TypeImplicitBarline;
+    }
 }
 
 int tposLastPage(const Score* score)
@@ -236,7 +251,11 @@ int TPos::GetBarTime(const ZoreduvDoc* doc) const
     const NoteObj* before = object > 0 ? v->GetNoteObj(object - 1) : nullptr;
     if (before && before->LinkedObj() && before->LinkedObj()->Type() == NoteObj::TypeImplicitBarline)
         return 0;
-    const int start = v->nextBarBoundary(qBound(0, object, v->NNoteObjs()), false);
+    // The first object of the bar: back over objects until the one before carries an implicit
+    // barline or is bar-like (an explicit barline, a meter, a key acting as barline).
+    int start = qBound(0, object, v->NNoteObjs());
+    while (start > 0 && !tposOpensBar(v->GetNoteObj(start - 1)))
+        --start;
     // A bar that began before the system starts at the negated bar phase of the system.
     const TTime barStart = start >= 1 ? v->TimeAt(start) : TTime() - ZoreduvDoc::score(doc)->System(system)->startTime;
     return int((v->TimeAt(object) - barStart).ToDouble(TTime::TICKS_PER_WHOLE));
