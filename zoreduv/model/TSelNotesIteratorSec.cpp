@@ -37,25 +37,3 @@ TSelNotesIteratorSec::TSelNotesIteratorSec(Score* s, TPos a, TPos b)
         sys->SnapForward(endTime, endOrder, nullptr);
     TSelNotesIteratorSec::Reset();
 }
-
-int TSelNotesIteratorSec::FirstStave(const System& sys)
-{
-    return ShownStaveFrom(sys, 0);
-}
-
-int TSelNotesIteratorSec::NextStave(const System& sys, int stave)
-{
-    return ShownStaveFrom(sys, stave + 1);
-}
-
-int TSelNotesIteratorSec::FirstVoice(const Stave& stave)
-{
-    // A shown stave whose voices are all flagged still gives its first voice.
-    const int v = ShownVoiceFrom(stave, 0);
-    return v < 0 ? 0 : v;
-}
-
-int TSelNotesIteratorSec::NextVoice(const Stave& stave, int voice)
-{
-    return ShownVoiceFrom(stave, voice + 1);
-}

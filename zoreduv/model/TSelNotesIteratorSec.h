@@ -12,9 +12,5 @@ public:
     void SelectSystems(int /*first*/, int /*last*/) override {}
 
 protected:
-    int FirstStave(const System& sys) override;
-    int NextStave(const System& sys, int stave) override;
-    int FirstVoice(const Stave& stave) override;
-    int NextVoice(const Stave& stave, int voice) override;
     bool UsesWindow() const override { return false; }
 };

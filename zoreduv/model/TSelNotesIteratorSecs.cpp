@@ -25,25 +25,3 @@ TSelNotesIteratorSecs::TSelNotesIteratorSecs(Score* s, TPos a, TPos b)
         sys->SnapForward(endTime, endOrder, nullptr);
     TSelNotesIteratorSecs::Reset();
 }
-
-int TSelNotesIteratorSecs::FirstStave(const System& sys)
-{
-    return ShownStaveFrom(sys, 0);
-}
-
-int TSelNotesIteratorSecs::NextStave(const System& sys, int stave)
-{
-    return ShownStaveFrom(sys, stave + 1);
-}
-
-int TSelNotesIteratorSecs::FirstVoice(const Stave& stave)
-{
-    // A shown stave whose voices are all flagged gives voice 0.
-    const int v = ShownVoiceFrom(stave, 0);
-    return v < 0 ? 0 : v;
-}
-
-int TSelNotesIteratorSecs::NextVoice(const Stave& stave, int voice)
-{
-    return ShownVoiceFrom(stave, voice + 1);
-}

@@ -9,9 +9,4 @@ class ZOREDUV_EXPORT TSelNotesIteratorSecs : public TSelNotesIteratorSpan
 public:
     TSelNotesIteratorSecs(Score* score, TPos a, TPos b);
 
-protected:
-    int FirstStave(const System& sys) override;
-    int NextStave(const System& sys, int stave) override;
-    int FirstVoice(const Stave& stave) override;
-    int NextVoice(const Stave& stave, int voice) override;
 };

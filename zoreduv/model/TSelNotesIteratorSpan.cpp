@@ -24,6 +24,27 @@ int TSelNotesIteratorSpan::ShownVoiceFrom(const Stave& stave, int n)
     return i < stave.NVoices() ? i : -1;
 }
 
+int TSelNotesIteratorSpan::FirstStave(const System& sys)
+{
+    return ShownStaveFrom(sys, 0);
+}
+
+int TSelNotesIteratorSpan::NextStave(const System& sys, int stave)
+{
+    return ShownStaveFrom(sys, stave + 1);
+}
+
+int TSelNotesIteratorSpan::FirstVoice(const Stave& stave)
+{
+    const int v = ShownVoiceFrom(stave, 0);
+    return v < 0 ? 0 : v;
+}
+
+int TSelNotesIteratorSpan::NextVoice(const Stave& stave, int voice)
+{
+    return ShownVoiceFrom(stave, voice + 1);
+}
+
 int TSelNotesIteratorSpan::lastWalkedSystem() const
 {
     return UsesWindow() ? qMin(endSystem, windowLast) : endSystem;

@@ -47,11 +47,13 @@ public:
 protected:
     TSelNotesIteratorSpan() = default;
 
-    // The staves and voices a system contributes, as indexes; -1 for none.
-    virtual int FirstStave(const System& sys) = 0;
-    virtual int NextStave(const System& sys, int stave) = 0;
-    virtual int FirstVoice(const Stave& stave) = 0;
-    virtual int NextVoice(const Stave& stave, int voice) = 0;
+    // The staves and voices a system contributes, as indexes; -1 for none. By default every stave
+    // and voice that the live part extraction shows; a shown stave whose voices are all flagged
+    // gives voice 0.
+    virtual int FirstStave(const System& sys);
+    virtual int NextStave(const System& sys, int stave);
+    virtual int FirstVoice(const Stave& stave);
+    virtual int NextVoice(const Stave& stave, int voice);
     // Whether the window's systems limit the walk (false: only the selection's systems).
     virtual bool UsesWindow() const { return true; }
 

@@ -75,26 +75,9 @@ bool TStavesIterator::pastEnd() const
 
 void TStavesIterator::seekListStave()
 {
-    if (layouts.isEmpty())
-        return;
-    for (;;) {
-        const ::System* sys = score && pos.system >= 0 ? score->System(pos.system) : nullptr;
-        if (!sys || pos.system > selection.cursor.system) {
-            done = true;
-            return;
-        }
-        if (pos.stave < sys->NStaves()) {
-            const int i = layouts.indexOf(sys->GetStave(pos.stave)->layoutIndex);
-            if (i >= 0) {
-                layoutPos = i;
-                return;
-            }
-            ++pos.stave;
-        } else {
-            ++pos.system;
-            pos.stave = 0;
-        }
-    }
+    if (!layouts.isEmpty()
+        && !TVoicesIterator::SeekLayoutStave(score, layouts, selection.cursor.system, pos, layoutPos, nullptr))
+        done = true;
 }
 
 void TStavesIterator::Advance()

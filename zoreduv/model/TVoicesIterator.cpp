@@ -112,40 +112,42 @@ void TVoicesIterator::Restart()
     seekListStave(false);
 }
 
-// Nothing without a list. When the current stave's layout is listed, only layoutPos changes;
-// otherwise staves are passed (into the next systems) until a listed one is found, done when the
-// end system is passed. On a stave newly entered the voice is 0, or startVoice (limited to the
-// stave's last voice) on the stave of the list's first entry.
-void TVoicesIterator::seekListStave(bool newStave)
+bool TVoicesIterator::SeekLayoutStave(const Score* score, const QVector<int>& layouts, int endSystem, TPos& pos,
+                                      int& layoutPos, bool* moved)
 {
-    if (layouts.isEmpty())
-        return;
-    const int endSystem = selection.cursor.system;
-    for (;; newStave = true) {
-        if (pos.system > endSystem) {
-            done = true;
-            return;
-        }
-        const ::System* sys = score ? score->System(pos.system) : nullptr;
-        if (!sys) {
-            done = true;
-            return;
-        }
+    for (;;) {
+        const ::System* sys = score && pos.system >= 0 ? score->System(pos.system) : nullptr;
+        if (!sys || pos.system > endSystem)
+            return false;
         if (pos.stave < sys->NStaves()) {
             const int i = layouts.indexOf(sys->GetStave(pos.stave)->layoutIndex);
             if (i >= 0) {
                 layoutPos = i;
-                if (newStave) {
-                    const int last = qMax(0, sys->GetStave(pos.stave)->NVoices() - 1);
-                    pos.voice = i == 0 ? qMin(startVoice, last) : 0;
-                }
-                return;
+                return true;
             }
             ++pos.stave;
         } else {
             ++pos.system;
             pos.stave = 0;
         }
+        if (moved)
+            *moved = true;
+    }
+}
+
+// Nothing without a list. On a stave newly entered the voice is 0, or startVoice (limited to the
+// stave's last voice) on the stave of the list's first entry.
+void TVoicesIterator::seekListStave(bool newStave)
+{
+    if (layouts.isEmpty())
+        return;
+    if (!SeekLayoutStave(score, layouts, selection.cursor.system, pos, layoutPos, &newStave)) {
+        done = true;
+        return;
+    }
+    if (newStave) {
+        const int last = qMax(0, score->System(pos.system)->GetStave(pos.stave)->NVoices() - 1);
+        pos.voice = layoutPos == 0 ? qMin(startVoice, last) : 0;
     }
 }
 

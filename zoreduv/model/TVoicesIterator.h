@@ -46,6 +46,11 @@ public:
     // The ascending stave layout indexes from lo to hi that a walk visits: without the layouts
     // hidden while the score is in single-part mode.
     static QVector<int> LayoutList(const Score* score, int lo, int hi);
+    // Moves pos on (through the staves, into later systems) to the first stave whose layout is listed;
+    // layoutPos receives its entry and *moved is set when pos left its stave. False when endSystem is
+    // passed first.
+    static bool SeekLayoutStave(const Score* score, const QVector<int>& layouts, int endSystem, TPos& pos,
+                                int& layoutPos, bool* moved);
 
     // Fields, in this order.
     Score* score = nullptr;     // not owned

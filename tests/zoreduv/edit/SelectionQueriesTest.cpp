@@ -23,17 +23,10 @@ namespace {
 
 std::unique_ptr<Score> selQueriesScore(std::initializer_list<const char*> systems)
 {
-    std::unique_ptr<Score> score(new Score);
-    int layouts = 0;
-    for (const char* text : systems) {
-        System* sys = scoretext::system(QString::fromLatin1(text), score.get());
-        sys->score = score.get();
-        score->systems.append(sys);
-        layouts = qMax(layouts, sys->NStaves());
-    }
-    scoretext::staveLayouts(score.get(), layouts);
-    score->ArrangeSystems(false);
-    return score;
+    QStringList texts;
+    for (const char* text : systems)
+        texts << QString::fromLatin1(text);
+    return std::unique_ptr<Score>(scoretext::score(texts));
 }
 
 TPos selQueriesPos(int system, int stave, int voice, int object)
