@@ -178,6 +178,13 @@ TEST(SelNotesIteratorTest, RectangleOfStavesAndVoices)
     EXPECT_EQ(all.lastVoice, 5);
     EXPECT_EQ(selWalksWalk(all), "0.1.2.0 0.2.0.0 0.2.1.0 0.3.0.0 0.3.1.0 0.3.2.0");
 
+    // Before the end system another object always follows; the window narrows the walk to one system.
+    it->Reset();
+    EXPECT_TRUE(it->HasNext());
+    it->SelectSystems(1, 1);
+    EXPECT_FALSE(it->HasNext());   // the only object of a voice in the end system
+    EXPECT_EQ(selWalksWalk(*it), "1.1.2.0 1.2.0.0 1.2.1.0 1.3.0.0 1.3.1.0");
+
     // End before start by layout: the corners' layouts and voices swap (the bounds stay).
     TSelNotesIteratorSys2 swapped(score.get(), selWalksPos(0, 2, 1, 0), selWalksPos(0, 1, 1, 1));
     EXPECT_EQ(selWalksWalk(swapped), "0.1.1.0 0.1.2.0 0.2.0.0 0.2.1.0");
@@ -231,6 +238,13 @@ TEST(VoicesIteratorTest, WalksTheSelectedVoices)
     score->layout.ClearStaves();   // one stave layout less than staves: not by layout
     it.reset(TVoicesIterator::Create(score.get(), systems));
     EXPECT_EQ(selWalksVoices(*it), "0.0.0 0.0.1 0.1.0 0.2.0 0.2.1 1.0.0 1.0.1 1.1.0 1.2.0 1.2.1");
+    it->Restart();
+    EXPECT_TRUE(it->AtStartSystem());
+    EXPECT_FALSE(it->AtEndSystem());
+    EXPECT_FALSE(it->IsLastVoice());
+    it->Advance();
+    EXPECT_TRUE(it->IsLastVoice());
+    EXPECT_EQ(it->ItemVoice(), score->systems.at(0)->GetStave(0)->GetVoice(1));
 
     // By layout, with layout 1 hidden in single-part mode: layout 0 from voice 1, layout 2 voice 0 only.
     scoretext::staveLayouts(score.get(), 3);
