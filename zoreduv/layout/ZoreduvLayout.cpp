@@ -10,6 +10,13 @@ ZoreduvLayout::ZoreduvLayout(Score* score)
 
 ZoreduvLayout::~ZoreduvLayout() = default;
 
+bool ZoreduvLayout::isStaffHarmonic(int staff) const
+{
+    if (!m_score || staff < 0 || staff >= m_score->layout.NStaveLayouts())
+        return false;
+    return m_score->layout.StaveLayout(staff)->type == 1;
+}
+
 QStringList ZoreduvLayout::staffDescrs() const
 {
     QStringList descrs;

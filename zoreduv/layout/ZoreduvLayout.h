@@ -18,6 +18,8 @@ public:
 
     Score* score() const { return m_score; }
 
+    // Whether the stave layout staff is a harmonic staff (read from the score's layout).
+    bool isStaffHarmonic(int staff) const;
     // The descriptions of the score's stave layouts, in staff order.
     QStringList staffDescrs() const;
 
