@@ -128,6 +128,9 @@ public:
                              QVector<DrawObj*>* brackets, quint32 colour);
     bool Transpose(int first, int end, const Interval& interval, bool checkOnly);
     bool TransposeSteps(int first, int end, int amount, int stepCode, bool checkOnly);
+    // Check-only entries of the score's transposition: whether every chord of the range can be shifted.
+    bool TransposeByInterval(int first, int end, const Interval& interval);
+    bool TransposeStepsWrapper(int first, int end, int amount, int stepCode);
 
     // Stem direction.
     int StemDir(bool ask) const;
