@@ -78,9 +78,9 @@ TEST_F(VoiceTranspositionTest, WholeVoiceKeyInsertedOrTransposedAndHeadsFollowTh
         {"treble c4 d e f", voiceTransposeMajorSecondUp, "CKnnnn", {9}, {0, 1, 2, 3}},
         // B major up a minor second: C major, every pitch one octave of steps higher; the C major key
         // at the start is redundant and goes.
-        {"treble key:12 c4 d e f", voiceTransposeMinorSecondUp, "Cnnnn", {}, {7, 8, 9, 10}},
+        {"treble key:12 q:0 q:1 q:2 q:3", voiceTransposeMinorSecondUp, "Cnnnn", {}, {7, 8, 9, 10}},
         // A key object at the start is transposed instead of a new one.
-        {"treble key:8 c4 d", voiceTransposeMajorSecondUp, "CKnn", {10}, {0, 1}},
+        {"treble key:8 q:0 q:1", voiceTransposeMajorSecondUp, "CKnn", {10}, {0, 1}},
         // No clef: the key goes to the front.
         {"c4 d", voiceTransposeMajorSecondUp, "Knn", {9}, {0, 1}},
     };
@@ -106,7 +106,7 @@ TEST_F(VoiceTranspositionTest, MiddleBarsGetTheTransposedKeyAndTheOldKeyAfterThe
 TEST_F(VoiceTranspositionTest, KeyChangeInsideTheRangeSetsTheShiftOfTheHeadsAfterIt)
 {
     // C major up a minor second is D flat major (shift 0); B major up a minor second is C major (shift 7).
-    VozOvudo* voice = make(QStringLiteral("treble c4 d key:12 e f"));
+    VozOvudo* voice = make(QStringLiteral("treble c4 d key:12 q:2 q:3"));
     EXPECT_TRUE(voice->Transpose(0, voice->NNoteObjs(), voiceTransposeMinorSecondUp, false));
     EXPECT_EQ(voiceTransposeTypes(*voice), QStringLiteral("CKnnKnn"));
     EXPECT_EQ(voiceTransposeKeys(*voice), QVector<int>({2, 7}));
@@ -127,7 +127,7 @@ TEST_F(VoiceTranspositionTest, KeyChangeAtTheRangeEndStaysUnlessTheScoreTranspos
     score.isTransposing = false;
 
     // Inside a voice the restored key before an untouched key change is redundant and goes.
-    VozOvudo* voice = make(QStringLiteral("treble c4 d key:12 e f"));
+    VozOvudo* voice = make(QStringLiteral("treble c4 d key:12 q:2 q:3"));
     EXPECT_TRUE(voice->Transpose(0, 4, voiceTransposeMinorSecondUp, false));
     EXPECT_EQ(voiceTransposeTypes(*voice), QStringLiteral("CKnnKnn"));
     EXPECT_EQ(voiceTransposeKeys(*voice), QVector<int>({2, 12}));
