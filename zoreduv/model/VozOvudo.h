@@ -21,6 +21,7 @@ class ItemBuildContext;
 class LyricsVerseItem;
 class NChord;
 class NoteObj;
+class QColor;
 class QGraphicsItem;
 class QObject;
 class Score;
@@ -124,8 +125,12 @@ public:
     bool PasteObjects(int* index, int positionIndex, VozOvudo* source, int sourceStart, int insertMode);
     void Join(VozOvudo* next);
     void Split(const TTime& time, int order, VozOvudo* other);
+    // Builds one rest or chord per record at start + i. bracketOptions: bit 0 the
+    // orientation flag, bit 1 the number flag of the tuplet brackets (none made
+    // while both are clear); colour is applied when valid.
+    enum { ChordSequenceBracketOrientation = 0x1, ChordSequenceBracketNumber = 0x2 };
     void InsertChordSequence(const QVector<ScoreChord>& chords, int start, int bracketOptions,
-                             QVector<DrawObj*>* brackets, quint32 colour);
+                             QVector<DrawObj*>* brackets, const QColor& colour);
     bool Transpose(int first, int end, const Interval& interval, bool checkOnly);
     bool TransposeSteps(int first, int end, int amount, int stepCode, bool checkOnly);
     // Check-only entries of the score's transposition: whether every chord of the range can be shifted.
