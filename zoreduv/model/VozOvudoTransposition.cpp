@@ -99,7 +99,9 @@ bool voiceTransposeRange(VozOvudo* voice, int first, int end, const VoiceTranspo
     if (!toVoiceEnd)
         voice->InsertElem(new KeyObj(restoreKey), end);
 
-    // 7. Duplicates that these insertions caused.
+    // 7. Duplicates that these insertions caused; the new key objects first get their place in time and
+    //    the clef in effect, which the removal reads.
+    voice->CalcTimes();
     VozOvudo::RemoveRedundantSignatures(voice, nullptr, TPos(), nullptr);
     return true;
 }
