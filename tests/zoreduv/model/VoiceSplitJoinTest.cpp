@@ -117,43 +117,45 @@ TEST_F(VoiceSplitJoin, SplitThenJoinGivesBackTheVoice)
 
 TEST_F(VoiceSplitJoin, SplitInsideAFillerCutsItAtTheTime)
 {
+    const int eighth = splitJoinQuarter / 2;
     struct Case
     {
-        const char* text;
-        int quarters;
-        QVector<int> firstFillers;    // quarters of the fillers left behind, in order
-        QVector<int> secondFillers;   // quarters of the fillers moved
+        int eighths;                  // split time
+        QVector<int> firstFillers;    // eighths of the fillers left behind, in order
+        QVector<int> secondFillers;   // eighths of the fillers moved
     };
     const Case cases[] = {
         // A filler whole rest split at beat 3: a half on each side.
-        {"treble 4/4 c1 | s1 |", 6, {2}, {2}},
+        {12, {4}, {4}},
         // At beat 2: a quarter stays and a dotted half moves.
-        {"treble 4/4 c1 | s1 |", 5, {1}, {3}},
+        {10, {2}, {6}},
+        // Five eighths need two rests; both stay before the split.
+        {13, {4, 1}, {3}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.quarters);
-        System* one = add(QString::fromLatin1(c.text));
+        SCOPED_TRACE(c.eighths);
+        System* one = add(QStringLiteral("treble 4/4 c1 | s1 |"));
         System* two = add(QString());
-        voice(one)->Split(TTime::FromValue(c.quarters * splitJoinQuarter), 7, voice(two));
+        voice(one)->Split(TTime::FromValue(c.eighths * eighth), 7, voice(two));
         QVector<int> first;
         QVector<int> second;
         for (const NoteObj* o : voice(one)->objects) {
             if (o->IsFiller())
-                first << int(o->Duration()) / splitJoinQuarter;
+                first << int(o->Duration()) / eighth;
         }
         int at = 0;
         for (const NoteObj* o : voice(two)->objects) {
             if (o->IsFiller()) {
                 EXPECT_EQ(int(o->time), at);
                 at += int(o->Duration());
-                second << int(o->Duration()) / splitJoinQuarter;
+                second << int(o->Duration()) / eighth;
             }
         }
         EXPECT_EQ(first, c.firstFillers);
         EXPECT_EQ(second, c.secondFillers);
-        EXPECT_EQ(int(voice(one)->endTime), c.quarters * splitJoinQuarter);
+        EXPECT_EQ(int(voice(one)->endTime), c.eighths * eighth);
         // The next system opens with the clef and, after the clean-up, no C-major key.
-        EXPECT_EQ(voice(two)->GetNoteObj(0)->Type(), int(NoteObj::TypeClef));
+        EXPECT_EQ(scoretext::shape(*voice(two)).left(2), QString("Cf"));
         qDeleteAll(score.systems);
         score.systems.clear();
     }
