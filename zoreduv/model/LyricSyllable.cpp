@@ -20,7 +20,8 @@ QString LyricSyllable::ToEditText(int* prefixLength, int* suffixCount) const
         t.replace(QLatin1Char('#'), QStringLiteral("\\#"));
         if (t.startsWith(QLatin1Char('<')))
             t.prepend(QLatin1Char('\\'));
-        static const char markers[] = {'-', '_', '>', '\\'};
+        // A last "=" is escaped as well, so that it does not come back as the melisma marker.
+        static const char markers[] = {'-', '_', '>', '=', '\\'};
         for (char m : markers) {
             if (t.endsWith(QLatin1Char(m)))
                 t.insert(t.size() - 1, QLatin1Char('\\'));
@@ -64,16 +65,23 @@ bool lyricSyllableEscapedAt(const QString& s, int p)
 {
     return p > 0 && s.at(p - 1) == QLatin1Char('\\');
 }
+} // namespace
 
-// Takes a marker off the end of s when it is the last character and not escaped.
-bool lyricSyllableTakeMarker(QString& s, QChar marker)
+bool lyricsMarkerEscapedAt(const QString& s, int p)
 {
-    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricSyllableEscapedAt(s, s.size() - 1))
+    int n = 0;
+    while (p - n - 1 >= 0 && s.at(p - n - 1) == QLatin1Char('\\'))
+        ++n;
+    return n % 2 == 1;
+}
+
+bool takeLyricsMarker(QString& s, QChar marker)
+{
+    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricsMarkerEscapedAt(s, s.size() - 1))
         return false;
     s.chop(1);
     return true;
 }
-} // namespace
 
 void LyricSyllable::FromEditText(const QString& input)
 {
@@ -99,9 +107,7 @@ void LyricSyllable::FromEditText(const QString& input)
     noExtentControl = false;
     if (s.endsWith(QLatin1Char('>'))) {
         const int last = s.size() - 1;
-        const bool escaped = lyricSyllableEscapedAt(s, last);
-        const bool doubleEscaped = escaped && lyricSyllableEscapedAt(s, last - 1);
-        if (!escaped || doubleEscaped) {
+        if (!lyricsMarkerEscapedAt(s, last)) {
             noExtentControl = true;
             s.chop(1);
         } else {
@@ -110,11 +116,11 @@ void LyricSyllable::FromEditText(const QString& input)
     }
 
     // The writer puts "=" after "_" or "-": take it first so that both come back.
-    melisms = lyricSyllableTakeMarker(s, QLatin1Char('='));
-    hyphen = lyricSyllableTakeMarker(s, QLatin1Char('-'));
-    extender = lyricSyllableTakeMarker(s, QLatin1Char('_'));
+    melisms = takeLyricsMarker(s, QLatin1Char('='));
+    hyphen = takeLyricsMarker(s, QLatin1Char('-'));
+    extender = takeLyricsMarker(s, QLatin1Char('_'));
     if (!melisms)
-        melisms = lyricSyllableTakeMarker(s, QLatin1Char('='));
+        melisms = takeLyricsMarker(s, QLatin1Char('='));
 
     QString out;
     out.reserve(s.size());
