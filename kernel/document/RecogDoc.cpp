@@ -2,6 +2,8 @@
 
 #include "analysis/PitchHelpers.h"
 #include "edit/RecogEditor.h"
+#include "recog/MelodyRecog.h"
+#include "backgrwork/CBackgrWorkProt.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -24,6 +26,7 @@ RecogDoc::RecogDoc()
     m_result.reset(m_voiceTable.voiceCount());
     m_voiceChords.reset(m_voiceTable.voiceCount());
     m_harmonies.reset();
+    m_melodyRecog = std::make_unique<MelodyRecog>();
     m_editor = std::make_unique<RecogEditor>(this);
 }
 
@@ -131,4 +134,29 @@ int insertSortedTone(QVector<RecogSelTone>& tones, const RecogSelTone& tone, boo
     const int index = int(it - tones.begin());
     tones.insert(index, tone);
     return index;
+}
+
+bool RecogDoc::isNotFinishing() const
+{
+    return !m_editor->isFinishing();
+}
+
+bool RecogDoc::canSetHarmoniesActive(const RecogSel& sel, bool on) const
+{
+    Q_UNUSED(sel)
+    return on || isNotFinishing();
+}
+
+bool RecogDoc::canSetVoiceActive(const RecogSel& sel, int voice, bool on) const
+{
+    Q_UNUSED(sel)
+    if (voice < 0 || voice >= m_voiceTable.voiceValues().size())
+        return false;
+    return on || isNotFinishing();
+}
+
+bool RecogDoc::recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWorkProt* prot)
+{
+    harmonies.clear();
+    return prot->setProgress(1.0);
 }

@@ -10,7 +10,9 @@
 #include "export/RecogAudioSource.h"
 #include "export/RecogExportSettings.h"
 #include "export/VoiceChordModel.h"
+#include "neural/NeuroResearchRecord.h"
 #include "recog/BeatTable.h"
+#include "recog/OnsetValues2.h"
 
 #include <QMutex>
 #include <memory>
@@ -24,6 +26,11 @@
 // samples per second (0.1 s), pitches 21..108, one default voice layout and
 // no tones.
 class RecogEditor;
+class CBackgrWorkProt;
+class NeuroRecog;
+class NeuroRecog2;
+class MelodyRecog;
+class RecogSel;
 
 class RecogDoc : public AbstractDoc
 {
@@ -84,6 +91,16 @@ public:
     double stdPitch() const { return m_stdPitch; }
     void setStdPitch(double hz) { m_stdPitch = hz; }
 
+    // TEMPORARY until the document members land.
+    int instrPool() const { return 0; }
+    OnsetValues2& onsetValues() { return m_onsetValues; }
+    NeuroRecog* neuroRecog() const { return nullptr; }
+    NeuroRecog2* neuroRecog2() const { return nullptr; }
+    MelodyRecog* melodyRecog() const { return m_melodyRecog.get(); }
+    std::vector<NeuroResearchRecord>* researchData() const { return nullptr; }
+    void setResearchDataValid(bool) {}
+    bool recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWorkProt* prot);
+
     ToneAreaData& toneAreaData() { return m_toneAreaData; }
     BeatTable& beatTable() { return m_beatTable; }
     const BeatTable& beatTable() const { return m_beatTable; }
@@ -106,6 +123,13 @@ public:
     // Rebuilds the voice chords from the beats, voices, tones and harmonies.
     void recalcVoiceChords();
 
+    // No finishing run is busy, so the finished result may be edited.
+    bool isNotFinishing() const;
+    // Switching a recognition on is always possible (it starts a run),
+    // switching it off only while no run is busy; the voice must exist.
+    bool canSetHarmoniesActive(const RecogSel& sel, bool on) const;
+    bool canSetVoiceActive(const RecogSel& sel, int voice, bool on) const;
+
 signals:
     void si_playCursorChanged(double dTimeNew, double dTimeOld);
     void si_playStartChanged(double dTimeNew, double dTimeOld);
@@ -126,6 +150,8 @@ private:
     int m_pitchCount = 88;
     double m_stdPitch = 440.0;
     ToneAreaData m_toneAreaData;
+    OnsetValues2 m_onsetValues;
+    std::unique_ptr<MelodyRecog> m_melodyRecog;
     BeatTable m_beatTable;
     VoiceTable m_voiceTable;
     RecogResult m_result;

@@ -24,6 +24,10 @@ SoundManager::~SoundManager() = default;
 
 void SoundManager::setConfig(const SoundManagConfig& config)
 {
+    if (m_soundState != SoundStop) {
+        stop();
+        emit si_soundStateChanged(m_soundState);
+    }
     m_config = config;
     emit si_configChanged(m_config);
 }
@@ -42,4 +46,27 @@ void SoundManager::writeSettings()
     settings.beginGroup(QString::fromLatin1(settingsGroup));
     m_config.serialize(&settings, QStringLiteral("config"), true);
     settings.endGroup();
+}
+
+bool SoundManager::setSoundState(SoundState state)
+{
+    const SoundState old = m_soundState;
+    if (state == old)
+        return true;
+    if (state == SoundStop) {
+        stop();
+    } else {
+        // No transcription is current until the playback follows the
+        // current document.
+        m_sErr = tr("Kein Projekt geöffnet.");
+        return false;
+    }
+    if (m_soundState != old)
+        emit si_soundStateChanged(m_soundState);
+    return true;
+}
+
+void SoundManager::stop()
+{
+    m_soundState = SoundStop;
 }
