@@ -5,6 +5,7 @@
 #include "document/RecogHarmonies.h"
 #include "document/RecogResult.h"
 #include "document/VoiceTable.h"
+#include "edit/RecogMethodInfo.h"
 #include "edit/RecogSelTone.h"
 #include "export/MidiExportSettings.h"
 #include "export/RecogAudioSource.h"
@@ -17,20 +18,29 @@
 #include <QMutex>
 #include <memory>
 #include <QVector>
+#include <vector>
 
 // The transcription document (kind 0): everything known about one recording,
 // its recognised beats, voices, tones and harmonies, and the conversions
 // between spectrum samples, seconds and rhythm time that the views use.
 //
 // A new document holds a placeholder of ten empty spectrum samples at 100
-// samples per second (0.1 s), pitches 21..108, one default voice layout and
-// no tones.
-class RecogEditor;
+// samples per second (0.1 s) in two channels, pitches 21..108, one default
+// voice layout and no tones; its tone recogniser is bound to the placeholder.
+//
+// Locks: a thread that needs both takes the sound lock before the result
+// lock. The finishing run's results are filed holding the result lock.
 class CBackgrWorkProt;
+class CChordRecog;
+class CToneCarpet;
+class CWaveSpectrum;
+class MelodyRecog;
 class NeuroRecog;
 class NeuroRecog2;
-class MelodyRecog;
+class RecogEditor;
 class RecogSel;
+class RecogEdits;
+class ToneRecog;
 
 class RecogDoc : public AbstractDoc
 {
@@ -44,6 +54,9 @@ public:
     // research spectrum file, anything else an audio file.
     bool load(const QString& path, QString& error) override;
     bool save(const QString& path, QString& error) override;
+    // With a file path and a valid content info, the audio file taken as
+    // lying in the project file's folder; otherwise empty.
+    QString contentFilePath() const override;
 
     // Display name of a recognition method; empty for an unknown one.
     static QString methodName(int method);
@@ -91,17 +104,23 @@ public:
     double stdPitch() const { return m_stdPitch; }
     void setStdPitch(double hz) { m_stdPitch = hz; }
 
-    // TEMPORARY until the document members land.
-    int instrPool() const { return 0; }
-    OnsetValues2& onsetValues() { return m_onsetValues; }
-    NeuroRecog* neuroRecog() const { return nullptr; }
-    NeuroRecog2* neuroRecog2() const { return nullptr; }
-    MelodyRecog* melodyRecog() const { return m_melodyRecog.get(); }
-    std::vector<NeuroResearchRecord>* researchData() const { return nullptr; }
-    void setResearchDataValid(bool) {}
-    bool recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWorkProt* prot);
+    // The instrument pool of the content info's set: 1 pop, else 0.
+    int instrPool() const;
+    // The number of instrument classes of that pool.
+    int instrCount() const;
+    // The recognition method as the arrangement templates take it.
+    RecogMethodInfo methodInfo() const { return RecogMethodInfo(m_method); }
+
+    // Spectrum of channel 0 or 1 (the second is used only with two channels).
+    CWaveSpectrum* spectrum(int channel) const;
+    // Replaces the spectrum of a channel (0 or 1); the document takes it.
+    void setSpectrum(int channel, CWaveSpectrum* spectrum);
+    CToneCarpet* toneCarpet() const { return m_toneCarpet.get(); }
 
     ToneAreaData& toneAreaData() { return m_toneAreaData; }
+    const ToneAreaData& toneAreaData() const { return m_toneAreaData; }
+    OnsetValues2& onsetValues() { return m_onsetValues; }
+    const OnsetValues2& onsetValues() const { return m_onsetValues; }
     BeatTable& beatTable() { return m_beatTable; }
     const BeatTable& beatTable() const { return m_beatTable; }
     VoiceTable& voiceTable() { return m_voiceTable; }
@@ -117,8 +136,39 @@ public:
     MidiExportSettings& midiExportSettings() { return m_midiExportSettings; }
     const MidiExportSettings& midiExportSettings() const { return m_midiExportSettings; }
 
+    ToneRecog* toneRecog() const { return m_toneRecog.get(); }
+    NeuroRecog* neuroRecog() const { return m_neuroRecog.get(); }
+    NeuroRecog2* neuroRecog2() const { return m_neuroRecog2.get(); }
+    MelodyRecog* melodyRecog() const { return m_melodyRecog.get(); }
+    CChordRecog* chordRecog() const { return m_chordRecog.get(); }
+
+    // Binds the tone recogniser to the spectra (the second only with two
+    // channels), the tone carpet, the pitch range and the standard pitch,
+    // then the two voice recognisers to it. Returns ToneRecog::init's answer:
+    // false when nothing changed (the voice recognisers are bound anyway).
+    bool reinitToneRecog();
+
+    // The research records of the last finishing run: null unless the
+    // program runs in research mode.
+    std::vector<NeuroResearchRecord>* researchData() const { return m_researchData.get(); }
+    bool isResearchDataValid() const { return m_researchDataValid; }
+    void setResearchDataValid(bool valid) { m_researchDataValid = valid; }
+
+    // Harmonies over the whole piece, in time order; false when prot
+    // reported cancellation. The second form takes the harmony parameters
+    // from params in place of the track's own, so that a finishing run reads
+    // only the copy it made when it started.
+    bool recogHarmoniesTrack(QVector<RecogHarmony>& harmonies, CBackgrWorkProt* prot);
+    bool recogHarmoniesTrack(const RecogHarmoniesParams& params, QVector<RecogHarmony>& harmonies,
+                             CBackgrWorkProt* prot);
+    // The chord of the stretch begin .. end in rhythm time; an invalid chord
+    // means no harmony.
+    void recogHarmonies(CFraction begin, CFraction end, CChord& chord);
+
     // The undo stack of this document.
     RecogEditor* editor() const { return m_editor.get(); }
+    // The named edit operations on this document.
+    RecogEdits* edits() const { return m_edits.get(); }
 
     // Rebuilds the voice chords from the beats, voices, tones and harmonies.
     void recalcVoiceChords();
@@ -149,9 +199,10 @@ private:
     int m_maxPitch = 108;
     int m_pitchCount = 88;
     double m_stdPitch = 440.0;
+    std::unique_ptr<CWaveSpectrum> m_spectra[2];
+    std::unique_ptr<CToneCarpet> m_toneCarpet;
     ToneAreaData m_toneAreaData;
     OnsetValues2 m_onsetValues;
-    std::unique_ptr<MelodyRecog> m_melodyRecog;
     BeatTable m_beatTable;
     VoiceTable m_voiceTable;
     RecogResult m_result;
@@ -161,7 +212,15 @@ private:
     MidiExportSettings m_midiExportSettings;
     double m_playCursor = 0.0;
     double m_playStart = 0.0;
+    std::unique_ptr<ToneRecog> m_toneRecog;
+    std::unique_ptr<NeuroRecog> m_neuroRecog;
+    std::unique_ptr<NeuroRecog2> m_neuroRecog2;
+    std::unique_ptr<MelodyRecog> m_melodyRecog;
+    std::unique_ptr<CChordRecog> m_chordRecog;
+    std::unique_ptr<std::vector<NeuroResearchRecord>> m_researchData;
+    bool m_researchDataValid = false;
     std::unique_ptr<RecogEditor> m_editor;
+    std::unique_ptr<RecogEdits> m_edits;
 };
 
 // Inserts tone into the sorted list at the first element not less than it

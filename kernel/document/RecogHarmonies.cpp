@@ -64,9 +64,9 @@ CFraction RecogHarmonies::lastEnd() const
     return harmonies.at(sorted.last()).end;
 }
 
-int RecogHarmonies::harmoniesPerBarFor(int beatsPerBar) const
+int RecogHarmoniesParams::harmoniesPerBarFor(int beatsPerBar) const
 {
-    for (int d = std::min(params.perBar, beatsPerBar); d > 1; --d) {
+    for (int d = std::min(perBar, beatsPerBar); d > 1; --d) {
         if (beatsPerBar % d == 0)
             return d;
     }

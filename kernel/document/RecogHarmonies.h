@@ -30,6 +30,9 @@ struct RecogHarmoniesParams
     }
     bool operator==(const RecogHarmoniesParams& other) const { return !(*this != other); }
 
+    // The largest divisor of beatsPerBar not above perBar.
+    int harmoniesPerBarFor(int beatsPerBar) const;
+
     bool active = true; // harmonies are recognised
     int perBar = 2;     // most harmonies per bar, at least 1
 };
@@ -66,7 +69,7 @@ public:
     // The end of the harmony with the latest begin; 0 for an empty track.
     CFraction lastEnd() const;
     // The largest divisor of beatsPerBar not above the per-bar parameter.
-    int harmoniesPerBarFor(int beatsPerBar) const;
+    int harmoniesPerBarFor(int beatsPerBar) const { return params.harmoniesPerBarFor(beatsPerBar); }
 
     // The marked harmonies keep their time; every other one loses the time a
     // marked one covers (shortened, split in two with the second part

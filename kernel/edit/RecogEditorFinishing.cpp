@@ -75,6 +75,8 @@ void RecogEditor::calcFinishing()
             return;
     }
     prot->setRange(from, to);
+    // The bar ends full (a report of 1.0 always passes the throttle).
+    prot->setProgress(1.0);
 }
 
 bool RecogEditor::calcSegments(CBackgrWorkProt* prot)
@@ -144,7 +146,7 @@ bool RecogEditor::calcHarmonies(CBackgrWorkProt* prot)
     // during a run.
     if (!m_in.harmonyParams.active)
         return prot->setProgress(1.0);
-    return m_doc->recogHarmoniesTrack(m_res.harmonies, prot);
+    return m_doc->recogHarmoniesTrack(m_in.harmonyParams, m_res.harmonies, prot);
 }
 
 void RecogEditor::on_finishingProgressChanged(double progress)

@@ -36,6 +36,7 @@ void RecogOpStdPitchFrq::apply(bool redo)
 {
     const State& s = redo ? m_after : m_before;
     m_doc->setStdPitch(s.stdPitch);
+    m_doc->reinitToneRecog();
     RecogResult& result = m_doc->result();
     result.key = s.key;
     result.tones = s.tones;

@@ -231,6 +231,7 @@ TEST_F(AppInstance, LanguageDecidesTranslatorsAndFolders)
         EXPECT_EQ(p.info(QStringLiteral("helpLanguage")), QString::fromLatin1(c.help));
         EXPECT_EQ(p.infos(QStringLiteral("translator")), c.translators);
         EXPECT_EQ(p.info(QStringLiteral("forschung")), QStringLiteral("true"));
+        EXPECT_EQ(p.info(QStringLiteral("recogDocResearchList")), QStringLiteral("true"));
         // The module folder comes from the argument (a development tree); the
         // program's own path and a path without suffix are never the file.
         EXPECT_EQ(p.info(QStringLiteral("moduleDir")), module);
@@ -246,6 +247,7 @@ TEST_F(AppInstance, MissingStartFilesGiveDefaultsAndFoldersAreMade)
     ASSERT_EQ(p.finish(), 0);
     EXPECT_EQ(p.info(QStringLiteral("language")), QStringLiteral("de"));
     EXPECT_EQ(p.info(QStringLiteral("forschung")), QStringLiteral("false"));
+    EXPECT_EQ(p.info(QStringLiteral("recogDocResearchList")), QStringLiteral("false"));
     EXPECT_EQ(p.info(QStringLiteral("fileToOpen")), QString());
     EXPECT_TRUE(QDir(p.info(QStringLiteral("templatesDir"))).exists());
     EXPECT_TRUE(p.info(QStringLiteral("templatesDir")).startsWith(p.info(QStringLiteral("documentsDir"))));

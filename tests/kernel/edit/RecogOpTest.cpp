@@ -1,3 +1,4 @@
+#include "analysis/ToneRecog.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogOpActive.h"
 #include "edit/RecogOpHarmoniesDrag.h"
@@ -149,6 +150,8 @@ TEST_F(RecogOpFixture, StdPitchOneSemitoneUpLowersTonesAndChords)
     RecogOpStdPitchFrq op(&doc, sel, 466.16);
     op.apply(true);
     EXPECT_EQ(doc.stdPitch(), 466.16);
+    // The tone recogniser follows the tuning.
+    EXPECT_EQ(doc.toneRecog()->stdPitchFrq(), 466.16);
     EXPECT_EQ(doc.result().tones[0][0].pitch, 59);
     EXPECT_EQ(doc.result().tones[0][1].pitch, 21); // the lowest pitch stays
     EXPECT_EQ(doc.result().tones[2][1].pitch, 73);
@@ -159,6 +162,7 @@ TEST_F(RecogOpFixture, StdPitchOneSemitoneUpLowersTonesAndChords)
     EXPECT_NE(doc.result().key, CMusicKey());
     op.apply(false);
     EXPECT_EQ(doc.stdPitch(), 440.0);
+    EXPECT_EQ(doc.toneRecog()->stdPitchFrq(), 440.0);
     EXPECT_EQ(doc.result().tones, before);
     EXPECT_EQ(doc.harmonies().harmonies[0].chord.root, 0);
     EXPECT_EQ(doc.result().key, CMusicKey());
@@ -167,6 +171,7 @@ TEST_F(RecogOpFixture, StdPitchOneSemitoneUpLowersTonesAndChords)
     RecogOpStdPitchFrq small(&doc, sel, 452.0);
     small.apply(true);
     EXPECT_EQ(doc.stdPitch(), 452.0);
+    EXPECT_EQ(doc.toneRecog()->stdPitchFrq(), 452.0);
     EXPECT_EQ(doc.result().tones, before);
     EXPECT_EQ(doc.harmonies().harmonies[1].chord.root, 9);
 }

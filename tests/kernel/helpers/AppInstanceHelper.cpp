@@ -6,11 +6,14 @@
 //   OPEN <file>                 si_fileOpen arrived
 //   MSG <id> <hex bytes>        a raw single-instance message arrived
 //   STARTED                     a further instance announced itself
-//   INFO <name>=<value>         facts of the application object (--info)
+//   INFO <name>=<value>         facts of the application object (--info),
+//                               and whether a new transcription keeps
+//                               research records
 // With --info the process prints the facts and ends. Otherwise the first
 // instance runs until its standard input closes or --quit-after-ms (default
 // 10000) have passed.
 #include "app/App.h"
+#include "document/RecogDoc.h"
 
 #include <QTextStream>
 #include <QSocketNotifier>
@@ -52,6 +55,12 @@ int main(int argc, char** argv)
         say(QStringLiteral("INFO baseLanguage=") + app.baseLanguage());
         say(QStringLiteral("INFO helpLanguage=") + app.helpLanguage());
         say(QStringLiteral("INFO forschung=") + (app.isForschung() ? QStringLiteral("true") : QStringLiteral("false")));
+        {
+            // A transcription keeps research records only in research mode.
+            const RecogDoc doc;
+            say(QStringLiteral("INFO recogDocResearchList=")
+                + (doc.researchData() ? QStringLiteral("true") : QStringLiteral("false")));
+        }
         say(QStringLiteral("INFO fileToOpen=") + app.fileToOpen());
         say(QStringLiteral("INFO moduleDir=") + app.moduleDirectory());
         say(QStringLiteral("INFO developmentTree=") + (app.isDevelopmentTree() ? QStringLiteral("true") : QStringLiteral("false")));
