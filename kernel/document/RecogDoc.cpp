@@ -396,3 +396,11 @@ bool RecogDoc::canSetVoiceActive(const RecogSel& sel, int voice, bool on) const
         return false;
     return on || isNotFinishing();
 }
+
+void RecogDoc::setAnalysisFormat(int method, int channelCount, int sampleCount, double duration)
+{
+    m_method = method;
+    m_channelCount = channelCount;
+    m_sampleCount = sampleCount;
+    m_duration = duration;
+}

@@ -180,6 +180,11 @@ public:
     bool canSetHarmoniesActive(const RecogSel& sel, bool on) const;
     bool canSetVoiceActive(const RecogSel& sel, int voice, bool on) const;
 
+    // The recognition method, channel count, spectrum sample count and
+    // duration of analysis data filled in from outside (tests, benchmarks);
+    // the caller installs matching spectra, carpet and analysis data.
+    void setAnalysisFormat(int method, int channelCount, int sampleCount, double duration);
+
 signals:
     void si_playCursorChanged(double dTimeNew, double dTimeOld);
     void si_playStartChanged(double dTimeNew, double dTimeOld);
