@@ -42,6 +42,23 @@ private:
     std::vector<CFraction> m_out;
 };
 
+// Carries the begin and end positions of every item (tones, harmonies).
+template <typename T>
+void beatTabDragCarry(const BeatTable& from, const BeatTable& to, QVector<T>& items, CFraction T::*begin,
+                      CFraction T::*end)
+{
+    BeatTabDragCarrier carrier(from, to);
+    for (const T& item : qAsConst(items)) {
+        carrier.add(item.*begin);
+        carrier.add(item.*end);
+    }
+    carrier.convert();
+    for (T& item : items) {
+        item.*begin = carrier.map(item.*begin);
+        item.*end = carrier.map(item.*end);
+    }
+}
+
 } // namespace
 
 RecogOpBeatTabDrag::RecogOpBeatTabDrag(RecogDoc* doc, const RecogSel& selBefore)
@@ -110,7 +127,8 @@ void RecogOpBeatTabDrag::apply(bool redo)
     harmonies.harmonies = m_harmonies;
     if (redo) {
         if (!harmonies.params.active)
-            carryHarmonies();
+            beatTabDragCarry(m_beats, m_doc->beatTable(), harmonies.harmonies, &RecogHarmony::begin,
+                             &RecogHarmony::end);
         else
             harmonies.harmonies.clear();
     }
@@ -141,31 +159,7 @@ void RecogOpBeatTabDrag::carryVoices()
         } else if (voice.active) {
             tones.clear();
         } else {
-            BeatTabDragCarrier carrier(m_beats, m_doc->beatTable());
-            for (const RecogTone& tone : qAsConst(tones)) {
-                carrier.add(tone.rhythmBegin);
-                carrier.add(tone.rhythmEnd);
-            }
-            carrier.convert();
-            for (RecogTone& tone : tones) {
-                tone.rhythmBegin = carrier.map(tone.rhythmBegin);
-                tone.rhythmEnd = carrier.map(tone.rhythmEnd);
-            }
+            beatTabDragCarry(m_beats, m_doc->beatTable(), tones, &RecogTone::rhythmBegin, &RecogTone::rhythmEnd);
         }
-    }
-}
-
-void RecogOpBeatTabDrag::carryHarmonies()
-{
-    QVector<RecogHarmony>& list = m_doc->harmonies().harmonies;
-    BeatTabDragCarrier carrier(m_beats, m_doc->beatTable());
-    for (const RecogHarmony& h : qAsConst(list)) {
-        carrier.add(h.begin);
-        carrier.add(h.end);
-    }
-    carrier.convert();
-    for (RecogHarmony& h : list) {
-        h.begin = carrier.map(h.begin);
-        h.end = carrier.map(h.end);
     }
 }

@@ -39,7 +39,6 @@ private:
     void write(const State& s);
     // Going forwards: the voices' tones in the new beats.
     void carryVoices();
-    void carryHarmonies();
 
     State m_before;
     State m_after;
