@@ -6,6 +6,7 @@
 #include "analysis/ToneRecog.h"
 #include "app/App.h"
 #include "backgrwork/CBackgrWorkProt.h"
+#include "basics/Rounding.h"
 #include "document/ResolveFileRefPath.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogEdits.h"
@@ -14,7 +15,6 @@
 #include "recog/CChordRecog.h"
 #include "recog/MelodyRecog.h"
 #include "recog/RecogInstrPool.h"
-#include "basics/Rounding.h"
 #include "tools/CTrapezoid.h"
 #include "tools/Err.h"
 

@@ -114,6 +114,7 @@ public:
     // Spectrum of channel 0 or 1 (the second is used only with two channels).
     CWaveSpectrum* spectrum(int channel) const;
     // Replaces the spectrum of a channel (0 or 1); the document takes it.
+    // The tone recogniser still names the old one until reinitToneRecog.
     void setSpectrum(int channel, CWaveSpectrum* spectrum);
     CToneCarpet* toneCarpet() const { return m_toneCarpet.get(); }
 
