@@ -377,3 +377,30 @@ int insertSortedTone(QVector<RecogSelTone>& tones, const RecogSelTone& tone, boo
     tones.insert(index, tone);
     return index;
 }
+
+bool RecogDoc::isNotFinishing() const
+{
+    return !m_editor->isFinishing();
+}
+
+bool RecogDoc::canSetHarmoniesActive(const RecogSel& sel, bool on) const
+{
+    Q_UNUSED(sel)
+    return on || isNotFinishing();
+}
+
+bool RecogDoc::canSetVoiceActive(const RecogSel& sel, int voice, bool on) const
+{
+    Q_UNUSED(sel)
+    if (voice < 0 || voice >= m_voiceTable.voiceValues().size())
+        return false;
+    return on || isNotFinishing();
+}
+
+void RecogDoc::setAnalysisFormat(int method, int channelCount, int sampleCount, double duration)
+{
+    m_method = method;
+    m_channelCount = channelCount;
+    m_sampleCount = sampleCount;
+    m_duration = duration;
+}

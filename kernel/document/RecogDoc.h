@@ -38,6 +38,7 @@ class MelodyRecog;
 class NeuroRecog;
 class NeuroRecog2;
 class RecogEditor;
+class RecogSel;
 class RecogEdits;
 class ToneRecog;
 
@@ -172,6 +173,18 @@ public:
 
     // Rebuilds the voice chords from the beats, voices, tones and harmonies.
     void recalcVoiceChords();
+
+    // No finishing run is busy, so the finished result may be edited.
+    bool isNotFinishing() const;
+    // Switching a recognition on is always possible (it starts a run),
+    // switching it off only while no run is busy; the voice must exist.
+    bool canSetHarmoniesActive(const RecogSel& sel, bool on) const;
+    bool canSetVoiceActive(const RecogSel& sel, int voice, bool on) const;
+
+    // The recognition method, channel count, spectrum sample count and
+    // duration of analysis data filled in from outside (tests, benchmarks);
+    // the caller installs matching spectra, carpet and analysis data.
+    void setAnalysisFormat(int method, int channelCount, int sampleCount, double duration);
 
 signals:
     void si_playCursorChanged(double dTimeNew, double dTimeOld);

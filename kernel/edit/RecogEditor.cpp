@@ -1,12 +1,16 @@
 #include "edit/RecogEditor.h"
 
+#include "app/Kernel.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogOpFinish.h"
+#include "sound/SoundManager.h"
+#include "tools/Err.h"
 
 RecogEditor::RecogEditor(RecogDoc* doc) : m_doc(doc) {}
 
 RecogEditor::~RecogEditor()
 {
+    cancelFinishing();
     for (Step& step : m_steps)
         deleteStep(step);
     delete m_current;
@@ -60,18 +64,47 @@ void RecogEditor::cleanForFinishing(RecogSel* sel) const
     sel->removeHarmoniesIfActive(*m_doc);
 }
 
+int RecogEditor::soundState() const
+{
+    const Kernel* kernel = Kernel::instance();
+    const SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
+    return sound ? int(sound->soundState()) : int(SoundManager::SoundStop);
+}
+
+void RecogEditor::setSoundState(int state) const
+{
+    const Kernel* kernel = Kernel::instance();
+    if (SoundManager* sound = kernel ? kernel->soundManager() : nullptr)
+        sound->setSoundState(SoundManager::SoundState(state));
+}
+
 void RecogEditor::updateOp(bool changed, RecogSel* selOut)
 {
     if (!m_current)
         return;
     const bool dragging = m_current->isDragging();
+    const int sound = soundState();
+    const int kind = m_current->finishKind();
+    if (!dragging) {
+        if (m_current->affectsSound())
+            setSoundState(SoundManager::SoundStop);
+        if (kind == 1 && m_finishing)
+            ERR(QStringLiteral("RecogEditor::updateOp - No F-operation allowed during finishing process"));
+        if (kind == 0)
+            cancelFinishing();
+    }
     m_current->apply(true);
     if (selOut)
         *selOut = m_current->selAfter();
-    if (!dragging && m_current->finishKind() == 0)
+    if (!dragging && kind == 0)
         cleanForFinishing(selOut);
     m_changed = changed;
     m_doc->emitChanged(m_current->changeMask());
+    if (dragging)
+        return;
+    setSoundState(sound);
+    if (kind == 0)
+        startFinishing();
 }
 
 void RecogEditor::commitOp(const QString& description)
@@ -141,8 +174,15 @@ void RecogEditor::setIndex(int target, RecogSel* selOut)
     target = qBound(0, target, m_steps.size());
     if (target == m_index)
         return;
+    const int sound = soundState();
     int mask = 0;
     bool needsFinishing = false;
+    const auto prepare = [&](const RecogOp* op) {
+        if (op->affectsSound())
+            setSoundState(SoundManager::SoundStop);
+        if (op->finishKind() == 0)
+            cancelFinishing();
+    };
     const auto account = [&](const RecogOp* op) {
         if (op->finishKind() == 0)
             needsFinishing = true;
@@ -152,6 +192,7 @@ void RecogEditor::setIndex(int target, RecogSel* selOut)
     };
     while (m_index < target) {
         for (RecogOp* op : m_steps[m_index].ops) {
+            prepare(op);
             op->apply(true);
             if (selOut)
                 *selOut = op->selAfter();
@@ -162,6 +203,7 @@ void RecogEditor::setIndex(int target, RecogSel* selOut)
     while (m_index > target) {
         const QVector<RecogOp*>& ops = m_steps[m_index - 1].ops;
         for (int i = ops.size() - 1; i >= 0; --i) {
+            prepare(ops[i]);
             ops[i]->apply(false);
             if (selOut)
                 *selOut = ops[i]->selBefore();
@@ -174,6 +216,9 @@ void RecogEditor::setIndex(int target, RecogSel* selOut)
     m_doc->emitChanged(mask);
     m_doc->setModified(m_savedIndex != m_index);
     emit si_undoRedoChanged();
+    setSoundState(sound);
+    if (needsFinishing)
+        startFinishing();
     emit si_undoRedoDone();
 }
 

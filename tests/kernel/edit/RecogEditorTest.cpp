@@ -4,6 +4,8 @@
 #include "edit/RecogOpSettings.h"
 #include "edit/RecogOpTonesDrag.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -23,6 +25,11 @@ protected:
         doc.result().updateIndices(-1, true, true);
         editor = doc.editor();
         ASSERT_NE(editor, nullptr);
+        // The finishing run finds voice 0's tone again.
+        editor->setFinishingStepHook([](int step, CBackgrWorkProt*, RecogEditor::FinishingResult& r) {
+            if (step == 1 && !r.ensemble.empty())
+                r.ensemble[0] = {ToneSeg{60, 1, 0, 1}};
+        });
     }
 
     // One changed parameter step (finish kind 0).
@@ -32,6 +39,7 @@ protected:
         RecogParams p = doc.result().params;
         p.stepBonus = bonus;
         editor->execOp(op, text, op->setNew(p), &sel);
+        ASSERT_TRUE(testsupport::waitUntil([this] { return !editor->isFinishing(); }));
     }
 
     // One tone edit (finish kind 1) setting the pitch of voice 0's tone.

@@ -1,6 +1,8 @@
 #include "analysis/ToneRecog.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogOpActive.h"
+#include "edit/RecogOpBeatTabDrag.h"
+#include "edit/RecogOpFinish.h"
 #include "edit/RecogOpHarmoniesDrag.h"
 #include "edit/RecogOpSettings.h"
 #include "edit/RecogOpStdPitchFrq.h"
@@ -68,6 +70,9 @@ TEST_F(RecogOpFixture, MaskSoundAndFinishKind)
     };
     RecogDoc* d = &doc;
     const Case cases[] = {
+        { "BeatTabDrag", [&] { return new RecogOpBeatTabDrag(d, sel); }, 232, false, 0 },
+        // The snapshot's mask is set by its first apply.
+        { "Finish", [&] { return new RecogOpFinish(d, sel); }, 0, false, 1 },
         { "HarmoniesActive on", [&] { return new RecogOpHarmoniesActive(d, sel, true); }, 192, false, 0 },
         { "HarmoniesActive off", [&] { return new RecogOpHarmoniesActive(d, sel, false); }, 192, false, 1 },
         { "HarmoniesDisplaySett",
@@ -322,4 +327,27 @@ TEST_F(RecogOpFixture, MelodyAccompanimentFollowsTheMelody)
     EXPECT_FALSE(doc.result().tones[1].isEmpty());
     op.apply(false);
     EXPECT_TRUE(doc.result().tones[1].isEmpty());
+}
+
+// The snapshot writes the finished result in both directions, with the
+// neural methods also the onset segments when they differ.
+TEST_F(RecogOpFixture, FinishSnapshotRestoresTheResult)
+{
+    ASSERT_GT(doc.recogMethod(), 3);
+    const OnsetSegmentParams segParams = doc.onsetValues().segParams;
+    const auto tones = doc.result().tones;
+    RecogOpFinish snapshot(&doc, sel);
+    snapshot.apply(true);
+    EXPECT_EQ(snapshot.changeMask(), 224);
+
+    OnsetSegmentParams other = segParams;
+    other.sensitivity = 0.25;
+    doc.onsetValues().setSegmentData(other, doc.onsetValues().segData);
+    doc.result().tones[1].clear();
+    doc.harmonies().harmonies.clear();
+    snapshot.apply(false);
+    EXPECT_EQ(snapshot.changeMask(), 228);
+    EXPECT_TRUE(doc.onsetValues().segParams == segParams);
+    EXPECT_EQ(doc.result().tones, tones);
+    EXPECT_EQ(doc.harmonies().harmonies.size(), 2);
 }

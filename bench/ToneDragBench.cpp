@@ -1,0 +1,111 @@
+// One move of a tone drag in a large transcription: 20,000 tones in 8
+// voices (2,500 eighth notes per voice, 625 s at 120 quarter notes per
+// minute, a harmony in every bar). Each move builds the new tone lists with
+// one tone moved by a semitone, stores them (RecogOpTonesDrag::setNew) and
+// applies them through the undo stack (RecogEditor::updateOp): indices,
+// score positions and the voice chord model are rebuilt, as on every mouse
+// move of a drag.
+//
+// Reported: time per move and its share of a 60 Hz frame (16.7 ms).
+//
+// Run: build-dir/bin/ToneDragBench   (or scripts/bench.sh ToneDragBench)
+
+#include "document/RecogDoc.h"
+#include "edit/RecogEditor.h"
+#include "edit/RecogOpTonesDrag.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kToneDragBenchVoices = 8;
+constexpr int kToneDragBenchPerVoice = 2500;
+constexpr int kToneDragBenchTicksPerEighth = 25; // 0.01 s ticks
+
+void toneDragBenchFill(RecogDoc& doc)
+{
+    const int ticks = kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100;
+    BeatTable& beats = doc.beatTable();
+    beats.init(ticks, 0.01, doc.recogMethod(), RecogInstrSet());
+    for (int tick = 0, i = 0; tick < ticks; tick += 2 * kToneDragBenchTicksPerEighth, ++i)
+        beats.beats.append(BeatInfo{tick, i / 4 + 1, i % 4});
+    beats.calcTempoMap();
+    VoiceTable& voices = doc.voiceTable();
+    voices.setDefaultLayout(0, kToneDragBenchVoices);
+    for (VoiceValues& v : voices.voiceValues())
+        v.active = false;
+    RecogResult& result = doc.result();
+    result.reset(kToneDragBenchVoices);
+    for (int v = 0; v < kToneDragBenchVoices; ++v) {
+        QVector<RecogTone>& tones = result.tones[v];
+        tones.reserve(kToneDragBenchPerVoice);
+        for (int i = 0; i < kToneDragBenchPerVoice; ++i) {
+            RecogTone t;
+            t.pitch = 40 + v * 5 + (i * 7) % 12;
+            t.beginSample = i * kToneDragBenchTicksPerEighth;
+            t.endSample = (i + 1) * kToneDragBenchTicksPerEighth;
+            t.rhythmBegin = CFraction(i, 8);
+            t.rhythmEnd = CFraction(i + 1, 8);
+            tones.append(t);
+        }
+    }
+    result.updateIndices(-1, true, true);
+    result.calcScorePositions(-1, beats);
+    RecogHarmonies& harmonies = doc.harmonies();
+    harmonies.params.active = false;
+    for (int b = 0; b < kToneDragBenchPerVoice / 8; ++b) {
+        RecogHarmony h;
+        h.chord = CChord(2, (b * 7) % 12, (b * 7) % 12);
+        h.begin = CFraction(b, 1);
+        h.end = CFraction(b + 1, 1);
+        harmonies.harmonies.append(h);
+    }
+    harmonies.resort();
+    doc.recalcVoiceChords();
+}
+
+void BM_ToneDragMove(benchmark::State& state)
+{
+    RecogDoc doc;
+    toneDragBenchFill(doc);
+    RecogEditor* editor = doc.editor();
+    RecogSel sel;
+    auto* op = new RecogOpTonesDrag(&doc, sel);
+    editor->beginOp(op);
+    QVector<QVector<RecogTone>> tones = doc.result().tones;
+    int move = 0;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int v = move % kToneDragBenchVoices;
+        const int i = (move * 131) % kToneDragBenchPerVoice;
+        tones[v][i].pitch += (move & 1) ? -1 : 1;
+        const bool changed = op->setNew(tones);
+        editor->updateOp(changed, &sel);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++move;
+    }
+    editor->commitOp(QStringLiteral("Töne"));
+    const double perMove = move ? total / move : 0.0;
+    state.counters["move_ms"] = perMove * 1000.0;
+    state.counters["frame_share"] = perMove / (1.0 / 60.0);
+    state.counters["tones"] = double(kToneDragBenchVoices * kToneDragBenchPerVoice);
+}
+
+} // namespace
+
+BENCHMARK(BM_ToneDragMove)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
