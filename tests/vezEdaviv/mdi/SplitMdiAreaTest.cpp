@@ -244,6 +244,16 @@ void mdiTestDragTo(QWidget* area, QPoint pos, QMimeData* mime, bool drop)
     }
 }
 
+// Ends a synthetic drag that was not dropped. The application remembers the
+// widget that accepted the last drag enter until a leave or drop reaches it;
+// a later drag event would otherwise be delivered to that widget after the
+// test has deleted it.
+void mdiTestLeave(QWidget* area)
+{
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(area, &leave);
+}
+
 } // namespace
 
 TEST(DropMdiArea, ATabDroppedOnAnotherAreaMovesTheDocument)
@@ -316,6 +326,7 @@ TEST(DropMdiArea, OwnAreaDropModesFollowThePointer)
     EXPECT_EQ(own->dropIndicator()->geometry(), QRect(r.width() / 2, 0, r.width() - r.width() / 2, r.height()));
     own->clearDropMode();
     EXPECT_EQ(own->dropIndicator(), nullptr);
+    mdiTestLeave(own);
 }
 
 TEST(DropMdiArea, DisabledChildDropsComeBack)
