@@ -315,4 +315,7 @@ public:
     // True while SaveScoreFileInMode runs.
     bool modeSaveRunning = false;
     bool clearing = false;
+    // Set by the score's transposition while it works through a stave; while it is clear, a voice's
+    // transposition ends its range at a key signature standing at the range end.
+    bool isTransposing = false;
 };

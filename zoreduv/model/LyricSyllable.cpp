@@ -20,7 +20,8 @@ QString LyricSyllable::ToEditText(int* prefixLength, int* suffixCount) const
         t.replace(QLatin1Char('#'), QStringLiteral("\\#"));
         if (t.startsWith(QLatin1Char('<')))
             t.prepend(QLatin1Char('\\'));
-        static const char markers[] = {'-', '_', '>', '\\'};
+        // A last "=" is escaped as well, so that it does not come back as the melisma marker.
+        static const char markers[] = {'-', '_', '>', '=', '\\'};
         for (char m : markers) {
             if (t.endsWith(QLatin1Char(m)))
                 t.insert(t.size() - 1, QLatin1Char('\\'));
@@ -65,10 +66,20 @@ bool lyricSyllableEscapedAt(const QString& s, int p)
     return p > 0 && s.at(p - 1) == QLatin1Char('\\');
 }
 
+// True when the character at p follows an odd run of backslashes: a text that ends in an escaped
+// backslash keeps the marker after it.
+bool lyricSyllableMarkerEscapedAt(const QString& s, int p)
+{
+    int n = 0;
+    while (p - n - 1 >= 0 && s.at(p - n - 1) == QLatin1Char('\\'))
+        ++n;
+    return n % 2 == 1;
+}
+
 // Takes a marker off the end of s when it is the last character and not escaped.
 bool lyricSyllableTakeMarker(QString& s, QChar marker)
 {
-    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricSyllableEscapedAt(s, s.size() - 1))
+    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricSyllableMarkerEscapedAt(s, s.size() - 1))
         return false;
     s.chop(1);
     return true;
@@ -99,9 +110,7 @@ void LyricSyllable::FromEditText(const QString& input)
     noExtentControl = false;
     if (s.endsWith(QLatin1Char('>'))) {
         const int last = s.size() - 1;
-        const bool escaped = lyricSyllableEscapedAt(s, last);
-        const bool doubleEscaped = escaped && lyricSyllableEscapedAt(s, last - 1);
-        if (!escaped || doubleEscaped) {
+        if (!lyricSyllableMarkerEscapedAt(s, last)) {
             noExtentControl = true;
             s.chop(1);
         } else {

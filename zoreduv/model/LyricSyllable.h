@@ -41,3 +41,8 @@ public:
     bool noExtentControl = false;
     bool melisms = false;
 };
+
+// The escaping of the verse text: a backslash before each of "/", "<", ">", "-", "_", "#", "=" and
+// the backslash itself; unescaping keeps the character after every backslash literally.
+ZOREDUV_EXPORT QString escapeLyricsText(const QString& text);
+ZOREDUV_EXPORT QString unescapeLyricsText(const QString& text);

@@ -379,6 +379,15 @@ void Stave::Join(Stave* other)
         voices.at(k)->Join(other->voices.at(k));
 }
 
+void Stave::SplitVoices(const TTime& time, int order, Stave* target)
+{
+    // A target short of voices gets empty ones with the settings of this stave's voices.
+    for (int k = target->voices.size(); k < voices.size(); ++k)
+        target->InsertVoice(k, new VozOvudo(target, *voices.at(k)));
+    for (int k = 0; k < voices.size(); ++k)
+        voices.at(k)->Split(time, order, target->voices.at(k));
+}
+
 namespace {
 
 QFont& staveSharedMusicFont(bool small)

@@ -71,7 +71,9 @@ public:
     bool IsPageObjSystem() const;
     bool CanLinkToPrev() const;
     bool IsLinkedToPrev() const;
-    void BakeLinkedDistances();
+    // Turns the link to the previous system into explicit extra distances of the staves, for the
+    // older file forms that cannot store the link.
+    void ConvertCodaLink();
 
     // Geometry and part-mode settings.
     QPoint Pos() const { return QPoint(x, y); }

@@ -2,6 +2,7 @@
 #include "model/System.h"
 
 #include "core/StreamArchive.h"
+#include "document/Score.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObjLegacy.h"
@@ -118,6 +119,9 @@ void System::Serialize(StreamArchive& ar)
     if (revision >= 2) {
         quint32 length = 0;
         archiveReadCompactUInt(length, ar);
+        // A block longer than the data left is damage: the read stops here.
+        if (!ar.plausibleCount(length, 1))
+            return;
         qint64 remaining = length;
         while (remaining > 0 && ar.bytesLeft() > 0) {
             quint8 entryTag = 0;
@@ -152,9 +156,9 @@ void System::Serialize(StreamArchive& ar)
     flags |= quint32((bits >> 3) & 0x03) << 4;
     quint32 n = 0;
     archiveReadCompactUInt(n, ar);
-    // A stave record takes at least eight bytes; a larger count is damage.
+    // A stave record takes at least eight bytes; a larger count is damage and the read stops here.
     if (!ar.plausibleCount(n, 8))
-        n = quint32(qMax<qint64>(0, ar.bytesLeft() / 8));
+        return;
     qDeleteAll(staves);
     staves.clear();
     for (quint32 i = 0; i < n; ++i) {
@@ -164,4 +168,27 @@ void System::Serialize(StreamArchive& ar)
         if (ar.bytesLeft() <= 0)
             break;
     }
+}
+
+void System::ConvertCodaLink()
+{
+    const int index = FindIndex();
+    if (index <= 0 || !IsLinkedToPrev())
+        return;
+    // The distances this system inherits from the first system of its chain, made its own.
+    QVector<QPair<int, int>> inherited;
+    inherited.reserve(staves.size());
+    for (const Stave* s : qAsConst(staves))
+        inherited.append({s->ExtraDistTop(), s->ExtraDistBottom()});
+    for (int i = 0; i < staves.size(); ++i) {
+        staves.at(i)->extraDistTop = qBound(-100, inherited.at(i).first, 100);
+        staves.at(i)->extraDistBottom = qBound(-100, inherited.at(i).second, 100);
+    }
+    // Lifted onto the previous system's line.
+    if (!staves.isEmpty()) {
+        const System* previous = score->systems.at(index - 1);
+        staves.first()->extraDistTop = qBound(-100, inherited.first().first - previous->HeightInLineDists(), 100);
+    }
+    if (score->layout.pageJustified != 0)
+        score->UpdatePageJustifiedNode(page);
 }

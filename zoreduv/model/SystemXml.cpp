@@ -210,6 +210,8 @@ int System::WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int first
     }
     if (mode >= 5 && IsLinkedToPrev())
         addTrue(e, "isCoda");
+    else if (IsLinkedToPrev())
+        ConvertCodaLink();
     const int notation = systemXmlKind(this);
     if (notation != 0)
         e.addAttribute("instrNotation", notation == 1 ? "short" : "long");

@@ -21,6 +21,7 @@ class ItemBuildContext;
 class LyricsVerseItem;
 class NChord;
 class NoteObj;
+class QColor;
 class QGraphicsItem;
 class QObject;
 class Score;
@@ -124,10 +125,17 @@ public:
     bool PasteObjects(int* index, int positionIndex, VozOvudo* source, int sourceStart, int insertMode);
     void Join(VozOvudo* next);
     void Split(const TTime& time, int order, VozOvudo* other);
+    // Builds one rest or chord per record at start + i. bracketOptions: bit 0 the
+    // orientation flag, bit 1 the number flag of the tuplet brackets (none made
+    // while both are clear); colour is applied when valid.
+    enum { ChordSequenceBracketOrientation = 0x1, ChordSequenceBracketNumber = 0x2 };
     void InsertChordSequence(const QVector<ScoreChord>& chords, int start, int bracketOptions,
-                             QVector<DrawObj*>* brackets, quint32 colour);
+                             QVector<DrawObj*>* brackets, const QColor& colour);
     bool Transpose(int first, int end, const Interval& interval, bool checkOnly);
     bool TransposeSteps(int first, int end, int amount, int stepCode, bool checkOnly);
+    // Check-only entries of the score's transposition: whether every chord of the range can be shifted.
+    bool TransposeByInterval(int first, int end, const Interval& interval);
+    bool TransposeStepsWrapper(int first, int end, int amount, int stepCode);
 
     // Stem direction.
     int StemDir(bool ask) const;
@@ -162,7 +170,11 @@ public:
     void ClearVerseFlags();
     void SetVerseFlag(int verse, quint8 value);
     void LayoutLyrics(QObject* viewKey);
+    // The verse text of this voice (verse -1: all verses in use, one line each); the caret offsets of
+    // the selection's syllable, -1 when the selection is not in the text.
     void LyricsText(QString& text, const TSelection& sel, int* caretStart, int* caretEnd, int verse) const;
+    // Distributes a verse text over the chords; true when a syllable went to a chord. With dryRun only
+    // the selection and the consumed counts (characters taken per line) change.
     bool SyllablesFromText(const QString& text, int caretStart, int caretEnd, TSelection* sel, QList<int>* consumed,
                            bool dryRun, int verse);
     bool UpdateVoiceCollisions();

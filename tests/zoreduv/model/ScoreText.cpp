@@ -311,6 +311,10 @@ NoteObj* scoreTextCompactObject(const QString& token, ScoreTextCompactState& st)
         return new ExplicitBarline(3, ExplicitBarline::RangeStave);
     if (token == QLatin1String("|:"))
         return new ExplicitBarline(4, ExplicitBarline::RangeStave);
+    if (token == QLatin1String(":|:"))
+        return new ExplicitBarline(5, ExplicitBarline::RangeStave);
+    if (token.startsWith(QLatin1String("clef:")))
+        return scoretext::parseObject(token);
     if (token.startsWith(QLatin1String("key:"))) {
         auto* k = static_cast<KeyObj*>(scoretext::parseObject(token));
         st.key = k->keyValue;

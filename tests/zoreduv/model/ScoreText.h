@@ -43,9 +43,11 @@ QVector<int> pitchesOf(const NChord& chord);
 //   4/4  3/8  C    a meter object ("C" alone is common time, "open" the free meter)
 //   treble bass alto tenor     a clef object
 //   key:8          a key object by code (7 none, 8 one sharp, 6 one flat)
+//   clef:P3        a clef object in the value types' letter form (here percussion)
 //   |              an implicit barline attached to the object before it, as the
 //                  formatting places them (so bar counts work without formatting)
 //   ||  |.  |:  :|  an explicit double, end, repeat-begin, repeat-end barline
+//   :|:            an explicit barline that ends one repeat and begins the next
 //   c d e f g a b  a note: pitch letter, then "is"/"es" (or "#"/"b"), then "'" or ","
 //                  for each octave up or down; pitch 0 is the key's tonic, so in
 //                  C major "c" is pitch 0, "d" 1, "c'" 7, "b," -1

@@ -184,3 +184,82 @@ TEST_F(StaveLegacyTest, SystemRecordOldestRevisionZeroTemposAndUnknownEntries)
         EXPECT_LE(cut.NStaves(), 1);
     }
 }
+
+TEST_F(StaveLegacyTest, SystemRecordBytesOfTheTempoAndIndentCase)
+{
+    System sys(nullptr, System::KindEmpty);
+    sys.leftIndent = sys.leftIndentSingle = 300;
+    sys.tempo = {96.4f, 60.0f};
+    const QByteArray bytes = write(sys, 2);
+    QByteArray expected;
+    expected.append('S').append(char(0)).append(char(0)).append(char(127));   // tag, nAdd, reset, leftIndent
+    expected.append(char(3)).append(char(96));                                // beam grouping, rounded tempo
+    expected.append(char(0));                                                 // colour: black
+    expected.append(char(10)).append(char(1)).append(char(8));                // block length, tag 1, 8 bytes
+    float values[2] = {96.4f, 60.0f};
+    expected.append(reinterpret_cast<const char*>(values), 8);                // little-endian floats
+    expected.append(char(0x20 >> 1));                                         // instrument names "long"
+    expected.append(char(0));                                                 // no staves
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+}
+
+TEST_F(StaveLegacyTest, SystemRecordTempoListOfSeventyValuesKeepsSixtyThree)
+{
+    std::unique_ptr<System> sys(scoretext::system("c4"));
+    sys->tempo.clear();
+    for (int i = 0; i < 70; ++i)
+        sys->tempo.append(float(30 + i));
+    for (int revision = 2; revision <= 3; ++revision) {
+        setLostFeatureCount(0);
+        const QByteArray bytes = write(*sys, revision);
+        EXPECT_EQ(lostFeatureCount(), 1) << revision;
+        System back(nullptr, System::KindEmpty);
+        read(bytes, back, revision);
+        EXPECT_EQ(back.tempo, sys->tempo.mid(0, 63)) << revision;
+        EXPECT_EQ(back.NStaves(), 1) << revision;
+    }
+}
+
+TEST_F(StaveLegacyTest, SystemRecordClaimingMoreThanTheDataStopsAndMarksDamage)
+{
+    const auto readDamaged = [](const QByteArray& data, System& into) {
+        setXmlWriteMode(3);
+        QByteArray bytes = data;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
+        into.Serialize(ar);
+        return ar.isDamaged();
+    };
+    QByteArray head;
+    head.append('S').append(char(0)).append(char(0)).append(char(0));   // tag, nAdd, reset, leftIndent
+    head.append(char(3)).append(char(100)).append(char(0));             // beam grouping, tempo 100, black
+
+    // A stave count larger than the data: the flags are read, no stave is made.
+    QByteArray staves = head;
+    staves.append(char(0));                                              // empty extension block
+    staves.append(char(0x02));                                           // justified
+    staves.append(char(200));                                            // 200 staves
+    staves.append(QByteArray(20, char(0)));
+    System a(nullptr, System::KindEmpty);
+    EXPECT_TRUE(readDamaged(staves, a));
+    EXPECT_EQ(a.NStaves(), 0);
+    EXPECT_TRUE(a.flags & System::JustifiedFlag);
+    EXPECT_EQ(a.tempo, QVector<float>({100.0f}));
+
+    // An extension block longer than the data: nothing after its length is read.
+    QByteArray block = head;
+    block.append(char(200));
+    block.append(char(1)).append(char(4)).append(QByteArray(4, char(0)));
+    block.append(char(0x02)).append(char(0));
+    System b(nullptr, System::KindEmpty);
+    EXPECT_TRUE(readDamaged(block, b));
+    EXPECT_EQ(b.tempo, QVector<float>({100.0f}));
+    EXPECT_FALSE(b.flags & System::JustifiedFlag);
+
+    // A whole record is no damage.
+    std::unique_ptr<System> sys(scoretext::system("c4 ; e4"));
+    System c(nullptr, System::KindEmpty);
+    EXPECT_FALSE(readDamaged(write(*sys, 3), c));
+    EXPECT_EQ(c.NStaves(), 2);
+}

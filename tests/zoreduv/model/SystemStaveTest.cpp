@@ -378,7 +378,8 @@ TEST_F(SystemStaveTest, JoinEvensTheVoiceCountsAndAppends)
     Stave* right = b->staves.at(0);
     left->Join(right);
     ASSERT_EQ(right->NVoices(), 2);   // the second voice was added to the shorter stave
-    EXPECT_EQ(scoretext::shape(*left->GetVoice(0)), QString("CnCnn"));
+    // The second treble clef changes nothing and goes; the removal reformats the system.
+    EXPECT_EQ(scoretext::shape(*left->GetVoice(0)), QString("Cn'n'n'"));
     EXPECT_EQ(int(left->GetVoice(0)->endTime), 3 * kSystemStaveWhole);
     EXPECT_TRUE(right->GetVoice(0)->objects.isEmpty());
     EXPECT_EQ(left->GetVoice(1)->objects.at(2)->voice, left->GetVoice(1));
