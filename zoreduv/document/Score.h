@@ -189,6 +189,10 @@ public:
     void autoBackup();
 
     // Lyrics.
+    // A chord around pos in pos's voice that can carry a syllable (with withLyrics: one that already
+    // carries lyrics): pos itself, then back to the voice's start, then forward to its end. pos
+    // becomes its position; false (pos unchanged) when there is none.
+    bool FindLyricsPos(TPos& pos, bool withLyrics) const;
     QString GetLyricsAllVerses(const TSelection& sel) const;
     QString GetLyricsVerse(const TSelection& sel, int verse) const;
     bool SetLyricsAllVerses(TSelection& sel, const QString& text);

@@ -37,3 +37,15 @@ void Score::ComputeBarNumbers()
         running = first + system->barCount;
     }
 }
+
+void Score::GetPageSystems(int page, int& first, int& last) const
+{
+    if (page >= pageLastSystem.size()) {
+        first = 0;
+        last = -1;
+        qDebug("Score::GetPageSystems(): ArrangeSystems() nicht gelaufen?");
+        return;
+    }
+    first = page > 0 ? pageLastSystem.at(page - 1) + 1 : 0;
+    last = page >= 0 ? pageLastSystem.at(page) : -1;
+}

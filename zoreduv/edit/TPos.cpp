@@ -1,11 +1,15 @@
 #include "edit/TPos.h"
 
 #include "document/Score.h"
+#include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 #include "edit/ZoreduvDoc.h"
+#include "layout/ZoreduvLayout.h"
+#include "model/KeyObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/TSysTimeCursor.h"
 #include "model/VozOvudo.h"
 
 #include <tuple>
@@ -28,6 +32,20 @@ const Stave* tposStave(const ZoreduvDoc* doc, const TPos& pos)
         return nullptr;
     const System* sys = score->System(pos.system);
     return sys && pos.stave >= 0 && pos.stave < sys->NStaves() ? sys->GetStave(pos.stave) : nullptr;
+}
+
+// Whether the object after obj opens a bar.
+bool tposOpensBar(const NoteObj* obj)
+{
+    switch (obj->Type()) {
+    case NoteObj::TypeExplicitBarline:
+    case NoteObj::TypeMeter:
+        return true;
+    case NoteObj::TypeKey:
+        return static_cast<const KeyObj*>(obj)->actsAsBarline;
+    default:
+        return obj->LinkedObj() && obj->LinkedObj()->Type() == NoteObj::TypeImplicitBarline;
+    }
 }
 
 int tposLastPage(const Score* score)
@@ -205,4 +223,69 @@ int TPos::GetSysTime(const ZoreduvDoc* doc, bool columnTime) const
                         ? sys->_systemPositions.at(column).time
                         : v->TimeAt(object);
     return int(t.ToDouble(1536));
+}
+
+bool TPos::IsValidInputPos(const ZoreduvDoc* doc, InputType type) const
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    if (!score || IsBackgr())
+        return false;
+    const ZoreduvDoc::EditConstraints constraints = doc->editConstraints();
+    if (constraints.testFlag(ZoreduvDoc::ProtectLeadingSignatures) && object < GetSignEnd(doc))
+        return false;
+    const bool harmonicNoNotes = constraints.testFlag(ZoreduvDoc::HarmonicStaffNoNotes) && type == InputNotes;
+    const bool harmonicNoHarmonies =
+        constraints.testFlag(ZoreduvDoc::HarmonicStaffNoHarmonies) && type == InputHarmonies;
+    if ((harmonicNoNotes || harmonicNoHarmonies) && score->zoreduvLayout
+        && score->zoreduvLayout->isStaffHarmonic(GetILayout(doc)))
+        return false;
+    return true;
+}
+
+int TPos::GetBarTime(const ZoreduvDoc* doc) const
+{
+    const VozOvudo* v = tposVoice(doc, *this);
+    if (!v)
+        return 0;
+    // Right behind an implicit barline the position opens a bar.
+    const NoteObj* before = object > 0 ? v->GetNoteObj(object - 1) : nullptr;
+    if (before && before->LinkedObj() && before->LinkedObj()->Type() == NoteObj::TypeImplicitBarline)
+        return 0;
+    // The first object of the bar: back over objects until the one before carries an implicit
+    // barline or is bar-like (an explicit barline, a meter, a key acting as barline).
+    int start = qBound(0, object, v->NNoteObjs());
+    while (start > 0 && !tposOpensBar(v->GetNoteObj(start - 1)))
+        --start;
+    // A bar that began before the system starts at the negated bar phase of the system.
+    const TTime barStart = start >= 1 ? v->TimeAt(start) : TTime() - ZoreduvDoc::score(doc)->System(system)->startTime;
+    return int((v->TimeAt(object) - barStart).ToDouble(TTime::TICKS_PER_WHOLE));
+}
+
+ZoreduvDrawObj* TPos::DrawObj(const ZoreduvDoc* doc, int i) const
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    const VozOvudo* v = score ? score->VoiceAt(*this) : nullptr;
+    const NoteObj* obj = v ? v->GetNoteObj(object) : nullptr;
+    const ::DrawObj* drawObj = obj ? obj->GetDrawObj(i) : nullptr;
+    return drawObj ? drawObj->Wrapper() : nullptr;
+}
+
+QVector<ZoreduvDrawObj*> TPos::DrawObjs(const ZoreduvDoc* doc) const
+{
+    QVector<ZoreduvDrawObj*> result;
+    const int n = NDrawObjs(doc);
+    for (int i = 0; i < n; ++i)
+        result.append(DrawObj(doc, i));
+    return result;
+}
+
+void TPos::SetFromSysTime(const ZoreduvDoc* doc, int systemIndex, int ticks, int staveLayout, int voiceIndex)
+{
+    Score* score = ZoreduvDoc::score(doc);
+    if (!score || systemIndex < 0 || systemIndex >= score->NSystems())
+        return;
+    TSysTimeCursor timeCursor(score, systemIndex, staveLayout, voiceIndex);
+    timeCursor.SeekTime(TTime::FromTicks(qMax(0, ticks)));
+    *this = timeCursor.GetPos();
+    headMask = -1;
 }

@@ -71,7 +71,14 @@ public:
     TSelNotesIterator* CreateNotesIterator(const ZoreduvDoc* doc) const;
     QVector<ZoreduvDrawObj*> DrawObjs(const ZoreduvDoc* doc) const;
     void GetQualification(const ZoreduvDoc* doc, TSelQualification& out) const;
+    bool GetTimeArea(const ZoreduvDoc* doc, int& firstSystem, int& lastSystem, int& startTime, int& endTime) const;
     int ILayout(const ZoreduvDoc* doc) const;
+    QVector<int> ILayouts(const ZoreduvDoc* doc) const;
+    QVector<TPos> Voices(const ZoreduvDoc* doc) const;
+    bool ContainsAllDrawObjectsOnSameAnchor() const;
+    bool ContainsMultipleDrawObjectsOnSameAnchor() const;
+    void MultipleDrawObjectsOnSameAnchorCount(int& entries, int& runs) const;
+    bool ContainsSignatureObjs(const ZoreduvDoc* doc) const;
     void SelectAll(const ZoreduvDoc* doc, int staveLayout);
     void SelectSystem(const ZoreduvDoc* doc, bool voiceOnly);
     void SelectNextDrawObj(const ZoreduvDoc* doc, bool backwards);

@@ -13,3 +13,13 @@ int ZoreduvDoc::numPages() const
 {
     return m_score->pageCount;
 }
+
+ZoreduvDoc::EditConstraints ZoreduvDoc::editConstraints() const
+{
+    return EditConstraints(m_score->editConstraints);
+}
+
+void ZoreduvDoc::setEditConstraints(EditConstraints constraints)
+{
+    m_score->SetEditConstraints(int(constraints));
+}

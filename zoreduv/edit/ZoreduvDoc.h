@@ -16,7 +16,20 @@ class ZOREDUV_EXPORT ZoreduvDoc : public ZoreduvAbstractDoc
     Q_OBJECT
 
 public:
+    // Bits of the edit constraints.
+    enum EditConstraint {
+        SingleHeadChords = 1,           // chords keep one head
+        ProtectLeadingSignatures = 2,   // the leading clef, key and meter stay; input goes after them
+        HarmonicStaffNoNotes = 4,       // no note input on harmonic staves
+        HarmonicStaffNoHarmonies = 8    // no harmony input on harmonic staves
+    };
+    Q_DECLARE_FLAGS(EditConstraints, EditConstraint)
+
     ~ZoreduvDoc() override;
+
+    // The constraint word of the score; replaced without notification.
+    EditConstraints editConstraints() const;
+    void setEditConstraints(EditConstraints constraints);
 
     // The score's page count.
     int numPages() const override;
@@ -45,3 +58,5 @@ protected:
 private:
     Score* m_score;   // not owned
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ZoreduvDoc::EditConstraints)

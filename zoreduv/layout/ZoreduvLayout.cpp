@@ -1,8 +1,18 @@
 #include "layout/ZoreduvLayout.h"
 
+#include "document/Score.h"
+#include "layout/CStaveLayout.h"
+
 ZoreduvLayout::ZoreduvLayout(Score* score)
     : m_score(score)
 {
 }
 
 ZoreduvLayout::~ZoreduvLayout() = default;
+
+bool ZoreduvLayout::isStaffHarmonic(int staff) const
+{
+    if (!m_score || staff < 0 || staff >= m_score->layout.NStaveLayouts())
+        return false;
+    return m_score->layout.StaveLayout(staff)->type == 1;
+}

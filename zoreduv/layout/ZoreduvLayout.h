@@ -17,6 +17,9 @@ public:
 
     Score* score() const { return m_score; }
 
+    // Whether the stave layout staff is a harmonic staff (read from the score's layout).
+    bool isStaffHarmonic(int staff) const;
+
 signals:
     // The layout changed; nReason tells what (1: a change of the score).
     void si_changed(int nReason);

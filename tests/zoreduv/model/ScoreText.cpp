@@ -479,6 +479,21 @@ System* system(const QString& text, Score* score)
     return sys;
 }
 
+Score* score(const QStringList& systems)
+{
+    auto* result = new Score;
+    int layouts = 0;
+    for (const QString& text : systems) {
+        System* sys = system(text, result);
+        sys->score = result;
+        result->systems.append(sys);
+        layouts = qMax(layouts, sys->NStaves());
+    }
+    staveLayouts(result, layouts);
+    result->ArrangeSystems(false);
+    return result;
+}
+
 void staveLayouts(Score* score, int count)
 {
     score->layout.ClearStaves();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class NChord;
@@ -65,6 +66,9 @@ System* system(const QString& text, Score* score = nullptr);
 // below), replacing the ones it had, so that the staves of a system built
 // with system(text, score) find a layout each.
 void staveLayouts(Score* score, int count);
+// A new score (owned by the caller) of systems in the compact form, with one stave layout per
+// stave of its widest system, arranged on pages.
+Score* score(const QStringList& systems);
 // One voice in the compact form, appended to voice (times computed).
 void fillCompact(VozOvudo* voice, const QString& text);
 // The object types of a voice as one string for quick comparison:

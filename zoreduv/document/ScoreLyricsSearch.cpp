@@ -1,0 +1,41 @@
+// The score's search for a chord that can carry a syllable.
+#include "document/Score.h"
+
+#include "edit/TPos.h"
+#include "model/NChord.h"
+#include "model/NoteObj.h"
+#include "model/VozOvudo.h"
+
+namespace {
+
+bool scoreLyricsQualifies(const NoteObj* obj, bool withLyrics)
+{
+    if (!obj || obj->Type() != NoteObj::TypeChord)
+        return false;
+    return !withLyrics || static_cast<const NChord*>(obj)->hasLyrics();
+}
+
+} // namespace
+
+bool Score::FindLyricsPos(TPos& pos, bool withLyrics) const
+{
+    const VozOvudo* voice = pos.IsBackgr() ? nullptr : VoiceAt(pos);
+    if (!voice || voice->NNoteObjs() == 0)
+        return false;
+    const int n = voice->NNoteObjs();
+    // Behind the last object the search starts one object back.
+    const int start = qBound(0, pos.object >= n ? n - 1 : pos.object, n - 1);
+    for (int i = start; i >= 1; --i) {
+        if (scoreLyricsQualifies(voice->GetNoteObj(i), withLyrics)) {
+            pos.object = i;
+            return true;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (scoreLyricsQualifies(voice->GetNoteObj(i), withLyrics)) {
+            pos.object = i;
+            return true;
+        }
+    }
+    return false;
+}
