@@ -91,6 +91,8 @@ public:
     int WriteInfo(XmlNode parent, int position);
     int WriteEditOptions(XmlNode parent, int position);
     void WriteBarCount(XmlNode parent, int position);
+    // The gallery's objects from a gallery element, replacing the ones held.
+    void ReadGalleryObjects(XmlNode gallery);
     void WriteGalleryObjects(XmlNode gallery, ZipIndex* archive);
     static int LostFeatureCount();
     void AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node);

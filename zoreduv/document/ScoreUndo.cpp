@@ -3,6 +3,7 @@
 #include "document/Score.h"
 
 #include "core/ZoreduvTools.h"
+#include "edit/CmdScore.h"
 #include "edit/Command.h"
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
@@ -37,6 +38,14 @@ bool Score::DoCommand(Command* cmd)
 void Score::AddCommand(Command* cmd)
 {
     undoList.Add(cmd);
+}
+
+void Score::RegisterUndo(const QString& name)
+{
+    auto* cmd = new CmdScore(this);
+    pendingScoreCommand = cmd;
+    pendingScoreCommandName = name;
+    AddCommand(cmd);
 }
 
 namespace {
@@ -105,6 +114,9 @@ bool Score::SetUndoRedoIndex(int index, TSelection& sel)
 void Score::FlushUndoRedo()
 {
     undoList.FlushAll();
+    // The script's pending whole-score command went with its step.
+    pendingScoreCommand = nullptr;
+    pendingScoreCommandName.clear();
 }
 
 void Score::FlushRedo()

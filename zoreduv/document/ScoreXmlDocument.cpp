@@ -143,14 +143,7 @@ int Score::ReadMVNX(XmlNode root, ZipIndex* archive, bool record)
         case 2:
             return layout.ReadMVNX(child, false) == 0;
         case 3:
-            // Gallery objects are kept as their element until drawing objects
-            // read their own XML.
-            keptGallery = child.childCount() > 0 ? detachedCopy(child) : XmlNode();
-            galleryNames.clear();
-            for (XmlNode d = child.firstChild("drawObj"); !d.isEmpty(); d = d.nextSibling("drawObj")) {
-                const char* name = d.getAttribute("name");
-                galleryNames.append(name ? QString::fromUtf8(name) : QString());
-            }
+            ReadGalleryObjects(child);
             return true;
         case 4: {
             PageBackgroundObj* background = scoreXmlDocBackground(this);
@@ -283,6 +276,18 @@ void Score::WriteBarCount(XmlNode parent, int position)
             XmlAttr::addAttributeInt(e, "fillOpacity", barNumbersFillOpacity);
     }
     barNumbersFont.WriteMVNX(e);
+}
+
+void Score::ReadGalleryObjects(XmlNode gallery)
+{
+    // Gallery objects are kept as their element until drawing objects
+    // read their own XML.
+    keptGallery = gallery.childCount() > 0 ? detachedCopy(gallery) : XmlNode();
+    galleryNames.clear();
+    for (XmlNode d = gallery.firstChild("drawObj"); !d.isEmpty(); d = d.nextSibling("drawObj")) {
+        const char* name = d.getAttribute("name");
+        galleryNames.append(name ? QString::fromUtf8(name) : QString());
+    }
 }
 
 void Score::WriteGalleryObjects(XmlNode gallery, ZipIndex* /*archive*/)

@@ -16,3 +16,13 @@ bool ZoreduvLayout::isStaffHarmonic(int staff) const
         return false;
     return m_score->layout.StaveLayout(staff)->type == 1;
 }
+
+QStringList ZoreduvLayout::staffDescrs() const
+{
+    QStringList descrs;
+    if (!m_score)
+        return descrs;
+    for (int i = 0; i < m_score->layout.NStaveLayouts(); ++i)
+        descrs.append(QString::fromStdWString(m_score->layout.StaveLayout(i)->description));
+    return descrs;
+}

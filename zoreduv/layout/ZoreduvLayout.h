@@ -3,6 +3,7 @@
 #include "zoreduv_global.h"
 
 #include <QObject>
+#include <QStringList>
 
 class Score;
 
@@ -19,6 +20,8 @@ public:
 
     // Whether the stave layout staff is a harmonic staff (read from the score's layout).
     bool isStaffHarmonic(int staff) const;
+    // The descriptions of the score's stave layouts, in staff order.
+    QStringList staffDescrs() const;
 
 signals:
     // The layout changed; nReason tells what (1: a change of the score).

@@ -1,4 +1,5 @@
 #include "../model/ScoreText.h"
+#include "ScoreCommandTestSupport.h"
 #include "document/Score.h"
 #include "edit/CmdChangeClef.h"
 #include "edit/CmdChangeKey.h"
@@ -30,58 +31,6 @@
 #include <memory>
 
 namespace {
-
-// A score of the given systems in the compact text form, laid out once, with
-// its kept XML tree written from the model.
-std::unique_ptr<Score> scoreCommandTestScore(const QStringList& systemTexts)
-{
-    std::unique_ptr<Score> score(new Score);
-    int staves = 0;
-    for (const QString& text : systemTexts) {
-        System* sys = scoretext::system(text, score.get());
-        sys->score = score.get();
-        score->systems.append(sys);
-        staves = qMax(staves, sys->NStaves());
-    }
-    scoretext::staveLayouts(score.get(), staves);
-    score->Synchronize(0);
-    score->UpdateScoreNode(6);
-    return score;
-}
-
-// The kept tree as it stands, and the tree written anew from the model: a full dump of every voice.
-struct ScoreCommandTestDump
-{
-    QByteArray kept;
-    QByteArray model;
-    bool operator==(const ScoreCommandTestDump& o) const { return kept == o.kept && model == o.model; }
-};
-
-ScoreCommandTestDump scoreCommandTestDump(Score& score)
-{
-    ScoreCommandTestDump dump;
-    dump.kept = score.xmlTree.toByteArray();
-    const XmlNode kept = score.xmlTree;
-    score.xmlTree = XmlNode();
-    score.UpdateScoreNode(6);
-    dump.model = score.xmlTree.toByteArray();
-    score.xmlTree = kept;
-    return dump;
-}
-
-// Runs a command as an edit does: executed and recorded, the system laid out, the step closed.
-bool scoreCommandTestRun(Score& score, Command* cmd, const QString& name)
-{
-    const bool done = score.DoCommand(cmd);
-    score.UpdateSystemsFrom(qMax(0, score.changeMinSystem), false);
-    score.CloseUndoCmd(name, 0, 0, 0);
-    return done;
-}
-
-VozOvudo* scoreCommandTestVoice(Score& score, int system = 0, int stave = 0, int voice = 0)
-{
-    return score.systems.at(system)->GetStave(stave)->GetVoice(voice);
-}
 
 NChord* scoreCommandTestChord(Score& score, int index)
 {
@@ -159,10 +108,12 @@ TEST(ScoreCommandTest, DeleteKeepsTiesRunningAcrossTheRemovedChordAndUndoRestore
         ASSERT_TRUE(scoreCommandTestRun(*score,
                                         new CmdDelete(scoreCommandTestVoice(*score), TPos(0, 0, 0, c.index, 0, 0, 0)),
                                         QStringLiteral("Löschen")));
-        if (c.prev >= 0)
+        if (c.prev >= 0) {
             EXPECT_EQ(scoreCommandTestChord(*score, c.prev)->TieFlag(true), c.prevBegins);
-        if (NChord* next = scoreCommandTestChord(*score, c.next))
+        }
+        if (NChord* next = scoreCommandTestChord(*score, c.next)) {
             EXPECT_EQ(next->TieFlag(false), c.nextEnds);
+        }
         const ScoreCommandTestDump deleted = scoreCommandTestDump(*score);
         EXPECT_EQ(deleted.kept, deleted.model);
         TSelection sel;

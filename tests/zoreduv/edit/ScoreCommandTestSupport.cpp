@@ -1,0 +1,48 @@
+#include "ScoreCommandTestSupport.h"
+
+#include "../model/ScoreText.h"
+#include "document/Score.h"
+#include "edit/Command.h"
+#include "model/Stave.h"
+#include "model/System.h"
+
+std::unique_ptr<Score> scoreCommandTestScore(const QStringList& systemTexts)
+{
+    std::unique_ptr<Score> score(new Score);
+    int staves = 0;
+    for (const QString& text : systemTexts) {
+        System* sys = scoretext::system(text, score.get());
+        sys->score = score.get();
+        score->systems.append(sys);
+        staves = qMax(staves, sys->NStaves());
+    }
+    scoretext::staveLayouts(score.get(), staves);
+    score->Synchronize(0);
+    score->UpdateScoreNode(6);
+    return score;
+}
+
+ScoreCommandTestDump scoreCommandTestDump(Score& score)
+{
+    ScoreCommandTestDump dump;
+    dump.kept = score.xmlTree.toByteArray();
+    const XmlNode kept = score.xmlTree;
+    score.xmlTree = XmlNode();
+    score.UpdateScoreNode(6);
+    dump.model = score.xmlTree.toByteArray();
+    score.xmlTree = kept;
+    return dump;
+}
+
+bool scoreCommandTestRun(Score& score, Command* cmd, const QString& name)
+{
+    const bool done = score.DoCommand(cmd);
+    score.UpdateSystemsFrom(qMax(0, score.changeMinSystem), false);
+    score.CloseUndoCmd(name, 0, 0, 0);
+    return done;
+}
+
+VozOvudo* scoreCommandTestVoice(Score& score, int system, int stave, int voice)
+{
+    return score.systems.at(system)->GetStave(stave)->GetVoice(voice);
+}

@@ -1,0 +1,23 @@
+#include "edit/CmdGallery.h"
+
+#include "document/Score.h"
+#include "fileformat/XmlNode.h"
+
+CmdGallery::CmdGallery(Score* score) : CmdXmlSnapshot(score, "Gallery")
+{
+    takeSnapshot();
+}
+
+void CmdGallery::writePart(XmlNode top, ZipIndex& context)
+{
+    m_score->WriteGalleryObjects(top, &context);
+}
+
+bool CmdGallery::readPart(const XmlNode& top, ZipIndex&, int* flags)
+{
+    m_score->ReadGalleryObjects(top);
+    m_score->UpdateGalleryNode(nullptr);
+    if (flags)
+        *flags |= GalleryChanged;
+    return true;
+}

@@ -1,0 +1,19 @@
+#include "edit/CmdJoinSystems.h"
+
+#include "document/Score.h"
+#include "model/System.h"
+
+namespace {
+
+System* cmdJoinSystemsCopy(const Score* score, int index, int at)
+{
+    return score && index >= 1 && score->System(index) ? score->System(at)->Clone() : nullptr;
+}
+
+} // namespace
+
+CmdJoinSystems::CmdJoinSystems(Score* score, int index)
+    : CmdSystemPair(score, index - 1, cmdJoinSystemsCopy(score, index, index - 1),
+                    cmdJoinSystemsCopy(score, index, index))
+{
+}
