@@ -65,10 +65,9 @@ bool lyricSyllableEscapedAt(const QString& s, int p)
 {
     return p > 0 && s.at(p - 1) == QLatin1Char('\\');
 }
+} // namespace
 
-// True when the character at p follows an odd run of backslashes: a text that ends in an escaped
-// backslash keeps the marker after it.
-bool lyricSyllableMarkerEscapedAt(const QString& s, int p)
+bool lyricsMarkerEscapedAt(const QString& s, int p)
 {
     int n = 0;
     while (p - n - 1 >= 0 && s.at(p - n - 1) == QLatin1Char('\\'))
@@ -76,15 +75,13 @@ bool lyricSyllableMarkerEscapedAt(const QString& s, int p)
     return n % 2 == 1;
 }
 
-// Takes a marker off the end of s when it is the last character and not escaped.
-bool lyricSyllableTakeMarker(QString& s, QChar marker)
+bool takeLyricsMarker(QString& s, QChar marker)
 {
-    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricSyllableMarkerEscapedAt(s, s.size() - 1))
+    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricsMarkerEscapedAt(s, s.size() - 1))
         return false;
     s.chop(1);
     return true;
 }
-} // namespace
 
 void LyricSyllable::FromEditText(const QString& input)
 {
@@ -110,7 +107,7 @@ void LyricSyllable::FromEditText(const QString& input)
     noExtentControl = false;
     if (s.endsWith(QLatin1Char('>'))) {
         const int last = s.size() - 1;
-        if (!lyricSyllableMarkerEscapedAt(s, last)) {
+        if (!lyricsMarkerEscapedAt(s, last)) {
             noExtentControl = true;
             s.chop(1);
         } else {
@@ -119,11 +116,11 @@ void LyricSyllable::FromEditText(const QString& input)
     }
 
     // The writer puts "=" after "_" or "-": take it first so that both come back.
-    melisms = lyricSyllableTakeMarker(s, QLatin1Char('='));
-    hyphen = lyricSyllableTakeMarker(s, QLatin1Char('-'));
-    extender = lyricSyllableTakeMarker(s, QLatin1Char('_'));
+    melisms = takeLyricsMarker(s, QLatin1Char('='));
+    hyphen = takeLyricsMarker(s, QLatin1Char('-'));
+    extender = takeLyricsMarker(s, QLatin1Char('_'));
     if (!melisms)
-        melisms = lyricSyllableTakeMarker(s, QLatin1Char('='));
+        melisms = takeLyricsMarker(s, QLatin1Char('='));
 
     QString out;
     out.reserve(s.size());

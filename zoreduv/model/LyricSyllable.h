@@ -46,3 +46,7 @@ public:
 // the backslash itself; unescaping keeps the character after every backslash literally.
 ZOREDUV_EXPORT QString escapeLyricsText(const QString& text);
 ZOREDUV_EXPORT QString unescapeLyricsText(const QString& text);
+// Markers at the end of a lyric text form: a character stands for itself when it follows an odd run
+// of backslashes; takeLyricsMarker removes an unescaped last marker and tells whether it did.
+bool lyricsMarkerEscapedAt(const QString& s, int p);
+bool takeLyricsMarker(QString& s, QChar marker);

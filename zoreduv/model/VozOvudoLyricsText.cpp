@@ -21,24 +21,6 @@ const QString& lyricsTextEscapable()
     return chars;
 }
 
-// True when the character at p follows an odd run of backslashes, so that it stands for itself.
-bool lyricsTextEscapedAt(const QString& s, int p)
-{
-    int n = 0;
-    while (p - n - 1 >= 0 && s.at(p - n - 1) == QLatin1Char('\\'))
-        ++n;
-    return n % 2 == 1;
-}
-
-// Takes an unescaped marker off the end of s.
-bool lyricsTextTakeMarker(QString& s, QChar marker)
-{
-    if (s.isEmpty() || s.at(s.size() - 1) != marker || lyricsTextEscapedAt(s, s.size() - 1))
-        return false;
-    s.chop(1);
-    return true;
-}
-
 bool lyricsTextSymbolFont(const VozOvudo* voice, int verse)
 {
     const int i = voice->LyricsFontIndex(verse);
@@ -76,7 +58,7 @@ LyricSyllable lyricsTextParse(QString s, bool symbolFont)
     LyricSyllable r;
     // The verse number ends at the first "#" that is not escaped (a "#" of the number itself is).
     int hash = s.indexOf(QLatin1Char('#'));
-    while (hash >= 0 && lyricsTextEscapedAt(s, hash))
+    while (hash >= 0 && lyricsMarkerEscapedAt(s, hash))
         hash = s.indexOf(QLatin1Char('#'), hash + 1);
     if (hash >= 0) {
         r.verseNumber = unescapeLyricsText(s.left(hash));
@@ -86,12 +68,12 @@ LyricSyllable lyricsTextParse(QString s, bool symbolFont)
         r.leftAligned = true;
         s.remove(0, 1);
     }
-    if (lyricsTextTakeMarker(s, QLatin1Char('>')))
+    if (takeLyricsMarker(s, QLatin1Char('>')))
         r.noExtentControl = r.leftAligned;
     // The writer's order from the end is "=", "_", "-": taken in that order every combination comes back.
-    r.melisms = lyricsTextTakeMarker(s, QLatin1Char('='));
-    r.extender = lyricsTextTakeMarker(s, QLatin1Char('_'));
-    r.hyphen = lyricsTextTakeMarker(s, QLatin1Char('-'));
+    r.melisms = takeLyricsMarker(s, QLatin1Char('='));
+    r.extender = takeLyricsMarker(s, QLatin1Char('_'));
+    r.hyphen = takeLyricsMarker(s, QLatin1Char('-'));
     r.text = unescapeLyricsText(s);
     if (symbolFont)
         toSymbolFontChars(r.text);
@@ -112,7 +94,7 @@ QVector<LyricsTextSyllable> lyricsTextSplit(const QString& line)
     QVector<LyricsTextSyllable> out;
     int start = 0;
     for (int i = 0; i < line.size(); ++i) {
-        if (line.at(i) != QLatin1Char('/') || lyricsTextEscapedAt(line, i))
+        if (line.at(i) != QLatin1Char('/') || lyricsMarkerEscapedAt(line, i))
             continue;
         out.append({line.mid(start, i - start), start, i});
         start = i + 1;
