@@ -13,6 +13,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/TSelNotesIterator.h"
+#include "model/TSelNotesIteratorSec.h"
+#include "model/TSelNotesIteratorSecs.h"
 #include "model/VozOvudo.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,17 @@ TEST(SelectionQueriesTest, IteratorFactoryAndHostIterator)
     graphic.lyricsMode = false;
     graphic.drawObjs.append(SelDrawObjEntry{selQueriesPos(0, 0, 0, 2), 0});
     EXPECT_EQ(graphic.CreateNotesIterator(doc), nullptr);
+
+    // Whole systems: the sections iterators.
+    TSelection system = selQueriesRange(selQueriesPos(0, 0, 0, 2), selQueriesPos(0, 1, 0, 3));
+    system.allStaves = true;
+    std::unique_ptr<TSelNotesIterator> sections(system.CreateNotesIterator(doc));
+    EXPECT_TRUE(dynamic_cast<TSelNotesIteratorSec*>(sections.get()));
+    score->systems.append(scoretext::system(QStringLiteral("treble c1 ; bass c1"), score.get()));
+    score->systems.last()->score = score.get();
+    system.cursor.system = 1;
+    sections.reset(system.CreateNotesIterator(doc));
+    EXPECT_TRUE(dynamic_cast<TSelNotesIteratorSecs*>(sections.get()));
 
     // A reversed range is visited forwards, one object per step.
     TSelIterator it(doc, selQueriesRange(selQueriesPos(0, 0, 0, 5), selQueriesPos(0, 0, 0, 2)));
