@@ -66,7 +66,7 @@ TEST(ScoreCursor, MoveByVoicesAndStaves)
         TPos from;
         int delta;
         int kind;
-        int hiddenLayout;   // -1 none
+        int hidden;   // -1 none, 0 to 2 the stave layout hidden, 10 voice 1 of layout 0 hidden
         const char* to;
     };
     const Case cases[] = {
@@ -79,6 +79,8 @@ TEST(ScoreCursor, MoveByVoicesAndStaves)
         {"first voice of the score stays", cursorAt(0, 0, 0), -1, 0, -1, "0.0.0"},
         {"voice over a hidden stave", cursorAt(0, 0, 1), 1, 0, 1, "0.2.0"},
         {"voice back over a hidden stave", cursorAt(0, 2, 0), -1, 0, 1, "0.0.1"},
+        {"voice leaves the stave over a hidden last voice", cursorAt(0, 0, 0), 1, 0, 10, "0.1.0"},
+        {"voice back skips a hidden voice", cursorAt(0, 1, 0), -1, 0, 10, "0.0.0"},
         {"stave down clamps the voice", cursorAt(0, 0, 1), 1, 1, -1, "0.1.0"},
         {"stave down into the next system", cursorAt(0, 2, 0), 1, 1, -1, "1.0.0"},
         {"stave up into the previous system", cursorAt(1, 0, 0), -1, 1, -1, "0.2.0"},
@@ -94,8 +96,13 @@ TEST(ScoreCursor, MoveByVoicesAndStaves)
         score->layout.singlePart = false;
         for (int k = 0; k < 3; ++k)
             score->layout.StaveLayout(k)->suppressSingle = false;
-        if (c.hiddenLayout >= 0)
-            cursorHide(*score, c.hiddenLayout);
+        score->layout.StaveLayout(0)->voiceSuppressed[1] = false;
+        if (c.hidden == 10) {
+            score->layout.singlePart = true;
+            score->layout.StaveLayout(0)->voiceSuppressed[1] = true;
+        } else if (c.hidden >= 0) {
+            cursorHide(*score, c.hidden);
+        }
         TPos pos = c.from;
         EXPECT_EQ(score->CursorMove(pos, c.delta, c.kind, false), c.delta);
         EXPECT_EQ(cursorWhere(pos), QString::fromLatin1(c.to));
