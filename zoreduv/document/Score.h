@@ -121,6 +121,10 @@ public:
     bool SplitOverfullSystem(int system);
     bool SplitSystemEvery(int system, int bars);
     bool RelinkSystems();
+    // VozOvudo::CalcTimes on every voice of every system, in order.
+    void CalcAllTimes();
+    // Merges the system of pos into the one before it; pos keeps its musical place.
+    bool JoinSystems(TPos& pos, bool noRelayout);
     void NoteSystemOverUnderFlow(int system, bool overflow);
     void MarkSystemChanged(int system, int flags);
     int NumBars() const;
@@ -133,6 +137,14 @@ public:
     bool FitMarginsToSystems();
     void GetPageSystems(int page, int& first, int& last) const;
     int SystemAtPoint(int page, const QPoint& point) const;
+    // The page-objects system's first object (the page background); null when that voice is empty.
+    NoteObj* PageBackground() const;
+    // System, stave, voice and object under a page point (never "nothing": the nearest system counts).
+    int PosAtPoint(int page, TPos& pos, const QPoint& point) const;
+    NoteObj* NoteObjAtPoint(int page, const QPoint& point) const;
+    // The neighbouring visible stave below (above), crossing into the next (previous) system.
+    Stave* NextStave(const Stave* stave) const;
+    Stave* PrevStave(const Stave* stave) const;
     void CreatePageItems(int page, ItemBuildContext& context);
     QRect PageContentRect(int page, bool full) const;
     void SetLandscape(bool isLandscape, bool printerIfNoName, bool noRelayout);

@@ -187,6 +187,12 @@ int TPos::NDrawObjs(const ZoreduvDoc* doc) const
     return obj && obj->DrawObjs() ? obj->DrawObjs()->size() : 0;
 }
 
+void TPos::CursorDown(const ZoreduvDoc* doc, int n)
+{
+    if (Score* score = ZoreduvDoc::score(doc))
+        score->CursorMove(*this, n, 0, false);
+}
+
 void TPos::MakeValid(const ZoreduvDoc* doc)
 {
     const Score* score = ZoreduvDoc::score(doc);
