@@ -185,8 +185,8 @@ public:
     bool InsertSignature(TPos& pos, const Clef& clef, const Key& key, const Meter& meter, int invisible, int space,
                          bool* changed);
     bool DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceCleanup);
-    // Clamps pos to the score: a visible stave and voice, an object index inside the voice and a
-    // column inside the object's span.
+    // Clamps pos to the score: the page-object layer to a page, else a visible stave and voice and
+    // an object index inside the voice.
     void MakeValid(TPos& pos) const;
     bool DeleteSystems(TSelection& sel);
     bool DeleteVoice(const TPos& pos, bool withUndo);

@@ -8,7 +8,8 @@
 
 void Score::MakeValid(TPos& pos) const
 {
-    if (pos.system == -1) {
+    if (pos.IsBackgr()) {
+        pos.system = -1;
         pos.stave = pos.voice = pos.object = pos.column = 0;
         pos.page = qBound(0, pos.page, qMax(0, pageCount - 1));
         return;
@@ -45,9 +46,4 @@ void Score::MakeValid(TPos& pos) const
     pos.voice = voice >= 0 && voice < nVoices ? voice : nVoices - 1;
     const VozOvudo* v = s->GetVoice(pos.voice);
     pos.object = qMin(pos.object, v->NNoteObjs());
-    // The column follows the object; a column already inside the object's span stays.
-    const int first = v->GetPosColumn(pos.object);
-    const int next = pos.object < v->NNoteObjs() ? v->GetPosColumn(pos.object + 1) : first + 1;
-    if (pos.object >= v->NNoteObjs() || pos.column < first || pos.column >= qMax(next, first + 1))
-        pos.column = first;
 }
