@@ -179,9 +179,15 @@ public:
     bool EditFillers(TPos& pos, const TTime& value);
     bool ClearDurationAt(VozOvudo* voice, TPos& pos, TTime& remaining);
     bool InsertRestsForDuration(TPos& pos, const TTime& duration, TTime* start);
+    // Whether every other voice of pos's system holds only filler rests over [start, start + duration);
+    // with apply those fillers are taken out of the span, each through a command.
+    bool ClearSpanInOtherVoices(const TPos& pos, const TTime& start, const TTime& duration, bool apply);
     bool InsertSignature(TPos& pos, const Clef& clef, const Key& key, const Meter& meter, int invisible, int space,
                          bool* changed);
     bool DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceCleanup);
+    // Clamps pos to the score: the page-object layer to a page, else a visible stave and voice and
+    // an object index inside the voice.
+    void MakeValid(TPos& pos) const;
     bool DeleteSystems(TSelection& sel);
     bool DeleteVoice(const TPos& pos, bool withUndo);
     void ClearVoice(const TPos& pos);

@@ -195,28 +195,8 @@ void TPos::CursorDown(const ZoreduvDoc* doc, int n)
 
 void TPos::MakeValid(const ZoreduvDoc* doc)
 {
-    const Score* score = ZoreduvDoc::score(doc);
-    if (!score)
-        return;
-    if (score->NSystems() == 0) {
-        system = stave = voice = object = column = 0;
-        return;
-    }
-    if (IsBackgr()) {
-        system = -1;
-        stave = voice = object = column = 0;
-        page = qBound(0, page, tposLastPage(score));
-        return;
-    }
-    system = qBound(0, system, score->NSystems() - 1);
-    const System* sys = score->System(system);
-    stave = qBound(0, stave, qMax(0, sys->NStaves() - 1));
-    const Stave* stv = sys->NStaves() > 0 ? sys->GetStave(stave) : nullptr;
-    voice = stv ? qBound(0, voice, qMax(0, stv->NVoices() - 1)) : 0;
-    const VozOvudo* v = stv && stv->NVoices() > 0 ? stv->GetVoice(voice) : nullptr;
-    object = v ? qBound(0, object, v->NNoteObjs()) : 0;
-    if (column < 0)
-        column = 0;
+    if (const Score* score = ZoreduvDoc::score(doc))
+        score->MakeValid(*this);
 }
 
 int TPos::GetSysTime(const ZoreduvDoc* doc, bool columnTime) const
