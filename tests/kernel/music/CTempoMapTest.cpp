@@ -78,6 +78,27 @@ TEST(RhythmRaster, FitLength)
     EXPECT_EQ(r, RhythmRaster(4, true));
     EXPECT_FALSE(r.fitLength(CFraction(1, 64)));
     EXPECT_EQ(r, RhythmRaster(32, false));
+
+    // The coarsest raster of which the length is a whole multiple.
+    struct Case {
+        CFraction length;
+        bool fits;
+        RhythmRaster raster;
+    };
+    const Case cases[] = {
+        { CFraction(3, 8), true, RhythmRaster(8, false) },
+        { CFraction(1, 12), true, RhythmRaster(8, true) }, // 1/8 x 2/3
+        { CFraction(1, 5), false, RhythmRaster(32, false) },
+        { CFraction(2, 1), true, RhythmRaster(1, false) },
+        { CFraction(2, 3), true, RhythmRaster(1, true) },
+        { CFraction(1, 48), true, RhythmRaster(32, true) },
+        { CFraction(1, 96), false, RhythmRaster(32, true) },
+    };
+    for (const Case& c : cases) {
+        RhythmRaster fitted(16, !c.raster.triplet);
+        EXPECT_EQ(fitted.fitLength(c.length), c.fits) << c.length.toDouble();
+        EXPECT_EQ(fitted, c.raster) << c.length.toDouble();
+    }
 }
 
 TEST(RhythmRaster, StoredForm)
