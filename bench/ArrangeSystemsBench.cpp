@@ -9,13 +9,11 @@
 //
 // Run: build-dir/bin/ArrangeSystemsBench   (or scripts/bench.sh ArrangeSystemsBench)
 
-#include "BenchRecording.h"
-#include "ScoreText.h"
+#include "BenchQuietGui.h"
+#include "BenchScores.h"
 
 #include "document/Score.h"
 #include "model/System.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -27,14 +25,7 @@ const int arrangeSystemsBench_systems = 500;
 
 std::unique_ptr<Score> arrangeSystemsBench_score()
 {
-    const QString voices = QStringLiteral("4/4 c d e f | g a b c' | & 4/4 c2 e2 | g1 |");
-    const QString text = voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices;
-    QStringList systems;
-    for (int i = 0; i < arrangeSystemsBench_systems; ++i)
-        systems << text;
-    std::unique_ptr<Score> score(scoretext::score(systems));
-    score->paperWidth = 21000;
-    score->paperHeight = 29700;
+    std::unique_ptr<Score> score = benchscore::fourStaveSystems(arrangeSystemsBench_systems);
     score->layout.systemsBetween = 3;
     score->layout.pageJustified = 1;
     for (int i = 6; i < arrangeSystemsBench_systems; i += 7)
@@ -61,12 +52,5 @@ BENCHMARK(BM_ArrangeSystems)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The arrangement writes its begin and end lines on the debug log.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QGuiApplication app(argc, argv);
-    return benchrec::runBenchmarks(argc, argv) ? 0 : 1;
+    return benchrec::runQuietGuiBenchmarks(argc, argv);
 }

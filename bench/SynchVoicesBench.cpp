@@ -10,7 +10,7 @@
 //
 // Run: build-dir/bin/SynchVoicesBench   (or scripts/bench.sh SynchVoicesBench)
 
-#include "BenchRecording.h"
+#include "BenchQuietGui.h"
 
 #include "document/Score.h"
 #include "model/MeterObj.h"
@@ -19,8 +19,6 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -91,12 +89,5 @@ BENCHMARK(BM_EditAndSynchroniseSystem)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The collision resolver traces every displaced pair on the debug log.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QGuiApplication app(argc, argv);
-    return benchrec::runBenchmarks(argc, argv) ? 0 : 1;
+    return benchrec::runQuietGuiBenchmarks(argc, argv);
 }

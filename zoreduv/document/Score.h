@@ -342,4 +342,8 @@ public:
     // Set by the score's transposition while it works through a stave; while it is clear, a voice's
     // transposition ends its range at a key signature standing at the range end.
     bool isTransposing = false;
+
+private:
+    // Opens a change (or joins the one open) and tells the document it is changing.
+    void openChange();
 };

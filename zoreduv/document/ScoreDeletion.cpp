@@ -57,13 +57,7 @@ Zoreduv::FillerConditions scoreDeletionFillers()
 
 bool Score::DeleteVoice(const TPos& pos, bool withUndo)
 {
-    changeFinished = false;
-    if (!changeOpen) {
-        overflowSystems.clear();
-        underflowSystems.clear();
-    }
-    changeOpen = true;
-    emit zoreduvDoc->si_docChanging(false);
+    openChange();
     if (pos.system < 0 || pos.system >= systems.size())
         return false;
     ::System* system = systems.at(pos.system);

@@ -11,7 +11,7 @@
 
 #include <climits>
 
-bool Score::DoCommand(Command* cmd)
+void Score::openChange()
 {
     changeFinished = false;
     if (!changeOpen) {
@@ -20,6 +20,11 @@ bool Score::DoCommand(Command* cmd)
     }
     changeOpen = true;
     emit zoreduvDoc->si_docChanging(false);
+}
+
+bool Score::DoCommand(Command* cmd)
+{
+    openChange();
     if (changeFinished) {
         prepareDocChange(true, false);
     } else if (xmlModel) {
