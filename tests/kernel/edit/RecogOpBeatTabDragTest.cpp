@@ -111,7 +111,8 @@ TEST_F(RecogOpBeatTabDragFixture, RedoCarriesHandEditsUndoRestoresThem)
 
     // Hand-edited tones keep their moments, now in the new beats; the
     // samples stay.
-    const auto& hand = doc.result().tones[0];
+    // A copy: undo below replaces the document's tones, a reference would dangle.
+    const QVector<RecogTone> hand = doc.result().tones[0];
     ASSERT_EQ(hand.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const RecogTone& before = tonesBefore[0][i];
