@@ -128,6 +128,15 @@ TEST(ScoreBookkeeping, TheSystemOfABarNumber)
         EXPECT_EQ(score->SysWithBarNo(row.bar, row.layout, time), row.system) << row.bar;
         EXPECT_EQ(time, row.time) << row.bar;
     }
+
+    // A bar inside a multi-bar rest starts with the rest.
+    auto rests = scoreCommandTestScore({QStringLiteral("treble 4/4 c1 | r1*3 | d1 |")});
+    const Row restRows[] = {{2, 0, 0, 1536}, {4, 0, 0, 1536}, {5, 0, 0, 6144}, {6, 0, -1, 0}};
+    for (const Row& row : restRows) {
+        int time = -5;
+        EXPECT_EQ(rests->SysWithBarNo(row.bar, row.layout, time), row.system) << row.bar;
+        EXPECT_EQ(time, row.time) << row.bar;
+    }
 }
 
 TEST(ScoreBookkeeping, AnEmbeddedEntryIsEmptiedInPlace)
