@@ -487,6 +487,14 @@ struct VozOvudoBarCounter
     }
 };
 
+// A bar counter for a voice of stave: bars of the stave's default meter until a meter at time 0 says otherwise.
+VozOvudoBarCounter vozOvudoBarCounter(const Stave* stave)
+{
+    VozOvudoBarCounter counter;
+    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    return counter;
+}
+
 void vozOvudoSetBarNumber(NoteObj* o, int count)
 {
     switch (o->Type()) {
@@ -511,8 +519,7 @@ void vozOvudoSetBarNumber(NoteObj* o, int count)
 
 int VozOvudo::NBars(QVector<int>* barStarts, bool noMarks) const
 {
-    VozOvudoBarCounter counter;
-    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    VozOvudoBarCounter counter = vozOvudoBarCounter(stave);
     int count = 0;
     TNoteObjIterator it;
     it.Init(const_cast<VozOvudo*>(this), 1);
@@ -554,8 +561,7 @@ void VozOvudo::BarStarts(QVector<int>& list) const
 
 NoteObj* VozOvudo::BarEndObj(int n) const
 {
-    VozOvudoBarCounter counter;
-    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    VozOvudoBarCounter counter = vozOvudoBarCounter(stave);
     int count = 0;
     TNoteObjIterator it;
     it.Init(const_cast<VozOvudo*>(this), 1);
@@ -572,8 +578,7 @@ NoteObj* VozOvudo::BarStartObj(int n) const
 {
     // The first object visited once n - 1 bars are complete; a multi-bar rest
     // that covers bar n starts it itself.
-    VozOvudoBarCounter counter;
-    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    VozOvudoBarCounter counter = vozOvudoBarCounter(stave);
     int count = 0;
     TNoteObjIterator it;
     it.Init(const_cast<VozOvudo*>(this), 1);
