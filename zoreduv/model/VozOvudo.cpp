@@ -487,6 +487,14 @@ struct VozOvudoBarCounter
     }
 };
 
+// A bar counter for a voice of stave: bars of the stave's default meter until a meter at time 0 says otherwise.
+VozOvudoBarCounter vozOvudoBarCounter(const Stave* stave)
+{
+    VozOvudoBarCounter counter;
+    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    return counter;
+}
+
 void vozOvudoSetBarNumber(NoteObj* o, int count)
 {
     switch (o->Type()) {
@@ -511,8 +519,7 @@ void vozOvudoSetBarNumber(NoteObj* o, int count)
 
 int VozOvudo::NBars(QVector<int>* barStarts, bool noMarks) const
 {
-    VozOvudoBarCounter counter;
-    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    VozOvudoBarCounter counter = vozOvudoBarCounter(stave);
     int count = 0;
     TNoteObjIterator it;
     it.Init(const_cast<VozOvudo*>(this), 1);
@@ -554,8 +561,7 @@ void VozOvudo::BarStarts(QVector<int>& list) const
 
 NoteObj* VozOvudo::BarEndObj(int n) const
 {
-    VozOvudoBarCounter counter;
-    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    VozOvudoBarCounter counter = vozOvudoBarCounter(stave);
     int count = 0;
     TNoteObjIterator it;
     it.Init(const_cast<VozOvudo*>(this), 1);
@@ -564,6 +570,26 @@ NoteObj* VozOvudo::BarEndObj(int n) const
         count += added;
         if (added > 0 && count >= n)
             return it.Item();
+    }
+    return nullptr;
+}
+
+NoteObj* VozOvudo::BarStartObj(int n) const
+{
+    // The first object visited once n - 1 bars are complete; a multi-bar rest
+    // that covers bar n starts it itself.
+    VozOvudoBarCounter counter = vozOvudoBarCounter(stave);
+    int count = 0;
+    TNoteObjIterator it;
+    it.Init(const_cast<VozOvudo*>(this), 1);
+    for (; !it.IsDone(); it.Advance()) {
+        NoteObj* o = it.Item();
+        if (count >= n - 1)
+            return o;
+        const int added = counter.visit(o);
+        if (o->Type() == NoteObj::TypeRest && static_cast<Rest*>(o)->NBars() >= 2 && n <= count + added + 1)
+            return o;
+        count += added;
     }
     return nullptr;
 }
@@ -627,6 +653,17 @@ void VozOvudo::ClearOnlySingle()
     for (NoteObj* o : qAsConst(objects)) {
         if (o->Type() == NoteObj::TypeRest)
             static_cast<Rest*>(o)->onlySingle = false;
+    }
+}
+
+void VozOvudo::FillersToRests()
+{
+    for (NoteObj* o : qAsConst(objects)) {
+        if (o->Type() != NoteObj::TypeRest || !o->IsFiller())
+            continue;
+        auto* r = static_cast<Rest*>(o);
+        r->SetFiller(false);
+        r->SetInvisible(false);
     }
 }
 
