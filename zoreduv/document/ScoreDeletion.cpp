@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 
 using ScoreDeletionSteps::signEnd;
-using ScoreDeletionSteps::voiceCount;
 
 namespace {
 
@@ -249,7 +248,7 @@ bool Score::DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceClea
         if (voice && (a != 0 || b != voice->NNoteObjs())) {
             if (keepSigns)
                 a = qMax(a, signEnd(voice));
-            if (voiceCount(system) == 1) {
+            if (system->NVoices() == 1) {
                 if (a < b)
                     DoCommand(new CmdDeleteNotes(voice, a, b));
                 sel.ResetToStart(doc);

@@ -54,6 +54,19 @@ bool scoreDeletionAcrossKeepSigns(const Score& score)
     return score.editConstraints & ZoreduvDoc::ProtectLeadingSignatures;
 }
 
+// The end of a deletion over systems: the end system moves back by the
+// systems that went, the systems are laid out again and arranged.
+void scoreDeletionAcrossFinish(Score& score, TSelection& sel, int firstSystem, int systemsBefore)
+{
+    const int removed = systemsBefore - score.NSystems();
+    sel.cursor.system = qMax(sel.anchor.system, sel.cursor.system - removed);
+    if (score.NSystems() > 0)
+        score.UpdateSystemsFrom(qMin(qMax(0, firstSystem), score.NSystems() - 1), false);
+    score.MakeValid(sel.anchor);
+    score.MakeValid(sel.cursor);
+    score.ArrangeSystems(false);
+}
+
 } // namespace
 
 namespace ScoreDeletionSteps {
@@ -68,14 +81,6 @@ int signEnd(const VozOvudo* voice)
         ++i;
     }
     return i;
-}
-
-int voiceCount(const System* system)
-{
-    int n = 0;
-    for (const Stave* s : system->staves)
-        n += s->NVoices();
-    return n;
 }
 
 void setError(const QString& text)
@@ -118,7 +123,7 @@ void deletePartOfVoice(Score& score, const TPos& voicePos, int first, int end)
         first = qMax(first, signEnd(voice));
     if (first >= end)
         return;
-    if (voiceCount(score.System(voicePos.system)) == 1) {
+    if (score.System(voicePos.system)->NVoices() == 1) {
         score.DoCommand(new CmdDeleteNotes(voice, first, end));
         return;
     }
@@ -184,14 +189,11 @@ bool deleteLayoutStaves(Score& score, TSelection& sel, QString& stepName)
             }
             continue;
         }
-        // The covered range of every voice of the stave, taken before anything changes.
-        QVector<QPair<int, int>> ranges;
         bool allWhole = true;
         for (int v = 0; v < stave->NVoices(); ++v) {
             int first = 0;
             int end = 0;
             rangeIn(stave->GetVoice(v), n, bounds, first, end);
-            ranges.append(qMakePair(first, end));
             allWhole = allWhole && first == 0 && end == stave->GetVoice(v)->NNoteObjs();
         }
         if (allWhole) {
@@ -202,17 +204,17 @@ bool deleteLayoutStaves(Score& score, TSelection& sel, QString& stepName)
                 }
             }
         } else {
-            for (int v = stave->NVoices() - 1; v >= 0; --v)
-                deletePartOfVoice(score, TPos(n, s, v, 0, 0, 0, 0), ranges.at(v).first, ranges.at(v).second);
+            // Each range is taken just before its voice is handled: a deletion
+            // in another voice may have cut fillers out of it.
+            for (int v = stave->NVoices() - 1; v >= 0; --v) {
+                int first = 0;
+                int end = 0;
+                rangeIn(stave->GetVoice(v), n, bounds, first, end);
+                deletePartOfVoice(score, TPos(n, s, v, 0, 0, 0, 0), first, end);
+            }
         }
     }
-    const int removed = systemsBefore - score.NSystems();
-    sel.cursor.system = qMax(sel.anchor.system, sel.cursor.system - removed);
-    if (score.NSystems() > 0)
-        score.UpdateSystemsFrom(qMin(qMax(0, bounds.firstSystem), score.NSystems() - 1), false);
-    score.MakeValid(sel.anchor);
-    score.MakeValid(sel.cursor);
-    score.ArrangeSystems(false);
+    scoreDeletionAcrossFinish(score, sel, bounds.firstSystem, systemsBefore);
     if (!refused)
         stepName = QCoreApplication::translate("Score", "Notenzeilen löschen");
     return !refused;
@@ -249,13 +251,7 @@ bool deleteBlock(Score& score, TSelection& sel, QString& stepName)
             }
         }
     }
-    const int removed = systemsBefore - score.NSystems();
-    sel.cursor.system = qMax(sel.anchor.system, sel.cursor.system - removed);
-    if (score.NSystems() > 0)
-        score.UpdateSystemsFrom(qMin(qMax(0, bounds.firstSystem), score.NSystems() - 1), false);
-    score.MakeValid(sel.anchor);
-    score.MakeValid(sel.cursor);
-    score.ArrangeSystems(false);
+    scoreDeletionAcrossFinish(score, sel, bounds.firstSystem, systemsBefore);
     stepName = QCoreApplication::translate("Score", "Noten und Stimmen löschen");
     return !refused;
 }

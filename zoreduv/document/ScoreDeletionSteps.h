@@ -19,8 +19,6 @@ namespace ScoreDeletionSteps {
 
 // The index behind the leading clef, key and time signature objects of a voice.
 int signEnd(const VozOvudo* voice);
-// The number of voices of a system over all its staves.
-int voiceCount(const System* system);
 // Sets the library's last error.
 void setError(const QString& text);
 // "Mindestens eine Zeile konnte im lebenden Stimmenauszug nicht gelöscht werden. ..." as the last error.

@@ -290,6 +290,17 @@ TEST_F(ScoreDeletion, StaveLinesOfOneLayout)
         EXPECT_EQ(after, "CMnnnn & CMnf & CMnnnn & CMnnnn & CMfn");
         EXPECT_EQ(score->System(1)->NStaves(), 1);
     }
+    {
+        SCOPED_TRACE("a line of two voices: the end of the first system, all of the second");
+        auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f | ; bass 4/4 c2 c2 | & c4 d e f |"),
+                                            QStringLiteral("treble 4/4 g4 a b c' | ; bass 4/4 d2 d2 | & r1 |")});
+        TSelection sel = between(TPos(0, 1, 0, 3, 0, 0, 0), TPos(1, 1, 0, endOf(*score, 1, 1), 0, 0, 0), true);
+        ASSERT_EQ(sel.Type(score->zoreduvDoc), int(TSelection::TypeLayoutStaves));
+        const std::string after = step(*score, [&] { EXPECT_TRUE(score->DeleteSelection(sel, false, false)); },
+                                       "Notenzeilen löschen");
+        EXPECT_EQ(after, "CMnnnn & CMnf & nnff & CMnnnn");
+        EXPECT_EQ(score->System(1)->NStaves(), 1);
+    }
 }
 
 // Kind 8: a block over staves and systems.
@@ -373,6 +384,25 @@ TEST_F(ScoreDeletion, RefusalsInALiveVoiceExtraction)
         EXPECT_EQ(score->UndoRedoIndex(), steps);
         EXPECT_EQ(deletionTestShapes(*score), "CMnnnn & CMnn & CMnnnn & CMnn");
     }
+}
+
+// A block whose first system loses part of its shown voice while the second
+// system's shown voice has to stay: what could go goes, the step is still
+// named and recorded, the hidden bass line is never touched.
+TEST_F(ScoreDeletion, APartlyRefusedBlockKeepsWhatWasDeleted)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f | ; bass 4/4 c2 c2 |"),
+                                        QStringLiteral("treble 4/4 g4 a b c' | ; bass 4/4 d2 d2 |")});
+    score->layout.singlePart = true;
+    score->layout.StaveLayout(1)->suppressSingle = true;
+    score->UpdateScoreNode(6);
+    TSelection sel = between(TPos(0, 0, 0, 4, 0, 0, 0), TPos(1, 0, 0, 6, 0, 0, 0), false);
+    ASSERT_EQ(sel.Type(score->zoreduvDoc), int(TSelection::TypeBlock));
+    const std::string after = step(*score, [&] { EXPECT_FALSE(score->DeleteSelection(sel, false, false)); },
+                                   "Noten und Stimmen löschen");
+    EXPECT_EQ(after, "CMnnff & CMnn & CMnnnn & CMnn");
+    EXPECT_EQ(lib.lastError(), QStringLiteral("Mindestens eine Zeile konnte im lebenden Stimmenauszug nicht gelöscht "
+                                              "werden. Bitte erst als einfachen Stimmenauszug speichern!"));
 }
 
 TEST_F(ScoreDeletion, StaveLayoutsAreDeletedWithTheirStaves)
