@@ -1,4 +1,5 @@
 #include "../edit/ScoreCommandTestSupport.h"
+#include "ScoreEditStepCheck.h"
 #include "../model/ScoreText.h"
 #include "core/Zoreduv.h"
 #include "document/Score.h"
@@ -56,28 +57,9 @@ void transposeTestRewriteTree(Score& score)
 class ScoreTranspose : public ::testing::Test
 {
 protected:
-    // A named step: true when it was recorded; then undone and redone against the full dump and the kept
-    // tree. A refused edit must leave everything as it was, with no step.
     bool step(Score& score, const std::function<bool()>& edit, const char* name = "Transponieren")
     {
-        const ScoreCommandTestDump before = scoreCommandTestDump(score);
-        const int steps = score.UndoRedoIndex();
-        if (!edit()) {
-            EXPECT_TRUE(scoreCommandTestDump(score) == before);
-            EXPECT_EQ(score.UndoRedoIndex(), steps);
-            return false;
-        }
-        QString stepName;
-        EXPECT_TRUE(score.UndoName(stepName));
-        EXPECT_EQ(stepName.toStdString(), std::string(name));
-        const ScoreCommandTestDump after = scoreCommandTestDump(score);
-        EXPECT_EQ(after.kept.toStdString(), after.model.toStdString());
-        TSelection scratch;
-        EXPECT_TRUE(score.Undo(scratch));
-        EXPECT_TRUE(scoreCommandTestDump(score) == before);
-        EXPECT_TRUE(score.Redo(scratch));
-        EXPECT_TRUE(scoreCommandTestDump(score) == after);
-        return true;
+        return scoreEditStepCheck(score, edit, name);
     }
 
     bool transpose(Score& score, TransposeJob& job)

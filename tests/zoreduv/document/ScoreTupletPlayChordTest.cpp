@@ -1,4 +1,5 @@
 #include "../edit/ScoreCommandTestSupport.h"
+#include "ScoreEditStepCheck.h"
 #include "../model/ScoreText.h"
 #include "core/Key.h"
 #include "core/ScoreSoundChord.h"
@@ -100,23 +101,17 @@ TEST(TupletGrouping, UnitsAndShowFlags)
 class ScoreSetTuplet : public ::testing::Test
 {
 protected:
-    // SetTuplet as its caller records it; undone and redone against the full dump and the kept tree.
+    // SetTuplet as its caller records it, checked as one undo step.
     void setTuplet(Score& score, const TSelection& sel, const Tuplet& tuplet)
     {
-        const ScoreCommandTestDump before = scoreCommandTestDump(score);
         const bool show[2] = {true, true};
-        score.prepareDocChange(true, false);
-        auto* cmd = new CmdEditSelection(&score, sel);
-        score.SetTuplet(sel, tuplet, show);
-        score.AddCommand(cmd);
-        score.CloseUndoCmd(QStringLiteral("Triolen"), 0, 0, 0);
-        const ScoreCommandTestDump after = scoreCommandTestDump(score);
-        EXPECT_EQ(after.kept.toStdString(), after.model.toStdString());
-        TSelection scratch;
-        ASSERT_TRUE(score.Undo(scratch));
-        EXPECT_TRUE(scoreCommandTestDump(score) == before);
-        ASSERT_TRUE(score.Redo(scratch));
-        EXPECT_TRUE(scoreCommandTestDump(score) == after);
+        EXPECT_TRUE(scoreEditStepCheck(score, [&] {
+            score.prepareDocChange(true, false);
+            auto* cmd = new CmdEditSelection(&score, sel);
+            score.SetTuplet(sel, tuplet, show);
+            score.AddCommand(cmd);
+            return score.CloseUndoCmd(QStringLiteral("Triolen"), 0, 0, 0);
+        }, "Triolen"));
     }
 
     static QString tuplets(const VozOvudo* voice)
