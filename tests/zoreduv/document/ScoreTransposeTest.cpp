@@ -317,6 +317,49 @@ TEST_F(ScoreTranspose, SingleNotesByAnInterval)
     EXPECT_FALSE(transpose(*high, octave));
 }
 
+TEST_F(ScoreTranspose, AHeadAndTheStavesOfOneLayout)
+{
+    {
+        SCOPED_TRACE("a selected head moves its chord alone");
+        std::unique_ptr<Score> score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f |")});
+        TSelection sel = transposeTestSel(transposeTestPos(0, 0, 0, 3), transposeTestPos(0, 0, 0, 3));
+        sel.head = 0;
+        TransposeJob j = job(sel, 0);
+        ASSERT_EQ(j.sel.Type(score->zoreduvDoc), TSelection::TypeHead);
+        j.chromaticMode = 1;
+        j.semitones = 2;
+        EXPECT_TRUE(transpose(*score, j));
+        EXPECT_EQ(transposeTestPitches(scoreCommandTestVoice(*score)), "72 76 76 77");
+    }
+    const QStringList music = {QStringLiteral("treble 4/4 c4 d e f | ; bass 4/4 c4 d e f |"),
+                               QStringLiteral("treble 4/4 c4 d e f | ; bass 4/4 c4 d e f |")};
+    TSelection lower = transposeTestSel(transposeTestPos(0, 1, 0, 0), transposeTestPos(1, 1, 0, 6));
+    lower.allStaves = true;
+    {
+        SCOPED_TRACE("the lower staves of two systems");
+        std::unique_ptr<Score> score = scoreCommandTestScore(music);
+        const std::string upper = transposeTestPitches(scoreCommandTestVoice(*score, 0, 0));
+        const std::string bass = transposeTestPitches(scoreCommandTestVoice(*score, 1, 1));
+        TransposeJob j = job(lower, 0);
+        ASSERT_EQ(j.sel.Type(score->zoreduvDoc), TSelection::TypeLayoutStaves);
+        j.chromaticMode = 1;
+        j.semitones = 1;
+        EXPECT_TRUE(transpose(*score, j));
+        EXPECT_EQ(transposeTestPitches(scoreCommandTestVoice(*score, 0, 0)), upper);
+        EXPECT_NE(transposeTestPitches(scoreCommandTestVoice(*score, 1, 1)), bass);
+    }
+    {
+        SCOPED_TRACE("an excluded layout refuses");
+        std::unique_ptr<Score> score = scoreCommandTestScore(music);
+        score->layout.StaveLayout(1)->percussion = true;
+        transposeTestRewriteTree(*score);
+        TransposeJob j = job(lower, 0);
+        j.chromaticMode = 1;
+        j.semitones = 1;
+        EXPECT_FALSE(transpose(*score, j));
+    }
+}
+
 TEST_F(ScoreTranspose, ShiftChordPitchFollowsTheTies)
 {
     auto shift = [this](Score& score, int index, bool chromatic, int steps, bool* continues) {
