@@ -124,7 +124,7 @@ void ZoreduvDoc::setTempoRecords(const QVector<ScoreTempoRecord>& records, const
 void ZoreduvDoc::setExplSystemDuration(int system, int ticks)
 {
     if (System* s = system >= 0 ? m_score->System(system) : nullptr)
-        (void)s; (void)ticks; // WIP-EXPL
+        s->explDuration = ticks;
 }
 
 void ZoreduvDoc::setSpecialPageWidths(const QVector<int>& widths)

@@ -237,11 +237,11 @@ TEST_F(ZoreduvDocBuilding, DurationsAndPageWidthsAreNotUndoable)
     doc->setExplSystemDuration(1, 3000);
     doc->setExplSystemDuration(2, 500);
     doc->setExplSystemDuration(-1, 500);
-    //WIP1
-    //WIP2
+    EXPECT_EQ(score->systems.at(1)->explDuration, 3000);
+    EXPECT_EQ(score->systems.at(0)->explDuration, -1);
     EXPECT_EQ(changing.count(), 0);
     doc->setExplSystemDuration(1, -1);
-    //WIP3
+    EXPECT_EQ(score->systems.at(1)->explDuration, -1);
 
     doc->setSpecialPageWidths({18000, 25000});
     EXPECT_EQ(score->specialPageWidths, QVector<int>({18000, 25000}));
