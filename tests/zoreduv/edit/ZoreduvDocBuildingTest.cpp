@@ -1,5 +1,6 @@
 #include "DocEditTestSupport.h"
 #include "../model/ScoreText.h"
+#include "core/ScoreNote.h"
 #include "core/ScorePropsChordsTupletsMeta.h"
 #include "core/ScoreTempoRecord.h"
 #include "core/Zoreduv.h"
@@ -193,6 +194,40 @@ TEST_F(ZoreduvDocBuilding, PositionsInSeveralSystemsAreAllUndone)
     EXPECT_EQ(systemSnapshots, 2);
     EXPECT_EQ(step->name.toStdString(), std::string("Export"));
     EXPECT_EQ(buildingTestShape(*scoreCommandTestVoice(*score, 1)).toStdString(), std::string("CMnn|"));
+}
+
+// Notes read with chordNotes go back in unchanged through insertChordSequence, also into a stave of
+// another clef and key: steps and alterations are absolute.
+TEST_F(ZoreduvDocBuilding, ChordNotesInsertedAgainGiveTheSameNotes)
+{
+    auto score = scoreCommandTestScore(
+        {QStringLiteral("treble key:9 4/4 <c e g>4 fis bes <d' f'>4 | ; bass key:5 3/4 r2.")});
+    ZoreduvDoc* doc = score->zoreduvDoc;
+    QVector<QVector<ScoreNote>> read;
+    QVector<ScoreChord> chords;
+    for (int i = 3; i <= 6; ++i) {
+        TSelection sel;
+        sel.cursor = TPos(0, 0, 0, i, 0, 0, 0);
+        sel.anchor = sel.cursor;
+        const QVector<ScoreNote> notes = doc->chordNotes(sel, false, nullptr);
+        ASSERT_FALSE(notes.isEmpty()) << i;
+        read.append(notes);
+        ScoreChord c;
+        for (const ScoreNote& n : notes)
+            c.notes.append(qMakePair(n.step, n.alter));
+        chords.append(c);
+    }
+    // The rest behind the bass stave's clef, key and meter is replaced.
+    QVector<TPos> positions{TPos(0, 1, 0, 3, 0, 0, 0)};
+    EXPECT_TRUE(docEditTestStep(*score, [&] {
+        doc->insertChordSequence(positions, {chords}, ScorePropsChordsTupletsMeta(), {}, QString(), true, false);
+    }));
+    for (int k = 0; k < read.size(); ++k) {
+        TSelection sel;
+        sel.cursor = TPos(0, 1, 0, 3 + k, 0, 0, 0);
+        sel.anchor = sel.cursor;
+        EXPECT_EQ(doc->chordNotes(sel, false, nullptr), read.at(k)) << k;
+    }
 }
 
 TEST_F(ZoreduvDocBuilding, TempoRecordsReplaceEveryTempoMark)
