@@ -124,6 +124,27 @@ TEST_F(ZoreduvDocDivision, SectionsEndAtPageBreaksAndModeTwoKeepsThem)
     EXPECT_EQ(divisionTestBars(*restart), QVector<int>({2, 4}));
 }
 
+TEST_F(ZoreduvDocDivision, TheSystemBeforeACodaAndTheCodaRunStayAsTheyAre)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1 | d |"), QStringLiteral("treble 4/4 e1 | f |"),
+                                        QStringLiteral("treble 4/4 g1 | a |"), QStringLiteral("treble 4/4 b1 | c' |")});
+    score->systems.at(2)->isCoda = true;
+    score->UpdateSystemsNode(0, score->NSystems() - 1);
+    ZoreduvDoc* doc = score->zoreduvDoc;
+    TSelection sel = divisionTestCursor(0, 2);
+    EXPECT_TRUE(docEditTestStep(*score, [&] { doc->divideScore(sel, divisionTestParams(1, 1), false); }));
+    EXPECT_EQ(divisionTestBars(*score), QVector<int>({1, 1, 2, 2, 1, 1}));
+    EXPECT_TRUE(score->systems.at(3)->IsCoda());
+
+    // A coda run at the end of the range: its last system is divided alone.
+    auto end = scoreCommandTestScore({QStringLiteral("treble 4/4 c1 | d |"), QStringLiteral("treble 4/4 e1 | f |"),
+                                      QStringLiteral("treble 4/4 g1 | a |")});
+    end->systems.at(2)->isCoda = true;
+    TSelection cursor = divisionTestCursor(0, 2);
+    end->zoreduvDoc->divideScore(cursor, divisionTestParams(1, 1), false);
+    EXPECT_EQ(divisionTestBars(*end), QVector<int>({1, 1, 2, 1, 1}));
+}
+
 TEST_F(ZoreduvDocDivision, OnlyTheSelectedSystems)
 {
     auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1 | d |"), QStringLiteral("treble 4/4 e1 | f |"),
