@@ -26,15 +26,7 @@ int docQueriesTicks(const TTime& t)
 // The voice a position addresses; null for the background or an index outside the score.
 VozOvudo* docQueriesVoice(const Score* score, const TPos& pos)
 {
-    if (pos.system < 0)
-        return nullptr;
-    const System* sys = score->System(pos.system);
-    if (!sys || pos.stave < 0 || pos.stave >= sys->NStaves())
-        return nullptr;
-    const Stave* stave = sys->GetStave(pos.stave);
-    if (pos.voice < 0 || pos.voice >= stave->NVoices())
-        return nullptr;
-    return stave->GetVoice(pos.voice);
+    return pos.system < 0 ? nullptr : score->VoiceAt(pos);
 }
 
 // Whether a system shows at most one voice (staves and voices suppressed in single-part mode
