@@ -77,6 +77,9 @@ TEST_F(ZoreduvDocDivision, UndoRestoresTheSelectionFromBefore)
                                         QStringLiteral("treble 4/4 a1 | b | c' | d' | e' |")});
     ZoreduvDoc* doc = score->zoreduvDoc;
     TSelection sel = divisionTestCursor(1, 5);
+    // The cursor's column follows its object, as undo restores it.
+    sel.cursor.MakeValid(doc);
+    sel.anchor = sel.cursor;
     const TSelection original = sel;
     doc->divideScore(sel, divisionTestParams(1, 3), false);
     EXPECT_EQ(divisionTestBars(*score), QVector<int>({3, 3, 3, 1}));
