@@ -134,11 +134,6 @@ bool RecogDoc::calcSpec(CWavePool* pool0, CWavePool* pool1, RecogSpecSettings& s
         recogPipeWindowParam, true, true, spec.maxFrequency, &error, prot);
     if (!spectrum)
         return false;
-    if (spectrum->numSamples() < 1) {
-        delete spectrum;
-        error = tr("Die Audio-Datei ist zu kurz für eine Analyse.");
-        return false;
-    }
     if (storeCounts) {
         spec.specSampleCount = spectrum->numSamples();
         spec.freqCount = spectrum->numFrqs();
