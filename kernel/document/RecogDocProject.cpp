@@ -168,6 +168,7 @@ bool RecogDoc::readProject(const QString& path, QString& error)
     stream.setVersion(recogProjStreamVersion);
 
     // What the document held before: put back when the file is refused.
+    const CWaveSpectrum spectrumBefore = *m_spectra[0];
     QByteArray before;
     {
         QBuffer buffer(&before);
@@ -183,6 +184,9 @@ bool RecogDoc::readProject(const QString& path, QString& error)
     in.setVersion(recogProjStreamVersion);
     CSerializer ser(in, false, true);
     serializeBody(ser);
+    setSpectrum(0, new CWaveSpectrum(spectrumBefore));
+    m_toneCarpet->setNumChan(m_channelCount);
+    m_toneCarpet->setNumSamples(m_sampleCount);
     reinitToneRecog();
     return false;
 }

@@ -5,6 +5,8 @@
 
 #include "../export/MidiTestLockedFolder.h"
 
+#include "analysis/CToneCarpet.h"
+#include "analysis/CWaveSpectrum.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
 #include "tools/Tools.h"
@@ -380,6 +382,8 @@ TEST_F(RecogDocProjectTest, RefusedFiles)
         // Nothing half-read is kept.
         EXPECT_EQ(recordBytes(doc.voiceTable()), before);
         EXPECT_EQ(doc.sampleCount(), 10);
+        EXPECT_EQ(doc.spectrum(0)->numSamples(), 10);
+        EXPECT_EQ(doc.toneCarpet()->numSamples(), 10);
         EXPECT_TRUE(m_scene.queries.empty());
     }
 }
