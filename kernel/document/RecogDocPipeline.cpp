@@ -17,6 +17,7 @@
 #include "backgrwork/CBackgrWorkProt.h"
 #include "document/DocManager.h"
 #include "document/PipelineTemplateStandIn.h"
+#include "document/RecogDocProgress.h"
 #include "document/RecogDocCom.h"
 #include "edit/RecogEditor.h"
 #include "music/KeyRecog.h"
@@ -49,36 +50,6 @@ int recogPipeStereoMode(const CWavePool* pool1, int stereoMode)
     if (!pool1)
         return 1;
     return stereoMode == 1 ? 3 : 0;
-}
-
-// The progress steps of one creation; all null without a progress display.
-struct RecogPipeSteps
-{
-    CBackgrWorkGroup* group = nullptr;
-    CBackgrWorkProt* spec = nullptr;
-    CBackgrWorkProt* carpet = nullptr;
-    CBackgrWorkProt* tune = nullptr;
-    CBackgrWorkProt* key = nullptr;
-    CBackgrWorkProt* onsets = nullptr;
-
-    ~RecogPipeSteps() { close(); }
-    void close()
-    {
-        if (group)
-            group->finish();
-        delete group;
-        group = nullptr;
-        spec = carpet = tune = key = onsets = nullptr;
-    }
-};
-
-// Ends a step: its whole bar reached.
-void recogPipeFinish(CBackgrWorkProt* prot)
-{
-    if (prot) {
-        prot->setRange(0.0, 1.0);
-        prot->setProgress(1.0);
-    }
 }
 
 } // namespace
@@ -157,7 +128,7 @@ bool RecogDoc::calcCarpet(CBackgrWorkProt* prot)
     reinitToneRecog();
     if (!m_toneRecog->calcCarpet(0, m_sampleCount - 1, prot))
         return false;
-    recogPipeFinish(prot);
+    RecogDocProgress::finishStep(prot);
     reinitToneRecog();
     return true;
 }
@@ -197,16 +168,16 @@ bool RecogDoc::createFromAudio(const QString& path, QString& error)
     m_method = record.spec.method;
     const bool neural = m_method > 3;
 
-    RecogPipeSteps steps;
-    steps.group = kernel ? kernel->createBackgrWorkGroup(QString()) : nullptr;
-    if (steps.group) {
-        steps.spec = steps.group->newProt(QStringLiteral("SPEC"), tr("Berechne Spektrum..."));
-        steps.carpet = steps.group->newProt(QStringLiteral("CARPET"), tr("Berechne Tonteppich..."));
-        steps.tune = steps.group->newProt(QStringLiteral("TUNE"), tr("Erkenne Stimmung..."));
-        steps.key = steps.group->newProt(QStringLiteral("KEY"), tr("Erkenne Tonart..."));
-        steps.onsets = steps.group->newProt(QStringLiteral("ONSETS"), tr("Erkenne Töne..."));
-        steps.group->start();
-    }
+    RecogDocProgress steps({{QStringLiteral("SPEC"), tr("Berechne Spektrum...")},
+                            {QStringLiteral("CARPET"), tr("Berechne Tonteppich...")},
+                            {QStringLiteral("TUNE"), tr("Erkenne Stimmung...")},
+                            {QStringLiteral("KEY"), tr("Erkenne Tonart...")},
+                            {QStringLiteral("ONSETS"), tr("Erkenne Töne...")}});
+    CBackgrWorkProt* const specProt = steps.prot(0);
+    CBackgrWorkProt* const carpetProt = steps.prot(1);
+    CBackgrWorkProt* const tuneProt = steps.prot(2);
+    CBackgrWorkProt* const keyProt = steps.prot(3);
+    CBackgrWorkProt* const onsetsProt = steps.prot(4);
     const auto cancel = [&error, &steps]() {
         steps.close();
         error = QStringLiteral("CANCEL");
@@ -214,11 +185,11 @@ bool RecogDoc::createFromAudio(const QString& path, QString& error)
     };
 
     // Spectrum.
-    if (!calcSpec(pool0.get(), pool1.get(), record.spec, true, error, steps.spec)) {
+    if (!calcSpec(pool0.get(), pool1.get(), record.spec, true, error, specProt)) {
         steps.close();
         return false;
     }
-    recogPipeFinish(steps.spec);
+    RecogDocProgress::finishStep(specProt);
     pool0.reset();
     pool1.reset();
 
@@ -233,39 +204,39 @@ bool RecogDoc::createFromAudio(const QString& path, QString& error)
     const int last = m_sampleCount - 1;
 
     // Tone carpet.
-    if (!calcCarpet(steps.carpet))
+    if (!calcCarpet(carpetProt))
         return cancel();
 
     // Tuning.
     double deviation = 0.0;
     double stdPitch = recogPipeStdPitch;
-    const int tuning = m_toneRecog->calcStdPitchFrq(-1, 0, last, stdPitch, deviation, steps.tune);
+    const int tuning = m_toneRecog->calcStdPitchFrq(-1, 0, last, stdPitch, deviation, tuneProt);
     if (tuning == 2)
         return cancel();
     m_stdPitch = tuning == 1 ? recogPipeStdPitch : stdPitch;
-    recogPipeFinish(steps.tune);
+    RecogDocProgress::finishStep(tuneProt);
     reinitToneRecog();
 
     // Key.
     std::vector<KeyCandidate> keys;
     std::vector<double> scores;
-    const int keyFound = m_toneRecog->calcKey(-1, 0, last, recogPipeKeyCount, keys, scores, steps.key);
+    const int keyFound = m_toneRecog->calcKey(-1, 0, last, recogPipeKeyCount, keys, scores, keyProt);
     if (keyFound == 2)
         return cancel();
     const CMusicKey key = keyFound == 0 && !keys.empty() ? toMusicKey(keys.front()) : CMusicKey();
-    recogPipeFinish(steps.key);
+    RecogDocProgress::finishStep(keyProt);
 
     // Tone areas, then the onset networks for the neural methods.
-    if (steps.onsets && neural)
-        steps.onsets->setRange(0.0, 0.1);
+    if (onsetsProt && neural)
+        onsetsProt->setRange(0.0, 0.1);
     {
         ToneAreaCalc areas;
-        if (!areas.calc(m_toneRecog.get(), &m_toneAreaData, !neural, steps.onsets))
+        if (!areas.calc(m_toneRecog.get(), &m_toneAreaData, !neural, onsetsProt))
             return cancel();
     }
     if (neural) {
-        if (steps.onsets)
-            steps.onsets->setRange(0.1, 1.0);
+        if (onsetsProt)
+            onsetsProt->setRange(0.1, 1.0);
         TFW_Onsets* runner = onsetRecog();
         if (!runner) {
             steps.close();
@@ -273,7 +244,7 @@ bool RecogDoc::createFromAudio(const QString& path, QString& error)
             return false;
         }
         if (!calcOnsetValues(runner, m_toneRecog.get(), record.file.instrSet, &m_onsetValues, &m_toneAreaData,
-                             steps.onsets)) {
+                             onsetsProt)) {
             const QString failure = runner->lastError();
             if (failure.isEmpty())
                 return cancel();
@@ -282,7 +253,7 @@ bool RecogDoc::createFromAudio(const QString& path, QString& error)
             return false;
         }
     }
-    recogPipeFinish(steps.onsets);
+    RecogDocProgress::finishStep(onsetsProt);
     steps.close();
 
     m_contentInfo = record;

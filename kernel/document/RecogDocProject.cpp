@@ -14,6 +14,7 @@
 #include "backgrwork/CBackgrWorkProt.h"
 #include "document/DocManager.h"
 #include "document/RecogDocCom.h"
+#include "document/RecogDocProgress.h"
 #include "document/ResolveFileRefPath.h"
 #include "edit/RecogEditor.h"
 #include "serializer/CSerializer.h"
@@ -43,32 +44,6 @@ bool recogProjFinite(double x)
 {
     return std::isfinite(x);
 }
-
-// Ends a step of the reader's progress group: its whole bar reached.
-void recogProjFinish(CBackgrWorkProt* prot)
-{
-    if (prot)
-        prot->setProgress(1.0);
-}
-
-// The reader's progress group; null members without a progress display.
-struct RecogProjSteps
-{
-    CBackgrWorkGroup* group = nullptr;
-    CBackgrWorkProt* spec = nullptr;
-    CBackgrWorkProt* carpet = nullptr;
-    CBackgrWorkProt* onset = nullptr;
-
-    ~RecogProjSteps() { close(); }
-    void close()
-    {
-        if (group)
-            group->finish();
-        delete group;
-        group = nullptr;
-        spec = carpet = onset = nullptr;
-    }
-};
 
 } // namespace
 
@@ -239,35 +214,29 @@ bool RecogDoc::readProjectBody(const QString& path, QDataStream& stream, QString
     std::unique_ptr<CWavePool> pool0(found0);
     std::unique_ptr<CWavePool> pool1(found1);
 
-    RecogProjSteps steps;
-    Kernel* kernel = Kernel::instance();
-    steps.group = kernel ? kernel->createBackgrWorkGroup(QString()) : nullptr;
-    if (steps.group) {
-        steps.spec = steps.group->newProt(QStringLiteral("SPEC"), tr("Rekonstruiere Spektrum..."));
-        steps.carpet = steps.group->newProt(QStringLiteral("CARPET"), tr("Rekonstruiere Tonteppich..."));
-        steps.onset = steps.group->newProt(QStringLiteral("ONSET"), tr("Rekonstruiere Töne..."));
-        steps.group->start();
-    }
+    RecogDocProgress steps({{QStringLiteral("SPEC"), tr("Rekonstruiere Spektrum...")},
+                            {QStringLiteral("CARPET"), tr("Rekonstruiere Tonteppich...")},
+                            {QStringLiteral("ONSET"), tr("Rekonstruiere Töne...")}});
 
     // The spectrum again; counts other than the stored ones mean that the
     // stored settings do not belong to this audio file.
     const int storedSamples = spec.specSampleCount;
     const int storedFrqs = spec.freqCount;
-    if (!calcSpec(pool0.get(), pool1.get(), m_contentInfo.spec, true, error, steps.spec))
+    if (!calcSpec(pool0.get(), pool1.get(), m_contentInfo.spec, true, error, steps.prot(0)))
         return false;
     if (m_contentInfo.spec.specSampleCount != storedSamples || m_contentInfo.spec.freqCount != storedFrqs) {
         error = damaged;
         return false;
     }
-    recogProjFinish(steps.spec);
+    RecogDocProgress::finishStep(steps.prot(0));
     pool0.reset();
     pool1.reset();
 
-    if (!calcCarpet(steps.carpet)) {
+    if (!calcCarpet(steps.prot(1))) {
         error = QStringLiteral("CANCEL");
         return false;
     }
-    recogProjFinish(steps.carpet);
+    RecogDocProgress::finishStep(steps.prot(1));
 
     // The amplitude tables at the standard pitch of the analysis.
     const double stdPitch = m_stdPitch;
@@ -275,7 +244,7 @@ bool RecogDoc::readProjectBody(const QString& path, QDataStream& stream, QString
     reinitToneRecog();
     {
         ToneAreaCalc calc;
-        if (!calc.calcCarpetMatrices(m_toneRecog.get(), &m_toneAreaData, steps.onset)) {
+        if (!calc.calcCarpetMatrices(m_toneRecog.get(), &m_toneAreaData, steps.prot(2))) {
             m_stdPitch = stdPitch;
             error = QStringLiteral("CANCEL");
             return false;
@@ -301,6 +270,7 @@ bool RecogDoc::readProjectBody(const QString& path, QDataStream& stream, QString
         recalcVoiceChords();
     }
 
+    const Kernel* kernel = Kernel::instance();
     const DocManager* docs = kernel ? kernel->docManager() : nullptr;
     if (docs && docs->exampleIndex(path) >= 0 && App::instance()) {
         const QString base =

@@ -10,10 +10,7 @@
 #include "document/RecogDocCom.h"
 #include "recog/RecogInstrSet.h"
 
-#include "serializer/CSerializer.h"
-
 #include <QByteArray>
-#include <QDataStream>
 #include <QString>
 #include <QStringList>
 
@@ -70,17 +67,6 @@ public:
 private:
     std::unique_ptr<Kernel> m_kernel;
 };
-
-// The bytes of a record written by its serialize, for comparisons.
-template <class Record>
-QByteArray recordBytes(Record& record)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    CSerializer ser(stream, true, true);
-    record.serialize(ser);
-    return bytes;
-}
 
 // A transcription of path created by the pipeline; null with error set.
 std::unique_ptr<RecogDoc> createDoc(const QString& path, QString& error);

@@ -135,6 +135,16 @@ class RecogDocPipelineTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The notes as melody.wav (13 s at 22.05 kHz), transcribed; null on failure.
+    std::unique_ptr<RecogDoc> melodyDoc(const std::vector<Note>& notes)
+    {
+        const QString wav = path(QStringLiteral("melody.wav"));
+        EXPECT_TRUE(pipetest::writeRecording(wav, notes, 13.0, 22050));
+        QString error;
+        std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
+        EXPECT_TRUE(doc) << error.toStdString();
+        return doc;
+    }
 
     pipetest::Scene m_scene;
     QTemporaryDir m_dir;
@@ -145,11 +155,8 @@ protected:
 TEST_F(RecogDocPipelineTest, Method3TranscribesMelodyOverBass)
 {
     const std::vector<Note> notes = pipetest::melodyOverBass();
-    const QString wav = path(QStringLiteral("melody.wav"));
-    ASSERT_TRUE(pipetest::writeRecording(wav, notes, 13.0, 22050));
-    QString error;
-    const std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
-    ASSERT_TRUE(doc) << error.toStdString();
+    const std::unique_ptr<RecogDoc> doc = melodyDoc(notes);
+    ASSERT_TRUE(doc);
 
     // The creation record as committed.
     const RecogAudioSource& info = doc->contentInfo();
@@ -200,11 +207,9 @@ TEST_F(RecogDocPipelineTest, Method3TranscribesMelodyOverBass)
 TEST_F(RecogDocPipelineTest, DISABLED_Method3ExportedNotesMatchTheListInTime)
 {
     const std::vector<Note> notes = pipetest::melodyOverBass();
-    const QString wav = path(QStringLiteral("melody.wav"));
-    ASSERT_TRUE(pipetest::writeRecording(wav, notes, 13.0, 22050));
+    const std::unique_ptr<RecogDoc> doc = melodyDoc(notes);
+    ASSERT_TRUE(doc);
     QString error;
-    const std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
-    ASSERT_TRUE(doc) << error.toStdString();
     const std::vector<Note> found = pipelineTestExportedNotes(*doc, path(QStringLiteral("out")), error);
     ASSERT_FALSE(found.empty()) << error.toStdString();
     SCOPED_TRACE("found:\n" + pipelineTestText(found));

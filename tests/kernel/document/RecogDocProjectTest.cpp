@@ -4,6 +4,7 @@
 #include "PipelineTestScene.h"
 
 #include "../export/MidiTestLockedFolder.h"
+#include "../recog/SerializerTestUtil.h"
 
 #include "analysis/CToneCarpet.h"
 #include "analysis/CWaveSpectrum.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using pipetest::recordBytes;
+using recogtest::writeRecord;
 
 // The transcription that every test of this file starts from: a short
 // melody over a bass line, method 3, made once.
@@ -82,10 +83,10 @@ protected:
     }
     static void expectSameTranscription(RecogDoc& a, RecogDoc& b)
     {
-        EXPECT_EQ(recordBytes(a.result()), recordBytes(b.result()));
+        EXPECT_EQ(writeRecord(a.result()), writeRecord(b.result()));
         EXPECT_EQ(a.voiceTable(), b.voiceTable());
-        EXPECT_EQ(recordBytes(a.beatTable()), recordBytes(b.beatTable()));
-        EXPECT_EQ(recordBytes(a.harmonies()), recordBytes(b.harmonies()));
+        EXPECT_EQ(writeRecord(a.beatTable()), writeRecord(b.beatTable()));
+        EXPECT_EQ(writeRecord(a.harmonies()), writeRecord(b.harmonies()));
         EXPECT_EQ(a.recogMethod(), b.recogMethod());
         EXPECT_EQ(a.sampleCount(), b.sampleCount());
         EXPECT_EQ(a.stdPitch(), b.stdPitch());
@@ -132,7 +133,7 @@ TEST_F(RecogDocProjectTest, SavedAndReopenedIsTheSameTranscription)
     // No finishing run: tones, voices and harmonies come from the file.
     EXPECT_FALSE(doc->editor()->isFinishing());
     expectSameTranscription(*s_doc, *doc);
-    EXPECT_EQ(recordBytes(doc->toneAreaData()), recordBytes(s_doc->toneAreaData()));
+    EXPECT_EQ(writeRecord(doc->toneAreaData()), writeRecord(s_doc->toneAreaData()));
     EXPECT_EQ(doc->contentInfo().spec, s_doc->contentInfo().spec);
     EXPECT_EQ(doc->contentInfo().file.checksum, s_doc->contentInfo().file.checksum);
     EXPECT_EQ(doc->contentFilePath(), QString());
@@ -142,8 +143,8 @@ TEST_F(RecogDocProjectTest, SavedAndReopenedIsTheSameTranscription)
     EXPECT_EQ(doc->contentInfo().file.folder, m_dir.path());
     const QString again = path(QStringLiteral("again.ondprj"));
     ASSERT_TRUE(doc->save(again, error)) << error.toStdString();
-    const int infoA = recordBytes(s_doc->contentInfo()).size();
-    const int infoB = recordBytes(doc->contentInfo()).size();
+    const int infoA = writeRecord(s_doc->contentInfo()).size();
+    const int infoB = writeRecord(doc->contentInfo()).size();
     EXPECT_EQ(recogDocProjectTestRead(again).mid(8 + infoB), recogDocProjectTestRead(project).mid(8 + infoA));
 }
 
@@ -213,7 +214,7 @@ TEST_F(RecogDocProjectTest, MissingAudioReplacedByAnotherRecording)
     EXPECT_EQ(doc->contentInfo().file.sampleCount, 3 * 22050);
     EXPECT_EQ(doc->contentInfo().file.fileName, QStringLiteral("other.wav"));
     EXPECT_EQ(doc->sampleCount(), made->sampleCount());
-    EXPECT_EQ(recordBytes(doc->result()), recordBytes(made->result()));
+    EXPECT_EQ(writeRecord(doc->result()), writeRecord(made->result()));
 
     // Cancelling the first question gives up.
     m_scene.queries.clear();
@@ -309,14 +310,14 @@ TEST_F(RecogDocProjectTest, OlderBodyVersionsReadWithDefaults)
         const std::unique_ptr<RecogDoc> doc = open(project, error);
         ASSERT_TRUE(doc) << error.toStdString();
         EXPECT_EQ(doc->recogMethod(), 3);
-        EXPECT_EQ(recordBytes(doc->result()), recordBytes(d.result()));
+        EXPECT_EQ(writeRecord(doc->result()), writeRecord(d.result()));
         EXPECT_EQ(doc->voiceTable(), d.voiceTable());
         EXPECT_EQ(doc->playCursor(), 1.5);
         EXPECT_EQ(doc->playStart(), 0.5);
         EXPECT_EQ(doc->guiData(), QVariant(QStringLiteral("view")));
         EXPECT_EQ(doc->midiExportSettings().ticksPerQuarter, version == 3 ? 480 : 96);
         if (version == 3) {
-            EXPECT_EQ(recordBytes(doc->harmonies()), recordBytes(d.harmonies()));
+            EXPECT_EQ(writeRecord(doc->harmonies()), writeRecord(d.harmonies()));
         } else {
             // A reset track is active and empty: recognised on opening.
             EXPECT_TRUE(doc->harmonies().params.active);
@@ -334,7 +335,7 @@ TEST_F(RecogDocProjectTest, RefusedFiles)
     ASSERT_GT(good.size(), 100);
     // Byte offsets: magic 0, body version 4, then the content info record,
     // after which comes the method.
-    QByteArray infoBytes = recordBytes(s_doc->contentInfo());
+    QByteArray infoBytes = writeRecord(s_doc->contentInfo());
     const int methodAt = 8 + infoBytes.size();
     const int samplesAt = methodAt + 8;
 
@@ -350,7 +351,7 @@ TEST_F(RecogDocProjectTest, RefusedFiles)
     RecogAudioSource otherCounts = s_doc->contentInfo();
     otherCounts.spec.freqCount += 1;
     QByteArray otherCountsFile = good;
-    otherCountsFile.replace(8, infoBytes.size(), recordBytes(otherCounts));
+    otherCountsFile.replace(8, infoBytes.size(), writeRecord(otherCounts));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -373,14 +374,14 @@ TEST_F(RecogDocProjectTest, RefusedFiles)
         const QString file = path(QStringLiteral("bad.ondprj"));
         ASSERT_TRUE(recogDocProjectTestWrite(file, c.bytes));
         RecogDoc doc;
-        const QByteArray before = recordBytes(doc.voiceTable());
+        const QByteArray before = writeRecord(doc.voiceTable());
         QString error;
         EXPECT_FALSE(doc.load(file, error));
         EXPECT_TRUE(error.startsWith(QStringLiteral("Fehler beim Öffnen von Datei '%1': ").arg(file)))
             << error.toStdString();
         EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
         // Nothing half-read is kept.
-        EXPECT_EQ(recordBytes(doc.voiceTable()), before);
+        EXPECT_EQ(writeRecord(doc.voiceTable()), before);
         EXPECT_EQ(doc.sampleCount(), 10);
         EXPECT_EQ(doc.spectrum(0)->numSamples(), 10);
         EXPECT_EQ(doc.toneCarpet()->numSamples(), 10);
