@@ -20,7 +20,7 @@ void Score::autoBackup()
     if (!impl || !impl->propsGeneral().autoBackup || pathName.isEmpty())
         return;
     const QString folder = impl->specialDir(Zoreduv::SpecialDirBackups);
-    if (folder.isEmpty() || undoList.dropped + undoList.current == undoList.savedPos || !modified)
+    if (folder.isEmpty() || !IsModified() || !modified)
         return;
     const double now = elapsedSecs();
     if (lastBackupTime + impl->propsGeneral().autoBkTime * 60.0 > now)

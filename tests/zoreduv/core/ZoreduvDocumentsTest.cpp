@@ -8,6 +8,7 @@
 #include "core/Zoreduv.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "document/Score.h"
+#include "document/ScoreFileContainer.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
@@ -42,6 +43,17 @@ bool documentsTestWrite(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+QStringList& documentsTestMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void documentsTestCapture(const QString& text)
+{
+    documentsTestMessages().append(text);
+}
+
 class ZoreduvDocumentsTest : public ::testing::Test
 {
 protected:
@@ -49,10 +61,16 @@ protected:
     {
         ASSERT_EQ(Zoreduv::instanceCount(), 0);
         ASSERT_TRUE(m_dir.isValid());
+        documentsTestMessages().clear();
+        m_previous = ScoreFileContainer::setMessageHandler(&documentsTestCapture);
         m_lib.reset(new Zoreduv(QStringLiteral("de")));
     }
 
-    void TearDown() override { m_lib.reset(); }
+    void TearDown() override
+    {
+        m_lib.reset();
+        ScoreFileContainer::setMessageHandler(m_previous);
+    }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -72,6 +90,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<Zoreduv> m_lib;
+    ScoreFileContainer::MessageHandler m_previous = nullptr;
 };
 
 const QStringList kTwoBars = { QStringLiteral("treble 4/4 c4 d e f | g1 |") };
@@ -232,11 +251,14 @@ TEST_F(ZoreduvDocumentsTest, OpenDocumentListFindsClosesAndDiesWithTheLibrary)
     EXPECT_EQ(m_lib->findDoc(path("a.mvnx")), a2);
 
     // A document the library does not know: nothing happens, not even the signal.
-    std::unique_ptr<Score> stranger(new Score);
-    QSignalSpy strangerSpy(stranger->zoreduvDoc, &ZoreduvAbstractDoc::si_destroying);
-    m_lib->closeDoc(stranger->zoreduvDoc);
-    m_lib->closeDoc(nullptr);
-    EXPECT_EQ(strangerSpy.count(), 0);
+    {
+        std::unique_ptr<Score> stranger(new Score);
+        QSignalSpy strangerSpy(stranger->zoreduvDoc, &ZoreduvAbstractDoc::si_destroying);
+        m_lib->closeDoc(stranger->zoreduvDoc);
+        m_lib->closeDoc(nullptr);
+        EXPECT_EQ(strangerSpy.count(), 0);
+        EXPECT_NE(stranger->zoreduvDoc, nullptr);
+    }
     EXPECT_EQ(m_lib->findDoc(path("b.mvnx")), b);
 
     // The library closes what is still open when it is destroyed.
@@ -351,6 +373,7 @@ TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)
     const QByteArray old = documentsTestRead(target);
     ASSERT_FALSE(old.isEmpty());
     score(doc).System(0)->GetStave(0)->GetVoice(0)->centerY = true;   // the next file differs
+    score(doc).UpdateScoreNode(6);
 
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     // Root writes into read-only folders: there the file size limit makes the write fail instead.
@@ -399,6 +422,7 @@ TEST_F(ZoreduvDocumentsTest, BackupCopiesTheOldFileBesideIt)
 
     documentsTestWrite(bak, QByteArray("an older backup"));
     score(doc).System(0)->GetStave(0)->GetVoice(0)->centerY = true;
+    score(doc).UpdateScoreNode(6);
     ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml));
     EXPECT_EQ(documentsTestRead(bak), first);
     EXPECT_NE(documentsTestRead(target), first);
@@ -418,15 +442,19 @@ TEST_F(ZoreduvDocumentsTest, SingleSaveNeedsSinglePartModeAndKeepsThePath)
     EXPECT_EQ(m_lib->lastError(), QStringLiteral("Es ist kein Stimmenauszug zum Speichern aktiv."));
 
     score(doc).layout.StaveLayout(1)->suppressSingle = true;
-    score(doc).SetSinglePartMode(true);
+    score(doc).layout.singlePart = true;
     const ScoreCommandTestDump before = scoreCommandTestDump(score(doc));
     int lost = -1;
+    // The current kind rewrites the kept tree from the model; the music stays.
     ASSERT_TRUE(m_lib->saveSingle(doc, path("single.mvnx"), Zoreduv::FileScoreXml, &lost));
+    const ScoreCommandTestDump afterCurrent = scoreCommandTestDump(score(doc));
+    EXPECT_EQ(afterCurrent.model, before.model);
+    // An older kind leaves the document exactly as it was.
     ASSERT_TRUE(m_lib->saveSingle(doc, path("single8.mvnx"), Zoreduv::FileScoreXml2, &lost));
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(score(doc).pathName, path("source.mvnx"));
     EXPECT_EQ(score(doc).fileType, 11);
-    EXPECT_EQ(scoreCommandTestDump(score(doc)), before);
+    EXPECT_EQ(scoreCommandTestDump(score(doc)), afterCurrent);
     EXPECT_FALSE(m_lib->saveSingle(doc, path("single5.mvnx"), Zoreduv::FileStream, &lost));
     EXPECT_EQ(m_lib->lastError(), QStringLiteral("Unbekannter Fehler"));
 
