@@ -1,7 +1,7 @@
 // The document change protocol of a score: the start of a change with the
 // release of the XML item model, the end of a change (at once or deferred
-// through the change collector), the over- and underflow lists it reports,
-// and the lock with which the host keeps the item model still.
+// through the change collector), and the lock with which the host keeps the
+// item model still.
 #include "document/Score.h"
 
 #include "core/ZoreduvImpl.h"
@@ -111,23 +111,4 @@ void Score::finishDocChangeNow(int firstPage, int lastPage, int flags, bool from
     changeOpen = false;
     if (impl)
         impl->setLastError(lastLibraryError);
-}
-
-void Score::NoteSystemOverUnderFlow(int system, bool overflow)
-{
-    // Nobody listens: the lists are not kept.
-    if (!zoreduvDoc || !zoreduvDoc->hasOverUnderFlowReceiver())
-        return;
-    if (system < 0 || system >= systems.size())
-        return;
-    if (overflow) {
-        if (!overflowSystems.contains(system))
-            overflowSystems.append(system);
-        return;
-    }
-    // The last system may stay short.
-    if (system == systems.size() - 1)
-        return;
-    if (!underflowSystems.contains(system))
-        underflowSystems.append(system);
 }

@@ -18,13 +18,13 @@
 namespace {
 
 // A score time in ticks (1536 per whole note), truncated toward zero.
-int zoreduvDocTicks(const TTime& t)
+int docQueriesTicks(const TTime& t)
 {
     return int(qint64(t.Value()) * TTime::TICKS_PER_WHOLE / (qint64(t.Divisor()) * TTime::WHOLE));
 }
 
 // The voice a position addresses; null for the background or an index outside the score.
-VozOvudo* zoreduvDocVoice(const Score* score, const TPos& pos)
+VozOvudo* docQueriesVoice(const Score* score, const TPos& pos)
 {
     if (pos.system < 0)
         return nullptr;
@@ -39,7 +39,7 @@ VozOvudo* zoreduvDocVoice(const Score* score, const TPos& pos)
 
 // Whether a system shows at most one voice (staves and voices suppressed in single-part mode
 // not counted).
-bool zoreduvDocSingleVoice(const System* sys)
+bool docQueriesSingleVoice(const System* sys)
 {
     int shown = 0;
     for (int s = 0; s < sys->NStaves(); ++s) {
@@ -71,7 +71,7 @@ int ZoreduvDoc::numBars() const
 
 int ZoreduvDoc::numNoteObjs(const TPos& pos) const
 {
-    const VozOvudo* voice = zoreduvDocVoice(m_score, pos);
+    const VozOvudo* voice = docQueriesVoice(m_score, pos);
     return voice ? voice->objects.size() : 0;
 }
 
@@ -83,7 +83,7 @@ int ZoreduvDoc::systemDuration(int system) const
     if (sys->explDuration >= 0)
         return sys->explDuration;
     const VozOvudo* longest = sys->LongestVoice(nullptr, nullptr, false, false);
-    return longest ? zoreduvDocTicks(longest->endTime) : 0;
+    return longest ? docQueriesTicks(longest->endTime) : 0;
 }
 
 int ZoreduvDoc::systemAbsTime0(int system) const
@@ -132,7 +132,7 @@ int ZoreduvDoc::sysWithBarNo(int barNo, int iLayout, int& time) const
         if (before + bars >= barNo) {
             const int bar = barNo - before;
             // The start of a bar is the end of the one before it; the first starts at 0.
-            time = bar > 1 ? zoreduvDocTicks(sys->BarTime(bar - 1, iLayout)) : 0;
+            time = bar > 1 ? docQueriesTicks(sys->BarTime(bar - 1, iLayout)) : 0;
             return s;
         }
         before += bars;
@@ -199,7 +199,7 @@ namespace {
 // The chord at a one-object cursor selection and the heads asked for (all heads, or the
 // selected one); null when the selection does not name one chord. pos, when given, is set as
 // chordNotes describes.
-const NChord* zoreduvDocChordAt(const Score* score, const TSelection& sel, bool excludePercussion, TPos* pos,
+const NChord* docQueriesChordAt(const Score* score, const TSelection& sel, bool excludePercussion, TPos* pos,
                                 int& firstHead, int& endHead)
 {
     if (pos)
@@ -210,11 +210,11 @@ const NChord* zoreduvDocChordAt(const Score* score, const TSelection& sel, bool 
     const TPos& c = sel.cursor;
     if (a.system != c.system || a.stave != c.stave || a.voice != c.voice || qAbs(a.object - c.object) > 1)
         return nullptr;
-    const VozOvudo* voice = zoreduvDocVoice(score, c);
+    const VozOvudo* voice = docQueriesVoice(score, c);
     if (!voice)
         return nullptr;
     const System* sys = score->System(c.system);
-    if (sel.allStaves && !zoreduvDocSingleVoice(sys))
+    if (sel.allStaves && !docQueriesSingleVoice(sys))
         return nullptr;
     const int i = qMin(a.object, c.object);
     if (pos) {
@@ -249,7 +249,7 @@ QVector<ScoreNote> ZoreduvDoc::chordNotes(const TSelection& sel, bool excludePer
     QVector<ScoreNote> notes;
     int first = 0;
     int end = 0;
-    const NChord* chord = zoreduvDocChordAt(m_score, sel, excludePercussion, pos, first, end);
+    const NChord* chord = docQueriesChordAt(m_score, sel, excludePercussion, pos, first, end);
     if (!chord)
         return notes;
     for (int h = first; h < end; ++h) {
@@ -267,7 +267,7 @@ QVector<int> ZoreduvDoc::chordPitches(const TSelection& sel, bool sounding, bool
     QVector<int> pitches;
     int first = 0;
     int end = 0;
-    const NChord* chord = zoreduvDocChordAt(m_score, sel, excludePercussion, pos, first, end);
+    const NChord* chord = docQueriesChordAt(m_score, sel, excludePercussion, pos, first, end);
     if (!chord)
         return pitches;
     for (int h = first; h < end; ++h)
@@ -279,7 +279,7 @@ namespace {
 
 // Calls visit(selection) for every voice of a system that systemNotes reads at a time.
 template <typename Visit>
-void zoreduvDocSystemVoices(const ZoreduvDoc* doc, const Score* score, int system, int ticks, int iLayout,
+void docQueriesSystemVoices(const ZoreduvDoc* doc, const Score* score, int system, int ticks, int iLayout,
                             int voice, Visit visit)
 {
     const System* sys = system >= 0 ? score->System(system) : nullptr;
@@ -309,7 +309,7 @@ QVector<ScoreNote> ZoreduvDoc::systemNotes(int system, int ticks, bool excludePe
                                            int voice) const
 {
     QVector<ScoreNote> notes;
-    zoreduvDocSystemVoices(this, m_score, system, ticks, iLayout, voice,
+    docQueriesSystemVoices(this, m_score, system, ticks, iLayout, voice,
                            [&](const TSelection& sel) { notes += chordNotes(sel, excludePercussion, nullptr); });
     return notes;
 }
@@ -318,7 +318,7 @@ QVector<int> ZoreduvDoc::systemPitches(int system, int ticks, bool sounding, boo
                                        int voice) const
 {
     QVector<int> pitches;
-    zoreduvDocSystemVoices(this, m_score, system, ticks, iLayout, voice, [&](const TSelection& sel) {
+    docQueriesSystemVoices(this, m_score, system, ticks, iLayout, voice, [&](const TSelection& sel) {
         pitches += chordPitches(sel, sounding, excludePercussion, nullptr);
     });
     return pitches;
@@ -326,13 +326,13 @@ QVector<int> ZoreduvDoc::systemPitches(int system, int ticks, bool sounding, boo
 
 Clef ZoreduvDoc::curClef(const TPos& pos) const
 {
-    const VozOvudo* voice = pos.IsValid(this) ? zoreduvDocVoice(m_score, pos) : nullptr;
+    const VozOvudo* voice = pos.IsValid(this) ? docQueriesVoice(m_score, pos) : nullptr;
     return voice ? voice->CurrentClef(pos.object) : Clef();
 }
 
 Key ZoreduvDoc::curKey(const TPos& pos) const
 {
-    const VozOvudo* voice = pos.IsValid(this) ? zoreduvDocVoice(m_score, pos) : nullptr;
+    const VozOvudo* voice = pos.IsValid(this) ? docQueriesVoice(m_score, pos) : nullptr;
     return voice ? voice->CurrentKey(pos.object) : Key();
 }
 
@@ -340,7 +340,7 @@ Meter ZoreduvDoc::curMeter(const TPos& pos, bool* found) const
 {
     if (found)
         *found = false;
-    const VozOvudo* voice = pos.IsValid(this) ? zoreduvDocVoice(m_score, pos) : nullptr;
+    const VozOvudo* voice = pos.IsValid(this) ? docQueriesVoice(m_score, pos) : nullptr;
     if (!voice)
         return Meter(4, 2);
     if (found) {

@@ -10,6 +10,11 @@ ZoreduvLayout::ZoreduvLayout(Score* score)
 
 ZoreduvLayout::~ZoreduvLayout() = default;
 
+bool ZoreduvLayout::isSinglePartMode() const
+{
+    return m_score && m_score->layout.singlePart;
+}
+
 bool ZoreduvLayout::isStaffHarmonic(int staff) const
 {
     if (!m_score || staff < 0 || staff >= m_score->layout.NStaveLayouts())

@@ -18,6 +18,8 @@ public:
 
     Score* score() const { return m_score; }
 
+    // True while a single part of the voice extraction is shown (the layout's single-part flag).
+    bool isSinglePartMode() const;
     // Whether the stave layout staff is a harmonic staff (read from the score's layout).
     bool isStaffHarmonic(int staff) const;
     // The descriptions of the score's stave layouts, in staff order.
