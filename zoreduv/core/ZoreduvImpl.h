@@ -174,6 +174,9 @@ public:
     static QString mimeTypeForFile(const QString& fileName);
 
 private:
+    // Steps 1 and 2 of every save: the last error "Unbekannter Fehler", the
+    // loss count 0; the document's score, or null when it is not open.
+    Score* startSave(ZoreduvDoc* doc, int* lossCount);
     // Copies an existing file at path to "<complete base name>.bak" beside it.
     void makeBackup(const QString& path) const;
     Score* importMusicXML(const QString& path);

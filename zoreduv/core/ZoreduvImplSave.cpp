@@ -9,6 +9,7 @@
 #include "edit/CmdScore.h"
 #include "edit/TPos.h"
 #include "edit/ZoreduvDoc.h"
+#include "layout/ZoreduvLayout.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -113,17 +114,24 @@ bool ZoreduvImpl::saveOlderKind(Score* score, const QString& path, int kind, int
     return ok;
 }
 
-bool ZoreduvImpl::saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* lossCount, bool keepPath,
-                          bool noBackup, int firstSystem, int lastSystem)
+Score* ZoreduvImpl::startSave(ZoreduvDoc* doc, int* lossCount)
 {
     setLastError(QCoreApplication::translate("ZoreduvImpl", "Unbekannter Fehler"));
     if (lossCount)
         *lossCount = 0;
     if (!isOpenDoc(doc)) {
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Die abzuspeichernde Partitur ist nicht als geöffnet bekannt"));
-        return false;
+        return nullptr;
     }
-    Score* score = ZoreduvDoc::score(doc);
+    return ZoreduvDoc::score(doc);
+}
+
+bool ZoreduvImpl::saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* lossCount, bool keepPath,
+                          bool noBackup, int firstSystem, int lastSystem)
+{
+    Score* score = startSave(doc, lossCount);
+    if (!score)
+        return false;
     if (firstSystem >= 0) {
         if (lastSystem < firstSystem)
             std::swap(firstSystem, lastSystem);
@@ -190,15 +198,10 @@ bool ZoreduvImpl::saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* l
 
 bool ZoreduvImpl::saveSingle(ZoreduvDoc* doc, const QString& path, int kind, int* lossCount, bool noBackup)
 {
-    setLastError(QCoreApplication::translate("ZoreduvImpl", "Unbekannter Fehler"));
-    if (lossCount)
-        *lossCount = 0;
-    if (!isOpenDoc(doc)) {
-        setLastError(QCoreApplication::translate("ZoreduvImpl", "Die abzuspeichernde Partitur ist nicht als geöffnet bekannt"));
+    Score* score = startSave(doc, lossCount);
+    if (!score)
         return false;
-    }
-    Score* score = ZoreduvDoc::score(doc);
-    if (!score->layout.singlePart) {   // the layout's single-part mode
+    if (!score->zoreduvLayout->isSinglePartMode()) {
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Es ist kein Stimmenauszug zum Speichern aktiv."));
         return false;
     }

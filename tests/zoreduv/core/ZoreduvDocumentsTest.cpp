@@ -93,8 +93,8 @@ protected:
     ScoreFileContainer::MessageHandler m_previous = nullptr;
 };
 
-const QStringList kTwoBars = { QStringLiteral("treble 4/4 c4 d e f | g1 |") };
-const QStringList kFourSystems = {
+const QStringList documentsTestTwoBars = { QStringLiteral("treble 4/4 c4 d e f | g1 |") };
+const QStringList documentsTestFourSystems = {
     QStringLiteral("treble 4/4 c1 |"), QStringLiteral("treble d1 |"), QStringLiteral("treble e1 |"),
     QStringLiteral("treble f1 |"),
 };
@@ -215,7 +215,7 @@ TEST(ZoreduvDocumentsTemplate, UnknownLanguageFallsBackToUs)
 
 TEST_F(ZoreduvDocumentsTest, DocumentFromTemplateKeepsOnlyTheFirstSystem)
 {
-    ZoreduvDoc* source = openText(kFourSystems, QStringLiteral("vorlage.mvnx"));
+    ZoreduvDoc* source = openText(documentsTestFourSystems, QStringLiteral("vorlage.mvnx"));
     ASSERT_NE(source, nullptr) << m_lib->lastError().toStdString();
     m_lib->closeDoc(source);
     ZoreduvDoc* doc = m_lib->createDocFromTemplate(path("vorlage.mvnx"));
@@ -228,8 +228,8 @@ TEST_F(ZoreduvDocumentsTest, DocumentFromTemplateKeepsOnlyTheFirstSystem)
 
 TEST_F(ZoreduvDocumentsTest, OpenDocumentListFindsClosesAndDiesWithTheLibrary)
 {
-    ZoreduvDoc* a = openText(kTwoBars, QStringLiteral("a.mvnx"));
-    ZoreduvDoc* b = openText(kTwoBars, QStringLiteral("b.mvnx"));
+    ZoreduvDoc* a = openText(documentsTestTwoBars, QStringLiteral("a.mvnx"));
+    ZoreduvDoc* b = openText(documentsTestTwoBars, QStringLiteral("b.mvnx"));
     ZoreduvDoc* a2 = m_lib->openDoc(path("a.mvnx"));
     ASSERT_TRUE(a && b && a2);
     EXPECT_EQ(m_lib->findDoc(path("a.mvnx")), a) << "the first one in list order";
@@ -271,7 +271,7 @@ TEST_F(ZoreduvDocumentsTest, OpenDocumentListFindsClosesAndDiesWithTheLibrary)
 
 TEST_F(ZoreduvDocumentsTest, CurrentKindSaveAdoptsThePathUnlessKeepPath)
 {
-    ZoreduvDoc* doc = openText(kTwoBars);
+    ZoreduvDoc* doc = openText(documentsTestTwoBars);
     ASSERT_NE(doc, nullptr);
     Score& s = score(doc);
     s.fileType = Zoreduv::FileScoreXml3;
@@ -301,7 +301,7 @@ TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)
 {
     for (int kind : { 10, 9, 8, 6 }) {
         SCOPED_TRACE(kind);
-        ZoreduvDoc* doc = openText(kTwoBars);
+        ZoreduvDoc* doc = openText(documentsTestTwoBars);
         ASSERT_NE(doc, nullptr);
         Score& s = score(doc);
         doc->setModified(QString());
@@ -341,7 +341,7 @@ TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)
 
 TEST_F(ZoreduvDocumentsTest, SaveSystemsSavesTheClampedRangeAsACopy)
 {
-    ZoreduvDoc* doc = openText(kFourSystems);
+    ZoreduvDoc* doc = openText(documentsTestFourSystems);
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(score(doc).NSystems(), 4);
     const ScoreCommandTestDump before = scoreCommandTestDump(score(doc));
@@ -364,7 +364,7 @@ TEST_F(ZoreduvDocumentsTest, SaveSystemsSavesTheClampedRangeAsACopy)
 
 TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)
 {
-    ZoreduvDoc* doc = openText(kTwoBars);
+    ZoreduvDoc* doc = openText(documentsTestTwoBars);
     ASSERT_NE(doc, nullptr);
     QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
     const QString folder = path("locked");
@@ -407,7 +407,7 @@ TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)
 
 TEST_F(ZoreduvDocumentsTest, BackupCopiesTheOldFileBesideIt)
 {
-    ZoreduvDoc* doc = openText(kTwoBars);
+    ZoreduvDoc* doc = openText(documentsTestTwoBars);
     ASSERT_NE(doc, nullptr);
     const QString target = path("Suite.no1.mvnx");
     const QString bak = path("Suite.no1.bak");
