@@ -63,6 +63,25 @@ public:
         ZoreduvIconCollision = 1   // collision marks
     };
 
+    // File kinds: the result of the file-kind detection and a score's file type.
+    enum filetypezovadav {
+        FileUnreadable = 0,
+        FileEmpty = 1,
+        FileOldBinary = 2,            // older binary score format
+        FileStreamEarly = 3,          // legacy binary stream, early revisions (3, 4)
+        FileStreamEarly2 = 4,
+        FileStream = 5,               // legacy binary stream, current revision
+        FileScoreXml1 = 6,            // score format, XML version 1.0
+        FileStreamLater = 7,          // legacy binary stream, later revision
+        FileScoreXml2 = 8,            // score format, XML versions 2.0, 3.0, 4.0
+        FileScoreXml3 = 9,
+        FileScoreXml4 = 10,
+        FileScoreXml = 11,            // the current score format; also a new document
+        FileMusicXml = 80,
+        FileCompressedMusicXml = 81,
+        FileMidi = 82                 // an imported MIDI file
+    };
+
     // Why the library asks the host to sound a chord.
     enum PlayChordReason {
         PlayChordOther = 0,

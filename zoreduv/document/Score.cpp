@@ -3,6 +3,7 @@
 #include "core/StreamArchive.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvTools.h"
+#include "document/ScoreXmlModelSeams.h"
 #include "drawobj/DrawObj.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvGallery.h"
@@ -43,8 +44,12 @@ Score::Score()
 Score::~Score()
 {
     undoList.FlushAll();
-    if (xmlModel)
-        Zoreduv_Tools_ERR("Score::~Score - the XML item model is not built yet");
+    xmlLockCount = 0;
+    releaseXmlModel();
+    if (detachedXmlModel) {
+        scoreXmlModelDelete(detachedXmlModel);
+        detachedXmlModel = nullptr;
+    }
     Score::DeleteContents(false);
     delete pageObjectsSystem;
     pageObjectsSystem = nullptr;
@@ -218,6 +223,7 @@ bool Score::CloseUndoCmd(const QString& stepName, int firstPage, int lastPage, i
     if (undoList.closed)
         return true;
     undoList.Close(stepName);
+    forgetDroppedScoreCommand();
     finishDocChange(firstPage, lastPage, flags, false);
     modified = true;
     return true;

@@ -226,9 +226,29 @@ public:
     void finishDocChangeNow(int firstPage, int lastPage, int flags, bool fromHistory);
     bool ReloadFromXmlTree(ZipIndex* archive);
     void refreshXMLSubtree(const QModelIndex& index);
+    // The host's lock of the item model: while the count is above 0 a starting change only
+    // detaches the model from the tree; the last unlock deletes it.
     void unlockXMLModel();
     void lockXMLModel() { ++xmlLockCount; }
     bool isXMLModelLocked() const { return xmlLockCount > 0; }
+    // The item model over the kept tree, made on demand (the tree is rebuilt first when it is
+    // empty); null while a detached model still waits for the last unlock.
+    MorXMLModel* getXMLModel();
+    // Sets the history's saved mark to its present position: the document is unmodified.
+    void MarkSaved() { undoList.MarkSaved(); }
+    // Steps ever made up to the present position of the history (dropped steps included).
+    int UndoRedoTotalIndex() const { return undoList.dropped + undoList.current; }
+    // Whether the present position of the history differs from the saved mark.
+    bool IsModified() const { return UndoRedoTotalIndex() != undoList.savedPos; }
+    // The default file name of a single-part extraction, from the document title.
+    QString SingleDefaultName() const;
+    bool hasAutoLyrics() const;
+    bool hasAutoObjs() const;
+    bool isLarge() const;
+    int maxVoicesPerStave() const;
+    // The width available to a system on its page: the page's content width less the system's x
+    // and right margin; 0 for an index outside the systems.
+    int SystemAvailableWidth(int system) const;
     void ClearOverUnderflowLists();
     void GetLastUpdatePages(int& first, int& last) const;
     VozOvudo* VoiceAt(const TPos& pos) const;
@@ -343,7 +363,19 @@ public:
     // transposition ends its range at a key signature standing at the range end.
     bool isTransposing = false;
 
+    // The document title (set by the host; not saved with the score).
+    QString title;
+    // The item model taken off the tree by a change while the lock count was above 0; deleted at
+    // the last unlock.
+    MorXMLModel* detachedXmlModel = nullptr;     // owned
+
 private:
     // Opens a change (or joins the one open) and tells the document it is changing.
     void openChange();
+    // Takes the item model off the score at the start of a change or a rebuild of the tree:
+    // deleted at once, or detached and kept until the last unlock while the lock count is above 0.
+    void releaseXmlModel();
+    // Forgets the script's pending whole-score command when the history no longer holds it (its
+    // step was discarded as redo branch or dropped by the step limit).
+    void forgetDroppedScoreCommand();
 };

@@ -1,35 +1,80 @@
-// The document-change protocol as far as closing an undo step needs it,
-// until the XML model and editing issues build it whole: starting a change
-// (without the XML item model, which does not exist yet) and finishing it
-// directly or through the change collector. Views are not told yet: no view
-// can be attached before the score view exists. The owning issue replaces
-// this file.
+// The document change protocol of a score: the start of a change with the
+// release of the XML item model, the end of a change (at once or deferred
+// through the change collector), and the lock with which the host keeps the
+// item model still.
 #include "document/Score.h"
 
 #include "core/ZoreduvImpl.h"
-#include "core/ZoreduvTools.h"
+#include "document/ScoreViewSeams.h"
+#include "document/ScoreXmlModelSeams.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvGallery.h"
 #include "layout/ZoreduvLayout.h"
 
 void Score::prepareDocChange(bool dropModel, bool undoRedo)
 {
-    if (!changeOpen) {
-        overflowSystems.clear();
-        underflowSystems.clear();
-    }
-    changeOpen = true;
     do {
+        const bool wasOpen = changeOpen;
         changeFinished = false;
+        if (!wasOpen)
+            ClearOverUnderflowLists();
+        changeOpen = true;
         emit zoreduvDoc->si_docChanging(undoRedo);
-        if (changeFinished) {
-            overflowSystems.clear();
-            underflowSystems.clear();
-            changeOpen = true;
-        }
+        // A receiver that finished a change meanwhile closed ours: open it again.
     } while (changeFinished);
-    if (dropModel && xmlModel)
-        Zoreduv_Tools_ERR("Score::prepareDocChange - the XML item model is not built yet");
+    if (dropModel)
+        releaseXmlModel();
+}
+
+void Score::releaseXmlModel()
+{
+    if (!xmlModel)
+        return;
+    MorXMLModel* model = xmlModel;
+    xmlModel = nullptr;
+    if (xmlLockCount > 0 && !detachedXmlModel) {
+        // Its reader still holds the lock: the model must not go away under it,
+        // but it must not see the tree change either.
+        scoreXmlModelDetach(model);
+        detachedXmlModel = model;
+    } else {
+        scoreXmlModelDelete(model);
+    }
+}
+
+MorXMLModel* Score::getXMLModel()
+{
+    if (detachedXmlModel)
+        return nullptr;
+    if (!xmlModel) {
+        if (xmlTree.isEmpty())
+            UpdateScoreNode(6);
+        xmlModel = scoreXmlModelCreate(this);
+    }
+    return xmlModel;
+}
+
+void Score::unlockXMLModel()
+{
+    if (xmlLockCount > 0)
+        --xmlLockCount;
+    if (xmlLockCount == 0 && detachedXmlModel) {
+        MorXMLModel* model = detachedXmlModel;
+        detachedXmlModel = nullptr;
+        scoreXmlModelDelete(model);
+    }
+}
+
+void Score::ClearOverUnderflowLists()
+{
+    overflowSystems.clear();
+    underflowSystems.clear();
+}
+
+void Score::GetLastUpdatePages(int& first, int& last) const
+{
+    first = changedFirstPage;
+    last = changedLastPage;
 }
 
 void Score::finishDocChange(int firstPage, int lastPage, int flags, bool fromHistory)
@@ -50,8 +95,7 @@ void Score::finishDocChangeNow(int firstPage, int lastPage, int flags, bool from
     const QString lastLibraryError = impl ? impl->lastError() : QString();
 
     CountStaveLayoutUsage();
-    if (!views.isEmpty())
-        Zoreduv_Tools_ERR("Score::finishDocChangeNow - updating views is not built yet");
+    scoreInvalidateViewPages(views, firstPage, lastPage);
     changedFirstPage = firstPage;
     changedLastPage = lastPage;
 

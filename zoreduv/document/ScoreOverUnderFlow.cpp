@@ -1,11 +1,15 @@
 // The systems whose contents are far too wide or too narrow for their page,
-// as the synchronisation of a system reports them.
+// as the synchronisation of a system reports them; the end of the document
+// change hands the lists to the host.
 #include "document/Score.h"
 
-#include "model/System.h"
+#include "edit/ZoreduvDoc.h"
 
 void Score::NoteSystemOverUnderFlow(int system, bool overflow)
 {
+    // Nobody listens: the lists are not kept.
+    if (!zoreduvDoc || !zoreduvDoc->hasOverUnderFlowReceiver())
+        return;
     if (system < 0 || system >= systems.size())
         return;
     if (overflow) {

@@ -27,9 +27,9 @@ bool Score::DoCommand(Command* cmd)
     openChange();
     if (changeFinished) {
         prepareDocChange(true, false);
-    } else if (xmlModel) {
-        // The XML editor's item model is rebuilt on demand; it does not exist before its own issue.
-        Zoreduv_Tools_ERR("Score::DoCommand - the XML item model is not built yet");
+    } else {
+        // The XML editor's item model is rebuilt on demand.
+        releaseXmlModel();
     }
     TPos scratch;
     if (!cmd->Redo(scratch, nullptr)) {
@@ -43,6 +43,19 @@ bool Score::DoCommand(Command* cmd)
 void Score::AddCommand(Command* cmd)
 {
     undoList.Add(cmd);
+    forgetDroppedScoreCommand();
+}
+
+void Score::forgetDroppedScoreCommand()
+{
+    if (!pendingScoreCommand)
+        return;
+    for (const UndoRedoStep* step : qAsConst(undoList.steps)) {
+        if (step->commands.contains(pendingScoreCommand))
+            return;
+    }
+    pendingScoreCommand = nullptr;
+    pendingScoreCommandName.clear();
 }
 
 void Score::RegisterUndo(const QString& name)
@@ -127,6 +140,7 @@ void Score::FlushUndoRedo()
 void Score::FlushRedo()
 {
     undoList.FlushRedo();
+    forgetDroppedScoreCommand();
 }
 
 bool Score::UndoName(QString& name) const

@@ -1,6 +1,6 @@
 // The in-memory score XML tree of a score: the full rebuild, the patches that
-// keep it in step with edits, the node accessors, the reload of the score from
-// the tree, and the lock count of the host's item model.
+// keep it in step with edits, the node accessors, and the reload of the score from
+// the tree.
 #include "document/Score.h"
 
 #include "core/XmlAttr.h"
@@ -33,8 +33,7 @@ void Score::UpdateScoreNode(int mode)
     qDebug() << "Score::UpdateScoreNode() start";
     setXmlWriteMode(mode);
     if (!xmlTree.isEmpty()) {
-        if (xmlModel)
-            Zoreduv_Tools_ERR("Score::UpdateScoreNode - the XML item model is not built yet");
+        releaseXmlModel();
         xmlTree = XmlNode();
     }
     xmlTree = XmlNode::createTopNode("score");
@@ -287,24 +286,6 @@ bool Score::ReloadFromXmlTree(ZipIndex* archive)
     ArrangeSystems(true);
     Synchronize(0);
     return result != 0;
-}
-
-void Score::unlockXMLModel()
-{
-    if (xmlLockCount > 0)
-        --xmlLockCount;
-}
-
-void Score::ClearOverUnderflowLists()
-{
-    overflowSystems.clear();
-    underflowSystems.clear();
-}
-
-void Score::GetLastUpdatePages(int& first, int& last) const
-{
-    first = changedFirstPage;
-    last = changedLastPage;
 }
 
 void Score::UpdatePageJustifiedNode(int page)

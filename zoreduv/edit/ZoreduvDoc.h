@@ -1,16 +1,33 @@
 #pragma once
 
 #include "zoreduv_global.h"
+#include "core/Clef.h"
+#include "core/Key.h"
+#include "core/Meter.h"
+#include "core/ScoreNote.h"
+#include "core/Zoreduv.h"
 #include "edit/ZoreduvAbstractDoc.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
+class QAbstractItemModel;
+class QModelIndex;
 class Score;
+class TPos;
 class TSelection;
+class ZoreduvGallery;
+class ZoreduvLayout;
+class ZoreduvVoiceExtractionTable;
 
 // The exported editing interface of one score. Made and deleted by its score;
-// valid exactly as long as the score.
+// valid exactly as long as the score. Every change runs the score's change
+// protocol: test, si_docChanging, snapshot command, change, registration in
+// the undo history, kept-tree update, closing of a named step, and the end of
+// the change that reaches the views and si_docChanged.
 class ZOREDUV_EXPORT ZoreduvDoc : public ZoreduvAbstractDoc
 {
     Q_OBJECT
@@ -25,17 +42,99 @@ public:
     };
     Q_DECLARE_FLAGS(EditConstraints, EditConstraint)
 
+    // The widths of a system that systemRect reports.
+    enum systemRectType {
+        SystemRectAvailable = 0,   // available on its page (page width less indents)
+        SystemRectNatural = 1,     // natural width at the standard spacing
+        SystemRectChosen = 2,      // natural width at the spacing finally chosen
+        SystemRectDrawn = 3        // drawn width: the available one when justified, else the chosen one
+    };
+
     ~ZoreduvDoc() override;
 
+    // ---- undo interface
+    bool doUndo(TSelection& sel);
+    bool doRedo(TSelection& sel);
+    void setUndoRedoIndex(int index, TSelection& sel);
+    // Whether a step can be undone (redone); its name goes to name when given.
+    bool undoState(QString* name) const;
+    bool redoState(QString* name) const;
+    int undoRedoIndex() const;
+    QStringList undoRedoSteps() const;
+    int undoRedoId() const;
+    int numDeletesUndoCmds() const;
+    int undoRedoTotalIndex() const;
+    // Closes the open step under stepName; nothing when no step is open.
+    void closeUndoCmd(const QString& stepName);
+    // Merges the steps between two total indexes (end exclusive) into one.
+    bool combineUndoRedoSteps(int first, int last, const QString& stepName);
+    void flushRedo();
+    void flushUndoRedo();
+
+    // ---- document state
+    bool modified() const;
+    // Records an empty step under stepName ("Partitur als geändert kennzeichnen" when empty).
+    void setModified(const QString& stepName);
+    QString title() const;
+    void setTitle(const QString& title);
     // The constraint word of the score; replaced without notification.
     EditConstraints editConstraints() const;
     void setEditConstraints(EditConstraints constraints);
-
+    void setAsyncUpdateEnabled(bool on);
+    bool isAsyncUpdateEnabled() const;
+    void getLastUpdatePages(int& first, int& last) const;
     // The score's page count.
     int numPages() const override;
+    ZoreduvLayout* layout() const;
+    ZoreduvGallery* gallery() const;
+    ZoreduvVoiceExtractionTable* voiceExtractionTable() const;
+    Zoreduv::filetypezovadav fileType() const;
+    QString mvnxVersion() const;
+    bool isMvnxVersionNewer() const;
+    bool isDuringAutoBackup() const;
+    int autoPlacementVersion() const;
+    bool isUsingAutoPlacement() const;
+    bool isResolvingStaveCollisions() const;
+    bool hasAutoLyrics() const;
+    bool hasAutoObjs() const;
+    bool isLarge() const;
+    int maxVoicesPerStave() const;
+
+    // ---- the XML item model (do not keep the pointer across a change)
+    QAbstractItemModel* getXMLModel();
+    void lockXMLModel();
+    void unlockXMLodel();
+    void refreshXMLSubtree(const QModelIndex& index);
+
+    // ---- queries (times in ticks, 1536 per whole note)
+    int numSystems() const;
+    int numBars() const;
+    int numNoteObjs(const TPos& pos) const;
+    int systemDuration(int system) const;
+    int systemAbsTime0(int system) const;
+    // The system holding an absolute time and the time inside it; a boundary belongs to the
+    // earlier system with endInclusive, else to the later one.
+    void absTimeToSysTime(int time, int& system, int& timeInSystem, bool endInclusive) const;
+    // The system of bar barNo (counted from 1) and the bar's start in the first voice of the stave
+    // of stave layout iLayout; -1 and time 0 when no system reaches the bar.
+    int sysWithBarNo(int barNo, int iLayout, int& time) const;
+    QVector<int> systemILayouts(int system) const;
+    QRect systemRect(int system, systemRectType type) const;
+    int staffY(const TPos& pos) const;
+    int staffLineDist(const TPos& pos) const;
+    QVector<ScoreNote> chordNotes(const TSelection& sel, bool excludePercussion, TPos* pos) const;
+    QVector<int> chordPitches(const TSelection& sel, bool sounding, bool excludePercussion, TPos* pos) const;
+    QVector<ScoreNote> systemNotes(int system, int ticks, bool excludePercussion, int iLayout, int voice) const;
+    QVector<int> systemPitches(int system, int ticks, bool sounding, bool excludePercussion, int iLayout,
+                               int voice) const;
+    Clef curClef(const TPos& pos) const;
+    Key curKey(const TPos& pos) const;
+    Meter curMeter(const TPos& pos, bool* found) const;
 
     // The score of a document; null for a null document.
     static Score* score(const ZoreduvDoc* doc) { return doc ? doc->m_score : nullptr; }
+    // Whether anybody is connected to si_systemOverUnderFlow (the score keeps its lists only then).
+    bool hasOverUnderFlowReceiver() const;
 
 signals:
     // At the start of every change; true when it comes from the undo history.

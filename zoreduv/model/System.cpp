@@ -29,7 +29,7 @@ System::System(const System& model)
     : bracketColor(model.bracketColor), beamGrouping(model.beamGrouping), tempo(model.tempo), score(model.score),
       leftIndent(model.leftIndent), leftIndentSingle(model.leftIndentSingle), isCoda(model.isCoda), x(model.x),
       rightIndent(model.rightIndent), rightIndentSingle(model.rightIndentSingle), rightMargin(model.rightMargin),
-      page(model.page), kind(model.kind)
+      page(model.page), kind(model.kind), explDuration(model.explDuration)
 {
     const quint32 notation = model.flags & InstrNotationMask;
     flags = (model.flags & (JustifiedFlag | JustifiedSingleFlag)) | (notation == 0x20 ? 0x10u : notation);
@@ -72,6 +72,7 @@ System* System::Clone() const
     c->flags = flags;
     c->hasAutoDrawObjs = hasAutoDrawObjs;
     c->hasAutoLyrics = hasAutoLyrics;
+    c->explDuration = explDuration;
     c->staves.reserve(staves.size());
     for (const Stave* s : staves) {
         auto* n = new Stave(c);

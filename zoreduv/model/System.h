@@ -179,4 +179,7 @@ public:
     qint8 kind = KindNormal;
     bool hasAutoDrawObjs = false;
     bool hasAutoLyrics = false;
+    // The system's duration in ticks (1536 per whole note) as set from outside; -1: none, the
+    // longest voice decides.
+    int explDuration = -1;
 };

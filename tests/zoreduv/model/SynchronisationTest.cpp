@@ -5,6 +5,7 @@
 
 #include "document/Score.h"
 #include "edit/TPos.h"
+#include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -369,7 +370,10 @@ TEST_F(SynchFixture, AJustifiedSystemEndsAtItsJustifyWidth)
     EXPECT_LT(sys->usedWidth, sys->justifyWidth);
     EXPECT_EQ(sys->_systemPositions.last().x, sys->justifyWidth);
 
-    // Too little content to stretch: not justified, and reported as underfull unless it is the last system.
+    // Too little content to stretch: not justified, and reported as underfull unless it is the last system
+    // (the score keeps these lists only while somebody listens).
+    QObject::connect(score.zoreduvDoc, &ZoreduvDoc::si_systemOverUnderFlow, score.zoreduvDoc,
+                     [](const QList<int>&, const QList<int>&, bool) {});
     System* shortOne = add("4/4 c4");
     shortOne->flags |= System::JustifiedFlag;
     System* last = add("4/4 c4");
