@@ -29,6 +29,8 @@
 class CmdScore;
 class Command;
 class DrawObj;
+class DurationalObj;
+class Interval;
 class ItemBuildContext;
 class MorXMLModel;
 class NChord;
@@ -201,6 +203,16 @@ public:
     bool ShiftChordPitch(TSelection sel, VozOvudo* voice, NChord* chord, bool chromatic, int steps);
     bool Transpose(TransposeJob& job, const QString& stepName);
     void SetTuplet(TSelection sel, const Tuplet& tuplet, const bool show[2]);
+    // Sounds a chord through the library's si_playChord with its voice's sound (350 ms for a negative duration).
+    void PlayChord(DurationalObj* chord, int durationMs, int value);
+    // The two passes of a transposition over several voices: every voice is tested first, and only when all
+    // can move are they changed. By interval when one is given, else by signed semitones with the mode flag.
+    bool TransposeSection(const TSelection& sel, bool allVoices, const Interval* interval, int semitones,
+                          bool modeFlag);
+    bool TransposeSelection(const TSelection& sel, bool allVoices, const Interval* interval, int semitones,
+                            bool modeFlag);
+    // The index in voice that corresponds to pos (pos's own index in pos's voice; else by time and order).
+    int IndexInVoiceAt(const VozOvudo* voice, const TPos& pos) const;
     int CursorMove(TPos& pos, int delta, int kind, bool toPageObjects);
     int CursorStep(TPos& pos, int delta, int kind);
     QPoint CursorPoint(const TPos& pos, int kind) const;
