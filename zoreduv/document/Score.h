@@ -191,6 +191,8 @@ public:
     // an object index inside the voice.
     void MakeValid(TPos& pos) const;
     bool DeleteSystems(TSelection& sel);
+    // Cuts the time section of sel out of every voice of its system; fillers cut by its bounds are shortened.
+    void DeleteSystemSection(TSelection& sel, bool noVoiceCleanup);
     bool DeleteVoice(const TPos& pos, bool withUndo);
     void ClearVoice(const TPos& pos);
     bool CanDeleteStaveLayouts(const QVector<int>& indices, QString* message) const;
