@@ -15,8 +15,14 @@
 #include <QVector>
 
 class QAbstractItemModel;
+class QColor;
 class QModelIndex;
 class Score;
+class ScoreChord;
+class ScoreDivisionParams;
+class ScorePropsChordsTupletsMeta;
+class ScorePropsFixedBarline;
+class ScoreTempoRecord;
 class TPos;
 class TSelection;
 class ZoreduvGallery;
@@ -135,6 +141,32 @@ public:
     static Score* score(const ZoreduvDoc* doc) { return doc ? doc->m_score : nullptr; }
     // Whether anybody is connected to si_systemOverUnderFlow (the score keeps its lists only then).
     bool hasOverUnderFlowReceiver() const;
+
+    // Building a score from outside and dividing it into systems.
+    // Inserts chord list i at positions[i] for every i and advances each position behind what went into its
+    // voice; replace cuts each voice at its position first, closeWithBarline ends each list with a barline.
+    void insertChordSequence(QVector<TPos>& positions, const QVector<QVector<ScoreChord>>& chords,
+                             const ScorePropsChordsTupletsMeta& meta, const QVector<QColor>& colors,
+                             const QString& stepName, bool replace, bool closeWithBarline);
+    // Replaces every tempo mark of the score.
+    void setTempoRecords(const QVector<ScoreTempoRecord>& records, const QString& stepName);
+    // The explicit duration of a system in ticks, -1 for none; not undoable, no notification.
+    void setExplSystemDuration(int system, int ticks);
+    // The special page widths; re-lays out the score without recording an undo step.
+    void setSpecialPageWidths(const QVector<int>& widths);
+    bool canDivideScore(const TSelection& sel) const;
+    // Leaves params as passed: the caller's values are the proposal.
+    void getScoreDivisionParams(const TSelection& sel, ScoreDivisionParams& params) const;
+    // Divides the score (or the systems of the selection) into systems anew.
+    void divideScore(TSelection& sel, const ScoreDivisionParams& params, bool selectionOnly);
+
+    // Signatures and fixed barlines at one moment of a system, across voices and staves.
+    bool canInsertSignature(const TSelection& sel, bool& allStavesPossible) const;
+    bool canInsertFixedBarline(const TSelection& sel, bool& allStavesPossible) const;
+    // invisible and space are passed on to the score's signature insertion.
+    void insertSignature(TSelection& sel, const Clef& clef, const Key& key, const Meter& meter, int invisible,
+                         int space, bool allStaves);
+    void insertFixedBarline(TSelection& sel, const ScorePropsFixedBarline& barline, bool allStaves);
 
 signals:
     // At the start of every change; true when it comes from the undo history.

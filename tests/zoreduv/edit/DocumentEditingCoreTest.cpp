@@ -185,6 +185,32 @@ TEST(DocumentEditingCoreTest, AsynchronousBurstGivesOneNotificationOverTheUnionO
     EXPECT_TRUE(scoreCommandTestDump(*score) == edited);
 }
 
+TEST(DocumentEditingCoreTest, TheLibrarysLastErrorSurvivesTheEndOfAChange)
+{
+    Zoreduv library;
+    // A stave that cannot be deleted in a live single-part extraction: its partner is hidden.
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f |; bass 4/4 c1 |"),
+                                        QStringLiteral("treble 4/4 c4 d e f |; bass 4/4 c1 |")});
+    score->layout.StaveLayout(1)->suppressSingle = true;
+    score->layout.singlePart = true;
+    // A receiver of the end of the change runs into a refusal that reports through the last error.
+    bool refused = false;
+    QObject::connect(score->zoreduvDoc, &ZoreduvDoc::si_docChanged, score->zoreduvDoc, [&] {
+        if (refused)
+            return;
+        refused = true;
+        TSelection sel;
+        sel.anchor = TPos(0, 0, 0, 0, 0, 0, 0);
+        sel.cursor = TPos(0, 0, 0, scoreCommandTestVoice(*score)->NNoteObjs(), 0, 0, 0);
+        EXPECT_FALSE(score->DeleteSelection(sel, false, false));
+        EXPECT_FALSE(library.lastError().isEmpty());
+    });
+    ASSERT_TRUE(library.lastError().isEmpty());
+    editingCoreRecolour(*score, 3, 0xff, QStringLiteral("Farbe"));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(library.lastError().isEmpty());
+}
+
 TEST(DocumentEditingCoreTest, OverAndUnderflowListsOnlyWithAReceiver)
 {
     auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g4 a b c' |"),
