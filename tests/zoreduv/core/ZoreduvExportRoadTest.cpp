@@ -1,11 +1,14 @@
 // The export road as the host program drives it, headless: an empty document,
-// chord sequences with a closing barline, the end barline, tempo marks, the
+// a template of two staves (two voices and one), chord sequences with a closing barline, the end barline, tempo marks, the
 // division into systems, the save in the current kind, closing and opening
 // again; the opened score has the same voices and the same kept XML tree.
 #include "../edit/ScoreCommandTestSupport.h"
+#include "../layout/ZoreduvLayoutTestSupport.h"
 #include "../model/ScoreText.h"
 
+#include "core/Clef.h"
 #include "core/ScoreDivisionParams.h"
+#include "core/ScoreLayoutTemplateParams.h"
 #include "core/ScorePropsChordsTupletsMeta.h"
 #include "core/ScorePropsFixedBarline.h"
 #include "core/ScoreTempoRecord.h"
@@ -15,6 +18,7 @@
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
+#include "layout/ZoreduvLayout.h"
 #include "model/ExplicitBarline.h"
 #include "model/ScoreChord.h"
 #include "model/Stave.h"
@@ -91,6 +95,14 @@ TEST(ZoreduvExportRoad, SavedScoreOpensWithTheSameVoicesAndTree)
     ASSERT_NE(doc, nullptr) << lib.lastError().toStdString();
     Score* score = ZoreduvDoc::score(doc);
 
+    ScoreLayoutTemplateParams templateParams;
+    templateParams.voices = { 2, 1 };
+    doc->layout()->createEmptyTemplate(templateParams, layoutTestTemplate({ Clef::createTreble(), Clef::createBass() }));
+    ASSERT_EQ(score->NSystems(), 1);
+    ASSERT_EQ(score->System(0)->NStaves(), 2);
+    ASSERT_EQ(score->System(0)->GetStave(0)->NVoices(), 2);
+    ASSERT_EQ(score->System(0)->GetStave(1)->NVoices(), 1);
+
     // Every voice of the template gets its music behind its leading signatures.
     QVector<TPos> positions;
     QVector<QVector<ScoreChord>> chords;
@@ -125,10 +137,12 @@ TEST(ZoreduvExportRoad, SavedScoreOpensWithTheSameVoicesAndTree)
     ASSERT_GE(score->NSystems(), 3);
 
     const QString shapes = exportRoadTestShapes(*score);
-    const ScoreCommandTestDump before = scoreCommandTestDump(*score);
     const QString file = dir.filePath(QStringLiteral("Export.mvnx"));
     ASSERT_TRUE(lib.saveDoc(doc, file, Zoreduv::FileScoreXml, nullptr, true, true)) << lib.lastError().toStdString();
+    // The save writes the library's encoding software into the score; the rest stays.
     const ScoreCommandTestDump saved = scoreCommandTestDump(*score);
+    EXPECT_EQ(QString::fromStdWString(score->encodingSoftware), lib.encodingSoftware());
+    EXPECT_EQ(exportRoadTestShapes(*score), shapes);
     lib.closeDoc(doc);
 
     ZoreduvDoc* again = lib.openDoc(file);
@@ -136,7 +150,7 @@ TEST(ZoreduvExportRoad, SavedScoreOpensWithTheSameVoicesAndTree)
     Score* reopened = ZoreduvDoc::score(again);
     EXPECT_EQ(exportRoadTestShapes(*reopened), shapes);
     const ScoreCommandTestDump after = scoreCommandTestDump(*reopened);
-    EXPECT_EQ(after.model, before.model) << "the same voices, written in full";
+    EXPECT_EQ(after.model, saved.model) << "the same voices, written in full";
     EXPECT_EQ(after.kept, saved.kept) << "the kept XML tree as it was saved";
     lib.closeDoc(again);
     ScoreFileContainer::setMessageHandler(previous);
