@@ -12,9 +12,14 @@
 class ClavAlteration;
 class QIcon;
 class QObject;
+class ScoreStyleData;
+class ZoreduvAbstractDoc;
 class ZoreduvColors;
+class ZoreduvDoc;
 class ZoreduvImpl;
+class ZoreduvPdfDoc;
 class ZoreduvPropsGeneral;
+struct MIDMORPARAMS;
 
 // Entry point of the score library. The facade holds no data of its own:
 // every instance forwards to the one library-wide implementation. The first
@@ -131,9 +136,37 @@ public:
     // MIME type of a file by its extension; empty when unknown.
     static QString mimeTypeForFile(const QString& fileName);
 
+    // ---- documents
+    // Every document handed out stays in the library's open-document list
+    // until closeDoc (or until the library is destroyed). Failures answer
+    // null or false and leave a text for lastError().
+    ZoreduvDoc* createEmptyDoc(const QString& name);
+    ZoreduvDoc* createDocFromTemplate(const QString& path);
+    // name, when given, decides the kind by its extension in place of path.
+    ZoreduvDoc* openDoc(const QString& path, const QString& name = QString());
+    ZoreduvDoc* importMidiFile(const QString& path);
+    ZoreduvDoc* importMidiFile(const QString& path, const MIDMORPARAMS& params);
+    ZoreduvPdfDoc* openPdfDoc(const QString& path);
+    // The first open score document whose file path equals path (with case).
+    ZoreduvDoc* findDoc(const QString& path) const;
+    // Nothing happens for a document the library does not know.
+    void closeDoc(ZoreduvAbstractDoc* doc);
+    // lossCount (may be null) receives how many objects the format could not hold.
+    bool saveDoc(ZoreduvDoc* doc, const QString& path, filetypezovadav kind, int* lossCount = nullptr,
+                 bool keepPath = false, bool noBackup = false);
+    // saveDoc restricted to the systems first..last, always keeping the path.
+    bool saveSystems(ZoreduvDoc* doc, const QString& path, int first, int last, filetypezovadav kind,
+                     int* lossCount = nullptr, bool noBackup = false);
+    // Saves the active single part of the document's voice extraction.
+    bool saveSingle(ZoreduvDoc* doc, const QString& path, filetypezovadav kind, int* lossCount = nullptr,
+                    bool noBackup = false);
+    QString mkExtractSingleDefaultName(ZoreduvDoc* doc) const;
+
     // ---- styles
     void initStyles();
     QStringList styleNames() const;
+    // The style of every open score document, each value once, in list order.
+    QList<ScoreStyleData> docStyles() const;
     ZoreduvPropsGeneral propsGeneral() const;
     void setPropsGeneral(const ZoreduvPropsGeneral& props);
 

@@ -16,6 +16,7 @@
 #include "core/ZoreduvPluginLoader.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ZoreduvStyleRegistry.h"
+#include "edit/ZoreduvAbstractDoc.h"
 #include "view/ZoreduvQObjSite.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
 
 ZoreduvImpl::~ZoreduvImpl()
 {
+    while (!m_documents.isEmpty())
+        closeDoc(m_documents.first());
     m_fonts.reset();     // removes the registered fonts
     m_plugins.reset();   // deletes the PDF plug-in's instance
     removeTranslators();
@@ -315,8 +318,7 @@ QSize ZoreduvImpl::GetTextExtentMultiLine(const QString& text, const QFont& font
 
 bool ZoreduvImpl::isSMuFLFont(const QString& name) const
 {
-    // The styles of open score documents join the decision once documents exist.
-    return SymbolAlignment::isSMuFLFont(name, m_styles->propsGeneral().styles, QList<ScoreStyleData>(),
+    return SymbolAlignment::isSMuFLFont(name, m_styles->propsGeneral().styles, docStyles(),
                                         m_environment);
 }
 

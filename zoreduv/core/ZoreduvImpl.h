@@ -26,8 +26,13 @@ class MusicFontRegistry;
 class PaperSizes;
 class QPrinter;
 class QTranslator;
+class Score;
 class ScoreStyleData;
 class XpdfInterface;
+class ZoreduvAbstractDoc;
+class ZoreduvDoc;
+class ZoreduvPdfDoc;
+struct MIDMORPARAMS;
 class ZoreduvInputState;
 class ZoreduvPluginLoader;
 class ZoreduvPropsGeneral;
@@ -91,6 +96,29 @@ public:
     void setPropsGeneral(const ZoreduvPropsGeneral& props);
     const QVector<QRect>& referenceGlyphBoxes() const;
 
+    // ---- documents
+    // The open-document list holds every document created, opened or
+    // imported below, in that order, until closeDoc. Failures answer null or
+    // false and leave a German text in the last error.
+    ZoreduvDoc* createEmptyDoc(const QString& name);
+    ZoreduvDoc* createDocFromTemplate(const QString& path);
+    ZoreduvDoc* openDoc(const QString& path, const QString& name);
+    ZoreduvDoc* importMidiFile(const QString& path, const MIDMORPARAMS& params);
+    ZoreduvPdfDoc* openPdfDoc(const QString& path);
+    ZoreduvDoc* findDoc(const QString& path) const;
+    void closeDoc(ZoreduvAbstractDoc* doc);
+    // The one save operation behind saveDoc (first < 0: the whole score) and saveSystems.
+    bool saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* lossCount, bool keepPath, bool noBackup,
+                 int firstSystem, int lastSystem);
+    bool saveSingle(ZoreduvDoc* doc, const QString& path, int kind, int* lossCount, bool noBackup);
+    QString mkExtractSingleDefaultName(ZoreduvDoc* doc) const;
+    bool isOpenDoc(const ZoreduvAbstractDoc* doc) const;
+    const QVector<ZoreduvAbstractDoc*>& documents() const { return m_documents; }
+    QList<ScoreStyleData> docStyles() const;
+    // The resource path of the empty-score template of a language ("us" when
+    // the language has none).
+    static QString emptyTemplatePath(const QString& language);
+
     // ---- note input and host signals
     ZoreduvInputState& input() { return *m_input; }
     const ZoreduvInputState& input() const { return *m_input; }
@@ -146,6 +174,23 @@ public:
     static QString mimeTypeForFile(const QString& fileName);
 
 private:
+    // Steps 1 and 2 of every save: the last error "Unbekannter Fehler", the
+    // loss count 0; the document's score, or null when it is not open.
+    Score* startSave(ZoreduvDoc* doc, int* lossCount);
+    // Copies an existing file at path to "<complete base name>.bak" beside it.
+    void makeBackup(const QString& path) const;
+    Score* importMusicXML(const QString& path);
+    // Automatic placement at the values for new documents and the
+    // bracket-suppression reset, for created and imported documents.
+    static void setNewDocPlacement(Score* score);
+    // The kind-11 write of saveDoc and saveSingle; mode 0 writes the systems
+    // first..last (first < 0: all), another mode the single part in that mode.
+    bool saveCurrentKind(Score* score, const QString& path, int firstSystem, int lastSystem, int singleMode);
+    // The older kinds 5, 6, 8, 9, 10 inside a whole-score snapshot; true on a
+    // successful write, with the writer's loss count in lost.
+    bool saveOlderKind(Score* score, const QString& path, int kind, int firstSystem, int lastSystem,
+                       int singleMode, int* lost);
+
     void initSpecialDirs();
     void installTranslators();
     void removeTranslators();
@@ -167,6 +212,7 @@ private:
     QString m_encodingSoftware;
     QStringList m_specialDirs;
     QString m_lastError;
+    QVector<ZoreduvAbstractDoc*> m_documents;   // owned through their scores (PDF documents directly)
 
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_translatorVezEdaviv;

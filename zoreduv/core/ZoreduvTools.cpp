@@ -284,12 +284,31 @@ int mulDivRound(int a, int b, int c)
     return negative ? int(-qint64(q)) : int(q);
 }
 
-double elapsedSecs()
+namespace {
+
+QMutex& zoreduvToolsClockMutex()
 {
     static QMutex mutex;
+    return mutex;
+}
+
+LibraryClockSource zoreduvToolsClockSource = nullptr;
+
+} // namespace
+
+double elapsedSecs()
+{
     static QElapsedTimer timer;
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&zoreduvToolsClockMutex());
+    if (zoreduvToolsClockSource)
+        return zoreduvToolsClockSource();
     if (!timer.isValid())
         timer.start();
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void setLibraryClockSource(LibraryClockSource source)
+{
+    QMutexLocker lock(&zoreduvToolsClockMutex());
+    zoreduvToolsClockSource = source;
 }

@@ -57,8 +57,13 @@ ZOREDUV_EXPORT int indexOfAnyChar(const QString& text, const QString& chars, Qt:
 ZOREDUV_EXPORT QString uniqueFilePath(const QDir& dir, const QString& prefix, const QString& suffix);
 
 // The library clock: seconds since the library's elapsed timer started (on the
-// first call), read under a library-wide mutex.
+// first call), read under a library-wide mutex. Every reader of the clock
+// (automatic backup, change coalescing) goes through it.
 ZOREDUV_EXPORT double elapsedSecs();
+// Replaces the source of elapsedSecs (tests that must not wait); null puts
+// the elapsed timer back.
+using LibraryClockSource = double (*)();
+ZOREDUV_EXPORT void setLibraryClockSource(LibraryClockSource source);
 
 // a * b / c with a 64-bit product, rounded half away from zero; -1 when c is 0
 // or the result does not fit an int (the rounded multiply-divide of the

@@ -97,6 +97,9 @@ public:
     void ReadGalleryObjects(XmlNode gallery);
     void WriteGalleryObjects(XmlNode gallery, ZipIndex* archive);
     static int LostFeatureCount();
+    // Before a write as file type 5 or 6: every voice moves the drawing
+    // objects of its explicit barlines onto the neighbouring notes.
+    void PrepareBarlineDrawObjs();
     void AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node);
     void RebuildZipIndex();
     void ReleaseEmbeddedFile(DrawObj* obj);

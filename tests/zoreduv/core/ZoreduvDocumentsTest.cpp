@@ -1,0 +1,464 @@
+// The library's document entry points: the error table, the empty-score
+// templates, the open-document list, saving in every kind with its loss count,
+// keep-path and system range, failed saves, and the ".bak" copy.
+#include "../edit/ScoreCommandTestSupport.h"
+#include "../model/ScoreText.h"
+
+#include "core/ScoreStyleData.h"
+#include "core/Zoreduv.h"
+#include "core/ZoreduvPropsGeneral.h"
+#include "document/Score.h"
+#include "document/ScoreFileContainer.h"
+#include "edit/ZoreduvDoc.h"
+#include "layout/CStaveLayout.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QByteArray documentsTestRead(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool documentsTestWrite(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QStringList& documentsTestMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void documentsTestCapture(const QString& text)
+{
+    documentsTestMessages().append(text);
+}
+
+class ZoreduvDocumentsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Zoreduv::instanceCount(), 0);
+        ASSERT_TRUE(m_dir.isValid());
+        documentsTestMessages().clear();
+        m_previous = ScoreFileContainer::setMessageHandler(&documentsTestCapture);
+        m_lib.reset(new Zoreduv(QStringLiteral("de")));
+    }
+
+    void TearDown() override
+    {
+        m_lib.reset();
+        ScoreFileContainer::setMessageHandler(m_previous);
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // A score file of the given systems in the compact text form, opened through the library.
+    ZoreduvDoc* openText(const QStringList& systems, const QString& name = QStringLiteral("source.mvnx"))
+    {
+        std::unique_ptr<Score> score = scoreCommandTestScore(systems);
+        score->ArrangeSystems(true);
+        score->fileType = Zoreduv::FileScoreXml;
+        const QString file = path(name);
+        if (!score->SaveScoreFile(file, -1, -1))
+            return nullptr;
+        return m_lib->openDoc(file);
+    }
+
+    static Score& score(ZoreduvDoc* doc) { return *ZoreduvDoc::score(doc); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Zoreduv> m_lib;
+    ScoreFileContainer::MessageHandler m_previous = nullptr;
+};
+
+const QStringList documentsTestTwoBars = { QStringLiteral("treble 4/4 c4 d e f | g1 |") };
+const QStringList documentsTestFourSystems = {
+    QStringLiteral("treble 4/4 c1 |"), QStringLiteral("treble d1 |"), QStringLiteral("treble e1 |"),
+    QStringLiteral("treble f1 |"),
+};
+
+} // namespace
+
+TEST_F(ZoreduvDocumentsTest, OpenFailuresLeaveTheirTexts)
+{
+    documentsTestWrite(path("empty.mvnx"), QByteArray());
+    documentsTestWrite(path("notes.txt"), QByteArray("<score-partwise/>"));
+    documentsTestWrite(path("legacy.mor"), QByteArray("mor3-v:a\0\0\0\0", 12));
+    documentsTestWrite(path("broken.mvnx"), QByteArray("PK\x03\x04 not a zip at all"));
+
+    struct Case {
+        QString file;
+        QString name;
+        QString start;   // the expected text starts so; %1 is the path
+    };
+    const QList<Case> cases = {
+        { path("missing.mvnx"), QString(),
+          QStringLiteral("Datei konnte nicht geöffnet werden (nicht vorhanden oder ungültiges Format): %1") },
+        { path("empty.mvnx"), QString(), QStringLiteral("Datei ist leer: %1") },
+        // The name decides the kind: MusicXML, whatever the file's own extension.
+        { path("notes.txt"), QStringLiteral("Lied.musicxml"), QStringLiteral("Fehler beim Importieren von %1:\n") },
+        { path("notes.txt"), QString(),
+          QStringLiteral("Datei konnte nicht geöffnet werden (nicht vorhanden oder ungültiges Format): %1") },
+        { path("legacy.mor"), QString(), QStringLiteral("Fehler beim Lesen von Datei %1: ") },
+        { path("broken.mvnx"), QString(), QStringLiteral("Fehler beim Lesen von Datei %1: ") },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_lib->openDoc(c.file, c.name), nullptr) << c.file.toStdString();
+        EXPECT_TRUE(m_lib->lastError().startsWith(c.start.arg(c.file)))
+            << c.file.toStdString() << ": " << m_lib->lastError().toStdString();
+    }
+    EXPECT_TRUE(m_lib->docStyles().isEmpty()) << "no document was kept";
+
+    EXPECT_EQ(m_lib->importMidiFile(path("song.mid")), nullptr);
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Das MIDI-Import Programmmodul konnte nicht geladen werden"));
+    EXPECT_EQ(m_lib->openPdfDoc(path("song.pdf")), nullptr);
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Das PDF-Import Programmmodul konnte nicht geladen werden"));
+}
+
+TEST_F(ZoreduvDocumentsTest, SaveFailuresLeaveTheirTexts)
+{
+    ZoreduvDoc* doc = m_lib->createEmptyDoc(QStringLiteral("doc"));
+    ASSERT_NE(doc, nullptr);
+    const QString target = path("out.mvnx");
+
+    struct Case {
+        int kind;
+        QString text;
+    };
+    const QList<Case> cases = {
+        { 82, QStringLiteral("Implemetationsfehler: Die Zoreduv unterstützt keinen MIDI-Export. Kann über die zezerer "
+                             "('MorFileSaveMidiQ') realisiert werden.") },
+        { 80, QStringLiteral("Fehler beim MusicXML-Export: Python-Installation nicht vorhanden. Bitte deinstallieren "
+                             "Sie das Programm und installieren Sie es erneut, um das Problem zu beheben.") },
+        // The legacy stream writer is not there yet: the kind-5 save fails cleanly.
+        { 5, QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten").arg(target) },
+        { 0, QStringLiteral("Unbekannter Fehler") },
+        { 4, QStringLiteral("Unbekannter Fehler") },
+        { 7, QStringLiteral("Unbekannter Fehler") },
+        { 12, QStringLiteral("Unbekannter Fehler") },
+        { 79, QStringLiteral("Unbekannter Fehler") },
+        { 83, QStringLiteral("Unbekannter Fehler") },
+    };
+    for (const Case& c : cases) {
+        int lost = 7;
+        EXPECT_FALSE(m_lib->saveDoc(doc, target, Zoreduv::filetypezovadav(c.kind), &lost)) << c.kind;
+        EXPECT_EQ(m_lib->lastError(), c.text) << c.kind;
+        EXPECT_EQ(lost, 0) << c.kind;
+        EXPECT_FALSE(QFile::exists(target)) << c.kind;
+    }
+    EXPECT_EQ(score(doc).pathName, QStringLiteral("doc"));
+    EXPECT_EQ(score(doc).fileType, 11);
+
+    // A closed document is no longer known.
+    m_lib->closeDoc(doc);
+    EXPECT_FALSE(m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml));
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Die abzuspeichernde Partitur ist nicht als geöffnet bekannt"));
+    EXPECT_FALSE(m_lib->saveSingle(doc, target, Zoreduv::FileScoreXml));
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Die abzuspeichernde Partitur ist nicht als geöffnet bekannt"));
+}
+
+TEST_F(ZoreduvDocumentsTest, EmptyDocumentComesFromTheLanguagesTemplate)
+{
+    ZoreduvDoc* doc = m_lib->createEmptyDoc(QStringLiteral("doc"));
+    ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    Score& s = score(doc);
+    EXPECT_EQ(s.pathName, QStringLiteral("doc"));
+    EXPECT_EQ(s.fileType, 11);
+    EXPECT_EQ(s.paperName, std::string("A4"));
+    ASSERT_EQ(s.NSystems(), 1);
+    ASSERT_EQ(s.System(0)->NStaves(), 1);
+    ASSERT_EQ(s.System(0)->GetStave(0)->NVoices(), 1);
+    EXPECT_EQ(s.layout.NStaveLayouts(), 1);
+    EXPECT_TRUE(s.useAutoPlacement);
+    EXPECT_TRUE(s.layout.slurTie.mayMoveTowardsHead);
+    EXPECT_FALSE(s.layout.suppressCurlyBracketsSpanningOneStaff);
+    EXPECT_FALSE(s.layout.suppressBracketsInOneStaffSystems);
+    EXPECT_TRUE(s.layout.suppressBracketsInOneStaffSystemsSingle);
+    EXPECT_EQ(QString::fromStdWString(s.encodingSoftware), m_lib->encodingSoftware());
+    EXPECT_EQ(m_lib->findDoc(QStringLiteral("doc")), doc);
+    EXPECT_EQ(scoretext::shape(*s.System(0)->GetStave(0)->GetVoice(0)).left(3), QStringLiteral("CKM"));
+}
+
+TEST(ZoreduvDocumentsTemplate, UnknownLanguageFallsBackToUs)
+{
+    ASSERT_EQ(Zoreduv::instanceCount(), 0);
+    Zoreduv lib(QStringLiteral("xx"));
+    ZoreduvDoc* doc = lib.createEmptyDoc(QStringLiteral("doc"));
+    ASSERT_NE(doc, nullptr) << lib.lastError().toStdString();
+    EXPECT_EQ(ZoreduvDoc::score(doc)->paperName, std::string("Letter"));
+    EXPECT_EQ(ZoreduvDoc::score(doc)->pathName, QStringLiteral("doc"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/zoreduv/templates/empty-de.mvnx")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/zoreduv/templates/empty-xx.mvnx")));
+}
+
+TEST_F(ZoreduvDocumentsTest, DocumentFromTemplateKeepsOnlyTheFirstSystem)
+{
+    ZoreduvDoc* source = openText(documentsTestFourSystems, QStringLiteral("vorlage.mvnx"));
+    ASSERT_NE(source, nullptr) << m_lib->lastError().toStdString();
+    m_lib->closeDoc(source);
+    ZoreduvDoc* doc = m_lib->createDocFromTemplate(path("vorlage.mvnx"));
+    ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    EXPECT_EQ(score(doc).NSystems(), 1);
+    EXPECT_EQ(score(doc).pathName, path("vorlage.mvnx"));
+    EXPECT_EQ(score(doc).fileType, 11);
+    EXPECT_EQ(m_lib->createDocFromTemplate(path("missing.mvnx")), nullptr);
+}
+
+TEST_F(ZoreduvDocumentsTest, OpenDocumentListFindsClosesAndDiesWithTheLibrary)
+{
+    ZoreduvDoc* a = openText(documentsTestTwoBars, QStringLiteral("a.mvnx"));
+    ZoreduvDoc* b = openText(documentsTestTwoBars, QStringLiteral("b.mvnx"));
+    ZoreduvDoc* a2 = m_lib->openDoc(path("a.mvnx"));
+    ASSERT_TRUE(a && b && a2);
+    EXPECT_EQ(m_lib->findDoc(path("a.mvnx")), a) << "the first one in list order";
+    EXPECT_EQ(m_lib->findDoc(path("b.mvnx")), b);
+    EXPECT_EQ(m_lib->findDoc(path("A.mvnx")), nullptr) << "compared with case";
+
+    // One style, held by all three documents, is listed once.
+    ASSERT_EQ(m_lib->docStyles().size(), 1);
+    EXPECT_TRUE(m_lib->docStyles().first() == score(a).layout.style);
+    score(b).layout.style.FontName = QStringLiteral("Andere");
+    ASSERT_EQ(m_lib->docStyles().size(), 2);
+    EXPECT_TRUE(m_lib->docStyles().at(1) == score(b).layout.style);
+
+    QSignalSpy destroying(a, &ZoreduvAbstractDoc::si_destroying);
+    QPointer<ZoreduvDoc> guardA(a);
+    m_lib->closeDoc(a);
+    EXPECT_EQ(destroying.count(), 1);
+    EXPECT_TRUE(guardA.isNull()) << "closing deletes the score and its document";
+    EXPECT_EQ(m_lib->findDoc(path("a.mvnx")), a2);
+
+    // A document the library does not know: nothing happens, not even the signal.
+    {
+        std::unique_ptr<Score> stranger(new Score);
+        QSignalSpy strangerSpy(stranger->zoreduvDoc, &ZoreduvAbstractDoc::si_destroying);
+        m_lib->closeDoc(stranger->zoreduvDoc);
+        m_lib->closeDoc(nullptr);
+        EXPECT_EQ(strangerSpy.count(), 0);
+        EXPECT_NE(stranger->zoreduvDoc, nullptr);
+    }
+    EXPECT_EQ(m_lib->findDoc(path("b.mvnx")), b);
+
+    // The library closes what is still open when it is destroyed.
+    QPointer<ZoreduvDoc> guardB(b);
+    QSignalSpy destroyingB(b, &ZoreduvAbstractDoc::si_destroying);
+    m_lib.reset();
+    EXPECT_EQ(destroyingB.count(), 1);
+    EXPECT_TRUE(guardB.isNull());
+}
+
+TEST_F(ZoreduvDocumentsTest, CurrentKindSaveAdoptsThePathUnlessKeepPath)
+{
+    ZoreduvDoc* doc = openText(documentsTestTwoBars);
+    ASSERT_NE(doc, nullptr);
+    Score& s = score(doc);
+    s.fileType = Zoreduv::FileScoreXml3;
+    doc->setModified(QString());
+    ASSERT_TRUE(doc->modified());
+
+    // A copy: path, kind and modified state stay.
+    EXPECT_TRUE(m_lib->saveDoc(doc, path("copy.mvnx"), Zoreduv::FileScoreXml, nullptr, true, false));
+    EXPECT_EQ(s.pathName, path("source.mvnx"));
+    EXPECT_EQ(s.fileType, 9);
+    EXPECT_TRUE(doc->modified());
+    EXPECT_TRUE(QFile::exists(path("copy.mvnx")));
+
+    EXPECT_TRUE(m_lib->saveDoc(doc, path("saved.mvnx"), Zoreduv::FileScoreXml));
+    EXPECT_EQ(s.pathName, path("saved.mvnx"));
+    EXPECT_EQ(s.fileType, 11);
+    EXPECT_FALSE(doc->modified());
+
+    // What was saved opens as the same music.
+    const ScoreCommandTestDump before = scoreCommandTestDump(s);
+    ZoreduvDoc* again = m_lib->openDoc(path("saved.mvnx"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(scoreCommandTestDump(score(again)).model, before.model);
+}
+
+TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)
+{
+    for (int kind : { 10, 9, 8, 6 }) {
+        SCOPED_TRACE(kind);
+        ZoreduvDoc* doc = openText(documentsTestTwoBars);
+        ASSERT_NE(doc, nullptr);
+        Score& s = score(doc);
+        doc->setModified(QString());
+        const ScoreCommandTestDump before = scoreCommandTestDump(s);
+        const QString target = path(QStringLiteral("old%1.mvnx").arg(kind));
+
+        // Nothing lost: the document takes the path and the kind and is saved.
+        int lost = -1;
+        ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::filetypezovadav(kind), &lost));
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(scoreCommandTestDump(s), before);
+        EXPECT_EQ(s.pathName, target);
+        EXPECT_EQ(s.fileType, kind);
+        EXPECT_FALSE(doc->modified());
+        ZoreduvDoc* reopened = m_lib->openDoc(target);
+        ASSERT_NE(reopened, nullptr) << m_lib->lastError().toStdString();
+        EXPECT_EQ(score(reopened).fileType, kind);
+        m_lib->closeDoc(reopened);
+
+        // A voice setting the older formats cannot hold: counted, the document stays unsaved.
+        s.System(0)->GetStave(0)->GetVoice(0)->centerY = true;
+        s.UpdateScoreNode(6);
+        doc->setModified(QString());
+        const ScoreCommandTestDump lossy = scoreCommandTestDump(s);
+        ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::filetypezovadav(kind), &lost));
+        EXPECT_GE(lost, 1);
+        EXPECT_EQ(scoreCommandTestDump(s), lossy);
+        EXPECT_TRUE(s.System(0)->GetStave(0)->GetVoice(0)->centerY);
+        EXPECT_TRUE(doc->modified());
+
+        // As a copy the path and kind stay.
+        ASSERT_TRUE(m_lib->saveDoc(doc, path("copy.mvnx"), Zoreduv::filetypezovadav(kind), &lost, true));
+        EXPECT_EQ(s.pathName, target);
+        m_lib->closeDoc(doc);
+    }
+}
+
+TEST_F(ZoreduvDocumentsTest, SaveSystemsSavesTheClampedRangeAsACopy)
+{
+    ZoreduvDoc* doc = openText(documentsTestFourSystems);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(score(doc).NSystems(), 4);
+    const ScoreCommandTestDump before = scoreCommandTestDump(score(doc));
+
+    int lost = -1;
+    ASSERT_TRUE(m_lib->saveSystems(doc, path("part.mvnx"), 5, 2, Zoreduv::FileScoreXml, &lost));
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(score(doc).pathName, path("source.mvnx"));
+    EXPECT_EQ(scoreCommandTestDump(score(doc)).model, before.model);
+
+    ZoreduvDoc* part = m_lib->openDoc(path("part.mvnx"));
+    ASSERT_NE(part, nullptr) << m_lib->lastError().toStdString();
+    ASSERT_EQ(score(part).NSystems(), 2);
+    // Systems 2 and 3 (counted from 0): the notes e and f.
+    EXPECT_EQ(scoretext::shape(*score(part).System(0)->GetStave(0)->GetVoice(0)),
+              scoretext::shape(*score(doc).System(2)->GetStave(0)->GetVoice(0)));
+    EXPECT_EQ(scoretext::shape(*score(part).System(1)->GetStave(0)->GetVoice(0)),
+              scoretext::shape(*score(doc).System(3)->GetStave(0)->GetVoice(0)));
+}
+
+TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)
+{
+    ZoreduvDoc* doc = openText(documentsTestTwoBars);
+    ASSERT_NE(doc, nullptr);
+    QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
+    const QString folder = path("locked");
+    const QString target = folder + QStringLiteral("/score.mvnx");
+    ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml, nullptr, true));
+    const QByteArray old = documentsTestRead(target);
+    ASSERT_FALSE(old.isEmpty());
+    score(doc).System(0)->GetStave(0)->GetVoice(0)->centerY = true;   // the next file differs
+    score(doc).UpdateScoreNode(6);
+
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    // Root writes into read-only folders: there the file size limit makes the write fail instead.
+    const bool root = ::geteuid() == 0;
+    struct rlimit previous;
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    void (*previousHandler)(int) = SIG_DFL;
+    if (root) {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = previous;
+        tiny.rlim_cur = 64;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+    const bool saved = m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml);
+    const bool savedOld = m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml4);
+    if (root) {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(savedOld);
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten").arg(target));
+    EXPECT_EQ(documentsTestRead(target), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{ QStringLiteral("score.mvnx") })
+        << "no temporary file is left behind";
+    EXPECT_EQ(score(doc).pathName, path("source.mvnx"));
+    EXPECT_EQ(score(doc).fileType, 11);
+}
+
+TEST_F(ZoreduvDocumentsTest, BackupCopiesTheOldFileBesideIt)
+{
+    ZoreduvDoc* doc = openText(documentsTestTwoBars);
+    ASSERT_NE(doc, nullptr);
+    const QString target = path("Suite.no1.mvnx");
+    const QString bak = path("Suite.no1.bak");
+    ZoreduvPropsGeneral props = m_lib->propsGeneral();
+    props.backup = true;
+    m_lib->setPropsGeneral(props);
+
+    // No file yet: no backup.
+    ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml));
+    EXPECT_FALSE(QFile::exists(bak));
+    const QByteArray first = documentsTestRead(target);
+
+    documentsTestWrite(bak, QByteArray("an older backup"));
+    score(doc).System(0)->GetStave(0)->GetVoice(0)->centerY = true;
+    score(doc).UpdateScoreNode(6);
+    ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml));
+    EXPECT_EQ(documentsTestRead(bak), first);
+    EXPECT_NE(documentsTestRead(target), first);
+
+    // no-backup leaves the backup alone.
+    const QByteArray second = documentsTestRead(target);
+    ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml, nullptr, false, true));
+    EXPECT_EQ(documentsTestRead(bak), first);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(ZoreduvDocumentsTest, SingleSaveNeedsSinglePartModeAndKeepsThePath)
+{
+    ZoreduvDoc* doc = openText({ QStringLiteral("treble 4/4 c1 | ; bass c,1 |") });
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(m_lib->saveSingle(doc, path("single.mvnx"), Zoreduv::FileScoreXml));
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Es ist kein Stimmenauszug zum Speichern aktiv."));
+
+    score(doc).layout.StaveLayout(1)->suppressSingle = true;
+    score(doc).layout.singlePart = true;
+    const ScoreCommandTestDump before = scoreCommandTestDump(score(doc));
+    int lost = -1;
+    // The current kind rewrites the kept tree from the model; the music stays.
+    ASSERT_TRUE(m_lib->saveSingle(doc, path("single.mvnx"), Zoreduv::FileScoreXml, &lost));
+    const ScoreCommandTestDump afterCurrent = scoreCommandTestDump(score(doc));
+    EXPECT_EQ(afterCurrent.model, before.model);
+    // An older kind leaves the document exactly as it was.
+    ASSERT_TRUE(m_lib->saveSingle(doc, path("single8.mvnx"), Zoreduv::FileScoreXml2, &lost));
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(score(doc).pathName, path("source.mvnx"));
+    EXPECT_EQ(score(doc).fileType, 11);
+    EXPECT_EQ(scoreCommandTestDump(score(doc)), afterCurrent);
+    EXPECT_FALSE(m_lib->saveSingle(doc, path("single5.mvnx"), Zoreduv::FileStream, &lost));
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Unbekannter Fehler"));
+
+    ZoreduvDoc* single = m_lib->openDoc(path("single.mvnx"));
+    ASSERT_NE(single, nullptr) << m_lib->lastError().toStdString();
+    EXPECT_EQ(score(single).System(0)->NStaves(), 1) << "only the shown stave is written";
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QIODevice;
+class Score;
+class ZoreduvAbstractDoc;
+class ZoreduvImpl;
+
+// The steps of opening, saving and closing documents that belong to other
+// parts of the library (legacy stream, score views, PDF documents, the
+// MusicXML export through the scripting layer). Each lives in a file of its
+// own that the owning part replaces.
+
+// ZoreduvLegacyStreamSeam.cpp: whether the score reader reads files of this
+// kind; why not when it does not.
+bool zoreduvReaderKnowsKind(int kind, QString* why);
+// ZoreduvLegacyStreamSeam.cpp: writes the score into device as the legacy
+// stream (kind 5) through a storing archive; 0 on success.
+int zoreduvWriteLegacyStream(Score& score, QIODevice& device);
+
+// ZoreduvViewSeam.cpp: detaches every view that shows the score.
+void zoreduvDetachViews(Score* score);
+
+// ZoreduvPdfDocSeam.cpp: the PDF plug-in's side of closing a PDF document.
+void zoreduvClosePdfDoc(ZoreduvAbstractDoc* doc);
+
+// ZoreduvMusicXmlExportSeam.cpp: saves the score as MusicXML (kinds 80, 81)
+// at path; false with the library's last error set on failure.
+bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path);
