@@ -22,6 +22,8 @@ bool scoreSinglePartStaveSuppressed(const Score* score, const Stave* stave)
 
 void Score::SetSinglePartMode(bool on)
 {
+    if (!on || layout.singlePart)
+        RemoveSinglePartStaves();
     layout.singlePart = on;
     if (xmlTree.isEmpty())
         UpdateScoreNode(6);
@@ -32,6 +34,8 @@ void Score::SetSinglePartMode(bool on)
         layoutNode.deleteAttribute("singlePart");
 
     if (on) {
+        QVector<std::wstring> digits;
+        QVector<ushort> voiceCounts;
         for (int i = 0; i < systems.size(); ++i) {
             ::System* system = systems.at(i);
             int shown = -1;
@@ -39,9 +43,13 @@ void Score::SetSinglePartMode(bool on)
                 if (!scoreSinglePartStaveSuppressed(this, system->GetStave(s)))
                     shown = s;
             }
+            // A system with nothing to show gets an auxiliary stave.
             const bool allSuppressed = shown < 0;
-            if (allSuppressed)
-                continue;
+            if (allSuppressed) {
+                InsertSinglePartStave(i, digits, voiceCounts, shown);
+                if (shown < 0)
+                    continue;
+            }
             Stave* target = system->GetStave(shown);
             VozOvudo* targetVoice =
                 target->GetVoice(std::min(target->VoiceNotSuppressedNext(0), target->NVoices() - 1));
@@ -51,7 +59,7 @@ void Score::SetSinglePartMode(bool on)
                 moved += scoreSinglePartModeMoveDrawObjs(stave, scoreSinglePartStaveSuppressed(this, stave),
                                                          targetVoice);
             }
-            if (moved != 0)
+            if (moved != 0 || allSuppressed)
                 UpdateSystemsNode(i, i);
         }
     }

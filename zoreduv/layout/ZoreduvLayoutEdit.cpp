@@ -8,10 +8,12 @@
 #include "core/Meter.h"
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "document/TransposeJob.h"
 #include "edit/CmdNoteSize.h"
 #include "edit/CmdScore.h"
 #include "edit/CmdScoreLayout.h"
 #include "edit/TPos.h"
+#include "edit/TSelection.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
@@ -20,6 +22,7 @@
 #include <QDebug>
 
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -159,6 +162,39 @@ void ZoreduvLayout::moveStaves(int first, int last, int direction, const QByteAr
     m_score->CloseUndoCmd(up ? tr("Mustersystem - Zeile(n) nach oben verschieben")
                              : tr("Mustersystem - Zeile(n) nach unten verschieben"),
                           0, INT_MAX, 0);
+    emit si_changed(0);
+}
+
+void ZoreduvLayout::transposeNotes(const QList<int>& staves, const QList<int>& semitones, const QByteArray& text)
+{
+    if (!isUsableText(text, "transposeNotes"))
+        return;
+    m_score->prepareDocChange(true, false);
+    m_score->AddCommand(new CmdScore(m_score));
+    const int count = std::min(staves.size(), semitones.size());
+    for (int j = 0; j < count; ++j) {
+        const int staff = staves.at(j);
+        const int n = semitones.at(j);
+        qDebug() << "Hier zu transponieren: Zeile" << staff << "um" << n << "Halbtöne";
+        // The interval of the semitones within the octave, then whole octaves, in the same direction.
+        TransposeJob job;
+        job.sel.SelectAll(m_score->zoreduvDoc, staff);
+        job.layoutIndex = staff;
+        job.mode = TransposeJob::ModeVoices;
+        job.chromaticMode = 0;
+        job.allVoices = true;
+        job.down = n < 0;
+        const auto byInterval = [this, &job](int size) {
+            job.semitones = size;
+            Key::RadiosFromChromatic(size, &job.intervalA, &job.intervalB, &job.intervalC);
+            m_score->Transpose(job, QString());
+        };
+        byInterval(std::abs(n) % 12);
+        for (int octave = 0; octave < std::abs(n) / 12; ++octave)
+            byInterval(12);
+    }
+    reread(text, false, true);
+    m_score->CloseUndoCmd(tr("Mustersystem - Transponieren"), 0, INT_MAX, 0);
     emit si_changed(0);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Key.h"
 #include "core/ScoreLayoutTemplateParams.h"
 #include "document/Score.h"
+#include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -137,5 +138,5 @@ void ZoreduvLayout::createEmptyTemplate(const ScoreLayoutTemplateParams& params,
     score->Synchronize(0);
     score->UpdateScoreNode(6);
     score->finishDocChange(0, INT_MAX, 0xF, false);
-    score->FlushUndoRedo();
+    score->zoreduvDoc->flushUndoRedo();
 }

@@ -1,13 +1,22 @@
 #include "core/VoiceExtractionTable.h"
 
+#include "core/ScoreLayoutTemplateParams.h"
 #include "core/Zoreduv.h"
 #include "core/ZoreduvVoiceExtractionTable.h"
 #include "document/Score.h"
+#include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "layout/ZoreduvLayout.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "../layout/ZoreduvLayoutTestSupport.h"
 #include "../model/ScoreText.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -147,4 +156,150 @@ TEST(VoiceExtractionTableTest, EntryFileNames)
     EXPECT_FALSE(table.getEntryFilename(0, fileName));
     EXPECT_TRUE(fileName.isEmpty());
     EXPECT_EQ(lib.lastError(), QStringLiteral("Der Name 'a:b' des Stimmenauszugs ist ungültig."));
+}
+
+namespace {
+
+// A saved score "Lied.mvnx" of three staves Sopran, Alt (two voices) and Bass,
+// made through the library's entry points.
+class VoiceExtractionProduceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        doc = lib.createEmptyDoc(QStringLiteral("doc"));
+        ASSERT_NE(doc, nullptr) << lib.lastError().toStdString();
+        ScoreLayoutTemplateParams params;
+        params.voices = {1, 2, 1};
+        doc->layout()->createEmptyTemplate(
+            params, layoutTestTemplate({Clef::createTreble(), Clef::createTreble(), Clef::createBass()},
+                                       {QStringLiteral("Sopran"), QStringLiteral("Alt"), QStringLiteral("Bass")}));
+        Score* score = ZoreduvDoc::score(doc);
+        ASSERT_EQ(score->NSystems(), 1);
+        // Music that tells the voices apart: four quarters in Alt's first voice, one whole in its second.
+        System* system = score->System(0);
+        scoretext::fillCompact(system->GetStave(0)->GetVoice(0), QStringLiteral("e'1 |"));
+        scoretext::fillCompact(system->GetStave(1)->GetVoice(0), QStringLiteral("c4 d e f |"));
+        scoretext::fillCompact(system->GetStave(1)->GetVoice(1), QStringLiteral("g1 |"));
+        scoretext::fillCompact(system->GetStave(2)->GetVoice(0), QStringLiteral("c1 |"));
+        score->Synchronize(0);
+        score->UpdateScoreNode(6);
+        path = dir.filePath(QStringLiteral("Lied.mvnx"));
+        ASSERT_TRUE(lib.saveDoc(doc, path, Zoreduv::FileScoreXml)) << lib.lastError().toStdString();
+        ASSERT_FALSE(doc->modified());
+        vxt = &score->voiceExtraction;
+        vxt->createAll();
+        ASSERT_EQ(vxt->entries.size(), 3);
+    }
+
+    void TearDown() override
+    {
+        if (doc)
+            lib.closeDoc(doc);
+    }
+
+    QString partPath(const QString& name) const
+    {
+        return dir.filePath(QStringLiteral("Lied-Auszüge/%1.mvnx").arg(name));
+    }
+
+    Zoreduv lib;
+    QTemporaryDir dir;
+    ZoreduvDoc* doc = nullptr;
+    QString path;
+    VoiceExtractionTable* vxt = nullptr;
+};
+
+} // namespace
+
+TEST_F(VoiceExtractionProduceTest, PartFileShowsOnlyTheChosenStavesAndVoices)
+{
+    // The part "Alt": the second voice of Alt and all of Bass.
+    ZoreduvVoiceExtractionEntry& entry = vxt->entries[1];
+    EXPECT_EQ(entry.name, QStringLiteral("Alt"));
+    entry.staves = {ZoreduvVoiceExtractionStaff(QStringLiteral("Alt"), 2),
+                    ZoreduvVoiceExtractionStaff(QStringLiteral("Bass"))};
+    entry.divisionParams.mode = 1;
+    const QByteArray scoreBefore = ZoreduvDoc::score(doc)->xmlTree.toByteArray();
+    ASSERT_TRUE(doc->voiceExtractionTable()->produceEntry(1)) << lib.lastError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(partPath(QStringLiteral("Alt"))));
+    // The score's own document is untouched.
+    EXPECT_FALSE(doc->modified());
+    EXPECT_EQ(ZoreduvDoc::score(doc)->xmlTree.toByteArray(), scoreBefore);
+    EXPECT_EQ(ZoreduvDoc::score(doc)->PathName(), path);
+
+    ZoreduvDoc* part = lib.openDoc(partPath(QStringLiteral("Alt")));
+    ASSERT_NE(part, nullptr) << lib.lastError().toStdString();
+    // The part holds the chosen staves and voices only: Alt with its second voice, and Bass.
+    ZoreduvLayout* layout = part->layout();
+    EXPECT_FALSE(layout->isSinglePartMode());
+    EXPECT_EQ(layout->staffDescrs(), (QStringList{QStringLiteral("Alt"), QStringLiteral("Bass")}));
+    const Score* partScore = ZoreduvDoc::score(part);
+    ASSERT_GE(partScore->NSystems(), 1);
+    for (int s = 0; s < partScore->NSystems(); ++s) {
+        const System* system = partScore->System(s);
+        ASSERT_EQ(system->NStaves(), 2);
+        ASSERT_EQ(system->GetStave(0)->NVoices(), 1);
+        EXPECT_EQ(scoretext::shape(*system->GetStave(0)->GetVoice(0)).count(QLatin1Char('n')), 1)
+            << scoretext::shape(*system->GetStave(0)->GetVoice(0)).toStdString();
+        EXPECT_EQ(system->GetStave(1)->NVoices(), 1);
+    }
+    lib.closeDoc(part);
+}
+
+TEST_F(VoiceExtractionProduceTest, RefusalsWriteNoFile)
+{
+    const QString invalidStaff = QStringLiteral("Der Stimmenauszug 'Alt' enthält eine ungültige Zeile 'Tenor'.");
+    const QString noVoice = QStringLiteral("Der Stimmenauszug 'Alt' enthält keine einzige sichtbare Stimme.");
+    struct Case { QList<ZoreduvVoiceExtractionStaff> staves; QString error; };
+    const Case cases[] = {
+        {{ZoreduvVoiceExtractionStaff(QStringLiteral("Alt")), ZoreduvVoiceExtractionStaff(QStringLiteral("Tenor"))},
+         invalidStaff},
+        {{ZoreduvVoiceExtractionStaff(QStringLiteral("Alt"), 4), ZoreduvVoiceExtractionStaff(QStringLiteral("Bass"), 2)},
+         noVoice},
+        {{ZoreduvVoiceExtractionStaff(QStringLiteral("Alt"), 0)}, noVoice},
+        {{}, noVoice},
+    };
+    for (const Case& c : cases) {
+        vxt->entries[1].staves = c.staves;
+        EXPECT_FALSE(vxt->produceEntry(1));
+        EXPECT_EQ(lib.lastError(), c.error);
+        EXPECT_FALSE(QFileInfo::exists(partPath(QStringLiteral("Alt"))));
+    }
+    // Every document opened on the way was closed again: only the score is open.
+    EXPECT_EQ(lib.findDoc(path), doc);
+
+    // Unsaved changes.
+    vxt->entries[1].staves = {ZoreduvVoiceExtractionStaff(QStringLiteral("Alt"))};
+    doc->setModified(QString());
+    ASSERT_TRUE(doc->modified());
+    EXPECT_FALSE(vxt->produceEntry(1));
+    EXPECT_EQ(lib.lastError(), QStringLiteral("Bitte speichern Sie die Partitur, bevor Sie diese Funktion nutzen."));
+    EXPECT_FALSE(QFileInfo::exists(partPath(QStringLiteral("Alt"))));
+}
+
+TEST_F(VoiceExtractionProduceTest, FolderThatCannotBeMade)
+{
+    // A file stands where the folder should be.
+    QFile blocker(dir.filePath(QStringLiteral("Lied-Auszüge")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(vxt->produceEntry(0));
+    EXPECT_EQ(lib.lastError(), QStringLiteral("Fehler beim Anlegen des Verzeichnisses '%1'.")
+                                   .arg(dir.filePath(QStringLiteral("Lied-Auszüge"))));
+}
+
+TEST_F(VoiceExtractionProduceTest, AllVoicesOfAllStavesSaveAWholeScore)
+{
+    vxt->entries[0].name = QStringLiteral("Alle");
+    vxt->entries[0].staves = {ZoreduvVoiceExtractionStaff(QStringLiteral("Sopran")),
+                              ZoreduvVoiceExtractionStaff(QStringLiteral("Alt")),
+                              ZoreduvVoiceExtractionStaff(QStringLiteral("Bass"))};
+    ASSERT_TRUE(vxt->produceEntry(0)) << lib.lastError().toStdString();
+    ZoreduvDoc* part = lib.openDoc(partPath(QStringLiteral("Alle")));
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(part->layout()->isSinglePartMode());
+    EXPECT_EQ(part->layout()->numStaves(), 3);
+    lib.closeDoc(part);
 }

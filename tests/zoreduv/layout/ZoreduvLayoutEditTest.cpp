@@ -8,6 +8,7 @@
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
+#include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -366,4 +367,97 @@ TEST(ZoreduvLayoutEditDeathTest, VisibleVoicesOfTheWrongCount)
             score->zoreduvLayout->setStaffVisibleVoices({1});
         },
         ::testing::ExitedWithCode(1), "ZoreduvLayout::setStaffVisibleVoices - Invalid list size");
+}
+
+namespace {
+
+// The chromatic pitches of a voice's chords in order.
+QVector<int> zletPitches(const VozOvudo* voice)
+{
+    QVector<int> pitches;
+    for (const NoteObj* obj : voice->objects) {
+        if (obj->Type() == NoteObj::TypeChord)
+            pitches << static_cast<const NChord*>(obj)->ChromaticPitch(0, false);
+    }
+    return pitches;
+}
+
+} // namespace
+
+TEST_F(ZoreduvLayoutEditTest, DeleteStaves)
+{
+    const ScoreCommandTestDump before = scoreCommandTestDump(*score);
+    QSignalSpy changed(zl, &ZoreduvLayout::si_changed);
+    QString reason;
+    EXPECT_FALSE(zl->canDeleteStaves({0, 1, 2, 3}, &reason));
+    EXPECT_FALSE(zl->deleteStaves({0, 1, 2, 3}, text({QStringLiteral("A")}), &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("leere Partitur ohne Zeilen"))) << reason.toStdString();
+
+    // In a live voice extraction that shows only A, A cannot go.
+    for (int i = 1; i < 4; ++i)
+        score->layout.StaveLayout(i)->suppressSingle = true;
+    reason.clear();
+    EXPECT_FALSE(zl->deleteStaves({0}, text({QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}), &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("lebenden Stimmenauszug"))) << reason.toStdString();
+    for (int i = 1; i < 4; ++i)
+        score->layout.StaveLayout(i)->suppressSingle = false;
+    EXPECT_EQ(scoreCommandTestDump(*score), before);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(score->UndoRedoSteps().isEmpty());
+
+    const QString third = staves(0).split(QLatin1Char(' ')).at(2).mid(2);
+    EXPECT_TRUE(zl->deleteStaves({1}, text({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}), nullptr));
+    EXPECT_EQ(zl->staffDescrs(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(score->System(s)->NStaves(), 3);
+    EXPECT_EQ(staves(0).split(QLatin1Char(' ')).at(1), QStringLiteral("1:") + third);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 0);
+    undoRedo(before, QStringLiteral("Mustersystem - Zeile(n) löschen"));
+}
+
+TEST_F(ZoreduvLayoutEditTest, TransposeNotes)
+{
+    const ScoreCommandTestDump before = scoreCommandTestDump(*score);
+    const QVector<int> a = zletPitches(scoreCommandTestVoice(*score, 0, 0, 0));
+    const QVector<int> c = zletPitches(scoreCommandTestVoice(*score, 1, 2, 0));
+    const QVector<int> b = zletPitches(scoreCommandTestVoice(*score, 0, 1, 1));
+    QSignalSpy changed(zl, &ZoreduvLayout::si_changed);
+    zl->transposeNotes({0, 2}, {-14, 7}, text(zletDescrs));
+    const auto shifted = [](QVector<int> pitches, int by) {
+        for (int& p : pitches)
+            p += by;
+        return pitches;
+    };
+    EXPECT_EQ(zletPitches(scoreCommandTestVoice(*score, 0, 0, 0)), shifted(a, -14));
+    EXPECT_EQ(zletPitches(scoreCommandTestVoice(*score, 1, 2, 0)), shifted(c, 7));
+    EXPECT_EQ(zletPitches(scoreCommandTestVoice(*score, 0, 1, 1)), b);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 0);
+    undoRedo(before, QStringLiteral("Mustersystem - Transponieren"));
+}
+
+TEST_F(ZoreduvLayoutEditTest, SinglePartModeGivesAHiddenSystemAnAuxiliaryStave)
+{
+    // Only D is shown; the second system loses its stave of D, so nothing of it would be visible.
+    Score& s = *score;
+    System* second = s.System(1);
+    delete second->RemoveStave(3);
+    s.CountStaveLayoutUsage();
+    s.UpdateScoreNode(6);
+    zl->setStaffVisibleVoices({0, 0, 0, 1});
+    ASSERT_TRUE(zl->isSinglePartMode());
+    ASSERT_EQ(second->NStaves(), 4);
+    const Stave* aux = second->GetStave(3);
+    EXPECT_TRUE(aux->onlySingle);
+    EXPECT_EQ(aux->layoutIndex, 3);
+    ScoreCommandTestDump dump = scoreCommandTestDump(s);
+    EXPECT_EQ(dump.kept, dump.model);
+
+    // Leaving the view removes the untouched auxiliary stave again.
+    zl->setStaffVisibleVoices({1, 3, 1, 1});
+    EXPECT_FALSE(zl->isSinglePartMode());
+    EXPECT_EQ(second->NStaves(), 3);
+    dump = scoreCommandTestDump(s);
+    EXPECT_EQ(dump.kept, dump.model);
 }
