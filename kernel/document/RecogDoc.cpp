@@ -130,22 +130,13 @@ bool RecogDoc::reinitToneRecog()
 bool RecogDoc::load(const QString& path, QString& error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("ondprj") || suffix == QLatin1String("ondpr")) {
-        error = tr("Projektdateien können noch nicht gelesen werden: %1").arg(path);
-        return false;
-    }
+    if (suffix == QLatin1String("ondprj") || suffix == QLatin1String("ondpr"))
+        return readProject(path, error);
     if (suffix == QLatin1String("fspec")) {
         error = tr("Forschungsdateien können noch nicht gelesen werden: %1").arg(path);
         return false;
     }
-    error = tr("Audiodateien können noch nicht transkribiert werden: %1").arg(path);
-    return false;
-}
-
-bool RecogDoc::save(const QString& path, QString& error)
-{
-    error = tr("Projektdateien können noch nicht geschrieben werden: %1").arg(path);
-    return false;
+    return createFromAudio(path, error);
 }
 
 QString RecogDoc::methodName(int method)

@@ -4,6 +4,7 @@
 #include "document/AbstractDoc.h"
 #include "document/RecogHarmonies.h"
 #include "document/RecogResult.h"
+#include "document/VoiceTabTemplateIndex.h"
 #include "document/VoiceTable.h"
 #include "edit/RecogMethodInfo.h"
 #include "edit/RecogSelTone.h"
@@ -32,7 +33,9 @@
 // lock. The finishing run's results are filed holding the result lock.
 class CBackgrWorkProt;
 class CChordRecog;
+class CSerializer;
 class CToneCarpet;
+class CWavePool;
 class CWaveSpectrum;
 class MelodyRecog;
 class NeuroRecog;
@@ -40,6 +43,7 @@ class NeuroRecog2;
 class RecogEditor;
 class RecogSel;
 class RecogEdits;
+class TFW_Onsets;
 class ToneRecog;
 
 class RecogDoc : public AbstractDoc
@@ -166,6 +170,39 @@ public:
     // means no harmony.
     void recogHarmonies(CFraction begin, CFraction end, CChord& chord);
 
+    // --- Creation from an audio file -------------------------------------
+    // The whole creation: audio, spectrum, tone carpet, tuning, key, tone
+    // areas, onsets (methods 4 and 5), beats, voice range detection, voice
+    // layout and the first finishing runs. On false the error holds a
+    // message or "CANCEL".
+    bool createFromAudio(const QString& path, QString& error);
+    // Reads the audio file into one pool (mono) or two (stereo) and fills
+    // the file identity of info (file reference without project, MD5,
+    // channels, length, rate); the caller owns the pools.
+    bool readAudioFile(const QString& path, CWavePool*& pool0, CWavePool*& pool1, RecogAudioSource& info,
+                       QString& error);
+    // The document's first spectrum from the pools with the spectrum
+    // settings of spec. With storeCounts the spectrum's counts go into spec;
+    // without it counts that differ from the stored ones are fatal.
+    bool calcSpec(CWavePool* pool0, CWavePool* pool1, RecogSpecSettings& spec, bool storeCounts, QString& error,
+                  CBackgrWorkProt* prot);
+    // The tone carpet over all samples; false when cancelled.
+    bool calcCarpet(CBackgrWorkProt* prot);
+    // The runner of the onset networks for methods 4 and 5; the kernel's
+    // unless one was set (tools, tests). Null when there is neither.
+    TFW_Onsets* onsetRecog() const;
+    void setOnsetRecog(TFW_Onsets* runner) { m_onsetRecogOverride = runner; }
+
+    // --- Project file -------------------------------------------------------
+    bool writeProject(const QString& path, QString& error);
+    bool readProject(const QString& path, QString& error);
+    // The two-way body of a project file, from the body version on.
+    void serializeBody(CSerializer& ser);
+    // Finds the project's audio file (beside the project, by the relative
+    // folder, by the absolute folder, else by asking the user) and reads it
+    // into the pools, which the caller then owns.
+    bool findAudioFile(const QString& projectPath, CWavePool*& pool0, CWavePool*& pool1);
+
     // The undo stack of this document.
     RecogEditor* editor() const { return m_editor.get(); }
     // The named edit operations on this document.
@@ -193,6 +230,16 @@ signals:
 private:
     // The time clamped to 0 .. duration into stored; false when unchanged.
     bool storePlayTime(double& stored, double time, double& old) const;
+    // Steps 18 and 19 of the creation: the voice range of the sung melody
+    // tried through the templates, then the final layout with its run.
+    void detectVoiceRangeAndLayout();
+    // Installs the template of the index for the method and set, clamps the
+    // pitch ranges and resets the tones, key and voice chords.
+    void applyTemplateLayout(const VoiceTabTemplateIndex& index, const CMusicKey& key);
+    // The export base paths and title of a new transcription of path.
+    void setNewExportSettings(const QString& path);
+    // The body of the project reader after the magic; false with error set.
+    bool readProjectBody(const QString& path, QDataStream& stream, QString& error);
 
     QMutex m_soundLock{QMutex::Recursive};
     QMutex m_resultLock{QMutex::Recursive};
@@ -227,6 +274,7 @@ private:
     bool m_researchDataValid = false;
     std::unique_ptr<RecogEditor> m_editor;
     std::unique_ptr<RecogEdits> m_edits;
+    TFW_Onsets* m_onsetRecogOverride = nullptr;
 };
 
 // Inserts tone into the sorted list at the first element not less than it

@@ -214,18 +214,24 @@ TEST(RecogDoc, MethodNames)
 
 TEST(RecogDoc, LoadDispatchesBySuffix)
 {
-    // The loaders arrive with the pipeline and research work; until then each
-    // branch fails with its own message.
+    // Projects by either suffix go to the project reader, "fspec" to the
+    // research loader (still to come), anything else to the audio reader.
     RecogDoc doc;
     QString error;
-    EXPECT_FALSE(doc.load(QStringLiteral("/tmp/Song.ONDPRJ"), error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Projektdateien"))) << error.toStdString();
-    EXPECT_FALSE(doc.load(QStringLiteral("/tmp/old.OndPr"), error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Projektdateien"))) << error.toStdString();
-    EXPECT_FALSE(doc.load(QStringLiteral("/tmp/x.FSPEC"), error));
+    EXPECT_FALSE(doc.load(QStringLiteral("/nonexistent/Song.ONDPRJ"), error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Fehler beim Öffnen von Datei '/nonexistent/Song.ONDPRJ'")))
+        << error.toStdString();
+    EXPECT_FALSE(doc.load(QStringLiteral("/nonexistent/old.OndPr"), error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Fehler beim Öffnen von Datei '/nonexistent/old.OndPr'")))
+        << error.toStdString();
+    EXPECT_FALSE(doc.load(QStringLiteral("/nonexistent/x.FSPEC"), error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Forschungsdateien"))) << error.toStdString();
-    EXPECT_FALSE(doc.load(QStringLiteral("/tmp/x.wav"), error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Audiodateien"))) << error.toStdString();
+    EXPECT_FALSE(doc.load(QStringLiteral("/nonexistent/x.wav"), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.startsWith(QStringLiteral("Fehler beim Öffnen von Datei"))) << error.toStdString();
+    // Nothing was taken over.
+    EXPECT_FALSE(doc.contentInfo().valid);
+    EXPECT_EQ(doc.sampleCount(), 10);
 }
 
 namespace {
