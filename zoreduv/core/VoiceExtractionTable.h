@@ -3,6 +3,7 @@
 #include "zoreduv_global.h"
 #include "core/ScoreDivisionParams.h"
 
+#include <QChar>
 #include <QList>
 #include <QString>
 
@@ -28,6 +29,13 @@ struct ZOREDUV_EXPORT ZoreduvVoiceExtractionEntry
     QList<ZoreduvVoiceExtractionStaff> staves;
     ScoreDivisionParams divisionParams;
     bool resolveCollisions = false;
+
+    // Name checks of part names, which become file names: the characters < > : " / \ | ? *
+    // and every control character below 32 are forbidden.
+    static bool isValidName(const QString& name);
+    static bool isValidNameChar(QChar c);
+    // "XXX" for an empty name, else the name with every forbidden character replaced by "-".
+    static QString makeValidName(const QString& name);
 };
 
 // Properties of a score's whole voice extraction.
@@ -36,18 +44,28 @@ struct ZOREDUV_EXPORT ZoreduvVoiceExtractionProps
     QString outputFolder;   // empty: a folder named after the score beside it
 };
 
-// The voice extraction table of one score; not stored in the score file.
-// Filling it and producing the part files come with the voice-extraction
-// issue, as does the exported wrapper.
-class VoiceExtractionTable
+// The voice extraction table of one score; not stored in the score file. Made
+// with its score and destroyed with it; owns its exported wrapper. Messages go
+// to the library's last error text.
+class ZOREDUV_EXPORT VoiceExtractionTable
 {
 public:
-    explicit VoiceExtractionTable(Score* owner) : score(owner) {}
+    explicit VoiceExtractionTable(Score* owner);
     VoiceExtractionTable(const VoiceExtractionTable&) = delete;
     VoiceExtractionTable& operator=(const VoiceExtractionTable&) = delete;
+    ~VoiceExtractionTable();
+
+    // Rebuilds the entries from the score's layout: one per staff, or one per
+    // instrument pair of two staves, under unique names.
+    void createAll();
+    // The path of the part file of entry index; false (and the last error) when
+    // the name is invalid or the score is not saved under a score file name.
+    bool getEntryFilename(int index, QString& fileName) const;
+    // Writes the part file of entry index from the score's saved file.
+    bool produceEntry(int index) const;
 
     Score* score;                                       // not owned
-    ZoreduvVoiceExtractionTable* wrapper = nullptr;     // owned, made with the voice-extraction issue
+    ZoreduvVoiceExtractionTable* wrapper = nullptr;     // owned
     QList<ZoreduvVoiceExtractionEntry> entries;
     ZoreduvVoiceExtractionProps props;
 };

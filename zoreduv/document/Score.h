@@ -29,6 +29,8 @@
 class CmdScore;
 class Command;
 class DrawObj;
+class DurationalObj;
+class Interval;
 class ItemBuildContext;
 class MorXMLModel;
 class NChord;
@@ -192,6 +194,8 @@ public:
     // an object index inside the voice.
     void MakeValid(TPos& pos) const;
     bool DeleteSystems(TSelection& sel);
+    // Cuts the time section of sel out of every voice of its system; fillers cut by its bounds are shortened.
+    void DeleteSystemSection(TSelection& sel, bool noVoiceCleanup);
     bool DeleteVoice(const TPos& pos, bool withUndo);
     void ClearVoice(const TPos& pos);
     bool CanDeleteStaveLayouts(const QVector<int>& indices, QString* message) const;
@@ -204,6 +208,16 @@ public:
     bool ShiftChordPitch(TSelection sel, VozOvudo* voice, NChord* chord, bool chromatic, int steps);
     bool Transpose(TransposeJob& job, const QString& stepName);
     void SetTuplet(TSelection sel, const Tuplet& tuplet, const bool show[2]);
+    // Sounds a chord through the library's si_playChord with its voice's sound (350 ms for a negative duration).
+    void PlayChord(DurationalObj* chord, int durationMs, int value);
+    // The two passes of a transposition over several voices: every voice is tested first, and only when all
+    // can move are they changed. By interval when one is given, else by signed semitones with the mode flag.
+    bool TransposeSection(const TSelection& sel, bool allVoices, const Interval* interval, int semitones,
+                          bool modeFlag);
+    bool TransposeSelection(const TSelection& sel, bool allVoices, const Interval* interval, int semitones,
+                            bool modeFlag);
+    // The index in voice that corresponds to pos (pos's own index in pos's voice; else by time and order).
+    int IndexInVoiceAt(const VozOvudo* voice, const TPos& pos) const;
     int CursorMove(TPos& pos, int delta, int kind, bool toPageObjects);
     int CursorStep(TPos& pos, int delta, int kind);
     QPoint CursorPoint(const TPos& pos, int kind) const;
@@ -216,10 +230,44 @@ public:
     // carries lyrics): pos itself, then back to the voice's start, then forward to its end. pos
     // becomes its position; false (pos unchanged) when there is none.
     bool FindLyricsPos(TPos& pos, bool withLyrics) const;
-    QString GetLyricsAllVerses(const TSelection& sel) const;
-    QString GetLyricsVerse(const TSelection& sel, int verse) const;
-    bool SetLyricsAllVerses(TSelection& sel, const QString& text);
-    bool SetLyricsVerse(TSelection& sel, int verse, const QString& text);
+    // The text of verse sel.verse of the voice of sel (its stave layout and voice index) across all
+    // systems, with the selection's syllable as offsets into it.
+    void GetLyricsVerse(QString& text, TSelection sel, int& selStart, int& selEnd) const;
+    // All verses of that voice, one line each; offsets -1 when the selection lies outside the text.
+    void GetLyricsAllVerses(QString& text, TSelection sel, int& selStart, int& selEnd) const;
+    // Distributes text as syllables of verse sel.verse over the voice; consumed (may be null)
+    // receives the number of characters taken.
+    void SetLyricsVerse(const QString& text, int layoutIndex, int voiceIndex, int selStart, int selEnd,
+                        TSelection& sel, int* consumed, bool keepCursor);
+    // The same for all nine verses from a text with one line per verse; missing lines clear their verse.
+    void SetLyricsAllVerses(const QString& text, int layoutIndex, int voiceIndex, int selStart, int selEnd,
+                            TSelection& sel, QList<int>& consumedList, bool keepCursor);
+    // Up and Down of the lyrics mode: the verse index, or with bySystem the next or previous system.
+    // -1 when the lyrics mode has to end.
+    int LyricsVerseStep(TPos& pos, int& charIndex, int& verse, int dir, bool bySystem, bool withLyrics);
+    // Left and Right (unit 0 by character, 1 by syllable), Home and End (unit 2) of the lyrics mode.
+    void LyricsCursorStep(TPos& pos, int& charIndex, int& verse, int dir, int unit, bool withLyrics);
+    // The rectangle in which the lyrics caret is drawn.
+    QRect LyricsCursorRect(const TPos& pos, int verse, int charIndex) const;
+
+    // Bookkeeping and editing queries.
+    // The system holding bar number bar (counted over all systems) and the time of that bar's start
+    // in the stave of layout staveLayoutIndex, in 1/1536 of a whole note; -1 (time 0) past the end.
+    int SysWithBarNo(int bar, int staveLayoutIndex, int& time) const;
+    // Empties an entry of the embedded-file index; it keeps its place.
+    static void ClearEmbeddedEntry(EmbeddedFile& entry);
+
+    // Section paste support: whether a section fragment fits the score, by stave layout names or
+    // else by stave count (then the stave indices are corrected).
+    bool CanPasteSectionFragment(XmlNode root, bool& allKnown, int& firstStave, int& lastStave) const;
+
+    // Auxiliary staves of the single-part view.
+    void CollectSinglePartVoices(QVector<std::wstring>& digits, QVector<ushort>& voiceCounts) const;
+    bool SinglePartSigns(int layoutIndex, int system, const QVector<std::wstring>& digits, Key& key,
+                         Clef& clef) const;
+    void InsertSinglePartStave(int system, QVector<std::wstring>& digits, QVector<ushort>& voiceCounts,
+                               int& insertIndex);
+    void RemoveSinglePartStaves();
 
     // Document change notification and the XML model.
     void prepareDocChange(bool dropModel, bool undoRedo);

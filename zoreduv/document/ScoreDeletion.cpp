@@ -1,9 +1,9 @@
 // Taking voices, staves and systems out of a score, and deleting what a
 // selection covers as one named undo step.
 #include "document/Score.h"
+#include "document/ScoreDeletionSteps.h"
 
 #include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
 #include "edit/CmdDeleteNotes.h"
 #include "edit/CmdDeleteStave.h"
 #include "edit/CmdDeleteSystem.h"
@@ -14,43 +14,43 @@
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/TSelNotesIterator.h"
+#include "model/TSelNotesIteratorSec.h"
 #include "model/VozOvudo.h"
 
 #include <QCoreApplication>
 
+using ScoreDeletionSteps::signEnd;
+using ScoreDeletionSteps::voiceCount;
+
 namespace {
 
-// The index behind the leading clef, key and time signature objects of a voice.
-int scoreDeletionSignEnd(const VozOvudo* voice)
+// Whether a position stands behind the last object of its voice (end bound order 7).
+bool scoreDeletionAtVoiceEnd(const Score* score, const TPos& pos)
 {
-    int i = 0;
-    while (i < voice->NNoteObjs()) {
-        const int type = voice->GetNoteObj(i)->Type();
-        if (type != NoteObj::TypeClef && type != NoteObj::TypeKey && type != NoteObj::TypeMeter)
-            break;
-        ++i;
+    const VozOvudo* voice = score->VoiceAt(pos);
+    if (!voice)
+        return true;
+    TTime time;
+    int order = 7;
+    TSelNotesIterator::BoundOf(score, pos, true, time, order);
+    return order == 7 && int(time) >= int(voice->TimeAt(voice->NNoteObjs()));
+}
+
+// The end of the voice of system n that ends last: a section bound without limit.
+TPos scoreDeletionSystemEnd(const Score* score, int n)
+{
+    TPos end(n, 0, 0, 0, 0, 0, 0);
+    const ::System* system = score->System(n);
+    int stave = 0;
+    int voice = 0;
+    if (system && system->FindLongestVoice(&stave, &voice, false, false, false)) {
+        end.stave = stave;
+        end.voice = voice;
     }
-    return i;
-}
-
-int scoreDeletionVoiceCount(const System* system)
-{
-    int n = 0;
-    for (const Stave* s : system->staves)
-        n += s->NVoices();
-    return n;
-}
-
-void scoreDeletionSetError(const QString& text)
-{
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
-        impl->setLastError(text);
-}
-
-Zoreduv::FillerConditions scoreDeletionFillers()
-{
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
-    return impl ? impl->input().fillersActive() : Zoreduv::FillerConditions(15);
+    const VozOvudo* v = score->VoiceAt(end);
+    end.object = v ? v->NNoteObjs() : 0;
+    return end;
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void Score::ClearVoice(const TPos& pos)
     VozOvudo* voice = VoiceAt(pos);
     if (!voice)
         return;
-    const int first = scoreDeletionSignEnd(voice);
+    const int first = signEnd(voice);
     if (first < voice->NNoteObjs())
         DoCommand(new CmdDeleteNotes(voice, first, voice->NNoteObjs()));
 }
@@ -150,10 +150,76 @@ bool Score::DeleteSystems(TSelection& sel)
     return result;
 }
 
+void Score::DeleteSystemSection(TSelection& sel, bool noVoiceCleanup)
+{
+    const int n = sel.anchor.system;
+    if (n < 0 || n >= systems.size())
+        return;
+    TTime startTime;
+    TTime endTime;
+    int startOrder = -1;
+    int endOrder = 7;
+    {
+        const TSelNotesIteratorSec section(this, sel.anchor, sel.cursor);
+        startTime = section.MinTime();
+        startOrder = section.MinOrder();
+        endTime = section.MaxTime();
+        endOrder = section.MaxOrder();
+    }
+
+    ::System* system = systems.at(n);
+    for (int s = 0; s < system->NStaves(); ++s) {
+        Stave* stave = system->GetStave(s);
+        for (int v = 0; v < stave->NVoices(); ++v) {
+            VozOvudo* voice = stave->GetVoice(v);
+            voice->CalcTimes();
+            // The rest of the system stays, and with it the leading signatures of its voices.
+            int h = voice->INoteObjAt(endTime, endOrder);
+            int g = qMin(qMax(voice->INoteObjAt(startTime, startOrder), signEnd(voice)), qMax(h, signEnd(voice)));
+            h = qMax(h, g);
+            TPos at(n, s, v, 0, 0, 0, 0);
+            // A filler reaching over the end keeps its part behind the end; one
+            // that holds the whole section keeps what lies outside it.
+            const NoteObj* last = voice->GetNoteObj(h);
+            if (last && last->IsFiller() && int(last->time) < int(endTime)
+                && int(last->time + last->Duration()) > int(endTime)) {
+                at.object = h;
+                if (g == h) {
+                    const TTime from = int(last->time) < int(startTime) ? startTime : last->time;
+                    EditFillers(at, last->Duration() - (endTime - from));
+                    g = h = at.object;   // the section lay inside this filler
+                } else {
+                    EditFillers(at, last->time + last->Duration() - endTime);
+                }
+            }
+            const NoteObj* first = voice->GetNoteObj(g);
+            if (g < h && first && first->IsFiller() && int(first->time) < int(startTime)) {
+                const int before = voice->NNoteObjs();
+                at.object = g;
+                if (EditFillers(at, startTime - first->time)) {
+                    h += voice->NNoteObjs() - before;
+                    g = at.object;
+                } else {
+                    ++g;
+                }
+            }
+            if (g < h)
+                DoCommand(new CmdDeleteNotes(voice, g, h));
+            g = qMin(g, voice->NNoteObjs());
+            if (sel.cursor.system == n && sel.cursor.stave == s && sel.cursor.voice == v)
+                sel.cursor.object = g;
+            if (!noVoiceCleanup)
+                VozOvudo::RemoveRedundantSignatures(voice, this, TPos(n, s, v, g, 0, 0, 0), nullptr);
+            voice->CalcTimes();
+        }
+    }
+    UpdateSystemsFrom(n, false);
+}
+
 bool Score::DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceCleanup)
 {
     if (sel.IsDrawObj())
-        return false;   // drawing objects are deleted by their own framework
+        return ScoreDeletionSteps::deleteDrawObjs(*this, sel, keepStepOpen);
     prepareDocChange(true, false);
     const ZoreduvDoc* doc = zoreduvDoc;
     const bool reversed = sel.IsReverse(doc);
@@ -182,8 +248,8 @@ bool Score::DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceClea
         const int b = qMax(start.object, end.object);
         if (voice && (a != 0 || b != voice->NNoteObjs())) {
             if (keepSigns)
-                a = qMax(a, scoreDeletionSignEnd(voice));
-            if (scoreDeletionVoiceCount(system) == 1) {
+                a = qMax(a, signEnd(voice));
+            if (voiceCount(system) == 1) {
                 if (a < b)
                     DoCommand(new CmdDeleteNotes(voice, a, b));
                 sel.ResetToStart(doc);
@@ -205,14 +271,14 @@ bool Score::DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceClea
             stepName = QCoreApplication::translate("Score", "Noten löschen");
         } else if (voice) {
             if ((systems.size() == 1 && system->NStaves() == 1 && system->GetStave(0)->NVoices() == 1) || keepSigns) {
-                const int first = scoreDeletionSignEnd(voice);
+                const int first = signEnd(voice);
                 if (first < voice->NNoteObjs())
                     DoCommand(new CmdDeleteNotes(voice, first, voice->NNoteObjs()));
                 stepName = QCoreApplication::translate("Score", "Noten löschen");
             } else if (DeleteVoice(start, true)) {
                 stepName = QCoreApplication::translate("Score", "Stimme löschen");
             } else {
-                scoreDeletionSetError(QCoreApplication::translate(
+                ScoreDeletionSteps::setError(QCoreApplication::translate(
                     "Score", "Eine Zeile konnte im lebenden Stimmenauszug nicht gelöscht werden. Bitte erst als "
                              "einfachen Stimmenauszug speichern!"));
                 result = false;
@@ -220,6 +286,10 @@ bool Score::DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceClea
             MakeValid(sel.anchor);
             MakeValid(sel.cursor);
         }
+    } else if (type == TSelection::TypeLayoutStaves) {
+        result = ScoreDeletionSteps::deleteLayoutStaves(*this, sel, stepName);
+    } else if (type == TSelection::TypeBlock) {
+        result = ScoreDeletionSteps::deleteBlock(*this, sel, stepName);
     } else if (type == TSelection::TypeNotesMulti) {
         // Single notes from the last to the first, so earlier positions stay valid.
         QVector<TPos> notes = sel.notes;
@@ -245,33 +315,69 @@ bool Score::DeleteSelection(TSelection& sel, bool keepStepOpen, bool noVoiceClea
         MakeValid(sel.cursor);
         stepName = QCoreApplication::translate("Score", "Einzelne Noten löschen");
     } else if (type == TSelection::TypeSystem || type == TSelection::TypeSystems) {
-        if (start.system != end.system)
+        const int first = start.system;
+        const int last = end.system;
+        // A system is deleted whole only when the selection reaches the end of
+        // its reference voice or goes on into the next system; otherwise its
+        // covered section is cut out.
+        const bool toEnd = first != last || scoreDeletionAtVoiceEnd(this, end);
+        if (first != last)
             stepName = QCoreApplication::translate("Score", "Systeme löschen");
+        else if (start.object > 0 || !toEnd)
+            stepName = QCoreApplication::translate("Score", "Systemabschnitt löschen");
         else
             stepName = QCoreApplication::translate("Score", "System löschen");
-        TSelection whole = sel;
-        if (!DeleteSystems(whole)) {
-            // The score's last voice stays: it is emptied instead.
-            if (!systems.isEmpty()) {
+        if (first != last) {
+            TSelection part;
+            if (scoreDeletionAtVoiceEnd(this, end)) {
+                part.anchor = part.cursor = TPos(last, 0, 0, 0, 0, 0, 0);
+                DeleteSystems(part);
+            } else {
+                part.anchor = part.cursor = end;
+                part.anchor.object = part.anchor.column = 0;
+                DeleteSystemSection(part, noVoiceCleanup);
+            }
+            if (last - 1 > first) {
+                part.anchor = TPos(first + 1, 0, 0, 0, 0, 0, 0);
+                part.cursor = TPos(last - 1, 0, 0, 0, 0, 0, 0);
+                DeleteSystems(part);
+            }
+        }
+        int a = start.object;
+        if (keepSigns)
+            a = qMax(a, signEnd(VoiceAt(start)));
+        if (a != 0 || !toEnd) {
+            TSelection section;
+            section.anchor = start;
+            if (a != start.object) {
+                section.anchor.object = a;
+                section.anchor.column = 0;
+            }
+            section.cursor = first != last ? scoreDeletionSystemEnd(this, first) : end;
+            DeleteSystemSection(section, noVoiceCleanup);
+        } else {
+            TSelection whole;
+            whole.anchor = whole.cursor = TPos(first, 0, 0, 0, 0, 0, 0);
+            if (!DeleteSystems(whole) && !systems.isEmpty()) {
+                // The score's last voice stays: it is emptied instead.
                 VozOvudo* voice = systems.at(0)->GetStave(0)->GetVoice(0);
-                const int first = scoreDeletionSignEnd(voice);
-                if (first < voice->NNoteObjs())
-                    DoCommand(new CmdDeleteNotes(voice, first, voice->NNoteObjs()));
+                const int from = signEnd(voice);
+                if (from < voice->NNoteObjs())
+                    DoCommand(new CmdDeleteNotes(voice, from, voice->NNoteObjs()));
                 systems.at(0)->SynchVoices(false, false);
             }
         }
-        sel.cursor = sel.anchor;
+        sel.anchor = sel.cursor = start;
+        sel.allStaves = false;
         MakeValid(sel.anchor);
         MakeValid(sel.cursor);
-    } else {
-        // Kinds across staves and stave layouts are not handled here yet.
-        result = false;
     }
 
     ComputeBarNumbers();
     MakeValid(sel.cursor);
     if (reversed)
         sel.Reverse();
+    sel.ResetToStart(doc);
     if (!keepStepOpen && !stepName.isEmpty())
         CloseUndoCmd(stepName, 0, qMax(0, pageCount - 1), 0);
     return result;

@@ -28,7 +28,7 @@ void Score::AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNod
         embeddedFiles.append(EmbeddedFile());
     } else {
         embeddedFiles.append(oldFiles.at(k));
-        oldFiles[k] = EmbeddedFile();
+        ClearEmbeddedEntry(oldFiles[k]);
     }
     const int d = embeddedFiles.size() - 1;
     if (d != k)

@@ -23,16 +23,22 @@ bool Score::FindLyricsPos(TPos& pos, bool withLyrics) const
     if (!voice || voice->NNoteObjs() == 0)
         return false;
     const int n = voice->NNoteObjs();
-    // Behind the last object the search starts one object back.
-    const int start = qBound(0, pos.object >= n ? n - 1 : pos.object, n - 1);
+    // Behind the last object the search starts one horizontal cursor step back
+    // (the step only moves the position, never the score).
+    TPos at = pos;
+    if (at.object >= n)
+        const_cast<Score*>(this)->CursorStep(at, -1, 0);
+    const int start = qBound(0, at.object, n - 1);
     for (int i = start; i >= 1; --i) {
         if (scoreLyricsQualifies(voice->GetNoteObj(i), withLyrics)) {
+            pos = at;
             pos.object = i;
             return true;
         }
     }
     for (int i = 0; i < n; ++i) {
         if (scoreLyricsQualifies(voice->GetNoteObj(i), withLyrics)) {
+            pos = at;
             pos.object = i;
             return true;
         }

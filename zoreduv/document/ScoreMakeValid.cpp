@@ -6,6 +6,25 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
+namespace {
+
+// The column that follows the object at index of voice: the object's own
+// position-list index, unless column already lies inside the object's span
+// (a cursor inside a filler rest); behind the last object the voice's end position.
+int scoreMakeValidColumn(const ::System& system, const VozOvudo& voice, int index, int column)
+{
+    if (system._systemPositions.isEmpty())
+        return 0;
+    const int end = system.PositionIndexAtEnd(&voice);
+    if (index >= voice.NNoteObjs())
+        return end;
+    const int first = system.PositionIndexOf(voice.GetNoteObj(index));
+    const int next = index + 1 < voice.NNoteObjs() ? system.PositionIndexOf(voice.GetNoteObj(index + 1)) : end;
+    return column >= first && column < next ? column : first;
+}
+
+} // namespace
+
 void Score::MakeValid(TPos& pos) const
 {
     if (pos.IsBackgr()) {
@@ -46,4 +65,5 @@ void Score::MakeValid(TPos& pos) const
     pos.voice = voice >= 0 && voice < nVoices ? voice : nVoices - 1;
     const VozOvudo* v = s->GetVoice(pos.voice);
     pos.object = qMin(pos.object, v->NNoteObjs());
+    pos.column = scoreMakeValidColumn(*system, *v, pos.object, pos.column);
 }

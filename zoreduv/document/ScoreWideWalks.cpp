@@ -99,7 +99,7 @@ void Score::ReleaseEmbeddedFile(DrawObj* obj)
         return;
     const int k = obj->embeddedFileIndex;
     if (obj->IsMemFileObj() && k >= 0 && k < embeddedFiles.size()) {
-        embeddedFiles[k] = EmbeddedFile();
+        ClearEmbeddedEntry(embeddedFiles[k]);
         obj->embeddedFileIndex = -1;
     }
 }

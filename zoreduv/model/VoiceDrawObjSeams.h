@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
 
 class NoteObj;
+class Score;
 class VozOvudo;
 class ZoreduvDrawObj;
 
@@ -19,3 +21,12 @@ void voiceContinueDrawObjsAcrossSplit(VozOvudo* voice, int split, VozOvudo* othe
 void voiceDropContinuedDrawObjs(VozOvudo* voice, VozOvudo* next);
 // Chord sequences: the drawing objects a record brings are attached to obj.
 void voiceAttachRecordDrawObjs(NoteObj* obj, const QVector<ZoreduvDrawObj*>& handles);
+// Deleting a selection of drawing objects, one object: the drawing object at
+// index of owner (the object at ownerIndex of voice) is removed and deleted,
+// with a recorded snapshot of its owner and the owner's XML node refreshed;
+// description receives the object's description. False when there is no such
+// drawing object.
+bool voiceDeleteDrawObj(Score* score, VozOvudo* voice, int ownerIndex, int index, QString* description);
+// The automatic shapes of the slurs and brackets attached to obj are computed
+// anew; answers how many changed.
+int voiceAdjustAutoShapes(NoteObj* obj);

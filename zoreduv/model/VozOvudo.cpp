@@ -568,6 +568,27 @@ NoteObj* VozOvudo::BarEndObj(int n) const
     return nullptr;
 }
 
+NoteObj* VozOvudo::BarStartObj(int n) const
+{
+    // The first object visited once n - 1 bars are complete; a multi-bar rest
+    // that covers bar n starts it itself.
+    VozOvudoBarCounter counter;
+    counter.barLength = TTime(stave ? stave->defaultTime.Word() : Meter().Word());
+    int count = 0;
+    TNoteObjIterator it;
+    it.Init(const_cast<VozOvudo*>(this), 1);
+    for (; !it.IsDone(); it.Advance()) {
+        NoteObj* o = it.Item();
+        if (count >= n - 1)
+            return o;
+        const int added = counter.visit(o);
+        if (o->Type() == NoteObj::TypeRest && static_cast<Rest*>(o)->NBars() >= 2 && n <= count + added + 1)
+            return o;
+        count += added;
+    }
+    return nullptr;
+}
+
 // ---- Editing primitives ----------------------------------------------------
 
 void VozOvudo::InsertElem(NoteObj* obj, int i)
@@ -627,6 +648,17 @@ void VozOvudo::ClearOnlySingle()
     for (NoteObj* o : qAsConst(objects)) {
         if (o->Type() == NoteObj::TypeRest)
             static_cast<Rest*>(o)->onlySingle = false;
+    }
+}
+
+void VozOvudo::FillersToRests()
+{
+    for (NoteObj* o : qAsConst(objects)) {
+        if (o->Type() != NoteObj::TypeRest || !o->IsFiller())
+            continue;
+        auto* r = static_cast<Rest*>(o);
+        r->SetFiller(false);
+        r->SetInvisible(false);
     }
 }
 

@@ -261,7 +261,10 @@ TEST(SnapshotCommandTest, EveryCommandIsUndoneAndRedoneRestoringModelAndKeptTree
             ASSERT_TRUE(score->Undo(sel));
             EXPECT_TRUE(scoreCommandTestDump(*score) == before);
             if (c.checkUndoCursor) {
-                EXPECT_EQ(sel.cursor, c.undoCursor);
+                // The made-valid cursor's column follows its object.
+                TPos expected = c.undoCursor;
+                expected.column = score->System(expected.system)->PositionIndexOf(score->VoiceAt(expected)->GetNoteObj(expected.object));
+                EXPECT_EQ(sel.cursor, expected);
             }
             ASSERT_TRUE(score->Redo(sel));
             EXPECT_TRUE(scoreCommandTestDump(*score) == after);

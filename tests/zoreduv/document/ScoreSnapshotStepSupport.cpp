@@ -1,0 +1,36 @@
+#include "ScoreSnapshotStepSupport.h"
+
+#include "../edit/ScoreCommandTestSupport.h"
+#include "document/Score.h"
+#include "edit/CmdScoreX.h"
+#include "edit/TSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+void scoreSnapshotStep(Score& score, const std::function<void()>& edit, const QString& name)
+{
+    const ScoreCommandTestDump before = scoreCommandTestDump(score);
+    auto* cmd = new CmdScoreX(&score);
+    edit();
+    score.Synchronize(0);
+    score.AddCommand(cmd);
+    score.UpdateSystemsNode(0, score.NSystems() - 1);
+    score.CloseUndoCmd(name, 0, INT_MAX, 0);
+    QString stepName;
+    EXPECT_TRUE(score.UndoName(stepName));
+    EXPECT_EQ(stepName, name);
+    const ScoreCommandTestDump after = scoreCommandTestDump(score);
+    EXPECT_EQ(after.kept.toStdString(), after.model.toStdString());
+    EXPECT_NE(after.model.toStdString(), before.model.toStdString());
+    TSelection sel;
+    EXPECT_TRUE(score.Undo(sel));
+    const ScoreCommandTestDump undone = scoreCommandTestDump(score);
+    EXPECT_EQ(undone.kept.toStdString(), before.kept.toStdString());
+    EXPECT_EQ(undone.model.toStdString(), before.model.toStdString());
+    EXPECT_TRUE(score.Redo(sel));
+    const ScoreCommandTestDump redone = scoreCommandTestDump(score);
+    EXPECT_EQ(redone.kept.toStdString(), after.kept.toStdString());
+    EXPECT_EQ(redone.model.toStdString(), after.model.toStdString());
+}

@@ -1,0 +1,5 @@
+#include "core/VoiceExtractionViewSteps.h"
+
+void voiceExtractionLayoutPages(ZoreduvDoc*, bool)
+{
+}

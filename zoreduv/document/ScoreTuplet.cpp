@@ -1,0 +1,59 @@
+// Setting a tuplet value on a selection, with its tuplet brackets.
+#include "document/Score.h"
+
+#include "document/ScoreTupletTransposeSeams.h"
+#include "document/TupletGrouping.h"
+#include "edit/TSelection.h"
+#include "edit/ZoreduvDoc.h"
+#include "model/DurationalObj.h"
+#include "model/System.h"
+#include "model/TSelNotesIterator.h"
+#include "model/VozOvudo.h"
+
+#include <memory>
+
+void Score::SetTuplet(TSelection sel, const Tuplet& tuplet, const bool show[2])
+{
+    const ZoreduvDoc* doc = zoreduvDoc;
+    if (sel.IsReverse(doc))
+        sel.Reverse();
+    const bool headSelection = sel.Type(doc) == TSelection::TypeHead;
+    if (headSelection && sel.anchor == sel.cursor)
+        ++sel.cursor.object;   // a selected head covers its chord
+
+    if (!tuplet.IsIndefinite()) {
+        std::unique_ptr<TSelNotesIterator> it(sel.CreateNotesIterator(doc));
+        for (; it && !it->IsDone(); it->Advance()) {
+            NoteObj* obj = it->Item();
+            if (obj && obj->IsDurational())
+                static_cast<DurationalObj*>(obj)->SetTuplet(tuplet);
+        }
+    }
+
+    const TPos& start = sel.anchor;
+    const TPos& end = sel.cursor;
+    const int firstSystem = qBound(0, qMin(start.system, end.system), qMax(0, systems.size() - 1));
+    const int lastSystem = qBound(0, qMax(start.system, end.system), qMax(0, systems.size() - 1));
+    if (systems.isEmpty())
+        return;
+    if (start.system != end.system || start.stave != end.stave || start.voice != end.voice) {
+        for (int i = firstSystem; i <= lastSystem; ++i)
+            systems.at(i)->SynchVoices(false, false);
+        UpdateSystemsNode(firstSystem, lastSystem);
+        return;
+    }
+
+    VozOvudo* voice = VoiceAt(start);
+    systems.at(firstSystem)->SynchVoices(false, false);
+    if (voice) {
+        const int s = start.object;
+        const int e = end.object;
+        scoreRemoveTupletBrackets(voice, s, e);
+        const QVector<TupletBracketPlan> plans = tupletBracketPlans(voice, s, e, tuplet, show, headSelection);
+        for (const TupletBracketPlan& plan : plans) {
+            scoreMakeTupletBracket(voice->GetNoteObj(plan.index), plan.noteRange, plan.number, plan.orientation,
+                                   useAutoPlacement);
+        }
+    }
+    UpdateSystemsNode(firstSystem, firstSystem);
+}
