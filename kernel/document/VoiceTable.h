@@ -115,6 +115,27 @@ public:
     // unchanged and the stream status not Ok.
     void serialize(CSerializer& ser);
 
+    // ---- template files (score files of the score library)
+    // Loads a score file as this table: its layout with at most two voices
+    // (one sound each) per staff, cleaned of single-part, suppression,
+    // percussion and assignment settings. With voice data (a page text that
+    // starts with voicesMarker) the colours, pool and values come from it;
+    // without, the palette colours, the given pool and default values. On
+    // failure this table is unchanged and error says why; layoutText, when
+    // given, receives the cleaned layout text on success.
+    bool loadTemplate(const QString& path, int pool, QString& error, QString* layoutText = nullptr);
+    // Writes this table as a score file (kind 9), with the voice data as a
+    // page text when asked. False with the library's error text on failure.
+    bool saveTemplate(const QString& path, bool withVoiceData, QString& error) const;
+    // The voice data text: voicesMarker, a line feed and the indented JSON
+    // array with one object {"color", "instrPool", "voiceValues"} per voice.
+    QString voiceDataText() const;
+    // Takes the JSON text after the marker into this table (colours, pool,
+    // values); the layout must already be installed. Refuses, leaving this
+    // table unchanged, JSON that is no array with one object per voice and
+    // data written for another pool than pool.
+    bool applyVoiceData(const QString& json, int pool, QString& error);
+
     // Layout text, pool and voice values equal (user data of the values not
     // compared).
     bool operator==(const VoiceTable& other) const;
@@ -141,7 +162,7 @@ private:
     QVector<int> m_staffDistGroup;
     int m_instrPool = 0;
     QVector<VoiceValues> m_voiceValues;
-    QString m_voicesMarker = QStringLiteral("ZOVADAV_WAVE_KIT_VOICES:");
+    QString m_voicesMarker = QStringLiteral("ZOVADAV_ONDIVO_VOICES:");
 };
 
 inline unsigned int qHash(const VoiceTable& table, unsigned int seed = 0)
