@@ -136,6 +136,16 @@ public:
     // data written for another pool than pool.
     bool applyVoiceData(const QString& json, int pool, QString& error);
 
+    // Turns this table (a plain template file of pool 0) into a variant of
+    // a built-in arrangement: pool and default values of the pool when pool
+    // is not 0; a singing staff at the top when singingClef >= 0 (0 and 1
+    // treble, 2 tenor treble "G2-", 3 bass), then an instrumental-melody
+    // staff when melodyStaff. The first staff of the file then gets top
+    // distance 5, the brackets move down by the added staves and the file's
+    // sounds play at 7/8 of their volume (default 80). altSingingColour
+    // gives the singing staff palette entry 13 in place of 4.
+    void makeTemplateVariant(int pool, int singingClef, bool melodyStaff, bool altSingingColour);
+
     // Layout text, pool and voice values equal (user data of the values not
     // compared).
     bool operator==(const VoiceTable& other) const;
