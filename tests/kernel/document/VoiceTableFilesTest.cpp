@@ -32,8 +32,10 @@ VoiceTable voiceTableFilesTable(bool withThreeVoices)
         "<sound instr='19' volume='80'/></staffLayout>");
     if (withThreeVoices)
         xml += QStringLiteral("<staffLayout description='Drei'><notation defaultClef='treble'/>"
-                              "<distances top='4' bottom='4'/><sound instr='1'/><sound instr='2'/>"
-                              "<sound instr='3'/></staffLayout>");
+                              "<distances top='4' bottom='4'/>"
+                              "<instrument name='Drei' abbrev='D.'><name>Drei</name><abbrev>D.</abbrev></instrument>"
+                              "<sound instr='1' volume='80'/><sound instr='2' volume='80'/>"
+                              "<sound instr='3' volume='80'/></staffLayout>");
     xml += QStringLiteral("</staves></layout>");
     xml.replace(QLatin1Char('\''), QLatin1Char('"'));
     VoiceTable table;
