@@ -136,6 +136,21 @@ public:
     // data written for another pool than pool.
     bool applyVoiceData(const QString& json, int pool, QString& error);
 
+    // ---- built-in arrangements
+    // This table becomes the named compiled-in template of the pool, with a
+    // singing staff (singingClef >= 0) and an instrumental-melody staff when
+    // asked; plain files and variants are kept in a file cache. A file that
+    // cannot be loaded, an unknown name or a colour count that does not
+    // match the voices is fatal.
+    void LOAD_TEMPL_FILE(const QString& name, int pool, int singingClef, bool melodyStaff);
+    // The template file of a name in folder for the language, else for "en",
+    // else for "de" (each "<folder><name>-<language>.mvnx"); empty when
+    // none of them exists.
+    static QString templateFilePath(const QString& folder, const QString& name, const QString& language);
+    // The voice colours of a built-in template as voice palette entries, in
+    // voice order; empty for a name that is none of the 29 templates.
+    static QVector<int> templatePaletteEntries(const QString& name);
+
     // Turns this table (a plain template file of pool 0) into a variant of
     // a built-in arrangement: pool and default values of the pool when pool
     // is not 0; a singing staff at the top when singingClef >= 0 (0 and 1

@@ -247,3 +247,41 @@ TEST(VoiceTableFiles, MalformedOrForeignVoiceDataIsRefused)
     EXPECT_EQ(error, QString::fromUtf8(voiceTableFilesIncompatible));
     EXPECT_EQ(table, before);
 }
+
+TEST(VoiceTableFiles, TemplateLanguageFallsBackToEnglishThenGerman)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const auto touch = [&](const QString& fileName) {
+        QFile file(folder + fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    touch(QStringLiteral("piano2-de.mvnx"));
+    touch(QStringLiteral("piano2-en.mvnx"));
+    touch(QStringLiteral("piano2-fi.mvnx"));
+    touch(QStringLiteral("choir-de.mvnx"));
+    EXPECT_EQ(VoiceTable::templateFilePath(folder, QStringLiteral("piano2"), QStringLiteral("fi")),
+              folder + QStringLiteral("piano2-fi.mvnx"));
+    EXPECT_EQ(VoiceTable::templateFilePath(folder, QStringLiteral("piano2"), QStringLiteral("nl")),
+              folder + QStringLiteral("piano2-en.mvnx"));
+    EXPECT_EQ(VoiceTable::templateFilePath(folder, QStringLiteral("choir"), QStringLiteral("nl")),
+              folder + QStringLiteral("choir-de.mvnx"));
+    EXPECT_TRUE(VoiceTable::templateFilePath(folder, QStringLiteral("organ3"), QStringLiteral("de")).isEmpty());
+}
+
+TEST(VoiceTableFiles, TemplatePaletteEntries)
+{
+    const QStringList names = {
+        "piano2", "piano3", "piano4", "piano8", "piano2ChordsBass", "piano3ChordsBass", "piano4ChordsBass",
+        "stringTrio", "stringQuartet", "stringOrchestra", "brassQuartet", "windQuartet", "windQuintet",
+        "singleVoice", "guitar", "organ3", "organ4", "organ5", "choir", "orchestra", "piano2Band", "piano3Band",
+        "piano2String4", "piano2Wind4", "piano2String4Wind4", "piano2String5Wind5", "piano2Violin",
+        "piano2Clarinet", "piano2ClarinetCello"
+    };
+    for (const QString& name : names)
+        EXPECT_FALSE(VoiceTable::templatePaletteEntries(name).isEmpty()) << name.toStdString();
+    EXPECT_EQ(VoiceTable::templatePaletteEntries(QStringLiteral("piano2")), QVector<int>({ 0, 3 }));
+    EXPECT_EQ(VoiceTable::templatePaletteEntries(QStringLiteral("piano2String5Wind5")).size(), 12);
+    EXPECT_TRUE(VoiceTable::templatePaletteEntries(QStringLiteral("Piano2")).isEmpty());
+}
