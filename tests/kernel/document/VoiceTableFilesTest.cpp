@@ -17,7 +17,7 @@ const char* const voiceTableFilesIncompatible =
     "Instrumenten im Tonteppich basiert. Legen Sie ggf. das Projekt mit einer anderen Einstellung an, um die "
     "Vorlage laden zu können.";
 
-// Two staves: "Chor" (bass clef) with two sounds, "Orgel" with one; a third
+// Pool 1. Two staves: "Chor" (bass clef) with two sounds, "Orgel" with one; a third
 // staff "Drei" with three sounds is added when asked.
 VoiceTable voiceTableFilesTable(bool withThreeVoices)
 {
@@ -39,6 +39,7 @@ VoiceTable voiceTableFilesTable(bool withThreeVoices)
     xml += QStringLiteral("</staves></layout>");
     xml.replace(QLatin1Char('\''), QLatin1Char('"'));
     VoiceTable table;
+    table.setDefaultLayout(1, 1);
     table.setLayoutXml(xml);
     table.setVoiceValues(QVector<VoiceValues>(table.voiceCount(), VoiceValues(1)));
     return table;
@@ -56,6 +57,8 @@ VoiceTable voiceTableFilesDataTable()
     values[1].acc = QStringLiteral("NUM=BASS,D=1/4,1");
     values[2].active = false;
     values[2].ensRecog.instrSet = 4;
+    for (VoiceValues& value : values)
+        value.syncEnsRecog();
     table.setVoiceValues(values);
     return table;
 }
@@ -82,7 +85,10 @@ TEST(VoiceTableFiles, PlainScoreFileGivesPaletteColoursAndDefaults)
         VoiceTable loaded;
         QString layoutText;
         ASSERT_TRUE(loaded.loadTemplate(path, pool, error, &layoutText)) << error.toStdString();
-        EXPECT_EQ(layoutText, loaded.layoutXml());
+        // The cleaned layout as read; the table's text then carries the colours.
+        EXPECT_TRUE(layoutText.contains(QStringLiteral("description=\"Chor\"")));
+        EXPECT_FALSE(layoutText.contains(QStringLiteral("_color")));
+        EXPECT_TRUE(loaded.layoutXml().contains(QStringLiteral("_color")));
         EXPECT_EQ(loaded.staffDescrs(), source.staffDescrs());
         EXPECT_EQ(loaded.voicesPerStaff(), QVector<int>({ 2, 1 }));
         EXPECT_TRUE(loaded.staffClefs().at(0).IsBass());
@@ -201,6 +207,7 @@ TEST(VoiceTableFiles, VoiceDataTextRoundTrip)
     EXPECT_EQ(target.instrPool(), 1);
     QVector<VoiceValues> expected = source.voiceValues();
     expected[2].active = true;
+    expected[2].syncEnsRecog();
     EXPECT_EQ(target.voiceValues(), expected);
     EXPECT_EQ(target.layoutXml(), source.layoutXml());
 }
