@@ -115,6 +115,52 @@ public:
     // unchanged and the stream status not Ok.
     void serialize(CSerializer& ser);
 
+    // ---- template files (score files of the score library)
+    // Loads a score file as this table: its layout with at most two voices
+    // (one sound each) per staff, cleaned of single-part, suppression,
+    // percussion and assignment settings. With voice data (a page text that
+    // starts with voicesMarker) the colours, pool and values come from it;
+    // without, the palette colours, the given pool and default values. On
+    // failure this table is unchanged and error says why; layoutText, when
+    // given, receives the cleaned layout text on success.
+    bool loadTemplate(const QString& path, int pool, QString& error, QString* layoutText = nullptr);
+    // Writes this table as a score file (kind 9), with the voice data as a
+    // page text when asked. False with the library's error text on failure.
+    bool saveTemplate(const QString& path, bool withVoiceData, QString& error) const;
+    // The voice data text: voicesMarker, a line feed and the indented JSON
+    // array with one object {"color", "instrPool", "voiceValues"} per voice.
+    QString voiceDataText() const;
+    // Takes the JSON text after the marker into this table (colours, pool,
+    // values); the layout must already be installed. Refuses, leaving this
+    // table unchanged, JSON that is no array with one object per voice and
+    // data written for another pool than pool.
+    bool applyVoiceData(const QString& json, int pool, QString& error);
+
+    // ---- built-in arrangements
+    // This table becomes the named compiled-in template of the pool, with a
+    // singing staff (singingClef >= 0) and an instrumental-melody staff when
+    // asked; plain files and variants are kept in a file cache. A file that
+    // cannot be loaded, an unknown name or a colour count that does not
+    // match the voices is fatal.
+    void LOAD_TEMPL_FILE(const QString& name, int pool, int singingClef, bool melodyStaff);
+    // The template file of a name in folder for the language, else for "en",
+    // else for "de" (each "<folder><name>-<language>.mvnx"); empty when
+    // none of them exists.
+    static QString templateFilePath(const QString& folder, const QString& name, const QString& language);
+    // The voice colours of a built-in template as voice palette entries, in
+    // voice order; empty for a name that is none of the 29 templates.
+    static QVector<int> templatePaletteEntries(const QString& name);
+
+    // Turns this table (a plain template file of pool 0) into a variant of
+    // a built-in arrangement: pool and default values of the pool when pool
+    // is not 0; a singing staff at the top when singingClef >= 0 (0 and 1
+    // treble, 2 tenor treble "G2-", 3 bass), then an instrumental-melody
+    // staff when melodyStaff. The first staff of the file then gets top
+    // distance 5, the brackets move down by the added staves and the file's
+    // sounds play at 7/8 of their volume (default 80). altSingingColour
+    // gives the singing staff palette entry 13 in place of 4.
+    void makeTemplateVariant(int pool, int singingClef, bool melodyStaff, bool altSingingColour);
+
     // Layout text, pool and voice values equal (user data of the values not
     // compared).
     bool operator==(const VoiceTable& other) const;
@@ -141,7 +187,7 @@ private:
     QVector<int> m_staffDistGroup;
     int m_instrPool = 0;
     QVector<VoiceValues> m_voiceValues;
-    QString m_voicesMarker = QStringLiteral("ZOVADAV_WAVE_KIT_VOICES:");
+    QString m_voicesMarker = QStringLiteral("ZOVADAV_ONDIVO_VOICES:");
 };
 
 inline unsigned int qHash(const VoiceTable& table, unsigned int seed = 0)

@@ -51,7 +51,7 @@ TEST(VoiceTable, DefaultLayout)
     EXPECT_EQ(table.voiceSounds().at(0).instr, 1);
     EXPECT_EQ(table.voiceSounds().at(0).genericSound, QStringLiteral("hammer.piano.piano"));
     EXPECT_EQ(table.voiceValues(), QVector<VoiceValues>({ VoiceValues(0) }));
-    EXPECT_EQ(table.voicesMarker(), QStringLiteral("ZOVADAV_WAVE_KIT_VOICES:"));
+    EXPECT_EQ(table.voicesMarker(), QStringLiteral("ZOVADAV_ONDIVO_VOICES:"));
     EXPECT_TRUE(table.layoutXml().contains(QStringLiteral("_color=\"FF0000\"")));
     EXPECT_FALSE(table.layoutXml().contains(QLatin1Char('\'')));
 

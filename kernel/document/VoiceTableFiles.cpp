@@ -1,0 +1,240 @@
+// Template files: a voice table saved as and loaded from a score file of the
+// score library.
+
+#include "document/VoiceTable.h"
+
+#include "app/Kernel.h"
+#include "core/ScoreLayoutTemplateParams.h"
+#include "core/Zoreduv.h"
+#include "document/VoiceTablePageText.h"
+#include "edit/ZoreduvDoc.h"
+#include "layout/ZoreduvLayout.h"
+#include "tools/DomToString.h"
+#include "tools/Tools.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The program's score library: the kernel's, or a facade of our own when no
+// kernel runs (tests, tools); facades share the one library implementation.
+class VoiceTableFilesLibrary
+{
+public:
+    VoiceTableFilesLibrary()
+        : m_library(Kernel::instance() != nullptr ? Kernel::instance()->zoreduv() : nullptr)
+    {
+        if (m_library == nullptr) {
+            m_own.reset(new Zoreduv);
+            m_library = m_own.get();
+        }
+    }
+    Zoreduv* operator->() const { return m_library; }
+    Zoreduv& get() const { return *m_library; }
+
+private:
+    Zoreduv* m_library;
+    std::unique_ptr<Zoreduv> m_own;
+};
+
+// Hands a score document back to the library on every path.
+class VoiceTableFilesDocCloser
+{
+public:
+    VoiceTableFilesDocCloser(Zoreduv& library, ZoreduvDoc* doc) : m_library(library), m_doc(doc) {}
+    ~VoiceTableFilesDocCloser()
+    {
+        if (m_doc != nullptr)
+            m_library.closeDoc(m_doc);
+    }
+    VoiceTableFilesDocCloser(const VoiceTableFilesDocCloser&) = delete;
+    VoiceTableFilesDocCloser& operator=(const VoiceTableFilesDocCloser&) = delete;
+
+private:
+    Zoreduv& m_library;
+    ZoreduvDoc* m_doc;
+};
+
+QVector<QDomElement> voiceTableFilesElements(const QDomNodeList& nodes)
+{
+    QVector<QDomElement> elements;
+    for (int i = 0; i < nodes.size(); ++i)
+        elements.append(nodes.at(i).toElement());
+    return elements;
+}
+
+void voiceTableFilesRemoveChild(QDomElement& parent, const QString& name)
+{
+    const QDomElement child = parent.firstChildElement(name);
+    if (!child.isNull())
+        parent.removeChild(child);
+}
+
+// Brings the layout of a template score into voice-table form: per staff
+// one sound per voice, at most two; no single-part, suppression, percussion,
+// assignment or automatic-placement settings. False when a staff has no
+// sound element at all (its voices cannot be given sounds).
+bool voiceTableFilesCleanLayout(QDomDocument& dom, const ZoreduvLayout& layout)
+{
+    QDomElement root = dom.documentElement();
+    const QDomElement stavesElement = root.firstChildElement(QStringLiteral("staves"));
+    QVector<QDomElement> staves;
+    for (QDomElement staff = stavesElement.firstChildElement(QStringLiteral("staffLayout")); !staff.isNull();
+         staff = staff.nextSiblingElement(QStringLiteral("staffLayout")))
+        staves.append(staff);
+    const int numStaves = layout.numStaves();
+    for (int i = 0; i < staves.size(); ++i) {
+        QDomElement& staff = staves[i];
+        const int wanted = std::min(i < numStaves ? layout.staffNumVoices(i) : 1, 2);
+        QVector<QDomElement> sounds =
+            voiceTableFilesElements(staff.elementsByTagName(QStringLiteral("sound")));
+        if (sounds.isEmpty())
+            return false;
+        while (sounds.size() < wanted) {
+            const QDomElement last = sounds.last();
+            const QDomElement copy = last.cloneNode(true).toElement();
+            last.parentNode().insertAfter(copy, last);
+            sounds.append(copy);
+        }
+        while (sounds.size() > wanted) {
+            QDomElement last = sounds.takeLast();
+            last.parentNode().removeChild(last);
+        }
+    }
+    root.removeAttribute(QStringLiteral("singlePart"));
+    for (QDomElement& staff : staves) {
+        QDomElement notation = staff.firstChildElement(QStringLiteral("notation"));
+        notation.removeAttribute(QStringLiteral("suppressSingle"));
+        notation.removeAttribute(QStringLiteral("suppressSingleVoices"));
+        for (QDomElement sound : voiceTableFilesElements(staff.elementsByTagName(QStringLiteral("sound")))) {
+            sound.removeAttribute(QStringLiteral("percussion"));
+            voiceTableFilesRemoveChild(sound, QStringLiteral("entryAssignment"));
+            voiceTableFilesRemoveChild(sound, QStringLiteral("outputAssignment"));
+        }
+    }
+    voiceTableFilesRemoveChild(root, QStringLiteral("autoPlacement"));
+    return true;
+}
+
+} // namespace
+
+bool VoiceTable::loadTemplate(const QString& path, int pool, QString& error, QString* layoutText)
+{
+    VoiceTableFilesLibrary library;
+    ZoreduvDoc* doc = library->openDoc(path, QStringLiteral(".mvnx"));
+    if (doc == nullptr) {
+        error = library->lastError();
+        return false;
+    }
+    const VoiceTableFilesDocCloser closer(library.get(), doc);
+
+    QDomDocument dom;
+    if (!dom.setContent(doc->layout()->content())) {
+        error = tr("Die Vorlage '%1' enthält kein lesbares Layout.").arg(path);
+        return false;
+    }
+    if (!voiceTableFilesCleanLayout(dom, *doc->layout())) {
+        error = tr("Die Vorlage '%1' enthält eine Notenzeile ohne Klang.").arg(path);
+        return false;
+    }
+    VoiceTable table;
+    const QString text = domToString(dom, 1);
+    table.setLayoutXml(text);
+
+    const QString json = findTemplateVoicesText(*doc, m_voicesMarker);
+    if (!json.isNull()) {
+        if (!table.applyVoiceData(json, pool, error))
+            return false;
+    } else {
+        table.setColors(table.defaultColors());
+        table.m_instrPool = pool;
+        table.m_voiceValues = QVector<VoiceValues>(table.voiceCount(), VoiceValues(pool));
+    }
+    *this = table;
+    if (layoutText != nullptr)
+        *layoutText = text;
+    return true;
+}
+
+bool VoiceTable::saveTemplate(const QString& path, bool withVoiceData, QString& error) const
+{
+    VoiceTableFilesLibrary library;
+    ZoreduvDoc* doc = library->createEmptyDoc(QStringLiteral("doc"));
+    if (doc == nullptr) {
+        error = library->lastError();
+        return false;
+    }
+    const VoiceTableFilesDocCloser closer(library.get(), doc);
+
+    ScoreLayoutTemplateParams params;
+    params.voices = m_voicesPerStaff;
+    doc->layout()->createEmptyTemplate(params, m_layoutXml.toUtf8());
+    if (withVoiceData && !insertTemplateVoicesText(*doc, voiceDataText(), error))
+        return false;
+    if (!library->saveDoc(doc, path, Zoreduv::FileScoreXml3, nullptr, false, true)) {
+        error = library->lastError();
+        return false;
+    }
+    return true;
+}
+
+QString VoiceTable::voiceDataText() const
+{
+    QJsonArray voices;
+    for (int v = 0; v < m_voiceValues.size(); ++v) {
+        QJsonObject voice;
+        const QColor color = v < m_voiceColors.size() ? m_voiceColors.at(v) : QColor(Qt::black);
+        voice.insert(QStringLiteral("color"), color.name());
+        voice.insert(QStringLiteral("instrPool"), m_instrPool);
+        voice.insert(QStringLiteral("voiceValues"), m_voiceValues.at(v).toJson(m_instrPool, false));
+        voices.append(voice);
+    }
+    return m_voicesMarker + QLatin1Char('\n') + QString::fromUtf8(QJsonDocument(voices).toJson());
+}
+
+bool VoiceTable::applyVoiceData(const QString& json, int pool, QString& error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &parseError);
+    const QJsonArray voices = document.array();
+    bool wellFormed = parseError.error == QJsonParseError::NoError && document.isArray() &&
+                      voices.size() == m_voiceCount;
+    for (int v = 0; wellFormed && v < voices.size(); ++v)
+        wellFormed = voices.at(v).isObject() && voices.at(v).toObject().value(QStringLiteral("color")).isString();
+    if (!wellFormed) {
+        error = tr("Die Stimmdaten der Vorlage sind beschädigt: erwartet wird eine Liste mit einem Eintrag je "
+                   "Stimme (%1).")
+                    .arg(m_voiceCount);
+        return false;
+    }
+    QVector<QColor> colors;
+    QVector<VoiceValues> values;
+    for (int v = 0; v < m_voiceCount; ++v) {
+        const QJsonObject voice = voices.at(v).toObject();
+        colors.append(QColor(voice.value(QStringLiteral("color")).toString()));
+        int voicePool = 0;
+        readJsonInt(voice, QStringLiteral("instrPool"), voicePool);
+        if (voicePool != pool) {
+            error = tr("Die zu ladende Vorlage ist mit dem aktuellen Projekt nicht kompatibel, weil sie auf "
+                       "abweichenden Instrumenten im Tonteppich basiert. Legen Sie ggf. das Projekt mit einer "
+                       "anderen Einstellung an, um die Vorlage laden zu können.");
+            return false;
+        }
+        VoiceValues value(pool);
+        value.fromJson(voice.value(QStringLiteral("voiceValues")), pool);
+        values.append(value);
+    }
+    m_instrPool = pool;
+    m_voiceValues = values;
+    setColors(colors);
+    return true;
+}
