@@ -316,8 +316,9 @@ TEST_F(ScoreFillers, ClearSpanInOtherVoicesTestsBeforeItChangesAnything)
         EXPECT_EQ(score->ClearSpanInOtherVoices(pos, start, duration, false), c.free);
         EXPECT_EQ(fillersTestSystem(*score), before);
         const std::string after = step(*score, [&] {
-            if (c.free)
+            if (c.free) {
                 EXPECT_TRUE(score->ClearSpanInOtherVoices(pos, start, duration, true));
+            }
             score->UpdateSystemsFrom(0, false);
         });
         EXPECT_EQ(after, std::string(c.expected));
