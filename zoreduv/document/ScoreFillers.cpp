@@ -56,14 +56,6 @@ Rest* scoreFillersRest(Rest* r)
     return r;
 }
 
-int scoreFillersVoiceCount(const System* system)
-{
-    int n = 0;
-    for (const Stave* s : system->staves)
-        n += s->NVoices();
-    return n;
-}
-
 bool scoreFillersIsSign(const NoteObj* obj)
 {
     const int type = obj->Type();
@@ -261,7 +253,7 @@ void Score::DoDelete(TPos& pos, bool noRelayout)
     int step = 0;
     int dots = 0;
     Tuplet tuplet;
-    if (scoreFillersConditions().testFlag(Zoreduv::FillerOnDelete) && scoreFillersVoiceCount(system) > 1
+    if (scoreFillersConditions().testFlag(Zoreduv::FillerOnDelete) && system->NVoices() > 1
         && obj->IsDurational() && !obj->IsFiller()) {
         d = obj->Duration();
         if (int(d) >= 1) {
@@ -412,7 +404,7 @@ void Score::DoInsert(TPos& pos, NoteObj* obj, bool noCursorStep)
     voice->CalcTimes();
 
     const Zoreduv::FillerConditions conditions = scoreFillersConditions();
-    const bool severalVoices = scoreFillersVoiceCount(system) > 1;
+    const bool severalVoices = system->NVoices() > 1;
     if (conditions.testFlag(Zoreduv::FillerOnInsert) && int(d) > 0 && severalVoices) {
         // The other voices make room for the part of the object that no filler absorbed.
         for (int s = 0; s < system->NStaves(); ++s) {

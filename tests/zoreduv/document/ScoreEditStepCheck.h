@@ -2,7 +2,6 @@
 
 #include "../edit/ScoreCommandTestSupport.h"
 #include "document/Score.h"
-#include "edit/TSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +25,6 @@ inline bool scoreEditStepCheck(Score& score, const std::function<bool()>& edit, 
     EXPECT_EQ(stepName.toStdString(), std::string(name));
     const ScoreCommandTestDump after = scoreCommandTestDump(score);
     EXPECT_EQ(after.kept.toStdString(), after.model.toStdString());
-    TSelection scratch;
-    EXPECT_TRUE(score.Undo(scratch));
-    EXPECT_TRUE(scoreCommandTestDump(score) == before);
-    EXPECT_TRUE(score.Redo(scratch));
-    EXPECT_TRUE(scoreCommandTestDump(score) == after);
+    scoreCommandTestUndoRedo(score, before, after);
     return true;
 }

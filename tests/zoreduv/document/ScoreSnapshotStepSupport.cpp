@@ -3,7 +3,6 @@
 #include "../edit/ScoreCommandTestSupport.h"
 #include "document/Score.h"
 #include "edit/CmdScoreX.h"
-#include "edit/TSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +23,5 @@ void scoreSnapshotStep(Score& score, const std::function<void()>& edit, const QS
     const ScoreCommandTestDump after = scoreCommandTestDump(score);
     EXPECT_EQ(after.kept.toStdString(), after.model.toStdString());
     EXPECT_NE(after.model.toStdString(), before.model.toStdString());
-    TSelection sel;
-    EXPECT_TRUE(score.Undo(sel));
-    const ScoreCommandTestDump undone = scoreCommandTestDump(score);
-    EXPECT_EQ(undone.kept.toStdString(), before.kept.toStdString());
-    EXPECT_EQ(undone.model.toStdString(), before.model.toStdString());
-    EXPECT_TRUE(score.Redo(sel));
-    const ScoreCommandTestDump redone = scoreCommandTestDump(score);
-    EXPECT_EQ(redone.kept.toStdString(), after.kept.toStdString());
-    EXPECT_EQ(redone.model.toStdString(), after.model.toStdString());
+    scoreCommandTestUndoRedo(score, before, after);
 }

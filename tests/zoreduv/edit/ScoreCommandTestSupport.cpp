@@ -3,8 +3,11 @@
 #include "../model/ScoreText.h"
 #include "document/Score.h"
 #include "edit/Command.h"
+#include "edit/TSelection.h"
 #include "model/Stave.h"
 #include "model/System.h"
+
+#include <gtest/gtest.h>
 
 std::unique_ptr<Score> scoreCommandTestScore(const QStringList& systemTexts)
 {
@@ -32,6 +35,19 @@ ScoreCommandTestDump scoreCommandTestDump(Score& score)
     dump.model = score.xmlTree.toByteArray();
     score.xmlTree = kept;
     return dump;
+}
+
+void scoreCommandTestUndoRedo(Score& score, const ScoreCommandTestDump& before, const ScoreCommandTestDump& after)
+{
+    TSelection sel;
+    EXPECT_TRUE(score.Undo(sel));
+    const ScoreCommandTestDump undone = scoreCommandTestDump(score);
+    EXPECT_EQ(undone.kept.toStdString(), before.kept.toStdString());
+    EXPECT_EQ(undone.model.toStdString(), before.model.toStdString());
+    EXPECT_TRUE(score.Redo(sel));
+    const ScoreCommandTestDump redone = scoreCommandTestDump(score);
+    EXPECT_EQ(redone.kept.toStdString(), after.kept.toStdString());
+    EXPECT_EQ(redone.model.toStdString(), after.model.toStdString());
 }
 
 bool scoreCommandTestRun(Score& score, Command* cmd, const QString& name)

@@ -25,6 +25,10 @@ struct ScoreCommandTestDump
 
 ScoreCommandTestDump scoreCommandTestDump(Score& score);
 
+// Undoes the score's last step and expects the dump from before it, then redoes it and expects the dump
+// from after it (kept tree and model compared apart, so a failure shows which one differs).
+void scoreCommandTestUndoRedo(Score& score, const ScoreCommandTestDump& before, const ScoreCommandTestDump& after);
+
 // Runs a command as an edit does: executed and recorded, the system laid out, the step closed.
 bool scoreCommandTestRun(Score& score, Command* cmd, const QString& name);
 
