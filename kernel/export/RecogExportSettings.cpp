@@ -1,8 +1,10 @@
 #include "export/RecogExportSettings.h"
 
 #include "app/App.h"
+#include "document/RecogDoc.h"
 #include "serializer/SerializeWhole.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,6 +92,11 @@ void RecogExportSettings::takeExtension()
         subformats[format] = type.subformat;
         return;
     }
+}
+
+int RecogExportSettings::clampedHarmVoice(const RecogDoc& doc) const
+{
+    return std::max(0, std::min(harmVoice, doc.voiceTable().voiceCount() - 1));
 }
 
 QMargins RecogExportSettings::clampedMargins() const
