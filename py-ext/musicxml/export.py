@@ -673,10 +673,11 @@ def split_measures(events, meter):
             # A rest of several bars: one whole-bar rest per bar.
             if current.length > 0:
                 close()
-            for _ in range(ev.bars):
+            for k in range(ev.bars):
                 single = Event("note", step=0, dots=0, ratio=None, bars=1, grace=False, hidden=ev.hidden,
                                tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True)
                 single.duration = bar if bar else Fraction(1)
+                single.time = ev.time + k * single.duration
                 current.events.append(single)
                 current.length += single.duration
                 close()
@@ -746,7 +747,48 @@ def read_parts(root):
                 if v == 0 and parts[0] is part:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
                 part.voices[v].extend(events)
+    for part in parts:
+        for events in part.voices:
+            assign_times(events)
     return parts
+
+
+def assign_times(events):
+    """Gives every event of a voice its start time (whole notes from the start
+    of the piece) and a rest of several bars its length."""
+    time = Fraction(0)
+    bar = Fraction(1)
+    for ev in events:
+        if ev.kind == "time":
+            bar = meter_length(ev.meter) or Fraction(1)
+        if ev.kind == "note" and ev.bars:
+            ev.duration = bar * ev.bars
+            ev.bar = bar
+        ev.time = time
+        time += ev.duration
+
+
+def tempo_changes(parts):
+    """The tempo changes of the piece in time order: the tempo of each system
+    at its start and the tempo marks of the notes of every voice (a mark on a
+    note wins over the system's tempo at the same time); repeated values are
+    left out."""
+    marks = []
+    for part in parts:
+        for events in part.voices:
+            for ev in events:
+                if ev.kind == "tempo":
+                    marks.append((ev.time, 0, ev.value))
+                elif ev.kind in ("note", "harmony") and ev.tempo is not None:
+                    marks.append((ev.time, 1, ev.tempo))
+    by_time = {}
+    for time, _, value in sorted(marks, key=lambda m: (m[0], m[1])):
+        by_time[time] = value
+    changes = []
+    for time in sorted(by_time):
+        if not changes or changes[-1][1] != by_time[time]:
+            changes.append((time, by_time[time]))
+    return changes
 
 
 # ---------------------------------------------------------------------------
@@ -836,7 +878,7 @@ class Writer:
         self.root = root
         self.parts = parts
         self.divisions = 1
-        self.tempo_written = None
+        self.tempo_changes = tempo_changes(parts)
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -1058,6 +1100,9 @@ class Writer:
         self._collect_divisions(measures_of_parts)
 
         count = max((len(m) for voices in measures_of_parts for m in voices), default=0)
+        # A measure lasts as long as its longest voice in any part.
+        lengths = [max((m[index].length for voices in measures_of_parts for m in voices if index < len(m)),
+                       default=Fraction(0)) for index in range(count)]
         # The first measure is a pickup when it is shorter than its bar in every part.
         pickup = False
         if count > 1:
@@ -1082,7 +1127,7 @@ class Writer:
                     attributes["implicit"] = "yes"
                 xml_measure = ET.SubElement(xml_part, "measure", attributes)
                 measures = [v[index] if index < len(v) else None for v in voices]
-                length = max((m.length for m in measures if m), default=Fraction(0))
+                length = lengths[index]
                 left = next((m.left for m in measures if m and m.left), None)
                 right = next((m.right for m in measures if m and m.right), None)
                 if left:
@@ -1116,9 +1161,6 @@ class Writer:
                         seen_music = False
                         for i, ev in enumerate(m.events):
                             if ev.kind == "tempo":
-                                if ev.value != self.tempo_written:
-                                    self._write_tempo(xml_measure, ev.value)
-                                    self.tempo_written = ev.value
                                 continue
                             if ev.kind in ("clef", "key", "time"):
                                 if not seen_music or v > 0:
@@ -1136,9 +1178,10 @@ class Writer:
                             if ev.kind not in ("note", "harmony"):
                                 continue
                             seen_music = True
-                            if ev.tempo is not None and ev.tempo != self.tempo_written:
-                                self._write_tempo(xml_measure, ev.tempo)
-                                self.tempo_written = ev.tempo
+                            # The tempo changes go with the first voice of the first part.
+                            while number == 1 and v == 0 and self.tempo_changes \
+                                    and self.tempo_changes[0][0] <= ev.time:
+                                self._write_tempo(xml_measure, self.tempo_changes.pop(0)[1])
                             for harmony in ev.harmonies:
                                 self._write_harmony(xml_measure, harmony)
                             if ev.kind == "harmony":
