@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# -*- coding: utf-8 -*-
 """Writes a score file of the score library as MusicXML 4.0 (score-partwise).
 
 Usage:
@@ -15,7 +16,10 @@ Usage:
                "META-INF/container.xml")
 
 The score library runs this script in its embedded interpreter with the same
-arguments (an argument may be quoted with double quotes). The target is written
+arguments (an argument may be quoted with double quotes); there the script
+does not end the interpreter with sys.exit (which would end the program) but
+lets its exceptions reach the interpreter, which writes the traceback to the
+library's error file. The target is written
 to a temporary file beside it and takes the target's name only when complete.
 Every failure raises: the traceback is the error text that the library shows,
 and no target is left behind.
@@ -1280,5 +1284,14 @@ def main(argv):
     return 0
 
 
+def _embedded():
+    """True in the score library's interpreter, which puts the global
+    _scriptFile (the script's path) in front of the script."""
+    return "_scriptFile" in globals()
+
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    if _embedded():
+        main(sys.argv[1:])
+    else:
+        sys.exit(main(sys.argv[1:]))

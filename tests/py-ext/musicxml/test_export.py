@@ -286,6 +286,19 @@ class TheCall(ScriptTestCase):
         with self.assertRaises(export.ExportError):
             export.parse_arguments(["-f/x", "-o/y.xml", "--sonst"])
 
+    def test_the_embedded_run_leaves_the_interpreter_running(self):
+        # As the library runs it: sys.argv split from its argument text, the
+        # line "_scriptFile=r'...'" in front of the script, all in __main__.
+        base = self.write_score(score([system(staff("S", voice(chord("1/1", "C5"))))]))
+        with open(SCRIPT, encoding="utf-8") as stream:
+            source = "_scriptFile=r'%s'\n" % SCRIPT + stream.read()
+        runner = ("import sys\nsys.argv = %r\nexec(compile(%r, %r, 'exec'))\nprint('still running')\n"
+                  % ([SCRIPT, "-l1", "-f" + base, "-o" + base + ".mxl"], source, SCRIPT))
+        result = subprocess.run([sys.executable, "-c", runner], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "still running\n")
+        self.assertTrue(os.path.isfile(base + ".mxl"))
+
     def test_messages_follow_the_language_code(self):
         for language, text in (("-l1", "Die Partiturdatei fehlt"), ("-l3", "the score file is missing")):
             with self.subTest(language):
