@@ -927,7 +927,7 @@ class Writer:
         chords = pitches if pitches else [None]
         for i, head in enumerate(chords):
             attributes = {}
-            if ev.hidden and head is None:
+            if ev.hidden:
                 attributes["print-object"] = "no"
             note = ET.SubElement(parent, "note", attributes)
             if ev.grace:
@@ -1252,6 +1252,9 @@ def write_target(target, document):
                 stream.write(document)
             stream.flush()
             os.fsync(stream.fileno())
+        # The temporary file is private; the target gets the mode of the file
+        # it replaces, or the usual mode of a new file.
+        os.chmod(temporary, _target_mode(target))
         os.replace(temporary, target)
     except BaseException:
         try:
@@ -1259,6 +1262,25 @@ def write_target(target, document):
         except OSError:
             pass
         raise
+
+
+def _target_mode(target):
+    try:
+        return os.stat(target).st_mode & 0o777
+    except OSError:
+        pass
+    umask = None
+    try:
+        with open("/proc/self/status") as status:
+            for line in status:
+                if line.startswith("Umask:"):
+                    umask = int(line.split()[1], 8)
+    except (OSError, ValueError):
+        pass
+    if umask is None:
+        umask = os.umask(0o022)
+        os.umask(umask)
+    return 0o666 & ~umask
 
 
 def _escape_attribute(text):

@@ -318,6 +318,17 @@ class TheCall(ScriptTestCase):
         self.assertIn("holds no score.xml", result.stderr)
         self.assertEqual(sorted(os.listdir(self.folder.name)), ["Leer.mvnx"])
 
+    def test_the_target_gets_a_usual_mode_or_keeps_the_replaced_one(self):
+        xml = score([system(staff("S", voice(chord("1/1", "C5"))))])
+        self.export(xml)
+        target = os.path.join(self.folder.name, "Probe.musicxml")
+        umask = os.umask(0o022)
+        os.umask(umask)
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o666 & ~umask)
+        os.chmod(target, 0o640)
+        self.export(xml)
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
+
     def test_compressed_container(self):
         root = self.export(score([system(staff("S", voice(chord("1/1", "C5"))))]), extension=".mxl")
         self.assertEqual(root.tag, "score-partwise")
