@@ -606,8 +606,6 @@ def voice_events(note_objects):
                     tie = head.find("tie")
                     event.heads.append((pitch_of_head(head), _attr_bool(tie, "end"), _attr_bool(tie, "begin")))
             event.harmonies = harmonies_of_draw_objects(e)
-            if not event.heads:
-                event.rest = True
             events.append(event)
         elif tag == "rest":
             event = _durational(e, "note")
@@ -692,12 +690,10 @@ def split_measures(events, meter):
         current.length += ev.duration
         if bar is not None and current.length >= bar and ev.duration > 0:
             close()
-    if current.events or current.length > 0 or current.left:
-        if measures and not has_music(current) and current.length == 0 and not current.left:
-            # Signatures after the last bar line change nothing that sounds.
-            pass
-        else:
-            measures.append(current)
+    # Signatures after the last bar line change nothing that sounds; a voice
+    # of signatures alone keeps them in one measure.
+    if current.left or current.length > 0 or has_music(current) or (current.events and not measures):
+        measures.append(current)
     return measures
 
 
@@ -877,6 +873,36 @@ _BAR_STYLES = {"double": "light-light", "end": "light-heavy", "repEnd": "light-h
                "dashed": "dashed"}
 
 
+def _signature_value(ev):
+    if ev.kind == "clef":
+        return ev.clef
+    if ev.kind == "key":
+        return (ev.fifths, ev.minor)
+    return ev.text
+
+
+def _leading_meter(events):
+    """The meter at the start of a voice: its time signature before the first
+    note, else the common 4/4."""
+    for ev in events:
+        if ev.kind == "time":
+            return ev.meter
+        if ev.kind in ("note", "harmony"):
+            break
+    return (4, 4, None)
+
+
+def _starts_with_pickup(voices):
+    """True when the first measure of a part is shorter than its bar."""
+    longest = max((m[0].length for m in voices if m), default=Fraction(0))
+    bar = None
+    for m in voices:
+        for ev in (m[0].events if m else []):
+            if ev.kind == "time" and ev.meter is not None:
+                bar = meter_length(ev.meter)
+    return bar is not None and 0 < longest < bar
+
+
 class Writer:
     def __init__(self, root, parts):
         self.root = root
@@ -1042,10 +1068,37 @@ class Writer:
         elif kind == "repBegin":
             _sub(barline, "repeat", direction="forward")
 
-    def build(self, target_name):
+    def build(self):
+        score = ET.Element("score-partwise", {"version": "4.0"})
+        self._write_header(score)
+        part_list = _sub(score, "part-list")
+        for number, part in enumerate(self.parts, 1):
+            score_part = _sub(part_list, "score-part", id="P%d" % number)
+            _sub(score_part, "part-name", part.name)
+        measures_of_parts = [[split_measures(events, _leading_meter(events)) for events in part.voices]
+                             for part in self.parts]
+        self._collect_divisions(measures_of_parts)
+        count = max((len(m) for voices in measures_of_parts for m in voices), default=0)
+        # A measure lasts as long as its longest voice in any part.
+        lengths = [max((m[index].length for voices in measures_of_parts for m in voices if index < len(m)),
+                       default=Fraction(0)) for index in range(count)]
+        pickup = count > 1 and all(_starts_with_pickup(voices) for voices in measures_of_parts)
+        for number, voices in enumerate(measures_of_parts, 1):
+            xml_part = _sub(score, "part", id="P%d" % number)
+            state = {"clef": None, "key": None, "time": None}
+            for index in range(count):
+                attributes = {"number": str(index if pickup else index + 1)}
+                if pickup and index == 0:
+                    attributes["implicit"] = "yes"
+                xml_measure = ET.SubElement(xml_part, "measure", attributes)
+                measures = [v[index] if index < len(v) else None for v in voices]
+                self._write_measure(xml_measure, number, index, measures, lengths[index], state)
+        return score
+
+    def _write_header(self, score):
+        """Title, identification, page layout and the title's credit."""
         root = self.root
         space, width, height, margins = page_of(root)
-        score = ET.Element("score-partwise", {"version": "4.0"})
         title = title_of(root)
         if title:
             work = _sub(score, "work")
@@ -1083,125 +1136,67 @@ class Writer:
                  default_y="%.2f" % ((height - margins[2]) * tenths), justify="center", valign="top",
                  font_size=15, font_weight="bold")
 
-        part_list = _sub(score, "part-list")
-        measures_of_parts = []
-        for number, part in enumerate(self.parts, 1):
-            score_part = _sub(part_list, "score-part", id="P%d" % number)
-            _sub(score_part, "part-name", part.name)
-            measures_of_voices = []
-            for events in part.voices:
-                meter = None
-                for ev in events:
-                    if ev.kind == "time":
-                        meter = ev.meter
-                        break
-                    if ev.kind == "note":
-                        break
-                if meter is None and not any(ev.kind == "time" for ev in events):
-                    meter = (4, 4, None)
-                measures_of_voices.append(split_measures(events, meter))
-            measures_of_parts.append(measures_of_voices)
-        self._collect_divisions(measures_of_parts)
+    def _write_measure(self, xml_measure, number, index, measures, length, state):
+        """One measure of a part: its barlines, the signatures that change at
+        its start (the first voice's) and the voices one after the other."""
+        left = next((m.left for m in measures if m and m.left), None)
+        right = next((m.right for m in measures if m and m.right), None)
+        if left:
+            self._write_barline(xml_measure, "left", left)
+        changes = {}
+        for ev in (measures[0].events if measures[0] else []):
+            if ev.kind in ("note", "harmony") and ev.duration > 0:
+                break
+            if ev.kind in ("clef", "key", "time"):
+                changes.setdefault(ev.kind, _signature_value(ev))
+        if index == 0:
+            changes.setdefault("key", (0, False))
+            changes.setdefault("time", "4/4")
+        written = {k: v for k, v in changes.items() if state[k] != v}
+        state.update(changes)
+        if index == 0 or written:
+            self._write_attributes(xml_measure, index == 0, written.get("key"), written.get("time"),
+                                   written.get("clef"))
+        for v, m in enumerate(measures):
+            position = self._write_voice(xml_measure, m, v, number == 1 and v == 0, state) if m else Fraction(0)
+            if position < length:
+                _sub(xml_measure, "forward").append(self._duration(length - position))
+            if v + 1 < len(measures) and length > 0:
+                _sub(xml_measure, "backup").append(self._duration(length))
+        if right:
+            self._write_barline(xml_measure, "right", right)
 
-        count = max((len(m) for voices in measures_of_parts for m in voices), default=0)
-        # A measure lasts as long as its longest voice in any part.
-        lengths = [max((m[index].length for voices in measures_of_parts for m in voices if index < len(m)),
-                       default=Fraction(0)) for index in range(count)]
-        # The first measure is a pickup when it is shorter than its bar in every part.
-        pickup = False
-        if count > 1:
-            shortest = []
-            for voices in measures_of_parts:
-                longest = max((m[0].length for m in voices if m), default=Fraction(0))
-                bar = None
-                for m in voices:
-                    for ev in (m[0].events if m else []):
-                        if ev.kind == "time" and ev.meter is not None:
-                            bar = meter_length(ev.meter)
-                shortest.append((longest, bar))
-            pickup = all(bar is not None and 0 < longest < bar for longest, bar in shortest)
-
-        for number, (part, voices) in enumerate(zip(self.parts, measures_of_parts), 1):
-            xml_part = _sub(score, "part", id="P%d" % number)
-            state = {"clef": None, "key": None, "time": None}
-            for index in range(count):
-                measure_number = index if pickup else index + 1
-                attributes = {"number": str(measure_number)}
-                if pickup and index == 0:
-                    attributes["implicit"] = "yes"
-                xml_measure = ET.SubElement(xml_part, "measure", attributes)
-                measures = [v[index] if index < len(v) else None for v in voices]
-                length = lengths[index]
-                left = next((m.left for m in measures if m and m.left), None)
-                right = next((m.right for m in measures if m and m.right), None)
-                if left:
-                    self._write_barline(xml_measure, "left", left)
-
-                # Signatures at the start of the measure (from the first voice).
-                lead = measures[0].events if measures[0] else []
-                changes = {}
-                for ev in lead:
-                    if ev.kind in ("note", "harmony") and ev.duration > 0:
-                        break
-                    if ev.kind == "clef" and "clef" not in changes:
-                        changes["clef"] = ev.clef
-                    elif ev.kind == "key" and "key" not in changes:
-                        changes["key"] = (ev.fifths, ev.minor)
-                    elif ev.kind == "time" and "time" not in changes:
-                        changes["time"] = ev.text
-                if index == 0:
-                    changes.setdefault("key", (0, False))
-                    changes.setdefault("time", "4/4")
-                written = {k: v for k, v in changes.items() if state[k] != v}
-                state.update(changes)
-                if index == 0 or written:
-                    self._write_attributes(xml_measure, index == 0, written.get("key"), written.get("time"),
-                                           written.get("clef"))
-
-                for v, m in enumerate(measures):
-                    position = Fraction(0)
-                    if m is not None:
-                        marks = self._tuplet_marks(m.events)
-                        seen_music = False
-                        for i, ev in enumerate(m.events):
-                            if ev.kind == "tempo":
-                                continue
-                            if ev.kind in ("clef", "key", "time"):
-                                if not seen_music or v > 0:
-                                    continue
-                                value = {"clef": getattr(ev, "clef", None),
-                                         "key": (getattr(ev, "fifths", 0), getattr(ev, "minor", False)),
-                                         "time": getattr(ev, "text", None)}[ev.kind]
-                                if state[ev.kind] != value:
-                                    state[ev.kind] = value
-                                    self._write_attributes(xml_measure, False,
-                                                           value if ev.kind == "key" else None,
-                                                           value if ev.kind == "time" else None,
-                                                           value if ev.kind == "clef" else None)
-                                continue
-                            if ev.kind not in ("note", "harmony"):
-                                continue
-                            seen_music = True
-                            # The tempo changes go with the first voice of the first part.
-                            while number == 1 and v == 0 and self.tempo_changes \
-                                    and self.tempo_changes[0][0] <= ev.time:
-                                self._write_tempo(xml_measure, self.tempo_changes.pop(0)[1])
-                            for harmony in ev.harmonies:
-                                self._write_harmony(xml_measure, harmony)
-                            if ev.kind == "harmony":
-                                if ev.duration > 0:
-                                    _sub(xml_measure, "forward").append(self._duration(ev.duration))
-                                    position += ev.duration
-                                continue
-                            self._write_note(xml_measure, ev, v + 1, marks.get(i))
-                            position += ev.duration
-                    if position < length:
-                        _sub(xml_measure, "forward").append(self._duration(length - position))
-                    if v + 1 < len(measures) and length > 0:
-                        _sub(xml_measure, "backup").append(self._duration(length))
-                if right:
-                    self._write_barline(xml_measure, "right", right)
-        return score
+    def _write_voice(self, xml_measure, measure, v, with_tempo, state):
+        """The notes, harmonies and (in the first voice) signature changes of
+        one voice of a measure, with the tempo changes when asked; answers the
+        time the voice filled."""
+        position = Fraction(0)
+        marks = self._tuplet_marks(measure.events)
+        seen_music = False
+        for i, ev in enumerate(measure.events):
+            if ev.kind in ("clef", "key", "time"):
+                # A signature inside the bar (those at its start are written already).
+                value = _signature_value(ev)
+                if seen_music and v == 0 and state[ev.kind] != value:
+                    state[ev.kind] = value
+                    self._write_attributes(xml_measure, False, value if ev.kind == "key" else None,
+                                           value if ev.kind == "time" else None,
+                                           value if ev.kind == "clef" else None)
+                continue
+            if ev.kind not in ("note", "harmony"):
+                continue
+            seen_music = True
+            while with_tempo and self.tempo_changes and self.tempo_changes[0][0] <= ev.time:
+                self._write_tempo(xml_measure, self.tempo_changes.pop(0)[1])
+            for harmony in ev.harmonies:
+                self._write_harmony(xml_measure, harmony)
+            if ev.kind == "harmony":
+                if ev.duration > 0:
+                    _sub(xml_measure, "forward").append(self._duration(ev.duration))
+            else:
+                self._write_note(xml_measure, ev, v + 1, marks.get(i))
+            position += ev.duration
+        return position
 
     def _duration(self, value):
         e = ET.Element("duration")
@@ -1296,7 +1291,7 @@ def export(source, target):
     lower = target.lower()
     if not (lower.endswith(".mxl") or lower.endswith(".musicxml") or lower.endswith(".xml")):
         raise ExportError(_text("badTarget", target))
-    score = Writer(root, parts).build(target)
+    score = Writer(root, parts).build()
     write_target(target, serialise(score))
 
 
