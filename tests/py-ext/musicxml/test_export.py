@@ -329,6 +329,19 @@ class TheCall(ScriptTestCase):
         self.export(xml)
         self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
 
+    @unittest.skipIf(os.geteuid() == 0, "root writes into read-only folders")
+    def test_a_read_only_folder(self):
+        base = self.write_score(score([system(staff("S", voice(chord("1/1", "C5"))))]))
+        locked = os.path.join(self.folder.name, "gesperrt")
+        os.mkdir(locked)
+        os.chmod(locked, 0o555)
+        self.addCleanup(os.chmod, locked, 0o755)
+        result = subprocess.run([sys.executable, SCRIPT, "-f" + base, "-o" + os.path.join(locked, "x.mxl")],
+                                capture_output=True, text=True)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("PermissionError", result.stderr)
+        self.assertEqual(os.listdir(locked), [])
+
     def test_compressed_container(self):
         root = self.export(score([system(staff("S", voice(chord("1/1", "C5"))))]), extension=".mxl")
         self.assertEqual(root.tag, "score-partwise")
