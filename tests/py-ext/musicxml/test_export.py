@@ -19,6 +19,8 @@ import zipfile
 
 SCRIPT = None
 export = None
+# The C++ tests' reading of MusicXML, for its check of the schema's element order.
+summary = None
 
 _HEAD = '<?xml version="1.0" encoding="utf-8"?>\n<score xmlns="https://www.ondivo.org/MorXML/5.2">\n'
 
@@ -94,7 +96,9 @@ class ScriptTestCase(unittest.TestCase):
         else:
             with open(target, "rb") as stream:
                 data = stream.read()
-        return ET.fromstring(data)
+        root = ET.fromstring(data)
+        summary.check_order(root)
+        return root
 
     def notes(self, measure, voice="1"):
         """The notes of a voice of a measure as "C5:2" / "r:4" ("+" a chord note)."""
@@ -353,7 +357,7 @@ class TheCall(ScriptTestCase):
 
 
 def _load(path):
-    spec = importlib.util.spec_from_file_location("musicxml_export", path)
+    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
@@ -362,4 +366,6 @@ def _load(path):
 if __name__ == "__main__":
     SCRIPT = os.path.abspath(sys.argv[1])
     export = _load(SCRIPT)
+    summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "core",
+                                 "musicxml_summary.py"))
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:])

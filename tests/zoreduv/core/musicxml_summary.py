@@ -49,7 +49,33 @@ def load(path):
     root = ET.fromstring(data)
     if root.tag != "score-partwise" or root.get("version") != "4.0":
         raise CheckError("not score-partwise 4.0")
+    check_order(root)
     return root
+
+
+# The order the MusicXML schema gives the children of the elements the script
+# writes (Debian ships no schema to validate against).
+_ORDER = {
+    "score-partwise": ["work", "movement-number", "movement-title", "identification", "defaults", "credit",
+                       "part-list", "part"],
+    "note": ["grace", "chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
+             "time-modification", "stem", "notehead", "staff", "beam", "notations", "lyric"],
+    "attributes": ["divisions", "key", "time", "staves", "part-symbol", "instruments", "clef"],
+    "harmony": ["root", "kind", "inversion", "bass", "degree"],
+    "direction": ["direction-type", "offset", "voice", "staff", "sound"],
+    "barline": ["bar-style", "repeat"],
+    "time": ["beats", "beat-type", "senza-misura"],
+}
+
+
+def check_order(root):
+    for e in root.iter():
+        order = _ORDER.get(e.tag)
+        if order is None:
+            continue
+        ranks = [order.index(c.tag) if c.tag in order else -1 for c in e]
+        if -1 in ranks or ranks != sorted(ranks):
+            raise CheckError("children of <%s> out of order: %s" % (e.tag, [c.tag for c in e]))
 
 
 def note_token(note):
