@@ -91,7 +91,7 @@ protected:
     // The piece in 4/4 with a pickup of a quarter: the upper staff with two
     // voices (the lower one with a filler and a hidden rest), the lower staff
     // in the bass clef; a triplet, a tie over the barline, four chord symbols.
-    void writeScore(const QString& path)
+    void writeScore(const QString& path, Zoreduv::filetypezovadav kind = Zoreduv::FileScoreXml)
     {
         Zoreduv lib(QStringLiteral("de"));
         ZoreduvDoc* doc = lib.createEmptyDoc(QStringLiteral("doc"));
@@ -145,7 +145,7 @@ protected:
         static_cast<NChord*>(upper->objects.at(signatures + 9))->SetTempo(0, 108.0f);
         score->Synchronize(0);
         score->UpdateScoreNode(6);
-        ASSERT_TRUE(lib.saveDoc(doc, path, Zoreduv::FileScoreXml)) << lib.lastError().toStdString();
+        ASSERT_TRUE(lib.saveDoc(doc, path, kind)) << lib.lastError().toStdString();
         lib.closeDoc(doc);
     }
 
@@ -253,6 +253,18 @@ TEST_F(MusicXmlExportScriptTest, ThePieceArrivesInPlainAndCompressedMusicXml)
     // Only the targets lie beside the score: no temporary file is left.
     EXPECT_EQ(othersInFolder(), QStringList({QStringLiteral("Stück.musicxml"), QStringLiteral("Stück.mxl"),
                                              QStringLiteral("Stück.xml")}));
+}
+
+TEST_F(MusicXmlExportScriptTest, TheOlderScoreFormatsGiveTheSameMusicXml)
+{
+    for (const Zoreduv::filetypezovadav kind : {Zoreduv::FileScoreXml4, Zoreduv::FileScoreXml3, Zoreduv::FileScoreXml2}) {
+        SCOPED_TRACE(int(kind));
+        const QString older = dir.filePath(QStringLiteral("Aelter%1").arg(int(kind)));
+        writeScore(older + QStringLiteral(".mvnx"), kind);
+        ASSERT_EQ(run({QStringLiteral("-f") + older, QStringLiteral("-o") + older + QStringLiteral(".mxl")}), 0)
+            << errors.toStdString();
+        EXPECT_EQ(summary(older + QStringLiteral(".mxl")), kMusicXmlScriptTestPiece);
+    }
 }
 
 TEST_F(MusicXmlExportScriptTest, TheLibrarysArgumentStringAndASecondExportReplacingTheFirst)
