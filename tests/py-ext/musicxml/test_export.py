@@ -364,6 +364,8 @@ def _load(path):
 
 
 if __name__ == "__main__":
+    # Loading the modules leaves no byte-code folders in the source tree.
+    sys.dont_write_bytecode = True
     SCRIPT = os.path.abspath(sys.argv[1])
     export = _load(SCRIPT)
     summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "core",
