@@ -152,6 +152,8 @@ TEST_F(ZoreduvDocumentsTest, SaveFailuresLeaveTheirTexts)
                              "('MorFileSaveMidiQ') realisiert werden.") },
         { 80, QStringLiteral("Fehler beim MusicXML-Export: Python-Installation nicht vorhanden. Bitte deinstallieren "
                              "Sie das Programm und installieren Sie es erneut, um das Problem zu beheben.") },
+        { 81, QStringLiteral("Fehler beim MusicXML-Export: Python-Installation nicht vorhanden. Bitte deinstallieren "
+                             "Sie das Programm und installieren Sie es erneut, um das Problem zu beheben.") },
         // The legacy stream writer is not there yet: the kind-5 save fails cleanly.
         { 5, QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten").arg(target) },
         { 0, QStringLiteral("Unbekannter Fehler") },

@@ -1,0 +1,1314 @@
+#!/usr/bin/env python3
+# -*- coding: utf-8 -*-
+"""Writes a score file of the score library as MusicXML 4.0 (score-partwise).
+
+Usage:
+    python3 export.py -l<n> -f<source> -o<target>
+
+    -l<n>      the program's language code (1 German, 3 Finnish, 5 any other
+               language, 7 Dutch, 8 Czech, 11 French); it selects the language
+               of the error texts: German for 1, English for every other code.
+               Optional; without it the texts are English.
+    -f<source> the score file without its extension ".mvnx" (a name that
+               already ends with ".mvnx" is taken as it is)
+    -o<target> the MusicXML file to write: ".musicxml" or ".xml" give plain
+               MusicXML, ".mxl" compressed MusicXML (a zip with
+               "META-INF/container.xml")
+
+The score library runs this script in its embedded interpreter with the same
+arguments (an argument may be quoted with double quotes); there the script
+does not end the interpreter with sys.exit (which would end the program) but
+lets its exceptions reach the interpreter, which writes the traceback to the
+library's error file. The target is written
+to a temporary file beside it and takes the target's name only when complete.
+Every failure raises: the traceback is the error text that the library shows,
+and no target is left behind.
+
+What is written: every staff as a part (the voices of a staff one after the
+other, joined with backup), clefs, keys and time signatures, a pickup as the
+implicit first measure, notes and chords with ties, dots and tuplets, rests
+(hidden ones with print-object="no"), barlines (the final one included), tempo
+(metronome and sound), chord symbols as harmony (root, kind, bass), the title
+and the page size.
+"""
+
+import datetime
+import os
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+import zipfile
+from fractions import Fraction
+from math import gcd
+
+# ---------------------------------------------------------------------------
+# Messages
+
+_MESSAGES = {
+    "usage": ("Aufruf: export.py -l<Sprache> -f<Quelldatei ohne .mvnx> -o<Zieldatei>",
+              "usage: export.py -l<language> -f<source without .mvnx> -o<target>"),
+    "badArgument": ("Unbekanntes Argument: %s", "unknown argument: %s"),
+    "noSource": ("Die Partiturdatei fehlt: %s", "the score file is missing: %s"),
+    "notZip": ("Die Partiturdatei ist kein gültiges Archiv: %s", "the score file is not a valid archive: %s"),
+    "noScoreXml": ("Die Partiturdatei enthält keine score.xml: %s", "the score file holds no score.xml: %s"),
+    "badXml": ("Die score.xml der Partiturdatei ist fehlerhaft (%s): %s",
+               "the score.xml of the score file is malformed (%s): %s"),
+    "notScore": ("Die Partiturdatei enthält keine Partitur: %s", "the score file holds no score: %s"),
+    "badTarget": ("Unbekannte Endung der Zieldatei (erwartet .musicxml, .xml oder .mxl): %s",
+                  "unknown extension of the target (expected .musicxml, .xml or .mxl): %s"),
+    "noParts": ("Die Partitur enthält keine Notenzeilen: %s", "the score holds no staves: %s"),
+}
+
+_language = 5
+
+
+def _text(key, *values):
+    german, english = _MESSAGES[key]
+    text = german if _language == 1 else english
+    return text % values if values else text
+
+
+class ExportError(Exception):
+    """A failure of the export with a text for the user."""
+
+
+# ---------------------------------------------------------------------------
+# Arguments
+
+
+def split_arguments(text):
+    """Splits an argument string at blanks; double quotes group (and are dropped)."""
+    args = []
+    current = []
+    quoted = False
+    started = False
+    for c in text:
+        if c == '"':
+            quoted = not quoted
+            started = True
+        elif c.isspace() and not quoted:
+            if started:
+                args.append("".join(current))
+            current = []
+            started = False
+        else:
+            current.append(c)
+            started = True
+    if started:
+        args.append("".join(current))
+    return args
+
+
+def parse_arguments(argv):
+    """The language code, the source file and the target of the argument list.
+
+    A list of one element holding several arguments (the form in which the
+    embedded interpreter may hand them over) is split first."""
+    global _language
+    if len(argv) == 1 and (" -f" in argv[0] or '"-f' in argv[0]):
+        argv = split_arguments(argv[0])
+    language = 5
+    source = None
+    target = None
+    for arg in argv:
+        if arg.startswith("-l"):
+            try:
+                language = int(arg[2:])
+            except ValueError:
+                raise ExportError(_text("badArgument", arg))
+        elif arg.startswith("-f"):
+            source = arg[2:]
+        elif arg.startswith("-o"):
+            target = arg[2:]
+        else:
+            raise ExportError(_text("badArgument", arg))
+    _language = language
+    if not source or not target:
+        raise ExportError(_text("usage"))
+    if not source.lower().endswith(".mvnx"):
+        source += ".mvnx"
+    return language, source, target
+
+
+# ---------------------------------------------------------------------------
+# Reading the score file
+
+
+def _local(tag):
+    return tag.rsplit("}", 1)[-1] if "}" in tag else tag
+
+
+def _strip_namespaces(root):
+    for e in root.iter():
+        e.tag = _local(e.tag)
+    return root
+
+
+def read_score_xml(source):
+    if not os.path.isfile(source):
+        raise ExportError(_text("noSource", source))
+    try:
+        archive = zipfile.ZipFile(source)
+    except zipfile.BadZipFile:
+        raise ExportError(_text("notZip", source))
+    with archive:
+        names = [n for n in archive.namelist() if n.lower() == "score.xml"]
+        if not names:
+            raise ExportError(_text("noScoreXml", source))
+        data = archive.read(names[0])
+    try:
+        root = ET.fromstring(data)
+    except ET.ParseError as error:
+        raise ExportError(_text("badXml", error, source))
+    root = _strip_namespaces(root)
+    if root.tag != "score" or root.find("systems") is None:
+        raise ExportError(_text("notScore", source))
+    return root
+
+
+def _attr_bool(e, name):
+    return e is not None and e.get(name) == "true"
+
+
+def _attr_float(e, name, default):
+    if e is None or e.get(name) is None:
+        return default
+    try:
+        return float(e.get(name).replace(",", "."))
+    except ValueError:
+        return default
+
+
+def _attr_int(e, name, default):
+    if e is None or e.get(name) is None:
+        return default
+    try:
+        return int(e.get(name))
+    except ValueError:
+        return default
+
+
+def _first_tempo(text):
+    """The first entry above 0 of a tempo list ("96" or "96 0 120"), or None."""
+    if not text:
+        return None
+    for part in text.split():
+        try:
+            value = float(part.replace(",", "."))
+        except ValueError:
+            continue
+        if value > 0.001:
+            return value
+    return None
+
+
+# ---------------------------------------------------------------------------
+# Musical values
+
+_STEPS = "CDEFGAB"
+_MAJOR = (0, 2, 4, 5, 7, 9, 11)
+_TYPES = {-1: "breve", 0: "whole", 1: "half", 2: "quarter", 3: "eighth", 4: "16th", 5: "32nd", 6: "64th",
+          7: "128th", 8: "256th"}
+# Tuplet factors by count, ordinary and tripartite (the written values the
+# tuplet's notes stand for).
+_TUPLET_FACTOR = ((0, 0, 1, 2, 4, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8),
+                  (0, 0, 3, 3, 3, 3, 6, 6, 6, 6, 6, 6, 12, 12, 12, 12))
+
+
+def step_of_base(base):
+    """The duration step of a "base" value: -1 breve, 0 whole, 1 half, 2 quarter ..."""
+    if not base:
+        return 2
+    if base.startswith("2"):
+        return -1
+    if not base.startswith("1/"):
+        return 2
+    try:
+        n = int(base[2:])
+    except ValueError:
+        return 2
+    step = 0
+    while n > 1:
+        n >>= 1
+        step += 1
+    return min(step, 8)
+
+
+def tuplet_ratio(tuplet):
+    """(actual, normal) of a "tuplet" element, or None for none."""
+    if tuplet is None:
+        return None
+    count = _attr_int(tuplet, "count", 0)
+    if count < 2 or count > 15:
+        return None
+    tripartite = _attr_bool(tuplet, "tripartite")
+    factor = _TUPLET_FACTOR[1 if tripartite else 0][count]
+    if _attr_bool(tuplet, "prolong"):
+        factor *= 2
+    actual = 4 if tripartite and count == 2 else count
+    if factor == 0 or factor == actual:
+        return None
+    return actual, factor
+
+
+def written_duration(step, dots):
+    value = Fraction(2) if step < 0 else Fraction(1, 1 << step)
+    total = value
+    for i in range(1, dots + 1):
+        total += value / (1 << i)
+    return total
+
+
+# Clef names of the score file: "treble", "bass", "alto", "tenor", or a form
+# letter (G, C, F, P percussion, N none, U unchanged), the line counted from
+# the bottom and "+" or "-" for an octave up or down.
+def clef_of(text):
+    if text == "treble":
+        return ("G", 2, 0)
+    if text == "bass":
+        return ("F", 4, 0)
+    if text == "alto":
+        return ("C", 3, 0)
+    if text == "tenor":
+        return ("C", 4, 0)
+    if not text or text[0] == "U":
+        return None
+    sign = {"G": "G", "C": "C", "F": "F", "P": "percussion", "N": "none"}.get(text[0], "G")
+    line = 3
+    if len(text) >= 2 and text[1] in "12345":
+        line = int(text[1])
+    octave = 0
+    if len(text) >= 3:
+        octave = 1 if text[2] == "+" else -1 if text[2] == "-" else 0
+    return (sign, line, octave)
+
+
+def meter_of(text):
+    """(beats, beat type, symbol) of a "time" value; None for the open meter."""
+    if not text or text == "infinite":
+        return None
+    if text == "C":
+        return (4, 4, "common")
+    if text == "allaBreve":
+        return (2, 2, "cut")
+    if text == "longAllaBreve":
+        return (4, 2, "cut")
+    parts = text.split("/")
+    try:
+        beats, beat_type = int(parts[0]), int(parts[1])
+    except (ValueError, IndexError):
+        return (4, 4, None)
+    if beats <= 0 or beat_type <= 0:
+        return (4, 4, None)
+    return (beats, beat_type, None)
+
+
+def meter_length(meter):
+    return None if meter is None else Fraction(meter[0], meter[1])
+
+
+def pitch_of_head(head):
+    """(step letter, alteration, octave) of a "head". The score file counts
+    octaves one higher than MusicXML: its "C5" is middle C (MusicXML C4). The
+    alteration is absolute."""
+    text = head.get("pitch") or "C5"
+    letter = text[0] if text[0] in _STEPS else "C"
+    try:
+        digit = int(text[1:2])
+    except ValueError:
+        digit = 5
+    alter = _attr_int(head.find("alter"), "step", 0)
+    return letter, alter, digit - 1
+
+
+# ---------------------------------------------------------------------------
+# Chord symbols
+
+# Roots as positions on the line of fifths (C 0, G 1, F -1, ...).
+def _root_of_fifths(position):
+    letter = "FCGDAEB"[(position + 1) % 7]
+    alter = (position + 1) // 7
+    return letter, alter
+
+
+_KINDS_BY_SUFFIX = {
+    "": "major", "maj": "major", "M": "major",
+    "m": "minor", "mi": "minor", "min": "minor", "-": "minor",
+    "7": "dominant", "dom7": "dominant",
+    "maj7": "major-seventh", "Maj7": "major-seventh", "j7": "major-seventh", "M7": "major-seventh",
+    "\u0394": "major-seventh", "\u03947": "major-seventh",
+    "m7": "minor-seventh", "mi7": "minor-seventh", "min7": "minor-seventh", "-7": "minor-seventh",
+    "dim": "diminished", "\u00b0": "diminished", "o": "diminished",
+    "dim7": "diminished-seventh", "\u00b07": "diminished-seventh", "o7": "diminished-seventh",
+    "aug": "augmented", "+": "augmented",
+    "m7b5": "half-diminished", "\u00f8": "half-diminished", "\u00f87": "half-diminished",
+    "mmaj7": "major-minor", "mMaj7": "major-minor",
+    "6": "major-sixth", "m6": "minor-sixth",
+    "9": "dominant-ninth", "maj9": "major-ninth", "m9": "minor-ninth",
+    "11": "dominant-11th", "m11": "minor-11th", "13": "dominant-13th", "maj13": "major-13th",
+    "sus2": "suspended-second", "sus4": "suspended-fourth", "sus": "suspended-fourth",
+    "5": "power", "no3": "power",
+}
+
+
+def _kind_of_suffix(suffix):
+    key = suffix.replace(" ", "")
+    return _KINDS_BY_SUFFIX.get(key, "other")
+
+
+def _root_of_name(name):
+    """(step, alter) of a root or bass name ("C", "Bb", "F#", German "H"), or None."""
+    name = name.strip()
+    if not name:
+        return None
+    letter = name[0].upper()
+    if letter == "H":
+        letter = "B"
+    if letter not in _STEPS:
+        return None
+    alter = 0
+    for c in name[1:]:
+        if c == "#":
+            alter += 1
+        elif c == "b":
+            alter -= 1
+        else:
+            break
+    return letter, alter
+
+
+class Harmony:
+    def __init__(self, root, kind, text, bass=None):
+        self.root = root      # (step, alter)
+        self.kind = kind      # MusicXML kind value
+        self.text = text      # the suffix as shown
+        self.bass = bass      # (step, alter) or None
+
+
+def _glyph_text(text, music_font):
+    """The text of a chord-symbol run with its music-font accidentals as "#" and "b"."""
+    out = []
+    for c in text:
+        code = ord(c)
+        low = code & 0xFF
+        if code in (0xE262, 0x266F) or (music_font and low == 0x53):
+            out.append("#")
+        elif code in (0xE260, 0x266D) or (music_font and low == 0x51):
+            out.append("b")
+        elif code in (0xE261, 0x266E):
+            continue
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+def _text_runs(element):
+    """The text objects of a drawing object (a group or a single text), in order:
+    (text, is music font, font height)."""
+    runs = []
+    for e in element.iter("text"):
+        font = e.find("font")
+        face = (font.get("face") if font is not None else "") or ""
+        music = face.lower().startswith("zovadav") or face.lower().startswith("bravura")
+        height = _attr_float(font, "height", 0.0)
+        content = "".join(child.text or "" for child in e if child.tag != "font")
+        if not content and e.text:
+            content = e.text.strip()
+        runs.append((_glyph_text(content, music), music, height))
+    return runs
+
+
+def harmony_of_runs(runs):
+    """A chord symbol from its text runs: the root letter with its accidentals
+    (set at least as large as the letter), the suffix, then "/" and the bass."""
+    if not runs:
+        return None
+    first_text = runs[0][0]
+    if not first_text or first_text[0].upper() not in _STEPS + "H":
+        return None
+    root_height = runs[0][2]
+    root = first_text[0]
+    rest_of_first = first_text[1:]
+    suffix = []
+    bass = []
+    in_bass = False
+    root_open = True
+    while root_open and rest_of_first[:1] in ("#", "b") and not rest_of_first[1:2].isdigit():
+        root += rest_of_first[0]
+        rest_of_first = rest_of_first[1:]
+    if rest_of_first:
+        root_open = False
+        suffix.append(rest_of_first)
+    for text, music, height in runs[1:]:
+        if in_bass:
+            bass.append(text)
+            continue
+        if text == "/":
+            in_bass = True
+            continue
+        if text.startswith("/") and not music:
+            in_bass = True
+            bass.append(text[1:])
+            continue
+        if root_open and music and text in ("#", "b", "##", "bb") and height >= root_height:
+            root += text
+            continue
+        root_open = False
+        suffix.append(text)
+    root_value = _root_of_name(root)
+    if root_value is None:
+        return None
+    suffix_text = "".join(suffix)
+    bass_value = _root_of_name("".join(bass)) if bass else None
+    return Harmony(root_value, _kind_of_suffix(suffix_text), suffix_text, bass_value)
+
+
+def _hint_is_chord_symbol(frame):
+    basic = frame.find("basic")
+    hint = basic.get("placementHint") if basic is not None else None
+    return hint in ("chordSymbol", "11")
+
+
+def harmonies_of_draw_objects(element):
+    """The chord symbols among the drawing objects of a chord or rest element."""
+    result = []
+    objects = element.find("drawObjects")
+    if objects is None:
+        return result
+    for frame in objects.findall("drawObj"):
+        if not _hint_is_chord_symbol(frame):
+            continue
+        transposable = frame.find("transposable")
+        if transposable is not None:
+            shown = transposable.get("base")
+            chosen = None
+            for variant in transposable.findall("drawObj"):
+                if variant.get("base") == shown:
+                    chosen = variant
+            if chosen is None:
+                continue
+            harmony = harmony_of_runs(_text_runs(chosen))
+            if harmony is not None and _root_of_name(shown) is not None:
+                harmony.root = _root_of_name(shown)
+        else:
+            harmony = harmony_of_runs(_text_runs(frame))
+        if harmony is not None:
+            result.append(harmony)
+    return result
+
+
+# Chord kinds by their tones above the root: (degree, alteration) pairs.
+_KINDS_BY_TONES = {
+    ((1, 0), (3, 0), (5, 0)): "major",
+    ((1, 0), (3, -1), (5, 0)): "minor",
+    ((1, 0), (3, 0), (5, 1)): "augmented",
+    ((1, 0), (3, -1), (5, -1)): "diminished",
+    ((1, 0), (3, 0), (5, 0), (7, -1)): "dominant",
+    ((1, 0), (3, 0), (5, 0), (7, 0)): "major-seventh",
+    ((1, 0), (3, -1), (5, 0), (7, -1)): "minor-seventh",
+    ((1, 0), (3, -1), (5, -1), (7, -2)): "diminished-seventh",
+    ((1, 0), (3, -1), (5, -1), (7, -1)): "half-diminished",
+    ((1, 0), (3, -1), (5, 0), (7, 0)): "major-minor",
+    ((1, 0), (3, 0), (5, 0), (6, 0)): "major-sixth",
+    ((1, 0), (3, -1), (5, 0), (6, 0)): "minor-sixth",
+    ((1, 0), (2, 0), (5, 0)): "suspended-second",
+    ((1, 0), (4, 0), (5, 0)): "suspended-fourth",
+    ((1, 0), (5, 0)): "power",
+}
+
+
+def harmony_of_record(element):
+    """The chord of a "harmony" note object (its "tones": root on the line of
+    fifths, the tones and the bass as degrees above the root)."""
+    tones = element.find("tones")
+    if tones is None:
+        return None
+    root = _root_of_fifths(_attr_int(tones, "base", 0))
+    degrees = sorted({(_attr_int(t, "degree", 1), _attr_int(t, "alteration", 0)) for t in tones.findall("tone")})
+    if degrees and degrees[0][0] != 1:
+        degrees = sorted(set(degrees) | {(1, 0)})
+    kind = _KINDS_BY_TONES.get(tuple(degrees), "other" if degrees else "major")
+    bass = None
+    b = tones.find("bass")
+    if b is not None:
+        degree = _attr_int(b, "degree", 1)
+        alteration = _attr_int(b, "alteration", 0)
+        if degree > 1 or alteration != 0:
+            root_index = _STEPS.index(root[0])
+            letter_index = (root_index + degree - 1) % 7
+            root_pc = _MAJOR[root_index] + root[1]
+            bass_pc = root_pc + _MAJOR[(degree - 1) % 7] + alteration
+            alter = (bass_pc - _MAJOR[letter_index]) % 12
+            if alter > 6:
+                alter -= 12
+            bass = (_STEPS[letter_index], alter)
+    text = element.get("text") or ""
+    return Harmony(root, kind, "" if kind != "other" else text, bass)
+
+
+# ---------------------------------------------------------------------------
+# The score as voices of events
+
+
+class Event:
+    """One object of a voice: kind "clef", "key", "time", "barline", "note",
+    "harmony" (a harmony note object, which takes time) or "tempo"."""
+
+    def __init__(self, kind, **values):
+        self.kind = kind
+        self.duration = Fraction(0)
+        self.__dict__.update(values)
+
+
+def _durational(element, kind):
+    duration = element.find("duration")
+    base = duration.get("base") if duration is not None else "1/4"
+    dots = _attr_int(duration, "dots", 0)
+    ratio = tuplet_ratio(duration.find("tuplet") if duration is not None else None)
+    bars = 0
+    if base and "/" not in base:
+        try:
+            bars = max(1, int(base))
+        except ValueError:
+            bars = 1
+    step = step_of_base(base) if not bars else 0
+    no_duration = _attr_bool(duration, "noDuration")
+    value = written_duration(step, dots)
+    if ratio:
+        value = value * ratio[1] / ratio[0]
+    display = element.find("display")
+    event = Event(kind, step=step, dots=dots, ratio=ratio, bars=bars, grace=no_duration,
+                  hidden=_attr_bool(display, "invisible") or _attr_bool(display, "filler"),
+                  tempo=_first_tempo(element.get("tempo")), heads=[], harmonies=[])
+    event.duration = Fraction(0) if no_duration else value
+    return event
+
+
+def voice_events(note_objects):
+    events = []
+    for e in note_objects:
+        tag = e.tag
+        if tag == "clefSign":
+            clef = clef_of(e.get("clef") or "treble")
+            if clef is not None:
+                events.append(Event("clef", clef=clef))
+        elif tag == "keySign":
+            events.append(Event("key", fifths=_attr_int(e, "fifths", 0), minor=e.get("mode") == "minor"))
+        elif tag == "timeSign":
+            events.append(Event("time", meter=meter_of(e.get("time") or "4/4"), text=e.get("time") or "4/4"))
+        elif tag == "barline":
+            events.append(Event("barline", type=e.get("type") or "single"))
+        elif tag == "chord":
+            event = _durational(e, "note")
+            heads = e.find("heads")
+            if heads is not None:
+                for head in heads.findall("head"):
+                    tie = head.find("tie")
+                    event.heads.append((pitch_of_head(head), _attr_bool(tie, "end"), _attr_bool(tie, "begin")))
+            event.harmonies = harmonies_of_draw_objects(e)
+            events.append(event)
+        elif tag == "rest":
+            event = _durational(e, "note")
+            event.harmonies = harmonies_of_draw_objects(e)
+            if event.bars:
+                event.duration = Fraction(0)  # one bar each, set when the bars are known
+            events.append(event)
+        elif tag == "harmony":
+            event = _durational(e, "harmony")
+            harmony = harmony_of_record(e)
+            event.harmonies = [harmony] if harmony else []
+            events.append(event)
+    return events
+
+
+class Measure:
+    def __init__(self):
+        self.events = []
+        self.length = Fraction(0)
+        self.left = None    # barline type at the start
+        self.right = None   # barline type at the end
+
+
+def split_measures(events, meter):
+    """Splits a voice's events into measures by the meter in effect and the
+    explicit barlines; a meter or an explicit barline starts a new bar count."""
+    measures = []
+    current = Measure()
+    bar = meter_length(meter)
+
+    def close():
+        nonlocal current
+        measures.append(current)
+        current = Measure()
+
+    def has_music(m):
+        return any(ev.kind in ("note", "harmony") for ev in m.events)
+
+    for ev in events:
+        if ev.kind == "barline":
+            if current.length == 0 and not has_music(current):
+                if ev.type == "repBegin" or not measures:
+                    current.left = ev.type
+                else:
+                    if ev.type == "repEndBegin":
+                        measures[-1].right = "repEnd"
+                        current.left = "repBegin"
+                    else:
+                        measures[-1].right = ev.type
+            else:
+                if ev.type == "repEndBegin":
+                    current.right = "repEnd"
+                    close()
+                    current.left = "repBegin"
+                else:
+                    current.right = ev.type
+                    close()
+            continue
+        if ev.kind == "time":
+            if current.length > 0:
+                close()
+            meter = ev.meter
+            bar = meter_length(meter)
+            current.events.append(ev)
+            continue
+        if ev.kind == "note" and ev.bars:
+            # A rest of several bars: one whole-bar rest per bar.
+            if current.length > 0:
+                close()
+            for k in range(ev.bars):
+                single = Event("note", step=0, dots=0, ratio=None, bars=1, grace=False, hidden=ev.hidden,
+                               tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True)
+                single.duration = bar if bar else Fraction(1)
+                single.time = ev.time + k * single.duration
+                current.events.append(single)
+                current.length += single.duration
+                close()
+                ev.tempo = None
+                ev.harmonies = []
+            continue
+        current.events.append(ev)
+        current.length += ev.duration
+        if bar is not None and current.length >= bar and ev.duration > 0:
+            close()
+    # Signatures after the last bar line change nothing that sounds; a voice
+    # of signatures alone keeps them in one measure.
+    if current.left or current.length > 0 or has_music(current) or (current.events and not measures):
+        measures.append(current)
+    return measures
+
+
+class Part:
+    def __init__(self, key, name):
+        self.key = key
+        self.name = name
+        self.voices = []   # per voice of the staff: the list of events across systems
+
+
+def read_parts(root):
+    """The parts (one per staff) with their voices' events across all systems.
+    Staves are matched across systems by their staff layout's name (and its
+    occurrence within the system)."""
+    names = {}
+    layout = root.find("layout")
+    staves = layout.find("staves") if layout is not None else None
+    if staves is not None:
+        for staff_layout in staves.findall("staffLayout"):
+            description = staff_layout.get("description") or ""
+            instrument = staff_layout.find("instrument")
+            name = (instrument.get("name") if instrument is not None else "") or ""
+            names[description] = name or description
+    parts = []
+    by_key = {}
+    tempo_marks = []   # (system index, tempo) at a system start
+    systems = root.find("systems")
+    for index, system in enumerate(systems.findall("system")):
+        tempo_marks.append((index, _first_tempo(system.get("tempo")) or 120.0))
+        staves_element = system.find("staves")
+        if staves_element is None:
+            continue
+        seen = {}
+        for staff in staves_element.findall("staff"):
+            layout_name = staff.get("layout") or ""
+            occurrence = seen.get(layout_name, 0)
+            seen[layout_name] = occurrence + 1
+            key = (layout_name, occurrence)
+            part = by_key.get(key)
+            if part is None:
+                part = Part(key, names.get(layout_name, layout_name))
+                by_key[key] = part
+                parts.append(part)
+            voices = staff.find("voices")
+            voice_elements = voices.findall("voice") if voices is not None else []
+            for v, voice in enumerate(voice_elements):
+                while len(part.voices) <= v:
+                    part.voices.append([])
+                objects = voice.find("noteObjects")
+                events = voice_events(list(objects) if objects is not None else [])
+                if v == 0 and parts[0] is part:
+                    events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
+                part.voices[v].extend(events)
+    for part in parts:
+        for events in part.voices:
+            assign_times(events)
+    return parts
+
+
+def assign_times(events):
+    """Gives every event of a voice its start time (whole notes from the start
+    of the piece) and a rest of several bars its length."""
+    time = Fraction(0)
+    bar = Fraction(1)
+    for ev in events:
+        if ev.kind == "time":
+            bar = meter_length(ev.meter) or Fraction(1)
+        if ev.kind == "note" and ev.bars:
+            ev.duration = bar * ev.bars
+            ev.bar = bar
+        ev.time = time
+        time += ev.duration
+
+
+def tempo_changes(parts):
+    """The tempo changes of the piece in time order: the tempo of each system
+    at its start and the tempo marks of the notes of every voice (a mark on a
+    note wins over the system's tempo at the same time); repeated values are
+    left out."""
+    marks = []
+    for part in parts:
+        for events in part.voices:
+            for ev in events:
+                if ev.kind == "tempo":
+                    marks.append((ev.time, 0, ev.value))
+                elif ev.kind in ("note", "harmony") and ev.tempo is not None:
+                    marks.append((ev.time, 1, ev.tempo))
+    by_time = {}
+    for time, _, value in sorted(marks, key=lambda m: (m[0], m[1])):
+        by_time[time] = value
+    changes = []
+    for time in sorted(by_time):
+        if not changes or changes[-1][1] != by_time[time]:
+            changes.append((time, by_time[time]))
+    return changes
+
+
+# ---------------------------------------------------------------------------
+# Page, title
+
+
+# Paper formats of the score file in millimetres (the library's table).
+_PAPER = {
+    "A4": (210.0, 297.0), "B5": (182.0, 257.0), "Letter": (216.0, 279.0), "Letter / ANSI A": (216.0, 279.0),
+    "Legal": (216.0, 356.0), "A3": (297.0, 420.0), "A5": (148.0, 210.0), "B4": (250.0, 354.0),
+    "Tabloid": (279.0, 432.0), "Tabloid / ANSI B": (279.0, 432.0),
+}
+
+
+def page_of(root):
+    """(staff space mm, page width mm, page height mm, margins left, right, top, bottom mm)."""
+    layout = root.find("layout")
+    pages = layout.find("pages") if layout is not None else None
+    distances = layout.find("distances") if layout is not None else None
+    lines = distances.find("staffLines") if distances is not None else None
+    space = _attr_float(lines, "normal", 1.8)
+    if space <= 0:
+        space = 1.8
+    name = pages.get("paperSize") if pages is not None else None
+    if name:
+        width, height = _PAPER.get(name, _PAPER["A4"])
+    elif pages is not None and pages.get("paperSizeX") and pages.get("paperSizeY"):
+        width = _attr_float(pages, "paperSizeX", 210.0)
+        height = _attr_float(pages, "paperSizeY", 297.0)
+    else:
+        width, height = _PAPER["A4"]
+    if _attr_bool(pages, "landscape"):
+        width, height = height, width
+    margins = tuple(_attr_float(pages, n, 20.0) for n in ("left", "right", "top", "bottom"))
+    return space, width, height, margins
+
+
+def title_of(root):
+    """The title: the largest text among the page objects shown on the first
+    page (page-number and other placeholder texts left out)."""
+    page_objects = root.find("pageObjects")
+    if page_objects is None:
+        return None
+    best = None
+    for frame in page_objects.findall("drawObj"):
+        text = frame.find("text")
+        if text is None:
+            continue
+        basic = frame.find("basic")
+        if basic is not None and basic.get("firstPage") == "false":
+            continue
+        runs = _text_runs(frame)
+        if not runs:
+            continue
+        content = runs[0][0].strip()
+        if not content or "#" in content or "$(" in content:
+            continue
+        height = runs[0][2]
+        if best is None or height > best[0]:
+            best = (height, content)
+    return best[1] if best else None
+
+
+# ---------------------------------------------------------------------------
+# Writing MusicXML
+
+
+def _sub(parent, tag, content=None, **attributes):
+    """A new child element with its text content and attributes ("_" in an
+    attribute name stands for "-")."""
+    e = ET.SubElement(parent, tag, {k.replace("_", "-"): str(v) for k, v in attributes.items()})
+    if content is not None:
+        e.text = str(content)
+    return e
+
+
+def _lcm(a, b):
+    return a * b // gcd(a, b)
+
+
+_BAR_STYLES = {"double": "light-light", "end": "light-heavy", "repEnd": "light-heavy", "repBegin": "heavy-light",
+               "dashed": "dashed"}
+
+
+def _signature_value(ev):
+    if ev.kind == "clef":
+        return ev.clef
+    if ev.kind == "key":
+        return (ev.fifths, ev.minor)
+    return ev.text
+
+
+def _leading_meter(events):
+    """The meter at the start of a voice: its time signature before the first
+    note, else the common 4/4."""
+    for ev in events:
+        if ev.kind == "time":
+            return ev.meter
+        if ev.kind in ("note", "harmony"):
+            break
+    return (4, 4, None)
+
+
+def _starts_with_pickup(voices):
+    """True when the first measure of a part is shorter than its bar."""
+    longest = max((m[0].length for m in voices if m), default=Fraction(0))
+    bar = None
+    for m in voices:
+        for ev in (m[0].events if m else []):
+            if ev.kind == "time" and ev.meter is not None:
+                bar = meter_length(ev.meter)
+    return bar is not None and 0 < longest < bar
+
+
+class Writer:
+    def __init__(self, root, parts):
+        self.root = root
+        self.parts = parts
+        self.divisions = 1
+        self.tempo_changes = tempo_changes(parts)
+
+    def _ticks(self, value):
+        ticks = value * 4 * self.divisions
+        return int(ticks)
+
+    def _collect_divisions(self, measures_of_parts):
+        divisions = 1
+        for measures_of_voices in measures_of_parts:
+            for measures in measures_of_voices:
+                for m in measures:
+                    for ev in m.events:
+                        divisions = _lcm(divisions, (ev.duration * 4).denominator)
+        self.divisions = divisions
+
+    def _write_harmony(self, parent, harmony):
+        h = _sub(parent, "harmony")
+        root = _sub(h, "root")
+        _sub(root, "root-step", harmony.root[0])
+        if harmony.root[1]:
+            _sub(root, "root-alter", harmony.root[1])
+        if harmony.kind == "other" or harmony.text:
+            _sub(h, "kind", harmony.kind, text=harmony.text)
+        else:
+            _sub(h, "kind", harmony.kind)
+        if harmony.bass:
+            bass = _sub(h, "bass")
+            _sub(bass, "bass-step", harmony.bass[0])
+            if harmony.bass[1]:
+                _sub(bass, "bass-alter", harmony.bass[1])
+
+    def _write_tempo(self, parent, value):
+        shown = int(value) if abs(value - round(value)) < 0.005 else round(value, 2)
+        direction = _sub(parent, "direction", placement="above")
+        kind = _sub(direction, "direction-type")
+        metronome = _sub(kind, "metronome")
+        _sub(metronome, "beat-unit", "quarter")
+        _sub(metronome, "per-minute", shown)
+        _sub(direction, "sound", tempo=shown)
+
+    def _write_note(self, parent, ev, voice_number, tuplet_mark):
+        pitches = [h for h in ev.heads] if ev.kind == "note" else []
+        chords = pitches if pitches else [None]
+        for i, head in enumerate(chords):
+            attributes = {}
+            if ev.hidden:
+                attributes["print-object"] = "no"
+            note = ET.SubElement(parent, "note", attributes)
+            if ev.grace:
+                _sub(note, "grace")
+            if i > 0:
+                _sub(note, "chord")
+            if head is None:
+                if getattr(ev, "measure_rest", False):
+                    _sub(note, "rest", measure="yes")
+                else:
+                    _sub(note, "rest")
+            else:
+                (letter, alter, octave), tie_end, tie_begin = head
+                pitch = _sub(note, "pitch")
+                _sub(pitch, "step", letter)
+                if alter:
+                    _sub(pitch, "alter", alter)
+                _sub(pitch, "octave", octave)
+            if not ev.grace:
+                _sub(note, "duration", self._ticks(ev.duration))
+            if head is not None:
+                if tie_end:
+                    _sub(note, "tie", type="stop")
+                if tie_begin:
+                    _sub(note, "tie", type="start")
+            _sub(note, "voice", voice_number)
+            if not getattr(ev, "measure_rest", False):
+                _sub(note, "type", _TYPES.get(ev.step, "quarter"))
+                for _ in range(ev.dots):
+                    _sub(note, "dot")
+            if ev.ratio:
+                modification = _sub(note, "time-modification")
+                _sub(modification, "actual-notes", ev.ratio[0])
+                _sub(modification, "normal-notes", ev.ratio[1])
+            notations = []
+            if head is not None and head[1]:
+                notations.append(("tied", {"type": "stop"}))
+            if head is not None and head[2]:
+                notations.append(("tied", {"type": "start"}))
+            if i == 0 and tuplet_mark:
+                notations.append(("tuplet", {"type": tuplet_mark}))
+            if notations:
+                n = _sub(note, "notations")
+                for tag, attrs in notations:
+                    ET.SubElement(n, tag, attrs)
+
+    def _tuplet_marks(self, events):
+        """Per event index "start", "stop" or None: the brackets of the tuplet groups."""
+        marks = {}
+        group = []
+        written = Fraction(0)
+        smallest = None
+
+        def finish(complete):
+            if len(group) >= 2 and complete:
+                marks[group[0]] = "start"
+                marks[group[-1]] = "stop"
+
+        for index, ev in enumerate(events):
+            if ev.kind != "note" or ev.grace:
+                continue
+            if not ev.ratio:
+                finish(False)
+                group, written, smallest = [], Fraction(0), None
+                continue
+            if group and events[group[0]].ratio != ev.ratio:
+                finish(False)
+                group, written, smallest = [], Fraction(0), None
+            value = written_duration(ev.step, ev.dots)
+            group.append(index)
+            written += value
+            smallest = value if smallest is None else min(smallest, value)
+            if written == smallest * ev.ratio[0]:
+                finish(True)
+                group, written, smallest = [], Fraction(0), None
+        return marks
+
+    def _write_attributes(self, parent, first, key, meter_text, clef):
+        attributes = _sub(parent, "attributes")
+        if first:
+            _sub(attributes, "divisions", self.divisions)
+        if key is not None:
+            k = _sub(attributes, "key")
+            _sub(k, "fifths", key[0])
+            _sub(k, "mode", "minor" if key[1] else "major")
+        if meter_text is not None:
+            meter = meter_of(meter_text)
+            if meter is None:
+                t = _sub(attributes, "time")
+                _sub(t, "senza-misura")
+            else:
+                t = _sub(attributes, "time", symbol=meter[2]) if meter[2] else _sub(attributes, "time")
+                _sub(t, "beats", meter[0])
+                _sub(t, "beat-type", meter[1])
+        if clef is not None:
+            c = _sub(attributes, "clef")
+            _sub(c, "sign", clef[0])
+            if clef[0] not in ("percussion", "none"):
+                _sub(c, "line", clef[1])
+            if clef[2]:
+                _sub(c, "clef-octave-change", clef[2])
+        return attributes
+
+    def _write_barline(self, parent, location, kind):
+        style = _BAR_STYLES.get(kind)
+        if style is None:
+            return
+        barline = _sub(parent, "barline", location=location)
+        _sub(barline, "bar-style", style)
+        if kind == "repEnd":
+            _sub(barline, "repeat", direction="backward")
+        elif kind == "repBegin":
+            _sub(barline, "repeat", direction="forward")
+
+    def build(self):
+        score = ET.Element("score-partwise", {"version": "4.0"})
+        self._write_header(score)
+        part_list = _sub(score, "part-list")
+        for number, part in enumerate(self.parts, 1):
+            score_part = _sub(part_list, "score-part", id="P%d" % number)
+            _sub(score_part, "part-name", part.name)
+        measures_of_parts = [[split_measures(events, _leading_meter(events)) for events in part.voices]
+                             for part in self.parts]
+        self._collect_divisions(measures_of_parts)
+        count = max((len(m) for voices in measures_of_parts for m in voices), default=0)
+        # A measure lasts as long as its longest voice in any part.
+        lengths = [max((m[index].length for voices in measures_of_parts for m in voices if index < len(m)),
+                       default=Fraction(0)) for index in range(count)]
+        pickup = count > 1 and all(_starts_with_pickup(voices) for voices in measures_of_parts)
+        for number, voices in enumerate(measures_of_parts, 1):
+            xml_part = _sub(score, "part", id="P%d" % number)
+            state = {"clef": None, "key": None, "time": None}
+            for index in range(count):
+                attributes = {"number": str(index if pickup else index + 1)}
+                if pickup and index == 0:
+                    attributes["implicit"] = "yes"
+                xml_measure = ET.SubElement(xml_part, "measure", attributes)
+                measures = [v[index] if index < len(v) else None for v in voices]
+                self._write_measure(xml_measure, number, index, measures, lengths[index], state)
+        return score
+
+    def _write_header(self, score):
+        """Title, identification, page layout and the title's credit."""
+        root = self.root
+        space, width, height, margins = page_of(root)
+        title = title_of(root)
+        if title:
+            work = _sub(score, "work")
+            _sub(work, "work-title", title)
+            _sub(score, "movement-title", title)
+        identification = _sub(score, "identification")
+        info = root.find("info")
+        author = info.findtext("author") if info is not None else None
+        if author:
+            _sub(identification, "creator", author, type="composer")
+        encoding = _sub(identification, "encoding")
+        software = info.findtext("encodingSoftware") if info is not None else None
+        if software:
+            _sub(encoding, "software", software)
+        _sub(encoding, "software", "Ondivo pro MusicXML export")
+        _sub(encoding, "encoding-date", datetime.date.today().isoformat())
+
+        # A staff of five lines is 40 tenths high.
+        millimetres = 4 * space
+        defaults = _sub(score, "defaults")
+        scaling = _sub(defaults, "scaling")
+        _sub(scaling, "millimeters", "%.4g" % millimetres)
+        _sub(scaling, "tenths", 40)
+        tenths = 40.0 / millimetres
+        page = _sub(defaults, "page-layout")
+        _sub(page, "page-height", "%.2f" % (height * tenths))
+        _sub(page, "page-width", "%.2f" % (width * tenths))
+        page_margins = _sub(page, "page-margins", type="both")
+        for name, value in zip(("left-margin", "right-margin", "top-margin", "bottom-margin"), margins):
+            _sub(page_margins, name, "%.2f" % (value * tenths))
+        if title:
+            credit = _sub(score, "credit", page=1)
+            _sub(credit, "credit-type", "title")
+            _sub(credit, "credit-words", title, default_x="%.2f" % (width * tenths / 2),
+                 default_y="%.2f" % ((height - margins[2]) * tenths), justify="center", valign="top",
+                 font_size=15, font_weight="bold")
+
+    def _write_measure(self, xml_measure, number, index, measures, length, state):
+        """One measure of a part: its barlines, the signatures that change at
+        its start (the first voice's) and the voices one after the other."""
+        left = next((m.left for m in measures if m and m.left), None)
+        right = next((m.right for m in measures if m and m.right), None)
+        if left:
+            self._write_barline(xml_measure, "left", left)
+        changes = {}
+        for ev in (measures[0].events if measures[0] else []):
+            if ev.kind in ("note", "harmony") and ev.duration > 0:
+                break
+            if ev.kind in ("clef", "key", "time"):
+                changes.setdefault(ev.kind, _signature_value(ev))
+        if index == 0:
+            changes.setdefault("key", (0, False))
+            changes.setdefault("time", "4/4")
+        written = {k: v for k, v in changes.items() if state[k] != v}
+        state.update(changes)
+        if index == 0 or written:
+            self._write_attributes(xml_measure, index == 0, written.get("key"), written.get("time"),
+                                   written.get("clef"))
+        for v, m in enumerate(measures):
+            position = self._write_voice(xml_measure, m, v, number == 1 and v == 0, state) if m else Fraction(0)
+            if position < length:
+                _sub(xml_measure, "forward").append(self._duration(length - position))
+            if v + 1 < len(measures) and length > 0:
+                _sub(xml_measure, "backup").append(self._duration(length))
+        if right:
+            self._write_barline(xml_measure, "right", right)
+
+    def _write_voice(self, xml_measure, measure, v, with_tempo, state):
+        """The notes, harmonies and (in the first voice) signature changes of
+        one voice of a measure, with the tempo changes when asked; answers the
+        time the voice filled."""
+        position = Fraction(0)
+        marks = self._tuplet_marks(measure.events)
+        seen_music = False
+        for i, ev in enumerate(measure.events):
+            if ev.kind in ("clef", "key", "time"):
+                # A signature inside the bar (those at its start are written already).
+                value = _signature_value(ev)
+                if seen_music and v == 0 and state[ev.kind] != value:
+                    state[ev.kind] = value
+                    self._write_attributes(xml_measure, False, value if ev.kind == "key" else None,
+                                           value if ev.kind == "time" else None,
+                                           value if ev.kind == "clef" else None)
+                continue
+            if ev.kind not in ("note", "harmony"):
+                continue
+            seen_music = True
+            while with_tempo and self.tempo_changes and self.tempo_changes[0][0] <= ev.time:
+                self._write_tempo(xml_measure, self.tempo_changes.pop(0)[1])
+            for harmony in ev.harmonies:
+                self._write_harmony(xml_measure, harmony)
+            if ev.kind == "harmony":
+                if ev.duration > 0:
+                    _sub(xml_measure, "forward").append(self._duration(ev.duration))
+            else:
+                self._write_note(xml_measure, ev, v + 1, marks.get(i))
+            position += ev.duration
+        return position
+
+    def _duration(self, value):
+        e = ET.Element("duration")
+        e.text = str(self._ticks(value))
+        return e
+
+
+_DOCTYPE = ('<!DOCTYPE score-partwise PUBLIC "-//Recordare//DTD MusicXML 4.0 Partwise//EN" '
+            '"http://www.musicxml.org/dtds/partwise.dtd">\n')
+
+
+def serialise(score):
+    if hasattr(ET, "indent"):
+        ET.indent(score, space="  ")
+    body = ET.tostring(score, encoding="unicode")
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="no"?>\n' + _DOCTYPE + body + "\n").encode("utf-8")
+
+
+_CONTAINER = """<?xml version="1.0" encoding="UTF-8"?>
+<container>
+  <rootfiles>
+    <rootfile full-path="%s" media-type="application/vnd.recordare.musicxml+xml"/>
+  </rootfiles>
+</container>
+"""
+
+
+def write_target(target, document):
+    """Writes the document to a temporary file beside the target and gives it
+    the target's name when complete; nothing is left behind on failure."""
+    lower = target.lower()
+    compressed = lower.endswith(".mxl")
+    if not (compressed or lower.endswith(".musicxml") or lower.endswith(".xml")):
+        raise ExportError(_text("badTarget", target))
+    folder = os.path.dirname(os.path.abspath(target))
+    handle, temporary = tempfile.mkstemp(prefix=".%s." % os.path.basename(target), suffix=".part", dir=folder)
+    try:
+        with os.fdopen(handle, "wb") as stream:
+            if compressed:
+                inner = os.path.splitext(os.path.basename(target))[0] + ".musicxml"
+                with zipfile.ZipFile(stream, "w") as archive:
+                    archive.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.recordare.musicxml",
+                                     compress_type=zipfile.ZIP_STORED)
+                    archive.writestr("META-INF/container.xml", _CONTAINER % _escape_attribute(inner),
+                                     compress_type=zipfile.ZIP_DEFLATED)
+                    archive.writestr(inner, document, compress_type=zipfile.ZIP_DEFLATED)
+            else:
+                stream.write(document)
+            stream.flush()
+            os.fsync(stream.fileno())
+        # The temporary file is private; the target gets the mode of the file
+        # it replaces, or the usual mode of a new file.
+        os.chmod(temporary, _target_mode(target))
+        os.replace(temporary, target)
+    except BaseException:
+        try:
+            os.remove(temporary)
+        except OSError:
+            pass
+        raise
+
+
+def _target_mode(target):
+    try:
+        return os.stat(target).st_mode & 0o777
+    except OSError:
+        pass
+    umask = None
+    try:
+        with open("/proc/self/status") as status:
+            for line in status:
+                if line.startswith("Umask:"):
+                    umask = int(line.split()[1], 8)
+    except (OSError, ValueError):
+        pass
+    if umask is None:
+        umask = os.umask(0o022)
+        os.umask(umask)
+    return 0o666 & ~umask
+
+
+def _escape_attribute(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;"))
+
+
+def export(source, target):
+    """Reads the score file source and writes target as MusicXML."""
+    root = read_score_xml(source)
+    parts = [p for p in read_parts(root) if p.voices]
+    if not parts:
+        raise ExportError(_text("noParts", source))
+    lower = target.lower()
+    if not (lower.endswith(".mxl") or lower.endswith(".musicxml") or lower.endswith(".xml")):
+        raise ExportError(_text("badTarget", target))
+    score = Writer(root, parts).build()
+    write_target(target, serialise(score))
+
+
+def main(argv):
+    _, source, target = parse_arguments(argv)
+    export(source, target)
+    return 0
+
+
+def _embedded():
+    """True in the score library's interpreter, which puts the global
+    _scriptFile (the script's path) in front of the script."""
+    return "_scriptFile" in globals()
+
+
+if __name__ == "__main__":
+    if _embedded():
+        main(sys.argv[1:])
+    else:
+        sys.exit(main(sys.argv[1:]))

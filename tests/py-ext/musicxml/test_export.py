@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""Tests of the MusicXML script (py-ext/musicxml/export.py) on small score
+files written here in the score file's XML: what the library's own writer
+cannot produce yet (page objects with the title, harmony note objects) and the
+rarer cases of the format (repeats, bar rests, grace notes, signature changes
+across systems, other paper sizes, the open meter).
+
+Run: python3 test_export.py <path of export.py> [unittest arguments]
+"""
+
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+import zipfile
+
+SCRIPT = None
+export = None
+# The C++ tests' reading of MusicXML, for its check of the schema's element order.
+summary = None
+
+_HEAD = '<?xml version="1.0" encoding="utf-8"?>\n<score xmlns="https://www.ondivo.org/MorXML/5.2">\n'
+
+
+def chord(base, *pitches, dots=0, tuplet=None, tie=None, extra="", display="", tempo=None):
+    """A "chord" element; pitches as "C5" or ("F5", 1) with an absolute alteration."""
+    duration = '<duration base="%s"%s>%s</duration>' % (
+        base, ' dots="%d"' % dots if dots else "", '<tuplet count="%d" />' % tuplet if tuplet else "")
+    heads = ""
+    for p in pitches:
+        name, alter = (p, 0) if isinstance(p, str) else p
+        inner = '<alter step="%d" />' % alter if alter else ""
+        if tie:
+            inner += '<tie %s="true" />' % tie
+        heads += '<head pitch="%s">%s</head>' % (name, inner)
+    return '<chord%s>%s%s%s<heads>%s</heads></chord>' % (
+        ' tempo="%s"' % tempo if tempo else "", duration, display, extra, heads)
+
+
+def rest(base, hidden=False, filler=False):
+    display = ""
+    if hidden or filler:
+        display = '<display%s%s />' % (' invisible="true"' if hidden else "", ' filler="true"' if filler else "")
+    return '<rest><duration base="%s" />%s</rest>' % (base, display)
+
+
+def voice(*objects):
+    return '<voice><noteObjects>%s</noteObjects></voice>' % "".join(objects)
+
+
+def staff(layout, *voices):
+    return '<staff layout="%s" defaultTime="4/4"><voices>%s</voices></staff>' % (layout, "".join(voices))
+
+
+def system(*staves, tempo=None):
+    return '<system%s><staves>%s</staves></system>' % (' tempo="%s"' % tempo if tempo else "", "".join(staves))
+
+
+def score(systems, layouts=("S",), pages='<pages left="15" top="10" right="15" bottom="10" paperSize="A4" />',
+          page_objects="", info=""):
+    staffs = "".join('<staffLayout description="%s"><instrument name="%s" abbrev="" /></staffLayout>' % (
+        (name, "") if isinstance(name, str) else name) for name in layouts)
+    return (_HEAD + info + '<layout>%s<distances><staffLines small="1.2" normal="1.75" /></distances>'
+            '<staves>%s</staves></layout>%s<systems>%s</systems></score>'
+            % (pages, staffs, page_objects, "".join(systems)))
+
+
+def text_object(text, face="Times New Roman", height=10, basic=""):
+    return ('<drawObj><text x="0" y="6"><font face="%s" height="%d" /><content>%s</content></text>%s</drawObj>'
+            % (face, height, text, basic))
+
+
+class ScriptTestCase(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def write_score(self, xml, name="Probe"):
+        base = os.path.join(self.folder.name, name)
+        with zipfile.ZipFile(base + ".mvnx", "w") as archive:
+            archive.writestr("score.xml", xml)
+        return base
+
+    def export(self, xml, extension=".musicxml", language="-l5"):
+        base = self.write_score(xml)
+        target = base + extension
+        result = subprocess.run([sys.executable, SCRIPT, language, "-f" + base, "-o" + target],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        if extension == ".mxl":
+            with zipfile.ZipFile(target) as archive:
+                data = archive.read(os.path.basename(base) + ".musicxml")
+        else:
+            with open(target, "rb") as stream:
+                data = stream.read()
+        root = ET.fromstring(data)
+        summary.check_order(root)
+        return root
+
+    def notes(self, measure, voice="1"):
+        """The notes of a voice of a measure as "C5:2" / "r:4" ("+" a chord note)."""
+        out = []
+        for note in measure.findall("note"):
+            if note.findtext("voice") != voice:
+                continue
+            if note.find("rest") is not None:
+                text = "R" if note.find("rest").get("measure") == "yes" else "r"
+            else:
+                p = note.find("pitch")
+                text = p.findtext("step") + {"1": "#", "-1": "b", None: ""}[p.findtext("alter")] + p.findtext("octave")
+            if note.find("grace") is not None:
+                text = "grace " + text
+            else:
+                text += ":" + note.findtext("duration")
+            text += "." * len(note.findall("dot"))
+            out.append(("+" if note.find("chord") is not None else "") + text)
+        return out
+
+
+class TheScore(ScriptTestCase):
+    def test_title_author_and_a_landscape_page_of_its_own_size(self):
+        pages = '<pages left="15" top="10" right="15" bottom="10" landscape="true" paperSizeX="200" paperSizeY="300" />'
+        page_objects = ("<pageObjects>"
+                        + text_object("#", height=11)
+                        + text_object("Kleines Lied", height=15, basic='<basic oddPagesExceptFirst="false" evenPages="false" />')
+                        + text_object("Seite 2", height=20, basic='<basic firstPage="false" />')
+                        + "</pageObjects>")
+        info = "<info><author>Anna Beispiel</author><encodingSoftware>Zoreduv 9</encodingSoftware></info>"
+        root = self.export(score([system(staff("S", voice(chord("1/1", "C5"))))], pages=pages,
+                                 page_objects=page_objects, info=info))
+        self.assertEqual(root.findtext("work/work-title"), "Kleines Lied")
+        self.assertEqual(root.findtext("movement-title"), "Kleines Lied")
+        self.assertEqual(root.findtext("credit/credit-words"), "Kleines Lied")
+        self.assertEqual(root.findtext("identification/creator"), "Anna Beispiel")
+        # 1.75 mm staff spaces: a staff of 7 mm is 40 tenths; landscape swaps the sides.
+        self.assertEqual(root.findtext("defaults/scaling/millimeters"), "7")
+        self.assertEqual(root.findtext("defaults/page-layout/page-width"), "1714.29")
+        self.assertEqual(root.findtext("defaults/page-layout/page-height"), "1142.86")
+        self.assertEqual(root.findtext("defaults/page-layout/page-margins/left-margin"), "85.71")
+        self.assertEqual(root.findtext("defaults/page-layout/page-margins/top-margin"), "57.14")
+
+    def test_named_paper_sizes(self):
+        for name, width in (("Letter", "1234.29"), ("A3", "1697.14"), ("Unbekannt", "1200.00")):
+            with self.subTest(name):
+                pages = '<pages left="15" top="10" right="15" bottom="10" paperSize="%s" />' % name
+                root = self.export(score([system(staff("S", voice(chord("1/1", "C5"))))], pages=pages))
+                self.assertEqual(root.findtext("defaults/page-layout/page-width"), width)
+                self.assertIsNone(root.find("work"), "no page objects, no title")
+
+    def test_staves_are_parts_named_by_instrument_or_layout(self):
+        root = self.export(score([system(staff("Oben", voice(chord("1/1", "C5"))),
+                                         staff("Unten", voice(chord("1/1", "C4"))))],
+                                 layouts=(("Oben", "Flöte"), "Unten")))
+        self.assertEqual([p.findtext("part-name") for p in root.findall("part-list/score-part")], ["Flöte", "Unten"])
+        self.assertEqual([len(p.findall("measure")) for p in root.findall("part")], [1, 1])
+
+
+class TheMusic(ScriptTestCase):
+    def test_signatures_change_only_where_they_differ(self):
+        # Every system repeats clef, key and time; only real changes are written.
+        first = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="2" /><timeSign time="3/8" />',
+                                        chord("1/4", "D5", dots=1))))
+        second = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="2" /><timeSign time="3/8" />',
+                                         chord("1/4", "D5", dots=1))))
+        third = system(staff("S", voice('<clefSign clef="G2-" /><keySign fifths="-3" mode="minor" />'
+                                        '<timeSign time="C" />', chord("1/1", "C5"))))
+        root = self.export(score([first, second, third]))
+        measures = root.findall("part/measure")
+        self.assertEqual([m.get("number") for m in measures], ["1", "2", "3"])
+        self.assertEqual(measures[0].findtext("attributes/divisions"), "2")
+        self.assertEqual(measures[0].findtext("attributes/key/fifths"), "2")
+        self.assertEqual(measures[0].findtext("attributes/time/beats") + "/" +
+                         measures[0].findtext("attributes/time/beat-type"), "3/8")
+        self.assertIsNone(measures[1].find("attributes"))
+        attributes = measures[2].find("attributes")
+        self.assertEqual(attributes.findtext("key/fifths"), "-3")
+        self.assertEqual(attributes.findtext("key/mode"), "minor")
+        self.assertEqual(attributes.find("time").get("symbol"), "common")
+        self.assertEqual(attributes.findtext("clef/sign") + attributes.findtext("clef/line")
+                         + attributes.findtext("clef/clef-octave-change"), "G2-1")
+        self.assertEqual(self.notes(measures[0]), ["D4:3."])
+
+    def test_a_clef_inside_a_bar_and_grace_notes(self):
+        v = voice('<clefSign clef="treble" /><timeSign time="2/4" />',
+                  '<chord><duration base="1/8" noDuration="true" /><display small="true" /><heads><head pitch="D5" /></heads></chord>',
+                  chord("1/4", "C5"), '<clefSign clef="bass" />', chord("1/4", "C3"))
+        root = self.export(score([system(staff("S", v))]))
+        measure = root.find("part/measure")
+        self.assertEqual(self.notes(measure), ["grace D4", "C4:1", "C2:1"])
+        clefs = [a.findtext("clef/sign") for a in measure.findall("attributes")]
+        self.assertEqual(clefs, ["G", "F"])
+
+    def test_chords_with_accidentals_dots_and_quintuplets(self):
+        v = voice('<timeSign time="4/4" />', chord("1/4", "C5", ("E5", -1), ("G5", 1), dots=1),
+                  chord("1/8", "C5"), *[chord("1/8", "D5", tuplet=5) for _ in range(5)],
+                  chord("1/8", "E5"), chord("1/8", "F5"))
+        root = self.export(score([system(staff("S", v))]))
+        measure = root.find("part/measure")
+        self.assertEqual(self.notes(measure)[:3], ["C4:15.", "+Eb4:15.", "+G#4:15."])
+        quintuplet = [n for n in measure.findall("note") if n.find("time-modification") is not None]
+        self.assertEqual(len(quintuplet), 5)
+        self.assertEqual({(n.findtext("time-modification/actual-notes"), n.findtext("time-modification/normal-notes"))
+                          for n in quintuplet}, {("5", "4")})
+        self.assertEqual([t.get("type") for n in quintuplet for t in n.findall("notations/tuplet")], ["start", "stop"])
+        self.assertEqual(measure.findtext("attributes/divisions"), "10")
+
+    def test_bar_rests_repeats_and_the_open_meter(self):
+        v = voice('<timeSign time="3/4" />', '<barline type="repBegin" />', chord("1/2", "C5", dots=1),
+                  '<rest><duration base="2" /></rest>', '<barline type="repEnd" />', chord("1/2", "C5", dots=1),
+                  '<barline type="double" />', '<timeSign time="infinite" />', chord("1/1", "C5"), chord("1/1", "D5"),
+                  '<barline type="dashed" />', chord("1/4", "E5"), '<barline type="end" />')
+        root = self.export(score([system(staff("S", v))]))
+        measures = root.findall("part/measure")
+        self.assertEqual([self.notes(m) for m in measures],
+                         [["C4:3."], ["R:3"], ["R:3"], ["C4:3."], ["C4:4", "D4:4"], ["E4:1"]])
+        bars = [(b.get("location"), b.findtext("bar-style"), b.find("repeat").get("direction")
+                 if b.find("repeat") is not None else None) for m in measures for b in m.findall("barline")]
+        self.assertEqual(bars, [("left", "heavy-light", "forward"), ("right", "light-heavy", "backward"),
+                                ("right", "light-light", None), ("right", "dashed", None),
+                                ("right", "light-heavy", None)])
+        self.assertIsNotNone(measures[4].find("attributes/time/senza-misura"))
+
+    def test_tempo_from_systems_and_marks_in_any_part(self):
+        top = voice('<timeSign time="2/4" />', chord("1/2", "C5"), chord("1/2", "C5"))
+        bottom = voice('<timeSign time="2/4" />', chord("1/2", "C4"), chord("1/2", "C4", tempo="72.5"))
+        second = system(staff("A", voice(chord("1/2", "C5"))), staff("B", voice(chord("1/2", "C4"))), tempo="72.5")
+        third = system(staff("A", voice(chord("1/2", "C5"))), staff("B", voice(chord("1/2", "C4"))), tempo="90")
+        root = self.export(score([system(staff("A", top), staff("B", bottom), tempo="60"), second, third],
+                                 layouts=("A", "B")))
+        first_part = root.find("part")
+        tempos = [(m.get("number"), d.find("sound").get("tempo")) for m in first_part.findall("measure")
+                  for d in m.findall("direction")]
+        self.assertEqual(tempos, [("1", "60"), ("2", "72.5"), ("4", "90")])
+        self.assertEqual(root.findall("part")[1].findall("measure/direction"), [])
+
+
+class TheChordSymbols(ScriptTestCase):
+    def harmonies(self, root):
+        out = []
+        for h in root.iter("harmony"):
+            text = h.findtext("root/root-step") + {"1": "#", "-1": "b", None: ""}[h.findtext("root/root-alter")]
+            text += " " + h.findtext("kind")
+            if h.find("bass") is not None:
+                text += "/" + h.findtext("bass/bass-step") + {"1": "#", "-1": "b", None: ""}[h.findtext("bass/bass-alter")]
+            out.append(text)
+        return out
+
+    def test_harmony_objects_of_a_voice(self):
+        def harmony(base, tones, bass=""):
+            return ('<harmony sourceInterpretation="jazz"><tones base="%d">%s%s</tones>'
+                    '<duration base="1/4" /></harmony>' % (base, bass, "".join(
+                        '<tone degree="%d"%s />' % (d, ' alteration="%d"' % a if a else "") for d, a in tones)))
+        v = voice('<timeSign time="4/4" />', harmony(0, [(1, 0), (3, 0), (5, 0)]),
+                  harmony(3, [(1, 0), (3, -1), (5, 0), (7, -1)], '<bass degree="3" alteration="-1" />'),
+                  harmony(-2, [(1, 0), (3, 0), (5, 0), (7, -1)]), harmony(6, [(1, 0), (4, 0), (5, 0)]))
+        root = self.export(score([system(staff("S", voice(chord("1/1", "C5")), v))]))
+        self.assertEqual(self.harmonies(root), ["C major", "A minor-seventh/C", "Bb dominant", "F# suspended-fourth"])
+        forwards = root.findall("part/measure/forward")
+        self.assertEqual([f.findtext("duration") for f in forwards], ["1", "1", "1", "1"])
+
+    def test_symbols_on_notes_with_music_font_accidentals_and_german_names(self):
+        def symbol(*runs):
+            return ('<drawObjects><drawObj><group>%s</group><basic placementHint="chordSymbol" /></drawObj>'
+                    '</drawObjects>' % "".join(text_object(t, face, h) for t, face, h in runs))
+        serif = "Times New Roman"
+        v = voice('<timeSign time="4/4" />',
+                  chord("1/4", "C5", extra=symbol(("F", serif, 10), ("S", "zovadav3", 12), ("m", serif, 10),
+                                                  ("7", serif, 7), ("Q", "zovadav3", 8), ("5", serif, 7))),
+                  chord("1/4", "C5", extra=symbol(("H", serif, 10), ("dim7", serif, 7))),
+                  chord("1/4", "C5", extra=symbol(("E", serif, 10), ("\ue260", "Bravura", 12), ("maj7", serif, 7),
+                                                  ("/", serif, 18), ("B", serif, 10), ("\ue260", "Bravura", 12))),
+                  chord("1/4", "C5", extra=symbol(("G", serif, 10), ("13sus", serif, 7))))
+        root = self.export(score([system(staff("S", v))]))
+        self.assertEqual(self.harmonies(root), ["F# half-diminished", "B diminished-seventh", "Eb major-seventh/Bb",
+                                                "G other"])
+        self.assertEqual([h.find("kind").get("text") for h in root.iter("harmony")], ["m7b5", "dim7", "maj7", "13sus"])
+
+
+class TheCall(ScriptTestCase):
+    def test_argument_forms(self):
+        self.assertEqual(export.split_arguments('-l1 "-f/a b/c" "-o/d e.mxl"'), ["-l1", "-f/a b/c", "-o/d e.mxl"])
+        self.assertEqual(export.parse_arguments(['-l11 "-fC:\\Noten\\Lied" "-oC:\\x.xml"'])[1:],
+                         ("C:\\Noten\\Lied.mvnx", "C:\\x.xml"))
+        self.assertEqual(export.parse_arguments(["-f/x.MVNX", "-o/y.xml"]), (5, "/x.MVNX", "/y.xml"))
+        with self.assertRaises(export.ExportError):
+            export.parse_arguments(["-f/x"])
+        with self.assertRaises(export.ExportError):
+            export.parse_arguments(["-f/x", "-o/y.xml", "--sonst"])
+
+    def test_the_embedded_run_leaves_the_interpreter_running(self):
+        # As the library runs it: sys.argv split from its argument text, the
+        # line "_scriptFile=r'...'" in front of the script, all in __main__.
+        base = self.write_score(score([system(staff("S", voice(chord("1/1", "C5"))))]))
+        with open(SCRIPT, encoding="utf-8") as stream:
+            source = "_scriptFile=r'%s'\n" % SCRIPT + stream.read()
+        runner = ("import sys\nsys.argv = %r\nexec(compile(%r, %r, 'exec'))\nprint('still running')\n"
+                  % ([SCRIPT, "-l1", "-f" + base, "-o" + base + ".mxl"], source, SCRIPT))
+        result = subprocess.run([sys.executable, "-c", runner], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "still running\n")
+        self.assertTrue(os.path.isfile(base + ".mxl"))
+
+    def test_messages_follow_the_language_code(self):
+        for language, text in (("-l1", "Die Partiturdatei fehlt"), ("-l3", "the score file is missing")):
+            with self.subTest(language):
+                result = subprocess.run([sys.executable, SCRIPT, language, "-f" + os.path.join(self.folder.name, "x"),
+                                         "-o" + os.path.join(self.folder.name, "x.xml")],
+                                        capture_output=True, text=True)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn("Traceback", result.stderr)
+                self.assertIn(text, result.stderr)
+
+    def test_a_score_file_without_score(self):
+        base = os.path.join(self.folder.name, "Leer")
+        with zipfile.ZipFile(base + ".mvnx", "w") as archive:
+            archive.writestr("other.xml", "<x/>")
+        result = subprocess.run([sys.executable, SCRIPT, "-f" + base, "-o" + base + ".mxl"],
+                                capture_output=True, text=True)
+        self.assertIn("holds no score.xml", result.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["Leer.mvnx"])
+
+    def test_the_target_gets_a_usual_mode_or_keeps_the_replaced_one(self):
+        xml = score([system(staff("S", voice(chord("1/1", "C5"))))])
+        self.export(xml)
+        target = os.path.join(self.folder.name, "Probe.musicxml")
+        umask = os.umask(0o022)
+        os.umask(umask)
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o666 & ~umask)
+        os.chmod(target, 0o640)
+        self.export(xml)
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
+
+    @unittest.skipIf(os.geteuid() == 0, "root writes into read-only folders")
+    def test_a_read_only_folder(self):
+        base = self.write_score(score([system(staff("S", voice(chord("1/1", "C5"))))]))
+        locked = os.path.join(self.folder.name, "gesperrt")
+        os.mkdir(locked)
+        os.chmod(locked, 0o555)
+        self.addCleanup(os.chmod, locked, 0o755)
+        result = subprocess.run([sys.executable, SCRIPT, "-f" + base, "-o" + os.path.join(locked, "x.mxl")],
+                                capture_output=True, text=True)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("PermissionError", result.stderr)
+        self.assertEqual(os.listdir(locked), [])
+
+    def test_compressed_container(self):
+        root = self.export(score([system(staff("S", voice(chord("1/1", "C5"))))]), extension=".mxl")
+        self.assertEqual(root.tag, "score-partwise")
+        with zipfile.ZipFile(os.path.join(self.folder.name, "Probe.mxl")) as archive:
+            self.assertEqual(archive.namelist()[0], "mimetype")
+            self.assertEqual(archive.getinfo("mimetype").compress_type, zipfile.ZIP_STORED)
+            container = ET.fromstring(archive.read("META-INF/container.xml"))
+            self.assertEqual(container.find("rootfiles/rootfile").get("full-path"), "Probe.musicxml")
+
+
+def _load(path):
+    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+if __name__ == "__main__":
+    # Loading the modules leaves no byte-code folders in the source tree.
+    sys.dont_write_bytecode = True
+    SCRIPT = os.path.abspath(sys.argv[1])
+    export = _load(SCRIPT)
+    summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "core",
+                                 "musicxml_summary.py"))
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:])
