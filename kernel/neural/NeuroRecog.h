@@ -40,6 +40,14 @@ public:
                  int startTicks, const CTempoMap& tempoMap, int key, std::vector<std::vector<ToneSeg>>& result,
                  CBackgrWorkProt* prot, std::vector<NeuroResearchRecord>* research) const;
 
+    // The time reference of the tone areas: the analysis window of a spectrum
+    // sample starts at the sample's time, and the tone areas see a tone begin
+    // or end when its energy passes the window's centre. The ticks from a
+    // sample's time to that centre (added to every tone's begin and end), and
+    // the window's length in ticks. 0 and 1 for a spectrum without a window.
+    int windowCentreTicks() const;
+    int windowTicks() const;
+
     // The row ranges [lo, hi) of n voices within rows low .. top of one
     // segment, from the cumulative energies C (C[0] = 0, C[top - low + 1] the
     // total) and the n - 1 split points q (shares of the total).
@@ -67,6 +75,15 @@ private:
     // 1 loud, -1 quiet, 0 in between: the mean energy per tick of a row over
     // chain segment j against the reference level there.
     int loudness(const Inputs& in, const Chain& ch, int voice, int row, int j) const;
+    // The tones of a voice in document time: each end is moved to the row's
+    // release within the tone's last segment, then begin and end are moved by
+    // the window centre, within the recording.
+    void settleToneTimes(const Inputs& in, const Chain& ch, std::vector<ToneSeg>& tones) const;
+    // The tick (tone-area samples) at which a tone of row over begin .. end
+    // is released within its last segment (which starts at last): the first
+    // tick from which the row's carpet peak stays below half the largest peak
+    // of the window length before it, to the end; end when there is none.
+    int releaseTick(const Inputs& in, int row, int begin, int last, int end) const;
 
     bool m_initialised = false;
     ToneRecog* m_toneRecog = nullptr;
