@@ -1,7 +1,6 @@
 #include "neural/NeuroRecog.h"
 
 #include "analysis/AreaPartition.h"
-#include "analysis/CWaveSpectrum.h"
 #include "analysis/ToneAreaData.h"
 #include "analysis/ToneRecog.h"
 #include "backgrwork/CBackgrWorkProt.h"
@@ -89,39 +88,12 @@ struct NeuroRecog::Chain
     }
 };
 
-// The length of the analysis window of the tone recognition's spectrum in
-// seconds: the inverse bin spacing of an FFT spectrum, else twice the offset
-// of the window's centre (0 when the spectrum states neither).
-static double neuroRecog_windowSeconds(const ToneRecog* toneRecog)
-{
-    const CWaveSpectrum* spectrum = toneRecog->waveSpectrum(0);
-    if (!spectrum)
-        return 0.0;
-    if (spectrum->isFFT() && spectrum->numFrqs() > 1 && spectrum->frq(1) > 0.0)
-        return spectrum->windowDuration();
-    return 2.0 * std::max(0.0, spectrum->timeStep());
-}
-
 void NeuroRecog::init(ToneRecog* toneRecog)
 {
     if (!toneRecog)
         ERR(QStringLiteral("NeuroRecog::init - No tone recog specified"));
     m_toneRecog = toneRecog;
     m_initialised = true;
-}
-
-int NeuroRecog::windowCentreTicks() const
-{
-    if (!m_initialised)
-        ERR(QStringLiteral("NeuroRecog::windowCentreTicks - Not init"));
-    return std::max(0, m_toneRecog->tickL(0.5 * neuroRecog_windowSeconds(m_toneRecog)));
-}
-
-int NeuroRecog::windowTicks() const
-{
-    if (!m_initialised)
-        ERR(QStringLiteral("NeuroRecog::windowTicks - Not init"));
-    return std::max(1, m_toneRecog->tickL(neuroRecog_windowSeconds(m_toneRecog)));
 }
 
 bool NeuroRecog::doRecog(ToneAreaData* areas, const RecogParams& params, const QVector<EnsRecogValues>& voices,
@@ -152,8 +124,10 @@ bool NeuroRecog::doRecog(ToneAreaData* areas, const RecogParams& params, const Q
     in.level = std::clamp(params.levelIndex(), 0, ToneAreaData::levelCount - 1);
     in.stdPitch = m_toneRecog->stdPitchFrq();
     in.minPitch = m_toneRecog->minPitch();
-    in.centre = windowCentreTicks();
-    in.window = windowTicks();
+    // The tone areas are in the analysis's time reference; tones are in
+    // document time.
+    in.centre = m_toneRecog->windowCentreTicks();
+    in.window = m_toneRecog->windowTicks();
 
     if (areas->summaryValue(in.level) == 0) {
         if (prot)

@@ -40,14 +40,6 @@ public:
                  int startTicks, const CTempoMap& tempoMap, int key, std::vector<std::vector<ToneSeg>>& result,
                  CBackgrWorkProt* prot, std::vector<NeuroResearchRecord>* research) const;
 
-    // The time reference of the tone areas: the analysis window of a spectrum
-    // sample starts at the sample's time, and the tone areas see a tone begin
-    // or end when its energy passes the window's centre. The ticks from a
-    // sample's time to that centre (added to every tone's begin and end), and
-    // the window's length in ticks. 0 and 1 for a spectrum without a window.
-    int windowCentreTicks() const;
-    int windowTicks() const;
-
     // The row ranges [lo, hi) of n voices within rows low .. top of one
     // segment, from the cumulative energies C (C[0] = 0, C[top - low + 1] the
     // total) and the n - 1 split points q (shares of the total).

@@ -1,6 +1,5 @@
 #include "neural/NeuroRecog.h"
 
-#include "analysis/CWaveSpectrum.h"
 #include "analysis/ToneAreaData.h"
 #include "music/CTempoMap.h"
 #include "neural/RecogParams.h"
@@ -78,7 +77,7 @@ protected:
     void SetUp() override { recog.init(&scene.recog); }
 
     // The scene's window (512 samples at 11025 Hz, 46 ms) centre: 2 ticks.
-    int centre() const { return recog.windowCentreTicks(); }
+    int centre() const { return scene.recog.windowCentreTicks(); }
 
     bool run(NeuroRecogTest_Areas& areas, const QVector<EnsRecogValues>& voices, int startTicks = -1)
     {
@@ -212,35 +211,6 @@ TEST_F(NeuroRecogTest, LoudnessCutsTheStretch)
         // In document time: the segment bounds moved by the window centre.
         EXPECT_EQ(result[0][0].beginTick, c.expectedBegin + centre()) << c.name;
         EXPECT_EQ(result[0][0].endTick, c.expectedEnd + centre()) << c.name;
-    }
-}
-
-TEST_F(NeuroRecogTest, WindowCentreFromTheSpectrum)
-{
-    // The scene's spectrum is changed in place: 100 samples per second.
-    struct Case
-    {
-        const char* name;
-        bool fft;
-        int rate;
-        int size;
-        double timeStep;
-        int centre;
-        int window;
-    };
-    const Case cases[] = {
-        {"512 at 11025 Hz (46 ms)", true, 11025, 512, 0.0, 2, 5},
-        {"2048 at 22050 Hz (93 ms)", true, 22050, 2048, 0.0464, 5, 9},
-        {"4096 at 44100 Hz (93 ms)", true, 44100, 4096, 0.0464, 5, 9},
-        {"no FFT: twice the time step", false, 11025, 512, 0.03, 3, 6},
-        {"no FFT, no time step", false, 11025, 512, 0.0, 0, 1},
-    };
-    for (const Case& c : cases) {
-        scene.spectrum->setFFT(c.fft);
-        scene.spectrum->setFrqsFFT(c.rate, c.size);
-        scene.spectrum->setTimeStep(c.timeStep);
-        EXPECT_EQ(recog.windowCentreTicks(), c.centre) << c.name;
-        EXPECT_EQ(recog.windowTicks(), c.window) << c.name;
     }
 }
 
