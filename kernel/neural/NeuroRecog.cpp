@@ -600,7 +600,10 @@ void NeuroRecog::recogChords(const Inputs& in, Chain& ch) const
     const int S = ch.segCount;
     const std::vector<std::int32_t>& ticks = in.areas->rowVector(in.level);
     auto tickAt = [&](int j) { return int(ticks[size_t(ch.positions[size_t(j)])]); };
-    auto rhythmT = [&](int t) { return in.tempoMap->timeToRhythmT(m_toneRecog->tickL(t - in.startTicks)); };
+    // Area ticks in document time, as rhythm time.
+    auto rhythmT = [&](int t) {
+        return in.tempoMap->timeToRhythmT(m_toneRecog->tickL(t + in.centre - in.startTicks));
+    };
 
     // Every tone as a chord of one tone; chords hold their tones by rising pitch.
     std::vector<std::vector<std::vector<ToneSeg>>> chords(size_t(ch.n));
