@@ -70,6 +70,7 @@ bool ToneAreaCalc::calc(ToneRecog* toneRecog_, ToneAreaData* data_, bool withLev
     data->m_numPitches = toneRecog->numPitches();
     data->m_stdPitchFrq = toneRecog->stdPitchFrq();
     data->m_numSamples = toneRecog->numSamples();
+    data->m_windowCentre = toneRecog->windowCentreTicks();
     calcFullAmpl();
 
     if (prot)
@@ -113,6 +114,7 @@ bool ToneAreaCalc::calcCarpetMatrices(ToneRecog* toneRecog_, ToneAreaData* data_
 {
     toneRecog = toneRecog_;
     data = data_;
+    data->m_windowCentre = toneRecog->windowCentreTicks();
     return calcCarpetMatricesStep(prot);
 }
 

@@ -76,6 +76,11 @@ public:
     double timeMargin() const { return 0.1; }
     // Per-tick reference level of the record: amplBase(tick).
     float refLevel(int tick) const { return amplBase(tick); }
+    // The record's samples are the analysis's: the window of sample s starts
+    // at s's time, and what the record shows at s sounds this many samples
+    // later, at the window's centre (ToneRecog::windowCentreTicks). A reader
+    // working in document time moves the record's samples by it.
+    int windowCentre() const { return m_windowCentre; }
 
     // Pitch lookups (locked; the pitch index is shifted first).
     // cumBackgr[p][to] - cumBackgr[p][from]; a negative to means from + 1;
@@ -137,6 +142,9 @@ public:
     std::vector<std::vector<std::vector<std::vector<float>>>> m_instrEnergySums;
     // [level][fifths + 6][pitch][segment].
     std::vector<std::vector<std::vector<std::vector<std::int8_t>>>> m_alterTable;
+    // Not stored: set by the tone-area analysis and again with the carpet
+    // matrices after reading a project file.
+    std::int32_t m_windowCentre = 0;
 
 private:
     // The tone-area analysis fills the record and resets its pitch-shift cache.

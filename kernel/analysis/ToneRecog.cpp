@@ -8,6 +8,7 @@
 #include "tools/Err.h"
 #include "tools/Tools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -219,6 +220,27 @@ double ToneRecog::tickL(int ticks) const
 {
     checkInit("tickL");
     return ticks * (1.0 / m_spectrum->sampleRate());
+}
+
+// The analysis window's length in seconds: the inverse bin spacing of an FFT
+// spectrum, else twice the offset of the window's centre (0 when unstated).
+static double toneRecog_windowSeconds(const CWaveSpectrum& spectrum)
+{
+    if (spectrum.isFFT() && spectrum.numFrqs() > 1 && spectrum.frq(1) > 0.0)
+        return spectrum.windowDuration();
+    return 2.0 * std::max(0.0, spectrum.timeStep());
+}
+
+int ToneRecog::windowCentreTicks() const
+{
+    checkInit("windowCentreTicks");
+    return std::max(0, tickL(0.5 * toneRecog_windowSeconds(*m_spectrum)));
+}
+
+int ToneRecog::windowTicks() const
+{
+    checkInit("windowTicks");
+    return std::max(1, tickL(toneRecog_windowSeconds(*m_spectrum)));
 }
 
 // --- caches -------------------------------------------------------------------

@@ -70,6 +70,13 @@ public:
     // Seconds as spectrum samples (rounded, halves upward), and back.
     int tickL(double seconds) const;
     double tickL(int ticks) const;
+    // The time reference of the analysis: the window of spectrum sample s
+    // starts at s's time, so what the carpet and the tone areas show at s
+    // sounds around the window's centre. The ticks from a sample's time to
+    // that centre, and the window's length in ticks (0 and 1 for a spectrum
+    // that states no window).
+    int windowCentreTicks() const;
+    int windowTicks() const;
 
     // --- tone carpet --------------------------------------------------------
     // Computes the carpet samples first .. last in parallel; false when prot

@@ -32,6 +32,9 @@ struct NeuroRecog::Inputs
     int level = 0;
     double stdPitch = 440.0;
     int minPitch = 21;
+    // The analysis window's centre from a sample's time, and its length.
+    int centre = 0;
+    int window = 1;
 
     const EnsRecogValues& voice(int v) const { return (*voices)[v]; }
 };
@@ -121,6 +124,10 @@ bool NeuroRecog::doRecog(ToneAreaData* areas, const RecogParams& params, const Q
     in.level = std::clamp(params.levelIndex(), 0, ToneAreaData::levelCount - 1);
     in.stdPitch = m_toneRecog->stdPitchFrq();
     in.minPitch = m_toneRecog->minPitch();
+    // The tone areas are in the analysis's time reference; tones are in
+    // document time.
+    in.centre = m_toneRecog->windowCentreTicks();
+    in.window = m_toneRecog->windowTicks();
 
     if (areas->summaryValue(in.level) == 0) {
         if (prot)
@@ -237,9 +244,13 @@ bool NeuroRecog::recogChain(const Inputs& in, const VoiceGroups& groups, int gro
     }
     if (anyChords)
         recogChords(in, ch);
-    for (int v : chain)
+    for (int v : chain) {
+        std::vector<ToneSeg>& tones = (*in.result)[size_t(v)];
         if (!in.voice(v).active)
-            (*in.result)[size_t(v)].clear();
+            tones.clear();
+        else
+            settleToneTimes(in, ch, tones);
+    }
     return true;
 }
 
@@ -517,7 +528,8 @@ void NeuroRecog::recogVoice(const Inputs& in, Chain& ch, int k) const
                 ++e;
             const int beginTick = ticks[size_t(ch.positions[size_t(b)])];
             const int endTick = ticks[size_t(ch.positions[size_t(e + 1)])];
-            if (in.startTicks < (beginTick + endTick) / 2) {
+            // The start ticks are document time: the tone's middle there.
+            if (in.startTicks < (beginTick + endTick) / 2 + in.centre) {
                 const int r = path[size_t(b)];
                 ToneSeg tone;
                 tone.pitch = r + in.minPitch;
@@ -531,12 +543,67 @@ void NeuroRecog::recogVoice(const Inputs& in, Chain& ch, int k) const
     }
 }
 
+void NeuroRecog::settleToneTimes(const Inputs& in, const Chain& ch, std::vector<ToneSeg>& tones) const
+{
+    if (tones.empty())
+        return;
+    const std::vector<std::int32_t>& ticks = in.areas->rowVector(in.level);
+    const int S = ch.segCount;
+    auto tickAt = [&](int j) { return int(ticks[size_t(ch.positions[size_t(j)])]); };
+    const int samples = in.areas->numSamples();
+    for (ToneSeg& t : tones) {
+        // The tone's last segment: the last one that begins before its end.
+        int lo = 0;
+        int hi = S;
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            if (tickAt(mid) < t.endTick)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        const int last = std::max(int(t.beginTick), tickAt(lo));
+        const int end = releaseTick(in, t.pitch - in.minPitch, t.beginTick, last, t.endTick);
+        t.beginTick = std::min(t.beginTick + in.centre, std::max(0, samples - 1));
+        t.endTick = std::max(t.beginTick + 1, std::min(end + in.centre, samples));
+    }
+}
+
+int NeuroRecog::releaseTick(const Inputs& in, int row, int begin, int last, int end) const
+{
+    const int from = std::max(begin, last - in.window);
+    if (end - from < 2)
+        return end;
+    // The row's carpet peak per tick from the look-back on, and the largest
+    // peak from each tick to the end.
+    std::vector<float> peak(size_t(end - from));
+    for (int x = from; x < end; ++x)
+        peak[size_t(x - from)] = in.areas->peakAmplAt(row, x, in.stdPitch);
+    std::vector<float> tail(peak.size());
+    float m = 0.0f;
+    for (size_t i = peak.size(); i-- > 0;) {
+        m = std::max(m, peak[i]);
+        tail[i] = m;
+    }
+    for (int x = std::max(last, begin + 1); x < end; ++x) {
+        float before = 0.0f;
+        for (int y = std::max(begin, x - in.window); y < x; ++y)
+            before = std::max(before, peak[size_t(y - from)]);
+        if (tail[size_t(x - from)] < 0.5f * before)
+            return x;
+    }
+    return end;
+}
+
 void NeuroRecog::recogChords(const Inputs& in, Chain& ch) const
 {
     const int S = ch.segCount;
     const std::vector<std::int32_t>& ticks = in.areas->rowVector(in.level);
     auto tickAt = [&](int j) { return int(ticks[size_t(ch.positions[size_t(j)])]); };
-    auto rhythmT = [&](int t) { return in.tempoMap->timeToRhythmT(m_toneRecog->tickL(t - in.startTicks)); };
+    // Area ticks in document time, as rhythm time.
+    auto rhythmT = [&](int t) {
+        return in.tempoMap->timeToRhythmT(m_toneRecog->tickL(t + in.centre - in.startTicks));
+    };
 
     // Every tone as a chord of one tone; chords hold their tones by rising pitch.
     std::vector<std::vector<std::vector<ToneSeg>>> chords(size_t(ch.n));

@@ -67,6 +67,15 @@ private:
     // 1 loud, -1 quiet, 0 in between: the mean energy per tick of a row over
     // chain segment j against the reference level there.
     int loudness(const Inputs& in, const Chain& ch, int voice, int row, int j) const;
+    // The tones of a voice in document time: each end is moved to the row's
+    // release within the tone's last segment, then begin and end are moved by
+    // the window centre, within the recording.
+    void settleToneTimes(const Inputs& in, const Chain& ch, std::vector<ToneSeg>& tones) const;
+    // The tick (tone-area samples) at which a tone of row over begin .. end
+    // is released within its last segment (which starts at last): the first
+    // tick from which the row's carpet peak stays below half the largest peak
+    // of the window length before it, to the end; end when there is none.
+    int releaseTick(const Inputs& in, int row, int begin, int last, int end) const;
 
     bool m_initialised = false;
     ToneRecog* m_toneRecog = nullptr;

@@ -75,10 +75,16 @@ void BeatTable::onsetMeasure(ToneAreaData* toneAreas, OnsetValues2* onsets, int 
         D->assign(size_t(n), 0.0);
     const int areaSamples = toneAreas ? toneAreas->numSamples() : 0;
     if (method == 3) {
-        for (int i = 0; i < std::min(n, areaSamples); ++i) {
-            O[size_t(i)] = toneAreas->sampleValue(i);
+        // The tone areas' curves in document time: sample i of the record
+        // sounds at i + its window centre.
+        const int c = toneAreas ? toneAreas->windowCentre() : 0;
+        const int end = areaSamples > 0 ? std::min(n, areaSamples + c) : 0;
+        for (int i = 0; i < end; ++i) {
+            const int j = i - c;
+            if (j >= 0)
+                O[size_t(i)] = toneAreas->sampleValue(j);
             if (D)
-                (*D)[size_t(i)] = toneAreas->amplBase(i);
+                (*D)[size_t(i)] = toneAreas->amplBase(std::max(j, 0));
         }
         return;
     }

@@ -104,6 +104,9 @@ public:
     std::int32_t beatState = 0;
 
 private:
+    // The onset and distance measures per sample: for method 3 the tone
+    // areas' area amplitude and base amplitude, moved into document time by
+    // the record's window centre; else the onset values' intensity.
     void onsetMeasure(ToneAreaData* toneAreas, OnsetValues2* onsets, int method, const RecogInstrSet& instrSet,
                       std::vector<double>& O, std::vector<double>* D) const;
 };

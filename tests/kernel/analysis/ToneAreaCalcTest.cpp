@@ -85,7 +85,9 @@ TEST(ToneAreaCalc, NotesStartAreasAtTheirOnsets)
 
     const int melody[] = {60, 64, 67, 72, 69, 65};
     // The analysis window (about 0.1 s) sees a note from half its length
-    // before the note starts: onsets show about 5 samples early.
+    // before the note starts: onsets show about 5 samples early, by the
+    // record's window centre.
+    EXPECT_EQ(data.windowCentre(), 5);
     for (int level = 0; level < ToneAreaData::levelCount; ++level) {
         const std::vector<std::int32_t>& bounds = data.rowVector(level);
         ASSERT_EQ(int(bounds.size()), data.summaryValue(level) + 1);
@@ -131,6 +133,8 @@ TEST(ToneAreaCalc, CarpetMatricesAloneAndCancellation)
     alone.init(21, 108, 440.0, scene.recog.numSamples());
     ToneAreaCalc fresh;
     ASSERT_TRUE(fresh.calcCarpetMatrices(&scene.recog, &alone, nullptr));
+    EXPECT_GT(full.windowCentre(), 0);
+    EXPECT_EQ(alone.windowCentre(), full.windowCentre());
     for (int p : {39, 43, 60}) {
         EXPECT_EQ(alone.backgrSum(p, 0, alone.numSamples(), 440.0), full.backgrSum(p, 0, full.numSamples(), 440.0));
         EXPECT_EQ(alone.peakPosAt(p, 50, 440.0), full.peakPosAt(p, 50, 440.0));
@@ -178,8 +182,9 @@ TEST(ToneAreaCalc, ClickTrackGivesBeatsHalfASecondApart)
     table.init(data.numSamples(), 0.01, 3, classical);
     table.recogBeats(&data, nullptr, 3, classical);
     ASSERT_GE(table.beats.size(), 10);
-    // Clicks start at 25 + 50 i and show about 5 samples early (see above).
-    const int phase = 20;
+    // Clicks start at 25 + 50 i; the tracker reads the area curve in
+    // document time, so the beats lie on them.
+    const int phase = 25;
     for (const BeatInfo& beat : table.beats) {
         const int off = std::abs((beat.position - phase + 25) % 50 - 25);
         EXPECT_LE(off, 2) << beat.position;

@@ -148,6 +148,40 @@ TEST(ToneRecog, InitSizesAndShifts)
     EXPECT_EQ(recog.otFormatT0().numExtBins, 510);
 }
 
+TEST(ToneRecog, WindowCentreFromTheSpectrum)
+{
+    // 100 spectrum samples per second; the spectrum is changed in place.
+    struct Case
+    {
+        const char* name;
+        bool fft;
+        int rate;
+        int size;
+        double timeStep;
+        int centre;
+        int window;
+    };
+    const Case cases[] = {
+        {"512 at 11025 Hz (46 ms)", true, 11025, 512, 0.0, 2, 5},
+        {"2048 at 22050 Hz (93 ms)", true, 22050, 2048, 0.0464, 5, 9},
+        {"4096 at 44100 Hz (93 ms)", true, 44100, 4096, 0.0464, 5, 9},
+        {"no FFT: twice the time step", false, 11025, 512, 0.03, 3, 6},
+        {"no FFT, no time step", false, 11025, 512, 0.0, 0, 1},
+    };
+    auto spec = toneRecogEmptySpectrum(30);
+    CToneCarpet carpet;
+    carpet.setNumSamples(30);
+    ToneRecog recog;
+    ASSERT_TRUE(recog.init(spec.get(), nullptr, &carpet, 21, 108, 440.0));
+    for (const Case& c : cases) {
+        spec->setFFT(c.fft);
+        spec->setFrqsFFT(c.rate, c.size);
+        spec->setTimeStep(c.timeStep);
+        EXPECT_EQ(recog.windowCentreTicks(), c.centre) << c.name;
+        EXPECT_EQ(recog.windowTicks(), c.window) << c.name;
+    }
+}
+
 TEST(ToneRecog, SecondInitKeepsOrEmptiesTheCaches)
 {
     auto spec = toneRecogEmptySpectrum(30);

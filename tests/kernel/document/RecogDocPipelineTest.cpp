@@ -196,15 +196,11 @@ TEST_F(RecogDocPipelineTest, Method3TranscribesMelodyOverBass)
     EXPECT_EQ(found[1], bass);
 }
 
-// The same transcription exported and read back, timed. Known fault of the
-// classic (method 3) tone recognition, kept strict and switched off until it
-// is mended: a spectrum sample's analysis window starts at the sample's time
-// (about 93 ms long) and the tone areas place a tone's begin where its energy
-// reaches the window centre, so every tone begins 46 to 56 ms before its
-// onset (the networks of method 5 learnt the shift and are on time); tones
-// of a melody end at the next onset (up to 90 ms late), and the last tone of
-// the piece runs to the end of the recording.
-TEST_F(RecogDocPipelineTest, DISABLED_Method3ExportedNotesMatchTheListInTime)
+// The same transcription exported and read back, timed: every tone begins at
+// its note's onset and ends at its release, although a spectrum sample's
+// analysis window starts at the sample's time; the last tone ends with its
+// note, not with the recording.
+TEST_F(RecogDocPipelineTest, Method3ExportedNotesMatchTheListInTime)
 {
     const std::vector<Note> notes = pipetest::melodyOverBass();
     const std::unique_ptr<RecogDoc> doc = melodyDoc(notes);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using neurotest::voice;
 
@@ -74,6 +75,9 @@ protected:
     std::vector<NeuroResearchRecord> research;
 
     void SetUp() override { recog.init(&scene.recog); }
+
+    // The scene's window (512 samples at 11025 Hz, 46 ms) centre: 2 ticks.
+    int centre() const { return scene.recog.windowCentreTicks(); }
 
     bool run(NeuroRecogTest_Areas& areas, const QVector<EnsRecogValues>& voices, int startTicks = -1)
     {
@@ -204,18 +208,95 @@ TEST_F(NeuroRecogTest, LoudnessCutsTheStretch)
         }
         ASSERT_EQ(result[0].size(), 1u) << c.name;
         EXPECT_EQ(result[0][0].pitch, 60) << c.name;
-        EXPECT_EQ(result[0][0].beginTick, c.expectedBegin) << c.name;
-        EXPECT_EQ(result[0][0].endTick, c.expectedEnd) << c.name;
+        // In document time: the segment bounds moved by the window centre.
+        EXPECT_EQ(result[0][0].beginTick, c.expectedBegin + centre()) << c.name;
+        EXPECT_EQ(result[0][0].endTick, c.expectedEnd + centre()) << c.name;
     }
+}
+
+TEST_F(NeuroRecogTest, ToneEndsAtItsReleaseInItsLastSegment)
+{
+    // One area at 60 over the segments 0 .. 2 (area ticks 0 .. 30); zero-energy
+    // areas at 50 make every segment a position. The carpet peak of row 60
+    // per tick decides where the tone is released within its last segment
+    // (ticks 20 .. 30); the scene's window is 5 ticks long.
+    struct Case
+    {
+        const char* name;
+        std::function<float(int)> peak;
+        int expectedEnd; // area ticks
+    };
+    const Case cases[] = {
+        {"released inside", [](int x) { return x < 24 ? 1.0f : 0.1f; }, 24},
+        {"released where the segment begins", [](int x) { return x < 20 ? 1.0f : 0.1f; }, 20},
+        {"released on the last tick", [](int x) { return x < 29 ? 1.0f : 0.0f; }, 29},
+        {"falls before the last segment", [](int x) { return x < 12 ? 1.0f : 0.1f; }, 30},
+        {"slow decay", [](int x) { return 1.0f - 0.015f * float(x); }, 30},
+        {"a dip that recovers", [](int x) { return x >= 23 && x <= 25 ? 0.1f : 1.0f; }, 30},
+        {"sounds on", [](int) { return 1.0f; }, 30},
+        {"no carpet peaks", [](int) { return 0.0f; }, 30},
+    };
+    for (const Case& c : cases) {
+        NeuroRecogTest_Areas areas(4);
+        areas.area(60, 0, {2.0f, 2.0f, 2.0f});
+        for (int j = 0; j < 4; ++j)
+            areas.area(50, j, {0.0f});
+        for (int x = 0; x < 30; ++x)
+            areas.data.m_peakAmpl[size_t(60 - 21)][size_t(x)] = c.peak(x);
+        ASSERT_TRUE(run(areas, {voice(48, 72)}));
+        ASSERT_EQ(result[0].size(), 1u) << c.name;
+        EXPECT_EQ(result[0][0].beginTick, centre()) << c.name;
+        EXPECT_EQ(result[0][0].endTick, c.expectedEnd + centre()) << c.name;
+    }
+}
+
+TEST_F(NeuroRecogTest, ChordTonesEndAtTheirOwnRelease)
+{
+    // 67 and 64 begin together over three segments; 64 is released at area
+    // tick 25, 67 sounds on to its segment's end.
+    NeuroRecogTest_Areas areas(4);
+    areas.area(67, 0, {3.0f, 3.0f, 3.0f});
+    areas.area(64, 0, {2.0f, 2.0f, 2.0f});
+    for (int j = 0; j < 4; ++j)
+        areas.area(50, j, {0.0f});
+    for (int x = 0; x < 30; ++x) {
+        areas.data.m_peakAmpl[size_t(67 - 21)][size_t(x)] = 1.0f;
+        areas.data.m_peakAmpl[size_t(64 - 21)][size_t(x)] = x < 25 ? 1.0f : 0.0f;
+    }
+    EnsRecogValues v = voice(48, 72);
+    v.chords = true;
+    v.chordsMaxTones = 3;
+    v.chordsMaxInterval = 9;
+    v.chordsOnlyLongDur = false;
+    ASSERT_TRUE(run(areas, {v}));
+    ASSERT_EQ(neurotest::pitches(result[0]), (std::vector<int>{64, 67}));
+    EXPECT_EQ(result[0][0].beginTick, centre());
+    EXPECT_EQ(result[0][0].endTick, 25 + centre());
+    EXPECT_EQ(result[0][1].beginTick, centre());
+    EXPECT_EQ(result[0][1].endTick, 30 + centre());
+}
+
+TEST_F(NeuroRecogTest, ToneTimesStayInsideTheRecording)
+{
+    // A tone to the last area tick (20 of 20): moved by the window centre,
+    // its end stays the recording's end.
+    NeuroRecogTest_Areas areas(2);
+    areas.area(60, 0, {2.0f, 2.0f});
+    ASSERT_TRUE(run(areas, {voice(48, 72)}));
+    ASSERT_EQ(result[0].size(), 1u);
+    EXPECT_EQ(result[0][0].beginTick, centre());
+    EXPECT_EQ(result[0][0].endTick, 20);
 }
 
 TEST_F(NeuroRecogTest, StartTicksDropEarlyTones)
 {
-    // A tone over ticks 0 .. 20 (middle 10).
+    // A tone over the area ticks 0 .. 20, in document time from the window
+    // centre on (middle 10 + centre); the start ticks are document time.
+    ASSERT_GT(centre(), 0);
     for (int start : {9, 10}) {
         NeuroRecogTest_Areas areas(3);
         areas.area(60, 0, {2.0f, 2.0f});
-        ASSERT_TRUE(run(areas, {voice(48, 72)}, start));
+        ASSERT_TRUE(run(areas, {voice(48, 72)}, start + centre()));
         EXPECT_EQ(result[0].size(), start < 10 ? 1u : 0u) << start;
     }
 }
@@ -244,8 +325,8 @@ TEST_F(NeuroRecogTest, ChordTonesUpToTheLimit)
         ASSERT_TRUE(run(areas, {v}));
         EXPECT_EQ(neurotest::pitches(result[0]), c.pitches) << c.maxTones << " " << c.maxInterval;
         for (const ToneSeg& t : result[0]) {
-            EXPECT_EQ(t.beginTick, 0);
-            EXPECT_EQ(t.endTick, 20);
+            EXPECT_EQ(t.beginTick, 0 + centre());
+            EXPECT_EQ(t.endTick, 20 + centre());
         }
     }
 }

@@ -151,6 +151,22 @@ TEST(BeatTable, ClicksAt120Bpm)
         EXPECT_EQ(t.beats[i].beat, (t.beats[i - 1].beat + 1) % 4);
 }
 
+TEST(BeatTable, ToneAreaClicksInDocumentTime)
+{
+    // The clicks of a record whose window centre lies 5 samples after a
+    // sample's time sound 5 samples later: the beats are there.
+    const int n = 3000;
+    ToneAreaData d;
+    BeatTableTest_clicks(d, n, BeatTableTest_regular(23, 50, n), {});
+    d.m_windowCentre = 5;
+    BeatTable t;
+    t.init(n, 0.01, BeatTableTest_method, RecogInstrSet());
+    t.recogBeats(&d, nullptr, BeatTableTest_method, RecogInstrSet());
+    ASSERT_GE(t.beats.size(), 55);
+    for (const BeatInfo& b : qAsConst(t.beats))
+        EXPECT_EQ((b.position - 28) % 50, 0) << b.position;
+}
+
 TEST(BeatTable, AccentedThreeFourIsToldFromFourFour)
 {
     const int n = 3000;
