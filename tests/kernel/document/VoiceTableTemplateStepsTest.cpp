@@ -162,7 +162,7 @@ TEST(VoiceTableTemplateSteps, EveryTemplateFindsItsVoices)
 
 TEST(VoiceTableTemplateSteps, InMemoryFilesMatchTheColourTable)
 {
-    // The stand-in files of these tests have as many voices as the colour
+    // The in-memory files of these tests have as many voices as the colour
     // table of the compiled-in files has entries.
     const QStringList names = { "piano2", "piano3", "piano4", "piano8", "piano2ChordsBass", "piano3ChordsBass",
                                 "piano4ChordsBass", "stringTrio", "stringQuartet", "stringOrchestra",
