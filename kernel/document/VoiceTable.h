@@ -163,6 +163,9 @@ public:
     // cannot be loaded, an unknown name or a colour count that does not
     // match the voices is fatal.
     void LOAD_TEMPL_FILE(const QString& name, int pool, int singingClef, bool melodyStaff);
+    // The keys of the file cache, "<name>$<pool>$<singing clef>$<0 or 1>"
+    // (the plain piano2 file: "piano2$0$-1$0").
+    static QStringList templateFileCacheKeys();
     // The template file of a name in folder for the language, else for "en",
     // else for "de" (each "<folder><name>-<language>.mvnx"); empty when
     // none of them exists.

@@ -75,6 +75,11 @@ QVector<int> VoiceTable::templatePaletteEntries(const QString& name)
     return entries.value(name);
 }
 
+QStringList VoiceTable::templateFileCacheKeys()
+{
+    return voiceTableTemplateCache().keys();
+}
+
 void VoiceTable::LOAD_TEMPL_FILE(const QString& name, int pool, int singingClef, bool melodyStaff)
 {
     QHash<QString, VoiceTable>& cache = voiceTableTemplateCache();
