@@ -7,12 +7,15 @@
 //
 // The tables are static and built once per process, so the cold build runs
 // exactly once (one iteration) and must come first; the figure is that of a
-// fresh process.
+// fresh process. The score library is started before the timed build and
+// kept during it, as the program's kernel keeps it (without a kernel, tests
+// and tools start it afresh for every file).
 //
 // Run: build-dir/bin/VoiceTemplatesBench   (or scripts/bench.sh VoiceTemplatesBench)
 
 #include "BenchQuietGui.h"
 
+#include "core/Zoreduv.h"
 #include "document/VoiceTabTemplateIterator.h"
 #include "document/VoiceTable.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 void BM_VoiceTemplatesColdBuild(benchmark::State& state)
 {
+    const Zoreduv library;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         VoiceTable::createTemplates();

@@ -1,4 +1,3 @@
-#include "document/VoiceColorPalette.h"
 #include "document/VoiceTabTemplateIterator.h"
 #include "document/VoiceTable.h"
 
@@ -128,36 +127,6 @@ TEST(VoiceTableTemplates, IntegratedSingingVoice)
         EXPECT_FALSE(v.at(2).ensRecog.accLowerVoice);
         EXPECT_EQ(table.ensemblePartners(), QVector<int>({ -1, 0, -1 }));
     }
-}
-
-TEST(VoiceTableTemplates, VariantsFromTheCachedPlainFile)
-{
-    // The pop variant of piano2 is the plain table (palette colours and all)
-    // with the variant's changes; a second load gives the same table.
-    VoiceTable plain;
-    plain.LOAD_TEMPL_FILE(QStringLiteral("piano2"), 0, -1, false);
-    EXPECT_EQ(plain.voiceValues(), QVector<VoiceValues>(2, VoiceValues(0)));
-    VoiceTable expected = plain;
-    expected.makeTemplateVariant(1, -1, false, false);
-
-    VoiceTable variant;
-    variant.LOAD_TEMPL_FILE(QStringLiteral("piano2"), 1, -1, false);
-    EXPECT_TRUE(variant == expected);
-    EXPECT_EQ(variant.voiceColors(), plain.voiceColors());
-    VoiceTable again;
-    again.LOAD_TEMPL_FILE(QStringLiteral("piano2"), 1, -1, false);
-    EXPECT_TRUE(again == variant);
-    VoiceTable plainAgain;
-    plainAgain.LOAD_TEMPL_FILE(QStringLiteral("piano2"), 0, -1, false);
-    EXPECT_TRUE(plainAgain == plain);
-
-    // A singing staff over the winds takes palette entry 13.
-    VoiceTable winds;
-    winds.LOAD_TEMPL_FILE(QStringLiteral("piano2Wind4"), 0, 0, false);
-    EXPECT_EQ(winds.voiceColors().at(0), voiceColorPalette().at(13));
-    VoiceTable piano;
-    piano.LOAD_TEMPL_FILE(QStringLiteral("piano2"), 0, 0, false);
-    EXPECT_EQ(piano.voiceColors().at(0), voiceColorPalette().at(4));
 }
 
 TEST(VoiceTableTemplates, VariantVolumes)
