@@ -69,6 +69,7 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
     const int k = m_index.melodyKind == 6 ? 0 : 1;
     const bool harmonyTones = m_index.melodyKind == 6;
 
+    // Rows of voices {lowest, highest[, accompaniment pattern]}, top down.
     switch (m_index.ensemble) {
     case 0: // piano (any method, the older methods' recognition)
     case 1: // piano (neural methods)
@@ -87,56 +88,44 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
                                    QStringLiteral("piano2ChordsBass"));
         keys(a + I, false, I);
         popSets(a + I, h - I);
-        range(a + h, 55, 78);
-        acc(a + h, QStringLiteral("D=2/1,1234"));
-        range(a + h + 1, 36, 47);
-        acc(a + h + 1, QStringLiteral("NUM=BASS,D=2/1,1"));
+        voices(a + h, { { 55, 78, "D=2/1,1234" }, { 36, 47, "NUM=BASS,D=2/1,1" } });
         break;
     }
     case 4: // string trio
         load(QStringLiteral("stringTrio"));
         start();
-        range(a, 55, 107);
-        range(a + 1, 48, 77);
-        range(a + 2, 36, 65);
+        voices(a, { { 55, 107 }, { 48, 77 }, { 36, 65 } });
         popSets(a, -1);
         break;
     case 5: // string quartet
-    case 6: // string orchestra
-        load(m_index.ensemble == 5 ? QStringLiteral("stringQuartet") : QStringLiteral("stringOrchestra"));
+        load(QStringLiteral("stringQuartet"));
         start();
-        range(a, 55, 107);
-        range(a + 1, 55, 84);
-        range(a + 2, 48, 77);
-        range(a + 3, 36, 65);
-        if (m_index.ensemble == 6)
-            range(a + 4, 24, 48);
+        voices(a, { { 55, 107 }, { 55, 84 }, { 48, 77 }, { 36, 65 } });
+        popSets(a, -1);
+        break;
+    case 6: // string orchestra
+        load(QStringLiteral("stringOrchestra"));
+        start();
+        voices(a, { { 55, 107 }, { 55, 84 }, { 48, 77 }, { 36, 65 }, { 24, 48 } });
         popSets(a, -1);
         break;
     case 7: // brass quartet
         load(QStringLiteral("brassQuartet"));
         start();
-        range(a, 55, 84);
-        range(a + 1, 55, 84);
-        range(a + 2, 36, 60);
-        range(a + 3, 36, 60);
+        voices(a, { { 55, 84 }, { 55, 84 }, { 36, 60 }, { 36, 60 } });
         popSets(a, -1);
         break;
     case 8: // wind quintet
         load(QStringLiteral("windQuintet"));
         start();
-        range(a, 60, 96);
-        range(a + 1, 59, 89);
-        range(a + 2, 50, 82);
-        range(a + 3, 48, 77);
-        range(a + 4, 34, 60);
+        voices(a, { { 60, 96 }, { 59, 89 }, { 50, 82 }, { 48, 77 }, { 34, 60 } });
         popSets(a, -1);
         break;
     case 9: // guitar
         load(QStringLiteral("guitar"));
         start();
+        voices(a, { { 40, 83 }, { 40, 83 } });
         for (int v = a; v <= a + 1; ++v) {
-            range(v, 40, 83);
             if (m_index.variant == 8)
                 chords(v, 2, 12, true, 8);
             else if (m_index.variant == 10)
@@ -155,10 +144,7 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
     case 12: // choir
         load(QStringLiteral("choir"));
         start();
-        range(a, 60, 81);
-        range(a + 1, 55, 76);
-        range(a + 2, 48, 69);
-        range(a + 3, 40, 64);
+        voices(a, { { 60, 81 }, { 55, 76 }, { 48, 69 }, { 40, 64 } });
         popSets(a, -1);
         break;
     case 13: // single voice
@@ -166,60 +152,48 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
         m_load(m_table, m_name, m_pool, -1, false);
         range(0, 21, 108);
         break;
-    case 14: // piano with four strings and four winds
-    case 15: { // piano with five strings and five winds
-        const bool five = m_index.ensemble == 15;
-        load(five ? QStringLiteral("piano2String5Wind5") : QStringLiteral("piano2String4Wind4"));
+    case 14: { // piano with four winds and four strings
+        load(QStringLiteral("piano2String4Wind4"));
         start();
-        int v = S;
-        range(v++, 60, 96);
-        range(v++, 59, 89);
-        range(v++, 50, 82);
-        if (five)
-            range(v++, 48, 77);
-        range(v++, 34, 60);
-        for (int w = S; w < v; ++w)
-            instrSet(w, Wind);
-        const int strings = v;
-        range(v++, 55, 107);
-        range(v++, 55, 84);
-        range(v++, 48, 77);
-        range(v++, 36, 65);
-        if (five)
-            range(v++, 24, 48);
-        for (int s = strings; s < v; ++s)
-            instrSet(s, String);
-        keys(v, true, false);
+        const int strings = voices(S, { { 60, 96 }, { 59, 89 }, { 50, 82 }, { 34, 60 } });
+        const int keyboard = voices(strings, { { 55, 107 }, { 55, 84 }, { 48, 77 }, { 36, 65 } });
+        instrSets(S, strings, Wind);
+        instrSets(strings, keyboard, String);
+        keys(keyboard, true, false);
         break;
     }
-    case 16: // piano with four strings
+    case 15: { // piano with five winds and five strings
+        load(QStringLiteral("piano2String5Wind5"));
+        start();
+        const int strings = voices(S, { { 60, 96 }, { 59, 89 }, { 50, 82 }, { 48, 77 }, { 34, 60 } });
+        const int keyboard = voices(strings, { { 55, 107 }, { 55, 84 }, { 48, 77 }, { 36, 65 }, { 24, 48 } });
+        instrSets(S, strings, Wind);
+        instrSets(strings, keyboard, String);
+        keys(keyboard, true, false);
+        break;
+    }
+    case 16: { // piano with four strings
         load(QStringLiteral("piano2String4"));
         start();
-        range(S, 55, 107);
-        range(S + 1, 55, 84);
-        range(S + 2, 48, 77);
-        range(S + 3, 36, 65);
-        for (int v = S; v < S + 4; ++v)
-            instrSet(v, String);
-        keys(S + 4, true, false);
+        const int keyboard = voices(S, { { 55, 107 }, { 55, 84 }, { 48, 77 }, { 36, 65 } });
+        instrSets(S, keyboard, String);
+        keys(keyboard, true, false);
         break;
-    case 17: // piano with four winds
+    }
+    case 17: { // piano with four winds
         load(QStringLiteral("piano2Wind4"));
         start();
-        range(S, 60, 96);
-        range(S + 1, 59, 89);
-        range(S + 2, 50, 82);
-        range(S + 3, 34, 60);
-        for (int v = S; v < S + 4; ++v)
-            instrSet(v, Wind);
-        keys(S + 4, true, false);
+        const int keyboard = voices(S, { { 60, 96 }, { 59, 89 }, { 50, 82 }, { 34, 60 } });
+        instrSets(S, keyboard, Wind);
+        keys(keyboard, true, false);
         break;
+    }
     case 18: // piano with violin
         load(QStringLiteral("piano2Violin"));
         start();
         range(S, 55, 107);
-        instrSet(S, String);
-        if (m_index.melodyKind == 2)
+        instrSets(S, S + 1, String);
+        if (m_index.melodyKind == 2) // double stops
             chords(S, 2, 11, true, 8);
         keys(S + 1, true, false);
         break;
@@ -227,16 +201,15 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
         load(QStringLiteral("piano2Clarinet"));
         start();
         range(S, 50, 94);
-        instrSet(S, Wind);
+        instrSets(S, S + 1, Wind);
         keys(S + 1, true, false);
         break;
     case 20: // piano with clarinet and cello or bass
         load(QStringLiteral("piano2ClarinetCello"));
         start();
-        range(S, 50, 94);
-        instrSet(S, Wind);
-        range(S + 1, 24, 65);
-        instrSet(S + 1, String);
+        voices(S, { { 50, 94 }, { 24, 65 } });
+        instrSets(S, S + 1, Wind);
+        instrSets(S + 1, S + 2, String);
         keys(S + 2, true, false);
         break;
     case 21: // holistic: piano with chords and bass
@@ -253,12 +226,8 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
             range(m + 1, 55, 108);
         range(m + k + 1, 36, 60);
         acc(m + k + 1, leftHandPattern(m_index.variant));
-        if (chordsBass) {
-            range(m + k + 2, 55, 78);
-            acc(m + k + 2, QStringLiteral("D=2/1,1234"));
-            range(m + k + 3, 36, 47);
-            acc(m + k + 3, QStringLiteral("NUM=BASS,D=2/1,1"));
-        }
+        if (chordsBass)
+            voices(m + k + 2, { { 55, 78, "D=2/1,1234" }, { 36, 47, "NUM=BASS,D=2/1,1" } });
         melody(m);
         if (harmonyTones) {
             range(m, 60, 108);
@@ -269,70 +238,48 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
         break;
     }
     case 23: // holistic: string quartet
-    case 24: { // holistic: wind quartet
-        const int m = S;
-        if (m_index.ensemble == 23) {
-            load(QStringLiteral("stringQuartet"));
-            start();
-            range(m, 55, 107);
-            range(m + 1, 55, 84);
-            range(m + 2, 48, 77);
-            range(m + 3, 36, 65);
-        } else {
-            load(QStringLiteral("windQuartet"));
-            start();
-            range(m, 55, 96);
-            range(m + 1, 50, 82);
-            range(m + 2, 48, 77);
-            range(m + 3, 34, 60);
-        }
-        melody(m);
-        quartetAccompaniment(m);
+        load(QStringLiteral("stringQuartet"));
+        start();
+        voices(S, { { 55, 107 }, { 55, 84 }, { 48, 77 }, { 36, 65 } });
+        melody(S);
+        quartetAccompaniment(S);
         break;
-    }
-    case 25: { // holistic: orchestra
+    case 24: // holistic: wind quartet
+        load(QStringLiteral("windQuartet"));
+        start();
+        voices(S, { { 55, 96 }, { 50, 82 }, { 48, 77 }, { 34, 60 } });
+        melody(S);
+        quartetAccompaniment(S);
+        break;
+    case 25: { // holistic: orchestra; the first violin plays the melody
         load(QStringLiteral("orchestra"));
         start();
         const int m = S;
-        range(m, 60, 96);
-        acc(m, QStringLiteral("NUM=BASS,D=1/2,45"));
-        range(m + 1, 59, 89);
-        acc(m + 1, QStringLiteral("NUM=BASS,D=1/2,23"));
-        range(m + 2, 34, 60);
-        acc(m + 2, QStringLiteral("NUM=BASS,D=2/1,1"));
-        range(m + 3, 48, 77);
-        acc(m + 3, QStringLiteral("NUM=BASE,D=1/2,12"));
-        range(m + 4, 55, 84);
-        acc(m + 4, QStringLiteral("NUM=BASE,D=1/2,34"));
-        range(m + 5, 55, 107); // the melody: first violin
+        voices(m, { { 60, 96, "NUM=BASS,D=1/2,45" },
+                    { 59, 89, "NUM=BASS,D=1/2,23" },
+                    { 34, 60, "NUM=BASS,D=2/1,1" },
+                    { 48, 77, "NUM=BASE,D=1/2,12" },
+                    { 55, 84, "NUM=BASE,D=1/2,34" },
+                    { 55, 107 },
+                    { 55, 84, "NUM=BASS,D=1/8,3,4" },
+                    { 48, 77, "NUM=BASS,D=1/4,2,3" },
+                    { 36, 65, "NUM=BASS,D=2/1,1" },
+                    { 24, 48, "NUM=BASS,D=2/1,1" } });
         melody(m + 5);
         if (harmonyTones)
             acc(m + 5, QStringLiteral("NUM=BASS,D=1/2,5"));
-        range(m + 6, 55, 84);
-        acc(m + 6, QStringLiteral("NUM=BASS,D=1/8,3,4"));
-        range(m + 7, 48, 77);
-        acc(m + 7, QStringLiteral("NUM=BASS,D=1/4,2,3"));
-        range(m + 8, 36, 65);
-        acc(m + 8, QStringLiteral("NUM=BASS,D=2/1,1"));
-        range(m + 9, 24, 48);
-        acc(m + 9, QStringLiteral("NUM=BASS,D=2/1,1"));
         break;
     }
-    case 26: { // holistic: band
+    case 26: { // holistic: band; the right hand plays the melody
         load(k ? QStringLiteral("piano3Band") : QStringLiteral("piano2Band"));
         start();
         const int m = S;
-        range(m, 55, 84);
-        acc(m, QStringLiteral("NUM=BASE,D=1/2,34"));
-        range(m + 1, 49, 81);
-        acc(m + 1, QStringLiteral("NUM=BASE,D=1/4,1,2"));
-        range(m + 2, 55, 78);
-        acc(m + 2, QStringLiteral("D=2/1,1234"));
-        range(m + 3, 48, 72);
-        acc(m + 3, QStringLiteral("D=1/16,1,2,3,4,3,2,1,2"));
-        range(m + 4, 48, 72);
-        acc(m + 4, QStringLiteral("NUM=MIN,D=1/8,1,2,123,1"));
-        range(m + 5, 55, 108); // the melody: right hand
+        voices(m, { { 55, 84, "NUM=BASE,D=1/2,34" },
+                    { 49, 81, "NUM=BASE,D=1/4,1,2" },
+                    { 55, 78, "D=2/1,1234" },
+                    { 48, 72, "D=1/16,1,2,3,4,3,2,1,2" },
+                    { 48, 72, "NUM=MIN,D=1/8,1,2,123,1" },
+                    { 55, 108 } });
         melody(m + 5);
         if (harmonyTones) {
             range(m + 5, 60, 108);
@@ -344,26 +291,20 @@ void VoiceTableTemplateSteps::build(const LoadFile& loadFile)
         }
         range(m + k + 6, 36, 60);
         acc(m + k + 6, leftHandPattern(m_index.variant));
-        range(m + k + 7, 36, 60);
-        acc(m + k + 7, QStringLiteral("NUM=BASS,D=1/4,1,D=1/8,1,1,D=1/4,1,D=1/8,1,D=1/16,1,1"));
+        voices(m + k + 7, { { 36, 60, "NUM=BASS,D=1/4,1,D=1/8,1,1,D=1/4,1,D=1/8,1,D=1/16,1,1" } });
         break;
     }
-    case 27: { // holistic: choir
+    case 27: // holistic: choir; the soprano sings the melody
         load(QStringLiteral("choir"));
         start();
-        const int m = S;
-        range(m, 55, 81);
-        range(m + 1, 55, 76);
-        range(m + 2, 48, 69);
-        range(m + 3, 40, 64);
-        melody(m);
+        voices(S, { { 55, 81 },
+                    { 55, 76, "NUM=BASS,D=1/2,3" },
+                    { 48, 69, "NUM=BASS,D=1/2,2" },
+                    { 40, 64, "NUM=BASS,D=2/1,1" } });
+        melody(S);
         if (harmonyTones)
-            acc(m, QStringLiteral("NUM=BASS,D=1/2,4"));
-        acc(m + 1, QStringLiteral("NUM=BASS,D=1/2,3"));
-        acc(m + 2, QStringLiteral("NUM=BASS,D=1/2,2"));
-        acc(m + 3, QStringLiteral("NUM=BASS,D=2/1,1"));
+            acc(S, QStringLiteral("NUM=BASS,D=1/2,4"));
         break;
-    }
     default:
         ERR(QStringLiteral("VoiceTableTemplateSteps::build - Invalid ensemble %1").arg(m_index.ensemble));
     }
@@ -396,7 +337,7 @@ void VoiceTableTemplateSteps::start()
     // The instrumental melody of the pop pool, only offered up to the choir.
     if (m_index.ensemble <= 12 && m_melodyStaff) {
         range(m_singingStaff, 21, 108);
-        instrSet(m_singingStaff, PopMelody);
+        instrSets(m_singingStaff, m_singingStaff + 1, PopMelody);
     }
 }
 
@@ -468,10 +409,8 @@ void VoiceTableTemplateSteps::keys(int first, bool allPiano, bool integrated)
     default:
         break;
     }
-    if (allPiano) {
-        for (int v = first; v < first + count; ++v)
-            instrSet(v, Piano);
-    }
+    if (allPiano)
+        instrSets(first, first + count, Piano);
     if (integrated)
         voice(first).ensRecog.accLowerVoice = true;
 }
@@ -485,9 +424,7 @@ void VoiceTableTemplateSteps::popSets(int from, int count)
         set += PopVocals;
     if (VoiceTabTemplateIndex::instrMelodyIntegrated(m_index.instrMelody))
         set += PopMelody;
-    const int last = count < 0 ? m_table.voiceCount() - 1 : from + count - 1;
-    for (int v = from; v <= last; ++v)
-        instrSet(v, set);
+    instrSets(from, count < 0 ? m_table.voiceCount() : from + count, set);
 }
 
 void VoiceTableTemplateSteps::melody(int v)
@@ -561,9 +498,22 @@ void VoiceTableTemplateSteps::accForMel(int v)
     values.accForMel = accForMelParams(m_index.variant);
 }
 
-void VoiceTableTemplateSteps::instrSet(int v, int set)
+int VoiceTableTemplateSteps::voices(int first, std::initializer_list<VoiceStep> steps)
 {
-    voice(v).ensRecog.instrSet = set;
+    int v = first;
+    for (const VoiceStep& step : steps) {
+        range(v, step.lowest, step.highest);
+        if (step.acc != nullptr)
+            acc(v, QString::fromLatin1(step.acc));
+        ++v;
+    }
+    return v;
+}
+
+void VoiceTableTemplateSteps::instrSets(int from, int end, int set)
+{
+    for (int v = from; v < end; ++v)
+        voice(v).ensRecog.instrSet = set;
 }
 
 void VoiceTableTemplateSteps::chords(int v, int maxTones, int maxInterval, bool onlyLongDur, int durMin)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class VoiceTable;
 class VoiceValues;
@@ -81,7 +82,19 @@ private:
     void acc(int v, const QString& pattern);
     // Type accompaniment for the melody with the settings of the variant.
     void accForMel(int v);
-    void instrSet(int v, int set);
+    // One voice of a row: its pitch range and, for a generated voice, its
+    // accompaniment pattern.
+    struct VoiceStep
+    {
+        int lowest;
+        int highest;
+        const char* acc = nullptr;
+    };
+    // Voices first, first + 1, ... take the rows in order; returns the voice
+    // after the last row.
+    int voices(int first, std::initializer_list<VoiceStep> steps);
+    // instrSet of voices from..end - 1.
+    void instrSets(int from, int end, int set);
     // maxTones etc. of the chord options; durMin < 0 keeps the voice's own.
     void chords(int v, int maxTones, int maxInterval, bool onlyLongDur, int durMin);
 
