@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../FatalTest.h"
+
 namespace {
 
 const char* const builtInFilesFolder = ":/kernel/recogDoc/templates/";
@@ -397,4 +399,12 @@ TEST(BuiltInTemplateFiles, LanguageFallsBackPerFile)
             VoiceTable::templateFilePath(folder, QLatin1String(c.name), QLatin1String(c.language));
         EXPECT_EQ(QFileInfo(path).fileName(), QLatin1String(c.found)) << c.name << " " << c.language;
     }
+}
+
+TEST(BuiltInTemplateFilesDeathTest, AMissingFileIsFatal)
+{
+    VoiceTable table;
+    EXPECT_FATAL(table.LOAD_TEMPL_FILE(QStringLiteral("nosuch"), 0, -1, false),
+                 "VoiceTable::LOAD_TEMPL_FILE - Error during loading template file "
+                 "':/kernel/recogDoc/templates/nosuch-de.mvnx'");
 }
