@@ -16,7 +16,6 @@
 #include "backgrwork/CBackgrWorkGroup.h"
 #include "backgrwork/CBackgrWorkProt.h"
 #include "document/DocManager.h"
-#include "document/PipelineTemplateStandIn.h"
 #include "document/RecogDocProgress.h"
 #include "document/RecogDocCom.h"
 #include "edit/RecogEditor.h"
@@ -276,7 +275,7 @@ bool RecogDoc::createFromAudio(const QString& path, QString& error)
 
 void RecogDoc::applyTemplateLayout(const VoiceTabTemplateIndex& index, const CMusicKey& key)
 {
-    setPipelineTemplateStandIn(m_voiceTable, index);
+    m_voiceTable.setTemplate(index);
     m_voiceTable.clampPitchRanges(m_minPitch, m_maxPitch);
     m_result.reset(m_voiceTable.voiceCount());
     m_result.key = key;

@@ -2,6 +2,7 @@
 
 #include "core/Clef.h"
 #include "core/ScoreSoundSound.h"
+#include "document/VoiceTabTemplateIndex.h"
 #include "document/VoiceValues.h"
 #include "music/CMusicKey.h"
 #include "music/CQuantSettings.h"
@@ -13,6 +14,8 @@
 #include <QVector>
 
 class CSerializer;
+class RecogInstrSet;
+struct RecogMethodInfo;
 
 // The staves and voices into which a transcription is arranged, and how each
 // voice is recognised. The master data is the score library's staff layout as
@@ -137,6 +140,23 @@ public:
     bool applyVoiceData(const QString& json, int pool, QString& error);
 
     // ---- built-in arrangements
+    // Builds the table of every built-in arrangement (the template indices
+    // of any method for the classical set with singing, 3157) from the
+    // compiled-in files and the reverse table that finds an index by its
+    // table, unless they are built already. The tables live for the whole
+    // run. GUI thread only.
+    static void createTemplates();
+    // This table becomes the built-in arrangement of the index. An index
+    // that is not built gets a default table (one piano staff) first.
+    void setTemplate(const VoiceTabTemplateIndex& index);
+    // The built-in arrangement of the index; an index that is not built
+    // gets a default table (one piano staff) first.
+    static VoiceTable& templateTable(const VoiceTabTemplateIndex& index);
+    // The index of the built-in arrangement equal to this table (the last
+    // one enumerated among equal tables) when each of its fields is allowed
+    // for the method and set; else all -1.
+    VoiceTabTemplateIndex templateIndexOf(const RecogMethodInfo& info, const RecogInstrSet& set) const;
+
     // This table becomes the named compiled-in template of the pool, with a
     // singing staff (singingClef >= 0) and an instrumental-melody staff when
     // asked; plain files and variants are kept in a file cache. A file that

@@ -184,6 +184,13 @@ TEST_F(RecogDocPipelineTest, Method3TranscribesMelodyOverBass)
     // The default arrangement: right and left hand; each voice holds its
     // line, every note once, in order.
     ASSERT_EQ(doc->voiceTable().voiceCount(), 2);
+    // It is the built-in arrangement of method 3's default index.
+    const RecogInstrSet set = doc->contentInfo().instrSet();
+    VoiceTabTemplateIndex index;
+    index.setDefault(doc->methodInfo(), set);
+    EXPECT_EQ(index, VoiceTabTemplateIndex(0, 0, 1, 0, 0, 5, 0));
+    EXPECT_TRUE(doc->voiceTable() == VoiceTable::templateTable(index));
+    EXPECT_EQ(doc->voiceTable().templateIndexOf(doc->methodInfo(), set), index);
     QVector<int> melody;
     QVector<int> bass;
     for (const Note& n : notes)
