@@ -1,0 +1,86 @@
+#pragma once
+
+#include "export/RecogExportSettings.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class RecogDoc;
+class Zoreduv;
+class ZoreduvDoc;
+class ZoreduvView;
+
+// Turns the current state of a transcription into a score document of the
+// score library (the export score): the staves of the voice table, the
+// recognised key and time signature, the notes and rests of every voice, an
+// optional pickup bar, a final barline, the tempo, chord symbols, a title,
+// page and bar numbers and the division into systems. The export dialog and
+// the assistant view each own one; the dialog's preview shows the document,
+// exportScore and transferScore deliver it.
+//
+// The builder reads, never changes, the transcription: it works on copies of
+// the voice chord model. The library is reached through the Zoreduv object of
+// the kernel and the exported document interface only.
+//
+// Documents: every build creates a new document. A build closes the
+// documents of all builds before the previous one (closeDoc detaches views
+// still showing them); the previous document stays open, since its owner may
+// still show it while the new one is put in place. The destructor closes the
+// rest. However often a preview is rebuilt, at most two documents of one
+// builder are open.
+class RecogExport : public QObject
+{
+    Q_OBJECT
+public:
+    // Uses the kernel's library object (Kernel::instance()->zoreduv()).
+    RecogExport();
+    // Uses the given library object (which must outlive this object).
+    explicit RecogExport(Zoreduv* library);
+    ~RecogExport() override;
+
+    // The export document of the current settings: the cached one when it
+    // exists and was built from settings that give the same score
+    // (RecogExportSettings::sameScore, the transposition of chord symbols
+    // ignored in preview mode), else a new build from doc.
+    ZoreduvDoc* updateExportDoc(RecogDoc* doc);
+    // The settings of the next build (no rebuild).
+    void setSettings(const RecogExportSettings& settings);
+    const RecogExportSettings& settings() const { return m_settings; }
+    // True while the owner shows a preview (no rebuild).
+    void setPreviewMode(bool on);
+    bool previewMode() const { return m_previewMode; }
+    // True when there is no document or it was built from settings that give
+    // another score.
+    bool needsUpdate() const;
+    // Forgets the document, so that the next updateExportDoc builds again
+    // (the transcription changed). The document itself stays open.
+    void invalidate();
+
+    // The document of the last build; null before it and after invalidate.
+    ZoreduvDoc* exportDoc() const { return m_exportDoc; }
+    // The settings of the last build, as compared by needsUpdate.
+    const RecogExportSettings& builtSettings() const { return m_builtSettings; }
+    // The documents of this object that are still open, in creation order.
+    const QVector<ZoreduvDoc*>& openDocs() const { return m_docs; }
+    Zoreduv* library() const { return m_library; }
+
+    // Delivering the export score (the document must be current: built and
+    // needsUpdate false). Both use the view for the page layout (and the PDF);
+    // on failure they return false and set message to the text the caller
+    // shows.
+    // Writes the score file, MusicXML or PDF named by the settings.
+    bool exportScore(ZoreduvView* view, QString& message);
+    // Saves a temporary score file and has the notation program open it.
+    bool transferScore(ZoreduvView* view, QString& message);
+
+private:
+    ZoreduvDoc* build(RecogDoc* doc);
+
+    Zoreduv* m_library = nullptr;
+    RecogExportSettings m_settings;
+    bool m_previewMode = false;
+    ZoreduvDoc* m_exportDoc = nullptr;
+    RecogExportSettings m_builtSettings;
+    QVector<ZoreduvDoc*> m_docs;
+};
