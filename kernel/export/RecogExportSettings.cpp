@@ -117,11 +117,6 @@ QMargins RecogExportSettings::clampedMargins() const
     return m;
 }
 
-int RecogExportSettings::clampedHarmVoice(const RecogDoc& doc) const
-{
-    return std::max(0, std::min(harmVoice, doc.voiceTable().voiceCount() - 1));
-}
-
 QString RecogExportSettings::extension(int format, int subformat)
 {
     const RecogExportSettings_FileType* type = RecogExportSettings_type(format, subformat);

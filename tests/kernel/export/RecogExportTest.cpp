@@ -125,20 +125,34 @@ TEST_F(RecogExportTest, TheTranscriptionStaysAsItWas)
     }
 }
 
-TEST(RecogExportValues, ChordSymbolVoiceIsClampedToTheVoices)
+TEST_F(RecogExportTest, ChordSymbolVoice)
 {
-    auto doc = transcriptiontext::doc(QStringLiteral("staves treble:2 bass"));
-    ASSERT_EQ(doc->voiceTable().voiceCount(), 3);
-    RecogExportSettings s;
-    const int cases[][2] = {{7, 2}, {-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 2}};
-    for (const auto& c : cases) {
-        s.harmVoice = c[0];
-        EXPECT_EQ(s.clampedHarmVoice(*doc), c[1]) << "harmVoice " << c[0];
+    // A harmony in the middle of a whole note splits the note of the
+    // chord-symbol voice only (the symbol then begins at a chord).
+    auto doc = transcriptiontext::doc(QStringLiteral("staves treble treble bass\n"
+                                                     "voice 0: 72@0-1\nvoice 1: 67@0-1\nvoice 2: 48@0-1\n"
+                                                     "harm C@0-1/2 G@1/2-1"));
+    struct Case
+    {
+        int harmVoice;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {7, "treble 4/4 c1 |. ; treble 4/4 g,1 |. ; bass 4/4 c2~ c2 |."},
+        {-1, "treble 4/4 c2~ c2 |. ; treble 4/4 g,1 |. ; bass 4/4 c1 |."},
+        {1, "treble 4/4 c1 |. ; treble 4/4 g,2~ g,2 |. ; bass 4/4 c1 |."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.harmVoice);
+        RecogExportSettings s = recogExportTestPlainSettings();
+        s.harmonies = true;
+        s.harmOnlyChanges = false;
+        s.harmVoice = c.harmVoice;
+        EXPECT_EQ(recogExportTestText(build(*doc, s)), std::string(c.expected));
     }
-    auto empty = transcriptiontext::doc(QStringLiteral("staves"));
-    ASSERT_EQ(empty->voiceTable().voiceCount(), 0);
-    s.harmVoice = 3;
-    EXPECT_EQ(s.clampedHarmVoice(*empty), 0);
+    // Without chord symbols no voice is rewritten.
+    RecogExportSettings s = recogExportTestPlainSettings();
+    EXPECT_EQ(recogExportTestText(build(*doc, s)), std::string("treble 4/4 c1 |. ; treble 4/4 g,1 |. ; bass 4/4 c1 |."));
 }
 
 TEST(RecogExportValues, TemplateOfTheExportScore)
@@ -364,7 +378,7 @@ TEST_F(RecogExportTest, EmptyTranscriptionGivesTheTemplateOnly)
     };
     const Case cases[] = {
         {"no tones", "staves treble bass", "treble 4/4 ; bass 4/4"},
-        {"no staves", "staves", "?"},
+        {"no staves: the library's own template", "staves", "treble key:7 4/4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +396,17 @@ TEST_F(RecogExportTest, EmptyTranscriptionGivesTheTemplateOnly)
 
 TEST_F(RecogExportTest, PieceEndToEndThroughAScoreFile)
 {
+    // Two voices on the upper staff (their rests hidden where the other voice
+    // sounds), a pickup closed by a barline, a tie over the first full bar's
+    // barline, a triplet, the final barline; the harmonies begin at chords of
+    // voice 0, which therefore keeps its notes.
+    const std::string expected =
+        "treble 4/4 g,4 bar c2 d2~ | d4 e8t f8t g8t c2 |. & treble 4/4 x4 bar e,1 | x2 g,2 |. ; "
+        "bass 4/4 r4 bar c1 | g,1 |.";
+    auto piece = exporttestpiece::doc();
+    exporter.setSettings(exporttestpiece::settings());
+    EXPECT_EQ(recogExportTestText(exporter.updateExportDoc(piece.get())), expected);
+
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("piece.mvnx"));
@@ -389,6 +414,6 @@ TEST_F(RecogExportTest, PieceEndToEndThroughAScoreFile)
     ASSERT_TRUE(exporttestpiece::writeScoreFile(library, path, error)) << error.toStdString();
     ZoreduvDoc* reopened = library.openDoc(path);
     ASSERT_NE(reopened, nullptr) << library.lastError().toStdString();
-    EXPECT_EQ(recogExportTestText(reopened), std::string("?"));
+    EXPECT_EQ(recogExportTestText(reopened), expected);
     library.closeDoc(reopened);
 }
