@@ -8,6 +8,7 @@
 #include "document/RecogDoc.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
+#include "model/System.h"
 #include "export/RecogExport.h"
 #include "music/CTempoMap.h"
 #include "ScoreText.h"
@@ -260,11 +261,15 @@ TEST(RecogExportValues, TitleAndPageNumberPositions)
 
 TEST_F(RecogExportTest, DynamicTempoBuildsIn38)
 {
-    auto doc = transcriptiontext::doc(QStringLiteral("meter 3/8\nvoice 0: 60@0-3/8 62@3/8-3/4"));
+    auto doc = transcriptiontext::doc(QStringLiteral("meter 3/8\ntempo 90\nvoice 0: 60@0-3/8 62@3/8-3/4"));
     RecogExportSettings s = recogExportTestPlainSettings();
     s.tempoDynamic = true;
     ZoreduvDoc* score = build(*doc, s);
     EXPECT_EQ(recogExportTestText(score), std::string("treble 3/8 c,4. | d,4. |."));
+    // The record at 0 is the first system's tempo.
+    const Score* model = ZoreduvDoc::score(score);
+    ASSERT_GT(model->NSystems(), 0);
+    EXPECT_FLOAT_EQ(model->systems.at(0)->Tempo(0), 90.0f);
 }
 
 TEST_F(RecogExportTest, CachedDocument)

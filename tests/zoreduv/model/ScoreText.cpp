@@ -313,7 +313,7 @@ NoteObj* scoreTextCompactObject(const QString& token, ScoreTextCompactState& st)
         return new ExplicitBarline(4, ExplicitBarline::RangeStave);
     if (token == QLatin1String(":|:"))
         return new ExplicitBarline(5, ExplicitBarline::RangeStave);
-    if (token.startsWith(QLatin1String("clef:")))
+    if (token.startsWith(QLatin1String("clef:")) || token == QLatin1String("bar") || token.startsWith(QLatin1String("bar:")))
         return scoretext::parseObject(token);
     if (token.startsWith(QLatin1String("key:"))) {
         auto* k = static_cast<KeyObj*>(scoretext::parseObject(token));

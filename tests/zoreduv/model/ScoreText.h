@@ -49,6 +49,7 @@ QVector<int> pitchesOf(const NChord& chord);
 //                  formatting places them (so bar counts work without formatting)
 //   ||  |.  |:  :|  an explicit double, end, repeat-begin, repeat-end barline
 //   :|:            an explicit barline that ends one repeat and begins the next
+//   bar  bar:dashed an explicit single or dashed barline
 //   c d e f g a b  a note: pitch letter, then "is"/"es" (or "#"/"b"), then "'" or ","
 //                  for each octave up or down; pitch 0 is the key's tonic, so in
 //                  C major "c" is pitch 0, "d" 1, "c'" 7, "b," -1
