@@ -277,7 +277,7 @@ void ExportRestVisibility_range(const std::vector<ChordGroup>& chords, const QVe
     const int n = std::max(0, std::min(int(chords.size()), times.size() - 1));
     const CFraction* begin = times.constData();
     a = int(std::lower_bound(begin, begin + n, barStart) - begin);
-    b = int(std::lower_bound(begin, begin + n, barEnd) - begin);
+    b = std::max(a, int(std::lower_bound(begin, begin + n, barEnd) - begin));
 }
 
 void ExportRestVisibility_hide(ChordGroup& rest)
