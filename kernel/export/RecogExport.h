@@ -2,11 +2,19 @@
 
 #include "export/RecogExportSettings.h"
 
+#include "music/CFraction.h"
+
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
+class BeatTable;
+class CMusicTime;
+class CTempoMap;
 class RecogDoc;
+class ScoreLayoutTemplateParams;
+class ScoreTempoRecord;
 class Zoreduv;
 class ZoreduvDoc;
 class ZoreduvView;
@@ -74,8 +82,35 @@ public:
     // Saves a temporary score file and has the notation program open it.
     bool transferScore(ZoreduvView* view, QString& message);
 
+    // ---- values of the build steps
+    // The length of the pickup bar: the bar length less the upbeat when the
+    // upbeat is positive, else 0.
+    static CFraction pickupLength(const BeatTable& beats);
+    // The template of the export score: one system with clefs, keys and time
+    // signatures, the staves of the voice table with the keys written for
+    // each staff, paper, margins and system distances of the settings, and
+    // the extra distance of the chord-symbol staff (harmStaff; -1 none).
+    static ScoreLayoutTemplateParams templateParams(const RecogDoc& doc, const RecogExportSettings& settings,
+                                                    int harmStaff);
+    // One tempo for the whole score: 240 / (seconds at endTime / endTime in
+    // whole notes) quarter notes per minute, rounded half up and clamped to
+    // 10 .. 720; 0 when endTime is not positive.
+    static int uniformTempo(const CTempoMap& map, CFraction endTime);
+    // A tempo record at every beat (1 / denominator of the time signature)
+    // before endTime: system 0, position in ticks (1536 per whole note,
+    // rounded half up), tempo 240 / seconds per whole note at that time.
+    static QVector<ScoreTempoRecord> tempoRecords(const CTempoMap& map, const CMusicTime& time, CFraction endTime);
+    // Where the title and the page-number texts stand (hundredths of a
+    // millimetre inside the margins): horizontally centred between the
+    // margins; the title 6 mm below the top margin, the page numbers 6 mm
+    // below the bottom margin.
+    static QPointF titlePosition(const RecogExportSettings& settings);
+    static QPointF pageNumberPosition(const RecogExportSettings& settings);
+
 private:
     ZoreduvDoc* build(RecogDoc* doc);
+    // Closes every document of this object but the last one.
+    void closeOlderDocs();
 
     Zoreduv* m_library = nullptr;
     RecogExportSettings m_settings;

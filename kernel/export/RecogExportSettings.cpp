@@ -1,8 +1,10 @@
 #include "export/RecogExportSettings.h"
 
 #include "app/App.h"
+#include "document/RecogDoc.h"
 #include "serializer/SerializeWhole.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -108,6 +110,11 @@ QMargins RecogExportSettings::clampedMargins() const
         m.setBottom(side);
     }
     return m;
+}
+
+int RecogExportSettings::clampedHarmVoice(const RecogDoc& doc) const
+{
+    return std::max(0, std::min(harmVoice, doc.voiceTable().voiceCount() - 1));
 }
 
 QString RecogExportSettings::extension(int format, int subformat)

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class CSerializer;
+class RecogDoc;
 
 // What the user chooses for a score export of a transcription: target file
 // and format, title, page format and margins (hundredths of a millimetre),
@@ -47,6 +48,9 @@ public:
     QMargins clampedMargins() const;
     double effectivePageWidth() const { return landscape ? pageHeight : pageWidth; }
     double effectivePageHeight() const { return landscape ? pageWidth : pageHeight; }
+    // harmVoice limited to the transcription's last voice, then to at least
+    // 0 (so 0 for a transcription without voices).
+    int clampedHarmVoice(const RecogDoc& doc) const;
 
     // ".mvnx"; ".musicxml", ".mxl", ".xml"; ".pdf"; empty for anything else.
     static QString extension(int format, int subformat);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+class ZoreduvDoc;
+
+// The steps of the export score build whose operations the score library's
+// exported document interface does not offer yet. Each one is called with the
+// values RecogExport computed for it and does nothing until its library
+// operation exists; the comment of each says which one it waits for.
+namespace RecogExportLibrarySeams {
+
+// The one tempo of the whole score (quarter notes per minute, 10 .. 720) as
+// the system tempo of the first system.
+void setUniformTempo(ZoreduvDoc* doc, int tempo);
+
+// A page-anchored text object: text, font size in points, bold, centred, at
+// pos (hundredths of a millimetre inside the margins); firstPageOnly puts it
+// on the first page only, else on all pages ("#" is the page-number
+// placeholder).
+void insertPageText(ZoreduvDoc* doc, const QString& text, int pointSize, bool bold, const QPointF& pos,
+                    bool firstPageOnly);
+
+// Bar numbers at every system start (vertical offset field 8, 11 points).
+void setBarNumbersAtSystemStarts(ZoreduvDoc* doc);
+
+// Whether the library can attach chord-symbol objects to chords (the chord
+// symbols of a build are then created and attached).
+bool canCreateChordSymbols();
+
+} // namespace RecogExportLibrarySeams
