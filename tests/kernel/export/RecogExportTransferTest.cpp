@@ -117,10 +117,11 @@ protected:
         m_export.setSettings(settings);
     }
 
-    // The entries of the private temporary folder: none after every transfer.
+    // The files and folders in the temporary folder: none after every transfer
+    // (the local sockets of the peers that lie there too are left out).
     QStringList tmpEntries() const
     {
-        return QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        return QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     // What the peer recorded (command numbers and arguments), then ends it.
