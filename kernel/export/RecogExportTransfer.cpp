@@ -125,7 +125,8 @@ bool RecogExport::transferScore(ZoreduvView* view, QString& message)
 
     recogExportShowInView(view, m_exportDoc);
     recogExportDrawAllPages(view, m_exportDoc);
-    if (!m_library->saveDoc(m_exportDoc, path, Zoreduv::FileScoreXml4, nullptr, true, true)) {
+    const int fileType = RecogExportSettings::libraryFileType(RecogExportSettings::ScoreFormat, 0);
+    if (!m_library->saveDoc(m_exportDoc, path, Zoreduv::filetypezovadav(fileType), nullptr, true, true)) {
         message = m_library->lastError();
         return false;
     }

@@ -15,6 +15,7 @@
 #include "ipc/MorIPCZovadavClient.h"
 #include "recog/BeatTable.h"
 
+#include "MidiTestLockedFolder.h"
 #include "QStringPrint.h"
 
 #include <QDir>
@@ -407,6 +408,12 @@ TEST_F(RecogExportTransfer, PeerThatRefusesOrDoesNotAnswer)
 
 TEST_F(RecogExportTransfer, NotationProgramIsStartedThroughItsRegistration)
 {
+    // A file of the name the notation program gets, lying in the temporary
+    // folder itself, is not touched.
+    QFile foreign(m_tmp + QStringLiteral("/temp0.mvnx"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("fremd");
+    foreign.close();
     {
         morIPCTest::PeerProcess reg(m_configDir, program(), m_version, {QStringLiteral("--register-only")});
         ASSERT_EQ(reg.finish(), 0);
@@ -433,5 +440,45 @@ TEST_F(RecogExportTransfer, NotationProgramIsStartedThroughItsRegistration)
     EXPECT_TRUE(records.first().startsWith(QStringLiteral("16|QString:"))) << records.first().toStdString();
     EXPECT_TRUE(records.first().endsWith(QStringLiteral("/temp0.mvnx|QString:Kleines Stück")));
     EXPECT_EQ(records.last(), QStringLiteral("14"));
+    EXPECT_FALSE(records.first().contains(QStringLiteral("QString:") + foreign.fileName() + QLatin1Char('|')));
+    EXPECT_EQ(tmpEntries(), QStringList {QStringLiteral("temp0.mvnx")});
+    ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
+    EXPECT_EQ(foreign.readAll(), QByteArray("fremd"));
+}
+
+TEST_F(RecogExportTransfer, NoPrivateFolderNoTransfer)
+{
+    morIPCTest::PeerProcess peer(m_configDir, program(), m_version);
+    ASSERT_TRUE(peer.waitListening());
+    QString message;
+    bool ok = true;
+    {
+        MidiTestLockedFolder lock(m_tmp);
+        if (!lock.locked())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        ok = m_export.transferScore(nullptr, message);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler: Der temporäre Ordner kann nicht angelegt werden: ")))
+        << message.toStdString();
+    EXPECT_TRUE(peerRecords().isEmpty()); // nothing was offered to the notation program
     EXPECT_TRUE(tmpEntries().isEmpty());
+}
+
+TEST_F(RecogExportTransfer, PdfTargetFolderThatCannotBeWritten)
+{
+    changeSettings([](RecogExportSettings& s) { s.format = RecogExportSettings::PdfFormat; });
+    const QString path = m_export.settings().filePath();
+    QString message;
+    bool ok = true;
+    {
+        MidiTestLockedFolder lock(m_out);
+        if (!lock.locked())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        ok = m_export.exportScore(nullptr, message);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler: Die Datei '%1' kann nicht geschrieben werden: ").arg(path)))
+        << message.toStdString();
+    EXPECT_TRUE(QDir(m_out).isEmpty());
 }
