@@ -13,15 +13,13 @@
 //
 // Run: build-dir/bin/VoiceChordsBench   (or scripts/bench.sh VoiceChordsBench)
 
-#include "document/RecogHarmonies.h"
-#include "document/RecogResult.h"
-#include "document/VoiceTable.h"
 #include "export/AccompPattern.h"
 #include "export/AccompanimentCreator.h"
 #include "export/VoiceChordModel.h"
 #include "recog/BeatTable.h"
 
 #include "BenchRecording.h"
+#include "BenchTranscription.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +28,7 @@
 
 namespace {
 
-constexpr int kVoiceChordsBenchBars = 300; // 10 minutes of 4/4 at 2 s per bar
-constexpr int kVoiceChordsBenchVoices = 8;
+constexpr int kVoiceChordsBenchVoices = benchtrans::kVoices;
 
 struct VoiceChordsBenchDoc
 {
@@ -41,68 +38,14 @@ struct VoiceChordsBenchDoc
     RecogHarmonies harmonies;
 };
 
-// Each voice walks its own rhythm through the bars: halves, quarters, eighth
-// pairs, a triplet of eighths, a dotted quarter with an eighth, whole notes
-// and tones tied over the bar line; the lowest voice adds a third below on
-// every fourth tone (chords). About 20 tones per bar over all voices.
 const VoiceChordsBenchDoc& voiceChordsBenchDoc()
 {
     static const VoiceChordsBenchDoc doc = [] {
         VoiceChordsBenchDoc d;
-        d.beats.sampleCount = kVoiceChordsBenchBars * 200; // 0.01 s ticks, 2 s per bar
-        d.voices.setDefaultLayout(0, kVoiceChordsBenchVoices);
-        d.result.reset(kVoiceChordsBenchVoices);
-        const CFraction patterns[6][4] = {
-            {CFraction(1, 2), CFraction(1, 2), CFraction(1, 2), CFraction(1, 2)},
-            {CFraction(1, 8), CFraction(1, 8), CFraction(1, 4), CFraction(1, 2)},
-            {CFraction(1, 2), CFraction(1, 4), CFraction(1, 8), CFraction(1, 8)},
-            {CFraction(1, 12), CFraction(1, 12), CFraction(1, 12), CFraction(3, 4)},
-            {CFraction(3, 8), CFraction(1, 8), CFraction(1, 2), CFraction(1, 1)},
-            {CFraction(3, 4), CFraction(1, 2), CFraction(1, 2), CFraction(1, 4)},
-        };
-        for (int v = 0; v < kVoiceChordsBenchVoices; ++v) {
-            QVector<RecogTone>& tones = d.result.tones[v];
-            CFraction t(0, 1);
-            const CFraction end(kVoiceChordsBenchBars, 1);
-            int k = v;
-            while (t < end) {
-                const CFraction len = patterns[(k / 4) % 6][k % 4];
-                const CFraction e = std::min(t + len, end);
-                RecogTone tone;
-                tone.pitch = 36 + v * 6 + (k * 5) % 12;
-                tone.alter = (k % 3) - 1;
-                tone.rhythmBegin = tone.quantBegin = t;
-                tone.rhythmEnd = tone.quantEnd = e;
-                tones.append(tone);
-                if (v == 0 && k % 4 == 0) {
-                    tone.pitch -= 4;
-                    tones.append(tone);
-                }
-                t = e;
-                ++k;
-            }
-        }
-        d.result.updateIndices(-1, true, true);
-        for (int b = 0; b < kVoiceChordsBenchBars; ++b) {
-            RecogHarmony h;
-            const int root = (b * 7) % 12;
-            h.chord = CChord(2 + b % 2, root, b % 4 == 3 ? (root + 4) % 12 : root);
-            h.begin = CFraction(b, 1);
-            h.end = CFraction(b + 1, 1);
-            d.harmonies.harmonies.append(h);
-        }
-        d.harmonies.resort();
+        benchtrans::fillTenMinutes(d.beats, d.voices, d.result, d.harmonies);
         return d;
     }();
     return doc;
-}
-
-int voiceChordsBenchToneCount(const RecogResult& result)
-{
-    int n = 0;
-    for (const QVector<RecogTone>& tones : result.tones)
-        n += tones.size();
-    return n;
 }
 
 void BM_RecalcVoiceChordsTenMinutes(benchmark::State& state)
@@ -125,7 +68,7 @@ void BM_RecalcVoiceChordsTenMinutes(benchmark::State& state)
         for (const std::vector<ChordGroup>& voice : model.voiceChords)
             chords += voice.size();
     }
-    state.counters["tones"] = voiceChordsBenchToneCount(doc.result);
+    state.counters["tones"] = benchtrans::toneCount(doc.result);
     state.counters["chords"] = double(chords);
     state.counters["harmonies"] = doc.harmonies.harmonies.size();
     state.counters["base_RSS_MB"] = baseMb;

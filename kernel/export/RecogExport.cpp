@@ -12,6 +12,8 @@
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
+#include "export/ExportChordSymbols.h"
+#include "export/ExportRestVisibility.h"
 #include "export/RecogExportLibrarySeams.h"
 #include "export/VoiceChordModel.h"
 #include "layout/ZoreduvLayout.h"
@@ -46,15 +48,6 @@ int RecogExport_startsBelow(const QVector<CFraction>& times, CFraction t)
     const auto last = times.cend() - 1;
     return int(std::lower_bound(times.cbegin(), last, t) - times.cbegin());
 }
-
-// Until the rest-visibility and chord-symbol steps land.
-QVector<ZoreduvDrawObj*> RecogExport_chordSymbols(const RecogDoc&, int, std::vector<ChordGroup>& chords,
-                                                  QVector<CFraction>&)
-{
-    return QVector<ZoreduvDrawObj*>(int(chords.size()), nullptr);
-}
-
-void RecogExport_hideRests(const RecogDoc&, QVector<std::vector<ChordGroup>>&, QVector<QVector<CFraction>>&) {}
 
 } // namespace
 
@@ -223,11 +216,16 @@ ZoreduvDoc* RecogExport::build(RecogDoc* doc)
         harmVoice = m_settings.clampedHarmVoice(*doc);
         int n = 0;
         voiceTable.staffOfVoice(harmVoice, harmStaff, n);
-        harmObjs = RecogExport_chordSymbols(*doc, harmVoice, chords[harmVoice], times[harmVoice]);
+        if (harmVoice < model.voiceCount())
+            harmObjs = ExportChordSymbols::apply(model.voiceChords.at(harmVoice), model.voiceTimes.at(harmVoice),
+                                                 chords[harmVoice], times[harmVoice], doc->harmonies(),
+                                                 doc->result().key, beats.musicTime, beats.upbeat, endTime,
+                                                 m_settings, m_previewMode);
     }
 
     // 3. Hidden rests of the two-voice staves.
-    RecogExport_hideRests(*doc, chords, times);
+    ExportRestVisibility::markHiddenRests(chords, times, voiceTable.voicesPerStaff(), beats.musicTime.toFraction(),
+                                          beats.upbeat, endTime);
 
     // 4. The document; the documents of builds before the previous one go.
     closeOlderDocs();

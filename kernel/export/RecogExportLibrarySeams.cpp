@@ -36,12 +36,4 @@ void setBarNumbersAtSystemStarts(ZoreduvDoc* doc)
     Q_UNUSED(doc)
 }
 
-bool canCreateChordSymbols()
-{
-    // Waits for ZoreduvDrawObj::createChordSymbol and
-    // ZoreduvDrawObj::createTranspChordSymbol: without them a build creates
-    // no chord-symbol objects (the chord-symbol voice is still rewritten).
-    return false;
-}
-
 } // namespace RecogExportLibrarySeams

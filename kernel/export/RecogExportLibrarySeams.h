@@ -6,7 +6,8 @@
 class ZoreduvDoc;
 
 // The steps of the export score build whose operations the score library's
-// exported document interface does not offer yet. Each one is called with the
+// exported document interface does not offer yet (the chord-symbol objects
+// wait in ExportChordSymbolObjects::create). Each one is called with the
 // values RecogExport computed for it and does nothing until its library
 // operation exists; the comment of each says which one it waits for.
 namespace RecogExportLibrarySeams {
@@ -24,9 +25,5 @@ void insertPageText(ZoreduvDoc* doc, const QString& text, int pointSize, bool bo
 
 // Bar numbers at every system start (vertical offset field 8, 11 points).
 void setBarNumbersAtSystemStarts(ZoreduvDoc* doc);
-
-// Whether the library can attach chord-symbol objects to chords (the chord
-// symbols of a build are then created and attached).
-bool canCreateChordSymbols();
 
 } // namespace RecogExportLibrarySeams

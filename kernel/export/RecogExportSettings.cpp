@@ -94,6 +94,11 @@ void RecogExportSettings::takeExtension()
     }
 }
 
+int RecogExportSettings::clampedHarmVoice(const RecogDoc& doc) const
+{
+    return std::max(0, std::min(harmVoice, doc.voiceTable().voiceCount() - 1));
+}
+
 QMargins RecogExportSettings::clampedMargins() const
 {
     QMargins m = margins;
@@ -110,11 +115,6 @@ QMargins RecogExportSettings::clampedMargins() const
         m.setBottom(side);
     }
     return m;
-}
-
-int RecogExportSettings::clampedHarmVoice(const RecogDoc& doc) const
-{
-    return std::max(0, std::min(harmVoice, doc.voiceTable().voiceCount() - 1));
 }
 
 QString RecogExportSettings::extension(int format, int subformat)

@@ -46,11 +46,10 @@ public:
     // together they reach the effective page width W, and top and bottom
     // likewise with the effective page height (both rounded to integers).
     QMargins clampedMargins() const;
+    // harmVoice limited to the document's last voice, then to at least 0.
+    int clampedHarmVoice(const RecogDoc& doc) const;
     double effectivePageWidth() const { return landscape ? pageHeight : pageWidth; }
     double effectivePageHeight() const { return landscape ? pageWidth : pageHeight; }
-    // harmVoice limited to the transcription's last voice, then to at least
-    // 0 (so 0 for a transcription without voices).
-    int clampedHarmVoice(const RecogDoc& doc) const;
 
     // ".mvnx"; ".musicxml", ".mxl", ".xml"; ".pdf"; empty for anything else.
     static QString extension(int format, int subformat);

@@ -324,7 +324,7 @@ NoteObj* scoreTextCompactObject(const QString& token, ScoreTextCompactState& st)
     int pos = 1;
     int dots = 0;
     bool triplet = false;
-    if (first == QLatin1Char('r') || first == QLatin1Char('s')) {
+    if (first == QLatin1Char('r') || first == QLatin1Char('s') || first == QLatin1Char('x')) {
         if (!scoreTextCompactDuration(token, pos, st, dots, triplet))
             return nullptr;
         auto* r = new Rest(st.step, dots);
@@ -336,6 +336,8 @@ NoteObj* scoreTextCompactObject(const QString& token, ScoreTextCompactState& st)
         }
         if (first == QLatin1Char('s')) {
             r->SetFiller(true);
+            r->SetInvisible(true);
+        } else if (first == QLatin1Char('x')) {
             r->SetInvisible(true);
         }
         if (pos != token.size()) {
@@ -419,9 +421,121 @@ QStringList scoreTextTokens(const QString& text)
     return tokens;
 }
 
+// The compact duration of a durational object: number, dots, "t" for a triplet.
+QString scoreTextCompactDurationText(const DurationalObj& obj)
+{
+    static const char* const numbers[] = {"0", "1", "2", "4", "8", "16", "32", "64", "128", "256"};
+    const int step = obj.Step();
+    QString out = step >= -1 && step <= 8 ? QLatin1String(numbers[step + 1]) : QStringLiteral("?");
+    out += QString(obj.NDots(), QLatin1Char('.'));
+    if (obj.GetTuplet().IsTriplet())
+        out += QLatin1Char('t');
+    return out;
+}
+
+// The compact pitch of a head: letter, "is"/"es" per semitone, octave marks;
+// the inverse of scoreTextCompactPitch.
+QString scoreTextCompactPitchText(int pitch, int alter, const Key& key)
+{
+    static const QString letters = QStringLiteral("cdefgab");
+    const int tonic = key.DiatonicPitch() % 7;
+    const int y = pitch + tonic;
+    const int letter = ((y % 7) + 7) % 7;
+    int octave = (y - letter) / 7;
+    if (letter < tonic)
+        --octave;
+    const int absAlter = alter + scoreTextKeyAlter(key, letter);
+    QString out(letters.at(letter));
+    for (int i = 0; i < absAlter; ++i)
+        out += QLatin1String("is");
+    for (int i = 0; i > absAlter; --i)
+        out += QLatin1String("es");
+    out += QString(qAbs(octave), octave > 0 ? QLatin1Char('\'') : QLatin1Char(','));
+    return out;
+}
+
+QString scoreTextCompactObjectText(const NoteObj& obj)
+{
+    switch (obj.Type()) {
+    case NoteObj::TypeRest: {
+        const auto& r = static_cast<const Rest&>(obj);
+        const QChar kind = r.IsFiller() ? QLatin1Char('s') : r.IsInvisible() ? QLatin1Char('x') : QLatin1Char('r');
+        QString out = kind + scoreTextCompactDurationText(r);
+        if (r.NBars() > 1)
+            out += QLatin1Char('*') + QString::number(r.NBars());
+        return out;
+    }
+    case NoteObj::TypeChord: {
+        const auto& c = static_cast<const NChord&>(obj);
+        QStringList heads;
+        for (int i = 0; i < c.NHeads(); ++i)
+            heads << scoreTextCompactPitchText(c.heads[i].Pitch(), c.heads[i].Alter(), c.key);
+        QString out = heads.size() == 1 ? heads.first() : QLatin1Char('<') + heads.join(QLatin1Char(' ')) + QLatin1Char('>');
+        out += scoreTextCompactDurationText(c);
+        if (c.TieFlag(true))
+            out += QLatin1Char('~');
+        return out;
+    }
+    case NoteObj::TypeClef: {
+        static const QStringList names = {"treble", "bass", "alto", "tenor"};
+        const QString name = static_cast<const ClefObj&>(obj).clefValue.toQString();
+        return names.contains(name) ? name : QStringLiteral("clef:") + name;
+    }
+    case NoteObj::TypeKey:
+        return QStringLiteral("key:") + QString::number(int(static_cast<const KeyObj&>(obj).keyValue.Code()));
+    case NoteObj::TypeMeter: {
+        const Meter& m = static_cast<const MeterObj&>(obj).meterValue;
+        if (m.IsInfinite())
+            return QStringLiteral("open");
+        return QString::number(m.Numerator()) + QLatin1Char('/') + QString::number(m.Denominator());
+    }
+    case NoteObj::TypeExplicitBarline: {
+        static const char* const names[] = {"bar", "||", "|.", ":|", "|:", ":|:", "bar:dashed"};
+        const int type = static_cast<const ExplicitBarline&>(obj).type;
+        return type <= 6 ? QLatin1String(names[type]) : QStringLiteral("?bar");
+    }
+    default:
+        return QLatin1Char('?') + QString::number(obj.Type());
+    }
+}
+
 } // namespace
 
 namespace scoretext {
+
+QString compactVoice(const VozOvudo& voice)
+{
+    QStringList tokens;
+    for (const NoteObj* o : voice.objects) {
+        tokens << scoreTextCompactObjectText(*o);
+        for (const NoteObj* b = o->LinkedObj(); b; b = b->LinkedObj()) {
+            if (b->Type() == NoteObj::TypeImplicitBarline)
+                tokens << QStringLiteral("|");
+        }
+    }
+    return tokens.join(QLatin1Char(' '));
+}
+
+QString compactSystem(const System& system)
+{
+    QStringList staves;
+    for (int s = 0; s < system.NStaves(); ++s) {
+        const Stave* stave = system.GetStave(s);
+        QStringList voices;
+        for (int v = 0; v < stave->NVoices(); ++v)
+            voices << compactVoice(*stave->GetVoice(v));
+        staves << voices.join(QStringLiteral(" & "));
+    }
+    return staves.join(QStringLiteral(" ; "));
+}
+
+QStringList compactSystems(const Score& score)
+{
+    QStringList out;
+    for (int i = 0; i < score.NSystems(); ++i)
+        out << compactSystem(*score.systems.at(i));
+    return out;
+}
 
 void fillCompact(VozOvudo* voice, const QString& text)
 {

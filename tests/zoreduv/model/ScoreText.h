@@ -54,7 +54,8 @@ QVector<int> pitchesOf(const NChord& chord);
 //                  C major "c" is pitch 0, "d" 1, "c'" 7, "b," -1
 //   <c e g>4       a chord
 //   c4~ c4         a trailing "~" ties a note or chord to the next one
-//   r4  s4         a rest, a filler rest (filler and invisible)
+//   r4  s4  x4     a rest, a filler rest (filler and invisible), a hidden rest
+//                  (invisible, no filler)
 //   r1*3           a rest of three bars
 // A duration follows the pitch: 0 breve, 1 whole, 2, 4, 8, 16, 32, 64, 128, then
 // dots, then "t" for a triplet ("c8t"); without a number the previous one holds
@@ -71,6 +72,15 @@ void staveLayouts(Score* score, int count);
 Score* score(const QStringList& systems);
 // One voice in the compact form, appended to voice (times computed).
 void fillCompact(VozOvudo* voice, const QString& text);
+// The other direction: the compact form of what a score holds, as the forms
+// above read it (durations always written, accidentals as "is"/"es",
+// implicit barlines as "|", an object this form cannot write as "?" and its
+// type number). compactVoice writes one voice, compactSystem a system's
+// staves (" ; ") and voices (" & "), compactSystems every system of a score.
+QString compactVoice(const VozOvudo& voice);
+QString compactSystem(const System& system);
+QStringList compactSystems(const Score& score);
+
 // The object types of a voice as one string for quick comparison:
 // r rest, f filler rest, n chord, C clef, K key, M meter, | explicit barline,
 // with "'" after an object that carries implicit barlines (one per barline).

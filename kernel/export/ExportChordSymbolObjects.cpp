@@ -1,0 +1,60 @@
+#include "export/ExportChordSymbolObjects.h"
+
+#include "music/CChord.h"
+#include "music/CMusicKey.h"
+#include "music/PitchBasics.h"
+
+#include <algorithm>
+
+ExportChordSymbolRequest ExportChordSymbolObjects::request(const CChord& chord, bool transposable, bool english,
+                                                           bool keyDependent, const CMusicKey& key, int harmDir,
+                                                           int harmSize)
+{
+    ExportChordSymbolRequest r;
+    r.transposable = transposable;
+    r.verticalDist = harmDir * 3.5;
+    r.sizeFactor = harmSize / 10.0;
+    // Chord names are spelled in keys of -6 .. 6 fifths.
+    const int fifths = keyDependent ? std::clamp(key.fifths, -6, 6) : 0;
+    chord.displayParts(english, fifths, r.root, r.type, r.bass);
+    if (!transposable)
+        return r;
+    if (!keyDependent) {
+        chord.rootVariants(english, r.roots, r.types, r.basses, r.index);
+        return r;
+    }
+    // The roots Ab .. C# lie -4 .. 7 fifths from C; a transposition by d
+    // fifths spells its chord in the key moved by d fifths.
+    const int bassInterval = pitchClass(chord.bass - chord.root);
+    int own = 0;
+    for (int k = -4; k <= 7; ++k)
+        if (pitchClass(7 * k) == chord.root)
+            own = k;
+    for (int k = -4; k <= 7; ++k) {
+        const int root = pitchClass(7 * k);
+        if (root == chord.root)
+            r.index = r.roots.size();
+        int moved = fifths + k - own;
+        while (moved > 6)
+            moved -= 12;
+        while (moved < -6)
+            moved += 12;
+        QString m, s, b;
+        CChord(chord.type, root, pitchClass(root + bassInterval)).displayParts(english, moved, m, s, b);
+        r.roots << m;
+        r.types << s;
+        r.basses << b;
+    }
+    return r;
+}
+
+ZoreduvDrawObj* ExportChordSymbolObjects::create(const ExportChordSymbolRequest& request)
+{
+    // The score library's graphic-object wrapper cannot create chord symbols
+    // yet (createChordSymbol with root, type, bass and createTranspChordSymbol
+    // with the three lists and the index, each followed by anchorKind,
+    // verticalDist, sizeFactor, libraryFlag, libraryValue). Until it can, the
+    // export score carries no chord-symbol objects.
+    Q_UNUSED(request);
+    return nullptr;
+}
