@@ -3,17 +3,14 @@
 // the stand-in peer program of the inter-program message tests.
 #include "../../vezEdaviv/ipc/MorIPCTestSupport.h"
 #include "ScoreReadBack.h"
+#include "TranscriptionText.h"
 
-#include "app/App.h"
 #include "core/Zoreduv.h"
 #include "document/RecogDoc.h"
-#include "document/RecogResult.h"
-#include "document/VoiceTable.h"
 #include "edit/ZoreduvDoc.h"
 #include "export/NotationProgram.h"
 #include "export/RecogExport.h"
 #include "ipc/MorIPCZovadavClient.h"
-#include "recog/BeatTable.h"
 
 #include "MidiTestLockedFolder.h"
 #include "QStringPrint.h"
@@ -33,33 +30,11 @@ using VezEdaviv::MorIPCCommand;
 
 namespace {
 
-RecogTone recogExportTransferTone(int pitch, CFraction begin, CFraction end)
-{
-    RecogTone t;
-    t.pitch = pitch;
-    t.rhythmBegin = t.quantBegin = begin;
-    t.rhythmEnd = t.quantEnd = end;
-    return t;
-}
-
-// A transcription of two bars in 4/4 on a piano system: a melody of five
-// tones over two bass tones, none tied over a barline.
-void recogExportTransferFill(RecogDoc& doc)
-{
-    doc.beatTable().sampleCount = 0;
-    doc.voiceTable().setDefaultLayout(0, 2);
-    RecogResult& result = doc.result();
-    result.reset(2);
-    result.tones[0] = {recogExportTransferTone(72, CFraction(0, 1), CFraction(1, 4)),
-                       recogExportTransferTone(74, CFraction(1, 4), CFraction(1, 2)),
-                       recogExportTransferTone(76, CFraction(1, 2), CFraction(1, 1)),
-                       recogExportTransferTone(77, CFraction(1, 1), CFraction(3, 2)),
-                       recogExportTransferTone(79, CFraction(3, 2), CFraction(2, 1))};
-    result.tones[1] = {recogExportTransferTone(48, CFraction(0, 1), CFraction(1, 1)),
-                       recogExportTransferTone(43, CFraction(1, 1), CFraction(2, 1))};
-    result.updateIndices(-1, true, true);
-    doc.recalcVoiceChords();
-}
+// A transcription of two bars in 4/4 on a treble and a bass staff: a melody
+// of five tones over two bass tones, none tied over a barline.
+const char* const kRecogExportTransferPiece = "staves treble bass\n"
+                                              "voice 0: 72@0-1/4 74@1/4-1/2 76@1/2-1 77@1-3/2 79@3/2-2\n"
+                                              "voice 1: 48@0-1 43@1-2";
 
 const QVector<int> recogExportTransferMelody {72, 74, 76, 77, 79};
 const QVector<int> recogExportTransferBass {48, 43};
@@ -87,7 +62,7 @@ protected:
         qputenv("TMPDIR", m_tmp.toLocal8Bit());
         ASSERT_EQ(QDir::tempPath(), QDir::cleanPath(m_tmp));
 
-        recogExportTransferFill(m_doc);
+        transcriptiontext::fill(m_doc, QString::fromLatin1(kRecogExportTransferPiece));
         RecogExportSettings settings;
         settings.fileName = m_out + QStringLiteral("/Stück");
         settings.title = QStringLiteral("Kleines Stück");
