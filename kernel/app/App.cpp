@@ -17,6 +17,7 @@ App* App::s_instance = nullptr;
 const char* const App::organizationNameText = "zovadav-software";
 const char* const App::productFolderName = "zovadav ondivo";
 const char* const App::productDisplayName = "zovadav ondivo pro";
+const char* const App::productShortName = "Ondivo pro";
 const char* const App::editionKey = "studio";
 
 namespace {

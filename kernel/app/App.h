@@ -62,6 +62,9 @@ public:
     static const char* const organizationNameText;
     static const char* const productFolderName;
     static const char* const productDisplayName;
+    // The short display name ("Ondivo pro"), e.g. in the title of a score
+    // handed to the notation program.
+    static const char* const productShortName;
     static const char* const editionKey;
     static QString applicationNameText();
     static constexpr int startedVersion = 5;

@@ -7,6 +7,14 @@
 //   --protocol=N              protocol version answered to command 0 (default 18)
 //   --window-answer=W         command 14: "handle" (default), "empty" (result 0,
 //                             no value) or a number (that result, no value)
+//   --open-answer=A           commands 16 and 17: a number (that result;
+//                             default 0) or "exit" (the process ends at
+//                             once without an answer)
+//   --copy-opened-to=DIR      commands 16 and 17: copies the file named by
+//                             the first argument into DIR and writes the
+//                             permission bits of its folder (QFile hex)
+//                             into DIR/folder-permissions, both before
+//                             answering
 //   --frame-timeout-ms=N      time a connection may leave a frame unfinished
 //   --register-only           register and end without serving
 //   --quit-after-ms=N         end after N ms (default 20000)
@@ -16,8 +24,9 @@
 // when it cannot listen, "REGISTERED" with --register-only.
 // Commands it answers:
 //   0   result 0, the protocol version
-//   14  see --window-answer; the handle is 0x5a17
-//   16, 17  recorded, result 0; 17 answers the text "Partitur: " + title
+//   14  recorded; see --window-answer; the handle is 0x5a17
+//   16, 17  recorded, result see --open-answer; on result 0, 17 answers
+//           the text "Partitur: " + title
 //   50  echo: result 0, the arguments as values
 //   51  result 0, the process id
 //   90  result 0, one text per recorded command: the number and each argument
@@ -30,6 +39,9 @@
 #include "ipc/MorIPCServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -65,6 +77,19 @@ QString ipcPeerRecord(const VezEdaviv::MorIPCCommand& cmd)
     return parts.join(QLatin1Char('|'));
 }
 
+// Keeps what a peer would read of an opened file: a copy of it and the
+// permissions of the folder it lies in.
+void ipcPeerCopyOpened(const QString& targetDir, const QString& path)
+{
+    if (targetDir.isEmpty())
+        return;
+    const QFileInfo info(path);
+    QFile::copy(path, QDir(targetDir).filePath(info.fileName()));
+    QFile perms(QDir(targetDir).filePath(QStringLiteral("folder-permissions")));
+    if (perms.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        perms.write(QByteArray::number(int(QFile::permissions(info.absolutePath())), 16));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,6 +107,8 @@ int main(int argc, char** argv)
     }
     const int protocol = ipcPeerOption(args, QStringLiteral("protocol"), QStringLiteral("18")).toInt();
     const QString windowAnswer = ipcPeerOption(args, QStringLiteral("window-answer"), QStringLiteral("handle"));
+    const QString openAnswer = ipcPeerOption(args, QStringLiteral("open-answer"), QStringLiteral("0"));
+    const QString copyOpenedTo = ipcPeerOption(args, QStringLiteral("copy-opened-to"), QString());
 
     VezEdaviv::MorIPCServer server(program, version);
     if (args.contains(QStringLiteral("--register-only"))) {
@@ -101,6 +128,7 @@ int main(int argc, char** argv)
             cmd.values.append(protocol);
             break;
         case 14:
+            received.append(ipcPeerRecord(cmd));
             if (windowAnswer == QLatin1String("handle")) {
                 cmd.result = 0;
                 cmd.values.append(quint64(0x5a17));
@@ -111,13 +139,14 @@ int main(int argc, char** argv)
             }
             break;
         case 16:
-            received.append(ipcPeerRecord(cmd));
-            cmd.result = 0;
-            break;
         case 17:
             received.append(ipcPeerRecord(cmd));
-            cmd.result = 0;
-            cmd.values.append(QStringLiteral("Partitur: ") + cmd.args.value(1).toString());
+            ipcPeerCopyOpened(copyOpenedTo, cmd.args.value(0).toString());
+            if (openAnswer == QLatin1String("exit"))
+                ::_exit(0);
+            cmd.result = openAnswer.toInt();
+            if (cmd.command == 17 && cmd.result == 0)
+                cmd.values.append(QStringLiteral("Partitur: ") + cmd.args.value(1).toString());
             break;
         case 50:
             cmd.result = 0;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QPdfWriter;
+class ZoreduvDoc;
+class ZoreduvView;
+
+// What the export of a built score needs of the score view: showing the
+// export document, laying out all its pages before the document is saved,
+// and printing it as PDF. The score view does not exist yet, so this file's
+// implementation skips the page pass and lets the PDF fail with a message;
+// the score view issue replaces RecogExportViewSeams.cpp with calls of
+// ZoreduvView::setDoc, ZoreduvView::forcePageDraw and ZoreduvView::savePDF.
+
+// Shows doc in view (nothing for a null view).
+void recogExportShowInView(ZoreduvView* view, ZoreduvDoc* doc);
+// Draws every page 0 .. numPages - 1 of doc in view, so that the page layout
+// is complete before the document is saved.
+void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc);
+// Prints doc through view into writer; false with error set on failure.
+bool recogExportSavePdf(ZoreduvView* view, ZoreduvDoc* doc, QPdfWriter& writer, QString& error);
