@@ -121,8 +121,9 @@ void pipelineTestMatch(const std::vector<Note>& expected, const std::vector<Note
             continue;
         }
         used[size_t(best)] = true;
-        if (offsetTol > 0.0)
+        if (offsetTol > 0.0) {
             EXPECT_NEAR(found[size_t(best)].off, want.off, offsetTol) << "offset of " << want.pitch << " at " << want.on;
+        }
     }
     if (exact) {
         for (size_t i = 0; i < found.size(); ++i)

@@ -355,8 +355,9 @@ TEST_F(RecogExportTest, TenRebuildsLeaveTwoDocumentsOpen)
         ASSERT_FALSE(built.contains(current));
         built.append(current);
         // The previous build's document stays: its owner may still show it.
-        if (i > 1)
+        if (i > 1) {
             EXPECT_FALSE(built.at(i - 2).isNull()) << i;
+        }
         EXPECT_EQ(openCount(), std::min(i, 2)) << i;
         EXPECT_EQ(exporter.openDocs().size(), std::min(i, 2)) << i;
         EXPECT_EQ(exporter.openDocs().last(), current);

@@ -98,8 +98,9 @@ TEST(MelodyRecog, SungLineGivesExactPitches)
         const int expected = notes[i].start + notes[i].glide / 2;
         EXPECT_LE(std::abs(tones[i].begin - expected), afterRest ? 5 : 8) << i;
         EXPECT_EQ(int(tones[i].bins.size()), tones[i].end - tones[i].begin) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(tones[i].begin, tones[i - 1].end) << i;
+        }
     }
 }
 

@@ -113,8 +113,9 @@ TEST_F(ZoreduvLayoutTemplateTest, ThreeSystemsKeysAndSystemOptions)
             const QString shape = zlttTypes(voice);
             EXPECT_TRUE(shape.startsWith(s == 0 ? QStringLiteral("CKM") : QStringLiteral("CK")))
                 << s << " " << shape.toStdString();
-            if (s > 0)
+            if (s > 0) {
                 EXPECT_FALSE(shape.contains(QLatin1Char('M'))) << shape.toStdString();
+            }
             EXPECT_EQ(static_cast<const KeyObj*>(voice->objects.at(1))->keyValue.Signature(), i == 0 ? 2 : -3);
             EXPECT_EQ(system->GetStave(i)->defaultTime, Meter(3, 2));
         }
