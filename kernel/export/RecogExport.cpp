@@ -1,6 +1,7 @@
 #include "export/RecogExport.h"
 
 #include "app/Kernel.h"
+#include "basics/Rounding.h"
 #include "core/ScoreDivisionParams.h"
 #include "core/ScoreLayoutTemplateParams.h"
 #include "core/ScorePropsChordsTupletsMeta.h"
@@ -28,15 +29,9 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
-
-int RecogExport_roundHalfUp(double x)
-{
-    return int(std::floor(x + 0.5));
-}
 
 // The number of a voice's chord start times below t (chords 0 .. n-1 begin
 // before t); the final entry of the time list is the end of the last chord
@@ -127,7 +122,7 @@ ScoreLayoutTemplateParams RecogExport::templateParams(const RecogDoc& doc, const
         params.keys.append(voices.staffKey(s, doc.result().key).fifths);
     params.meter = doc.beatTable().musicTime.toMeter();
     params.voices = voices.voicesPerStaff();
-    params.paperSize = QSize(RecogExport_roundHalfUp(settings.pageWidth), RecogExport_roundHalfUp(settings.pageHeight));
+    params.paperSize = QSize(roundToInt(settings.pageWidth), roundToInt(settings.pageHeight));
     params.landscape = settings.landscape;
     const QMargins margins = settings.clampedMargins();
     params.margins[0] = margins.left();
@@ -157,7 +152,7 @@ int RecogExport::uniformTempo(const CTempoMap& map, CFraction endTime)
     if (!(seconds > 0.0))
         return 720;
     const double tempo = 240.0 / (seconds / wholes);
-    return std::min(720, std::max(10, RecogExport_roundHalfUp(tempo)));
+    return std::min(720, std::max(10, roundToInt(tempo)));
 }
 
 QVector<ScoreTempoRecord> RecogExport::tempoRecords(const CTempoMap& map, const CMusicTime& time, CFraction endTime)
@@ -169,7 +164,7 @@ QVector<ScoreTempoRecord> RecogExport::tempoRecords(const CTempoMap& map, const 
     for (CFraction t(0, 1); t < endTime; t = t + step) {
         ScoreTempoRecord r;
         r.system = 0;
-        r.time = RecogExport_roundHalfUp(t.toDouble() * 1536.0);
+        r.time = roundToInt(t.toDouble() * 1536.0);
         r.slot = 0;
         r.tempo = 240.0 / map.tempoAt(t.toDouble());
         records.append(r);
