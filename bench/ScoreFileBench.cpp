@@ -59,7 +59,7 @@ void BM_ScoreFileSave(benchmark::State& state)
 {
     std::unique_ptr<Score> score = scoreFileBenchScore();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.mvnx"));
+    const QString path = dir.filePath(QStringLiteral("bench.zrdx"));
     double peakMb = 0.0;
     double baseMb = 0.0;
     for (auto _ : state) {
@@ -83,7 +83,7 @@ void BM_ScoreFileSave(benchmark::State& state)
 void BM_ScoreFileOpen(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.mvnx"));
+    const QString path = dir.filePath(QStringLiteral("bench.zrdx"));
     {
         std::unique_ptr<Score> score = scoreFileBenchScore();
         score->SaveScoreFile(path, -1, -1);

@@ -294,7 +294,7 @@ void App::installTranslators()
             addTranslator(QString::fromLatin1(module) + QLatin1Char('_') + m_language, translations);
     }
     if (help != QLatin1String("de"))
-        addTranslator(QStringLiteral("morWaveKit_") + help, translations);
+        addTranslator(QStringLiteral("ondivoKit_") + help, translations);
     if (base != QLatin1String("de"))
         addTranslator(QStringLiteral("include_") + base, QStringLiteral(":/include/transl"));
     if (help != QLatin1String("de"))

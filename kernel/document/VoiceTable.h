@@ -167,7 +167,7 @@ public:
     // (the plain piano2 file: "piano2$0$-1$0").
     static QStringList templateFileCacheKeys();
     // The template file of a name in folder for the language, else for "en",
-    // else for "de" (each "<folder><name>-<language>.mvnx"); empty when
+    // else for "de" (each "<folder><name>-<language>.zrdx"); empty when
     // none of them exists.
     static QString templateFilePath(const QString& folder, const QString& name, const QString& language);
     // The voice colours of a built-in template as voice palette entries, in

@@ -130,7 +130,7 @@ bool voiceTableFilesCleanLayout(QDomDocument& dom, const ZoreduvLayout& layout)
 bool VoiceTable::loadTemplate(const QString& path, int pool, QString& error, QString* layoutText)
 {
     VoiceTableFilesLibrary library;
-    ZoreduvDoc* doc = library->openDoc(path, QStringLiteral(".mvnx"));
+    ZoreduvDoc* doc = library->openDoc(path, QStringLiteral(".zrdx"));
     if (doc == nullptr) {
         error = library->lastError();
         return false;

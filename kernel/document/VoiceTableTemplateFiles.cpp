@@ -32,7 +32,7 @@ QHash<QString, VoiceTable>& voiceTableTemplateCache()
 QString VoiceTable::templateFilePath(const QString& folder, const QString& name, const QString& language)
 {
     for (const QString& lang : { language, QStringLiteral("en"), QStringLiteral("de") }) {
-        const QString path = folder + name + QLatin1Char('-') + lang + QStringLiteral(".mvnx");
+        const QString path = folder + name + QLatin1Char('-') + lang + QStringLiteral(".zrdx");
         if (QFileInfo(path).isFile())
             return path;
     }
@@ -98,7 +98,7 @@ void VoiceTable::LOAD_TEMPL_FILE(const QString& name, int pool, int singingClef,
         QString error;
         if (path.isEmpty() || !loadTemplate(path, 0, error))
             ERR(QStringLiteral("VoiceTable::LOAD_TEMPL_FILE - Error during loading template file '%1'")
-                    .arg(path.isEmpty() ? folder + name + QLatin1Char('-') + language + QStringLiteral(".mvnx")
+                    .arg(path.isEmpty() ? folder + name + QLatin1Char('-') + language + QStringLiteral(".zrdx")
                                         : path));
         const QVector<int> entries = templatePaletteEntries(name);
         if (entries.isEmpty())

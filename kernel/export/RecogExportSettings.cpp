@@ -20,7 +20,7 @@ struct RecogExportSettings_FileType
 };
 
 const RecogExportSettings_FileType RecogExportSettings_types[] = {
-    {0, 0, ".mvnx", "Zovadav (*.mvnx)", false, 10},
+    {0, 0, ".zrdx", "Zovadav (*.zrdx)", false, 10},
     {1, 0, ".musicxml", "MusicXML (*.musicxml)", false, 80},
     {1, 1, ".mxl", QT_TRANSLATE_NOOP("RecogExportSettings", "MusicXML gepackt (*.mxl)"), true, 81},
     {1, 2, ".xml", QT_TRANSLATE_NOOP("RecogExportSettings", "MusicXML veraltet (*.xml)"), true, 80},

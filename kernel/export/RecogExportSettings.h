@@ -51,7 +51,7 @@ public:
     double effectivePageWidth() const { return landscape ? pageHeight : pageWidth; }
     double effectivePageHeight() const { return landscape ? pageWidth : pageHeight; }
 
-    // ".mvnx"; ".musicxml", ".mxl", ".xml"; ".pdf"; empty for anything else.
+    // ".zrdx"; ".musicxml", ".mxl", ".xml"; ".pdf"; empty for anything else.
     static QString extension(int format, int subformat);
     // The file-dialog filter of a format and subformat; empty for others.
     static QString filter(int format, int subformat);

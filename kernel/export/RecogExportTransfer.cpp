@@ -8,7 +8,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "export/NotationProgram.h"
 #include "export/RecogExportViewSeams.h"
-#include "ipc/MorIPCZovadavClient.h"
+#include "ipc/OndIPCZovadavClient.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +19,7 @@
 namespace {
 
 // The name of the score file handed over, inside a private folder of its own.
-const char* const kRecogExportTransferFileName = "temp0.mvnx";
+const char* const kRecogExportTransferFileName = "temp0.zrdx";
 
 // Writes the PDF of doc through the view into a temporary file in the
 // target's folder, which replaces the target only when it is complete.
@@ -96,14 +96,14 @@ bool RecogExport::transferScore(ZoreduvView* view, QString& message)
     // through its registration (an absolute path to an existing executable,
     // run without a shell or arguments).
     const QString sProgram = QString::fromLatin1(NotationProgram::registryName);
-    VezEdaviv::MorIPCClient::ServerEntry server;
-    if (!VezEdaviv::MorIPCClient::findServer(sProgram, server, false)) {
+    VezEdaviv::OndIPCClient::ServerEntry server;
+    if (!VezEdaviv::OndIPCClient::findServer(sProgram, server, false)) {
         message = tr("Fehler: Es ist kein %1 installiert (benötigt wird Version %2 oder höher).")
                       .arg(QString::fromLatin1(NotationProgram::displayName))
                       .arg(NotationProgram::minimumVersion);
         return false;
     }
-    VezEdaviv::MorIPCZovadavClient client(sProgram, server.first);
+    VezEdaviv::OndIPCZovadavClient client(sProgram, server.first);
     if (!client.waitForServer(NotationProgram::serverWaitSeconds)) {
         message = client.lastError();
         return false;

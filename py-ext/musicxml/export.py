@@ -9,8 +9,8 @@ Usage:
                language, 7 Dutch, 8 Czech, 11 French); it selects the language
                of the error texts: German for 1, English for every other code.
                Optional; without it the texts are English.
-    -f<source> the score file without its extension ".mvnx" (a name that
-               already ends with ".mvnx" is taken as it is)
+    -f<source> the score file without its extension ".zrdx" (a name that
+               already ends with ".zrdx" is taken as it is)
     -o<target> the MusicXML file to write: ".musicxml" or ".xml" give plain
                MusicXML, ".mxl" compressed MusicXML (a zip with
                "META-INF/container.xml")
@@ -45,8 +45,8 @@ from math import gcd
 # Messages
 
 _MESSAGES = {
-    "usage": ("Aufruf: export.py -l<Sprache> -f<Quelldatei ohne .mvnx> -o<Zieldatei>",
-              "usage: export.py -l<language> -f<source without .mvnx> -o<target>"),
+    "usage": ("Aufruf: export.py -l<Sprache> -f<Quelldatei ohne .zrdx> -o<Zieldatei>",
+              "usage: export.py -l<language> -f<source without .zrdx> -o<target>"),
     "badArgument": ("Unbekanntes Argument: %s", "unknown argument: %s"),
     "noSource": ("Die Partiturdatei fehlt: %s", "the score file is missing: %s"),
     "notZip": ("Die Partiturdatei ist kein gültiges Archiv: %s", "the score file is not a valid archive: %s"),
@@ -125,8 +125,8 @@ def parse_arguments(argv):
     _language = language
     if not source or not target:
         raise ExportError(_text("usage"))
-    if not source.lower().endswith(".mvnx"):
-        source += ".mvnx"
+    if not source.lower().endswith(".zrdx"):
+        source += ".zrdx"
     return language, source, target
 
 

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    const QString path = scoreFileFuzzDir->filePath(QStringLiteral("in.mvnx"));
+    const QString path = scoreFileFuzzDir->filePath(QStringLiteral("in.zrdx"));
     if (bytes.startsWith("PK")) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // An opened score saves, and what it saved opens again.
-    const QString again = scoreFileFuzzDir->filePath(QStringLiteral("again.mvnx"));
+    const QString again = scoreFileFuzzDir->filePath(QStringLiteral("again.zrdx"));
     if (!score.SaveScoreFile(again, -1, -1))
         abort();
     Score reopened;

@@ -7,7 +7,7 @@
 class VoiceTable;
 
 // The table of the built-in arrangement scores that the program carries
-// compiled in (":/kernel/recogDoc/templates/<name>-<language>.mvnx"): per
+// compiled in (":/kernel/recogDoc/templates/<name>-<language>.zrdx"): per
 // arrangement its staves (texts, default clef, voices, General MIDI program
 // and volume, transposition, distances), its brackets and the languages its
 // files are written in. The voice colours come from

@@ -1,5 +1,5 @@
 // Writes the built-in arrangement scores into a folder: one score file
-// "<name>-<language>.mvnx" per arrangement and language of the table
+// "<name>-<language>.zrdx" per arrangement and language of the table
 // (BuiltInTemplateTable), saved through VoiceTable::saveTemplate without
 // voice data, and the resource file "templates.qrc" that lists them under
 // the prefix "/kernel/recogDoc/templates". Runs headless as a build step.
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
             QString error;
             if (!builtInTemplateTable(templ, language, table, error))
                 return makeTemplatesFail(error);
-            const QString fileName = QLatin1String(templ.name) + QLatin1Char('-') + language + QStringLiteral(".mvnx");
+            const QString fileName = QLatin1String(templ.name) + QLatin1Char('-') + language + QStringLiteral(".zrdx");
             if (!table.saveTemplate(folder.filePath(fileName), false, error))
                 return makeTemplatesFail(QStringLiteral("%1: %2").arg(fileName, error));
             qrc += QStringLiteral("    <file>%1</file>\n").arg(fileName);

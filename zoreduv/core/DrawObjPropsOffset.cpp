@@ -124,7 +124,7 @@ QStringList DrawObjPropsOffset::scopes()
             tr("Ganzes System")};
 }
 
-bool DrawObjPropsOffset::isPlacementHintMorXmlSupported(int hint, int version)
+bool DrawObjPropsOffset::isPlacementHintZrdXmlSupported(int hint, int version)
 {
     if (hint < 0 || hint >= NPLACEMENTHINTS)
         return false;

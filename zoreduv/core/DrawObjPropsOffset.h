@@ -61,6 +61,6 @@ public:
     static QStringList verts();
     static QStringList scopes();
     // True when the score format of that version can hold the hint.
-    static bool isPlacementHintMorXmlSupported(int hint, int version);
+    static bool isPlacementHintZrdXmlSupported(int hint, int version);
     static QString tr(const char *sourceText, const char *disambiguation = nullptr, int n = -1);
 };

@@ -27,12 +27,12 @@ quint16 SMuFLCodeTable::code(int index)
     return ms_table[index];
 }
 
-QChar SMuFLCodeTable::morToSMuFL(QChar c)
+QChar SMuFLCodeTable::ondToSMuFL(QChar c)
 {
     return QChar(ms_table[c.unicode() & 0xFF]);
 }
 
-int SMuFLCodeTable::SMuFLToMorIndex(QChar c)
+int SMuFLCodeTable::SMuFLToOndIndex(QChar c)
 {
     const quint16 wanted = c.unicode();
     for (int i = 0; i < glyphCount; ++i) {

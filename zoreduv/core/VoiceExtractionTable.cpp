@@ -114,8 +114,8 @@ bool VoiceExtractionTable::getEntryFilename(int index, QString& fileName) const
         return false;
     }
     const QString path = score ? score->PathName() : QString();
-    const bool scoreFile = path.endsWith(QLatin1String(".mvnx"), Qt::CaseInsensitive)
-                           || path.endsWith(QLatin1String(".mor"), Qt::CaseInsensitive);
+    const bool scoreFile = path.endsWith(QLatin1String(".zrdx"), Qt::CaseInsensitive)
+                           || path.endsWith(QLatin1String(".ond"), Qt::CaseInsensitive);
     if (path.isEmpty() || !scoreFile || !QFileInfo(path).isAbsolute()) {
         vxtSetLastError(vxtTr("Bitte speichern Sie die Partitur, bevor Sie diese Funktion nutzen."));
         return false;
@@ -128,6 +128,6 @@ bool VoiceExtractionTable::getEntryFilename(int index, QString& fileName) const
         folder = info.path() + QLatin1Char('/') + props.outputFolder;
     else
         folder = props.outputFolder;
-    fileName = QDir::cleanPath(folder + QLatin1Char('/') + name + QLatin1String(".mvnx"));
+    fileName = QDir::cleanPath(folder + QLatin1Char('/') + name + QLatin1String(".zrdx"));
     return true;
 }

@@ -102,7 +102,7 @@ QString Zoreduv::version()
     return QStringLiteral("%1.%2.%3.%4").arg(9).arg(1).arg(12).arg(0);
 }
 
-QString Zoreduv::maxMvnxVersion()
+QString Zoreduv::maxZrdxVersion()
 {
     return QStringLiteral("5.2");
 }
@@ -349,14 +349,14 @@ void Zoreduv::setColors(const ZoreduvColors& colors)
     ms_pImpl->setColors(colors);
 }
 
-int Zoreduv::SMuFLToMorIndex(QChar c)
+int Zoreduv::SMuFLToOndIndex(QChar c)
 {
-    return SMuFLCodeTable::SMuFLToMorIndex(c);
+    return SMuFLCodeTable::SMuFLToOndIndex(c);
 }
 
-QChar Zoreduv::morToSMuFL(QChar c)
+QChar Zoreduv::ondToSMuFL(QChar c)
 {
-    return SMuFLCodeTable::morToSMuFL(c);
+    return SMuFLCodeTable::ondToSMuFL(c);
 }
 
 void Zoreduv::setIcon(ZoreduvIcon id, const QIcon& icon)

@@ -125,7 +125,7 @@ public:
     void setExtendedLogging(bool on);
 
     static QString version();          // "9.1.12.0"
-    static QString maxMvnxVersion();   // highest score-format version written
+    static QString maxZrdxVersion();   // highest score-format version written
     static QString quazipVersion();
     // Versions of the outside plug-ins; empty when not loaded.
     QString xpdfVersion() const;
@@ -218,8 +218,8 @@ public:
     ZoreduvColors colors() const;
     void setColors(const ZoreduvColors& colors);
     // Map between the music font's symbol index and SMuFL code points.
-    static int SMuFLToMorIndex(QChar c);
-    static QChar morToSMuFL(QChar c);
+    static int SMuFLToOndIndex(QChar c);
+    static QChar ondToSMuFL(QChar c);
     // Replaces one of the two standard icons.
     void setIcon(ZoreduvIcon id, const QIcon& icon);
 

@@ -6,17 +6,17 @@
 
 QString ZoreduvClipboard::notesFormat()
 {
-    return QStringLiteral("mor3notesXML");
+    return QStringLiteral("zrd3notesXML");
 }
 
 QString ZoreduvClipboard::sectionsFormat()
 {
-    return QStringLiteral("mor3sectionsXML");
+    return QStringLiteral("zrd3sectionsXML");
 }
 
 QString ZoreduvClipboard::drawObjsFormat()
 {
-    return QStringLiteral("mor3drawXML");
+    return QStringLiteral("zrd3drawXML");
 }
 
 bool ZoreduvClipboard::hasFormat(const QString& format)

@@ -8,9 +8,9 @@
 class ZOREDUV_EXPORT ZoreduvClipboard
 {
 public:
-    static QString notesFormat();      // "mor3notesXML"
-    static QString sectionsFormat();   // "mor3sectionsXML"
-    static QString drawObjsFormat();   // "mor3drawXML"
+    static QString notesFormat();      // "zrd3notesXML"
+    static QString sectionsFormat();   // "zrd3sectionsXML"
+    static QString drawObjsFormat();   // "zrd3drawXML"
 
     static bool hasNotes();
     static bool hasSections();

@@ -404,8 +404,8 @@ QString ZoreduvImpl::mimeTypeForFile(const QString& fileName)
         const char* extension;
         const char* type;
     } types[] = {
-        { ".mvnx", "application/mvnx" },
-        { ".mor", "application/mor" },
+        { ".zrdx", "application/zrdx" },
+        { ".ond", "application/x-ondivo" },
         { ".mid", "audio/midi" },
         { ".midi", "audio/midi" },
         { ".musicxml", "application/vnd.recordare.musicxml+xml" },

@@ -19,7 +19,7 @@
 
 QString ZoreduvImpl::emptyTemplatePath(const QString& language)
 {
-    const QString pattern = QStringLiteral(":/zoreduv/templates/empty-%1.mvnx");
+    const QString pattern = QStringLiteral(":/zoreduv/templates/empty-%1.zrdx");
     const QString path = pattern.arg(language);
     return QFile::exists(path) ? path : pattern.arg(QStringLiteral("us"));
 }

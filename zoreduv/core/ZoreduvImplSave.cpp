@@ -189,7 +189,7 @@ bool ZoreduvImpl::saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* l
     case Zoreduv::FileMidi:
         setLastError(QCoreApplication::translate("ZoreduvImpl",
                                                  "Implemetationsfehler: Die Zoreduv unterstützt keinen MIDI-Export. "
-                                                 "Kann über die zezerer ('MorFileSaveMidiQ') realisiert werden."));
+                                                 "Kann über die zezerer ('OndFileSaveMidiQ') realisiert werden."));
         return false;
     default:
         return false;

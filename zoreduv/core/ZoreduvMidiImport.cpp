@@ -22,7 +22,7 @@ ZoreduvDoc* ZoreduvImpl::importMidiFile(const QString& path, const MIDMORPARAMS&
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Das MIDI-Import Programmmodul konnte nicht geladen werden"));
         return nullptr;
     }
-    QTemporaryFile converted(QDir::tempPath() + QStringLiteral("/XXXXXX.mor"));
+    QTemporaryFile converted(QDir::tempPath() + QStringLiteral("/XXXXXX.ond"));
     if (!converted.open()) {
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Die konvertierte zovadav-Datei konnte nicht geladen werden"));
         return nullptr;

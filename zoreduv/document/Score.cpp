@@ -171,7 +171,7 @@ int Score::FileKind(const QString& path, const QString& name)
     const quint32 v = quint32(head[0]) | quint32(head[1]) << 8 | quint32(head[2]) << 16 | quint32(head[3]) << 24;
     if (v == 0x74B3E289u || v == 0x74B3E28Au || v == 0x74B3E28Bu)
         return KindOldBinary;
-    if (head[0] == 'm' && head[1] == 'o' && head[2] == 'r' && head[3] == '3') {
+    if (head[0] == 'z' && head[1] == 'r' && head[2] == 'd' && head[3] == '3') {
         ar.readRaw(head + 4, 4);
         const unsigned char* r = head + 4;
         if (r[0] == '/' && r[1] == 'r' && r[2] == '0' && r[3] == '0')
@@ -187,7 +187,7 @@ int Score::FileKind(const QString& path, const QString& name)
         return KindUnknown;
     }
     if ((v & 0xFFFF) == 0x4B50) {
-        if (fileName.endsWith(QLatin1String(".mvnx"), Qt::CaseInsensitive))
+        if (fileName.endsWith(QLatin1String(".zrdx"), Qt::CaseInsensitive))
             return KindScoreFile;
         if (fileName.endsWith(QLatin1String(".mxl"), Qt::CaseInsensitive))
             return KindCompressedMusicXml;

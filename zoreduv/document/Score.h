@@ -32,7 +32,7 @@ class DrawObj;
 class DurationalObj;
 class Interval;
 class ItemBuildContext;
-class MorXMLModel;
+class ZrdXMLModel;
 class NChord;
 class NoteObj;
 class Stave;
@@ -87,9 +87,9 @@ public:
     void SetEncodingSoftware();
     // The score XML at document level.
     bool CheckNamespace(XmlNode root, bool record);
-    int ReadMVNX(XmlNode root, ZipIndex* archive, bool record);
+    int ReadZRDX(XmlNode root, ZipIndex* archive, bool record);
     int ReadInfo(XmlNode info);
-    int WriteMVNX(XmlNode root, ZipIndex* archive);
+    int WriteZRDX(XmlNode root, ZipIndex* archive);
     int WriteInfo(XmlNode parent, int position);
     int WriteEditOptions(XmlNode parent, int position);
     void WriteBarCount(XmlNode parent, int position);
@@ -284,7 +284,7 @@ public:
     bool isXMLModelLocked() const { return xmlLockCount > 0; }
     // The item model over the kept tree, made on demand (the tree is rebuilt first when it is
     // empty); null while a detached model still waits for the last unlock.
-    MorXMLModel* getXMLModel();
+    ZrdXMLModel* getXMLModel();
     // Sets the history's saved mark to its present position: the document is unmodified.
     void MarkSaved() { undoList.MarkSaved(); }
     // Steps ever made up to the present position of the history (dropped steps included).
@@ -403,7 +403,7 @@ public:
     quint32 barNumbersLineColor = 0;
     quint32 barNumbersFillColor = 0x00FFFFFF;
     QString pathName;
-    MorXMLModel* xmlModel = nullptr;             // owned
+    ZrdXMLModel* xmlModel = nullptr;             // owned
     // The score XML "gallery" element as read, kept verbatim and written back
     // unchanged until drawing objects read their own XML; empty when none.
     XmlNode keptGallery;
@@ -418,7 +418,7 @@ public:
     QString title;
     // The item model taken off the tree by a change while the lock count was above 0; deleted at
     // the last unlock.
-    MorXMLModel* detachedXmlModel = nullptr;     // owned
+    ZrdXMLModel* detachedXmlModel = nullptr;     // owned
 
 private:
     // Opens a change (or joins the one open) and tells the document it is changing.

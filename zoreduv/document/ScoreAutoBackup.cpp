@@ -26,7 +26,7 @@ void Score::autoBackup()
     if (lastBackupTime + impl->propsGeneral().autoBkTime * 60.0 > now)
         return;
 
-    const QString file = folder + QLatin1Char('/') + QFileInfo(pathName).completeBaseName() + QStringLiteral(".mvnx");
+    const QString file = folder + QLatin1Char('/') + QFileInfo(pathName).completeBaseName() + QStringLiteral(".zrdx");
     bool allowed = true;
     emit zoreduvDoc->si_queryAutoBackupAllowed(file, allowed);
     if (!allowed) {

@@ -30,7 +30,7 @@ void Score::releaseXmlModel()
 {
     if (!xmlModel)
         return;
-    MorXMLModel* model = xmlModel;
+    ZrdXMLModel* model = xmlModel;
     xmlModel = nullptr;
     if (xmlLockCount > 0 && !detachedXmlModel) {
         // Its reader still holds the lock: the model must not go away under it,
@@ -42,7 +42,7 @@ void Score::releaseXmlModel()
     }
 }
 
-MorXMLModel* Score::getXMLModel()
+ZrdXMLModel* Score::getXMLModel()
 {
     if (detachedXmlModel)
         return nullptr;
@@ -59,7 +59,7 @@ void Score::unlockXMLModel()
     if (xmlLockCount > 0)
         --xmlLockCount;
     if (xmlLockCount == 0 && detachedXmlModel) {
-        MorXMLModel* model = detachedXmlModel;
+        ZrdXMLModel* model = detachedXmlModel;
         detachedXmlModel = nullptr;
         scoreXmlModelDelete(model);
     }

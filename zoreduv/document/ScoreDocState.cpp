@@ -31,7 +31,7 @@ QString Score::SingleDefaultName() const
     }
     parts.replace(QLatin1Char('\\'), QLatin1Char('-'));
     parts.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return name + parts + QLatin1String(".mvnx");
+    return name + parts + QLatin1String(".zrdx");
 }
 
 bool Score::hasAutoLyrics() const

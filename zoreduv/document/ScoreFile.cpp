@@ -141,13 +141,13 @@ bool Score::ReadScoreFile(const QString& path)
     }
     zip.close();
 
-    QTemporaryFile log(QDir::tempPath() + QStringLiteral("/morlog.XXXXXX"));
+    QTemporaryFile log(QDir::tempPath() + QStringLiteral("/ondlog.XXXXXX"));
     if (!log.open()) {
         showMessage(QStringLiteral("Failed to prepare logging during read of %1").arg(path));
         return false;
     }
     setXmlLogDevice(&log);
-    const int result = ReadMVNX(xmlTree, nullptr, true);
+    const int result = ReadZRDX(xmlTree, nullptr, true);
     if (result != 0) {
         DeleteContents(false);
         RebuildZipIndex();

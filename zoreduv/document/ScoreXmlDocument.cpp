@@ -24,7 +24,7 @@ using namespace ScoreXml;
 
 namespace {
 
-const char kScoreXmlDocPrefix[] = "https://www.ondivo.org/MorXML/";
+const char kScoreXmlDocPrefix[] = "https://www.ondivo.org/ZrdXML/";
 
 void scoreXmlDocResetFontExport()
 {
@@ -117,7 +117,7 @@ int Score::ReadInfo(XmlNode info)
     });
 }
 
-int Score::ReadMVNX(XmlNode root, ZipIndex* archive, bool record)
+int Score::ReadZRDX(XmlNode root, ZipIndex* archive, bool record)
 {
     scoreXmlDocResetFontExport();
     setCurrentXmlScore(this);
@@ -141,7 +141,7 @@ int Score::ReadMVNX(XmlNode root, ZipIndex* archive, bool record)
             resolveStaveCollisions = attributeIs(child, "resolveStaveCollisions", "true");
             return true;
         case 2:
-            return layout.ReadMVNX(child, false) == 0;
+            return layout.ReadZRDX(child, false) == 0;
         case 3:
             ReadGalleryObjects(child);
             return true;
@@ -153,7 +153,7 @@ int Score::ReadMVNX(XmlNode root, ZipIndex* archive, bool record)
                 emptyPageObjects = child;
                 return true;
             }
-            return !background || background->ReadMVNX(child, archive) == 0;
+            return !background || background->ReadZRDX(child, archive) == 0;
         }
         case 5: {
             barNumbersFrame = quint8(XmlAttr::getAttributeInt(child, "frame", 0));
@@ -168,7 +168,7 @@ int Score::ReadMVNX(XmlNode root, ZipIndex* archive, bool record)
             barNumbersFillColor = quint32(XmlAttr::getAttributeColor(child, "fillColor", 0));
             barNumbersFillOpacity = quint8(XmlAttr::getAttributeInt(child, "fillOpacity", 255));
             XmlNode font = child.child("font");
-            if (!font.isEmpty() && barNumbersFont.ReadMVNX(font) != 0) {
+            if (!font.isEmpty() && barNumbersFont.ReadZRDX(font) != 0) {
                 xmlLog("Error reading element 1: <font>\n");
                 return false;
             }
@@ -183,15 +183,15 @@ int Score::ReadMVNX(XmlNode root, ZipIndex* archive, bool record)
                     sys = next;
                     continue;
                 }
-                qDebug() << "Score::ReadMVNX(): reading system" << n;
+                qDebug() << "Score::ReadZRDX(): reading system" << n;
                 auto* system = new ::System(this, ::System::KindEmpty);
                 systems.append(system);
-                if (system->ReadMVNX(sys, archive, false)) {
+                if (system->ReadZRDX(sys, archive, false)) {
                     xmlLog("Error reading element %d: <system>\n", n);
                     return false;
                 }
                 if (system->NStaves() == 0) {
-                    qWarning("Score::ReadMVNX(): pSystem->NStaves() == 0");
+                    qWarning("Score::ReadZRDX(): pSystem->NStaves() == 0");
                     delete systems.takeLast();
                     sys.deleteNode();
                 } else {
@@ -275,7 +275,7 @@ void Score::WriteBarCount(XmlNode parent, int position)
         if (barNumbersFillOpacity != 255)
             XmlAttr::addAttributeInt(e, "fillOpacity", barNumbersFillOpacity);
     }
-    barNumbersFont.WriteMVNX(e);
+    barNumbersFont.WriteZRDX(e);
 }
 
 void Score::ReadGalleryObjects(XmlNode gallery)
@@ -297,7 +297,7 @@ void Score::WriteGalleryObjects(XmlNode gallery, ZipIndex* /*archive*/)
         gallery.attachChild(d);
 }
 
-int Score::WriteMVNX(XmlNode root, ZipIndex* archive)
+int Score::WriteZRDX(XmlNode root, ZipIndex* archive)
 {
     setCurrentXmlScore(this);
     scoreXmlDocResetFontExport();
@@ -307,14 +307,14 @@ int Score::WriteMVNX(XmlNode root, ZipIndex* archive)
     const std::string ns = std::string(kScoreXmlDocPrefix) + kVersions[qBound(0, mode, 6)];
     XmlAttr::setAttribute(root, "xmlns", ns.c_str());
 
-    if (WriteInfo(root, -1) == 0 || WriteEditOptions(root, -1) == 0 || layout.WriteMVNX(root, -1) == 0)
+    if (WriteInfo(root, -1) == 0 || WriteEditOptions(root, -1) == 0 || layout.WriteZRDX(root, -1) == 0)
         return 0;
     if (!keptGallery.isEmpty()) {
         XmlNode gallery = root.addChild("gallery");
         WriteGalleryObjects(gallery, archive);
     }
     if (PageBackgroundObj* background = scoreXmlDocBackground(this))
-        background->WriteMVNX(root, archive, -1);
+        background->WriteZRDX(root, archive, -1);
     WriteBarCount(root, -1);
 
     XmlNode systemsNode = root.addChild("systems");
@@ -325,7 +325,7 @@ int Score::WriteMVNX(XmlNode root, ZipIndex* archive)
         last = systems.size() - 1;
     }
     for (int i = first; i <= last && i < systems.size(); ++i)
-        systems.at(i)->WriteMVNX(systemsNode, archive, -1, -1, -1, -1, -1);
+        systems.at(i)->WriteZRDX(systemsNode, archive, -1, -1, -1, -1, -1);
     setCurrentXmlScore(nullptr);
     setSystemRange(-1, -1);
     return 1;

@@ -37,7 +37,7 @@ void Score::UpdateScoreNode(int mode)
         xmlTree = XmlNode();
     }
     xmlTree = XmlNode::createTopNode("score");
-    WriteMVNX(xmlTree, nullptr);
+    WriteZRDX(xmlTree, nullptr);
     qDebug() << "Score::UpdateScoreNode() finished";
 }
 
@@ -101,7 +101,7 @@ void Score::UpdateLayoutNode()
     if (at < 0)
         return;
     xmlTree.child(at).deleteNode();
-    layout.WriteMVNX(xmlTree, at);
+    layout.WriteZRDX(xmlTree, at);
 }
 
 void Score::UpdateBarCountNode()
@@ -128,7 +128,7 @@ void Score::UpdateNoteObjNodeAt(int system, int stave, int voice, int index, Zip
                 at = scoreXmlModelIndexOf(xmlTree, "systems");
         }
         if (NoteObj* background = pageObjectsSystem->GetStave(0)->GetVoice(0)->GetNoteObj(0))
-            background->WriteMVNX(xmlTree, archive, at);
+            background->WriteZRDX(xmlTree, archive, at);
         return;
     }
     XmlNode objs = VoiceNode(system, stave, voice).child("noteObjects");
@@ -140,7 +140,7 @@ void Score::UpdateNoteObjNodeAt(int system, int stave, int voice, int index, Zip
     if (!old.isEmpty())
         old.deleteNode();
     if (obj)
-        obj->WriteMVNX(objs, archive, index);
+        obj->WriteZRDX(objs, archive, index);
 }
 
 void Score::UpdateNoteObjNode(NoteObj* obj, ZipIndex* archive)
@@ -163,7 +163,7 @@ void Score::UpdateStaveNode(int system, int stave)
     XmlNode old = staves.child(stave);
     if (!old.isEmpty())
         old.deleteNode();
-    sys->GetStave(stave)->WriteMVNX(staves, nullptr, stave, -1, -1);
+    sys->GetStave(stave)->WriteZRDX(staves, nullptr, stave, -1, -1);
 }
 
 bool Score::UpdateSystemsNode(int first, int last)
@@ -174,7 +174,7 @@ bool Score::UpdateSystemsNode(int first, int last)
     if (systemsNode.isEmpty())
         return true;
     for (int i = first; i <= last && i < systems.size(); ++i) {
-        systems.at(i)->WriteMVNX(systemsNode, nullptr, i, -1, -1, -1, -1);
+        systems.at(i)->WriteZRDX(systemsNode, nullptr, i, -1, -1, -1, -1);
         XmlNode old = systemsNode.child(i + 1);
         if (!old.isEmpty())
             old.deleteNode();
@@ -210,7 +210,7 @@ void Score::UpdateVoiceNode(int system, int stave, int voice)
     XmlNode old = voices.child(voice);
     if (!old.isEmpty())
         old.deleteNode();
-    sys->GetStave(stave)->GetVoice(voice)->WriteMVNX(voices, nullptr, voice);
+    sys->GetStave(stave)->GetVoice(voice)->WriteZRDX(voices, nullptr, voice);
 }
 
 XmlNode Score::SystemNode(int system)
@@ -246,7 +246,7 @@ void Score::RewriteSystemNode(int system)
         return;
     XmlNode systemsNode = xmlTree.child("systems");
     if (!systemsNode.isEmpty() && System(system))
-        System(system)->WriteMVNX(systemsNode, nullptr, system, -1, -1, -1, -1);
+        System(system)->WriteZRDX(systemsNode, nullptr, system, -1, -1, -1, -1);
 }
 
 void Score::RemoveNoteObjNode(const TPos& pos)
@@ -266,7 +266,7 @@ void Score::WriteNoteObjNode(NoteObj* obj, ZipIndex* archive)
     XmlNode objs = VoiceNode(voice->stave->system->FindIndex(), voice->stave->FindIndex(), voice->FindIndex())
                        .child("noteObjects");
     if (!objs.isEmpty())
-        obj->WriteMVNX(objs, archive, obj->FindIndex());
+        obj->WriteZRDX(objs, archive, obj->FindIndex());
 }
 
 bool Score::ReloadFromXmlTree(ZipIndex* archive)
@@ -278,7 +278,7 @@ bool Score::ReloadFromXmlTree(ZipIndex* archive)
     nextEmbeddedNumber = 0;
     layout.ClearStaves();
     ResetEditOptions();
-    const int result = ReadMVNX(xmlTree, archive, false);
+    const int result = ReadZRDX(xmlTree, archive, false);
     UpdateSizeTable();
     layout.CalcNameWidths();
     ComputeBarNumbers();
@@ -318,7 +318,7 @@ bool Score::InsertSystemNode(int system)
     XmlNode systemsNode = xmlTree.child("systems");
     if (systemsNode.isEmpty() || !System(system) || system < 0)
         return false;
-    System(system)->WriteMVNX(systemsNode, nullptr, system, -1, -1, -1, -1);
+    System(system)->WriteZRDX(systemsNode, nullptr, system, -1, -1, -1, -1);
     return true;
 }
 
@@ -329,7 +329,7 @@ void Score::InsertStaffNode(int system, int stave)
     XmlNode staves = SystemNode(system).child("staves");
     ::System* sys = System(system);
     if (!staves.isEmpty() && sys && stave >= 0 && stave < sys->NStaves())
-        sys->GetStave(stave)->WriteMVNX(staves, nullptr, stave, -1, -1);
+        sys->GetStave(stave)->WriteZRDX(staves, nullptr, stave, -1, -1);
 }
 
 void Score::DeleteStaffNode(int system, int stave)
@@ -349,7 +349,7 @@ void Score::InsertVoiceNode(int system, int stave, int voice)
         return;
     const Stave* stv = sys->GetStave(stave);
     if (voice >= 0 && voice < stv->NVoices())
-        stv->GetVoice(voice)->WriteMVNX(voices, nullptr, voice);
+        stv->GetVoice(voice)->WriteZRDX(voices, nullptr, voice);
 }
 
 void Score::DeleteVoiceNode(int system, int stave, int voice)

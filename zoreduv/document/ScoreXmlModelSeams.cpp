@@ -1,5 +1,5 @@
 // Placeholder of the score's XML item model, until the item-model issue
-// builds MorXMLModel: no model is made (a request logs that the model is not
+// builds ZrdXMLModel: no model is made (a request logs that the model is not
 // built and answers null), so there is never one to detach or delete, and an
 // edit made through a model item cannot reach the score yet. The item-model
 // issue replaces this file, with the model's detach operation and
@@ -11,25 +11,25 @@
 
 #include <QtGlobal>
 
-MorXMLModel* scoreXmlModelCreate(Score* /*score*/)
+ZrdXMLModel* scoreXmlModelCreate(Score* /*score*/)
 {
     qWarning("Score::getXMLModel - the XML item model is not built yet");
     return nullptr;
 }
 
-void scoreXmlModelDetach(MorXMLModel* model)
+void scoreXmlModelDetach(ZrdXMLModel* model)
 {
     if (model)
         Zoreduv_Tools_ERR("scoreXmlModelDetach - the XML item model is not built yet");
 }
 
-void scoreXmlModelDelete(MorXMLModel* model)
+void scoreXmlModelDelete(ZrdXMLModel* model)
 {
     if (model)
         Zoreduv_Tools_ERR("scoreXmlModelDelete - the XML item model is not built yet");
 }
 
-QAbstractItemModel* scoreXmlModelItemModel(MorXMLModel* model)
+QAbstractItemModel* scoreXmlModelItemModel(ZrdXMLModel* model)
 {
     if (model)
         Zoreduv_Tools_ERR("scoreXmlModelItemModel - the XML item model is not built yet");

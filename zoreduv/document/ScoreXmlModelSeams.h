@@ -1,6 +1,6 @@
 #pragma once
 
-class MorXMLModel;
+class ZrdXMLModel;
 class QAbstractItemModel;
 class QModelIndex;
 class Score;
@@ -10,9 +10,9 @@ class Score;
 
 // A new item model over the score's kept tree (which is not empty); null when
 // no model can be made.
-MorXMLModel* scoreXmlModelCreate(Score* score);
+ZrdXMLModel* scoreXmlModelCreate(Score* score);
 // Cuts the model off the score's tree: from then on it reads nothing of it.
-void scoreXmlModelDetach(MorXMLModel* model);
-void scoreXmlModelDelete(MorXMLModel* model);
+void scoreXmlModelDetach(ZrdXMLModel* model);
+void scoreXmlModelDelete(ZrdXMLModel* model);
 // The model as the exported item model interface.
-QAbstractItemModel* scoreXmlModelItemModel(MorXMLModel* model);
+QAbstractItemModel* scoreXmlModelItemModel(ZrdXMLModel* model);

@@ -51,8 +51,8 @@ public:
     // Virtual operations, in slot order.
     virtual ~DrawObj();
     virtual void Serialize(StreamArchive& ar) = 0;
-    virtual int ReadMVNX(XmlNode element, ZipIndex* archive) = 0;
-    virtual bool WriteMVNX(XmlNode drawObj, ZipIndex* archive) = 0;
+    virtual int ReadZRDX(XmlNode element, ZipIndex* archive) = 0;
+    virtual bool WriteZRDX(XmlNode drawObj, ZipIndex* archive) = 0;
     virtual bool ReadPyDict(PyObject* dict) = 0;
     virtual PyObject* WritePyDict() const;
     virtual DrawObj* Clone() const = 0;

@@ -19,7 +19,7 @@ public:
     void RemoveAt(int i, bool deleteObject);
     int CountMatching(bool xml, int writeMode) const;
     void CreateItems(ItemBuildContext& context, bool behindNotes, int page);
-    bool ReadMVNX(XmlNode list, ZipIndex* source, NoteObj* owner, QStringList* names);
-    bool WriteMVNX(XmlNode parent, ZipIndex* archive, const char* elementName, int position) const;
+    bool ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStringList* names);
+    bool WriteZRDX(XmlNode parent, ZipIndex* archive, const char* elementName, int position) const;
     void Serialize(StreamArchive& ar, NoteObj* owner);
 };

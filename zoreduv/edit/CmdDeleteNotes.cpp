@@ -41,7 +41,7 @@ bool CmdDeleteNotes::Redo(TPos&, int*)
     ZipIndex context;
     XmlNode fragment = XmlNode::createTopNode("voiceFragment");
     for (int i = m_first; i < m_end; ++i)
-        v->GetNoteObj(i)->WriteMVNX(fragment, &context, -1);
+        v->GetNoteObj(i)->WriteZRDX(fragment, &context, -1);
     setCurrentXmlScore(nullptr);
     m_buffer.Write(context, fragment);
 

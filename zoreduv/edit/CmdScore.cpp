@@ -12,7 +12,7 @@ CmdScore::CmdScore(Score* score) : CmdXmlSnapshot(score, "score")
 
 void CmdScore::writePart(XmlNode top, ZipIndex& context)
 {
-    m_score->WriteMVNX(top, &context);
+    m_score->WriteZRDX(top, &context);
 }
 
 bool CmdScore::readPart(const XmlNode& top, ZipIndex& context, int* flags)

@@ -15,7 +15,7 @@ CmdScoreLayout::CmdScoreLayout(Score* score) : CmdXmlSnapshot(score, "layoutPare
 void CmdScoreLayout::writePart(XmlNode top, ZipIndex&)
 {
     setCurrentXmlScore(m_score);
-    m_score->layout.WriteMVNX(top, -1);
+    m_score->layout.WriteZRDX(top, -1);
     setCurrentXmlScore(nullptr);
 }
 
@@ -26,7 +26,7 @@ bool CmdScoreLayout::readPart(const XmlNode& top, ZipIndex&, int* flags)
         return false;
     const QStringList descrs = m_score->zoreduvLayout->staffDescrs();
     setCurrentXmlScore(m_score);
-    m_score->layout.ReadMVNX(layout, false);
+    m_score->layout.ReadZRDX(layout, false);
     setCurrentXmlScore(nullptr);
     m_score->ValidatePaperSize();
     m_score->layout.CalcNameWidths();

@@ -3,7 +3,7 @@
 #include "core/ZipIndex.h"
 #include "document/ScoreFileContainer.h"
 
-const char* const XmlFragmentBuffer::EntryName = "MorXMLFragment.xml";
+const char* const XmlFragmentBuffer::EntryName = "ZrdXMLFragment.xml";
 
 bool XmlFragmentBuffer::Write(ZipIndex& context, const XmlNode& element)
 {

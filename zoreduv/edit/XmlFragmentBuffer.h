@@ -9,7 +9,7 @@
 class ZipIndex;
 
 // An in-memory zip archive that holds one XML element as its entry
-// "MorXMLFragment.xml", followed by the embedded files its writers collected:
+// "ZrdXMLFragment.xml", followed by the embedded files its writers collected:
 // the stored form of the commands that keep score parts as XML.
 class ZOREDUV_EXPORT XmlFragmentBuffer
 {

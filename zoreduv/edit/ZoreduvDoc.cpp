@@ -183,12 +183,12 @@ Zoreduv::filetypezovadav ZoreduvDoc::fileType() const
     return Zoreduv::filetypezovadav(m_score->fileType);
 }
 
-QString ZoreduvDoc::mvnxVersion() const
+QString ZoreduvDoc::zrdxVersion() const
 {
     return m_score->fileVersionText;
 }
 
-bool ZoreduvDoc::isMvnxVersionNewer() const
+bool ZoreduvDoc::isZrdxVersionNewer() const
 {
     return m_score->fileVersionNewer;
 }

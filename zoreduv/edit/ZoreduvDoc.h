@@ -95,8 +95,8 @@ public:
     ZoreduvGallery* gallery() const;
     ZoreduvVoiceExtractionTable* voiceExtractionTable() const;
     Zoreduv::filetypezovadav fileType() const;
-    QString mvnxVersion() const;
-    bool isMvnxVersionNewer() const;
+    QString zrdxVersion() const;
+    bool isZrdxVersionNewer() const;
     bool isDuringAutoBackup() const;
     int autoPlacementVersion() const;
     bool isUsingAutoPlacement() const;

@@ -68,8 +68,8 @@ public:
     // File forms.
     // The layout element: read whole, or in template mode only the staves,
     // brackets, instrument names and distances.
-    int ReadMVNX(XmlNode layout, bool templateMode);
-    int WriteMVNX(XmlNode parent, int position) const;
+    int ReadZRDX(XmlNode layout, bool templateMode);
+    int WriteZRDX(XmlNode parent, int position) const;
     int ReadAutoPlacement(XmlNode autoPlacement);
     void Serialize(StreamArchive& ar);
     bool HasPreferredChannels() const;

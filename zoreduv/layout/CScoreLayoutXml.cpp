@@ -66,7 +66,7 @@ void layoutXmlReadShapes(XmlNode node, SlurTieShape* shapes)
 
 } // namespace
 
-int CScoreLayout::WriteMVNX(XmlNode parent, int position) const
+int CScoreLayout::WriteZRDX(XmlNode parent, int position) const
 {
     CScoreLayout* self = const_cast<CScoreLayout*>(this);
     const int m = xmlWriteMode();
@@ -160,7 +160,7 @@ int CScoreLayout::WriteMVNX(XmlNode parent, int position) const
         names.addAttribute("align", "left");
     else if (instrumentNameAlign == 2)
         names.addAttribute("align", "right");
-    nameFont.WriteMVNX(names);
+    nameFont.WriteZRDX(names);
 
     // style
     const ScorePropsScoreSlurTie defaults;
@@ -218,7 +218,7 @@ int CScoreLayout::WriteMVNX(XmlNode parent, int position) const
     for (const CStaveLayout* stave : staveLayouts) {
         if (single && stave->suppressSingle)
             continue;
-        stave->WriteMVNX(layout, staves);
+        stave->WriteZRDX(layout, staves);
     }
 
     // brackets
@@ -265,7 +265,7 @@ int CScoreLayout::WriteMVNX(XmlNode parent, int position) const
         LayoutBracket mapped = *bracket;
         mapped.from = from;
         mapped.to = to;
-        mapped.WriteMVNX(brackets);
+        mapped.WriteZRDX(brackets);
     }
     if (brackets.childCount() == 0 && brackets.attributeCount() == 0)
         brackets.deleteNode();
@@ -312,7 +312,7 @@ int CScoreLayout::WriteMVNX(XmlNode parent, int position) const
     return 1;
 }
 
-int LayoutBracket::WriteMVNX(XmlNode bracketsNode) const
+int LayoutBracket::WriteZRDX(XmlNode bracketsNode) const
 {
     XmlNode bracket = bracketsNode.addChild("bracket");
     XmlAttr::addAttributeInt(bracket, "from", from);
@@ -457,13 +457,13 @@ int CScoreLayout::readStaves(XmlNode staves, bool templateMode)
             return 1;
         }
         if (staveLayouts.size() >= MaxStaveLayouts) {
-            qWarning() << "CScoreLayout::ReadMVNX(): more than" << MaxStaveLayouts << "stave layouts, the rest is skipped";
+            qWarning() << "CScoreLayout::ReadZRDX(): more than" << MaxStaveLayouts << "stave layouts, the rest is skipped";
             xmlLog("Warning: element <%s>: more than %d stave layouts, the rest is skipped\n", child.name(),
                    MaxStaveLayouts);
             break;
         }
         CStaveLayout* layout = new CStaveLayout(4);
-        if (layout->ReadMVNX(child, this) != 0) {
+        if (layout->ReadZRDX(child, this) != 0) {
             delete layout;
             logElementReadError(position, child);
             return 1;
@@ -497,7 +497,7 @@ void CScoreLayout::readBrackets(XmlNode bracketsNode)
         const int to = XmlAttr::getRequiredAttributeInt(child, "to", 0);
         if (from < 0 || from > last || to < 0 || to > last) {
             // A bracket that points outside the stave layouts is dropped.
-            qWarning("CScoreLayout::ReadMVNX(): bracket from/to (%d/%d) outside the stave layouts, dropped", from, to);
+            qWarning("CScoreLayout::ReadZRDX(): bracket from/to (%d/%d) outside the stave layouts, dropped", from, to);
             xmlLog("Warning: element <%s>: from/to (%d/%d) outside the stave layouts, dropped\n", child.name(), from, to);
             continue;
         }
@@ -506,7 +506,7 @@ void CScoreLayout::readBrackets(XmlNode bracketsNode)
     }
 }
 
-int CScoreLayout::ReadMVNX(XmlNode layout, bool templateMode)
+int CScoreLayout::ReadZRDX(XmlNode layout, bool templateMode)
 {
     qDeleteAll(brackets);
     brackets.clear();
@@ -560,7 +560,7 @@ int CScoreLayout::ReadMVNX(XmlNode layout, bool templateMode)
                                   : align && std::strcmp(align, "right") == 0 ? 2 : 1;
             XmlNode font = child.firstChild("font");
             if (!font.isEmpty())
-                nameFont.ReadMVNX(font);
+                nameFont.ReadZRDX(font);
             break;
         }
         case Style:

@@ -29,8 +29,8 @@ public:
     // The text without the parts (lines, else slash-separated parts) of the
     // suppressed voices; a text of one part never changes.
     std::wstring VisibleVoicesName(const std::wstring& text) const;
-    int ReadMVNX(XmlNode staffLayout, CScoreLayout* scoreLayout);
-    int WriteMVNX(XmlNode parent, XmlNode staves) const;
+    int ReadZRDX(XmlNode staffLayout, CScoreLayout* scoreLayout);
+    int WriteZRDX(XmlNode parent, XmlNode staves) const;
     void Serialize(StreamArchive& ar);
 
     // Fields, in this order.

@@ -48,7 +48,7 @@ void staveXmlAddSoundText(XmlNode node, const char* name, const std::wstring& te
 
 } // namespace
 
-int CStaveLayout::WriteMVNX(XmlNode /*parent*/, XmlNode staves) const
+int CStaveLayout::WriteZRDX(XmlNode /*parent*/, XmlNode staves) const
 {
     const int mode = xmlWriteMode();
     const bool singleWriting = xmlSinglePartWriting();
@@ -225,7 +225,7 @@ void CStaveLayout::readMaps(XmlNode sound)
     }
 }
 
-int CStaveLayout::ReadMVNX(XmlNode staffLayout, CScoreLayout* scoreLayout)
+int CStaveLayout::ReadZRDX(XmlNode staffLayout, CScoreLayout* scoreLayout)
 {
     const wchar_t* descr = XmlAttr::getAttributeW(staffLayout, "description");
     if (!descr) {
@@ -327,10 +327,10 @@ int CStaveLayout::ReadMVNX(XmlNode staffLayout, CScoreLayout* scoreLayout)
                 percussion = XmlAttr::getAttributeBool(child, "percussion", false);
             sound.instr = XmlAttr::getRequiredAttributeInt(child, "instr", 0);
             if (sound.instr > 127) {
-                qDebug() << "CStaveLayout::ReadMVNX(): instr auf 127 reduziert";
+                qDebug() << "CStaveLayout::ReadZRDX(): instr auf 127 reduziert";
                 sound.instr = 127;
             } else if (sound.instr < 0) {
-                qDebug() << "CStaveLayout::ReadMVNX(): instr auf 0 erhöht";
+                qDebug() << "CStaveLayout::ReadZRDX(): instr auf 0 erhöht";
                 sound.instr = 0;
             }
             sound.volume = XmlAttr::getRequiredAttributeInt(child, "volume", 80);

@@ -99,7 +99,7 @@ void FontRef::SetScoreFont(const ScoreFont& font)
 
 // ---- font element ---------------------------------------------------------
 
-int FontRef::WriteMVNX(XmlNode parent) const
+int FontRef::WriteZRDX(XmlNode parent) const
 {
     const TLogFont& d = LogFont();
     XmlNode font = parent.addChild("font");
@@ -133,7 +133,7 @@ quint8 fontRefFlag(const char* value)
 
 } // namespace
 
-int FontRef::ReadMVNX(XmlNode font)
+int FontRef::ReadZRDX(XmlNode font)
 {
     TLogFont d(TLogFont::TextFont);
     const char* face = font.getAttribute("face");

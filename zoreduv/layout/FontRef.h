@@ -35,8 +35,8 @@ public:
     void SetScoreFont(const ScoreFont& font);
 
     // The font element ("font") of the score XML.
-    int ReadMVNX(XmlNode font);
-    int WriteMVNX(XmlNode parent) const;
+    int ReadZRDX(XmlNode font);
+    int WriteZRDX(XmlNode parent) const;
     // One font reference of the legacy archive, in the archive's direction.
     void Serialize(StreamArchive& ar);
     // The script-dictionary form (keys "face", "height", "width", "weight",

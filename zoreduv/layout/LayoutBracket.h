@@ -15,5 +15,5 @@ struct ZOREDUV_EXPORT LayoutBracket
     // 1 square bracket, 2 brace, 3 line.
     int kind() const { return curly ? 2 : (line ? 3 : 1); }
     // Appends one bracket element.
-    int WriteMVNX(XmlNode brackets) const;
+    int WriteZRDX(XmlNode brackets) const;
 };

@@ -35,7 +35,7 @@ QByteArray ZoreduvLayout::content() const
     Score* const previous = currentXmlScore();
     setCurrentXmlScore(m_score);
     XmlNode top = XmlNode::createTopNode("layoutParent");
-    layout().WriteMVNX(top, -1);
+    layout().WriteZRDX(top, -1);
     setCurrentXmlScore(previous);
     return top.child("layout").toByteArray(true);
 }
@@ -63,7 +63,7 @@ void ZoreduvLayout::readText(const QByteArray& text)
     const XmlNode element = XmlNode::parseString(text, "layout");
     Score* const previous = currentXmlScore();
     setCurrentXmlScore(m_score);
-    layout().ReadMVNX(element, true);
+    layout().ReadZRDX(element, true);
     setCurrentXmlScore(previous);
 }
 

@@ -62,7 +62,7 @@ void chordXmlWriteHeads(NChord* chord, XmlNode heads)
     setCurrentChord(chord, 0);
     for (int i = 0; i < chord->nHeads; ++i) {
         setCurrentChord(chord, i);
-        chord->heads[i].WriteMVNX(heads, chord->TieFlag(false), chord->TieFlag(true));
+        chord->heads[i].WriteZRDX(heads, chord->TieFlag(false), chord->TieFlag(true));
     }
     setCurrentChord(nullptr);
 }
@@ -71,7 +71,7 @@ void chordXmlWriteHeads(NChord* chord, XmlNode heads)
 
 // ---- note heads -----------------------------------------------------------------
 
-int NoteHead::ReadMVNX(XmlNode element, bool* tieEnd, bool* tieBegin)
+int NoteHead::ReadZRDX(XmlNode element, bool* tieEnd, bool* tieBegin)
 {
     NChord* owner = currentChord();
     chord = owner;
@@ -146,7 +146,7 @@ int NoteHead::ReadMVNX(XmlNode element, bool* tieEnd, bool* tieBegin)
     return result;
 }
 
-int NoteHead::WriteMVNX(XmlNode heads, bool tieEnd, bool tieBegin) const
+int NoteHead::WriteZRDX(XmlNode heads, bool tieEnd, bool tieBegin) const
 {
     const NChord* owner = currentChord() ? currentChord() : chord;
     const Clef clef = owner ? owner->clef : Clef();
@@ -200,7 +200,7 @@ int NoteHead::WriteMVNX(XmlNode heads, bool tieEnd, bool tieBegin) const
 
 // ---- lyric verses -----------------------------------------------------------------
 
-int LyricSyllable::ReadMVNX(XmlNode element, int* verse)
+int LyricSyllable::ReadZRDX(XmlNode element, int* verse)
 {
     if (verse)
         *verse = XmlAttr::getAttributeInt(element, "i", 0);
@@ -217,7 +217,7 @@ int LyricSyllable::ReadMVNX(XmlNode element, int* verse)
     return 0;
 }
 
-int LyricSyllable::WriteMVNX(XmlNode lyric, int verse, bool symbol) const
+int LyricSyllable::WriteZRDX(XmlNode lyric, int verse, bool symbol) const
 {
     XmlNode e = lyric.addChild("verse");
     XmlAttr::addAttributeInt(e, "i", verse);
@@ -246,7 +246,7 @@ int LyricSyllable::WriteMVNX(XmlNode lyric, int verse, bool symbol) const
 
 // ---- chords -------------------------------------------------------------------------
 
-int NChord::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int NChord::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     clef = readingClef();
     key = readingKey();
@@ -318,7 +318,7 @@ int NChord::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
                     previous = setCodePage(chordXmlFirstFontCodePage(this));
                 LyricSyllable syllable;
                 int index = 0;
-                syllable.ReadMVNX(v, &index);
+                syllable.ReadZRDX(v, &index);
                 if (mode <= 2) {
                     setCodePage(previous);
                 } else if (chordXmlVerseCodePage(this, p) == 42) {
@@ -353,7 +353,7 @@ int NChord::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
                 head.chord = this;
                 bool tieEnd = false;
                 bool tieBegin = false;
-                if (head.ReadMVNX(h, &tieEnd, &tieBegin) != 0) {
+                if (head.ReadZRDX(h, &tieEnd, &tieBegin) != 0) {
                     logElementReadError(k, h);
                     ok = false;
                     break;
@@ -384,7 +384,7 @@ int NChord::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return 0;
 }
 
-int NChord::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int NChord::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     const int mode = xmlWriteMode();
     XmlNode e = insertElement(parent, "chord", position);
@@ -449,10 +449,10 @@ int NChord::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
                 continue;
             if (mode <= 2) {
                 const int previous = setCodePage(chordXmlFirstFontCodePage(this));
-                syllable->WriteMVNX(lyric, i, false);
+                syllable->WriteZRDX(lyric, i, false);
                 setCodePage(previous);
             } else {
-                syllable->WriteMVNX(lyric, i, chordXmlVerseCodePage(this, i) == 42);
+                syllable->WriteZRDX(lyric, i, chordXmlVerseCodePage(this, i) == 42);
             }
         }
     }

@@ -10,8 +10,8 @@ public:
     explicit ClefObj(const Clef& clef) : clefValue(clef) {}
 
     void Serialize(StreamArchive& ar) override;
-    int ReadMVNX(XmlNode element, ZipIndex* source) override;
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) override;
+    int ReadZRDX(XmlNode element, ZipIndex* source) override;
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position) override;
     NoteObj* Clone() const override;
     int Type() const override { return TypeClef; }
     bool IsEqual(const NoteObj* other) const override;

@@ -12,8 +12,8 @@ public:
     ExplicitBarline(int barType, int barRange) : type(quint8(barType)), range(quint8(barRange)) {}
 
     void Serialize(StreamArchive& ar) override;
-    int ReadMVNX(XmlNode element, ZipIndex* source) override;
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) override;
+    int ReadZRDX(XmlNode element, ZipIndex* source) override;
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position) override;
     NoteObj* Clone() const override;
     int Type() const override { return TypeExplicitBarline; }
     bool IsMusical() const override;

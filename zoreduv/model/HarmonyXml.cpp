@@ -19,7 +19,7 @@ bool harmonyXmlOwnChild(const char* name)
 
 } // namespace
 
-int HarmonyObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int HarmonyObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     clef = readingClef();
     key = readingKey();
@@ -49,7 +49,7 @@ int HarmonyObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return 0;
 }
 
-int HarmonyObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int HarmonyObj::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     const int at = position >= 0 && position < parent.childCount() ? position : -1;
     XmlNode e = keptRecord.isEmpty() ? parent.addChild("harmony", at) : parent.attachChild(keptRecord, at);

@@ -12,8 +12,8 @@ public:
     explicit KeyObj(const Key& k) : keyValue(k) {}
 
     void Serialize(StreamArchive& ar) override;
-    int ReadMVNX(XmlNode element, ZipIndex* source) override;
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) override;
+    int ReadZRDX(XmlNode element, ZipIndex* source) override;
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position) override;
     NoteObj* Clone() const override;
     int Type() const override { return TypeKey; }
     bool IsEqual(const NoteObj* other) const override;

@@ -19,8 +19,8 @@ public:
     // Score XML "verse" element: the reader fills the record and yields the
     // verse index; the writer appends a "verse" to the "lyric" element, with
     // the text mapped back from the symbol-font range when symbol is set.
-    int ReadMVNX(XmlNode element, int* verse);
-    int WriteMVNX(XmlNode lyric, int verse, bool symbol) const;
+    int ReadZRDX(XmlNode element, int* verse);
+    int WriteZRDX(XmlNode lyric, int verse, bool symbol) const;
     // The legacy stream form: a flag byte, then the verse number and the text
     // as code-page strings when present.
     void Serialize(StreamArchive& ar, int codePage);

@@ -10,8 +10,8 @@ public:
     explicit MeterObj(const Meter& m) : meterValue(m) {}
 
     void Serialize(StreamArchive& ar) override;
-    int ReadMVNX(XmlNode element, ZipIndex* source) override;
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) override;
+    int ReadZRDX(XmlNode element, ZipIndex* source) override;
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position) override;
     NoteObj* Clone() const override;
     int Type() const override { return TypeMeter; }
     bool IsEqual(const NoteObj* other) const override;

@@ -62,8 +62,8 @@ public:
     // the score XML context (its clef, key and durational fields). The reader
     // sets *tieEnd / *tieBegin when the element's tie says so and never clears
     // them.
-    int ReadMVNX(XmlNode element, bool* tieEnd, bool* tieBegin);
-    int WriteMVNX(XmlNode heads, bool tieEnd, bool tieBegin) const;
+    int ReadZRDX(XmlNode element, bool* tieEnd, bool* tieBegin);
+    int WriteZRDX(XmlNode heads, bool tieEnd, bool tieBegin) const;
     bool ChangeEnharmonic();
     bool StepEnharmonic(int direction);
 

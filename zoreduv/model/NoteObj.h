@@ -52,8 +52,8 @@ public:
 
     // Virtual operations, in slot order.
     virtual void Serialize(StreamArchive& ar);
-    virtual int ReadMVNX(XmlNode element, ZipIndex* source) = 0;
-    virtual int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) = 0;
+    virtual int ReadZRDX(XmlNode element, ZipIndex* source) = 0;
+    virtual int WriteZRDX(XmlNode parent, ZipIndex* archive, int position) = 0;
     virtual NoteObj* Clone() const = 0;
     virtual int Type() const = 0;
     virtual bool IsDurational() const;

@@ -12,8 +12,8 @@ public:
 
     NoteObj* Clone() const override;
     // The page objects as the document's "pageObjects" element.
-    int ReadMVNX(XmlNode element, ZipIndex* source) override;
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) override;
+    int ReadZRDX(XmlNode element, ZipIndex* source) override;
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position) override;
     int Type() const override { return TypePageBackground; }
     int XPos(bool withShift = true, bool manualOnly = false) const override;
     int Order() const override;

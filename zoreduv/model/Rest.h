@@ -9,8 +9,8 @@ public:
     Rest(int durStep, int dots) : DurationalObj(durStep, dots) {}
 
     void Serialize(StreamArchive& ar) override;
-    int ReadMVNX(XmlNode element, ZipIndex* source) override;
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position) override;
+    int ReadZRDX(XmlNode element, ZipIndex* source) override;
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position) override;
     NoteObj* Clone() const override;
     int Type() const override { return TypeRest; }
     bool IsRest() const override;

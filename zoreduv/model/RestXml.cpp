@@ -17,7 +17,7 @@ constexpr int kRestXmlNumberMask = 0x03;
 
 } // namespace
 
-int Rest::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int Rest::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     readTempoAttribute(this, element);
     static const XmlChildSequence::Kind kKinds[5] = {
@@ -111,7 +111,7 @@ int Rest::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return result;
 }
 
-int Rest::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int Rest::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     XmlNode e = insertElement(parent, "rest", position);
     writeTempoAttribute(this, e);

@@ -33,7 +33,7 @@ void sigXmlWriteColor(const NoteObj* obj, XmlNode element)
 
 } // namespace
 
-int ClefObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int ClefObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     const char* text = element.getAttribute("clef");
     if (text && *text) {
@@ -49,7 +49,7 @@ int ClefObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return 0;
 }
 
-int ClefObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int ClefObj::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     XmlNode e = insertElement(parent, "clefSign", position);
     e.addAttribute("clef", clefValue.ToString().c_str());
@@ -59,7 +59,7 @@ int ClefObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
     return 1;
 }
 
-int KeyObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int KeyObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     keyValue.SetSignature(XmlAttr::getRequiredAttributeInt(element, "fifths", 0));
     keyValue.SetMode(attributeIs(element, "mode", "minor") ? Key::MINOR : Key::MAJOR);
@@ -68,7 +68,7 @@ int KeyObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return 0;
 }
 
-int KeyObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int KeyObj::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     XmlNode e = insertElement(parent, "keySign", position);
     XmlAttr::addAttributeInt(e, "fifths", keyValue.Signature());
@@ -78,7 +78,7 @@ int KeyObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
     return 1;
 }
 
-int MeterObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int MeterObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     const char* text = element.getAttribute("time");
     if (!text) {
@@ -97,7 +97,7 @@ int MeterObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return 0;
 }
 
-int MeterObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int MeterObj::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     XmlNode e = insertElement(parent, "timeSign", position);
     e.addAttribute("time", meterValue.ToString().c_str());
@@ -109,7 +109,7 @@ int MeterObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
     return 1;
 }
 
-int ExplicitBarline::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int ExplicitBarline::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     const char* t = element.getAttribute("type");
     if (!t || !*t) {
@@ -133,7 +133,7 @@ int ExplicitBarline::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return 0;
 }
 
-int ExplicitBarline::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int ExplicitBarline::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     XmlNode e = insertElement(parent, "barline", position);
     if (type != Single && type < 7)
@@ -147,17 +147,17 @@ int ExplicitBarline::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int positi
     return 1;
 }
 
-int ImplicitBarline::ReadMVNX(XmlNode /*element*/, ZipIndex* /*source*/)
+int ImplicitBarline::ReadZRDX(XmlNode /*element*/, ZipIndex* /*source*/)
 {
     return -1;
 }
 
-int ImplicitBarline::WriteMVNX(XmlNode /*parent*/, ZipIndex* /*archive*/, int /*position*/)
+int ImplicitBarline::WriteZRDX(XmlNode /*parent*/, ZipIndex* /*archive*/, int /*position*/)
 {
     return -1;
 }
 
-int PageBackgroundObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
+int PageBackgroundObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
     setPageObjectContext(true);
     if (!keepDrawObjects(this, element))
@@ -166,7 +166,7 @@ int PageBackgroundObj::ReadMVNX(XmlNode element, ZipIndex* /*source*/)
     return 0;
 }
 
-int PageBackgroundObj::WriteMVNX(XmlNode parent, ZipIndex* /*archive*/, int position)
+int PageBackgroundObj::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
     setPageObjectContext(true);
     writeDrawObjects(this, parent, "pageObjects", position);

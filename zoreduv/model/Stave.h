@@ -96,8 +96,8 @@ public:
 
     // File forms.
     void Serialize(StreamArchive& ar);
-    int ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int firstVoice, int lastVoice);
+    int ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position, int firstVoice, int lastVoice);
 
     // Fields, in this order.
     quint32 lineColor = 0;                              // 0x00BBGGRR

@@ -145,8 +145,8 @@ public:
 
     // File forms.
     void Serialize(StreamArchive& ar);
-    bool ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int firstStave, int firstVoice, int lastStave,
+    bool ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position, int firstStave, int firstVoice, int lastStave,
                   int lastVoice);
 
     // Fields, in this order.

@@ -85,7 +85,7 @@ bool systemXmlSingleView(const System* system)
 
 // ---- system ---------------------------------------------------------------------------
 
-bool System::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
+bool System::ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
 {
     beamGrouping = quint8(XmlAttr::getAttributeInt(element, "beamGrouping", 3));
 
@@ -152,14 +152,14 @@ bool System::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
         const wchar_t* w = XmlAttr::getAttributeW(staff, "layout");
         const QString name = w ? QString::fromWCharArray(w) : QString();
         if (w && names.contains(name)) {
-            qWarning().noquote() << QStringLiteral("System::ReadMVNX(): double staff '%1' is ignored").arg(name);
+            qWarning().noquote() << QStringLiteral("System::ReadZRDX(): double staff '%1' is ignored").arg(name);
             staff.deleteNode();
             continue;
         }
         if (w)
             names.append(name);
         auto* stave = new Stave(this);
-        if (stave->ReadMVNX(staff, source, noAutoPlacement) != 0) {
+        if (stave->ReadZRDX(staff, source, noAutoPlacement) != 0) {
             logElementReadError(index + 1, staff);
             logElementReadError(1, stavesNode);
             delete stave;
@@ -168,7 +168,7 @@ bool System::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
         if (stave->NVoices() == 0) {
             delete stave;
             staff.deleteNode();
-            qWarning("System::ReadMVNX(): pStaff->NVoices() == 0. Wird repariert.");
+            qWarning("System::ReadZRDX(): pStaff->NVoices() == 0. Wird repariert.");
             continue;
         }
         int at = 0;
@@ -183,7 +183,7 @@ bool System::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
     return false;
 }
 
-int System::WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int firstStave, int firstVoice, int lastStave,
+int System::WriteZRDX(XmlNode parent, ZipIndex* archive, int position, int firstStave, int firstVoice, int lastStave,
                       int lastVoice)
 {
     const int mode = xmlWriteMode();
@@ -253,14 +253,14 @@ int System::WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int first
             fv = running == firstStave ? firstVoice : 0;
             lv = running == lastStave ? lastVoice : -1;
         }
-        stave->WriteMVNX(stavesNode, archive, -1, fv, lv);
+        stave->WriteZRDX(stavesNode, archive, -1, fv, lv);
     }
     return 1;
 }
 
 // ---- stave -----------------------------------------------------------------------------
 
-int Stave::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
+int Stave::ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
 {
     const wchar_t* w = XmlAttr::getAttributeW(element, "layout");
     if (!w) {
@@ -311,7 +311,7 @@ int Stave::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
                     continue;
                 auto* voice = new VozOvudo(this);
                 voices.append(voice);
-                if (voice->ReadMVNX(v, source, noAutoPlacement) != 0) {
+                if (voice->ReadZRDX(v, source, noAutoPlacement) != 0) {
                     logElementReadError(k, v);
                     return 1;
                 }
@@ -325,7 +325,7 @@ int Stave::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
     return 0;
 }
 
-int Stave::WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int firstVoice, int lastVoice)
+int Stave::WriteZRDX(XmlNode parent, ZipIndex* archive, int position, int firstVoice, int lastVoice)
 {
     XmlNode e = insertElement(parent, "staff", position);
     const CScoreLayout* layout = systemXmlLayout(system);
@@ -353,14 +353,14 @@ int Stave::WriteMVNX(XmlNode parent, ZipIndex* archive, int position, int firstV
         const int running = i++;
         if (firstVoice >= 0 && (running < firstVoice || (lastVoice >= 0 && running > lastVoice)))
             continue;
-        voices.at(v)->WriteMVNX(voicesNode, archive, -1);
+        voices.at(v)->WriteZRDX(voicesNode, archive, -1);
     }
     return 1;
 }
 
 // ---- voice ------------------------------------------------------------------------------
 
-int VozOvudo::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
+int VozOvudo::ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
 {
     if (attributeIs(element, "stemDir", "up"))
         stemDir = 1;
@@ -383,7 +383,7 @@ int VozOvudo::ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
             for (XmlNode font = child.firstChild("font"); !font.isEmpty(); font = font.nextSibling("font"), ++f) {
                 if (f >= fonts.size())
                     fonts.append(FontRef());
-                if (fonts[f].ReadMVNX(font) != 0) {
+                if (fonts[f].ReadZRDX(font) != 0) {
                     logElementReadError(1, font);
                     return 1;
                 }
@@ -438,7 +438,7 @@ bool VozOvudo::ReadNoteObjects(VozOvudo* voice, XmlNode noteObjects, ZipIndex* s
         if (!obj)
             continue;
         voice->InsertElem(obj, insertAt >= 0 ? insertAt++ : -1);
-        if (obj->ReadMVNX(child, source) != 0) {
+        if (obj->ReadZRDX(child, source) != 0) {
             logElementReadError(position, child);
             return true;
         }
@@ -449,7 +449,7 @@ bool VozOvudo::ReadNoteObjects(VozOvudo* voice, XmlNode noteObjects, ZipIndex* s
     return false;
 }
 
-int VozOvudo::WriteMVNX(XmlNode parent, ZipIndex* archive, int position)
+int VozOvudo::WriteZRDX(XmlNode parent, ZipIndex* archive, int position)
 {
     const int mode = xmlWriteMode();
     XmlNode e = insertElement(parent, "voice", position);
@@ -473,9 +473,9 @@ int VozOvudo::WriteMVNX(XmlNode parent, ZipIndex* archive, int position)
     if (fonts.size() > nFonts)
         addLostFeature(fonts.size() - nFonts);
     for (int f = 0; f < nFonts; ++f)
-        fonts.at(f).WriteMVNX(settings);
+        fonts.at(f).WriteZRDX(settings);
     XmlNode objs = e.addChild("noteObjects");
     for (NoteObj* obj : qAsConst(objects))
-        obj->WriteMVNX(objs, archive, -1);
+        obj->WriteZRDX(objs, archive, -1);
     return 1;
 }

@@ -188,8 +188,8 @@ public:
     // File forms.
     // The voice's header record of the legacy stream, in the archive's direction.
     void Serialize(StreamArchive& ar);
-    int ReadMVNX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
-    int WriteMVNX(XmlNode parent, ZipIndex* archive, int position);
+    int ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement);
+    int WriteZRDX(XmlNode parent, ZipIndex* archive, int position);
     static bool ReadNoteObjects(VozOvudo* voice, XmlNode noteObjects, ZipIndex* source, int index,
                                 bool noAutoPlacement);
     static int ReadLegacyObjects(VozOvudo* voice, StreamArchive& ar, int start);

@@ -210,10 +210,10 @@ TEST_F(AppInstance, LanguageDecidesTranslatorsAndFolders)
     const QString tr = module + QStringLiteral("/translations/");
     const std::vector<LanguageCase> cases = {
         {"de", "de", "de", {tr + "qtbase_de", tr + "qtmultimedia_de", tr + "qtscript_de"}},
-        {"gb", "en", "gb", {tr + "morWaveKit_gb", ":/include/transl/include_en", ":/vezEdaviv/transl/vezEdaviv_gb"}},
-        {"un", "en", "us", {tr + "morWaveKit_us", ":/include/transl/include_en", ":/vezEdaviv/transl/vezEdaviv_us"}},
+        {"gb", "en", "gb", {tr + "ondivoKit_gb", ":/include/transl/include_en", ":/vezEdaviv/transl/vezEdaviv_gb"}},
+        {"un", "en", "us", {tr + "ondivoKit_us", ":/include/transl/include_en", ":/vezEdaviv/transl/vezEdaviv_us"}},
         {"fr", "fr", "fr",
-         {tr + "qtbase_fr", tr + "qtmultimedia_fr", tr + "qtscript_fr", tr + "morWaveKit_fr",
+         {tr + "qtbase_fr", tr + "qtmultimedia_fr", tr + "qtscript_fr", tr + "ondivoKit_fr",
           ":/include/transl/include_fr", ":/vezEdaviv/transl/vezEdaviv_fr"}},
     };
     for (const LanguageCase& c : cases) {

@@ -47,9 +47,9 @@ TEST(PluginManager, RegistersInOwnersPointerAndBuildsPathsWithLibrarySuffix)
     auto* manager = new PluginManager(&owner, QStringLiteral("/some/plugins"));
     EXPECT_EQ(owner.data(), manager);
 #if defined(Q_OS_WIN)
-    EXPECT_EQ(manager->pluginPath(QStringLiteral("morUpdater")), QStringLiteral("/some/plugins/morUpdater.dll"));
+    EXPECT_EQ(manager->pluginPath(QStringLiteral("ondUpdater")), QStringLiteral("/some/plugins/ondUpdater.dll"));
 #elif !defined(Q_OS_MACOS)
-    EXPECT_EQ(manager->pluginPath(QStringLiteral("morUpdater")), QStringLiteral("/some/plugins/morUpdater.so"));
+    EXPECT_EQ(manager->pluginPath(QStringLiteral("ondUpdater")), QStringLiteral("/some/plugins/ondUpdater.so"));
 #endif
     delete manager;
     EXPECT_TRUE(owner.isNull());

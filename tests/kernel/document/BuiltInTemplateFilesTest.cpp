@@ -242,7 +242,7 @@ QStringList builtInFilesLanguages(const BuiltInFilesRow& row)
 QString builtInFilesPath(const char* name, const QString& language)
 {
     return QLatin1String(builtInFilesFolder) + QLatin1String(name) + QLatin1Char('-') + language +
-           QStringLiteral(".mvnx");
+           QStringLiteral(".zrdx");
 }
 
 } // namespace
@@ -252,7 +252,7 @@ TEST(BuiltInTemplateFiles, ExactlyTheFilesOfTheTableAreCompiledIn)
     QSet<QString> expected;
     for (const BuiltInFilesRow& row : builtInFilesRows)
         for (const QString& language : builtInFilesLanguages(row))
-            expected.insert(QLatin1String(row.name) + QLatin1Char('-') + language + QStringLiteral(".mvnx"));
+            expected.insert(QLatin1String(row.name) + QLatin1Char('-') + language + QStringLiteral(".zrdx"));
     EXPECT_EQ(expected.size(), 29 * 2 + 12);
     const QStringList present = QDir(QLatin1String(builtInFilesFolder)).entryList(QDir::Files);
     EXPECT_EQ(QSet<QString>(present.begin(), present.end()), expected);
@@ -389,9 +389,9 @@ TEST(BuiltInTemplateFiles, LanguageFallsBackPerFile)
         const char* language;
         const char* found;
     } cases[] = {
-        { "piano2", "fi", "piano2-fi.mvnx" },   { "piano3", "fi", "piano3-en.mvnx" },
-        { "choir", "de", "choir-de.mvnx" },     { "orchestra", "en", "orchestra-en.mvnx" },
-        { "piano2", "fr", "piano2-en.mvnx" },   { "organ4", "pl", "organ4-en.mvnx" },
+        { "piano2", "fi", "piano2-fi.zrdx" },   { "piano3", "fi", "piano3-en.zrdx" },
+        { "choir", "de", "choir-de.zrdx" },     { "orchestra", "en", "orchestra-en.zrdx" },
+        { "piano2", "fr", "piano2-en.zrdx" },   { "organ4", "pl", "organ4-en.zrdx" },
         { "nosuch", "de", "" },
     };
     for (const auto& c : cases) {
@@ -406,5 +406,5 @@ TEST(BuiltInTemplateFilesDeathTest, AMissingFileIsFatal)
     VoiceTable table;
     EXPECT_FATAL(table.LOAD_TEMPL_FILE(QStringLiteral("nosuch"), 0, -1, false),
                  "VoiceTable::LOAD_TEMPL_FILE - Error during loading template file "
-                 "':/kernel/recogDoc/templates/nosuch-de.mvnx'");
+                 "':/kernel/recogDoc/templates/nosuch-de.zrdx'");
 }

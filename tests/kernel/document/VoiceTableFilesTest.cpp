@@ -75,7 +75,7 @@ QJsonArray voiceTableFilesArray(const VoiceTable& table)
 TEST(VoiceTableFiles, PlainScoreFileGivesPaletteColoursAndDefaults)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("chor.mvnx"));
+    const QString path = dir.filePath(QStringLiteral("chor.zrdx"));
     const VoiceTable source = voiceTableFilesDataTable();
     QString error;
     ASSERT_TRUE(source.saveTemplate(path, false, error)) << error.toStdString();
@@ -109,7 +109,7 @@ TEST(VoiceTableFiles, PlainScoreFileGivesPaletteColoursAndDefaults)
 TEST(VoiceTableFiles, StaffOfThreeVoicesLoadsWithTwo)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("drei.mvnx"));
+    const QString path = dir.filePath(QStringLiteral("drei.zrdx"));
     const VoiceTable source = voiceTableFilesTable(true);
     ASSERT_EQ(source.voicesPerStaff(), QVector<int>({ 2, 1, 3 }));
     QString error;
@@ -126,7 +126,7 @@ TEST(VoiceTableFiles, StaffOfThreeVoicesLoadsWithTwo)
 TEST(VoiceTableFiles, LoadedLayoutIsCleaned)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sauber.mvnx"));
+    const QString path = dir.filePath(QStringLiteral("sauber.zrdx"));
     VoiceTable source = voiceTableFilesTable(false);
     QString xml = source.layoutXml();
     xml.replace(QStringLiteral("<layout>"), QStringLiteral("<layout singlePart=\"true\">"));
@@ -151,7 +151,7 @@ TEST(VoiceTableFiles, RefusalsLeaveTheTableUnchanged)
     const VoiceTable before = voiceTableFilesDataTable();
     VoiceTable table = before;
     QString error;
-    EXPECT_FALSE(table.loadTemplate(dir.filePath(QStringLiteral("fehlt.mvnx")), 1, error));
+    EXPECT_FALSE(table.loadTemplate(dir.filePath(QStringLiteral("fehlt.zrdx")), 1, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(table, before);
 
@@ -167,7 +167,7 @@ TEST(VoiceTableFiles, RefusalsLeaveTheTableUnchanged)
 
     // Saving into a folder that does not exist fails with the library's text.
     error.clear();
-    EXPECT_FALSE(before.saveTemplate(dir.filePath(QStringLiteral("nirgends/x.mvnx")), false, error));
+    EXPECT_FALSE(before.saveTemplate(dir.filePath(QStringLiteral("nirgends/x.zrdx")), false, error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -264,16 +264,16 @@ TEST(VoiceTableFiles, TemplateLanguageFallsBackToEnglishThenGerman)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     };
-    touch(QStringLiteral("piano2-de.mvnx"));
-    touch(QStringLiteral("piano2-en.mvnx"));
-    touch(QStringLiteral("piano2-fi.mvnx"));
-    touch(QStringLiteral("choir-de.mvnx"));
+    touch(QStringLiteral("piano2-de.zrdx"));
+    touch(QStringLiteral("piano2-en.zrdx"));
+    touch(QStringLiteral("piano2-fi.zrdx"));
+    touch(QStringLiteral("choir-de.zrdx"));
     EXPECT_EQ(VoiceTable::templateFilePath(folder, QStringLiteral("piano2"), QStringLiteral("fi")),
-              folder + QStringLiteral("piano2-fi.mvnx"));
+              folder + QStringLiteral("piano2-fi.zrdx"));
     EXPECT_EQ(VoiceTable::templateFilePath(folder, QStringLiteral("piano2"), QStringLiteral("nl")),
-              folder + QStringLiteral("piano2-en.mvnx"));
+              folder + QStringLiteral("piano2-en.zrdx"));
     EXPECT_EQ(VoiceTable::templateFilePath(folder, QStringLiteral("choir"), QStringLiteral("nl")),
-              folder + QStringLiteral("choir-de.mvnx"));
+              folder + QStringLiteral("choir-de.zrdx"));
     EXPECT_TRUE(VoiceTable::templateFilePath(folder, QStringLiteral("organ3"), QStringLiteral("de")).isEmpty());
 }
 

@@ -73,7 +73,7 @@ TEST(RecogExportSettings, FileTypeTables)
         const char* filter;
         int type;
     } cases[] = {
-        { 0, 0, ".mvnx", "Zovadav (*.mvnx)", 10 },
+        { 0, 0, ".zrdx", "Zovadav (*.zrdx)", 10 },
         { 1, 0, ".musicxml", "MusicXML (*.musicxml)", 80 },
         { 1, 1, ".mxl", "MusicXML gepackt (*.mxl)", 81 },
         { 1, 2, ".xml", "MusicXML veraltet (*.xml)", 80 },
@@ -114,7 +114,7 @@ TEST(RecogExportSettings, FilePathAndTakeExtension)
         { "/a/b.musicxml", "/a/b", 1, 0 },
         { "/a/b.XML", "/a/b", 1, 2 },
         { "/a/b.Mxl", "/a/b", 1, 1 },
-        { "/a/b.mvnx", "/a/b", 0, 0 },
+        { "/a/b.zrdx", "/a/b", 0, 0 },
         { "/a/b.pdf", "/a/b", 2, 0 },
         { "/a/b.txt", "/a/b.txt", 2, 1 }, // unchanged: format 2, MusicXML subformat 1 kept
     };

@@ -48,7 +48,7 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
     {
         Zoreduv library(QStringLiteral("de"));
         QString error;
-        ASSERT_TRUE(exporttestpiece::writeScoreFile(library, base + QStringLiteral(".mvnx"), error))
+        ASSERT_TRUE(exporttestpiece::writeScoreFile(library, base + QStringLiteral(".zrdx"), error))
             << error.toStdString();
     }
 

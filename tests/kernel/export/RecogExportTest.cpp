@@ -415,7 +415,7 @@ TEST_F(RecogExportTest, PieceEndToEndThroughAScoreFile)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("piece.mvnx"));
+    const QString path = dir.filePath(QStringLiteral("piece.zrdx"));
     QString error;
     ASSERT_TRUE(exporttestpiece::writeScoreFile(library, path, error)) << error.toStdString();
     ZoreduvDoc* reopened = library.openDoc(path);

@@ -1,7 +1,7 @@
 // Delivering the export score: writing the score file (and the formats that
 // cannot be written yet), and handing it to the notation program, played by
 // the stand-in peer program of the inter-program message tests.
-#include "../../vezEdaviv/ipc/MorIPCTestSupport.h"
+#include "../../vezEdaviv/ipc/OndIPCTestSupport.h"
 #include "ScoreReadBack.h"
 #include "TranscriptionText.h"
 
@@ -10,7 +10,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "export/NotationProgram.h"
 #include "export/RecogExport.h"
-#include "ipc/MorIPCZovadavClient.h"
+#include "ipc/OndIPCZovadavClient.h"
 
 #include "MidiTestLockedFolder.h"
 #include "QStringPrint.h"
@@ -25,8 +25,8 @@
 
 #include <gtest/gtest.h>
 
-using VezEdaviv::MorIPCClient;
-using VezEdaviv::MorIPCCommand;
+using VezEdaviv::OndIPCClient;
+using VezEdaviv::OndIPCCommand;
 
 namespace {
 
@@ -44,7 +44,7 @@ QString recogExportTransferInternalError()
     return QStringLiteral("Interner Fehler: Export-Dokument ist nicht auf dem neuesten Stand.");
 }
 
-class RecogExportTransfer : public morIPCTest::RegistryFixture
+class RecogExportTransfer : public ondIPCTest::RegistryFixture
 {
 protected:
     void SetUp() override
@@ -74,7 +74,7 @@ protected:
 
     void TearDown() override
     {
-        QLocalServer::removeServer(MorIPCClient::serverName(program(), m_version));
+        QLocalServer::removeServer(OndIPCClient::serverName(program(), m_version));
         if (m_hadTmp)
             qputenv("TMPDIR", m_oldTmp);
         else
@@ -103,17 +103,17 @@ protected:
     // What the peer recorded (command numbers and arguments), then ends it.
     QStringList peerRecords()
     {
-        VezEdaviv::MorIPCZovadavClient client(program(), m_version);
+        VezEdaviv::OndIPCZovadavClient client(program(), m_version);
         if (!client.tryConnect())
             return {QStringLiteral("no connection: ") + client.lastError()};
-        MorIPCCommand report;
+        OndIPCCommand report;
         report.command = 90;
         if (!client.sendCommand(report))
             return {QStringLiteral("no report: ") + client.lastError()};
         QStringList records;
         for (const QVariant& v : report.values)
             records << v.toString();
-        MorIPCCommand quit;
+        OndIPCCommand quit;
         quit.command = 99;
         client.sendCommand(quit);
         return records;
@@ -188,9 +188,9 @@ TEST_F(RecogExportTransfer, RefusalsLeaveNoFileBehind)
 TEST_F(RecogExportTransfer, ScoreFileIsWrittenAndReopens)
 {
     // Fields that do not shape the score keep the document current.
-    changeSettings([&](RecogExportSettings& s) { s.fileName = m_out + QStringLiteral("/Stück.mvnx"); });
+    changeSettings([&](RecogExportSettings& s) { s.fileName = m_out + QStringLiteral("/Stück.zrdx"); });
     changeSettings([](RecogExportSettings& s) { s.takeExtension(); });
-    const QString path = m_out + QStringLiteral("/Stück.mvnx");
+    const QString path = m_out + QStringLiteral("/Stück.zrdx");
     ASSERT_EQ(m_export.settings().filePath(), path);
     ASSERT_FALSE(m_export.needsUpdate());
 
@@ -199,7 +199,7 @@ TEST_F(RecogExportTransfer, ScoreFileIsWrittenAndReopens)
         QString message;
         ASSERT_TRUE(m_export.exportScore(nullptr, message)) << message.toStdString();
         EXPECT_TRUE(message.isEmpty());
-        EXPECT_EQ(QDir(m_out).entryList(QDir::Files), QStringList {QStringLiteral("Stück.mvnx")}) << round;
+        EXPECT_EQ(QDir(m_out).entryList(QDir::Files), QStringList {QStringLiteral("Stück.zrdx")}) << round;
 
         ZoreduvDoc* reopened = m_library.openDoc(path);
         ASSERT_NE(reopened, nullptr) << m_library.lastError().toStdString();
@@ -273,11 +273,11 @@ TEST_F(RecogExportTransfer, WithoutTheNotationProgram)
     file.write("kein Programm");
     file.close();
     {
-        QScopedPointer<QSettings> store(MorIPCClient::registrySettings(program(), QString()));
-        store->setValue(QString::fromLatin1(MorIPCClient::serversKey), m_version);
-        store->setValue(QString::fromLatin1(MorIPCClient::currentVersionKey), m_version);
-        QScopedPointer<QSettings> versionStore(MorIPCClient::registrySettings(program(), m_version));
-        versionStore->setValue(QString::fromLatin1(MorIPCClient::exePathKey), notRunnable);
+        QScopedPointer<QSettings> store(OndIPCClient::registrySettings(program(), QString()));
+        store->setValue(QString::fromLatin1(OndIPCClient::serversKey), m_version);
+        store->setValue(QString::fromLatin1(OndIPCClient::currentVersionKey), m_version);
+        QScopedPointer<QSettings> versionStore(OndIPCClient::registrySettings(program(), m_version));
+        versionStore->setValue(QString::fromLatin1(OndIPCClient::exePathKey), notRunnable);
     }
     message.clear();
     EXPECT_FALSE(m_export.transferScore(nullptr, message));
@@ -313,7 +313,7 @@ TEST_F(RecogExportTransfer, PeerGetsTheCommandOfItsProtocol)
         changeSettings([&](RecogExportSettings& s) { s.title = c.title; });
         ASSERT_NE(m_export.updateExportDoc(&m_doc), nullptr);
 
-        morIPCTest::PeerProcess peer(m_configDir, program(), m_version,
+        ondIPCTest::PeerProcess peer(m_configDir, program(), m_version,
                                      {QStringLiteral("--protocol=%1").arg(c.protocol),
                                       QStringLiteral("--copy-opened-to=") + m_seen});
         ASSERT_TRUE(peer.waitListening());
@@ -327,7 +327,7 @@ TEST_F(RecogExportTransfer, PeerGetsTheCommandOfItsProtocol)
         const QString sentPath = records.first().section(QLatin1Char('|'), 1, 1).mid(8);
         EXPECT_EQ(records.first(), c.openCommand.arg(sentPath));
         // A file of its own in a private folder of the temporary folder.
-        EXPECT_EQ(QFileInfo(sentPath).fileName(), QStringLiteral("temp0.mvnx"));
+        EXPECT_EQ(QFileInfo(sentPath).fileName(), QStringLiteral("temp0.zrdx"));
         EXPECT_EQ(QFileInfo(QFileInfo(sentPath).absolutePath()).absolutePath(), QDir::tempPath());
         // After the file was opened, the peer's window was raised.
         EXPECT_EQ(records.last(), QStringLiteral("14"));
@@ -339,7 +339,7 @@ TEST_F(RecogExportTransfer, PeerGetsTheCommandOfItsProtocol)
         EXPECT_EQ(perms.readAll().toInt(nullptr, 16),
                   int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                       | QFile::ExeUser));
-        ZoreduvDoc* seen = m_library.openDoc(m_seen + QStringLiteral("/temp0.mvnx"));
+        ZoreduvDoc* seen = m_library.openDoc(m_seen + QStringLiteral("/temp0.zrdx"));
         ASSERT_NE(seen, nullptr) << m_library.lastError().toStdString();
         expectMusic(*seen);
         m_library.closeDoc(seen);
@@ -366,7 +366,7 @@ TEST_F(RecogExportTransfer, PeerThatRefusesOrDoesNotAnswer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_version = uniqueVersion();
-        morIPCTest::PeerProcess peer(m_configDir, program(), m_version, c.options);
+        ondIPCTest::PeerProcess peer(m_configDir, program(), m_version, c.options);
         ASSERT_TRUE(peer.waitListening());
 
         QString message;
@@ -385,12 +385,12 @@ TEST_F(RecogExportTransfer, NotationProgramIsStartedThroughItsRegistration)
 {
     // A file of the name the notation program gets, lying in the temporary
     // folder itself, is not touched.
-    QFile foreign(m_tmp + QStringLiteral("/temp0.mvnx"));
+    QFile foreign(m_tmp + QStringLiteral("/temp0.zrdx"));
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
     foreign.write("fremd");
     foreign.close();
     {
-        morIPCTest::PeerProcess reg(m_configDir, program(), m_version, {QStringLiteral("--register-only")});
+        ondIPCTest::PeerProcess reg(m_configDir, program(), m_version, {QStringLiteral("--register-only")});
         ASSERT_EQ(reg.finish(), 0);
     }
     // The registered executable is started without arguments; the stand-in
@@ -413,17 +413,17 @@ TEST_F(RecogExportTransfer, NotationProgramIsStartedThroughItsRegistration)
     const QStringList records = peerRecords();
     ASSERT_EQ(records.size(), 2) << records.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(records.first().startsWith(QStringLiteral("16|QString:"))) << records.first().toStdString();
-    EXPECT_TRUE(records.first().endsWith(QStringLiteral("/temp0.mvnx|QString:Kleines Stück")));
+    EXPECT_TRUE(records.first().endsWith(QStringLiteral("/temp0.zrdx|QString:Kleines Stück")));
     EXPECT_EQ(records.last(), QStringLiteral("14"));
     EXPECT_FALSE(records.first().contains(QStringLiteral("QString:") + foreign.fileName() + QLatin1Char('|')));
-    EXPECT_EQ(tmpEntries(), QStringList {QStringLiteral("temp0.mvnx")});
+    EXPECT_EQ(tmpEntries(), QStringList {QStringLiteral("temp0.zrdx")});
     ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
     EXPECT_EQ(foreign.readAll(), QByteArray("fremd"));
 }
 
 TEST_F(RecogExportTransfer, NoPrivateFolderNoTransfer)
 {
-    morIPCTest::PeerProcess peer(m_configDir, program(), m_version);
+    ondIPCTest::PeerProcess peer(m_configDir, program(), m_version);
     ASSERT_TRUE(peer.waitListening());
     QString message;
     bool ok = true;

@@ -22,7 +22,7 @@ export = None
 # The C++ tests' reading of MusicXML, for its check of the schema's element order.
 summary = None
 
-_HEAD = '<?xml version="1.0" encoding="utf-8"?>\n<score xmlns="https://www.ondivo.org/MorXML/5.2">\n'
+_HEAD = '<?xml version="1.0" encoding="utf-8"?>\n<score xmlns="https://www.ondivo.org/ZrdXML/5.2">\n'
 
 
 def chord(base, *pitches, dots=0, tuplet=None, tie=None, extra="", display="", tempo=None):
@@ -80,7 +80,7 @@ class ScriptTestCase(unittest.TestCase):
 
     def write_score(self, xml, name="Probe"):
         base = os.path.join(self.folder.name, name)
-        with zipfile.ZipFile(base + ".mvnx", "w") as archive:
+        with zipfile.ZipFile(base + ".zrdx", "w") as archive:
             archive.writestr("score.xml", xml)
         return base
 
@@ -283,8 +283,8 @@ class TheCall(ScriptTestCase):
     def test_argument_forms(self):
         self.assertEqual(export.split_arguments('-l1 "-f/a b/c" "-o/d e.mxl"'), ["-l1", "-f/a b/c", "-o/d e.mxl"])
         self.assertEqual(export.parse_arguments(['-l11 "-fC:\\Noten\\Lied" "-oC:\\x.xml"'])[1:],
-                         ("C:\\Noten\\Lied.mvnx", "C:\\x.xml"))
-        self.assertEqual(export.parse_arguments(["-f/x.MVNX", "-o/y.xml"]), (5, "/x.MVNX", "/y.xml"))
+                         ("C:\\Noten\\Lied.zrdx", "C:\\x.xml"))
+        self.assertEqual(export.parse_arguments(["-f/x.ZRDX", "-o/y.xml"]), (5, "/x.ZRDX", "/y.xml"))
         with self.assertRaises(export.ExportError):
             export.parse_arguments(["-f/x"])
         with self.assertRaises(export.ExportError):
@@ -315,12 +315,12 @@ class TheCall(ScriptTestCase):
 
     def test_a_score_file_without_score(self):
         base = os.path.join(self.folder.name, "Leer")
-        with zipfile.ZipFile(base + ".mvnx", "w") as archive:
+        with zipfile.ZipFile(base + ".zrdx", "w") as archive:
             archive.writestr("other.xml", "<x/>")
         result = subprocess.run([sys.executable, SCRIPT, "-f" + base, "-o" + base + ".mxl"],
                                 capture_output=True, text=True)
         self.assertIn("holds no score.xml", result.stderr)
-        self.assertEqual(sorted(os.listdir(self.folder.name)), ["Leer.mvnx"])
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["Leer.zrdx"])
 
     def test_the_target_gets_a_usual_mode_or_keeps_the_replaced_one(self):
         xml = score([system(staff("S", voice(chord("1/1", "C5"))))])

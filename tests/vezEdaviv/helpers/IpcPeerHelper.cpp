@@ -35,8 +35,8 @@
 //   98  ends the process at once without an answer
 //   99  result 0, then the process ends
 //   any other: result 1, no values
-#include "ipc/MorIPCFrame.h"
-#include "ipc/MorIPCServer.h"
+#include "ipc/OndIPCFrame.h"
+#include "ipc/OndIPCServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +69,7 @@ QString ipcPeerOption(const QStringList& args, const QString& name, const QStrin
     return fallback;
 }
 
-QString ipcPeerRecord(const VezEdaviv::MorIPCCommand& cmd)
+QString ipcPeerRecord(const VezEdaviv::OndIPCCommand& cmd)
 {
     QStringList parts {QString::number(cmd.command)};
     for (const QVariant& v : cmd.args)
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     const QString openAnswer = ipcPeerOption(args, QStringLiteral("open-answer"), QStringLiteral("0"));
     const QString copyOpenedTo = ipcPeerOption(args, QStringLiteral("copy-opened-to"), QString());
 
-    VezEdaviv::MorIPCServer server(program, version);
+    VezEdaviv::OndIPCServer server(program, version);
     if (args.contains(QStringLiteral("--register-only"))) {
         ipcPeerSay(QStringLiteral("REGISTERED"));
         return 0;
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         server.setPartialFrameTimeoutMs(frameTimeout.toInt());
 
     QStringList received;
-    QObject::connect(&server, &VezEdaviv::MorIPCServer::si_execCommand, [&](VezEdaviv::MorIPCCommand& cmd) {
+    QObject::connect(&server, &VezEdaviv::OndIPCServer::si_execCommand, [&](VezEdaviv::OndIPCCommand& cmd) {
         cmd.result = 1;
         switch (cmd.command) {
         case 0:
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
             break;
         case 97: {
             // Half of a reply frame on every connection, then the end.
-            const QByteArray frame = VezEdaviv::MorIPCFrame::encode(0, {QStringLiteral("unfinished answer")});
+            const QByteArray frame = VezEdaviv::OndIPCFrame::encode(0, {QStringLiteral("unfinished answer")});
             for (QLocalSocket* socket : server.findChildren<QLocalSocket*>()) {
                 socket->write(frame.left(frame.size() / 2));
                 socket->flush();

@@ -414,7 +414,7 @@ TEST(DrawObjPropsOffsetTest, HintSupportByFormatVersion)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.hint << " v" << c.version);
-        EXPECT_EQ(DrawObjPropsOffset::isPlacementHintMorXmlSupported(c.hint, c.version), c.supported);
+        EXPECT_EQ(DrawObjPropsOffset::isPlacementHintZrdXmlSupported(c.hint, c.version), c.supported);
     }
 }
 

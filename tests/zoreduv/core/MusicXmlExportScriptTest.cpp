@@ -83,7 +83,7 @@ protected:
         previous = ScoreFileContainer::setMessageHandler(&musicXmlScriptTestMessage);
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Mein Ordner")));
         base = dir.filePath(QStringLiteral("Mein Ordner/Stück"));
-        writeScore(base + QStringLiteral(".mvnx"));
+        writeScore(base + QStringLiteral(".zrdx"));
     }
 
     void TearDown() override { ScoreFileContainer::setMessageHandler(previous); }
@@ -208,7 +208,7 @@ protected:
     QStringList othersInFolder() const
     {
         QStringList names = QDir(QFileInfo(base).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        names.removeAll(QFileInfo(base).fileName() + QStringLiteral(".mvnx"));
+        names.removeAll(QFileInfo(base).fileName() + QStringLiteral(".zrdx"));
         return names;
     }
 
@@ -260,7 +260,7 @@ TEST_F(MusicXmlExportScriptTest, TheOlderScoreFormatsGiveTheSameMusicXml)
     for (const Zoreduv::filetypezovadav kind : {Zoreduv::FileScoreXml4, Zoreduv::FileScoreXml3, Zoreduv::FileScoreXml2}) {
         SCOPED_TRACE(int(kind));
         const QString older = dir.filePath(QStringLiteral("Aelter%1").arg(int(kind)));
-        writeScore(older + QStringLiteral(".mvnx"), kind);
+        writeScore(older + QStringLiteral(".zrdx"), kind);
         ASSERT_EQ(run({QStringLiteral("-f") + older, QStringLiteral("-o") + older + QStringLiteral(".mxl")}), 0)
             << errors.toStdString();
         EXPECT_EQ(summary(older + QStringLiteral(".mxl")), kMusicXmlScriptTestPiece);
@@ -278,7 +278,7 @@ TEST_F(MusicXmlExportScriptTest, TheLibrarysArgumentStringAndASecondExportReplac
     old.close();
     ASSERT_EQ(run({QStringLiteral("-l5 \"-f%1\" \"-o%2\"").arg(base, target)}), 0) << errors.toStdString();
     EXPECT_EQ(summary(target), kMusicXmlScriptTestPiece);
-    ASSERT_EQ(run({QStringLiteral("-f") + base + QStringLiteral(".mvnx"), QStringLiteral("-o") + target}), 0)
+    ASSERT_EQ(run({QStringLiteral("-f") + base + QStringLiteral(".zrdx"), QStringLiteral("-o") + target}), 0)
         << errors.toStdString();
     EXPECT_EQ(summary(target), kMusicXmlScriptTestPiece);
     EXPECT_EQ(othersInFolder(), QStringList{QStringLiteral("Stück.musicxml")});
@@ -287,7 +287,7 @@ TEST_F(MusicXmlExportScriptTest, TheLibrarysArgumentStringAndASecondExportReplac
 TEST_F(MusicXmlExportScriptTest, FailuresRaiseAndLeaveNoTarget)
 {
     const QString folder = QFileInfo(base).absolutePath();
-    QFile broken(folder + QStringLiteral("/Kaputt.mvnx"));
+    QFile broken(folder + QStringLiteral("/Kaputt.zrdx"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("no zip at all");
     broken.close();
@@ -318,9 +318,9 @@ TEST_F(MusicXmlExportScriptTest, FailuresRaiseAndLeaveNoTarget)
         EXPECT_FALSE(QFileInfo(c.target).isFile());
     }
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Ziel.musicxml")).isDir());
-    EXPECT_EQ(musicXmlScriptTestReadAll(folder + QStringLiteral("/Kaputt.mvnx")), QByteArray("no zip at all"));
+    EXPECT_EQ(musicXmlScriptTestReadAll(folder + QStringLiteral("/Kaputt.zrdx")), QByteArray("no zip at all"));
     // Nothing but the score, the broken file and the folder: no temporary file.
-    EXPECT_EQ(othersInFolder(), QStringList({QStringLiteral("Kaputt.mvnx"), QStringLiteral("Ziel.musicxml")}));
+    EXPECT_EQ(othersInFolder(), QStringList({QStringLiteral("Kaputt.zrdx"), QStringLiteral("Ziel.musicxml")}));
 }
 
 #endif // ONDIVO_SYSTEM_PYTHON

@@ -63,11 +63,11 @@ TEST(StreamArchiveTest, RawAndStreamIntegersGiveTheSameLittleEndianBytes)
         EXPECT_EQ(4, ar.writeRaw(raw, 4));
         ar.stream() << quint32(0x12345678u);
         ar.stream() << qint16(-2) << quint8(0xAB);
-        EXPECT_EQ(4, ar.writeRaw("mor3", 4));
+        EXPECT_EQ(4, ar.writeRaw("zrd3", 4));
         ar.flush();
         ar.close();
     }
-    EXPECT_EQ(bytes({ 0x78, 0x56, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xAB, 'm', 'o', 'r', '3' }), data);
+    EXPECT_EQ(bytes({ 0x78, 0x56, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xAB, 'z', 'r', 'd', '3' }), data);
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -85,7 +85,7 @@ TEST(StreamArchiveTest, RawAndStreamIntegersGiveTheSameLittleEndianBytes)
     EXPECT_EQ(0xAB, b);
     char tag[4];
     EXPECT_EQ(4, ar.readRaw(tag, 4));
-    EXPECT_EQ(0, std::memcmp(tag, "mor3", 4));
+    EXPECT_EQ(0, std::memcmp(tag, "zrd3", 4));
 }
 
 TEST(StreamArchiveTest, ShortReadsLeaveTheRestOfTheDestination)

@@ -24,15 +24,15 @@ TEST(SMuFLCodeTable, EntriesOfEveryKindOfRow)
     EXPECT_EQ(SMuFLCodeTable::code(256), 0);
 }
 
-TEST(SMuFLCodeTable, MorToSMuFLUsesTheLowByte)
+TEST(SMuFLCodeTable, OndToSMuFLUsesTheLowByte)
 {
-    EXPECT_EQ(SMuFLCodeTable::morToSMuFL(QChar(0xF041)).unicode(), 0xE050);
-    EXPECT_EQ(SMuFLCodeTable::morToSMuFL(QChar(0x0041)).unicode(), 0xE050);
-    EXPECT_EQ(SMuFLCodeTable::morToSMuFL(QChar(0xF0DA)).unicode(), 0xE0A4);
-    EXPECT_EQ(SMuFLCodeTable::morToSMuFL(QChar(0xF005)).unicode(), 0x0005);
+    EXPECT_EQ(SMuFLCodeTable::ondToSMuFL(QChar(0xF041)).unicode(), 0xE050);
+    EXPECT_EQ(SMuFLCodeTable::ondToSMuFL(QChar(0x0041)).unicode(), 0xE050);
+    EXPECT_EQ(SMuFLCodeTable::ondToSMuFL(QChar(0xF0DA)).unicode(), 0xE0A4);
+    EXPECT_EQ(SMuFLCodeTable::ondToSMuFL(QChar(0xF005)).unicode(), 0x0005);
 }
 
-TEST(SMuFLCodeTable, SMuFLToMorIndexFindsTheLowestIndex)
+TEST(SMuFLCodeTable, SMuFLToOndIndexFindsTheLowestIndex)
 {
     struct Case { quint16 code; int index; };
     const Case cases[] = {
@@ -41,10 +41,10 @@ TEST(SMuFLCodeTable, SMuFLToMorIndexFindsTheLowestIndex)
         { 0xE889, 255 }, { 0xE0A5, -1 }, { 0x0041, -1 },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SMuFLCodeTable::SMuFLToMorIndex(QChar(c.code)), c.index) << std::hex << c.code;
+        EXPECT_EQ(SMuFLCodeTable::SMuFLToOndIndex(QChar(c.code)), c.index) << std::hex << c.code;
     // Every index is found back unless an earlier one shares its code.
     for (int i = 0; i < 256; ++i)
-        EXPECT_LE(SMuFLCodeTable::SMuFLToMorIndex(QChar(SMuFLCodeTable::code(i))), i) << i;
+        EXPECT_LE(SMuFLCodeTable::SMuFLToOndIndex(QChar(SMuFLCodeTable::code(i))), i) << i;
 }
 
 TEST(SymbolAlignment, RulesOfTheListedGlyphs)

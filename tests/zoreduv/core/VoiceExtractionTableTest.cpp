@@ -125,14 +125,14 @@ TEST(VoiceExtractionTableTest, EntryFileNames)
 
     struct Case { QString scorePath; QString folder; QString expected; };
     const Case cases[] = {
-        {QStringLiteral("/x/Lied.mvnx"), QString(), QStringLiteral("/x/Lied-Auszüge/Alt.mvnx")},
-        {QStringLiteral("/x/Lied.mvnx"), QStringLiteral("parts"), QStringLiteral("/x/parts/Alt.mvnx")},
-        {QStringLiteral("/x/Lied.mvnx"), QStringLiteral("../y/./parts"), QStringLiteral("/y/parts/Alt.mvnx")},
-        {QStringLiteral("/x/Lied.mvnx"), QStringLiteral("/abs/parts/"), QStringLiteral("/abs/parts/Alt.mvnx")},
-        {QStringLiteral("/x/Mein.Lied.MOR"), QString(), QStringLiteral("/x/Mein.Lied-Auszüge/Alt.mvnx")},
+        {QStringLiteral("/x/Lied.zrdx"), QString(), QStringLiteral("/x/Lied-Auszüge/Alt.zrdx")},
+        {QStringLiteral("/x/Lied.zrdx"), QStringLiteral("parts"), QStringLiteral("/x/parts/Alt.zrdx")},
+        {QStringLiteral("/x/Lied.zrdx"), QStringLiteral("../y/./parts"), QStringLiteral("/y/parts/Alt.zrdx")},
+        {QStringLiteral("/x/Lied.zrdx"), QStringLiteral("/abs/parts/"), QStringLiteral("/abs/parts/Alt.zrdx")},
+        {QStringLiteral("/x/Mein.Lied.OND"), QString(), QStringLiteral("/x/Mein.Lied-Auszüge/Alt.zrdx")},
         {QString(), QString(), QString()},
         {QStringLiteral("/x/Lied.xml"), QString(), QString()},
-        {QStringLiteral("x/Lied.mvnx"), QString(), QString()},
+        {QStringLiteral("x/Lied.zrdx"), QString(), QString()},
     };
     for (const Case& c : cases) {
         score->pathName = c.scorePath;
@@ -150,7 +150,7 @@ TEST(VoiceExtractionTableTest, EntryFileNames)
         EXPECT_EQ(lib.lastError(), ok ? marker : saveFirst) << c.scorePath.toStdString();
     }
 
-    score->pathName = QStringLiteral("/x/Lied.mvnx");
+    score->pathName = QStringLiteral("/x/Lied.zrdx");
     vxt.entries[0].name = QStringLiteral("a:b");
     QString fileName;
     EXPECT_FALSE(table.getEntryFilename(0, fileName));
@@ -160,7 +160,7 @@ TEST(VoiceExtractionTableTest, EntryFileNames)
 
 namespace {
 
-// A saved score "Lied.mvnx" of three staves Sopran, Alt (two voices) and Bass,
+// A saved score "Lied.zrdx" of three staves Sopran, Alt (two voices) and Bass,
 // made through the library's entry points.
 class VoiceExtractionProduceTest : public ::testing::Test
 {
@@ -185,7 +185,7 @@ protected:
         scoretext::fillCompact(system->GetStave(2)->GetVoice(0), QStringLiteral("c1 |"));
         score->Synchronize(0);
         score->UpdateScoreNode(6);
-        path = dir.filePath(QStringLiteral("Lied.mvnx"));
+        path = dir.filePath(QStringLiteral("Lied.zrdx"));
         ASSERT_TRUE(lib.saveDoc(doc, path, Zoreduv::FileScoreXml)) << lib.lastError().toStdString();
         ASSERT_FALSE(doc->modified());
         vxt = &score->voiceExtraction;
@@ -201,7 +201,7 @@ protected:
 
     QString partPath(const QString& name) const
     {
-        return dir.filePath(QStringLiteral("Lied-Auszüge/%1.mvnx").arg(name));
+        return dir.filePath(QStringLiteral("Lied-Auszüge/%1.zrdx").arg(name));
     }
 
     Zoreduv lib;

@@ -75,7 +75,7 @@ protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     // A score file of the given systems in the compact text form, opened through the library.
-    ZoreduvDoc* openText(const QStringList& systems, const QString& name = QStringLiteral("source.mvnx"))
+    ZoreduvDoc* openText(const QStringList& systems, const QString& name = QStringLiteral("source.zrdx"))
     {
         std::unique_ptr<Score> score = scoreCommandTestScore(systems);
         score->ArrangeSystems(true);
@@ -103,10 +103,10 @@ const QStringList documentsTestFourSystems = {
 
 TEST_F(ZoreduvDocumentsTest, OpenFailuresLeaveTheirTexts)
 {
-    documentsTestWrite(path("empty.mvnx"), QByteArray());
+    documentsTestWrite(path("empty.zrdx"), QByteArray());
     documentsTestWrite(path("notes.txt"), QByteArray("<score-partwise/>"));
-    documentsTestWrite(path("legacy.mor"), QByteArray("mor3-v:a\0\0\0\0", 12));
-    documentsTestWrite(path("broken.mvnx"), QByteArray("PK\x03\x04 not a zip at all"));
+    documentsTestWrite(path("legacy.ond"), QByteArray("zrd3-v:a\0\0\0\0", 12));
+    documentsTestWrite(path("broken.zrdx"), QByteArray("PK\x03\x04 not a zip at all"));
 
     struct Case {
         QString file;
@@ -114,15 +114,15 @@ TEST_F(ZoreduvDocumentsTest, OpenFailuresLeaveTheirTexts)
         QString start;   // the expected text starts so; %1 is the path
     };
     const QList<Case> cases = {
-        { path("missing.mvnx"), QString(),
+        { path("missing.zrdx"), QString(),
           QStringLiteral("Datei konnte nicht geöffnet werden (nicht vorhanden oder ungültiges Format): %1") },
-        { path("empty.mvnx"), QString(), QStringLiteral("Datei ist leer: %1") },
+        { path("empty.zrdx"), QString(), QStringLiteral("Datei ist leer: %1") },
         // The name decides the kind: MusicXML, whatever the file's own extension.
         { path("notes.txt"), QStringLiteral("Lied.musicxml"), QStringLiteral("Fehler beim Importieren von %1:\n") },
         { path("notes.txt"), QString(),
           QStringLiteral("Datei konnte nicht geöffnet werden (nicht vorhanden oder ungültiges Format): %1") },
-        { path("legacy.mor"), QString(), QStringLiteral("Fehler beim Lesen von Datei %1: ") },
-        { path("broken.mvnx"), QString(), QStringLiteral("Fehler beim Lesen von Datei %1: ") },
+        { path("legacy.ond"), QString(), QStringLiteral("Fehler beim Lesen von Datei %1: ") },
+        { path("broken.zrdx"), QString(), QStringLiteral("Fehler beim Lesen von Datei %1: ") },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m_lib->openDoc(c.file, c.name), nullptr) << c.file.toStdString();
@@ -141,7 +141,7 @@ TEST_F(ZoreduvDocumentsTest, SaveFailuresLeaveTheirTexts)
 {
     ZoreduvDoc* doc = m_lib->createEmptyDoc(QStringLiteral("doc"));
     ASSERT_NE(doc, nullptr);
-    const QString target = path("out.mvnx");
+    const QString target = path("out.zrdx");
 
     struct Case {
         int kind;
@@ -149,7 +149,7 @@ TEST_F(ZoreduvDocumentsTest, SaveFailuresLeaveTheirTexts)
     };
     const QList<Case> cases = {
         { 82, QStringLiteral("Implemetationsfehler: Die Zoreduv unterstützt keinen MIDI-Export. Kann über die zezerer "
-                             "('MorFileSaveMidiQ') realisiert werden.") },
+                             "('OndFileSaveMidiQ') realisiert werden.") },
         { 80, QStringLiteral("Fehler beim MusicXML-Export: Python-Installation nicht vorhanden. Bitte deinstallieren "
                              "Sie das Programm und installieren Sie es erneut, um das Problem zu beheben.") },
         { 81, QStringLiteral("Fehler beim MusicXML-Export: Python-Installation nicht vorhanden. Bitte deinstallieren "
@@ -211,32 +211,32 @@ TEST(ZoreduvDocumentsTemplate, UnknownLanguageFallsBackToUs)
     ASSERT_NE(doc, nullptr) << lib.lastError().toStdString();
     EXPECT_EQ(ZoreduvDoc::score(doc)->paperName, std::string("Letter"));
     EXPECT_EQ(ZoreduvDoc::score(doc)->pathName, QStringLiteral("doc"));
-    EXPECT_TRUE(QFile::exists(QStringLiteral(":/zoreduv/templates/empty-de.mvnx")));
-    EXPECT_FALSE(QFile::exists(QStringLiteral(":/zoreduv/templates/empty-xx.mvnx")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/zoreduv/templates/empty-de.zrdx")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/zoreduv/templates/empty-xx.zrdx")));
 }
 
 TEST_F(ZoreduvDocumentsTest, DocumentFromTemplateKeepsOnlyTheFirstSystem)
 {
-    ZoreduvDoc* source = openText(documentsTestFourSystems, QStringLiteral("vorlage.mvnx"));
+    ZoreduvDoc* source = openText(documentsTestFourSystems, QStringLiteral("vorlage.zrdx"));
     ASSERT_NE(source, nullptr) << m_lib->lastError().toStdString();
     m_lib->closeDoc(source);
-    ZoreduvDoc* doc = m_lib->createDocFromTemplate(path("vorlage.mvnx"));
+    ZoreduvDoc* doc = m_lib->createDocFromTemplate(path("vorlage.zrdx"));
     ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
     EXPECT_EQ(score(doc).NSystems(), 1);
-    EXPECT_EQ(score(doc).pathName, path("vorlage.mvnx"));
+    EXPECT_EQ(score(doc).pathName, path("vorlage.zrdx"));
     EXPECT_EQ(score(doc).fileType, 11);
-    EXPECT_EQ(m_lib->createDocFromTemplate(path("missing.mvnx")), nullptr);
+    EXPECT_EQ(m_lib->createDocFromTemplate(path("missing.zrdx")), nullptr);
 }
 
 TEST_F(ZoreduvDocumentsTest, OpenDocumentListFindsClosesAndDiesWithTheLibrary)
 {
-    ZoreduvDoc* a = openText(documentsTestTwoBars, QStringLiteral("a.mvnx"));
-    ZoreduvDoc* b = openText(documentsTestTwoBars, QStringLiteral("b.mvnx"));
-    ZoreduvDoc* a2 = m_lib->openDoc(path("a.mvnx"));
+    ZoreduvDoc* a = openText(documentsTestTwoBars, QStringLiteral("a.zrdx"));
+    ZoreduvDoc* b = openText(documentsTestTwoBars, QStringLiteral("b.zrdx"));
+    ZoreduvDoc* a2 = m_lib->openDoc(path("a.zrdx"));
     ASSERT_TRUE(a && b && a2);
-    EXPECT_EQ(m_lib->findDoc(path("a.mvnx")), a) << "the first one in list order";
-    EXPECT_EQ(m_lib->findDoc(path("b.mvnx")), b);
-    EXPECT_EQ(m_lib->findDoc(path("A.mvnx")), nullptr) << "compared with case";
+    EXPECT_EQ(m_lib->findDoc(path("a.zrdx")), a) << "the first one in list order";
+    EXPECT_EQ(m_lib->findDoc(path("b.zrdx")), b);
+    EXPECT_EQ(m_lib->findDoc(path("A.zrdx")), nullptr) << "compared with case";
 
     // One style, held by all three documents, is listed once.
     ASSERT_EQ(m_lib->docStyles().size(), 1);
@@ -250,7 +250,7 @@ TEST_F(ZoreduvDocumentsTest, OpenDocumentListFindsClosesAndDiesWithTheLibrary)
     m_lib->closeDoc(a);
     EXPECT_EQ(destroying.count(), 1);
     EXPECT_TRUE(guardA.isNull()) << "closing deletes the score and its document";
-    EXPECT_EQ(m_lib->findDoc(path("a.mvnx")), a2);
+    EXPECT_EQ(m_lib->findDoc(path("a.zrdx")), a2);
 
     // A document the library does not know: nothing happens, not even the signal.
     {
@@ -261,7 +261,7 @@ TEST_F(ZoreduvDocumentsTest, OpenDocumentListFindsClosesAndDiesWithTheLibrary)
         EXPECT_EQ(strangerSpy.count(), 0);
         EXPECT_NE(stranger->zoreduvDoc, nullptr);
     }
-    EXPECT_EQ(m_lib->findDoc(path("b.mvnx")), b);
+    EXPECT_EQ(m_lib->findDoc(path("b.zrdx")), b);
 
     // The library closes what is still open when it is destroyed.
     QPointer<ZoreduvDoc> guardB(b);
@@ -281,20 +281,20 @@ TEST_F(ZoreduvDocumentsTest, CurrentKindSaveAdoptsThePathUnlessKeepPath)
     ASSERT_TRUE(doc->modified());
 
     // A copy: path, kind and modified state stay.
-    EXPECT_TRUE(m_lib->saveDoc(doc, path("copy.mvnx"), Zoreduv::FileScoreXml, nullptr, true, false));
-    EXPECT_EQ(s.pathName, path("source.mvnx"));
+    EXPECT_TRUE(m_lib->saveDoc(doc, path("copy.zrdx"), Zoreduv::FileScoreXml, nullptr, true, false));
+    EXPECT_EQ(s.pathName, path("source.zrdx"));
     EXPECT_EQ(s.fileType, 9);
     EXPECT_TRUE(doc->modified());
-    EXPECT_TRUE(QFile::exists(path("copy.mvnx")));
+    EXPECT_TRUE(QFile::exists(path("copy.zrdx")));
 
-    EXPECT_TRUE(m_lib->saveDoc(doc, path("saved.mvnx"), Zoreduv::FileScoreXml));
-    EXPECT_EQ(s.pathName, path("saved.mvnx"));
+    EXPECT_TRUE(m_lib->saveDoc(doc, path("saved.zrdx"), Zoreduv::FileScoreXml));
+    EXPECT_EQ(s.pathName, path("saved.zrdx"));
     EXPECT_EQ(s.fileType, 11);
     EXPECT_FALSE(doc->modified());
 
     // What was saved opens as the same music.
     const ScoreCommandTestDump before = scoreCommandTestDump(s);
-    ZoreduvDoc* again = m_lib->openDoc(path("saved.mvnx"));
+    ZoreduvDoc* again = m_lib->openDoc(path("saved.zrdx"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(scoreCommandTestDump(score(again)).model, before.model);
 }
@@ -308,7 +308,7 @@ TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)
         Score& s = score(doc);
         doc->setModified(QString());
         const ScoreCommandTestDump before = scoreCommandTestDump(s);
-        const QString target = path(QStringLiteral("old%1.mvnx").arg(kind));
+        const QString target = path(QStringLiteral("old%1.zrdx").arg(kind));
 
         // Nothing lost: the document takes the path and the kind and is saved.
         int lost = -1;
@@ -335,7 +335,7 @@ TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)
         EXPECT_TRUE(doc->modified());
 
         // As a copy the path and kind stay.
-        ASSERT_TRUE(m_lib->saveDoc(doc, path("copy.mvnx"), Zoreduv::filetypezovadav(kind), &lost, true));
+        ASSERT_TRUE(m_lib->saveDoc(doc, path("copy.zrdx"), Zoreduv::filetypezovadav(kind), &lost, true));
         EXPECT_EQ(s.pathName, target);
         m_lib->closeDoc(doc);
     }
@@ -349,12 +349,12 @@ TEST_F(ZoreduvDocumentsTest, SaveSystemsSavesTheClampedRangeAsACopy)
     const ScoreCommandTestDump before = scoreCommandTestDump(score(doc));
 
     int lost = -1;
-    ASSERT_TRUE(m_lib->saveSystems(doc, path("part.mvnx"), 5, 2, Zoreduv::FileScoreXml, &lost));
+    ASSERT_TRUE(m_lib->saveSystems(doc, path("part.zrdx"), 5, 2, Zoreduv::FileScoreXml, &lost));
     EXPECT_EQ(lost, 0);
-    EXPECT_EQ(score(doc).pathName, path("source.mvnx"));
+    EXPECT_EQ(score(doc).pathName, path("source.zrdx"));
     EXPECT_EQ(scoreCommandTestDump(score(doc)).model, before.model);
 
-    ZoreduvDoc* part = m_lib->openDoc(path("part.mvnx"));
+    ZoreduvDoc* part = m_lib->openDoc(path("part.zrdx"));
     ASSERT_NE(part, nullptr) << m_lib->lastError().toStdString();
     ASSERT_EQ(score(part).NSystems(), 2);
     // Systems 2 and 3 (counted from 0): the notes e and f.
@@ -370,7 +370,7 @@ TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)
     ASSERT_NE(doc, nullptr);
     QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
     const QString folder = path("locked");
-    const QString target = folder + QStringLiteral("/score.mvnx");
+    const QString target = folder + QStringLiteral("/score.zrdx");
     ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileScoreXml, nullptr, true));
     const QByteArray old = documentsTestRead(target);
     ASSERT_FALSE(old.isEmpty());
@@ -401,9 +401,9 @@ TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)
     EXPECT_FALSE(savedOld);
     EXPECT_EQ(m_lib->lastError(), QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten").arg(target));
     EXPECT_EQ(documentsTestRead(target), old);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{ QStringLiteral("score.mvnx") })
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{ QStringLiteral("score.zrdx") })
         << "no temporary file is left behind";
-    EXPECT_EQ(score(doc).pathName, path("source.mvnx"));
+    EXPECT_EQ(score(doc).pathName, path("source.zrdx"));
     EXPECT_EQ(score(doc).fileType, 11);
 }
 
@@ -411,7 +411,7 @@ TEST_F(ZoreduvDocumentsTest, BackupCopiesTheOldFileBesideIt)
 {
     ZoreduvDoc* doc = openText(documentsTestTwoBars);
     ASSERT_NE(doc, nullptr);
-    const QString target = path("Suite.no1.mvnx");
+    const QString target = path("Suite.no1.zrdx");
     const QString bak = path("Suite.no1.bak");
     ZoreduvPropsGeneral props = m_lib->propsGeneral();
     props.backup = true;
@@ -440,7 +440,7 @@ TEST_F(ZoreduvDocumentsTest, SingleSaveNeedsSinglePartModeAndKeepsThePath)
 {
     ZoreduvDoc* doc = openText({ QStringLiteral("treble 4/4 c1 | ; bass c,1 |") });
     ASSERT_NE(doc, nullptr);
-    EXPECT_FALSE(m_lib->saveSingle(doc, path("single.mvnx"), Zoreduv::FileScoreXml));
+    EXPECT_FALSE(m_lib->saveSingle(doc, path("single.zrdx"), Zoreduv::FileScoreXml));
     EXPECT_EQ(m_lib->lastError(), QStringLiteral("Es ist kein Stimmenauszug zum Speichern aktiv."));
 
     score(doc).layout.StaveLayout(1)->suppressSingle = true;
@@ -448,19 +448,19 @@ TEST_F(ZoreduvDocumentsTest, SingleSaveNeedsSinglePartModeAndKeepsThePath)
     const ScoreCommandTestDump before = scoreCommandTestDump(score(doc));
     int lost = -1;
     // The current kind rewrites the kept tree from the model; the music stays.
-    ASSERT_TRUE(m_lib->saveSingle(doc, path("single.mvnx"), Zoreduv::FileScoreXml, &lost));
+    ASSERT_TRUE(m_lib->saveSingle(doc, path("single.zrdx"), Zoreduv::FileScoreXml, &lost));
     const ScoreCommandTestDump afterCurrent = scoreCommandTestDump(score(doc));
     EXPECT_EQ(afterCurrent.model, before.model);
     // An older kind leaves the document exactly as it was.
-    ASSERT_TRUE(m_lib->saveSingle(doc, path("single8.mvnx"), Zoreduv::FileScoreXml2, &lost));
+    ASSERT_TRUE(m_lib->saveSingle(doc, path("single8.zrdx"), Zoreduv::FileScoreXml2, &lost));
     EXPECT_EQ(lost, 0);
-    EXPECT_EQ(score(doc).pathName, path("source.mvnx"));
+    EXPECT_EQ(score(doc).pathName, path("source.zrdx"));
     EXPECT_EQ(score(doc).fileType, 11);
     EXPECT_EQ(scoreCommandTestDump(score(doc)), afterCurrent);
-    EXPECT_FALSE(m_lib->saveSingle(doc, path("single5.mvnx"), Zoreduv::FileStream, &lost));
+    EXPECT_FALSE(m_lib->saveSingle(doc, path("single5.zrdx"), Zoreduv::FileStream, &lost));
     EXPECT_EQ(m_lib->lastError(), QStringLiteral("Unbekannter Fehler"));
 
-    ZoreduvDoc* single = m_lib->openDoc(path("single.mvnx"));
+    ZoreduvDoc* single = m_lib->openDoc(path("single.zrdx"));
     ASSERT_NE(single, nullptr) << m_lib->lastError().toStdString();
     EXPECT_EQ(score(single).System(0)->NStaves(), 1) << "only the shown stave is written";
 }

@@ -137,7 +137,7 @@ TEST(ZoreduvExportRoad, SavedScoreOpensWithTheSameVoicesAndTree)
     ASSERT_GE(score->NSystems(), 3);
 
     const QString shapes = exportRoadTestShapes(*score);
-    const QString file = dir.filePath(QStringLiteral("Export.mvnx"));
+    const QString file = dir.filePath(QStringLiteral("Export.zrdx"));
     ASSERT_TRUE(lib.saveDoc(doc, file, Zoreduv::FileScoreXml, nullptr, true, true)) << lib.lastError().toStdString();
     // The save writes the library's encoding software into the score; the rest stays.
     const ScoreCommandTestDump saved = scoreCommandTestDump(*score);

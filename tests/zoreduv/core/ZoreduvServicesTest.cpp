@@ -15,8 +15,8 @@ TEST(ZoreduvServices, MimeTypeByExtension)
         const char* file;
         const char* type;
     } cases[] = {
-        { "a.mvnx", "application/mvnx" },
-        { "a.MOR", "application/mor" },
+        { "a.zrdx", "application/zrdx" },
+        { "a.OND", "application/x-ondivo" },
         { "a.mid", "audio/midi" },
         { "a.midi", "audio/midi" },
         { "a.musicxml", "application/vnd.recordare.musicxml+xml" },
@@ -24,7 +24,7 @@ TEST(ZoreduvServices, MimeTypeByExtension)
         { "score.MXL", "application/vnd.recordare.musicxml" },
         { "a.pdf", "application/pdf" },
         { "a.txt", "" },
-        { "mvnx", "" },
+        { "zrdx", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Zoreduv::mimeTypeForFile(QString::fromLatin1(c.file)), QString::fromLatin1(c.type)) << c.file;
@@ -85,8 +85,8 @@ TEST(ZoreduvServices, SymbolMappingForwardsToTheCodeTable)
 {
     for (int i : { 0x00, 0x41, 0x61, 0x7F, 0xC0, 0xFF }) {
         const QChar symbol(0xF000 + i);
-        EXPECT_EQ(Zoreduv::morToSMuFL(symbol), QChar(SMuFLCodeTable::code(i))) << i;
+        EXPECT_EQ(Zoreduv::ondToSMuFL(symbol), QChar(SMuFLCodeTable::code(i))) << i;
         const QChar smufl(SMuFLCodeTable::code(i));
-        EXPECT_EQ(Zoreduv::SMuFLToMorIndex(smufl), SMuFLCodeTable::SMuFLToMorIndex(smufl)) << i;
+        EXPECT_EQ(Zoreduv::SMuFLToOndIndex(smufl), SMuFLCodeTable::SMuFLToOndIndex(smufl)) << i;
     }
 }

@@ -125,6 +125,6 @@ TEST(Zoreduv, DurationStepToIntegerNoteValue)
 TEST(Zoreduv, VersionTexts)
 {
     EXPECT_EQ(Zoreduv::version(), QStringLiteral("9.1.12.0"));
-    EXPECT_EQ(Zoreduv::maxMvnxVersion(), QStringLiteral("5.2"));
+    EXPECT_EQ(Zoreduv::maxZrdxVersion(), QStringLiteral("5.2"));
     EXPECT_FALSE(Zoreduv::quazipVersion().isEmpty());
 }

@@ -70,7 +70,7 @@ protected:
 
     QString backupOf(const QString& baseName) const
     {
-        return m_dir.filePath(QStringLiteral("Sicherungen/") + baseName + QStringLiteral(".mvnx"));
+        return m_dir.filePath(QStringLiteral("Sicherungen/") + baseName + QStringLiteral(".zrdx"));
     }
 
     QTemporaryDir m_dir;
@@ -96,7 +96,7 @@ TEST_F(ScoreAutoBackupTest, ScoreWithoutFileIsNeverBackedUp)
 
 TEST_F(ScoreAutoBackupTest, OneBackupPerChangeAsACopy)
 {
-    ZoreduvDoc* doc = openScore(QStringLiteral("Suite.no1.mvnx"));
+    ZoreduvDoc* doc = openScore(QStringLiteral("Suite.no1.zrdx"));
     ASSERT_NE(doc, nullptr);
     Score* score = ZoreduvDoc::score(doc);
     score->fileType = Zoreduv::FileScoreXml3;
@@ -132,7 +132,7 @@ TEST_F(ScoreAutoBackupTest, OneBackupPerChangeAsACopy)
     EXPECT_FALSE(score->modified);
 
     // A copy: the score's own path, kind and saved mark are untouched.
-    EXPECT_EQ(score->pathName, m_dir.filePath(QStringLiteral("Suite.no1.mvnx")));
+    EXPECT_EQ(score->pathName, m_dir.filePath(QStringLiteral("Suite.no1.zrdx")));
     EXPECT_EQ(score->fileType, 9);
     EXPECT_TRUE(doc->modified());
 
@@ -155,7 +155,7 @@ TEST_F(ScoreAutoBackupTest, OneBackupPerChangeAsACopy)
 TEST_F(ScoreAutoBackupTest, IntervalInMinutes)
 {
     setInterval(5);
-    ZoreduvDoc* doc = openScore(QStringLiteral("Lied.mvnx"));
+    ZoreduvDoc* doc = openScore(QStringLiteral("Lied.zrdx"));
     ASSERT_NE(doc, nullptr);
     Score* score = ZoreduvDoc::score(doc);
     QSignalSpy finished(doc, &ZoreduvDoc::si_autoBackupFinished);
@@ -178,7 +178,7 @@ TEST_F(ScoreAutoBackupTest, IntervalInMinutes)
 
 TEST_F(ScoreAutoBackupTest, VetoWaitsOneInterval)
 {
-    ZoreduvDoc* doc = openScore(QStringLiteral("Lied.mvnx"));
+    ZoreduvDoc* doc = openScore(QStringLiteral("Lied.zrdx"));
     ASSERT_NE(doc, nullptr);
     Score* score = ZoreduvDoc::score(doc);
     bool allow = false;
@@ -208,7 +208,7 @@ TEST_F(ScoreAutoBackupTest, VetoWaitsOneInterval)
 
 TEST_F(ScoreAutoBackupTest, FailedBackupKeepsTheChangeForTheNextInterval)
 {
-    ZoreduvDoc* doc = openScore(QStringLiteral("Lied.mvnx"));
+    ZoreduvDoc* doc = openScore(QStringLiteral("Lied.zrdx"));
     ASSERT_NE(doc, nullptr);
     Score* score = ZoreduvDoc::score(doc);
     // The backup folder's place is taken by a file: the folder cannot be made.

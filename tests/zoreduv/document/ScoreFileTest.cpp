@@ -129,7 +129,7 @@ protected:
     QByteArray savedXml()
     {
         auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("g2 a2 |")});
-        const QString file = path(QStringLiteral("base.mvnx"));
+        const QString file = path(QStringLiteral("base.zrdx"));
         EXPECT_TRUE(score->SaveScoreFile(file, -1, -1));
         return scoreFileTestEntry(file, QStringLiteral("score.xml"));
     }
@@ -152,7 +152,7 @@ TEST_F(ScoreFileTest, AScoreSavesAndReopensEqual)
     verse.hyphen = true;
     chord->SetVerse(0, verse);
 
-    const QString file = path(QStringLiteral("probe.mvnx"));
+    const QString file = path(QStringLiteral("probe.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(file, -1, -1));
     const QByteArray before = scoreFileTestFreshTree(*score);
 
@@ -182,7 +182,7 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
     xml.replace("<systems>", gallery + pageObjects + "<systems>");
     const int objects = xml.indexOf("<noteObjects>") + int(qstrlen("<noteObjects>"));
     xml.insert(objects, harmony);
-    const QString file = path(QStringLiteral("objects.mvnx"));
+    const QString file = path(QStringLiteral("objects.zrdx"));
     ASSERT_TRUE(scoreFileTestWriteZip(file, {{QStringLiteral("score.xml"), xml},
                                 {QStringLiteral("obj____1.wmf"), QByteArray("metafile")},
                                 {QStringLiteral("obj____2.rtf"), QByteArray("{\\rtf}")},
@@ -196,7 +196,7 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
     ASSERT_NE(harmonyObj, nullptr);
     EXPECT_EQ(harmonyObj->text, QStringLiteral("Dm7"));
 
-    const QString saved = path(QStringLiteral("saved.mvnx"));
+    const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1));
     const QByteArray out = scoreFileTestEntry(saved, QStringLiteral("score.xml"));
     const QByteArray compact = XmlNode::parseString(out).toByteArray(false);
@@ -232,7 +232,7 @@ TEST_F(ScoreFileTest, HostileAndDamagedContainersAreRefusedWithAMessage)
     };
     for (const Case& c : cases) {
         scoreFileTestMessages().clear();
-        const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".mvnx"));
+        const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".zrdx"));
         ASSERT_TRUE(scoreFileTestWriteZip(file, c.entries, c.repeatLast)) << c.name;
         Score score;
         EXPECT_FALSE(score.LoadFile(file, QString())) << c.name;
@@ -243,10 +243,10 @@ TEST_F(ScoreFileTest, HostileAndDamagedContainersAreRefusedWithAMessage)
     }
 
     // A truncated archive.
-    QFile whole(path(QStringLiteral("base.mvnx")));
+    QFile whole(path(QStringLiteral("base.zrdx")));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray bytes = whole.readAll();
-    QFile cut(path(QStringLiteral("cut.mvnx")));
+    QFile cut(path(QStringLiteral("cut.zrdx")));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(bytes.left(bytes.size() / 2));
     cut.close();
@@ -257,11 +257,11 @@ TEST_F(ScoreFileTest, HostileAndDamagedContainersAreRefusedWithAMessage)
 
     // A namespace this reader does not know: the log is shown and the score cleared.
     QByteArray foreign = xml;
-    foreign.replace("https://www.ondivo.org/MorXML/5.2", "urn:other");
-    ASSERT_TRUE(scoreFileTestWriteZip(path(QStringLiteral("foreign.mvnx")), {{QStringLiteral("score.xml"), foreign}}));
+    foreign.replace("https://www.ondivo.org/ZrdXML/5.2", "urn:other");
+    ASSERT_TRUE(scoreFileTestWriteZip(path(QStringLiteral("foreign.zrdx")), {{QStringLiteral("score.xml"), foreign}}));
     scoreFileTestMessages().clear();
     Score other;
-    EXPECT_FALSE(other.LoadFile(path(QStringLiteral("foreign.mvnx")), QString()));
+    EXPECT_FALSE(other.LoadFile(path(QStringLiteral("foreign.zrdx")), QString()));
     ASSERT_EQ(scoreFileTestMessages().size(), 1);
     EXPECT_TRUE(scoreFileTestMessages().first().contains(QLatin1String("required string attribute \"xmlns\" lacking")));
     EXPECT_TRUE(scoreFileTestMessages().first().contains(QLatin1String("Error reading element 1: <score>")));
@@ -285,7 +285,7 @@ TEST_F(ScoreFileTest, AFailedSaveLeavesTheOldFile)
     // A read-only folder of our own (meaningful when not run as administrator).
     const QString folder = path(QStringLiteral("ro"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/old.mvnx");
+    const QString target = folder + QStringLiteral("/old.zrdx");
     ASSERT_TRUE(score->SaveScoreFile(target, -1, -1));
     const QByteArray oldBytes = scoreFileTestEntry(target, QStringLiteral("score.xml"));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
@@ -307,18 +307,18 @@ TEST_F(ScoreFileTest, OlderGenerationsAndPartialSaves)
     auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c1 |"), QStringLiteral("d1 |"), QStringLiteral("e1 |"),
                             QStringLiteral("f1 |"), QStringLiteral("g1 |")});
     score->UpdateScoreNode(6);
-    const QString part = path(QStringLiteral("part.mvnx"));
+    const QString part = path(QStringLiteral("part.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(part, 2, 3));
     const XmlNode partTree = XmlNode::parseString(scoreFileTestEntry(part, QStringLiteral("score.xml")));
     EXPECT_EQ(partTree.child("systems").childCount(), 2);
     EXPECT_EQ(score->xmlTree.child("systems").childCount(), 5);
 
     score->fileType = 8;
-    const QString old = path(QStringLiteral("old.mvnx"));
+    const QString old = path(QStringLiteral("old.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(old, -1, -1));
     const QByteArray oldXml = scoreFileTestEntry(old, QStringLiteral("score.xml"));
     EXPECT_TRUE(oldXml.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"));
-    EXPECT_TRUE(oldXml.contains("MorXML/2.0"));
+    EXPECT_TRUE(oldXml.contains("ZrdXML/2.0"));
     // The kept tree is back in the current generation.
     EXPECT_TRUE(QByteArray(score->xmlTree.getAttribute("xmlns")).endsWith("5.2"));
     Score reopened;
@@ -339,22 +339,22 @@ TEST_F(ScoreFileTest, NamespaceVersionsSetGenerationAndNewerFlag)
         bool newer;
     };
     const Case cases[] = {
-        {"https://www.ondivo.org/MorXML/5.2", true, 6, 11, false},
-        {"https://www.ondivo.org/MorXML/5.2/", true, 6, 11, false},
-        {"https://www.ondivo.org/MorXML/5", true, 6, 11, false},
-        {"https://www.ondivo.org/MorXML/5.2.0", true, 6, 11, false},
-        {"https://www.ondivo.org/MorXML/5.3", true, 6, 11, true},
-        {"https://www.ondivo.org/MorXML/5.10", true, 6, 11, true},
-        {"https://www.ondivo.org/MorXML/7.1", true, 6, 11, true},
-        {"https://www.ondivo.org/MorXML/1.0", true, 2, 6, false},
-        {"https://www.ondivo.org/MorXML/2.1", true, 3, 8, false},
-        {"https://www.ondivo.org/MorXML/3.0", true, 4, 9, false},
-        {"https://www.ondivo.org/MorXML/4.0", true, 5, 10, false},
-        {"HTTPS://WWW.ONDIVO.ORG/morxml/5.2", true, 6, 11, false},
-        {"https://www.ondivo.org/MorXML/", false, 6, 0, false},
-        {"https://www.ondivo.org/MorXML/x", false, 6, 0, false},
-        {"https://www.ondivo.org/MorXML/0.9", false, 6, 0, false},
-        {"urn:other/MorXML/5.2", false, 6, 0, false},
+        {"https://www.ondivo.org/ZrdXML/5.2", true, 6, 11, false},
+        {"https://www.ondivo.org/ZrdXML/5.2/", true, 6, 11, false},
+        {"https://www.ondivo.org/ZrdXML/5", true, 6, 11, false},
+        {"https://www.ondivo.org/ZrdXML/5.2.0", true, 6, 11, false},
+        {"https://www.ondivo.org/ZrdXML/5.3", true, 6, 11, true},
+        {"https://www.ondivo.org/ZrdXML/5.10", true, 6, 11, true},
+        {"https://www.ondivo.org/ZrdXML/7.1", true, 6, 11, true},
+        {"https://www.ondivo.org/ZrdXML/1.0", true, 2, 6, false},
+        {"https://www.ondivo.org/ZrdXML/2.1", true, 3, 8, false},
+        {"https://www.ondivo.org/ZrdXML/3.0", true, 4, 9, false},
+        {"https://www.ondivo.org/ZrdXML/4.0", true, 5, 10, false},
+        {"HTTPS://WWW.ONDIVO.ORG/zrdxml/5.2", true, 6, 11, false},
+        {"https://www.ondivo.org/ZrdXML/", false, 6, 0, false},
+        {"https://www.ondivo.org/ZrdXML/x", false, 6, 0, false},
+        {"https://www.ondivo.org/ZrdXML/0.9", false, 6, 0, false},
+        {"urn:other/ZrdXML/5.2", false, 6, 0, false},
         {nullptr, false, 6, 0, false},
     };
     for (const Case& c : cases) {
@@ -380,7 +380,7 @@ TEST_F(ScoreFileTest, DocumentLevelElements)
     setXmlWriteMode(2);
     setLostFeatureCount(0);
     XmlNode root = XmlNode::createTopNode("score");
-    ASSERT_EQ(score->WriteMVNX(root, nullptr), 1);
+    ASSERT_EQ(score->WriteZRDX(root, nullptr), 1);
     // Mode 2: no edit options (counted), the encoding software opens a comment.
     EXPECT_TRUE(root.child("editOptions").isEmpty());
     EXPECT_GE(lostFeatureCount(), 1);
@@ -392,7 +392,7 @@ TEST_F(ScoreFileTest, DocumentLevelElements)
     Score other;
     XmlNode bc = root.child("barCount");
     bc.deleteAttribute("atSystems");
-    ASSERT_EQ(other.ReadMVNX(root, nullptr, true), 0);
+    ASSERT_EQ(other.ReadZRDX(root, nullptr, true), 0);
     EXPECT_EQ(other.barNumbersX, -3);
     EXPECT_TRUE(other.barNumbersAtSystems);
     EXPECT_EQ(other.fileType, 6);
@@ -402,9 +402,9 @@ TEST_F(ScoreFileTest, DocumentLevelElements)
     QBuffer log;
     log.open(QIODevice::ReadWrite);
     setXmlLogDevice(&log);
-    XmlNode bad = XmlNode::parseString("<score xmlns=\"https://www.ondivo.org/MorXML/5.2\"><gallery/><layout/></score>");
+    XmlNode bad = XmlNode::parseString("<score xmlns=\"https://www.ondivo.org/ZrdXML/5.2\"><gallery/><layout/></score>");
     Score third;
-    EXPECT_EQ(third.ReadMVNX(bad, nullptr, false), 2);
+    EXPECT_EQ(third.ReadZRDX(bad, nullptr, false), 2);
     EXPECT_TRUE(log.data().contains("predecessor of element <gallery> lacking"));
     setXmlLogDevice(nullptr);
 }
@@ -425,7 +425,7 @@ TEST_F(ScoreFileTest, SystemReaderRepairsTheTree)
     settings.deleteAttribute("lineDist");
 
     System read(score.get(), System::KindEmpty);
-    EXPECT_FALSE(read.ReadMVNX(system, nullptr, false));
+    EXPECT_FALSE(read.ReadZRDX(system, nullptr, false));
     ASSERT_EQ(read.NStaves(), 2);
     EXPECT_EQ(read.GetStave(0)->layoutIndex, 0);
     EXPECT_EQ(read.GetStave(1)->layoutIndex, 1);
@@ -439,7 +439,7 @@ TEST_F(ScoreFileTest, SystemReaderRepairsTheTree)
 
     // The tree now holds the staves in model order: written afresh, equal.
     XmlNode again = XmlNode::createTopNode("systems");
-    read.WriteMVNX(again, nullptr, -1, -1, -1, -1, -1);
+    read.WriteZRDX(again, nullptr, -1, -1, -1, -1, -1);
     XmlNode reread = again.child(0);
     XmlNode bassSettings = staves.child(1).child("voices").child(0).child("lyricsSettings");
     EXPECT_STREQ(reread.child("staves").child(1).child("voices").child(0).child("lyricsSettings").getAttribute("firstLine"), "50");
@@ -450,14 +450,14 @@ TEST_F(ScoreFileTest, SystemReaderRepairsTheTree)
     // A voice whose noteObjects precede lyricsSettings fails with result 2.
     XmlNode voice = XmlNode::parseString("<voice><noteObjects/><lyricsSettings firstLine=\"5\" lineDist=\"1.5\"/></voice>");
     VozOvudo lone(read.GetStave(0));
-    EXPECT_EQ(lone.ReadMVNX(voice, nullptr, false), 2);
+    EXPECT_EQ(lone.ReadZRDX(voice, nullptr, false), 2);
     // A staff naming no layout where none is left fails the system.
     XmlNode stranger = XmlNode::parseString(
         "<system><staves><staff layout=\"a\" defaultTime=\"4/4\"><voices><voice><lyricsSettings firstLine=\"5\" lineDist=\"1.5\"/><noteObjects/></voice></voices></staff>"
         "<staff layout=\"b\" defaultTime=\"4/4\"><voices><voice><lyricsSettings firstLine=\"5\" lineDist=\"1.5\"/><noteObjects/></voice></voices></staff>"
         "<staff layout=\"c\" defaultTime=\"4/4\"><voices><voice><lyricsSettings firstLine=\"5\" lineDist=\"1.5\"/><noteObjects/></voice></voices></staff></staves></system>");
     System strangers(score.get(), System::KindEmpty);
-    EXPECT_TRUE(strangers.ReadMVNX(stranger, nullptr, false));
+    EXPECT_TRUE(strangers.ReadZRDX(stranger, nullptr, false));
 }
 
 TEST_F(ScoreFileTest, KeptTreeFollowsEditsLikeAFreshRebuild)

@@ -234,26 +234,26 @@ TEST(ScoreTest, FileKinds)
         QByteArray content;
         int kind;
     } cases[] = {
-        {"empty.mvn", QByteArray(), Score::KindEmpty},
+        {"empty.zrd", QByteArray(), Score::KindEmpty},
         {"a.XML", QByteArray("PK\x03\x04", 4), Score::KindMusicXml},
         {"a.musicxml", QByteArray("x"), Score::KindMusicXml},
         {"old1.bin", QByteArray::fromHex("89e2b374ffff"), Score::KindOldBinary},
         {"old2.bin", QByteArray::fromHex("8ae2b374"), Score::KindOldBinary},
         {"old3.bin", QByteArray::fromHex("8be2b374"), Score::KindOldBinary},
         {"old4.bin", QByteArray::fromHex("8ce2b374"), Score::KindUnknown},
-        {"r00.mvn", QByteArray("mor3/r00rest"), Score::KindStreamR00},
-        {"r01.mvn", QByteArray("mor3/r01"), Score::KindStreamR01},
-        {"va.mvn", QByteArray("mor3-v:a"), Score::KindStreamVa},
-        {"vb.mvn", QByteArray("mor3-v:b"), Score::KindStreamVb},
-        {"vc.mvn", QByteArray("mor3-v:c"), Score::KindStreamVb},
-        {"vq.mvn", QByteArray("mor3-v:?"), Score::KindUnknown},
-        {"short.mvn", QByteArray("mor3-v"), Score::KindUnknown},
-        {"r02.mvn", QByteArray("mor3/r02"), Score::KindUnknown},
-        {"s.mvnx", zip, Score::KindScoreFile},
-        {"s.MVNX", zip, Score::KindScoreFile},
+        {"r00.zrd", QByteArray("zrd3/r00rest"), Score::KindStreamR00},
+        {"r01.zrd", QByteArray("zrd3/r01"), Score::KindStreamR01},
+        {"va.zrd", QByteArray("zrd3-v:a"), Score::KindStreamVa},
+        {"vb.zrd", QByteArray("zrd3-v:b"), Score::KindStreamVb},
+        {"vc.zrd", QByteArray("zrd3-v:c"), Score::KindStreamVb},
+        {"vq.zrd", QByteArray("zrd3-v:?"), Score::KindUnknown},
+        {"short.zrd", QByteArray("zrd3-v"), Score::KindUnknown},
+        {"r02.zrd", QByteArray("zrd3/r02"), Score::KindUnknown},
+        {"s.zrdx", zip, Score::KindScoreFile},
+        {"s.ZRDX", zip, Score::KindScoreFile},
         {"s.mxl", zip, Score::KindCompressedMusicXml},
         {"s.zip", zip, Score::KindUnknown},
-        {"text.mvnx", QByteArray("hello"), Score::KindUnknown},
+        {"text.zrdx", QByteArray("hello"), Score::KindUnknown},
         {"p", QByteArray("P"), Score::KindUnknown},
     };
     for (const auto& c : cases) {
@@ -261,11 +261,11 @@ TEST(ScoreTest, FileKinds)
         const QString path = make(QString::fromLatin1(c.name), c.content);
         EXPECT_EQ(Score::FileKind(path, QString()), c.kind);
     }
-    EXPECT_EQ(Score::FileKind(dir.filePath(QStringLiteral("missing.mvn")), QString()), Score::KindUnknown);
+    EXPECT_EQ(Score::FileKind(dir.filePath(QStringLiteral("missing.zrd")), QString()), Score::KindUnknown);
 
     // The name, when given, decides by its extension.
     const QString anyName = make(QStringLiteral("download.tmp"), zip);
-    EXPECT_EQ(Score::FileKind(anyName, QStringLiteral("piece.mvnx")), Score::KindScoreFile);
+    EXPECT_EQ(Score::FileKind(anyName, QStringLiteral("piece.zrdx")), Score::KindScoreFile);
     EXPECT_EQ(Score::FileKind(anyName, QString()), Score::KindUnknown);
 }
 

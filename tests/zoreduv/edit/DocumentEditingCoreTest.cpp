@@ -449,12 +449,12 @@ TEST(DocumentEditingCoreTest, SingleDefaultNameFromTheTitle)
 {
     Score score;
     ZoreduvDoc* doc = score.zoreduvDoc;
-    doc->setTitle(QStringLiteral("Lied.mvnx"));
-    EXPECT_EQ(doc->title(), QStringLiteral("Lied.mvnx"));
+    doc->setTitle(QStringLiteral("Lied.zrdx"));
+    EXPECT_EQ(doc->title(), QStringLiteral("Lied.zrdx"));
     CStaveLayout* flute = score.layout.StaveLayout(0);
     flute->description = L"Flöte";
     flute->voiceSuppressed[1] = true;
-    EXPECT_EQ(score.SingleDefaultName(), QString::fromUtf8("Lied_Flöte_13456.mvnx"));
+    EXPECT_EQ(score.SingleDefaultName(), QString::fromUtf8("Lied_Flöte_13456.zrdx"));
 
     // Suppressed layouts are left out, slashes become dashes, only the last dot cuts the title.
     flute->voiceSuppressed[1] = false;
@@ -467,10 +467,10 @@ TEST(DocumentEditingCoreTest, SingleDefaultNameFromTheTitle)
     hidden->description = L"Bass";
     hidden->suppressSingle = true;
     score.layout.AppendStaveLayout(hidden);
-    doc->setTitle(QStringLiteral("Op.12 Nr.3.mvnx"));
-    EXPECT_EQ(score.SingleDefaultName(), QString::fromUtf8("Op.12 Nr.3_Flöte_Kl-av-ier_2345.mvnx"));
+    doc->setTitle(QStringLiteral("Op.12 Nr.3.zrdx"));
+    EXPECT_EQ(score.SingleDefaultName(), QString::fromUtf8("Op.12 Nr.3_Flöte_Kl-av-ier_2345.zrdx"));
     doc->setTitle(QStringLiteral("Ohne"));
-    EXPECT_EQ(score.SingleDefaultName(), QString::fromUtf8("Ohne_Flöte_Kl-av-ier_2345.mvnx"));
+    EXPECT_EQ(score.SingleDefaultName(), QString::fromUtf8("Ohne_Flöte_Kl-av-ier_2345.zrdx"));
 }
 
 TEST(DocumentEditingCoreTest, StateQueries)

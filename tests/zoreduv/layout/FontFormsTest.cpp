@@ -54,7 +54,7 @@ TEST_F(FontFormsTest, ElementWritesOnlyWhatDiffersAndReadsBack)
     XmlNode root = XmlNode::createTopNode("root");
     FontRef plain(0, &m_table);
     plain.Set(fontFormsFont(L"Times New Roman"));
-    plain.WriteMVNX(root);
+    plain.WriteZRDX(root);
     XmlNode font = root.child("font");
     EXPECT_EQ(font.attributeCount(), 2);
     EXPECT_STREQ(font.getAttribute("face"), "Times New Roman");
@@ -68,7 +68,7 @@ TEST_F(FontFormsTest, ElementWritesOnlyWhatDiffersAndReadsBack)
     rich.charSet = 0;
     FontRef styled(0, &m_table);
     styled.Set(rich);
-    styled.WriteMVNX(root);
+    styled.WriteZRDX(root);
     XmlNode second = root.child("font", 1);
     EXPECT_STREQ(second.getAttribute("weight"), "700");
     EXPECT_STREQ(second.getAttribute("italic"), "true");
@@ -80,7 +80,7 @@ TEST_F(FontFormsTest, ElementWritesOnlyWhatDiffersAndReadsBack)
     // reads back as written.
     EXPECT_FALSE(second.hasAttribute("charSet"));
     FontRef read(0, &m_table);
-    EXPECT_EQ(read.ReadMVNX(second), 0);
+    EXPECT_EQ(read.ReadZRDX(second), 0);
     EXPECT_EQ(read.LogFont(), rich);
     EXPECT_EQ(read.LogFont().face, L"Grüne Schrift");
 }
@@ -89,7 +89,7 @@ TEST_F(FontFormsTest, MissingAttributesTakeDefaultsWithWarnings)
 {
     XmlNode font = XmlNode::createTopNode("font");
     FontRef read(0, &m_table);
-    read.ReadMVNX(font);
+    read.ReadZRDX(font);
     EXPECT_EQ(read.LogFont().height, 12000);
     EXPECT_EQ(read.LogFont().face, L"Times New Roman");
     EXPECT_EQ(read.LogFont().charSet, 0);

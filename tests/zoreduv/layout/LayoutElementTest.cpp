@@ -35,10 +35,10 @@ protected:
     XmlNode roundTrip(Score& from, Score& to, int* result = nullptr)
     {
         XmlNode root = XmlNode::createTopNode("score");
-        EXPECT_EQ(from.layout.WriteMVNX(root, 0), 1);
+        EXPECT_EQ(from.layout.WriteZRDX(root, 0), 1);
         XmlNode layout = root.child("layout");
         to.layout.ClearStaves();
-        const int r = to.layout.ReadMVNX(layout, false);
+        const int r = to.layout.ReadZRDX(layout, false);
         if (result)
             *result = r;
         else
@@ -50,7 +50,7 @@ protected:
     {
         XmlNode layout = XmlNode::parseString(text, "layout");
         EXPECT_FALSE(layout.isEmpty());
-        return score.layout.ReadMVNX(layout, templateMode);
+        return score.layout.ReadZRDX(layout, templateMode);
     }
 
     QBuffer m_log;
@@ -331,7 +331,7 @@ TEST_F(LayoutElementTest, PaperNamesAndCustomSizes)
     score.landscape = false;
     score.paperName = "Letter / ANSI A";
     XmlNode root = XmlNode::createTopNode("score");
-    score.layout.WriteMVNX(root, 0);
+    score.layout.WriteZRDX(root, 0);
     EXPECT_STREQ(root.child("layout").child("pages").getAttribute("paperSize"), "Letter");
     EXPECT_EQ(root.child("layout").childCount("pages"), 2);
 
@@ -339,7 +339,7 @@ TEST_F(LayoutElementTest, PaperNamesAndCustomSizes)
     score.paperWidth = 20050;
     score.paperHeight = 28000;
     XmlNode custom = XmlNode::createTopNode("score");
-    score.layout.WriteMVNX(custom, 0);
+    score.layout.WriteZRDX(custom, 0);
     XmlNode pages = custom.child("layout").child("pages");
     EXPECT_STREQ(pages.getAttribute("paperSizeX"), "200.5");
     EXPECT_STREQ(pages.getAttribute("paperSizeY"), "280");
@@ -348,7 +348,7 @@ TEST_F(LayoutElementTest, PaperNamesAndCustomSizes)
     // Equal even margins: one pages element.
     std::copy(score.marginsOdd, score.marginsOdd + 4, score.marginsEven);
     XmlNode one = XmlNode::createTopNode("score");
-    score.layout.WriteMVNX(one, 0);
+    score.layout.WriteZRDX(one, 0);
     EXPECT_EQ(one.child("layout").childCount("pages"), 1);
 }
 

@@ -28,7 +28,7 @@ protected:
     {
         XmlNode node = XmlNode::parseString(QByteArray(text), "staffLayout");
         EXPECT_FALSE(node.isEmpty()) << text;
-        return layout.ReadMVNX(node, &m_owner);
+        return layout.ReadZRDX(node, &m_owner);
     }
 
     CScoreLayout m_owner {nullptr, 1, 4};
@@ -143,13 +143,13 @@ TEST_F(StaveLayoutXmlTest, WriteAndReadBackInTheCurrentMode)
     layout.outputAssignments.append(a);
 
     XmlNode staves = XmlNode::createTopNode("staves");
-    EXPECT_EQ(layout.WriteMVNX(XmlNode(), staves), 1);
+    EXPECT_EQ(layout.WriteZRDX(XmlNode(), staves), 1);
     XmlNode written = staves.child("staffLayout");
     EXPECT_STREQ(written.child("notation").getAttribute("suppressSingleVoices"), "13");
     EXPECT_EQ(written.childCount("sound"), 2);
 
     CStaveLayout back(4);
-    ASSERT_EQ(back.ReadMVNX(written, &m_owner), 0);
+    ASSERT_EQ(back.ReadZRDX(written, &m_owner), 0);
     EXPECT_EQ(back.description, L"Flöte");
     EXPECT_EQ(back.name, L"Fl");
     EXPECT_EQ(back.pairName, L"Holz");
@@ -169,7 +169,7 @@ TEST_F(StaveLayoutXmlTest, WriteAndReadBackInTheCurrentMode)
     setXmlWriteMode(2);
     setLostFeatureCount(0);
     XmlNode old = XmlNode::createTopNode("staves");
-    layout.WriteMVNX(XmlNode(), old);
+    layout.WriteZRDX(XmlNode(), old);
     EXPECT_EQ(old.child("staffLayout").childCount("sound"), 1);
     EXPECT_EQ(old.child("staffLayout").child("instrument").childCount(), 0);
     // suppressed voices, the extra sound and the output pitch of the map
@@ -179,7 +179,7 @@ TEST_F(StaveLayoutXmlTest, WriteAndReadBackInTheCurrentMode)
     setXmlWriteMode(6);
     setXmlSinglePartWriting(true);
     XmlNode single = XmlNode::createTopNode("staves");
-    layout.WriteMVNX(XmlNode(), single);
+    layout.WriteZRDX(XmlNode(), single);
     setXmlSinglePartWriting(false);
     EXPECT_EQ(single.child("staffLayout").childCount("sound"), 1);
     EXPECT_STREQ(single.child("staffLayout").child("sound").getAttribute("sample"), "Probe");

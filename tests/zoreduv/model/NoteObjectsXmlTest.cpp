@@ -59,7 +59,7 @@ protected:
     {
         XmlNode out = XmlNode::createTopNode("noteObjects");
         for (NoteObj* obj : qAsConst(m_voice->objects))
-            obj->WriteMVNX(out, nullptr, -1);
+            obj->WriteZRDX(out, nullptr, -1);
         return inner(out);
     }
 
@@ -218,22 +218,22 @@ TEST_F(NoteObjectsXmlTest, ChildSequenceFailuresAndRepairs)
     // A "display" before "duration" fails the chord with result 2.
     m_tree = XmlNode::parseString(R"(<chord><display/><duration base="1/4"/><heads><head pitch="C5"/></heads></chord>)");
     NChord chord(2, 0, 0, 0, 0);
-    EXPECT_EQ(chord.ReadMVNX(m_tree, nullptr), 2);
+    EXPECT_EQ(chord.ReadZRDX(m_tree, nullptr), 2);
     EXPECT_TRUE(logText().contains("predecessor of element <display> lacking"));
 
     // A visible chord needs heads; an invisible one does not.
     m_tree = XmlNode::parseString(R"(<chord><duration base="1/4"/></chord>)");
     NChord visible(2, 0, 0, 0, 0);
-    EXPECT_EQ(visible.ReadMVNX(m_tree, nullptr), 2);
+    EXPECT_EQ(visible.ReadZRDX(m_tree, nullptr), 2);
     m_tree = XmlNode::parseString(R"(<chord><duration base="1/4"/><display invisible="true"/></chord>)");
     NChord invisible(2, 0, 0, 0, 0);
-    EXPECT_EQ(invisible.ReadMVNX(m_tree, nullptr), 0);
+    EXPECT_EQ(invisible.ReadZRDX(m_tree, nullptr), 0);
     EXPECT_EQ(invisible.NHeads(), 0);
 
     // A malformed pitch fails its head and the chord.
     m_tree = XmlNode::parseString(R"(<chord><duration base="1/4"/><heads><head pitch="H9"/></heads></chord>)");
     NChord bad(2, 0, 0, 0, 0);
-    EXPECT_EQ(bad.ReadMVNX(m_tree, nullptr), 1);
+    EXPECT_EQ(bad.ReadZRDX(m_tree, nullptr), 1);
     EXPECT_TRUE(logText().contains("Error reading element 1: <head>"));
 
     // Sixteen heads: fifteen stay and the surplus element leaves the tree.
@@ -242,21 +242,21 @@ TEST_F(NoteObjectsXmlTest, ChildSequenceFailuresAndRepairs)
         heads += QByteArray(R"(<head pitch="C)") + char('0' + i % 8) + R"("/>)";
     m_tree = XmlNode::parseString("<chord><duration base=\"1/4\"/><heads>" + heads + "</heads></chord>");
     NChord full(2, 0, 0, 0, 0);
-    EXPECT_EQ(full.ReadMVNX(m_tree, nullptr), 0);
+    EXPECT_EQ(full.ReadZRDX(m_tree, nullptr), 0);
     EXPECT_EQ(full.NHeads(), 15);
     EXPECT_EQ(m_tree.child("heads").childCount(), 15);
 
     // An empty "drawObjects" leaves the tree and the next child is still read.
     m_tree = XmlNode::parseString(R"(<rest><duration base="1/8"/><drawObjects/><verticalPos shift="2"/></rest>)");
     Rest rest(2, 0);
-    EXPECT_EQ(rest.ReadMVNX(m_tree, nullptr), 0);
+    EXPECT_EQ(rest.ReadZRDX(m_tree, nullptr), 0);
     EXPECT_TRUE(m_tree.child("drawObjects").isEmpty());
     EXPECT_EQ(rest.verticalPos, 66);
 
     // A bar rest drops its dots from the tree.
     m_tree = XmlNode::parseString(R"(<rest><duration base="3" dots="2"/></rest>)");
     Rest bars(2, 0);
-    EXPECT_EQ(bars.ReadMVNX(m_tree, nullptr), 0);
+    EXPECT_EQ(bars.ReadZRDX(m_tree, nullptr), 0);
     EXPECT_EQ(bars.NBars(), 3);
     EXPECT_EQ(bars.NDots(), 0);
     EXPECT_FALSE(m_tree.child("duration").hasAttribute("dots"));
@@ -264,7 +264,7 @@ TEST_F(NoteObjectsXmlTest, ChildSequenceFailuresAndRepairs)
     // A harmony whose display comes first fails and keeps its record.
     m_tree = XmlNode::parseString(R"(<harmony root="D"><display/><duration base="1/4"/></harmony>)");
     HarmonyObj harmony(2, 0);
-    EXPECT_EQ(harmony.ReadMVNX(m_tree, nullptr), 2);
+    EXPECT_EQ(harmony.ReadZRDX(m_tree, nullptr), 2);
     EXPECT_TRUE(harmony.keptRecord.isEmpty());
 }
 

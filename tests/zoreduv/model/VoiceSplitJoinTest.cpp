@@ -44,7 +44,7 @@ protected:
     static QByteArray dump(const VozOvudo& v)
     {
         XmlNode top = XmlNode::createTopNode("dump");
-        const_cast<VozOvudo&>(v).WriteMVNX(top, nullptr, -1);
+        const_cast<VozOvudo&>(v).WriteZRDX(top, nullptr, -1);
         QByteArray out = top.toByteArray(false);
         for (const NoteObj* o : v.objects) {
             out += QStringLiteral("\n%1 t=%2 clef=%3 key=%4 meter=%5")

@@ -6,7 +6,7 @@ namespace VezEdaviv {
 
 // One inter-program command with its answer. The client fills command and
 // args; the server's handlers fill result (0 = success) and values.
-struct MorIPCCommand
+struct OndIPCCommand
 {
     int command = 0;
     QVariantList args;

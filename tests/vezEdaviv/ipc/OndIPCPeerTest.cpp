@@ -1,11 +1,11 @@
 // Inter-program messages between two processes: this test program as the
 // client and the stand-in peer program (our own server) as the other side.
-#include "MorIPCTestSupport.h"
+#include "OndIPCTestSupport.h"
 
-#include "ipc/MorIPCClient.h"
-#include "ipc/MorIPCFrame.h"
-#include "ipc/MorIPCServer.h"
-#include "ipc/MorIPCZovadavClient.h"
+#include "ipc/OndIPCClient.h"
+#include "ipc/OndIPCFrame.h"
+#include "ipc/OndIPCServer.h"
+#include "ipc/OndIPCZovadavClient.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,23 +16,23 @@
 #include <QtEndian>
 
 using namespace VezEdaviv;
-using morIPCTest::PeerProcess;
+using ondIPCTest::PeerProcess;
 
 namespace {
 
-class MorIPCPeer : public morIPCTest::RegistryFixture
+class OndIPCPeer : public ondIPCTest::RegistryFixture
 {
 protected:
     void TearDown() override
     {
         // Peers that end abruptly leave their socket file behind.
-        QLocalServer::removeServer(MorIPCClient::serverName(m_program, m_version));
+        QLocalServer::removeServer(OndIPCClient::serverName(m_program, m_version));
         RegistryFixture::TearDown();
     }
 
-    MorIPCCommand send(MorIPCClient& client, int command, const QVariantList& args = {})
+    OndIPCCommand send(OndIPCClient& client, int command, const QVariantList& args = {})
     {
-        MorIPCCommand cmd;
+        OndIPCCommand cmd;
         cmd.command = command;
         cmd.args = args;
         EXPECT_TRUE(client.sendCommand(cmd)) << client.lastError().toStdString();
@@ -45,26 +45,26 @@ protected:
         QElapsedTimer timer;
         timer.start();
         qint32 length = -1;
-        while (!MorIPCFrame::peekLength(&socket, length)
-               || socket.bytesAvailable() < MorIPCFrame::headerSize + qint64(length)) {
+        while (!OndIPCFrame::peekLength(&socket, length)
+               || socket.bytesAvailable() < OndIPCFrame::headerSize + qint64(length)) {
             if (timer.elapsed() > 10000 || socket.state() != QLocalSocket::ConnectedState)
                 return false;
             socket.waitForReadyRead(100);
         }
-        socket.skip(MorIPCFrame::headerSize);
-        return MorIPCFrame::decode(socket.read(length), code, values) == MorIPCFrame::Decoded::Ok;
+        socket.skip(OndIPCFrame::headerSize);
+        return OndIPCFrame::decode(socket.read(length), code, values) == OndIPCFrame::Decoded::Ok;
     }
 };
 
 } // namespace
 
-TEST_F(MorIPCPeer, CommandAndAnswerRoundTrip)
+TEST_F(OndIPCPeer, CommandAndAnswerRoundTrip)
 {
     PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--protocol=18")});
     ASSERT_TRUE(peer.waitListening());
 
-    MorIPCClient client(m_program, m_version);
-    QSignalSpy connectedSpy(&client, &MorIPCClient::si_connectedChanged);
+    OndIPCClient client(m_program, m_version);
+    QSignalSpy connectedSpy(&client, &OndIPCClient::si_connectedChanged);
     ASSERT_TRUE(client.tryConnect()) << client.lastError().toStdString();
     EXPECT_TRUE(client.isConnected());
     ASSERT_EQ(connectedSpy.count(), 1);
@@ -72,19 +72,19 @@ TEST_F(MorIPCPeer, CommandAndAnswerRoundTrip)
     EXPECT_TRUE(client.tryConnect()); // already connected: no new connection
     EXPECT_EQ(connectedSpy.count(), 1);
 
-    const MorIPCCommand version = send(client, 0);
+    const OndIPCCommand version = send(client, 0);
     EXPECT_EQ(version.result, 0);
     EXPECT_EQ(version.values, QVariantList {18});
 
     const QVariantList args {42, QStringLiteral("Grüße & <Partitur> \"x\""), true, 2.5,
                              QByteArray("\x00\x01\xff", 3), quint64(0xfedcba9876543210ULL), QVariant()};
-    const MorIPCCommand echo = send(client, 50, args);
+    const OndIPCCommand echo = send(client, 50, args);
     EXPECT_EQ(echo.result, 0);
     EXPECT_EQ(echo.values, args);
     EXPECT_EQ(echo.args, args);
 
     // A stale answer of the record is replaced, not added to.
-    MorIPCCommand reused;
+    OndIPCCommand reused;
     reused.command = 50;
     reused.args = {QStringLiteral("neu")};
     reused.result = 7;
@@ -94,30 +94,30 @@ TEST_F(MorIPCPeer, CommandAndAnswerRoundTrip)
     EXPECT_EQ(reused.values, QVariantList {QStringLiteral("neu")});
 }
 
-TEST_F(MorIPCPeer, UnknownCommandGetsResultOne)
+TEST_F(OndIPCPeer, UnknownCommandGetsResultOne)
 {
     PeerProcess peer(m_configDir, m_program, m_version);
     ASSERT_TRUE(peer.waitListening());
-    MorIPCClient client(m_program, m_version);
+    OndIPCClient client(m_program, m_version);
     ASSERT_TRUE(client.tryConnect()) << client.lastError().toStdString();
     for (int command : {1, 3, 1234, -5}) {
-        const MorIPCCommand cmd = send(client, command, {QStringLiteral("egal")});
+        const OndIPCCommand cmd = send(client, command, {QStringLiteral("egal")});
         EXPECT_EQ(cmd.result, 1) << command;
         EXPECT_TRUE(cmd.values.isEmpty()) << command;
     }
 }
 
-TEST_F(MorIPCPeer, BackToBackRequestsAreAnsweredInOrder)
+TEST_F(OndIPCPeer, BackToBackRequestsAreAnsweredInOrder)
 {
     PeerProcess peer(m_configDir, m_program, m_version);
     ASSERT_TRUE(peer.waitListening());
 
     QLocalSocket socket;
-    socket.connectToServer(MorIPCClient::serverName(m_program, m_version));
+    socket.connectToServer(OndIPCClient::serverName(m_program, m_version));
     ASSERT_TRUE(socket.waitForConnected(2000));
     // Three requests in one write: the server sees them all at once.
-    socket.write(MorIPCFrame::encode(50, {QStringLiteral("erste")}) + MorIPCFrame::encode(1234, {})
-                 + MorIPCFrame::encode(50, {QStringLiteral("zweite"), 2}));
+    socket.write(OndIPCFrame::encode(50, {QStringLiteral("erste")}) + OndIPCFrame::encode(1234, {})
+                 + OndIPCFrame::encode(50, {QStringLiteral("zweite"), 2}));
     ASSERT_TRUE(socket.waitForBytesWritten(2000));
 
     qint32 code = -1;
@@ -133,7 +133,7 @@ TEST_F(MorIPCPeer, BackToBackRequestsAreAnsweredInOrder)
     EXPECT_EQ(values, (QVariantList {QStringLiteral("zweite"), 2}));
 }
 
-TEST_F(MorIPCPeer, NotationProgramGetsTheCommandOfItsProtocol)
+TEST_F(OndIPCPeer, NotationProgramGetsTheCommandOfItsProtocol)
 {
     struct Case {
         int protocol;
@@ -153,7 +153,7 @@ TEST_F(MorIPCPeer, NotationProgramGetsTheCommandOfItsProtocol)
         m_version = uniqueVersion();
         PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--protocol=%1").arg(c.protocol)});
         ASSERT_TRUE(peer.waitListening());
-        MorIPCZovadavClient client(m_program, m_version);
+        OndIPCZovadavClient client(m_program, m_version);
         ASSERT_TRUE(client.tryConnect()) << client.lastError().toStdString();
 
         QString outText = QStringLiteral("vorher");
@@ -162,18 +162,18 @@ TEST_F(MorIPCPeer, NotationProgramGetsTheCommandOfItsProtocol)
         // Without an out text the call works the same.
         EXPECT_EQ(client.openScore(path, true, false, QStringLiteral("Mein Titel"), nullptr), 0) << c.protocol;
 
-        const MorIPCCommand report = send(client, 90);
+        const OndIPCCommand report = send(client, 90);
         EXPECT_EQ(report.values, (QVariantList {c.expectedRecord, c.expectedRecord})) << c.protocol;
         send(client, 99);
         EXPECT_EQ(peer.finish(), 0);
     }
 }
 
-TEST_F(MorIPCPeer, NotationProgramWithoutUsableProtocolVersion)
+TEST_F(OndIPCPeer, NotationProgramWithoutUsableProtocolVersion)
 {
     PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--protocol=-1")});
     ASSERT_TRUE(peer.waitListening());
-    MorIPCZovadavClient client(m_program, m_version);
+    OndIPCZovadavClient client(m_program, m_version);
     ASSERT_TRUE(client.tryConnect());
     QString outText = QStringLiteral("unberührt");
     EXPECT_EQ(client.openScore(QStringLiteral("/tmp/a.ozd"), true, true, QStringLiteral("T"), &outText), -1);
@@ -181,13 +181,13 @@ TEST_F(MorIPCPeer, NotationProgramWithoutUsableProtocolVersion)
     EXPECT_TRUE(send(client, 90).values.isEmpty()); // no open command was sent
 
     // Not connected: -1 from both calls, with the connection text.
-    MorIPCZovadavClient offline(m_program, uniqueVersion());
+    OndIPCZovadavClient offline(m_program, uniqueVersion());
     EXPECT_EQ(offline.openScore(QStringLiteral("/tmp/a.ozd"), true, true, QStringLiteral("T"), &outText), -1);
     EXPECT_EQ(offline.raiseWindow(), -1);
     EXPECT_TRUE(offline.lastError().endsWith(QStringLiteral("Keine Verbindung."))) << offline.lastError().toStdString();
 }
 
-TEST_F(MorIPCPeer, RaiseWindowFollowsTheAnswer)
+TEST_F(OndIPCPeer, RaiseWindowFollowsTheAnswer)
 {
     struct Case {
         QString answer;
@@ -198,7 +198,7 @@ TEST_F(MorIPCPeer, RaiseWindowFollowsTheAnswer)
         m_version = uniqueVersion();
         PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--window-answer=") + c.answer});
         ASSERT_TRUE(peer.waitListening());
-        MorIPCZovadavClient client(m_program, m_version);
+        OndIPCZovadavClient client(m_program, m_version);
         ASSERT_TRUE(client.tryConnect());
         EXPECT_EQ(client.raiseWindow(), c.expected) << c.answer.toStdString();
         if (c.expected == -1) {
@@ -207,7 +207,7 @@ TEST_F(MorIPCPeer, RaiseWindowFollowsTheAnswer)
     }
 }
 
-TEST_F(MorIPCPeer, RegistrationLetsAClientFindAndStartTheServer)
+TEST_F(OndIPCPeer, RegistrationLetsAClientFindAndStartTheServer)
 {
     const QString versionA = uniqueVersion();
     const QString versionB = uniqueVersion();
@@ -216,17 +216,17 @@ TEST_F(MorIPCPeer, RegistrationLetsAClientFindAndStartTheServer)
         ASSERT_EQ(reg.finish(), 0);
     }
     {
-        QScopedPointer<QSettings> store(MorIPCClient::registrySettings(m_program, QString()));
+        QScopedPointer<QSettings> store(OndIPCClient::registrySettings(m_program, QString()));
         EXPECT_EQ(store->value(QStringLiteral("IPCServers")).toString(), versionA + QLatin1Char(',') + versionB);
         EXPECT_EQ(store->value(QStringLiteral("CurrentVersion")).toString(), versionB);
-        QScopedPointer<QSettings> storeA(MorIPCClient::registrySettings(m_program, versionA));
-        EXPECT_EQ(storeA->value(QStringLiteral("ExePath")).toString(), QDir::toNativeSeparators(morIPCTest::peerPath()));
+        QScopedPointer<QSettings> storeA(OndIPCClient::registrySettings(m_program, versionA));
+        EXPECT_EQ(storeA->value(QStringLiteral("ExePath")).toString(), QDir::toNativeSeparators(ondIPCTest::peerPath()));
     }
-    const QList<MorIPCClient::ServerEntry> expected {{versionA, morIPCTest::peerPath()},
-                                                    {versionB, morIPCTest::peerPath()}};
-    EXPECT_EQ(MorIPCClient::listServers(m_program, false), expected);
-    MorIPCClient::ServerEntry found;
-    ASSERT_TRUE(MorIPCClient::findServer(m_program, found, false));
+    const QList<OndIPCClient::ServerEntry> expected {{versionA, ondIPCTest::peerPath()},
+                                                    {versionB, ondIPCTest::peerPath()}};
+    EXPECT_EQ(OndIPCClient::listServers(m_program, false), expected);
+    OndIPCClient::ServerEntry found;
+    ASSERT_TRUE(OndIPCClient::findServer(m_program, found, false));
     EXPECT_EQ(found, expected.at(1));
 
     // Version A does not run: the client starts its registered executable,
@@ -239,7 +239,7 @@ TEST_F(MorIPCPeer, RegistrationLetsAClientFindAndStartTheServer)
     qputenv("ONDIVO_IPC_PEER_ARGS",
             QStringLiteral("--program=%1;--version=%2;--quit-after-ms=30000").arg(m_program, versionA).toLocal8Bit());
 
-    MorIPCClient client(m_program, versionA);
+    OndIPCClient client(m_program, versionA);
     EXPECT_FALSE(client.tryConnect());
     const bool started = client.waitForServer(20);
 
@@ -250,29 +250,29 @@ TEST_F(MorIPCPeer, RegistrationLetsAClientFindAndStartTheServer)
         qunsetenv("XDG_CONFIG_HOME");
 
     ASSERT_TRUE(started) << client.lastError().toStdString();
-    const MorIPCCommand pid = send(client, 51);
+    const OndIPCCommand pid = send(client, 51);
     EXPECT_GT(pid.values.value(0).toLongLong(), 0);
     EXPECT_NE(pid.values.value(0).toLongLong(), qint64(QCoreApplication::applicationPid()));
     // The started program registered again: it is now the current version.
-    EXPECT_EQ(MorIPCClient::currentVersion(m_program), versionA);
+    EXPECT_EQ(OndIPCClient::currentVersion(m_program), versionA);
     send(client, 99);
 }
 
-TEST_F(MorIPCPeer, BadFramesCloseOnlyTheirConnection)
+TEST_F(OndIPCPeer, BadFramesCloseOnlyTheirConnection)
 {
     PeerProcess peer(m_configDir, m_program, m_version, {QStringLiteral("--frame-timeout-ms=400")});
     ASSERT_TRUE(peer.waitListening());
-    MorIPCClient client(m_program, m_version);
+    OndIPCClient client(m_program, m_version);
     ASSERT_TRUE(client.tryConnect());
     auto serverStillAnswers = [&](const QString& text) {
-        MorIPCCommand cmd;
+        OndIPCCommand cmd;
         cmd.command = 50;
         cmd.args = {text};
         return client.sendCommand(cmd) && cmd.result == 0 && cmd.values == cmd.args;
     };
 
     auto header = [](qint32 length) {
-        QByteArray bytes(MorIPCFrame::headerSize, Qt::Uninitialized);
+        QByteArray bytes(OndIPCFrame::headerSize, Qt::Uninitialized);
         qToLittleEndian<qint32>(length, bytes.data());
         return bytes;
     };
@@ -288,7 +288,7 @@ TEST_F(MorIPCPeer, BadFramesCloseOnlyTheirConnection)
     };
     QVariantMap map;
     map.insert(QStringLiteral("k"), 1);
-    const QByteArray valid = MorIPCFrame::encode(50, {QStringLiteral("ganz")});
+    const QByteArray valid = OndIPCFrame::encode(50, {QStringLiteral("ganz")});
 
     struct Case {
         const char* what;
@@ -296,7 +296,7 @@ TEST_F(MorIPCPeer, BadFramesCloseOnlyTheirConnection)
     };
     const Case cases[] = {
         {"negative length", header(-1) + QByteArray(16, 'x')},
-        {"length over 16 MiB", header(MorIPCFrame::maxPayloadSize + 1)},
+        {"length over 16 MiB", header(OndIPCFrame::maxPayloadSize + 1)},
         {"payload without a count", frameOf(QByteArray("\x00\x00", 2))},
         {"a string list value", frameOf(payloadOf(50, 1, {QStringList {QStringLiteral("a")}}))},
         {"a map value", frameOf(payloadOf(50, 1, {map}))},
@@ -307,7 +307,7 @@ TEST_F(MorIPCPeer, BadFramesCloseOnlyTheirConnection)
     };
     for (const Case& c : cases) {
         QLocalSocket bad;
-        bad.connectToServer(MorIPCClient::serverName(m_program, m_version));
+        bad.connectToServer(OndIPCClient::serverName(m_program, m_version));
         ASSERT_TRUE(bad.waitForConnected(2000)) << c.what;
         bad.write(c.bytes);
         ASSERT_TRUE(bad.waitForBytesWritten(2000)) << c.what;
@@ -324,7 +324,7 @@ TEST_F(MorIPCPeer, BadFramesCloseOnlyTheirConnection)
     // A peer that leaves after half a frame: nothing happens to the others.
     {
         QLocalSocket gone;
-        gone.connectToServer(MorIPCClient::serverName(m_program, m_version));
+        gone.connectToServer(OndIPCClient::serverName(m_program, m_version));
         ASSERT_TRUE(gone.waitForConnected(2000));
         gone.write(valid.left(valid.size() - 1));
         gone.waitForBytesWritten(2000);
@@ -333,16 +333,16 @@ TEST_F(MorIPCPeer, BadFramesCloseOnlyTheirConnection)
     EXPECT_TRUE(serverStillAnswers(QStringLiteral("danach")));
 }
 
-TEST_F(MorIPCPeer, ClientGivesUpWhenThePeerLeavesMidAnswer)
+TEST_F(OndIPCPeer, ClientGivesUpWhenThePeerLeavesMidAnswer)
 {
     // 98: the peer ends without an answer; 97: it ends after half an answer.
     for (int command : {98, 97}) {
         m_version = uniqueVersion();
         PeerProcess peer(m_configDir, m_program, m_version);
         ASSERT_TRUE(peer.waitListening());
-        MorIPCClient client(m_program, m_version);
+        OndIPCClient client(m_program, m_version);
         ASSERT_TRUE(client.tryConnect());
-        MorIPCCommand cmd;
+        OndIPCCommand cmd;
         cmd.command = command;
         cmd.result = 5;
         QElapsedTimer timer;
@@ -355,6 +355,6 @@ TEST_F(MorIPCPeer, ClientGivesUpWhenThePeerLeavesMidAnswer)
         // The next command fails at once: there is no connection any more.
         EXPECT_FALSE(client.sendCommand(cmd));
         EXPECT_TRUE(client.lastError().endsWith(QStringLiteral("Keine Verbindung.")));
-        QLocalServer::removeServer(MorIPCClient::serverName(m_program, m_version));
+        QLocalServer::removeServer(OndIPCClient::serverName(m_program, m_version));
     }
 }

@@ -1,7 +1,7 @@
-#include "ipc/MorIPCServer.h"
+#include "ipc/OndIPCServer.h"
 
-#include "ipc/MorIPCClient.h"
-#include "ipc/MorIPCFrame.h"
+#include "ipc/OndIPCClient.h"
+#include "ipc/OndIPCFrame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,11 +17,11 @@ namespace VezEdaviv {
 
 namespace {
 
-const char* const kMorIPCServerFrameTimerName = "MorIPCServerFrameTimer";
+const char* const kOndIPCServerFrameTimerName = "OndIPCServerFrameTimer";
 
 } // namespace
 
-MorIPCServer::MorIPCServer(const QString& sProgram, const QString& sVersion, QObject* parent)
+OndIPCServer::OndIPCServer(const QString& sProgram, const QString& sVersion, QObject* parent)
     : QObject(parent)
     , m_sProgram(sProgram)
     , m_sVersion(sVersion)
@@ -29,33 +29,33 @@ MorIPCServer::MorIPCServer(const QString& sProgram, const QString& sVersion, QOb
     registerServer();
 }
 
-MorIPCServer::~MorIPCServer()
+OndIPCServer::~OndIPCServer()
 {
     delete m_pServer;
 }
 
-QString MorIPCServer::serverName() const
+QString OndIPCServer::serverName() const
 {
-    return MorIPCClient::serverName(m_sProgram, m_sVersion);
+    return OndIPCClient::serverName(m_sProgram, m_sVersion);
 }
 
-void MorIPCServer::registerServer()
+void OndIPCServer::registerServer()
 {
     {
-        QScopedPointer<QSettings> settings(MorIPCClient::registrySettings(m_sProgram, QString()));
-        const QString sServersKey = QString::fromLatin1(MorIPCClient::serversKey);
+        QScopedPointer<QSettings> settings(OndIPCClient::registrySettings(m_sProgram, QString()));
+        const QString sServersKey = QString::fromLatin1(OndIPCClient::serversKey);
         QStringList versions = settings->value(sServersKey).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!versions.contains(m_sVersion)) {
             versions.append(m_sVersion);
             settings->setValue(sServersKey, versions.join(QLatin1Char(',')));
         }
-        settings->setValue(QString::fromLatin1(MorIPCClient::currentVersionKey), m_sVersion);
+        settings->setValue(QString::fromLatin1(OndIPCClient::currentVersionKey), m_sVersion);
     }
-    QScopedPointer<QSettings> settings(MorIPCClient::registrySettings(m_sProgram, m_sVersion));
-    settings->setValue(QString::fromLatin1(MorIPCClient::exePathKey), QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
+    QScopedPointer<QSettings> settings(OndIPCClient::registrySettings(m_sProgram, m_sVersion));
+    settings->setValue(QString::fromLatin1(OndIPCClient::exePathKey), QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
 }
 
-bool MorIPCServer::listen()
+bool OndIPCServer::listen()
 {
     if (m_pServer)
         return true;
@@ -64,7 +64,7 @@ bool MorIPCServer::listen()
     m_pServer = new QLocalServer;
     // Only processes of the same user may send commands.
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_pServer, &QLocalServer::newConnection, this, &MorIPCServer::on_newConnection);
+    connect(m_pServer, &QLocalServer::newConnection, this, &OndIPCServer::on_newConnection);
     if (m_pServer->listen(sName))
         return true;
     const QString sError = m_pServer->errorString();
@@ -74,27 +74,27 @@ bool MorIPCServer::listen()
     return false;
 }
 
-void MorIPCServer::on_newConnection()
+void OndIPCServer::on_newConnection()
 {
     if (!m_pServer)
         return;
     while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
-        qDebug() << "MorIPCServer::on_newConnection";
+        qDebug() << "OndIPCServer::on_newConnection";
         // Owned by the server object (not by the QLocalServer), so that the
         // connections end with it.
         socket->setParent(this);
         auto* frameTimer = new QTimer(socket);
-        frameTimer->setObjectName(QString::fromLatin1(kMorIPCServerFrameTimerName));
+        frameTimer->setObjectName(QString::fromLatin1(kOndIPCServerFrameTimerName));
         frameTimer->setSingleShot(true);
         connect(frameTimer, &QTimer::timeout, socket, [this, socket] { dropSocket(socket); });
-        connect(socket, &QLocalSocket::readyRead, this, &MorIPCServer::on_handleIncomingData);
+        connect(socket, &QLocalSocket::readyRead, this, &OndIPCServer::on_handleIncomingData);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->bytesAvailable() > 0)
             serveSocket(socket);
     }
 }
 
-void MorIPCServer::on_handleIncomingData()
+void OndIPCServer::on_handleIncomingData()
 {
     auto* socket = qobject_cast<QLocalSocket*>(sender());
     if (!socket)
@@ -102,32 +102,32 @@ void MorIPCServer::on_handleIncomingData()
     serveSocket(socket);
 }
 
-void MorIPCServer::serveSocket(QLocalSocket* socket)
+void OndIPCServer::serveSocket(QLocalSocket* socket)
 {
     if (m_busySockets.contains(socket))
         return;
     m_busySockets.insert(socket);
     QPointer<QLocalSocket> guard(socket);
-    QPointer<MorIPCServer> self(this);
-    auto* frameTimer = socket->findChild<QTimer*>(QString::fromLatin1(kMorIPCServerFrameTimerName),
+    QPointer<OndIPCServer> self(this);
+    auto* frameTimer = socket->findChild<QTimer*>(QString::fromLatin1(kOndIPCServerFrameTimerName),
                                                   Qt::FindDirectChildrenOnly);
 
     while (guard && socket->state() == QLocalSocket::ConnectedState) {
         qint32 length = -1;
-        if (!MorIPCFrame::peekLength(socket, length))
+        if (!OndIPCFrame::peekLength(socket, length))
             break;
-        if (!MorIPCFrame::isValidLength(length)) {
+        if (!OndIPCFrame::isValidLength(length)) {
             dropSocket(socket);
             break;
         }
-        if (socket->bytesAvailable() < MorIPCFrame::headerSize + qint64(length))
+        if (socket->bytesAvailable() < OndIPCFrame::headerSize + qint64(length))
             break;
-        socket->skip(MorIPCFrame::headerSize);
+        socket->skip(OndIPCFrame::headerSize);
         const QByteArray payload = socket->read(length);
 
-        MorIPCCommand cmd;
+        OndIPCCommand cmd;
         qint32 command = 0;
-        if (MorIPCFrame::decode(payload, command, cmd.args) != MorIPCFrame::Decoded::Ok) {
+        if (OndIPCFrame::decode(payload, command, cmd.args) != OndIPCFrame::Decoded::Ok) {
             dropSocket(socket);
             break;
         }
@@ -138,7 +138,7 @@ void MorIPCServer::serveSocket(QLocalSocket* socket)
             return; // a handler deleted the server, and the connections with it
         if (!guard || socket->state() != QLocalSocket::ConnectedState)
             break;
-        socket->write(MorIPCFrame::encode(qint32(cmd.result), cmd.values));
+        socket->write(OndIPCFrame::encode(qint32(cmd.result), cmd.values));
         socket->flush();
     }
 
@@ -157,9 +157,9 @@ void MorIPCServer::serveSocket(QLocalSocket* socket)
     }
 }
 
-void MorIPCServer::dropSocket(QLocalSocket* socket)
+void OndIPCServer::dropSocket(QLocalSocket* socket)
 {
-    qDebug() << "MorIPCServer - closing a connection that sent an invalid or unfinished frame";
+    qDebug() << "OndIPCServer - closing a connection that sent an invalid or unfinished frame";
     m_busySockets.remove(socket);
     socket->abort();
     socket->deleteLater();

@@ -17,7 +17,7 @@ namespace VezEdaviv {
 // or above maxPayloadSize is invalid, and a payload may only hold plain values
 // (numbers, booleans, characters, strings, byte arrays), whose decoding does
 // not trust counts from the stream or run image or other complex decoders.
-class MorIPCFrame
+class OndIPCFrame
 {
 public:
     static constexpr int headerSize = 4;

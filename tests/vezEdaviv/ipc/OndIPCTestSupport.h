@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace morIPCTest {
+namespace ondIPCTest {
 
 inline QString peerPath()
 {
@@ -71,4 +71,4 @@ public:
     bool waitListening() { return !waitForLine(QStringLiteral("LISTENING")).isEmpty(); }
 };
 
-} // namespace morIPCTest
+} // namespace ondIPCTest

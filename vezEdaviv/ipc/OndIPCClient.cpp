@@ -1,6 +1,6 @@
-#include "ipc/MorIPCClient.h"
+#include "ipc/OndIPCClient.h"
 
-#include "ipc/MorIPCFrame.h"
+#include "ipc/OndIPCFrame.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,25 +14,25 @@ namespace VezEdaviv {
 
 namespace {
 
-constexpr int kMorIPCClientRetryPauseMs = 100;
+constexpr int kOndIPCClientRetryPauseMs = 100;
 
 } // namespace
 
-const char* const MorIPCClient::organizationName = "zovadav-software";
-const char* const MorIPCClient::serversKey = "IPCServers";
-const char* const MorIPCClient::currentVersionKey = "CurrentVersion";
-const char* const MorIPCClient::exePathKey = "ExePath";
+const char* const OndIPCClient::organizationName = "zovadav-software";
+const char* const OndIPCClient::serversKey = "IPCServers";
+const char* const OndIPCClient::currentVersionKey = "CurrentVersion";
+const char* const OndIPCClient::exePathKey = "ExePath";
 
-MorIPCClient::MorIPCClient(const QString& sProgram, const QString& sVersion, QObject* parent)
+OndIPCClient::OndIPCClient(const QString& sProgram, const QString& sVersion, QObject* parent)
     : QObject(parent)
     , m_sProgram(sProgram)
     , m_sVersion(sVersion)
     , m_pSocket(new QLocalSocket)
 {
-    connect(m_pSocket, &QLocalSocket::stateChanged, this, &MorIPCClient::on_socketStateChanged);
+    connect(m_pSocket, &QLocalSocket::stateChanged, this, &OndIPCClient::on_socketStateChanged);
 }
 
-MorIPCClient::~MorIPCClient()
+OndIPCClient::~OndIPCClient()
 {
     m_pSocket->disconnect(this);
     m_pSocket->abort();
@@ -41,7 +41,7 @@ MorIPCClient::~MorIPCClient()
 
 // --- connecting --------------------------------------------------------------
 
-bool MorIPCClient::tryConnect()
+bool OndIPCClient::tryConnect()
 {
     if (m_bConnected)
         return true;
@@ -56,7 +56,7 @@ bool MorIPCClient::tryConnect()
     return false;
 }
 
-bool MorIPCClient::waitForServer(double seconds)
+bool OndIPCClient::waitForServer(double seconds)
 {
     if (m_bConnected || tryConnect())
         return true;
@@ -68,13 +68,13 @@ bool MorIPCClient::waitForServer(double seconds)
     do {
         if (tryConnect())
             return true;
-        QThread::msleep(kMorIPCClientRetryPauseMs);
+        QThread::msleep(kOndIPCClientRetryPauseMs);
     } while (timer.elapsed() < limitMs);
     m_sLastError = tr("Fehler beim Warten auf IPC-Server '%1 %2': Time-Out.").arg(m_sProgram, m_sVersion);
     return false;
 }
 
-bool MorIPCClient::startServer()
+bool OndIPCClient::startServer()
 {
     QString sExePath;
     const QList<ServerEntry> servers = listServers(m_sProgram, true);
@@ -102,15 +102,15 @@ bool MorIPCClient::startServer()
 
 // --- commands ----------------------------------------------------------------
 
-bool MorIPCClient::sendCommand(MorIPCCommand& cmd)
+bool OndIPCClient::sendCommand(OndIPCCommand& cmd)
 {
     if (!m_bConnected) {
         m_sLastError = tr("Fehler beim Senden eines Kommandos an IPC-Server '%1 %2': Keine Verbindung.")
                            .arg(m_sProgram, m_sVersion);
         return false;
     }
-    const QByteArray frame = MorIPCFrame::encode(qint32(cmd.command), cmd.args);
-    if (frame.size() - MorIPCFrame::headerSize > MorIPCFrame::maxPayloadSize) {
+    const QByteArray frame = OndIPCFrame::encode(qint32(cmd.command), cmd.args);
+    if (frame.size() - OndIPCFrame::headerSize > OndIPCFrame::maxPayloadSize) {
         m_sLastError = tr("Fehler beim Senden eines Kommandos an IPC-Server '%1 %2': Kommando zu groß.")
                            .arg(m_sProgram, m_sVersion);
         return false;
@@ -124,7 +124,7 @@ bool MorIPCClient::sendCommand(MorIPCCommand& cmd)
     qint32 result = 0;
     QVariantList values;
     // A damaged value leaves the answer without values; a damaged head is no answer.
-    if (MorIPCFrame::decode(payload, result, values) == MorIPCFrame::Decoded::BadHead) {
+    if (OndIPCFrame::decode(payload, result, values) == OndIPCFrame::Decoded::BadHead) {
         setInvalidAnswerError();
         return false;
     }
@@ -133,13 +133,13 @@ bool MorIPCClient::sendCommand(MorIPCCommand& cmd)
     return true;
 }
 
-void MorIPCClient::setInvalidAnswerError()
+void OndIPCClient::setInvalidAnswerError()
 {
     m_sLastError = tr("Fehler beim Senden eines Kommandos an IPC-Server '%1 %2': Ungültige Antwort.")
                        .arg(m_sProgram, m_sVersion);
 }
 
-bool MorIPCClient::readReply(QByteArray& payload)
+bool OndIPCClient::readReply(QByteArray& payload)
 {
     // Waits, in all at most replyTimeoutMs, until the whole frame is there;
     // a closed connection ends the wait at once.
@@ -157,14 +157,14 @@ bool MorIPCClient::readReply(QByteArray& payload)
 
     QString sReason;
     qint32 length = -1;
-    if (!waitForBytes(MorIPCFrame::headerSize) || !MorIPCFrame::peekLength(m_pSocket, length)) {
+    if (!waitForBytes(OndIPCFrame::headerSize) || !OndIPCFrame::peekLength(m_pSocket, length)) {
         sReason = m_pSocket->state() == QLocalSocket::ConnectedState ? tr("Time-Out.") : tr("Verbindung getrennt.");
-    } else if (!MorIPCFrame::isValidLength(length)) {
+    } else if (!OndIPCFrame::isValidLength(length)) {
         sReason = tr("Ungültige Antwort.");
-    } else if (!waitForBytes(MorIPCFrame::headerSize + qint64(length))) {
+    } else if (!waitForBytes(OndIPCFrame::headerSize + qint64(length))) {
         sReason = m_pSocket->state() == QLocalSocket::ConnectedState ? tr("Time-Out.") : tr("Verbindung getrennt.");
     } else {
-        m_pSocket->skip(MorIPCFrame::headerSize);
+        m_pSocket->skip(OndIPCFrame::headerSize);
         payload = m_pSocket->read(length);
         return true;
     }
@@ -176,7 +176,7 @@ bool MorIPCClient::readReply(QByteArray& payload)
 
 // --- slots -------------------------------------------------------------------
 
-void MorIPCClient::on_socketStateChanged(QLocalSocket::LocalSocketState newState)
+void OndIPCClient::on_socketStateChanged(QLocalSocket::LocalSocketState newState)
 {
     bool bConnected = m_bConnected;
     if (newState == QLocalSocket::ConnectedState)
@@ -189,14 +189,14 @@ void MorIPCClient::on_socketStateChanged(QLocalSocket::LocalSocketState newState
     emit si_connectedChanged(m_bConnected);
 }
 
-void MorIPCClient::setReadinessTimer(QTimer* timer, int nTryLimit)
+void OndIPCClient::setReadinessTimer(QTimer* timer, int nTryLimit)
 {
     m_pReadyTimer = timer;
     m_nReadyTryLimit = nTryLimit;
     m_nReadyTryCount = 0;
 }
 
-void MorIPCClient::on_timerTestReady()
+void OndIPCClient::on_timerTestReady()
 {
     if (!m_pReadyTimer || !m_pReadyTimer->isActive())
         return;
@@ -212,19 +212,19 @@ void MorIPCClient::on_timerTestReady()
     }
 }
 
-QString MorIPCClient::readCurrentVersion(const QString& sServerPrg)
+QString OndIPCClient::readCurrentVersion(const QString& sServerPrg)
 {
     return currentVersion(sServerPrg);
 }
 
 // --- registration ------------------------------------------------------------
 
-QString MorIPCClient::serverName(const QString& sProgram, const QString& sVersion)
+QString OndIPCClient::serverName(const QString& sProgram, const QString& sVersion)
 {
     return QString::fromLatin1(organizationName) + QLatin1Char('.') + sProgram + QLatin1Char('.') + sVersion;
 }
 
-QSettings* MorIPCClient::registrySettings(const QString& sProgram, const QString& sVersion)
+QSettings* OndIPCClient::registrySettings(const QString& sProgram, const QString& sVersion)
 {
     // The literal backslash is part of the application name, as the program's
     // own application object uses it, so both open the same store.
@@ -233,13 +233,13 @@ QSettings* MorIPCClient::registrySettings(const QString& sProgram, const QString
                          sApplication);
 }
 
-QString MorIPCClient::currentVersion(const QString& sProgram)
+QString OndIPCClient::currentVersion(const QString& sProgram)
 {
     QScopedPointer<QSettings> settings(registrySettings(sProgram, QString()));
     return settings->value(QString::fromLatin1(currentVersionKey), QString()).toString();
 }
 
-QList<MorIPCClient::ServerEntry> MorIPCClient::listServers(const QString& sProgram, bool bIncludeCurrent)
+QList<OndIPCClient::ServerEntry> OndIPCClient::listServers(const QString& sProgram, bool bIncludeCurrent)
 {
     QStringList versions;
     {
@@ -262,7 +262,7 @@ QList<MorIPCClient::ServerEntry> MorIPCClient::listServers(const QString& sProgr
     return servers;
 }
 
-bool MorIPCClient::findServer(const QString& sProgram, ServerEntry& out, bool bIncludeCurrent)
+bool OndIPCClient::findServer(const QString& sProgram, ServerEntry& out, bool bIncludeCurrent)
 {
     const QString sCurrent = currentVersion(sProgram);
     if (sCurrent.isEmpty())

@@ -1,4 +1,4 @@
-#include "ipc/MorIPCFrame.h"
+#include "ipc/OndIPCFrame.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -7,7 +7,7 @@
 
 namespace VezEdaviv {
 
-QByteArray MorIPCFrame::encode(qint32 code, const QVariantList& list)
+QByteArray OndIPCFrame::encode(qint32 code, const QVariantList& list)
 {
     QByteArray payload;
     {
@@ -21,7 +21,7 @@ QByteArray MorIPCFrame::encode(qint32 code, const QVariantList& list)
     return frame;
 }
 
-MorIPCFrame::Decoded MorIPCFrame::decode(const QByteArray& payload, qint32& code, QVariantList& list)
+OndIPCFrame::Decoded OndIPCFrame::decode(const QByteArray& payload, qint32& code, QVariantList& list)
 {
     list.clear();
     QDataStream stream(payload);
@@ -53,7 +53,7 @@ MorIPCFrame::Decoded MorIPCFrame::decode(const QByteArray& payload, qint32& code
     return Decoded::Ok;
 }
 
-bool MorIPCFrame::peekLength(QIODevice* device, qint32& length)
+bool OndIPCFrame::peekLength(QIODevice* device, qint32& length)
 {
     char head[headerSize];
     if (device->bytesAvailable() < headerSize || device->peek(head, headerSize) != headerSize)
@@ -62,7 +62,7 @@ bool MorIPCFrame::peekLength(QIODevice* device, qint32& length)
     return true;
 }
 
-bool MorIPCFrame::isPlainType(quint32 typeId)
+bool OndIPCFrame::isPlainType(quint32 typeId)
 {
     switch (typeId) {
     case QMetaType::UnknownType: // a null variant

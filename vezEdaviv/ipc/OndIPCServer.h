@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ipc/MorIPCCommand.h"
+#include "ipc/OndIPCCommand.h"
 
 #include <QObject>
 #include <QSet>
@@ -12,23 +12,23 @@ class QLocalSocket;
 namespace VezEdaviv {
 
 // The command server of a running program. Constructing it registers the
-// program in the settings store (MorIPCClient::registrySettings):
+// program in the settings store (OndIPCClient::registrySettings):
 //   store of the program:      "IPCServers" (registered versions, comma-separated),
 //                              "CurrentVersion" (the version registered last);
 //   store of program\version:  "ExePath" (this executable, native separators).
 // After listen() it accepts connections of the same user under
-// MorIPCClient::serverName and answers every request frame through
+// OndIPCClient::serverName and answers every request frame through
 // si_execCommand, on the thread of its event loop. Frames are gathered
 // without blocking; a connection that sends an invalid frame, or leaves a
 // frame unfinished for partialFrameTimeoutMs, is closed.
-class MorIPCServer : public QObject
+class OndIPCServer : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int defaultPartialFrameTimeoutMs = 30000;
 
-    MorIPCServer(const QString& sProgram, const QString& sVersion, QObject* parent = nullptr);
-    ~MorIPCServer() override;
+    OndIPCServer(const QString& sProgram, const QString& sVersion, QObject* parent = nullptr);
+    ~OndIPCServer() override;
 
     bool listen();
     bool isListening() const { return m_pServer != nullptr; }
@@ -42,7 +42,7 @@ public:
 
 signals:
     // Emitted directly: the handlers fill result and values before it returns.
-    void si_execCommand(VezEdaviv::MorIPCCommand& cmd);
+    void si_execCommand(VezEdaviv::OndIPCCommand& cmd);
 
 public slots:
     void on_newConnection();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ipc/MorIPCCommand.h"
+#include "ipc/OndIPCCommand.h"
 
 #include <QList>
 #include <QLocalSocket>
@@ -14,14 +14,14 @@ class QTimer;
 namespace VezEdaviv {
 
 // Client of another program's command server. The programs of the family
-// register their servers in the settings store (see MorIPCServer); a client
+// register their servers in the settings store (see OndIPCServer); a client
 // finds a program there, starts it when it does not run, connects to its
 // server and sends commands, each answered before the next is sent.
 //
 // All waits block the calling thread, each for a bounded time: a connection
 // try up to 200 ms, waitForServer up to the given seconds, a reply up to
 // replyTimeoutMs (it ends early when the server closes the connection).
-class MorIPCClient : public QObject
+class OndIPCClient : public QObject
 {
     Q_OBJECT
 public:
@@ -31,8 +31,8 @@ public:
     static constexpr int connectTimeoutMs = 200;
     static constexpr int replyTimeoutMs = 30000;
 
-    MorIPCClient(const QString& sProgram, const QString& sVersion, QObject* parent = nullptr);
-    ~MorIPCClient() override;
+    OndIPCClient(const QString& sProgram, const QString& sVersion, QObject* parent = nullptr);
+    ~OndIPCClient() override;
 
     QString program() const { return m_sProgram; }
     QString version() const { return m_sVersion; }
@@ -48,7 +48,7 @@ public:
     bool startServer();
     // Sends the command and its arguments and reads the answer into result
     // and values; true when an answer was read.
-    bool sendCommand(MorIPCCommand& cmd);
+    bool sendCommand(OndIPCCommand& cmd);
     QString lastError() const { return m_sLastError; }
 
     // Readiness polling with a repeating timer (not owned): every tick tries
@@ -68,7 +68,7 @@ public:
     static bool findServer(const QString& sProgram, ServerEntry& out, bool bIncludeCurrent);
 
     static const char* const organizationName;
-    // Keys of the registration entries (see MorIPCServer).
+    // Keys of the registration entries (see OndIPCServer).
     static const char* const serversKey;
     static const char* const currentVersionKey;
     static const char* const exePathKey;

@@ -1,4 +1,4 @@
-#include "ipc/MorIPCZovadavClient.h"
+#include "ipc/OndIPCZovadavClient.h"
 
 #include <QGuiApplication>
 #include <QScopedPointer>
@@ -12,7 +12,7 @@ namespace {
 // The handle comes from another process: it is only handed to Qt, which
 // treats it as a foreign window id (no memory behind it is touched), and
 // platforms without foreign windows do nothing.
-void morIPCZovadavRaiseForeignWindow(quint64 handle)
+void ondIPCZovadavRaiseForeignWindow(quint64 handle)
 {
     if (handle == 0 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
@@ -30,14 +30,14 @@ void morIPCZovadavRaiseForeignWindow(quint64 handle)
 
 } // namespace
 
-MorIPCZovadavClient::MorIPCZovadavClient(const QString& sProgram, const QString& sVersion, QObject* parent)
-    : MorIPCClient(sProgram, sVersion, parent)
+OndIPCZovadavClient::OndIPCZovadavClient(const QString& sProgram, const QString& sVersion, QObject* parent)
+    : OndIPCClient(sProgram, sVersion, parent)
 {
 }
 
-int MorIPCZovadavClient::raiseWindow()
+int OndIPCZovadavClient::raiseWindow()
 {
-    MorIPCCommand cmd;
+    OndIPCCommand cmd;
     cmd.command = CmdMainWindow;
     if (!sendCommand(cmd))
         return -1;
@@ -49,14 +49,14 @@ int MorIPCZovadavClient::raiseWindow()
         setInvalidAnswerError();
         return -1;
     }
-    morIPCZovadavRaiseForeignWindow(handle);
+    ondIPCZovadavRaiseForeignWindow(handle);
     return 0;
 }
 
-int MorIPCZovadavClient::openScore(const QString& sPath, bool bFlag1, bool bFlag2, const QString& sTitle,
+int OndIPCZovadavClient::openScore(const QString& sPath, bool bFlag1, bool bFlag2, const QString& sTitle,
                                    QString* outText)
 {
-    MorIPCCommand versionCmd;
+    OndIPCCommand versionCmd;
     versionCmd.command = CmdProtocolVersion;
     if (!sendCommand(versionCmd))
         return -1;
@@ -67,7 +67,7 @@ int MorIPCZovadavClient::openScore(const QString& sPath, bool bFlag1, bool bFlag
         return -1;
     }
 
-    MorIPCCommand cmd;
+    OndIPCCommand cmd;
     if (nProtocol >= 18) {
         cmd.command = CmdOpenScore;
         cmd.args = {sPath, sTitle, bFlag1, bFlag2};

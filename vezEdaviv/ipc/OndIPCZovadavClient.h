@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ipc/MorIPCClient.h"
+#include "ipc/OndIPCClient.h"
 
 namespace VezEdaviv {
 
 // Client of the Zovadav notation program: hands a score file over and brings
 // the notation program's main window to the front.
-class MorIPCZovadavClient : public MorIPCClient
+class OndIPCZovadavClient : public OndIPCClient
 {
     Q_OBJECT
 public:
@@ -18,7 +18,7 @@ public:
         CmdOpenScore = 17     // protocol version 18 or higher
     };
 
-    MorIPCZovadavClient(const QString& sProgram, const QString& sVersion, QObject* parent = nullptr);
+    OndIPCZovadavClient(const QString& sProgram, const QString& sVersion, QObject* parent = nullptr);
 
     // 0 on success, the answer's result otherwise, -1 when the command could
     // not be sent or the answer carries no window handle.
