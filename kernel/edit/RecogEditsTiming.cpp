@@ -167,8 +167,9 @@ bool RecogEdits::setToneTimesExpr(RecogSel& sel, const QString& beginExpression,
     if (beginExpression.isEmpty() && durationExpression.isEmpty())
         return true;
     const int count = m_doc->sampleCount();
-    // Seconds are limited to the recording (and a little beyond, so that a
-    // time past its end still ends on the last sample) before any rounding.
+    // Typed seconds are limited as doubles (beyond the end of the recording,
+    // which the sample conversion clamps further) before they become sample
+    // indices.
     const double latest = m_doc->duration() * 2.0 + 1.0;
     QVector<QVector<RecogTone>> tones = m_doc->result().tones;
     for (const RecogSelTone& t : sel.selTones) {

@@ -58,12 +58,16 @@ void RecogOpTonesDrag::apply(bool redo)
             if (result.tones[v] != target[v])
                 changed.append(v);
         }
-        result.tones = target;
+        // The other voices keep the document's lists: equal tones, and score
+        // positions that are up to date (the copies in target may hold old
+        // ones where a caller changed a tone).
         if (full) {
+            result.tones = target;
             result.updateIndices(-1, true, true);
             result.calcScorePositions(-1, m_doc->beatTable());
         } else {
             for (int v : qAsConst(changed)) {
+                result.tones[v] = target[v];
                 result.updateIndices(v, true, true);
                 result.calcScorePositions(v, m_doc->beatTable());
             }
