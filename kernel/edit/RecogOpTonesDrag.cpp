@@ -1,5 +1,6 @@
 #include "edit/RecogOpTonesDrag.h"
 
+#include "analysis/ParallelFor.h"
 #include "document/RecogDoc.h"
 
 #include <QMutexLocker>
@@ -66,11 +67,24 @@ void RecogOpTonesDrag::apply(bool redo)
             result.updateIndices(-1, true, true);
             result.calcScorePositions(-1, m_doc->beatTable());
         } else {
-            for (int v : qAsConst(changed)) {
-                result.tones[v] = target[v];
-                result.updateIndices(v, true, true);
-                result.calcScorePositions(v, m_doc->beatTable());
-            }
+            // Each voice's lists are its own: with several voices changed they
+            // are set on the thread pool once the outer lists are unshared.
+            result.tones.detach();
+            result.orderByBegin.detach();
+            result.orderByRhythm.detach();
+            result.sampleIndex.detach();
+            result.rhythmIndex.detach();
+            result.scoreDiffers.detach();
+            const BeatTable& beats = m_doc->beatTable();
+            parallelFor(
+                0, changed.size() - 1,
+                [&](int k) {
+                    const int v = changed[k];
+                    result.tones[v] = target[v];
+                    result.updateIndices(v, true, true);
+                    result.calcScorePositions(v, beats);
+                },
+                changed.size() < 2);
         }
         if (redo)
             rebuildMelodyAccompaniments(changed);

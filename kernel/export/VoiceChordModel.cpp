@@ -1,5 +1,6 @@
 #include "export/VoiceChordModel.h"
 
+#include "analysis/ParallelFor.h"
 #include "document/RecogHarmonies.h"
 #include "document/RecogResult.h"
 #include "document/VoiceTable.h"
@@ -253,13 +254,25 @@ void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const Voi
         return;
     }
     QVector<bool> rebuilt(n, false);
-    VoiceChordModel_Scratch scratch;
+    QVector<int> build;
     for (int v : changed) {
         if (v < 0 || v >= n || rebuilt[v])
             continue;
         rebuilt[v] = true;
-        VoiceChordModel_buildVoice(model, v, beats, voices, result, scratch);
+        build.append(v);
     }
+    // Each voice builds into its own lists; with several voices on the
+    // thread pool, once the outer lists are unshared.
+    model.voiceChords.detach();
+    model.voiceTimes.detach();
+    model.voiceEnds.detach();
+    parallelFor(
+        0, build.size() - 1,
+        [&](int k) {
+            VoiceChordModel_Scratch scratch;
+            VoiceChordModel_buildVoice(model, build[k], beats, voices, result, scratch);
+        },
+        build.size() < 2);
     const CFraction oldScoreEnd = model.scoreEnd;
     VoiceChordModel_calcEnds(model, beats, harmonies);
     const bool endMoved = model.scoreEnd != oldScoreEnd;

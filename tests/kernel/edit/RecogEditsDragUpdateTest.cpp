@@ -75,7 +75,7 @@ TEST(RecogEditsDragUpdate, MovesUndosAndRedosEqualAFullRebuild)
     const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
     RecogSel sel;
     const CFraction step(1, 8);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         const std::string where = "round " + std::to_string(round);
         const int what = round == 5 ? 3 : pick(4);
         if (what == 0 && editor->index() > 0) {
@@ -83,8 +83,9 @@ TEST(RecogEditsDragUpdate, MovesUndosAndRedosEqualAFullRebuild)
         } else if (what == 1 && editor->index() < editor->stepCount()) {
             editor->setIndex(editor->index() + 1, &sel);
         } else {
-            // A drag of a few moves in one voice (the melody more often), or
-            // in round 5 a tone moved past the end of the last bar.
+            // A drag of a few moves in one voice (the melody more often, other
+            // voices now and then along), or in round 5 a tone moved past the
+            // end of the last bar.
             auto* op = new RecogOpTonesDrag(doc.get(), sel);
             op->setDragging(true);
             editor->beginOp(op);
@@ -103,6 +104,13 @@ TEST(RecogEditsDragUpdate, MovesUndosAndRedosEqualAFullRebuild)
                     t.rhythmEnd += shift;
                 }
                 t.pitch = 40 + pick(40);
+                // Now and then a selection over several voices moves along.
+                if (what == 2 && m == 0) {
+                    for (int other = 0; other < tones.size(); ++other) {
+                        if (other != voice && !tones[other].isEmpty() && pick(2) == 0)
+                            tones[other][pick(tones[other].size())].pitch += 1;
+                    }
+                }
                 editor->updateOp(op->setNew(tones), &sel);
                 expectFullRebuild(*doc, where + " move");
             }
