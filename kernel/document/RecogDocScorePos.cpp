@@ -10,13 +10,16 @@
 namespace {
 
 constexpr int RecogDocScorePos_ticksPerWhole = 1536;
+constexpr double RecogDocScorePos_longest = 1.0e6; // whole notes
 
 } // namespace
 
 void RecogDoc::timeToScorePos(TPos& out, const ZoreduvDoc* doc, double time, int stave, int voice) const
 {
+    // Limited as a double (far beyond any score) before it becomes a fraction.
     const double r = m_beatTable.timeToRhythmT(time);
-    const CFraction rhythmT = CFraction::fromDouble(std::isfinite(r) ? std::max(r, 0.0) : 0.0);
+    const double limited = std::isnan(r) ? 0.0 : std::clamp(r, 0.0, RecogDocScorePos_longest);
+    const CFraction rhythmT = CFraction::fromDouble(limited);
     rhythmTToScorePos(out, doc, rhythmT, stave, voice);
 }
 

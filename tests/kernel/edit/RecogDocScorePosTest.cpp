@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Twelve bars of 4/4 at 120 quarter notes per minute (two seconds per bar),
@@ -77,7 +79,14 @@ TEST_F(RecogDocScorePosFixture, ClampedAtBothEnds)
     RecogDoc::rhythmTToScorePos(pos, score, CFraction(-7, 4), 0, 0);
     EXPECT_EQ(doc->scorePosToRhythmT(score, pos, false), CFraction(0, 1));
 
-    // Past the end: the end of the last system.
+    // Past the end: the end of the last system (also for times no number
+    // can hold).
+    for (double t : {1.0e300, std::numeric_limits<double>::infinity()}) {
+        TPos far;
+        doc->timeToScorePos(far, score, t, 0, 0);
+        EXPECT_EQ(far.system, 2) << t;
+        EXPECT_EQ(doc->scorePosToRhythmT(score, far, false), CFraction(12, 1)) << t;
+    }
     RecogDoc::rhythmTToScorePos(pos, score, CFraction(40, 1), 0, 0);
     EXPECT_EQ(pos.system, 2);
     EXPECT_EQ(doc->scorePosToRhythmT(score, pos, false), CFraction(12, 1));
