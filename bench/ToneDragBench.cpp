@@ -1,12 +1,15 @@
-// One move of a tone drag in a large transcription: 20,000 tones in 8
+// The moves of a tone drag in a large transcription: 20,000 tones in 8
 // voices (2,500 eighth notes per voice, 625 s at 120 quarter notes per
 // minute, a harmony in every bar). Each move builds the new tone lists with
-// one tone moved by a semitone, stores them (RecogOpTonesDrag::setNew) and
-// applies them through the undo stack (RecogEditor::updateOp): indices,
-// score positions and the voice chord model are rebuilt, as on every mouse
-// move of a drag.
+// one tone moved by a semitone (in one voice, or in each of the eight
+// voices), stores them (RecogOpTonesDrag::setNew) and applies them through
+// the undo stack (RecogEditor::updateOp): the indices, score positions and
+// voice chords of the changed voices are rebuilt, as on every mouse move of
+// a drag. A third case times the undo and redo of a finished drag.
 //
-// Reported: time per move and its share of a 60 Hz frame (16.7 ms).
+// Reported: time per move (or undo) and its share of a 60 Hz frame
+// (16.7 ms); goals: one voice at most 0.25 of a frame, all eight voices at
+// most one frame.
 //
 // Run: build-dir/bin/ToneDragBench   (or scripts/bench.sh ToneDragBench)
 
@@ -68,22 +71,27 @@ void toneDragBenchFill(RecogDoc& doc)
     doc.recalcVoiceChords();
 }
 
-void BM_ToneDragMove(benchmark::State& state)
+// Moves of a drag: each changes one tone in each of `spread` voices (1:
+// the usual drag of one tone, 8: a selection over all voices).
+void toneDragBenchMoves(benchmark::State& state, int spread)
 {
     RecogDoc doc;
     toneDragBenchFill(doc);
     RecogEditor* editor = doc.editor();
     RecogSel sel;
     auto* op = new RecogOpTonesDrag(&doc, sel);
+    op->setDragging(true);
     editor->beginOp(op);
     QVector<QVector<RecogTone>> tones = doc.result().tones;
     int move = 0;
     double total = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int v = move % kToneDragBenchVoices;
-        const int i = (move * 131) % kToneDragBenchPerVoice;
-        tones[v][i].pitch += (move & 1) ? -1 : 1;
+        for (int k = 0; k < spread; ++k) {
+            const int v = (move + k) % kToneDragBenchVoices;
+            const int i = (move * 131 + k * 17) % kToneDragBenchPerVoice;
+            tones[v][i].pitch += (move & 1) ? -1 : 1;
+        }
         const bool changed = op->setNew(tones);
         editor->updateOp(changed, &sel);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -91,6 +99,8 @@ void BM_ToneDragMove(benchmark::State& state)
         total += seconds;
         ++move;
     }
+    op->setDragging(false);
+    editor->updateOp(op->setNew(tones), &sel);
     editor->commitOp(QStringLiteral("Töne"));
     const double perMove = move ? total / move : 0.0;
     state.counters["move_ms"] = perMove * 1000.0;
@@ -98,9 +108,47 @@ void BM_ToneDragMove(benchmark::State& state)
     state.counters["tones"] = double(kToneDragBenchVoices * kToneDragBenchPerVoice);
 }
 
+void BM_ToneDragMove(benchmark::State& state)
+{
+    toneDragBenchMoves(state, 1);
+}
+
+void BM_ToneDragMoveAllVoices(benchmark::State& state)
+{
+    toneDragBenchMoves(state, kToneDragBenchVoices);
+}
+
+// Undo and redo of a finished drag of one tone (one step each way).
+void BM_ToneDragUndo(benchmark::State& state)
+{
+    RecogDoc doc;
+    toneDragBenchFill(doc);
+    RecogEditor* editor = doc.editor();
+    RecogSel sel;
+    auto* op = new RecogOpTonesDrag(&doc, sel);
+    QVector<QVector<RecogTone>> tones = doc.result().tones;
+    tones[3][1234].pitch += 1;
+    editor->execOp(op, QStringLiteral("Töne"), op->setNew(tones), &sel);
+    double total = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        editor->setIndex(editor->index() == 1 ? 0 : 1, &sel);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    const double perRun = runs ? total / runs : 0.0;
+    state.counters["undo_ms"] = perRun * 1000.0;
+    state.counters["frame_share"] = perRun / (1.0 / 60.0);
+}
+
 } // namespace
 
 BENCHMARK(BM_ToneDragMove)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToneDragMoveAllVoices)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToneDragUndo)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

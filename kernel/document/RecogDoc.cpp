@@ -360,6 +360,11 @@ void RecogDoc::recalcVoiceChords()
     ::recalcVoiceChords(m_voiceChords, m_beatTable, m_voiceTable, m_result, m_harmonies);
 }
 
+void RecogDoc::recalcVoiceChords(const QVector<int>& voices)
+{
+    ::recalcVoiceChords(m_voiceChords, m_beatTable, m_voiceTable, m_result, m_harmonies, voices);
+}
+
 int insertSortedTone(QVector<RecogSelTone>& tones, const RecogSelTone& tone, bool lowerBound)
 {
     const auto it = lowerBound ? std::lower_bound(tones.begin(), tones.end(), tone)

@@ -45,6 +45,8 @@ class RecogSel;
 class RecogEdits;
 class TFW_Onsets;
 class ToneRecog;
+class TPos;
+class ZoreduvDoc;
 
 class RecogDoc : public AbstractDoc
 {
@@ -210,6 +212,22 @@ public:
 
     // Rebuilds the voice chords from the beats, voices, tones and harmonies.
     void recalcVoiceChords();
+    // Rebuilds the voice chords of the listed voices only (see the free
+    // recalcVoiceChords for the voices).
+    void recalcVoiceChords(const QVector<int>& voices);
+
+    // Positions in a score built from this transcription (1536 ticks per
+    // whole note, the first system starting at rhythm time 0). A time in
+    // seconds or a rhythm time (negative values give 0) becomes a position
+    // in the system holding it, in the given stave layout and voice.
+    void timeToScorePos(TPos& out, const ZoreduvDoc* doc, double time, int stave, int voice) const;
+    static void rhythmTToScorePos(TPos& out, const ZoreduvDoc* doc, CFraction rhythmT, int stave, int voice);
+    // Back from a score position: a negative system gives 0; the result lies
+    // between 0 and the end of the voice chords (scoreEnd), in seconds
+    // between 0 and the duration. With columnTime the position's column
+    // gives the time.
+    CFraction scorePosToRhythmT(const ZoreduvDoc* doc, const TPos& pos, bool columnTime) const;
+    double scorePosToTime(const ZoreduvDoc* doc, const TPos& pos, bool columnTime) const;
 
     // No finishing run is busy, so the finished result may be edited.
     bool isNotFinishing() const;

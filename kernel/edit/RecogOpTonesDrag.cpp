@@ -1,5 +1,6 @@
 #include "edit/RecogOpTonesDrag.h"
 
+#include "analysis/ParallelFor.h"
 #include "document/RecogDoc.h"
 
 #include <QMutexLocker>
@@ -36,7 +37,10 @@ bool RecogOpTonesDrag::setNew(const QVector<QVector<RecogTone>>& tones, const Re
 void RecogOpTonesDrag::apply(bool redo)
 {
     const QVector<bool>& active = redo ? m_activeAfter : m_activeBefore;
+    const QVector<QVector<RecogTone>>& target = redo ? m_tonesAfter : m_tonesBefore;
     bool flagChanged = false;
+    QVector<int> changed;
+    bool full = false;
     {
         QMutexLocker lock(m_doc->resultLock());
         QVector<VoiceValues>& values = m_doc->voiceTable().voiceValues();
@@ -48,19 +52,53 @@ void RecogOpTonesDrag::apply(bool redo)
             flagChanged = true;
         }
         RecogResult& result = m_doc->result();
-        result.tones = redo ? m_tonesAfter : m_tonesBefore;
-        result.updateIndices(-1, true, true);
-        result.calcScorePositions(-1, m_doc->beatTable());
+        // Only the voices whose lists differ from the document's (a drag
+        // changes one or two voices per move) are indexed and set again.
+        full = result.tones.size() != target.size();
+        for (int v = 0; !full && v < target.size(); ++v) {
+            if (result.tones[v] != target[v])
+                changed.append(v);
+        }
+        // The other voices keep the document's lists: equal tones, and score
+        // positions that are up to date (the copies in target may hold old
+        // ones where a caller changed a tone).
+        if (full) {
+            result.tones = target;
+            result.updateIndices(-1, true, true);
+            result.calcScorePositions(-1, m_doc->beatTable());
+        } else {
+            // Each voice's lists are its own: with several voices changed they
+            // are set on the thread pool once the outer lists are unshared.
+            result.tones.detach();
+            result.orderByBegin.detach();
+            result.orderByRhythm.detach();
+            result.sampleIndex.detach();
+            result.rhythmIndex.detach();
+            result.scoreDiffers.detach();
+            const BeatTable& beats = m_doc->beatTable();
+            parallelFor(
+                0, changed.size() - 1,
+                [&](int k) {
+                    const int v = changed[k];
+                    result.tones[v] = target[v];
+                    result.updateIndices(v, true, true);
+                    result.calcScorePositions(v, beats);
+                },
+                changed.size() < 2);
+        }
         if (redo)
-            rebuildMelodyAccompaniments();
+            rebuildMelodyAccompaniments(changed);
     }
-    m_doc->recalcVoiceChords();
+    if (full)
+        m_doc->recalcVoiceChords();
+    else if (!changed.isEmpty())
+        m_doc->recalcVoiceChords(changed);
     if (redo)
         m_selAfter.removeInvalid(*m_doc);
     m_mask = flagChanged ? 112 : 96;
 }
 
-void RecogOpTonesDrag::rebuildMelodyAccompaniments()
+void RecogOpTonesDrag::rebuildMelodyAccompaniments(QVector<int>& changed)
 {
     const VoiceTable& voices = m_doc->voiceTable();
     const QVector<VoiceValues>& values = voices.voiceValues();
@@ -79,5 +117,7 @@ void RecogOpTonesDrag::rebuildMelodyAccompaniments()
         result.createAccompaniments(v, m_doc->beatTable(), voices, m_doc->harmonies());
         result.updateIndices(v, true, true);
         result.calcScorePositions(v, m_doc->beatTable());
+        if (!changed.contains(v))
+            changed.append(v);
     }
 }

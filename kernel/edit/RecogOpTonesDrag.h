@@ -7,7 +7,9 @@
 
 // Hand edits of the tones of all voices. Every voice whose tone list
 // changed gets its recognition switched off in the state after, so that the
-// finishing run keeps the edit.
+// finishing run keeps the edit. Applying it updates only the voices whose
+// lists differ from the document's (and the accompaniments that follow a
+// changed melody): their indices, score positions and voice chords.
 class RecogOpTonesDrag : public RecogOp
 {
 public:
@@ -24,8 +26,8 @@ public:
 
 private:
     // Going forwards: an active accompaniment for a melody follows a changed
-    // melody voice of its staff.
-    void rebuildMelodyAccompaniments();
+    // melody voice of its staff; the rebuilt voices join changed.
+    void rebuildMelodyAccompaniments(QVector<int>& changed);
 
     QVector<bool> m_activeBefore;
     QVector<bool> m_activeAfter;

@@ -1,5 +1,6 @@
 #include "export/VoiceChordModel.h"
 
+#include "analysis/ParallelFor.h"
 #include "document/RecogHarmonies.h"
 #include "document/RecogResult.h"
 #include "document/VoiceTable.h"
@@ -52,6 +53,7 @@ void VoiceChordModel::reset(int n)
     n = std::max(n, 0);
     voiceChords = QVector<std::vector<ChordGroup>>(n);
     voiceTimes = QVector<QVector<CFraction>>(n, QVector<CFraction>{VoiceChordModel_zero});
+    voiceEnds = QVector<CFraction>(n, VoiceChordModel_zero);
     endTime = VoiceChordModel_zero;
     scoreEnd = VoiceChordModel_zero;
 }
@@ -134,57 +136,65 @@ QString VoiceChordModel::voiceText(int v, const BeatTable& beats) const
     return voiceChordsText(voiceChords.at(v), beats.musicTime, beats.upbeat);
 }
 
-void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const VoiceTable& voices,
-                       const RecogResult& result, const RecogHarmonies& harmonies)
-{
-    const int n = result.tones.size();
-    model.voiceChords.resize(n);
-    model.voiceTimes.resize(n);
+namespace {
 
+// Scratch arrays of the chord building, kept across the voices of one call.
+struct VoiceChordModel_Scratch {
     std::vector<int> order;
     std::vector<CFraction> begins;
     std::vector<CFraction> ends;
     std::vector<int> pitches;
     std::vector<ToneNotation> notation;
+};
+
+// The chords of voice v up to the end of its last bar, not yet filled up to
+// the score end; the time list and the voice's own end follow them.
+void VoiceChordModel_buildVoice(VoiceChordModel& model, int v, const BeatTable& beats, const VoiceTable& voices,
+                                const RecogResult& result, VoiceChordModel_Scratch& s)
+{
     const SpellingPrefs prefs;
-    for (int v = 0; v < n; ++v) {
-        const QVector<RecogTone>& tones = result.tones.at(v);
-        scoreOrderOfVoice(result, v, order);
-        begins.clear();
-        ends.clear();
-        pitches.clear();
-        notation.assign(order.size(), ToneNotation());
-        for (size_t k = 0; k < order.size(); ++k) {
-            const RecogTone& tone = tones.at(order[k]);
-            begins.push_back(tone.quantBegin);
-            ends.push_back(tone.quantEnd);
-            pitches.push_back(tone.pitch);
-            notation[k].alterChoice = std::int16_t(tone.alter);
-        }
-        std::vector<ChordGroup>& chords = model.voiceChords[v];
-        createChords(begins, ends, pitches, &notation, &order, beats.musicTime, beats.upbeat, result.key, prefs,
-                     true, chords);
-
-        int staff = 0;
-        int inStaff = 0;
-        voices.staffOfVoice(v, staff, inStaff);
-        const int transposition = staff < voices.staffTransposes().size() ? voices.staffTransposes().at(staff) : 0;
-        if (transposition != 0) {
-            CMusicKey written;
-            transposeKeyAndChords(result.key, -transposition, written, &chords, 0);
-        }
-        for (ChordGroup& chord : chords)
-            chord.sortByPitch(false);
-
-        QVector<CFraction>& times = model.voiceTimes[v];
-        times.clear();
-        times.reserve(int(chords.size()) + 1);
-        VoiceChordModel_appendTimes(chords, 0, times);
+    const QVector<RecogTone>& tones = result.tones.at(v);
+    scoreOrderOfVoice(result, v, s.order);
+    s.begins.clear();
+    s.ends.clear();
+    s.pitches.clear();
+    s.notation.assign(s.order.size(), ToneNotation());
+    for (size_t k = 0; k < s.order.size(); ++k) {
+        const RecogTone& tone = tones.at(s.order[k]);
+        s.begins.push_back(tone.quantBegin);
+        s.ends.push_back(tone.quantEnd);
+        s.pitches.push_back(tone.pitch);
+        s.notation[k].alterChoice = std::int16_t(tone.alter);
     }
+    std::vector<ChordGroup>& chords = model.voiceChords[v];
+    createChords(s.begins, s.ends, s.pitches, &s.notation, &s.order, beats.musicTime, beats.upbeat, result.key, prefs,
+                 true, chords);
 
+    int staff = 0;
+    int inStaff = 0;
+    voices.staffOfVoice(v, staff, inStaff);
+    const int transposition = staff < voices.staffTransposes().size() ? voices.staffTransposes().at(staff) : 0;
+    if (transposition != 0) {
+        CMusicKey written;
+        transposeKeyAndChords(result.key, -transposition, written, &chords, 0);
+    }
+    for (ChordGroup& chord : chords)
+        chord.sortByPitch(false);
+
+    QVector<CFraction>& times = model.voiceTimes[v];
+    times.clear();
+    times.reserve(int(chords.size()) + 1);
+    VoiceChordModel_appendTimes(chords, 0, times);
+    model.voiceEnds[v] = times.last();
+}
+
+// endTime from the voices' own ends, and scoreEnd grown from it in whole
+// bars until it covers the audio and the last harmony.
+void VoiceChordModel_calcEnds(VoiceChordModel& model, const BeatTable& beats, const RecogHarmonies& harmonies)
+{
     model.endTime = VoiceChordModel_zero;
-    for (const QVector<CFraction>& times : qAsConst(model.voiceTimes))
-        model.endTime = std::max(model.endTime, times.last());
+    for (const CFraction& end : qAsConst(model.voiceEnds))
+        model.endTime = std::max(model.endTime, end);
 
     const double audioEnd = beats.timeToRhythmT(beats.sampleCount * beats.tickLength);
     const CFraction harmonyEnd = harmonies.lastEnd();
@@ -194,12 +204,84 @@ void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const Voi
         while (audioEnd > model.scoreEnd.toDouble() || model.scoreEnd < harmonyEnd)
             model.scoreEnd += bar;
     }
+}
 
+// Fills voice v with rests from its current end up to scoreEnd.
+void VoiceChordModel_fillVoice(VoiceChordModel& model, int v, const BeatTable& beats)
+{
+    std::vector<ChordGroup>& chords = model.voiceChords[v];
+    const size_t from = chords.size();
+    fillRests(beats.musicTime, beats.upbeat, model.voiceTimes.at(v).last(), model.scoreEnd, chords);
+    VoiceChordModel_appendTimes(chords, from, model.voiceTimes[v]);
+}
+
+// Takes the closing rests off voice v again: back to its own end.
+void VoiceChordModel_cutToOwnEnd(VoiceChordModel& model, int v)
+{
+    QVector<CFraction>& times = model.voiceTimes[v];
+    const auto at = std::lower_bound(times.cbegin(), times.cend(), model.voiceEnds.at(v));
+    const int k = int(at - times.cbegin());
+    if (k >= times.size())
+        return;
+    times.erase(times.begin() + k + 1, times.end());
+    model.voiceChords[v].resize(size_t(k));
+}
+
+} // namespace
+
+void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const VoiceTable& voices,
+                       const RecogResult& result, const RecogHarmonies& harmonies)
+{
+    const int n = result.tones.size();
+    model.voiceChords.resize(n);
+    model.voiceTimes.resize(n);
+    model.voiceEnds = QVector<CFraction>(n, VoiceChordModel_zero);
+
+    VoiceChordModel_Scratch scratch;
+    for (int v = 0; v < n; ++v)
+        VoiceChordModel_buildVoice(model, v, beats, voices, result, scratch);
+    VoiceChordModel_calcEnds(model, beats, harmonies);
+    for (int v = 0; v < n; ++v)
+        VoiceChordModel_fillVoice(model, v, beats);
+}
+
+void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const VoiceTable& voices,
+                       const RecogResult& result, const RecogHarmonies& harmonies, const QVector<int>& changed)
+{
+    const int n = result.tones.size();
+    if (model.voiceChords.size() != n || model.voiceTimes.size() != n || model.voiceEnds.size() != n) {
+        recalcVoiceChords(model, beats, voices, result, harmonies);
+        return;
+    }
+    QVector<bool> rebuilt(n, false);
+    QVector<int> build;
+    for (int v : changed) {
+        if (v < 0 || v >= n || rebuilt[v])
+            continue;
+        rebuilt[v] = true;
+        build.append(v);
+    }
+    // Each voice builds into its own lists; with several voices on the
+    // thread pool, once the outer lists are unshared.
+    model.voiceChords.detach();
+    model.voiceTimes.detach();
+    model.voiceEnds.detach();
+    parallelFor(
+        0, build.size() - 1,
+        [&](int k) {
+            VoiceChordModel_Scratch scratch;
+            VoiceChordModel_buildVoice(model, build[k], beats, voices, result, scratch);
+        },
+        build.size() < 2);
+    const CFraction oldScoreEnd = model.scoreEnd;
+    VoiceChordModel_calcEnds(model, beats, harmonies);
+    const bool endMoved = model.scoreEnd != oldScoreEnd;
     for (int v = 0; v < n; ++v) {
-        std::vector<ChordGroup>& chords = model.voiceChords[v];
-        const size_t from = chords.size();
-        fillRests(beats.musicTime, beats.upbeat, model.voiceTimes.at(v).last(), model.scoreEnd, chords);
-        VoiceChordModel_appendTimes(chords, from, model.voiceTimes[v]);
+        if (!rebuilt[v] && !endMoved)
+            continue;
+        if (!rebuilt[v])
+            VoiceChordModel_cutToOwnEnd(model, v);
+        VoiceChordModel_fillVoice(model, v, beats);
     }
 }
 

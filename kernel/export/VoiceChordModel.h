@@ -67,6 +67,9 @@ public:
 
     QVector<std::vector<ChordGroup>> voiceChords;
     QVector<QVector<CFraction>> voiceTimes;
+    // Per voice its end before the filling up to scoreEnd (the end of its
+    // last bar), so that a rebuild of some voices can refill the others.
+    QVector<CFraction> voiceEnds;
     CFraction endTime = CFraction(0, 1);  // latest voice end before the voices are filled up
     CFraction scoreEnd = CFraction(0, 1); // bar end covering the audio and the last harmony
 };
@@ -78,6 +81,13 @@ public:
 // whole bars until it covers the end of the audio and of the last harmony.
 void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const VoiceTable& voices,
                        const RecogResult& result, const RecogHarmonies& harmonies);
+// The same after a change of the tones of the listed voices only (beats,
+// voice table and harmonies unchanged since the last rebuild): their chords
+// are built again, endTime and scoreEnd recomputed, and the closing rests of
+// the other voices refilled only when scoreEnd moved. The model equals a
+// full rebuild; a model of another voice count is rebuilt fully.
+void recalcVoiceChords(VoiceChordModel& model, const BeatTable& beats, const VoiceTable& voices,
+                       const RecogResult& result, const RecogHarmonies& harmonies, const QVector<int>& changed);
 
 // The tone indices of a voice of the result in score order: by score begin
 // (quantBegin), equal begins in the order of the result's rhythm index
