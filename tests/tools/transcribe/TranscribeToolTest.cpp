@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kTool = QStringLiteral(ONDIVO_BIN_DIR "/ondivo_transcribe");
@@ -172,6 +174,24 @@ TEST_F(TranscribeToolTest, RefusesBeforeTheAnalysisAndWritesNothing)
             }
         }
     }
+}
+
+// A folder without write permission: refused before the analysis. The
+// superuser may write anywhere, so the case says nothing when run as root.
+TEST_F(TranscribeToolTest, RefusesAReadOnlyFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write into a read-only folder";
+    const QString folder = path(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const ToolRun run = runTool({ QStringLiteral("--verbose"), QStringLiteral("--midi"),
+                                  folder + QStringLiteral("/out.mid"), path(QStringLiteral("melody.wav")) });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("cannot write the MIDI file"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(kAnalysisLine));
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 // An existing file is replaced when --midi names exactly that file or when
