@@ -44,7 +44,11 @@ public:
     double volThreshFSinging = 1.0; // singing
     int sharpness = 20;             // detail level in tenths, 0 .. 40
     bool anyTimbre = true;          // also tones of unknown timbres
-    double valueScaleMax = 15.0;    // cluster recognition: upper end of the value scale
+    // Cluster recognition: upper end of the value scale. It spans more than the
+    // top-pitch bonus, so that a pitch that begins with no strength of its own
+    // (an overtone onset of the onset networks) cannot win over the strong
+    // fundamental that begins with it on the bonus alone.
+    double valueScaleMax = 60.0;
     double topPitchBonus = 50.0;    // cluster recognition: highest startable pitch
     double bottomPitchBonus = 25.0; // cluster recognition: lowest startable pitch
     double stepBonus = 50.0;        // cluster recognition: small steps

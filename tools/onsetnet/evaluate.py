@@ -8,7 +8,9 @@ pieces, then the note-onset F-measure (per note: same pitch, onset within
 50 ms, one-to-one) is measured on the held-out pieces (other seeds), per
 instrument of the group and for all instruments together; for the piano
 network also on piano rendered with a soundfont it never saw. The figures are
-printed and written to <data>/results.json."""
+printed and written to <data>/results.json, with the share of overtone notes:
+false onsets 12, 19 or 24 semitones above a note that begins within 50 ms,
+of all found onsets and of the false ones."""
 
 import argparse
 import json
@@ -33,10 +35,13 @@ def figures(model, pieces, entries, thresholds):
     counts = train.evaluate(model, pieces, entries, sorted(set(thresholds.values())))
     out = {}
     for e in entries:
-        tp, est, ref = counts[e][thresholds[e]]
+        tp, est, ref, overtones = counts[e][thresholds[e]]
         prec = tp / est if est else 0.0
         rec = tp / ref if ref else 0.0
-        out[e] = {"F": on.f_measure(tp, est, ref), "P": prec, "R": rec, "notes": ref}
+        false = est - tp
+        out[e] = {"F": on.f_measure(tp, est, ref), "P": prec, "R": rec, "notes": ref, "found": est,
+                  "overtone_notes": overtones, "overtone_share": overtones / est if est else 0.0,
+                  "overtone_share_of_false": overtones / false if false else 0.0}
     return out
 
 
@@ -63,9 +68,10 @@ def main(argv):
             figs = figures(model, pieces, entries, thresholds)
             res[label] = {entry_name(group, e): dict(v, threshold=thresholds[e]) for e, v in figs.items()}
             for e, v in figs.items():
-                print("%-14s %-17s %-10s F %.3f  P %.3f  R %.3f  (%d notes, threshold %.2f)" % (
-                    on.NETWORK_NAMES[group], label, entry_name(group, e), v["F"], v["P"], v["R"], v["notes"],
-                    thresholds[e]), flush=True)
+                print("%-14s %-17s %-10s F %.3f  P %.3f  R %.3f  overtone notes %.3f of found, %.3f of false"
+                      "  (%d notes, threshold %.2f)" % (
+                          on.NETWORK_NAMES[group], label, entry_name(group, e), v["F"], v["P"], v["R"],
+                          v["overtone_share"], v["overtone_share_of_false"], v["notes"], thresholds[e]), flush=True)
         results[group] = res
     path = os.path.join(a.data, "results.json")
     old = {}

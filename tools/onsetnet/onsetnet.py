@@ -113,38 +113,58 @@ def pick_onsets(act, threshold):
     return picked
 
 
-def match_counts(est, ref, tolerance):
-    """Greedy one-to-one matching of two sorted sample lists: matched count."""
-    i = j = hits = 0
+def match_onsets(est, ref, tolerance):
+    """Greedy one-to-one matching of two sorted sample lists: the indices of the
+    matched estimates."""
+    i = j = 0
+    matched = []
     while i < len(est) and j < len(ref):
         d = est[i] - ref[j]
         if abs(d) <= tolerance:
-            hits += 1
+            matched.append(i)
             i += 1
             j += 1
         elif d < 0:
             i += 1
         else:
             j += 1
-    return hits
+    return matched
+
+
+def match_counts(est, ref, tolerance):
+    """Greedy one-to-one matching of two sorted sample lists: matched count."""
+    return len(match_onsets(est, ref, tolerance))
+
+
+OVERTONE_DISTANCES = (12, 19, 24)   # the octave, twelfth and double octave above a note
 
 
 def onset_counts(activation, notes, entry, threshold, tolerance=5):
-    """(true positives, estimated, reference) note onsets of one entry of one recording:
-    per pitch, picked onsets against the notes' onsets within `tolerance` samples (50 ms)."""
+    """(true positives, estimated, reference, overtone notes) note onsets of one entry
+    of one recording: per pitch, picked onsets against the notes' onsets within
+    `tolerance` samples (50 ms). An overtone note is a false onset that lies 12, 19
+    or 24 semitones above a note of any instrument beginning within the tolerance."""
     ref = {}
+    every = {}
     for slot, pitch, on, _end, _vel in notes:
+        p = int(pitch) - FIRST_PITCH
+        s = int(np.floor(on * SAMPLES_PER_SECOND + 0.5))
+        every.setdefault(p, []).append(s)
         if entry == ENTRIES - 1 or int(slot) == entry:
-            p = int(pitch) - FIRST_PITCH
-            ref.setdefault(p, []).append(int(np.floor(on * SAMPLES_PER_SECOND + 0.5)))
-    tp = est_n = ref_n = 0
+            ref.setdefault(p, []).append(s)
+    tp = est_n = ref_n = overtones = 0
     for p in range(NUM_PITCHES):
         est = pick_onsets(activation[:, p, entry, 0], threshold)
         r = sorted(set(ref.get(p, [])))
-        tp += match_counts(est, r, tolerance)
+        matched = set(match_onsets(est, r, tolerance))
+        tp += len(matched)
         est_n += len(est)
         ref_n += len(r)
-    return tp, est_n, ref_n
+        below = [s for d in OVERTONE_DISTANCES for s in every.get(p - d, [])]
+        for k, s in enumerate(est):
+            if k not in matched and any(abs(s - b) <= tolerance for b in below):
+                overtones += 1
+    return tp, est_n, ref_n, overtones
 
 
 def f_measure(tp, est_n, ref_n):

@@ -83,15 +83,15 @@ def loss_fn(model, x, y, p0s, onset_pos_weight=8.0):
 
 
 def evaluate(model, pieces, entries, thresholds=THRESHOLDS):
-    """{entry: {threshold: (tp, est, ref)}} over the pieces."""
+    """{entry: {threshold: (tp, est, ref, overtone notes)}} over the pieces."""
     model.eval()
-    counts = {e: {t: [0, 0, 0] for t in thresholds} for e in entries}
+    counts = {e: {t: [0, 0, 0, 0] for t in thresholds} for e in entries}
     for p in pieces:
         act = on.run_recording(model, p["table"])
         for e in entries:
             for t in thresholds:
                 c = on.onset_counts(act, p["notes"], e, t)
-                for k in range(3):
+                for k in range(4):
                     counts[e][t][k] += c[k]
     model.train()
     return counts
@@ -101,8 +101,8 @@ def best_thresholds(counts):
     """Per entry the threshold with the best F and that F."""
     out = {}
     for e, by_t in counts.items():
-        t, c = max(by_t.items(), key=lambda kv: on.f_measure(*kv[1]))
-        out[e] = (t, on.f_measure(*c))
+        t, c = max(by_t.items(), key=lambda kv: on.f_measure(*kv[1][:3]))
+        out[e] = (t, on.f_measure(*c[:3]))
     return out
 
 

@@ -259,6 +259,38 @@ TEST_F(NeuroRecog2Test, ChordDurationVeto)
     }
 }
 
+TEST_F(NeuroRecog2Test, StrongFundamentalWinsOverASilentTopPitch)
+{
+    // One voice without chords; a strong tone at 64 begins together with a
+    // pitch of no strength 12 or 19 semitones above it (an overtone onset).
+    // With the default value scale the strength outweighs the top-pitch
+    // bonus of the overtone; with a scale narrower than that bonus it would
+    // not. A real top tone of equal strength still takes the bonus.
+    struct Case
+    {
+        const char* name;
+        int upper;
+        float upperValue;
+        double valueScaleMax;
+        int expected;
+    };
+    const Case cases[] = {
+        {"octave of no strength", 76, 0.0f, RecogParams().valueScaleMax, 64},
+        {"twelfth of no strength", 83, 0.0f, RecogParams().valueScaleMax, 64},
+        {"twelfth, narrow scale", 83, 0.0f, 15.0, 83},
+        {"real top tone", 76, 5.0f, RecogParams().valueScaleMax, 76},
+    };
+    for (const Case& c : cases) {
+        NeuroRecog2Test_Segments seg({40, 40});
+        seg.tone(64, 0, 1, 5.0f, 0);
+        seg.tone(c.upper, 0, 1, c.upperValue, 0);
+        params.valueScaleMax = c.valueScaleMax;
+        ASSERT_TRUE(run(seg, {neuroRecog2Test_voice(62, 90, 1)}));
+        ASSERT_EQ(result[0].size(), 1u) << c.name;
+        EXPECT_EQ(result[0][0].pitch, c.expected) << c.name;
+    }
+}
+
 TEST_F(NeuroRecog2Test, DeliveredTones)
 {
     // One voice; the tones, their ticks and alterations as delivered.

@@ -97,7 +97,7 @@ TEST(RecogParams, StoredFormAndOlderVersions)
     EXPECT_EQ(old.sharpness, 30);
     EXPECT_FALSE(old.anyTimbre);
     EXPECT_EQ(old.volThreshFSinging, 1.0);
-    EXPECT_EQ(old.valueScaleMax, 15.0);
+    EXPECT_EQ(old.valueScaleMax, 60.0);
     EXPECT_EQ(old.stepBonus, 50.0);
 
     // Version 3: no singing threshold.
