@@ -24,6 +24,8 @@ PACKAGES=(
     python3-numpy
     # the MIDI export tests' second reading of the files they write
     python3-mido
+    # renders the pipeline tests' piano piece and the onset tools' material
+    fluidsynth fluid-soundfont-gm
     # the MusicXML script's tests: Python itself and the well-formedness check
     python3 libxml2-utils
     # yardstick of the FFT benchmark (not linked into the program)
