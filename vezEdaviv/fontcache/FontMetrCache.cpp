@@ -24,6 +24,13 @@ FontMetrCache::~FontMetrCache()
         delete entry.strings;
 }
 
+void FontMetrCache::clear()
+{
+    for (Metrics& entry : m_fonts)
+        delete entry.strings;
+    m_fonts.clear();
+}
+
 void FontMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
 {
     m_maxStrings = maxStrings;

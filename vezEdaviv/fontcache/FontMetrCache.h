@@ -47,6 +47,8 @@ public:
 
     int maxStrings() const { return m_maxStrings; }
     int checkInterval() const { return m_checkInterval; }
+    // Forgets every font and string (a cold cache).
+    void clear();
     // 0 for either switches the clean-up off.
     void setCleanUp(int maxStrings, int checkIntervalSecs);
     double lastCheck() const { return m_lastCheck; }

@@ -23,6 +23,12 @@ FontRealMetrCache::~FontRealMetrCache()
     qDeleteAll(m_fonts);
 }
 
+void FontRealMetrCache::clear()
+{
+    qDeleteAll(m_fonts);
+    m_fonts.clear();
+}
+
 void FontRealMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
 {
     m_maxStrings = maxStrings;

@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -47,20 +46,20 @@ QString MusicText::musicFontFamily()
 MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
 {
     m_pixelSize = std::max(1, font.pixelSize());
-    static const QRegularExpression specials(
-        QStringLiteral("[%1%2%3]")
-            .arg(MusicText_specials[0].character, MusicText_specials[1].character, MusicText_specials[2].character));
-    QString rest = text;
-    QRegularExpressionMatch match = specials.match(rest);
-    while (match.hasMatch()) {
-        const int l = match.capturedStart();
-        if (l > 0) {
-            m_runs.append(rest.left(l));
+    // The special characters are found by a scan for any of the three (the
+    // character class of a regular expression, without its matching cost:
+    // labels are laid out on every layout pass).
+    int start = 0;
+    for (int l = start; l < text.size(); ++l) {
+        if (MusicText_rowOf(text.at(l)) < 0)
+            continue;
+        if (l > start) {
+            m_runs.append(text.mid(start, l - start));
             m_drawnRuns.append(m_runs.last());
             m_glyphIndex.append(-1);
             m_runFonts.append(m_font);
         }
-        const int row = MusicText_rowOf(rest.at(l));
+        const int row = MusicText_rowOf(text.at(l));
         // The glyph is drawn where the glyph resolver puts it (the score
         // library's SMuFL font); without a resolver in the music font itself.
         const MusicGlyph drawn = resolveMusicGlyph(musicFontFamily(), MusicText_specials[row].glyph);
@@ -70,12 +69,11 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
         m_drawnRuns.append(QString(drawn.character));
         m_glyphIndex.append(row);
         m_runFonts.append(glyphFont);
-        rest = rest.mid(l + 1);
-        match = specials.match(rest);
+        start = l + 1;
     }
-    if (!rest.isEmpty()) {
-        m_runs.append(rest);
-        m_drawnRuns.append(rest);
+    if (start < text.size()) {
+        m_runs.append(text.mid(start));
+        m_drawnRuns.append(m_runs.last());
         m_glyphIndex.append(-1);
         m_runFonts.append(m_font);
     }

@@ -81,7 +81,8 @@ TEST(toolkit_forms_SmallClasses, TempLineEditReportsTheFocusLossOnce)
         layout->addWidget(buttons);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        if (!QTest::qWaitForWindowActive(&dialog, 1000))
+            GTEST_SKIP() << "this display activates no windows (no window manager)";
         edit->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000));
 
