@@ -24,19 +24,19 @@ namespace {
 
 // Runs show() with the object's signals blocked and restores its blocking state.
 template <class Fn>
-void withSignalsBlocked(QObject* object, Fn show)
+void guiDataSyncWithSignalsBlocked(QObject* object, Fn show)
 {
     const bool wasBlocked = object->blockSignals(true);
     show();
     object->blockSignals(wasBlocked);
 }
 
-int effectiveGroupMask(const ChoiceBinding& c)
+int guiDataSyncEffectiveGroupMask(const ChoiceBinding& c)
 {
     return c.mask ? c.mask : ~0;
 }
 
-void showComboBoxData(QComboBox* box, int value)
+void guiDataSyncShowComboBoxData(QComboBox* box, int value)
 {
     const QVariant wanted(value);
     int index = -1;
@@ -49,7 +49,7 @@ void showComboBoxData(QComboBox* box, int value)
     box->setCurrentIndex(index >= 0 ? index : value);
 }
 
-void showComboBoxText(QComboBox* box, const QString& text)
+void guiDataSyncShowComboBoxText(QComboBox* box, const QString& text)
 {
     if (box->isEditable() || !text.isEmpty())
         box->setCurrentText(text);
@@ -57,7 +57,7 @@ void showComboBoxText(QComboBox* box, const QString& text)
         box->setCurrentIndex(-1);
 }
 
-void showListBox(QListWidget* list, const QString& text)
+void guiDataSyncShowListBox(QListWidget* list, const QString& text)
 {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (!found.isEmpty())
@@ -66,16 +66,16 @@ void showListBox(QListWidget* list, const QString& text)
         list->clearSelection();
 }
 
-void showButtonGroup(QButtonGroup* group, const ChoiceBinding& c)
+void guiDataSyncShowButtonGroup(QButtonGroup* group, const ChoiceBinding& c)
 {
     if (c.intValue)
-        setCheckedButton(group, (*c.intValue & effectiveGroupMask(c)) + c.offset);
+        setCheckedButton(group, (*c.intValue & guiDataSyncEffectiveGroupMask(c)) + c.offset);
     else
         setCheckedButton(group, *c.boolValue ? 1 : 0);
 }
 
 // The value a check or group box shows, before inverting.
-int shownChoice(const ChoiceBinding& c)
+int guiDataSyncShownChoice(const ChoiceBinding& c)
 {
     if (!c.intValue)
         return *c.boolValue ? 1 : 0;
@@ -84,19 +84,19 @@ int shownChoice(const ChoiceBinding& c)
     return *c.intValue;
 }
 
-void showCheckBox(QCheckBox* box, const ChoiceBinding& c)
+void guiDataSyncShowCheckBox(QCheckBox* box, const ChoiceBinding& c)
 {
-    setCheckBoxValue(box, invertCheckValue(shownChoice(c), c.invert), c.keepTwoState);
+    setCheckBoxValue(box, invertCheckValue(guiDataSyncShownChoice(c), c.invert), c.keepTwoState);
 }
 
-void showGroupBox(QGroupBox* box, const ChoiceBinding& c)
+void guiDataSyncShowGroupBox(QGroupBox* box, const ChoiceBinding& c)
 {
-    const bool on = shownChoice(c) != 0;
+    const bool on = guiDataSyncShownChoice(c) != 0;
     box->setChecked(c.invert ? !on : on);
 }
 
 // Stores the state s of a check or group box (already inverted back).
-void storeChoice(const ChoiceBinding& c, int s)
+void guiDataSyncStoreChoice(const ChoiceBinding& c, int s)
 {
     if (!c.intValue)
         *c.boolValue = s != 0;
@@ -110,7 +110,7 @@ void storeChoice(const ChoiceBinding& c, int s)
 
 // Text edits keep the cursor's character position and both scroll bars.
 template <class Edit, class SetText>
-void showTextKeepingPlace(Edit* edit, SetText setText)
+void guiDataSyncShowTextKeepingPlace(Edit* edit, SetText setText)
 {
     const int position = edit->textCursor().position();
     const int h = edit->horizontalScrollBar()->value();
@@ -123,7 +123,7 @@ void showTextKeepingPlace(Edit* edit, SetText setText)
     edit->verticalScrollBar()->setValue(v);
 }
 
-void showLineEdit(QLineEdit* edit, const QString& text)
+void guiDataSyncShowLineEdit(QLineEdit* edit, const QString& text)
 {
     const int position = edit->cursorPosition();
     edit->setText(text);
@@ -132,14 +132,14 @@ void showLineEdit(QLineEdit* edit, const QString& text)
 
 // Each table, over a snapshot, skipping destroyed widgets.
 template <class W, class V, class Fn>
-void showAll(const GuiDataSync::Table<W, V>& table, Fn show)
+void guiDataSyncShowAll(const GuiDataSync::Table<W, V>& table, Fn show)
 {
     const GuiDataSync::Table<W, V> snapshot = table;
     for (const auto& binding : snapshot) {
         W* widget = binding.widget.data();
         if (!widget)
             continue;
-        withSignalsBlocked(widget, [&] { show(widget, binding.value); });
+        guiDataSyncWithSignalsBlocked(widget, [&] { show(widget, binding.value); });
     }
 }
 
@@ -180,7 +180,7 @@ void GuiDataSync::addSpinBox(QSpinBox* box, int* value)
     store(m_spinBoxes, box, value);
     connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &GuiDataSync::on_spinBox_valueChanged,
             Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { box->setValue(*value); });
+    guiDataSyncWithSignalsBlocked(box, [&] { box->setValue(*value); });
 }
 
 void GuiDataSync::addSpinBoxShort(QSpinBox* box, short* value)
@@ -188,7 +188,7 @@ void GuiDataSync::addSpinBoxShort(QSpinBox* box, short* value)
     store(m_spinBoxesShort, box, value);
     connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &GuiDataSync::on_spinBox_valueChanged_short,
             Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { box->setValue(*value); });
+    guiDataSyncWithSignalsBlocked(box, [&] { box->setValue(*value); });
 }
 
 void GuiDataSync::addDoubleSpinBox(QDoubleSpinBox* box, double* value)
@@ -196,7 +196,7 @@ void GuiDataSync::addDoubleSpinBox(QDoubleSpinBox* box, double* value)
     store(m_doubleSpinBoxes, box, value);
     connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &GuiDataSync::on_doubleSpinBox_valueChanged, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { box->setValue(*value); });
+    guiDataSyncWithSignalsBlocked(box, [&] { box->setValue(*value); });
 }
 
 void GuiDataSync::addDoubleSpinBoxX(QDoubleSpinBoxX* box, double* value)
@@ -204,28 +204,28 @@ void GuiDataSync::addDoubleSpinBoxX(QDoubleSpinBoxX* box, double* value)
     store(m_doubleSpinBoxesX, box, value);
     connect(box, &QDoubleSpinBoxX::si_value3Changed, this, &GuiDataSync::on_doubleSpinBoxX_value3Changed,
             Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { box->setValue3(*value); });
+    guiDataSyncWithSignalsBlocked(box, [&] { box->setValue3(*value); });
 }
 
 void GuiDataSync::addSpinBoxX(QSpinBoxX* box, int* value)
 {
     store(m_spinBoxesX, box, value);
     connect(box, &QSpinBoxX::si_value3Changed, this, &GuiDataSync::on_spinBoxX_value3Changed, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { box->setValue3(*value); });
+    guiDataSyncWithSignalsBlocked(box, [&] { box->setValue3(*value); });
 }
 
 void GuiDataSync::addSlider(QSlider* slider, int* value)
 {
     store(m_sliders, slider, value);
     connect(slider, &QSlider::valueChanged, this, &GuiDataSync::on_slider_valueChanged, Qt::UniqueConnection);
-    withSignalsBlocked(slider, [&] { slider->setValue(*value); });
+    guiDataSyncWithSignalsBlocked(slider, [&] { slider->setValue(*value); });
 }
 
 void GuiDataSync::addSliderX(QSliderX* slider, int* value)
 {
     store(m_slidersX, slider, value);
     connect(slider, &QSliderX::si_value3Changed, this, &GuiDataSync::on_sliderX_value3Changed, Qt::UniqueConnection);
-    withSignalsBlocked(slider, [&] { slider->setValue3(*value); });
+    guiDataSyncWithSignalsBlocked(slider, [&] { slider->setValue3(*value); });
 }
 
 void GuiDataSync::addComboBox(QComboBox* box, int* value)
@@ -233,7 +233,7 @@ void GuiDataSync::addComboBox(QComboBox* box, int* value)
     store(m_comboBoxes, box, value);
     connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &GuiDataSync::on_comboBox_currentIndexChanged, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { showComboBoxData(box, *value); });
+    guiDataSyncWithSignalsBlocked(box, [&] { guiDataSyncShowComboBoxData(box, *value); });
 }
 
 void GuiDataSync::addComboBoxBool(QComboBox* box, bool* value)
@@ -241,7 +241,7 @@ void GuiDataSync::addComboBoxBool(QComboBox* box, bool* value)
     store(m_comboBoxesBool, box, value);
     connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &GuiDataSync::on_comboBox_currentIndexChanged_bool, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { box->setCurrentIndex(*value ? 1 : 0); });
+    guiDataSyncWithSignalsBlocked(box, [&] { box->setCurrentIndex(*value ? 1 : 0); });
 }
 
 void GuiDataSync::addComboBoxText(QComboBox* box, QString* value)
@@ -249,7 +249,7 @@ void GuiDataSync::addComboBoxText(QComboBox* box, QString* value)
     store(m_comboBoxesText, box, value);
     connect(box, &QComboBox::currentTextChanged, this, &GuiDataSync::on_comboBox_currentTextChanged,
             Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { showComboBoxText(box, *value); });
+    guiDataSyncWithSignalsBlocked(box, [&] { guiDataSyncShowComboBoxText(box, *value); });
 }
 
 void GuiDataSync::addListBox(QListWidget* list, QString* value)
@@ -257,7 +257,7 @@ void GuiDataSync::addListBox(QListWidget* list, QString* value)
     store(m_listBoxes, list, value);
     connect(list, &QListWidget::currentTextChanged, this, &GuiDataSync::on_listBox_currentTextChanged,
             Qt::UniqueConnection);
-    withSignalsBlocked(list, [&] { showListBox(list, *value); });
+    guiDataSyncWithSignalsBlocked(list, [&] { guiDataSyncShowListBox(list, *value); });
 }
 
 void GuiDataSync::addButtonGroup(QButtonGroup* group, int* value, int offset, int mask)
@@ -268,7 +268,7 @@ void GuiDataSync::addButtonGroup(QButtonGroup* group, int* value, int offset, in
     c.mask = mask;
     store(m_buttonGroups, group, c);
     connect(group, &QButtonGroup::idClicked, this, &GuiDataSync::on_buttonGroup_buttonClicked, Qt::UniqueConnection);
-    withSignalsBlocked(group, [&] { showButtonGroup(group, c); });
+    guiDataSyncWithSignalsBlocked(group, [&] { guiDataSyncShowButtonGroup(group, c); });
 }
 
 void GuiDataSync::addButtonGroupBool(QButtonGroup* group, bool* value)
@@ -277,7 +277,7 @@ void GuiDataSync::addButtonGroupBool(QButtonGroup* group, bool* value)
     c.boolValue = value;
     store(m_buttonGroups, group, c);
     connect(group, &QButtonGroup::idClicked, this, &GuiDataSync::on_buttonGroup_buttonClicked, Qt::UniqueConnection);
-    withSignalsBlocked(group, [&] { showButtonGroup(group, c); });
+    guiDataSyncWithSignalsBlocked(group, [&] { guiDataSyncShowButtonGroup(group, c); });
 }
 
 void GuiDataSync::addCheckBox(QCheckBox* box, bool* value, bool invert)
@@ -287,7 +287,7 @@ void GuiDataSync::addCheckBox(QCheckBox* box, bool* value, bool invert)
     c.invert = invert;
     store(m_checkBoxes, box, c);
     connect(box, &QCheckBox::stateChanged, this, &GuiDataSync::on_checkBox_stateChanged, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { showCheckBox(box, c); });
+    guiDataSyncWithSignalsBlocked(box, [&] { guiDataSyncShowCheckBox(box, c); });
 }
 
 void GuiDataSync::addCheckBox(QCheckBox* box, int* value, int mask, bool invert)
@@ -298,7 +298,7 @@ void GuiDataSync::addCheckBox(QCheckBox* box, int* value, int mask, bool invert)
     c.invert = invert;
     store(m_checkBoxes, box, c);
     connect(box, &QCheckBox::stateChanged, this, &GuiDataSync::on_checkBox_stateChanged, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { showCheckBox(box, c); });
+    guiDataSyncWithSignalsBlocked(box, [&] { guiDataSyncShowCheckBox(box, c); });
 }
 
 void GuiDataSync::addGroupBox(QGroupBox* box, bool* value, bool invert)
@@ -308,7 +308,7 @@ void GuiDataSync::addGroupBox(QGroupBox* box, bool* value, bool invert)
     c.invert = invert;
     store(m_groupBoxes, box, c);
     connect(box, &QGroupBox::toggled, this, &GuiDataSync::on_groupBox_toggled, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { showGroupBox(box, c); });
+    guiDataSyncWithSignalsBlocked(box, [&] { guiDataSyncShowGroupBox(box, c); });
 }
 
 void GuiDataSync::addGroupBox(QGroupBox* box, int* value, int mask, bool invert)
@@ -319,14 +319,14 @@ void GuiDataSync::addGroupBox(QGroupBox* box, int* value, int mask, bool invert)
     c.invert = invert;
     store(m_groupBoxes, box, c);
     connect(box, &QGroupBox::toggled, this, &GuiDataSync::on_groupBox_toggled, Qt::UniqueConnection);
-    withSignalsBlocked(box, [&] { showGroupBox(box, c); });
+    guiDataSyncWithSignalsBlocked(box, [&] { guiDataSyncShowGroupBox(box, c); });
 }
 
 void GuiDataSync::addTextEdit(QTextEdit* edit, QString* html)
 {
     store(m_textEdits, edit, html);
     connect(edit, &QTextEdit::textChanged, this, &GuiDataSync::on_textEdit_textChanged, Qt::UniqueConnection);
-    withSignalsBlocked(edit, [&] { showTextKeepingPlace(edit, [&] { edit->setText(*html); }); });
+    guiDataSyncWithSignalsBlocked(edit, [&] { guiDataSyncShowTextKeepingPlace(edit, [&] { edit->setText(*html); }); });
 }
 
 void GuiDataSync::addPlainTextEdit(QPlainTextEdit* edit, QString* text)
@@ -334,38 +334,38 @@ void GuiDataSync::addPlainTextEdit(QPlainTextEdit* edit, QString* text)
     store(m_plainTextEdits, edit, text);
     connect(edit, &QPlainTextEdit::textChanged, this, &GuiDataSync::on_plainTextEdit_textChanged,
             Qt::UniqueConnection);
-    withSignalsBlocked(edit, [&] { showTextKeepingPlace(edit, [&] { edit->setPlainText(*text); }); });
+    guiDataSyncWithSignalsBlocked(edit, [&] { guiDataSyncShowTextKeepingPlace(edit, [&] { edit->setPlainText(*text); }); });
 }
 
 void GuiDataSync::addLineEdit(QLineEdit* edit, QString* value)
 {
     store(m_lineEdits, edit, value);
     connect(edit, &QLineEdit::textChanged, this, &GuiDataSync::on_lineEdit_textChanged, Qt::UniqueConnection);
-    withSignalsBlocked(edit, [&] { showLineEdit(edit, *value); });
+    guiDataSyncWithSignalsBlocked(edit, [&] { guiDataSyncShowLineEdit(edit, *value); });
 }
 
 // ----- showing
 
 void GuiDataSync::updateGui()
 {
-    showAll(m_spinBoxes, [](QSpinBox* w, int* v) { w->setValue(*v); });
-    showAll(m_spinBoxesShort, [](QSpinBox* w, short* v) { w->setValue(*v); });
-    showAll(m_doubleSpinBoxes, [](QDoubleSpinBox* w, double* v) { w->setValue(*v); });
-    showAll(m_doubleSpinBoxesX, [](QDoubleSpinBoxX* w, double* v) { w->setValue3(*v); });
-    showAll(m_spinBoxesX, [](QSpinBoxX* w, int* v) { w->setValue3(*v); });
-    showAll(m_sliders, [](QSlider* w, int* v) { w->setValue(*v); });
-    showAll(m_slidersX, [](QSliderX* w, int* v) { w->setValue3(*v); });
-    showAll(m_comboBoxes, [](QComboBox* w, int* v) { showComboBoxData(w, *v); });
-    showAll(m_comboBoxesBool, [](QComboBox* w, bool* v) { w->setCurrentIndex(*v ? 1 : 0); });
-    showAll(m_comboBoxesText, [](QComboBox* w, QString* v) { showComboBoxText(w, *v); });
-    showAll(m_listBoxes, [](QListWidget* w, QString* v) { showListBox(w, *v); });
-    showAll(m_buttonGroups, [](QButtonGroup* w, const ChoiceBinding& c) { showButtonGroup(w, c); });
-    showAll(m_checkBoxes, [](QCheckBox* w, const ChoiceBinding& c) { showCheckBox(w, c); });
-    showAll(m_groupBoxes, [](QGroupBox* w, const ChoiceBinding& c) { showGroupBox(w, c); });
-    showAll(m_textEdits, [](QTextEdit* w, QString* v) { showTextKeepingPlace(w, [&] { w->setText(*v); }); });
-    showAll(m_plainTextEdits,
-            [](QPlainTextEdit* w, QString* v) { showTextKeepingPlace(w, [&] { w->setPlainText(*v); }); });
-    showAll(m_lineEdits, [](QLineEdit* w, QString* v) { showLineEdit(w, *v); });
+    guiDataSyncShowAll(m_spinBoxes, [](QSpinBox* w, int* v) { w->setValue(*v); });
+    guiDataSyncShowAll(m_spinBoxesShort, [](QSpinBox* w, short* v) { w->setValue(*v); });
+    guiDataSyncShowAll(m_doubleSpinBoxes, [](QDoubleSpinBox* w, double* v) { w->setValue(*v); });
+    guiDataSyncShowAll(m_doubleSpinBoxesX, [](QDoubleSpinBoxX* w, double* v) { w->setValue3(*v); });
+    guiDataSyncShowAll(m_spinBoxesX, [](QSpinBoxX* w, int* v) { w->setValue3(*v); });
+    guiDataSyncShowAll(m_sliders, [](QSlider* w, int* v) { w->setValue(*v); });
+    guiDataSyncShowAll(m_slidersX, [](QSliderX* w, int* v) { w->setValue3(*v); });
+    guiDataSyncShowAll(m_comboBoxes, [](QComboBox* w, int* v) { guiDataSyncShowComboBoxData(w, *v); });
+    guiDataSyncShowAll(m_comboBoxesBool, [](QComboBox* w, bool* v) { w->setCurrentIndex(*v ? 1 : 0); });
+    guiDataSyncShowAll(m_comboBoxesText, [](QComboBox* w, QString* v) { guiDataSyncShowComboBoxText(w, *v); });
+    guiDataSyncShowAll(m_listBoxes, [](QListWidget* w, QString* v) { guiDataSyncShowListBox(w, *v); });
+    guiDataSyncShowAll(m_buttonGroups, [](QButtonGroup* w, const ChoiceBinding& c) { guiDataSyncShowButtonGroup(w, c); });
+    guiDataSyncShowAll(m_checkBoxes, [](QCheckBox* w, const ChoiceBinding& c) { guiDataSyncShowCheckBox(w, c); });
+    guiDataSyncShowAll(m_groupBoxes, [](QGroupBox* w, const ChoiceBinding& c) { guiDataSyncShowGroupBox(w, c); });
+    guiDataSyncShowAll(m_textEdits, [](QTextEdit* w, QString* v) { guiDataSyncShowTextKeepingPlace(w, [&] { w->setText(*v); }); });
+    guiDataSyncShowAll(m_plainTextEdits,
+            [](QPlainTextEdit* w, QString* v) { guiDataSyncShowTextKeepingPlace(w, [&] { w->setPlainText(*v); }); });
+    guiDataSyncShowAll(m_lineEdits, [](QLineEdit* w, QString* v) { guiDataSyncShowLineEdit(w, *v); });
     emit si_updateGui();
 }
 
@@ -504,7 +504,7 @@ void GuiDataSync::on_buttonGroup_buttonClicked(int)
         return;
     const int checked = w->checkedId();
     if (c->intValue) {
-        const int m = effectiveGroupMask(*c);
+        const int m = guiDataSyncEffectiveGroupMask(*c);
         if (checked == (*c->intValue & m) + c->offset)
             return;
         *c->intValue = (*c->intValue & ~m) | ((checked - c->offset) & m);
@@ -523,7 +523,7 @@ void GuiDataSync::on_checkBox_stateChanged(int)
     if (!w)
         return;
     if (ChoiceBinding* c = find(m_checkBoxes, w))
-        storeChoice(*c, invertCheckValue(checkBoxValue(w), c->invert));
+        guiDataSyncStoreChoice(*c, invertCheckValue(checkBoxValue(w), c->invert));
     finishChange(w);
 }
 
@@ -534,7 +534,7 @@ void GuiDataSync::on_groupBox_toggled(bool)
         return;
     if (ChoiceBinding* c = find(m_groupBoxes, w)) {
         const bool on = w->isChecked();
-        storeChoice(*c, (c->invert ? !on : on) ? 1 : 0);
+        guiDataSyncStoreChoice(*c, (c->invert ? !on : on) ? 1 : 0);
     }
     finishChange(w);
 }

@@ -11,7 +11,7 @@
 namespace VezEdaviv {
 
 namespace {
-constexpr int MaxKnobSize = 24;
+constexpr int switchMaxKnobSize = 24;
 }
 
 Switch::Switch(QWidget* parent)
@@ -23,7 +23,7 @@ Switch::Switch(QWidget* parent)
     m_pAnimation = new QPropertyAnimation(this, "offset", this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    m_knobSize = std::min(MaxKnobSize, style()->sizeFromContents(QStyle::CT_CheckBox, &option, QSize(0, 0), this).height());
+    m_knobSize = std::min(switchMaxKnobSize, style()->sizeFromContents(QStyle::CT_CheckBox, &option, QSize(0, 0), this).height());
     m_trackWidth = (m_knobSize * 17 + 5) / 10; // 1.7 times, halves up
     m_offset = knobEnd(m_shownState);
 }

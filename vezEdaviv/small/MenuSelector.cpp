@@ -10,14 +10,14 @@ namespace VezEdaviv {
 
 namespace {
 
-void postKey(QWidget* target, int key)
+void menuSelectorPostKey(QWidget* target, int key)
 {
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
 }
 
 // The submenu of the entry at index (separators not counted), or null.
-QMenu* submenuAt(QWidget* menu, int index)
+QMenu* menuSelectorSubmenuAt(QWidget* menu, int index)
 {
     if (!menu)
         return nullptr;
@@ -61,11 +61,11 @@ void MenuSelector::select()
         // On the first level no entry is active yet: one press more.
         const int presses = level == 0 ? entry + 1 : entry;
         for (int i = 0; i < presses; ++i)
-            postKey(menu, Qt::Key_Down);
+            menuSelectorPostKey(menu, Qt::Key_Down);
         if (level + 1 >= m_path.size() || static_cast<unsigned char>(m_path.at(level + 1)) == PathEnd)
             return;
-        postKey(menu, Qt::Key_Right);
-        menu = submenuAt(menu, entry);
+        menuSelectorPostKey(menu, Qt::Key_Right);
+        menu = menuSelectorSubmenuAt(menu, entry);
         if (!menu)
             return;
     }

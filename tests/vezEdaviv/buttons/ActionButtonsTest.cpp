@@ -13,7 +13,7 @@
 
 namespace {
 
-QIcon colourIcon(Qt::GlobalColor colour)
+QIcon actionButtonsColourIcon(Qt::GlobalColor colour)
 {
     QPixmap pixmap(8, 8);
     pixmap.fill(colour);
@@ -21,7 +21,7 @@ QIcon colourIcon(Qt::GlobalColor colour)
 }
 
 // The colour of the top left pixel of an icon: tells icons apart.
-QRgb iconColour(const QIcon& icon)
+QRgb actionButtonsIconColour(const QIcon& icon)
 {
     if (icon.isNull())
         return 0;
@@ -66,18 +66,18 @@ TEST(toolkit_forms_ActionButtons, AmpersandsGoWithoutKeepAmpersandOnEveryClass)
 
 TEST(toolkit_forms_ActionButtons, IconBitKeepsTheShownIconAndClearingItCopiesTheCurrentOne)
 {
-    QAction action(colourIcon(Qt::red), QStringLiteral("Spielen"), nullptr);
+    QAction action(actionButtonsColourIcon(Qt::red), QStringLiteral("Spielen"), nullptr);
     VezEdaviv::ActionToolButton button(nullptr, &action);
-    EXPECT_EQ(iconColour(button.icon()), QColor(Qt::red).rgb());
+    EXPECT_EQ(actionButtonsIconColour(button.icon()), QColor(Qt::red).rgb());
 
     button.setIgnoreFlags(VezEdaviv::ActionIgnoreIcon);
-    action.setIcon(colourIcon(Qt::green));
+    action.setIcon(actionButtonsColourIcon(Qt::green));
     action.setText(QStringLiteral("Stopp"));
-    EXPECT_EQ(iconColour(button.icon()), QColor(Qt::red).rgb());
+    EXPECT_EQ(actionButtonsIconColour(button.icon()), QColor(Qt::red).rgb());
     EXPECT_EQ(button.text(), QStringLiteral("Stopp"));
 
     button.setIgnoreFlags(0);
-    EXPECT_EQ(iconColour(button.icon()), QColor(Qt::green).rgb());
+    EXPECT_EQ(actionButtonsIconColour(button.icon()), QColor(Qt::green).rgb());
 }
 
 TEST(toolkit_forms_ActionButtons, ChangesArriveThroughChanged)
@@ -90,7 +90,7 @@ TEST(toolkit_forms_ActionButtons, ChangesArriveThroughChanged)
     VezEdaviv::ActionSwitch sw(nullptr, &action);
 
     action.setText(QStringLiteral("Klick"));
-    action.setIcon(colourIcon(Qt::blue));
+    action.setIcon(actionButtonsColourIcon(Qt::blue));
     action.setStatusTip(QStringLiteral("status"));
     action.setToolTip(QStringLiteral("tip"));
     action.setEnabled(false);
@@ -100,7 +100,7 @@ TEST(toolkit_forms_ActionButtons, ChangesArriveThroughChanged)
     for (QAbstractButton* b : buttons) {
         SCOPED_TRACE(b->metaObject()->className());
         EXPECT_EQ(b->text(), QStringLiteral("Klick"));
-        EXPECT_EQ(iconColour(b->icon()), QColor(Qt::blue).rgb());
+        EXPECT_EQ(actionButtonsIconColour(b->icon()), QColor(Qt::blue).rgb());
         EXPECT_EQ(b->statusTip(), QStringLiteral("status"));
         EXPECT_EQ(b->toolTip(), QStringLiteral("tip"));
         EXPECT_FALSE(b->isEnabled());
@@ -117,7 +117,7 @@ TEST(toolkit_forms_ActionButtons, EachClassLeavesAloneWhatItsIgnoreBitsName)
 {
     // Bit table per class: which bit guards text, status tip, tool tip, icon
     // (0: the class has no bit for it and always mirrors).
-    QAction action(colourIcon(Qt::blue), QStringLiteral("action"), nullptr);
+    QAction action(actionButtonsColourIcon(Qt::blue), QStringLiteral("action"), nullptr);
     action.setStatusTip(QStringLiteral("action status"));
     action.setToolTip(QStringLiteral("action tip"));
 
@@ -125,7 +125,7 @@ TEST(toolkit_forms_ActionButtons, EachClassLeavesAloneWhatItsIgnoreBitsName)
         b->setText(QStringLiteral("own"));
         b->setStatusTip(QStringLiteral("own status"));
         b->setToolTip(QStringLiteral("own tip"));
-        b->setIcon(colourIcon(Qt::red));
+        b->setIcon(actionButtonsColourIcon(Qt::red));
     };
     struct Bits {
         int text, status, tip, icon;
@@ -136,7 +136,7 @@ TEST(toolkit_forms_ActionButtons, EachClassLeavesAloneWhatItsIgnoreBitsName)
         EXPECT_EQ(b->statusTip(), (flags & bits.status) ? QStringLiteral("own status") : QStringLiteral("action status"));
         EXPECT_EQ(b->toolTip(), (flags & bits.tip) ? QStringLiteral("own tip") : QStringLiteral("action tip"));
         const bool ownIcon = bits.icon && (flags & bits.icon);
-        EXPECT_EQ(iconColour(b->icon()), QColor(ownIcon ? Qt::red : Qt::blue).rgb());
+        EXPECT_EQ(actionButtonsIconColour(b->icon()), QColor(ownIcon ? Qt::red : Qt::blue).rgb());
     };
     for (int flags : {0x01, 0x02, 0x04, 0x08, 0x0f}) {
         VezEdaviv::ActionToolButton tool;

@@ -13,9 +13,9 @@
 namespace {
 
 // A switch in switch mode, shown, with a text.
-struct ShownSwitch {
+struct SwitchTestShownSwitch {
     VezEdaviv::Switch sw;
-    explicit ShownSwitch(const QString& text = QStringLiteral("Metronom"))
+    explicit SwitchTestShownSwitch(const QString& text = QStringLiteral("Metronom"))
     {
         sw.setText(text);
         sw.setCheckbox(false);
@@ -24,14 +24,14 @@ struct ShownSwitch {
     }
 };
 
-void finishAnimation(VezEdaviv::Switch& sw)
+void switchTestFinishAnimation(VezEdaviv::Switch& sw)
 {
     QPropertyAnimation* animation = sw.animation();
     if (animation->state() == QAbstractAnimation::Running)
         animation->setCurrentTime(animation->duration());
 }
 
-QColor pixel(QWidget& widget, int x, int y)
+QColor switchTestPixel(QWidget& widget, int x, int y)
 {
     return widget.grab().toImage().pixelColor(x, y);
 }
@@ -40,7 +40,7 @@ QColor pixel(QWidget& widget, int x, int y)
 
 TEST(toolkit_forms_Switch, AClickTogglesMovesTheKnobIn120MsAndEmitsClickedOnce)
 {
-    ShownSwitch s;
+    SwitchTestShownSwitch s;
     VezEdaviv::Switch& sw = s.sw;
     const int end = sw.trackWidth() - sw.knobSize();
     ASSERT_GT(end, 0);
@@ -80,7 +80,7 @@ TEST(toolkit_forms_Switch, AClickTogglesMovesTheKnobIn120MsAndEmitsClickedOnce)
 
 TEST(toolkit_forms_Switch, AStateSetByCodeAnimatesAtTheNextPaint)
 {
-    ShownSwitch s;
+    SwitchTestShownSwitch s;
     VezEdaviv::Switch& sw = s.sw;
     sw.setChecked(true);
     EXPECT_EQ(sw.shownState(), Qt::Unchecked);
@@ -88,44 +88,44 @@ TEST(toolkit_forms_Switch, AStateSetByCodeAnimatesAtTheNextPaint)
     sw.grab();
     EXPECT_EQ(sw.shownState(), Qt::Checked);
     EXPECT_EQ(sw.animation()->state(), QAbstractAnimation::Running);
-    finishAnimation(sw);
+    switchTestFinishAnimation(sw);
     EXPECT_EQ(sw.offset(), sw.trackWidth() - sw.knobSize());
     // The knob's middle now shows the knob brush (white), the track's left
     // end the track brush.
     const int y = sw.height() / 2;
-    EXPECT_EQ(pixel(sw, sw.offset() + sw.knobSize() / 2, y), QColor(Qt::white));
-    EXPECT_EQ(pixel(sw, 3, y), QColor(QStringLiteral("#0058b0")));
+    EXPECT_EQ(switchTestPixel(sw, sw.offset() + sw.knobSize() / 2, y), QColor(Qt::white));
+    EXPECT_EQ(switchTestPixel(sw, 3, y), QColor(QStringLiteral("#0058b0")));
 }
 
 TEST(toolkit_forms_Switch, TristateKnobInTheMiddleOrHidden)
 {
     for (bool showKnob : {true, false}) {
         SCOPED_TRACE(showKnob);
-        ShownSwitch s;
+        SwitchTestShownSwitch s;
         VezEdaviv::Switch& sw = s.sw;
         sw.setTristate(true);
         sw.setShowingKnobInTristate(showKnob);
         sw.setBrushOff(QColor(Qt::yellow));
         sw.setCheckState(Qt::PartiallyChecked);
         sw.grab();
-        finishAnimation(sw);
+        switchTestFinishAnimation(sw);
         const int middle = (sw.trackWidth() - sw.knobSize()) / 2;
         EXPECT_EQ(sw.offset(), middle);
-        const QColor centre = pixel(sw, middle + sw.knobSize() / 2, sw.height() / 2);
+        const QColor centre = switchTestPixel(sw, middle + sw.knobSize() / 2, sw.height() / 2);
         EXPECT_EQ(centre, showKnob ? QColor(Qt::white) : QColor(Qt::yellow));
     }
 }
 
 TEST(toolkit_forms_Switch, DisabledLooksFaintWithAGrayKnob)
 {
-    ShownSwitch s;
+    SwitchTestShownSwitch s;
     VezEdaviv::Switch& sw = s.sw;
     sw.setEnabled(false);
     const int y = sw.height() / 2;
-    const QColor knob = pixel(sw, sw.knobSize() / 2, y);
+    const QColor knob = switchTestPixel(sw, sw.knobSize() / 2, y);
     EXPECT_EQ(knob, QColor(QStringLiteral("#BDBDBD")));
     // The track's far end: black at 12 % over the background, light gray.
-    const QColor track = pixel(sw, sw.trackWidth() - 3, y);
+    const QColor track = switchTestPixel(sw, sw.trackWidth() - 3, y);
     EXPECT_GT(track.lightness(), 150);
     EXPECT_LT(track.lightness(), 245);
     EXPECT_NE(track, sw.brushOff().color());

@@ -50,7 +50,7 @@ protected:
 
 // Fills a cache with count different strings spread over two fonts.
 template <class Cache>
-void fill(Cache& cache, int count)
+void fontCacheTestFill(Cache& cache, int count)
 {
     for (int i = 0; i < count; ++i)
         cache.boundingRect(QString::number(i), fontCacheTestFont(i % 2 ? 10 : 12));
@@ -79,8 +79,8 @@ TEST_F(toolkit_forms_FontCaches, CleanUpOnlyAfterTheIntervalAndAboveTheLimit)
         fontCacheTestMessages.clear();
         FontMetrCache metr;
         FontRealMetrCache real;
-        fill(metr, c.strings);
-        fill(real, c.strings);
+        fontCacheTestFill(metr, c.strings);
+        fontCacheTestFill(real, c.strings);
         const double heightBefore = metr.metrics(fontCacheTestFont(12)).height;
         ASSERT_EQ(metr.cachedStringCount(), c.strings);
         ASSERT_EQ(real.cachedStringCount(), c.strings);
@@ -104,7 +104,7 @@ TEST_F(toolkit_forms_FontCaches, CleanUpOnlyAfterTheIntervalAndAboveTheLimit)
 TEST_F(toolkit_forms_FontCaches, ACheckWithoutCleanUpPutsTheNextCheck600SecondsOn)
 {
     FontMetrCache metr;
-    fill(metr, 10000);
+    fontCacheTestFill(metr, 10000);
     fontCacheTestNow += 601.0;
     metr.boundingRect(QStringLiteral("x"), fontCacheTestFont(12)); // 10,001 now, but checked before
     EXPECT_EQ(metr.cachedStringCount(), 10001);
@@ -155,7 +155,7 @@ TEST_F(toolkit_forms_FontCaches, ZeroLimitOrIntervalSwitchesTheCleanUpOff)
 {
     FontMetrCache metr;
     metr.setCleanUp(0, 600);
-    fill(metr, 20);
+    fontCacheTestFill(metr, 20);
     fontCacheTestNow += 10000.0;
     metr.boundingRect(QStringLiteral("x"), fontCacheTestFont(12));
     EXPECT_EQ(metr.cachedStringCount(), 21);

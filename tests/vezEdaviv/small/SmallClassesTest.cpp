@@ -113,10 +113,10 @@ namespace {
 
 // A menu of four entries (a separator after the first) whose second entry
 // has a submenu of two.
-struct TestMenu {
+struct SmallClassesTestMenu {
     QMenu menu;
     QMenu* sub = nullptr;
-    TestMenu()
+    SmallClassesTestMenu()
     {
         menu.addAction(QStringLiteral("Eins"));
         menu.addSeparator();
@@ -151,7 +151,7 @@ void menuSelectorTestRun(QWidget* menu, const QByteArray& path)
 TEST(toolkit_forms_SmallClasses, MenuSelectorWalksARealMenu)
 {
     {
-        TestMenu m;
+        SmallClassesTestMenu m;
         m.menu.popup(QPoint(10, 10));
         menuSelectorTestRun(&m.menu, QByteArray("\x02\xff", 2));
         EXPECT_EQ(m.menu.activeAction(), m.entry(2));
@@ -159,7 +159,7 @@ TEST(toolkit_forms_SmallClasses, MenuSelectorWalksARealMenu)
         m.menu.close();
     }
     {
-        TestMenu m;
+        SmallClassesTestMenu m;
         m.menu.popup(QPoint(10, 10));
         menuSelectorTestRun(&m.menu, QByteArray("\x01\x00\xff", 3));
         EXPECT_EQ(m.menu.activeAction(), m.entry(1));

@@ -10,9 +10,9 @@
 namespace {
 
 // A millimetre box over a record in 1/100 mm, as the export dialog has them.
-struct MillimetreBox {
+struct SpinBoxXMillimetreBox {
     VezEdaviv::QDoubleSpinBoxX box{nullptr, 0.01};
-    MillimetreBox()
+    SpinBoxXMillimetreBox()
     {
         box.setLocale(QLocale::c());
         box.setDecimals(2);
@@ -27,7 +27,7 @@ struct MillimetreBox {
 
 TEST(toolkit_forms_SpinBoxes, FactorShowsTypesAndStepsInTheShownUnit)
 {
-    MillimetreBox m;
+    SpinBoxXMillimetreBox m;
     VezEdaviv::QDoubleSpinBoxX& box = m.box;
     EXPECT_EQ(box.text(), QStringLiteral("15.00 mm"));
     EXPECT_DOUBLE_EQ(box.singleStep(), 100.0);
@@ -56,7 +56,7 @@ TEST(toolkit_forms_SpinBoxes, FactorShowsTypesAndStepsInTheShownUnit)
 
 TEST(toolkit_forms_SpinBoxes, SetFactorSameChangesNothingNewShowsAnew)
 {
-    MillimetreBox m;
+    SpinBoxXMillimetreBox m;
     VezEdaviv::QDoubleSpinBoxX& box = m.box;
     QSignalSpy changed(&box, QOverload<double>::of(&QDoubleSpinBox::valueChanged));
     box.setFactor(0.01);
