@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -86,6 +85,7 @@ bool CCaptureSink::start(int channels, int sampleRate)
     m_playing = false;
     m_periodsPlayed = 0;
     m_underruns = 0;
+    m_firstUnderrun = -1;
     m_dataBytes = 0;
 
     QDir().mkpath(m_folder);
@@ -133,11 +133,12 @@ qint64 CCaptureSink::write(const char* data, qint64 len)
     if (!m_playing) {
         m_playing = true;
         m_t0 = std::chrono::steady_clock::now();
-        QSaveFile t0(QDir(m_folder).filePath(m_name + QStringLiteral(".t0")));
-        if (t0.open(QIODevice::WriteOnly)) {
+        // A plain write: a synced one could take longer than a period, and
+        // the clock already runs.
+        QFile t0(QDir(m_folder).filePath(m_name + QStringLiteral(".t0")));
+        if (t0.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_t0.time_since_epoch()).count();
             t0.write(QByteArray::number(ns) + '\n');
-            t0.commit();
         }
     }
     return n;
@@ -157,7 +158,8 @@ void CCaptureSink::advance()
             m_file.write(m_buffer.constData(), n);
         if (n < m_periodBytes) {
             m_file.write(m_silence.constData(), m_periodBytes - n);
-            ++m_underruns;
+            if (m_underruns++ == 0)
+                m_firstUnderrun = (m_dataBytes + n) / m_bytesPerFrame;
         }
         m_buffer.remove(0, n);
         m_dataBytes += m_periodBytes;
@@ -200,6 +202,7 @@ void CCaptureSink::stop()
     r.name = m_name;
     r.framesPlayed = m_dataBytes / m_bytesPerFrame;
     r.underruns = m_underruns;
+    r.firstUnderrun = m_firstUnderrun;
     r.firstFrameNs = m_playing
         ? std::chrono::duration_cast<std::chrono::nanoseconds>(m_t0.time_since_epoch()).count()
         : -1;

@@ -27,6 +27,7 @@ public:
         QString name;
         std::int64_t framesPlayed = 0;
         std::int64_t underruns = 0;        // periods played without (enough) data
+        std::int64_t firstUnderrun = -1;   // the frame where the first of them began
         std::int64_t firstFrameNs = -1;    // steady clock; -1 when nothing was written
         int periodFrames = 0;
         int bufferFrames = 0;
@@ -77,6 +78,7 @@ private:
     std::chrono::steady_clock::time_point m_t0;
     std::int64_t m_periodsPlayed = 0;
     std::int64_t m_underruns = 0;
+    std::int64_t m_firstUnderrun = -1;
     std::int64_t m_dataBytes = 0;
     QByteArray m_buffer;                       // taken, not yet played
     QByteArray m_silence;                      // one period of zeros

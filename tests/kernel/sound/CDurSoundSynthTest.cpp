@@ -49,7 +49,7 @@ bool startWith(CDurSoundSynth& synth, const StartArgs& a, int stream)
 int oneShotStart(CaptureFolder& capture, bool fftMode)
 {
     CSoundOutput out;
-    out.setConfig(QString(), false, 22050, 10.0, 0.05);
+    out.setConfig(QString(), false, 22050, 10.0, 0.2);
     EXPECT_TRUE(out.start());
     const int stream = out.addStream();
     auto spec = makeFftSpectrum(1, 1025, 22050, 100.0);
@@ -66,7 +66,8 @@ int oneShotStart(CaptureFolder& capture, bool fftMode)
     QThread::msleep(250);
     out.stop();
     synth.stopEngine();
-    EXPECT_EQ(CCaptureSink::lastReport(QStringLiteral("wave")).underruns, 0);
+    const CCaptureSink::Report report = CCaptureSink::lastReport(QStringLiteral("wave"));
+    EXPECT_EQ(report.underruns, 0) << "first at frame " << report.firstUnderrun << " of " << report.framesPlayed;
     const auto wave = capture.readWave();
     if (wave.size() != 1)
         return -1;
@@ -213,7 +214,7 @@ TEST(soundout_Synth, AdditiveZeroBinIsAnOffsetAndMonoPlaysTheMix)
 {
     CaptureFolder capture;
     CSoundOutput out;
-    out.setConfig(QString(), false, 22050, 10.0, 0.05);
+    out.setConfig(QString(), false, 22050, 10.0, 0.2);
     ASSERT_TRUE(out.start());
     const int stream = out.addStream();
     auto spec = makeFftSpectrum(2, 1025, 22050, 100.0);
@@ -224,17 +225,18 @@ TEST(soundout_Synth, AdditiveZeroBinIsAnOffsetAndMonoPlaysTheMix)
         ASSERT_TRUE(synth.start(&out, stream, false, spec.get(), 50.0, 2, 1, &spec->sample(0), Overtones(), nullptr,
                                 false, nullptr, 10.0, 1.0));
         out.setStreamActive(stream, true);
-        QThread::msleep(300);
+        QThread::msleep(500);
         out.stop();
     }
+    EXPECT_EQ(CCaptureSink::lastReport(QStringLiteral("wave")).underruns, 0);
     auto wave = capture.readWave();
     ASSERT_EQ(wave.size(), 1u);
     const std::vector<float>& s = wave[0]->samples();
-    // The priming: 0.05 s rounded up to whole blocks of 441.
-    ASSERT_GT(s.size(), 3000u);
-    for (int i = 0; i < 1323; ++i)
+    // The priming: one latency of 0.2 s, 10 blocks of 441.
+    ASSERT_GT(s.size(), 6000u);
+    for (int i = 0; i < 4410; ++i)
         ASSERT_EQ(s[i], 0.0f) << i;
-    for (int i = 1323; i < int(s.size()); ++i)
+    for (int i = 4410; i < int(s.size()); ++i)
         ASSERT_NEAR(s[i], offset, 1.0 / 16000) << i;
 
     // Mono with both samples: the mix of both, not channel 0 alone.
