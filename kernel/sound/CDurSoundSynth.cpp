@@ -25,7 +25,10 @@ QString trSynth(const char* text)
 
 } // namespace
 
-CDurSoundSynth::CDurSoundSynth() : m_cyclicClock(DBL_MAX) {}
+CDurSoundSynth::CDurSoundSynth() : m_cyclicClock(DBL_MAX)
+{
+    setObjectName(QStringLiteral("CDurSoundSynth"));
+}
 
 CDurSoundSynth::~CDurSoundSynth()
 {

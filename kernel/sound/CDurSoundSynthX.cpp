@@ -10,6 +10,7 @@
 
 CDurSoundSynthX::CDurSoundSynthX() : m_format()
 {
+    setObjectName(QStringLiteral("CDurSoundSynthX"));
     m_format.setSize(0, 0);
 }
 

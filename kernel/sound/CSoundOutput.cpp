@@ -11,6 +11,8 @@
 
 CSoundOutput::CSoundOutput()
 {
+    // The thread's name in the system's thread list.
+    setObjectName(QStringLiteral("CSoundOutput"));
     setConfig(QString(), true, 44100, 10.0, 0.2);
     refreshDevices();
 }
