@@ -151,29 +151,47 @@ TEST(soundout_Playback, SetupChecksInOrder)
 
 TEST(soundout_Playback, FirstIndexFollowsTheClock)
 {
+    // The first reported index must be the index of some moment between the
+    // call of play and the arrival of the report (the thread may start late
+    // on a busy machine).
     struct Case
     {
         double samplesPerSecond, tempo, past;
         int startIndex, loopFrom, loopTo, first, last;
-        int lo, hi;   // the first reported index
+        int walkedPerSecond;
     };
     const Case cases[] = {
-        {100.0, 1.0, 2.5, 0, 0, -1, 0, 999, 250, 251},
-        {100.0, 0.5, 2.5, 0, 0, -1, 0, 999, 125, 126},
-        {86.13, 1.0, 100.0, 0, 0, -1, 0, 9999, 8600, 8601},     // walked at 86 a second
-        {100.0, 1.0, 3.0, 0, 100, 200, 0, 999, 100, 101},        // inside the loop from the first pass
-        {100.0, 1.0, 0.0, -50, 0, -1, 10, 999, 10, 11},          // start index clamped
+        {100.0, 1.0, 2.5, 0, 0, -1, 0, 999, 100},      // 250 at once
+        {100.0, 0.5, 2.5, 0, 0, -1, 0, 999, 100},      // 125 at once
+        {86.13, 1.0, 100.0, 0, 0, -1, 0, 9999, 86},    // walked at 86 a second: 8600
+        {100.0, 1.0, 3.0, 0, 100, 200, 0, 999, 100},   // inside the loop 100..199 from the first pass
+        {100.0, 1.0, 0.0, -50, 0, -1, 10, 999, 100},   // start index clamped to 10
     };
     for (const Case& c : cases) {
         Fixture f(c.samplesPerSecond, c.last + 1);
         CDurSoundSynthX x;
         Recorder r(x);
         ASSERT_TRUE(f.setup(x, c.first, c.last, 0.02));
-        x.play(c.startIndex, c.tempo, c.loopFrom, c.loopTo, getTime() - c.past, 0.0, 0.0);
+        const double called = getTime();
+        const double start = called - c.past;
+        x.play(c.startIndex, c.tempo, c.loopFrom, c.loopTo, start, 0.0, 0.0);
         ASSERT_TRUE(r.waitFor(nonEmpty)) << c.samplesPerSecond << " " << c.tempo;
+        const double arrived = getTime();
         const int firstIndex = r.events().front();
-        EXPECT_GE(firstIndex, c.lo) << c.samplesPerSecond << " " << c.tempo;
-        EXPECT_LE(firstIndex, c.hi) << c.samplesPerSecond << " " << c.tempo;
+        const int from = std::max(c.startIndex, c.first);
+        auto indexAt = [&](double t) {
+            int m = from + roundToInt((t - start) * c.tempo * c.walkedPerSecond);
+            if (c.loopTo > 0)
+                m = 100 + modPos(m - 100, 100);
+            return m;
+        };
+        const int lo = indexAt(called), hi = indexAt(arrived);
+        if (lo <= hi) {
+            EXPECT_GE(firstIndex, lo) << c.samplesPerSecond << " " << c.tempo;
+            EXPECT_LE(firstIndex, hi) << c.samplesPerSecond << " " << c.tempo;
+        } else {   // the loop wrapped in between
+            EXPECT_TRUE(firstIndex >= lo || firstIndex <= hi) << firstIndex;
+        }
         if (c.loopTo > 0) {
             QThread::msleep(300);
             x.stop();

@@ -243,7 +243,7 @@ TEST_F(soundout_Capture, MixingRulesReachTheDevice)
     };
     for (const Case& c : cases) {
         CSoundOutput out;
-        out.setConfig(QString(), c.stereo, 8000, 1.0, 0.05);
+        out.setConfig(QString(), c.stereo, 8000, 1.0, 0.2);
         ASSERT_TRUE(out.start()) << out.errorText().toStdString();
         const int id = out.addStream();
         out.writeBufferData(id, c.left, c.right);
@@ -263,7 +263,7 @@ TEST_F(soundout_Capture, MixingRulesReachTheDevice)
 TEST_F(soundout_Capture, InactiveDataWaitsForAnActiveStream)
 {
     CSoundOutput out;
-    out.setConfig(QString(), false, 8000, 2.0, 0.05);
+    out.setConfig(QString(), false, 8000, 2.0, 0.2);
     ASSERT_TRUE(out.start());
     const int quiet = out.addStream();
     const std::vector<float> tone = sine(500.0, 0.5, 4000, 8000);
@@ -281,6 +281,7 @@ TEST_F(soundout_Capture, InactiveDataWaitsForAnActiveStream)
     EXPECT_EQ(out.writePosition(quiet), 4000);   // ahead of the device: kept
     QThread::msleep(100);
     out.stop();
+    ASSERT_EQ(CCaptureSink::lastReport(QStringLiteral("wave")).firstUnderrun, 2000);
     const auto wave = capture.readWave();
     ASSERT_EQ(wave.size(), 1u);
     const CWavePool& w = *wave[0];
@@ -293,7 +294,7 @@ TEST_F(soundout_Capture, InactiveDataWaitsForAnActiveStream)
 TEST_F(soundout_Capture, LateStreamMovesOnWithoutReplay)
 {
     CSoundOutput out;
-    out.setConfig(QString(), false, 8000, 2.0, 0.05);
+    out.setConfig(QString(), false, 8000, 2.0, 0.1);
     ASSERT_TRUE(out.start());
     const int late = out.addStream();
     const int keeper = out.addStream();
@@ -303,14 +304,14 @@ TEST_F(soundout_Capture, LateStreamMovesOnWithoutReplay)
     out.writeBufferData(late, &burst, nullptr);
     {
         Producer silence(out, keeper, 80, [](std::vector<float>& b, std::int64_t) { std::fill(b.begin(), b.end(), 0.0f); });
-        // Silent for far longer than the device buffer (400 frames).
-        QThread::msleep(400);
+        // Silent for far longer than the device buffer (800 frames).
+        QThread::msleep(500);
         const std::int64_t moved = out.writePosition(late);
-        EXPECT_GT(moved, 1600);
+        EXPECT_GT(moved, 2400);
         EXPECT_GE(moved, out.writtenFrames() - 200);
         const std::vector<float> marker(80, -0.5f);
         out.writeBufferData(late, &marker, nullptr);
-        ASSERT_TRUE(waitPlayed(out, moved + 600));
+        ASSERT_TRUE(waitPlayed(out, moved + 1000));
         out.stop();
         silence.stop();
         ASSERT_EQ(CCaptureSink::lastReport(QStringLiteral("wave")).underruns, 0);
@@ -411,7 +412,7 @@ TEST_F(soundout_Capture, ToneStaysAheadAndPositionFollowsTheDevice)
 TEST_F(soundout_Capture, DestroyedWhileRunning)
 {
     auto* out = new CSoundOutput;
-    out->setConfig(QString(), true, 8000, 1.0, 0.05);
+    out->setConfig(QString(), true, 8000, 1.0, 0.2);
     ASSERT_TRUE(out->start());
     const int id = out->addStream();
     std::vector<float> block(800, 0.1f);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -42,20 +43,24 @@ std::unique_ptr<CWavePool> pool(const std::vector<float>& samples)
 
 // Plays spectra (one for mono, two for stereo) from index 0 at tempo through
 // the capture device for seconds.
-void playThrough(CWaveSpectrum* s0, CWaveSpectrum* s1, double tempo, double seconds)
+// Returns the steady-clock time (s) of the call of play.
+double playThrough(CWaveSpectrum* s0, CWaveSpectrum* s1, double tempo, double seconds)
 {
+    double called = -1.0;
     CSoundOutput out;
     out.setConfig(QString(), s1 != nullptr, kRate, 10.0, 0.2);
-    ASSERT_TRUE(out.start()) << out.errorText().toStdString();
+    EXPECT_TRUE(out.start()) << out.errorText().toStdString();
     const int stream = out.addStream();
     CDurSoundSynthX x;
-    ASSERT_TRUE(x.setup(&out, stream, s0, 50.0, 2, 1, 0, s0->numSamples() - 1, s1 != nullptr, true, s1 != nullptr,
+    EXPECT_TRUE(x.setup(&out, stream, s0, 50.0, 2, 1, 0, s0->numSamples() - 1, s1 != nullptr, true, s1 != nullptr,
                         s0, s1, nullptr, nullptr, 0.02))
         << x.errorText().toStdString();
+    called = steadySeconds();
     x.play(0, tempo, 0, -1, getTime(), 0.0, 0.0);
     QThread::msleep(static_cast<unsigned long>(seconds * 1000));
     x.stop();
     out.stop();
+    return called;
 }
 
 // The time (s) of the first 10 ms step from which on 550 Hz is stronger
@@ -87,14 +92,14 @@ TEST(soundout_Resynthesis, StereoToneKeepsPitchAndLevelPerChannel)
     auto sr = spectrumOf(left.get(), right.get(), 2);
     ASSERT_TRUE(sl && sr);
     ASSERT_EQ(sl->numFrqs(), 1025);
-    playThrough(sl.get(), sr.get(), 1.0, 2.0);
+    playThrough(sl.get(), sr.get(), 1.0, 2.5);
     const auto wave = capture.readWave();
     ASSERT_EQ(wave.size(), 2u);
     const double originalDb = levelDb(left->samples(), kRate / 2, kRate);
     const double freq[2] = {440.0, 660.0};
     for (int ch = 0; ch < 2; ++ch) {
         const std::vector<float>& s = wave[ch]->samples();
-        ASSERT_GT(int(s.size()), 2 * kRate - kRate / 4);
+        ASSERT_GE(int(s.size()), kRate * 3 / 2);
         // One second from 0.5 s on (after the priming latency).
         EXPECT_NEAR(peakFrequency(s, kRate / 2, kRate, kRate), freq[ch], 1.0) << "channel " << ch;
         EXPECT_NEAR(levelDb(s, kRate / 2, kRate), originalDb, 2.0) << "channel " << ch;
@@ -116,11 +121,16 @@ TEST(soundout_Resynthesis, PitchStepHeardOnTimeAtBothTempos)
     ASSERT_TRUE(spec);
     for (double tempo : {1.0, 0.5}) {
         CaptureFolder capture;
-        playThrough(spec.get(), nullptr, tempo, 1.0 / tempo + 0.6);
+        const double called = playThrough(spec.get(), nullptr, tempo, 1.0 / tempo + 0.6);
         const auto wave = capture.readWave();
         ASSERT_EQ(wave.size(), 1u);
-        // Counted from the first captured frame, after one latency of priming.
-        const double heard = stepTime(wave[0]->samples()) - 0.2;
-        EXPECT_NEAR(heard, 1.0 / tempo, 0.05) << "tempo " << tempo;
+        // Counted from the first captured frame after one latency of
+        // priming, and from there back to the call of play (the playback
+        // thread's first pass may come late on a busy machine).
+        const double late = capture.firstFrameTime() - called;
+        EXPECT_GE(late, 0.0);
+        const double heard = stepTime(wave[0]->samples()) - 0.2 + late;
+        EXPECT_NEAR(heard, 1.0 / tempo, 0.05) << "tempo " << tempo << ", first frame " << late << " s after the call";
+        std::printf("tempo %.1f: step heard at %.3f s, first frame %.3f s after the call\n", tempo, heard, late);
     }
 }

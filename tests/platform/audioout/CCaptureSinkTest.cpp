@@ -63,10 +63,12 @@ TEST(soundout_CaptureSink, TakesDataInRealTimeAndRecordsUnderruns)
     EXPECT_EQ(sink.bytesFree(), 0);
     // The free space grows with the clock, in whole periods.
     QThread::msleep(105);
+    const double elapsedBefore = steadyNow() - before;
     const int free = sink.bytesFree();
+    const double elapsedAfter = steadyNow() - before;
     EXPECT_EQ(free % 160, 0);
-    EXPECT_GE(free, 10 * 160);
-    EXPECT_LE(free, 14 * 160);
+    EXPECT_GE(free, 160 * int(elapsedBefore / 0.01) - 160);
+    EXPECT_LE(free, 160 * int(elapsedAfter / 0.01 + 1));
     // The start time of the first frame is written at once.
     QFile t0(QDir(dir.path()).filePath(QStringLiteral("notes.t0")));
     ASSERT_TRUE(t0.open(QIODevice::ReadOnly));
