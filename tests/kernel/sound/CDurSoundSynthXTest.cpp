@@ -257,3 +257,23 @@ TEST(soundout_Playback, ScheduledPositionsReachTheEngine)
     x.stop();
     EXPECT_FALSE(x.isRunning());
 }
+
+TEST(soundout_Playback, DestroyedWhilePlaying)
+{
+    CaptureFolder capture;
+    Fixture f;
+    ASSERT_TRUE(f.out.start());
+    auto* x = new CDurSoundSynthX;
+    Recorder r(*x);
+    ASSERT_TRUE(f.setup(*x, 0, 999, 0.02));
+    x->play(0, 1.0, 0, -1, getTime(), 0.0, 0.0);
+    ASSERT_TRUE(r.waitFor(nonEmpty));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return f.out.writtenFrames() > 0; }, 2000));
+    delete x;   // ends the thread and its engine
+    // The stream is inactive now: nothing more reaches the device.
+    QThread::msleep(30);
+    const std::int64_t written = f.out.writtenFrames();
+    QThread::msleep(60);
+    EXPECT_EQ(f.out.writtenFrames(), written);
+    f.out.stop();
+}

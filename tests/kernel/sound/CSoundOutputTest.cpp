@@ -257,6 +257,11 @@ TEST_F(soundout_Capture, MixingRulesReachTheDevice)
         for (int ch = 0; ch < int(wave.size()); ++ch)
             for (int i = 0; i < int(a.size()); ++i)
                 EXPECT_NEAR(code(*wave[ch], i), c.expect(i, ch), 1) << c.name << " frame " << i << " channel " << ch;
+        // 1.5 and -1.5 are clipped, never wrapped.
+        if (c.left == &a && (c.right == &a || c.right == nullptr)) {
+            EXPECT_EQ(code(*wave[0], 3), 32767) << c.name;
+            EXPECT_EQ(code(*wave[0], 4), -32767) << c.name;
+        }
     }
 }
 
