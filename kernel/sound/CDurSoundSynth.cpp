@@ -46,7 +46,7 @@ void CDurSoundSynth::stopEngine()
     wait();
 }
 
-void CDurSoundSynth::setCurrentSamples(const CSpecSample* s0, const CSpecSample* s1, const CWaveSpectrum& spec)
+void CDurSoundSynth::setCurrentSamples(const CSpecSample* s0, const CSpecSample* s1, const CWaveSpectrum& format)
 {
     if (m_stereo) {
         const CSpecSample* given[2] = {s0, s1};
@@ -60,7 +60,7 @@ void CDurSoundSynth::setCurrentSamples(const CSpecSample* s0, const CSpecSample*
     }
     m_current[0].resize(m_numFrqs);
     if (s0 && s1)
-        spec.getMonoSample(*s0, *s1, m_current[0]);
+        format.getMonoSample(*s0, *s1, m_current[0]);
     else
         m_current[0].copyFrom(s0 ? *s0 : *s1);
 }

@@ -97,7 +97,7 @@ private:
         std::int64_t startFrame = 0;
     };
     // Current samples from the given ones (see start).
-    void setCurrentSamples(const CSpecSample* sample0, const CSpecSample* sample1, const CWaveSpectrum& spec);
+    void setCurrentSamples(const CSpecSample* sample0, const CSpecSample* sample1, const CWaveSpectrum& format);
     void freeRings();
     void synthesiseFFT(int ch);
     void synthesiseAdditive(int ch);

@@ -52,9 +52,9 @@ int oneShotStart(CaptureFolder& capture, bool fftMode)
     out.setConfig(QString(), false, 22050, 10.0, 0.2);
     EXPECT_TRUE(out.start());
     const int stream = out.addStream();
-    auto spec = makeFftSpectrum(1, 1025, 22050, 100.0);
+    auto spectrum = makeFftSpectrum(1, 1025, 22050, 100.0);
     CDurSoundSynth synth;
-    EXPECT_TRUE(synth.start(&out, stream, false, spec.get(), 50.0, 2, 1, &spec->sample(0), Overtones(), nullptr,
+    EXPECT_TRUE(synth.start(&out, stream, false, spectrum.get(), 50.0, 2, 1, &spectrum->sample(0), Overtones(), nullptr,
                             fftMode, nullptr, 1.0, 1.0))
         << synth.errorText().toStdString();
     out.setStreamActive(stream, true);
@@ -95,12 +95,12 @@ TEST(soundout_Synth, StartChecksInOrder)
     CSoundOutput out;
     out.setConfig(QString(), false, 22050, 10.0, 0.2);
     const int stream = out.addStream();
-    auto spec = makeFftSpectrum(2, 1025, 22050, 100.0);
+    auto spectrum = makeFftSpectrum(2, 1025, 22050, 100.0);
     auto other = makeFftSpectrum(2, 1025, 44100, 100.0);
     auto plain = makeFftSpectrum(2, 1025, 22050, 100.0);
     plain->setFFT(false);
     auto small = makeFftSpectrum(2, 65, 22050, 100.0);
-    CSpecSample s0 = spec->sample(0);
+    CSpecSample s0 = spectrum->sample(0);
     CSpecSample wrongSize;
     wrongSize.resize(100);
     CSpecSample smallSample = small->sample(0);
@@ -109,7 +109,7 @@ TEST(soundout_Synth, StartChecksInOrder)
 
     StartArgs good;
     good.output = &out;
-    good.spectrum = spec.get();
+    good.spectrum = spectrum.get();
     good.s0 = &s0;
     struct Case
     {
@@ -161,10 +161,10 @@ TEST(soundout_Synth, GeometryWindowAndPriming)
     CSoundOutput out;
     out.setConfig(QString(), true, 22050, 10.0, 0.2);
     const int stream = out.addStream();
-    auto spec = makeFftSpectrum(2, 1025, 22050, 100.0);
+    auto spectrum = makeFftSpectrum(2, 1025, 22050, 100.0);
     CDurSoundSynth synth;
-    ASSERT_TRUE(synth.start(&out, stream, true, spec.get(), 50.0, 2, 1, &spec->sample(0), Overtones(),
-                            &spec->sample(1), true, nullptr, 10.0, 1.0));
+    ASSERT_TRUE(synth.start(&out, stream, true, spectrum.get(), 50.0, 2, 1, &spectrum->sample(0), Overtones(),
+                            &spectrum->sample(1), true, nullptr, 10.0, 1.0));
     EXPECT_EQ(synth.blockLength(), 441);
     EXPECT_EQ(synth.fftSize(), 2048);
     EXPECT_DOUBLE_EQ(synth.stepRate(), 50.0);
@@ -191,7 +191,7 @@ TEST(soundout_Synth, GeometryWindowAndPriming)
                             Overtones(), nullptr, true, nullptr, 10.0, 1.0));
     EXPECT_EQ(synth.windowKind(), int(CFilterKernel::Rectangular));
     // Additive mode: no FFT; the ring keeps latency + 2 s of steps + 10.
-    ASSERT_TRUE(synth.start(&out, stream, false, spec.get(), 50.0, 0, 0, &spec->sample(0), Overtones(), nullptr,
+    ASSERT_TRUE(synth.start(&out, stream, false, spectrum.get(), 50.0, 0, 0, &spectrum->sample(0), Overtones(), nullptr,
                             false, nullptr, 10.0, 1.0));
     EXPECT_EQ(synth.fftSize(), 0);
     EXPECT_EQ(synth.ringSlots(), 120);
@@ -217,12 +217,12 @@ TEST(soundout_Synth, AdditiveZeroBinIsAnOffsetAndMonoPlaysTheMix)
     out.setConfig(QString(), false, 22050, 10.0, 0.2);
     ASSERT_TRUE(out.start());
     const int stream = out.addStream();
-    auto spec = makeFftSpectrum(2, 1025, 22050, 100.0);
-    setBin(spec->sample(0), 0, 0.25);
-    const double offset = spec->sample(0).ampl(0);
+    auto spectrum = makeFftSpectrum(2, 1025, 22050, 100.0);
+    setBin(spectrum->sample(0), 0, 0.25);
+    const double offset = spectrum->sample(0).ampl(0);
     {
         CDurSoundSynth synth;
-        ASSERT_TRUE(synth.start(&out, stream, false, spec.get(), 50.0, 2, 1, &spec->sample(0), Overtones(), nullptr,
+        ASSERT_TRUE(synth.start(&out, stream, false, spectrum.get(), 50.0, 2, 1, &spectrum->sample(0), Overtones(), nullptr,
                                 false, nullptr, 10.0, 1.0));
         out.setStreamActive(stream, true);
         QThread::msleep(500);
@@ -270,14 +270,14 @@ TEST(soundout_SynthDeathTest, MisuseOfARunningEngineIsFatal)
     CSoundOutput out;
     out.setConfig(QString(), false, 22050, 10.0, 0.2);
     const int stream = out.addStream();
-    auto spec = makeFftSpectrum(2, 1025, 22050, 100.0);
+    auto spectrum = makeFftSpectrum(2, 1025, 22050, 100.0);
     CSpecSample wrong;
     wrong.resize(10);
     CDurSoundSynth synth;
-    ASSERT_TRUE(synth.start(&out, stream, false, spec.get(), 50.0, 2, 1, &spec->sample(0), Overtones(), nullptr,
+    ASSERT_TRUE(synth.start(&out, stream, false, spectrum.get(), 50.0, 2, 1, &spectrum->sample(0), Overtones(), nullptr,
                             true, nullptr, 10.0, 1.0));
-    EXPECT_FATAL(synth.changeSamples(nullptr, Overtones(), &spec->sample(1)), "Inconsistency error with init");
+    EXPECT_FATAL(synth.changeSamples(nullptr, Overtones(), &spectrum->sample(1)), "Inconsistency error with init");
     EXPECT_FATAL(synth.changeSamples(&wrong, Overtones(), nullptr), "Invalid sample size");
-    EXPECT_FATAL(synth.changeSamples(&spec->sample(0), Overtones(1025), nullptr), "only possible in none-fft-mode");
+    EXPECT_FATAL(synth.changeSamples(&spectrum->sample(0), Overtones(1025), nullptr), "only possible in none-fft-mode");
     EXPECT_FATAL(synth.playWavePool(nullptr, 1.0), "No wave pool specified");
 }

@@ -64,16 +64,16 @@ struct Fixture
     {
         out.setConfig(QString(), false, 22050, 10.0, 0.2);
         stream = out.addStream();
-        spec = makeFftSpectrum(numSamples, 257, 22050, samplesPerSecond);
+        spectrum = makeFftSpectrum(numSamples, 257, 22050, samplesPerSecond);
     }
     bool setup(CDurSoundSynthX& x, int first, int last, double interval)
     {
-        return x.setup(&out, stream, spec.get(), 50.0, 2, 1, first, last, false, true, false, spec.get(), nullptr,
+        return x.setup(&out, stream, spectrum.get(), 50.0, 2, 1, first, last, false, true, false, spectrum.get(), nullptr,
                        nullptr, nullptr, interval);
     }
     CSoundOutput out;
     int stream = 0;
-    std::unique_ptr<CWaveSpectrum> spec;
+    std::unique_ptr<CWaveSpectrum> spectrum;
 };
 
 bool nonEmpty(const std::vector<int>& e)
@@ -103,8 +103,8 @@ TEST(soundout_Playback, SetupChecksInOrder)
         CDurSoundSynthX::SampleCallback cb = nullptr;
         double interval = 0.02;
     };
-    Args good{&f.out, f.spec.get()};
-    good.s0 = f.spec.get();
+    Args good{&f.out, f.spectrum.get()};
+    good.s0 = f.spectrum.get();
     struct Case
     {
         const char* text;
@@ -120,7 +120,7 @@ TEST(soundout_Playback, SetupChecksInOrder)
         {"Fehler: Kein Kanal angegeben.", [](Args& a) { a.ch0 = false; }},
         {"Fehler: Inkonsistenz Kanalangabe/Callback.", [&](Args& a) { a.cb = callback; }},
         {"Fehler: Inkonsistenz Kanal 0.", [](Args& a) { a.s0 = nullptr; }},
-        {"Fehler: Inkonsistenz Kanal 1.", [&](Args& a) { a.s1 = f.spec.get(); }},
+        {"Fehler: Inkonsistenz Kanal 1.", [&](Args& a) { a.s1 = f.spectrum.get(); }},
         {"Fehler: Format-Inkonsistenz Kanal 0.", [&](Args& a) { a.s0 = wider.get(); }},
         {"Fehler: Format-Inkonsistenz Kanal 0.", [&](Args& a) { a.s0 = plain.get(); }},
         {"Fehler: Format-Inkonsistenz Kanal 1.", [&](Args& a) { a.ch1 = true; a.s1 = wider.get(); }},

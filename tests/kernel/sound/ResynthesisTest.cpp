@@ -117,11 +117,11 @@ TEST(soundout_Resynthesis, PitchStepHeardOnTimeAtBothTempos)
         phase += 2.0 * M_PI * (i < kRate ? 440.0 : 550.0) / kRate;
     }
     auto rec = pool(samples);
-    auto spec = spectrumOf(rec.get(), nullptr, 1);
-    ASSERT_TRUE(spec);
+    auto spectrum = spectrumOf(rec.get(), nullptr, 1);
+    ASSERT_TRUE(spectrum);
     for (double tempo : {1.0, 0.5}) {
         CaptureFolder capture;
-        const double called = playThrough(spec.get(), nullptr, tempo, 1.0 / tempo + 0.6);
+        const double called = playThrough(spectrum.get(), nullptr, tempo, 1.0 / tempo + 0.6);
         const auto wave = capture.readWave();
         ASSERT_EQ(wave.size(), 1u);
         // Counted from the first captured frame after one latency of
