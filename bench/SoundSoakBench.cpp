@@ -135,6 +135,12 @@ void BM_SoakHeldPosition(benchmark::State& state)
 }
 BENCHMARK(BM_SoakHeldPosition)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+double cpuOf(const SoakResult& s, const char* thread)
+{
+    const auto it = s.cpu.find(thread);
+    return it == s.cpu.end() ? 0.0 : it->second;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,9 +156,8 @@ int main(int argc, char** argv)
         std::printf("%-14s underruns after priming %lld (required 0: %s); largest lead %.1f ms (expected <= %.1f); "
                     "cpu s: output %.2f, playback %.2f, engine %.2f over %.0f s\n",
                     e.first.c_str(), s.underruns, s.underruns == 0 ? "met" : "MISSED",
-                    s.maxLead * 1000.0 / soundbench::kRate, latencyPlusBlockMs, s.cpu.count("CSoundOutput") ? s.cpu.at("CSoundOutput") : 0.0,
-                    s.cpu.count("CDurSoundSynthX") ? s.cpu.at("CDurSoundSynthX") : 0.0,
-                    s.cpu.count("CDurSoundSynth") ? s.cpu.at("CDurSoundSynth") : 0.0, soakSeconds());
+                    s.maxLead * 1000.0 / soundbench::kRate, latencyPlusBlockMs, cpuOf(s, "CSoundOutput"),
+                    cpuOf(s, "CDurSoundSynthX"), cpuOf(s, "CDurSoundSynth"), soakSeconds());
         if (s.underruns != 0)
             status = 1;
     }

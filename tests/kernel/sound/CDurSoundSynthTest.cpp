@@ -222,8 +222,8 @@ TEST(soundout_Synth, AdditiveZeroBinIsAnOffsetAndMonoPlaysTheMix)
     const double offset = spectrum->sample(0).ampl(0);
     {
         CDurSoundSynth synth;
-        ASSERT_TRUE(synth.start(&out, stream, false, spectrum.get(), 50.0, 2, 1, &spectrum->sample(0), Overtones(), nullptr,
-                                false, nullptr, 10.0, 1.0));
+        ASSERT_TRUE(synth.start(&out, stream, false, spectrum.get(), 50.0, 2, 1, &spectrum->sample(0), Overtones(),
+                                nullptr, false, nullptr, 10.0, 1.0));
         out.setStreamActive(stream, true);
         QThread::msleep(500);
         out.stop();

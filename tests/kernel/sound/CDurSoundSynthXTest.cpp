@@ -68,8 +68,8 @@ struct Fixture
     }
     bool setup(CDurSoundSynthX& x, int first, int last, double interval)
     {
-        return x.setup(&out, stream, spectrum.get(), 50.0, 2, 1, first, last, false, true, false, spectrum.get(), nullptr,
-                       nullptr, nullptr, interval);
+        return x.setup(&out, stream, spectrum.get(), 50.0, 2, 1, first, last, false, true, false, spectrum.get(),
+                       nullptr, nullptr, nullptr, interval);
     }
     CSoundOutput out;
     int stream = 0;

@@ -167,7 +167,8 @@ TEST(soundout_Output, UnknownDeviceFailsStart)
     out.setConfig(QStringLiteral("no such device 0815"), true, 44100, 10.0, 0.2);
     EXPECT_FALSE(out.start());
     EXPECT_EQ(out.errorText(),
-              QStringLiteral("Fehler beim Öffnen von Sound-Ausgabe: 'no such device 0815' ist kein gültiges Gerät."));
+              QStringLiteral("Fehler beim Öffnen von Sound-Ausgabe: 'no such device 0815' ist kein gültiges "
+                             "Gerät."));
     EXPECT_FALSE(out.isRunning());
 }
 
@@ -308,7 +309,8 @@ TEST_F(soundout_Capture, LateStreamMovesOnWithoutReplay)
     const std::vector<float> burst(400, 0.25f);
     out.writeBufferData(late, &burst, nullptr);
     {
-        Producer silence(out, keeper, 80, [](std::vector<float>& b, std::int64_t) { std::fill(b.begin(), b.end(), 0.0f); });
+        Producer silence(out, keeper, 80,
+                         [](std::vector<float>& b, std::int64_t) { std::fill(b.begin(), b.end(), 0.0f); });
         // Silent for far longer than the device buffer (800 frames).
         QThread::msleep(500);
         const std::int64_t moved = out.writePosition(late);
