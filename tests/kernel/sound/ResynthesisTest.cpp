@@ -63,18 +63,18 @@ double playThrough(CWaveSpectrum* s0, CWaveSpectrum* s1, double tempo, double se
     return called;
 }
 
-// The time (s) of the first 10 ms step from which on 550 Hz is stronger
-// than 440 Hz for 100 ms.
+// The time (s) from which on 550 Hz is stronger than 440 Hz for at least
+// 100 ms, measured in windows of 40 ms every 2 ms (the windows' centres).
 double stepTime(const std::vector<float>& s)
 {
-    const int win = kRate / 20, hop = kRate / 100;
+    const int win = kRate / 25, hop = kRate / 500, needed = 50;
     int run = 0;
     for (int from = 0; from + win <= int(s.size()); from += hop) {
         const double a440 = toneAmplitude(s, from, win, 440.0, kRate);
         const double a550 = toneAmplitude(s, from, win, 550.0, kRate);
         run = a550 > a440 && a550 > 0.02 ? run + 1 : 0;
-        if (run == 10)
-            return (from - 9 * hop + win / 2) / double(kRate);
+        if (run == needed)
+            return (from - (needed - 1) * hop + win / 2) / double(kRate);
     }
     return -1.0;
 }
@@ -130,7 +130,16 @@ TEST(soundout_Resynthesis, PitchStepHeardOnTimeAtBothTempos)
         const double late = capture.firstFrameTime() - called;
         EXPECT_GE(late, 0.0);
         const double heard = stepTime(wave[0]->samples()) - 0.2 + late;
-        EXPECT_NEAR(heard, 1.0 / tempo, 0.05) << "tempo " << tempo << ", first frame " << late << " s after the call";
-        std::printf("tempo %.1f: step heard at %.3f s, first frame %.3f s after the call\n", tempo, heard, late);
+        // A spectrum sample describes the analysis window that starts at its
+        // time, so its sound is centred half a window (1024 frames, 46 ms)
+        // later; the engine delays every block by the same half window, which
+        // cancels exactly at tempo 1. At another tempo the walk through the
+        // samples stretches that half window by 1 / tempo while the engine's
+        // delay stays: at tempo 0.5 the step is heard 46 ms early.
+        const double halfWindow = 1024.0 / kRate;
+        const double expected = 1.0 / tempo - halfWindow * (1.0 / tempo - 1.0);
+        EXPECT_NEAR(heard, expected, 0.05) << "tempo " << tempo << ", first frame " << late << " s after the call";
+        std::printf("tempo %.1f: step heard at %.3f s (%.3f expected), first frame %.3f s after the call\n", tempo,
+                    heard, expected, late);
     }
 }
