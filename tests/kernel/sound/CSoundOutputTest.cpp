@@ -313,11 +313,17 @@ TEST_F(soundout_Capture, LateStreamMovesOnWithoutReplay)
                          [](std::vector<float>& b, std::int64_t) { std::fill(b.begin(), b.end(), 0.0f); });
         // Silent for far longer than the device buffer (800 frames).
         QThread::msleep(500);
+        // Every pass moves the late stream to the written position.
+        const std::int64_t writtenBefore = out.writtenFrames();
         const std::int64_t moved = out.writePosition(late);
         EXPECT_GT(moved, 2400);
-        EXPECT_GE(moved, out.writtenFrames() - 200);
+        EXPECT_GE(moved, writtenBefore);
+        // The next block lands on the next frame to be output: the written
+        // position at the time of writing.
         const std::vector<float> marker(80, -0.5f);
+        const std::int64_t landFrom = out.writtenFrames();
         out.writeBufferData(late, &marker, nullptr);
+        const std::int64_t landTo = out.writtenFrames();
         ASSERT_TRUE(waitPlayed(out, moved + 1000));
         out.stop();
         silence.stop();
@@ -334,8 +340,8 @@ TEST_F(soundout_Capture, LateStreamMovesOnWithoutReplay)
         for (int i = 400; i < int(s.size()) && markerAt < 0; ++i)
             if (s[i] != 0.0f)
                 markerAt = i;
-        ASSERT_GE(markerAt, moved);
-        EXPECT_LE(markerAt, moved + 160);
+        ASSERT_GE(markerAt, landFrom);
+        EXPECT_LE(markerAt, landTo);
         for (int i = 400; i < int(s.size()); ++i) {
             const float want = i >= markerAt && i < markerAt + 80 ? -0.5f : 0.0f;
             ASSERT_NEAR(s[i], want, 1.0 / 16000) << "frame " << i << ", marker at " << markerAt;
