@@ -63,7 +63,8 @@ int oneShotStart(CaptureFolder& capture, bool fftMode)
     click.setSampleRate(22050);
     std::fill(click.samples().begin(), click.samples().end(), 0.5f);
     synth.playWavePool(&click, 1.0);
-    QThread::msleep(250);
+    // It sounds one latency (and in FFT mode half an FFT) later.
+    QThread::msleep(500);
     out.stop();
     synth.stopEngine();
     const CCaptureSink::Report report = CCaptureSink::lastReport(QStringLiteral("wave"));
