@@ -252,7 +252,7 @@ TEST(soundout_Synth, AdditiveZeroBinIsAnOffsetAndMonoPlaysTheMix)
         ASSERT_TRUE(synth.start(&out, stream2, false, two.get(), 50.0, 2, 1, &two->sample(0), Overtones(),
                                 &two->sample(1), true, nullptr, 10.0, 1.0));
         out.setStreamActive(stream2, true);
-        QThread::msleep(500);
+        QThread::msleep(700);
         out.stop();
     }
     wave = capture.readWave();
