@@ -11,6 +11,8 @@ PACKAGES=(
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     libqt5svg5-dev qtmultimedia5-dev libqt5charts5-dev qtscript5-dev
     libqt5xmlpatterns5-dev
+    # the audio output's device plug-ins (Qt Multimedia)
+    libqt5multimedia5-plugins
     # libraries
     libquazip1-qt5-dev libpugixml-dev zlib1g-dev
     libmp3lame0 libmp3lame-dev

@@ -57,6 +57,19 @@ void SoundManagConfig::serialize(QSettings* settings, const QString& group, bool
     s.endGroup();
 }
 
+int SoundManagConfig::midiOutLatency(const QString& deviceInUse) const
+{
+    // Software synthesisers with a long built-in delay; no such device exists
+    // on this system, the names stay for stored settings that carry them.
+    static const char* const slowDevices[] = {"MIDI: Microsoft GS Wavetable Synth", "MIDI: Microsoft MIDI Mapper"};
+    if (midiOutLatMs >= 0)
+        return midiOutLatMs;
+    for (const char* name : slowDevices)
+        if (deviceInUse == QLatin1String(name))
+            return 190;
+    return 50;
+}
+
 bool SoundManagConfig::operator==(const SoundManagConfig& o) const
 {
     return waveOutDev == o.waveOutDev && waveOutBufLatMs == o.waveOutBufLatMs && waveOutIFFTRate == o.waveOutIFFTRate

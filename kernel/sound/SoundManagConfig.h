@@ -34,6 +34,11 @@ struct SoundManagConfig
     // only when it differs from the default sound or its sub-group exists.
     void serialize(QSettings* settings, const QString& group, bool write);
 
+    // The MIDI output latency in ms for the device in use: the stored one
+    // when it is 0 or more, else 190 for the two software synthesisers of
+    // the other operating system, 50 for every other device.
+    int midiOutLatency(const QString& deviceInUse) const;
+
     bool operator==(const SoundManagConfig& other) const;
     bool operator!=(const SoundManagConfig& other) const { return !(*this == other); }
 };

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "audioout/CAudioSink.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+
+// A sink that behaves like a sound card but plays into a file, so sound can
+// be checked without one. It takes bytes no faster than real time: once the
+// first bytes arrived its buffer plays one period after the other by the
+// steady clock, and its free space grows by whole periods. What it plays goes
+// into the 16-bit WAV file "<folder>/<name>.wav" (written as "<name>.wav.part"
+// and renamed when the sink stops); a period that is due while the buffer
+// holds too little goes in as silence (as far as data is missing) and counts
+// as an underrun. The steady-clock time of the first frame (nanoseconds since
+// the clock's epoch) is written as one line into "<folder>/<name>.t0".
+class CCaptureSink : public CAudioSink
+{
+public:
+    // What a finished sink did.
+    struct Report
+    {
+        QString name;
+        std::int64_t framesPlayed = 0;
+        std::int64_t underruns = 0;        // periods played without (enough) data
+        std::int64_t firstUnderrun = -1;   // the frame where the first of them began
+        std::int64_t firstFrameNs = -1;    // steady clock; -1 when nothing was written
+        int periodFrames = 0;
+        int bufferFrames = 0;
+    };
+
+    // Behaviour the tests can ask of every capture device of the process.
+    struct Options
+    {
+        int refusedChannels = 0;      // with refusedRate: this format is reported unsupported
+        int refusedRate = 0;
+        bool reportStopped = false;   // an opened sink reports the stopped state
+        bool failStart = false;       // start fails
+    };
+
+    CCaptureSink(const QString& folder, const QString& name);
+    ~CCaptureSink() override;
+
+    static void setOptions(const Options& options);
+    static Options options();
+    static bool isFormatSupported(int channels, int sampleRate);
+    // The report of the last sink of that name that stopped.
+    static Report lastReport(const QString& name);
+
+    void setBufferSize(int bytes) override;
+    bool start(int channels, int sampleRate) override;
+    int bufferSize() const override;
+    int bytesFree() override;
+    int periodSize() const override;
+    bool isStopped() override;
+    qint64 write(const char* data, qint64 len) override;
+    void stop() override;
+
+private:
+    // Plays every period that is due by the clock.
+    void advance();
+    void writeHeader(std::int64_t dataBytes);
+
+    QString m_folder;
+    QString m_name;
+    int m_requestedBytes = 0;
+    int m_channels = 0;
+    int m_rate = 0;
+    int m_bytesPerFrame = 0;
+    int m_bufferBytes = 0;
+    int m_periodBytes = 0;
+    bool m_open = false;
+    bool m_playing = false;                    // the first bytes arrived
+    std::chrono::steady_clock::time_point m_t0;
+    std::int64_t m_periodsPlayed = 0;
+    std::int64_t m_underruns = 0;
+    std::int64_t m_firstUnderrun = -1;
+    std::int64_t m_dataBytes = 0;
+    QByteArray m_buffer;                       // taken, not yet played
+    QByteArray m_silence;                      // one period of zeros
+    QFile m_file;
+};
