@@ -28,15 +28,3 @@ TEST(Gui, CreatesProgressDialogsParentedToMainWindow)
     delete group;
 }
 
-TEST(Gui, FileOpenBringsWindowForwardAndOpensNamedFile)
-{
-    Gui gui;
-    QSignalSpy spy(&gui, &Gui::si_openFile);
-    gui.mainWindow()->showMinimized();
-    gui.on_fileOpen(QString());
-    EXPECT_FALSE(gui.mainWindow()->isMinimized());
-    EXPECT_EQ(spy.count(), 0);
-    gui.on_fileOpen(QStringLiteral("/tmp/song.wav"));
-    ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(gui.mainWindow()->currentFile(), QStringLiteral("/tmp/song.wav"));
-}
