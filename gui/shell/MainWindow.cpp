@@ -357,6 +357,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Every component writes its settings when the main window closes.
     if (App* app = App::instance())
         emit app->si_writeSettings();
+    else
+        writeSettings();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
