@@ -561,9 +561,12 @@ QStringList GuiDocManager::recentFilesWithoutExamples() const
 {
     App* app = App::instance();
     const QString prefix = app ? app->examplesDir() + QLatin1Char('/') : QString();
+    DocManager* dm = docManager();
     QStringList result;
     for (const QString& path : m_recentFiles) {
-        if (prefix.isEmpty() || !path.startsWith(prefix))
+        const bool inExampleFolder = !prefix.isEmpty() && path.startsWith(prefix);
+        const bool isExample = dm && dm->exampleIndex(path) >= 0;
+        if (!inExampleFolder && !isExample)
             result.append(path);
     }
     return result;

@@ -19,11 +19,25 @@
 Q_DECLARE_METATYPE(QMdiSubWindow*)
 
 namespace {
-QMdiSubWindow* windowOf(QListWidgetItem* item)
+// The stored pointer as it is, without touching the object (a window may be
+// gone already).
+QMdiSubWindow* storedWindow(QListWidgetItem* item)
 {
-    return item ? item->data(Qt::UserRole).value<QMdiSubWindow*>() : nullptr;
+    if (!item)
+        return nullptr;
+    const QVariant data = item->data(Qt::UserRole);
+    if (data.userType() != qMetaTypeId<QMdiSubWindow*>())
+        return nullptr;
+    return *static_cast<QMdiSubWindow* const*>(data.constData());
 }
 } // namespace
+
+// The entry's window while it still lives in the manager's area.
+QMdiSubWindow* WindowDlg::windowOf(QListWidgetItem* item) const
+{
+    QMdiSubWindow* window = storedWindow(item);
+    return window && m_manager->mdiArea()->subWindowList().contains(window) ? window : nullptr;
+}
 
 WindowDlg::WindowDlg(GuiDocManager* manager, QWidget* parent)
     : QDialog(parent)
@@ -153,10 +167,8 @@ void WindowDlg::on_buWndClose_clicked()
         if (!m_manager->closeView(window->widget()))
             return;
         // Closing a document removes all its windows: their entries go too.
-        const QList<QMdiSubWindow*> alive = m_manager->mdiArea()->subWindowList();
         for (int i = m_listWnd->count() - 1; i >= 0; --i) {
-            QMdiSubWindow* w = windowOf(m_listWnd->item(i));
-            if (!alive.contains(w) || w == window)
+            if (!windowOf(m_listWnd->item(i)))
                 delete m_listWnd->item(i);
         }
         updateTexts();

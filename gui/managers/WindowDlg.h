@@ -5,6 +5,7 @@
 class GuiDocManager;
 class QListWidget;
 class QListWidgetItem;
+class QMdiSubWindow;
 class QPushButton;
 
 // Lists every document window; activates one, saves or closes several.
@@ -28,6 +29,7 @@ public slots:
     void on_listWnd_itemSelectionChanged();
 
 private:
+    QMdiSubWindow* windowOf(QListWidgetItem* item) const;
     void updateTexts();
     void selectCurrent();
     void updateButtons();

@@ -29,6 +29,10 @@ public:
             error = QStringLiteral("Datei defekt");
             return false;
         }
+        if (path.contains(QLatin1String("cancel"))) {
+            error = QStringLiteral("CANCEL");
+            return false;
+        }
         ++loads;
         return true;
     }
