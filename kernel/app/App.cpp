@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "music/MusicLabelGlyphs.h"
+
 #include "tools/Tools.h"
 
 #include <QDir>
@@ -47,6 +49,9 @@ App::App(int& argc, char** argv)
     setOrganizationName(QString::fromLatin1(organizationNameText));
     setOrganizationDomain(QString::fromLatin1(kAppOrganizationDomain));
     setApplicationName(applicationNameText());
+
+    // Chord symbols draw their music glyphs with the score library's font.
+    installMusicLabelGlyphs();
 
     m_moduleDir = moduleDir(true, &m_developmentTree);
 

@@ -1,5 +1,9 @@
 #include "musictext/MusicText.h"
 
+#include "fontcache/FontMetrCache.h"
+#include "fontcache/FontRealMetrCache.h"
+#include "musictext/MusicGlyphResolver.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,19 +35,6 @@ int MusicText_rowOf(QChar c)
     return -1;
 }
 
-// The text box of an ordinary run and the tight ink box of a glyph.
-QRectF MusicText_textRect(const QFont& font, const QString& text)
-{
-    return QFontMetricsF(font).boundingRect(text);
-}
-
-QRectF MusicText_inkRect(const QFont& font, const QString& text)
-{
-    QPainterPath path;
-    path.addText(0.0, 0.0, font, text);
-    return path.boundingRect();
-}
-
 } // namespace
 
 namespace VezEdaviv {
@@ -65,13 +56,18 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
         const int l = match.capturedStart();
         if (l > 0) {
             m_runs.append(rest.left(l));
+            m_drawnRuns.append(m_runs.last());
             m_glyphIndex.append(-1);
             m_runFonts.append(m_font);
         }
         const int row = MusicText_rowOf(rest.at(l));
-        QFont glyphFont(musicFontFamily());
+        // The glyph is drawn where the glyph resolver puts it (the score
+        // library's SMuFL font); without a resolver in the music font itself.
+        const MusicGlyph drawn = resolveMusicGlyph(musicFontFamily(), MusicText_specials[row].glyph);
+        QFont glyphFont(drawn.family);
         glyphFont.setPixelSize(std::max(1, int(std::floor(m_pixelSize * MusicText_specials[row].sizeFactor + 0.5))));
         m_runs.append(QString(MusicText_specials[row].glyph));
+        m_drawnRuns.append(QString(drawn.character));
         m_glyphIndex.append(row);
         m_runFonts.append(glyphFont);
         rest = rest.mid(l + 1);
@@ -79,6 +75,7 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
     }
     if (!rest.isEmpty()) {
         m_runs.append(rest);
+        m_drawnRuns.append(rest);
         m_glyphIndex.append(-1);
         m_runFonts.append(m_font);
     }
@@ -93,10 +90,10 @@ void MusicText::layout()
         QRectF r;
         double v = 0.0;
         if (m_glyphIndex[i] < 0) {
-            r = MusicText_textRect(m_runFonts[i], m_runs[i]);
+            r = FontMetrCache::instance().boundingRect(m_drawnRuns[i], m_runFonts[i]);
         } else {
             const double grow = m_pixelSize * 0.07;
-            r = MusicText_inkRect(m_runFonts[i], m_runs[i]).adjusted(-grow, -grow, grow, grow);
+            r = FontRealMetrCache::instance().boundingRect(m_drawnRuns[i], m_runFonts[i]).adjusted(-grow, -grow, grow, grow);
             v = m_pixelSize * MusicText_specials[m_glyphIndex[i]].offsetFactor;
         }
         const QPointF pos(x - r.left(), v);
@@ -112,7 +109,7 @@ void MusicText::draw(QPainter* painter, const QPointF& origin) const
     const QFont saved = painter->font();
     for (int i = 0; i < m_runs.size(); ++i) {
         painter->setFont(m_runFonts[i]);
-        painter->drawText(origin + m_runPos[i], m_runs[i]);
+        painter->drawText(origin + m_runPos[i], m_drawnRuns[i]);
     }
     painter->setFont(saved);
 }

@@ -14,7 +14,9 @@ namespace VezEdaviv {
 // text (in the base font) and single music-font glyphs that replace the
 // characters flat (U+266D), sharp (U+266F) and delta (U+0394). Runs are
 // placed left to right, each run's box starting where the previous one ends.
-// Immutable after construction.
+// Immutable after construction. Extents come from the toolkit's font extent
+// caches; glyphs are measured and drawn where the glyph resolver puts them,
+// and runFonts hold the resolved family.
 class MusicText
 {
 public:
@@ -26,7 +28,10 @@ public:
     void draw(QPainter* painter, const QPointF& origin) const;
 
     int pixelSize() const { return m_pixelSize; }
+    // Run texts: ordinary text or the music-font code of a glyph.
     const QStringList& runs() const { return m_runs; }
+    // Run texts as measured and drawn: glyph codes through the glyph resolver.
+    const QStringList& drawnRuns() const { return m_drawnRuns; }
     const QVector<int>& glyphIndex() const { return m_glyphIndex; }
     const QVector<QFont>& runFonts() const { return m_runFonts; }
     const QVector<QPointF>& runPos() const { return m_runPos; }
@@ -40,6 +45,7 @@ private:
     QFont m_font;
     int m_pixelSize = 1;
     QStringList m_runs;
+    QStringList m_drawnRuns;
     QVector<int> m_glyphIndex;
     QVector<QFont> m_runFonts;
     QVector<QPointF> m_runPos;

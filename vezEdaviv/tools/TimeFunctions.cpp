@@ -14,6 +14,7 @@ struct TimeFunctionsClock
     TimeFunctionsClock() { timer.start(); }
     QMutex mutex;
     QElapsedTimer timer;
+    VezEdaviv::ClockSource source = nullptr;
 };
 
 // Started during static initialisation.
@@ -26,7 +27,15 @@ namespace VezEdaviv {
 double elapsedSecs()
 {
     QMutexLocker lock(&timeFunctionsClock.mutex);
+    if (timeFunctionsClock.source)
+        return timeFunctionsClock.source();
     return timeFunctionsClock.timer.elapsed() / 1000.0;
+}
+
+void setClockSource(ClockSource source)
+{
+    QMutexLocker lock(&timeFunctionsClock.mutex);
+    timeFunctionsClock.source = source;
 }
 
 void waitSecs(double seconds, QEventLoop::ProcessEventsFlags flags)

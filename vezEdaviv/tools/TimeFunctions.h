@@ -7,6 +7,11 @@ namespace VezEdaviv {
 // Seconds since program start (a global monotonic timer, read under a global
 // mutex); any thread.
 double elapsedSecs();
+// Replaces the source of elapsedSecs (tests that must not wait); null puts
+// the timer back. Each deliverable that carries the toolkit has its own
+// clock: the score library sets its copy's source with setLibraryClockSource.
+using ClockSource = double (*)();
+void setClockSource(ClockSource source);
 // Waits at least max(seconds, 0), sleeping 10 ms steps and processing pending
 // events with the given flags in between.
 void waitSecs(double seconds, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);

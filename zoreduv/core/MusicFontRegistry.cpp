@@ -2,11 +2,23 @@
 
 #include "core/SMuFLCodeTable.h"
 
+#include "musictext/MusicGlyphResolver.h"
+
 #include <QDebug>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainterPath>
 #include <QRawFont>
+
+namespace {
+
+VezEdaviv::MusicGlyph musicFontRegistryLabelGlyph(const QString& family, QChar character)
+{
+    const MusicFontRegistry::SymbolGlyph glyph = MusicFontRegistry::labelGlyph(family, character);
+    return VezEdaviv::MusicGlyph{glyph.family, glyph.character};
+}
+
+} // namespace
 
 QString MusicFontRegistry::referenceFamily()
 {
@@ -43,10 +55,15 @@ MusicFontRegistry::MusicFontRegistry()
         if (!QFont::substitutes(family).contains(smuflFamily()))
             QFont::insertSubstitution(family, smuflFamily());
     }
+
+    // The library's music labels draw their glyphs with the SMuFL font.
+    VezEdaviv::setMusicGlyphResolver(&musicFontRegistryLabelGlyph);
 }
 
 MusicFontRegistry::~MusicFontRegistry()
 {
+    if (VezEdaviv::musicGlyphResolver() == &musicFontRegistryLabelGlyph)
+        VezEdaviv::setMusicGlyphResolver(nullptr);
     for (int id : qAsConst(m_fontIds))
         QFontDatabase::removeApplicationFont(id);
 }
@@ -87,6 +104,19 @@ MusicFontRegistry::SymbolGlyph MusicFontRegistry::symbolGlyph(const QString& fam
     if (smufl)
         return SymbolGlyph { family, QChar(SMuFLCodeTable::code(i)) };
     return SymbolGlyph { family, QChar(ushort(0xF000 + i)) };
+}
+
+MusicFontRegistry::SymbolGlyph MusicFontRegistry::labelGlyph(const QString& family, QChar character)
+{
+    if ((character.unicode() & 0xFF00) == 0xF000)
+        return symbolGlyph(family, false, character.unicode() & 0xFF);
+    return SymbolGlyph{family, character};
+}
+
+MusicFontRegistry::SymbolGlyph MusicFontRegistry::installedLabelGlyph(const QString& family, QChar character)
+{
+    const VezEdaviv::MusicGlyph glyph = VezEdaviv::resolveMusicGlyph(family, character);
+    return SymbolGlyph{glyph.family, glyph.character};
 }
 
 QString MusicFontRegistry::symbolText(const QString& family, bool smufl, const QString& text)

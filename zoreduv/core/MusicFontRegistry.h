@@ -64,6 +64,16 @@ public:
     };
     static SymbolGlyph symbolGlyph(const QString& family, bool smufl, int index);
 
+    // The glyph resolver of music labels (chord symbols with sharps, flats
+    // and deltas): a character U+F000 + i of a music font goes where
+    // symbolGlyph(family, false, i) puts it; every other character stays.
+    // The constructor installs it in the library's copy of the toolkit
+    // (the destructor removes it); the program installs it in its own.
+    static SymbolGlyph labelGlyph(const QString& family, QChar character);
+    // The answer of the glyph resolver the library's own music labels use
+    // now (the character unchanged while no registry exists).
+    static SymbolGlyph installedLabelGlyph(const QString& family, QChar character);
+
     // A symbol-font text (code page 42: characters U+F020 to U+F0FF, one per
     // symbol) as it is drawn: each character becomes the one of symbolGlyph,
     // in the family symbolGlyph names. Characters outside U+F000..U+F0FF stay.

@@ -1,8 +1,8 @@
 #include "core/ZoreduvImpl.h"
 
 #include "layout/FontTable.h"
-#include "view/FontMetrCache.h"
-#include "view/FontRealMetrCache.h"
+#include "fontcache/FontMetrCache.h"
+#include "fontcache/FontRealMetrCache.h"
 
 #include "core/ClavAlteration.h"
 #include "core/DezivudozInterface.h"
@@ -36,8 +36,6 @@ bool ZoreduvImpl::s_extendedLogging = false;
 
 ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
     : m_fontTable(new FontTable)
-    , m_fontMetrCache(new FontMetrCache)
-    , m_fontRealMetrCache(new FontRealMetrCache)
 {
     qRegisterMetaType<ClavAlteration>("ClavAlteration");
     qRegisterMetaType<ScoreSoundChord>("ScoreSoundChord");
@@ -300,9 +298,19 @@ bool ZoreduvImpl::isMusicFontFamily(const QString& family) const
     return m_fonts->musicFamilies().contains(family, Qt::CaseInsensitive);
 }
 
+FontMetrCache& ZoreduvImpl::fontMetrCache() const
+{
+    return FontMetrCache::instance();
+}
+
+FontRealMetrCache& ZoreduvImpl::fontRealMetrCache() const
+{
+    return FontRealMetrCache::instance();
+}
+
 QSize ZoreduvImpl::GetTextExtent(const QString& text, const QFont& font) const
 {
-    return m_fontMetrCache->boundingRect(text, font).size();
+    return FontMetrCache::instance().boundingRect(text, font).size().toSize();
 }
 
 QSize ZoreduvImpl::GetTextExtentMultiLine(const QString& text, const QFont& font) const

@@ -131,9 +131,11 @@ public:
     // The one font table of the library: created before any font handle,
     // destroyed with the instance.
     FontTable& fontTable() const { return *m_fontTable; }
-    // Text-extent caches of the view.
-    FontMetrCache& fontMetrCache() const { return *m_fontMetrCache; }
-    FontRealMetrCache& fontRealMetrCache() const { return *m_fontRealMetrCache; }
+    // Text-extent caches of the view: the library's own copies of the
+    // toolkit's caches (defined in the library, so that callers outside it
+    // reach the library's instances, not their own).
+    FontMetrCache& fontMetrCache() const;
+    FontRealMetrCache& fontRealMetrCache() const;
     // The size of a one-line text; of a text of several lines (split at line
     // feeds) the width of the widest line and the height of all lines.
     QSize GetTextExtent(const QString& text, const QFont& font) const;
@@ -202,8 +204,6 @@ private:
 
     // Declared first: font handles may be released until the very end.
     std::unique_ptr<FontTable> m_fontTable;
-    std::unique_ptr<FontMetrCache> m_fontMetrCache;
-    std::unique_ptr<FontRealMetrCache> m_fontRealMetrCache;
 
     std::unique_ptr<ZoreduvQObjSite> m_site;
     QProcessEnvironment m_environment;

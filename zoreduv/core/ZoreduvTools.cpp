@@ -1,5 +1,7 @@
 #include "core/ZoreduvTools.h"
 
+#include "tools/TimeFunctions.h"
+
 #include "fatal/FatalReport.h"
 #include "widgets/WidgetToolsShared.h"
 
@@ -284,31 +286,15 @@ int mulDivRound(int a, int b, int c)
     return negative ? int(-qint64(q)) : int(q);
 }
 
-namespace {
-
-QMutex& zoreduvToolsClockMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-LibraryClockSource zoreduvToolsClockSource = nullptr;
-
-} // namespace
-
+// The library's clock is its own copy of the toolkit clock (the program
+// carries another): both read the same timer code, and the library's source
+// can be replaced on its own.
 double elapsedSecs()
 {
-    static QElapsedTimer timer;
-    QMutexLocker lock(&zoreduvToolsClockMutex());
-    if (zoreduvToolsClockSource)
-        return zoreduvToolsClockSource();
-    if (!timer.isValid())
-        timer.start();
-    return double(timer.nsecsElapsed()) / 1e9;
+    return VezEdaviv::elapsedSecs();
 }
 
 void setLibraryClockSource(LibraryClockSource source)
 {
-    QMutexLocker lock(&zoreduvToolsClockMutex());
-    zoreduvToolsClockSource = source;
+    VezEdaviv::setClockSource(source);
 }

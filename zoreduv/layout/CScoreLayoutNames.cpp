@@ -5,7 +5,6 @@
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
 #include "layout/TLogFont.h"
-#include "view/FontMetrCache.h"
 
 #include <QFontMetrics>
 

@@ -10,7 +10,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "view/FontMetrCache.h"
+#include "fontcache/FontMetrCache.h"
 
 QRect NChord::HeadRect(int head) const
 {
@@ -58,11 +58,10 @@ QRect NChord::LyricRect(int verse, int chars) const
     const QFont font = v->fonts.at(qMax(0, v->LyricsFontIndex(verse))).ToQFont();
 
     ZoreduvImpl* impl = ZoreduvImpl::instance();
-    FontMetrCache local;
-    FontMetrCache& cache = impl ? impl->fontMetrCache() : local;
-    const FontMetrCache::Metrics m = cache.metrics(font);
+    FontMetrCache& cache = FontMetrCache::instance();
+    const FontMetrCache::Metrics& m = cache.metrics(font);
     const auto extent = [&](const QString& text) {
-        return impl ? impl->GetTextExtent(text, font).width() : cache.boundingRect(text, font).width();
+        return impl ? impl->GetTextExtent(text, font).width() : qRound(cache.boundingRect(text, font).width());
     };
     const QString& text = syllable.text;
     const int width = extent(text);
@@ -72,6 +71,6 @@ QRect NChord::LyricRect(int verse, int chars) const
     const int x0 = syllable.leftAligned ? chordX : chordX + HeadWidth() / 2 - width / 2;
     const System* system = v->stave ? v->stave->system : nullptr;
     const int x = x0 + before + (system ? system->x : 0);
-    const int y = v->VerseY(verse) + (system ? system->y : 0) + (v->stave ? v->stave->y : 0) - m.ascent;
-    return QRect(x, y, roundToInt(m.height / 20.0), m.height);
+    const int y = v->VerseY(verse) + (system ? system->y : 0) + (v->stave ? v->stave->y : 0) - m.ascentPx();
+    return QRect(x, y, roundToInt(m.height / 20.0), m.heightPx());
 }

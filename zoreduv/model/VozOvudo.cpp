@@ -17,7 +17,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/TNoteObjIterator.h"
-#include "view/FontMetrCache.h"
+#include "fontcache/FontMetrCache.h"
 
 #include <QDebug>
 #include <QFont>
@@ -803,14 +803,12 @@ void VozOvudo::SetVerseFlag(int verse, quint8 value)
 void VozOvudo::VerseRange(int verse, int* top, int* bottom) const
 {
     const QFont font = fonts.at(qMax(0, LyricsFontIndex(verse))).ToQFont();
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
-    FontMetrCache local;
-    const FontMetrCache::Metrics m = (impl ? impl->fontMetrCache() : local).metrics(font);
-    const int t = VerseY(verse) + m.descent - m.ascent;
+    const FontMetrCache::Metrics& m = FontMetrCache::instance().metrics(font);
+    const int t = VerseY(verse) + m.descentPx() - m.ascentPx();
     if (top)
         *top = t;
     if (bottom)
-        *bottom = t + m.ascent;
+        *bottom = t + m.ascentPx();
 }
 
 void VozOvudo::VersesRange(int a, int b, int* top, int* bottom) const

@@ -1,0 +1,19 @@
+#include "music/MusicLabelGlyphs.h"
+
+#include "core/MusicFontRegistry.h"
+#include "musictext/MusicGlyphResolver.h"
+
+namespace {
+
+VezEdaviv::MusicGlyph musicLabelGlyph(const QString& family, QChar character)
+{
+    const MusicFontRegistry::SymbolGlyph glyph = MusicFontRegistry::labelGlyph(family, character);
+    return VezEdaviv::MusicGlyph{glyph.family, glyph.character};
+}
+
+} // namespace
+
+void installMusicLabelGlyphs()
+{
+    VezEdaviv::setMusicGlyphResolver(&musicLabelGlyph);
+}

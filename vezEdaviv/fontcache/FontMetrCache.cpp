@@ -1,0 +1,90 @@
+#include "fontcache/FontMetrCache.h"
+
+#include "tools/TimeFunctions.h"
+
+#include <QDebug>
+#include <QFontMetricsF>
+
+FontMetrCache& FontMetrCache::instance()
+{
+    // A local static of a function that is not inline: each deliverable that
+    // carries this code has its own cache.
+    static FontMetrCache cache;
+    return cache;
+}
+
+FontMetrCache::FontMetrCache()
+    : m_lastCheck(VezEdaviv::elapsedSecs())
+{
+}
+
+FontMetrCache::~FontMetrCache()
+{
+    for (Metrics& entry : m_fonts)
+        delete entry.strings;
+}
+
+void FontMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
+{
+    m_maxStrings = maxStrings;
+    m_checkInterval = checkIntervalSecs;
+}
+
+int FontMetrCache::cachedStringCount() const
+{
+    int count = 0;
+    for (const Metrics& entry : m_fonts)
+        count += entry.strings ? entry.strings->size() : 0;
+    return count;
+}
+
+void FontMetrCache::checkCleanUp()
+{
+    if (m_maxStrings == 0 || m_checkInterval == 0)
+        return;
+    const double now = VezEdaviv::elapsedSecs();
+    if (!(now > m_lastCheck + m_checkInterval))
+        return;
+    if (cachedStringCount() > m_maxStrings) {
+        for (Metrics& entry : m_fonts) {
+            if (entry.strings)
+                entry.strings->clear();
+        }
+        qDebug() << "FontMetrCache: cleaning up";
+    }
+    m_lastCheck = now;
+}
+
+const FontMetrCache::Metrics& FontMetrCache::metrics(const QFont& font)
+{
+    checkCleanUp();
+    auto it = m_fonts.find(font);
+    if (it != m_fonts.end() && it->strings)
+        return *it;
+    const QFontMetricsF fm(font);
+    Metrics entry;
+    entry.height = fm.height();
+    entry.ascent = fm.ascent();
+    entry.descent = fm.descent();
+    entry.strings = new StringTable;
+    if (it != m_fonts.end()) {
+        *it = entry;
+        return *it;
+    }
+    return *m_fonts.insert(font, entry);
+}
+
+QRectF FontMetrCache::boundingRect(const QString& text, const QFont& font)
+{
+    StringTable* strings = metrics(font).strings;
+    checkCleanUp();
+    QRectF rect(0, 0, -1, -1); // a negative width: not cached yet
+    auto it = strings->constFind(text);
+    if (it != strings->constEnd())
+        rect = *it;
+    if (rect.width() >= 0)
+        return rect;
+    rect = QFontMetricsF(font).boundingRect(text);
+    strings->insert(text, rect);
+    return rect;
+}

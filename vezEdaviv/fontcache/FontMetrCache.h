@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QMap>
+#include <QRectF>
+#include <QString>
+
+// Text extents per font and string, remembered so that each extent is
+// measured once: the font's line metrics and the layout box of strings
+// (QFontMetricsF). One instance per deliverable (the program and the score
+// library each carry their own), created on first use; GUI thread only.
+// The string tables grow without limit between clean-up checks; a check (at
+// most every checkInterval seconds of the toolkit clock) empties all of them
+// when they hold more than maxStrings strings; the line metrics stay.
+class FontMetrCache
+{
+public:
+    using StringTable = QMap<QString, QRectF>;
+    struct Metrics
+    {
+        double height = 0.0;
+        double ascent = 0.0;
+        double descent = 0.0;
+        StringTable* strings = nullptr; // owned by the cache
+
+        // Whole pixels for callers that lay out in ints.
+        int heightPx() const { return qRound(height); }
+        int ascentPx() const { return qRound(ascent); }
+        int descentPx() const { return qRound(descent); }
+    };
+
+    static constexpr int DefaultMaxStrings = 10000;
+    static constexpr int DefaultCheckInterval = 600; // seconds
+
+    static FontMetrCache& instance();
+
+    // A cache of its own (tests); the program and the library use instance().
+    FontMetrCache();
+    ~FontMetrCache();
+    FontMetrCache(const FontMetrCache&) = delete;
+    FontMetrCache& operator=(const FontMetrCache&) = delete;
+
+    const Metrics& metrics(const QFont& font);
+    // The string's box as QFontMetricsF::boundingRect gives it (baseline origin).
+    QRectF boundingRect(const QString& text, const QFont& font);
+
+    int maxStrings() const { return m_maxStrings; }
+    int checkInterval() const { return m_checkInterval; }
+    // 0 for either switches the clean-up off.
+    void setCleanUp(int maxStrings, int checkIntervalSecs);
+    double lastCheck() const { return m_lastCheck; }
+    int fontEntryCount() const { return m_fonts.size(); }
+    int cachedStringCount() const;
+
+private:
+    void checkCleanUp();
+
+    QHash<QFont, Metrics> m_fonts;
+    int m_maxStrings = DefaultMaxStrings;
+    int m_checkInterval = DefaultCheckInterval;
+    double m_lastCheck = 0.0;
+};

@@ -1,0 +1,75 @@
+#include "fontcache/FontRealMetrCache.h"
+
+#include "tools/TimeFunctions.h"
+
+#include <QDebug>
+#include <QPainterPath>
+
+FontRealMetrCache& FontRealMetrCache::instance()
+{
+    // A local static of a function that is not inline: each deliverable that
+    // carries this code has its own cache.
+    static FontRealMetrCache cache;
+    return cache;
+}
+
+FontRealMetrCache::FontRealMetrCache()
+    : m_lastCheck(VezEdaviv::elapsedSecs())
+{
+}
+
+FontRealMetrCache::~FontRealMetrCache()
+{
+    qDeleteAll(m_fonts);
+}
+
+void FontRealMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
+{
+    m_maxStrings = maxStrings;
+    m_checkInterval = checkIntervalSecs;
+}
+
+int FontRealMetrCache::cachedStringCount() const
+{
+    int count = 0;
+    for (const StringTable* strings : m_fonts)
+        count += strings ? strings->size() : 0;
+    return count;
+}
+
+void FontRealMetrCache::checkCleanUp()
+{
+    if (m_maxStrings == 0 || m_checkInterval == 0)
+        return;
+    const double now = VezEdaviv::elapsedSecs();
+    if (!(now > m_lastCheck + m_checkInterval))
+        return;
+    if (cachedStringCount() > m_maxStrings) {
+        for (StringTable* strings : qAsConst(m_fonts)) {
+            if (strings)
+                strings->clear();
+        }
+        qDebug() << "FontRealMetrCache: cleaning up";
+    }
+    m_lastCheck = now;
+}
+
+QRectF FontRealMetrCache::boundingRect(const QString& text, const QFont& font)
+{
+    checkCleanUp();
+    StringTable*& strings = m_fonts[font];
+    if (!strings)
+        strings = new StringTable;
+    checkCleanUp();
+    QRectF rect(0, 0, -1, -1); // a negative width: not cached yet
+    auto it = strings->constFind(text);
+    if (it != strings->constEnd())
+        rect = *it;
+    if (rect.width() >= 0)
+        return rect;
+    QPainterPath path;
+    path.addText(0.0, 0.0, font, text);
+    rect = path.boundingRect();
+    strings->insert(text, rect);
+    return rect;
+}
