@@ -7,7 +7,7 @@
 #include "managers/DisplayManager.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
-#include "shell/PendingShell.h"
+#include "buttons/ActionToolButton.h"
 #include "tools/GuiTools.h"
 
 #include <QEvent>
@@ -59,8 +59,14 @@ BannerWidget::BannerWidget(QWidget* parent)
     buttons->addStretch(1);
     Gui* gui = Gui::instance();
     DisplayManager* display = gui ? gui->displayManager() : nullptr;
-    m_buWizard = createWizardButton(display ? display->action(DisplayManager::ActWizardMode) : nullptr,
-                                    tr("Zum Hauptprogramm"), m_wiWizard);
+    auto* wizardButton = new VezEdaviv::ActionToolButton(m_wiWizard);
+    wizardButton->setObjectName(QStringLiteral("buWizard"));
+    wizardButton->setIgnoreFlags(3);
+    if (display)
+        wizardButton->setAction(display->action(DisplayManager::ActWizardMode));
+    wizardButton->setText(tr("Zum Hauptprogramm"));
+    wizardButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_buWizard = wizardButton;
     m_buWizard->setProperty("mainButton", true);
     buttons->addWidget(m_buWizard);
     m_hfWizard = new HelpField(m_wiWizard);

@@ -5,8 +5,8 @@
 #include "managers/EditStyleDlg.h"
 #include "managers/IconManager.h"
 #include "managers/OndStyle.h"
-#include "managers/PendingStyle.h"
 #include "tools/GuiTools.h"
+#include "tools/MouseWheelEater.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,7 +63,7 @@ StyleManager::StyleManager(QPointer<StyleManager>* owner, IconManager* iconManag
 
     QGuiApplication::styleHints()->setShowShortcutsInContextMenus(true);
 
-    installWheelFilter(this);
+    qApp->installEventFilter(new VezEdaviv::MouseWheelEater(this));
 
     QApplication::setStyle(new OndStyle(iconManager));
 

@@ -14,7 +14,7 @@
 #include "mdi/SplitMdiArea.h"
 #include "shell/Gui.h"
 #include "shell/PendingAssistant.h"
-#include "shell/PendingShell.h"
+#include "buttons/ActionToolButton.h"
 #include "tools/GuiTools.h"
 #include "tools/SmallWidgets.h"
 #include "views/ObjManagerInst.h"
@@ -192,9 +192,15 @@ void MainWindow::createToolBar()
     m_toolBar->setFloatable(false);
     m_toolBar->setMovable(false);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
-    if (display)
-        m_toolBar->addWidget(
-            createWizardButton(display->action(DisplayManager::ActWizardMode), tr("Zum Assistenten"), m_toolBar));
+    if (display) {
+        auto* wizardButton = new VezEdaviv::ActionToolButton(m_toolBar);
+        wizardButton->setObjectName(QStringLiteral("buWizard"));
+        wizardButton->setIgnoreFlags(3);
+        wizardButton->setAction(display->action(DisplayManager::ActWizardMode));
+        wizardButton->setText(tr("Zum Assistenten"));
+        wizardButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_toolBar->addWidget(wizardButton);
+    }
     if (docs) {
         m_toolBar->addAction(docs->action(GuiDocManager::ActOpen));
         m_toolBar->addAction(docs->action(GuiDocManager::ActSave));

@@ -12,10 +12,3 @@ class QWidget;
 // only reported in the status bar).
 void handSoundLibraryIcons(const QList<int>& ids, const QList<QIcon>& icons);
 void openHelpTarget(const QString& target);
-
-class QAction;
-
-// The tool bar's switch to the assistant: a button that mirrors the action
-// except its text and icon. The toolkit's action tool button is not built
-// yet: until then a plain tool button triggers the action.
-QWidget* createWizardButton(QAction* action, const QString& text, QWidget* parent);

@@ -1,0 +1,76 @@
+#include "assistant/BannerWidget.h"
+#include "assistant/StartSideBar.h"
+#include "assistant/WebLinks.h"
+#include "managers/DisplayManager.h"
+#include "managers/GuiDocManager.h"
+
+#include "../shell/GuiTestKit.h"
+#include "help/IconLabel.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include "UrlRecorder.h"
+
+using assistanttest::NoTranslator;
+using assistanttest::UrlRecorder;
+
+TEST(BannerWidget, PressOpensThePageAndTheButtonFollowsTheAction)
+{
+    guitest::GuiScene scene;
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    {
+        BannerWidget banner;
+        QTest::mousePress(banner.programLabel(), Qt::RightButton);
+        QTest::mousePress(banner.logoLabel(), Qt::LeftButton);
+        ASSERT_EQ(recorder.urls.size(), 2);
+        EXPECT_EQ(recorder.urls.at(0).toString(), banner.programLabel()->toolTip());
+        EXPECT_TRUE(recorder.urls.at(0).toString().startsWith(QStringLiteral("https://")));
+        EXPECT_TRUE(recorder.urls.at(1).path().startsWith(QStringLiteral("/home_")));
+
+        EXPECT_FALSE(banner.isDocOpen());
+        banner.setDocOpen(true);
+        banner.setDocOpen(true);
+        EXPECT_TRUE(banner.isDocOpen());
+        EXPECT_FALSE(banner.wizardPart()->isHidden());
+        QAction* wizard = scene.gui->displayManager()->action(DisplayManager::ActWizardMode);
+        EXPECT_EQ(banner.wizardButton()->isEnabled(), wizard->isEnabled());
+        scene.gui->guiDocManager()->openFile(QStringLiteral("/tmp/banner.ondprj"));
+        EXPECT_TRUE(wizard->isEnabled());
+        EXPECT_TRUE(banner.wizardButton()->isEnabled());
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    // Only web and help links are handed on.
+    EXPECT_FALSE(isOpenableLink(QUrl(QStringLiteral("javascript:alert(1)"))));
+    EXPECT_FALSE(isOpenableLink(QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_TRUE(isOpenableLink(QUrl(QStringLiteral("help:///_help_contents_"))));
+}
+
+TEST(StartSideBar, RowsTranslatedAsNoAreHidden)
+{
+    guitest::GuiScene scene;
+    {
+        StartSideBar bar;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FALSE(bar.infoRow(i)->isHidden()) << i;
+        EXPECT_TRUE(bar.infoLabel(0)->text().contains(QStringLiteral("color: white")));
+        EXPECT_TRUE(bar.infoLabel(1)->text().contains(QStringLiteral("help:///_help_contents_")));
+    }
+    NoTranslator translator;
+    translator.dropped = QStringList{QStringLiteral("Mein Zovadav"), QStringLiteral("Videos"), QStringLiteral("Hilfe")};
+    qApp->installTranslator(&translator);
+    {
+        StartSideBar bar;
+        EXPECT_TRUE(bar.infoRow(0)->isHidden());
+        EXPECT_TRUE(bar.infoRow(3)->isHidden());
+        EXPECT_FALSE(bar.infoRow(1)->isHidden()); // the help rows stay
+        EXPECT_FALSE(bar.infoRow(5)->isHidden());
+    }
+    qApp->removeTranslator(&translator);
+}
