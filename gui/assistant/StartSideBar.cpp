@@ -5,11 +5,13 @@
 #include "assistant/WebLinks.h"
 #include "help/IconLabel.h"
 #include "managers/IconManager.h"
+#include "news/NewsFeed.h"
 #include "shell/Gui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,10 +122,10 @@ StartSideBar::StartSideBar(QWidget* parent)
     auto* news = new QWidget;
     news->setObjectName(QStringLiteral("wiAreaNews"));
     auto* newsLayout = new QVBoxLayout(news);
-    m_newsFeed = new QLabel(news);
+    m_newsFeed = new VezEdaviv::NewsFeedLabel(news);
     m_newsFeed->setObjectName(QStringLiteral("lbNewsFeed"));
-    m_newsFeed->setWordWrap(true);
     newsLayout->addWidget(m_newsFeed);
+    m_newsFeed->setUrl(QSettings().value(QStringLiteral("gui/startSideBar/newsFeedUrl")).toString());
     newsLayout->addStretch(1);
     scroll->setWidget(news);
     layout->addWidget(scroll, 1);
@@ -139,4 +141,5 @@ void StartSideBar::paintEvent(QPaintEvent* event)
 void StartSideBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    QTimer::singleShot(1000, m_newsFeed, &VezEdaviv::NewsFeedLabel::readNews);
 }

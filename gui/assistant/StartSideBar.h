@@ -4,8 +4,14 @@
 
 class QLabel;
 
+namespace VezEdaviv {
+class NewsFeedLabel;
+}
+
 // The column at the right of the assistant page: information links (account
-// page, help, manual, videos, program page, newsletter) and the news.
+// page, help, manual, videos, program page, newsletter) and the news, fetched
+// one second after each showing from the address in the setting
+// "gui/startSideBar/newsFeedUrl" (none by default).
 class StartSideBar : public QWidget
 {
     Q_OBJECT
@@ -17,7 +23,7 @@ public:
     // 4 program page, 5 newsletter.
     QWidget* infoRow(int index) const { return m_rows[index]; }
     QLabel* infoLabel(int index) const { return m_labels[index]; }
-    QLabel* newsLabel() const { return m_newsFeed; }
+    VezEdaviv::NewsFeedLabel* newsLabel() const { return m_newsFeed; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,5 +32,5 @@ protected:
 private:
     QWidget* m_rows[6] = {};
     QLabel* m_labels[6] = {};
-    QLabel* m_newsFeed = nullptr;
+    VezEdaviv::NewsFeedLabel* m_newsFeed = nullptr;
 };

@@ -12,6 +12,10 @@
 #include <QLabel>
 #include <QTest>
 #include <QTranslator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QSettings>
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +77,33 @@ TEST(StartSideBar, RowsTranslatedAsNoAreHidden)
         EXPECT_FALSE(bar.infoRow(5)->isHidden());
     }
     qApp->removeTranslator(&translator);
+}
+
+TEST(StartSideBar, FetchesTheNewsAfterEachShowingOnlyWithAnAddress)
+{
+    guitest::GuiScene scene;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&]() {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->write("HTTP/1.1 404 X\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    StartSideBar silent; // no address set: never asks
+    QSettings().setValue(QStringLiteral("gui/startSideBar/newsFeedUrl"),
+                         QStringLiteral("http://127.0.0.1:%1/feed").arg(server.serverPort()));
+    StartSideBar bar;
+    silent.show();
+    bar.show();
+    QTest::qWait(1300);
+    EXPECT_EQ(connections, 1);
+    bar.hide();
+    bar.show();
+    testsupport::waitUntil([&]() { return connections >= 2; }, 2000);
+    EXPECT_EQ(connections, 2);
+    QSettings().remove(QStringLiteral("gui/startSideBar"));
 }
