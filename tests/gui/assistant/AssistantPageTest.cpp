@@ -1,4 +1,5 @@
 #include "assistant/BannerWidget.h"
+#include "assistant/DocHintWidget.h"
 #include "assistant/StartSideBar.h"
 #include "assistant/WebLinks.h"
 #include "managers/DisplayManager.h"
@@ -10,7 +11,9 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -106,4 +109,21 @@ TEST(StartSideBar, FetchesTheNewsAfterEachShowingOnlyWithAnAddress)
     testsupport::waitUntil([&]() { return connections >= 2; }, 2000);
     EXPECT_EQ(connections, 2);
     QSettings().remove(QStringLiteral("gui/startSideBar"));
+}
+
+TEST(DocHintWidget, FoldsAndUnfoldsWithoutACloseButton)
+{
+    DocHintWidget hint;
+    hint.setText(QStringLiteral("Dieses Beispiel wurde nicht nachbearbeitet."));
+    hint.show();
+    EXPECT_TRUE(hint.closeButton()->isHidden());
+    EXPECT_TRUE(hint.textLabel()->isVisible());
+    QSignalSpy spy(&hint, &DocHintWidget::si_expand);
+    QTest::mouseClick(hint.expandButton(), Qt::LeftButton);
+    EXPECT_FALSE(hint.isExpanded());
+    EXPECT_FALSE(hint.textLabel()->isVisible());
+    QTest::mouseClick(hint.expandButton(), Qt::LeftButton);
+    EXPECT_TRUE(hint.isExpanded());
+    EXPECT_TRUE(hint.textLabel()->isVisible());
+    EXPECT_EQ(spy.count(), 2);
 }
