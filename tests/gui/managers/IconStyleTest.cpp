@@ -1,10 +1,15 @@
 #include "managers/IconManager.h"
+#include "managers/EditStyleDlg.h"
 #include "managers/StyleManager.h"
 #include "tools/IncludeIcons.h"
 
 #include "../shell/GuiTestKit.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QColorDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -119,4 +124,34 @@ TEST(StyleManager, CustomColoursAndStandardColours)
     EXPECT_EQ(settings.value(QStringLiteral("gui/styleManager/colors/customColor2")).toString(),
               QStringLiteral("#ff102030"));
     settings.remove(QStringLiteral("gui/styleManager"));
+}
+
+TEST(StyleManager, EditorAppliesItsSourceAndKeepsItsTextWhenOpenedAgain)
+{
+    IconManager icons;
+    StyleManager style(nullptr, &icons);
+    QAction* action = style.action(0);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+Y")));
+    action->trigger();
+    EditStyleDlg* dlg = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<EditStyleDlg*>(top); candidate && candidate->isVisible())
+            dlg = candidate;
+    }
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->text(0), style.styleSource());
+    EXPECT_EQ(dlg->text(1), qApp->styleSheet());
+
+    dlg->setText(0, QStringLiteral("QLabel#probe { color: COL_PRG; }\nIF(false)\nweg\nENDIF"));
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("buApply")), Qt::LeftButton);
+    EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel#probe { color: #ff004d33; }\n"));
+    EXPECT_EQ(dlg->text(1), qApp->styleSheet());
+
+    style.closeEditDialog();
+    EXPECT_FALSE(dlg->isVisible());
+    action->trigger();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->text(0).startsWith(QStringLiteral("QLabel#probe")));
+    style.closeEditDialog();
 }
