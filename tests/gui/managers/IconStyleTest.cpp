@@ -1,4 +1,5 @@
 #include "managers/IconManager.h"
+#include "managers/OndStyle.h"
 #include "managers/EditStyleDlg.h"
 #include "managers/StyleManager.h"
 #include "tools/IncludeIcons.h"
@@ -154,4 +155,22 @@ TEST(StyleManager, EditorAppliesItsSourceAndKeepsItsTextWhenOpenedAgain)
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(dlg->text(0).startsWith(QStringLiteral("QLabel#probe")));
     style.closeEditDialog();
+}
+
+TEST(OndStyle, IconSizesHintsAndFadedDisabledIcons)
+{
+    IconManager icons;
+    OndStyle style(&icons);
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_ToolBarIconSize), 20);
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_SmallIconSize), 16);
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_ScrollBarExtent), QProxyStyle().pixelMetric(QStyle::PM_ScrollBarExtent));
+    EXPECT_EQ(style.styleHint(QStyle::SH_Menu_SubMenuSloppyCloseTimeout), 100000);
+
+    QPixmap source(4, 4);
+    source.fill(QColor(0, 0, 0, 255));
+    const QImage faded = style.generatedIconPixmap(QIcon::Disabled, source, nullptr).toImage();
+    EXPECT_EQ(faded.size(), QSize(4, 4));
+    EXPECT_NEAR(qAlpha(faded.pixel(1, 1)), 77, 2); // 0.3 of opaque
+    const QImage normal = style.generatedIconPixmap(QIcon::Normal, source, nullptr).toImage();
+    EXPECT_EQ(qAlpha(normal.pixel(1, 1)), 255);
 }
