@@ -8,6 +8,7 @@
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
+#include "sound/SoundManager.h"
 #include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/StyleManager.h"
@@ -40,6 +41,13 @@ DocManager* docManager()
 {
     Kernel* kernel = Kernel::instance();
     return kernel ? kernel->docManager() : nullptr;
+}
+
+void stopPlayback()
+{
+    Kernel* kernel = Kernel::instance();
+    if (SoundManager* sound = kernel ? kernel->soundManager() : nullptr)
+        sound->setSoundState(SoundManager::SoundStop);
 }
 
 QString programTitle()
@@ -256,6 +264,10 @@ void MainWindow::updateLayout()
     m_toolBar->setVisible(!w);
     statusBar()->setVisible(!w);
     m_startSideBar->setVisible(s);
+    // The sound bar comes with the sound output's controls; playback stops
+    // on the assistant page with the side bar already now.
+    if (w && s)
+        stopPlayback();
     m_banner->setDocOpen(recog != nullptr);
 }
 
@@ -339,8 +351,12 @@ void MainWindow::handleEscape()
     QWidget* view = gui && gui->guiDocManager() ? gui->guiDocManager()->currView() : nullptr;
     if (view && view->isVisible())
         view->setFocus(Qt::OtherFocusReason);
-    // Playback and the transcription view's selection come with the sound
-    // output and the transcription view.
+    Kernel* kernel = Kernel::instance();
+    SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
+    if (sound && sound->soundState() != SoundManager::SoundStop)
+        sound->setSoundState(SoundManager::SoundStop);
+    // Otherwise the selection of the transcription view is cleared; that view
+    // and its edit manager are not built yet.
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -352,6 +368,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    stopPlayback();
     Gui* gui = Gui::instance();
     if (gui && gui->styleManager())
         gui->styleManager()->closeEditDialog();
