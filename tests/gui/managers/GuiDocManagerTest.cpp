@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -281,4 +282,24 @@ TEST(WindowDlg, ButtonsCloseAndRenumber)
     EXPECT_EQ(docs->docViews(doc).size(), 1);
     EXPECT_EQ(scene.docs()->docs().size(), 2);
     other->setModified(false);
+}
+
+TEST(GuiDocManager, OpenDialogOffersAllLoadableFilesFirst)
+{
+    GuiScene scene;
+    GuiDocManager* docs = scene.gui->guiDocManager();
+    QStringList filters;
+    answerNextModal([&filters](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (dialog)
+            filters = dialog->nameFilters();
+        QMetaObject::invokeMethod(w, "reject");
+    });
+    docs->action(GuiDocManager::ActOpen)->trigger();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Alle ladbaren Dateien (")));
+    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.ondprj")));
+    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.wav")));
+    EXPECT_GT(filters.size(), 1);
+    EXPECT_TRUE(scene.docs()->docs().isEmpty()); // cancelled: nothing opened
 }
