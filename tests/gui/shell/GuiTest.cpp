@@ -20,6 +20,8 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -324,4 +326,28 @@ TEST(MainWindow, RefusedCloseKeepsTheWindowButWritesSettings)
     EXPECT_TRUE(QSettings().contains(QStringLiteral("gui/mainWindow/geometry")));
     doc->setModified(false);
     clearGuiSettings();
+}
+
+TEST(MainWindow, MenusHoldTheManagersOwnActions)
+{
+    GuiScene scene;
+    MainWindow* window = scene.gui->mainWindow();
+    QStringList titles;
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (menu->isVisible())
+            titles << menu->text();
+    }
+    EXPECT_EQ(titles, QStringList({QStringLiteral("&Datei"), QStringLiteral("&Ansicht"), QStringLiteral("&Fenster")}));
+    GuiDocManager* docs = scene.gui->guiDocManager();
+    QMenu* file = window->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->actions().first(), docs->action(GuiDocManager::ActOpen));
+    EXPECT_TRUE(file->actions().contains(docs->actions().first()));
+    EXPECT_EQ(file->actions().last(), window->quitAction());
+    QMenu* view = window->menuBar()->actions().at(1)->menu();
+    EXPECT_EQ(view->actions().first(), scene.gui->displayManager()->action(DisplayManager::ActWizardMode));
+    // The style editor's hidden action works from the window.
+    EXPECT_TRUE(window->actions().contains(scene.gui->styleManager()->action(0)));
+    // The export entries wait for their dialogs.
+    EXPECT_FALSE(docs->action(GuiDocManager::ActExportScore)->isVisible());
 }
