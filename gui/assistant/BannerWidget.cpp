@@ -18,7 +18,7 @@
 #include "app/App.h"
 
 namespace {
-QString languageCode()
+QString bannerLanguageCode()
 {
     App* app = App::instance();
     return app && !app->language().isEmpty() ? app->language() : QStringLiteral("de");
@@ -85,7 +85,7 @@ BannerWidget::BannerWidget(QWidget* parent)
     row->addWidget(m_icLogo);
 
     IconManager* icons = gui ? gui->iconManager() : nullptr;
-    const QString lang = languageCode();
+    const QString lang = bannerLanguageCode();
     const QString prgPage = webPageUrl(QStringLiteral("/zovadav_ondivo_pro_%1.cfm").arg(lang));
     const QString homePage = webPageUrl(QStringLiteral("/home_%1.cfm").arg(lang));
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QIcon namedIcon(const char* name)
+QIcon docHintIcon(const char* name)
 {
     Gui* gui = Gui::instance();
     return gui && gui->iconManager() ? gui->iconManager()->icon(QLatin1String(name)) : QIcon();
@@ -45,7 +45,7 @@ DocHintWidget::DocHintWidget(QWidget* parent)
     QMetaObject::connectSlotsByName(this);
 
     m_expanded = true;
-    m_buClose->setIcon(namedIcon("close"));
+    m_buClose->setIcon(docHintIcon("close"));
     m_buClose->hide();
     updateExpanded();
 }
@@ -59,7 +59,7 @@ void DocHintWidget::setText(const QString& text)
 
 void DocHintWidget::updateExpanded()
 {
-    m_buExpand->setIcon(namedIcon(m_expanded ? "less" : "more"));
+    m_buExpand->setIcon(docHintIcon(m_expanded ? "less" : "more"));
     m_lbText->setVisible(m_expanded);
 }
 

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString linkText(const QString& target, const QString& text)
+QString sideBarLinkText(const QString& target, const QString& text)
 {
     return QStringLiteral("<a href='%1' style='text-decoration: none; color: white;'>%2</a>").arg(target, text);
 }
@@ -77,7 +77,7 @@ StartSideBar::StartSideBar(QWidget* parent)
         auto* label = new QLabel(w);
         label->setObjectName(QLatin1String(rows[i].label));
         label->setTextFormat(Qt::RichText);
-        label->setText(linkText(rows[i].target, rows[i].text));
+        label->setText(sideBarLinkText(rows[i].target, rows[i].text));
         rowLayout->addWidget(icon);
         rowLayout->addWidget(label);
         rowLayout->addStretch(1);
@@ -95,7 +95,7 @@ StartSideBar::StartSideBar(QWidget* parent)
     newsletter->setWordWrap(true);
     const QString newsletterText = tr("Erhalten Sie monatlich <b>inside Zovadav</b> mit wertvollen Anwendungstipps "
                                       "und Know-How rund um unsere Programme!");
-    newsletter->setText(linkText(webPageUrl(QStringLiteral("/newsletter_%1.cfm").arg(lang)), newsletterText));
+    newsletter->setText(sideBarLinkText(webPageUrl(QStringLiteral("/newsletter_%1.cfm").arg(lang)), newsletterText));
     connect(newsletter, &QLabel::linkActivated, this, [](const QString& link) { openLink(QUrl(link)); });
     newsletterLayout->addWidget(newsletter);
     infoLayout->addWidget(newsletterRow);

@@ -30,16 +30,16 @@
 #include <QSettings>
 
 namespace {
-const QString kSettingsGroup = QStringLiteral("gui/guiDocManager");
-const QString kDocDirKey = QStringLiteral("app/lastFileDlgDocDir");
+const QString kGuiDocSettingsGroup = QStringLiteral("gui/guiDocManager");
+const QString kGuiDocDirKey = QStringLiteral("app/lastFileDlgDocDir");
 
-QString documentsDir()
+QString guiDocDocumentsDir()
 {
     App* app = App::instance();
     return app ? app->documentsDir() : QDir::homePath();
 }
 
-QString programTitle()
+QString guiDocProgramTitle()
 {
     App* app = App::instance();
     return app ? app->productTitle() : QCoreApplication::applicationName();
@@ -276,7 +276,7 @@ void GuiDocManager::on_fileOpen()
     filters.prepend(tr("Alle ladbaren Dateien") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                     QLatin1Char(')'));
     const QString path = openFileDlg(mainWindowWidget(), QString(), QString(), filters.join(QStringLiteral(";;")),
-                                     kDocDirKey, documentsDir());
+                                     kGuiDocDirKey, guiDocDocumentsDir());
     if (path.isEmpty())
         return;
     openFile(path);
@@ -341,7 +341,7 @@ void GuiDocManager::on_fileOpenForschung()
     if (!dm)
         return;
     const QString path = openFileDlg(mainWindowWidget(), QString(), m_lastForschungDocName, QString(),
-                                     kDocDirKey, documentsDir());
+                                     kGuiDocDirKey, guiDocDocumentsDir());
     if (path.isEmpty())
         return;
     m_lastForschungDocName = path;
@@ -390,7 +390,7 @@ bool GuiDocManager::saveDoc(AbstractDoc* doc, bool saveAs)
         needDialog = saveAs;
         const int example = dm->exampleIndex(path);
         if (example != -1) {
-            path = documentsDir() + QLatin1Char('/') + dm->examples().at(example).title;
+            path = guiDocDocumentsDir() + QLatin1Char('/') + dm->examples().at(example).title;
             needDialog = true;
         }
         bool saveable = false;
@@ -407,7 +407,7 @@ bool GuiDocManager::saveDoc(AbstractDoc* doc, bool saveAs)
 
     if (needDialog) {
         path = saveFileDlg(mainWindowWidget(), QString(), path, types.saveFilters.join(QStringLiteral(";;")),
-                           kDocDirKey, documentsDir());
+                           kGuiDocDirKey, guiDocDocumentsDir());
         if (path.isEmpty())
             return false;
     }
@@ -448,7 +448,7 @@ bool GuiDocManager::queryCloseDoc(AbstractDoc* doc)
 {
     if (!doc || !doc->isModified())
         return true;
-    const int answer = showQuestion(mainWindowWidget(), programTitle(),
+    const int answer = showQuestion(mainWindowWidget(), guiDocProgramTitle(),
                                     tr("Das Projekt '%1' wurde verändert.").arg(doc->displayName()),
                                     tr("Möchten Sie die Änderungen speichern?"),
                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
@@ -589,7 +589,7 @@ void GuiDocManager::provideExFilesInRecentFiles()
 void GuiDocManager::readSettings()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(kGuiDocSettingsGroup);
     m_lastForschungDocName = settings.value(QStringLiteral("lastForschungDocName")).toString();
     m_recentFiles = settings.value(QStringLiteral("recentFiles")).toStringList();
     App* app = App::instance();
@@ -603,7 +603,7 @@ void GuiDocManager::readSettings()
 void GuiDocManager::writeSettings()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(kGuiDocSettingsGroup);
     settings.setValue(QStringLiteral("lastForschungDocName"), m_lastForschungDocName);
     settings.setValue(QStringLiteral("recentFiles"), recentFilesWithoutExamples());
 }

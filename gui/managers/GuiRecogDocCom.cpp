@@ -20,7 +20,7 @@ public:
     ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QWidget* mainWindow()
+QWidget* recogDocComParent()
 {
     Gui* gui = Gui::instance();
     return gui ? gui->mainWindow() : nullptr;
@@ -48,14 +48,14 @@ void GuiRecogDocCom::on_createFromAudioFile(RecogAudioSource& info)
     if (gui && gui->isSilent())
         return;
     ArrowCursor arrow;
-    CreateRecogDocDlg dlg(info, mainWindow());
+    CreateRecogDocDlg dlg(info, recogDocComParent());
     dlg.exec();
 }
 
 void GuiRecogDocCom::on_queryAudioFile(RecogDocComQueryAudioFile& query)
 {
     ArrowCursor arrow;
-    QueryAudioFileDlg dlg(query, mainWindow());
+    QueryAudioFileDlg dlg(query, recogDocComParent());
     dlg.exec();
 }
 
@@ -63,7 +63,7 @@ void GuiRecogDocCom::on_selectAudioFile(QString& sFileName)
 {
     ArrowCursor arrow;
     const DocFileTypes types(0, true);
-    sFileName = openFileDlg(mainWindow(), tr("Audio-Datei wählen"), sFileName,
+    sFileName = openFileDlg(recogDocComParent(), tr("Audio-Datei wählen"), sFileName,
                             types.openFilters.join(QStringLiteral(";;")), QStringLiteral("lastFileDlgDir"),
                             QStringLiteral("."));
 }

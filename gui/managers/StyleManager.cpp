@@ -24,14 +24,14 @@
 #include <cmath>
 
 namespace {
-const QString kSettingsGroup = QStringLiteral("gui/styleManager/colors");
+const QString kStyleSettingsGroup = QStringLiteral("gui/styleManager/colors");
 
-QString colorName(const QColor& color)
+QString styleColorName(const QColor& color)
 {
     return color.isValid() ? color.name(QColor::HexArgb) : QString();
 }
 
-QString sizeText(const QSize& size)
+QString styleSizeText(const QSize& size)
 {
     return QStringLiteral("%1px %2px").arg(size.width()).arg(size.height());
 }
@@ -190,10 +190,10 @@ QMap<QString, QString> StyleManager::macros(const IconManager* iconManager)
         largeToolBar = iconManager->largeToolBarIconSize();
         large = iconManager->largeIconSize();
     }
-    m.insert(QStringLiteral("NORMAL_ICON_SIZE"), sizeText(normal));
-    m.insert(QStringLiteral("TOOLBAR_ICON_SIZE"), sizeText(toolBar));
-    m.insert(QStringLiteral("LARGE_TOOLBAR_ICON_SIZE"), sizeText(largeToolBar));
-    m.insert(QStringLiteral("LARGE_ICON_SIZE"), sizeText(large));
+    m.insert(QStringLiteral("NORMAL_ICON_SIZE"), styleSizeText(normal));
+    m.insert(QStringLiteral("TOOLBAR_ICON_SIZE"), styleSizeText(toolBar));
+    m.insert(QStringLiteral("LARGE_TOOLBAR_ICON_SIZE"), styleSizeText(largeToolBar));
+    m.insert(QStringLiteral("LARGE_ICON_SIZE"), styleSizeText(large));
     m.insert(QStringLiteral("SCF"), QString::number(normal.width() / 16.0, 'f', 3));
     const QFont font = QApplication::font();
     m.insert(QStringLiteral("DEF_FONT_PT_SIZE"), QString::number(font.pointSizeF(), 'f', 3));
@@ -224,7 +224,7 @@ int StyleManager::findClosingBracket(const QString& s, int startPos)
 
 namespace {
 // Replaces every name( ... ) construct of the line by its evaluated value.
-void replaceCalls(QString& line, const QString& name, bool integer, QScriptEngine& engine)
+void styleReplaceCalls(QString& line, const QString& name, bool integer, QScriptEngine& engine)
 {
     for (;;) {
         const int start = line.indexOf(name);
@@ -273,8 +273,8 @@ QString StyleManager::preprocess(const QString& source, const QMap<QString, QStr
         }
         if (!stack.last())
             continue;
-        replaceCalls(line, QStringLiteral("EVAL("), false, engine);
-        replaceCalls(line, QStringLiteral("INT("), true, engine);
+        styleReplaceCalls(line, QStringLiteral("EVAL("), false, engine);
+        styleReplaceCalls(line, QStringLiteral("INT("), true, engine);
         result += line;
         result += QLatin1Char('\n');
     }
@@ -313,7 +313,7 @@ void StyleManager::initStandardColors()
 void StyleManager::loadCustomColors()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(kStyleSettingsGroup);
     for (int i = 0; i < QColorDialog::customCount(); ++i) {
         const QVariant value = settings.value(QStringLiteral("customColor%1").arg(i));
         QColor colour(Qt::white);
@@ -328,9 +328,9 @@ void StyleManager::loadCustomColors()
 void StyleManager::saveCustomColors()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(kStyleSettingsGroup);
     for (int i = 0; i < QColorDialog::customCount(); ++i)
-        settings.setValue(QStringLiteral("customColor%1").arg(i), colorName(QColorDialog::customColor(i)));
+        settings.setValue(QStringLiteral("customColor%1").arg(i), styleColorName(QColorDialog::customColor(i)));
 }
 
 QWidgetAction* StyleManager::createTitleAction(const QString& text, QObject* parent)

@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(QMdiSubWindow*)
 namespace {
 // The stored pointer as it is, without touching the object (a window may be
 // gone already).
-QMdiSubWindow* storedWindow(QListWidgetItem* item)
+QMdiSubWindow* windowDlgStoredWindow(QListWidgetItem* item)
 {
     if (!item)
         return nullptr;
@@ -35,7 +35,7 @@ QMdiSubWindow* storedWindow(QListWidgetItem* item)
 // The entry's window while it still lives in the manager's area.
 QMdiSubWindow* WindowDlg::windowOf(QListWidgetItem* item) const
 {
-    QMdiSubWindow* window = storedWindow(item);
+    QMdiSubWindow* window = windowDlgStoredWindow(item);
     return window && m_manager->mdiArea()->subWindowList().contains(window) ? window : nullptr;
 }
 

@@ -35,22 +35,22 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kSettingsGroup = QStringLiteral("gui/mainWindow");
+const QString kMainWindowSettingsGroup = QStringLiteral("gui/mainWindow");
 
-DocManager* docManager()
+DocManager* mainWindowDocManager()
 {
     Kernel* kernel = Kernel::instance();
     return kernel ? kernel->docManager() : nullptr;
 }
 
-void stopPlayback()
+void mainWindowStopPlayback()
 {
     Kernel* kernel = Kernel::instance();
     if (SoundManager* sound = kernel ? kernel->soundManager() : nullptr)
         sound->setSoundState(SoundManager::SoundStop);
 }
 
-QString programTitle()
+QString mainWindowProgramTitle()
 {
     App* app = App::instance();
     return app ? app->productTitle() : QCoreApplication::applicationName();
@@ -109,7 +109,7 @@ MainWindow::MainWindow(QWidget* parent)
             addAction(display->action(DisplayManager::ActDockVoicesExp));
     }
 
-    if (DocManager* dm = docManager()) {
+    if (DocManager* dm = mainWindowDocManager()) {
         connect(dm, &DocManager::si_docCreated, this, &MainWindow::on_docCreated);
         connect(dm, &DocManager::si_currDocChanged, this, &MainWindow::on_currDocChanged);
     }
@@ -258,7 +258,7 @@ void MainWindow::updateLayout()
     Gui* gui = Gui::instance();
     const bool w = gui ? gui->isWizardMode() : true;
     const bool s = gui ? gui->isStartVisible() : true;
-    DocManager* dm = docManager();
+    DocManager* dm = mainWindowDocManager();
     auto* recog = qobject_cast<RecogDoc*>(dm ? dm->currDoc() : nullptr);
     m_stack->setCurrentIndex(w ? 1 : 0);
     m_toolBar->setVisible(!w);
@@ -267,19 +267,19 @@ void MainWindow::updateLayout()
     // The sound bar comes with the sound output's controls; playback stops
     // on the assistant page with the side bar already now.
     if (w && s)
-        stopPlayback();
+        mainWindowStopPlayback();
     m_banner->setDocOpen(recog != nullptr);
 }
 
 void MainWindow::updateWindowTitle()
 {
-    DocManager* dm = docManager();
+    DocManager* dm = mainWindowDocManager();
     AbstractDoc* doc = dm ? dm->currDoc() : nullptr;
     if (doc) {
-        setWindowTitle(doc->displayName() + QStringLiteral(" [*] - ") + programTitle());
+        setWindowTitle(doc->displayName() + QStringLiteral(" [*] - ") + mainWindowProgramTitle());
         setWindowModified(doc->isModified());
     } else {
-        setWindowTitle(programTitle());
+        setWindowTitle(mainWindowProgramTitle());
         setWindowModified(false);
     }
 }
@@ -368,7 +368,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    stopPlayback();
+    mainWindowStopPlayback();
     Gui* gui = Gui::instance();
     if (gui && gui->styleManager())
         gui->styleManager()->closeEditDialog();
@@ -413,7 +413,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::readSettings()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(kMainWindowSettingsGroup);
     if (settings.contains(QStringLiteral("geometry")))
         restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     else
@@ -423,6 +423,6 @@ void MainWindow::readSettings()
 void MainWindow::writeSettings()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(kMainWindowSettingsGroup);
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
 }

@@ -21,13 +21,13 @@
 using namespace guitest;
 
 namespace {
-QString path(int i)
+QString guiDocTestPath(int i)
 {
     return QStringLiteral("/tmp/projekt%1.ondprj").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-QString boxText;
-void answerBox(QMessageBox::StandardButton button)
+QString guiDocBoxText;
+void guiDocAnswerBox(QMessageBox::StandardButton button)
 {
     answerNextModal([button](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
@@ -35,7 +35,7 @@ void answerBox(QMessageBox::StandardButton button)
             w->close();
             return;
         }
-        boxText = box->windowTitle() + QLatin1Char('|') + box->text();
+        guiDocBoxText = box->windowTitle() + QLatin1Char('|') + box->text();
         box->button(button)->click();
     });
 }
@@ -48,18 +48,18 @@ TEST(GuiDocManager, OpenCancelAndErrorFlows)
     QSignalSpy recentSpy(docs, &GuiDocManager::si_recentFilesChanged);
     const int examples = scene.docs()->examples().size();
 
-    AbstractDoc* doc = docs->openFile(path(1));
+    AbstractDoc* doc = docs->openFile(guiDocTestPath(1));
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(docs->recentFiles().first(), path(1));
+    EXPECT_EQ(docs->recentFiles().first(), guiDocTestPath(1));
     EXPECT_EQ(docs->docViews(doc).size(), 1);
     EXPECT_EQ(docs->currView(), docs->docView(doc));
     EXPECT_EQ(recentSpy.count(), 1);
 
     // Opening it again makes it current and moves it to the top.
-    docs->openFile(path(2));
-    EXPECT_EQ(docs->openFile(path(1)), doc);
+    docs->openFile(guiDocTestPath(2));
+    EXPECT_EQ(docs->openFile(guiDocTestPath(1)), doc);
     EXPECT_EQ(scene.docs()->currDoc(), doc);
-    EXPECT_EQ(docs->recentFiles().first(), path(1));
+    EXPECT_EQ(docs->recentFiles().first(), guiDocTestPath(1));
     EXPECT_EQ(scene.docs()->docs().size(), 2);
 
     // Cancelled: nothing shown, the list unchanged.
@@ -70,10 +70,10 @@ TEST(GuiDocManager, OpenCancelAndErrorFlows)
     // A failure shows "Datei öffnen" and drops the entry.
     const QString broken = QStringLiteral("/tmp/broken.ondprj");
     docs->addRecentFile(broken);
-    boxText.clear();
-    answerBox(QMessageBox::Ok);
+    guiDocBoxText.clear();
+    guiDocAnswerBox(QMessageBox::Ok);
     EXPECT_EQ(docs->openFile(broken), nullptr);
-    EXPECT_EQ(boxText, QStringLiteral("Datei öffnen|Datei defekt"));
+    EXPECT_EQ(guiDocBoxText, QStringLiteral("Datei öffnen|Datei defekt"));
     EXPECT_FALSE(docs->recentFiles().contains(broken));
     EXPECT_EQ(docs->recentFiles().size(), 2 + examples);
 }
@@ -85,12 +85,12 @@ TEST(GuiDocManager, RecentListKeepsTheExamplesLastAndStoresWithoutThem)
     const auto examples = scene.docs()->examples();
     ASSERT_LT(examples.size(), GuiDocManager::recentCount);
     for (int i = 0; i < 25; ++i)
-        docs->addRecentFile(path(i));
+        docs->addRecentFile(guiDocTestPath(i));
     const QStringList list = docs->recentFiles();
     ASSERT_EQ(list.size(), 20);
     const int others = 20 - examples.size();
-    EXPECT_EQ(list.first(), path(24));
-    EXPECT_EQ(list.at(others - 1), path(24 - others + 1));
+    EXPECT_EQ(list.first(), guiDocTestPath(24));
+    EXPECT_EQ(list.at(others - 1), guiDocTestPath(24 - others + 1));
     for (int i = 0; i < examples.size(); ++i)
         EXPECT_EQ(list.at(others + i), examples.at(i).path);
     // The visible actions follow the list; the first nine are numbered.
@@ -98,7 +98,7 @@ TEST(GuiDocManager, RecentListKeepsTheExamplesLastAndStoresWithoutThem)
     EXPECT_TRUE(actions.at(19)->isVisible());
     EXPECT_TRUE(actions.at(0)->text().startsWith(QStringLiteral("&1 ")));
     EXPECT_FALSE(actions.at(9)->text().startsWith(QStringLiteral("&")));
-    EXPECT_EQ(actions.at(0)->data().toString(), path(24));
+    EXPECT_EQ(actions.at(0)->data().toString(), guiDocTestPath(24));
 
     docs->metaObject()->invokeMethod(docs, "writeSettings");
     const QStringList stored = QSettings().value(QStringLiteral("gui/guiDocManager/recentFiles")).toStringList();
@@ -113,7 +113,7 @@ TEST(GuiDocManager, OpenProjectSlotsKeepTheCurrentDocument)
     GuiDocManager* docs = scene.gui->guiDocManager();
     QList<AbstractDoc*> opened;
     for (int i = 0; i < 25; ++i)
-        opened.append(docs->openFile(path(i)));
+        opened.append(docs->openFile(guiDocTestPath(i)));
     scene.docs()->setCurrDoc(opened.at(22));
     const QList<QAction*> actions = docs->openedFileActions();
     for (int slot = 0; slot < 19; ++slot) {
@@ -136,7 +136,7 @@ TEST(GuiDocManager, WindowSlotsAndDialogText)
     scene.gui->setWizardMode(false);
     GuiDocManager* docs = scene.gui->guiDocManager();
     for (int i = 0; i < 10; ++i)
-        docs->openFile(path(i));
+        docs->openFile(guiDocTestPath(i));
     EXPECT_EQ(docs->mdiArea()->subWindowList().size(), 10);
     EXPECT_EQ(docs->action(GuiDocManager::ActWindowDlg)->text(), QStringLiteral("Weitere &Fenster..."));
     const QList<QAction*> windows = docs->windowActions();
@@ -145,7 +145,7 @@ TEST(GuiDocManager, WindowSlotsAndDialogText)
     EXPECT_TRUE(windows.at(8)->text().contains(QStringLiteral("projekt09")));
     EXPECT_TRUE(windows.at(0)->text().startsWith(QStringLiteral("&1 projekt00")));
     windows.at(2)->trigger();
-    EXPECT_EQ(scene.docs()->currDoc()->filePath(), path(2));
+    EXPECT_EQ(scene.docs()->currDoc()->filePath(), guiDocTestPath(2));
     EXPECT_TRUE(docs->windowActions().at(2)->isChecked());
 
     for (int i = 9; i >= 1; --i)
@@ -159,18 +159,18 @@ TEST(GuiDocManager, SaveQuestionCancelKeepsTheWindowAndLastCloseGoesToTheAssista
     Gui& gui = *scene.gui;
     gui.setWizardMode(false);
     GuiDocManager* docs = gui.guiDocManager();
-    AbstractDoc* doc = docs->openFile(path(1));
+    AbstractDoc* doc = docs->openFile(guiDocTestPath(1));
     doc->setModified(true);
     QMdiSubWindow* window = docs->mdiArea()->subWindowList().first();
 
-    answerBox(QMessageBox::Cancel);
+    guiDocAnswerBox(QMessageBox::Cancel);
     window->close();
     QTest::qWait(50);
     EXPECT_EQ(docs->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(scene.docs()->docs().size(), 1);
     EXPECT_FALSE(gui.isWizardMode());
 
-    answerBox(QMessageBox::Discard);
+    guiDocAnswerBox(QMessageBox::Discard);
     docs->mdiArea()->subWindowList().first()->close();
     QTest::qWait(50);
     EXPECT_TRUE(scene.docs()->docs().isEmpty());
@@ -183,27 +183,27 @@ TEST(GuiDocManager, SaveWritesProjectsAndAsksForNamesWhenNeeded)
 {
     GuiScene scene;
     GuiDocManager* docs = scene.gui->guiDocManager();
-    auto* doc = static_cast<TestDoc*>(docs->openFile(path(1)));
+    auto* doc = static_cast<TestDoc*>(docs->openFile(guiDocTestPath(1)));
     doc->setModified(true);
     // A project file is written without a dialog.
     EXPECT_TRUE(docs->on_fileSave());
-    EXPECT_EQ(doc->savedTo, path(1));
+    EXPECT_EQ(doc->savedTo, guiDocTestPath(1));
 
     // A save that fails shows its error and reports failure.
-    answerBox(QMessageBox::Ok);
+    guiDocAnswerBox(QMessageBox::Ok);
     doc->setFilePath(QStringLiteral("/tmp/broken.ondprj"));
-    boxText.clear();
+    guiDocBoxText.clear();
     EXPECT_FALSE(docs->saveDoc(doc, false));
-    EXPECT_EQ(boxText, QStringLiteral("Speichern|") + scene.docs()->lastError());
+    EXPECT_EQ(guiDocBoxText, QStringLiteral("Speichern|") + scene.docs()->lastError());
 
     // A document kind without project files cannot be saved.
     scene.docs()->setDocFactory([](int) { return new TestDoc(1); });
     AbstractDoc* sound = docs->openFile(QStringLiteral("/tmp/klang.ondprj"));
     ASSERT_NE(sound, nullptr);
-    boxText.clear();
-    answerBox(QMessageBox::Ok);
+    guiDocBoxText.clear();
+    guiDocAnswerBox(QMessageBox::Ok);
     EXPECT_FALSE(docs->saveDoc(sound, false));
-    EXPECT_EQ(boxText, QStringLiteral("Speichern|Nicht unterstützt."));
+    EXPECT_EQ(guiDocBoxText, QStringLiteral("Speichern|Nicht unterstützt."));
 }
 
 TEST(GuiDocManager, SplitNewWindowTitlesAndRememberedView)
@@ -274,7 +274,7 @@ TEST(WindowDlg, ButtonsCloseAndRenumber)
     EXPECT_TRUE(dlg.closeButton()->isEnabled());
 
     // The modified document's close is cancelled: its entry stays.
-    answerBox(QMessageBox::Cancel);
+    guiDocAnswerBox(QMessageBox::Cancel);
     QTest::mouseClick(dlg.closeButton(), Qt::LeftButton);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Fenster.ondprj "));

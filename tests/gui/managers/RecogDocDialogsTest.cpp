@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-RecogAudioSource recording(qint64 seconds, int rate, int method = 5)
+RecogAudioSource dialogTestRecording(qint64 seconds, int rate, int method = 5)
 {
     RecogAudioSource info;
     info.valid = true;
@@ -29,7 +29,7 @@ RecogAudioSource recording(qint64 seconds, int rate, int method = 5)
     return info;
 }
 
-QPushButton* okButton(CreateRecogDocDlg& dlg)
+QPushButton* dialogTestOkButton(CreateRecogDocDlg& dlg)
 {
     return dlg.buBox->button(QDialogButtonBox::Ok);
 }
@@ -43,20 +43,20 @@ TEST(CreateRecogDocDlg, ShowsTheDurationAndNeedsAContentChoice)
     };
     const Case cases[] = {{205, "3:25"}, {3725, "1:02:05"}};
     for (const Case& c : cases) {
-        RecogAudioSource info = recording(c.seconds, 1000);
+        RecogAudioSource info = dialogTestRecording(c.seconds, 1000);
         CreateRecogDocDlg dlg(info);
         EXPECT_EQ(dlg.edAreaTime0->text(), QStringLiteral("0:00"));
         EXPECT_EQ(dlg.edAreaTime1->text(), QString::fromLatin1(c.end));
         EXPECT_TRUE(dlg.rbAreaComplete->isChecked());
         EXPECT_FALSE(dlg.edAreaTime0->isEnabled());
-        EXPECT_FALSE(okButton(dlg)->isEnabled()); // no content chosen yet
+        EXPECT_FALSE(dialogTestOkButton(dlg)->isEnabled()); // no content chosen yet
         EXPECT_EQ(info.spec.firstSample, 0);
         EXPECT_EQ(info.spec.lastSample, info.file.sampleCount - 1);
         EXPECT_EQ(info.spec.stereoMode, 0);
         EXPECT_EQ(info.spec.specChannels, 1);
         EXPECT_FALSE(dlg.grpDocVers->isVisibleTo(&dlg));
         QTest::mouseClick(dlg.rbInstrOnlyPiano, Qt::LeftButton);
-        EXPECT_TRUE(okButton(dlg)->isEnabled());
+        EXPECT_TRUE(dialogTestOkButton(dlg)->isEnabled());
         EXPECT_EQ(info.file.instrSet.kind, 0);
     }
 }
@@ -81,7 +81,7 @@ TEST(CreateRecogDocDlg, SectionInputTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.begin << " - " << c.end);
-        RecogAudioSource info = recording(200, r);
+        RecogAudioSource info = dialogTestRecording(200, r);
         CreateRecogDocDlg dlg(info);
         QTest::mouseClick(dlg.rbInstrClassic, Qt::LeftButton);
         QTest::mouseClick(dlg.rbAreaSection, Qt::LeftButton);
@@ -93,7 +93,7 @@ TEST(CreateRecogDocDlg, SectionInputTable)
         dlg.edAreaTime0->setText(QString::fromLatin1(c.begin));
         dlg.edAreaTime0->blockSignals(false);
         dlg.edAreaTime1->setText(QString::fromLatin1(c.end));
-        EXPECT_EQ(okButton(dlg)->isEnabled(), c.ok);
+        EXPECT_EQ(dialogTestOkButton(dlg)->isEnabled(), c.ok);
         if (c.ok) {
             EXPECT_EQ(info.spec.firstSample, c.first);
             EXPECT_EQ(info.spec.lastSample, c.last);
@@ -119,7 +119,7 @@ TEST(CreateRecogDocDlg, LongRecordingRangeIsComputedWithoutOverflow)
     QTest::mouseClick(dlg.rbAreaSection, Qt::LeftButton);
     dlg.edAreaTime0->setText(QStringLiteral("5:00:00"));
     dlg.edAreaTime1->setText(QStringLiteral("6:20:00"));
-    EXPECT_TRUE(okButton(dlg)->isEnabled());
+    EXPECT_TRUE(dialogTestOkButton(dlg)->isEnabled());
     EXPECT_EQ(info.spec.firstSample, 18000LL * 96000);
     EXPECT_EQ(info.spec.lastSample, 1999999999);
 }
@@ -137,7 +137,7 @@ TEST(CreateRecogDocDlg, ContentKindsMethodsAndCancel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << " " << c.button);
-        RecogAudioSource info = recording(60, 1000, c.method);
+        RecogAudioSource info = dialogTestRecording(60, 1000, c.method);
         CreateRecogDocDlg dlg(info);
         EXPECT_EQ(dlg.cbDocVers->currentData().toInt(), c.method);
         QRadioButton* buttons[] = {dlg.rbInstrOnlyPiano, dlg.rbInstrClassic, dlg.rbInstrPopWithoutSinging,
@@ -148,7 +148,7 @@ TEST(CreateRecogDocDlg, ContentKindsMethodsAndCancel)
         EXPECT_EQ(info.file.instrSet.withSinging, c.singing);
     }
 
-    RecogAudioSource info = recording(60, 1000);
+    RecogAudioSource info = dialogTestRecording(60, 1000);
     {
         CreateRecogDocDlg dlg(info);
         QTest::mouseClick(dlg.buMore, Qt::LeftButton);
@@ -159,11 +159,11 @@ TEST(CreateRecogDocDlg, ContentKindsMethodsAndCancel)
         dlg.reject();
     }
     EXPECT_FALSE(info.valid);
-    RecogAudioSource accepted = recording(60, 1000);
+    RecogAudioSource accepted = dialogTestRecording(60, 1000);
     {
         CreateRecogDocDlg dlg(accepted);
         QTest::mouseClick(dlg.rbInstrOnlyPiano, Qt::LeftButton);
-        okButton(dlg)->click();
+        dialogTestOkButton(dlg)->click();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
     EXPECT_TRUE(accepted.valid);
@@ -175,7 +175,7 @@ TEST(GuiRecogDocCom, SilentGuiAsksNothing)
     RecogDocCom* com = scene.kernel->recogDocCom();
     ASSERT_NE(com, nullptr);
     scene.gui->setSilent(true);
-    RecogAudioSource info = recording(60, 1000);
+    RecogAudioSource info = dialogTestRecording(60, 1000);
     const RecogAudioSource before = info;
     emit com->si_createFromAudioFile(info); // would block on a dialog if one came
     EXPECT_EQ(info, before);

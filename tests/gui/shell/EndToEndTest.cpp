@@ -27,7 +27,7 @@ namespace {
 // Answers the windows of kind T that appear, each with fn, until the timer
 // is deleted.
 template <typename T>
-QTimer* answerEvery(std::function<void(T*)> fn)
+QTimer* endToEndAnswerEvery(std::function<void(T*)> fn)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -44,7 +44,7 @@ QTimer* answerEvery(std::function<void(T*)> fn)
     return timer;
 }
 
-QVector<QPair<int, int>> tonesOf(const RecogDoc* doc)
+QVector<QPair<int, int>> endToEndTones(const RecogDoc* doc)
 {
     QVector<QPair<int, int>> tones;
     const auto& voices = doc->result().tones;
@@ -69,7 +69,7 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     GuiDocManager* docs = gui.guiDocManager();
 
     int dialogs = 0;
-    std::unique_ptr<QTimer> create(answerEvery<CreateRecogDocDlg>([&dialogs](CreateRecogDocDlg* dlg) {
+    std::unique_ptr<QTimer> create(endToEndAnswerEvery<CreateRecogDocDlg>([&dialogs](CreateRecogDocDlg* dlg) {
         ++dialogs;
         dlg->rbInstrOnlyPiano->click();
         dlg->cbDocVers->setCurrentIndex(dlg->cbDocVers->findData(3));
@@ -83,7 +83,7 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     EXPECT_EQ(doc->contentInfo().file.instrSet.kind, 0);
     EXPECT_EQ(kernel.docManager()->currDoc(), doc);
     EXPECT_EQ(docs->mdiArea()->subWindowList().size(), 1);
-    const QVector<QPair<int, int>> tones = tonesOf(doc);
+    const QVector<QPair<int, int>> tones = endToEndTones(doc);
     EXPECT_GT(tones.size(), 10);
     EXPECT_EQ(docs->recentFiles().first(), wav);
 
@@ -91,13 +91,13 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     // then reminds of the audio file.
     const QString project = dir.filePath(QStringLiteral("duett.ondprj"));
     QString proposed;
-    std::unique_ptr<QTimer> files(answerEvery<QFileDialog>([&proposed, &project](QFileDialog* fd) {
+    std::unique_ptr<QTimer> files(endToEndAnswerEvery<QFileDialog>([&proposed, &project](QFileDialog* fd) {
         proposed = fd->selectedFiles().value(0);
         fd->selectFile(project);
         QMetaObject::invokeMethod(fd, "accept");
     }));
     QString hint;
-    std::unique_ptr<QTimer> boxes(answerEvery<QMessageBox>([&hint](QMessageBox* box) {
+    std::unique_ptr<QTimer> boxes(endToEndAnswerEvery<QMessageBox>([&hint](QMessageBox* box) {
         hint = box->windowTitle();
         box->accept();
     }));
@@ -124,7 +124,7 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     auto* reopened = qobject_cast<RecogDoc*>(kernel.docManager()->currDoc());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->filePath(), project);
-    EXPECT_EQ(tonesOf(reopened), tones);
+    EXPECT_EQ(endToEndTones(reopened), tones);
     EXPECT_EQ(docs->mdiArea()->subWindowList().size(), 1);
     files.reset();
     boxes.reset();

@@ -16,7 +16,7 @@
 namespace {
 // The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
 // one.
-QByteArray xwdPixels(const QByteArray& dump, int* width, int* height)
+QByteArray startTestXwdPixels(const QByteArray& dump, int* width, int* height)
 {
     if (dump.size() < 100)
         return QByteArray();
@@ -35,7 +35,7 @@ QByteArray xwdPixels(const QByteArray& dump, int* width, int* height)
     return dump.mid(int(start), int(length));
 }
 
-int freeDisplay()
+int startTestFreeDisplay()
 {
     for (int n = 97; n < 140; ++n) {
         if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
@@ -45,7 +45,7 @@ int freeDisplay()
     return -1;
 }
 
-void endProcess(QProcess& process)
+void startTestEndProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -65,7 +65,7 @@ TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
     if (xvfb.isEmpty() || xwd.isEmpty())
         GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
     ASSERT_TRUE(QFile::exists(program));
-    const int display = freeDisplay();
+    const int display = startTestFreeDisplay();
     ASSERT_GE(display, 0);
     const QString displayName = QStringLiteral(":%1").arg(display);
 
@@ -103,7 +103,7 @@ TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
         ASSERT_TRUE(grab.waitForFinished(10000));
         int width = 0;
         int height = 0;
-        const QByteArray pixels = xwdPixels(grab.readAllStandardOutput(), &width, &height);
+        const QByteArray pixels = startTestXwdPixels(grab.readAllStandardOutput(), &width, &height);
         ASSERT_FALSE(pixels.isEmpty());
         EXPECT_EQ(width, 1024);
         EXPECT_EQ(height, 768);
@@ -112,6 +112,6 @@ TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
     }
     EXPECT_TRUE(varied) << "the screen stayed of one colour";
 
-    endProcess(ondivo);
-    endProcess(server);
+    startTestEndProcess(ondivo);
+    startTestEndProcess(server);
 }

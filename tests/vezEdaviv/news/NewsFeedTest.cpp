@@ -11,13 +11,13 @@
 using newstest::LoopbackHttpServer;
 
 namespace {
-QByteArray rss(const QByteArray& language, const QByteArray& items)
+QByteArray newsTestRss(const QByteArray& language, const QByteArray& items)
 {
     return "<?xml version='1.0'?><rss version='2.0'><channel><title>Neues</title><language>" + language +
            "</language>" + items + "</channel></rss>";
 }
 
-QByteArray item(const QByteArray& title, const QByteArray& link, const QByteArray& date,
+QByteArray newsTestItem(const QByteArray& title, const QByteArray& link, const QByteArray& date,
                 const QByteArray& description)
 {
     return "<item><title>" + title + "</title><link>" + link + "</link><pubDate>" + date +
@@ -26,7 +26,7 @@ QByteArray item(const QByteArray& title, const QByteArray& link, const QByteArra
 
 // Fetches url into a new label and waits until the server was asked count
 // times and the events settled.
-QString fetched(LoopbackHttpServer& server, const QString& path, int count = 1)
+QString newsTestFetched(LoopbackHttpServer& server, const QString& path, int count = 1)
 {
     VezEdaviv::NewsFeedLabel label;
     label.setUrl(server.url(path));
@@ -46,11 +46,11 @@ TEST(NewsFeed, TwoItemsInOrderWithTheirDates)
     LoopbackHttpServer server;
     server.set(QStringLiteral("/feed"),
                {200,
-                rss("de-de", item("Erste Nachricht", "https://example.org/1", "Tue, 03 Jan 2023 10:00:00 GMT", "Eins") +
-                                 item("Zweite Nachricht", "https://example.org/2", "Wed, 04 Jan 2023 10:00:00 GMT",
+                newsTestRss("de-de", newsTestItem("Erste Nachricht", "https://example.org/1", "Tue, 03 Jan 2023 10:00:00 GMT", "Eins") +
+                                 newsTestItem("Zweite Nachricht", "https://example.org/2", "Wed, 04 Jan 2023 10:00:00 GMT",
                                       "Zwei")),
                 {}});
-    const QString html = fetched(server, QStringLiteral("/feed"));
+    const QString html = newsTestFetched(server, QStringLiteral("/feed"));
     EXPECT_TRUE(html.startsWith(QStringLiteral("<table cellpadding='0' cellspacing='0'>")));
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 2);
     const int first = html.indexOf(QStringLiteral("Erste Nachricht"));
@@ -64,21 +64,21 @@ TEST(NewsFeed, TwoItemsInOrderWithTheirDates)
 TEST(NewsFeed, RedirectsAreFollowedOnceAndNeverInACircle)
 {
     LoopbackHttpServer server;
-    const QByteArray news = rss("de", item("Umgeleitet", "https://example.org/u", "", ""));
+    const QByteArray news = newsTestRss("de", newsTestItem("Umgeleitet", "https://example.org/u", "", ""));
     server.set(QStringLiteral("/alt"), {302, "", server.url(QStringLiteral("/neu")).toLatin1()});
     server.set(QStringLiteral("/neu"), {200, news, {}});
-    EXPECT_TRUE(fetched(server, QStringLiteral("/alt"), 2).contains(QStringLiteral("Umgeleitet")));
+    EXPECT_TRUE(newsTestFetched(server, QStringLiteral("/alt"), 2).contains(QStringLiteral("Umgeleitet")));
     EXPECT_EQ(server.asked, QStringList({QStringLiteral("/alt"), QStringLiteral("/neu")}));
 
     server.asked.clear();
     server.set(QStringLiteral("/selbst"), {302, "", server.url(QStringLiteral("/selbst")).toLatin1()});
-    EXPECT_EQ(fetched(server, QStringLiteral("/selbst")), QStringLiteral("Neuigkeiten"));
+    EXPECT_EQ(newsTestFetched(server, QStringLiteral("/selbst")), QStringLiteral("Neuigkeiten"));
     EXPECT_EQ(server.asked, QStringList({QStringLiteral("/selbst")}));
 
     server.asked.clear();
     server.set(QStringLiteral("/a"), {302, "", server.url(QStringLiteral("/b")).toLatin1()});
     server.set(QStringLiteral("/b"), {302, "", server.url(QStringLiteral("/a")).toLatin1()});
-    EXPECT_EQ(fetched(server, QStringLiteral("/a"), 2), QStringLiteral("Neuigkeiten"));
+    EXPECT_EQ(newsTestFetched(server, QStringLiteral("/a"), 2), QStringLiteral("Neuigkeiten"));
     QTest::qWait(200);
     EXPECT_EQ(server.asked, QStringList({QStringLiteral("/a"), QStringLiteral("/b")}));
 }
@@ -87,9 +87,9 @@ TEST(NewsFeed, TextsAreEscapedAndOnlyWebLinksKept)
 {
     LoopbackHttpServer server;
     server.set(QStringLiteral("/feed"),
-               {200, rss("de", item("&lt;script&gt;alert(1)&lt;/script&gt;", "javascript:alert(2)", "", "<![CDATA[<b>fett</b>]]>")),
+               {200, newsTestRss("de", newsTestItem("&lt;script&gt;alert(1)&lt;/script&gt;", "javascript:alert(2)", "", "<![CDATA[<b>fett</b>]]>")),
                 {}});
-    const QString html = fetched(server, QStringLiteral("/feed"));
+    const QString html = newsTestFetched(server, QStringLiteral("/feed"));
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;")));
     EXPECT_FALSE(html.contains(QStringLiteral("javascript")));
@@ -101,10 +101,10 @@ TEST(NewsFeed, BadAnswersAndMissingAddresses)
 {
     LoopbackHttpServer server;
     server.set(QStringLiteral("/kaputt"), {200, "kein XML <<<", {}});
-    EXPECT_EQ(fetched(server, QStringLiteral("/kaputt")), QStringLiteral("Neuigkeiten"));
+    EXPECT_EQ(newsTestFetched(server, QStringLiteral("/kaputt")), QStringLiteral("Neuigkeiten"));
     server.set(QStringLiteral("/leer"), {200, "<rss/>", {}});
-    EXPECT_EQ(fetched(server, QStringLiteral("/leer")), QString());
-    EXPECT_EQ(fetched(server, QStringLiteral("/fehlt")), QStringLiteral("Fehler beim Lesen der Neuigkeiten"));
+    EXPECT_EQ(newsTestFetched(server, QStringLiteral("/leer")), QString());
+    EXPECT_EQ(newsTestFetched(server, QStringLiteral("/fehlt")), QStringLiteral("Fehler beim Lesen der Neuigkeiten"));
 
     // No address, or one that may not be asked: no connection at all.
     const int before = server.connections;
@@ -123,7 +123,7 @@ TEST(NewsFeed, BadAnswersAndMissingAddresses)
 TEST(NewsFeed, OversizedBodyIsNotRead)
 {
     LoopbackHttpServer server;
-    QByteArray huge = rss("de", item(QByteArray(VezEdaviv::NewsFeed::maxBodyBytes + 10, 'x'), "", "", ""));
+    QByteArray huge = newsTestRss("de", newsTestItem(QByteArray(VezEdaviv::NewsFeed::maxBodyBytes + 10, 'x'), "", "", ""));
     server.set(QStringLiteral("/gross"), {200, huge, {}});
-    EXPECT_EQ(fetched(server, QStringLiteral("/gross")), QStringLiteral("Fehler beim Lesen der Neuigkeiten"));
+    EXPECT_EQ(newsTestFetched(server, QStringLiteral("/gross")), QStringLiteral("Fehler beim Lesen der Neuigkeiten"));
 }
