@@ -38,6 +38,8 @@ PACKAGES=(
     libx11-dev
     # offscreen and X11 platform plug-ins for running the program
     libqt5gui5 qt5-gtk-platformtheme xauth
+    # the start test of the program: a virtual X server and its screen grab
+    xvfb x11-apps
     # text fonts the score library measures with (metric-compatible with the
     # common office fonts)
     fonts-liberation2 fonts-dejavu

@@ -4,10 +4,21 @@
 #include "app/Kernel.h"
 #include "backgrwork/CBackgrWorkGroupDlg.h"
 #include "backgrwork/CBackgrWorkProtDlg.h"
+#include "document/AbstractDoc.h"
+#include "document/VoiceValuesUserData.h"
+#include "managers/DisplayManager.h"
+#include "managers/GuiDocManager.h"
+#include "managers/IconManager.h"
+#include "managers/StyleManager.h"
+#include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/MainWindow.h"
+#include "shell/PendingShell.h"
+#include "tools/GuiTools.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 Gui* Gui::s_instance = nullptr;
@@ -16,20 +27,34 @@ namespace {
 constexpr int kGuiAfterInit1Ms = 500;
 constexpr int kGuiAfterInit2Ms = 200;
 constexpr int kGuiAfterInit3Ms = 2000;
+constexpr int kTimerMs = 50;
 } // namespace
 
 Gui::Gui()
 {
     s_instance = this;
+    qRegisterMetaType<GuiState>("GuiState");
+    qRegisterMetaTypeStreamOperators<VoiceValuesUserData>("VoiceValuesUserData");
+
+    readSettings();
     if (App* app = App::instance())
         connect(app, &App::si_writeSettings, this, &Gui::writeSettings);
-    readSettings();
+
+    new IconManager(&m_iconManager);
+    new StyleManager(&m_styleManager, m_iconManager);
+    new GuiDocManager(&m_guiDocManager);
+    new DisplayManager(&m_displayManager);
+
+    QApplication::setWindowIcon(m_iconManager->programIcon());
+    initSoundIcons();
 
     m_mainWindow = new MainWindow;
-    m_mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     m_mainWindow->show();
 
-    // Progress displays that document code asks the kernel for are created here.
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &Gui::si_timer);
+    m_timer->start(kTimerMs);
+
     if (Kernel* kernel = Kernel::instance()) {
         connect(kernel, &Kernel::si_createBackgrWorkProt, this, &Gui::on_createBackgrWorkProt);
         connect(kernel, &Kernel::si_createBackgrWorkGroup, this, &Gui::on_createBackgrWorkGroup);
@@ -41,14 +66,115 @@ Gui::Gui()
 Gui::~Gui()
 {
     delete m_mainWindow.data();
+    delete m_displayManager.data();
+    delete m_guiDocManager.data();
+    delete m_styleManager.data();
+    delete m_iconManager.data();
     s_instance = nullptr;
+}
+
+IconManager* Gui::iconManager() const
+{
+    return m_iconManager.data();
+}
+
+StyleManager* Gui::styleManager() const
+{
+    return m_styleManager.data();
+}
+
+GuiDocManager* Gui::guiDocManager() const
+{
+    return m_guiDocManager.data();
+}
+
+DisplayManager* Gui::displayManager() const
+{
+    return m_displayManager.data();
+}
+
+MainWindow* Gui::mainWindow() const
+{
+    return m_mainWindow.data();
+}
+
+void Gui::setWizardMode(bool b)
+{
+    if (b == m_wizardMode)
+        return;
+    emit si_wizardModeChanging(b);
+    m_wizardMode = b;
+    emit si_wizardModeChanged(b);
+}
+
+void Gui::setStartVisible(bool b)
+{
+    if (b == m_startVisible)
+        return;
+    m_startVisible = b;
+    emit si_startVisibleChanged(b);
+}
+
+void Gui::setGuiState(const GuiState& state)
+{
+    m_guiState = state;
+    emit si_guiStateChanged(m_guiState);
+}
+
+void Gui::setErrorHint(QWidget* w, const QString& text)
+{
+    if (!w)
+        return;
+    if (text.isEmpty()) {
+        w->setStyleSheet(QString());
+        w->setToolTip(QString());
+        return;
+    }
+    setBackgroundStyle(w, QColor(QStringLiteral("#ffc8c8")));
+    w->setToolTip(text);
+}
+
+void Gui::initScrollZoomWidget(ScrollZoomWidget* w)
+{
+    if (!w)
+        return;
+    w->setMaxZoomF(9.99, 0);
+    w->setWheelScrollFactor(0.05);
+    w->setWheelZoomBase(1.05);
+    w->grabGesture(Qt::PinchGesture);
+    w->setBarMargin(0);
+    w->setBarThickness(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+void Gui::showInfo(const QString& s)
+{
+    if (!m_mainWindow || !m_mainWindow->isVisible() || AbstractDoc::isChanging())
+        return;
+    if (s.isEmpty())
+        m_mainWindow->statusBar()->clearMessage();
+    else
+        m_mainWindow->statusBar()->showMessage(s, 0);
+}
+
+void Gui::initSoundIcons()
+{
+    const QList<QPair<int, const char*>> pairs = {{0, "warnField"},     {1, "helpField"}, {2, "transposeDown"},
+                                                  {3, "transposeUp"},   {4, "transpose"}, {5, "soundTest"},
+                                                  {7, "arrowRight"},    {9, "delete"}};
+    QList<int> ids;
+    QList<QIcon> icons;
+    for (const auto& pair : pairs) {
+        ids.append(pair.first);
+        icons.append(m_iconManager->icon(QLatin1String(pair.second)));
+    }
+    handSoundLibraryIcons(ids, icons);
 }
 
 void Gui::readSettings()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("gui"));
-    m_guiConfig.serialize(settings, QStringLiteral("guiState"), false);
+    m_guiState.serialize(settings, QStringLiteral("guiState"), false);
     settings.endGroup();
 }
 
@@ -56,8 +182,20 @@ void Gui::writeSettings()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("gui"));
-    m_guiConfig.serialize(settings, QStringLiteral("guiState"), true);
+    m_guiState.serialize(settings, QStringLiteral("guiState"), true);
     settings.endGroup();
+}
+
+void Gui::raiseWindow()
+{
+    if (m_mainWindow)
+        m_mainWindow->bringToFront();
+}
+
+void Gui::openFile(const QString& path)
+{
+    if (m_guiDocManager)
+        m_guiDocManager->openFile(path);
 }
 
 void Gui::on_afterInit1()
@@ -68,11 +206,11 @@ void Gui::on_afterInit1()
 void Gui::on_afterInit2()
 {
     App* app = App::instance();
-    if (app && !app->fileToOpen().isEmpty()) {
-        if (m_mainWindow)
-            m_mainWindow->bringToFront();
+    const QString file = app ? app->fileToOpen() : QString();
+    if (!file.isEmpty()) {
+        raiseWindow();
         if (!QApplication::activeModalWidget())
-            openFile(app->fileToOpen());
+            openFile(file);
     }
     if (app)
         connect(app, &App::si_fileOpen, this, &Gui::on_fileOpen, Qt::UniqueConnection);
@@ -81,34 +219,23 @@ void Gui::on_afterInit2()
 
 void Gui::on_afterInit3()
 {
+    // The soundfont hint and the update check come with the sound bar and the
+    // program manager.
 }
 
-void Gui::on_fileOpen(const QString& file)
+void Gui::on_fileOpen(const QString& sFileName)
 {
-    if (m_mainWindow)
-        m_mainWindow->bringToFront();
-    if (!file.isEmpty() && !QApplication::activeModalWidget())
-        openFile(file);
+    raiseWindow();
+    if (!sFileName.isEmpty() && !QApplication::activeModalWidget())
+        openFile(sFileName);
 }
 
-void Gui::openFile(const QString& file)
+void Gui::on_createBackgrWorkProt(const QString& sText, CBackgrWorkProt*& pWorkProt)
 {
-    if (m_mainWindow)
-        m_mainWindow->showFile(file);
-    emit si_openFile(file);
+    pWorkProt = new CBackgrWorkProtDlg(m_mainWindow.data(), sText);
 }
 
-void Gui::on_createBackgrWorkProt(const QString& text, CBackgrWorkProt*& out)
+void Gui::on_createBackgrWorkGroup(const QString& sText, CBackgrWorkGroup*& pWorkGroup)
 {
-    out = new CBackgrWorkProtDlg(m_mainWindow.data(), text);
-}
-
-void Gui::on_createBackgrWorkGroup(const QString& text, CBackgrWorkGroup*& out)
-{
-    out = new CBackgrWorkGroupDlg(m_mainWindow.data(), text);
-}
-
-MainWindow* Gui::mainWindow() const
-{
-    return m_mainWindow.data();
+    pWorkGroup = new CBackgrWorkGroupDlg(m_mainWindow.data(), sText);
 }

@@ -1,16 +1,25 @@
 #pragma once
 
-#include "app/GuiConfig.h"
+#include "app/GuiState.h"
 
 #include <QObject>
 #include <QPointer>
 
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
+class DisplayManager;
+class GuiDocManager;
+class IconManager;
 class MainWindow;
+class ScrollZoomWidget;
+class StyleManager;
+class QTimer;
+class QWidget;
 
-// The GUI object: built after the kernel, owns the main window and the GUI
-// managers and runs the stages after start-up.
+// The single object of the graphical side: built after the kernel, owns the
+// GUI managers and the main window, holds the flags that decide what the main
+// window shows, gives every GUI component a 50 ms heartbeat and runs the
+// stages after start-up.
 class Gui : public QObject
 {
     Q_OBJECT
@@ -20,29 +29,64 @@ public:
 
     static Gui* instance() { return s_instance; }
 
+    IconManager* iconManager() const;
+    StyleManager* styleManager() const;
+    GuiDocManager* guiDocManager() const;
+    DisplayManager* displayManager() const;
     MainWindow* mainWindow() const;
 
-    GuiConfig guiConfig() const { return m_guiConfig; }
-    void setGuiConfig(const GuiConfig& config) { m_guiConfig = config; }
+    bool isWizardMode() const { return m_wizardMode; }
+    void setWizardMode(bool b);
+    bool isStartVisible() const { return m_startVisible; }
+    void setStartVisible(bool b);
+    GuiState guiState() const { return m_guiState; }
+    void setGuiState(const GuiState& state);
+
+    // Marks an input field as faulty (light red background, the text as tool
+    // tip); an empty text removes the mark.
+    static void setErrorHint(QWidget* w, const QString& text);
+    // The standard settings of a view's scroll-and-zoom bar.
+    static void initScrollZoomWidget(ScrollZoomWidget* w);
 
 public slots:
-    void readSettings();
-    void writeSettings();
+    bool isSilent() const { return m_silent; }
+    void setSilent(bool bSilent) { m_silent = bSilent; }
+    // Shows the text in the main window's status bar; empty clears it.
+    void showInfo(const QString& s);
+
+signals:
+    void si_wizardModeChanging(bool bWizMode);
+    void si_wizardModeChanged(bool bWizMode);
+    void si_startVisibleChanged(bool bVis);
+    void si_guiStateChanged(const GuiState& state);
+    void si_timer();
+
+public slots:
+    // Public so that tests can drive the start-up stages.
     void on_afterInit1();
     void on_afterInit2();
     void on_afterInit3();
-    void on_fileOpen(const QString& file);
-    void on_createBackgrWorkProt(const QString& text, CBackgrWorkProt*& out);
-    void on_createBackgrWorkGroup(const QString& text, CBackgrWorkGroup*& out);
-
-signals:
-    // A file is to be opened (after start, or handed over by a later start).
-    void si_openFile(const QString& file);
+    void on_fileOpen(const QString& sFileName);
+    void on_createBackgrWorkProt(const QString& sText, CBackgrWorkProt*& pWorkProt);
+    void on_createBackgrWorkGroup(const QString& sText, CBackgrWorkGroup*& pWorkGroup);
+    void readSettings();
+    void writeSettings();
 
 private:
-    void openFile(const QString& file);
+    void initSoundIcons();
+    void raiseWindow();
+    void openFile(const QString& path);
 
     static Gui* s_instance;
+
+    QPointer<IconManager> m_iconManager;
+    QPointer<StyleManager> m_styleManager;
+    QPointer<GuiDocManager> m_guiDocManager;
+    QPointer<DisplayManager> m_displayManager;
     QPointer<MainWindow> m_mainWindow;
-    GuiConfig m_guiConfig;
+    bool m_wizardMode = true;
+    bool m_startVisible = true;
+    GuiState m_guiState;
+    bool m_silent = false;
+    QTimer* m_timer = nullptr;
 };

@@ -1,27 +1,76 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QSize>
 
-class QLabel;
+class AbstractDoc;
+class BannerWidget;
+class QAction;
+class QToolBar;
+class StartSideBar;
 
-// The program's main window.
+namespace VezEdaviv {
+class QStackedWidgetX;
+}
+
+// The program's only top-level window: menu bar, main tool bar, status bar
+// and a central stack with the document area (page 0) and the assistant
+// page (page 1). Follows the GUI flags and the current document.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Brings the window to the front: not minimised, active and raised.
     void bringToFront();
 
-    // The file the window shows; empty while none is open.
-    QString currentFile() const { return m_currentFile; }
-    void showFile(const QString& file);
+    QString configMenuPath() const;
+    void updateLayout();
+    void updateWindowTitle();
+    QSize sizeHint() const override;
+
+    VezEdaviv::QStackedWidgetX* centralStack() const { return m_stack; }
+    QToolBar* mainToolBar() const { return m_toolBar; }
+    BannerWidget* banner() const { return m_banner; }
+    StartSideBar* startSideBar() const { return m_startSideBar; }
+    QWidget* assistantView() const { return m_assistant; }
+    QAction* quitAction() const { return m_quitAction; }
+
+public slots:
+    void handleEscape();
+    void on_windMinimize();
+    void on_windMaximize();
+    void on_windFullScreen();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+protected slots:
+    void on_docCreated(AbstractDoc* pDoc);
+    void on_currDocChanged(AbstractDoc* pDoc);
+    void on_docNameChanged();
+    void on_docModifiedChanged(bool bModified);
+    void on_wizardModeChanged(bool bWizMode);
+    void on_startVisibleChanged(bool bVis);
+    void on_guiStateChanged();
+    void readSettings();
+    void writeSettings();
 
 private:
-    QLabel* m_centralLabel = nullptr;
-    QString m_currentFile;
+    void createMenus();
+    void createToolBar();
+
+    VezEdaviv::QStackedWidgetX* m_stack = nullptr;
+    BannerWidget* m_banner = nullptr;
+    QWidget* m_assistant = nullptr;
+    StartSideBar* m_startSideBar = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_quitAction = nullptr;
+    QSize m_sizeHint;
 };

@@ -22,8 +22,7 @@ public:
 };
 
 // A new document of the kind: 0 transcription, 1 sound document, null for
-// any other kind. The transcription document is not part of this program
-// yet, so kind 0 gives null as well.
+// any other kind.
 AbstractDoc* createDoc(int kind);
 
 // The first kind (0, then 1) whose save suffixes (saveSuffixes) or open

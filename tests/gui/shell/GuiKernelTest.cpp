@@ -63,18 +63,18 @@ TEST(GuiKernel, GuiReadsAndWritesItsStateRecord)
     QSettings().remove(group);
     {
         Gui gui;
-        EXPECT_EQ(gui.guiConfig(), GuiConfig());
-        GuiConfig config;
+        EXPECT_EQ(gui.guiState(), GuiState());
+        GuiState config;
         config.dockEditVis = false;
-        gui.setGuiConfig(config);
+        gui.setGuiState(config);
         gui.writeSettings();
     }
     EXPECT_EQ(QSettings().value(group + QStringLiteral("/dockEditVis")).toBool(), false);
     EXPECT_FALSE(QSettings().contains(group + QStringLiteral("/dockVoicesVis")));
     {
         Gui gui;
-        EXPECT_FALSE(gui.guiConfig().dockEditVis);
-        EXPECT_TRUE(gui.guiConfig().dockVoicesVis);
+        EXPECT_FALSE(gui.guiState().dockEditVis);
+        EXPECT_TRUE(gui.guiState().dockVoicesVis);
     }
     QSettings().remove(group);
 }

@@ -2,6 +2,7 @@
 #include "music/CMusicTime.h"
 #include "music/CQuantSettings.h"
 #include "music/MusicIcons.h"
+#include "tools/IncludeIcons.h"
 #include "serializer/CSerializer.h"
 
 #include <QBuffer>
@@ -226,7 +227,8 @@ TEST(MusicIcons, Names)
     EXPECT_EQ(musicAlterIconName(-1, false), QStringLiteral("musicAlterFlat"));
     EXPECT_EQ(musicAlterIconName(2, true), QStringLiteral("musicAlterSharpWhite"));
     EXPECT_EQ(musicAlterIconName(0, true), QStringLiteral("musicAlterNaturalWhite"));
-    // No icon files exist yet: the loaders give null icons without failing.
-    EXPECT_TRUE(musicTripletIcon().isNull());
-    EXPECT_TRUE(musicNoteIcon(8).isNull());
+    // The shared icons ship with the program; a missing one is a null icon.
+    EXPECT_FALSE(musicTripletIcon().isNull());
+    EXPECT_FALSE(musicNoteIcon(8).isNull());
+    EXPECT_TRUE(loadIncludeIcon(QStringLiteral("keinSolchesIcon")).isNull());
 }

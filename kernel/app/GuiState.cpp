@@ -1,12 +1,12 @@
-#include "app/GuiConfig.h"
+#include "app/GuiState.h"
 
 #include "app/SettingsValue.h"
 
 #include <QSettings>
 
-void GuiConfig::serialize(QSettings& settings, const QString& subGroup, bool write)
+void GuiState::serialize(QSettings& settings, const QString& subGroup, bool write)
 {
-    const GuiConfig defaults;
+    const GuiState defaults;
     settings.beginGroup(subGroup);
     if (write) {
         settingsWriteValue(settings, QStringLiteral("dockVoicesVis"), dockVoicesVis, defaults.dockVoicesVis);
@@ -19,7 +19,7 @@ void GuiConfig::serialize(QSettings& settings, const QString& subGroup, bool wri
     settings.endGroup();
 }
 
-bool GuiConfig::operator==(const GuiConfig& other) const
+bool GuiState::operator==(const GuiState& other) const
 {
     return dockVoicesVis == other.dockVoicesVis && dockEditVis == other.dockEditVis
         && dockVoicesExp == other.dockVoicesExp;

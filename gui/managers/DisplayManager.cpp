@@ -1,0 +1,213 @@
+#include "managers/DisplayManager.h"
+
+#include "app/App.h"
+#include "managers/GuiDocManager.h"
+#include "managers/IconManager.h"
+#include "shell/Gui.h"
+#include "tools/GuiTools.h"
+#include "views/AbstractView.h"
+#include "views/ObjManagerInst.h"
+#include "views/PendingViews.h"
+
+#include <QAction>
+#include <QSettings>
+
+DisplayManager::DisplayManager(QPointer<DisplayManager>* owner)
+{
+    if (owner)
+        *owner = this;
+    readSettings();
+    if (App* app = App::instance())
+        connect(app, &App::si_writeSettings, this, &DisplayManager::writeSettings);
+    createActions();
+    if (Gui* gui = Gui::instance()) {
+        connect(gui, &Gui::si_wizardModeChanged, this, &DisplayManager::on_wizardModeChanged);
+        connect(gui, &Gui::si_guiStateChanged, this, &DisplayManager::on_guiStateChanged);
+        if (GuiDocManager* docs = gui->guiDocManager()) {
+            connect(docs, &GuiDocManager::si_viewCreated, this, &DisplayManager::on_viewCreated);
+            connect(docs, &GuiDocManager::si_currViewChanged, this, &DisplayManager::on_currViewChanged);
+        }
+    }
+    updateCurrViews();
+    updateActions();
+}
+
+DisplayManager::~DisplayManager() = default;
+
+void DisplayManager::setConfig(const DisplayManagConfig& config)
+{
+    m_config = config;
+    emit si_configChanged(m_config);
+}
+
+void DisplayManager::createActions()
+{
+    IconManager* icons = Gui::instance() ? Gui::instance()->iconManager() : nullptr;
+    const auto icon = [icons](const char* name) { return icons ? icons->icon(QLatin1String(name)) : QIcon(); };
+    const auto make = [this](const QString& text, bool checkable, const QIcon& ic, const QString& shortcut,
+                             const QString& statusTip, void (DisplayManager::*slot)()) {
+        auto* act = new QAction(ic, text, this);
+        act->setCheckable(checkable);
+        if (!shortcut.isEmpty())
+            act->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
+        act->setStatusTip(statusTip);
+        connect(act, &QAction::triggered, this, slot);
+        return act;
+    };
+    m_actions.resize(9);
+    m_actions[ActWizardMode] = make(tr("&Assistent"), true, QIcon(), tr("F5"),
+                                    tr("Wechsel zwischen Assistent und Hauptprogramm"), &DisplayManager::on_wizardMode);
+    m_actions[ActWizardMode]->setToolTip(tr("Wechsel Assistent / Hauptprogramm"));
+    m_actions[ActDockVoicesVis] = make(tr("&Stimmen einrichten"), true, icon("windowLeft"), tr("Ctrl+J"),
+                                       tr("Fenster 'Stimmen einrichten' (an/aus)"), &DisplayManager::on_dockVoicesVis);
+    m_actions[ActDockEditVis] = make(tr("&Bearbeiten"), true, icon("windowRight"), tr("Ctrl+U"),
+                                     tr("Bearbeitenbereich (an/aus)"), &DisplayManager::on_dockEditVis);
+    m_actions[ActDockVoicesExp] = make(tr("Stimmen &ein-/ausklappen"), true, QIcon(), tr("Ctrl+Shift+M"),
+                                       tr("Bereich 'Stimmen einrichten' ein-/ausklappen"),
+                                       &DisplayManager::on_dockVoicesExp);
+    m_actions[ActZoomOut] = make(tr("&Verkleinern"), false, icon("zoomOut"), tr("Ctrl+-"),
+                                 tr("Verkleinern (alle Achsen)"), &DisplayManager::on_zoomOut);
+    m_actions[ActZoomIn] = make(tr("Verg&rößern"), false, icon("zoomIn"), tr("Ctrl++"),
+                                tr("Vergrößern (alle Achsen)"), &DisplayManager::on_zoomIn);
+    // The zoom box comes with the view controls; until then its place holds a
+    // hidden action.
+    m_actions[ActZoomBox] = new QAction(this);
+    m_actions[ActZoomBox]->setVisible(false);
+    m_actions[ActIntensity] = make(tr("&Intensität"), false, icon("intensity"), QString(),
+                                   tr("Intensität (Helligkeit) regeln"), &DisplayManager::on_intensity);
+    m_actions[ActForschung] = make(tr("F"), false, QIcon(), QString(), tr("Forschungs-Einstellungen und -Aktionen"),
+                                   &DisplayManager::on_forschung);
+    m_actions[ActForschung]->setToolTip(tr("Forschung"));
+    for (int i : {0, 1, 2, 3, 4, 5, 7, 8})
+        addShortcutsToToolTip(m_actions[i]);
+}
+
+void DisplayManager::updateCurrViews()
+{
+    GuiDocManager* docs = Gui::instance() ? Gui::instance()->guiDocManager() : nullptr;
+    m_currView = docs ? docs->currView() : nullptr;
+    m_transcriptionCurrent = isTranscriptionView(m_currView);
+}
+
+void DisplayManager::updateActions()
+{
+    Gui* gui = Gui::instance();
+    if (!gui)
+        return;
+    const bool w = gui->isWizardMode();
+    const GuiState s = gui->guiState();
+    const bool e = !w && m_transcriptionCurrent;
+    m_actions[ActWizardMode]->setChecked(w);
+    m_actions[ActWizardMode]->setEnabled(!w || m_currView);
+    m_actions[ActDockVoicesVis]->setChecked(s.dockVoicesVis);
+    m_actions[ActDockEditVis]->setChecked(s.dockEditVis);
+    m_actions[ActDockVoicesExp]->setChecked(s.dockVoicesExp);
+    for (int i : {1, 2, 3, 4, 5, 7})
+        m_actions[i]->setEnabled(e);
+    const App* app = App::instance();
+    m_actions[ActForschung]->setVisible(app && app->isForschung());
+    m_actions[ActForschung]->setEnabled(m_transcriptionCurrent);
+}
+
+void DisplayManager::on_wizardMode()
+{
+    Gui* gui = Gui::instance();
+    if (ObjManagerInst::isTracking() || !gui) {
+        updateActions();
+        return;
+    }
+    gui->setWizardMode(!gui->isWizardMode());
+    updateActions();
+}
+
+void DisplayManager::on_dockVoicesVis()
+{
+    Gui* gui = Gui::instance();
+    if (ObjManagerInst::isTracking() || !gui) {
+        updateActions();
+        return;
+    }
+    GuiState s = gui->guiState();
+    s.dockVoicesVis = !s.dockVoicesVis;
+    gui->setGuiState(s);
+}
+
+void DisplayManager::on_dockEditVis()
+{
+    Gui* gui = Gui::instance();
+    if (ObjManagerInst::isTracking() || !gui) {
+        updateActions();
+        return;
+    }
+    GuiState s = gui->guiState();
+    s.dockEditVis = !s.dockEditVis;
+    gui->setGuiState(s);
+}
+
+void DisplayManager::on_dockVoicesExp()
+{
+    Gui* gui = Gui::instance();
+    if (ObjManagerInst::isTracking() || !gui) {
+        updateActions();
+        return;
+    }
+    GuiState s = gui->guiState();
+    if (s.dockVoicesVis)
+        s.dockVoicesExp = !s.dockVoicesExp;
+    else
+        s.dockVoicesVis = true;
+    gui->setGuiState(s);
+}
+
+// Zoom, intensity and research act on the transcription view, which is not
+// built yet; their actions stay disabled without one.
+void DisplayManager::on_zoomOut()
+{
+}
+
+void DisplayManager::on_zoomIn()
+{
+}
+
+void DisplayManager::on_intensity()
+{
+}
+
+void DisplayManager::on_forschung()
+{
+}
+
+void DisplayManager::on_wizardModeChanged()
+{
+    updateActions();
+}
+
+void DisplayManager::on_guiStateChanged()
+{
+    updateActions();
+}
+
+void DisplayManager::on_viewCreated(AbstractView* pView)
+{
+    Q_UNUSED(pView)
+}
+
+void DisplayManager::on_currViewChanged()
+{
+    updateCurrViews();
+    updateActions();
+}
+
+void DisplayManager::readSettings()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("gui/displayManager"));
+    m_config.serialize(settings, QStringLiteral("config"), false);
+}
+
+void DisplayManager::writeSettings()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("gui/displayManager"));
+    m_config.serialize(settings, QStringLiteral("config"), true);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/DisplayManagConfig.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class AbstractView;
+class QAction;
+class QWidget;
+
+// Owns the actions that change what the main window and the current view
+// show: assistant or main program, the docks and the voices dock's
+// expansion, zoom, intensity and research. Keeps their enabling and check
+// marks in line with the GUI flags and the current view.
+class DisplayManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Stores itself in owner (the GUI object's guarded pointer) first.
+    explicit DisplayManager(QPointer<DisplayManager>* owner = nullptr);
+    ~DisplayManager() override;
+
+    enum ActionIndex {
+        ActWizardMode = 0,
+        ActDockVoicesVis = 1,
+        ActDockEditVis = 2,
+        ActDockVoicesExp = 3,
+        ActZoomOut = 4,
+        ActZoomIn = 5,
+        ActZoomBox = 6,
+        ActIntensity = 7,
+        ActForschung = 8,
+    };
+
+    DisplayManagConfig config() const { return m_config; }
+    void setConfig(const DisplayManagConfig& config);
+    QAction* action(int index) const { return m_actions.value(index); }
+
+signals:
+    void si_configChanged(const DisplayManagConfig& config);
+
+public slots:
+    void on_wizardMode();
+    void on_dockVoicesVis();
+    void on_dockEditVis();
+    void on_dockVoicesExp();
+    void on_zoomOut();
+    void on_zoomIn();
+    void on_intensity();
+    void on_forschung();
+
+protected slots:
+    void on_wizardModeChanged();
+    void on_guiStateChanged();
+    void on_viewCreated(AbstractView* pView);
+    void on_currViewChanged();
+    void readSettings();
+    void writeSettings();
+    void createActions();
+    void updateActions();
+    void updateCurrViews();
+
+private:
+    QVector<QAction*> m_actions;
+    DisplayManagConfig m_config;
+    QPointer<QWidget> m_currView;
+    bool m_transcriptionCurrent = false;
+};

@@ -1,0 +1,42 @@
+#include "views/AbstractView.h"
+
+#include "document/AbstractDoc.h"
+#include "views/PendingViews.h"
+
+AbstractView::AbstractView(QObject* doc)
+    : QWidget(nullptr)
+    , m_doc(doc)
+{
+}
+
+AbstractView::~AbstractView() = default;
+
+void AbstractView::setGuiData(const QVariant&)
+{
+}
+
+QVariant AbstractView::guiData() const
+{
+    return QVariant();
+}
+
+AbstractView* AbstractView::createView(AbstractDoc* doc)
+{
+    if (!doc)
+        return nullptr;
+    switch (doc->docKind()) {
+    case 0:
+        return createTranscriptionView(doc);
+    case 1:
+        return new SoundView(doc);
+    default:
+        return nullptr;
+    }
+}
+
+SoundView::SoundView(QObject* doc)
+    : AbstractView(doc)
+{
+}
+
+SoundView::~SoundView() = default;

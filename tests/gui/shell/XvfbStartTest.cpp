@@ -1,0 +1,117 @@
+// The built program on a virtual X server: started, its screen grabbed, the
+// picture not of one colour; the program and the server ended by their ids.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+// The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
+// one.
+QByteArray startTestXwdPixels(const QByteArray& dump, int* width, int* height)
+{
+    if (dump.size() < 100)
+        return QByteArray();
+    const auto field = [&dump](int index) {
+        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
+    };
+    const quint32 headerSize = field(0);
+    *width = int(field(4));
+    *height = int(field(5));
+    const quint32 bytesPerLine = field(12);
+    const quint32 colours = field(19);
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    const qint64 length = qint64(bytesPerLine) * *height;
+    if (start + length > dump.size() || length <= 0)
+        return QByteArray();
+    return dump.mid(int(start), int(length));
+}
+
+int startTestFreeDisplay()
+{
+    for (int n = 97; n < 140; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return n;
+    }
+    return -1;
+}
+
+void startTestEndProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate(); // SIGTERM to this process id only
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+} // namespace
+
+TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
+    const QString program = QStringLiteral(ONDIVO_BIN_DIR "/ondivopro");
+    if (xvfb.isEmpty() || xwd.isEmpty())
+        GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
+    ASSERT_TRUE(QFile::exists(program));
+    const int display = startTestFreeDisplay();
+    ASSERT_GE(display, 0);
+    const QString displayName = QStringLiteral(":%1").arg(display);
+
+    QProcess server;
+    server.start(xvfb, {displayName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(socket));
+
+    // The program's settings go to a folder of the test.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), displayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    QProcess ondivo;
+    ondivo.setProcessEnvironment(env);
+    ondivo.setProcessChannelMode(QProcess::MergedChannels);
+    ondivo.start(program, QStringList());
+    ASSERT_TRUE(ondivo.waitForStarted(5000));
+
+    // Grab the screen until the window shows (at most a few seconds).
+    bool varied = false;
+    for (int attempt = 0; attempt < 20 && !varied; ++attempt) {
+        ondivo.waitForFinished(300);
+        ASSERT_EQ(ondivo.state(), QProcess::Running) << ondivo.readAll().toStdString();
+        QProcess grab;
+        grab.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"), displayName});
+        ASSERT_TRUE(grab.waitForFinished(10000));
+        int width = 0;
+        int height = 0;
+        const QByteArray pixels = startTestXwdPixels(grab.readAllStandardOutput(), &width, &height);
+        ASSERT_FALSE(pixels.isEmpty());
+        EXPECT_EQ(width, 1024);
+        EXPECT_EQ(height, 768);
+        for (int i = 4; i + 3 < pixels.size() && !varied; i += 4)
+            varied = memcmp(pixels.constData(), pixels.constData() + i, 3) != 0;
+    }
+    EXPECT_TRUE(varied) << "the screen stayed of one colour";
+
+    startTestEndProcess(ondivo);
+    startTestEndProcess(server);
+}
