@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include "edit/TSelection.h"
 
 #include <QList>
@@ -15,7 +17,7 @@ class ZoreduvViewImpl;
 // the selections and their history and answers the cursor rectangle; the
 // keys, the cursor and selection items and the in-place editors are added by
 // the keyboard editing.
-class KeyboardManager
+class ZOREDUV_EXPORT KeyboardManager
 {
 public:
     explicit KeyboardManager(ZoreduvViewImpl* view);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include "edit/TSelection.h"
 
 class ZoreduvViewImpl;
@@ -7,7 +9,7 @@ class ZoreduvViewImpl;
 // Note input with the mouse. This form answers "no input" to every query and
 // counts its refreshes; the preview and the insertion come with mouse note
 // input.
-class MouseInputManager
+class ZOREDUV_EXPORT MouseInputManager
 {
 public:
     explicit MouseInputManager(ZoreduvViewImpl* view) : m_view(view) {}

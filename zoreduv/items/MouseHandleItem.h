@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QGraphicsObject>
 #include <QPointF>
 
@@ -8,7 +10,7 @@ class ZoreduvViewImpl;
 // A handle of constant size on screen: the base of the small grips of the
 // view (page anchors, graphic-object handles). The derived item paints its
 // content into the bounding rectangle; this base keeps the geometry.
-class MouseHandleItem : public QGraphicsObject
+class ZOREDUV_EXPORT MouseHandleItem : public QGraphicsObject
 {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QGraphicsItem>
 #include <QString>
 
@@ -7,7 +9,7 @@
 // its view's status line while the mouse is over it (and optionally as its
 // tool tip), and a flags word in which the collision resolver sets its marks
 // (bits 1, 2, 4).
-class BaseItem : public QGraphicsItem
+class ZOREDUV_EXPORT BaseItem : public QGraphicsItem
 {
 public:
     explicit BaseItem(QGraphicsItem* parent = nullptr);

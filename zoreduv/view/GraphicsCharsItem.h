@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QColor>
 #include <QFont>
 #include <QGraphicsItem>
@@ -10,15 +12,15 @@
 class QGraphicsScene;
 
 // The size of a one-line text's layout extent, each side to the nearest integer.
-QSize textSize(const QString& text, const QFont& font);
+ZOREDUV_EXPORT QSize textSize(const QString& text, const QFont& font);
 // The layout rectangle of a one-line text (moved left by its width for
 // Qt::AlignRight, by half its width for Qt::AlignHCenter) and the same
 // rectangle with the top and bottom of the text's ink.
-void textRects(const QString& text, const QFont& font, QRectF& layoutRect, QRectF& inkRect, int alignment);
+ZOREDUV_EXPORT void textRects(const QString& text, const QFont& font, QRectF& layoutRect, QRectF& inkRect, int alignment);
 
 // One string of the music or text font, anchored on its baseline at the
 // item's position; left-aligned, right-aligned or centred on it.
-class GraphicsCharsItem : public QGraphicsItem
+class ZOREDUV_EXPORT GraphicsCharsItem : public QGraphicsItem
 {
 public:
     GraphicsCharsItem(const QString& text, double x, double y, const QFont& font, const QColor& color,
@@ -48,5 +50,5 @@ private:
 // The lines of a multi-line label (carriage returns dropped, split at line
 // feeds), one item each, centred as a block on y; rect is united with every
 // line's rectangle; with a scene the items are added to it.
-void addTextLines(const QString& text, double x, double y, double lineHeight, const QFont& font, int alignment,
+ZOREDUV_EXPORT void addTextLines(const QString& text, double x, double y, double lineHeight, const QFont& font, int alignment,
                   const QColor& color, QRectF& rect, QGraphicsItem* parent, QGraphicsScene* scene);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include "paint/PainterSavers.h"
 
 #include <QColor>
@@ -53,7 +55,7 @@ public:
 };
 
 // The smooth-pixmap hint; the toolkit has no saver of its own for it.
-class SmoothPixmapGuard
+class ZOREDUV_EXPORT SmoothPixmapGuard
 {
 public:
     SmoothPixmapGuard(QPainter* painter, bool on);
@@ -68,19 +70,19 @@ private:
 };
 
 // One line as a one-element line array.
-void drawLine(QPainter* painter, double x1, double y1, double x2, double y2);
+ZOREDUV_EXPORT void drawLine(QPainter* painter, double x1, double y1, double x2, double y2);
 
 // Alpha-correct blend from `from` (t = 0) to `to` (t = 1); t limited to 0..1.
-QColor mixColor(const QColor& from, const QColor& to, double t);
+ZOREDUV_EXPORT QColor mixColor(const QColor& from, const QColor& to, double t);
 
 // The outline of an axis-parallel polygon with its corners rounded by up to
 // radius (each corner by at most half of its shorter neighbouring edge).
-QPainterPath roundedOutlinePath(const QVector<QPointF>& points, double radius, bool closed);
+ZOREDUV_EXPORT QPainterPath roundedOutlinePath(const QVector<QPointF>& points, double radius, bool closed);
 
 // The band of a selection over several staves: its outline drawn with the
 // view's complete-selection pen and brush, and an optional voice band. The
 // destructor clears the creator's pointer to it.
-class SelItem : public QGraphicsItem
+class ZOREDUV_EXPORT SelItem : public QGraphicsItem
 {
 public:
     SelItem(const QPainterPath& outline, const QRectF& band, SelItem** backRef, QGraphicsItem* parent);
@@ -97,7 +99,7 @@ private:
 };
 
 // A rectangle item drawn shifted by a fixed number of device pixels.
-class GraphicsRectItemX : public QGraphicsRectItem
+class ZOREDUV_EXPORT GraphicsRectItemX : public QGraphicsRectItem
 {
 public:
     GraphicsRectItemX(double x, double y, double width, double height, QGraphicsItem* parent);
@@ -117,9 +119,9 @@ private:
 
 // The implementation of the first score view that shows the item's scene;
 // null without scene or view.
-ZoreduvViewImpl* viewImplOfItem(const QGraphicsItem* item);
+ZOREDUV_EXPORT ZoreduvViewImpl* viewImplOfItem(const QGraphicsItem* item);
 // Tells that view that the item's area changed (repaint and stale tiles).
-void notifyItemChanged(QGraphicsItem* item);
+ZOREDUV_EXPORT void notifyItemChanged(QGraphicsItem* item);
 
 // Results and tests of isWideText (the values of the platform's text test).
 enum WideTextFlag {
@@ -142,4 +144,4 @@ enum WideTextFlag {
 };
 // Whether a buffer holds UTF-16 text (the XML reader's encoding guess).
 // With flags the requested tests run and their results are written back.
-bool isWideText(const void* bytes, int length, int* flags);
+ZOREDUV_EXPORT bool isWideText(const void* bytes, int length, int* flags);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include "items/MouseHandleItem.h"
 #include "layout/ScoreStaveCollision.h"
 
@@ -17,7 +19,7 @@ class ZoreduvViewImpl;
 
 // The page's anchor handle: stands for "the page" as the anchor of page
 // objects; a click selects the page objects of the page.
-class PageAnchorItem : public MouseHandleItem
+class ZOREDUV_EXPORT PageAnchorItem : public MouseHandleItem
 {
     Q_OBJECT
 
@@ -36,7 +38,7 @@ private:
 
 // One page of the shown document in the view's scene: the parent of all items
 // of the page and the painter of the paper and its frames.
-class PageItem : public QGraphicsItem
+class ZOREDUV_EXPORT PageItem : public QGraphicsItem
 {
 public:
     // Decoration flags.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include "layout/BaseItem.h"
 
 #include <QColor>
@@ -16,7 +18,7 @@ class ZoreduvViewImpl;
 // children), is highlighted on hover and selection and shows "Zeile: " and
 // the stave's name in the status line. Registered in the stave's item map
 // under its view; removed from it when destroyed.
-class StaveItem : public BaseItem
+class ZOREDUV_EXPORT StaveItem : public BaseItem
 {
 public:
     StaveItem(Stave* stave, ZoreduvViewImpl* host, const QPoint& position, int x1, int x2);
@@ -53,7 +55,7 @@ protected:
 };
 
 // The row of one voice of a stave: its share of the stave's height.
-class VozOvudoItem : public StaveItem
+class ZOREDUV_EXPORT VozOvudoItem : public StaveItem
 {
 public:
     VozOvudoItem(VozOvudo* voice, ZoreduvViewImpl* host);
@@ -78,7 +80,7 @@ protected:
 };
 
 // The row of one lyrics verse of a voice.
-class LyricsVerseItem : public VozOvudoItem
+class ZOREDUV_EXPORT LyricsVerseItem : public VozOvudoItem
 {
 public:
     LyricsVerseItem(VozOvudo* voice, ZoreduvViewImpl* host, int verse);
@@ -93,7 +95,7 @@ private:
 };
 
 // One staff line: a band of the line width from its left end.
-class NotelineItem : public QGraphicsItem
+class ZOREDUV_EXPORT NotelineItem : public QGraphicsItem
 {
 public:
     NotelineItem(double x1, double x2, double y, double width, double lineDist, const QColor& color,
@@ -116,4 +118,4 @@ private:
 
 // Hands a scene event to the item (with includeItem) and to every ancestor
 // that is a stave row: nearest first, or from the outermost down.
-void deliverToStaveAncestors(QGraphicsItem* item, QEvent* event, bool nearestFirst, bool includeItem);
+ZOREDUV_EXPORT void deliverToStaveAncestors(QGraphicsItem* item, QEvent* event, bool nearestFirst, bool includeItem);

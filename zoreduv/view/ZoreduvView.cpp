@@ -2,6 +2,7 @@
 
 #include "view/ZoreduvViewImpl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -10,6 +11,13 @@
 ZoreduvView::ZoreduvView(QWidget* parent)
     : QGraphicsView(parent)
 {
+    // The value types of the view's signals, for queued connections and signal spies.
+    qRegisterMetaType<ZoreduvView::ClickContext>("ZoreduvView::ClickContext");
+    qRegisterMetaType<ZoreduvView::DrawObjOp>("ZoreduvView::DrawObjOp");
+    qRegisterMetaType<ZoreduvView::PageMode>("ZoreduvView::PageMode");
+    qRegisterMetaType<QAction*>("QAction*");
+    qRegisterMetaType<TSelection>("TSelection");
+    qRegisterMetaType<TPos>("TPos");
     m_pImpl = new ZoreduvViewImpl(this);
 }
 

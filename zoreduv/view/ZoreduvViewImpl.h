@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include "view/ItemBuildContext.h"
 #include "view/ZoreduvView.h"
 
@@ -32,7 +34,7 @@ class VozOvudo;
 
 // The view's scene: once it was activated it stays active, so item focus and
 // hover survive focus changes of the window.
-class MyGraphicsScene : public QGraphicsScene
+class ZOREDUV_EXPORT MyGraphicsScene : public QGraphicsScene
 {
     Q_OBJECT
 
@@ -50,7 +52,7 @@ private:
 // Everything behind a ZoreduvView: the scene and its page items, the
 // interaction managers, the arrangement of the pages and all options. The
 // implementation is split by theme over several files (ZoreduvViewImpl*.cpp).
-class ZoreduvViewImpl : public QObject
+class ZOREDUV_EXPORT ZoreduvViewImpl : public QObject
 {
     Q_OBJECT
 

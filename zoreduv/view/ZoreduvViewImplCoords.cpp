@@ -209,9 +209,8 @@ bool ZoreduvViewImpl::posAndPitchAtPix(const QPoint& point, const QMap<int, int>
     Key key;
     Meter meter;
     voice->GetClefKeyMeter(index, &clef, &key, &meter);
-    const int k = key.Signature();
-    const int t = k == 0 ? 7 : ((4 * k) % 7 + 7) % 7;
-    const int d = clef.InputPitch() - t;
+    // The key's stored code k gives t = 7 for code 0, else 4k mod 7 (the key's diatonic pitch).
+    const int d = clef.InputPitch() - key.DiatonicPitch();
     const int lineDist = qMax(1, stave->LineDist());
     const int y = local.y();
     const int s = y > 0 ? (lineDist + 4 * y) / (-2 * lineDist) : (lineDist - 4 * y) / (2 * lineDist);
