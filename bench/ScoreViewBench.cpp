@@ -4,21 +4,20 @@
 //   and arranged again (as after a change of the whole score); target 5 ms.
 // - BM_PosAndPitchAtPix: the position and pitch under a viewport point, as
 //   each mouse move of mouse note input asks it; target 20 us.
-// - BM_TextExtentCached / BM_TextExtentUncached: a text extent through the
-//   library's cache against measuring it anew each time; the cached lookup
-//   must be at least 10 times faster.
+// - BM_TextExtentCached / BM_TextExtentUncached: a text size through the
+//   library's extent cache (textSize) against measuring it anew each time;
+//   the cached lookup must be at least 10 times faster.
 //
 // Run: build-dir/bin/ScoreViewBench   (or scripts/bench.sh ScoreViewBench)
 
 #include "BenchScores.h"
 
 #include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "model/Stave.h"
 #include "model/System.h"
-#include "view/FontMetrCache.h"
+#include "view/GraphicsCharsItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -111,9 +110,8 @@ void BM_TextExtentCached(benchmark::State& state)
     scoreViewBenchSetup();
     const QFont font = scoreViewBench_font();
     const QString text = QStringLiteral("Violoncello");
-    FontMetrCache& cache = ZoreduvImpl::instance()->fontMetrCache();
     for (auto _ : state)
-        benchmark::DoNotOptimize(cache.boundingRect(text, font));
+        benchmark::DoNotOptimize(textSize(text, font));
 }
 
 void BM_TextExtentUncached(benchmark::State& state)
@@ -121,7 +119,7 @@ void BM_TextExtentUncached(benchmark::State& state)
     const QFont font = scoreViewBench_font();
     const QString text = QStringLiteral("Violoncello");
     for (auto _ : state)
-        benchmark::DoNotOptimize(QFontMetricsF(font).boundingRect(text));
+        benchmark::DoNotOptimize(QFontMetricsF(font).boundingRect(text).size().toSize());
 }
 
 } // namespace
