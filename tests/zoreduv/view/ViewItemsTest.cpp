@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -330,4 +331,44 @@ TEST(ItemSupportTest, WideTextGuess)
     EXPECT_TRUE(isWideText(bom, sizeof bom, &flags));
     EXPECT_EQ(flags, int(WIDE_TEXT_SIGNATURE));
     EXPECT_FALSE(isWideText(ascii, 1, nullptr));
+}
+
+TEST(PageItemTest, AnchorClickSelectsThePageObjectsOnlyWithClickSelection)
+{
+    ViewTestFixture f;
+    auto score = viewTestScore(2);
+    f.view->setPageMode(1);
+    f.view->setDoc(score->zoreduvDoc);
+    PageAnchorItem* anchor = f.impl()->pageItem(1)->anchorItem();
+    ASSERT_TRUE(anchor->isVisible());
+    const TSelection before = f.view->selection();
+    auto click = [&] {
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        press.setButtons(Qt::LeftButton);
+        press.setScenePos(anchor->scenePos());
+        f.view->scene()->sendEvent(anchor, &press);
+    };
+    f.view->setInteractionFlags(0x4, 0);
+    click();
+    EXPECT_EQ(f.view->selection(), before);
+    f.view->setInteractionFlags(0x4, 0x4);
+    click();
+    EXPECT_TRUE(f.view->selection().cursor.IsBackgr());
+    EXPECT_EQ(f.view->selection().cursor.page, 1);
+}
+
+TEST(PageItemTest, GroundColoursFollowThePageMode)
+{
+    ViewTestFixture f;
+    auto score = viewTestScore(1);
+    f.view->setPageMode(0);
+    f.view->setDoc(score->zoreduvDoc);
+    EXPECT_EQ(f.view->scene()->backgroundBrush().color(), QColor(240, 240, 240));
+    f.view->setGroundColor(QColor(1, 2, 3));   // stored, the scene keeps its ground
+    EXPECT_EQ(f.view->scene()->backgroundBrush().color(), QColor(240, 240, 240));
+    f.view->setPageMode(1);
+    EXPECT_EQ(f.view->scene()->backgroundBrush().color(), QColor(1, 2, 3));
+    f.view->setGroundColor(QColor(Qt::transparent));
+    EXPECT_EQ(f.view->scene()->backgroundBrush().style(), Qt::NoBrush);
 }
