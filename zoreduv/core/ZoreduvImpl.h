@@ -152,6 +152,12 @@ public:
     bool viewDrawing() const { return m_viewDrawing; }
     void setViewDrawing(bool on) { m_viewDrawing = on; }
     double cornerRadius() const { return m_cornerRadius; }
+    // The corner radius of rounded selection and hover rectangles (scene units).
+    double selectionCornerRadius() const { return m_cornerRadius; }
+    // Whether staff lines fade on screen when they come close together
+    // (printing and export switch it off while they run).
+    bool staffLineFading() const { return m_staffLineFading; }
+    void setStaffLineFading(bool on) { m_staffLineFading = on; }
     double screenScale() const { return m_screenScale; }
     int handleSize() const { return m_handleSize; }
     int handlePixelSize() const { return m_handlePixelSize; }
@@ -227,6 +233,7 @@ private:
     ZoreduvColors m_colors;
     bool m_viewDrawing = true;
     double m_cornerRadius = 40.0;
+    bool m_staffLineFading = true;
     double m_screenScale = 96.0 / 2540.0;
     int m_handleSize = 90;
     int m_handlePixelSize = 4;

@@ -1,14 +1,17 @@
-// Placeholder of the views' side of closing a document until the score view
-// issue builds ZoreduvView: no view can show a score yet, so there is nothing
-// to detach. The score view issue replaces this file with a loop that calls
-// ZoreduvView::setDoc(nullptr) on every view of the score.
+// The views' side of closing or deleting a score: every view that shows the
+// score is unbound first, so that no view keeps a pointer to a deleted score.
 #include "core/ZoreduvDocSeams.h"
 
-#include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "view/ZoreduvView.h"
 
 void zoreduvDetachViews(Score* score)
 {
-    if (score && !score->views.isEmpty())
-        Zoreduv_Tools_ERR("ZoreduvImpl::closeDoc - detaching views is not built yet");
+    if (!score)
+        return;
+    // setDoc(nullptr) removes the view from the list; work on a copy.
+    const QVector<ZoreduvView*> views = score->views;
+    for (ZoreduvView* view : views)
+        view->setDoc(nullptr);
+    score->views.clear();
 }

@@ -1,5 +1,6 @@
 #include "document/Score.h"
 
+#include "core/ZoreduvDocSeams.h"
 #include "core/StreamArchive.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvTools.h"
@@ -43,6 +44,8 @@ Score::Score()
 
 Score::~Score()
 {
+    // No view may keep showing a deleted score.
+    zoreduvDetachViews(this);
     undoList.FlushAll();
     xmlLockCount = 0;
     releaseXmlModel();

@@ -156,6 +156,8 @@ public:
     void setPaperNameFromSize(int width, int height);
     bool ApplyPreferredPaperSize();
     QSize CursorSize(bool wide) const;
+    // The staff lines' thickness in 1/256 of the line distance (the layout style's second line width).
+    int staffLineThickness() const { return layout.style.LineWidth[1]; }
 
     // Editing.
     bool DoCommand(Command* cmd);

@@ -12,6 +12,7 @@
 #include "model/MeterObj.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "view/StaveItem.h"
 
 #include <QDebug>
 
@@ -39,6 +40,21 @@ Stave::Stave(System* owner, bool withClef)
 
 Stave::~Stave()
 {
+    // The rows of views that outlive the stave forget it and its voices.
+    for (StaveItem* item : qAsConst(staveItems))
+        item->detachStave();
+    for (VozOvudo* voice : qAsConst(voices)) {
+        for (QGraphicsItem* item : qAsConst(voice->voiceItems)) {
+            if (StaveItem* row = dynamic_cast<StaveItem*>(item))
+                row->detachStave();
+        }
+        for (const QMap<int, LyricsVerseItem*>& verses : qAsConst(voice->verseItems)) {
+            for (LyricsVerseItem* row : verses)
+                row->detachStave();
+        }
+        voice->voiceItems.clear();
+        voice->verseItems.clear();
+    }
     qDeleteAll(voices);
     voices.clear();
     // The scenes own these items.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QList>
 #include <QtGlobal>
 
@@ -10,7 +12,7 @@ class QObject;
 class VozOvudo;
 
 // Everything an item factory needs to build the scene items of score objects for one view and page.
-class ItemBuildContext
+class ZOREDUV_EXPORT ItemBuildContext
 {
 public:
     ItemBuildContext() = default;

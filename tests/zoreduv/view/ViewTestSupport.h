@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Zoreduv.h"
+#include "edit/ZoreduvDoc.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class Score;
+class ZoreduvView;
+class ZoreduvViewImpl;
+
+// A score for the view tests: one system per page (as many pages as texts),
+// A4 paper (21000 x 29700) and margins left/top/right/bottom (2000, 1500,
+// 2500, 1000) on even page indexes and (2500, 1500, 2000, 1000) on odd ones.
+std::unique_ptr<Score> viewTestScore(const QStringList& systemTexts);
+// The same with n one-bar systems in treble clef.
+std::unique_ptr<Score> viewTestScore(int pages);
+
+// A view of its own with its scroll bars switched off, so that the viewport
+// has the widget's size; the library instance lives as long as the fixture.
+struct ViewTestFixture
+{
+    ViewTestFixture();
+    ~ViewTestFixture();
+    ZoreduvViewImpl* impl() const;
+
+    Zoreduv library;
+    std::unique_ptr<ZoreduvView> view;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QRectF>
+
+class ZoreduvViewImpl;
+
+// Dragging of graphic objects. This form has no selection and drags nothing.
+class DrawObjManager
+{
+public:
+    explicit DrawObjManager(ZoreduvViewImpl* view) : m_view(view) {}
+    QRectF selectionRect() const { return QRectF(); }
+    void refreshSelection() { ++m_refreshCount; }
+    int refreshCount() const { return m_refreshCount; }
+    bool isDragging() const { return false; }
+
+private:
+    ZoreduvViewImpl* m_view;   // not owned
+    int m_refreshCount = 0;
+};

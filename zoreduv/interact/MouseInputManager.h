@@ -1,0 +1,29 @@
+#pragma once
+
+#include "zoreduv_global.h"
+
+#include "edit/TSelection.h"
+
+class ZoreduvViewImpl;
+
+// Note input with the mouse. This form answers "no input" to every query and
+// counts its refreshes; the preview and the insertion come with mouse note
+// input.
+class ZOREDUV_EXPORT MouseInputManager
+{
+public:
+    explicit MouseInputManager(ZoreduvViewImpl* view) : m_view(view) {}
+
+    // Reason 0 after a keyboard state change, 1 after a change of mode, zoom
+    // or interaction flags: the input ends and the viewport cursor is reset.
+    void refresh(int reason, const TSelection& sel);
+    int refreshCount(int reason) const { return reason == 0 ? m_refresh0 : m_refresh1; }
+
+    bool hasInputTarget() const { return false; }
+    bool isInInput() const { return false; }
+
+private:
+    ZoreduvViewImpl* m_view;   // not owned
+    int m_refresh0 = 0;
+    int m_refresh1 = 0;
+};

@@ -1,0 +1,271 @@
+#include "view/ZoreduvView.h"
+
+#include "view/ZoreduvViewImpl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+ZoreduvView::ZoreduvView(QWidget* parent)
+    : QGraphicsView(parent)
+{
+    // The value types of the view's signals, for queued connections and signal spies.
+    qRegisterMetaType<ZoreduvView::ClickContext>("ZoreduvView::ClickContext");
+    qRegisterMetaType<ZoreduvView::DrawObjOp>("ZoreduvView::DrawObjOp");
+    qRegisterMetaType<ZoreduvView::PageMode>("ZoreduvView::PageMode");
+    qRegisterMetaType<QAction*>("QAction*");
+    qRegisterMetaType<TSelection>("TSelection");
+    qRegisterMetaType<TPos>("TPos");
+    m_pImpl = new ZoreduvViewImpl(this);
+}
+
+ZoreduvView::~ZoreduvView()
+{
+    ZoreduvViewImpl* impl = m_pImpl;
+    delete impl;
+    m_pImpl = nullptr;
+}
+
+// ---- widget events
+
+bool ZoreduvView::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        QKeyEvent* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            event->accept();
+            return true;
+        }
+    }
+    return QGraphicsView::event(event);
+}
+
+void ZoreduvView::mousePressEvent(QMouseEvent* event)
+{
+    const DragMode mode = dragMode();
+    if (event->button() != Qt::LeftButton)
+        setDragMode(ScrollHandDrag);
+    QGraphicsView::mousePressEvent(event);
+    setDragMode(mode);
+}
+
+void ZoreduvView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void ZoreduvView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void ZoreduvView::mouseMoveEvent(QMouseEvent* event)
+{
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void ZoreduvView::wheelEvent(QWheelEvent* event)
+{
+    QGraphicsView::wheelEvent(event);
+}
+
+void ZoreduvView::keyPressEvent(QKeyEvent* event)
+{
+    m_pImpl->keyPress(event);
+}
+
+void ZoreduvView::keyReleaseEvent(QKeyEvent* event)
+{
+    m_pImpl->keyRelease(event);
+}
+
+void ZoreduvView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+}
+
+void ZoreduvView::paintEvent(QPaintEvent* event)
+{
+    QGraphicsView::paintEvent(event);
+}
+
+void ZoreduvView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    m_pImpl->resizeHandling();
+}
+
+void ZoreduvView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QApplication::mouseButtons() & Qt::LeftButton)
+        return;
+    event->ignore();
+    QGraphicsView::contextMenuEvent(event);
+    if (!event->isAccepted())
+        m_pImpl->contextMenuEventAfterItems(event);
+}
+
+QSize ZoreduvView::sizeHint() const
+{
+    return m_pImpl ? m_pImpl->sizeHint() : QSize(640, 400);
+}
+
+QSize ZoreduvView::minimumSizeHint() const
+{
+    QSize hint = QGraphicsView::minimumSizeHint();
+    if (!m_pImpl)
+        return hint;
+    const QSize stored = m_pImpl->minimumSizeHint();
+    if (stored.width() >= 0)
+        hint.setWidth(stored.width());
+    if (stored.height() >= 0)
+        hint.setHeight(stored.height());
+    return hint;
+}
+
+void ZoreduvView::setSizeHint(const QSize& size) { m_pImpl->setSizeHint(size); }
+void ZoreduvView::setMinimumSizeHint(const QSize& size) { m_pImpl->setMinimumSizeHint(size); }
+
+// ---- life and binding
+
+void ZoreduvView::setDoc(ZoreduvAbstractDoc* doc) { m_pImpl->setDoc(doc); }
+ZoreduvDoc* ZoreduvView::doc() const { return m_pImpl->doc(); }
+QString ZoreduvView::lastError() { return m_pImpl->lastError(); }
+double ZoreduvView::docUpdateDelay() const { return m_pImpl->docUpdateDelay(); }
+void ZoreduvView::setDocUpdateDelay(double seconds) { m_pImpl->setDocUpdateDelay(seconds); }
+
+// ---- page arrangement
+
+int ZoreduvView::pageMode() const { return m_pImpl->pageMode(); }
+void ZoreduvView::setPageMode(int mode) { m_pImpl->setPageMode(mode); }
+int ZoreduvView::pageGap() const { return m_pImpl->pageGap(); }
+void ZoreduvView::setPageGap(int gap) { m_pImpl->setPageGap(gap); }
+int ZoreduvView::pageMultiNumCols() const { return m_pImpl->pageMultiNumCols(); }
+void ZoreduvView::setPageMultiNumCols(int columns) { m_pImpl->setPageMultiNumCols(columns); }
+int ZoreduvView::pageSingleNumber() const { return m_pImpl->pageSingleNumber(); }
+void ZoreduvView::setPageSingleNumber(int page) { m_pImpl->setPageSingleNumber(page); }
+void ZoreduvView::enablePageExtend(bool on) { m_pImpl->enablePageExtend(on); }
+bool ZoreduvView::isPageExtendEnabled() const { return m_pImpl->isPageExtendEnabled(); }
+void ZoreduvView::enablePageSingleAutoEnter(bool on) { m_pImpl->enablePageSingleAutoEnter(on); }
+bool ZoreduvView::isPageSingleAutoEnterEnabled() const { return m_pImpl->isPageSingleAutoEnterEnabled(); }
+void ZoreduvView::enablePageSingleAutoExit(bool on) { m_pImpl->enablePageSingleAutoExit(on); }
+bool ZoreduvView::isPageSingleAutoExitEnabled() const { return m_pImpl->isPageSingleAutoExitEnabled(); }
+int ZoreduvView::currentPage() const { return m_pImpl->currentPage(); }
+int ZoreduvView::markPage() const { return m_pImpl->markPage(); }
+void ZoreduvView::setMarkPage(int page) { m_pImpl->setMarkPage(page); }
+void ZoreduvView::refreshPages() { m_pImpl->refreshPages(); }
+void ZoreduvView::invalidatePages() { m_pImpl->invalidatePages(0, 2147483647); }
+void ZoreduvView::setSystemBarVisible(bool on) { m_pImpl->setSystemBarVisible(on); }
+bool ZoreduvView::isSystemBarVisible() const { return m_pImpl->isSystemBarVisible(); }
+void ZoreduvView::setPageFrameVisible(bool on) { m_pImpl->setPageFrameVisible(on); }
+bool ZoreduvView::isPageFrameVisible() const { return m_pImpl->isPageFrameVisible(); }
+void ZoreduvView::setPrintFrameVisible(bool on) { m_pImpl->setPrintFrameVisible(on); }
+bool ZoreduvView::isPrintFrameVisible() const { return m_pImpl->isPrintFrameVisible(); }
+void ZoreduvView::setGotoItemsVisible(bool on) { m_pImpl->setGotoItemsVisible(on); }
+bool ZoreduvView::isGotoItemsVisible() const { return m_pImpl->isGotoItemsVisible(); }
+double ZoreduvView::zoom() const { return m_pImpl->zoom(); }
+void ZoreduvView::setZoom(double zoom) { m_pImpl->setZoom(zoom, true, false); }
+void ZoreduvView::setPixPerMm(double pixPerMm) { m_pImpl->setPixPerMm(pixPerMm); }
+
+// ---- coordinates and hit queries
+
+int ZoreduvView::pageAtPix(const QPoint& point) const { return m_pImpl->pageAtPix(point); }
+QPoint ZoreduvView::pageOrigin(int page) { return m_pImpl->pageOrigin(page); }
+QRect ZoreduvView::pageRect(int page) { return m_pImpl->pageRect(page); }
+QRect ZoreduvView::pagePixRect(int page) { return m_pImpl->pagePixRect(page); }
+int ZoreduvView::currentVisPage() const { return m_pImpl->currentVisPage(); }
+bool ZoreduvView::posAndPitchAtPix(const QPoint& point, const QMap<int, int>& voiceOfStave, bool f1, bool f2,
+                                   bool f3, bool soundingPitch, bool& flag, TPos& pos, int& pitch)
+{
+    return m_pImpl->posAndPitchAtPix(point, voiceOfStave, f1, f2, f3, soundingPitch, flag, pos, pitch);
+}
+QRect ZoreduvView::cursorRect(const TSelection& sel) { return m_pImpl->cursorRect(sel); }
+
+// ---- selection and cursor
+
+TSelection ZoreduvView::selection() { return m_pImpl->selection(); }
+void ZoreduvView::setSelection(const TSelection& sel, bool makeVisible, bool evenForRange)
+{
+    m_pImpl->setSelection(sel, makeVisible, evenForRange);
+}
+TSelection ZoreduvView::passiveSelection() { return m_pImpl->passiveSelection(); }
+void ZoreduvView::setPassiveSelection(const TSelection& sel) { m_pImpl->setPassiveSelection(sel); }
+void ZoreduvView::refreshSelection(const TSelection& sel) { m_pImpl->refreshSelection(sel); }
+ZoreduvView::CursorFlags ZoreduvView::cursorFlags() { return m_pImpl->cursorFlags(); }
+void ZoreduvView::setCursorFlags(CursorFlags value, CursorFlags mask) { m_pImpl->setCursorFlags(value, mask); }
+QColor ZoreduvView::cursorColor() { return m_pImpl->cursorColor(); }
+void ZoreduvView::setCursorColor(const QColor& color) { m_pImpl->setCursorColor(color); }
+QBrush ZoreduvView::selHeadBrush() { return m_pImpl->selHeadBrush(); }
+void ZoreduvView::setSelHeadBrush(const QBrush& brush) { m_pImpl->setSelHeadBrush(brush); }
+bool ZoreduvView::startStavenameEdit() { return m_pImpl->startStavenameEdit(); }
+
+// ---- services to scene items
+
+int ZoreduvView::interactionFlags() const { return m_pImpl->interactionFlags(); }
+void ZoreduvView::setInteractionFlags(int value) { m_pImpl->setInteractionFlags(-1, value); }
+void ZoreduvView::setInteractionFlags(int mask, int value) { m_pImpl->setInteractionFlags(mask, value); }
+int ZoreduvView::keyboardFlags() const { return m_pImpl->keyboardFlags(); }
+void ZoreduvView::setKeyboardFlags(int value) { m_pImpl->setKeyboardFlags(-1, value); }
+void ZoreduvView::setKeyboardFlags(int mask, int value) { m_pImpl->setKeyboardFlags(mask, value); }
+bool ZoreduvView::queryDrawObjOpAllowed(const TSelection& sel, DrawObjOp op)
+{
+    return m_pImpl->queryDrawObjOpAllowed(sel, op);
+}
+QString ZoreduvView::restrictionTip() { return m_pImpl->restrictionTip(); }
+void ZoreduvView::setRestrictionTip(const QString& tip) { m_pImpl->setRestrictionTip(tip); }
+void ZoreduvView::ignoreCurrentMouseClick() { m_pImpl->ignoreCurrentMouseClick(); }
+void ZoreduvView::enableLongMouseClick(bool on) { m_pImpl->enableLongMouseClick(on); }
+bool ZoreduvView::isLongMouseClickEnabled() const { return m_pImpl->isLongMouseClickEnabled(); }
+
+// ---- options and colours
+
+bool ZoreduvView::colorMode() const { return m_pImpl->colorMode(); }
+void ZoreduvView::setColorMode(bool on) { m_pImpl->setColorMode(on); }
+ScoreCollisionOptions ZoreduvView::collisionOptions() { return m_pImpl->collisionOptions(); }
+void ZoreduvView::setCollisionOptions(const ScoreCollisionOptions& options) { m_pImpl->setCollisionOptions(options); }
+ZoreduvView::ShowMode ZoreduvView::distBarsShowMode() { return m_pImpl->distBarsShowMode(); }
+void ZoreduvView::setDistBarsShowMode(ShowMode mode) { m_pImpl->setDistBarsShowMode(mode); }
+int ZoreduvView::barlineOffsetX() const { return m_pImpl->barlineOffsetX(); }
+void ZoreduvView::setBarlineOffsetX(int dx) { m_pImpl->setBarlineOffsetX(dx); }
+void ZoreduvView::enableNoteStaveCollisions(bool on) { m_pImpl->enableNoteStaveCollisions(on); }
+bool ZoreduvView::isNoteStaveCollisionsEnabled() const { return m_pImpl->isNoteStaveCollisionsEnabled(); }
+QColor ZoreduvView::paperColor() { return m_pImpl->paperColor(); }
+void ZoreduvView::setPaperColor(const QColor& color) { m_pImpl->setPaperColor(color); }
+QColor ZoreduvView::groundColor() { return m_pImpl->groundColor(); }
+void ZoreduvView::setGroundColor(const QColor& color) { m_pImpl->setGroundColor(color); }
+QColor ZoreduvView::noPageGroundColor() { return m_pImpl->noPageGroundColor(); }
+void ZoreduvView::setNoPageGroundColor(const QColor& color) { m_pImpl->setNoPageGroundColor(color); }
+QPen ZoreduvView::hoverPen() { return m_pImpl->hoverPen(); }
+void ZoreduvView::setHoverPen(const QPen& pen) { m_pImpl->setHoverPen(pen); }
+QBrush ZoreduvView::hoverBrush() { return m_pImpl->hoverBrush(); }
+void ZoreduvView::setHoverBrush(const QBrush& brush) { m_pImpl->setHoverBrush(brush); }
+QPen ZoreduvView::selectionPen() { return m_pImpl->selectionPen(); }
+void ZoreduvView::setSelectionPen(const QPen& pen) { m_pImpl->setSelectionPen(pen); }
+QBrush ZoreduvView::selectionBrush() { return m_pImpl->selectionBrush(); }
+void ZoreduvView::setSelectionBrush(const QBrush& brush) { m_pImpl->setSelectionBrush(brush); }
+QPen ZoreduvView::complSelPen() { return m_pImpl->complSelPen(); }
+void ZoreduvView::setComplSelPen(const QPen& pen) { m_pImpl->setComplSelPen(pen); }
+QBrush ZoreduvView::complSelBrush() { return m_pImpl->complSelBrush(); }
+void ZoreduvView::setComplSelBrush(const QBrush& brush) { m_pImpl->setComplSelBrush(brush); }
+QColor ZoreduvView::complSelObjColor() { return m_pImpl->complSelObjColor(); }
+void ZoreduvView::setComplSelObjColor(const QColor& color) { m_pImpl->setComplSelObjColor(color); }
+QColor ZoreduvView::complSelVoiceColor() { return m_pImpl->complSelVoiceColor(); }
+void ZoreduvView::setComplSelVoiceColor(const QColor& color) { m_pImpl->setComplSelVoiceColor(color); }
+QPen ZoreduvView::selAdjustPen() { return m_pImpl->selAdjustPen(); }
+void ZoreduvView::setSelAdjustPen(const QPen& pen) { m_pImpl->setSelAdjustPen(pen); }
+QBrush ZoreduvView::selAdjustBrush() { return m_pImpl->selAdjustBrush(); }
+void ZoreduvView::setSelAdjustBrush(const QBrush& brush) { m_pImpl->setSelAdjustBrush(brush); }
+QColor ZoreduvView::selAdjustNumberColor() { return m_pImpl->selAdjustNumberColor(); }
+void ZoreduvView::setSelAdjustNumberColor(const QColor& color) { m_pImpl->setSelAdjustNumberColor(color); }
+QColor ZoreduvView::miniScrollColor() { return m_pImpl->miniScrollColor(); }
+void ZoreduvView::setMiniScrollColor(const QColor& color) { m_pImpl->setMiniScrollColor(color); }
+QColor ZoreduvView::scrollShadowColor() { return m_pImpl->scrollShadowColor(); }
+void ZoreduvView::setScrollShadowColor(const QColor& color) { m_pImpl->setScrollShadowColor(color); }
+ScorePageDecorOptions ZoreduvView::pageDecorOptions() { return m_pImpl->pageDecorOptions(); }
+void ZoreduvView::setPageDecorOptions(const ScorePageDecorOptions& options) { m_pImpl->setPageDecorOptions(options); }
+double ZoreduvView::viewOpacity() const { return m_pImpl->viewOpacity(); }
+void ZoreduvView::setViewOpacity(double opacity) { m_pImpl->setViewOpacity(opacity); }
+double ZoreduvView::pixPerMm() const { return m_pImpl->pixPerMm(); }

@@ -1,0 +1,329 @@
+// The view implementation: construction and destruction, binding a
+// document, the viewport's event filter and the routed widget events.
+#include "view/ZoreduvViewImpl.h"
+
+#include "core/QScrollBarEx.h"
+#include "core/ZoreduvImpl.h"
+#include "view/ZoreduvQObjSite.h"
+#include "core/ZoreduvTools.h"
+#include "document/Score.h"
+#include "edit/ZoreduvDoc.h"
+#include "interact/DrawObjManager.h"
+#include "interact/KeyboardManager.h"
+#include "interact/MouseInputManager.h"
+#include "interact/StaveTrackManager.h"
+#include "layout/BaseItem.h"
+#include "view/PageItem.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QHelpEvent>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QScrollerProperties>
+#include <QTimer>
+#include <QToolTip>
+
+bool MyGraphicsScene::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        if (m_activated)
+            return true;
+        m_activated = true;
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        return true;
+    }
+    return QGraphicsScene::event(event);
+}
+
+ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
+    : QObject(nullptr)
+{
+    ZoreduvImpl* library = ZoreduvImpl::instance();
+    if (!library)
+        Zoreduv_Tools_ERR("ZoreduvViewImpl::ZoreduvViewImpl - Error: No Zoreduv instance");
+    m_pView = view;
+    m_pressDelay = QScrollerProperties().scrollMetric(QScrollerProperties::MousePressEventDelay).toDouble();
+    m_pixPerMm = library->screenScale() * 100.0;
+
+    m_pRubberBand = new QRubberBand(QRubberBand::Rectangle, m_pView);
+    m_pRubberBand->hide();
+
+    m_pKeyboardManager = new KeyboardManager(this);
+    m_pDrawObjManager = new DrawObjManager(this);
+    m_pStaveTrackManager = new StaveTrackManager(this);
+    m_pMouseInputManager = new MouseInputManager(this);
+
+    m_pHideItemAction = new QAction(tr("Darunterliegende Objekte anklickbar machen"), this);
+    m_pHideItemAction->setEnabled(false);
+
+    m_pScene = new MyGraphicsScene();
+    m_pView->setScene(m_pScene);
+    qDebug() << "ZoreduvViewImpl::ZoreduvViewImpl: isActive()" << m_pScene->isActive();
+    m_sceneRect = QRectF(0, 0, -1, -1);
+
+    m_pView->setFrameShape(QFrame::NoFrame);
+    m_pView->setRenderHint(QPainter::Antialiasing, true);
+    m_pView->setTransform(viewTransform());
+    m_pView->viewport()->installEventFilter(this);
+    m_pView->setAcceptDrops(false);
+
+    QScrollBarEx* hbar = new QScrollBarEx(Qt::Horizontal);
+    QScrollBarEx* vbar = new QScrollBarEx(Qt::Vertical);
+    hbar->setPageSignals(true);
+    vbar->setPageSignals(true);
+    m_pView->setHorizontalScrollBar(hbar);
+    m_pView->setVerticalScrollBar(vbar);
+    connect(hbar, &QScrollBarEx::si_page, this, &ZoreduvViewImpl::on_scrollBarPageH);
+    connect(vbar, &QScrollBarEx::si_page, this, &ZoreduvViewImpl::on_scrollBarPageV);
+
+    connect(m_pView, &ZoreduvView::si_selectionChanged, this, &ZoreduvViewImpl::adaptCurrPage);
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(hbar), static_cast<QScrollBar*>(vbar)}) {
+        connect(bar, &QScrollBar::valueChanged, this, &ZoreduvViewImpl::adaptCurrPage, Qt::QueuedConnection);
+        connect(bar, &QScrollBar::valueChanged, this, &ZoreduvViewImpl::on_scrollBarValueChanged);
+        connect(bar, &QScrollBar::actionTriggered, this, &ZoreduvViewImpl::on_scrollBarActionTriggered);
+    }
+    ZoreduvQObjSite* site = library->site();
+    connect(site, &ZoreduvQObjSite::si_chordModeChanged, this, &ZoreduvViewImpl::on_chordModeChanged,
+            Qt::QueuedConnection);
+    connect(site, &ZoreduvQObjSite::si_mouseModeChanged, this, &ZoreduvViewImpl::on_mouseModeChanged,
+            Qt::QueuedConnection);
+    connect(site, &ZoreduvQObjSite::si_tinkleModeChanged, this, &ZoreduvViewImpl::on_tinkleModeChanged,
+            Qt::QueuedConnection);
+    connect(site, &ZoreduvQObjSite::si_keyboardStateChanged, this, &ZoreduvViewImpl::on_keyboardStateChanged,
+            Qt::QueuedConnection);
+
+    arrangePages();
+    adaptPageItems();
+    updateSceneRect(true);
+    adaptPixCacheSize(true, false);
+
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, &ZoreduvViewImpl::on_timer);
+    m_pTimer->start(20);
+}
+
+ZoreduvViewImpl::~ZoreduvViewImpl()
+{
+    m_pTimer->stop();
+    disconnect(m_pTimer, nullptr, this, nullptr);
+    emit m_pView->si_destroying();
+    disconnect(m_pView->horizontalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_pView->verticalScrollBar(), nullptr, this, nullptr);
+    m_pKeyboardManager->endEditor();
+    if (m_pScore) {
+        m_pScore->RemoveView(m_pView);
+        if (m_pScore->zoreduvDoc)
+            disconnect(m_pScore->zoreduvDoc, nullptr, this, nullptr);
+        m_pScore = nullptr;
+    }
+    m_pView->viewport()->removeEventFilter(this);
+    // The scene leaves the view first: items that die with it find no view.
+    m_pView->setScene(nullptr);
+    delete m_pScene;
+    m_pScene = nullptr;
+    m_pPageItem.clear();
+    delete m_pKeyboardManager;
+    delete m_pDrawObjManager;
+    delete m_pStaveTrackManager;
+    delete m_pMouseInputManager;
+}
+
+ZoreduvDoc* ZoreduvViewImpl::doc() const
+{
+    return m_pScore ? m_pScore->zoreduvDoc : nullptr;
+}
+
+QTransform ZoreduvViewImpl::viewTransform() const
+{
+    const double s = m_pixPerMm * 0.01 * m_zoom;
+    return QTransform::fromScale(s, s);
+}
+
+void ZoreduvViewImpl::unbind()
+{
+    if (!m_pScore)
+        return;
+    m_pKeyboardManager->setCursorShown(false);
+    m_pScene->clear();
+    m_pPageItem.fill(nullptr);
+    m_pageBuilt.fill(false);
+    m_pScore->RemoveView(m_pView);
+    if (m_pScore->zoreduvDoc)
+        disconnect(m_pScore->zoreduvDoc, &ZoreduvDoc::si_docChanging, this, &ZoreduvViewImpl::on_docChanging);
+    m_pScore = nullptr;
+    m_pKeyboardManager->attach(nullptr);
+    adaptCurrPage();
+}
+
+void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
+{
+    if (!abstractDoc) {
+        unbind();
+        m_pKeyboardManager->resetSelections();
+        m_pPageItem.clear();
+        m_pageBuilt.clear();
+        arrangePages();
+        adaptPageItems();
+        updateSceneRect(true);
+        adaptZoom();
+        adaptPixCacheSize(true, false);
+        adaptCurrPage();
+        return;
+    }
+    ZoreduvDoc* scoreDoc = qobject_cast<ZoreduvDoc*>(abstractDoc);
+    if (!scoreDoc)
+        return;
+    Score* score = ZoreduvDoc::score(scoreDoc);
+    if (!score || score == m_pScore)
+        return;
+    unbind();
+    m_pKeyboardManager->resetSelections();
+    m_pScore = score;
+    score->AddView(m_pView);
+    const int n = qMax(0, score->pageCount);
+    m_pPageItem = QVector<PageItem*>(n, nullptr);
+    m_pageBuilt = QVector<bool>(n, false);
+    arrangePages();
+    adaptPageItems();
+    updateSceneRect(false);
+    adaptZoom();
+    adaptPixCacheSize(true, false);
+    m_pKeyboardManager->attach(score);
+    TSelection start;
+    start.ResetToStart(scoreDoc);
+    m_pKeyboardManager->setSelection(start, false);
+    m_pKeyboardManager->setCursorShown(true);
+    connect(scoreDoc, &ZoreduvDoc::si_docChanging, this, &ZoreduvViewImpl::on_docChanging);
+    adaptCurrPage();
+    setPageSingleNumber(0);
+    qDebug() << "ZoreduvViewImpl::setDoc: m_pScene->isActive()" << m_pScene->isActive();
+}
+
+void ZoreduvViewImpl::setDocUpdateDelay(double seconds)
+{
+    m_docUpdateDelay = seconds < 0.0 ? 0.0 : seconds;
+}
+
+void ZoreduvViewImpl::setSizeHint(const QSize& size)
+{
+    if (size == m_sizeHint)
+        return;
+    m_sizeHint = size;
+    m_pView->updateGeometry();
+}
+
+void ZoreduvViewImpl::setMinimumSizeHint(const QSize& size)
+{
+    if (size == m_minimumSizeHint)
+        return;
+    m_minimumSizeHint = size;
+    m_pView->updateGeometry();
+}
+
+// ---- widget events
+
+bool ZoreduvViewImpl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pView->viewport()) {
+        if (event->type() == QEvent::ToolTip) {
+            QHelpEvent* help = static_cast<QHelpEvent*>(event);
+            bool shown = false;
+            for (QGraphicsItem* item = m_pView->itemAt(help->pos()); item; item = item->parentItem()) {
+                if (BaseItem* base = dynamic_cast<BaseItem*>(item)) {
+                    const QString text = base->toolTipText();
+                    if (!text.isEmpty()) {
+                        QToolTip::showText(help->globalPos(), text, m_pView->viewport());
+                        shown = true;
+                    }
+                    break;
+                }
+            }
+            if (shown || !(m_interactionFlags & 0x2))
+                return true;
+        } else if (event->type() == QEvent::Resize) {
+            layoutOverlays();
+            if (m_pageMode == 2) {
+                const int columns = m_columns;
+                arrangePages();
+                if (columns != m_columns) {
+                    adaptPageItems();
+                    updateSceneRect(true);
+                    adaptPixCacheSize(true, false);
+                    adaptCurrPage();
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ZoreduvViewImpl::layoutOverlays()
+{
+    // The mini scroll bars and the scroll shadows come with the view overlays.
+}
+
+void ZoreduvViewImpl::resizeHandling()
+{
+    const QSize size = m_pView->size();
+    if (size == m_lastWidgetSize)
+        return;
+    m_lastWidgetSize = size;
+    m_lastResizeTime = elapsedSecs();
+    adaptZoom();
+    adaptCurrPage();
+    QMetaObject::invokeMethod(this, "adjustSceneRect", Qt::QueuedConnection);
+    emit m_pView->si_sizeChanged(size);
+}
+
+void ZoreduvViewImpl::contextMenuEventAfterItems(QContextMenuEvent* event)
+{
+    if (m_pScore)
+        contextClick(ZoreduvView::CLICK_EMPTY, m_pKeyboardManager->selection(), event->globalPos(), nullptr);
+    else
+        contextClick(ZoreduvView::CLICK_NODOC, TSelection(), event->globalPos(), nullptr);
+}
+
+void ZoreduvViewImpl::contextClick(ZoreduvView::ClickContext context, const TSelection& sel, const QPoint& screenPos,
+                                   QGraphicsItem*)
+{
+    emit m_pView->si_contextClicked(context, sel, screenPos, m_pHideItemAction);
+}
+
+void ZoreduvViewImpl::keyPress(QKeyEvent* event)
+{
+    m_pKeyboardManager->keyPressEvent(event);
+}
+
+void ZoreduvViewImpl::keyRelease(QKeyEvent* event)
+{
+    m_pKeyboardManager->keyReleaseEvent(event);
+}
+
+void ZoreduvViewImpl::on_timer()
+{
+    m_pKeyboardManager->tick();
+}
+
+void ZoreduvViewImpl::on_scrollBarPageH(int nDir)
+{
+    QScrollBar* bar = m_pView->horizontalScrollBar();
+    bar->setValue(bar->value() + nDir * qRound(m_pView->viewport()->width() * m_pageStepFactor));
+}
+
+void ZoreduvViewImpl::on_scrollBarPageV(int nDir)
+{
+    QScrollBar* bar = m_pView->verticalScrollBar();
+    bar->setValue(bar->value() + nDir * qRound(m_pView->viewport()->height() * m_pageStepFactor));
+}
+
+void ZoreduvViewImpl::on_scrollBarValueChanged()
+{
+    m_lastScrollChange = elapsedSecs();
+}
+
+void ZoreduvViewImpl::on_scrollBarActionTriggered()
+{
+    m_lastManualScroll = elapsedSecs();
+}

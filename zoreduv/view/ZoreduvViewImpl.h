@@ -1,0 +1,407 @@
+#pragma once
+
+#include "zoreduv_global.h"
+
+#include "view/ItemBuildContext.h"
+#include "view/ZoreduvView.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QGraphicsScene>
+#include <QObject>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QScroller>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class DrawObj;
+class DrawObjManager;
+class KeyboardManager;
+class MouseInputManager;
+class PageItem;
+class QAction;
+class QPixmap;
+class QRubberBand;
+class QTimer;
+class Score;
+class StaveTrackManager;
+class VozOvudo;
+
+// The view's scene: once it was activated it stays active, so item focus and
+// hover survive focus changes of the window.
+class ZOREDUV_EXPORT MyGraphicsScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    explicit MyGraphicsScene(QObject* parent = nullptr) : QGraphicsScene(parent) {}
+    bool wasActivated() const { return m_activated; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool m_activated = false;
+};
+
+// Everything behind a ZoreduvView: the scene and its page items, the
+// interaction managers, the arrangement of the pages and all options. The
+// implementation is split by theme over several files (ZoreduvViewImpl*.cpp).
+class ZOREDUV_EXPORT ZoreduvViewImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ZoreduvViewImpl(ZoreduvView* view);
+    ~ZoreduvViewImpl() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // ---- life and binding
+    ZoreduvView* view() const { return m_pView; }
+    QGraphicsScene* scene() const { return m_pScene; }
+    Score* score() const { return m_pScore; }
+    ZoreduvDoc* doc() const;
+    void setDoc(ZoreduvAbstractDoc* doc);
+    QString lastError() const { return m_lastError; }
+    double docUpdateDelay() const { return m_docUpdateDelay; }
+    void setDocUpdateDelay(double seconds);
+    KeyboardManager* keyboardManager() const { return m_pKeyboardManager; }
+    MouseInputManager* mouseInputManager() const { return m_pMouseInputManager; }
+    DrawObjManager* drawObjManager() const { return m_pDrawObjManager; }
+    StaveTrackManager* staveTrackManager() const { return m_pStaveTrackManager; }
+    QSize sizeHint() const { return m_sizeHint; }
+    void setSizeHint(const QSize& size);
+    QSize minimumSizeHint() const { return m_minimumSizeHint; }
+    void setMinimumSizeHint(const QSize& size);
+
+    // ---- widget events (the view's routing)
+    void contextMenuEventAfterItems(QContextMenuEvent* event);
+    // Reports a context click to the host (the view hands its hide-item command along).
+    void contextClick(ZoreduvView::ClickContext context, const TSelection& sel, const QPoint& screenPos,
+                      QGraphicsItem* item);
+    void resizeHandling();
+    void keyPress(QKeyEvent* event);
+    void keyRelease(QKeyEvent* event);
+
+    // ---- page arrangement
+    int pageMode() const { return m_pageMode; }
+    void setPageMode(int mode);
+    int pageGap() const { return m_pageGap; }
+    void setPageGap(int gap);
+    int pageMultiNumCols() const { return m_pageMultiNumCols; }
+    void setPageMultiNumCols(int columns);
+    int pageSingleNumber() const { return m_pageSingleNumber; }
+    void setPageSingleNumber(int page, bool noCurrentPageUpdate = false);
+    void enablePageExtend(bool on);
+    bool isPageExtendEnabled() const { return m_pageExtend; }
+    void enablePageSingleAutoEnter(bool on);
+    bool isPageSingleAutoEnterEnabled() const { return m_pageSingleAutoEnter; }
+    void enablePageSingleAutoExit(bool on);
+    bool isPageSingleAutoExitEnabled() const { return m_pageSingleAutoExit; }
+    int currentPage() const { return m_currentPage; }
+    int markPage() const { return m_markPage; }
+    void setMarkPage(int page);
+    void refreshPages();
+    void invalidatePages(int first, int last);
+    void setSystemBarVisible(bool on);
+    bool isSystemBarVisible() const { return m_systemBarVisible; }
+    void setPageFrameVisible(bool on);
+    bool isPageFrameVisible() const { return m_pageFrameVisible; }
+    void setPrintFrameVisible(bool on);
+    bool isPrintFrameVisible() const { return m_printFrameVisible; }
+    void setGotoItemsVisible(bool on);
+    bool isGotoItemsVisible() const { return m_gotoItemsVisible; }
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom, bool limit, bool force);
+    double minZoom() const { return m_minZoom; }
+    double maxZoom() const { return m_maxZoom; }
+    double limitZoom(double zoom) const;
+    double pixPerMm() const { return m_pixPerMm; }
+    void setPixPerMm(double pixPerMm);
+    int pageCount() const;
+    int columns() const { return m_columns; }
+    int pagesPerScreen() const;
+    QSize sceneSize() const { return m_sceneSize; }
+    int pageExtension() const { return m_pageExtension; }
+    bool isPageBuilt(int page) const;
+    // Marks the page's score items as built (page building); invalidatePages rebuilds built pages only.
+    void setPageBuilt(int page);
+    void arrangePages();
+    void adaptPageItems();
+    void adaptPageDecor();
+    void updateSceneRect(bool refreshKeyboard);
+    void adaptZoom();
+    void adaptPixCacheSize(bool discard, bool fromZoom);
+    bool canRollPages() const;
+    // The page's full rectangle (paper with margins) at its origin, grown by the gap.
+    QRectF singlePageSceneRect(int page) const;
+    QRectF groupSceneRect(int page) const;
+
+    // ---- coordinates and hit queries
+    int pageAtPix(const QPoint& point) const;
+    int pageAtScenePos(const QPointF& point) const;
+    QPoint pageOrigin(int page) const;
+    QRect pageRect(int page) const;
+    QRect pagePixRect(int page) const;
+    QRect pageZoomRect(int page) const;
+    QRectF pageFrameSceneRect(int page, double inset) const;
+    int currentVisPage() const;
+    bool posAndPitchAtPix(const QPoint& point, const QMap<int, int>& voiceOfStave, bool f1, bool f2, bool f3,
+                          bool soundingPitch, bool& flag, TPos& pos, int& pitch);
+    QRect cursorRect(const TSelection& sel) const;
+    QRect sceneRectToZoomRect(const QRectF& rect) const;
+    QSize scrollOffset() const;
+    QSize sceneZoomSize() const;
+    PageItem* pageItem(int page) const;
+    QRect mapRectToViewport(const QRectF& sceneRect) const;
+
+    // ---- selection, cursor and status text
+    TSelection selection() const;
+    void setSelection(const TSelection& sel, bool makeVisible, bool evenForRange);
+    TSelection passiveSelection() const;
+    void setPassiveSelection(const TSelection& sel);
+    void refreshSelection(const TSelection&) {}
+    ZoreduvView::CursorFlags cursorFlags() const { return m_cursorFlags; }
+    void setCursorFlags(ZoreduvView::CursorFlags value, ZoreduvView::CursorFlags mask);
+    QColor cursorColor() const { return m_cursorColor; }
+    void setCursorColor(const QColor& color);
+    QBrush selHeadBrush() const { return m_selHeadBrush; }
+    void setSelHeadBrush(const QBrush& brush);
+    bool startStavenameEdit();
+    void pushStatusInfo(const QString& text);
+    void removeStatusInfo(const QString& text);
+    void setPriorityStatusInfo(int index, const QString& text);
+    QString statusInfo() const { return m_lastStatusInfo; }
+    void showAllVoicesHint();
+    QString editHint() const { return m_editHint; }
+    void setEditHint(const QString& text);
+    bool isKeyboardShiftRunning() const { return m_keyboardShiftRunning; }
+    void setKeyboardShiftRunning(bool on) { m_keyboardShiftRunning = on; }
+
+    // ---- services to scene items
+    int interactionFlags() const { return m_interactionFlags; }
+    void setInteractionFlags(int mask, int value);
+    int keyboardFlags() const { return m_keyboardFlags; }
+    void setKeyboardFlags(int mask, int value);
+    bool isHoverFeedbackOn() const { return (m_interactionFlags & 0x1) != 0; }
+    bool isHoverFeedbackActive() const { return isHoverFeedbackOn() && !m_tilesShown; }
+    bool isTilesShown() const { return m_tilesShown; }
+    bool queryDrawObjOpAllowed(const TSelection& sel, ZoreduvView::DrawObjOp op);
+    QString restrictionTip() const { return m_restrictionTip; }
+    void setRestrictionTip(const QString& tip);
+    void ignoreCurrentMouseClick() { m_ignoreCurrentMouseClick = true; }
+    bool isCurrentMouseClickIgnored() const { return m_ignoreCurrentMouseClick; }
+    void enableLongMouseClick(bool on) { m_longMouseClick = on; }
+    bool isLongMouseClickEnabled() const { return m_longMouseClick; }
+    QColor collisionColor(int flags) const;
+    // The placement colour of a lyrics verse of placement kind versePlacement (0 automatic, 1 manual).
+    void lyricsPlacementColor(int versePlacement, QColor& color) const;
+    int selectionDisplayFlags() const;
+    ItemBuildContext buildContext(int page);
+    void invalidateItem(QGraphicsItem* item);
+    void selectCurrentVoice(const TPos& pos);
+    QColor inputColor() const { return m_inputColor; }
+    bool staveCollisionSwitch() const { return m_noteStaveCollisions; }
+    void resetViewportCursor();
+
+    // ---- options and colours
+    bool colorMode() const { return m_colorMode; }
+    void setColorMode(bool on);
+    ScoreCollisionOptions collisionOptions() const { return m_collisionOptions; }
+    void setCollisionOptions(const ScoreCollisionOptions& options);
+    ZoreduvView::ShowMode distBarsShowMode() const { return m_distBarsShowMode; }
+    void setDistBarsShowMode(ZoreduvView::ShowMode mode);
+    bool distanceBarsShown() const;
+    int barlineOffsetX() const { return m_barlineOffsetX; }
+    void setBarlineOffsetX(int dx) { m_barlineOffsetX = dx; }
+    void enableNoteStaveCollisions(bool on) { m_noteStaveCollisions = on; }
+    bool isNoteStaveCollisionsEnabled() const { return m_noteStaveCollisions; }
+    QColor paperColor() const { return m_paperColor; }
+    void setPaperColor(const QColor& color);
+    QColor groundColor() const { return m_groundColor; }
+    void setGroundColor(const QColor& color);
+    QColor noPageGroundColor() const { return m_noPageGroundColor; }
+    void setNoPageGroundColor(const QColor& color);
+    QPen hoverPen() const { return m_hoverPen; }
+    void setHoverPen(const QPen& pen);
+    QBrush hoverBrush() const { return m_hoverBrush; }
+    void setHoverBrush(const QBrush& brush);
+    QPen selectionPen() const { return m_selectionPen; }
+    void setSelectionPen(const QPen& pen);
+    QBrush selectionBrush() const { return m_selectionBrush; }
+    void setSelectionBrush(const QBrush& brush);
+    QPen complSelPen() const { return m_complSelPen; }
+    void setComplSelPen(const QPen& pen);
+    QBrush complSelBrush() const { return m_complSelBrush; }
+    void setComplSelBrush(const QBrush& brush);
+    QColor complSelObjColor() const { return m_complSelObjColor; }
+    void setComplSelObjColor(const QColor& color);
+    QColor complSelVoiceColor() const { return m_complSelVoiceColor; }
+    void setComplSelVoiceColor(const QColor& color);
+    QPen selAdjustPen() const { return m_selAdjustPen; }
+    void setSelAdjustPen(const QPen& pen);
+    QBrush selAdjustBrush() const { return m_selAdjustBrush; }
+    void setSelAdjustBrush(const QBrush& brush);
+    QColor selAdjustNumberColor() const { return m_selAdjustNumberColor; }
+    void setSelAdjustNumberColor(const QColor& color);
+    QColor miniScrollColor() const { return m_miniScrollColor; }
+    void setMiniScrollColor(const QColor& color);
+    QColor scrollShadowColor() const { return m_scrollShadowColor; }
+    void setScrollShadowColor(const QColor& color);
+    ScorePageDecorOptions pageDecorOptions() const { return m_pageDecorOptions; }
+    void setPageDecorOptions(const ScorePageDecorOptions& options);
+    double viewOpacity() const { return m_viewOpacity; }
+    void setViewOpacity(double opacity);
+    void adaptColorModeItems();
+    // How often the view was repainted through an option change (a count for tests and logs).
+    int repaintCount() const { return m_repaintCount; }
+
+public slots:
+    void on_scrollBarPageH(int nDir);
+    void on_scrollBarPageV(int nDir);
+    void on_scrollBarValueChanged();
+    void on_scrollBarActionTriggered();
+    void on_timer();
+    void adjustSceneRect();
+    void adaptCurrPage();
+    void on_chordModeChanged(bool bOn);
+    void on_mouseModeChanged(bool bOn);
+    void on_tinkleModeChanged(bool bOn);
+    void on_keyboardStateChanged();
+    void on_docChanging(bool bUndoRedo);
+
+private:
+    void unbind();
+    void repaint();
+    void cursorBracketBegin();
+    void cursorBracketEnd();
+    void updateStatusInfo();
+    void layoutOverlays();
+    void runSequenceF();
+    QRectF pageItemSceneRect(int page) const;
+    QTransform viewTransform() const;
+
+    // 1. Fixed interaction values.
+    const double m_timerDelay = 0.5;
+    const int m_miniScrollThickness = 4;
+    const int m_scrollShadowWidth = 15;
+    double m_pressDelay = 0.0;
+    const double m_pageStepFactor = 0.75;
+    // 2. Size hints.
+    QSize m_sizeHint = QSize(640, 400);
+    QSize m_minimumSizeHint = QSize(-1, -1);
+    // 3. Binding.
+    Score* m_pScore = nullptr;
+    // 4. Cursor flags, current page, scroll times.
+    ZoreduvView::CursorFlags m_cursorFlags = ZoreduvView::CursorFlags(13);
+    int m_currentPage = -1;
+    double m_lastScrollChange = 0.0;
+    double m_lastManualScroll = 0.0;
+    // 6. Zoom time.
+    double m_lastZoomChange = 0.0;
+    // 7. Status texts.
+    QString m_lastStatusInfo;
+    QString m_priorityStatusInfo[2];
+    QStringList m_statusStack;
+    QString m_editHint;
+    // 8. Scrolling options.
+    bool m_dragScroll = false;
+    bool m_kinScroll = false;
+    bool m_wheelScroll = true;
+    QColor m_miniScrollColor = QColor(0, 0, 0, 128);
+    bool m_scrollShadow = false;
+    QColor m_scrollShadowColor = QColor(128, 128, 128);
+    // 9. Zoom.
+    double m_zoom = 1.0;
+    double m_minZoom = 0.1;
+    double m_maxZoom = 50.0;
+    bool m_zoomWholeDocLimit = false;
+    bool m_touchZoom = false;
+    double m_pixPerMm = 96.0 / 25.4;
+    // 10. Page arrangement options.
+    int m_pageMode = 2;
+    int m_pageMultiNumCols = 1;
+    int m_pageSingleNumber = 0;
+    bool m_pageSingleAutoExit = false;
+    bool m_pageSingleAutoEnter = false;
+    int m_pageGap = 200;
+    bool m_pageExtend = false;
+    int m_pageAnimDuration = 1000;
+    bool m_pixCache = false;
+    bool m_pixTileMode = false;
+    bool m_pixTileSmall = false;
+    double m_docUpdateDelay = 0.0;
+    // 11. Colours, pens and brushes.
+    QColor m_paperColor;
+    QColor m_groundColor = QColor(128, 128, 128);
+    QColor m_noPageGroundColor = QColor(240, 240, 240);
+    QColor m_cursorColor = QColor(0, 0, 0);
+    QBrush m_selHeadBrush = QBrush(QColor(255, 234, 0, 200));
+    QPen m_hoverPen = QPen(QColor(0, 0, 0, 128), 5.0);
+    QBrush m_hoverBrush = QBrush(QColor(128, 128, 128, 20));
+    QPen m_selectionPen = QPen(QColor(0, 0, 0, 128), 0.0);
+    QBrush m_selectionBrush = QBrush(QColor(255, 234, 0, 150));
+    QPen m_selAdjustPen = QPen(QColor(255, 255, 255), 0.0);
+    QBrush m_selAdjustBrush = QBrush(QColor(0, 88, 176, 230));
+    QColor m_selAdjustNumberColor = QColor(255, 255, 255);
+    QPen m_complSelPen = QPen(QColor(0, 0, 0, 128), 0.0);
+    QBrush m_complSelBrush = QBrush(QColor(255, 234, 0, 70));
+    QColor m_complSelObjColor = QColor(0, 63, 255);
+    QColor m_complSelVoiceColor = QColor(Qt::transparent);
+    QColor m_inputColor = QColor(0, 63, 255, 160);
+    // 12. Display options.
+    bool m_colorMode = true;
+    ZoreduvView::ShowMode m_distBarsShowMode = ZoreduvView::SHOW_COLORMODE;
+    bool m_printFrameVisible = true;
+    bool m_pageFrameVisible = false;
+    bool m_systemBarVisible = true;
+    bool m_gotoItemsVisible = false;
+    double m_viewOpacity = 1.0;
+    ScorePageDecorOptions m_pageDecorOptions;
+    // 13. Interaction.
+    int m_markPage = -1;
+    int m_interactionFlags = 255;
+    QString m_restrictionTip;
+    int m_keyboardFlags = 0x3FFFFFFF;
+    Qt::MouseButton m_kinGestureMouseButton = Qt::LeftButton;
+    bool m_longMouseClick = false;
+    bool m_ignoreCurrentMouseClick = false;
+    ScoreCollisionOptions m_collisionOptions;
+    bool m_noteStaveCollisions = false;
+    int m_barlineOffsetX = 0;
+    QString m_lastError;
+    bool m_keyboardShiftRunning = false;
+    // 14. View and scene.
+    ZoreduvView* m_pView = nullptr;         // not owned
+    MyGraphicsScene* m_pScene = nullptr;    // owned
+    // 15. Pages.
+    QVector<PageItem*> m_pPageItem;
+    QVector<bool> m_pageBuilt;
+    QVector<QPoint> m_pageP0;
+    QSize m_sceneSize = QSize(1, 1);
+    int m_pageExtension = 0;
+    int m_columns = 1;
+    QRectF m_sceneRect = QRectF(0, 0, -1, -1);
+    // 16. Interaction state.
+    QSize m_lastWidgetSize = QSize(0, 0);
+    double m_lastResizeTime = 0.0;
+    bool m_tilesShown = false;
+    // 17. Owned sub-objects.
+    QRubberBand* m_pRubberBand = nullptr;
+    KeyboardManager* m_pKeyboardManager = nullptr;
+    DrawObjManager* m_pDrawObjManager = nullptr;
+    StaveTrackManager* m_pStaveTrackManager = nullptr;
+    MouseInputManager* m_pMouseInputManager = nullptr;
+    // 18. The hide-item command.
+    QAction* m_pHideItemAction = nullptr;
+    // 19. The timer.
+    QTimer* m_pTimer = nullptr;
+    // Option changes that repainted the view.
+    int m_repaintCount = 0;
+};

@@ -1,0 +1,249 @@
+// The view implementation: options, colours, pens and brushes.
+#include "view/ZoreduvViewImpl.h"
+
+#include "document/Score.h"
+#include "interact/KeyboardManager.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "view/StaveItem.h"
+
+void ZoreduvViewImpl::repaint()
+{
+    adaptPixCacheSize(false, false);
+    m_pView->viewport()->update();
+    ++m_repaintCount;
+}
+
+void ZoreduvViewImpl::cursorBracketBegin()
+{
+    if (m_pScore)
+        m_pKeyboardManager->setCursorShown(false);
+}
+
+void ZoreduvViewImpl::cursorBracketEnd()
+{
+    if (m_pScore)
+        m_pKeyboardManager->setCursorShown(true);
+}
+
+bool ZoreduvViewImpl::distanceBarsShown() const
+{
+    return m_distBarsShowMode == ZoreduvView::SHOW_ALWAYS
+           || (m_distBarsShowMode == ZoreduvView::SHOW_COLORMODE && m_colorMode);
+}
+
+void ZoreduvViewImpl::adaptColorModeItems()
+{
+    if (!m_pScore)
+        return;
+    // The stave-distance tracking items and the markers follow with the
+    // scene items that carry them; the stave rows take the colour mode.
+    for (int s = 0; s < m_pScore->NSystems(); ++s) {
+        const ::System* system = m_pScore->System(s);
+        for (int k = 0; k < system->NStaves(); ++k) {
+            if (StaveItem* row = system->GetStave(k)->staveItems.value(this))
+                row->updateVoiceColors(m_colorMode);
+        }
+    }
+}
+
+void ZoreduvViewImpl::setColorMode(bool on)
+{
+    if (on == m_colorMode)
+        return;
+    m_colorMode = on;
+    adaptColorModeItems();
+    repaint();
+    emit m_pView->si_colorModeChanged(on);
+}
+
+void ZoreduvViewImpl::setCollisionOptions(const ScoreCollisionOptions& options)
+{
+    if (options == m_collisionOptions)
+        return;
+    m_collisionOptions = options;
+    if (m_colorMode) {
+        adaptColorModeItems();
+        repaint();
+    }
+    emit m_pView->si_collisionOptionsChanged(m_collisionOptions);
+}
+
+void ZoreduvViewImpl::setDistBarsShowMode(ZoreduvView::ShowMode mode)
+{
+    if (mode == m_distBarsShowMode)
+        return;
+    m_distBarsShowMode = mode;
+    adaptColorModeItems();
+    repaint();
+}
+
+void ZoreduvViewImpl::setPaperColor(const QColor& color)
+{
+    if (color == m_paperColor)
+        return;
+    m_paperColor = color;
+    repaint();
+}
+
+void ZoreduvViewImpl::setGroundColor(const QColor& color)
+{
+    if (color == m_groundColor)
+        return;
+    m_groundColor = color;
+    if (m_pageMode != 0) {
+        adaptPageItems();
+        adaptPixCacheSize(false, false);
+    }
+}
+
+void ZoreduvViewImpl::setNoPageGroundColor(const QColor& color)
+{
+    if (color == m_noPageGroundColor)
+        return;
+    m_noPageGroundColor = color;
+    if (m_pageMode == 0) {
+        adaptPageItems();
+        adaptPixCacheSize(false, false);
+    }
+}
+
+void ZoreduvViewImpl::setCursorColor(const QColor& color)
+{
+    if (color == m_cursorColor)
+        return;
+    cursorBracketBegin();
+    m_cursorColor = color;
+    cursorBracketEnd();
+}
+
+void ZoreduvViewImpl::setSelHeadBrush(const QBrush& brush)
+{
+    if (brush == m_selHeadBrush)
+        return;
+    cursorBracketBegin();
+    m_selHeadBrush = brush;
+    cursorBracketEnd();
+}
+
+void ZoreduvViewImpl::setHoverPen(const QPen& pen)
+{
+    if (pen == m_hoverPen)
+        return;
+    m_hoverPen = pen;
+    repaint();
+}
+
+void ZoreduvViewImpl::setHoverBrush(const QBrush& brush)
+{
+    if (brush == m_hoverBrush)
+        return;
+    m_hoverBrush = brush;
+    repaint();
+}
+
+void ZoreduvViewImpl::setSelectionPen(const QPen& pen)
+{
+    if (pen == m_selectionPen)
+        return;
+    m_selectionPen = pen;
+    repaint();
+}
+
+void ZoreduvViewImpl::setSelectionBrush(const QBrush& brush)
+{
+    if (brush == m_selectionBrush)
+        return;
+    m_selectionBrush = brush;
+    repaint();
+}
+
+void ZoreduvViewImpl::setComplSelPen(const QPen& pen)
+{
+    if (pen == m_complSelPen)
+        return;
+    m_complSelPen = pen;
+    repaint();
+}
+
+void ZoreduvViewImpl::setComplSelBrush(const QBrush& brush)
+{
+    if (brush == m_complSelBrush)
+        return;
+    m_complSelBrush = brush;
+    repaint();
+}
+
+void ZoreduvViewImpl::setComplSelObjColor(const QColor& color)
+{
+    if (color == m_complSelObjColor)
+        return;
+    m_complSelObjColor = color;
+    repaint();
+    m_pKeyboardManager->refreshSelectionItems();
+}
+
+void ZoreduvViewImpl::setComplSelVoiceColor(const QColor& color)
+{
+    if (color == m_complSelVoiceColor)
+        return;
+    m_complSelVoiceColor = color;
+    repaint();
+    m_pKeyboardManager->refreshSelectionItems();
+}
+
+void ZoreduvViewImpl::setSelAdjustPen(const QPen& pen)
+{
+    if (pen == m_selAdjustPen)
+        return;
+    m_selAdjustPen = pen;
+    repaint();
+    m_pKeyboardManager->refreshSelectionItems();
+}
+
+void ZoreduvViewImpl::setSelAdjustBrush(const QBrush& brush)
+{
+    if (brush == m_selAdjustBrush)
+        return;
+    m_selAdjustBrush = brush;
+    repaint();
+    m_pKeyboardManager->refreshSelectionItems();
+}
+
+void ZoreduvViewImpl::setSelAdjustNumberColor(const QColor& color)
+{
+    if (color == m_selAdjustNumberColor)
+        return;
+    m_selAdjustNumberColor = color;
+    repaint();
+    m_pKeyboardManager->refreshSelectionItems();
+}
+
+void ZoreduvViewImpl::setMiniScrollColor(const QColor& color)
+{
+    m_miniScrollColor = color;
+}
+
+void ZoreduvViewImpl::setScrollShadowColor(const QColor& color)
+{
+    m_scrollShadowColor = color;
+}
+
+void ZoreduvViewImpl::setPageDecorOptions(const ScorePageDecorOptions& options)
+{
+    m_pageDecorOptions = options;
+    m_pView->viewport()->update();
+}
+
+void ZoreduvViewImpl::setViewOpacity(double opacity)
+{
+    if (opacity == m_viewOpacity)
+        return;
+    m_viewOpacity = opacity;
+    m_pView->viewport()->update();
+}
+
+void ZoreduvViewImpl::resetViewportCursor()
+{
+    m_pView->viewport()->setCursor(m_dragScroll ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
