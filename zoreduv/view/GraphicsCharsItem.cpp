@@ -1,8 +1,8 @@
 #include "view/GraphicsCharsItem.h"
 
 #include "core/ZoreduvImpl.h"
-#include "view/FontMetrCache.h"
-#include "view/FontRealMetrCache.h"
+#include "fontcache/FontMetrCache.h"
+#include "fontcache/FontRealMetrCache.h"
 #include "view/ItemSupport.h"
 
 #include <QFontMetricsF>
