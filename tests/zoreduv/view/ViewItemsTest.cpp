@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 TEST(PageItemTest, PaperIsFilledOnlyForPictures)
 {
     ViewTestFixture f;
@@ -206,12 +208,15 @@ TEST(TextItemsTest, AlignmentAndLines)
     ViewTestFixture f;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(40);
+    // The layout box starts at the first glyph's left bearing; alignment moves
+    // it by its width (right) or half of it (centre).
+    const double bearing = QFontMetricsF(font).boundingRect(QStringLiteral("Flöte")).left();
     GraphicsCharsItem right(QStringLiteral("Flöte"), 100, 0, font, Qt::black, Qt::AlignRight, nullptr, false);
-    EXPECT_NEAR(right.mapRectToParent(right.boundingRect()).right(), 100.0, 1.0);
+    EXPECT_NEAR(right.mapRectToParent(right.boundingRect()).right(), 100.0 + bearing, 1.0);
     GraphicsCharsItem centre(QStringLiteral("Flöte"), 100, 0, font, Qt::black, Qt::AlignHCenter, nullptr, false);
-    EXPECT_NEAR(centre.mapRectToParent(centre.boundingRect()).center().x(), 100.0, 1.0);
+    EXPECT_NEAR(centre.mapRectToParent(centre.boundingRect()).center().x(), 100.0 + bearing, 1.0);
     centre.setAlignment(Qt::AlignLeft);
-    EXPECT_NEAR(centre.mapRectToParent(centre.boundingRect()).left(), 100.0, 1.0);
+    EXPECT_NEAR(centre.mapRectToParent(centre.boundingRect()).left(), 100.0 + bearing, 1.0);
 
     QGraphicsScene scene;
     QRectF rect;
