@@ -22,12 +22,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QSvgGenerator>
 
 #include <gtest/gtest.h>
-
-#include <QFontMetricsF>
 
 TEST(PageItemTest, PaperIsFilledOnlyForPictures)
 {
