@@ -130,7 +130,7 @@ void BM_CleanUpCheckOver10000Strings(benchmark::State& state)
         musicLabelBenchNow += 601.0; // every lookup runs the check
         benchmark::DoNotOptimize(cache.boundingRect(cached, font));
     }
-    state.counters["strings"] = cache.cachedStringCount();
+    state.counters["strings"] = cache.stringCount();
     VezEdaviv::setClockSource(nullptr);
 }
 BENCHMARK(BM_CleanUpCheckOver10000Strings)->Unit(benchmark::kMicrosecond);

@@ -37,7 +37,7 @@ void FontMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
     m_checkInterval = checkIntervalSecs;
 }
 
-int FontMetrCache::cachedStringCount() const
+int FontMetrCache::stringCount() const
 {
     int count = 0;
     for (const Metrics& entry : m_fonts)
@@ -52,7 +52,7 @@ void FontMetrCache::checkCleanUp()
     const double now = VezEdaviv::elapsedSecs();
     if (!(now > m_lastCheck + m_checkInterval))
         return;
-    if (cachedStringCount() > m_maxStrings) {
+    if (stringCount() > m_maxStrings) {
         for (Metrics& entry : m_fonts) {
             if (entry.strings)
                 entry.strings->clear();

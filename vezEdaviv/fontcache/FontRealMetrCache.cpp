@@ -35,7 +35,7 @@ void FontRealMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
     m_checkInterval = checkIntervalSecs;
 }
 
-int FontRealMetrCache::cachedStringCount() const
+int FontRealMetrCache::stringCount() const
 {
     int count = 0;
     for (const StringTable* strings : m_fonts)
@@ -50,7 +50,7 @@ void FontRealMetrCache::checkCleanUp()
     const double now = VezEdaviv::elapsedSecs();
     if (!(now > m_lastCheck + m_checkInterval))
         return;
-    if (cachedStringCount() > m_maxStrings) {
+    if (stringCount() > m_maxStrings) {
         for (StringTable* strings : qAsConst(m_fonts)) {
             if (strings)
                 strings->clear();

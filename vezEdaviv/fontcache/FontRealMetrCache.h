@@ -34,8 +34,8 @@ public:
     // 0 for either switches the clean-up off.
     void setCleanUp(int maxStrings, int checkIntervalSecs);
     double lastCheck() const { return m_lastCheck; }
-    int fontEntryCount() const { return m_fonts.size(); }
-    int cachedStringCount() const;
+    int fontCount() const { return m_fonts.size(); }
+    int stringCount() const;
 
 private:
     void checkCleanUp();

@@ -82,17 +82,17 @@ TEST_F(toolkit_forms_FontCaches, CleanUpOnlyAfterTheIntervalAndAboveTheLimit)
         fontCacheTestFill(metr, c.strings);
         fontCacheTestFill(real, c.strings);
         const double heightBefore = metr.metrics(fontCacheTestFont(12)).height;
-        ASSERT_EQ(metr.cachedStringCount(), c.strings);
-        ASSERT_EQ(real.cachedStringCount(), c.strings);
+        ASSERT_EQ(metr.stringCount(), c.strings);
+        ASSERT_EQ(real.stringCount(), c.strings);
 
         fontCacheTestNow += c.after;
         metr.boundingRect(QStringLiteral("0"), fontCacheTestFont(12));
         real.boundingRect(QStringLiteral("0"), fontCacheTestFont(12));
-        EXPECT_EQ(metr.cachedStringCount(), c.emptied ? 1 : c.strings);
-        EXPECT_EQ(real.cachedStringCount(), c.emptied ? 1 : c.strings);
+        EXPECT_EQ(metr.stringCount(), c.emptied ? 1 : c.strings);
+        EXPECT_EQ(real.stringCount(), c.emptied ? 1 : c.strings);
         // The fonts and their metrics stay in any case.
-        EXPECT_EQ(metr.fontEntryCount(), 2);
-        EXPECT_EQ(real.fontEntryCount(), 2);
+        EXPECT_EQ(metr.fontCount(), 2);
+        EXPECT_EQ(real.fontCount(), 2);
         EXPECT_EQ(metr.metrics(fontCacheTestFont(12)).height, heightBefore);
         EXPECT_EQ(fontCacheTestMessages.contains(QStringLiteral("FontMetrCache: cleaning up")), c.emptied);
         EXPECT_EQ(fontCacheTestMessages.contains(QStringLiteral("FontRealMetrCache: cleaning up")), c.emptied);
@@ -107,13 +107,13 @@ TEST_F(toolkit_forms_FontCaches, ACheckWithoutCleanUpPutsTheNextCheck600SecondsO
     fontCacheTestFill(metr, 10000);
     fontCacheTestNow += 601.0;
     metr.boundingRect(QStringLiteral("x"), fontCacheTestFont(12)); // 10,001 now, but checked before
-    EXPECT_EQ(metr.cachedStringCount(), 10001);
+    EXPECT_EQ(metr.stringCount(), 10001);
     fontCacheTestNow += 599.0;
     metr.boundingRect(QStringLiteral("y"), fontCacheTestFont(12));
-    EXPECT_EQ(metr.cachedStringCount(), 10002);
+    EXPECT_EQ(metr.stringCount(), 10002);
     fontCacheTestNow += 2.0;
     metr.boundingRect(QStringLiteral("z"), fontCacheTestFont(12));
-    EXPECT_EQ(metr.cachedStringCount(), 1);
+    EXPECT_EQ(metr.stringCount(), 1);
 }
 
 TEST_F(toolkit_forms_FontCaches, EntriesPerFontAndStringTheEmptyStringIncluded)
@@ -126,22 +126,22 @@ TEST_F(toolkit_forms_FontCaches, EntriesPerFontAndStringTheEmptyStringIncluded)
 
     EXPECT_EQ(metr.boundingRect(text, small), QFontMetricsF(small).boundingRect(text));
     EXPECT_EQ(metr.boundingRect(text, large), QFontMetricsF(large).boundingRect(text));
-    EXPECT_EQ(metr.cachedStringCount(), 2);
-    EXPECT_EQ(metr.fontEntryCount(), 2);
+    EXPECT_EQ(metr.stringCount(), 2);
+    EXPECT_EQ(metr.fontCount(), 2);
     metr.boundingRect(text, large);
-    EXPECT_EQ(metr.cachedStringCount(), 2);
+    EXPECT_EQ(metr.stringCount(), 2);
 
     QPainterPath path;
     path.addText(0, 0, large, text);
     EXPECT_EQ(real.boundingRect(text, large), path.boundingRect());
     real.boundingRect(text, small);
-    EXPECT_EQ(real.cachedStringCount(), 2);
+    EXPECT_EQ(real.stringCount(), 2);
 
     // The empty string is cached like any other.
     EXPECT_EQ(metr.boundingRect(QString(), small), QFontMetricsF(small).boundingRect(QString()));
     EXPECT_EQ(real.boundingRect(QString(), small), QRectF());
-    EXPECT_EQ(metr.cachedStringCount(), 3);
-    EXPECT_EQ(real.cachedStringCount(), 3);
+    EXPECT_EQ(metr.stringCount(), 3);
+    EXPECT_EQ(real.stringCount(), 3);
 
     const FontMetrCache::Metrics& m = metr.metrics(large);
     const QFontMetricsF fm(large);
@@ -158,13 +158,13 @@ TEST_F(toolkit_forms_FontCaches, ZeroLimitOrIntervalSwitchesTheCleanUpOff)
     fontCacheTestFill(metr, 20);
     fontCacheTestNow += 10000.0;
     metr.boundingRect(QStringLiteral("x"), fontCacheTestFont(12));
-    EXPECT_EQ(metr.cachedStringCount(), 21);
+    EXPECT_EQ(metr.stringCount(), 21);
     metr.setCleanUp(10, 0);
     metr.boundingRect(QStringLiteral("y"), fontCacheTestFont(12));
-    EXPECT_EQ(metr.cachedStringCount(), 22);
+    EXPECT_EQ(metr.stringCount(), 22);
     metr.setCleanUp(10, 600);
     metr.boundingRect(QStringLiteral("z"), fontCacheTestFont(12));
-    EXPECT_EQ(metr.cachedStringCount(), 1);
+    EXPECT_EQ(metr.stringCount(), 1);
 }
 
 TEST(toolkit_forms_FontCacheInstances, OneInstancePerDeliverable)
