@@ -1,5 +1,6 @@
 #include "DrawObjFixture.h"
 
+#include "core/ZoreduvTools.h"
 #include "document/EmbeddedFile.h"
 #include "drawobj/ZoreduvDrawObj.h"
 

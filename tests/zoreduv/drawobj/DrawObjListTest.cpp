@@ -2,6 +2,7 @@
 
 #include "core/StreamArchive.h"
 #include "drawobj/DrawObjFactory.h"
+#include "drawobj/ZoreduvDrawObj.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "view/ItemBuildContext.h"

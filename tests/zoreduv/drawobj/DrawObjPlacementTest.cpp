@@ -1,5 +1,6 @@
 #include "DrawObjFixture.h"
 
+#include "core/ZoreduvTools.h"
 #include "layout/LayoutBracket.h"
 #include "model/DurationalObj.h"
 
@@ -110,8 +111,10 @@ TEST_F(DrawObjPlacementTest, MarginsDependOnTheHintOfAutomaticObjects)
     }
     obj->anchorMode.placement = AnchorMode::PlacementManual;
     EXPECT_EQ(obj->PlacementMargins().top(), 0);
+    obj->anchorMode.placementHint = 13;
+    EXPECT_EQ(obj->PlacementMargins().left(), 0);
     obj->rawAnchor = 1;
-    EXPECT_EQ(obj->PlacementMargins().left(), 56);
+    EXPECT_EQ(obj->PlacementMargins().left(), 56) << "a raw anchor waits for its placement";
 }
 
 TEST_F(DrawObjPlacementTest, ClassTableOrdersObjectsOutwardFromTheStave)
