@@ -6,10 +6,21 @@
 #include "core/XmlAttr.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlValues.h"
+#include "model/ScoreXmlContext.h"
+
+namespace {
+
+// The list of the page-objects holder, or a fragment of it, is being read or written.
+bool pageContext(const DrawObj& obj)
+{
+    return obj.IsPageObject() || ScoreXml::pageObjectContext();
+}
+
+} // namespace
 
 int DrawObj::ReadBasic(XmlNode basic)
 {
-    if (IsPageObject()) {
+    if (pageContext(*this)) {
         SetPageFilter(XmlAttr::getAttributeBool(basic, "firstPage", true),
                       XmlAttr::getAttributeBool(basic, "oddPagesExceptFirst", true),
                       XmlAttr::getAttributeBool(basic, "evenPages", true));
@@ -34,7 +45,7 @@ bool DrawObj::WriteBasic(XmlNode drawObj) const
     bool behindWritten = false;
     bool tagWritten = false;
     XmlNode basic;
-    if (IsPageObject() && (behind || flags < 0xE000 || tag != 0)) {
+    if (pageContext(*this) && (behind || flags < 0xE000 || tag != 0)) {
         basic = drawObj.addChild("basic");
         if (!(flags & FirstPageFlag))
             XmlAttr::setAttributeBool(basic, "firstPage", false);

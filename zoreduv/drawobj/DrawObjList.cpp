@@ -87,12 +87,11 @@ void DrawObjList::CreateItems(ItemBuildContext& context, bool behindNotes, int p
 
 bool DrawObjList::HoldsOnlyBuiltKinds(XmlNode list)
 {
-    for (XmlNode d = list.firstChild("drawObj"); !d.isEmpty(); d = d.nextSibling("drawObj")) {
+    for (XmlNode d = list.firstChild(); !d.isEmpty(); d = d.nextSibling()) {
+        if (std::strcmp(d.name(), "drawObj") != 0)
+            return false;
         for (XmlNode k = d.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
-            if (isBasic(k))
-                continue;
-            const int type = drawObjTypeOfElement(QString::fromUtf8(k.name()));
-            if (type >= 0 && !isDrawObjKindBuilt(type))
+            if (!isBasic(k) && !isDrawObjKindBuilt(drawObjTypeOfElement(QString::fromUtf8(k.name()))))
                 return false;
         }
     }

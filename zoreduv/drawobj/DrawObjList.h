@@ -32,6 +32,7 @@ public:
     // read and mark the archive damaged.
     void Serialize(StreamArchive& ar, NoteObj* owner);
     QVector<ZoreduvDrawObj*> Wrappers() const;
-    // False when a list element names a kind that is not built yet (it must then be kept as it is).
+    // False when a list element holds anything but "drawObj" elements of kinds that are built
+    // (a kind not built yet, or not known to this version): such a list is kept as it stands.
     static bool HoldsOnlyBuiltKinds(XmlNode list);
 };

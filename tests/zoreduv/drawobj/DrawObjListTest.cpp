@@ -164,7 +164,10 @@ TEST_F(DrawObjListTest, ReadingMakesOneObjectPerKindElementAndSkipsUnknownOnes)
 TEST_F(DrawObjListTest, ListsOfKindsNotBuiltYetAreToldApart)
 {
     EXPECT_TRUE(DrawObjList::HoldsOnlyBuiltKinds(
-        XmlNode::parseString("<drawObjects><drawObj><text/><basic/></drawObj><drawObj><x/></drawObj></drawObjects>")));
+        XmlNode::parseString("<drawObjects><drawObj><text/><basic/></drawObj><drawObj><line/></drawObj></drawObjects>")));
+    EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(
+        XmlNode::parseString("<drawObjects><drawObj><text/></drawObj><drawObj><x/></drawObj></drawObjects>")));
+    EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(XmlNode::parseString("<drawObjects><a/></drawObjects>")));
     EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(
         XmlNode::parseString("<drawObjects><drawObj><text/></drawObj><drawObj><slur/></drawObj></drawObjects>")));
 }
