@@ -26,8 +26,7 @@ class ZoreduvDoc;
 
 // The editable properties of one drawing object, or of several merged into
 // one record (values that differ between the objects hold their "mixed"
-// value). The graphic objects fill and apply the record; the merge of whole
-// records belongs to them as well.
+// value). The graphic objects fill and apply the record.
 //
 // Object types (ZoreduvDrawObj::ObjType): 0 group, 1 transposable,
 // 2 metafile, 3 simple text, 4 rich text, 5 rectangle or ellipse, 6 line,
@@ -82,4 +81,9 @@ public:
     bool isMultiselect() const;
     // For -1: no object at all; otherwise exactly one object of that type.
     bool isOfType(int objType) const;
+
+    // Folds the record of another object into this one: values that differ
+    // become their "mixed" markers; the kind groups are merged only for the
+    // kinds the other record holds.
+    DrawObjProps &operator<<(const DrawObjProps &other);
 };

@@ -9,8 +9,7 @@
 
 class DrawObjProps;
 
-// Simple and rich texts. The merge of two text groups and htmlToText belong
-// to the graphic objects.
+// Simple and rich texts.
 class ZOREDUV_EXPORT DrawObjPropsText
 {
 public:
@@ -44,4 +43,16 @@ public:
     ~DrawObjPropsText();
 
     void setParent(DrawObjProps *p) { parent = p; }
+
+    // Folds another text group in; both groups must point at their records,
+    // whose object types tell simple texts (3) from rich texts (4).
+    DrawObjPropsText &operator<<(const DrawObjPropsText &other);
+    // The plain text of a rich text's HTML when the record holds a rich
+    // text; otherwise the stored text.
+    QString htmlToText() const;
+
+private:
+    void markFontMixed();
+    void mergeLayout(const DrawObjPropsText &other);
+    void takeLayout(const DrawObjPropsText &other);
 };

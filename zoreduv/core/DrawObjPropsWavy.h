@@ -6,8 +6,7 @@
 
 class DrawObjProps;
 
-// Wavy lines and trills. The merge of two wavy groups belongs to the graphic
-// objects.
+// Wavy lines and trills.
 class ZOREDUV_EXPORT DrawObjPropsWavy
 {
 public:
@@ -24,4 +23,7 @@ public:
     DrawObjPropsWavy() = default;
 
     void setParent(DrawObjProps *p) { parent = p; }
+
+    // Folds another wavy group in; both groups must point at their records.
+    DrawObjPropsWavy &operator<<(const DrawObjPropsWavy &other);
 };

@@ -1,6 +1,6 @@
 // Deleting a selection of drawing objects, and letting the drawing objects of
 // a selection's notes follow them. The work on a single drawing object goes
-// through the voice's drawing-object steps (model/VoiceDrawObjSeams).
+// through the voice's drawing-object steps (model/VozOvudoDrawObjSteps).
 #include "document/Score.h"
 #include "document/ScoreDeletionSteps.h"
 
@@ -8,7 +8,7 @@
 #include "model/NoteObj.h"
 #include "model/System.h"
 #include "model/TSelNotesIterator.h"
-#include "model/VoiceDrawObjSeams.h"
+#include "model/VozOvudoDrawObjSteps.h"
 
 #include <QCoreApplication>
 

@@ -2,11 +2,14 @@
 // bringing the systems and the kept XML tree in line with it.
 #include "document/Score.h"
 
-#include "document/ScoreSinglePartModeSeams.h"
+#include "document/ScoreSinglePartDrawObjSeams.h"
 #include "fileformat/XmlNode.h"
 #include "layout/CStaveLayout.h"
+#include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/VozOvudo.h"
+#include "model/VozOvudoDrawObjSteps.h"
 
 #include <algorithm>
 
@@ -16,6 +19,26 @@ bool scoreSinglePartStaveSuppressed(const Score* score, const Stave* stave)
 {
     return stave->layoutIndex < score->layout.NStaveLayouts()
            && score->layout.StaveLayout(stave->layoutIndex)->suppressSingle;
+}
+
+// The automatic shapes of the slurs and brackets attached to the shown note
+// objects of a system (on) or to all of them (off); the number changed.
+int scoreSinglePartAdjustAutoShapes(const ::System* system, bool on)
+{
+    int changed = 0;
+    for (int s = 0; s < system->NStaves(); ++s) {
+        if (on && system->IsStaveSuppressed(s))
+            continue;
+        const Stave* stave = system->GetStave(s);
+        for (int v = 0; v < stave->NVoices(); ++v) {
+            if (on && stave->IsVoiceSuppressed(v))
+                continue;
+            const VozOvudo* voice = stave->GetVoice(v);
+            for (int i = 0; i < voice->NNoteObjs(); ++i)
+                changed += voiceAdjustAutoShapes(voice->GetNoteObj(i));
+        }
+    }
+    return changed;
 }
 
 } // namespace
@@ -71,7 +94,7 @@ void Score::SetSinglePartMode(bool on)
     ArrangeSystems(true);
 
     for (int i = 0; i < systems.size(); ++i) {
-        if (scoreSinglePartModeAdjustAutoShapes(systems.at(i), on) != 0)
+        if (scoreSinglePartAdjustAutoShapes(systems.at(i), on) != 0)
             UpdateSystemsNode(i, i);
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QtGlobal>
 
 class StreamArchive;
 class XmlNode;
 
 // Placement attributes of a drawing object: mode, side, hint, alignment, distance, visibility and scope.
-class AnchorMode
+class ZOREDUV_EXPORT AnchorMode
 {
 public:
     enum Placement { PlacementAuto = 0, PlacementSemiAuto = 1, PlacementManual = 2 };
@@ -22,8 +24,22 @@ public:
     bool IsDefault() const;
     bool IsAllVisible() const;
     void SetPlacementMode(int mode);
+    // Reads the attributes of a "basic" element; unknown texts give the defaults.
     void ReadXml(XmlNode basic);
+    // Writes the attributes that differ from their defaults and that the
+    // current write mode can hold; the others are counted as lost features.
     void WriteXml(XmlNode basic) const;
+    // Visibility flag n (0 to 6) lives in bit n + 1 of the visibility byte.
+    bool IsVisibilityFlag(int bit) const;
+    void SetVisibilityFlag(int bit, bool on);
+
+    // Names of the attribute values.
+    static int placementFromName(const char* name);
+    static int yPlacementFromName(const char* name);
+    static int scopeFromText(const char* name);
+    static const char* placementName(int placement);
+    static const char* yPlacementName(int yPlacement);
+    static const char* scopeName(int scope);
 
     int placement = PlacementManual;
     int yPlacement = YPlacementAuto;

@@ -22,6 +22,7 @@ class StreamArchive;
 class TrackerItem;
 class XmlNode;
 class ZipIndex;
+class Score;
 class ZoreduvDrawObj;
 typedef struct _object PyObject;
 
@@ -115,6 +116,16 @@ public:
     virtual QGraphicsItem* Item(QObject* viewKey) const;
     virtual QList<QGraphicsItem*> Items(QObject* viewKey) const;
 
+    // Answers of the kind branches that the placement rules ask, after the
+    // operations above: the single music glyph a simple text draws (-1
+    // otherwise), the line branch and its connector and free wavy-line tests,
+    // and the title kind of a simple text (0 otherwise).
+    virtual int SingleGlyph() const;
+    virtual bool IsLineBranch() const;
+    virtual bool IsConnectorLine() const;
+    virtual bool IsFreeWavyLine() const;
+    virtual int TitleKind() const;
+
     // Kind and range tests.
     bool IsTwoPointObj() const;
     bool IsSpanObj() const;
@@ -129,6 +140,23 @@ public:
     bool HasContinuationPartner() const;
     void ReleaseRawAnchor();
     void CopyCommon(const DrawObj& source);
+    int NoteRange() const { return flags & NoteRangeMask; }
+    void SetNoteRange(int range);
+    // True when the owner lies in the score's page-objects system.
+    static bool IsPageObjectOwner(const NoteObj* owner);
+    // Score of the owner; null without owner.
+    Score* OwnerScore() const;
+    // Tag as its text "high-low" and back (a text without "-" leaves the tag).
+    QString TagText() const;
+    void SetTagFromText(const char* text);
+    // Item registry.
+    void RegisterItem(QObject* viewKey, int part, QGraphicsItem* item);
+    void ForgetItems(QObject* viewKey);
+
+    // Common attributes in the score XML, the legacy stream.
+    int ReadBasic(XmlNode basic);
+    bool WriteBasic(XmlNode drawObj) const;
+    void SerializeCommon(StreamArchive& ar);
 
     // Placement.
     int GetPlacement() const;
@@ -144,6 +172,26 @@ public:
     QRect PlacementMargins() const;
     bool IsWithinMinDistY(int y1, int y2) const;
     bool KeepsManualPlacement() const;
+    bool IsLineAligned() const;
+    bool PlaceVertically(int mode, int* side, int how);
+    int DefaultSide() const;
+    bool InBracePair(int dir) const;
+    void ApplyMinDistY(int& y, bool above) const;
+    void ApplyMinDistY(QRect& rect, bool above) const;
+    void ApplyMinDistY(QPoint* points, int count, bool above) const;
+    int AutoPlacementClass() const;
+    static int AutoPlacementClassCount() { return 37; }
+    struct LevelKeyValue
+    {
+        int a = 0, b = 0, c = 0, d = 0;
+        bool operator==(const LevelKeyValue& o) const { return a == o.a && b == o.b && c == o.c && d == o.d; }
+    };
+    LevelKeyValue LevelKey() const;
+    int LevelIndex(int dir) const;
+    bool MoveLevel(int dir);
+    bool IsTopLevel() const;
+    bool IsBottomLevel() const;
+    int LevelEffect() const;
 
     // Conversions with the owner's stave scale.
     int ScaleValue(int v) const;
@@ -152,7 +200,11 @@ public:
     QPoint UnscaleFromStave(const QPoint& p) const;
     QRect ScaleRect(const QRect& r) const;
     QRect UnscaleRect(const QRect& r) const;
+    QRect ScaleRectSize(const QRect& r) const;
+    QRect UnscaleRectSize(const QRect& r) const;
     int ScaleLength(int v) const;
+    // The owner stave's scale (one stave space in scene units); 160 without owner.
+    int StaveScale() const;
 
     ZoreduvDrawObj* Wrapper() const { return wrapper; }
 

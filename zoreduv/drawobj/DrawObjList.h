@@ -1,5 +1,8 @@
 #pragma once
 
+#include "zoreduv_global.h"
+#include "fileformat/XmlNode.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -7,19 +10,29 @@ class DrawObj;
 class ItemBuildContext;
 class NoteObj;
 class StreamArchive;
-class XmlNode;
 class ZipIndex;
+class ZoreduvDrawObj;
 
-// Ordered list of drawing objects; the objects belong to the list's owner.
-class DrawObjList : public QVector<DrawObj*>
+// Ordered list of drawing objects, in drawing order. Copying a list shares
+// its objects; the objects are deleted only by Clear and RemoveAt when asked.
+class ZOREDUV_EXPORT DrawObjList : public QVector<DrawObj*>
 {
 public:
+    // A new list holding a copy of every object.
     DrawObjList Clone() const;
     void Clear(bool deleteObjects);
     void RemoveAt(int i, bool deleteObject);
     int CountMatching(bool xml, int writeMode) const;
+    // Builds the scene items of the objects in front of or behind the notes; page INT_MIN takes every page.
     void CreateItems(ItemBuildContext& context, bool behindNotes, int page);
+    // True when an object could not be read (the others are read all the same).
     bool ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStringList* names);
     bool WriteZRDX(XmlNode parent, ZipIndex* archive, const char* elementName, int position) const;
+    // The legacy form; a kind code the stream cannot hold, or counts beyond the data, end the
+    // read and mark the archive damaged.
     void Serialize(StreamArchive& ar, NoteObj* owner);
+    QVector<ZoreduvDrawObj*> Wrappers() const;
+    // False when a list element holds anything but "drawObj" elements of kinds that are built
+    // (a kind not built yet, or not known to this version): such a list is kept as it stands.
+    static bool HoldsOnlyBuiltKinds(XmlNode list);
 };

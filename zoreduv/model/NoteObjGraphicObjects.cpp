@@ -1,20 +1,26 @@
-// Placeholder of the note objects' dealings with graphic objects until the
-// graphic-objects issue builds them: placement-aware adjusting, ungrouping,
-// the breath sign and the drawing-object list of the legacy stream. Before
-// that issue no graphic object can exist, so an object without drawing
-// objects gets the neutral answer and anything else reports "not built yet".
-// The graphic-objects issue replaces this file.
+// The note objects' dealings with their drawing objects: adjusting them to
+// the notes and their list in the legacy stream. Ungrouping and the breath
+// sign wait for the group object and the simple text, which are not built
+// yet: an object without drawing objects gets the neutral answer and anything
+// else reports "not built yet".
 #include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 
+#include "core/StreamArchive.h"
 #include "core/ZoreduvTools.h"
+#include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 
 int NoteObj::AdjustDrawObjs()
 {
-    if (NDrawObjs() == 0)
+    if (!drawObjects)
         return 0;
-    Zoreduv_Tools_ERR("NoteObj::AdjustDrawObjs - not built yet");
+    int changed = 0;
+    for (DrawObj* obj : qAsConst(*drawObjects)) {
+        if (obj->IsManualPlacement() && !obj->noAdjust && obj->AdjustToNotes(0, nullptr) != 0)
+            ++changed;
+    }
+    return changed;
 }
 
 bool NoteObj::UngroupDrawObj(CGroupObj* group)
@@ -26,14 +32,22 @@ bool NoteObj::UngroupDrawObj(CGroupObj* group)
 
 int NoteObj::LegacyStorableDrawObjs() const
 {
-    if (NDrawObjs() == 0)
-        return 0;
-    Zoreduv_Tools_ERR("NoteObj::LegacyStorableDrawObjs - not built yet");
+    return drawObjects ? drawObjects->CountMatching(false, -1) : 0;
 }
 
-void NoteObj::SerializeLegacyDrawObjs(StreamArchive& /*ar*/)
+void NoteObj::SerializeLegacyDrawObjs(StreamArchive& ar)
 {
-    Zoreduv_Tools_ERR("NoteObj::SerializeLegacyDrawObjs - not built yet");
+    if (ar.isStoring()) {
+        if (drawObjects)
+            drawObjects->Serialize(ar, this);
+        return;
+    }
+    CreateDrawObjList();
+    drawObjects->Serialize(ar, this);
+    if (drawObjects->isEmpty()) {
+        delete drawObjects;
+        drawObjects = nullptr;
+    }
 }
 
 void DurationalObj::InsertBreathSign(bool /*autoPlacement*/)

@@ -1,5 +1,7 @@
 #include "model/ScoreXmlContext.h"
 
+#include "drawobj/DrawObjList.h"
+
 #include "core/Tuplet.h"
 #include "core/XmlAttr.h"
 #include "fileformat/XmlValues.h"
@@ -282,21 +284,41 @@ bool keepDrawObjects(NoteObj* obj, XmlNode element)
     obj->keptDrawObjs = XmlNode();
     if (element.childCount() == 0)
         return false;
-    obj->keptDrawObjs = detachedCopy(element);
+    // A list that names a kind not built yet is kept as it stands, whole, so that nothing is lost.
+    if (!DrawObjList::HoldsOnlyBuiltKinds(element)) {
+        obj->keptDrawObjs = detachedCopy(element);
+        return true;
+    }
+    obj->CreateDrawObjList();
+    obj->DrawObjs()->ReadZRDX(element, nullptr, obj, nullptr);
+    if (obj->DrawObjs()->isEmpty())
+        obj->DeleteDrawObjs();
     return true;
 }
 
 int keptDrawObjectCount(const NoteObj* obj)
 {
-    return obj->keptDrawObjs.childCount();
+    return obj->keptDrawObjs.childCount() + obj->NDrawObjs();
 }
 
 void writeDrawObjects(const NoteObj* obj, XmlNode parent, const char* elementName, int position)
 {
-    if (obj->keptDrawObjs.isEmpty())
+    const int at = position >= 0 && position < parent.childCount() ? position : -1;
+    if (obj->keptDrawObjs.isEmpty()) {
+        if (obj->DrawObjs())
+            obj->DrawObjs()->WriteZRDX(parent, nullptr, elementName, at);
         return;
-    XmlNode written = parent.attachChild(obj->keptDrawObjs, position >= 0 && position < parent.childCount() ? position : -1);
+    }
+    XmlNode written = parent.attachChild(obj->keptDrawObjs, at);
     written.setName(elementName);
+    if (obj->NDrawObjs() > 0) {
+        // Objects added since the list was read follow the kept ones.
+        XmlNode holder = XmlNode::createTopNode("holder");
+        obj->DrawObjs()->WriteZRDX(holder, nullptr, elementName, -1);
+        const XmlNode list = holder.child(0);
+        for (XmlNode d = list.firstChild(); !d.isEmpty(); d = d.nextSibling())
+            written.attachChild(d);
+    }
 }
 
 } // namespace ScoreXml

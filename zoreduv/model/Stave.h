@@ -62,6 +62,9 @@ public:
     int VoiceNotSuppressedPrev(int n) const;
     int voiceLyricsSide(int v) const;
     bool HasLyricsBelow() const;
+    // The stave is one of a shown two-stave brace: dir 1 asks whether it is the lower stave
+    // (its partner directly above), -1 whether it is the upper one.
+    bool HasBracePartner(int dir) const;
     bool isDeletable() const;
 
     // Geometry and layout.

@@ -12,7 +12,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VoiceBracketSeams.h"
-#include "model/VoiceDrawObjSeams.h"
+#include "model/VozOvudoDrawObjSteps.h"
 
 #include <QColor>
 

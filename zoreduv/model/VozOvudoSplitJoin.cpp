@@ -8,7 +8,7 @@
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
 #include "model/Stave.h"
-#include "model/VoiceDrawObjSeams.h"
+#include "model/VozOvudoDrawObjSteps.h"
 
 #include <QDebug>
 
