@@ -402,8 +402,9 @@ int VozOvudo::ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
                          : attributeIs(child, "yPlacement", "below") ? 2
                                                                      : 0;
             centerY = attributeIs(child, "centerY", "true");
-            firstLine = qint8(qBound(-50, int(XmlAttr::getRequiredAttributeFloat(child, "firstLine", 5.0) * 2), 100));
-            lineDist = qint8(qBound(-50, int(XmlAttr::getRequiredAttributeFloat(child, "lineDist", 1.5) * 2), 50));
+            // Bounded before the conversion, so that no value (not even a NaN) leaves int's range.
+            firstLine = qint8(int(qBound(-50.0, XmlAttr::getRequiredAttributeFloat(child, "firstLine", 5.0) * 2, 100.0)));
+            lineDist = qint8(int(qBound(-50.0, XmlAttr::getRequiredAttributeFloat(child, "lineDist", 1.5) * 2, 50.0)));
             int f = 0;
             for (XmlNode font = child.firstChild("font"); !font.isEmpty(); font = font.nextSibling("font"), ++f) {
                 if (f >= fonts.size())

@@ -378,6 +378,34 @@ TEST_F(ScoreFileRobustnessTest, LayoutValuesAtTheirBoundsOpenAndOnePastAreRefuse
     }
 }
 
+TEST_F(ScoreFileRobustnessTest, KeyCodesOutsideTheEngravableOnesAreRefused)
+{
+    const QByteArray xml = baseXml();
+    ASSERT_TRUE(xml.contains("fifths=\"-1\""));
+    struct Case
+    {
+        const char* fifths;
+        bool opens;
+    };
+    const Case cases[] = {{"-7", true}, {"8", true}, {"-8", false}, {"9", false}, {"2147483647", false}};
+    for (const Case& c : cases) {
+        QByteArray text = xml;
+        text.replace("fifths=\"-1\"", QByteArray("fifths=\"") + c.fifths + "\"");
+        robustnessMessages().clear();
+        const QString file = fileOf(QStringLiteral("key.zrdx"), text);
+        if (c.opens) {
+            EXPECT_TRUE(roundTrip(file, c.fifths)) << c.fifths << robustnessMessages().join('\n').toStdString();
+            continue;
+        }
+        Score score;
+        EXPECT_FALSE(score.LoadFile(file, QString())) << c.fifths;
+        ASSERT_EQ(robustnessMessages().size(), 1) << c.fifths;
+        EXPECT_TRUE(robustnessMessages().first().contains(QStringLiteral("attribute \"fifths\" value \"%1\" outside -7 .. 8")
+                                                            .arg(QLatin1String(c.fifths))))
+            << robustnessMessages().first().toStdString();
+    }
+}
+
 TEST_F(ScoreFileRobustnessTest, ContainerDirectoryIsCheckedBeforeNamesAreReadOrEntriesInflated)
 {
     const QByteArray xml = baseXml();
