@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -80,15 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // An opened score saves, and what it saved opens again.
+    // Saved as the library's save of the current format does (a file of an
+    // older generation is written in the current one; saving in an older
+    // format loses what that format cannot hold, by design).
     const QString again = scoreFileFuzzDir->filePath(QStringLiteral("again.zrdx"));
+    score.fileType = 11;
     if (!score.SaveScoreFile(again, -1, -1))
         abort();
     Score reopened;
     if (!reopened.LoadFile(again, QString()))
         abort();
     if (scoretext::compactSystems(reopened) != scoretext::compactSystems(score)
-        || reopened.layout.NStaveLayouts() != score.layout.NStaveLayouts())
+        || reopened.layout.NStaveLayouts() != score.layout.NStaveLayouts()) {
+        std::fprintf(stderr, "opened:   %d stave layouts\n%s\nreopened: %d stave layouts\n%s\n",
+                     score.layout.NStaveLayouts(), qPrintable(scoretext::compactSystems(score).join('\n')),
+                     reopened.layout.NStaveLayouts(), qPrintable(scoretext::compactSystems(reopened).join('\n')));
         abort();
+    }
     for (int s = 0; s < score.NSystems(); ++s) {
         const System* a = score.System(s);
         const System* b = reopened.System(s);

@@ -192,6 +192,7 @@ protected:
             return false;
         const QString again = path(QStringLiteral("again.zrdx"));
         QFile::remove(again);
+        first.fileType = 11;   // as the library's save in the current format
         EXPECT_TRUE(first.SaveScoreFile(again, -1, -1)) << what << ": " << first.saveError.toStdString();
         Score second;
         EXPECT_TRUE(second.LoadFile(again, QString())) << what << ": " << second.lastError.toStdString() << " "
