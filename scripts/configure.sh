@@ -1,5 +1,6 @@
 # Sourced by the other scripts: configures and builds the tree into
-# $ONDIVO_BUILD_DIR (default build/, or build-ci/ under CI).
+# $ONDIVO_BUILD_DIR (default build/, or build-ci/ under CI). With
+# ONDIVO_BUILD_TARGETS set (blank-separated) only those targets are built.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${CI:-}" = "true" ]; then
     : "${ONDIVO_BUILD_DIR:=$root/build-ci}"
@@ -14,4 +15,11 @@ export ONDIVO_BUILD_DIR
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 cmake -S "$root" -B "$ONDIVO_BUILD_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE="$build_type" -DONDIVO_UNITY="$unity"
-cmake --build "$ONDIVO_BUILD_DIR" -j "$(nproc)"
+targets=()
+if [ -n "${ONDIVO_BUILD_TARGETS:-}" ]; then
+    read -r -a names <<< "$ONDIVO_BUILD_TARGETS"
+    for name in "${names[@]}"; do
+        targets+=(--target "$name")
+    done
+fi
+cmake --build "$ONDIVO_BUILD_DIR" -j "$(nproc)" "${targets[@]}"

@@ -35,6 +35,17 @@ int zoreduvSaveModeOfKind(int kind)
     }
 }
 
+// The message of a failed score-file save: the general text, then the cause
+// the score file writer found (the operating system's words where it gave
+// them: missing folder, permission denied, disk full).
+QString zoreduvSaveFailure(const Score* score, const QString& path)
+{
+    QString text = QCoreApplication::translate("ZoreduvImpl", "Beim Speichern von %1 ist ein Fehler aufgetreten").arg(path);
+    if (!score->saveError.isEmpty())
+        text += QLatin1Char('\n') + score->saveError;
+    return text;
+}
+
 } // namespace
 
 void ZoreduvImpl::makeBackup(const QString& path) const
@@ -99,8 +110,7 @@ bool ZoreduvImpl::saveOlderKind(Score* score, const QString& path, int kind, int
         ok = singleMode > 0 ? score->SaveScoreFileInMode(path, singleMode)
                             : score->SaveScoreFile(path, firstSystem, lastSystem);
         if (!ok)
-            setLastError(QCoreApplication::translate("ZoreduvImpl", "Beim Speichern von %1 ist ein Fehler aufgetreten")
-                             .arg(path));
+            setLastError(zoreduvSaveFailure(score, path));
     }
     if (ok)
         *lost = Score::LostFeatureCount();
@@ -148,8 +158,7 @@ bool ZoreduvImpl::saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* l
         score->fileType = Zoreduv::FileScoreXml;
         if (!saveCurrentKind(score, path, firstSystem, lastSystem, 0)) {
             score->fileType = oldType;
-            setLastError(QCoreApplication::translate("ZoreduvImpl", "Beim Speichern von %1 ist ein Fehler aufgetreten")
-                             .arg(path));
+            setLastError(zoreduvSaveFailure(score, path));
             return false;
         }
         if (keepPath) {
@@ -215,8 +224,7 @@ bool ZoreduvImpl::saveSingle(ZoreduvDoc* doc, const QString& path, int kind, int
         score->fileType = Zoreduv::FileScoreXml;
         ok = saveCurrentKind(score, path, -1, -1, 6);
         if (!ok)
-            setLastError(QCoreApplication::translate("ZoreduvImpl", "Beim Speichern von %1 ist ein Fehler aufgetreten")
-                             .arg(path));
+            setLastError(zoreduvSaveFailure(score, path));
         break;
     case Zoreduv::FileScoreXml1:
     case Zoreduv::FileScoreXml2:

@@ -138,6 +138,16 @@ public:
     // Pages.
     void ArrangeSystems(bool recalcStaves);
     void ComputeBarNumbers();
+    // A pass over many systems holds the bar numbering: a system whose bar
+    // count changes within the pass only marks the numbers stale, and the
+    // last release numbers every system once.
+    void HoldBarNumbers() { ++barNumberHold; }
+    void ReleaseBarNumbers();
+    // Called by a system whose bar count changed: numbers now or, while
+    // held, at the release.
+    void BarCountChanged();
+    // Index of system in the system list; hint is where it is likely to stand.
+    int IndexOfSystem(const ::System* system, int hint = -1) const;
     void UpdateSizeTable();
     bool FitMarginsToSystems();
     void GetPageSystems(int page, int& first, int& last) const;
@@ -390,6 +400,10 @@ public:
     int changeFlags = 0;
     int changeExtra = 0;
     QString lastError;
+    QString saveError;   // why the last score-file save failed, from the operating system where it said
+    int barNumberHold = 0;
+    bool barNumbersStale = false;
+    int synchPosition = -1;   // index of the system a pass is synchronising, or -1
     int nextEmbeddedNumber = 0;
     int firstPageNumber = 1;
     bool barNumbersAtSystems = false;

@@ -107,6 +107,29 @@ void Score::ComputeBarNumbers()
     }
 }
 
+void Score::ReleaseBarNumbers()
+{
+    if (barNumberHold > 0 && --barNumberHold == 0 && barNumbersStale) {
+        barNumbersStale = false;
+        ComputeBarNumbers();
+    }
+}
+
+void Score::BarCountChanged()
+{
+    if (barNumberHold > 0)
+        barNumbersStale = true;
+    else
+        ComputeBarNumbers();
+}
+
+int Score::IndexOfSystem(const ::System* system, int hint) const
+{
+    if (hint >= 0 && hint < systems.size() && systems.at(hint) == system)
+        return hint;
+    return systems.indexOf(const_cast<::System*>(system));
+}
+
 void Score::CalcAllTimes()
 {
     for (::System* system : qAsConst(systems)) {

@@ -21,6 +21,9 @@
 
 #include <quazip/quazip.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace ScoreFileContainer;
 
 namespace {
@@ -46,14 +49,36 @@ void scoreFileShowLog(QIODevice& log, const QString& failedText)
     showMessage(QString::fromLatin1(head));
 }
 
+// Why a write failed, in the operating system's words: the file's own error
+// when Qt recorded one, else the system error of the failing call, else the
+// fallback text.
+QString scoreFileSystemReason(const QFileDevice& file, int systemError, const QString& fallback)
+{
+    if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty()
+        && file.errorString() != QLatin1String("Unknown error"))
+        return file.errorString();
+    if (systemError != 0)
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return fallback;
+}
+
 } // namespace
 
 bool Score::ReadScoreFile(const QString& path)
 {
     nextEmbeddedNumber = 0;
+    // The directory as recorded is checked before QuaZip reads any name or
+    // inflates any entry.
+    QString archiveError;
+    if (!checkArchiveFile(path, &archiveError)) {
+        lastError = archiveError;
+        showMessage(path + QStringLiteral(": ") + archiveError);
+        return false;
+    }
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip)) {
-        showMessage(path + QStringLiteral(": ") + QStringLiteral("file not found"));
+        lastError = QStringLiteral("archive damaged or truncated");
+        showMessage(path + QStringLiteral(": ") + lastError);
         return false;
     }
     zip.setFileNameCodec("UTF-8");
@@ -172,17 +197,33 @@ bool Score::ReadScoreFile(const QString& path)
 bool Score::WriteScoreFile(const QString& path)
 {
     const int mode = xmlWriteMode();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    saveError.clear();
+    const QByteArray xml = xmlFileBytes(xmlTree, mode);
+    if (xml.size() > MaxEntryBytes) {
+        // It would be refused when opened again.
+        saveError = QStringLiteral("the score is too large for a score file");
         return false;
+    }
+    // Unbuffered, so that every write reaches the system at once and a write
+    // it refuses leaves its reason in errno (Qt reports a short write without one).
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        saveError = scoreFileSystemReason(file, errno, QStringLiteral("cannot create the file"));
+        return false;
+    }
     QuaZip zip(&file);
     zip.setAutoClose(false);
     zip.setFileNameCodec("UTF-8");
-    if (!zip.open(QuaZip::mdCreate)) {
+    errno = 0;
+    auto failed = [&](const QString& fallback) {
+        saveError = scoreFileSystemReason(file, errno, fallback);
         file.cancelWriting();
         return false;
-    }
-    bool ok = writeEntry(zip, QStringLiteral("score.xml"), xmlFileBytes(xmlTree, mode));
+    };
+    if (!zip.open(QuaZip::mdCreate))
+        return failed(QStringLiteral("cannot create the archive"));
+    bool ok = writeEntry(zip, QStringLiteral("score.xml"), xml);
     for (const EmbeddedFile& entry : qAsConst(embeddedFiles)) {
         if (!ok)
             break;
@@ -196,11 +237,13 @@ bool Score::WriteScoreFile(const QString& path)
             ok = writeEntry(zip, entry.htmlName, entry.htmlData);
     }
     zip.close();
-    if (!ok || zip.getZipError() != 0) {
-        file.cancelWriting();
+    if (!ok || zip.getZipError() != 0)
+        return failed(QStringLiteral("write error"));
+    if (!file.commit()) {
+        saveError = scoreFileSystemReason(file, errno, QStringLiteral("write error"));
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 bool Score::SaveScoreFile(const QString& path, int firstSystem, int lastSystem)

@@ -16,6 +16,18 @@ namespace ScoreFileContainer {
 // Bounds counted while an entry is inflated.
 constexpr qint64 MaxEntryBytes = qint64(256) << 20;
 constexpr qint64 MaxArchiveBytes = qint64(1) << 30;
+// Longest entry name taken, in bytes as recorded.
+constexpr int MaxEntryNameBytes = 1024;
+
+// Checks the container's directory as recorded, before any name is read or
+// any entry inflated: the end record must be found and the directory must
+// lie whole inside the file, each name within MaxEntryNameBytes, each entry's
+// recorded size within MaxEntryBytes and all of them together within
+// MaxArchiveBytes. False with the reason in error otherwise ("archive damaged
+// or truncated", "entry name of N bytes too long", "entry too large",
+// "archive too large").
+ZOREDUV_EXPORT bool checkArchive(QIODevice& device, QString* error);
+ZOREDUV_EXPORT bool checkArchiveFile(const QString& path, QString* error);
 
 // The text of one message of the score file reader goes here; the default
 // shows a critical message box "Zovadav QT" without a parent window. Tests
@@ -29,7 +41,7 @@ ZOREDUV_EXPORT void showMessage(const QString& text);
 ZOREDUV_EXPORT bool isSafeEntryName(const QString& name);
 
 // Reads the current entry of an open archive with the bounds counted while
-// inflating; budget is what the whole archive may still inflate to and is
+// inflating, into one buffer of the entry's recorded size; budget is what the whole archive may still inflate to and is
 // lowered. False when the entry cannot be read, is cut short or passes a bound.
 ZOREDUV_EXPORT bool readCurrentEntry(QuaZip& zip, QByteArray& out, qint64* budget, QString* error);
 

@@ -98,12 +98,16 @@ int Score::UpdateSystemsFrom(int start, bool mode)
     if (start < 0 || start >= systems.size())
         return 0;
     int i = start;
+    HoldBarNumbers();
     while (i < systems.size()) {
+        synchPosition = i;
         const bool changed = systems.at(i)->SynchVoices(mode, true);
         ++i;
         if (!changed && i > changeMaxSystem)
             break;
     }
+    synchPosition = -1;
+    ReleaseBarNumbers();
     changeLastSystem = start;
     changeMinSystem = changeMaxSystem = -1;
     changeState = changeFlags = changeExtra = 0;
@@ -119,10 +123,14 @@ void Score::RelayoutSystem(int index)
 void Score::Synchronize(int start)
 {
     qDebug() << "Score::Synchronize - begin";
+    HoldBarNumbers();
     for (int i = start; i < systems.size(); ++i) {
+        synchPosition = i;
         if (::System* system = System(i))
             system->SynchVoices(false, true);
     }
+    synchPosition = -1;
+    ReleaseBarNumbers();
     qDebug() << "Score::Synchronize - end";
 }
 

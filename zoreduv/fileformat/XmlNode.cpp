@@ -88,6 +88,51 @@ pugi::xml_encoding encodingOf(const QByteArray &text)
     return pugi::encoding_utf8;
 }
 
+// An element name for a message: at most 40 bytes of it, as Latin-1 so that
+// any bytes give a valid text.
+QString nameForMessage(const char *name)
+{
+    const QByteArray bytes(name ? name : "");
+    QString text = QString::fromLatin1(bytes.left(40));
+    if (bytes.size() > 40)
+        text += QStringLiteral("...");
+    return text;
+}
+
+// The first element below top that lies deeper than maxDepth levels (top is
+// level 1), found without recursion; a null node when there is none.
+pugi::xml_node firstTooDeep(pugi::xml_node top, int maxDepth)
+{
+    int depth = 1;
+    pugi::xml_node n = top;
+    while (n) {
+        pugi::xml_node down = n.first_child();
+        while (down && down.type() != pugi::node_element)
+            down = down.next_sibling();
+        if (down) {
+            if (++depth > maxDepth)
+                return down;
+            n = down;
+            continue;
+        }
+        // Next element sibling of n or of its nearest ancestor below top.
+        while (n && n != top) {
+            pugi::xml_node next = n.next_sibling();
+            while (next && next.type() != pugi::node_element)
+                next = next.next_sibling();
+            if (next) {
+                n = next;
+                break;
+            }
+            n = n.parent();
+            --depth;
+        }
+        if (n == top)
+            break;
+    }
+    return pugi::xml_node();
+}
+
 class ByteArrayWriter : public pugi::xml_writer
 {
 public:
@@ -147,6 +192,30 @@ XmlNode XmlNode::parseString(const QByteArray &text, const char *rootName, XmlPa
             res.column = 0;
         } else {
             positionOfOffset(text, qint64(parsed.offset), &res.line, &res.column);
+        }
+        return XmlNode();
+    }
+
+    // Too deep a nesting is refused before anyone walks the tree.
+    for (pugi::xml_node c = doc->first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        const pugi::xml_node deep = firstTooDeep(c, MaxDepth);
+        if (!deep)
+            continue;
+        pugi::xml_node section = deep;
+        while (section.parent() != c)
+            section = section.parent();
+        res.ok = false;
+        res.errorText = QStringLiteral("element <%1> in <%2> nested deeper than %3 levels")
+                            .arg(nameForMessage(deep.name()), nameForMessage(section.name()))
+                            .arg(MaxDepth);
+        const ptrdiff_t offset = deep.offset_debug();
+        if (offset >= 0) {
+            positionOfOffset(text, qint64(offset), &res.line, &res.column);
+        } else {
+            res.line = 0;
+            res.column = 0;
         }
         return XmlNode();
     }

@@ -44,12 +44,19 @@ public:
     ~XmlNode();
 
     // ---- creation and parsing -------------------------------------------
+    // How deep elements may nest in a parsed text (the top element is level
+    // 1). Real scores stay below 20 levels; the bound keeps every recursive
+    // walk of a tree (deleting, copying, writing) far from the stack's end.
+    static constexpr int MaxDepth = 256;
+
     // A new tree whose top element has the given name.
     static XmlNode createTopNode(const char *name);
     // Parses an XML text. With a root name the top-level element of that name
     // is answered (an error when there is none); without one, the first
     // top-level element. On failure the node is empty and result (if given)
-    // tells the line, the column and the reason.
+    // tells the line, the column and the reason. A text whose elements nest
+    // deeper than MaxDepth is refused; the reason names the element that
+    // passes the bound and the top-level section it lies in.
     static XmlNode parseString(const QByteArray &text, const char *rootName = nullptr,
                                XmlParseResult *result = nullptr);
     // As parseString, for the content of a file; an unreadable file is an

@@ -8,6 +8,7 @@
 #include "fileformat/XmlValues.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
+#include "layout/LayoutValueBounds.h"
 
 #include <QDebug>
 
@@ -508,6 +509,9 @@ void CScoreLayout::readBrackets(XmlNode bracketsNode)
 
 int CScoreLayout::ReadZRDX(XmlNode layout, bool templateMode)
 {
+    // Values outside their ranges refuse the file before anything is read.
+    if (LayoutValueBounds::check(layout) != 0)
+        return 1;
     qDeleteAll(brackets);
     brackets.clear();
     resetBracketFlags();

@@ -15,6 +15,7 @@
 #include <QTextCodec>
 
 #include <cstring>
+#include <utility>
 
 FontTable* FontRef::defaultTable()
 {
@@ -153,8 +154,20 @@ int FontRef::ReadZRDX(XmlNode font)
         else
             d.SetFaceName(codePageToWString(face));
     }
-    d.height = qint32(XmlAttr::getRequiredAttributeFloat(font, "height", 12.0) * 1000.0);
-    d.width = qint32(XmlAttr::getAttributeFloat(font, "width", 0.0) * 1000.0);
+    // Sizes in points, held in thousandths: beyond 10,000 points (3.5 m) a
+    // size is no font and would leave int's range; the element is refused and
+    // the font stays as it was.
+    const double height = XmlAttr::getRequiredAttributeFloat(font, "height", 12.0);
+    const double width = XmlAttr::getAttributeFloat(font, "width", 0.0);
+    for (const auto& size : {std::make_pair("height", height), std::make_pair("width", width)}) {
+        if (!(size.second >= -10000.0 && size.second <= 10000.0)) {
+            xmlLog("Error: element <%s>: attribute \"%s\" value \"%g\" outside -10000 .. 10000\n", font.name(),
+                   size.first, size.second);
+            return 1;
+        }
+    }
+    d.height = qint32(height * 1000.0);
+    d.width = qint32(width * 1000.0);
     d.weight = XmlAttr::getAttributeInt(font, "weight", 400);
     d.italic = fontRefFlag(font.getAttribute("italic"));
     d.underline = fontRefFlag(font.getAttribute("underline"));

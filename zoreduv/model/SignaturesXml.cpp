@@ -61,7 +61,15 @@ int ClefObj::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 
 int KeyObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
-    keyValue.SetSignature(XmlAttr::getRequiredAttributeInt(element, "fifths", 0));
+    // The key codes run from seven flats to the "unchanged" code after seven
+    // sharps; anything else is no key this library can engrave.
+    const int fifths = XmlAttr::getRequiredAttributeInt(element, "fifths", 0);
+    if (fifths < -Key::NEUTRAL || fifths > Key::UNCHANGED - Key::NEUTRAL) {
+        xmlLog("Error: element <%s>: attribute \"fifths\" value \"%d\" outside %d .. %d\n", element.name(), fifths,
+               -int(Key::NEUTRAL), int(Key::UNCHANGED - Key::NEUTRAL));
+        return 1;
+    }
+    keyValue.SetSignature(fifths);
     keyValue.SetMode(attributeIs(element, "mode", "minor") ? Key::MINOR : Key::MAJOR);
     setReadingKey(keyValue);
     sigXmlReadColor(this, element);

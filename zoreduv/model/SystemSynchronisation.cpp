@@ -20,8 +20,9 @@ bool System::SynchVoices(bool editFillers, bool adjustNextSystem)
         return false;
 
     System* successor = nullptr;
+    const int index = score ? score->IndexOfSystem(this, score->synchPosition) : -1;
     if (score) {
-        const int i = score->systems.indexOf(this);
+        const int i = index;
         if (i >= 0 && i + 1 < score->systems.size())
             successor = score->systems.at(i + 1);
     }
@@ -57,7 +58,6 @@ bool System::SynchVoices(bool editFillers, bool adjustNextSystem)
 
     const int pageWidth = score ? score->PageContentWidth(page) : 0;
     if (score) {
-        const int index = score->systems.indexOf(this);
         if (pageWidth - x < 2 * right / 3)
             score->NoteSystemOverUnderFlow(index, true);
         if ((pageWidth - x - rightMargin) * opt.justifyMinPerc / 100 >= right - left)
@@ -123,7 +123,7 @@ bool System::SynchVoices(bool editFillers, bool adjustNextSystem)
 
     const bool moved = adjustNextSystem && successor && successor->startTime != savedStart;
     if (score && NBars() != savedBarCount)
-        score->ComputeBarNumbers();
+        score->BarCountChanged();
 
     for (const Stave* stave : qAsConst(staves)) {
         for (const VozOvudo* voice : qAsConst(stave->voices)) {

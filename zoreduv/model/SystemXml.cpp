@@ -75,6 +75,30 @@ void systemXmlWritePair(XmlNode e, const SystemXmlPair& p)
         e.addAttribute(p.single, p.singleText.c_str());
 }
 
+// A stave whose layout name matches no stave layout takes the layout at its
+// position among the staves read so far. The name of that layout is written
+// into the element, so that the double-name check below sees the layout the
+// stave really uses and a save of the kept tree writes a name that reopens
+// to the same stave, wherever the staves come to stand.
+void systemXmlResolveLayoutName(const System* system, XmlNode staff)
+{
+    const CScoreLayout* layout = systemXmlLayout(system);
+    const wchar_t* w = XmlAttr::getAttributeW(staff, "layout");
+    if (!layout || !w)
+        return;
+    const std::wstring name(w);
+    const int count = layout->NStaveLayouts();
+    for (int i = 0; i < count; ++i) {
+        if (layout->StaveLayout(i)->description == name)
+            return;
+    }
+    const int position = system->NStaves();
+    if (position >= count)
+        return;   // the stave reader refuses it
+    staff.deleteAttribute("layout");
+    XmlAttr::addAttributeW(staff, "layout", layout->StaveLayout(position)->description);
+}
+
 bool systemXmlSingleView(const System* system)
 {
     const CScoreLayout* layout = systemXmlLayout(system);
@@ -149,6 +173,7 @@ bool System::ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
             ++index;
             continue;
         }
+        systemXmlResolveLayoutName(this, staff);
         const wchar_t* w = XmlAttr::getAttributeW(staff, "layout");
         const QString name = w ? QString::fromWCharArray(w) : QString();
         if (w && names.contains(name)) {
@@ -377,8 +402,9 @@ int VozOvudo::ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement)
                          : attributeIs(child, "yPlacement", "below") ? 2
                                                                      : 0;
             centerY = attributeIs(child, "centerY", "true");
-            firstLine = qint8(qBound(-50, int(XmlAttr::getRequiredAttributeFloat(child, "firstLine", 5.0) * 2), 100));
-            lineDist = qint8(qBound(-50, int(XmlAttr::getRequiredAttributeFloat(child, "lineDist", 1.5) * 2), 50));
+            // Bounded before the conversion, so that no value (not even a NaN) leaves int's range.
+            firstLine = qint8(int(qBound(-50.0, XmlAttr::getRequiredAttributeFloat(child, "firstLine", 5.0) * 2, 100.0)));
+            lineDist = qint8(int(qBound(-50.0, XmlAttr::getRequiredAttributeFloat(child, "lineDist", 1.5) * 2, 50.0)));
             int f = 0;
             for (XmlNode font = child.firstChild("font"); !font.isEmpty(); font = font.nextSibling("font"), ++f) {
                 if (f >= fonts.size())

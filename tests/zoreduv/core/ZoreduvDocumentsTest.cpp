@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -399,7 +401,11 @@ TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)
 
     EXPECT_FALSE(saved);
     EXPECT_FALSE(savedOld);
-    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten").arg(target));
+    // The general text first, then the operating system's reason.
+    const QStringList lines = m_lib->lastError().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << m_lib->lastError().toStdString();
+    EXPECT_EQ(lines.at(0), QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten").arg(target));
+    EXPECT_EQ(lines.at(1), QString::fromLocal8Bit(std::strerror(root ? EFBIG : EACCES)));
     EXPECT_EQ(documentsTestRead(target), old);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{ QStringLiteral("score.zrdx") })
         << "no temporary file is left behind";

@@ -341,3 +341,67 @@ TEST(XmlNodeOutput, WriteToFileRoundTrip)
 
     EXPECT_FALSE(root.writeToFile(dir.filePath("no/such/folder/x.xml")));
 }
+
+namespace {
+
+// <top><s><n>...</n></s></top> with the given number of levels in all.
+QByteArray xmlNodeTestNested(int levels, const char* section = "s")
+{
+    QByteArray text("<top>");
+    QByteArray closing("</top>");
+    if (levels >= 2) {
+        text += QByteArray("<") + section + ">";
+        closing.prepend(QByteArray("</") + section + ">");
+    }
+    for (int i = 2; i < levels; ++i) {
+        text += "<n>";
+        closing.prepend("</n>");
+    }
+    return "<?xml version=\"1.0\"?>\n" + text + closing;
+}
+
+} // namespace
+
+TEST(XmlNodeParse, NestingIsBoundedAndTheRefusalNamesElementSectionAndPlace)
+{
+    struct Case
+    {
+        int levels;
+        bool ok;
+    };
+    const Case cases[] = {{XmlNode::MaxDepth, true}, {XmlNode::MaxDepth + 1, false}, {200000, false}};
+    for (const Case& c : cases) {
+        XmlParseResult result;
+        const QByteArray text = xmlNodeTestNested(c.levels, "info");
+        XmlNode top = XmlNode::parseString(text, "top", &result);
+        EXPECT_EQ(result.ok, c.ok) << c.levels;
+        EXPECT_EQ(top.isEmpty(), !c.ok) << c.levels;
+        if (c.ok) {
+            // Every recursive walk is safe at the bound: copying, writing, deleting.
+            XmlNode copy = XmlNode::createTopNode("copy");
+            copy.attachChild(top.child(0));
+            EXPECT_EQ(XmlNode::parseString(top.toByteArray(true)).toByteArray(false), top.toByteArray(false));
+            top.child(0).deleteNode();
+            EXPECT_EQ(top.childCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(result.errorText, QStringLiteral("element <n> in <info> nested deeper than 256 levels")) << c.levels;
+        // The place is the name of the element that passes the bound (the 257th opening tag), on line 2.
+        EXPECT_EQ(result.line, 2);
+        EXPECT_EQ(result.column, text.indexOf("<n>") - text.indexOf('\n') + 3 * (XmlNode::MaxDepth - 2) + 1);
+    }
+
+    // A deep branch after a shallow one is found too, and a long element name is cut in the text.
+    QByteArray late("<top><a/><b>");
+    const QByteArray longName(5000, 'x');
+    for (int i = 0; i < XmlNode::MaxDepth; ++i)
+        late += "<" + longName + ">";
+    for (int i = 0; i < XmlNode::MaxDepth; ++i)
+        late += "</" + longName + ">";
+    late += "</b></top>";
+    XmlParseResult result;
+    EXPECT_TRUE(XmlNode::parseString(late, nullptr, &result).isEmpty());
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.errorText.startsWith(QStringLiteral("element <") + QString(40, QLatin1Char('x')) + QStringLiteral("...> in <b>")))
+        << result.errorText.toStdString();
+}
