@@ -29,6 +29,14 @@ void FontMetrCache::clear()
     for (Metrics& entry : m_fonts)
         delete entry.strings;
     m_fonts.clear();
+    m_lastEntry = nullptr;
+}
+
+const FontMetrCache::Metrics& FontMetrCache::remember(const QFont& font, Metrics& entry)
+{
+    m_lastFont = font;
+    m_lastEntry = &entry;
+    return entry;
 }
 
 void FontMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
@@ -65,26 +73,27 @@ void FontMetrCache::checkCleanUp()
 const FontMetrCache::Metrics& FontMetrCache::metrics(const QFont& font)
 {
     checkCleanUp();
+    if (m_lastEntry && m_lastFont == font)
+        return *m_lastEntry;
     auto it = m_fonts.find(font);
     if (it != m_fonts.end() && it->strings)
-        return *it;
+        return remember(font, *it);
     const QFontMetricsF fm(font);
     Metrics entry;
     entry.height = fm.height();
     entry.ascent = fm.ascent();
     entry.descent = fm.descent();
     entry.strings = new StringTable;
-    if (it != m_fonts.end()) {
+    if (it == m_fonts.end())
+        it = m_fonts.insert(font, entry);
+    else
         *it = entry;
-        return *it;
-    }
-    return *m_fonts.insert(font, entry);
+    return remember(font, *it);
 }
 
 QRectF FontMetrCache::boundingRect(const QString& text, const QFont& font)
 {
-    StringTable* strings = metrics(font).strings;
-    checkCleanUp();
+    StringTable* strings = metrics(font).strings; // runs the clean-up check
     QRectF rect(0, 0, -1, -1); // a negative width: not cached yet
     auto it = strings->constFind(text);
     if (it != strings->constEnd())

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QHash>
-#include <QMap>
 #include <QRectF>
 #include <QString>
 
@@ -16,7 +15,7 @@
 class FontMetrCache
 {
 public:
-    using StringTable = QMap<QString, QRectF>;
+    using StringTable = QHash<QString, QRectF>;
     struct Metrics
     {
         double height = 0.0;
@@ -59,6 +58,11 @@ private:
     void checkCleanUp();
 
     QHash<QFont, Metrics> m_fonts;
+    // The entry of the font asked for last: labels ask for the same font many
+    // times in a row, and comparing a copy of it is cheaper than hashing it.
+    QFont m_lastFont;
+    Metrics* m_lastEntry = nullptr;
+    const Metrics& remember(const QFont& font, Metrics& entry);
     int m_maxStrings = DefaultMaxStrings;
     int m_checkInterval = DefaultCheckInterval;
     double m_lastCheck = 0.0;

@@ -27,6 +27,7 @@ void FontRealMetrCache::clear()
 {
     qDeleteAll(m_fonts);
     m_fonts.clear();
+    m_lastStrings = nullptr;
 }
 
 void FontRealMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
@@ -63,10 +64,15 @@ void FontRealMetrCache::checkCleanUp()
 QRectF FontRealMetrCache::boundingRect(const QString& text, const QFont& font)
 {
     checkCleanUp();
-    StringTable*& strings = m_fonts[font];
-    if (!strings)
-        strings = new StringTable;
-    checkCleanUp();
+    StringTable* strings = m_lastStrings;
+    if (!strings || !(m_lastFont == font)) {
+        StringTable*& entry = m_fonts[font];
+        if (!entry)
+            entry = new StringTable;
+        strings = entry;
+        m_lastFont = font;
+        m_lastStrings = strings;
+    }
     QRectF rect(0, 0, -1, -1); // a negative width: not cached yet
     auto it = strings->constFind(text);
     if (it != strings->constEnd())

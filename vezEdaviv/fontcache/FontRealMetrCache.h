@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QHash>
-#include <QMap>
 #include <QRectF>
 #include <QString>
 
@@ -14,7 +13,7 @@
 class FontRealMetrCache
 {
 public:
-    using StringTable = QMap<QString, QRectF>;
+    using StringTable = QHash<QString, QRectF>;
 
     static FontRealMetrCache& instance();
 
@@ -41,6 +40,9 @@ private:
     void checkCleanUp();
 
     QHash<QFont, StringTable*> m_fonts;
+    // The table of the font asked for last (see FontMetrCache).
+    QFont m_lastFont;
+    StringTable* m_lastStrings = nullptr;
     int m_maxStrings = 10000;
     int m_checkInterval = 600;
     double m_lastCheck = 0.0;

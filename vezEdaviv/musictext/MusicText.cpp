@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,28 @@ int MusicText_rowOf(QChar c)
         if (MusicText_specials[i].character == c)
             return i;
     return -1;
+}
+
+// The glyph font of a family and pixel size, made once: labels use a handful
+// of them, and handing out the same font lets the extent caches recognise it
+// without hashing it again. GUI thread only, as the caches.
+QFont MusicText_glyphFont(const QString& family, int pixelSize)
+{
+    struct Entry {
+        QString family;
+        int pixelSize;
+        QFont font;
+    };
+    static std::vector<Entry> made;
+    for (const Entry& e : made)
+        if (e.pixelSize == pixelSize && e.family == family)
+            return e.font;
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    if (made.size() >= 64)
+        made.erase(made.begin());
+    made.push_back(Entry{family, pixelSize, font});
+    return font;
 }
 
 } // namespace
@@ -63,8 +86,8 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
         // The glyph is drawn where the glyph resolver puts it (the score
         // library's SMuFL font); without a resolver in the music font itself.
         const MusicGlyph drawn = resolveMusicGlyph(musicFontFamily(), MusicText_specials[row].glyph);
-        QFont glyphFont(drawn.family);
-        glyphFont.setPixelSize(std::max(1, int(std::floor(m_pixelSize * MusicText_specials[row].sizeFactor + 0.5))));
+        const QFont glyphFont = MusicText_glyphFont(
+            drawn.family, std::max(1, int(std::floor(m_pixelSize * MusicText_specials[row].sizeFactor + 0.5))));
         m_runs.append(QString(MusicText_specials[row].glyph));
         m_drawnRuns.append(QString(drawn.character));
         m_glyphIndex.append(row);
