@@ -282,3 +282,68 @@ TEST(soundout_SynthDeathTest, MisuseOfARunningEngineIsFatal)
     EXPECT_FATAL(synth.changeSamples(&spectrum->sample(0), Overtones(1025), nullptr), "only possible in none-fft-mode");
     EXPECT_FATAL(synth.playWavePool(nullptr, 1.0), "No wave pool specified");
 }
+
+namespace {
+
+// Plays one spectrum sample (a tone in bin 40, or silence) for 1.3 s into
+// the capture device, with the cyclic pool when one is given; returns the
+// captured samples (empty when nothing could be read).
+std::vector<float> cyclicRun(bool tone, CWavePool* cyclic, double period)
+{
+    CaptureFolder capture;
+    CSoundOutput out;
+    out.setConfig(QString(), false, 22050, 10.0, 0.2);
+    EXPECT_TRUE(out.start());
+    const int stream = out.addStream();
+    auto spectrum = makeFftSpectrum(1, 1025, 22050, 100.0);
+    if (tone)
+        setBin(spectrum->sample(0), 40, 0.2);
+    CDurSoundSynth synth;
+    EXPECT_TRUE(synth.start(&out, stream, false, spectrum.get(), 50.0, 2, 1, &spectrum->sample(0), Overtones(), nullptr,
+                            true, cyclic, period, 1.0))
+        << synth.errorText().toStdString();
+    out.setStreamActive(stream, true);
+    QThread::msleep(1300);
+    out.stop();
+    synth.stopEngine();
+    const auto wave = capture.readWave();
+    if (wave.size() != 1)
+        return {};
+    return wave[0]->samples();
+}
+
+} // namespace
+
+TEST(soundout_Synth, CyclicPoolSoundsAtItsPeriodAndFollowsTheSignal)
+{
+    CCaptureSink::setOptions(CCaptureSink::Options());
+    CWavePool click(100);
+    click.setSampleRate(22050);
+    std::fill(click.samples().begin(), click.samples().end(), 0.3f);
+    const double period = 0.2;
+
+    // Over silence the pool's loudness follows the signal: nothing sounds.
+    const std::vector<float> silent = cyclicRun(false, &click, period);
+    ASSERT_GT(silent.size(), 22050u);
+    EXPECT_EQ(peakAbs(silent, 0, int(silent.size())), 0.0);
+
+    // Over a tone the pool is mixed in once a period: the difference to the
+    // same tone without it starts every period (to within one 20 ms block).
+    const std::vector<float> with = cyclicRun(true, &click, period);
+    const std::vector<float> without = cyclicRun(true, nullptr, period);
+    const int n = int(std::min(with.size(), without.size()));
+    ASSERT_GT(n, 22050);
+    EXPECT_GT(peakAbs(without, 0, n), 0.01);
+    std::vector<int> starts;
+    bool inClick = false;
+    for (int i = 0; i < n; ++i) {
+        const bool differs = std::fabs(with[size_t(i)] - without[size_t(i)]) > 1e-4f;
+        if (differs && !inClick)
+            starts.push_back(i);
+        inClick = differs;
+    }
+    ASSERT_GE(starts.size(), 3u) << "clicks found: " << starts.size();
+    const int periodFrames = int(period * 22050);
+    for (size_t k = 1; k < starts.size(); ++k)
+        EXPECT_NEAR(starts[k] - starts[k - 1], periodFrames, 441) << "between clicks " << k - 1 << " and " << k;
+}
