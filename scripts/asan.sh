@@ -38,10 +38,17 @@ cd "$build/bin"
 # (where every test has its own process): the library registers and removes
 # its application fonts with each facade, and Qt's font caches carry state
 # from one suite's library into the next.
+# The suites run side by side, one process each ($ONDIVO_ASAN_TEST_JOBS at a
+# time, default one per core); a failed suite leaves a marker beside its log.
 suites=$(./test_zoreduv --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//')
+rm -f "$build"/asan-*.log "$build"/asan-*.failed
+export ONDIVO_ASAN_BUILD="$build"
+printf '%s\n' $suites | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
+    ./test_zoreduv --gtest_filter="{}.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-{}.log" 2>&1 \
+        || touch "$ONDIVO_ASAN_BUILD/asan-{}.failed"' _ "$@"
 failed=0
 for suite in $suites; do
-    if ! ./test_zoreduv --gtest_filter="$suite.*" "$@" > "$build/asan-$suite.log" 2>&1; then
+    if [ -e "$build/asan-$suite.failed" ]; then
         echo "FAILED: $suite (log: $build/asan-$suite.log)"
         tail -n 40 "$build/asan-$suite.log"
         failed=$((failed + 1))
