@@ -194,6 +194,9 @@ PROGRAM_ICON = ('<rect x="0.5" y="0.5" width="15" height="15" rx="3.5" fill="%s"
                 '<line x1="11.8" y1="12" x2="11.8" y2="3.5" stroke="#ffffff" stroke-width="1"/>' % (GREEN, "#9fd2c0"))
 PROGRAM_SIZES = [16, 20, 24, 32, 48, 64, 128, 256, 512, 1024]
 
+# Source files whose name differs from the icon's resource name.
+SOURCE_NAMES = {"specCarpet.svg": "spectrumCarpet.svg"}
+
 
 def render_png(svg_path, png_path, size):
     subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", png_path, svg_path], check=True)
@@ -204,7 +207,8 @@ def main():
     os.makedirs(INCL_DIR, exist_ok=True)
     for name in GUI_ICONS:
         body = svg(PROGRAM_ICON) if name == "ondivoKit" else drawing(name)
-        with open(os.path.join(GUI_DIR, name + ".svg"), "w") as f:
+        file_name = SOURCE_NAMES.get(name + ".svg", name + ".svg")
+        with open(os.path.join(GUI_DIR, file_name), "w") as f:
             f.write(body)
     for size in PROGRAM_SIZES:
         render_png(os.path.join(GUI_DIR, "ondivoKit.svg"), os.path.join(GUI_DIR, "ondivoKit_%d.png" % size), size)
@@ -214,7 +218,9 @@ def main():
             f.write(svg(include_body(name, "#000000")))
         render_png(tmp, os.path.join(INCL_DIR, name + ".png"), 16)
     os.remove(tmp)
-    write_qrc(os.path.join(ROOT, "gui", "guiIcons.qrc"), "/gui", "icons", sorted(os.listdir(GUI_DIR)))
+    sources = {v: k for k, v in SOURCE_NAMES.items()}
+    write_qrc(os.path.join(ROOT, "gui", "guiIcons.qrc"), "/gui", "icons",
+              sorted(sources.get(n, n) for n in os.listdir(GUI_DIR)))
     write_qrc(os.path.join(ROOT, "include", "includeIcons.qrc"), "/include", "icons",
               sorted(n + ".png" for n in INCLUDE_ICONS))
     return 0
@@ -224,7 +230,10 @@ def write_qrc(path, prefix, folder, files):
     with open(path, "w") as f:
         f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="%s">\n' % prefix)
         for name in files:
-            f.write("    <file>%s/%s</file>\n" % (folder, name))
+            if name in SOURCE_NAMES:
+                f.write('    <file alias="%s/%s">%s/%s</file>\n' % (folder, name, folder, SOURCE_NAMES[name]))
+            else:
+                f.write("    <file>%s/%s</file>\n" % (folder, name))
         f.write("</qresource>\n</RCC>\n")
 
 
