@@ -195,7 +195,7 @@ PROGRAM_ICON = ('<rect x="0.5" y="0.5" width="15" height="15" rx="3.5" fill="%s"
 PROGRAM_SIZES = [16, 20, 24, 32, 48, 64, 128, 256, 512, 1024]
 
 # Source files whose name differs from the icon's resource name.
-SOURCE_NAMES = {"specCarpet.svg": "spectrumCarpet.svg"}
+SOURCE_NAMES = {"specCarpet.svg": "carpetSpectrum.svg"}
 
 
 def render_png(svg_path, png_path, size):
