@@ -146,6 +146,7 @@ void LocalHttpServer::onData(QTcpSocket* socket)
         path = url.path();
     }
 
+    paths << path;
     const auto it = answers.constFind(path);
     Answer answer;
     if (it == answers.constEnd())

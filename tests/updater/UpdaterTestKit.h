@@ -22,6 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Strings and lists in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral("\", \"")).prepend(QLatin1Char('"')).append(QLatin1Char('"')).toStdString()
+        << ']';
+}
 
 namespace updatertest {
 
@@ -84,6 +96,8 @@ public:
     QHash<QString, Answer> answers; // by path
     // Request targets as received (path, absolute URL or "CONNECT host:port").
     QStringList targets;
+    // The path of each request this server answered (or stalled).
+    QStringList paths;
     QStringList userAgents;
     // Targets that named a host other than this server.
     QStringList outside;
