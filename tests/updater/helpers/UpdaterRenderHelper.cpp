@@ -38,6 +38,8 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || !modal->windowHandle() || !modal->windowHandle()->isExposed())
             return;
+        if (modal == m_done)
+            return;
         if (modal != m_seen) {
             m_seen = modal;
             m_ticks = 0;
@@ -49,12 +51,17 @@ private:
         if (modal->grab().save(m_folder + QLatin1Char('/') + name + QStringLiteral(".png")))
             ++saved;
         m_seen = nullptr;
+        m_done = modal;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
+        // The settings dialog first, then the question: both drawn.
+        if (saved == 2)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
     QString m_folder;
     QTimer m_timer;
     QPointer<QWidget> m_seen;
+    QPointer<QWidget> m_done;
     int m_ticks = 0;
 };
 
@@ -63,6 +70,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Between the dialog and the question no window is open.
+    app.setQuitOnLastWindowClosed(false);
     if (argc < 4) {
         std::fprintf(stderr, "usage: updater_render_helper <plug-in> <installer folder> <picture folder>\n");
         return 2;
@@ -79,7 +88,6 @@ int main(int argc, char** argv)
     }
     QMetaObject::invokeMethod(plugin, "setInstallerDir", Q_ARG(QString, QString::fromLocal8Bit(argv[2])));
     QObject::connect(plugin, SIGNAL(updateFound()), plugin, SLOT(showUpdateDialog()));
-    QObject::connect(plugin, SIGNAL(updateFound()), &app, SLOT(quit()), Qt::QueuedConnection);
 
     Grabber grabber(folder);
     QTimer::singleShot(0, [updater] {
