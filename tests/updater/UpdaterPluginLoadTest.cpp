@@ -4,6 +4,11 @@
 #include "UpdaterTestKit.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaMethod>
@@ -79,4 +84,32 @@ TEST_F(UpdaterFixture, HostConnectsItsSignalsAndSlotsByTheirSignatures)
         EXPECT_GE(meta->indexOfSlot(slot), 0) << slot;
     const QMetaMethod quit = meta->method(meta->indexOfSignal("requestQuit(bool&)"));
     EXPECT_EQ(quit.parameterNames().value(0), QByteArray("bQuitOk"));
+}
+
+TEST(UpdaterPluginDefaults, WithoutAShippedInstallerEveryCheckEndsUndeterminedAndSilent)
+{
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QPluginLoader loader(pluginFile());
+    QPointer<QObject> plugin = loader.instance();
+    auto* updater = qobject_cast<ondUpdaterInterface*>(plugin.data());
+    ASSERT_TRUE(updater);
+    // The installer is looked for beside the program, where none lies.
+    QString dir;
+    ASSERT_TRUE(QMetaObject::invokeMethod(plugin.data(), "installerDir", Q_RETURN_ARG(QString, dir)));
+    EXPECT_EQ(dir, QCoreApplication::applicationDirPath());
+    ASSERT_FALSE(QFile::exists(dir + QStringLiteral("/setup")));
+
+    updater->setProductId(QStringLiteral("ondpro"));
+    ModalRecorder recorder;
+    updater->check();
+    EXPECT_TRUE(updater->checkStarted());
+    EXPECT_EQ(updater->updateState(), 2);
+    EXPECT_TRUE(plugin->findChildren<QProcess*>().isEmpty());
+    EXPECT_TRUE(plugin->findChildren<QNetworkReply*>().isEmpty());
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.boxes.isEmpty());
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("ondUpdater/lastCheck")));
+    delete plugin.data();
 }
