@@ -18,14 +18,14 @@ const QString kNoUpdateTitle = QStringLiteral("Keine Online-Aktualisierung");
 const QString kNoUpdateText = QStringLiteral("Für Ondivo Test ist zur Zeit keine Online-Aktualisierung verfügbar.");
 const QString kHintPath = QStringLiteral("/updater/ond-pro_5/no_update_hint_de.txt");
 
-Answer text(const QByteArray& body)
+Answer hintText(const QByteArray& body)
 {
     Answer answer;
     answer.body = body;
     return answer;
 }
 
-Answer status(int code)
+Answer hintStatus(int code)
 {
     Answer answer;
     answer.status = code;
@@ -33,7 +33,7 @@ Answer status(int code)
     return answer;
 }
 
-Answer redirect(const QByteArray& location, int code = 302)
+Answer hintRedirect(const QByteArray& location, int code = 302)
 {
     Answer answer;
     answer.status = code;
@@ -86,32 +86,32 @@ TEST_F(HintDownload, AnswersOfTheServerInACheckWithFeedback)
     };
     const QByteArray self = kHintPath.toLatin1();
     const QList<Row> rows = {
-        {"200 with text holding markup", {{kHintPath, text(html)}}, {kHintPath}, QString::fromUtf8(html)},
-        {"200 in UTF-8", {{kHintPath, text(utf8)}}, {kHintPath}, QString::fromUtf8(utf8)},
-        {"200 empty", {{kHintPath, text("")}}, {kHintPath}, kNoUpdateText},
-        {"200 only blanks", {{kHintPath, text(" \n\t ")}}, {kHintPath}, kNoUpdateText},
+        {"200 with text holding markup", {{kHintPath, hintText(html)}}, {kHintPath}, QString::fromUtf8(html)},
+        {"200 in UTF-8", {{kHintPath, hintText(utf8)}}, {kHintPath}, QString::fromUtf8(utf8)},
+        {"200 empty", {{kHintPath, hintText("")}}, {kHintPath}, kNoUpdateText},
+        {"200 only blanks", {{kHintPath, hintText(" \n\t ")}}, {kHintPath}, kNoUpdateText},
         {"404", {}, {kHintPath}, kNoUpdateText},
-        {"500", {{kHintPath, status(500)}}, {kHintPath}, kNoUpdateText},
+        {"500", {{kHintPath, hintStatus(500)}}, {kHintPath}, kNoUpdateText},
         {"redirect to a new path",
-         {{kHintPath, redirect("/moved/hint.txt")}, {QStringLiteral("/moved/hint.txt"), text("Umgezogen")}},
+         {{kHintPath, hintRedirect("/moved/hint.txt")}, {QStringLiteral("/moved/hint.txt"), hintText("Umgezogen")}},
          {kHintPath, QStringLiteral("/moved/hint.txt")},
          QStringLiteral("Umgezogen")},
         {"redirect to a full loopback address",
-         {{kHintPath, redirect(m_server.base().toLatin1() + "/full", 301)}, {QStringLiteral("/full"), text("Voll")}},
+         {{kHintPath, hintRedirect(m_server.base().toLatin1() + "/full", 301)}, {QStringLiteral("/full"), hintText("Voll")}},
          {kHintPath, QStringLiteral("/full")},
          QStringLiteral("Voll")},
         {"loop A -> B -> A ends after five redirects",
-         {{kHintPath, redirect("/b")}, {QStringLiteral("/b"), redirect(self)}},
+         {{kHintPath, hintRedirect("/b")}, {QStringLiteral("/b"), hintRedirect(self)}},
          {kHintPath, QStringLiteral("/b"), kHintPath, QStringLiteral("/b"), kHintPath, QStringLiteral("/b")},
          kNoUpdateText},
-        {"redirect to itself", {{kHintPath, redirect(self)}}, {kHintPath}, kNoUpdateText},
+        {"redirect to itself", {{kHintPath, hintRedirect(self)}}, {kHintPath}, kNoUpdateText},
         {"redirect to a non-loopback http address",
-         {{kHintPath, redirect("http://192.0.2.7:" + QByteArray::number(m_server.port()) + "/x")}},
+         {{kHintPath, hintRedirect("http://192.0.2.7:" + QByteArray::number(m_server.port()) + "/x")}},
          {kHintPath},
          kNoUpdateText},
-        {"redirect to a file address", {{kHintPath, redirect("file:///etc/hostname")}}, {kHintPath}, kNoUpdateText},
-        {"body of exactly 64 KiB", {{kHintPath, text(largest)}}, {kHintPath}, QString::fromLatin1(largest)},
-        {"body over 64 KiB", {{kHintPath, text(tooLarge)}}, {kHintPath}, kNoUpdateText},
+        {"redirect to a file address", {{kHintPath, hintRedirect("file:///etc/hostname")}}, {kHintPath}, kNoUpdateText},
+        {"body of exactly 64 KiB", {{kHintPath, hintText(largest)}}, {kHintPath}, QString::fromLatin1(largest)},
+        {"body over 64 KiB", {{kHintPath, hintText(tooLarge)}}, {kHintPath}, kNoUpdateText},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -138,7 +138,7 @@ TEST_F(HintDownload, AnswersOfTheServerInACheckWithFeedback)
 
 TEST_F(HintDownload, BodyOverTheLimitWithoutLengthIsRefusedToo)
 {
-    Answer answer = text(QByteArray(200 * 1024, 'x'));
+    Answer answer = hintText(QByteArray(200 * 1024, 'x'));
     answer.withLength = false;
     m_server.answers = {{kHintPath, answer}};
     ModalRecorder recorder;
@@ -174,9 +174,9 @@ TEST_F(HintDownload, AutomaticCheckShowsOnlyAHintText)
     Answer stalled;
     stalled.stall = true;
     const QList<Row> rows = {
-        {"text", text("Schauen Sie bald wieder vorbei."), false, {kNoUpdateTitle}},
-        {"empty", text(""), false, {}},
-        {"404", status(404), false, {}},
+        {"text", hintText("Schauen Sie bald wieder vorbei."), false, {kNoUpdateTitle}},
+        {"empty", hintText(""), false, {}},
+        {"404", hintStatus(404), false, {}},
         {"stalled", stalled, true, {}},
     };
     for (const Row& row : rows) {

@@ -13,18 +13,18 @@ using namespace updatertest;
 
 namespace {
 
-QString plugText(const char* source)
+QString pluginTranslation(const char* source)
 {
     return QCoreApplication::translate("UpdaterPlugin", source);
 }
 
-QString formText(const char* source)
+QString formTranslation(const char* source)
 {
     return QCoreApplication::translate("configDlg", source);
 }
 
-const char* const kNoUpdate = "Keine Online-Aktualisierung";
-const char* const kSearchNow = "Jetzt &suchen";
+const char* const kNoUpdateSource = "Keine Online-Aktualisierung";
+const char* const kSearchNowSource = "Jetzt &suchen";
 
 } // namespace
 
@@ -55,12 +55,12 @@ TEST_F(UpdaterFixture, LanguageCodeChoosesTheTranslation)
         SCOPED_TRACE(row.code);
         m_updater->setLanguage(QString::fromUtf8(row.code));
         EXPECT_EQ(m_updater->language(), QString::fromUtf8(row.stored));
-        EXPECT_EQ(plugText(kNoUpdate), QString::fromUtf8(row.noUpdate));
-        EXPECT_EQ(formText(kSearchNow), QString::fromUtf8(row.searchNow));
+        EXPECT_EQ(pluginTranslation(kNoUpdateSource), QString::fromUtf8(row.noUpdate));
+        EXPECT_EQ(formTranslation(kSearchNowSource), QString::fromUtf8(row.searchNow));
     }
     // The plug-in takes its translation with it.
     delete m_plugin.data();
-    EXPECT_EQ(plugText(kNoUpdate), QString::fromUtf8(kNoUpdate));
+    EXPECT_EQ(pluginTranslation(kNoUpdateSource), QString::fromUtf8(kNoUpdateSource));
 }
 
 TEST_F(UpdaterFixture, MessagesAndDialogSpeakTheChosenLanguage)
@@ -186,6 +186,6 @@ TEST_F(UpdaterFixture, SettingsDialogStoresOnOkKeepsOnCancelAndSearchesWithoutSt
         EXPECT_EQ(QSettings().value(QStringLiteral("ondUpdater/interval")), row.after);
         EXPECT_EQ(loggedArguments(m_programDir).size() - runsBefore, row.searched ? 1 : 0);
         // A search with feedback always answers.
-        EXPECT_EQ(recorder.titles(), row.searched ? QStringList{QString::fromUtf8(kNoUpdate)} : QStringList());
+        EXPECT_EQ(recorder.titles(), row.searched ? QStringList{QString::fromUtf8(kNoUpdateSource)} : QStringList());
     }
 }
