@@ -161,7 +161,8 @@ int buildChord(int fifths, bool minor, const FunctionChord& chord, ChordTones* t
 
     // The bass member goes first.
     if (chord.bass != 0 && count > 0) {
-        const int bassClass = mod(chord.bass - 1, 7) + 1;
+        // (taken modulo first: a bass from a foreign file may be any number)
+        const int bassClass = mod(mod(chord.bass, 7) - 1, 7) + 1;
         int found = -1;
         for (int i = 0; i < count && found < 0; ++i)
             if (mod(members[i] - 1, 7) + 1 == bassClass)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 using namespace VezEdaviv;
@@ -92,6 +93,8 @@ TEST(FunctionTheory, TheChordBuilderFollowsFunctionParallelTargetAndAddedInterva
         {"function -1", 0, false, fc(-1), "", "", 0},
         {"parallel 5", 0, false, fc(1, 5), "", "", 0},
         {"target 7 counts as none", 0, false, fc(3, 0, 7), "G B D", "G B D", 7},
+        {"any bass counts by its interval class", 0, false, fc(1, 0, 0, INT_MIN), "C E G", "G C E", 0},
+        {"alterations count modulo the octave", 0, false, fc(1, 0, 0, 0, 5, INT_MAX - 6), "C E G#", "C E G#", 0},
     };
     for (const FunctionChordCase& c : cases) {
         FunctionChord rootPosition = c.chord;
