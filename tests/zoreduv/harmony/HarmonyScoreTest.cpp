@@ -129,6 +129,8 @@ QList<HarmonyData*> oneRecordPerKind()
     return records;
 }
 
+} // namespace
+
 class HarmonyScoreTest : public XmlStateTest
 {
 protected:
@@ -167,8 +169,6 @@ protected:
     QTemporaryDir m_dir;
     ScoreFileContainer::MessageHandler m_previous = nullptr;
 };
-
-} // namespace
 
 TEST_F(HarmonyScoreTest, HarmoniesKeepTheirRecordsThroughOpenSaveAndOpen)
 {
