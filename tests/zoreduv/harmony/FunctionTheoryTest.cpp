@@ -25,7 +25,7 @@ struct FunctionChordCase
     int rootPitch;
 };
 
-FunctionChord fc(int function, int parallel = 0, int secondary = 0, int bass = 0, int add1 = 0, int alter1 = 0,
+FunctionChord functionChordOf(int function, int parallel = 0, int secondary = 0, int bass = 0, int add1 = 0, int alter1 = 0,
                  int add2 = 0, int alter2 = 0, bool shortened = false)
 {
     FunctionChord c;
@@ -47,54 +47,54 @@ TEST(FunctionTheory, TheChordBuilderFollowsFunctionParallelTargetAndAddedInterva
 {
     const FunctionChordCase cases[] = {
         // C major.
-        {"T", 0, false, fc(1), "C E G", "C E G", 0},
-        {"D7", 0, false, fc(3, 0, 0, 0, 7), "G B D F", "G B D F", 7},
-        {"S", 0, false, fc(2), "F A C", "F A C", 5},
-        {"Tp", 0, false, fc(1, 2), "A C E", "A C E", 9},
-        {"Dg (minor triad on B)", 0, false, fc(3, 4), "B D F#", "B D F#", 11},
-        {"DG", 0, false, fc(3, 3), "B D F", "B D F", 11},
-        {"Neapolitan sixth", 0, false, fc(5, 0, 0, 0, 15), "F Ab Db", "F Ab Db", 5},
-        {"a Neapolitan makes any function s", 0, false, fc(1, 0, 0, 0, 0, 0, 15), "F Ab Db", "F Ab Db", 5},
-        {"D of Tp", 0, false, fc(3, 0, 3), "E G# B", "E G# B", 4},
-        {"double dominant", 0, false, fc(8), "D F# A", "D F# A", 2},
-        {"double subdominant", 0, false, fc(7), "Bb D F", "Bb D F", 10},
-        {"shortened D7", 0, false, fc(3, 0, 0, 0, 7, 0, 0, 0, true), "B D F", "B D F", 7},
-        {"shortened T keeps its root", 0, false, fc(1, 0, 0, 0, 0, 0, 0, 0, true), "C E G", "C E G", 0},
-        {"D9", 0, false, fc(3, 0, 0, 0, 9), "G B D F A", "G B D F A", 7},
-        {"D9 lowered ninth", 0, false, fc(3, 0, 0, 0, 9, -1), "G B D F Ab", "G B D F Ab", 7},
-        {"D7 and 9 (lowered)", 0, false, fc(3, 0, 0, 0, 7, 0, 9, -1), "G B D F Ab", "G B D F Ab", 7},
-        {"S 6 and 5", 0, false, fc(2, 0, 0, 0, 6, 0, 5), "F A C D", "F A C D", 5},
-        {"S 6 alone replaces the fifth", 0, false, fc(2, 0, 0, 0, 6), "F A D", "F A D", 5},
-        {"T 4 over 3: only the second counts", 0, false, fc(1, 0, 0, 0, 4, 0, 3), "C E G", "C E G", 0},
-        {"T 3 over 4", 0, false, fc(1, 0, 0, 0, 3, 0, 4), "C F G", "C F G", 0},
-        {"T with bass 3", 0, false, fc(1, 0, 0, 3), "C E G", "E G C", 0},
-        {"D7 with bass 7", 0, false, fc(3, 0, 0, 7, 7), "G B D F", "F G B D", 7},
-        {"D raised fifth", 0, false, fc(3, 0, 0, 0, 5, 1), "G B D#", "G B D#", 7},
-        {"bass interval matching no member", 0, false, fc(1, 0, 0, 11), "C E G", "C E G", 0},
+        {"T", 0, false, functionChordOf(1), "C E G", "C E G", 0},
+        {"D7", 0, false, functionChordOf(3, 0, 0, 0, 7), "G B D F", "G B D F", 7},
+        {"S", 0, false, functionChordOf(2), "F A C", "F A C", 5},
+        {"Tp", 0, false, functionChordOf(1, 2), "A C E", "A C E", 9},
+        {"Dg (minor triad on B)", 0, false, functionChordOf(3, 4), "B D F#", "B D F#", 11},
+        {"DG", 0, false, functionChordOf(3, 3), "B D F", "B D F", 11},
+        {"Neapolitan sixth", 0, false, functionChordOf(5, 0, 0, 0, 15), "F Ab Db", "F Ab Db", 5},
+        {"a Neapolitan makes any function s", 0, false, functionChordOf(1, 0, 0, 0, 0, 0, 15), "F Ab Db", "F Ab Db", 5},
+        {"D of Tp", 0, false, functionChordOf(3, 0, 3), "E G# B", "E G# B", 4},
+        {"double dominant", 0, false, functionChordOf(8), "D F# A", "D F# A", 2},
+        {"double subdominant", 0, false, functionChordOf(7), "Bb D F", "Bb D F", 10},
+        {"shortened D7", 0, false, functionChordOf(3, 0, 0, 0, 7, 0, 0, 0, true), "B D F", "B D F", 7},
+        {"shortened T keeps its root", 0, false, functionChordOf(1, 0, 0, 0, 0, 0, 0, 0, true), "C E G", "C E G", 0},
+        {"D9", 0, false, functionChordOf(3, 0, 0, 0, 9), "G B D F A", "G B D F A", 7},
+        {"D9 lowered ninth", 0, false, functionChordOf(3, 0, 0, 0, 9, -1), "G B D F Ab", "G B D F Ab", 7},
+        {"D7 and 9 (lowered)", 0, false, functionChordOf(3, 0, 0, 0, 7, 0, 9, -1), "G B D F Ab", "G B D F Ab", 7},
+        {"S 6 and 5", 0, false, functionChordOf(2, 0, 0, 0, 6, 0, 5), "F A C D", "F A C D", 5},
+        {"S 6 alone replaces the fifth", 0, false, functionChordOf(2, 0, 0, 0, 6), "F A D", "F A D", 5},
+        {"T 4 over 3: only the second counts", 0, false, functionChordOf(1, 0, 0, 0, 4, 0, 3), "C E G", "C E G", 0},
+        {"T 3 over 4", 0, false, functionChordOf(1, 0, 0, 0, 3, 0, 4), "C F G", "C F G", 0},
+        {"T with bass 3", 0, false, functionChordOf(1, 0, 0, 3), "C E G", "E G C", 0},
+        {"D7 with bass 7", 0, false, functionChordOf(3, 0, 0, 7, 7), "G B D F", "F G B D", 7},
+        {"D raised fifth", 0, false, functionChordOf(3, 0, 0, 0, 5, 1), "G B D#", "G B D#", 7},
+        {"bass interval matching no member", 0, false, functionChordOf(1, 0, 0, 11), "C E G", "C E G", 0},
         // A minor.
-        {"t", 0, true, fc(4), "A C E", "A C E", 9},
-        {"d (minor dominant)", 0, true, fc(6), "E G B", "E G B", 4},
-        {"D in minor", 0, true, fc(3), "E G# B", "E G# B", 4},
-        {"D of Tp in minor", 0, true, fc(3, 0, 3), "G B D", "G B D", 7},
+        {"t", 0, true, functionChordOf(4), "A C E", "A C E", 9},
+        {"d (minor dominant)", 0, true, functionChordOf(6), "E G B", "E G B", 4},
+        {"D in minor", 0, true, functionChordOf(3), "E G# B", "E G# B", 4},
+        {"D of Tp in minor", 0, true, functionChordOf(3, 0, 3), "G B D", "G B D", 7},
         // C minor, a flat key.
-        {"t in C minor", -3, true, fc(4), "C Eb G", "C Eb G", 0},
-        {"s in C minor", -3, true, fc(5), "F Ab C", "F Ab C", 5},
-        {"D7 in C minor", -3, true, fc(3, 0, 0, 0, 7), "G B D F", "G B D F", 7},
-        {"tP in C minor", -3, true, fc(4, 1), "Eb G Bb", "Eb G Bb", 3},
-        {"Neapolitan in C minor", -3, true, fc(5, 0, 0, 3, 15), "F Ab Db", "Ab Db F", 5},
-        {"shortened d in C minor over the third", -3, true, fc(6, 0, 0, 3, 7, 0, 0, 0, true), "Bb D F",
+        {"t in C minor", -3, true, functionChordOf(4), "C Eb G", "C Eb G", 0},
+        {"s in C minor", -3, true, functionChordOf(5), "F Ab C", "F Ab C", 5},
+        {"D7 in C minor", -3, true, functionChordOf(3, 0, 0, 0, 7), "G B D F", "G B D F", 7},
+        {"tP in C minor", -3, true, functionChordOf(4, 1), "Eb G Bb", "Eb G Bb", 3},
+        {"Neapolitan in C minor", -3, true, functionChordOf(5, 0, 0, 3, 15), "F Ab Db", "Ab Db F", 5},
+        {"shortened d in C minor over the third", -3, true, functionChordOf(6, 0, 0, 3, 7, 0, 0, 0, true), "Bb D F",
          "Bb D F", 7},
         // Flat keys spell the tonic by flats; C flat major's tonic is B.
-        {"T in E flat major", -3, false, fc(1), "Eb G Bb", "Eb G Bb", 3},
-        {"T in C flat major", -7, false, fc(1), "B D# F#", "B D# F#", 11},
+        {"T in E flat major", -3, false, functionChordOf(1), "Eb G Bb", "Eb G Bb", 3},
+        {"T in C flat major", -7, false, functionChordOf(1), "B D# F#", "B D# F#", 11},
         // No function, and values outside the tables: an empty chord.
-        {"no function", 0, false, fc(0, 1, 1), "", "", 0},
-        {"function 9", 0, false, fc(9), "", "", 0},
-        {"function -1", 0, false, fc(-1), "", "", 0},
-        {"parallel 5", 0, false, fc(1, 5), "", "", 0},
-        {"target 7 counts as none", 0, false, fc(3, 0, 7), "G B D", "G B D", 7},
-        {"any bass counts by its interval class", 0, false, fc(1, 0, 0, INT_MIN), "C E G", "G C E", 0},
-        {"alterations count modulo the octave", 0, false, fc(1, 0, 0, 0, 5, INT_MAX - 6), "C E G#", "C E G#", 0},
+        {"no function", 0, false, functionChordOf(0, 1, 1), "", "", 0},
+        {"function 9", 0, false, functionChordOf(9), "", "", 0},
+        {"function -1", 0, false, functionChordOf(-1), "", "", 0},
+        {"parallel 5", 0, false, functionChordOf(1, 5), "", "", 0},
+        {"target 7 counts as none", 0, false, functionChordOf(3, 0, 7), "G B D", "G B D", 7},
+        {"any bass counts by its interval class", 0, false, functionChordOf(1, 0, 0, INT_MIN), "C E G", "G C E", 0},
+        {"alterations count modulo the octave", 0, false, functionChordOf(1, 0, 0, 0, 5, INT_MAX - 6), "C E G#", "C E G#", 0},
     };
     for (const FunctionChordCase& c : cases) {
         FunctionChord rootPosition = c.chord;
@@ -112,7 +112,7 @@ TEST(FunctionTheory, TheChordBuilderFollowsFunctionParallelTargetAndAddedInterva
 TEST(FunctionTheory, MemberCodesTravelWithTheirTones)
 {
     ChordTones t;
-    buildChord(0, false, fc(3, 0, 0, 3, 7, 0, 0, 0, true), &t); // shortened D7 over its third: B D F
+    buildChord(0, false, functionChordOf(3, 0, 0, 3, 7, 0, 0, 0, true), &t); // shortened D7 over its third: B D F
     EXPECT_EQ(spell(t), QStringLiteral("B D F"));
     EXPECT_EQ(t.members[0], 3);
     EXPECT_EQ(t.members[1], 5);
@@ -121,7 +121,7 @@ TEST(FunctionTheory, MemberCodesTravelWithTheirTones)
     EXPECT_EQ(t.steps[3], -1);
 
     ChordTones neapolitan;
-    buildChord(0, false, fc(5, 0, 0, 0, 15), &neapolitan);
+    buildChord(0, false, functionChordOf(5, 0, 0, 0, 15), &neapolitan);
     EXPECT_EQ(neapolitan.members[2], 6);
 }
 

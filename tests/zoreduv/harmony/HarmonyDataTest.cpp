@@ -15,7 +15,7 @@ using namespace VezEdaviv;
 
 namespace {
 
-ChordTones chordTones(std::initializer_list<std::pair<int, int>> notes)
+ChordTones harmonyDataTones(std::initializer_list<std::pair<int, int>> notes)
 {
     ChordTones t;
     int i = 0;
@@ -29,7 +29,7 @@ ChordTones chordTones(std::initializer_list<std::pair<int, int>> notes)
     return t;
 }
 
-QVector<QPair<int, int>> tonesOf(std::initializer_list<std::pair<int, int>> tones)
+QVector<QPair<int, int>> harmonyDataPairs(std::initializer_list<std::pair<int, int>> tones)
 {
     QVector<QPair<int, int>> out;
     for (const auto& t : tones)
@@ -37,7 +37,7 @@ QVector<QPair<int, int>> tonesOf(std::initializer_list<std::pair<int, int>> tone
     return out;
 }
 
-InterpretationJazz* jazz(int degree)
+InterpretationJazz* harmonyDataJazz(int degree)
 {
     auto* j = new InterpretationJazz;
     j->baseDegree = degree;
@@ -76,7 +76,7 @@ TEST(HarmonyData, SetInterpretationKeepsTheSourceAndAtMostOneInFront)
     EXPECT_EQ(record.sourceInterpretation, HarmonyRomanNumeral);
 
     // Shown in front of the source, which stays the source: [Y, X].
-    auto* x2 = jazz(1);
+    auto* x2 = harmonyDataJazz(1);
     HarmonyData shown;
     shown.setInterpretation(x2, true);
     auto* y2 = new InterpretationFunctionTheory;
@@ -117,8 +117,8 @@ TEST(HarmonyData, CloneCopiesTheChordAndEveryInterpretation)
     record.base = -2;
     record.bassDegree = 3;
     record.bassAlteration = -1;
-    record.tones = tonesOf({{1, 0}, {3, -1}, {5, 0}});
-    auto* source = jazz(2);
+    record.tones = harmonyDataPairs({{1, 0}, {3, -1}, {5, 0}});
+    auto* source = harmonyDataJazz(2);
     source->info1 = QStringLiteral("m7");
     record.setInterpretation(source, true);
     record.setInterpretation(new InterpretationRomanNumeral, false);
@@ -154,22 +154,22 @@ TEST(HarmonyData, BuildTonesTakesRootBassAndTonesFromTheArrays)
         QVector<QPair<int, int>> tones;
     };
     const Case cases[] = {
-        {"C major", chordTones({{0, 0}, {2, 0}, {4, 0}}), chordTones({{0, 0}, {2, 0}, {4, 0}}), 0, 1, 0,
-         tonesOf({{1, 0}, {3, 0}, {5, 0}})},
-        {"A minor over C", chordTones({{5, 0}, {0, 0}, {2, 0}}), chordTones({{0, 0}, {2, 0}, {5, 0}}), 3, 3, -1,
-         tonesOf({{1, 0}, {3, -1}, {5, 0}})},
-        {"B flat", chordTones({{6, -1}, {1, 0}, {3, 0}}), chordTones({{6, -1}, {1, 0}, {3, 0}}), -2, 1, 0,
-         tonesOf({{1, 0}, {3, 0}, {5, 0}})},
-        {"F sharp minor seventh", chordTones({{3, 1}, {5, 0}, {0, 1}, {2, 0}}),
-         chordTones({{3, 1}, {5, 0}, {0, 1}, {2, 0}}), 6, 1, 0, tonesOf({{1, 0}, {3, -1}, {5, 0}, {7, -1}})},
+        {"C major", harmonyDataTones({{0, 0}, {2, 0}, {4, 0}}), harmonyDataTones({{0, 0}, {2, 0}, {4, 0}}), 0, 1, 0,
+         harmonyDataPairs({{1, 0}, {3, 0}, {5, 0}})},
+        {"A minor over C", harmonyDataTones({{5, 0}, {0, 0}, {2, 0}}), harmonyDataTones({{0, 0}, {2, 0}, {5, 0}}), 3, 3, -1,
+         harmonyDataPairs({{1, 0}, {3, -1}, {5, 0}})},
+        {"B flat", harmonyDataTones({{6, -1}, {1, 0}, {3, 0}}), harmonyDataTones({{6, -1}, {1, 0}, {3, 0}}), -2, 1, 0,
+         harmonyDataPairs({{1, 0}, {3, 0}, {5, 0}})},
+        {"F sharp minor seventh", harmonyDataTones({{3, 1}, {5, 0}, {0, 1}, {2, 0}}),
+         harmonyDataTones({{3, 1}, {5, 0}, {0, 1}, {2, 0}}), 6, 1, 0, harmonyDataPairs({{1, 0}, {3, -1}, {5, 0}, {7, -1}})},
         // C E G over D: the bass is no chord tone, so the arrays with bass
         // give the root and the tones.
-        {"bass no chord tone", chordTones({{0, 0}, {2, 0}, {4, 0}}), chordTones({{1, 0}, {0, 0}, {2, 0}, {4, 0}}), 2,
-         1, 0, tonesOf({{1, 0}, {7, -1}, {2, 0}, {4, 0}})},
+        {"bass no chord tone", harmonyDataTones({{0, 0}, {2, 0}, {4, 0}}), harmonyDataTones({{1, 0}, {0, 0}, {2, 0}, {4, 0}}), 2,
+         1, 0, harmonyDataPairs({{1, 0}, {7, -1}, {2, 0}, {4, 0}})},
     };
     for (const Case& c : cases) {
         HarmonyData record;
-        record.tones = tonesOf({{2, 1}});
+        record.tones = harmonyDataPairs({{2, 1}});
         HarmonyInterpretation::buildTones(&record, c.withoutBass, c.withBass);
         EXPECT_EQ(record.base, c.base) << c.name;
         EXPECT_EQ(record.bassDegree, c.bassDegree) << c.name;
@@ -181,7 +181,7 @@ TEST(HarmonyData, BuildTonesTakesRootBassAndTonesFromTheArrays)
     HarmonyData record;
     record.base = 4;
     record.bassDegree = 2;
-    record.tones = tonesOf({{1, 0}});
+    record.tones = harmonyDataPairs({{1, 0}});
     HarmonyInterpretation::buildTones(&record, ChordTones(), ChordTones());
     EXPECT_EQ(record.base, 0);
     EXPECT_EQ(record.bassDegree, 0);

@@ -60,7 +60,7 @@ bool harmonyScoreWrite(const QString& path, const QByteArray& xml)
 }
 
 // The harmony elements of a score text, each on one line.
-QStringList harmonyElements(const QByteArray& xml)
+QStringList harmonyScoreElements(const QByteArray& xml)
 {
     QStringList out;
     XmlNode root = XmlNode::parseString(xml);
@@ -79,7 +79,7 @@ QStringList harmonyElements(const QByteArray& xml)
 }
 
 // The records of one harmony per kind.
-QList<HarmonyData*> oneRecordPerKind()
+QList<HarmonyData*> harmonyScoreRecords()
 {
     QList<HarmonyData*> records;
 
@@ -172,11 +172,11 @@ protected:
 
 TEST_F(HarmonyScoreTest, HarmoniesKeepTheirRecordsThroughOpenSaveAndOpen)
 {
-    auto score = scoreWithHarmonies(oneRecordPerKind());
+    auto score = scoreWithHarmonies(harmonyScoreRecords());
     const QString first = path(QStringLiteral("first.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(first, -1, -1));
     const QByteArray firstXml = harmonyScoreEntry(first);
-    const QStringList written = harmonyElements(firstXml);
+    const QStringList written = harmonyScoreElements(firstXml);
     // A harmony object's own text ("C" when made) follows the record's attribute.
     ASSERT_EQ(written.size(), 5);
     EXPECT_EQ(written.at(0).toStdString(),
@@ -195,7 +195,7 @@ TEST_F(HarmonyScoreTest, HarmoniesKeepTheirRecordsThroughOpenSaveAndOpen)
     const QString second = path(QStringLiteral("second.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(second, -1, -1));
     const QByteArray secondXml = harmonyScoreEntry(second);
-    EXPECT_EQ(harmonyElements(secondXml), written);
+    EXPECT_EQ(harmonyScoreElements(secondXml), written);
     EXPECT_EQ(secondXml.toStdString(), firstXml.toStdString());
 
     // The reopened harmonies hold their records and show their symbols.
@@ -215,7 +215,7 @@ TEST_F(HarmonyScoreTest, HarmoniesKeepTheirRecordsThroughOpenSaveAndOpen)
 
 TEST_F(HarmonyScoreTest, AHarmonysWidthComesFromItsSymbol)
 {
-    auto score = scoreWithHarmonies(oneRecordPerKind());
+    auto score = scoreWithHarmonies(harmonyScoreRecords());
     const QString file = path(QStringLiteral("width.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(file, -1, -1));
     Score reopened;
@@ -332,12 +332,12 @@ TEST_F(HarmonyScoreTest, ForeignValuesOpenShowThePlaceholderAndSaveUnchanged)
 
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1));
-    EXPECT_EQ(harmonyElements(harmonyScoreEntry(saved)), foreign + foreignRest);
+    EXPECT_EQ(harmonyScoreElements(harmonyScoreEntry(saved)), foreign + foreignRest);
 }
 
 TEST_F(HarmonyScoreTest, RecordsTravelAsClonesAndDieWithTheirOwners)
 {
-    auto records = oneRecordPerKind();
+    auto records = harmonyScoreRecords();
     // A record handed out as a property travels in a shared pointer; each
     // harmony it is applied to takes a clone of its own.
     QSharedPointer<HarmonyData> property(records.takeAt(3));

@@ -16,21 +16,21 @@ using namespace VezEdaviv;
 namespace {
 
 // The "harmony" element a record writes, on one line.
-QByteArray written(const HarmonyData& record)
+QByteArray harmonyXmlWritten(const HarmonyData& record)
 {
     XmlNode parent = XmlNode::createTopNode("noteObjects");
     record.WriteZRDX(parent, -1);
     return parent.child(0).toByteArray(false);
 }
 
-std::unique_ptr<HarmonyData> readBack(const QByteArray& harmony)
+std::unique_ptr<HarmonyData> harmonyXmlReadBack(const QByteArray& harmony)
 {
     std::unique_ptr<HarmonyData> record(new HarmonyData);
     EXPECT_EQ(record->ReadZRDX(XmlNode::parseString(harmony)), 0);
     return record;
 }
 
-HarmonyData* withInterpretation(HarmonyInterpretation* interpretation)
+HarmonyData* harmonyXmlRecordWith(HarmonyInterpretation* interpretation)
 {
     auto* record = new HarmonyData;
     record->setInterpretation(interpretation, true);
@@ -43,18 +43,18 @@ TEST(HarmonyXml, ElementCases)
 {
     // A fresh record.
     HarmonyData fresh;
-    EXPECT_EQ(written(fresh), QByteArray(R"(<harmony sourceInterpretation=""><tones base="0"/></harmony>)"));
-    EXPECT_EQ(written(*readBack(written(fresh))), written(fresh));
+    EXPECT_EQ(harmonyXmlWritten(fresh), QByteArray(R"(<harmony sourceInterpretation=""><tones base="0"/></harmony>)"));
+    EXPECT_EQ(harmonyXmlWritten(*harmonyXmlReadBack(harmonyXmlWritten(fresh))), harmonyXmlWritten(fresh));
 
     // The bass: "degree" always, "alteration" only when not 0; none for 0, 0.
     HarmonyData bass;
     bass.bassDegree = 1;
     bass.tones = {{1, 0}, {3, -1}};
-    EXPECT_EQ(written(bass), QByteArray(R"(<harmony sourceInterpretation=""><tones base="0"><bass degree="1"/>)"
+    EXPECT_EQ(harmonyXmlWritten(bass), QByteArray(R"(<harmony sourceInterpretation=""><tones base="0"><bass degree="1"/>)"
                                         R"(<tone degree="1"/><tone degree="3" alteration="-1"/></tones></harmony>)"));
     bass.bassDegree = 0;
     bass.bassAlteration = -1;
-    EXPECT_TRUE(written(bass).contains(R"(<bass degree="0" alteration="-1"/>)"));
+    EXPECT_TRUE(harmonyXmlWritten(bass).contains(R"(<bass degree="0" alteration="-1"/>)"));
 
     const struct
     {
@@ -79,8 +79,8 @@ TEST(HarmonyXml, ElementCases)
          R"(</interpretation>)"},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<HarmonyData> record(withInterpretation(c.interpretation));
-        const QByteArray text = written(*record);
+        std::unique_ptr<HarmonyData> record(harmonyXmlRecordWith(c.interpretation));
+        const QByteArray text = harmonyXmlWritten(*record);
         EXPECT_TRUE(text.contains(c.element)) << c.name << "\n" << text.constData();
         EXPECT_TRUE(text.startsWith(QByteArray("<harmony sourceInterpretation=\"")
                                     + interpretationTypeName(c.interpretation->type()).toUtf8() + "\">"))
@@ -88,8 +88,8 @@ TEST(HarmonyXml, ElementCases)
     }
 
     // A Roman numeral read without "base" has degree 0 and shows the placeholder.
-    std::unique_ptr<HarmonyData> roman(readBack(written(*std::unique_ptr<HarmonyData>(
-        withInterpretation(new InterpretationRomanNumeral)))));
+    std::unique_ptr<HarmonyData> roman(harmonyXmlReadBack(harmonyXmlWritten(*std::unique_ptr<HarmonyData>(
+        harmonyXmlRecordWith(new InterpretationRomanNumeral)))));
     auto* numeral = dynamic_cast<InterpretationRomanNumeral*>(roman->sourceInterpretationObject());
     ASSERT_NE(numeral, nullptr);
     EXPECT_EQ(numeral->degree, 0);
@@ -148,19 +148,19 @@ TEST(HarmonyXml, OneRecordPerKindRoundTrips)
 
     for (HarmonyInterpretation* interpretation :
          std::initializer_list<HarmonyInterpretation*>{function, roman, degrees, jazz, figures}) {
-        std::unique_ptr<HarmonyData> record(withInterpretation(interpretation));
+        std::unique_ptr<HarmonyData> record(harmonyXmlRecordWith(interpretation));
         record->base = -9;
         record->bassDegree = 4;
         record->bassAlteration = 2;
         record->tones = {{1, 0}, {2, -2}, {5, 1}};
-        const QByteArray once = written(*record);
-        std::unique_ptr<HarmonyData> back(readBack(once));
-        EXPECT_EQ(written(*back).toStdString(), once.toStdString());
+        const QByteArray once = harmonyXmlWritten(*record);
+        std::unique_ptr<HarmonyData> back(harmonyXmlReadBack(once));
+        EXPECT_EQ(harmonyXmlWritten(*back).toStdString(), once.toStdString());
         EXPECT_EQ(back->sourceInterpretation, interpretation->type());
         ASSERT_EQ(back->interpretations().size(), 1);
         // And its clone writes the same again.
         std::unique_ptr<HarmonyData> clone(back->Clone());
-        EXPECT_EQ(written(*clone).toStdString(), once.toStdString());
+        EXPECT_EQ(harmonyXmlWritten(*clone).toStdString(), once.toStdString());
     }
 
     // Two interpretations keep their order, the shown one first.
@@ -171,7 +171,7 @@ TEST(HarmonyXml, OneRecordPerKindRoundTrips)
     auto* shown = new InterpretationFunctionTheory;
     shown->function = 1;
     both.setInterpretation(shown, false);
-    std::unique_ptr<HarmonyData> back(readBack(written(both)));
+    std::unique_ptr<HarmonyData> back(harmonyXmlReadBack(harmonyXmlWritten(both)));
     ASSERT_EQ(back->interpretations().size(), 2);
     EXPECT_EQ(back->interpretations().at(0)->type(), HarmonyFunctional);
     EXPECT_EQ(back->sourceInterpretationObject(), back->interpretations().at(1));
@@ -179,7 +179,7 @@ TEST(HarmonyXml, OneRecordPerKindRoundTrips)
 
 TEST(HarmonyXml, ReadersTakeWhatIsPresentAndSkipUnknownKinds)
 {
-    std::unique_ptr<HarmonyData> record(readBack(
+    std::unique_ptr<HarmonyData> record(harmonyXmlReadBack(
         R"(<harmony sourceInterpretation="Jazz" text="x"><foreign/><tones base="-2"><tone degree="1"/>)"
         R"(<tone degree="3" alteration="-1"/><bass degree="5" alteration="-1"/></tones>)"
         R"(<interpretation type="Jazz"><info1>m</info1></interpretation>)"
@@ -212,7 +212,7 @@ TEST(HarmonyXml, ReadersTakeWhatIsPresentAndSkipUnknownKinds)
     EXPECT_EQ(function->bass, 0);
 
     // No source attribute keeps "none"; a present "numerals" replaces the figures.
-    std::unique_ptr<HarmonyData> plain(readBack(R"(<harmony/>)"));
+    std::unique_ptr<HarmonyData> plain(harmonyXmlReadBack(R"(<harmony/>)"));
     EXPECT_EQ(plain->sourceInterpretation, HarmonyNone);
     EXPECT_TRUE(plain->tones.isEmpty());
     InterpretationFiguredBass f;

@@ -14,7 +14,7 @@ using harmonytest::spell;
 
 namespace {
 
-QString jazzChord(int fifths, bool minor, int degree, const char* info1, const char* info2 = "", int bassDegree = 0,
+QString jazzTestChord(int fifths, bool minor, int degree, const char* info1, const char* info2 = "", int bassDegree = 0,
                   int bassAlteration = 0, int alteration = 0)
 {
     ChordTones tones;
@@ -89,27 +89,27 @@ TEST(Jazz, SuffixesAreParsedIntoChordTones)
         {"9", "b13", "C E G Bb D"}, // at most five members
     };
     for (const auto& c : cases)
-        EXPECT_EQ(jazzChord(0, false, 1, c.info1, c.info2), QString::fromLatin1(c.chord)) << c.info1 << " | " << c.info2;
+        EXPECT_EQ(jazzTestChord(0, false, 1, c.info1, c.info2), QString::fromLatin1(c.chord)) << c.info1 << " | " << c.info2;
 }
 
 TEST(Jazz, RootsFollowTheKeyAndTheBassComesFirst)
 {
-    EXPECT_EQ(jazzChord(0, false, 2, "m7"), QStringLiteral("D F A C"));
-    EXPECT_EQ(jazzChord(-3, false, 5, "7"), QStringLiteral("Bb D F Ab"));
-    EXPECT_EQ(jazzChord(0, true, 1, "m"), QStringLiteral("A C E"));
-    EXPECT_EQ(jazzChord(0, true, 5, "7"), QStringLiteral("E G# B D"));
-    EXPECT_EQ(jazzChord(0, false, 7, "", "", 0, 0, -1), QStringLiteral("Bb D F"));
+    EXPECT_EQ(jazzTestChord(0, false, 2, "m7"), QStringLiteral("D F A C"));
+    EXPECT_EQ(jazzTestChord(-3, false, 5, "7"), QStringLiteral("Bb D F Ab"));
+    EXPECT_EQ(jazzTestChord(0, true, 1, "m"), QStringLiteral("A C E"));
+    EXPECT_EQ(jazzTestChord(0, true, 5, "7"), QStringLiteral("E G# B D"));
+    EXPECT_EQ(jazzTestChord(0, false, 7, "", "", 0, 0, -1), QStringLiteral("Bb D F"));
     // The bass: a chord tone is rotated to the front, another tone is added below.
-    EXPECT_EQ(jazzChord(0, false, 1, "", "", 3), QStringLiteral("E G C"));
-    EXPECT_EQ(jazzChord(0, false, 1, "7", "", 7, -1), QStringLiteral("Bb C E G"));
-    EXPECT_EQ(jazzChord(0, false, 1, "", "", 2), QStringLiteral("D C E G"));
-    EXPECT_EQ(jazzChord(0, false, 1, "", "", 6, -1), QStringLiteral("Ab C E G"));
+    EXPECT_EQ(jazzTestChord(0, false, 1, "", "", 3), QStringLiteral("E G C"));
+    EXPECT_EQ(jazzTestChord(0, false, 1, "7", "", 7, -1), QStringLiteral("Bb C E G"));
+    EXPECT_EQ(jazzTestChord(0, false, 1, "", "", 2), QStringLiteral("D C E G"));
+    EXPECT_EQ(jazzTestChord(0, false, 1, "", "", 6, -1), QStringLiteral("Ab C E G"));
     // With five members a foreign bass is ignored.
-    EXPECT_EQ(jazzChord(0, false, 1, "9", "", 4), QStringLiteral("C E G Bb D"));
+    EXPECT_EQ(jazzTestChord(0, false, 1, "9", "", 4), QStringLiteral("C E G Bb D"));
     // No root, or a root outside the scale: no chord.
-    EXPECT_EQ(jazzChord(0, false, 0, "7"), QString());
-    EXPECT_EQ(jazzChord(0, false, 8, "7"), QString());
-    EXPECT_EQ(jazzChord(0, false, -1, "7"), QString());
+    EXPECT_EQ(jazzTestChord(0, false, 0, "7"), QString());
+    EXPECT_EQ(jazzTestChord(0, false, 8, "7"), QString());
+    EXPECT_EQ(jazzTestChord(0, false, -1, "7"), QString());
 
     InterpretationJazz cOverE;
     cOverE.baseDegree = 1;
