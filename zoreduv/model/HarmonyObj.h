@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
+
 class HarmonyData;
 namespace VezEdaviv { class MusicMultiString; }
 
@@ -30,21 +32,20 @@ public:
     void RecalcMetrics() override;
     DurationalObj* CloneBasic() const override;
 
-    VezEdaviv::MusicMultiString* Symbol() const { return symbol; }
-    HarmonyData* Source() const { return source; }
+    // The laid-out symbol; null until RecalcMetrics built it.
+    VezEdaviv::MusicMultiString* Symbol() const { return symbol.get(); }
+    // The harmony record; a harmony object always holds one.
+    HarmonyData* Source() const { return source.get(); }
+    // Takes ownership of a fresh record that no one else holds (null gives a
+    // fresh empty record); the old record is deleted.
     void SetSource(HarmonyData* data);
-    // A copy of the harmony description; null without one.
+    // A new copy of the record, owned by the caller.
     HarmonyData* CloneSource() const;
     QString Text() const { return text; }
-    VezEdaviv::MusicMultiString* get() const { return symbol; }
+    VezEdaviv::MusicMultiString* get() const { return symbol.get(); }
 
-    QFont font;                                      // "Arial", pixel size 400
-    QString text = QStringLiteral("C");              // "|" separates the main part from a second part
-    HarmonyData* source = nullptr;                   // owned
-    VezEdaviv::MusicMultiString* symbol = nullptr;   // owned, rebuilt by RecalcMetrics
-    // The harmony record's part of the score XML "harmony" element (its
-    // attributes and children other than "text", "duration" and "display"),
-    // kept verbatim and written back unchanged until harmony records read
-    // their own XML; empty when there is none.
-    XmlNode keptRecord;
+    QFont font;                                          // "Arial", pixel size 400
+    QString text = QStringLiteral("C");                  // "|" separates the main part from a second part
+    std::unique_ptr<HarmonyData> source;                 // never null
+    std::unique_ptr<VezEdaviv::MusicMultiString> symbol; // rebuilt by RecalcMetrics
 };

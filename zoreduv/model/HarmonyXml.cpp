@@ -1,23 +1,13 @@
-// Score XML of harmony objects ("harmony"). The harmony record's own part of
-// the element is kept verbatim until harmony records read their XML.
+// Score XML of harmony objects ("harmony"): the harmony record's attributes
+// and children, then the object's text, duration and display.
+#include "harmony/HarmonyData.h"
 #include "model/HarmonyObj.h"
 #include "model/ScoreXmlContext.h"
 
 #include "core/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
-#include <cstring>
-
 using namespace ScoreXml;
-
-namespace {
-
-bool harmonyXmlOwnChild(const char* name)
-{
-    return std::strcmp(name, "duration") == 0 || std::strcmp(name, "display") == 0;
-}
-
-} // namespace
 
 int HarmonyObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
@@ -37,23 +27,16 @@ int HarmonyObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
     const char* t = element.getAttribute("text");
     text = t ? QString::fromUtf8(t) : QString();
 
-    // The record: every attribute but "text" and every child but the two above.
-    XmlNode record = detachedCopy(element);
-    record.deleteAttribute("text");
-    for (int i = record.childCount() - 1; i >= 0; --i) {
-        XmlNode child = record.child(i);
-        if (harmonyXmlOwnChild(child.name()))
-            child.deleteNode();
-    }
-    keptRecord = record;
+    // A new record replaces the old one as a whole.
+    auto* record = new HarmonyData;
+    record->ReadZRDX(element);
+    SetSource(record);
     return 0;
 }
 
 int HarmonyObj::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int position)
 {
-    const int at = position >= 0 && position < parent.childCount() ? position : -1;
-    XmlNode e = keptRecord.isEmpty() ? parent.addChild("harmony", at) : parent.attachChild(keptRecord, at);
-    e.setName("harmony");
+    XmlNode e = source->WriteZRDX(parent, position);
     if (!text.isEmpty())
         e.addAttribute("text", text.toUtf8().constData());
     XmlNode duration = e.addChild("duration");

@@ -178,7 +178,11 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
     ASSERT_FALSE(xml.isEmpty());
     const QByteArray pageObjects = "<pageObjects><drawObj><text firstPage=\"true\">Titel</text><basic file=\"obj____1.wmf\"/></drawObj></pageObjects>";
     const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><polygon n=\"5\"/></drawObj></gallery>";
-    const QByteArray harmony = "<harmony root=\"D\" kind=\"m7\" text=\"Dm7\"><interpretation x=\"1\"/><duration base=\"1/4\"/></harmony>";
+    const QByteArray harmony =
+        "<harmony sourceInterpretation=\"jazz\" text=\"Dm7\"><tones base=\"2\"><tone degree=\"1\"/>"
+        "<tone degree=\"3\" alteration=\"-1\"/><tone degree=\"5\"/><tone degree=\"7\" alteration=\"-1\"/></tones>"
+        "<interpretation type=\"jazz\"><base degree=\"2\"/><info1>m7</info1><info2/><modulation key=\"0\" minor=\"0\"/>"
+        "</interpretation><duration base=\"1/4\"/></harmony>";
     xml.replace("<systems>", gallery + pageObjects + "<systems>");
     const int objects = xml.indexOf("<noteObjects>") + int(qstrlen("<noteObjects>"));
     xml.insert(objects, harmony);

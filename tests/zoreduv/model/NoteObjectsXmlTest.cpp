@@ -6,6 +6,7 @@
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/ClefObj.h"
+#include "harmony/HarmonyData.h"
 #include "model/HarmonyObj.h"
 #include "model/KeyObj.h"
 #include "model/LyricSyllable.h"
@@ -111,7 +112,9 @@ TEST_F(NoteObjectsXmlTest, EveryKindRoundTripsWithAllItsAttributes)
         R"(<rest><duration base="4"/><display churchStyle="true" number="up"/></rest>)",
         R"(<rest><duration base="2"/><display widthBarStyle="8" number="down"/></rest>)",
         R"(<rest><duration base="1"/></rest>)",
-        R"(<harmony root="C" kind="maj7" text="Cmaj7"><interpretation a="1"/><duration base="1/2" dots="1">)"
+        R"(<harmony sourceInterpretation="jazz" text="Cmaj7"><tones base="0"><tone degree="1"/><tone degree="3"/>)"
+        R"(<tone degree="5"/><tone degree="7"/></tones><interpretation type="jazz"><base degree="1"/><info1>maj7</info1>)"
+        R"(<info2/><modulation key="0" minor="0"/></interpretation><duration base="1/2" dots="1">)"
         R"(<tuplet count="3"/></duration><display color="FF0000"/></harmony>)",
     };
     for (const QByteArray& text : cases) {
@@ -262,10 +265,14 @@ TEST_F(NoteObjectsXmlTest, ChildSequenceFailuresAndRepairs)
     EXPECT_FALSE(m_tree.child("duration").hasAttribute("dots"));
 
     // A harmony whose display comes first fails and keeps its record.
-    m_tree = XmlNode::parseString(R"(<harmony root="D"><display/><duration base="1/4"/></harmony>)");
+    m_tree = XmlNode::parseString(R"(<harmony sourceInterpretation="jazz"><tones base="2"/><display/>)"
+                                  R"(<duration base="1/4"/></harmony>)");
     HarmonyObj harmony(2, 0);
+    const HarmonyData* record = harmony.Source();
     EXPECT_EQ(harmony.ReadZRDX(m_tree, nullptr), 2);
-    EXPECT_TRUE(harmony.keptRecord.isEmpty());
+    EXPECT_EQ(harmony.Source(), record);
+    EXPECT_EQ(harmony.Source()->base, 0);
+    EXPECT_EQ(harmony.Source()->sourceInterpretation, 5);
 }
 
 TEST_F(NoteObjectsXmlTest, ClefAndKeyReadersRepairAndCompareExactly)
@@ -334,16 +341,20 @@ TEST_F(NoteObjectsXmlTest, VersesAboveNineAreDroppedAndLaterVersesReplace)
     EXPECT_FALSE(s.noExtentControl);
 }
 
-TEST_F(NoteObjectsXmlTest, HarmonyTextAndRecordAreKept)
+TEST_F(NoteObjectsXmlTest, HarmonyTextIsKeptAndARecordIsAlwaysWritten)
 {
+    // A harmony without record gets a fresh one; what the record does not
+    // know (attributes, children) is not written again.
     ASSERT_FALSE(read(R"(<harmony><duration base="1/4" noDuration="true"/></harmony>)"
                       R"(<harmony text="D7" bass="A"><x/><duration base="1/4"/></harmony>)"));
     const auto* plain = static_cast<const HarmonyObj*>(m_voice->objects.at(0));
     EXPECT_TRUE(plain->text.isEmpty());
     EXPECT_FALSE(plain->HasNoDuration());
+    ASSERT_NE(plain->Source(), nullptr);
     const auto* d7 = static_cast<const HarmonyObj*>(m_voice->objects.at(1));
     EXPECT_EQ(d7->text, QStringLiteral("D7"));
-    EXPECT_EQ(written(), R"(<harmony><duration base="1/4"/></harmony><harmony bass="A" text="D7"><x/><duration base="1/4"/></harmony>)");
+    EXPECT_EQ(written(), R"(<harmony sourceInterpretation=""><tones base="0"/><duration base="1/4"/></harmony>)"
+                         R"(<harmony sourceInterpretation="" text="D7"><tones base="0"/><duration base="1/4"/></harmony>)");
 }
 
 } // namespace
