@@ -5,10 +5,11 @@
 class ZoreduvDoc;
 
 // The page text of a template file that carries its voice data: a simple
-// text object anchored to the page at x 5000, y 1000. Reading and writing it
-// need the score library's drawing objects (ZoreduvDoc::insertNewDrawObj,
-// TPos::DrawObjs, ZoreduvDrawObj), which the library does not have yet:
-// until then no file yields voice data and writing it fails with a message.
+// text object anchored to the page at x 5000, y 1000. The page objects
+// themselves are there (TPos::DrawObjs gives their ZoreduvDrawObj handles),
+// but the score library has no simple text object yet, nor the insertion of
+// a new drawing object (ZoreduvDoc::insertNewDrawObj): until it has, no file
+// yields voice data and writing it fails with a message.
 
 // The text after the marker of the first page text object that starts with
 // the marker (case-sensitive); a null string when there is none.

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the program's icons: simple SVG drawings on a 16 x 16 grid into
 gui/icons/, the program icon also as PNGs of its sizes, and the shared
-include icons as 16-pixel PNGs into include/icons/. The PNGs are rendered by
-rsvg-convert (Debian librsvg2-bin). Run from the tree's root: python3 tools/icons/make_icons.py"""
+include icons as 16-pixel PNGs into include/icons/, and the score library's
+drawing-object icons into zoreduv/icons/. The PNGs are rendered by
+rsvg-convert (Debian librsvg2-bin). Run from the tree's root:
+python3 tools/icons/make_icons.py (with --library-only only the library's icons)."""
 import os
 import subprocess
 import sys
@@ -198,6 +200,84 @@ PROGRAM_SIZES = [16, 20, 24, 32, 48, 64, 128, 256, 512, 1024]
 SOURCE_NAMES = {"specCarpet.svg": "carpetSpectrum.svg"}
 
 
+# The score library's icons of the drawing-object kinds, "drawObj-" + key (the
+# key of each kind and sub-kind), drawn on the 16 x 16 grid like the others.
+ZOREDUV_DIR = os.path.join(ROOT, "zoreduv", "icons")
+
+
+def draw_obj_body(key, c):
+    s = 'fill="none" stroke="%s" stroke-width="1.2"' % c
+    f = 'fill="%s"' % c
+    if key == "group":
+        return ('<rect x="1.5" y="1.5" width="8" height="6" %s/><ellipse cx="10" cy="11" rx="4.5" ry="3.5" %s/>'
+                '<path d="M0.5 0.5h3M0.5 0.5v3M15.5 15.5h-3M15.5 15.5v-3" %s/>' % (s, s, s))
+    if key == "transp":
+        return (text("C", c, 9, 10) + '<path d="M13 3v10M11 5l2-2 2 2M11 11l2 2 2-2" %s/>' % s)
+    if key == "metafile":
+        return ('<path d="M2 14L7 3l3 7 2-3 3 7z" %s/><circle cx="12" cy="4" r="1.5" %s/>' % (s, f))
+    if key == "c2text":
+        return text("A", c, 12, 13)
+    if key == "rtf":
+        return ('<rect x="0.5" y="0.5" width="15" height="15" %s/>' % s
+                + '<path d="M3 4.5h10M3 8h10M3 11.5h7" %s/>' % s)
+    if key == "rect":
+        return '<rect x="1.5" y="3.5" width="13" height="9" %s/>' % s
+    if key == "roundrect":
+        return '<rect x="1.5" y="3.5" width="13" height="9" rx="3" %s/>' % s
+    if key == "circle":
+        return '<circle cx="8" cy="8" r="6" %s/>' % s
+    if key == "ellipse":
+        return '<ellipse cx="8" cy="8" rx="7" ry="4.5" %s/>' % s
+    if key == "line":
+        return '<line x1="2" y1="14" x2="14" y2="2" %s/>' % s
+    if key == "poly":
+        return '<path d="M2 13L4 3l7 2 3 6-6 3z" %s/>' % s
+    if key == "wavy":
+        return '<path d="M1 8q1.75-4 3.5 0t3.5 0 3.5 0 3.5 0" %s/>' % s
+    if key == "slur":
+        return '<path d="M1.5 11Q8 2 14.5 11Q8 5 1.5 11z" %s stroke="%s" stroke-width="0.6"/>' % (f, c)
+    if key == "notelines":
+        return '<path d="M1 3.5h14M1 6h14M1 8.5h14M1 11h14M1 13.5h14" fill="none" stroke="%s" stroke-width="0.8"/>' % c
+    if key == "cresc":
+        return '<path d="M15 3L1 8l14 5" %s/>' % s
+    if key == "decresc":
+        return '<path d="M1 3l14 5-14 5" %s/>' % s
+    if key == "volta":
+        return '<path d="M1.5 15V3.5h13" %s/>' % s + text("1.", c, 8, 11).replace('x="8"', 'x="7"')
+    if key == "bracket":
+        return '<path d="M1.5 9V4.5h13V9" %s/>' % s + text("3", c, 7, 14)
+    if key == "guitar":
+        return ('<path d="M3 2.5h10" fill="none" stroke="%s" stroke-width="1.6"/>' % c
+                + '<path d="M3 2.5v12M5.5 2.5v12M8 2.5v12M10.5 2.5v12M13 2.5v12M3 6.5h10M3 10.5h10" '
+                'fill="none" stroke="%s" stroke-width="0.7"/>' % c
+                + '<circle cx="5.5" cy="8.5" r="1.3" %s/><circle cx="10.5" cy="4.5" r="1.3" %s/>' % (f, f))
+    if key == "trill":
+        return (text("tr", c, 7, 7).replace('x="8"', 'x="4"')
+                + '<path d="M7.5 4.5l1 -1.5 1 1.5 1 -1.5 1 1.5 1 -1.5 1 1.5 1 -1.5" %s/>' % s)
+    if key == "octaveclef":
+        return text("8", c, 9, 9).replace('x="8"', 'x="4"') + '<path d="M8 5.5h6.5v4" %s stroke-dasharray="1.5 1"/>' % s
+    if key == "pixmap":
+        return ('<rect x="1.5" y="2.5" width="13" height="11" %s/>' % s
+                + '<path d="M2 13l4-5 3 3 2-2 3.5 4z" %s/><circle cx="11" cy="5.5" r="1.3" %s/>' % (f, f))
+    if key == "svg":
+        return ('<rect x="1.5" y="2.5" width="13" height="11" %s/>' % s
+                + '<path d="M3.5 11.5l3-6 2.5 4 3.5-5" %s/>' % s)
+    raise ValueError(key)
+
+
+DRAW_OBJ_KEYS = """group transp metafile c2text rtf rect roundrect circle ellipse line poly wavy slur notelines
+cresc decresc volta bracket guitar trill octaveclef pixmap svg""".split()
+
+
+def write_zoreduv_icons():
+    os.makedirs(ZOREDUV_DIR, exist_ok=True)
+    for key in DRAW_OBJ_KEYS:
+        with open(os.path.join(ZOREDUV_DIR, "drawObj-%s.svg" % key), "w") as f:
+            f.write(svg(draw_obj_body(key, GRAY)))
+    write_qrc(os.path.join(ROOT, "zoreduv", "zoreduvIcons.qrc"), "/zoreduv", "icons",
+              sorted("drawObj-%s.svg" % key for key in DRAW_OBJ_KEYS))
+
+
 def render_png(svg_path, png_path, size):
     subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", png_path, svg_path], check=True)
 
@@ -223,6 +303,7 @@ def main():
               sorted(sources.get(n, n) for n in os.listdir(GUI_DIR)))
     write_qrc(os.path.join(ROOT, "include", "includeIcons.qrc"), "/include", "icons",
               sorted(n + ".png" for n in INCLUDE_ICONS))
+    write_zoreduv_icons()
     return 0
 
 
@@ -238,4 +319,8 @@ def write_qrc(path, prefix, folder, files):
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--library-only"]:
+        # Only the score library's icons (no PNG rendering needed).
+        write_zoreduv_icons()
+        sys.exit(0)
     sys.exit(main())

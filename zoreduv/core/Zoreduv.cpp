@@ -122,6 +122,11 @@ QString Zoreduv::dezivudozVersion() const
     return ms_pImpl->dezivudozVersion();
 }
 
+QString Zoreduv::rororizideraVersion() const
+{
+    return ms_pImpl->rororizideraVersion();
+}
+
 QString Zoreduv::lastError() const
 {
     return ms_pImpl->lastError();

@@ -130,6 +130,9 @@ public:
     // Versions of the outside plug-ins; empty when not loaded.
     QString xpdfVersion() const;
     QString dezivudozVersion() const;
+    // The Python version that the Python bridge plug-in reports (shown in the
+    // host's About box); empty when the plug-in is missing.
+    QString rororizideraVersion() const;
 
     // Text of the last failure of an entry point.
     QString lastError() const;

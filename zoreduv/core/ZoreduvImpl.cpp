@@ -17,12 +17,14 @@
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ZoreduvStyleRegistry.h"
 #include "edit/ZoreduvAbstractDoc.h"
+#include "python/RororizideraInterface.h"
 #include "view/ZoreduvQObjSite.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -195,6 +197,23 @@ QString ZoreduvImpl::xpdfVersion() const
 QString ZoreduvImpl::dezivudozVersion() const
 {
     return dezivudoz() ? dezivudoz()->version() : QString();
+}
+
+RororizideraInterface* ZoreduvImpl::rororizidera() const
+{
+    RororizideraInterface* py = m_plugins ? m_plugins->rororizidera() : nullptr;
+    if (!py)
+        return nullptr;
+    const QString home = specialDir(Zoreduv::SpecialDirPythonHome);
+    if (!home.isEmpty() && !QFileInfo(home).isDir())
+        return nullptr;
+    return py;
+}
+
+QString ZoreduvImpl::rororizideraVersion() const
+{
+    RororizideraInterface* py = m_plugins ? m_plugins->rororizidera() : nullptr;
+    return py ? py->pythonVersion() : QString();
 }
 
 // ---- styles

@@ -26,6 +26,7 @@ class MusicFontRegistry;
 class PaperSizes;
 class QPrinter;
 class QTranslator;
+class RororizideraInterface;
 class Score;
 class ScoreStyleData;
 class XpdfInterface;
@@ -75,6 +76,12 @@ public:
     DezivudozInterface* dezivudoz() const;
     QString xpdfVersion() const;
     QString dezivudozVersion() const;
+    // The Python bridge: its interface when the plug-in loaded and the Python
+    // home (special folder 4) is empty (the runtime's own) or an existing
+    // folder; else null, and scripting and the MusicXML export are refused.
+    RororizideraInterface* rororizidera() const;
+    // The Python runtime's version as the bridge reports it; empty without the plug-in.
+    QString rororizideraVersion() const;
 
     // ---- styles
     ZoreduvStyleRegistry& styles() { return *m_styles; }

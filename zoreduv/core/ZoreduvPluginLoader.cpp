@@ -2,6 +2,7 @@
 
 #include "core/DezivudozInterface.h"
 #include "core/XpdfInterface.h"
+#include "python/RororizideraInterface.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,7 +43,8 @@ void ZoreduvPluginLoader::load(const QString& folder, const QString& language)
     qDebug().noquote() << "ZoreduvImpl::loadPlugin() absolutePath:" << dir.absolutePath();
 
     const QStringList names { pluginFileName(QStringLiteral("zirorevaz")),
-                              pluginFileName(QStringLiteral("Dezivudoz")) };
+                              pluginFileName(QStringLiteral("Dezivudoz")),
+                              pluginFileName(QStringLiteral("Rororizidera")) };
     const QStringList files = dir.entryList(names, QDir::Files, QDir::Unsorted);
     for (const QString& file : files) {
         qDebug().noquote() << "ZoreduvImpl::loadPlugin() filename:" << file;
@@ -65,6 +67,11 @@ void ZoreduvPluginLoader::load(const QString& folder, const QString& language)
                 m_dezivudoz->setLanguage(language);
                 qDebug() << "ZoreduvImpl::loadPlugin: plugin Dezivudoz found";
             }
+        } else if (auto* rororizidera = qobject_cast<RororizideraInterface*>(instance)) {
+            if (!m_rororizidera) {
+                m_rororizidera = rororizidera;
+                qDebug() << "ZoreduvImpl::loadPlugin: plugin Rororizidera found";
+            }
         } else {
             qDebug().noquote() << QStringLiteral("ZoreduvImpl::loadPlugin: %1 offers no known interface").arg(file);
         }
@@ -74,5 +81,7 @@ void ZoreduvPluginLoader::load(const QString& folder, const QString& language)
         qDebug() << "ZoreduvImpl::loadPlugin: warning: plugin Xpdf not found";
     if (!m_dezivudoz)
         qDebug() << "ZoreduvImpl::loadPlugin: warning: plugin Dezivudoz not found";
+    if (!m_rororizidera)
+        qDebug() << "ZoreduvImpl::loadPlugin: warning: plugin Rororizidera not found";
     qDebug() << "ZoreduvImpl::loadPlugin: End";
 }

@@ -6,9 +6,11 @@
 #include <QStringList>
 
 class DezivudozInterface;
+class RororizideraInterface;
 class XpdfInterface;
 
-// Finds the library's outside plug-ins (PDF display, MIDI import) in the
+// Finds the library's outside plug-ins (PDF display, MIDI import, Python
+// bridge) in the
 // plug-ins folder and keeps their interfaces. Only files of the expected
 // names directly inside that folder are loaded; nothing is searched
 // elsewhere. The PDF plug-in's instance is deleted with the loader; the
@@ -33,6 +35,7 @@ public:
 
     XpdfInterface* xpdf() const { return m_xpdf; }
     DezivudozInterface* dezivudoz() const { return m_dezivudoz; }
+    RororizideraInterface* rororizidera() const { return m_rororizidera; }
 
     // File name of a plug-in on this platform ("Dezivudoz" → "Dezivudoz.so").
     static QString pluginFileName(const QString& baseName);
@@ -42,4 +45,5 @@ private:
     QStringList m_errors;
     XpdfInterface* m_xpdf = nullptr;            // owned through its virtual destructor
     DezivudozInterface* m_dezivudoz = nullptr;  // not owned
+    RororizideraInterface* m_rororizidera = nullptr;  // not owned, kept for the process
 };

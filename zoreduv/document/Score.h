@@ -93,9 +93,14 @@ public:
     int WriteInfo(XmlNode parent, int position);
     int WriteEditOptions(XmlNode parent, int position);
     void WriteBarCount(XmlNode parent, int position);
-    // The gallery's objects from a gallery element, replacing the ones held.
-    void ReadGalleryObjects(XmlNode gallery);
+    // The gallery's objects and names from a gallery element, replacing the ones held; true when
+    // an object could not be read (it is logged and left out, the others are read).
+    bool ReadGalleryObjects(XmlNode gallery, ZipIndex* archive = nullptr);
+    // Fills a gallery element: unnamed objects are named "G1", "G2" ... first; objects that the
+    // write mode cannot hold are left out.
     void WriteGalleryObjects(XmlNode gallery, ZipIndex* archive);
+    // True when the gallery has anything the current write mode stores.
+    bool HasGalleryToWrite() const;
     static int LostFeatureCount();
     // Before a write as file type 5 or 6: every voice moves the drawing
     // objects of its explicit barlines onto the neighbouring notes.
@@ -420,8 +425,8 @@ public:
     quint32 barNumbersFillColor = 0x00FFFFFF;
     QString pathName;
     ZrdXMLModel* xmlModel = nullptr;             // owned
-    // The score XML "gallery" element as read, kept verbatim and written back
-    // unchanged until drawing objects read their own XML; empty when none.
+    // A score XML "gallery" element that names a drawing-object kind not built
+    // yet, kept verbatim and written back unchanged; empty otherwise.
     XmlNode keptGallery;
     // True while SaveScoreFileInMode runs.
     bool modeSaveRunning = false;

@@ -5,6 +5,8 @@
 
 #include "core/XmlAttr.h"
 #include "core/ZoreduvImpl.h"
+#include "drawobj/DrawObj.h"
+#include "drawobj/DrawObjList.h"
 #include "fileformat/TextUtils.h"
 #include "fileformat/XmlValues.h"
 #include "layout/FontTable.h"
@@ -143,7 +145,8 @@ int Score::ReadZRDX(XmlNode root, ZipIndex* archive, bool record)
         case 2:
             return layout.ReadZRDX(child, false) == 0;
         case 3:
-            ReadGalleryObjects(child);
+            // An object that cannot be read is logged and left out, as in the note objects' lists.
+            ReadGalleryObjects(child, archive);
             return true;
         case 4: {
             PageBackgroundObj* background = scoreXmlDocBackground(this);
@@ -278,23 +281,49 @@ void Score::WriteBarCount(XmlNode parent, int position)
     barNumbersFont.WriteZRDX(e);
 }
 
-void Score::ReadGalleryObjects(XmlNode gallery)
+bool Score::ReadGalleryObjects(XmlNode gallery, ZipIndex* archive)
 {
-    // Gallery objects are kept as their element until drawing objects
-    // read their own XML.
-    keptGallery = gallery.childCount() > 0 ? detachedCopy(gallery) : XmlNode();
+    galleryObjects.Clear(true);
     galleryNames.clear();
-    for (XmlNode d = gallery.firstChild("drawObj"); !d.isEmpty(); d = d.nextSibling("drawObj")) {
-        const char* name = d.getAttribute("name");
-        galleryNames.append(name ? QString::fromUtf8(name) : QString());
+    keptGallery = XmlNode();
+    if (gallery.childCount() == 0)
+        return false;
+    if (!DrawObjList::HoldsOnlyBuiltKinds(gallery)) {
+        // A gallery naming a kind that is not built yet is kept whole, with
+        // the names of its frames, so that no object is lost.
+        keptGallery = detachedCopy(gallery);
+        for (XmlNode d = gallery.firstChild("drawObj"); !d.isEmpty(); d = d.nextSibling("drawObj")) {
+            const char* name = d.getAttribute("name");
+            galleryNames.append(name ? QString::fromUtf8(name) : QString());
+        }
+        return false;
     }
+    return galleryObjects.ReadZRDX(gallery, archive, nullptr, &galleryNames);
 }
 
-void Score::WriteGalleryObjects(XmlNode gallery, ZipIndex* /*archive*/)
+bool Score::HasGalleryToWrite() const
 {
-    // The kept gallery elements are written back as they were read.
+    return !keptGallery.isEmpty() || galleryObjects.CountMatching(true, xmlWriteMode()) > 0;
+}
+
+void Score::WriteGalleryObjects(XmlNode gallery, ZipIndex* archive)
+{
+    const int kept = keptGallery.childCount("drawObj");
+    while (galleryNames.size() < kept + galleryObjects.size())
+        galleryNames.append(QStringLiteral("G%1").arg(galleryNames.size() + 1));
+    // A kept gallery goes back as it was read; objects added since follow it.
     for (XmlNode d = keptGallery.firstChild(); !d.isEmpty(); d = d.nextSibling())
         gallery.attachChild(d);
+    const int mode = xmlWriteMode();
+    for (int i = 0; i < galleryObjects.size(); ++i) {
+        DrawObj* obj = galleryObjects.at(i);
+        if (!obj->IsStorable(true, mode))
+            continue;
+        XmlNode drawObj = gallery.addChild("drawObj");
+        drawObj.addAttribute("name", galleryNames.at(kept + i).toUtf8().constData());
+        obj->WriteZRDX(drawObj, archive);
+        obj->WriteBasic(drawObj);
+    }
 }
 
 int Score::WriteZRDX(XmlNode root, ZipIndex* archive)
@@ -309,10 +338,9 @@ int Score::WriteZRDX(XmlNode root, ZipIndex* archive)
 
     if (WriteInfo(root, -1) == 0 || WriteEditOptions(root, -1) == 0 || layout.WriteZRDX(root, -1) == 0)
         return 0;
-    if (!keptGallery.isEmpty()) {
-        XmlNode gallery = root.addChild("gallery");
-        WriteGalleryObjects(gallery, archive);
-    }
+    if (HasGalleryToWrite())
+        WriteGalleryObjects(root.addChild("gallery"), archive);
+    addLostFeature(galleryObjects.size() - galleryObjects.CountMatching(true, mode));
     if (PageBackgroundObj* background = scoreXmlDocBackground(this))
         background->WriteZRDX(root, archive, -1);
     WriteBarCount(root, -1);

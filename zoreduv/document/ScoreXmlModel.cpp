@@ -89,7 +89,7 @@ void Score::UpdateGalleryNode(ZipIndex* archive)
         const int layoutAt = scoreXmlModelIndexOf(xmlTree, "layout");
         at = layoutAt >= 0 ? layoutAt + 1 : -1;
     }
-    if (!keptGallery.isEmpty())
+    if (HasGalleryToWrite())
         WriteGalleryObjects(xmlTree.addChild("gallery", at), archive);
 }
 

@@ -6,6 +6,7 @@
 
 class StreamArchive;
 class XmlNode;
+typedef struct _object PyObject;
 
 // Placement attributes of a drawing object: mode, side, hint, alignment, distance, visibility and scope.
 class ZOREDUV_EXPORT AnchorMode
@@ -29,6 +30,10 @@ public:
     // Writes the attributes that differ from their defaults and that the
     // current write mode can hold; the others are counted as lost features.
     void WriteXml(XmlNode basic) const;
+    // The same keys in a script dictionary; values of another type or out of range read as
+    // their defaults. The write mode plays no part.
+    void ReadDict(PyObject* dict);
+    void WriteDict(PyObject* dict) const;
     // Visibility flag n (0 to 6) lives in bit n + 1 of the visibility byte.
     bool IsVisibilityFlag(int bit) const;
     void SetVisibilityFlag(int bit, bool on);

@@ -56,11 +56,6 @@ DrawObj::~DrawObj()
 
 // ---- base answers of the virtual operations -------------------------------------------
 
-PyObject* DrawObj::WritePyDict() const
-{
-    return nullptr;
-}
-
 int DrawObj::effObjType() const { return objType(); }
 DrawObj* DrawObj::EffObj() { return this; }
 QString DrawObj::extraDescription() const { return QString(); }

@@ -153,10 +153,25 @@ public:
     void RegisterItem(QObject* viewKey, int part, QGraphicsItem* item);
     void ForgetItems(QObject* viewKey);
 
-    // Common attributes in the score XML, the legacy stream.
+    // Common attributes in the score XML, the legacy stream and the script dictionary.
     int ReadBasic(XmlNode basic);
     bool WriteBasic(XmlNode drawObj) const;
     void SerializeCommon(StreamArchive& ar);
+    void ReadBasicDict(PyObject* dict);
+    void WriteBasicDict(PyObject* dict) const;
+
+    // Accessors of the kinds' dictionary forms. A missing key, or a value of another type or out
+    // of range, gives the default. DictGetBool takes any number (non-zero is true), DictGetScaled
+    // a number times factor, truncated; DictSetScaled stores value / divisor as a float,
+    // DictSetColor the colour's low 24 bits unless they equal the default's.
+    static bool DictGetBool(PyObject* dict, const char* key, bool def);
+    static QString DictGetString(PyObject* dict, const char* key, const QString& def);
+    static int DictGetScaled(PyObject* dict, const char* key, int factor, int def);
+    static void DictSetBool(PyObject* dict, const char* key, bool value);
+    static void DictSetInt(PyObject* dict, const char* key, int value);
+    static void DictSetString(PyObject* dict, const char* key, const QString& value);
+    static void DictSetScaled(PyObject* dict, const char* key, int value, int divisor);
+    static void DictSetColor(PyObject* dict, const char* key, int color, int def);
 
     // Placement.
     int GetPlacement() const;

@@ -3,11 +3,11 @@
 #include "core/StreamArchive.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjFactory.h"
-#include "drawobj/items/DrawObjItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "view/ItemBuildContext.h"
+#include "view/PageItem.h"
 
 #include <QtGlobal>
 
@@ -79,9 +79,13 @@ void DrawObjList::CreateItems(ItemBuildContext& context, bool behindNotes, int p
             continue;
         if (!obj->IsVisible())
             continue;
+        if (context.collectOnly) {
+            context.collectedDrawObjs.append(obj);
+            continue;
+        }
         obj->createItem(context);
-        if (!context.standalone)
-            drawObjAddToPageItem(context, obj);
+        if (context.pageItem)
+            context.pageItem->addDrawObj(obj);
     }
 }
 
@@ -104,10 +108,7 @@ bool DrawObjList::ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStri
     int d = 0;
     for (XmlNode drawObj = list.firstChild("drawObj"); !drawObj.isEmpty(); drawObj = drawObj.nextSibling("drawObj")) {
         ++d;
-        if (names) {
-            const char* name = drawObj.getAttribute("name");
-            names->append(name ? QString::fromUtf8(name) : QString());
-        }
+        const char* name = names ? drawObj.getAttribute("name") : nullptr;
         const XmlNode basic = drawObj.child("basic");
         int f = 0;
         for (XmlNode kind = drawObj.firstChild(); !kind.isEmpty(); kind = kind.nextSibling()) {
@@ -131,6 +132,8 @@ bool DrawObjList::ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStri
             }
             obj->SetOwner(owner);
             append(obj);
+            if (names)
+                names->append(name ? QString::fromUtf8(name) : QString());
         }
     }
     return failed;

@@ -23,9 +23,13 @@ public:
     void Clear(bool deleteObjects);
     void RemoveAt(int i, bool deleteObject);
     int CountMatching(bool xml, int writeMode) const;
-    // Builds the scene items of the objects in front of or behind the notes; page INT_MIN takes every page.
+    // Builds the scene items of the visible objects in front of or behind the notes (page INT_MIN
+    // takes every page) and registers them with the context's page item; a context that only
+    // collects gets the objects appended to its list instead, and no item is made.
     void CreateItems(ItemBuildContext& context, bool behindNotes, int page);
-    // True when an object could not be read (the others are read all the same).
+    // True when an object could not be read (the others are read all the same). With names,
+    // every object read appends the "name" of its "drawObj" element (empty when it has none), so
+    // that the names stay parallel to the objects even where an element makes none or two.
     bool ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStringList* names);
     bool WriteZRDX(XmlNode parent, ZipIndex* archive, const char* elementName, int position) const;
     // The legacy form; a kind code the stream cannot hold, or counts beyond the data, end the

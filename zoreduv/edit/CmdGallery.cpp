@@ -13,9 +13,9 @@ void CmdGallery::writePart(XmlNode top, ZipIndex& context)
     m_score->WriteGalleryObjects(top, &context);
 }
 
-bool CmdGallery::readPart(const XmlNode& top, ZipIndex&, int* flags)
+bool CmdGallery::readPart(const XmlNode& top, ZipIndex& context, int* flags)
 {
-    m_score->ReadGalleryObjects(top);
+    m_score->ReadGalleryObjects(top, &context);
     m_score->UpdateGalleryNode(nullptr);
     if (flags)
         *flags |= GalleryChanged;

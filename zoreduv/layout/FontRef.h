@@ -10,6 +10,7 @@ class ScoreFont;
 class StreamArchive;
 class TLogFont;
 class XmlNode;
+typedef struct _object PyObject;
 
 // Value handle of a font descriptor registered in a font table (the
 // library's when none is given). While a handle lives, its table holds an
@@ -45,6 +46,10 @@ public:
     // its dictionaries. Reading changes only the keys present with a fitting type.
     QVariantMap WriteDict() const;
     bool ReadDict(const QVariantMap& dict);
+    // The same form in a script dictionary of the Python bridge: a new dictionary (null without
+    // the bridge), and reading, which takes only the keys present with a fitting type; true.
+    PyObject* WritePyDict() const;
+    bool ReadPyDict(PyObject* dict);
 
     FontTable* table = nullptr;   // not owned
     quint16 key = 0;

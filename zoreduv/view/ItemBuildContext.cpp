@@ -12,6 +12,8 @@ void ItemBuildContext::initStandalone(QObject* hostObject)
     distanceBars = false;
     collisionMarkers = false;
     systemBar = true;
+    pageItem = nullptr;
+    collectOnly = false;
 }
 
 double ItemBuildContext::nextZValue(bool behind)

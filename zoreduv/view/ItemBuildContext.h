@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class DrawObj;
+class PageItem;
 class QGraphicsItem;
 class QGraphicsScene;
 class QObject;
@@ -40,4 +41,7 @@ public:
     QList<DrawObj*> adjustedDrawObjs;     // placement adjusted while building; committed afterwards
     QList<VozOvudo*> voicesToRefresh;     // lyrics settings to rewrite into the stored XML
     bool outputMode = false;              // items are built for printing or export
+    PageItem* pageItem = nullptr;         // the page item the items are built for; null outside a page
+    bool collectOnly = false;             // drawing-object lists only collect their objects, no item is made
+    QList<DrawObj*> collectedDrawObjs;    // what they collected, in list order
 };

@@ -87,6 +87,7 @@ ItemBuildContext ZoreduvViewImpl::buildContext(int page)
     if (page >= 0) {
         context.page = page;
         context.parentItem = pageItem(page);
+        context.pageItem = pageItem(page);
         context.pageView = m_pageMode != 0;
         context.colorMode = m_colorMode;
         context.distanceBars = distanceBarsShown();

@@ -3,6 +3,7 @@
 #include "core/ZoreduvTools.h"
 #include "document/EmbeddedFile.h"
 #include "drawobj/ZoreduvDrawObj.h"
+#include "model/NChord.h"
 
 #include <QGraphicsRectItem>
 
@@ -233,4 +234,90 @@ TEST_F(DrawObjTest, CopyCommonKeepsTheTargetsOwnRegistryWrapperAndEmbeddedEntry)
     EXPECT_EQ(target.rawAnchor, 0);
     EXPECT_EQ(target.embeddedFileIndex, -1);
     EXPECT_EQ(target.Wrapper(), ownWrapper);
+}
+
+namespace {
+
+// Gives a chord its highest point 640 scene units (four stave spaces at scale 160) above its
+// anchor, whichever form of the head extents the chord answers from.
+void raiseTopOfChord(NoteObj* obj, int spaces)
+{
+    auto* chord = static_cast<NChord*>(obj);
+    chord->stemUp = true;
+    chord->yTop = qint16(-16 * spaces);
+    chord->yBottom = 0;
+    chord->layoutBytes[1] = qint8(spaces);
+    chord->layoutBytes[0] = 0;
+}
+
+} // namespace
+
+TEST_F(DrawObjTest, AnchorOnAnotherNoteFollowsThatNoteAndItsVoice)
+{
+    makeScore({"treble c4 d4 e4 & treble g4 a4 b4", "treble f4 g4"});
+    score->layout.normalLineDist = 160;
+    for (int s = 0; s < 2; ++s) {
+        const Stave* stave = score->System(s)->GetStave(0);
+        for (int v = 0; v < stave->NVoices(); ++v)
+            for (int i = 0; i < stave->GetVoice(v)->NNoteObjs(); ++i)
+                stave->GetVoice(v)->GetNoteObj(i)->x = 900 + 500 * i + 37 * v;
+    }
+    score->System(1)->x = 13;
+    score->System(1)->y = 5000;
+    auto* obj = attach<TestPointObj>(note(1, 1));
+
+    EXPECT_EQ(obj->AnchorPointForNote(nullptr), QPoint(0, 0));
+    EXPECT_EQ(obj->AnchorPointForNote(pageHolder()), QPoint(0, 0));
+
+    struct Case { int system; int index; int voice; int voiceShift; };
+    const Case cases[] = {
+        {1, 2, 0, 0},      // one voice in the stave: no shift
+        {0, 1, 0, -79},    // upper of two voices: (160 x -1 + 1) / 2, truncated toward zero
+        {0, 3, 1, 80},     // lower of two voices: (160 x 1 + 1) / 2
+    };
+    for (const Case& c : cases) {
+        const NoteObj* target = note(c.system, c.index, 0, c.voice);
+        const System* sys = score->System(c.system);
+        const QPoint expected = gridded(target->XPos() + sys->x, sys->GetStave(0)->y + sys->y, 160)
+                                + QPoint(0, c.voiceShift);
+        EXPECT_EQ(obj->AnchorPointForNote(const_cast<NoteObj*>(target)), expected)
+            << "system " << c.system << " voice " << c.voice;
+        EXPECT_EQ(obj->Owner(), note(1, 1)) << "the owner is given back";
+    }
+}
+
+TEST_F(DrawObjTest, ReleasingTheRawAnchorKeepsTheObjectWhereItIsOnThePage)
+{
+    makeScore({"treble c4 d4 e4 f4"});
+    score->layout.normalLineDist = 160;
+    raiseTopOfChord(note(0, 1), 8);   // 640 above
+    raiseTopOfChord(note(0, 3), 4);   // 320 above
+
+    struct Case { int placement; int rawAnchor; QPoint p1; QPoint p2; };
+    const Case cases[] = {
+        // Manual, aligned to the highest point: both anchors move up, the points move down by as much.
+        {AnchorMode::PlacementManual, 1, QPoint(5, 7 + 128), QPoint(40, -10 + 64)},
+        // Automatic placement ignores the alignment: nothing to make up for.
+        {AnchorMode::PlacementAuto, 1, QPoint(5, 7), QPoint(40, -10)},
+        // Without a raw anchor there is nothing to release.
+        {AnchorMode::PlacementManual, 0, QPoint(5, 7), QPoint(40, -10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "placement " << c.placement << " raw " << c.rawAnchor);
+        auto* line = attach<TestRangeObj>(note(0, 1));
+        line->SetNoteRange(2);
+        line->anchorMode.placement = quint8(c.placement);
+        line->anchorMode.vertAlign = 4;
+        line->rawAnchor = quint8(c.rawAnchor);
+        line->p1 = QPoint(5, 7);
+        line->p2 = QPoint(40, -10);
+        const QPoint start = line->GetPos1Scaled();
+        const QPoint end = line->GetPos2Scaled();
+        line->ReleaseRawAnchor();
+        EXPECT_EQ(line->rawAnchor, 0);
+        EXPECT_EQ(line->p1, c.p1);
+        EXPECT_EQ(line->p2, c.p2);
+        EXPECT_EQ(line->GetPos1Scaled(), start) << "the start stays on the page";
+        EXPECT_EQ(line->GetPos2Scaled(), end) << "the end stays on the page";
+    }
 }

@@ -8,6 +8,10 @@
 #include "view/ItemBuildContext.h"
 
 #include <QBuffer>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSet>
 
 #include <climits>
 
@@ -154,7 +158,7 @@ TEST_F(DrawObjListTest, ReadingMakesOneObjectPerKindElementAndSkipsUnknownOnes)
     EXPECT_EQ(objs[0]->tag, 0) << "a tag without a dash is left alone";
     EXPECT_EQ(objs[2]->GetPos1().x(), 5);
     EXPECT_EQ(objs[3]->GetPos1().x(), 9) << "reading goes on after a failed object";
-    EXPECT_EQ(names, QStringList({"", "", "n", "", ""}));
+    EXPECT_EQ(names, QStringList({"", "", "n", ""})) << "one name per object read";
     EXPECT_EQ(log, QByteArray("Error reading element 1: <whatnot>\n"
                               "Error reading element 3: <drawObjects>\n"
                               "Error reading element 1: <text>\n"));
@@ -302,4 +306,33 @@ TEST_F(DrawObjListTest, SceneItemPassFiltersByPageLayerAndVisibility)
     EXPECT_EQ(hidden->itemsMade, 0);
     owner->DrawObjs()->CreateItems(context, true, 1);
     EXPECT_EQ(behind->itemsMade, 1);
+}
+
+TEST_F(DrawObjListTest, EveryKindAndSubKindHasAnIconOfItsOwn)
+{
+    struct Case { int type; const char* subType; };
+    QVector<Case> cases;
+    for (int type = 0; type < 19; ++type)
+        cases.append({type, ""});
+    for (const char* shape : {"RECT", "ROUNDRECT", "CIRCLE", "ELLIPSE"})
+        cases.append({DrawObj::TypeRectEllipse, shape});
+    cases.append({DrawObj::TypeWedge, "CRESC"});
+    QSet<QByteArray> drawn;
+    for (const Case& c : cases) {
+        const QString key = drawObjIconKey(c.type, QString::fromLatin1(c.subType));
+        const QIcon icon = IconForType(c.type, QString::fromLatin1(c.subType));
+        ASSERT_FALSE(icon.isNull()) << key.toStdString();
+        const QImage image = icon.pixmap(16, 16).toImage();
+        ASSERT_FALSE(image.isNull()) << key.toStdString();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(inked, 8) << key.toStdString() << " draws something";
+        drawn.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    }
+    EXPECT_EQ(drawn.size(), cases.size() - 1) << "only the rectangle's icon stands for two keys";
+    EXPECT_TRUE(IconForType(19, QString()).isNull());
+    TestPointObj text;
+    EXPECT_FALSE(IconForObj(&text).isNull());
 }

@@ -3,6 +3,7 @@
 #include "core/ZoreduvTools.h"
 #include "layout/LayoutBracket.h"
 #include "model/DurationalObj.h"
+#include "model/NChord.h"
 
 using DrawObjPlacementTest = DrawObjTest;
 
@@ -240,4 +241,63 @@ TEST_F(DrawObjPlacementTest, VerticalPlacementLeavesPageObjectsAndModeZeroAlone)
     const int top = voice(0)->stave->ContentTop();
     EXPECT_EQ(obj->p1.y(), mulDivRound(top - 80, 32, 160));
     EXPECT_EQ(obj->p1.x(), 5) << "mode 2 keeps x";
+}
+
+namespace {
+
+// A test kind whose bounding rectangle the test sets.
+template <typename Base>
+class TestBoxObj : public Base
+{
+public:
+    using Base::Base;
+    void BoundingRect(QRect& out, QObject*) const override { out = box; }
+    QRect box;
+};
+
+} // namespace
+
+TEST_F(DrawObjPlacementTest, VerticalPlacementOutsideTheStaveMovesByTheBoundingRectangle)
+{
+    makeScore({"treble c4 d4"});
+    score->layout.normalLineDist = 160;
+    System* sys = score->System(0);
+    sys->y = 600;
+    sys->GetStave(0)->y = 400;   // the stave's y on the page: 1000
+    voice(0)->itemTop = -320;
+    voice(0)->itemBottom = 400;
+    auto* chord = static_cast<NChord*>(note(0, 1));
+    chord->stemUp = true;
+    chord->yTop = -128;          // the highest point 640 above the anchor
+    chord->layoutBytes[1] = 8;
+
+    struct Case { int mode; int side; int top; int bottom; int delta; };
+    const Case cases[] = {
+        // Above: limit 1000 - 320 = 680, half a stave space (80) of room.
+        {2, 1, 500, 600, 0},       // (680 - 600 - 80) x 32 / 160
+        {2, 1, 600, 700, -20},     // (680 - 700 - 80) x 32 / 160
+        // Below: limit 1000 + 400 = 1400.
+        {2, -1, 1500, 1600, -4},   // (1400 - 1500 + 80) x 32 / 160
+        {2, -1, 1300, 1400, 36},   // (1400 - 1300 + 80) x 32 / 160
+        // Mode 1 also clears the notes: the chord's top at 1000 - 640 = 360 is further out.
+        {1, 1, 500, 600, -64},     // (360 - 600 - 80) x 32 / 160
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " side " << c.side << " box " << c.top << "-" << c.bottom);
+        auto* point = attach<TestBoxObj<TestPointObj>>(note(0, 1));
+        auto* range = attach<TestBoxObj<TestRangeObj>>(note(0, 1));
+        for (DrawObj* obj : {static_cast<DrawObj*>(point), static_cast<DrawObj*>(range)}) {
+            obj->SetPos1(QPoint(5, 7));
+            obj->SetPos2(QPoint(9, -3));
+        }
+        point->box = range->box = QRect(QPoint(0, c.top), QPoint(50, c.bottom));
+        int side = c.side;
+        EXPECT_TRUE(point->PlaceVertically(c.mode, &side, 0));
+        EXPECT_EQ(side, c.side);
+        EXPECT_EQ(point->p1, QPoint(c.mode == 1 ? 0 : 5, 7 + c.delta));
+        EXPECT_TRUE(range->PlaceVertically(c.mode, &side, 0));
+        EXPECT_EQ(range->p1, QPoint(c.mode == 1 ? 0 : 5, 7 + c.delta));
+        // The end moves with the start; mode 1 puts it two stave spaces right of a range of 0.
+        EXPECT_EQ(range->p2, QPoint(c.mode == 1 ? 64 : 9, -3 + c.delta));
+    }
 }

@@ -188,7 +188,9 @@ TEST(SnapshotCommandTest, EveryCommandIsUndoneAndRedoneRestoringModelAndKeptTree
          [](Score& s) {
              auto* cmd = new CmdGallery(&s);
              s.ReadGalleryObjects(XmlNode::parseString(
-                 "<gallery><drawObj name=\"Fermate\"/><drawObj name=\"Coda\"/></gallery>", "gallery"));
+                 "<gallery><drawObj name=\"Fermate\"><slur/></drawObj><drawObj name=\"Coda\"><polygon n=\"3\"/></drawObj>"
+                 "</gallery>",
+                 "gallery"));
              s.UpdateGalleryNode(nullptr);
              s.AddCommand(cmd);
              return s.galleryNames == QStringList({"Fermate", "Coda"});

@@ -1,0 +1,85 @@
+#include "drawobj/ScriptDict.h"
+
+#include "core/ZoreduvImpl.h"
+#include "python/RororizideraInterface.h"
+
+namespace {
+
+RororizideraInterface* scriptBridge()
+{
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    return impl ? impl->rororizidera() : nullptr;
+}
+
+PyObject* scriptItem(RororizideraInterface* py, PyObject* dict, const char* key)
+{
+    if (!py || !dict || !key || !py->pyDictCheck(dict))
+        return nullptr;
+    return py->pyDictGetItemString(dict, key);
+}
+
+} // namespace
+
+PyObject* scriptDictNew()
+{
+    RororizideraInterface* py = scriptBridge();
+    return py ? py->pyDictNew() : nullptr;
+}
+
+PyObject* scriptIntObject(qint64 value)
+{
+    RororizideraInterface* py = scriptBridge();
+    return py ? py->pyIntFromLong(value) : nullptr;
+}
+
+bool scriptDictNumber(PyObject* dict, const char* key, double& value)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item)
+        return false;
+    if (py->pyIntCheck(item)) {
+        value = double(py->pyIntAsLong(item));
+        return true;
+    }
+    if (!py->pyNumberCheck(item) || py->pyStringCheck(item))
+        return false;
+    value = py->pyFloatAsDouble(item);
+    return true;
+}
+
+bool scriptDictInteger(PyObject* dict, const char* key, qint64& value)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item || !py->pyIntCheck(item))
+        return false;
+    value = py->pyIntAsLong(item);
+    return true;
+}
+
+bool scriptDictText(PyObject* dict, const char* key, QString& value)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item || !py->pyStringCheck(item))
+        return false;
+    const char* text = py->pyStringAsString(item);
+    const qint64 size = py->pyStringSize(item);
+    value = text ? QString::fromUtf8(text, size >= 0 ? int(size) : -1) : QString();
+    return true;
+}
+
+QVariant scriptDictValue(PyObject* dict, const char* key)
+{
+    qint64 integer = 0;
+    if (scriptDictInteger(dict, key, integer))
+        return QVariant(integer);
+    double number = 0.0;
+    if (scriptDictNumber(dict, key, number))
+        return QVariant(number);
+    QString text;
+    if (scriptDictText(dict, key, text))
+        return QVariant(text);
+    return QVariant();
+}
