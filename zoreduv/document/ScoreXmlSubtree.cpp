@@ -1,0 +1,76 @@
+// Reading back into the score what was edited in its XML item model: a
+// system element is read into a new system that replaces the old one, the
+// gallery into the gallery; anything else reloads the whole score from the
+// tree.
+#include "document/Score.h"
+
+#include "document/ZrdXMLModel.h"
+#include "model/System.h"
+
+#include <cstring>
+
+namespace {
+
+bool scoreSubtreeNamed(const XmlNode& node, const char* name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
+
+// The index of a "system" element among the "system" elements of its parent.
+int scoreSubtreeSystemIndex(const XmlNode& system)
+{
+    int i = 0;
+    for (XmlNode n = system.parent().firstChild("system"); !n.isEmpty(); n = n.nextSibling("system"), ++i) {
+        if (n == system)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Score::refreshXMLSubtree(const QModelIndex& index)
+{
+    if (!xmlModel)
+        return;
+    const XMLModelItem* item = xmlModel->itemOf(index);
+    if (!item)
+        return;
+    const XMLModelItem* parentItem = item->parent;
+    XmlNode node = item->node;
+
+    // The system of a "system" element and its index; -1 when the edit lies elsewhere.
+    int systemIndex = -1;
+    XmlNode systemNode;
+    bool gallery = false;
+    if (node != xmlTree && parentItem && !parentItem->node.isEmpty()) {
+        const XmlNode& parentNode = parentItem->node;
+        if (scoreSubtreeNamed(parentNode, "score")) {
+            gallery = !item->isAttribute && scoreSubtreeNamed(node, "gallery");
+        } else if (scoreSubtreeNamed(parentNode, "systems")) {
+            if (!item->isAttribute && scoreSubtreeNamed(node, "system")) {
+                systemNode = node;
+                systemIndex = scoreSubtreeSystemIndex(node);
+            }
+        } else if (scoreSubtreeNamed(parentNode, "system")) {
+            // An attribute of the system, or its staves: the system is read again as a whole.
+            if (item->isAttribute || scoreSubtreeNamed(node, "staves")) {
+                systemNode = parentNode;
+                systemIndex = scoreSubtreeSystemIndex(parentNode);
+            }
+        }
+    }
+
+    if (gallery) {
+        ReadGalleryObjects(node);
+    } else if (systemIndex >= 0 && systemIndex < NSystems()) {
+        auto* fresh = new ::System(this, ::System::KindNormal);
+        fresh->ReadZRDX(systemNode, nullptr, false);
+        delete ReplaceSystem(systemIndex, fresh);
+        ArrangeSystems(true);
+        Synchronize(0);
+    } else {
+        ReloadFromXmlTree(nullptr);
+    }
+    CountStaveLayoutUsage();
+}
