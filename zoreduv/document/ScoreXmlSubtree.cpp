@@ -64,11 +64,22 @@ void Score::refreshXMLSubtree(const QModelIndex& index)
     if (gallery) {
         ReadGalleryObjects(node);
     } else if (systemIndex >= 0 && systemIndex < NSystems()) {
-        auto* fresh = new ::System(this, ::System::KindNormal);
-        fresh->ReadZRDX(systemNode, nullptr, false);
-        delete ReplaceSystem(systemIndex, fresh);
-        ArrangeSystems(true);
-        Synchronize(0);
+        // The new system stands in its place while it reads, as when the whole score is read.
+        ::System* old = systems.at(systemIndex);
+        auto* fresh = new ::System(this, ::System::KindEmpty);
+        systems[systemIndex] = fresh;
+        if (fresh->ReadZRDX(systemNode, nullptr, false) || fresh->NStaves() == 0) {
+            systems[systemIndex] = old;
+            delete fresh;
+            ReloadFromXmlTree(nullptr);
+        } else {
+            fresh->score = this;
+            delete old;
+            fresh->CalcStavePositions();
+            fresh->SynchVoices(false, false);
+            ArrangeSystems(true);
+            Synchronize(0);
+        }
     } else {
         ReloadFromXmlTree(nullptr);
     }

@@ -284,9 +284,17 @@ void ZoreduvDoc::splitSystem(TSelection& sel, bool* cutsNotes, bool testOnly)
         for (const VozOvudo* voice : stave->voices) {
             if (voice == own || ModelLayout::compareTimes(voice->endTime, t) <= 0)
                 continue;
-            const NoteObj* obj = voice->GetNoteObj(voice->INoteObjAt(t, 0));
+            // The first object at or after t (a filler rest covering t counts as at t).
+            const int at = voice->INoteObjAt(t, 0);
+            const NoteObj* obj = voice->GetNoteObj(at);
+            if (obj && ModelLayout::compareTimes(obj->time, t) <= 0) {
+                ++continuing;
+                continue;
+            }
+            // Nothing starts at t: the object before it reaches across.
             ++continuing;
-            if (obj && ModelLayout::compareTimes(obj->time, t) < 0 && !obj->IsFiller())
+            const NoteObj* across = voice->GetNoteObj(at - 1);
+            if (across && !across->IsFiller())
                 ++cut;
         }
     }
