@@ -69,7 +69,7 @@ XMLModelItem* XMLModel::itemOf(const QModelIndex& index) const
 
 QModelIndex XMLModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (!hasIndex(row, column, parent))
+    if (column < 0 || column >= columnCount(parent) || parent.column() > 0)
         return QModelIndex();
     XMLModelItem* item = childItem(itemOf(parent), row);
     return item ? createIndex(row, column, item) : QModelIndex();
@@ -102,12 +102,41 @@ const char* XMLModel::rawText(const XMLModelItem* item, int column) const
 {
     if (item->isAttribute)
         return column == 0 ? item->node.attributeName(item->row) : item->node.attributeValue(item->row);
-    return column == 0 ? item->node.name() : item->node.text(0);
+    return column == 0 ? item->node.name() : textOf(item);
 }
 
-bool XMLModel::hasText(const XMLModelItem* item)
+const QString& XMLModel::rowString(const XMLModelItem* item, int column) const
 {
-    return item->node.text(0) != nullptr;
+    if (!item->stringsKnown) {
+        auto* known = const_cast<XMLModelItem*>(item);
+        known->nameString = QString::fromUtf8(rawText(item, 0));
+        known->valueString = QString::fromUtf8(rawText(item, 1));
+        known->stringsKnown = true;
+    }
+    return column == 0 ? item->nameString : item->valueString;
+}
+
+const char* XMLModel::textOf(const XMLModelItem* item)
+{
+    if (!item->textKnown) {
+        auto* known = const_cast<XMLModelItem*>(item);
+        known->text = item->node.text(0);
+        known->textKnown = true;
+    }
+    return item->text;
+}
+
+QIcon XMLModel::rowIcon(int kind) const
+{
+    if (!m_iconsLoaded) {
+        m_iconsLoaded = true;
+        if (ZoreduvImpl* impl = ZoreduvImpl::instance()) {
+            m_icons[0] = impl->iconByName(QStringLiteral("xmlAttr"));
+            m_icons[1] = impl->iconByName(QStringLiteral("xmlText"));
+            m_icons[2] = impl->iconByName(QStringLiteral("xmlElem"));
+        }
+    }
+    return m_icons[kind];
 }
 
 QByteArray XMLModel::bytesOf(const QVariant& value)
@@ -127,16 +156,13 @@ QVariant XMLModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: {
-        const char* text = rawText(item, column);
-        return QString::fromUtf8(text ? text : "");
-    }
+    case Qt::EditRole:
+        return rowString(item, column);
     case Qt::DecorationRole: {
         if (column != 0)
             return QVariant();
-        const char* name = item->isAttribute ? "xmlAttr" : (hasText(item) ? "xmlText" : "xmlElem");
-        ZoreduvImpl* impl = ZoreduvImpl::instance();
-        return impl ? QVariant(impl->iconByName(QString::fromLatin1(name))) : QVariant();
+        const QIcon icon = rowIcon(item->isAttribute ? 0 : (textOf(item) ? 1 : 2));
+        return icon.isNull() ? QVariant() : QVariant(icon);
     }
     case AttributeRole:
         return column == 0 ? QVariant(item->isAttribute) : QVariant();
@@ -166,6 +192,8 @@ bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role
         item->children.clear();
         item->node = parentItem->node;
         item->isAttribute = true;
+        item->textKnown = false;
+        item->stringsKnown = false;
         parentItem->node.addAttribute(name.constData(), "newValue");
         emit dataChanged(index, index);
         return false;
@@ -179,12 +207,15 @@ bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role
             item->node.setAttributeValue(item->row, bytes.constData());
         else
             item->node.setText(bytes.constData());
+        item->textKnown = false;
+        item->stringsKnown = false;
         return true;
     case 0:
         if (item->isAttribute)
             item->node.setAttributeName(item->row, bytes.constData());
         else
             item->node.setName(bytes.constData());
+        item->stringsKnown = false;
         emit dataChanged(index, index);
         return true;
     default:

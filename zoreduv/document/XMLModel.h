@@ -4,6 +4,8 @@
 #include "fileformat/XmlNode.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QString>
 
 #include <vector>
 
@@ -16,6 +18,14 @@ struct ZOREDUV_EXPORT XMLModelItem
     XMLModelItem* parent = nullptr;
     int row = 0;
     bool isAttribute = false;
+    // The element's first text, looked up once: the tree changes under the model only through the
+    // model itself, which keeps this up to date.
+    bool textKnown = false;
+    const char* text = nullptr;
+    // The name and value decoded from UTF-8, made on the first read and kept up to date likewise.
+    bool stringsKnown = false;
+    QString nameString;
+    QString valueString;
 
     XMLModelItem(const XmlNode& node, XMLModelItem* parent, int row, bool isAttribute);
     ~XMLModelItem();
@@ -70,8 +80,12 @@ public:
 protected:
     // The name (column 0) or value (column 1) of a row as UTF-8 bytes inside the tree; null when none.
     const char* rawText(const XMLModelItem* item, int column) const;
-    // Whether the item's element has a text.
-    static bool hasText(const XMLModelItem* item);
+    // The decoded name (column 0) or value (column 1) of a row.
+    const QString& rowString(const XMLModelItem* item, int column) const;
+    // The first text of the item's element; null when it has none.
+    static const char* textOf(const XMLModelItem* item);
+    // The icon of a row by its name in the library's icons, looked up once per model.
+    QIcon rowIcon(int kind) const;
     // The bytes a value stands for: a byte array as it is, anything else as UTF-8 text.
     static QByteArray bytesOf(const QVariant& value);
 
@@ -83,5 +97,7 @@ private:
 
     XmlNode m_element;
     XMLModelItem* m_root;
+    mutable QIcon m_icons[3];
+    mutable bool m_iconsLoaded = false;
     bool m_detached = false;
 };
