@@ -1,10 +1,11 @@
 // Reading back into the score what was edited in its XML item model: a
 // system element is read into a new system that replaces the old one, the
-// gallery into the gallery; anything else reloads the whole score from the
-// tree.
+// gallery into the gallery, the page objects into the page background;
+// anything else reloads the whole score from the tree.
 #include "document/Score.h"
 
 #include "document/ZrdXMLModel.h"
+#include "model/PageBackgroundObj.h"
 #include "model/System.h"
 
 #include <cstring>
@@ -43,10 +44,12 @@ void Score::refreshXMLSubtree(const QModelIndex& index)
     int systemIndex = -1;
     XmlNode systemNode;
     bool gallery = false;
+    bool pageObjects = false;
     if (node != xmlTree && parentItem && !parentItem->node.isEmpty()) {
         const XmlNode& parentNode = parentItem->node;
         if (scoreSubtreeNamed(parentNode, "score")) {
             gallery = !item->isAttribute && scoreSubtreeNamed(node, "gallery");
+            pageObjects = !item->isAttribute && scoreSubtreeNamed(node, "pageObjects");
         } else if (scoreSubtreeNamed(parentNode, "systems")) {
             if (!item->isAttribute && scoreSubtreeNamed(node, "system")) {
                 systemNode = node;
@@ -61,8 +64,11 @@ void Score::refreshXMLSubtree(const QModelIndex& index)
         }
     }
 
+    auto* background = pageObjects ? dynamic_cast<PageBackgroundObj*>(PageBackground()) : nullptr;
     if (gallery) {
         ReadGalleryObjects(node);
+    } else if (background) {
+        background->ReadZRDX(node, nullptr);
     } else if (systemIndex >= 0 && systemIndex < NSystems()) {
         // The new system stands in its place while it reads, as when the whole score is read.
         ::System* old = systems.at(systemIndex);

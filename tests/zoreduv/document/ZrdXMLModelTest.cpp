@@ -202,8 +202,9 @@ TEST_F(ZrdXMLModelTest, InsertingAndRemovingRows)
         const bool done = c.insert ? model.insertRows(c.row, c.count, a) : model.removeRows(c.row, c.count, a);
         EXPECT_EQ(done, c.accepted) << c.what;
         EXPECT_EQ(xmlModelTestRows(model, a).join(QLatin1Char(' ')), QString::fromLatin1(c.rowsAfter)) << c.what;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(tree.toByteArray(), before) << c.what;
+        }
         // Every item knows its row.
         for (int r = 0; r < model.rowCount(a); ++r)
             EXPECT_EQ(model.itemOf(model.index(r, 0, a))->row, r) << c.what;
@@ -319,6 +320,24 @@ TEST_F(ZrdXMLModelTest, AnEditedSystemIsReadBackIntoTheScore)
     // The tree and the score agree again.
     const ScoreCommandTestDump dump = scoreCommandTestDump(*score);
     EXPECT_EQ(dump.kept.toStdString(), dump.model.toStdString());
+}
+
+TEST_F(ZrdXMLModelTest, AnEditElsewhereReloadsTheWholeScore)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1"), QStringLiteral("treble 4/4 d1")});
+    ZoreduvDoc* doc = score->zoreduvDoc;
+    QAbstractItemModel* model = doc->getXMLModel();
+    ASSERT_TRUE(model);
+    const QModelIndex layout = xmlModelTestFind(*model, model->index(0, 0), QStringLiteral("layout"));
+    const QModelIndex spacing = xmlModelTestFind(*model, layout, QStringLiteral("spacing"));
+    const QModelIndex rel = xmlModelTestFind(*model, spacing, QStringLiteral("rel"));
+    ASSERT_TRUE(rel.isValid());
+    ASSERT_TRUE(model->setData(rel.sibling(rel.row(), 1), QStringLiteral("90")));
+    doc->refreshXMLSubtree(rel);
+    EXPECT_EQ(score->spacingRel, 90);
+    EXPECT_EQ(score->NSystems(), 2);
+    EXPECT_EQ(scoretext::compactSystems(*score).join(QStringLiteral(" // ")).toStdString(),
+              std::string("treble 4/4 c1 | // treble 4/4 d1 |"));
 }
 
 TEST_F(ZrdXMLModelTest, ALockedModelKeepsTheTreeItShowedAcrossAnEdit)
