@@ -1,14 +1,21 @@
 #include "export/RecogExportLibrarySeams.h"
 
+#include "edit/ScorePropsScore.h"
+#include "edit/ScorePropsSys.h"
+#include "edit/TSelection.h"
+#include "edit/ZoreduvDoc.h"
+
 namespace RecogExportLibrarySeams {
 
 void setUniformTempo(ZoreduvDoc* doc, int tempo)
 {
-    // Waits for ZoreduvDoc::getSysProps / ZoreduvDoc::setSysProps (the
-    // system properties record with its tempo field): read the properties of
-    // a default TSelection, set the tempo, write them with an empty step name.
-    Q_UNUSED(doc)
-    Q_UNUSED(tempo)
+    if (!doc)
+        return;
+    TSelection sel;
+    ScorePropsSys props;
+    doc->getSysProps(sel, props);
+    props.general.tempo = tempo;
+    doc->setSysProps(sel, props, QString());
 }
 
 void insertPageText(ZoreduvDoc* doc, const QString& text, int pointSize, bool bold, const QPointF& pos,
@@ -30,10 +37,16 @@ void insertPageText(ZoreduvDoc* doc, const QString& text, int pointSize, bool bo
 
 void setBarNumbersAtSystemStarts(ZoreduvDoc* doc)
 {
-    // Waits for ZoreduvDoc::getScoreProps / ZoreduvDoc::setScoreProps with
-    // the bar-number part (ScorePropsScoreBarNum): numbers at every system
-    // start on, vertical offset field 8, font size 11 points, empty step name.
-    Q_UNUSED(doc)
+    if (!doc)
+        return;
+    ScorePropsScore props;
+    doc->getScoreProps(props);
+    props.barNum.atSystems = 1;
+    props.barNum.barDistY = 8;
+    if (!props.barNum.font.isValid())
+        props.barNum.font = ScoreFont(QFont(), Qt::black, 1);
+    props.barNum.font.font.setPointSize(11);
+    doc->setScoreProps(props, QString());
 }
 
 } // namespace RecogExportLibrarySeams

@@ -5,11 +5,11 @@
 
 class ZoreduvDoc;
 
-// The steps of the export score build whose operations the score library's
-// exported document interface does not offer yet (the chord-symbol objects
-// wait in ExportChordSymbolObjects::create). Each one is called with the
-// values RecogExport computed for it and does nothing until its library
-// operation exists; the comment of each says which one it waits for.
+// Steps of the export score build that go through the score library's
+// exported document interface. The page texts wait for the library's
+// graphic-object operations (as the chord-symbol objects wait in
+// ExportChordSymbolObjects::create): insertPageText does nothing until they
+// exist, and its comment says what it waits for.
 namespace RecogExportLibrarySeams {
 
 // The one tempo of the whole score (quarter notes per minute, 10 .. 720) as

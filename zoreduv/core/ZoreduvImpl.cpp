@@ -17,6 +17,7 @@
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ZoreduvStyleRegistry.h"
 #include "edit/ZoreduvAbstractDoc.h"
+#include "icons/IconProvider.h"
 #include "python/RororizideraInterface.h"
 #include "view/ZoreduvQObjSite.h"
 
@@ -361,6 +362,15 @@ void ZoreduvImpl::setColors(const ZoreduvColors& colors)
     if (colors == m_colors)
         return;
     m_colors = colors;
+}
+
+QIcon ZoreduvImpl::iconByName(const QString& name)
+{
+    if (!m_iconProvider) {
+        m_iconProvider.reset(new VezEdaviv::IconProvider);
+        m_iconProvider->setDirectory(QStringLiteral(":/zoreduv/icons"));
+    }
+    return m_iconProvider->icon(name);
 }
 
 QIcon ZoreduvImpl::iconById(Zoreduv::ZoreduvIcon id) const

@@ -39,6 +39,9 @@ class ZoreduvPluginLoader;
 class ZoreduvPropsGeneral;
 class ZoreduvQObjSite;
 class ZoreduvStyleRegistry;
+namespace VezEdaviv {
+class IconProvider;
+}
 
 // The library-wide state behind every Zoreduv facade. Exactly one exists
 // while at least one facade lives; library code that does not go through
@@ -156,6 +159,8 @@ public:
     void setColors(const ZoreduvColors& colors);
     QIcon iconById(Zoreduv::ZoreduvIcon id) const;
     void setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon);
+    // An icon of the library's own icon resources (":/zoreduv/icons") by name; null when there is none.
+    QIcon iconByName(const QString& name);
     bool viewDrawing() const { return m_viewDrawing; }
     void setViewDrawing(bool on) { m_viewDrawing = on; }
     double cornerRadius() const { return m_cornerRadius; }
@@ -231,6 +236,7 @@ private:
     std::unique_ptr<QTranslator> m_translatorVezEdaviv;
 
     QVector<QIcon> m_icons;
+    std::unique_ptr<VezEdaviv::IconProvider> m_iconProvider;   // made on the first request
     std::unique_ptr<MusicFontRegistry> m_fonts;
     std::unique_ptr<ZoreduvStyleRegistry> m_styles;
     std::unique_ptr<ZoreduvInputState> m_input;

@@ -4,7 +4,7 @@
 #include "core/StreamArchive.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvTools.h"
-#include "document/ScoreXmlModelSeams.h"
+#include "document/ZrdXMLModel.h"
 #include "drawobj/DrawObj.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvGallery.h"
@@ -50,7 +50,7 @@ Score::~Score()
     xmlLockCount = 0;
     releaseXmlModel();
     if (detachedXmlModel) {
-        scoreXmlModelDelete(detachedXmlModel);
+        delete detachedXmlModel;
         detachedXmlModel = nullptr;
     }
     Score::DeleteContents(false);

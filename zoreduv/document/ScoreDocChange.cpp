@@ -6,7 +6,7 @@
 
 #include "core/ZoreduvImpl.h"
 #include "document/ScoreViewSeams.h"
-#include "document/ScoreXmlModelSeams.h"
+#include "document/ZrdXMLModel.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvGallery.h"
 #include "layout/ZoreduvLayout.h"
@@ -34,11 +34,13 @@ void Score::releaseXmlModel()
     xmlModel = nullptr;
     if (xmlLockCount > 0 && !detachedXmlModel) {
         // Its reader still holds the lock: the model must not go away under it,
-        // but it must not see the tree change either.
-        scoreXmlModelDetach(model);
+        // and every address it handed out must keep its text. The model keeps
+        // the tree as it is; the score goes on with a copy.
+        model->detach();
         detachedXmlModel = model;
+        xmlTree = xmlTree.copyToNewTree();
     } else {
-        scoreXmlModelDelete(model);
+        delete model;
     }
 }
 
@@ -49,7 +51,7 @@ ZrdXMLModel* Score::getXMLModel()
     if (!xmlModel) {
         if (xmlTree.isEmpty())
             UpdateScoreNode(6);
-        xmlModel = scoreXmlModelCreate(this);
+        xmlModel = new ZrdXMLModel(xmlTree, this);
     }
     return xmlModel;
 }
@@ -61,7 +63,7 @@ void Score::unlockXMLModel()
     if (xmlLockCount == 0 && detachedXmlModel) {
         ZrdXMLModel* model = detachedXmlModel;
         detachedXmlModel = nullptr;
-        scoreXmlModelDelete(model);
+        delete model;
     }
 }
 

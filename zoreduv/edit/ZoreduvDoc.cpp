@@ -4,7 +4,7 @@
 
 #include "core/VoiceExtractionTable.h"
 #include "document/Score.h"
-#include "document/ScoreXmlModelSeams.h"
+#include "document/ZrdXMLModel.h"
 #include "edit/CmdEmpty.h"
 #include "edit/TSelection.h"
 
@@ -237,7 +237,7 @@ int ZoreduvDoc::maxVoicesPerStave() const
 
 QAbstractItemModel* ZoreduvDoc::getXMLModel()
 {
-    return scoreXmlModelItemModel(m_score->getXMLModel());
+    return m_score->getXMLModel();
 }
 
 void ZoreduvDoc::lockXMLModel()

@@ -20,7 +20,17 @@ class QModelIndex;
 class Score;
 class ScoreChord;
 class ScoreDivisionParams;
+class InsertStaveParams;
+class InsertVoiceParams;
+class ScorePropsAutoPlacement;
 class ScorePropsChordsTupletsMeta;
+class ScorePropsEditOptions;
+class ScorePropsInfo;
+class ScorePropsPageSetup;
+class ScorePropsScore;
+class ScorePropsStave;
+class ScorePropsSys;
+class ScorePropsVoice;
 class ScorePropsFixedBarline;
 class ScoreTempoRecord;
 class TPos;
@@ -167,6 +177,60 @@ public:
     void insertSignature(TSelection& sel, const Clef& clef, const Key& key, const Meter& meter, int invisible,
                          int space, bool allStaves);
     void insertFixedBarline(TSelection& sel, const ScorePropsFixedBarline& barline, bool allStaves);
+
+    // The structure of systems. Staves come from the score's stave layouts; deleteStave deletes
+    // voices (a stave goes with its last voice). The refusals leave their text in the library's
+    // lastError().
+    bool canInsertStaves(const TSelection& sel) const;
+    void getInsertStaveParams(const TSelection& sel, InsertStaveParams& params) const;
+    void insertStaves(TSelection& sel, const InsertStaveParams& params);
+    bool canInsertVoices(const TSelection& sel) const;
+    void getInsertVoiceParams(const TSelection& sel, InsertVoiceParams& params) const;
+    void insertVoices(TSelection& sel, const InsertVoiceParams& params);
+    bool canDeleteStave(const TSelection& sel) const;
+    void deleteStave(TSelection& sel);
+    bool canJoinSystem(const TSelection& sel) const;
+    void joinSystem(TSelection& sel);
+    bool canSplitSystem(const TSelection& sel) const;
+    // cutsNotes (may be null) tells whether the split cuts through notes of other voices; with
+    // testOnly nothing else happens.
+    void splitSystem(TSelection& sel, bool* cutsNotes, bool testOnly);
+    // Replaces the whole content by a score file as one undo step; an unreadable file changes
+    // nothing and leaves its reason in the library's lastError().
+    bool replaceContent(const QString& fileName, const QString& stepName);
+
+    // Whole-score settings; the setter records bar numbers, format and (when it differs) layout in one step
+    // ("Partiturformat" for an empty name).
+    bool canScoreProps() const;
+    void getScoreProps(ScorePropsScore& props) const;
+    void setScoreProps(const ScorePropsScore& props, const QString& stepName);
+    // Settings of the systems of a selection (not for a background selection); "Systemformat" for an empty name.
+    bool canSysProps(const TSelection& sel) const;
+    void getSysProps(const TSelection& sel, ScorePropsSys& props) const;
+    void setSysProps(TSelection& sel, const ScorePropsSys& props, const QString& stepName);
+
+    // Format of the staves and voices a selection touches.
+    bool canStaveProps(const TSelection& sel) const;
+    void getStaveProps(const TSelection& sel, ScorePropsStave& props) const;
+    void setStaveProps(TSelection& sel, const ScorePropsStave& props);
+    bool canVoiceProps(const TSelection& sel) const;
+    void getVoiceProps(const TSelection& sel, ScorePropsVoice& props) const;
+    void setVoiceProps(TSelection& sel, const ScorePropsVoice& props);
+
+    // Page setup, score information, edit options and automatic placement. With direct a setter
+    // records no undo step but still tells the views.
+    bool canPageSetupProps() const;
+    void getPageSetupProps(ScorePropsPageSetup& props) const;
+    void setPageSetupProps(const ScorePropsPageSetup& props);
+    bool canScorePropsInfo() const;
+    void getScorePropsInfo(ScorePropsInfo& props) const;
+    void setScorePropsInfo(const ScorePropsInfo& props, bool direct);
+    bool canScorePropsEditOptions() const;
+    void getScorePropsEditOptions(ScorePropsEditOptions& props) const;
+    void setScorePropsEditOptions(const ScorePropsEditOptions& props, const QString& stepName, bool direct);
+    bool canScorePropsAutoPlacement() const;
+    void getScorePropsAutoPlacement(ScorePropsAutoPlacement& props) const;
+    void setScorePropsAutoPlacement(const ScorePropsAutoPlacement& props, const QString& stepName, bool direct);
 
 signals:
     // At the start of every change; true when it comes from the undo history.

@@ -175,6 +175,15 @@ XmlNode XmlNode::createTopNode(const char *name)
     return XmlNode(doc, top.internal_object());
 }
 
+XmlNode XmlNode::copyToNewTree() const
+{
+    if (!m_node)
+        return XmlNode();
+    auto doc = std::make_shared<pugi::xml_document>();
+    pugi::xml_node top = doc->append_copy(wrap(m_node));
+    return XmlNode(doc, top.internal_object());
+}
+
 XmlNode XmlNode::parseString(const QByteArray &text, const char *rootName, XmlParseResult *result)
 {
     XmlParseResult local;

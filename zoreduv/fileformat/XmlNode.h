@@ -51,6 +51,9 @@ public:
 
     // A new tree whose top element has the given name.
     static XmlNode createTopNode(const char *name);
+    // A new tree holding a copy of this element with its whole content as its
+    // top element; empty for an empty node.
+    XmlNode copyToNewTree() const;
     // Parses an XML text. With a root name the top-level element of that name
     // is answered (an error when there is none); without one, the first
     // top-level element. On failure the node is empty and result (if given)

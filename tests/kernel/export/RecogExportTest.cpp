@@ -10,6 +10,9 @@
 #include "edit/ZoreduvDoc.h"
 #include "model/System.h"
 #include "export/RecogExport.h"
+#include "fileformat/XmlNode.h"
+#include "core/ScoreFont.h"
+#include "layout/FontRef.h"
 #include "music/CTempoMap.h"
 #include "ScoreText.h"
 
@@ -270,6 +273,46 @@ TEST_F(RecogExportTest, DynamicTempoBuildsIn38)
     const Score* model = ZoreduvDoc::score(score);
     ASSERT_GT(model->NSystems(), 0);
     EXPECT_FLOAT_EQ(model->systems.at(0)->Tempo(0), 90.0f);
+}
+
+TEST_F(RecogExportTest, TempoAndBarNumbersReachTheSavedScoreFile)
+{
+    // A steady tempo of 90 over many bars, so that the score is divided into several systems.
+    QString notes;
+    for (int bar = 0; bar < 24; ++bar)
+        notes += QStringLiteral(" %1@%2-%3").arg(60 + bar % 5).arg(bar).arg(bar + 1);
+    auto doc = transcriptiontext::doc(QStringLiteral("meter 4/4\ntempo 90\nvoice 0:") + notes);
+    RecogExportSettings s = recogExportTestPlainSettings();
+    s.tempoDynamic = false;
+    s.barNumbers = true;
+    ZoreduvDoc* score = build(*doc, s);
+    ASSERT_NE(score, nullptr);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tempo.zrdx"));
+    ASSERT_TRUE(library.saveDoc(score, path, Zoreduv::FileScoreXml4, nullptr, true, true))
+        << library.lastError().toStdString();
+    ZoreduvDoc* reopened = library.openDoc(path);
+    ASSERT_NE(reopened, nullptr) << library.lastError().toStdString();
+    const Score* model = ZoreduvDoc::score(reopened);
+    ASSERT_GT(model->NSystems(), 1);
+    for (const System* system : model->systems)
+        EXPECT_EQ(system->tempo, QVector<float>{90.0f});
+    EXPECT_TRUE(model->barNumbersAtSystems);
+    EXPECT_EQ(model->barNumbersY, 8);
+    EXPECT_EQ(model->barNumbersFont.ToScoreFont().font.pointSize(), 11);
+
+    // The score XML as the file holds it.
+    const QByteArray xml = model->xmlTree.toByteArray();
+    const XmlNode barCount = model->xmlTree.child("barCount");
+    ASSERT_FALSE(barCount.isEmpty()) << xml.toStdString();
+    EXPECT_STREQ(barCount.getAttribute("y"), "4");
+    EXPECT_EQ(barCount.getAttribute("atSystems"), nullptr);
+    const XmlNode systems = model->xmlTree.child("systems");
+    for (XmlNode system = systems.firstChild("system"); !system.isEmpty(); system = system.nextSibling("system"))
+        EXPECT_STREQ(system.getAttribute("tempo"), "90");
+    library.closeDoc(reopened);
 }
 
 TEST_F(RecogExportTest, CachedDocument)

@@ -517,9 +517,9 @@ TEST(DocumentEditingCoreTest, XmlModelLock)
 {
     auto score = editingCoreScore();
     ZoreduvDoc* doc = score->zoreduvDoc;
-    // The item model does not exist yet: a request rebuilds an empty tree and answers null.
+    // A request for the item model rebuilds an empty tree first.
     score->xmlTree = XmlNode();
-    EXPECT_EQ(doc->getXMLModel(), nullptr);
+    EXPECT_NE(doc->getXMLModel(), nullptr);
     EXPECT_FALSE(score->xmlTree.isEmpty());
 
     EXPECT_FALSE(score->isXMLModelLocked());

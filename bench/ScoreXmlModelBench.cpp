@@ -1,0 +1,193 @@
+// The score's XML item model as the host's sound output reads it: a full walk
+// of every row (roles 0, 1, 2, 5 and 256 in columns 0 and 1) over the kept
+// tree of a large score (4 staves of 2 voices, systems of two bars, filled
+// until the score has at least 30 pages), next to one rebuild of the kept tree
+// (Score::UpdateScoreNode) as the yardstick. The first walk makes every item,
+// a second walk over the same model reuses them.
+//
+// Targets: the first walk within 3 times the rebuild, the second within 1
+// time. After Google Benchmark's table the program prints both ratios.
+//
+// Two more: ZoreduvDoc::getScorePropsInfo (counts and pitch ranges of the whole
+// score) and ZoreduvDoc::setSysProps over all systems (one undo step, undone
+// outside the timing).
+//
+// Run: build-dir/bin/ScoreXmlModelBench   (or scripts/bench.sh ScoreXmlModelBench)
+
+#include "BenchRecording.h"
+#include "BenchScores.h"
+
+#include "core/Zoreduv.h"
+#include "document/Score.h"
+#include "document/ZrdXMLModel.h"
+#include "edit/ScorePropsInfo.h"
+#include "edit/ScorePropsSys.h"
+#include "edit/TSelection.h"
+#include "edit/ZoreduvDoc.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kXmlModelBenchPages = 30;
+
+std::unique_ptr<Score> xmlModelBenchScore()
+{
+    int count = 60;
+    while (true) {
+        std::unique_ptr<Score> score = benchscore::fourStaveSystems(count);
+        score->Synchronize(0);
+        score->ArrangeSystems(true);
+        if (score->pageCount >= kXmlModelBenchPages) {
+            score->UpdateScoreNode(6);
+            return score;
+        }
+        count += count / 2;
+    }
+}
+
+// Made on first use, released in main while the application still exists.
+std::unique_ptr<Zoreduv> g_library;
+std::unique_ptr<Score> g_score;
+
+Score& xmlModelBenchShared()
+{
+    if (!g_score) {
+        g_library.reset(new Zoreduv);
+        g_score = xmlModelBenchScore();
+    }
+    return *g_score;
+}
+
+// Reads every row of the model as the sound output does; answers the rows read.
+long xmlModelBenchWalk(const QAbstractItemModel& model, const QModelIndex& parent)
+{
+    static const int roles[] = {Qt::DisplayRole, Qt::DecorationRole, Qt::EditRole, Qt::WhatsThisRole, Qt::UserRole};
+    long rows = 0;
+    const int n = model.rowCount(parent);
+    for (int r = 0; r < n; ++r) {
+        const QModelIndex name = model.index(r, 0, parent);
+        const QModelIndex value = model.index(r, 1, parent);
+        for (int role : roles) {
+            benchmark::DoNotOptimize(model.data(name, role));
+            benchmark::DoNotOptimize(model.data(value, role));
+        }
+        rows += 1 + xmlModelBenchWalk(model, name);
+    }
+    return rows;
+}
+
+double g_rebuildSeconds = 0.0;
+double g_firstWalkSeconds = 0.0;
+double g_secondWalkSeconds = 0.0;
+
+double xmlModelBenchSeconds(benchmark::State& state, double total)
+{
+    return state.iterations() > 0 ? total / double(state.iterations()) : 0.0;
+}
+
+void BM_UpdateScoreNode(benchmark::State& state)
+{
+    Score& score = xmlModelBenchShared();
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        score.UpdateScoreNode(6);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_rebuildSeconds = xmlModelBenchSeconds(state, total);
+    state.counters["pages"] = score.pageCount;
+    state.counters["systems"] = score.NSystems();
+}
+
+void BM_ModelFirstWalk(benchmark::State& state)
+{
+    Score& score = xmlModelBenchShared();
+    long rows = 0;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ZrdXMLModel model(score.xmlTree, &score);
+        rows = xmlModelBenchWalk(model, QModelIndex());
+        // The ratio leaves out the freeing of the items at the end of the iteration.
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_firstWalkSeconds = xmlModelBenchSeconds(state, total);
+    state.counters["rows"] = double(rows);
+}
+
+void BM_ModelSecondWalk(benchmark::State& state)
+{
+    Score& score = xmlModelBenchShared();
+    ZrdXMLModel model(score.xmlTree, &score);
+    xmlModelBenchWalk(model, QModelIndex());
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(xmlModelBenchWalk(model, QModelIndex()));
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_secondWalkSeconds = xmlModelBenchSeconds(state, total);
+}
+
+void BM_GetScorePropsInfo(benchmark::State& state)
+{
+    Score& score = xmlModelBenchShared();
+    for (auto _ : state) {
+        ScorePropsInfo info;
+        score.zoreduvDoc->getScorePropsInfo(info);
+        benchmark::DoNotOptimize(info.statistics.nNotes);
+    }
+}
+
+void BM_SetSysPropsAllSystems(benchmark::State& state)
+{
+    Score& score = xmlModelBenchShared();
+    TSelection all;
+    all.anchor = TPos(0, 0, 0, 0, 0, 0, 0);
+    all.cursor = TPos(score.NSystems() - 1, 0, 0, 0, 0, 0, 0);
+    int beamMode = 0;
+    for (auto _ : state) {
+        ScorePropsSys props;
+        props.general.beamMode = (beamMode++) % 5;
+        score.zoreduvDoc->setSysProps(all, props, QString());
+        state.PauseTiming();
+        TSelection sel;
+        score.Undo(sel);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_UpdateScoreNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFirstWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ModelSecondWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetScorePropsInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetSysPropsAllSystems)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg)
+            fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QGuiApplication app(argc, argv);
+    const int result = benchrec::runBenchmarks(argc, argv) ? 0 : 1;
+    g_score.reset();
+    g_library.reset();
+    if (g_rebuildSeconds > 0.0) {
+        const double first = g_firstWalkSeconds / g_rebuildSeconds;
+        const double second = g_secondWalkSeconds / g_rebuildSeconds;
+        std::printf("first walk / rebuild:  %.2f (target at most 3) %s\n", first, first <= 3.0 ? "met" : "NOT met");
+        std::printf("second walk / rebuild: %.2f (target at most 1) %s\n", second, second <= 1.0 ? "met" : "NOT met");
+    }
+    return result;
+}

@@ -1,0 +1,135 @@
+#include "document/ZrdXMLModel.h"
+
+#include "document/Score.h"
+#include "document/ScoreFileContainer.h"
+#include "document/ZrdXMLModelPictureSeam.h"
+
+#include <cstring>
+
+namespace {
+
+bool zrdXmlIsFileAttribute(const XMLModelItem* item, bool withHtml)
+{
+    if (!item->isAttribute)
+        return false;
+    const char* name = item->node.attributeName(item->row);
+    return name && (std::strcmp(name, "file") == 0 || (withHtml && std::strcmp(name, "fileHtml") == 0));
+}
+
+bool zrdXmlElementIs(const XMLModelItem* item, const char* name)
+{
+    return std::strcmp(item->node.name(), name) == 0;
+}
+
+} // namespace
+
+ZrdXMLModel::ZrdXMLModel(const XmlNode& element, Score* score) : XMLModel(element), m_score(score) {}
+
+int ZrdXMLModel::columnCount(const QModelIndex&) const
+{
+    return 3;
+}
+
+int ZrdXMLModel::findEntry(const XMLModelItem* item, bool& html) const
+{
+    html = false;
+    const char* value = item->node.attributeValue(item->row);
+    if (!m_score || !value)
+        return -1;
+    const QString name = QString::fromUtf8(value);
+    for (int i = 0; i < m_score->embeddedFiles.size(); ++i) {
+        const EmbeddedFile& entry = m_score->embeddedFiles.at(i);
+        if (!entry.name.isEmpty() && entry.name == name)
+            return i;
+        if (!entry.htmlName.isEmpty() && entry.htmlName == name) {
+            html = true;
+            return i;
+        }
+    }
+    return -1;
+}
+
+QVariant ZrdXMLModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() != 2)
+        return XMLModel::data(index, role);
+    const XMLModelItem* item = itemOf(index);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (!zrdXmlElementIs(item, "richText") || !zrdXmlIsFileAttribute(item, true))
+            return QVariant();
+        bool html = false;
+        const int entry = findEntry(item, html);
+        if (entry < 0)
+            return QVariant();
+        const EmbeddedFile& file = m_score->embeddedFiles.at(entry);
+        return html ? file.htmlData : file.data;
+    }
+    if (role == Qt::DecorationRole) {
+        if (!(zrdXmlElementIs(item, "metafile") || zrdXmlElementIs(item, "pixmap") || zrdXmlElementIs(item, "svg"))
+            || !zrdXmlIsFileAttribute(item, false))
+            return QVariant();
+        bool html = false;
+        const int entry = findEntry(item, html);
+        return entry < 0 ? QVariant() : zrdXmlModelPicturePreview(m_score, entry);
+    }
+    return QVariant();
+}
+
+bool ZrdXMLModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.column() != 2)
+        return XMLModel::setData(index, value, role);
+    XMLModelItem* item = itemOf(index);
+    if (isDetached() || !m_score || !zrdXmlElementIs(item, "richText"))
+        return XMLModel::setData(index, value, role);
+    if (zrdXmlIsFileAttribute(item, true)) {
+        const QByteArray bytes = bytesOf(value);
+        bool html = false;
+        const int found = findEntry(item, html);
+        if (found >= 0) {
+            EmbeddedFile& entry = m_score->embeddedFiles[found];
+            (html ? entry.htmlData : entry.data) = bytes;
+        } else {
+            // A new entry named like every embedded object, for the number after the last entry.
+            const bool asHtml = std::strcmp(item->node.attributeName(item->row), "fileHtml") == 0;
+            const QString name = embeddedObjName(m_score->embeddedFiles.size() + 1,
+                                                 asHtml ? QStringLiteral("html") : QStringLiteral("rtf"));
+            EmbeddedFile entry;
+            if (asHtml) {
+                entry.htmlName = name;
+                entry.htmlData = bytes;
+            } else {
+                entry.name = name;
+                entry.data = bytes;
+            }
+            m_score->embeddedFiles.append(entry);
+            item->node.setAttributeValue(item->row, name.toUtf8().constData());
+            item->stringsKnown = false;
+        }
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant ZrdXMLModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case 0:
+        return tr("Name");
+    case 1:
+        return tr("Wert");
+    case 2:
+        return tr("Dateiinhalt");
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags ZrdXMLModel::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && index.column() == 2)
+        return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
+    return XMLModel::flags(index);
+}
