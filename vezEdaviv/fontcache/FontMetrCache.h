@@ -58,10 +58,13 @@ private:
     void checkCleanUp();
 
     QHash<QFont, Metrics> m_fonts;
-    // The entry of the font asked for last: labels ask for the same font many
-    // times in a row, and comparing a copy of it is cheaper than hashing it.
-    QFont m_lastFont;
-    Metrics* m_lastEntry = nullptr;
+    // The entries of the fonts asked for last: labels ask for a handful of
+    // fonts over and over, mostly copies of the same font objects, which
+    // compare equal at once, far cheaper than hashing them. Replaced in turn.
+    static constexpr int RecentFonts = 8;
+    QFont m_recentFont[RecentFonts];
+    Metrics* m_recentEntry[RecentFonts] = {};
+    int m_nextRecent = 0;
     const Metrics& remember(const QFont& font, Metrics& entry);
     int m_maxStrings = DefaultMaxStrings;
     int m_checkInterval = DefaultCheckInterval;

@@ -35,26 +35,39 @@ int MusicText_rowOf(QChar c)
     return -1;
 }
 
-// The glyph font of a family and pixel size, made once: labels use a handful
-// of them, and handing out the same font lets the extent caches recognise it
-// without hashing it again. GUI thread only, as the caches.
-QFont MusicText_glyphFont(const QString& family, int pixelSize)
+// A glyph run as the resolver places it: the run's code, the text drawn and
+// the sized glyph font, made once per resolver, row and pixel size. Labels use
+// a handful of them; handing out the same strings and font lets the extent
+// caches recognise the font without hashing it and spares the allocations of
+// new strings. A resolver answers the same for the same input, so its answers
+// are kept while it stays installed. GUI thread only, as the caches.
+struct MusicText_GlyphRun {
+    VezEdaviv::MusicGlyphResolver resolver;
+    int row;
+    int pixelSize;
+    QString code;
+    QString drawn;
+    QFont font;
+};
+
+const MusicText_GlyphRun& MusicText_glyphRun(int row, int basePixelSize)
 {
-    struct Entry {
-        QString family;
-        int pixelSize;
-        QFont font;
-    };
-    static std::vector<Entry> made;
-    for (const Entry& e : made)
-        if (e.pixelSize == pixelSize && e.family == family)
-            return e.font;
-    QFont font(family);
+    static std::vector<MusicText_GlyphRun> made;
+    const VezEdaviv::MusicGlyphResolver resolver = VezEdaviv::musicGlyphResolver();
+    const int pixelSize = std::max(1, int(std::floor(basePixelSize * MusicText_specials[row].sizeFactor + 0.5)));
+    for (const MusicText_GlyphRun& run : made)
+        if (run.pixelSize == pixelSize && run.row == row && run.resolver == resolver)
+            return run;
+    // The glyph is drawn where the glyph resolver puts it (the score
+    // library's SMuFL font); without a resolver in the music font itself.
+    const VezEdaviv::MusicGlyph drawn = VezEdaviv::resolveMusicGlyph(VezEdaviv::MusicText::musicFontFamily(), MusicText_specials[row].glyph);
+    QFont font(drawn.family);
     font.setPixelSize(pixelSize);
     if (made.size() >= 64)
         made.erase(made.begin());
-    made.push_back(Entry{family, pixelSize, font});
-    return font;
+    made.push_back(MusicText_GlyphRun{resolver, row, pixelSize, QString(MusicText_specials[row].glyph),
+                                      QString(drawn.character), font});
+    return made.back();
 }
 
 } // namespace
@@ -71,10 +84,23 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
     m_pixelSize = std::max(1, font.pixelSize());
     // The special characters are found by a scan for any of the three (the
     // character class of a regular expression, without its matching cost:
-    // labels are laid out on every layout pass).
+    // labels are laid out on every layout pass). The lists are sized once:
+    // k special characters give at most 2k + 1 runs.
+    const QChar* chars = text.constData();
+    const int length = text.size();
+    int specials = 0;
+    for (int l = 0; l < length; ++l)
+        specials += MusicText_rowOf(chars[l]) >= 0 ? 1 : 0;
+    const int most = 2 * specials + 1;
+    m_runs.reserve(most);
+    m_drawnRuns.reserve(most);
+    m_glyphIndex.reserve(most);
+    m_runFonts.reserve(most);
+    m_runPos.reserve(most);
     int start = 0;
-    for (int l = start; l < text.size(); ++l) {
-        if (MusicText_rowOf(text.at(l)) < 0)
+    for (int l = 0; specials > 0 && l < length; ++l) {
+        const int row = MusicText_rowOf(chars[l]);
+        if (row < 0)
             continue;
         if (l > start) {
             m_runs.append(text.mid(start, l - start));
@@ -82,20 +108,15 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
             m_glyphIndex.append(-1);
             m_runFonts.append(m_font);
         }
-        const int row = MusicText_rowOf(text.at(l));
-        // The glyph is drawn where the glyph resolver puts it (the score
-        // library's SMuFL font); without a resolver in the music font itself.
-        const MusicGlyph drawn = resolveMusicGlyph(musicFontFamily(), MusicText_specials[row].glyph);
-        const QFont glyphFont = MusicText_glyphFont(
-            drawn.family, std::max(1, int(std::floor(m_pixelSize * MusicText_specials[row].sizeFactor + 0.5))));
-        m_runs.append(QString(MusicText_specials[row].glyph));
-        m_drawnRuns.append(QString(drawn.character));
+        const MusicText_GlyphRun& glyph = MusicText_glyphRun(row, m_pixelSize);
+        m_runs.append(glyph.code);
+        m_drawnRuns.append(glyph.drawn);
         m_glyphIndex.append(row);
-        m_runFonts.append(glyphFont);
+        m_runFonts.append(glyph.font);
         start = l + 1;
     }
-    if (start < text.size()) {
-        m_runs.append(text.mid(start));
+    if (start < length) {
+        m_runs.append(start == 0 ? text : text.mid(start));
         m_drawnRuns.append(m_runs.last());
         m_glyphIndex.append(-1);
         m_runFonts.append(m_font);
@@ -105,17 +126,19 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
 
 void MusicText::layout()
 {
+    FontMetrCache& metrCache = FontMetrCache::instance();
+    FontRealMetrCache& realCache = FontRealMetrCache::instance();
     double x = 0.0;
-    m_runPos.clear();
     for (int i = 0; i < m_runs.size(); ++i) {
         QRectF r;
         double v = 0.0;
-        if (m_glyphIndex[i] < 0) {
-            r = FontMetrCache::instance().boundingRect(m_drawnRuns[i], m_runFonts[i]);
+        const int row = m_glyphIndex.at(i);
+        if (row < 0) {
+            r = metrCache.boundingRect(m_drawnRuns.at(i), m_runFonts.at(i));
         } else {
             const double grow = m_pixelSize * 0.07;
-            r = FontRealMetrCache::instance().boundingRect(m_drawnRuns[i], m_runFonts[i]).adjusted(-grow, -grow, grow, grow);
-            v = m_pixelSize * MusicText_specials[m_glyphIndex[i]].offsetFactor;
+            r = realCache.boundingRect(m_drawnRuns.at(i), m_runFonts.at(i)).adjusted(-grow, -grow, grow, grow);
+            v = m_pixelSize * MusicText_specials[row].offsetFactor;
         }
         const QPointF pos(x - r.left(), v);
         r.translate(pos);
