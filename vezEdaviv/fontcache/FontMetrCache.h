@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+class TLogFont;
+
 // Text extents per font and string, remembered so that each extent is
 // measured once: the font's line metrics and the layout box of strings
 // (QFontMetricsF). One instance per deliverable (the program and the score
@@ -43,6 +45,11 @@ public:
     const Metrics& metrics(const QFont& font);
     // The string's box as QFontMetricsF::boundingRect gives it (baseline origin).
     QRectF boundingRect(const QString& text, const QFont& font);
+    // The same for a text of the score, whose font the score describes with
+    // a font descriptor (font is the descriptor's QFont or the one the caller
+    // draws with). Defined by the score library, which owns descriptors; the
+    // program's copy of the cache has no descriptors and no such overload.
+    QRectF boundingRect(const QString& text, const QFont& font, const TLogFont& descriptor);
 
     int maxStrings() const { return m_maxStrings; }
     int checkInterval() const { return m_checkInterval; }

@@ -308,19 +308,18 @@ FontRealMetrCache& ZoreduvImpl::fontRealMetrCache() const
     return FontRealMetrCache::instance();
 }
 
-QSize ZoreduvImpl::GetTextExtent(const QString& text, const QFont& font) const
+QSize ZoreduvImpl::GetTextExtent(const QString& text, const QFont& font, const TLogFont* descriptor) const
 {
-    return FontMetrCache::instance().boundingRect(text, font).size().toSize();
+    FontMetrCache& cache = FontMetrCache::instance();
+    const QRectF extent = descriptor ? cache.boundingRect(text, font, *descriptor) : cache.boundingRect(text, font);
+    return extent.toRect().size();
 }
 
-QSize ZoreduvImpl::GetTextExtentMultiLine(const QString& text, const QFont& font) const
+QSize ZoreduvImpl::GetTextExtentMultiLine(const QString& text, const QFont& font, const TLogFont* descriptor) const
 {
     QSize size(0, 0);
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QSize extent = GetTextExtent(line, font);
-        size.setWidth(std::max(size.width(), extent.width()));
-        size.setHeight(size.height() + extent.height());
-    }
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        size = size.expandedTo(GetTextExtent(line, font, descriptor));
     return size;
 }
 

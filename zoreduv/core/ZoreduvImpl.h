@@ -28,6 +28,7 @@ class QPrinter;
 class QTranslator;
 class Score;
 class ScoreStyleData;
+class TLogFont;
 class XpdfInterface;
 class ZoreduvAbstractDoc;
 class ZoreduvDoc;
@@ -42,7 +43,7 @@ class ZoreduvStyleRegistry;
 // The library-wide state behind every Zoreduv facade. Exactly one exists
 // while at least one facade lives; library code that does not go through
 // the facade reaches it through instance(). GUI thread only.
-class ZoreduvImpl
+class ZOREDUV_EXPORT ZoreduvImpl
 {
 public:
     ZoreduvImpl(const QString& language, const QString& pluginsDir);
@@ -136,10 +137,13 @@ public:
     // reach the library's instances, not their own).
     FontMetrCache& fontMetrCache() const;
     FontRealMetrCache& fontRealMetrCache() const;
-    // The size of a one-line text; of a text of several lines (split at line
-    // feeds) the width of the widest line and the height of all lines.
-    QSize GetTextExtent(const QString& text, const QFont& font) const;
-    QSize GetTextExtentMultiLine(const QString& text, const QFont& font) const;
+    // The size of a one-line text (the cache's extent rectangle rounded
+    // corner by corner); with a descriptor, the cache's variant for it. Of a
+    // text of several lines (split at line feeds, empty lines kept) the width
+    // of the widest line and the height of the tallest.
+    QSize GetTextExtent(const QString& text, const QFont& font, const TLogFont* descriptor = nullptr) const;
+    QSize GetTextExtentMultiLine(const QString& text, const QFont& font,
+                                 const TLogFont* descriptor = nullptr) const;
     bool isMusicFontFamily(const QString& family) const;
     bool isSMuFLFont(const QString& name) const;
     QPoint symbolOffset(const ScoreStyleData& style, const QVector<QRect>& boxes, int glyph) const;
