@@ -200,6 +200,9 @@ public:
     void enableLongMouseClick(bool on) { m_longMouseClick = on; }
     bool isLongMouseClickEnabled() const { return m_longMouseClick; }
     QColor collisionColor(int flags) const;
+    // The placement colour of a drawing object (colour mode with object
+    // placements coloured, page objects excepted); else color stays.
+    void objPlacementColor(const DrawObj* obj, QColor& color) const;
     // The placement colour of a lyrics verse of placement kind versePlacement (0 automatic, 1 manual).
     void lyricsPlacementColor(int versePlacement, QColor& color) const;
     int selectionDisplayFlags() const;
