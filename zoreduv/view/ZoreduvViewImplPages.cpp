@@ -478,6 +478,7 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     if (last < first && m_pPageItem.size() == n)
         return;
     const QSize oldSceneSize = m_sceneSize;
+    restoreHiddenItems();
     m_pKeyboardManager->setCursorShown(false);
     // The scene polishes new items from the event loop and searches its list
     // of unpolished items for every item removed before that: changes that
