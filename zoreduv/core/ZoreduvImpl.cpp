@@ -17,10 +17,12 @@
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ZoreduvStyleRegistry.h"
 #include "edit/ZoreduvAbstractDoc.h"
+#include "icons/IconProvider.h"
 #include "view/ZoreduvQObjSite.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
@@ -55,6 +57,10 @@ ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     m_icons = QVector<QIcon>(2, warning);
+    m_iconProvider.reset(new VezEdaviv::IconProvider);
+    m_iconProvider->setDirectory(QStringLiteral(":/zoreduv/icons"));
+    if (m_environment.value(QStringLiteral("MONOCHROME_MODE")) == QLatin1String("1"))
+        m_iconProvider->setGray(true);
 
     m_fonts.reset(new MusicFontRegistry);
     m_styles.reset(new ZoreduvStyleRegistry(m_fonts.get()));
@@ -353,6 +359,16 @@ void ZoreduvImpl::setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon)
     if (int(id) < 0 || int(id) >= m_icons.size())
         return;
     m_icons[int(id)] = icon;
+}
+
+QIcon ZoreduvImpl::iconByName(const QString& name) const
+{
+    return m_iconProvider->icon(name);
+}
+
+QCursor ZoreduvImpl::arrowCursor() const
+{
+    return QCursor(iconByName(QStringLiteral("arrow4")).pixmap(32, 32), -1, -1);
 }
 
 // ---- clipboard

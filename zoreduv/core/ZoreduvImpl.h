@@ -35,6 +35,10 @@ class ZoreduvDoc;
 class ZoreduvPdfDoc;
 struct MIDMORPARAMS;
 class ZoreduvInputState;
+class QCursor;
+namespace VezEdaviv {
+class IconProvider;
+}
 class ZoreduvPluginLoader;
 class ZoreduvPropsGeneral;
 class ZoreduvQObjSite;
@@ -153,6 +157,12 @@ public:
     void setColors(const ZoreduvColors& colors);
     QIcon iconById(Zoreduv::ZoreduvIcon id) const;
     void setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon);
+    // The library's icon of that name (resources under ":/zoreduv/icons"); a
+    // null icon for an unknown name.
+    QIcon iconByName(const QString& name) const;
+    // The four-way arrow ("arrow4", 32 x 32, hot spot in the middle): the
+    // cursor while a selection end is dragged and of the selection markers.
+    QCursor arrowCursor() const;
     bool viewDrawing() const { return m_viewDrawing; }
     void setViewDrawing(bool on) { m_viewDrawing = on; }
     double cornerRadius() const { return m_cornerRadius; }
@@ -228,6 +238,7 @@ private:
     std::unique_ptr<QTranslator> m_translatorVezEdaviv;
 
     QVector<QIcon> m_icons;
+    std::unique_ptr<VezEdaviv::IconProvider> m_iconProvider;
     std::unique_ptr<MusicFontRegistry> m_fonts;
     std::unique_ptr<ZoreduvStyleRegistry> m_styles;
     std::unique_ptr<ZoreduvInputState> m_input;
