@@ -18,10 +18,18 @@ struct TimeFunctionsClock
     {
         timer.start();
         startMs = timer.msecsSinceReference();
+        // QElapsedTimer counts on the monotonic clock; its coarse reading
+        // lags by at most a clock tick.
+#if defined(CLOCK_MONOTONIC_COARSE)
+        timespec probe;
+        coarse = timer.clockType() == QElapsedTimer::MonotonicClock
+                 && clock_gettime(CLOCK_MONOTONIC_COARSE, &probe) == 0;
+#endif
     }
     QMutex mutex;
     QElapsedTimer timer;
     qint64 startMs = 0;
+    bool coarse = false;
     // Written under the mutex; the coarse reading loads it without.
     std::atomic<VezEdaviv::ClockSource> source{nullptr};
 };
@@ -46,14 +54,10 @@ double elapsedSecsCoarse()
     if (const VezEdaviv::ClockSource source = timeFunctionsClock.source.load(std::memory_order_acquire))
         return source();
 #if defined(CLOCK_MONOTONIC_COARSE)
-    // QElapsedTimer counts on the monotonic clock; its coarse reading lags by
-    // at most a clock tick.
-    if (timeFunctionsClock.timer.clockType() == QElapsedTimer::MonotonicClock) {
-        timespec now;
-        if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0) {
-            const qint64 ms = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-            return std::max<qint64>(0, ms - timeFunctionsClock.startMs) / 1000.0;
-        }
+    timespec now;
+    if (timeFunctionsClock.coarse && clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0) {
+        const qint64 ms = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+        return std::max<qint64>(0, ms - timeFunctionsClock.startMs) / 1000.0;
     }
 #endif
     return elapsedSecs();
