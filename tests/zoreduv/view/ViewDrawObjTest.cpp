@@ -10,8 +10,6 @@
 
 #include <QGraphicsRectItem>
 
-namespace {
-
 class ViewDrawObjTest : public DrawObjTest
 {
 protected:
@@ -29,8 +27,6 @@ protected:
 
     std::unique_ptr<ViewTestFixture> view;
 };
-
-} // namespace
 
 TEST_F(ViewDrawObjTest, PlacementColourOnlyInColourModeWithTheSwitchAndNotForPageObjects)
 {
