@@ -2,6 +2,10 @@
 // A4, page mode 1 with four columns), bound to an offscreen view:
 // - BM_InvalidatePages: every page marked built, then all pages invalidated
 //   and arranged again (as after a change of the whole score); target 5 ms.
+//   The runs follow each other without the event loop in between, as the
+//   changes of a script or a run of undo steps.
+// - BM_InvalidatePagesWithEvents: the same with the delivery of the posted
+//   events counted, as when the event loop runs after each change.
 // - BM_PosAndPitchAtPix: the position and pitch under a viewport point, as
 //   each mouse move of mouse note input asks it; target 20 us.
 // - BM_TextExtentCached / BM_TextExtentUncached: a text size through the
@@ -79,6 +83,25 @@ void BM_InvalidatePages(benchmark::State& state)
     state.counters["pages"] = impl->pageCount();
 }
 
+// The same with the delivery of the posted events (polishing the new items,
+// the queued scene-rectangle adjustment) counted: what a change costs the
+// event loop as a whole.
+void BM_InvalidatePagesWithEvents(benchmark::State& state)
+{
+    ScoreViewBenchSetup& s = scoreViewBenchSetup();
+    ZoreduvViewImpl* impl = ZoreduvView::impl(s.view.get());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int p = 0; p < scoreViewBench_pages; ++p)
+            impl->setPageBuilt(p);
+        state.ResumeTiming();
+        impl->invalidatePages(0, INT_MAX);
+        QCoreApplication::processEvents();
+    }
+    state.counters["pages"] = impl->pageCount();
+}
+
 void BM_PosAndPitchAtPix(benchmark::State& state)
 {
     ScoreViewBenchSetup& s = scoreViewBenchSetup();
@@ -125,6 +148,7 @@ void BM_TextExtentUncached(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_InvalidatePages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvalidatePagesWithEvents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosAndPitchAtPix)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextExtentCached)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_TextExtentUncached)->Unit(benchmark::kNanosecond);

@@ -29,13 +29,15 @@ void FontMetrCache::clear()
     for (Metrics& entry : m_fonts)
         delete entry.strings;
     m_fonts.clear();
-    m_lastEntry = nullptr;
+    for (int i = 0; i < RecentFonts; ++i)
+        m_recentEntry[i] = nullptr;
 }
 
 const FontMetrCache::Metrics& FontMetrCache::remember(const QFont& font, Metrics& entry)
 {
-    m_lastFont = font;
-    m_lastEntry = &entry;
+    m_recentFont[m_nextRecent] = font;
+    m_recentEntry[m_nextRecent] = &entry;
+    m_nextRecent = (m_nextRecent + 1) % RecentFonts;
     return entry;
 }
 
@@ -57,7 +59,7 @@ void FontMetrCache::checkCleanUp()
 {
     if (m_maxStrings == 0 || m_checkInterval == 0)
         return;
-    const double now = VezEdaviv::elapsedSecs();
+    const double now = VezEdaviv::elapsedSecsCoarse();
     if (!(now > m_lastCheck + m_checkInterval))
         return;
     if (stringCount() > m_maxStrings) {
@@ -73,8 +75,10 @@ void FontMetrCache::checkCleanUp()
 const FontMetrCache::Metrics& FontMetrCache::metrics(const QFont& font)
 {
     checkCleanUp();
-    if (m_lastEntry && m_lastFont == font)
-        return *m_lastEntry;
+    for (int i = 0; i < RecentFonts; ++i) {
+        if (m_recentEntry[i] && m_recentFont[i] == font)
+            return *m_recentEntry[i];
+    }
     auto it = m_fonts.find(font);
     if (it != m_fonts.end() && it->strings)
         return remember(font, *it);

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+class TLogFont;
+
 // Text extents per font and string, remembered so that each extent is
 // measured once: the font's line metrics and the layout box of strings
 // (QFontMetricsF). One instance per deliverable (the program and the score
@@ -43,6 +45,11 @@ public:
     const Metrics& metrics(const QFont& font);
     // The string's box as QFontMetricsF::boundingRect gives it (baseline origin).
     QRectF boundingRect(const QString& text, const QFont& font);
+    // The same for a text of the score, whose font the score describes with
+    // a font descriptor (font is the descriptor's QFont or the one the caller
+    // draws with). Defined by the score library, which owns descriptors; the
+    // program's copy of the cache has no descriptors and no such overload.
+    QRectF boundingRect(const QString& text, const QFont& font, const TLogFont& descriptor);
 
     int maxStrings() const { return m_maxStrings; }
     int checkInterval() const { return m_checkInterval; }
@@ -58,10 +65,13 @@ private:
     void checkCleanUp();
 
     QHash<QFont, Metrics> m_fonts;
-    // The entry of the font asked for last: labels ask for the same font many
-    // times in a row, and comparing a copy of it is cheaper than hashing it.
-    QFont m_lastFont;
-    Metrics* m_lastEntry = nullptr;
+    // The entries of the fonts asked for last: labels ask for a handful of
+    // fonts over and over, mostly copies of the same font objects, which
+    // compare equal at once, far cheaper than hashing them. Replaced in turn.
+    static constexpr int RecentFonts = 8;
+    QFont m_recentFont[RecentFonts];
+    Metrics* m_recentEntry[RecentFonts] = {};
+    int m_nextRecent = 0;
     const Metrics& remember(const QFont& font, Metrics& entry);
     int m_maxStrings = DefaultMaxStrings;
     int m_checkInterval = DefaultCheckInterval;

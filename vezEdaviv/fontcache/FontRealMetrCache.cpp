@@ -27,7 +27,8 @@ void FontRealMetrCache::clear()
 {
     qDeleteAll(m_fonts);
     m_fonts.clear();
-    m_lastStrings = nullptr;
+    for (int i = 0; i < RecentFonts; ++i)
+        m_recentStrings[i] = nullptr;
 }
 
 void FontRealMetrCache::setCleanUp(int maxStrings, int checkIntervalSecs)
@@ -48,7 +49,7 @@ void FontRealMetrCache::checkCleanUp()
 {
     if (m_maxStrings == 0 || m_checkInterval == 0)
         return;
-    const double now = VezEdaviv::elapsedSecs();
+    const double now = VezEdaviv::elapsedSecsCoarse();
     if (!(now > m_lastCheck + m_checkInterval))
         return;
     if (stringCount() > m_maxStrings) {
@@ -61,18 +62,25 @@ void FontRealMetrCache::checkCleanUp()
     m_lastCheck = now;
 }
 
+FontRealMetrCache::StringTable* FontRealMetrCache::strings(const QFont& font)
+{
+    for (int i = 0; i < RecentFonts; ++i) {
+        if (m_recentStrings[i] && m_recentFont[i] == font)
+            return m_recentStrings[i];
+    }
+    StringTable*& entry = m_fonts[font];
+    if (!entry)
+        entry = new StringTable;
+    m_recentFont[m_nextRecent] = font;
+    m_recentStrings[m_nextRecent] = entry;
+    m_nextRecent = (m_nextRecent + 1) % RecentFonts;
+    return entry;
+}
+
 QRectF FontRealMetrCache::boundingRect(const QString& text, const QFont& font)
 {
     checkCleanUp();
-    StringTable* strings = m_lastStrings;
-    if (!strings || !(m_lastFont == font)) {
-        StringTable*& entry = m_fonts[font];
-        if (!entry)
-            entry = new StringTable;
-        strings = entry;
-        m_lastFont = font;
-        m_lastStrings = strings;
-    }
+    StringTable* strings = this->strings(font);
     QRectF rect(0, 0, -1, -1); // a negative width: not cached yet
     auto it = strings->constFind(text);
     if (it != strings->constEnd())

@@ -40,9 +40,12 @@ private:
     void checkCleanUp();
 
     QHash<QFont, StringTable*> m_fonts;
-    // The table of the font asked for last (see FontMetrCache).
-    QFont m_lastFont;
-    StringTable* m_lastStrings = nullptr;
+    // The tables of the fonts asked for last (see FontMetrCache).
+    static constexpr int RecentFonts = 8;
+    QFont m_recentFont[RecentFonts];
+    StringTable* m_recentStrings[RecentFonts] = {};
+    int m_nextRecent = 0;
+    StringTable* strings(const QFont& font);
     int m_maxStrings = 10000;
     int m_checkInterval = 600;
     double m_lastCheck = 0.0;

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <deque>
 
 namespace {
 
@@ -35,31 +35,44 @@ int MusicText_rowOf(QChar c)
     return -1;
 }
 
-// The glyph font of a family and pixel size, made once: labels use a handful
-// of them, and handing out the same font lets the extent caches recognise it
-// without hashing it again. GUI thread only, as the caches.
-QFont MusicText_glyphFont(const QString& family, int pixelSize)
-{
-    struct Entry {
-        QString family;
-        int pixelSize;
-        QFont font;
-    };
-    static std::vector<Entry> made;
-    for (const Entry& e : made)
-        if (e.pixelSize == pixelSize && e.family == family)
-            return e.font;
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    if (made.size() >= 64)
-        made.erase(made.begin());
-    made.push_back(Entry{family, pixelSize, font});
-    return font;
-}
-
 } // namespace
 
 namespace VezEdaviv {
+
+// A glyph run as the resolver places it: the run's code, the text drawn and
+// the sized glyph font, made once per resolver, row and pixel size and kept
+// for the life of the program (labels use a handful of them; runs point to
+// them). Handing out the same strings and font lets the extent caches
+// recognise the font without hashing it and spares new strings. A resolver
+// answers the same for the same input, so its answers are kept. GUI thread
+// only, as the caches.
+struct MusicText::GlyphRun
+{
+    MusicGlyphResolver resolver;
+    int row;
+    int pixelSize;
+    QString code;
+    QString drawn;
+    QFont font;
+};
+
+const MusicText::GlyphRun* MusicText::glyphRun(int row, int basePixelSize)
+{
+    static std::deque<GlyphRun> made; // stable addresses
+    const MusicGlyphResolver resolver = musicGlyphResolver();
+    const int pixelSize = std::max(1, int(std::floor(basePixelSize * MusicText_specials[row].sizeFactor + 0.5)));
+    for (const GlyphRun& run : made)
+        if (run.pixelSize == pixelSize && run.row == row && run.resolver == resolver)
+            return &run;
+    // The glyph is drawn where the glyph resolver puts it (the score
+    // library's SMuFL font); without a resolver in the music font itself.
+    const MusicGlyph drawn = resolveMusicGlyph(musicFontFamily(), MusicText_specials[row].glyph);
+    QFont font(drawn.family);
+    font.setPixelSize(pixelSize);
+    made.push_back(GlyphRun{resolver, row, pixelSize, QString(MusicText_specials[row].glyph),
+                            QString(drawn.character), font});
+    return &made.back();
+}
 
 QString MusicText::musicFontFamily()
 {
@@ -72,65 +85,120 @@ MusicText::MusicText(const QFont& font, const QString& text) : m_font(font)
     // The special characters are found by a scan for any of the three (the
     // character class of a regular expression, without its matching cost:
     // labels are laid out on every layout pass).
+    const QChar* chars = text.constData();
+    const int length = text.size();
     int start = 0;
-    for (int l = start; l < text.size(); ++l) {
-        if (MusicText_rowOf(text.at(l)) < 0)
+    for (int l = 0; l < length; ++l) {
+        const int row = MusicText_rowOf(chars[l]);
+        if (row < 0)
             continue;
         if (l > start) {
-            m_runs.append(text.mid(start, l - start));
-            m_drawnRuns.append(m_runs.last());
-            m_glyphIndex.append(-1);
-            m_runFonts.append(m_font);
+            m_runs.append(Run());
+            m_runs.last().text = text.mid(start, l - start);
         }
-        const int row = MusicText_rowOf(text.at(l));
-        // The glyph is drawn where the glyph resolver puts it (the score
-        // library's SMuFL font); without a resolver in the music font itself.
-        const MusicGlyph drawn = resolveMusicGlyph(musicFontFamily(), MusicText_specials[row].glyph);
-        const QFont glyphFont = MusicText_glyphFont(
-            drawn.family, std::max(1, int(std::floor(m_pixelSize * MusicText_specials[row].sizeFactor + 0.5))));
-        m_runs.append(QString(MusicText_specials[row].glyph));
-        m_drawnRuns.append(QString(drawn.character));
-        m_glyphIndex.append(row);
-        m_runFonts.append(glyphFont);
+        m_runs.append(Run());
+        m_runs.last().glyph = glyphRun(row, m_pixelSize);
         start = l + 1;
     }
-    if (start < text.size()) {
-        m_runs.append(text.mid(start));
-        m_drawnRuns.append(m_runs.last());
-        m_glyphIndex.append(-1);
-        m_runFonts.append(m_font);
+    if (start < length) {
+        m_runs.append(Run());
+        m_runs.last().text = start == 0 ? text : text.mid(start);
     }
     layout();
 }
 
 void MusicText::layout()
 {
+    FontMetrCache& metrCache = FontMetrCache::instance();
+    FontRealMetrCache& realCache = FontRealMetrCache::instance();
     double x = 0.0;
-    m_runPos.clear();
     for (int i = 0; i < m_runs.size(); ++i) {
+        Run& run = m_runs[i];
         QRectF r;
         double v = 0.0;
-        if (m_glyphIndex[i] < 0) {
-            r = FontMetrCache::instance().boundingRect(m_drawnRuns[i], m_runFonts[i]);
+        if (!run.glyph) {
+            r = metrCache.boundingRect(run.text, m_font);
         } else {
             const double grow = m_pixelSize * 0.07;
-            r = FontRealMetrCache::instance().boundingRect(m_drawnRuns[i], m_runFonts[i]).adjusted(-grow, -grow, grow, grow);
-            v = m_pixelSize * MusicText_specials[m_glyphIndex[i]].offsetFactor;
+            r = realCache.boundingRect(run.glyph->drawn, run.glyph->font).adjusted(-grow, -grow, grow, grow);
+            v = m_pixelSize * MusicText_specials[run.glyph->row].offsetFactor;
         }
-        const QPointF pos(x - r.left(), v);
-        r.translate(pos);
-        m_runPos.append(pos);
+        run.pos = QPointF(x - r.left(), v);
+        r.translate(run.pos);
         m_bounds = i == 0 ? r : m_bounds.united(r);
         x = r.right();
     }
+}
+
+const QString& MusicText::runText(int i) const
+{
+    const Run& run = m_runs[i];
+    return run.glyph ? run.glyph->code : run.text;
+}
+
+const QString& MusicText::drawnRun(int i) const
+{
+    const Run& run = m_runs[i];
+    return run.glyph ? run.glyph->drawn : run.text;
+}
+
+const QFont& MusicText::runFont(int i) const
+{
+    const Run& run = m_runs[i];
+    return run.glyph ? run.glyph->font : m_font;
+}
+
+QStringList MusicText::runs() const
+{
+    QStringList list;
+    list.reserve(m_runs.size());
+    for (int i = 0; i < m_runs.size(); ++i)
+        list.append(runText(i));
+    return list;
+}
+
+QStringList MusicText::drawnRuns() const
+{
+    QStringList list;
+    list.reserve(m_runs.size());
+    for (int i = 0; i < m_runs.size(); ++i)
+        list.append(drawnRun(i));
+    return list;
+}
+
+QVector<int> MusicText::glyphIndex() const
+{
+    QVector<int> list;
+    list.reserve(m_runs.size());
+    for (const Run& run : m_runs)
+        list.append(run.glyph ? run.glyph->row : -1);
+    return list;
+}
+
+QVector<QFont> MusicText::runFonts() const
+{
+    QVector<QFont> list;
+    list.reserve(m_runs.size());
+    for (int i = 0; i < m_runs.size(); ++i)
+        list.append(runFont(i));
+    return list;
+}
+
+QVector<QPointF> MusicText::runPos() const
+{
+    QVector<QPointF> list;
+    list.reserve(m_runs.size());
+    for (const Run& run : m_runs)
+        list.append(run.pos);
+    return list;
 }
 
 void MusicText::draw(QPainter* painter, const QPointF& origin) const
 {
     const QFont saved = painter->font();
     for (int i = 0; i < m_runs.size(); ++i) {
-        painter->setFont(m_runFonts[i]);
-        painter->drawText(origin + m_runPos[i], m_drawnRuns[i]);
+        painter->setFont(runFont(i));
+        painter->drawText(origin + m_runs[i].pos, drawnRun(i));
     }
     painter->setFont(saved);
 }

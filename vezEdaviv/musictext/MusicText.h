@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVector>
 
 class QPainter;
@@ -27,28 +28,43 @@ public:
     // font is restored afterwards.
     void draw(QPainter* painter, const QPointF& origin) const;
 
+    const QFont& font() const { return m_font; }
     int pixelSize() const { return m_pixelSize; }
-    // Run texts: ordinary text or the music-font code of a glyph.
-    const QStringList& runs() const { return m_runs; }
-    // Run texts as measured and drawn: glyph codes through the glyph resolver.
-    const QStringList& drawnRuns() const { return m_drawnRuns; }
-    const QVector<int>& glyphIndex() const { return m_glyphIndex; }
-    const QVector<QFont>& runFonts() const { return m_runFonts; }
-    const QVector<QPointF>& runPos() const { return m_runPos; }
+    int runCount() const { return m_runs.size(); }
+    // Per run, in order: its text (ordinary text or the music-font code of a
+    // glyph), the text as measured and drawn (glyph codes through the glyph
+    // resolver), the row of its special character (-1 for ordinary text),
+    // its font and the point its text is drawn at (baseline origin).
+    QStringList runs() const;
+    QStringList drawnRuns() const;
+    QVector<int> glyphIndex() const;
+    QVector<QFont> runFonts() const;
+    QVector<QPointF> runPos() const;
+    const QString& runText(int i) const;
+    const QString& drawnRun(int i) const;
+    const QFont& runFont(int i) const;
 
     // The music font that holds the replacement glyphs.
     static QString musicFontFamily();
 
 private:
+    struct GlyphRun;
+    static const GlyphRun* glyphRun(int row, int basePixelSize);
     void layout();
+
+    // One record per run, held in the object itself for the few runs of a
+    // label (labels are laid out on every layout pass): the text of an
+    // ordinary run, or the glyph run it shows, and where it is drawn.
+    struct Run
+    {
+        QString text;
+        const GlyphRun* glyph = nullptr;
+        QPointF pos;
+    };
 
     QFont m_font;
     int m_pixelSize = 1;
-    QStringList m_runs;
-    QStringList m_drawnRuns;
-    QVector<int> m_glyphIndex;
-    QVector<QFont> m_runFonts;
-    QVector<QPointF> m_runPos;
+    QVarLengthArray<Run, 4> m_runs;
     QRectF m_bounds;
 };
 

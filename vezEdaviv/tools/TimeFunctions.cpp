@@ -6,15 +6,32 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+
+#include <time.h>
 
 namespace {
 
 struct TimeFunctionsClock
 {
-    TimeFunctionsClock() { timer.start(); }
+    TimeFunctionsClock()
+    {
+        timer.start();
+        startMs = timer.msecsSinceReference();
+        // QElapsedTimer counts on the monotonic clock; its coarse reading
+        // lags by at most a clock tick.
+#if defined(CLOCK_MONOTONIC_COARSE)
+        timespec probe;
+        coarse = timer.clockType() == QElapsedTimer::MonotonicClock
+                 && clock_gettime(CLOCK_MONOTONIC_COARSE, &probe) == 0;
+#endif
+    }
     QMutex mutex;
     QElapsedTimer timer;
-    VezEdaviv::ClockSource source = nullptr;
+    qint64 startMs = 0;
+    bool coarse = false;
+    // Written under the mutex; the coarse reading loads it without.
+    std::atomic<VezEdaviv::ClockSource> source{nullptr};
 };
 
 // Started during static initialisation.
@@ -27,15 +44,29 @@ namespace VezEdaviv {
 double elapsedSecs()
 {
     QMutexLocker lock(&timeFunctionsClock.mutex);
-    if (timeFunctionsClock.source)
-        return timeFunctionsClock.source();
+    if (const VezEdaviv::ClockSource source = timeFunctionsClock.source.load())
+        return source();
     return timeFunctionsClock.timer.elapsed() / 1000.0;
+}
+
+double elapsedSecsCoarse()
+{
+    if (const VezEdaviv::ClockSource source = timeFunctionsClock.source.load(std::memory_order_acquire))
+        return source();
+#if defined(CLOCK_MONOTONIC_COARSE)
+    timespec now;
+    if (timeFunctionsClock.coarse && clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0) {
+        const qint64 ms = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+        return std::max<qint64>(0, ms - timeFunctionsClock.startMs) / 1000.0;
+    }
+#endif
+    return elapsedSecs();
 }
 
 void setClockSource(ClockSource source)
 {
     QMutexLocker lock(&timeFunctionsClock.mutex);
-    timeFunctionsClock.source = source;
+    timeFunctionsClock.source.store(source, std::memory_order_release);
 }
 
 void waitSecs(double seconds, QEventLoop::ProcessEventsFlags flags)

@@ -7,6 +7,11 @@ namespace VezEdaviv {
 // Seconds since program start (a global monotonic timer, read under a global
 // mutex); any thread.
 double elapsedSecs();
+// The same clock read cheaply, without the mutex and to a few milliseconds
+// (the system's coarse monotonic clock): for checks that run on every call of
+// a hot path and compare against intervals of seconds, as the font extent
+// caches' clean-up. A replaced source (setClockSource) answers here as well.
+double elapsedSecsCoarse();
 // Replaces the source of elapsedSecs (tests that must not wait); null puts
 // the timer back. Each deliverable that carries the toolkit has its own
 // clock: the score library sets its copy's source with setLibraryClockSource.

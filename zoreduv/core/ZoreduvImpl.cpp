@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +59,10 @@ ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     m_icons = QVector<QIcon>(2, warning);
+    m_iconProvider.reset(new VezEdaviv::IconProvider);
+    m_iconProvider->setDirectory(QStringLiteral(":/zoreduv/icons"));
+    if (m_environment.value(QStringLiteral("MONOCHROME_MODE")) == QLatin1String("1"))
+        m_iconProvider->setGray(true);
 
     m_fonts.reset(new MusicFontRegistry);
     m_styles.reset(new ZoreduvStyleRegistry(m_fonts.get()));
@@ -328,19 +333,18 @@ FontRealMetrCache& ZoreduvImpl::fontRealMetrCache() const
     return FontRealMetrCache::instance();
 }
 
-QSize ZoreduvImpl::GetTextExtent(const QString& text, const QFont& font) const
+QSize ZoreduvImpl::GetTextExtent(const QString& text, const QFont& font, const TLogFont* descriptor) const
 {
-    return FontMetrCache::instance().boundingRect(text, font).size().toSize();
+    FontMetrCache& cache = FontMetrCache::instance();
+    const QRectF extent = descriptor ? cache.boundingRect(text, font, *descriptor) : cache.boundingRect(text, font);
+    return extent.toRect().size();
 }
 
-QSize ZoreduvImpl::GetTextExtentMultiLine(const QString& text, const QFont& font) const
+QSize ZoreduvImpl::GetTextExtentMultiLine(const QString& text, const QFont& font, const TLogFont* descriptor) const
 {
     QSize size(0, 0);
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QSize extent = GetTextExtent(line, font);
-        size.setWidth(std::max(size.width(), extent.width()));
-        size.setHeight(size.height() + extent.height());
-    }
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        size = size.expandedTo(GetTextExtent(line, font, descriptor));
     return size;
 }
 
@@ -364,15 +368,6 @@ void ZoreduvImpl::setColors(const ZoreduvColors& colors)
     m_colors = colors;
 }
 
-QIcon ZoreduvImpl::iconByName(const QString& name)
-{
-    if (!m_iconProvider) {
-        m_iconProvider.reset(new VezEdaviv::IconProvider);
-        m_iconProvider->setDirectory(QStringLiteral(":/zoreduv/icons"));
-    }
-    return m_iconProvider->icon(name);
-}
-
 QIcon ZoreduvImpl::iconById(Zoreduv::ZoreduvIcon id) const
 {
     return m_icons.value(int(id));
@@ -383,6 +378,16 @@ void ZoreduvImpl::setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon)
     if (int(id) < 0 || int(id) >= m_icons.size())
         return;
     m_icons[int(id)] = icon;
+}
+
+QIcon ZoreduvImpl::iconByName(const QString& name) const
+{
+    return m_iconProvider->icon(name);
+}
+
+QCursor ZoreduvImpl::arrowCursor() const
+{
+    return QCursor(iconByName(QStringLiteral("arrow4")).pixmap(32, 32), -1, -1);
 }
 
 // ---- clipboard

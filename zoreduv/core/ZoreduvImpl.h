@@ -29,12 +29,17 @@ class QTranslator;
 class RororizideraInterface;
 class Score;
 class ScoreStyleData;
+class TLogFont;
 class XpdfInterface;
 class ZoreduvAbstractDoc;
 class ZoreduvDoc;
 class ZoreduvPdfDoc;
 struct MIDMORPARAMS;
 class ZoreduvInputState;
+class QCursor;
+namespace VezEdaviv {
+class IconProvider;
+}
 class ZoreduvPluginLoader;
 class ZoreduvPropsGeneral;
 class ZoreduvQObjSite;
@@ -46,7 +51,7 @@ class IconProvider;
 // The library-wide state behind every Zoreduv facade. Exactly one exists
 // while at least one facade lives; library code that does not go through
 // the facade reaches it through instance(). GUI thread only.
-class ZoreduvImpl
+class ZOREDUV_EXPORT ZoreduvImpl
 {
 public:
     ZoreduvImpl(const QString& language, const QString& pluginsDir);
@@ -146,10 +151,13 @@ public:
     // reach the library's instances, not their own).
     FontMetrCache& fontMetrCache() const;
     FontRealMetrCache& fontRealMetrCache() const;
-    // The size of a one-line text; of a text of several lines (split at line
-    // feeds) the width of the widest line and the height of all lines.
-    QSize GetTextExtent(const QString& text, const QFont& font) const;
-    QSize GetTextExtentMultiLine(const QString& text, const QFont& font) const;
+    // The size of a one-line text (the cache's extent rectangle rounded
+    // corner by corner); with a descriptor, the cache's variant for it. Of a
+    // text of several lines (split at line feeds, empty lines kept) the width
+    // of the widest line and the height of the tallest.
+    QSize GetTextExtent(const QString& text, const QFont& font, const TLogFont* descriptor = nullptr) const;
+    QSize GetTextExtentMultiLine(const QString& text, const QFont& font,
+                                 const TLogFont* descriptor = nullptr) const;
     bool isMusicFontFamily(const QString& family) const;
     bool isSMuFLFont(const QString& name) const;
     QPoint symbolOffset(const ScoreStyleData& style, const QVector<QRect>& boxes, int glyph) const;
@@ -159,8 +167,12 @@ public:
     void setColors(const ZoreduvColors& colors);
     QIcon iconById(Zoreduv::ZoreduvIcon id) const;
     void setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon);
-    // An icon of the library's own icon resources (":/zoreduv/icons") by name; null when there is none.
-    QIcon iconByName(const QString& name);
+    // The library's icon of that name (resources under ":/zoreduv/icons"); a
+    // null icon for an unknown name.
+    QIcon iconByName(const QString& name) const;
+    // The four-way arrow ("arrow4", 32 x 32, hot spot in the middle): the
+    // cursor while a selection end is dragged and of the selection markers.
+    QCursor arrowCursor() const;
     bool viewDrawing() const { return m_viewDrawing; }
     void setViewDrawing(bool on) { m_viewDrawing = on; }
     double cornerRadius() const { return m_cornerRadius; }
@@ -236,7 +248,7 @@ private:
     std::unique_ptr<QTranslator> m_translatorVezEdaviv;
 
     QVector<QIcon> m_icons;
-    std::unique_ptr<VezEdaviv::IconProvider> m_iconProvider;   // made on the first request
+    std::unique_ptr<VezEdaviv::IconProvider> m_iconProvider;
     std::unique_ptr<MusicFontRegistry> m_fonts;
     std::unique_ptr<ZoreduvStyleRegistry> m_styles;
     std::unique_ptr<ZoreduvInputState> m_input;

@@ -61,7 +61,7 @@ QRect NChord::LyricRect(int verse, int chars) const
     FontMetrCache& cache = FontMetrCache::instance();
     const FontMetrCache::Metrics& m = cache.metrics(font);
     const auto extent = [&](const QString& text) {
-        return impl ? impl->GetTextExtent(text, font).width() : qRound(cache.boundingRect(text, font).width());
+        return impl ? impl->GetTextExtent(text, font).width() : cache.boundingRect(text, font).toRect().width();
     };
     const QString& text = syllable.text;
     const int width = extent(text);

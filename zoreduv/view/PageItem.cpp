@@ -3,6 +3,7 @@
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
+#include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "view/ItemSupport.h"
@@ -214,6 +215,15 @@ QPointF PageItem::freeMarkerPlace(const QVector<QPointF>& taken, QPointF p, doub
     return p;
 }
 
+QGraphicsItem* PageItem::lostObjectAnchorItem(const DrawObj* obj) const
+{
+    if (!obj)
+        return nullptr;
+    if (obj->IsPageObject())
+        return m_anchor;
+    return obj->owner ? obj->owner->findItem(m_view) : nullptr;
+}
+
 int PageItem::placeLostObjectMarkers(bool visible)
 {
     if (!m_view)
@@ -231,7 +241,7 @@ int PageItem::placeLostObjectMarkers(bool visible)
         const QRectF grown = pageArea.adjusted(-r.width() / 2, -r.height() / 2, r.width() / 2, r.height() / 2);
         if (grown.contains(r))
             continue;
-        QGraphicsItem* anchorItem = lostDrawObjAnchorItem(m_view, obj, m_anchor);
+        QGraphicsItem* anchorItem = lostObjectAnchorItem(obj);
         if (!anchorItem)
             continue;
         QGraphicsItem* marker = createLostDrawObjMarker(m_view, m_page, obj, this);

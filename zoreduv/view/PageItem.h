@@ -72,6 +72,10 @@ public:
     // the page; the number of markers made.
     int showCollisionMarkers(bool visible);
     int placeLostObjectMarkers(bool visible);
+    // The item a lost object's marker stands on: the page's anchor handle for
+    // a page object, else this view's item of the object's owner note object
+    // (null while the owner has none).
+    QGraphicsItem* lostObjectAnchorItem(const DrawObj* obj) const;
     void clearHover();
 
     // Where a marker of the given height goes when it would stand at p: up by

@@ -9,6 +9,3 @@ class ZoreduvViewImpl;
 // a child of parent; null while the marker items do not exist.
 QGraphicsItem* createCollisionMarker(ZoreduvViewImpl* view, int system, int stave, QGraphicsItem* parent);
 QGraphicsItem* createLostDrawObjMarker(ZoreduvViewImpl* view, int page, DrawObj* obj, QGraphicsItem* parent);
-// The item a lost graphic object's marker stands on: the page's anchor handle
-// for a page object, else the view's item of the object's owner note object.
-QGraphicsItem* lostDrawObjAnchorItem(ZoreduvViewImpl* view, DrawObj* obj, QGraphicsItem* pageAnchor);

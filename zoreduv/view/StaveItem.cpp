@@ -321,7 +321,7 @@ void VozOvudoItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void VozOvudoItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     ZoreduvViewImpl* view = viewImplOfItem(this);
-    if (!view || !acceptHoverEvents() || !m_voice || !m_stave) {
+    if (!view || view->isPassThroughItem(this) || !acceptHoverEvents() || !m_voice || !m_stave) {
         event->ignore();
         return;
     }

@@ -57,6 +57,7 @@ ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
 
     m_pHideItemAction = new QAction(tr("Darunterliegende Objekte anklickbar machen"), this);
     m_pHideItemAction->setEnabled(false);
+    connect(m_pHideItemAction, &QAction::triggered, this, &ZoreduvViewImpl::on_hideItem);
 
     m_pScene = new MyGraphicsScene();
     m_pView->setScene(m_pScene);
@@ -145,6 +146,8 @@ void ZoreduvViewImpl::unbind()
 {
     if (!m_pScore)
         return;
+    restoreHiddenItems();
+    setClickCandidate(nullptr);
     m_pKeyboardManager->setCursorShown(false);
     m_pScene->clear();
     m_pPageItem.fill(nullptr);
@@ -288,6 +291,18 @@ void ZoreduvViewImpl::contextMenuEventAfterItems(QContextMenuEvent* event)
 void ZoreduvViewImpl::contextClick(ZoreduvView::ClickContext context, const TSelection& sel, const QPoint& screenPos,
                                    QGraphicsItem*)
 {
+    // A right click just after a scroll is taken for the end of the scroll
+    // gesture. (Page turns and the message overlay, which drop context
+    // clicks as well, are not built yet.)
+    if (m_lastScrollChange > 0.0 && elapsedSecs() - m_lastScrollChange < 0.1)
+        return;
+    if (context == ZoreduvView::CLICK_NODOC) {
+        setClickCandidate(nullptr);
+        emit m_pView->si_contextClicked(context, sel, screenPos, m_pHideItemAction);
+        return;
+    }
+    if (!m_pScore)
+        return;
     emit m_pView->si_contextClicked(context, sel, screenPos, m_pHideItemAction);
 }
 
@@ -304,6 +319,8 @@ void ZoreduvViewImpl::keyRelease(QKeyEvent* event)
 void ZoreduvViewImpl::on_timer()
 {
     m_pKeyboardManager->tick();
+    if (m_hideTime > 0.0 && elapsedSecs() - m_hideTime > 5.0)
+        restoreHiddenItems();
 }
 
 void ZoreduvViewImpl::on_scrollBarPageH(int nDir)

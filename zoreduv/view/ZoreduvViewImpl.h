@@ -87,6 +87,22 @@ public:
                       QGraphicsItem* item);
     void resizeHandling();
     void keyPress(QKeyEvent* event);
+
+    // ---- click-transparent items
+    // Makes the item and all items below it transparent to the mouse (no
+    // buttons, no hover) and dims the item itself; an item already hidden
+    // stays as it is.
+    void hideItem(QGraphicsItem* item);
+    // Gives every hidden item back its buttons, hover and opacity.
+    void restoreHiddenItems();
+    bool isPassThroughItem(const QGraphicsItem* item) const;
+    int hiddenItemCount() const { return m_hiddenItems.size(); }
+    double hideTime() const { return m_hideTime; }
+    // The item the hide-item command would make transparent (the candidate of
+    // the last context click); the command is enabled only with one.
+    QGraphicsItem* clickCandidate() const { return m_pClickCandidate; }
+    void setClickCandidate(QGraphicsItem* item);
+    QAction* hideItemAction() const { return m_pHideItemAction; }
     void keyRelease(QKeyEvent* event);
 
     // ---- page arrangement
@@ -200,6 +216,9 @@ public:
     void enableLongMouseClick(bool on) { m_longMouseClick = on; }
     bool isLongMouseClickEnabled() const { return m_longMouseClick; }
     QColor collisionColor(int flags) const;
+    // The placement colour of a drawing object (colour mode with object
+    // placements coloured, page objects excepted); else color stays.
+    void objPlacementColor(const DrawObj* obj, QColor& color) const;
     // The placement colour of a lyrics verse of placement kind versePlacement (0 automatic, 1 manual).
     void lyricsPlacementColor(int versePlacement, QColor& color) const;
     int selectionDisplayFlags() const;
@@ -275,6 +294,7 @@ public slots:
     void on_tinkleModeChanged(bool bOn);
     void on_keyboardStateChanged();
     void on_docChanging(bool bUndoRedo);
+    void on_hideItem();
 
 private:
     void unbind();
@@ -398,7 +418,17 @@ private:
     DrawObjManager* m_pDrawObjManager = nullptr;
     StaveTrackManager* m_pStaveTrackManager = nullptr;
     MouseInputManager* m_pMouseInputManager = nullptr;
-    // 18. The hide-item command.
+    // 18. Click-transparent items and the hide-item command.
+    struct HiddenItem
+    {
+        QGraphicsItem* item;
+        Qt::MouseButtons buttons;
+        bool hover;
+        double opacity;
+    };
+    QVector<HiddenItem> m_hiddenItems;
+    double m_hideTime = 0.0;
+    QGraphicsItem* m_pClickCandidate = nullptr;
     QAction* m_pHideItemAction = nullptr;
     // 19. The timer.
     QTimer* m_pTimer = nullptr;

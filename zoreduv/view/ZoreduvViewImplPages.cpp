@@ -11,6 +11,7 @@
 #include "model/System.h"
 #include "view/PageItem.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include <climits>
@@ -477,7 +478,15 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     if (last < first && m_pPageItem.size() == n)
         return;
     const QSize oldSceneSize = m_sceneSize;
+    restoreHiddenItems();
     m_pKeyboardManager->setCursorShown(false);
+    // The scene polishes new items from the event loop and searches its list
+    // of unpolished items for every item removed before that: changes that
+    // follow each other without the event loop in between (a script, a run
+    // of undo steps) would make every removal slower than the one before.
+    // The scene's queued work is done first, so the list is empty.
+    if (!m_pPageItem.isEmpty())
+        QCoreApplication::sendPostedEvents(m_pScene, QEvent::MetaCall);
     if (!m_pPageItem.isEmpty()) {
         if (last >= first) {
             const int a = qMax(0, qMin(first, m_pPageItem.size() - 1));

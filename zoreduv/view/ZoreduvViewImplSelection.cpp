@@ -1,10 +1,12 @@
 // The view implementation: selection, cursor flags and status texts.
 #include "view/ZoreduvViewImpl.h"
 
+#include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
 
+#include <QApplication>
 #include <QKeySequence>
 
 TSelection ZoreduvViewImpl::selection() const
@@ -109,6 +111,11 @@ void ZoreduvViewImpl::updateStatusInfo()
 
 void ZoreduvViewImpl::showAllVoicesHint()
 {
+    // The mouse release that ends the drag restores the cursor and clears the hint.
+    if (const ZoreduvImpl* library = ZoreduvImpl::instance())
+        QApplication::setOverrideCursor(library->arrowCursor());
+    if (m_kinScroll)
+        QScroller::scroller(m_pView->viewport())->stop();
     const QString sequence = QKeySequence(Qt::ALT + Qt::Key_A).toString(QKeySequence::NativeText);
     const int plus = sequence.indexOf(QLatin1Char('+'));
     const QString alt = (plus >= 0 ? sequence.left(plus) : sequence).toUpper();

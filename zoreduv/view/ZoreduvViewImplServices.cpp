@@ -3,6 +3,7 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include "document/Score.h"
+#include "drawobj/DrawObj.h"
 #include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
@@ -63,6 +64,15 @@ QColor ZoreduvViewImpl::collisionColor(int flags) const
     if (bits & 4)
         return m_collisionOptions.collisionHighlightColors[2];
     return QColor();
+}
+
+void ZoreduvViewImpl::objPlacementColor(const DrawObj* obj, QColor& color) const
+{
+    if (!obj || !m_colorMode || !m_collisionOptions.colorObjPlacement || obj->IsPageObject())
+        return;
+    // A placement outside the three kinds has the options' invalid colour.
+    ScoreCollisionOptions options = m_collisionOptions;
+    color = options.rcolForObjPlacement(obj->GetPlacement());
 }
 
 void ZoreduvViewImpl::lyricsPlacementColor(int versePlacement, QColor& color) const

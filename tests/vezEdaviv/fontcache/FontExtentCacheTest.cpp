@@ -151,6 +151,37 @@ TEST_F(toolkit_forms_FontCaches, EntriesPerFontAndStringTheEmptyStringIncluded)
     EXPECT_EQ(m.ascentPx(), qRound(fm.ascent()));
 }
 
+// Labels ask for a few fonts over and over; the caches remember the last ones
+// asked for. More fonts than they remember, asked for in turn and as fresh
+// copies, must still each find their own entry and their own extents.
+TEST_F(toolkit_forms_FontCaches, ManyFontsInTurnKeepTheirOwnEntries)
+{
+    FontMetrCache metr;
+    FontRealMetrCache real;
+    const QString text = QStringLiteral("B") + QChar(0x266D) + QStringLiteral("7");
+    for (int round = 0; round < 3; ++round) {
+        for (int px = 8; px < 28; ++px) {
+            const QFont font = fontCacheTestFont(px);
+            ASSERT_EQ(metr.boundingRect(text, font), QFontMetricsF(font).boundingRect(text)) << px;
+            ASSERT_EQ(metr.metrics(fontCacheTestFont(px)).ascent, QFontMetricsF(font).ascent()) << px;
+            QPainterPath path;
+            path.addText(0, 0, font, text);
+            ASSERT_EQ(real.boundingRect(text, fontCacheTestFont(px)), path.boundingRect()) << px;
+        }
+    }
+    EXPECT_EQ(metr.fontCount(), 20);
+    EXPECT_EQ(metr.stringCount(), 20);
+    EXPECT_EQ(real.fontCount(), 20);
+    EXPECT_EQ(real.stringCount(), 20);
+    // After clear() nothing of the remembered fonts is left behind.
+    metr.clear();
+    real.clear();
+    EXPECT_EQ(metr.boundingRect(text, fontCacheTestFont(27)), QFontMetricsF(fontCacheTestFont(27)).boundingRect(text));
+    real.boundingRect(text, fontCacheTestFont(27));
+    EXPECT_EQ(metr.fontCount(), 1);
+    EXPECT_EQ(real.stringCount(), 1);
+}
+
 TEST_F(toolkit_forms_FontCaches, ZeroLimitOrIntervalSwitchesTheCleanUpOff)
 {
     FontMetrCache metr;

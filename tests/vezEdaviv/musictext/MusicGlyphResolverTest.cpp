@@ -52,4 +52,15 @@ TEST(toolkit_forms_MusicLabels, GlyphRunsGoThroughTheResolver)
     const QRectF ink = FontRealMetrCache::instance().boundingRect(QStringLiteral("#"), label.runFonts().at(1));
     EXPECT_FALSE(ink.isEmpty());
     EXPECT_GT(label.runPos().at(2).x(), label.runPos().at(1).x() + ink.right());
+
+    // Glyph runs are made once per resolver: with the resolver gone, a new
+    // label draws the code again, and installing it again brings its glyph back.
+    const VezEdaviv::MusicText plain(musicGlyphTestFont(), text);
+    EXPECT_EQ(plain.drawnRuns().at(1), QString(QChar(0xF053)));
+    EXPECT_EQ(plain.runFonts().at(1).family(), VezEdaviv::MusicText::musicFontFamily());
+    VezEdaviv::setMusicGlyphResolver(&musicGlyphTestResolver);
+    const VezEdaviv::MusicText again(musicGlyphTestFont(), text);
+    VezEdaviv::setMusicGlyphResolver(nullptr);
+    EXPECT_EQ(again.drawnRuns().at(1), QStringLiteral("#"));
+    EXPECT_EQ(again.runPos(), label.runPos());
 }

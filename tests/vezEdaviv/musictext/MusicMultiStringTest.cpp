@@ -79,3 +79,32 @@ TEST(MusicMultiString, BoundsAndDrawing)
             red = qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 80;
     EXPECT_TRUE(red);
 }
+
+// Labels are values: a copy keeps every run after the original is gone, and
+// labels of the same text and font lay out the same whatever came between.
+TEST(MusicText, CopiesAndRepeatsLayOutAlike)
+{
+    const QString text = QStringLiteral("E") + QChar(0x266D) + QStringLiteral("m7") + QChar(0x266F)
+                         + QStringLiteral("5/G") + QChar(0x0394);
+    auto* original = new VezEdaviv::MusicText(MusicMultiStringTest_font(24), text);
+    const VezEdaviv::MusicText copy = *original;
+    const QStringList runs = original->runs();
+    const QVector<QPointF> places = original->runPos();
+    const QRectF bounds = original->bounds();
+    delete original;
+    EXPECT_EQ(copy.runs(), runs);
+    EXPECT_EQ(copy.runs(),
+              (QStringList{QStringLiteral("E"), QString(QChar(0xF051)), QStringLiteral("m7"), QString(QChar(0xF053)),
+                           QStringLiteral("5/G"), QString(QChar(0xF0EE))}));
+    EXPECT_EQ(copy.glyphIndex(), (QVector<int>{-1, 0, -1, 1, -1, 2}));
+    EXPECT_EQ(copy.runFonts().at(2), MusicMultiStringTest_font(24));
+    EXPECT_EQ(copy.runFonts().at(5).pixelSize(), 48);
+    EXPECT_EQ(copy.runPos(), places);
+    EXPECT_EQ(copy.bounds(), bounds);
+
+    for (int px = 8; px < 40; px += 3)
+        VezEdaviv::MusicText other(MusicMultiStringTest_font(px), text);
+    const VezEdaviv::MusicText again(MusicMultiStringTest_font(24), text);
+    EXPECT_EQ(again.runPos(), places);
+    EXPECT_EQ(again.bounds(), bounds);
+}

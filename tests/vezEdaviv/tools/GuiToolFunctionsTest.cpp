@@ -167,6 +167,30 @@ TEST(GuiToolFunctions, ElapsedSecondsAndWaiting)
     EXPECT_LT(VezEdaviv::elapsedSecs() - t1, 0.05);
 }
 
+static double guiToolTestClock()
+{
+    return 4321.5;
+}
+
+// The coarse reading is the same clock to a few milliseconds, and follows a
+// replaced source as the exact one does.
+TEST(GuiToolFunctions, CoarseElapsedSecondsFollowTheClock)
+{
+    for (int i = 0; i < 3; ++i) {
+        const double before = VezEdaviv::elapsedSecs();
+        const double coarse = VezEdaviv::elapsedSecsCoarse();
+        const double after = VezEdaviv::elapsedSecs();
+        EXPECT_GE(coarse, before - 0.02);
+        EXPECT_LE(coarse, after + 0.001);
+        VezEdaviv::waitSecs(0.03);
+    }
+    VezEdaviv::setClockSource(&guiToolTestClock);
+    EXPECT_EQ(VezEdaviv::elapsedSecsCoarse(), 4321.5);
+    EXPECT_EQ(VezEdaviv::elapsedSecs(), 4321.5);
+    VezEdaviv::setClockSource(nullptr);
+    EXPECT_LT(VezEdaviv::elapsedSecsCoarse(), 4321.5);
+}
+
 TEST(GuiToolFunctionsDeathTest, ToolsErrShowsTheBoxAndLogsNothing)
 {
     EXPECT_EXIT(

@@ -2,7 +2,11 @@
 // item support (build context, painter guards, colours, outlines).
 #include "ViewTestSupport.h"
 
+#include "core/ZoreduvImpl.h"
+#include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "fontcache/FontMetrCache.h"
+#include "fontcache/FontRealMetrCache.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -227,6 +231,63 @@ TEST(TextItemsTest, AlignmentAndLines)
     EXPECT_EQ(ys, (QVector<double>{45.0, 55.0}));
     EXPECT_FALSE(rect.isEmpty());
     EXPECT_EQ(textSize(QStringLiteral("Flöte"), font), right.boundingRect().size().toSize());
+}
+
+namespace {
+
+double viewItemsTestNow = 0.0;
+double viewItemsTestClock()
+{
+    return viewItemsTestNow;
+}
+
+QStringList viewItemsTestMessages;
+void viewItemsTestHandler(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    viewItemsTestMessages << message;
+}
+
+} // namespace
+
+// The text items measure through the library's caches, which clean up on the
+// library's clock: more than 10,000 strings are dropped by the first lookup
+// more than 600 s after the last check, the fonts stay.
+TEST(TextItemsTest, CachesCleanUpOnTheLibraryClock)
+{
+    ViewTestFixture f;
+    FontMetrCache& metr = ZoreduvImpl::instance()->fontMetrCache();
+    FontRealMetrCache& real = ZoreduvImpl::instance()->fontRealMetrCache();
+    metr.clear();
+    real.clear();
+    viewItemsTestNow = 1.0e7; // beyond any check an earlier test made
+    setLibraryClockSource(&viewItemsTestClock);
+    viewItemsTestMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&viewItemsTestHandler);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(30);
+    QRectF layout;
+    QRectF ink;
+    textRects(QStringLiteral("start"), font, layout, ink, Qt::AlignLeft); // runs a check now
+    for (int i = 0; i < 10000; ++i)
+        textRects(QString::number(i), font, layout, ink, Qt::AlignLeft);
+    EXPECT_EQ(metr.stringCount(), 10001);
+    EXPECT_EQ(real.stringCount(), 10001);
+    viewItemsTestNow += 600.0; // not more than the interval
+    textSize(QStringLiteral("x"), font);
+    EXPECT_EQ(metr.stringCount(), 10002);
+    viewItemsTestNow += 0.5;
+    textRects(QStringLiteral("y"), font, layout, ink, Qt::AlignRight);
+    qInstallMessageHandler(previous);
+    setLibraryClockSource(nullptr);
+
+    EXPECT_EQ(metr.stringCount(), 1);
+    EXPECT_EQ(real.stringCount(), 1);
+    EXPECT_EQ(metr.fontCount(), 1);
+    EXPECT_TRUE(viewItemsTestMessages.contains(QStringLiteral("FontMetrCache: cleaning up")));
+    EXPECT_TRUE(viewItemsTestMessages.contains(QStringLiteral("FontRealMetrCache: cleaning up")));
+    EXPECT_EQ(layout.width(), QFontMetricsF(font).boundingRect(QStringLiteral("y")).width());
+    metr.clear();
+    real.clear();
 }
 
 TEST(ItemSupportTest, BuildContextAndZValues)

@@ -2,6 +2,7 @@
 // texts, and the services the view gives its scene items.
 #include "ViewTestSupport.h"
 
+#include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
@@ -13,6 +14,8 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -195,8 +198,29 @@ TEST(ViewSelectionTest, StatusStackAndPriorityTexts)
     for (const QList<QVariant>& args : status)
         emitted << args.at(0).toString();
     EXPECT_EQ(emitted, expected);
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
     impl->showAllVoicesHint();
     EXPECT_TRUE(impl->statusInfo().contains(QStringLiteral("ALLE Stimmen")));
+    // The drag's cursor: the library's four-way arrow, its hot spot in the middle.
+    const QCursor* cursor = QApplication::overrideCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(cursor->hotSpot(), QPoint(16, 16));
+    const QImage arrow = cursor->pixmap().toImage();
+    EXPECT_EQ(qAlpha(arrow.pixel(16, 16)), 255);   // the cross of the arrows
+    EXPECT_EQ(qAlpha(arrow.pixel(3, 3)), 0);       // nothing in the corners
+    QApplication::restoreOverrideCursor();
+}
+
+TEST(ViewServicesTest, LibraryIconsByName)
+{
+    ViewTestFixture f;
+    ZoreduvImpl* library = ZoreduvImpl::instance();
+    ASSERT_NE(library, nullptr);
+    EXPECT_FALSE(library->iconByName(QStringLiteral("arrow4")).isNull());
+    EXPECT_TRUE(library->iconByName(QStringLiteral("noSuchIcon")).isNull());
+    EXPECT_EQ(library->arrowCursor().pixmap().size(), QSize(32, 32));
 }
 
 TEST(ViewCoordinatesTest, PageQueriesClampOrAnswerNeutralValues)
