@@ -2,6 +2,9 @@
 
 #include "core/ZoreduvImpl.h"
 
+#include <QSettings>
+#include <QStringList>
+
 #include <limits>
 
 namespace {
@@ -89,4 +92,23 @@ void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value)
     }
     if (object)
         py->pyDictSetItemString(dict, key, object);   // takes the object's reference
+}
+
+void pySettingsGroupToDict(QSettings& settings, PyObject* parent, const QString& group)
+{
+    RororizideraInterface* py = bridge();
+    if (!py || !parent || !py->pyDictCheck(parent))
+        return;
+    settings.beginGroup(group);
+    PyObject* dict = py->pyDictNew();
+    if (dict) {
+        const QStringList keys = settings.childKeys();
+        for (const QString& key : keys)
+            pyDictSetVariant(dict, key.toUtf8().constData(), settings.value(key));
+        const QStringList groups = settings.childGroups();
+        for (const QString& child : groups)
+            pySettingsGroupToDict(settings, dict, child);
+        py->pyDictSetItemString(parent, group.toUtf8().constData(), dict);   // takes the dictionary
+    }
+    settings.endGroup();
 }
