@@ -160,6 +160,12 @@ int scriptCodePage()
     return s_scriptCodePage;
 }
 
+QString currentScriptFolder()
+{
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    return impl ? impl->scriptFolder() : QString();
+}
+
 bool isScriptRunning()
 {
     return s_running;

@@ -29,6 +29,9 @@ ZOREDUV_EXPORT bool runScriptFile(const QString& path, ZoreduvView* view, const 
 // The same with the arguments as a list, each item passed whole.
 ZOREDUV_EXPORT bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& args);
 
+// The running (or last) script's folder with its trailing "/".
+ZOREDUV_EXPORT QString currentScriptFolder();
+
 // True while a script runs (a second run is refused meanwhile).
 ZOREDUV_EXPORT bool isScriptRunning();
 
