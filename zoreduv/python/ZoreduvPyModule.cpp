@@ -4,7 +4,6 @@
 #include "core/Interval.h"
 #include "core/Zoreduv.h"
 #include "core/ZoreduvImpl.h"
-#include "fileformat/XmlValues.h"
 #include "python/DlgPyUser.h"
 #include "python/PyDict.h"
 #include "python/ZoreduvPyRunner.h"
@@ -29,18 +28,17 @@ RororizideraInterface* pyBridge()
     return impl ? impl->rororizidera() : nullptr;
 }
 
+// Python 3 texts always cross the bridge as UTF-8 (the script code page is
+// UTF-8 during every run as well), so texts are converted as UTF-8 also when
+// a dialog or a dictionary form is used outside a run.
 QString fromScriptText(const char* text)
 {
-    if (!text)
-        return QString();
-    setCodePage(scriptCodePage());
-    return QString::fromWCharArray(codePageToWString(text));
+    return text ? QString::fromUtf8(text) : QString();
 }
 
 QByteArray toScriptText(const QString& text)
 {
-    setCodePage(scriptCodePage());
-    return QByteArray(wstringToCodePage(text.toStdWString()));
+    return text.toUtf8();
 }
 
 namespace {

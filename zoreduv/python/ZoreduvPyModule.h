@@ -14,12 +14,12 @@
 // arguments do not fit, or whose handle is null or no handle, returns the
 // function's default result and changes nothing (the bridge then clears the
 // parser's error, so the script sees the default and no error). Texts pass
-// in the script code page (UTF-8 during every run).
+// as UTF-8.
 ZOREDUV_EXPORT const RororizideraMethod* zovadavMethodTable();
 
 // The bridge of the running library, null without one.
 ZOREDUV_EXPORT RororizideraInterface* pyBridge();
 
-// A text from a script (script code page) and back.
+// A text from a script and back (UTF-8, as every text of the bridge).
 ZOREDUV_EXPORT QString fromScriptText(const char* text);
 ZOREDUV_EXPORT QByteArray toScriptText(const QString& text);
