@@ -53,6 +53,10 @@ def case_defaults():
             'after': zovadav._ondVersion()[0]}
 
 
+def case_midiOut():
+    return [zovadav._midiOut(144, 60, 100, 1), zovadav._midiOut(128, 60)]
+
+
 def case_folders():
     return [zovadav._getPersonalDataDir(), zovadav._getProgramDir(), zovadav._getLocale()]
 

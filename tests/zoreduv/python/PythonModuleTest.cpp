@@ -37,6 +37,7 @@ protected:
     }
 
     PythonLibrary m_python;
+    pytest::MidiReceiver m_receiver;
 };
 
 TEST_F(PythonModuleTest, VersionFoldersAndLocale)
@@ -155,6 +156,16 @@ TEST_F(PythonModuleTest, ModalDialogWithoutViewShowsNothing)
     pytest::ShownDialogs shown;
     EXPECT_EQ(runCase({ "modalDialog" }).toInt(), 0);
     EXPECT_EQ(shown.count(), 0);
+}
+
+TEST_F(PythonModuleTest, MidiOutReachesTheHostThroughTheLibrarysSignal)
+{
+    QList<QList<int>> commands;
+    QObject::connect(m_python.lib().qobj(), SIGNAL(si_midiOutCmd(int, int, int, int)), &m_receiver,
+                     SLOT(record(int, int, int, int)));
+    m_receiver.target = &commands;
+    EXPECT_EQ(runCase({ "midiOut" }).toList(), (QVariantList{ 0, 0 }));
+    EXPECT_EQ(commands, (QList<QList<int>>{ { 144, 60, 100, 1 } })) << "a call with missing values sends nothing";
 }
 
 TEST_F(PythonModuleTest, WrongArgumentsGiveTheDefaultsWithoutError)

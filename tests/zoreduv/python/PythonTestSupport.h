@@ -84,6 +84,22 @@ inline void onNextModal(std::function<void(QWidget*)> act, int timeoutMs = 10000
     timer->start(20);
 }
 
+// Records the MIDI commands that the library's signal carries.
+class MidiReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QList<int>>* target = nullptr;
+
+public slots:
+    void record(int command, int value1, int value2, int value3)
+    {
+        if (target)
+            target->append({ command, value1, value2, value3 });
+    }
+};
+
 // Counts the dialogs shown while it lives.
 class ShownDialogs : public QObject
 {
