@@ -29,23 +29,23 @@
 
 namespace {
 
-const int noMin = -2147483647;
-const int noMax = 2147483647;
+const int dlgNoMin = -2147483647;
+const int dlgNoMax = 2147483647;
 
-QString textItem(PyObject* dict, const char* key)
+QString dlgTextItem(PyObject* dict, const char* key)
 {
     return fromScriptText(pyDictGetString(dict, key).c_str());
 }
 
 // The item under key when it is a list, else null.
-PyObject* listItem(RororizideraInterface* py, PyObject* dict, const char* key)
+PyObject* dlgListItem(RororizideraInterface* py, PyObject* dict, const char* key)
 {
     PyObject* item = py->pyDictGetItemString(dict, key);
     return item && py->pyListCheck(item) ? item : nullptr;
 }
 
 // An edit's text counts as a number when every character is a digit or a sign.
-bool isIntegerText(const QString& text)
+bool dlgIsIntegerText(const QString& text)
 {
     for (const QChar c : text) {
         if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('+'))
@@ -54,7 +54,7 @@ bool isIntegerText(const QString& text)
     return true;
 }
 
-QString miscText(const char* text)
+QString dlgMiscText(const char* text)
 {
     return QCoreApplication::translate("Zoreduv_misc", text);
 }
@@ -80,14 +80,14 @@ DlgPyUser::DlgPyUser(QWidget* parent, PyObject* description)
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     const bool isDict = py && description && py->pyDictCheck(description);
-    const QString help = isDict ? textItem(description, "help") : QString();
+    const QString help = isDict ? dlgTextItem(description, "help") : QString();
     if (!help.isEmpty() || !helpFile().isEmpty())
         connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &DlgPyUser::helpRequest);
     else
         m_buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(isDict ? textItem(description, "caption") : QString());
+    setWindowTitle(isDict ? dlgTextItem(description, "caption") : QString());
 
     PyObject* content = isDict ? py->pyDictGetItemString(description, "content") : nullptr;
     if (content && py->pyDictCheck(content)) {
@@ -126,7 +126,7 @@ QString DlgPyUser::helpFile() const
     RororizideraInterface* py = pyBridge();
     if (!py || !m_description || !py->pyDictCheck(m_description))
         return QString();
-    QString chm = textItem(m_description, "chm");
+    QString chm = dlgTextItem(m_description, "chm");
     if (chm.isEmpty())
         return QString();
     chm.replace(QLatin1String(".chm"), QLatin1String(".py"));
@@ -166,7 +166,7 @@ QSize DlgPyUser::layoutElement(PyObject* element, QWidget* parent, int x, int y)
     QSize size;
     qint64 key = 0;
     if (type == "label") {
-        const QString text = textItem(element, "text");
+        const QString text = dlgTextItem(element, "text");
         const QStringList lines = text.split(QLatin1Char('\n'));
         int width = (pyDictGetInt(element, "width", 1) + 1) * m_cw;
         for (const QString& line : lines)
@@ -178,7 +178,7 @@ QSize DlgPyUser::layoutElement(PyObject* element, QWidget* parent, int x, int y)
         key = addWidget(label);
     } else if (type == "edit") {
         size = QSize((pyDictGetInt(element, "width", 5) + 1) * m_cw, m_lh);
-        auto* edit = new QLineEdit(textItem(element, "value"), parent);
+        auto* edit = new QLineEdit(dlgTextItem(element, "value"), parent);
         edit->setGeometry(x, y, size.width(), size.height());
         edit->setReadOnly(pyDictGetString(element, "readonly") == "true");
         if (m_lastLabel)
@@ -203,7 +203,7 @@ QSize DlgPyUser::layoutElement(PyObject* element, QWidget* parent, int x, int y)
         combo->setGeometry(x, y, size.width(), size.height());
         if (m_lastLabel)
             m_lastLabel->setBuddy(combo);
-        if (PyObject* items = listItem(py, element, "items")) {
+        if (PyObject* items = dlgListItem(py, element, "items")) {
             const qint64 count = py->pyListSize(items);
             for (qint64 i = 0; i < count; ++i) {
                 PyObject* item = py->pyListGetItem(items, i);
@@ -215,7 +215,7 @@ QSize DlgPyUser::layoutElement(PyObject* element, QWidget* parent, int x, int y)
         }
         key = addWidget(combo);
     } else if (type == "check") {
-        const QString text = textItem(element, "text");
+        const QString text = dlgTextItem(element, "text");
         size = QSize(std::max((pyDictGetInt(element, "width", 1) + 1) * m_cw, textWidth(text) + 3 * m_cw), m_lh);
         auto* check = new QCheckBox(text, parent);
         check->setGeometry(x, y, size.width(), size.height());
@@ -233,7 +233,7 @@ QSize DlgPyUser::layoutBox(PyObject* element, QWidget* parent, int x, int y, boo
     int width = 0;
     int height = 0;
     m_lastLabel = nullptr;
-    const QString title = textItem(element, "text");
+    const QString title = dlgTextItem(element, "text");
     const int padding = pyDictGetInt(element, "padding", 0);
     QGroupBox* frame = nullptr;
     QWidget* host = parent;
@@ -249,7 +249,7 @@ QSize DlgPyUser::layoutBox(PyObject* element, QWidget* parent, int x, int y, boo
         width = cx;
         height = cy;
     }
-    if (PyObject* children = listItem(py, element, "content")) {
+    if (PyObject* children = dlgListItem(py, element, "content")) {
         const qint64 count = py->pyListSize(children);
         for (qint64 i = 0; i < count; ++i) {
             const QSize child = layoutElement(py->pyListGetItem(children, i), host, cx, cy);
@@ -279,7 +279,7 @@ QSize DlgPyUser::layoutRadio(PyObject* element, QWidget* parent, int x, int y, b
     RororizideraInterface* py = pyBridge();
     int width = 0;
     int height = 0;
-    PyObject* items = listItem(py, element, "items");
+    PyObject* items = dlgListItem(py, element, "items");
     if (!items)
         return QSize();
     const qint64 count = py->pyListSize(items);
@@ -289,7 +289,7 @@ QSize DlgPyUser::layoutRadio(PyObject* element, QWidget* parent, int x, int y, b
     for (qint64 i = 0; i < count; ++i)
         py->pyListSetItem(keys, i, py->pyIntFromLong(0));
 
-    const QString title = textItem(element, "text");
+    const QString title = dlgTextItem(element, "text");
     QGroupBox* frame = title.isEmpty() ? nullptr : new QGroupBox(title, parent);
     if (!join || !m_currentGroup)
         m_currentGroup = new QButtonGroup(frame ? static_cast<QObject*>(frame) : static_cast<QObject*>(parent));
@@ -333,7 +333,7 @@ bool DlgPyUser::CheckControls(PyObject* element)
         return true;
     const std::string type = pyDictGetString(element, "type");
     if (type == "hBox" || type == "vBox") {
-        if (PyObject* children = listItem(py, element, "content")) {
+        if (PyObject* children = dlgListItem(py, element, "content")) {
             const qint64 count = py->pyListSize(children);
             for (qint64 i = 0; i < count; ++i) {
                 if (!CheckControls(py->pyListGetItem(children, i)))
@@ -348,17 +348,17 @@ bool DlgPyUser::CheckControls(PyObject* element)
         auto* edit = qobject_cast<QLineEdit*>(widgetForKey(pyDictGetInt(element, "hwnd", 0)));
         if (!edit)
             return true;
-        const int min = pyDictGetInt(element, "min", noMin);
-        const int max = pyDictGetInt(element, "max", noMax);
+        const int min = pyDictGetInt(element, "min", dlgNoMin);
+        const int max = pyDictGetInt(element, "max", dlgNoMax);
         const QString text = edit->text();
-        if (min != noMin && max != noMax) {
+        if (min != dlgNoMin && max != dlgNoMax) {
             const int value = std::atoi(text.toLatin1().constData());
-            if (!isIntegerText(text) || value < min || value > max) {
+            if (!dlgIsIntegerText(text) || value < min || value > max) {
                 ZoreduvImpl* impl = ZoreduvImpl::instance();
                 QWidget* owner = impl && impl->activeView() ? static_cast<QWidget*>(impl->activeView())
                                                              : static_cast<QWidget*>(this);
-                VezEdaviv::msgBoxHelper(owner, QMessageBox::Information, miscText("Eingabefehler"),
-                                        miscText("Geben Sie bitte eine ganze Zahl zwischen %1 und %2 ein!")
+                VezEdaviv::msgBoxHelper(owner, QMessageBox::Information, dlgMiscText("Eingabefehler"),
+                                        dlgMiscText("Geben Sie bitte eine ganze Zahl zwischen %1 und %2 ein!")
                                             .arg(min).arg(max),
                                         QString(), QMessageBox::Ok, QMessageBox::Ok);
                 edit->setFocus();
@@ -384,7 +384,7 @@ bool DlgPyUser::CheckControls(PyObject* element)
         return true;
     }
     if (type == "radio" || type == "radioExt") {
-        PyObject* keys = listItem(py, element, "hwndList");
+        PyObject* keys = dlgListItem(py, element, "hwndList");
         if (!keys)
             return true;
         const qint64 count = py->pyListSize(keys);
@@ -418,7 +418,7 @@ void DlgPyUser::accept()
 void DlgPyUser::helpRequest()
 {
     RororizideraInterface* py = pyBridge();
-    const QString help = py && m_description && py->pyDictCheck(m_description) ? textItem(m_description, "help")
+    const QString help = py && m_description && py->pyDictCheck(m_description) ? dlgTextItem(m_description, "help")
                                                                                : QString();
     if (!help.isEmpty()) {
         VezEdaviv::msgBoxHelper(this, QMessageBox::Information, tr("Hilfe"), help, QString(), QMessageBox::Ok,

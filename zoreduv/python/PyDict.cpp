@@ -9,14 +9,14 @@
 
 namespace {
 
-RororizideraInterface* bridge()
+RororizideraInterface* pyDictBridge()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     return impl ? impl->rororizidera() : nullptr;
 }
 
 // The item under key, or null when there is no interface, no dictionary or no such key.
-PyObject* dictItem(RororizideraInterface* py, PyObject* dict, const char* key)
+PyObject* pyDictItem(RororizideraInterface* py, PyObject* dict, const char* key)
 {
     if (!py || !dict || !key || !py->pyDictCheck(dict))
         return nullptr;
@@ -27,8 +27,8 @@ PyObject* dictItem(RororizideraInterface* py, PyObject* dict, const char* key)
 
 int pyDictGetInt(PyObject* dict, const char* key, int def)
 {
-    RororizideraInterface* py = bridge();
-    PyObject* item = dictItem(py, dict, key);
+    RororizideraInterface* py = pyDictBridge();
+    PyObject* item = pyDictItem(py, dict, key);
     if (!item || !py->pyIntCheck(item))
         return def;
     const qint64 value = py->pyIntAsLong(item);
@@ -39,8 +39,8 @@ int pyDictGetInt(PyObject* dict, const char* key, int def)
 
 std::string pyDictGetString(PyObject* dict, const char* key)
 {
-    RororizideraInterface* py = bridge();
-    PyObject* item = dictItem(py, dict, key);
+    RororizideraInterface* py = pyDictBridge();
+    PyObject* item = pyDictItem(py, dict, key);
     if (!item || !py->pyStringCheck(item))
         return std::string();
     const char* text = py->pyStringAsString(item);
@@ -52,7 +52,7 @@ std::string pyDictGetString(PyObject* dict, const char* key)
 
 void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value)
 {
-    RororizideraInterface* py = bridge();
+    RororizideraInterface* py = pyDictBridge();
     if (!py || !dict || !key || !py->pyDictCheck(dict))
         return;
     PyObject* object = nullptr;
@@ -96,7 +96,7 @@ void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value)
 
 void pySettingsGroupToDict(QSettings& settings, PyObject* parent, const QString& group)
 {
-    RororizideraInterface* py = bridge();
+    RororizideraInterface* py = pyDictBridge();
     if (!py || !parent || !py->pyDictCheck(parent))
         return;
     settings.beginGroup(group);

@@ -43,35 +43,35 @@ QByteArray toScriptText(const QString& text)
 
 namespace {
 
-PyObject* intResult(qint64 value)
+PyObject* moduleInt(qint64 value)
 {
     RororizideraInterface* py = pyBridge();
     return py ? py->pyIntFromLong(value) : nullptr;
 }
 
-PyObject* textResult(const QByteArray& bytes)
+PyObject* moduleText(const QByteArray& bytes)
 {
     RororizideraInterface* py = pyBridge();
     return py ? py->pyStringFromStringAndSize(bytes.constData(), bytes.size()) : nullptr;
 }
 
-QWidget* activeViewWidget()
+QWidget* moduleViewWidget()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     return impl ? impl->activeView() : nullptr;
 }
 
 // The wait cursor of the run is lifted while a box or dialog is open.
-class CursorLift
+class ModuleCursorLift
 {
 public:
-    CursorLift()
+    ModuleCursorLift()
     {
         m_lifted = QGuiApplication::overrideCursor() != nullptr;
         if (m_lifted)
             QGuiApplication::restoreOverrideCursor();
     }
-    ~CursorLift()
+    ~ModuleCursorLift()
     {
         if (m_lifted)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -87,23 +87,23 @@ PyObject* modalDialog(PyObject*, PyObject* args)
     RororizideraInterface* py = pyBridge();
     PyObject* description = nullptr;
     if (!py || !py->pyArgParseTuple(args, "O", &description))
-        return intResult(0);
-    QWidget* parent = activeViewWidget();
+        return moduleInt(0);
+    QWidget* parent = moduleViewWidget();
     if (!parent || !py->pyDictCheck(description))
-        return intResult(0);
+        return moduleInt(0);
     int accepted = 0;
     {
-        CursorLift lift;
+        ModuleCursorLift lift;
         DlgPyUser dialog(parent, description);
         accepted = dialog.exec() == QDialog::Accepted ? 1 : 0;
     }
-    return intResult(accepted);
+    return moduleInt(accepted);
 }
 
 // The filter text of a file dialog from a list: descriptions at even places,
 // each followed by its pattern; a description that already names its
 // pattern in parentheses gets none appended.
-QString fileDialogFilter(RororizideraInterface* py, PyObject* list)
+QString moduleFileFilter(RororizideraInterface* py, PyObject* list)
 {
     QString filter;
     if (!list || !py->pyListCheck(list))
@@ -137,22 +137,22 @@ PyObject* askFileName(PyObject*, PyObject* args)
     RororizideraInterface* py = pyBridge();
     PyObject* dict = nullptr;
     if (!py || !py->pyArgParseTuple(args, "O", &dict) || !py->pyDictCheck(dict))
-        return intResult(0);
+        return moduleInt(0);
     const bool write = pyDictGetInt(dict, "write", 0) != 0;
     const QString defExt = fromScriptText(pyDictGetString(dict, "defExt").c_str());
     const QString fileName = fromScriptText(pyDictGetString(dict, "fileName").c_str());
     const QString title = fromScriptText(pyDictGetString(dict, "title").c_str());
     const QString path = fromScriptText(pyDictGetString(dict, "path").c_str());
-    const QString filter = fileDialogFilter(py, py->pyDictGetItemString(dict, "filter"));
+    const QString filter = moduleFileFilter(py, py->pyDictGetItemString(dict, "filter"));
     const QString start = fileName.isEmpty() ? path : path + QLatin1Char('/') + fileName;
     QString selected = defExt;
     const QString chosen = write ? QFileDialog::getSaveFileName(nullptr, title, start, filter, &selected)
                                  : QFileDialog::getOpenFileName(nullptr, title, start, filter, &selected);
     if (chosen.isEmpty())
-        return intResult(0);
+        return moduleInt(0);
     const QByteArray bytes = toScriptText(chosen);
     py->pyDictSetItemString(dict, "pathName", py->pyStringFromStringAndSize(bytes.constData(), bytes.size()));
-    return intResult(1);
+    return moduleInt(1);
 }
 
 // ---- 3 _askInterval (any object): shows nothing
@@ -162,7 +162,7 @@ PyObject* askInterval(PyObject*, PyObject* args)
     PyObject* object = nullptr;
     if (py && py->pyArgParseTuple(args, "O", &object))
         py->pyDictCheck(object);
-    return intResult(0);
+    return moduleInt(0);
 }
 
 // ---- 4 _setClipboard (text, UTF-8)
@@ -176,7 +176,7 @@ PyObject* setClipboard(PyObject*, PyObject* args)
         clipboard->clear();
         clipboard->setText(text ? QString::fromUtf8(text) : QString());
     }
-    return intResult(0);
+    return moduleInt(0);
 }
 
 // ---- 5 _getClipboard (): no result without text
@@ -186,7 +186,7 @@ PyObject* getClipboard(PyObject*, PyObject*)
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || !data->hasText())
         return nullptr;
-    return textResult(data->text().toUtf8());
+    return moduleText(data->text().toUtf8());
 }
 
 // ---- 6 _midiOut (command, three values)
@@ -198,7 +198,7 @@ PyObject* midiOut(PyObject*, PyObject* args)
         if (ZoreduvImpl* impl = ZoreduvImpl::instance())
             emit impl->site()->si_midiOutCmd(command, value1, value2, value3);
     }
-    return intResult(0);
+    return moduleInt(0);
 }
 
 // ---- 7 _ondVersion ()
@@ -210,33 +210,33 @@ PyObject* ondVersion(PyObject*, PyObject*)
     return py->pyBuildValue("(iii)", 9, 1, 12);
 }
 
-PyObject* folderResult(int dir)
+PyObject* moduleFolder(int dir)
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     const QString folder = impl ? impl->specialDir(dir) : QString();
-    return textResult(toScriptText(folder + QLatin1Char('/')));
+    return moduleText(toScriptText(folder + QLatin1Char('/')));
 }
 
 // ---- 8, 9, 10 the folders
 PyObject* getUserDataDir(PyObject*, PyObject*)
 {
-    return folderResult(Zoreduv::SpecialDirAppData);
+    return moduleFolder(Zoreduv::SpecialDirAppData);
 }
 
 PyObject* getPersonalDataDir(PyObject*, PyObject*)
 {
-    return folderResult(Zoreduv::SpecialDirUser);
+    return moduleFolder(Zoreduv::SpecialDirUser);
 }
 
 PyObject* getProgramDir(PyObject*, PyObject*)
 {
-    return folderResult(Zoreduv::SpecialDirScriptExtRoot);
+    return moduleFolder(Zoreduv::SpecialDirScriptExtRoot);
 }
 
 // ---- 11 _getLocale ()
 PyObject* getLocale(PyObject*, PyObject*)
 {
-    return textResult(toScriptText(QCoreApplication::translate("Zoreduv_misc", "de-DE")));
+    return moduleText(toScriptText(QCoreApplication::translate("Zoreduv_misc", "de-DE")));
 }
 
 // ---- 12 _display (title, text, icon, buttons, default)
@@ -247,10 +247,10 @@ PyObject* display(PyObject*, PyObject* args)
     const char* text = nullptr;
     int icon = 0, buttons = 0, defaultButton = 0;
     if (!py || !py->pyArgParseTuple(args, "ssiii", &title, &text, &icon, &buttons, &defaultButton))
-        return intResult(0);
+        return moduleInt(0);
     const QString boxTitle = fromScriptText(title);
     const QString boxText = fromScriptText(text);
-    QWidget* parent = activeViewWidget();
+    QWidget* parent = moduleViewWidget();
     if (!parent)
         parent = QApplication::activeWindow();
 
@@ -283,7 +283,7 @@ PyObject* display(PyObject*, PyObject* args)
 
     int pressed = 0;
     {
-        CursorLift lift;
+        ModuleCursorLift lift;
         QMessageBox box(boxIcon, boxTitle, boxText, set, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
         if (def != QMessageBox::NoButton)
             box.setDefaultButton(def);
@@ -291,11 +291,11 @@ PyObject* display(PyObject*, PyObject* args)
         pressed = box.standardButton(box.clickedButton());
     }
     switch (pressed) {
-    case QMessageBox::Ok: return intResult(1);
-    case QMessageBox::Cancel: return intResult(0);
-    case QMessageBox::Yes: return intResult(2);
-    case QMessageBox::No: return intResult(3);
-    default: return intResult(-4);
+    case QMessageBox::Ok: return moduleInt(1);
+    case QMessageBox::Cancel: return moduleInt(0);
+    case QMessageBox::Yes: return moduleInt(2);
+    case QMessageBox::No: return moduleInt(3);
+    default: return moduleInt(-4);
     }
 }
 
@@ -320,7 +320,7 @@ PyObject* readQSettings(PyObject*, PyObject* args)
 }
 
 // An int item of a tuple; 0 when it is missing or no int.
-int tupleInt(RororizideraInterface* py, PyObject* tuple, qint64 index)
+int moduleTupleInt(RororizideraInterface* py, PyObject* tuple, qint64 index)
 {
     if (index >= py->pyObjectSize(tuple))
         return 0;
@@ -334,15 +334,15 @@ PyObject* intervals(PyObject*, PyObject* args)
     RororizideraInterface* py = pyBridge();
     PyObject* list = nullptr;
     if (!py || !py->pyArgParseTuple(args, "O", &list) || !py->pyListCheck(list))
-        return intResult(0);
+        return moduleInt(0);
     const qint64 count = py->pyListSize(list);
     if (count < 2)
-        return intResult(0);
+        return moduleInt(0);
     std::vector<DiatonicNote> notes;
     for (qint64 i = 0; i < count; ++i) {
         PyObject* item = py->pyListGetItem(list, i);
         if (item && py->pyTupleCheck(item))
-            notes.emplace_back(tupleInt(py, item, 0), tupleInt(py, item, 1));
+            notes.emplace_back(moduleTupleInt(py, item, 0), moduleTupleInt(py, item, 1));
         else
             notes.emplace_back(0, 0);
     }
@@ -357,7 +357,7 @@ PyObject* intervals(PyObject*, PyObject* args)
     return result;
 }
 
-const RororizideraMethod methodTable[] = {
+const RororizideraMethod moduleMethodTable[] = {
     { "_modalDialog", modalDialog, RororizideraPositionalArgs, "?" },
     { "_askFileName", askFileName, RororizideraPositionalArgs, "?" },
     { "_askInterval", askInterval, RororizideraPositionalArgs, "?" },
@@ -381,5 +381,5 @@ const RororizideraMethod methodTable[] = {
 
 const RororizideraMethod* zovadavMethodTable()
 {
-    return methodTable;
+    return moduleMethodTable;
 }

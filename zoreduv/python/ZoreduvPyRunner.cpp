@@ -26,17 +26,17 @@
 
 namespace {
 
-int s_scriptCodePage = 1252;
-bool s_running = false;
-QString s_errorFile;
-QString s_scriptFile;   // the running script, as the start-up text hands it to Python
+int s_runnerCodePage = 1252;
+bool s_runnerRunning = false;
+QString s_runnerErrorFile;
+QString s_runnerScriptFile;   // the running script, as the start-up text hands it to Python
 
 // The start-up text. Everything that depends on the installation reaches
 // Python as values of the runner's own module, never spliced into source:
 // the search path (extension folder, the personal "scripts" folder, then the
 // runtime's own path), the error file that collects sys.stderr and the
 // script's path (_scriptFile).
-const char* const startupText =
+const char* const runnerStartupText =
     "import sys\n"
     "import _zovadav_run\n"
     "_zovadav_start = _zovadav_run.values()\n"
@@ -56,27 +56,27 @@ const char* const startupText =
     "del _zovadav_start\n"
     "import zovadav\n";
 
-RororizideraInterface* bridge()
+RororizideraInterface* runnerBridge()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     return impl ? impl->rororizidera() : nullptr;
 }
 
-QString specialDir(int dir)
+QString runnerSpecialDir(int dir)
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     return impl ? impl->specialDir(dir) : QString();
 }
 
-QString translateMisc(const char* text)
+QString runnerMiscText(const char* text)
 {
     return QCoreApplication::translate("Zoreduv_misc", text);
 }
 
 // _zovadav_run.values(): the start-up values as a dictionary of texts.
-PyObject* startValues(PyObject*, PyObject*)
+PyObject* runnerStartValues(PyObject*, PyObject*)
 {
-    RororizideraInterface* py = bridge();
+    RororizideraInterface* py = runnerBridge();
     if (!py)
         return nullptr;
     PyObject* dict = py->pyDictNew();
@@ -84,12 +84,12 @@ PyObject* startValues(PyObject*, PyObject*)
         return nullptr;
     QString extDir = configFilePath(QStringLiteral("py-ext"));
     extDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString scriptsDir = specialDir(Zoreduv::SpecialDirUser) + QStringLiteral("/scripts");
+    const QString scriptsDir = runnerSpecialDir(Zoreduv::SpecialDirUser) + QStringLiteral("/scripts");
     const QPair<const char*, QString> values[] = {
         { "extDir", extDir },
         { "scriptsDir", scriptsDir },
-        { "errorFile", s_errorFile },
-        { "scriptFile", s_scriptFile },
+        { "errorFile", s_runnerErrorFile },
+        { "scriptFile", s_runnerScriptFile },
     };
     for (const auto& value : values) {
         const QByteArray utf8 = value.second.toUtf8();
@@ -98,12 +98,12 @@ PyObject* startValues(PyObject*, PyObject*)
     return dict;
 }
 
-const RororizideraMethod startTable[] = {
-    { "values", startValues, RororizideraNoArgs, "?" },
+const RororizideraMethod runnerStartTable[] = {
+    { "values", runnerStartValues, RororizideraNoArgs, "?" },
     { nullptr, nullptr, 0, nullptr },
 };
 
-QTextCodec* textCodecForCodePage(int codePage)
+QTextCodec* runnerCodecForCodePage(int codePage)
 {
     const char* name = "ISO-8859-1";
     switch (codePage) {
@@ -120,22 +120,22 @@ QTextCodec* textCodecForCodePage(int codePage)
     return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
 }
 
-bool runSource(RororizideraInterface* py, const QByteArray& utf8)
+bool runnerRunSource(RororizideraInterface* py, const QByteArray& utf8)
 {
     return py->pyRunSimpleString(utf8.constData()) == 0;
 }
 
-class WaitCursor
+class RunnerWaitCursor
 {
 public:
-    WaitCursor()
+    RunnerWaitCursor()
     {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             m_set = true;
         }
     }
-    ~WaitCursor()
+    ~RunnerWaitCursor()
     {
         if (m_set)
             QGuiApplication::restoreOverrideCursor();
@@ -146,7 +146,7 @@ private:
 };
 
 // The score of the library's active view, or null.
-Score* activeScore()
+Score* runnerActiveScore()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     ZoreduvView* view = impl ? impl->activeView() : nullptr;
@@ -157,7 +157,7 @@ Score* activeScore()
 
 int scriptCodePage()
 {
-    return s_scriptCodePage;
+    return s_runnerCodePage;
 }
 
 QString currentScriptFolder()
@@ -168,12 +168,12 @@ QString currentScriptFolder()
 
 bool isScriptRunning()
 {
-    return s_running;
+    return s_runnerRunning;
 }
 
 QString scriptErrorFilePath()
 {
-    return specialDir(Zoreduv::SpecialDirUser) + QStringLiteral("/config/python.err");
+    return runnerSpecialDir(Zoreduv::SpecialDirUser) + QStringLiteral("/config/python.err");
 }
 
 qint64 fileSize(const QString& path)
@@ -184,10 +184,10 @@ qint64 fileSize(const QString& path)
 
 void appendScriptError(const QString& message)
 {
-    if (s_errorFile.isEmpty())
-        s_errorFile = scriptErrorFilePath();
-    QDir().mkpath(QFileInfo(s_errorFile).absolutePath());
-    QFile file(s_errorFile);
+    if (s_runnerErrorFile.isEmpty())
+        s_runnerErrorFile = scriptErrorFilePath();
+    QDir().mkpath(QFileInfo(s_runnerErrorFile).absolutePath());
+    QFile file(s_runnerErrorFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.write(message.toUtf8());
@@ -195,7 +195,7 @@ void appendScriptError(const QString& message)
 
 bool takeScriptErrors(QString& text)
 {
-    const QString path = s_errorFile.isEmpty() ? scriptErrorFilePath() : s_errorFile;
+    const QString path = s_runnerErrorFile.isEmpty() ? scriptErrorFilePath() : s_runnerErrorFile;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -293,19 +293,19 @@ QStringList splitScriptArguments(const QString& args)
 
 bool startInterpreter()
 {
-    RororizideraInterface* py = bridge();
+    RororizideraInterface* py = runnerBridge();
     if (py && py->pyIsInitialized())
         return false;
 
-    s_errorFile = scriptErrorFilePath();
-    QDir().mkpath(QFileInfo(s_errorFile).absolutePath());
-    QFile::remove(s_errorFile);
+    s_runnerErrorFile = scriptErrorFilePath();
+    QDir().mkpath(QFileInfo(s_runnerErrorFile).absolutePath());
+    QFile::remove(s_runnerErrorFile);
 
     if (!py) {
         appendScriptError(QStringLiteral("Python installation not found\n"));
         return false;
     }
-    const QString home = specialDir(Zoreduv::SpecialDirPythonHome);
+    const QString home = runnerSpecialDir(Zoreduv::SpecialDirPythonHome);
     qDebug().noquote() << "vor SetPythonHome" << home;
     if (!home.isEmpty() && !QFileInfo(home).isDir()) {
         appendScriptError(QStringLiteral("Python installation not found at %1\n").arg(home));
@@ -323,15 +323,15 @@ bool startInterpreter()
     qDebug() << "vor PyImport_AddModule (zovadav)";
     py->pyImportAddModule("zovadav");
     py->pyInitModule("zovadav", zovadavMethodTable());
-    py->pyInitModule("_zovadav_run", startTable);
+    py->pyInitModule("_zovadav_run", runnerStartTable);
 
-    if (!runSource(py, QByteArray(startupText)))
+    if (!runnerRunSource(py, QByteArray(runnerStartupText)))
         qDebug() << "The Python start-up text failed (see the error file)";
 
     const QString support = configFilePath(QStringLiteral("py-ext/support.py"));
     QFile file(support);
     if (fileSize(support) > 0 && file.open(QIODevice::ReadOnly)) {
-        runSource(py, file.readAll());
+        runnerRunSource(py, file.readAll());
         return true;
     }
     appendScriptError(QStringLiteral("Could not find Python support file %1\n").arg(support));
@@ -347,14 +347,14 @@ bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& ar
 {
     if (!path.endsWith(QLatin1String(".py"), Qt::CaseInsensitive))
         return false;
-    RororizideraInterface* py = bridge();
-    if (s_running || (py && py->pyIsInitialized()))
+    RororizideraInterface* py = runnerBridge();
+    if (s_runnerRunning || (py && py->pyIsInitialized()))
         return false;   // a script that starts another run
 
     if (Score* score = view ? ZoreduvDoc::score(view->doc()) : nullptr)
         score->prepareDocChange(true, false);
 
-    s_scriptFile = path;
+    s_runnerScriptFile = path;
     if (!startInterpreter()) {
         if (py && py->pyIsInitialized())
             py->pyFinalize();
@@ -380,19 +380,19 @@ bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& ar
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
 
-    s_scriptCodePage = detectCodingLine(bytes.constData(), std::min(bytes.size(), 4096));
-    const char* codec = pythonCodecForCodePage(s_scriptCodePage);
+    s_runnerCodePage = detectCodingLine(bytes.constData(), std::min(bytes.size(), 4096));
+    const char* codec = pythonCodecForCodePage(s_runnerCodePage);
     py->pyUnicodeSetDefaultEncoding(codec);
-    const QString source = textCodecForCodePage(s_scriptCodePage)->toUnicode(bytes);
-    s_scriptCodePage = 65001;
+    const QString source = runnerCodecForCodePage(s_runnerCodePage)->toUnicode(bytes);
+    s_runnerCodePage = 65001;
 
     if (bytes.isEmpty()) {
         ZoreduvImpl* impl = ZoreduvImpl::instance();
         ZoreduvView* active = impl ? impl->activeView() : nullptr;
         if (active) {
-            const QString text = QFileInfo::exists(path) ? translateMisc("Ungültiges Dateiformat!")
-                                                         : translateMisc("Datei nicht gefunden!");
-            VezEdaviv::msgBoxHelper(active, QMessageBox::Critical, translateMisc("Fehler bei Skriptausführung"),
+            const QString text = QFileInfo::exists(path) ? runnerMiscText("Ungültiges Dateiformat!")
+                                                         : runnerMiscText("Datei nicht gefunden!");
+            VezEdaviv::msgBoxHelper(active, QMessageBox::Critical, runnerMiscText("Fehler bei Skriptausführung"),
                                     text + QLatin1Char(' ') + path, QString(), QMessageBox::Ok, QMessageBox::Ok);
         }
         py->pyFinalize();
@@ -406,13 +406,13 @@ bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& ar
     utf8.truncate(end);
 
     {
-        WaitCursor cursor;
-        s_running = true;
-        runSource(py, utf8);
+        RunnerWaitCursor cursor;
+        s_runnerRunning = true;
+        runnerRunSource(py, utf8);
         py->pyFinalize();
-        s_running = false;
+        s_runnerRunning = false;
 
-        if (Score* score = activeScore()) {
+        if (Score* score = runnerActiveScore()) {
             if (score->pendingScoreCommand) {
                 const QString name = score->pendingScoreCommandName;
                 score->pendingScoreCommand = nullptr;

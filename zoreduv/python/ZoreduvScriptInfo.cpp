@@ -12,14 +12,14 @@
 
 namespace {
 
-QString decode(const QByteArray& bytes, const char* codecName)
+QString infoDecode(const QByteArray& bytes, const char* codecName)
 {
     QTextCodec* codec = QTextCodec::codecForName(codecName);
     return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
 }
 
 // Title and description from an "info" element by the language choice.
-void fillFromInfo(const QDomElement& info, QString& title, QString& description)
+void infoFill(const QDomElement& info, QString& title, QString& description)
 {
     QVector<QDomElement> langs;
     for (QDomElement lang = info.firstChildElement(QStringLiteral("lang")); !lang.isNull();
@@ -51,7 +51,7 @@ void fillFromInfo(const QDomElement& info, QString& title, QString& description)
         description += p.text() + QStringLiteral("\r\n");
 }
 
-bool parseInfo(const QString& text, QString& title, QString& description)
+bool infoParse(const QString& text, QString& title, QString& description)
 {
     QDomDocument document;
     if (!document.setContent(text, false))
@@ -59,13 +59,13 @@ bool parseInfo(const QString& text, QString& title, QString& description)
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("info"))
         return false;
-    fillFromInfo(root, title, description);
+    infoFill(root, title, description);
     return true;
 }
 
 // The encoding of an XML block: 1 UTF-8, 2 an 8-bit encoding, 3 another
 // declared one, 0 none to be guessed.
-int guessEncoding(const QByteArray& block)
+int infoGuessEncoding(const QByteArray& block)
 {
     const QByteArray head = block.left(200);
     static const QRegularExpression declared(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']+)[\"']"));
@@ -114,7 +114,7 @@ void scriptDescription(const QString& path, QString& title, QString& description
         QFile info(infoPath);
         if (info.exists()) {
             if (info.open(QIODevice::ReadOnly))
-                parseInfo(decode(info.readAll(), "windows-1252"), title, description);
+                infoParse(infoDecode(info.readAll(), "windows-1252"), title, description);
             return;
         }
     }
@@ -130,12 +130,12 @@ void scriptDescription(const QString& path, QString& title, QString& description
     const int infoEnd = bytes.indexOf("</info>");
     if (xmlStart >= 0 && infoEnd >= 0 && xmlStart < infoEnd) {
         const QByteArray block = bytes.mid(xmlStart, infoEnd + 7 - xmlStart);
-        const int encoding = guessEncoding(block);
+        const int encoding = infoGuessEncoding(block);
         const bool asUtf8 = encoding == 1 || (encoding == 3 && utf8);
         // Parsed from text, so the declaration's encoding is not applied twice.
-        QString text = asUtf8 ? QString::fromUtf8(block) : decode(block, "windows-1252");
+        QString text = asUtf8 ? QString::fromUtf8(block) : infoDecode(block, "windows-1252");
         text.replace(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>")), QString());
-        parseInfo(text, title, description);
+        infoParse(text, title, description);
     }
 
     if (title.isEmpty()) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString builtPlugin()
+QString pythonBridgeBuiltPlugin()
 {
     return pytest::binDir() + QStringLiteral("/plugins/") + ZoreduvPluginLoader::pluginFileName("Rororizidera");
 }
@@ -30,7 +30,7 @@ TEST(PythonBridge, LoadsFromAPluginsFolderAndReportsTheRuntimeVersion)
 {
     QTemporaryDir plugins;
     const QString copy = plugins.filePath(ZoreduvPluginLoader::pluginFileName(QStringLiteral("Rororizidera")));
-    ASSERT_TRUE(QFile::copy(builtPlugin(), copy)) << "build the Rororizidera target first";
+    ASSERT_TRUE(QFile::copy(pythonBridgeBuiltPlugin(), copy)) << "build the Rororizidera target first";
 
     QPluginLoader loader(copy);
     QObject* instance = loader.instance();

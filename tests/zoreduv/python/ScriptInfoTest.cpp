@@ -14,7 +14,7 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void scriptInfoWrite(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -69,8 +69,8 @@ TEST_F(ScriptInfoTest, InformationFileChoosesTheLanguage)
     };
     for (const Case& c : cases) {
         const QString script = path(QString::fromLatin1(c.name) + ".py");
-        writeFile(script, ">>>Header title\nnot used<<<\n");
-        writeFile(path(QString::fromLatin1(c.name) + ".info"), c.info);
+        scriptInfoWrite(script, ">>>Header title\nnot used<<<\n");
+        scriptInfoWrite(path(QString::fromLatin1(c.name) + ".info"), c.info);
         const Found found = describe(script);
         EXPECT_EQ(found.title, c.title) << c.name;
         EXPECT_EQ(found.description, c.description) << c.name;
@@ -99,7 +99,7 @@ TEST_F(ScriptInfoTest, BlockHeaderAndFileName)
     };
     for (const Case& c : cases) {
         const QString script = path(QString::fromLatin1(c.name) + ".py");
-        writeFile(script, c.text);
+        scriptInfoWrite(script, c.text);
         const Found found = describe(script);
         EXPECT_EQ(found.title, c.title) << c.name;
         EXPECT_EQ(found.description, c.description) << c.name;
@@ -108,7 +108,7 @@ TEST_F(ScriptInfoTest, BlockHeaderAndFileName)
     // A path written with backslashes has no "/": the whole path is the title.
     const QString current = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-    writeFile(QStringLiteral("scripts\\Tool.py"), "pass\n");
+    scriptInfoWrite(QStringLiteral("scripts\\Tool.py"), "pass\n");
     QString title, description;
     QIcon icon;
     m_python.lib().getScriptDescription(QStringLiteral("scripts\\Tool.py"), title, description, icon);
@@ -120,7 +120,7 @@ TEST_F(ScriptInfoTest, BlockHeaderAndFileName)
 TEST_F(ScriptInfoTest, IconBesideTheScript)
 {
     const QString script = path(QStringLiteral("Drawn.py"));
-    writeFile(script, "pass\n");
+    scriptInfoWrite(script, "pass\n");
     EXPECT_FALSE(describe(script).icon);
     QPixmap pixmap(8, 8);
     pixmap.fill(Qt::red);
@@ -131,7 +131,7 @@ TEST_F(ScriptInfoTest, IconBesideTheScript)
 TEST_F(ScriptInfoTest, HelpFileLookupOrder)
 {
     const QString script = path(QStringLiteral("A.py"));
-    writeFile(script, "pass\n");
+    scriptInfoWrite(script, "pass\n");
     struct Case {
         QStringList present;
         QString expected;
@@ -148,7 +148,7 @@ TEST_F(ScriptInfoTest, HelpFileLookupOrder)
         QTemporaryDir dir;
         const QString inDir = dir.filePath(QStringLiteral("A.py"));
         for (const QString& name : c.present)
-            writeFile(dir.filePath(name), "x");
+            scriptInfoWrite(dir.filePath(name), "x");
         const QString found = m_python.lib().getScriptHelpFile(inDir);
         EXPECT_EQ(found, c.expected.isEmpty() ? QString() : dir.filePath(c.expected)) << c.present.join(',').toStdString();
     }
@@ -157,7 +157,7 @@ TEST_F(ScriptInfoTest, HelpFileLookupOrder)
 TEST_F(ScriptInfoTest, ShowScriptHelpFile)
 {
     const QString html = path(QStringLiteral("Help.html"));
-    writeFile(html, "<html><body>Hilfe</body></html>");
+    scriptInfoWrite(html, "<html><body>Hilfe</body></html>");
     QUrl source;
     pytest::onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<DlgPyHelp*>(modal);
@@ -173,7 +173,7 @@ TEST_F(ScriptInfoTest, ShowScriptHelpFile)
     EXPECT_EQ(m_python.lib().lastError(), QStringLiteral("Hilfedatei '%1' nicht gefunden").arg(missing));
 
     const QString text = path(QStringLiteral("Help.txt"));
-    writeFile(text, "Hilfe");
+    scriptInfoWrite(text, "Hilfe");
     EXPECT_FALSE(m_python.lib().showScriptHelpFile(text));
     EXPECT_EQ(m_python.lib().lastError(), QStringLiteral("Hilfedatei '%1' nicht gefunden").arg(text));
 }
