@@ -20,6 +20,8 @@ PACKAGES=(
     libtorch-dev
     # media file reader (decoding of WMA, WMV and ASF)
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+    # the embedded Python 3 of the Python bridge plug-in (pythonbridge/)
+    python3-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the onset network tools' check of their input stacking (tools/onsetnet/)

@@ -184,9 +184,10 @@ QPair<QString, QString> App::modelDirs() const
 
 QString App::pythonHomeDir() const
 {
-    if (m_developmentTree)
-        return m_moduleDir + QStringLiteral("/python");
-    return m_moduleDir + QStringLiteral("/Python27");
+    // Empty unless a Python home ships beside the program: the score library
+    // then uses the Python runtime's own home.
+    const QString shipped = m_moduleDir + (m_developmentTree ? QStringLiteral("/python") : QStringLiteral("/python3"));
+    return QFileInfo(shipped).isDir() ? shipped : QString();
 }
 
 QString App::pythonScriptsDir() const

@@ -701,13 +701,18 @@ class Part:
     def __init__(self, key, name):
         self.key = key
         self.name = name
-        self.voices = []   # per voice of the staff: the list of events across systems
+        self.voices = []    # per voice of the staff: the list of events across systems
+        self.lengths = []   # per voice: its length so far (whole notes)
+        self.meter = None   # the meter in effect at the end of the staff's events so far
 
 
 def read_parts(root):
     """The parts (one per staff) with their voices' events across all systems.
     Staves are matched across systems by their staff layout's name (and its
-    occurrence within the system)."""
+    occurrence within the system). A staff (or a voice) that is missing from
+    some systems gets whole-bar rests for them, so that every part keeps the
+    piece's time: a staff that starts in a later system starts there, not at
+    the beginning."""
     names = {}
     layout = root.find("layout")
     staves = layout.find("staves") if layout is not None else None
@@ -720,12 +725,15 @@ def read_parts(root):
     parts = []
     by_key = {}
     tempo_marks = []   # (system index, tempo) at a system start
+    system_start = Fraction(0)
+    piece_meter = [None]   # the latest time signature of any staff
     systems = root.find("systems")
     for index, system in enumerate(systems.findall("system")):
         tempo_marks.append((index, _first_tempo(system.get("tempo")) or 120.0))
         staves_element = system.find("staves")
         if staves_element is None:
             continue
+        system_end = system_start
         seen = {}
         for staff in staves_element.findall("staff"):
             layout_name = staff.get("layout") or ""
@@ -742,15 +750,69 @@ def read_parts(root):
             for v, voice in enumerate(voice_elements):
                 while len(part.voices) <= v:
                     part.voices.append([])
+                    part.lengths.append(Fraction(0))
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
                 if v == 0 and parts[0] is part:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
+                _pad_voice(part, v, system_start, events, piece_meter[0])
                 part.voices[v].extend(events)
+                part.lengths[v], part.meter = _voice_length(events, part.lengths[v], part.meter)
+                if part.meter is not None:
+                    piece_meter[0] = part.meter
+                system_end = max(system_end, part.lengths[v])
+        system_start = system_end
     for part in parts:
+        for v in range(len(part.voices)):
+            _pad_voice(part, v, system_start, [], piece_meter[0])
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+def _voice_length(events, length, meter):
+    """The length of a voice after the events (whole notes) and the meter then
+    in effect; a rest of several bars counts its bars in that meter."""
+    for ev in events:
+        if ev.kind == "time":
+            meter = ev.meter
+        if ev.kind == "note" and ev.bars:
+            length += (meter_length(meter) or Fraction(1)) * ev.bars
+        else:
+            length += ev.duration
+    return length, meter
+
+
+def _pad_voice(part, v, start, coming, meter):
+    """Whole-bar rests that bring voice v of the part up to the time start,
+    where its next events (coming) begin. A voice that starts late first
+    gets the meter in effect, unless its own events bring one first."""
+    gap = start - part.lengths[v]
+    if gap <= 0:
+        return
+    voice = part.voices[v]
+    own = part.meter
+    if own is None:
+        own = _leading_meter(coming) if any(ev.kind == "time" for ev in coming) else meter
+        if own is None:
+            own = (4, 4, None)
+        voice.append(Event("time", meter=own, text="%d/%d" % (own[0], own[1])))
+        part.meter = own
+    bar = meter_length(own) or Fraction(1)
+    bars = gap / bar
+    whole = int(bars)
+    if whole >= 1:
+        rest = Event("note", step=0, dots=0, ratio=None, bars=whole, grace=False, hidden=False,
+                     tempo=None, heads=[], harmonies=[])
+        voice.append(rest)
+    remainder = gap - whole * bar
+    if remainder > 0:
+        # A system that ends within a bar: a hidden rest for the rest of it.
+        rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False, hidden=True,
+                     tempo=None, heads=[], harmonies=[])
+        rest.duration = remainder
+        voice.append(rest)
+    part.lengths[v] = start
 
 
 def assign_times(events):

@@ -4,6 +4,7 @@
 #include "core/SMuFLCodeTable.h"
 #include "core/ZoreduvColors.h"
 #include "core/ZoreduvImpl.h"
+#include "python/ZoreduvScriptInfo.h"
 #include "core/ZoreduvInputState.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "view/ZoreduvQObjSite.h"
@@ -130,6 +131,31 @@ QString Zoreduv::rororizideraVersion() const
 QString Zoreduv::lastError() const
 {
     return ms_pImpl->lastError();
+}
+
+bool Zoreduv::runPyScript(const QString& path, ZoreduvView* view)
+{
+    return ms_pImpl->runPyScript(path, view);
+}
+
+bool Zoreduv::showScriptHelpFile(const QString& path)
+{
+    return ms_pImpl->showScriptHelpFile(path);
+}
+
+void Zoreduv::setActiveView(ZoreduvView* view)
+{
+    ms_pImpl->setActiveView(view);
+}
+
+void Zoreduv::getScriptDescription(const QString& path, QString& title, QString& description, QIcon& icon) const
+{
+    scriptDescription(path, title, description, icon);
+}
+
+QString Zoreduv::getScriptHelpFile(const QString& path) const
+{
+    return scriptHelpFile(path);
 }
 
 QString Zoreduv::mimeTypeForFile(const QString& fileName)

@@ -19,6 +19,7 @@ class ZoreduvDoc;
 class ZoreduvImpl;
 class ZoreduvPdfDoc;
 class ZoreduvPropsGeneral;
+class ZoreduvView;
 struct MIDMORPARAMS;
 
 // Entry point of the score library. The facade holds no data of its own:
@@ -138,6 +139,19 @@ public:
     QString lastError() const;
     // MIME type of a file by its extension; empty when unknown.
     static QString mimeTypeForFile(const QString& fileName);
+
+    // ---- scripting
+    // Runs a Python script on the document of a view; false with the last
+    // error set (the script's traceback when it raised).
+    bool runPyScript(const QString& path, ZoreduvView* view);
+    // Shows a script's help file (.html, .pdf, .chm).
+    bool showScriptHelpFile(const QString& path);
+    // Remembers the view whose document scripts work on.
+    void setActiveView(ZoreduvView* view);
+    // A script's title, description and icon, found without running it.
+    void getScriptDescription(const QString& path, QString& title, QString& description, QIcon& icon) const;
+    // The help file beside a script in the interface language; empty when none.
+    QString getScriptHelpFile(const QString& path) const;
 
     // ---- documents
     // Every document handed out stays in the library's open-document list

@@ -25,6 +25,6 @@ void zoreduvDetachViews(Score* score);
 // ZoreduvPdfDocSeam.cpp: the PDF plug-in's side of closing a PDF document.
 void zoreduvClosePdfDoc(ZoreduvAbstractDoc* doc);
 
-// ZoreduvMusicXmlExportSeam.cpp: saves the score as MusicXML (kinds 80, 81)
+// ZoreduvMusicXmlExport.cpp: saves the score as MusicXML (kinds 80, 81)
 // at path; false with the library's last error set on failure.
 bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path);

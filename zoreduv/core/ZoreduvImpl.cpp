@@ -151,7 +151,8 @@ void ZoreduvImpl::initSpecialDirs()
     m_specialDirs[Zoreduv::SpecialDirAppData] =
         QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     m_specialDirs[Zoreduv::SpecialDirScriptExtRoot] = appDir;
-    m_specialDirs[Zoreduv::SpecialDirPythonHome] = appDir + QStringLiteral("/Python27");
+    // Empty: the Python runtime's own home (a host that ships a Python home sets it).
+    m_specialDirs[Zoreduv::SpecialDirPythonHome] = QString();
     m_specialDirs[Zoreduv::SpecialDirBackups] = userDir + QLatin1Char('/')
         + QCoreApplication::translate("ZoreduvImpl", "Sicherungskopien", "Dateisystempfad");
     m_specialDirs[Zoreduv::SpecialDirConfigData] = userDir + QStringLiteral("/config/data");

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
@@ -47,6 +48,7 @@ class ZoreduvStyleRegistry;
 namespace VezEdaviv {
 class IconProvider;
 }
+class ZoreduvView;
 
 // The library-wide state behind every Zoreduv facade. Exactly one exists
 // while at least one facade lives; library code that does not go through
@@ -205,7 +207,27 @@ public:
 
     static QString mimeTypeForFile(const QString& fileName);
 
+    // ---- scripting
+    // The view whose document scripts work on; kept as long as the view lives.
+    void setActiveView(ZoreduvView* view);
+    // The active view as scripts see it; null when there is none.
+    ZoreduvView* activeView() const;
+    // The running (or last) script's folder with its trailing "/"; relative
+    // file names from scripts are resolved against it.
+    QString scriptFolder() const { return m_scriptFolder; }
+    void setScriptFolder(const QString& folder) { m_scriptFolder = folder; }
+    // Runs a user script on the document of a view; false with the last
+    // error set when it could not run or raised (the error text is then its
+    // traceback).
+    bool runPyScript(const QString& path, ZoreduvView* view);
+    // Shows a script's help file (.html in the help dialog, .pdf and .chm
+    // with the desktop's viewer); false with the last error set otherwise.
+    bool showScriptHelpFile(const QString& path);
+
 private:
+    // The view a script may work on: null while views cannot host scripts.
+    static ZoreduvView* scriptView(ZoreduvView* view);
+
     // Steps 1 and 2 of every save: the last error "Unbekannter Fehler", the
     // loss count 0; the document's score, or null when it is not open.
     Score* startSave(ZoreduvDoc* doc, int* lossCount);
@@ -265,4 +287,7 @@ private:
     int m_undoLimit = 100;
     bool m_readWarnings = false;
     bool m_tempoDisplay = true;
+
+    QPointer<ZoreduvView> m_activeView;
+    QString m_scriptFolder;
 };

@@ -2,18 +2,21 @@
 
 #include "core/ZoreduvImpl.h"
 
+#include <QSettings>
+#include <QStringList>
+
 #include <limits>
 
 namespace {
 
-RororizideraInterface* bridge()
+RororizideraInterface* pyDictBridge()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     return impl ? impl->rororizidera() : nullptr;
 }
 
 // The item under key, or null when there is no interface, no dictionary or no such key.
-PyObject* dictItem(RororizideraInterface* py, PyObject* dict, const char* key)
+PyObject* pyDictItem(RororizideraInterface* py, PyObject* dict, const char* key)
 {
     if (!py || !dict || !key || !py->pyDictCheck(dict))
         return nullptr;
@@ -24,8 +27,8 @@ PyObject* dictItem(RororizideraInterface* py, PyObject* dict, const char* key)
 
 int pyDictGetInt(PyObject* dict, const char* key, int def)
 {
-    RororizideraInterface* py = bridge();
-    PyObject* item = dictItem(py, dict, key);
+    RororizideraInterface* py = pyDictBridge();
+    PyObject* item = pyDictItem(py, dict, key);
     if (!item || !py->pyIntCheck(item))
         return def;
     const qint64 value = py->pyIntAsLong(item);
@@ -36,8 +39,8 @@ int pyDictGetInt(PyObject* dict, const char* key, int def)
 
 std::string pyDictGetString(PyObject* dict, const char* key)
 {
-    RororizideraInterface* py = bridge();
-    PyObject* item = dictItem(py, dict, key);
+    RororizideraInterface* py = pyDictBridge();
+    PyObject* item = pyDictItem(py, dict, key);
     if (!item || !py->pyStringCheck(item))
         return std::string();
     const char* text = py->pyStringAsString(item);
@@ -49,7 +52,7 @@ std::string pyDictGetString(PyObject* dict, const char* key)
 
 void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value)
 {
-    RororizideraInterface* py = bridge();
+    RororizideraInterface* py = pyDictBridge();
     if (!py || !dict || !key || !py->pyDictCheck(dict))
         return;
     PyObject* object = nullptr;
@@ -89,4 +92,23 @@ void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value)
     }
     if (object)
         py->pyDictSetItemString(dict, key, object);   // takes the object's reference
+}
+
+void pySettingsGroupToDict(QSettings& settings, PyObject* parent, const QString& group)
+{
+    RororizideraInterface* py = pyDictBridge();
+    if (!py || !parent || !py->pyDictCheck(parent))
+        return;
+    settings.beginGroup(group);
+    PyObject* dict = py->pyDictNew();
+    if (dict) {
+        const QStringList keys = settings.childKeys();
+        for (const QString& key : keys)
+            pyDictSetVariant(dict, key.toUtf8().constData(), settings.value(key));
+        const QStringList groups = settings.childGroups();
+        for (const QString& child : groups)
+            pySettingsGroupToDict(settings, dict, child);
+        py->pyDictSetItemString(parent, group.toUtf8().constData(), dict);   // takes the dictionary
+    }
+    settings.endGroup();
 }

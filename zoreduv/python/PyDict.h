@@ -28,3 +28,8 @@ ZOREDUV_EXPORT std::string pyDictGetString(PyObject* dict, const char* key);
 // false 0), a floating-point number as `float`, a text as `str` (UTF-8).
 // Values of any other type are not stored.
 ZOREDUV_EXPORT void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value);
+
+// Stores a QSettings group (its keys by pyDictSetVariant, its child groups
+// the same way, nested) as a new dictionary in `parent` under the group's
+// name (UTF-8).
+ZOREDUV_EXPORT void pySettingsGroupToDict(QSettings& settings, PyObject* parent, const QString& group);

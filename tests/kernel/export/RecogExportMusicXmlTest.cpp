@@ -1,12 +1,18 @@
-// The export piece (ExportTestPiece.h) built by the export score builder,
-// saved as a score file and turned into plain and compressed MusicXML by our
-// script (the copy beside the program, run by python3 until the scripting
-// bridge runs it through saveDoc): xmllint finds the documents well-formed and
-// the Python reading of them lists the expected parts, measures, pitches,
-// durations, ties and hidden rests.
+// The export piece (ExportTestPiece.h) built by the export score builder and
+// saved as plain and compressed MusicXML through the score library's saveDoc,
+// which runs our script (the copy beside the program) in the embedded
+// interpreter of the Python bridge: xmllint finds the documents well-formed
+// and the Python reading of them lists the expected parts, measures,
+// pitches, durations, ties and hidden rests. A failing script fails the save
+// with its traceback and leaves no target behind.
 #include "ExportTestPiece.h"
 
+#include "export/RecogExport.h"
+#include "export/RecogExportSettings.h"
+#include "document/RecogDoc.h"
+
 #include "core/Zoreduv.h"
+#include "edit/ZoreduvDoc.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,13 +50,26 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
     ASSERT_TRUE(QFileInfo::exists(recogExportMusicXmlScript())) << "the build copies the script beside the program";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString base = dir.filePath(QStringLiteral("piece"));
-    {
-        Zoreduv library(QStringLiteral("de"));
-        QString error;
-        ASSERT_TRUE(exporttestpiece::writeScoreFile(library, base + QStringLiteral(".zrdx"), error))
-            << error.toStdString();
-    }
+    // A folder whose name holds a blank and a double quote.
+    const QString folder = dir.filePath(QStringLiteral("Export \"neu\" 1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString base = folder + QStringLiteral("/piece");
+
+    Zoreduv library(QStringLiteral("de"));
+    library.setSpecialDir(Zoreduv::SpecialDirUser, dir.filePath(QStringLiteral("personal")));
+    ASSERT_FALSE(library.rororizideraVersion().isEmpty()) << "the Python bridge is built into bin/plugins";
+    QString error;
+    ASSERT_TRUE(exporttestpiece::writeScoreFile(library, base + QStringLiteral(".zrdx"), error))
+        << error.toStdString();
+    // The built score (written to a temporary score file for the script) and
+    // the same piece read back (its own unchanged file is the script's source).
+    const std::unique_ptr<RecogDoc> piece = exporttestpiece::doc();
+    RecogExport exporter(&library);
+    exporter.setSettings(exporttestpiece::settings());
+    ZoreduvDoc* built = exporter.updateExportDoc(piece.get());
+    ZoreduvDoc* opened = library.openDoc(base + QStringLiteral(".zrdx"));
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(opened, nullptr);
 
     // Pickup measure 0 (the upper voice's G; the lower voice's rest hidden,
     // the bass staff's shown), the tie over the first barline, the triplet,
@@ -64,19 +83,26 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
         "P2 0* div=3 key=0 4/4 F4 | v1 rq:3\n"
         "P2 1 | v1 C3w:12\n"
         "P2 2 | v1 G2w:12 | ||end\n");
-    for (const QString& ext : {QStringLiteral(".musicxml"), QStringLiteral(".mxl")}) {
-        SCOPED_TRACE(ext.toStdString());
-        const QString target = base + ext;
+    struct Case {
+        const char* name;
+        ZoreduvDoc* doc;
+        QString extension;
+        int kind;
+    };
+    const Case cases[] = {
+        { "built, plain", built, QStringLiteral(".musicxml"), 80 },
+        { "built, compressed", built, QStringLiteral(".mxl"), 81 },
+        { "opened, plain", opened, QStringLiteral(".xml"), 80 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = base + QStringLiteral("-out") + c.extension;
+        ASSERT_TRUE(library.saveDoc(c.doc, target, Zoreduv::filetypezovadav(c.kind))) << library.lastError().toStdString();
+        ASSERT_TRUE(QFileInfo(target).isFile());
         QString out;
         QString err;
-        ASSERT_EQ(recogExportMusicXmlRun({recogExportMusicXmlScript(), QStringLiteral("-l1"), QStringLiteral("-f") + base,
-                                          QStringLiteral("-o") + target},
-                                         out, err),
-                  0)
-            << err.toStdString();
-        ASSERT_TRUE(QFileInfo(target).isFile());
 #ifdef ONDIVO_XMLLINT
-        if (ext == QLatin1String(".musicxml") && QFileInfo::exists(QStringLiteral(ONDIVO_XMLLINT))) {
+        if (c.extension != QLatin1String(".mxl") && QFileInfo::exists(QStringLiteral(ONDIVO_XMLLINT))) {
             QProcess lint;
             lint.start(QStringLiteral(ONDIVO_XMLLINT), {QStringLiteral("--noout"), target});
             ASSERT_TRUE(lint.waitForFinished(60000));
@@ -86,7 +112,21 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
         ASSERT_EQ(recogExportMusicXmlRun({QStringLiteral(ONDIVO_MUSICXML_SUMMARY), target}, out, err), 0)
             << err.toStdString();
         EXPECT_EQ(out, expected);
+        QFile::remove(target);
     }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{ QStringLiteral("piece.zrdx") })
+        << "no temporary file is left beside the targets";
+
+    // The script refuses a target it cannot write: the save fails with the
+    // script's traceback, and nothing is left behind.
+    const QString wrong = base + QStringLiteral("-out.txt");
+    EXPECT_FALSE(library.saveDoc(built, wrong, Zoreduv::filetypezovadav(80)));
+    EXPECT_TRUE(library.lastError().contains(QStringLiteral("Traceback"))) << library.lastError().toStdString();
+    EXPECT_TRUE(library.lastError().contains(QStringLiteral("Unbekannte Endung der Zieldatei")))
+        << library.lastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(wrong));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{ QStringLiteral("piece.zrdx") });
+    library.closeDoc(opened);
 }
 
 #endif

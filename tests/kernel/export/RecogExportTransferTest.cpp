@@ -16,6 +16,7 @@
 #include "QStringPrint.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLocalServer>
 #include <QScopedPointer>
@@ -221,7 +222,8 @@ TEST_F(RecogExportTransfer, LibraryFailuresGiveTheLibraryText)
     EXPECT_EQ(message, m_library.lastError());
 
     // MusicXML goes through the library's export, which fails with its own
-    // text while the scripting layer is missing.
+    // text when the library has no Python (here: a Python home that does not exist).
+    m_library.setSpecialDir(Zoreduv::SpecialDirPythonHome, m_out + QStringLiteral("/no-python"));
     for (int subformat = 0; subformat < 3; ++subformat) {
         changeSettings([&](RecogExportSettings& s) {
             s.fileName = m_out + QStringLiteral("/Stück");
@@ -234,6 +236,12 @@ TEST_F(RecogExportTransfer, LibraryFailuresGiveTheLibraryText)
         EXPECT_TRUE(message.contains(QStringLiteral("MusicXML"))) << message.toStdString();
     }
     EXPECT_TRUE(QDir(m_out).isEmpty());
+
+    // With the runtime's own Python the same export writes its file.
+    m_library.setSpecialDir(Zoreduv::SpecialDirPythonHome, QString());
+    message.clear();
+    EXPECT_TRUE(m_export.exportScore(nullptr, message)) << message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_export.settings().filePath())) << m_export.settings().filePath().toStdString();
 }
 
 TEST_F(RecogExportTransfer, PdfGoesThroughTheViewOnly)

@@ -236,6 +236,29 @@ class TheMusic(ScriptTestCase):
         self.assertEqual(tempos, [("1", "60"), ("2", "72.5"), ("4", "90")])
         self.assertEqual(root.findall("part")[1].findall("measure/direction"), [])
 
+    def test_staves_that_appear_in_only_some_systems(self):
+        # "B" starts in the second system; "C" is missing from the second.
+        first = system(staff("A", voice('<timeSign time="3/4" />', chord("1/2", "C5", dots=1),
+                                        chord("1/2", "D5", dots=1))),
+                       staff("C", voice('<clefSign clef="bass" /><timeSign time="3/4" />', chord("1/2", "C3", dots=1),
+                                        chord("1/2", "C3", dots=1))))
+        second = system(staff("A", voice(chord("1/2", "E5", dots=1))),
+                        staff("B", voice('<clefSign clef="treble" />', chord("1/4", "G4"), chord("1/2", "A4"))))
+        third = system(staff("A", voice(chord("1/2", "F5", dots=1))),
+                       staff("B", voice(chord("1/2", "B4", dots=1))),
+                       staff("C", voice(chord("1/2", "D3", dots=1))))
+        root = self.export(score([first, second, third], layouts=("A", "B", "C")))
+        parts = {p.get("id"): p for p in root.findall("part")}
+        names = [p.findtext("part-name") for p in root.findall("part-list/score-part")]
+        self.assertEqual(names, ["A", "C", "B"])
+        a, c, b = (root.findall("part")[i] for i in range(3))
+        self.assertEqual([len(p.findall("measure")) for p in (a, c, b)], [4, 4, 4])
+        self.assertEqual([self.notes(m) for m in b.findall("measure")],
+                         [["R:3"], ["R:3"], ["G3:1", "A3:2"], ["B3:3."]])
+        self.assertEqual(b.find("measure/attributes/time/beats").text, "3")
+        self.assertEqual([self.notes(m) for m in c.findall("measure")],
+                         [["C2:3."], ["C2:3."], ["R:3"], ["D2:3."]])
+
 
 class TheChordSymbols(ScriptTestCase):
     def harmonies(self, root):

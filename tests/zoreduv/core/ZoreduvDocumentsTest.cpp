@@ -144,6 +144,8 @@ TEST_F(ZoreduvDocumentsTest, SaveFailuresLeaveTheirTexts)
     ZoreduvDoc* doc = m_lib->createEmptyDoc(QStringLiteral("doc"));
     ASSERT_NE(doc, nullptr);
     const QString target = path("out.zrdx");
+    // A Python home that does not exist: the library has no Python.
+    m_lib->setSpecialDir(Zoreduv::SpecialDirPythonHome, path("no-python-here"));
 
     struct Case {
         int kind;

@@ -80,7 +80,8 @@ TEST(Zoreduv, SpecialFolders)
     Zoreduv lib;
     const QString appDir = QCoreApplication::applicationDirPath();
     EXPECT_EQ(lib.specialDir(Zoreduv::SpecialDirScriptExtRoot), appDir);
-    EXPECT_EQ(lib.specialDir(Zoreduv::SpecialDirPythonHome), appDir + QStringLiteral("/Python27"));
+    // Empty: the Python runtime's own home.
+    EXPECT_TRUE(lib.specialDir(Zoreduv::SpecialDirPythonHome).isEmpty());
     EXPECT_TRUE(lib.specialDir(Zoreduv::SpecialDirUser).endsWith(QStringLiteral("/zovadav")));
     EXPECT_EQ(lib.specialDir(Zoreduv::SpecialDirConfigData),
               lib.specialDir(Zoreduv::SpecialDirUser) + QStringLiteral("/config/data"));

@@ -1,0 +1,5 @@
+# -*- coding: iso-8859-15 -*-
+import zovadav
+out = open(zovadav._getPersonalDataDir() + 'result.txt', 'w', encoding='utf-8')
+out.write('Bär')
+out.close()

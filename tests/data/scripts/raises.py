@@ -1,0 +1,5 @@
+# -*- coding: utf-8 -*-
+def fail():
+    raise ValueError('Fehler mit Umlauten: äöü ß')
+
+fail()
