@@ -6,6 +6,7 @@
 #include "backgrwork/CBackgrWorkProtDlg.h"
 #include "document/AbstractDoc.h"
 #include "document/VoiceValuesUserData.h"
+#include "edit/RecogViewGuiData.h"
 #include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
@@ -35,6 +36,7 @@ Gui::Gui()
     s_instance = this;
     qRegisterMetaType<GuiState>("GuiState");
     qRegisterMetaTypeStreamOperators<VoiceValuesUserData>("VoiceValuesUserData");
+    RecogViewGuiData::registerMetaType();
 
     readSettings();
     if (App* app = App::instance())
