@@ -124,8 +124,15 @@ void ZezererEngine::renderLoop()
     std::vector<std::int16_t> part;
     while (!m_stop) {
         while (m_sink->bytesFree() >= period * 4) {
-            if (m_t0 < 0)
+            if (m_t0 < 0) {
+                // The first period is silence; its write starts the capture
+                // clock, which places every later event.
+                block.assign(size_t(period) * 2, 0);
                 m_t0 = now();
+                m_sink->write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * 2));
+                m_rendered = period;
+                continue;
+            }
             block.clear();
             int done = 0;
             while (done < period) {
@@ -134,7 +141,7 @@ void ZezererEngine::renderLoop()
                 bool have = false;
                 int at = period;
                 {
-                    QMutexLocker lock(&m_mutex);
+                    QMutexLocker lock(&m_eventMutex);
                     if (!m_events.empty()) {
                         const std::int64_t frame = std::llround((m_events.front().time - m_t0) * m_rate);
                         if (frame < m_rendered + period) {
@@ -334,8 +341,10 @@ void ZezererEngine::startNotes(NoteStartRecord* notes, int count)
         m_notes.insert(id, Note{ int(r.voice), it->channel, int(r.pitch) });
         const int velocity = clampInt(int(r.velocityOrId), 1, 127);
         const double cents = r.pitch * 100.0 + r.fine / 10.0;
-        if (m_sink)
+        if (m_sink) {
+            QMutexLocker events(&m_eventMutex);
             m_events.push_back(Event{ t, true, it->channel, int(r.pitch), velocity, cents });
+        }
         else
             noteOn(it->channel, r.pitch, velocity, cents);
         r.velocityOrId = std::int16_t(id);
@@ -350,8 +359,10 @@ void ZezererEngine::stopNotes(const std::uint16_t* ids, int count)
         const auto it = m_notes.find(int(ids[i]));
         if (it == m_notes.end())
             continue;
-        if (m_sink)
+        if (m_sink) {
+            QMutexLocker events(&m_eventMutex);
             m_events.push_back(Event{ t, false, it->channel, it->key, 0, 0.0 });
+        }
         else
             noteOff(it->channel, it->key);
         m_notes.erase(it);
@@ -361,7 +372,10 @@ void ZezererEngine::stopNotes(const std::uint16_t* ids, int count)
 void ZezererEngine::allNotesOff()
 {
     QMutexLocker lock(&m_mutex);
-    m_events.clear();
+    {
+        QMutexLocker events(&m_eventMutex);
+        m_events.clear();
+    }
     m_notes.clear();
     for (int ch = 0; ch < channelCount; ++ch)
         fluid_synth_all_notes_off(m_synth, ch);

@@ -107,6 +107,9 @@ private:
     fluid_synth_t* m_synth = nullptr;
     fluid_audio_driver_t* m_driver = nullptr;
     mutable QMutex m_mutex{QMutex::Recursive};
+    // Guards the capture queue alone, so that the renderer never waits for
+    // a soundfont being loaded.
+    QMutex m_eventMutex;
     QMap<int, Voice> m_voices;
     QHash<int, Note> m_notes;
     std::vector<bool> m_channelUsed;
