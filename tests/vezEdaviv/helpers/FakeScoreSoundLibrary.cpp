@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -153,6 +154,10 @@ FAKE_EXPORT int C75(const QString* device)
 
 FAKE_EXPORT int C83(int count, NoteStartRecord* notes, int size, int reserved)
 {
+    // The steady-clock time of the first call since the log was cleared.
+    if (callLogInt("C83.first.ns", -1) < 0)
+        callLogSetInt("C83.first.ns", std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch()).count());
     callLogSetBytes("C83", notes, count * int(sizeof(NoteStartRecord)));
     std::string s = "C83 " + std::to_string(count) + " " + std::to_string(size) + " " + std::to_string(reserved);
     for (int i = 0; i < count; ++i) {
