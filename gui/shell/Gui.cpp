@@ -14,6 +14,7 @@
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/MainWindow.h"
 #include "shell/PendingShell.h"
+#include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
 
 #include <QApplication>
@@ -169,7 +170,10 @@ void Gui::initSoundIcons()
         ids.append(pair.first);
         icons.append(m_iconManager->icon(QLatin1String(pair.second)));
     }
-    handSoundLibraryIcons(ids, icons);
+    if (Kernel* kernel = Kernel::instance()) {
+        if (SoundManager* sound = kernel->soundManager())
+            sound->setSoundLibraryIcons(ids, icons);
+    }
 }
 
 void Gui::readSettings()
