@@ -42,8 +42,16 @@ int roundUp(double x)
 
 // The folders searched for the score-sound library: the program's folder,
 // then (development builds only) the build tree's.
+QStringList& libraryFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
 QStringList scoreSoundFolders()
 {
+    if (!libraryFolders().isEmpty())
+        return libraryFolders();
     QStringList folders{ QCoreApplication::applicationDirPath() };
 #ifdef ONDIVO_DEV_LIBRARY_DIR
     const QString dev = QStringLiteral(ONDIVO_DEV_LIBRARY_DIR);
@@ -55,10 +63,19 @@ QStringList scoreSoundFolders()
 
 } // namespace
 
+void SoundManager::setLibraryFolders(const QStringList& folders)
+{
+    libraryFolders() = folders;
+}
+
 SoundManager::SoundManager(QPointer<SoundManager>* owner)
     : QObject(nullptr)
 {
     Q_INIT_RESOURCE(ondivo_metronome);
+    qRegisterMetaType<SoundManager::SoundState>("SoundManager::SoundState");
+    qRegisterMetaType<RecogDoc*>("RecogDoc*");
+    qRegisterMetaType<SoundManagConfig>("SoundManagConfig");
+    qRegisterMetaType<SoundSettings>("SoundSettings");
     m_toneTimer.setSingleShot(true);
     connect(&m_toneTimer, &QTimer::timeout, this, &SoundManager::tonesOff);
     if (owner)

@@ -115,6 +115,11 @@ public:
 
     static const char* const settingsGroup;
 
+    // The folders in which later sound managers look for the score-sound
+    // library; empty (the default) for the program's own. Process-wide, for
+    // tools and tests.
+    static void setLibraryFolders(const QStringList& folders);
+
 signals:
     // At the end of an operation that changed the playback state.
     void si_soundStateChanged(SoundManager::SoundState state);
