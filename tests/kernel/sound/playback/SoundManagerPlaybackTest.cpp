@@ -368,3 +368,114 @@ TEST_F(SoundManagerPlayback, WaveCallback)
         }
     }
 }
+
+namespace {
+
+// The notes the player would get for voice at time t (seconds).
+QList<std::pair<int, int>> notesAt(SoundManager& manager, int voice, double t, QList<CSoundSample::Note>* full = nullptr)
+{
+    CSoundSample sample;
+    // Whatever the set held before is replaced.
+    sample.notes.append(CSoundSample::Note());
+    SoundManager::midiCallbackFunc(&manager, manager.voiceHandles().value(voice, -1), 0, t, sample);
+    QList<std::pair<int, int>> result;
+    for (const CSoundSample::Note& n : sample.notes) {
+        result.append({ n.pitch, n.fine });
+        if (full)
+            full->append(n);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_F(SoundManagerPlayback, NoteCallback)
+{
+    // Tempo 120: a whole note lasts 2 s.
+    auto doc = makeDoc(QStringLiteral("staves treble:3\n"
+                                      "voice 0: 64@0-1/4 60@0-1/4 64@0-1/2 67@1/4-1/2\n"
+                                      "voice 1: 128@0-1/4 50@0-1/4\n"
+                                      "voice 2: 55@0-1/2"),
+                       2.0);
+    doc->result().tones[0][1].velocity = 77;
+    setDocument(doc.get());
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundMouse));
+    ASSERT_EQ(manager->voiceHandles().size(), 3);
+    using Notes = QList<std::pair<int, int>>;
+
+    // Equal pitches give one note (the first listed); ascending order.
+    QList<CSoundSample::Note> full;
+    EXPECT_EQ(notesAt(*manager, 0, 0.1, &full), Notes({ { 60, 0 }, { 64, 0 } }));
+    ASSERT_EQ(full.size(), 2);
+    EXPECT_EQ(full[1].userInt, 0) << "the first tone of pitch 64";
+    EXPECT_EQ(full[0].velocity, 100) << "without the tones' own velocities";
+    EXPECT_EQ(full[1].identity, 64 + 200 * 0);
+    EXPECT_EQ(notesAt(*manager, 0, 0.6), Notes({ { 64, 0 }, { 67, 0 } }));
+    notesAt(*manager, 0, 0.6, &full);
+    EXPECT_EQ(full.last().identity, 67 + 200 * 384);
+    EXPECT_DOUBLE_EQ(full.last().userDouble, 0.5);
+    // Beyond the tones: nothing; a pitch above the key range is left out.
+    EXPECT_TRUE(notesAt(*manager, 0, 1.5).isEmpty());
+    EXPECT_EQ(notesAt(*manager, 1, 0.1), Notes({ { 50, 0 } }));
+    EXPECT_TRUE(notesAt(*manager, 7, 0.1).isEmpty()) << "an unknown voice";
+
+    struct Case
+    {
+        const char* what;
+        int waveMidi;
+        int filterMode;
+        int cursorVoice;
+        bool velocities;
+        double stdPitch;
+        Notes voice0, voice2;
+    };
+    const Case cases[] = {
+        { "recording only", 0, 0, 0, false, 440.0, {}, {} },
+        { "balanced", 50, 0, 0, false, 440.0, { { 60, 0 }, { 64, 0 } }, { { 55, 0 } } },
+        { "cursor voice", 100, 1, 2, false, 440.0, {}, { { 55, 0 } } },
+        { "detuned", 100, 0, 0, false, 442.0, { { 60, 79 }, { 64, 79 } }, { { 55, 79 } } },
+        { "velocities", 100, 0, 0, true, 440.0, { { 60, 0 }, { 64, 0 } }, { { 55, 0 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundSettings s;
+        s.waveMidi = c.waveMidi;
+        s.playVoices.mode = c.filterMode;
+        s.velocities = c.velocities;
+        manager->setSoundSettings(s);
+        manager->setCurrVoice(c.cursorVoice);
+        doc->setStdPitch(c.stdPitch);
+        full.clear();
+        EXPECT_EQ(notesAt(*manager, 0, 0.1, &full), c.voice0);
+        EXPECT_EQ(notesAt(*manager, 2, 0.1), c.voice2);
+        if (c.velocities && full.size() == 2)
+            EXPECT_EQ(full[0].velocity, 77);
+    }
+    doc->setStdPitch(440.0);
+
+    // The unquantised form looks the tones up by their samples.
+    SoundSettings s;
+    s.quantised = false;
+    manager->setSoundSettings(s);
+    auto& tones = doc->result().tones[2];
+    tones[0].beginSample = 150;
+    tones[0].endSample = 180;
+    doc->result().updateIndices(2, true, false);
+    EXPECT_TRUE(notesAt(*manager, 2, 0.1).isEmpty());
+    full.clear();
+    EXPECT_EQ(notesAt(*manager, 2, 1.6, &full), Notes({ { 55, 0 } }));
+    ASSERT_EQ(full.size(), 1);
+    EXPECT_DOUBLE_EQ(full[0].userDouble, 1.5);
+    manager->setSoundState(SoundManager::SoundStop);
+}
+
+TEST_F(SoundManagerPlayback, ATranscriptionWithoutVoicesPlaysItsRecording)
+{
+    auto doc = makeDoc(QStringLiteral("staves"), 1.0);
+    ASSERT_EQ(doc->voiceTable().voiceCount(), 0);
+    setDocument(doc.get());
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundPlay)) << manager->lastError().toStdString();
+    EXPECT_TRUE(manager->voiceHandles().isEmpty());
+    QThread::msleep(100);
+    EXPECT_TRUE(manager->setSoundState(SoundManager::SoundStop));
+}
