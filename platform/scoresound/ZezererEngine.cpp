@@ -87,6 +87,15 @@ ZezererEngine::ZezererEngine()
         }
         return;
     }
+}
+
+void ZezererEngine::openDriver()
+{
+    // The device is opened with the first voice, so that a program that
+    // never plays a note never touches it.
+    if (m_driverTried || m_sink)
+        return;
+    m_driverTried = true;
     for (const char* driver : { "pulseaudio", "alsa" }) {
         fluid_settings_setstr(m_settings, "audio.driver", driver);
         m_driver = new_fluid_audio_driver(m_settings, m_synth);
@@ -185,6 +194,7 @@ void ZezererEngine::noteOff(int channel, int key)
 int ZezererEngine::createVoice(const SoundDescriptor& sound)
 {
     QMutexLocker lock(&m_mutex);
+    openDriver();
     const auto it = std::find(m_channelUsed.begin(), m_channelUsed.end(), false);
     if (it == m_channelUsed.end())
         return -1;

@@ -24,7 +24,8 @@ class CCaptureSink;
 // one channel per voice (percussion on a drum channel, bank 128), volume and
 // panorama as controllers 7 and 10, every note tuned exactly through the
 // channel's key tuning. Sound goes to the system's driver (PulseAudio, else
-// ALSA); without one voices and notes work silently. Under
+// ALSA), opened with the first voice; without one voices and notes work
+// silently. Under
 // ONDIVO_AUDIO_CAPTURE it renders in real time into "notes.wav" of that
 // folder, each note sounding captureDelay after it was started.
 //
@@ -95,6 +96,7 @@ private:
         double cents = 0.0;
     };
 
+    void openDriver();
     void noteOn(int channel, int key, int velocity, double cents);
     void noteOff(int channel, int key);
     // Loads the soundfont of a device once: its id, or -1.
@@ -106,6 +108,7 @@ private:
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_audio_driver_t* m_driver = nullptr;
+    bool m_driverTried = false;
     mutable QMutex m_mutex{QMutex::Recursive};
     // Guards the capture queue alone, so that the renderer never waits for
     // a soundfont being loaded.
