@@ -356,6 +356,8 @@ TEST_F(ZezererLibrary, TestTunePlaysItsNotesInOrder)
     QLibrary lib(libraryFolder() + QStringLiteral("/zezerer"));
     auto c140 = reinterpret_cast<Entry::C140>(lib.resolve("C140"));
     ASSERT_NE(c140, nullptr);
+    // The soundfont loaded beforehand, so that the tune starts at once.
+    createVoice(instrument(73));
     const double start = steadySeconds();
     c140("t200cegC", &d.block.desc, 1);
     const double t0 = m_capture.firstFrameTime(QStringLiteral("notes"));
