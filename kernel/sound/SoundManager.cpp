@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <thread>
 
 const char* const SoundManager::settingsGroup = "kernel/soundManager";
 
@@ -268,6 +269,24 @@ void SoundManager::on_docChanged(int nFlags)
 
 void SoundManager::stop()
 {
+#ifndef NDEBUG
+    // Stopping waits for the playback threads, whose callbacks take the
+    // document's locks: whoever stops must not hold them. (The callbacks
+    // hold them for moments only, so another thread gets them at once.)
+    if (m_pDoc && (m_pSynth->isRunning() || m_pSamplePlayer->isRunning())) {
+        bool free = true;
+        std::thread probe([this, &free] {
+            for (QMutex* lock : { m_pDoc->soundLock(), m_pDoc->resultLock() }) {
+                if (lock->tryLock(500))
+                    lock->unlock();
+                else
+                    free = false;
+            }
+        });
+        probe.join();
+        Q_ASSERT_X(free, "SoundManager::stop", "playback stopped while holding the document's locks");
+    }
+#endif
     m_pSynth->stop();
     m_pSoundOutput->stop();
     m_pSamplePlayer->stop();
