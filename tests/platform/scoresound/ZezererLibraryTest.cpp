@@ -417,3 +417,29 @@ TEST_F(ZezererLibrary, ChoosersAndTheirHelpButtons)
     EXPECT_FALSE(m_sound->selectDevice(s, nullptr, false, true));
     EXPECT_EQ(s, before);
 }
+
+TEST_F(ZezererLibrary, SoundfontDialogListsTheSoundfonts)
+{
+    QSignalSpy help(m_sound.get(), &ScoreSound::si_help);
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lwSoundfonts"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        dialog->findChild<QPushButton*>(QStringLiteral("buHelp"))->click();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_TRUE(m_sound->soundfontDialog(nullptr, true, QString(), QString(), false));
+    ASSERT_EQ(listed.size(), m_sound->deviceNames().size());
+    for (const QString& device : m_sound->deviceNames())
+        EXPECT_FALSE(listed.filter(device + QStringLiteral("  (")).isEmpty()) << device.toStdString();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help[0][0].toString(), QStringLiteral("configPlayback"));
+    // The default soundfont is installed with the system: nothing to do.
+    if (m_sound->deviceNames().contains(defaultSoundfontDevice()))
+        EXPECT_TRUE(m_sound->installDefaultSoundfont(nullptr, false));
+}
