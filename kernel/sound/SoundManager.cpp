@@ -548,10 +548,10 @@ void SoundManager::waveCallbackFunc(void* pUserData, int nInd, CSpecSample& samp
     s.mixGains(recGain, synthGain);
     const double g = s.waveVolume * recGain;
 
-    auto copyScaled = [g](const CWaveSpectrum* spec, int index, CSpecSample& out) {
-        if (!spec || index < 0 || index >= spec->numSamples())
+    auto copyScaled = [g](const CWaveSpectrum* spectrum, int index, CSpecSample& out) {
+        if (!spectrum || index < 0 || index >= spectrum->numSamples())
             return;
-        const CSpecSample& src = spec->sample(index);
+        const CSpecSample& src = spectrum->sample(index);
         if (out.size() != src.size())
             out.resize(src.size());
         out.copyFrom(src);
