@@ -28,8 +28,10 @@ PACKAGES=(
     python3-numpy
     # the MIDI export tests' second reading of the files they write
     python3-mido
-    # renders the pipeline tests' piano piece and the onset tools' material
-    fluidsynth fluid-soundfont-gm
+    # renders the pipeline tests' piano piece and the onset tools' material;
+    # the score-sound library plays through FluidSynth with its soundfonts
+    # (the small one keeps the sound tests quick)
+    fluidsynth fluid-soundfont-gm libfluidsynth-dev timgm6mb-soundfont
     # the MusicXML script's tests: Python itself and the well-formedness check
     python3 libxml2-utils
     # yardstick of the FFT benchmark (not linked into the program)

@@ -6,6 +6,7 @@
 #include "backgrwork/CBackgrWorkProtDlg.h"
 #include "document/AbstractDoc.h"
 #include "document/VoiceValuesUserData.h"
+#include "edit/RecogViewGuiData.h"
 #include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
@@ -13,6 +14,7 @@
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/MainWindow.h"
 #include "shell/PendingShell.h"
+#include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
 
 #include <QApplication>
@@ -35,6 +37,7 @@ Gui::Gui()
     s_instance = this;
     qRegisterMetaType<GuiState>("GuiState");
     qRegisterMetaTypeStreamOperators<VoiceValuesUserData>("VoiceValuesUserData");
+    RecogViewGuiData::registerMetaType();
 
     readSettings();
     if (App* app = App::instance())
@@ -167,7 +170,10 @@ void Gui::initSoundIcons()
         ids.append(pair.first);
         icons.append(m_iconManager->icon(QLatin1String(pair.second)));
     }
-    handSoundLibraryIcons(ids, icons);
+    if (Kernel* kernel = Kernel::instance()) {
+        if (SoundManager* sound = kernel->soundManager())
+            sound->setSoundLibraryIcons(ids, icons);
+    }
 }
 
 void Gui::readSettings()

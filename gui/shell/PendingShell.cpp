@@ -4,13 +4,6 @@
 
 #include <QDebug>
 
-void handSoundLibraryIcons(const QList<int>& ids, const QList<QIcon>& icons)
-{
-    // The sound output takes no icons yet.
-    Q_UNUSED(ids)
-    Q_UNUSED(icons)
-}
-
 void openHelpTarget(const QString& target)
 {
     // The help manager is not built yet.

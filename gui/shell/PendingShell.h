@@ -6,9 +6,7 @@
 
 class QWidget;
 
-// Steps of the main window that wait for managers not built yet: the sound
-// library's icons (the sound output has no call to take them yet), the help
+// A step of the main window that waits for a manager not built yet: the help
 // targets (the help manager is not built yet: a target opens nothing and is
 // only reported in the status bar).
-void handSoundLibraryIcons(const QList<int>& ids, const QList<QIcon>& icons);
 void openHelpTarget(const QString& target);

@@ -5,7 +5,7 @@
 //
 //   ondivo_transcribe [--method 3|5] [--set piano|classical|pop]
 //                     [--midi out.mid] [--force] [--models folder]
-//                     [--verbose] [--log file] recording.wav
+//                     [--play seconds] [--verbose] [--log file] recording.wav
 //
 // The MIDI file defaults to the recording's path with the suffix ".mid"; the
 // onset networks to the "models" folder beside the tool (where the build puts
@@ -14,12 +14,18 @@
 // writes nothing. The MIDI target and, for method 5, the networks are checked
 // before the analysis starts.
 //
+// With --play the transcription is then played for that many seconds (at
+// most to its end): the recording with beat clicks and the recognised tones,
+// half and half. Under ONDIVO_AUDIO_CAPTURE both go into that folder
+// ("wave.wav" and "notes.wav") instead of the sound card.
+//
 // The analysis writes its diagnostics to the debug log as the program does;
 // here they reach standard error only with --verbose (and a file with --log).
 // Fatal reports always reach standard error. Exit code 0 on success, 1 with a
 // message on standard error.
 
 #include "app/Kernel.h"
+#include "document/DocManager.h"
 #include "document/RecogDoc.h"
 #include "document/RecogDocCom.h"
 #include "export/MidiExport.h"
@@ -27,6 +33,7 @@
 #include "export/RecogAudioSource.h"
 #include "neural/TFModelLocation.h"
 #include "neural/TFW_Onsets.h"
+#include "sound/SoundManager.h"
 #include "tools/Tools.h"
 
 #include <QApplication>
@@ -148,6 +155,28 @@ bool networksPresent(const QString& folder, const RecogInstrSet& set, QString& e
     return true;
 }
 
+// Plays the transcription (the document manager takes it over) with the
+// mixer at 50 for seconds or to its end.
+int play(Kernel& kernel, std::unique_ptr<RecogDoc>& doc, double seconds)
+{
+    SoundManager* sound = kernel.soundManager();
+    DocManager* docs = kernel.docManager();
+    if (!sound || !docs)
+        return transcribeFail(QStringLiteral("no playback available"));
+    docs->addDoc(doc.release());
+    SoundSettings settings = sound->soundSettings();
+    settings.waveMidi = 50;
+    sound->setSoundSettings(settings);
+    sound->setPlayCursor(0.0);
+    if (!sound->setSoundState(SoundManager::SoundPlay))
+        return transcribeFail(QStringLiteral("cannot play: %1").arg(sound->lastError()));
+    const double end = getTime() + seconds;
+    while (getTime() < end && sound->soundState() == SoundManager::SoundPlay)
+        wait(0.01);
+    sound->setSoundState(SoundManager::SoundStop);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,7 +215,13 @@ int main(int argc, char** argv)
     const QCommandLineOption logOption(
         QStringLiteral("log"), QStringLiteral("Append the analysis' diagnostics to this file. Default: none."),
         QStringLiteral("file"));
-    parser.addOptions({ methodOption, setOption, midiOption, forceOption, modelsOption, verboseOption, logOption });
+    const QCommandLineOption playOption(
+        QStringLiteral("play"),
+        QStringLiteral("Play the transcription for this many seconds afterwards: the recording with beat clicks and "
+                       "the recognised tones, half and half. Default: no playback."),
+        QStringLiteral("seconds"));
+    parser.addOptions(
+        { methodOption, setOption, midiOption, forceOption, modelsOption, playOption, verboseOption, logOption });
     parser.addPositionalArgument(QStringLiteral("recording"), QStringLiteral("The audio file."));
     parser.process(app);
 
@@ -211,6 +246,13 @@ int main(int argc, char** argv)
         set = RecogInstrSet(RecogInstrSet::Pop, false, 1);
     else if (setName != QLatin1String("classical"))
         return transcribeFail(QStringLiteral("unknown instrument set '%1'").arg(setName));
+    double playSeconds = 0.0;
+    if (parser.isSet(playOption)) {
+        bool ok = false;
+        playSeconds = parser.value(playOption).toDouble(&ok);
+        if (!ok || !(playSeconds > 0.0) || playSeconds > 24 * 3600.0)
+            return transcribeFail(QStringLiteral("--play needs a positive number of seconds"));
+    }
 
     // The target: never a file the user did not name, unless --force.
     const QString named = parser.isSet(midiOption) ? QFileInfo(parser.value(midiOption)).absoluteFilePath() : QString();
@@ -235,7 +277,9 @@ int main(int argc, char** argv)
     if (!decipher.isValid())
         return transcribeFail(QStringLiteral("no temporary folder for the networks"));
     TFW_Onsets runner(TFModelLocation{ decipher.path(), parser.value(modelsOption) });
-    RecogDoc doc;
+    // Held here until it is handed to the document manager for playback.
+    std::unique_ptr<RecogDoc> docHolder(new RecogDoc);
+    RecogDoc& doc = *docHolder;
     doc.setOnsetRecog(&runner);
     if (!doc.load(audio, error))
         return transcribeFail(error);
@@ -254,5 +298,8 @@ int main(int argc, char** argv)
             std::printf("%d\t%.3f\t%.3f\t%d\n", v, doc.sampleToTime(tone.beginSample), doc.sampleToTime(tone.endSample),
                         tone.pitch);
     }
+    std::fflush(stdout);
+    if (playSeconds > 0.0)
+        return play(kernel, docHolder, playSeconds);
     return 0;
 }

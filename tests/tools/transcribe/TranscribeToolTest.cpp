@@ -248,6 +248,49 @@ TEST_F(TranscribeToolTest, DiagnosticsOnlyWhenAsked)
     EXPECT_EQ(verbose.out, quiet.out);
 }
 
+// Root mean square of the 16-bit samples of a WAV file written by the
+// capture device (a plain 44-byte header), full scale 1.0; -1 when missing.
+double wavRms(const QString& path)
+{
+    const QByteArray bytes = readAll(path);
+    if (bytes.size() <= 44)
+        return -1.0;
+    double sum = 0.0;
+    const int n = (bytes.size() - 44) / 2;
+    for (int i = 0; i < n; ++i) {
+        const qint16 v = qint16(quint8(bytes[44 + 2 * i]) | (quint8(bytes[45 + 2 * i]) << 8));
+        sum += double(v) * v;
+    }
+    return std::sqrt(sum / n) / 32768.0;
+}
+
+// --play plays the transcription: into the capture folder, the recording
+// and the recognised notes, each with the time of its first frame.
+TEST_F(TranscribeToolTest, PlayWritesTheRecordingAndTheNotes)
+{
+    const QString capture = path(QStringLiteral("capture"));
+    ASSERT_TRUE(QDir().mkpath(capture));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ONDIVO_AUDIO_CAPTURE"), capture);
+    process.setProcessEnvironment(env);
+    process.start(kTool, { QStringLiteral("--method"), QStringLiteral("3"), QStringLiteral("--play"),
+                           QStringLiteral("1.5"), path(QStringLiteral("melody.wav")) });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    for (const char* name : { "wave", "notes" }) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(wavRms(QDir(capture).filePath(QLatin1String(name) + QStringLiteral(".wav"))), 0.005);
+        EXPECT_FALSE(readAll(QDir(capture).filePath(QLatin1String(name) + QStringLiteral(".t0"))).trimmed().isEmpty());
+    }
+
+    // A number of seconds is needed.
+    const ToolRun bad = runTool({ QStringLiteral("--method"), QStringLiteral("3"), QStringLiteral("--play"),
+                                  QStringLiteral("soon"), path(QStringLiteral("melody.wav")) });
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--play"))) << bad.err.toStdString();
+}
+
 // --help names every option with its default.
 TEST_F(TranscribeToolTest, HelpListsTheOptionsWithTheirDefaults)
 {
@@ -257,7 +300,8 @@ TEST_F(TranscribeToolTest, HelpListsTheOptionsWithTheirDefaults)
     const QString help = run.out.simplified();
     for (const char* expected : { "--method <method>", "Default: 5.", "--set <set>", "Default: classical.",
                                   "--midi <file>", "Default: the recording's path", "--force", "--models <folder>",
-                                  "/models.", "--verbose", "--log <file>", "Default: none.", "Default: off." }) {
+                                  "/models.", "--verbose", "--log <file>", "Default: none.", "Default: off.",
+                                  "--play <seconds>", "Default: no playback." }) {
         EXPECT_TRUE(help.contains(QLatin1String(expected))) << expected << "\n" << run.out.toStdString();
     }
 }

@@ -1,0 +1,259 @@
+#include "sound/CAsyncSoundSamplePlayer.h"
+
+#include "music/CTempoMap.h"
+#include "sound/CSoundSamplePlayer.h"
+#include "tools/Err.h"
+#include "tools/Tools.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+CAsyncSoundSamplePlayer::CAsyncSoundSamplePlayer() = default;
+
+CAsyncSoundSamplePlayer::~CAsyncSoundSamplePlayer()
+{
+    stop();
+}
+
+void CAsyncSoundSamplePlayer::setScoreSound(VezEdaviv::ScoreSound* scoreSound)
+{
+    stop();
+    m_scoreSound = scoreSound;
+}
+
+void CAsyncSoundSamplePlayer::setCallback(void* userData, Callback callback)
+{
+    QMutexLocker lock(&m_mutex);
+    m_userData = userData;
+    m_callback = callback;
+}
+
+void CAsyncSoundSamplePlayer::startThread()
+{
+    if (!isRunning())
+        start(QThread::HighPriority);
+}
+
+void CAsyncSoundSamplePlayer::playAuto(double startPos, double tempo, double loopFrom, double loopTo,
+                                       CTempoMap* tempoMap, const QList<int>& voices,
+                                       const QList<CSoundSampleTrack*>& tracks, double startTime, double jobDelay,
+                                       double notifyDelay, int cls, double notifyInterval)
+{
+    if (tempo <= 0.0)
+        ERR(QStringLiteral("CAsyncSoundSamplePlayer::playAuto - Invalid tempo factor"));
+    if (voices.size() != tracks.size() || voices.isEmpty())
+        ERR(QStringLiteral("CAsyncSoundSamplePlayer::playAuto - Invalid vector sizes"));
+    {
+        QMutexLocker lock(&m_mutex);
+        m_startPos = std::max(startPos, 0.0);
+        m_tempo = tempo;
+        m_loopFrom = loopFrom;
+        m_loopTo = loopTo;
+        m_startTime = startTime;
+        m_class = cls;
+        m_notifyInterval = notifyInterval;
+        m_tempoMap = tempoMap;
+        m_voices = voices;
+        m_tracks = tracks;
+        m_jobDelay = std::max(jobDelay, 0.0);
+        m_notifyDelay = std::max(notifyDelay, 0.0);
+        m_state = 1;
+        m_noteDelay = std::max(m_notifyDelay - m_jobDelay, 0.0);
+    }
+    startThread();
+}
+
+void CAsyncSoundSamplePlayer::playSample(int voice, const CSoundSample& notes, double time, int cls, double rhythmT,
+                                         double noteDelay)
+{
+    if (voice < 0)
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        Job job;
+        job.time = std::max(time, 0.0);
+        job.voice = voice;
+        job.cls = cls;
+        job.rhythmT = rhythmT;
+        job.notes = notes;
+        m_jobs.push_back(std::move(job));
+        m_state = 0;
+        m_noteDelay = std::max(noteDelay, 0.0);
+    }
+    startThread();
+}
+
+void CAsyncSoundSamplePlayer::stop()
+{
+    if (!isRunning())
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopRequest = true;
+    }
+    wait();
+    QMutexLocker lock(&m_mutex);
+    m_stopRequest = false;
+}
+
+void CAsyncSoundSamplePlayer::on_noteOn(int hVoice, int nNote, int nVel, int nUserData, double dUserData)
+{
+    QMutexLocker lock(&m_mutex);
+    Event e;
+    e.kind = 2;
+    e.time = getTime() + m_noteDelay;
+    e.voice = hVoice;
+    e.pitch = nNote;
+    e.velocity = nVel;
+    e.userInt = nUserData;
+    e.userDouble = dUserData;
+    m_noteEvents.push_back(e);
+}
+
+void CAsyncSoundSamplePlayer::on_noteOff(int hVoice, int nNote)
+{
+    QMutexLocker lock(&m_mutex);
+    Event e;
+    e.kind = 3;
+    e.time = getTime() + m_noteDelay;
+    e.voice = hVoice;
+    e.pitch = nNote;
+    m_noteEvents.push_back(e);
+}
+
+void CAsyncSoundSamplePlayer::emitEvent(const Event& e)
+{
+    switch (e.kind) {
+    case 0:
+        emit si_playPos(e.position);
+        break;
+    case 1:
+        emit si_finished();
+        break;
+    case 2:
+        emit si_noteOn(e.voice, e.pitch, e.velocity, e.userInt, e.userDouble);
+        break;
+    default:
+        emit si_noteOff(e.voice, e.pitch);
+        break;
+    }
+}
+
+void CAsyncSoundSamplePlayer::run()
+{
+    CSoundSamplePlayer player(m_scoreSound);
+    connect(&player, &CSoundSamplePlayer::si_noteOn, this, &CAsyncSoundSamplePlayer::on_noteOn,
+            Qt::DirectConnection);
+    connect(&player, &CSoundSamplePlayer::si_noteOff, this, &CAsyncSoundSamplePlayer::on_noteOff,
+            Qt::DirectConnection);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_notifications.clear();
+        m_noteEvents.clear();
+    }
+    double lastNotify = 0.0;
+    // Due events are taken out under the mutex and emitted without it.
+    std::vector<Event> due;
+    for (;;) {
+        QThread::msleep(10);
+        const double now = getTime();
+        int state = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            state = m_state;
+            if (state == 1 || state == 2) {
+                double a = std::max((now - m_startTime) * m_tempo + m_startPos, m_startPos);
+                const double lo = std::max(m_loopFrom, 0.0);
+                if (m_loopTo > lo)
+                    a = lo + fmodPos(a - lo, m_loopTo - lo);
+                const double r = m_tempoMap ? m_tempoMap->timeToRhythmT(a) : a;
+                bool finished = true;
+                for (int i = 0; i < m_voices.size(); ++i) {
+                    const int v = m_voices[i];
+                    if (v < 0)
+                        continue;
+                    const CSoundSampleTrack* track = m_tracks[i];
+                    Job job;
+                    job.time = now + m_jobDelay;
+                    job.voice = v;
+                    job.cls = m_class;
+                    job.rhythmT = r;
+                    if (track)
+                        job.notes = track->sampleAt(std::max(r, 0.0));
+                    m_jobs.push_back(std::move(job));
+                    if (track && r < track->lastTime())
+                        finished = false;
+                }
+                if (now >= lastNotify + m_notifyInterval) {
+                    Event e;
+                    e.kind = 0;
+                    e.time = now + m_notifyDelay;
+                    e.position = a;
+                    m_notifications.push_back(e);
+                    lastNotify = now;
+                }
+                if (finished && m_state != 2) {
+                    Event e;
+                    e.kind = 1;
+                    e.time = now + m_notifyDelay;
+                    m_notifications.push_back(e);
+                    m_state = 2;
+                }
+            }
+        }
+        {
+            QMutexLocker lock(&m_mutex);
+            due.clear();
+            if (state == 1 || state == 2) {
+                while (!m_notifications.empty() && m_notifications.front().time <= now) {
+                    due.push_back(m_notifications.front());
+                    m_notifications.pop_front();
+                }
+            } else {
+                m_notifications.clear();
+            }
+            while (!m_noteEvents.empty() && m_noteEvents.front().time <= now) {
+                due.push_back(m_noteEvents.front());
+                m_noteEvents.pop_front();
+            }
+        }
+        for (const Event& e : due)
+            emitEvent(e);
+
+        Callback callback = nullptr;
+        void* userData = nullptr;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_stopRequest)
+                break;
+            callback = m_callback;
+            userData = m_userData;
+        }
+        const double now2 = getTime();
+        for (;;) {
+            Job job;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_jobs.empty() || now2 < m_jobs.front().time)
+                    break;
+                job = m_jobs.front();
+            }
+            if (callback)
+                callback(userData, job.voice, job.cls, job.rhythmT, job.notes);
+            player.play(job.voice, job.notes);
+            QMutexLocker lock(&m_mutex);
+            if (!m_jobs.empty())
+                m_jobs.pop_front();
+        }
+    }
+    player.allNotesOff();
+    std::deque<Event> rest;
+    {
+        QMutexLocker lock(&m_mutex);
+        rest.swap(m_noteEvents);
+        m_jobs.clear();
+    }
+    for (const Event& e : rest)
+        emitEvent(e);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "sound/CSoundSample.h"
+
+#include <QList>
+#include <QMutex>
+#include <QThread>
+
+#include <deque>
+
+class CTempoMap;
+namespace VezEdaviv {
+class ScoreSound;
+}
+
+// A thread that feeds a note player (CSoundSamplePlayer) on time: either
+// automatically, following a tempo map from a start position at a tempo and
+// looking up every 10 ms each voice's note set at the current rhythm
+// position, or with single jobs that name a time, a voice and the notes it
+// sounds from then on. Notes reach the score-sound library job delay after
+// they are due; their notifications follow at notification delay, and the
+// play position is reported on the way.
+//
+// Threads: playAuto, playSample, setCallback, setScoreSound and stop run in
+// the GUI thread; run() in the player thread, where the callback runs too and
+// the note signals are emitted. The mutex guards what run() reads.
+class CAsyncSoundSamplePlayer : public QThread
+{
+    Q_OBJECT
+public:
+    // Fills or changes the notes of a job just before they are played.
+    typedef void (*Callback)(void* userData, int voice, int cls, double rhythmT, CSoundSample& notes);
+
+    CAsyncSoundSamplePlayer();
+    ~CAsyncSoundSamplePlayer() override;
+
+    // Stops a running thread first.
+    void setScoreSound(VezEdaviv::ScoreSound* scoreSound);
+    void setCallback(void* userData, Callback callback);
+
+    // Automatic playback. A tempo of 0 or less, or voices and tracks of
+    // different or no length, are fatal.
+    void playAuto(double startPos, double tempo, double loopFrom, double loopTo, CTempoMap* tempoMap,
+                  const QList<int>& voices, const QList<CSoundSampleTrack*>& tracks, double startTime,
+                  double jobDelay, double notifyDelay, int cls, double notifyInterval);
+    // One job: the voice sounds notes from time on (nothing for a negative
+    // voice); ends automatic playback.
+    void playSample(int voice, const CSoundSample& notes, double time, int cls, double rhythmT, double noteDelay);
+    // Ends the thread (all notes off, pending notifications emitted at once).
+    void stop();
+
+signals:
+    void si_playPos(double dTime);
+    void si_finished();
+    void si_noteOn(int hVoice, int nNote, int nVel, int nUserData, double dUserData);
+    void si_noteOff(int hVoice, int nNote);
+
+public slots:
+    void on_noteOn(int hVoice, int nNote, int nVel, int nUserData, double dUserData);
+    void on_noteOff(int hVoice, int nNote);
+
+protected:
+    void run() override;
+
+private:
+    struct Job
+    {
+        double time = 0.0;
+        int voice = 0;
+        int cls = 0;
+        double rhythmT = 0.0;
+        CSoundSample notes;
+    };
+    struct Event
+    {
+        qint64 kind = 0;   // 0 position, 1 finished, 2 note on, 3 note off
+        double time = 0.0;
+        double position = 0.0;
+        int voice = 0;
+        int pitch = 0;
+        int velocity = 0;
+        int userInt = 0;
+        double userDouble = 0.0;
+    };
+    void startThread();
+    void emitEvent(const Event& e);
+
+    VezEdaviv::ScoreSound* m_scoreSound = nullptr;
+    void* m_userData = nullptr;
+    Callback m_callback = nullptr;
+    std::deque<Job> m_jobs;
+    std::deque<Event> m_notifications;
+    std::deque<Event> m_noteEvents;
+    int m_state = 0;   // 0 single jobs, 1 automatic, 2 automatic and finished
+    double m_noteDelay = 0.0;
+    double m_startPos = 0.0;
+    double m_tempo = 1.0;
+    double m_loopFrom = 0.0;
+    double m_loopTo = -1.0;
+    double m_startTime = 0.0;
+    double m_jobDelay = 0.0;
+    double m_notifyDelay = 0.0;
+    int m_class = 0;
+    double m_notifyInterval = 0.0;
+    CTempoMap* m_tempoMap = nullptr;
+    QList<int> m_voices;
+    QList<CSoundSampleTrack*> m_tracks;
+    bool m_stopRequest = false;
+    QMutex m_mutex{ QMutex::Recursive };
+};

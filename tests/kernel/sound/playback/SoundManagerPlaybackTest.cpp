@@ -1,0 +1,481 @@
+// The sound manager with a transcription: playback states, play cursor,
+// latency compensation, the two callbacks and the note relay. Sound goes
+// into the capture folder; the notes play through our score-sound library.
+
+#include "sound/SoundManager.h"
+
+#include "SoundTestAudio.h"
+#include "TranscriptionText.h"
+#include "analysis/CreateFFTSpectrumFromPool.h"
+#include "analysis/CSpecSample.h"
+#include "analysis/CWaveSpectrum.h"
+#include "audio/CWavePool.h"
+#include "document/RecogDoc.h"
+#include "sound/CDurSoundSynth.h"
+#include "sound/CSoundOutput.h"
+#include "sound/CSoundSample.h"
+#include "tools/Tools.h"
+
+#include "ScoreSoundRecords.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const int kRate = 22050;
+
+QString testDevice()
+{
+    if (QFileInfo::exists(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")))
+        return QStringLiteral("SF2: TimGM6mb");
+    return ScoreSoundAbi::defaultSoundfontDevice();
+}
+
+// The spectrum of a synthesised mono recording: 440 Hz, and 550 Hz from
+// 1.5 s on, 100 samples a second.
+std::unique_ptr<CWaveSpectrum> recordingSpectrum(double seconds)
+{
+    const int n = int(seconds * kRate);
+    std::vector<float> x = sine(440.0, 0.3, n, kRate);
+    const std::vector<float> y = sine(550.0, 0.3, n, kRate);
+    for (int i = int(1.5 * kRate); i < n; ++i)
+        x[size_t(i)] = y[size_t(i)];
+    CWavePool pool(n);
+    pool.setSampleRate(kRate);
+    pool.samples() = x;
+    QString error;
+    std::unique_ptr<CWaveSpectrum> s(Wave_createFFTSpectrumFromPool(&pool, nullptr, 1, 0, n - 1, 2048, 100.0, 1, 2.0,
+                                                                     true, false, 0.0, &error, nullptr));
+    EXPECT_TRUE(s) << error.toStdString();
+    return s;
+}
+
+// A transcription with the given text over a synthesised recording of
+// seconds, with beats every half second (four to the bar).
+std::unique_ptr<RecogDoc> makeDoc(const QString& text, double seconds)
+{
+    auto doc = transcriptiontext::doc(text);
+    auto spectrum = recordingSpectrum(seconds);
+    const int n = spectrum->numSamples();
+    doc->setAnalysisFormat(3, 1, n, n / 100.0);
+    doc->setSpectrum(0, spectrum.release());
+    BeatTable& beats = doc->beatTable();
+    beats.sampleCount = n;
+    beats.tickLength = 0.01;
+    beats.beats.clear();
+    for (int k = 0; 50 * k < n; ++k) {
+        BeatInfo b;
+        b.position = 50 * k;
+        b.bar = k / 4;
+        b.beat = k % 4;
+        beats.beats.append(b);
+    }
+    return doc;
+}
+
+class SoundManagerPlayback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SoundManager::setLibraryFolders({ QStringLiteral(ONDIVO_BIN_DIR) });
+        manager = std::make_unique<SoundManager>(&owner);
+        SoundManagConfig config;
+        config.midiOutDev = testDevice();
+        config.waveOutLatMs = 200;
+        config.midiOutLatMs = 50;
+        manager->setConfig(config);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        SoundManager::setLibraryFolders({});
+    }
+    void setDocument(AbstractDoc* doc)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), "on_currDocChanged", Qt::DirectConnection,
+                                              Q_ARG(AbstractDoc*, doc)));
+    }
+    void setConfig(int waveLat, int midiLat, int bufLat)
+    {
+        SoundManagConfig c = manager->config();
+        c.waveOutLatMs = waveLat;
+        c.midiOutLatMs = midiLat;
+        c.waveOutBufLatMs = bufLat;
+        manager->setConfig(c);
+    }
+
+    CaptureFolder capture;
+    QPointer<SoundManager> owner;
+    std::unique_ptr<SoundManager> manager;
+};
+
+QList<SoundManager::SoundState> states(const QSignalSpy& spy)
+{
+    QList<SoundManager::SoundState> result;
+    for (const auto& args : spy)
+        result << args[0].value<SoundManager::SoundState>();
+    return result;
+}
+
+} // namespace
+
+TEST_F(SoundManagerPlayback, StateTable)
+{
+    auto doc = makeDoc(QStringLiteral("voice 0: 60@0-1/4"), 2.0);
+    setDocument(doc.get());
+    EXPECT_DOUBLE_EQ(manager->totalDur(), doc->duration());
+    QSignalSpy changed(manager.get(), &SoundManager::si_soundStateChanged);
+
+    manager->setPlayCursor(0.5);
+    struct Step
+    {
+        SoundManager::SoundState to;
+        QList<SoundManager::SoundState> emitted;
+        double playStart;   // the document's last play start afterwards
+    };
+    const Step steps[] = {
+        { SoundManager::SoundStop, {}, 0.0 },
+        { SoundManager::SoundMouse, { SoundManager::SoundMouse }, 0.0 },
+        // From mouse mode: no play start recorded.
+        { SoundManager::SoundPlay, { SoundManager::SoundPlay }, 0.0 },
+        { SoundManager::SoundPlay, {}, 0.0 },
+        { SoundManager::SoundStop, { SoundManager::SoundStop }, 0.0 },
+        // From stop: the cursor is the play start.
+        { SoundManager::SoundPlay, { SoundManager::SoundPlay }, 0.5 },
+        { SoundManager::SoundMouse, { SoundManager::SoundMouse }, 0.5 },
+        { SoundManager::SoundStop, { SoundManager::SoundStop }, 0.5 },
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        changed.clear();
+        manager->setPlayCursor(0.5);
+        EXPECT_TRUE(manager->setSoundState(s.to)) << manager->lastError().toStdString();
+        EXPECT_EQ(manager->soundState(), s.to);
+        EXPECT_EQ(states(changed), s.emitted);
+        EXPECT_DOUBLE_EQ(doc->playStart(), s.playStart);
+    }
+
+    // Another document stops playback.
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundPlay));
+    changed.clear();
+    setDocument(nullptr);
+    EXPECT_EQ(states(changed), QList<SoundManager::SoundState>({ SoundManager::SoundStop }));
+    EXPECT_FALSE(manager->setSoundState(SoundManager::SoundPlay));
+    EXPECT_EQ(manager->lastError(), QStringLiteral("Kein Projekt geöffnet."));
+    EXPECT_DOUBLE_EQ(manager->totalDur(), 0.0);
+}
+
+TEST_F(SoundManagerPlayback, StartNearTheEndStartsFromTheBeginning)
+{
+    auto doc = makeDoc(QStringLiteral("voice 0: 60@0-1/4"), 2.0);
+    setDocument(doc.get());
+    const double end = manager->totalDur();
+    const std::pair<double, double> cases[] = { { end - 0.05, 0.0 }, { end - 0.2, end - 0.2 } };
+    for (const auto& c : cases) {
+        manager->setPlayCursor(c.first);
+        ASSERT_TRUE(manager->setSoundState(SoundManager::SoundPlay));
+        EXPECT_NEAR(doc->playStart(), c.second, 1e-9);
+        EXPECT_TRUE(manager->setSoundState(SoundManager::SoundStop));
+    }
+}
+
+TEST_F(SoundManagerPlayback, LatencyCompensationAndRing)
+{
+    auto doc = makeDoc(QStringLiteral("voice 0: 60@0-1/4"), 1.0);
+    setDocument(doc.get());
+    struct Case
+    {
+        int waveLat, midiLat, bufLat;
+        double waveDelay, midiDelay, maxLatency, ringSeconds;
+    };
+    const Case cases[] = {
+        { 200, 50, 200, 0.0, 0.15, 0.2, 10.0 },
+        { 40, 190, 200, 0.15, 0.0, 0.19, 10.0 },
+        { 200, 50, 12000, 0.0, 0.15, 0.2, 13.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.waveLat << " " << c.midiLat << " " << c.bufLat);
+        setConfig(c.waveLat, c.midiLat, c.bufLat);
+        ASSERT_TRUE(manager->setSoundState(SoundManager::SoundMouse)) << manager->lastError().toStdString();
+        EXPECT_NEAR(manager->waveDelay(), c.waveDelay, 1e-9);
+        EXPECT_NEAR(manager->midiDelay(), c.midiDelay, 1e-9);
+        EXPECT_NEAR(manager->maxLatency(), c.maxLatency, 1e-9);
+        const CSoundOutput* out = manager->soundOutput();
+        EXPECT_NEAR(double(out->ringLength()) / out->sampleRate(), c.ringSeconds, 0.01);
+        EXPECT_TRUE(manager->setSoundState(SoundManager::SoundStop));
+    }
+}
+
+TEST_F(SoundManagerPlayback, PlayCursor)
+{
+    auto doc = makeDoc(QStringLiteral("voice 0: 60@0-1/4"), 2.0);
+    // Without a document the cursor stays.
+    manager->setPlayCursor(1.0);
+    EXPECT_DOUBLE_EQ(manager->playCursor(), 0.0);
+    setDocument(doc.get());
+    QSignalSpy moved(manager.get(), &SoundManager::si_playCursorChanged);
+    const std::pair<double, double> cases[] = { { -3.0, 0.0 }, { 0.7, 0.7 }, { 99.0, doc->duration() }, { 0.7, 0.7 } };
+    for (const auto& c : cases) {
+        moved.clear();
+        manager->setPlayCursor(c.first);
+        EXPECT_DOUBLE_EQ(manager->playCursor(), c.second);
+        EXPECT_DOUBLE_EQ(doc->playCursor(), c.second);
+        ASSERT_EQ(moved.count(), 1);
+        EXPECT_DOUBLE_EQ(moved[0][0].toDouble(), c.second);
+    }
+}
+
+TEST_F(SoundManagerPlayback, TheLastSampleStopsPlayback)
+{
+    auto doc = makeDoc(QStringLiteral("voice 0: 60@0-1/4"), 1.0);
+    setDocument(doc.get());
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundPlay));
+    QSignalSpy changed(manager.get(), &SoundManager::si_soundStateChanged);
+    QSignalSpy moved(manager.get(), &SoundManager::si_playCursorChanged);
+    const int n = doc->sampleCount();
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), "on_playPosWave", Qt::DirectConnection, Q_ARG(int, n - 2)));
+    EXPECT_EQ(manager->soundState(), SoundManager::SoundPlay);
+    EXPECT_NEAR(manager->playCursor(), doc->sampleToTime(n - 2), 1e-9);
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), "on_playPosWave", Qt::DirectConnection, Q_ARG(int, n - 1)));
+    EXPECT_EQ(manager->soundState(), SoundManager::SoundStop);
+    EXPECT_EQ(states(changed), QList<SoundManager::SoundState>({ SoundManager::SoundStop }));
+    EXPECT_EQ(moved.count(), 2);
+    // Reports outside automatic playback are ignored.
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), "on_playPosWave", Qt::DirectConnection, Q_ARG(int, 3)));
+    EXPECT_EQ(moved.count(), 2);
+}
+
+TEST_F(SoundManagerPlayback, ATempoChangeContinuesWhereItWas)
+{
+    auto doc = makeDoc(QStringLiteral("voice 0: 60@0-1/4"), 3.0);
+    setDocument(doc.get());
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundPlay));
+    QThread::msleep(700);
+    SoundSettings s = manager->soundSettings();
+    s.tempo = 2.0;
+    QSignalSpy changed(manager.get(), &SoundManager::si_soundSettingsChanged);
+    const double before = manager->playTime();
+    const double t1 = getTime();
+    manager->setSoundSettings(s);
+    const double after = manager->playTime();
+    EXPECT_EQ(changed.count(), 1);
+    // The audible time only moves by the latencies (output 0.2 s, beat
+    // recording 0.08 s), now counted at twice the tempo.
+    EXPECT_NEAR(after - before, -(0.2 + 0.08), 0.02);
+    QThread::msleep(300);
+    const double t2 = getTime();
+    EXPECT_NEAR(manager->playTime() - after, (t2 - t1) * 2.0, 0.03);
+    manager->setSoundState(SoundManager::SoundStop);
+    // Outside playback the audible time is the cursor.
+    EXPECT_DOUBLE_EQ(manager->playTime(), manager->playCursor());
+}
+
+TEST_F(SoundManagerPlayback, NoteRelay)
+{
+    auto doc = makeDoc(QStringLiteral("staves treble:2\nvoice 0: 60@0-1/4\nvoice 1: 64@0-1/4"), 1.0);
+    setDocument(doc.get());
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundMouse));
+    const QVector<int> handles = manager->voiceHandles();
+    ASSERT_EQ(handles.size(), 2);
+    QSignalSpy on(manager.get(), &SoundManager::si_noteOn);
+    QSignalSpy off(manager.get(), &SoundManager::si_noteOff);
+    int unknown = 0;
+    while (handles.contains(unknown))
+        ++unknown;
+    const auto noteOn = [&](int h, int pitch) {
+        QMetaObject::invokeMethod(manager.get(), "on_noteOn", Qt::DirectConnection, Q_ARG(int, h), Q_ARG(int, pitch),
+                                  Q_ARG(int, 90), Q_ARG(int, 7), Q_ARG(double, 1.25));
+    };
+    noteOn(unknown, 60);
+    EXPECT_EQ(on.count(), 0);
+    noteOn(handles[1], 64);
+    ASSERT_EQ(on.count(), 1);
+    EXPECT_EQ(on[0][0].value<RecogDoc*>(), doc.get());
+    EXPECT_EQ(on[0][1].toInt(), 1);
+    EXPECT_EQ(on[0][2].toInt(), 64);
+    EXPECT_EQ(on[0][3].toInt(), 90);
+    EXPECT_DOUBLE_EQ(on[0][4].toDouble(), 1.25);
+    EXPECT_EQ(on[0][5].toInt(), 7);
+    QMetaObject::invokeMethod(manager.get(), "on_noteOff", Qt::DirectConnection, Q_ARG(int, unknown), Q_ARG(int, 64));
+    EXPECT_EQ(off.count(), 0);
+    manager->setSoundState(SoundManager::SoundStop);
+}
+
+TEST_F(SoundManagerPlayback, WaveCallback)
+{
+    auto doc = makeDoc(QStringLiteral("voice 0: 60@0-1/4"), 1.0);
+    setDocument(doc.get());
+    // A beat at 20 and one at 25; the start (-1) gives none.
+    doc->beatTable().beats = { BeatInfo{ 0, 0, 0 }, BeatInfo{ 20, 1, 0 }, BeatInfo{ 25, 1, 1 }, BeatInfo{ 40, 1, 2 } };
+    const CWaveSpectrum* spectrum = doc->spectrum(0);
+    int loud = 0;
+    for (int k = 0; k < spectrum->numFrqs(); ++k)
+        if (spectrum->sample(30).ampl(k) > spectrum->sample(30).ampl(loud))
+            loud = k;
+    const double source = spectrum->sample(30).ampl(loud);
+    ASSERT_GT(source, 0.0);
+
+    struct Case
+    {
+        int waveMidi;
+        bool clicks;
+        double gain;   // of the recording frames
+    };
+    const Case cases[] = { { 0, true, 0.7 }, { 50, true, 0.7 }, { 100, true, 0.0 }, { 0, false, 0.7 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mixer " << c.waveMidi << " clicks " << c.clicks);
+        SoundSettings s;
+        s.waveMidi = c.waveMidi;
+        s.beatClicks = c.clicks;
+        s.metronomeVolume = 0.8;
+        manager->setSoundSettings(s);
+        // Steps: 10 (the first: no click), 30 (beats 20 and 25 passed: the
+        // first of them), 40 (a beat exactly at the step), 41 (none).
+        const std::pair<int, int> steps[] = { { 10, -1 }, { 30, 0 }, { 40, 2 }, { 41, -1 } };
+        // Starting the output begins the clicks anew (the moment of the
+        // cursor at 0 may be sounded meanwhile: it passes no beat).
+        ASSERT_TRUE(manager->setSoundState(SoundManager::SoundMouse));
+        manager->setSoundState(SoundManager::SoundStop);
+        for (const auto& step : steps) {
+            CSpecSample s0, s1;
+            QList<CDurSoundXMixPool> pools;
+            SoundManager::waveCallbackFunc(manager.get(), step.first, s0, s1, pools);
+            ASSERT_EQ(s0.size(), spectrum->numFrqs());
+            if (step.first == 30)
+                EXPECT_NEAR(s0.ampl(loud), c.gain * source, 0.05 * source + 1e-3);
+            if (!c.clicks || step.second < 0) {
+                EXPECT_TRUE(pools.isEmpty()) << "step " << step.first;
+                continue;
+            }
+            ASSERT_EQ(pools.size(), 1) << "step " << step.first;
+            EXPECT_DOUBLE_EQ(pools[0].volume, 0.8);
+            ASSERT_NE(pools[0].pool, nullptr);
+            EXPECT_GT(pools[0].pool->numSamples(), 0);
+            // The first beat of a bar has the higher click.
+            const int rate = pools[0].pool->sampleRate();
+            const double f = peakFrequency(pools[0].pool->samples(), 0, pools[0].pool->numSamples(), rate);
+            EXPECT_NEAR(f, step.second == 0 ? 1760.0 : 1320.0, 40.0) << "step " << step.first;
+        }
+    }
+}
+
+namespace {
+
+// The notes the player would get for voice at time t (seconds).
+QList<std::pair<int, int>> notesAt(SoundManager& manager, int voice, double t, QList<CSoundSample::Note>* full = nullptr)
+{
+    CSoundSample sample;
+    // Whatever the set held before is replaced.
+    sample.notes.append(CSoundSample::Note());
+    SoundManager::midiCallbackFunc(&manager, manager.voiceHandles().value(voice, -1), 0, t, sample);
+    QList<std::pair<int, int>> result;
+    for (const CSoundSample::Note& n : sample.notes) {
+        result.append({ n.pitch, n.fine });
+        if (full)
+            full->append(n);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_F(SoundManagerPlayback, NoteCallback)
+{
+    // Tempo 120: a whole note lasts 2 s.
+    auto doc = makeDoc(QStringLiteral("staves treble:3\n"
+                                      "voice 0: 64@0-1/4 60@0-1/4 64@0-1/2 67@1/4-1/2\n"
+                                      "voice 1: 128@0-1/4 50@0-1/4\n"
+                                      "voice 2: 55@0-1/2"),
+                       2.0);
+    doc->result().tones[0][1].velocity = 77;
+    setDocument(doc.get());
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundMouse));
+    ASSERT_EQ(manager->voiceHandles().size(), 3);
+    using Notes = QList<std::pair<int, int>>;
+
+    // Equal pitches give one note (the first listed); ascending order.
+    QList<CSoundSample::Note> full;
+    EXPECT_EQ(notesAt(*manager, 0, 0.1, &full), Notes({ { 60, 0 }, { 64, 0 } }));
+    ASSERT_EQ(full.size(), 2);
+    EXPECT_EQ(full[1].userInt, 0) << "the first tone of pitch 64";
+    EXPECT_EQ(full[0].velocity, 100) << "without the tones' own velocities";
+    EXPECT_EQ(full[1].identity, 64 + 200 * 0);
+    EXPECT_EQ(notesAt(*manager, 0, 0.6), Notes({ { 64, 0 }, { 67, 0 } }));
+    notesAt(*manager, 0, 0.6, &full);
+    EXPECT_EQ(full.last().identity, 67 + 200 * 384);
+    EXPECT_DOUBLE_EQ(full.last().userDouble, 0.5);
+    // Beyond the tones: nothing; a pitch above the key range is left out.
+    EXPECT_TRUE(notesAt(*manager, 0, 1.5).isEmpty());
+    EXPECT_EQ(notesAt(*manager, 1, 0.1), Notes({ { 50, 0 } }));
+    EXPECT_TRUE(notesAt(*manager, 7, 0.1).isEmpty()) << "an unknown voice";
+
+    struct Case
+    {
+        const char* what;
+        int waveMidi;
+        int filterMode;
+        int cursorVoice;
+        bool velocities;
+        double stdPitch;
+        Notes voice0, voice2;
+    };
+    const Case cases[] = {
+        { "recording only", 0, 0, 0, false, 440.0, {}, {} },
+        { "balanced", 50, 0, 0, false, 440.0, { { 60, 0 }, { 64, 0 } }, { { 55, 0 } } },
+        { "cursor voice", 100, 1, 2, false, 440.0, {}, { { 55, 0 } } },
+        { "detuned", 100, 0, 0, false, 442.0, { { 60, 79 }, { 64, 79 } }, { { 55, 79 } } },
+        { "velocities", 100, 0, 0, true, 440.0, { { 60, 0 }, { 64, 0 } }, { { 55, 0 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundSettings s;
+        s.waveMidi = c.waveMidi;
+        s.playVoices.mode = c.filterMode;
+        s.velocities = c.velocities;
+        manager->setSoundSettings(s);
+        manager->setCurrVoice(c.cursorVoice);
+        doc->setStdPitch(c.stdPitch);
+        full.clear();
+        EXPECT_EQ(notesAt(*manager, 0, 0.1, &full), c.voice0);
+        EXPECT_EQ(notesAt(*manager, 2, 0.1), c.voice2);
+        if (c.velocities && full.size() == 2)
+            EXPECT_EQ(full[0].velocity, 77);
+    }
+    doc->setStdPitch(440.0);
+
+    // The unquantised form looks the tones up by their samples.
+    SoundSettings s;
+    s.quantised = false;
+    manager->setSoundSettings(s);
+    auto& tones = doc->result().tones[2];
+    tones[0].beginSample = 150;
+    tones[0].endSample = 180;
+    doc->result().updateIndices(2, true, false);
+    EXPECT_TRUE(notesAt(*manager, 2, 0.1).isEmpty());
+    full.clear();
+    EXPECT_EQ(notesAt(*manager, 2, 1.6, &full), Notes({ { 55, 0 } }));
+    ASSERT_EQ(full.size(), 1);
+    EXPECT_DOUBLE_EQ(full[0].userDouble, 1.5);
+    manager->setSoundState(SoundManager::SoundStop);
+}
+
+TEST_F(SoundManagerPlayback, ATranscriptionWithoutVoicesPlaysItsRecording)
+{
+    auto doc = makeDoc(QStringLiteral("staves"), 1.0);
+    ASSERT_EQ(doc->voiceTable().voiceCount(), 0);
+    setDocument(doc.get());
+    ASSERT_TRUE(manager->setSoundState(SoundManager::SoundPlay)) << manager->lastError().toStdString();
+    EXPECT_TRUE(manager->voiceHandles().isEmpty());
+    QThread::msleep(100);
+    EXPECT_TRUE(manager->setSoundState(SoundManager::SoundStop));
+}
