@@ -7,7 +7,7 @@
 #include "tools/GuiTools.h"
 #include "views/AbstractView.h"
 #include "views/ObjManagerInst.h"
-#include "views/PendingViews.h"
+#include "views/RecogView.h"
 
 #include <QAction>
 #include <QSettings>
@@ -86,7 +86,7 @@ void DisplayManager::updateCurrViews()
 {
     GuiDocManager* docs = Gui::instance() ? Gui::instance()->guiDocManager() : nullptr;
     m_currView = docs ? docs->currView() : nullptr;
-    m_transcriptionCurrent = isTranscriptionView(m_currView);
+    m_transcriptionCurrent = qobject_cast<RecogView*>(m_currView) != nullptr;
 }
 
 void DisplayManager::updateActions()
@@ -159,15 +159,25 @@ void DisplayManager::on_dockVoicesExp()
     gui->setGuiState(s);
 }
 
-// Zoom, intensity and research act on the transcription view, which is not
-// built yet; their actions stay disabled without one.
+// Zoom acts on the current transcription view (all axes by 1.05).
 void DisplayManager::on_zoomOut()
 {
+    auto* view = qobject_cast<RecogView*>(m_currView);
+    if (ObjManagerInst::isTracking() || !view)
+        return;
+    view->setTimeZoom(1.0 / 1.05);
 }
 
 void DisplayManager::on_zoomIn()
 {
+    auto* view = qobject_cast<RecogView*>(m_currView);
+    if (ObjManagerInst::isTracking() || !view)
+        return;
+    view->setTimeZoom(1.05);
 }
+
+// Intensity and research act on the transcription view through the view
+// controls, which are not built yet.
 
 void DisplayManager::on_intensity()
 {

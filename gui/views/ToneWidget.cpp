@@ -1,0 +1,583 @@
+#include "views/ToneWidget.h"
+
+#include "analysis/ProfileCaches.h"
+#include "analysis/ToneAreaData.h"
+#include "analysis/ToneRecog.h"
+#include "app/Kernel.h"
+#include "codes/ValueCodes.h"
+#include "document/RecogDoc.h"
+#include "music/PitchBasics.h"
+#include "recog/RecogInstrPool.h"
+#include "shell/Gui.h"
+#include "shell/MainWindow.h"
+#include "sound/SoundManager.h"
+#include "views/ManagedObj.h"
+#include "views/ObjManager.h"
+#include "views/PendingViews.h"
+#include "views/RecogView.h"
+
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The document's carpet through the recognition's carpet cache.
+class DocCarpetSource : public CarpetColumnSource
+{
+public:
+    explicit DocCarpetSource(RecogDoc* doc) : m_doc(doc) {}
+
+    int sampleCount() const override
+    {
+        return m_doc->toneRecog() && m_doc->toneCarpet() ? m_doc->sampleCount() : 0;
+    }
+    void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override
+    {
+        const CCarpetCacheSample* s = m_doc->toneRecog()->getCarpetEcoCacheSample(sample);
+        m_taken[sample & 1] = s;
+        level = s ? s->level.data() : nullptr;
+        second = s ? s->onsetLevel.data() : nullptr;
+    }
+    void release(int sample) override
+    {
+        if (const CCarpetCacheSample* s = m_taken[sample & 1])
+            m_doc->toneRecog()->unlockCarpetEcoCacheSample(s);
+        m_taken[sample & 1] = nullptr;
+    }
+
+private:
+    RecogDoc* m_doc;
+    const CCarpetCacheSample* m_taken[2] = {};
+};
+
+constexpr double kTiny = 2.220446049250313e-14;
+
+} // namespace
+
+ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWidget* pitchBar, QWidget* parent)
+    : ScrollZoomBackgrWidget(timeBar, pitchBar, parent)
+    , m_doc(view->recogDoc())
+    , m_view(view)
+{
+    setObjectName(QStringLiteral("toneWidget"));
+    m_viewSettings = view->viewSettings();
+    m_soundSettings = view->soundSettings();
+    m_levelIndex = m_doc->result().params.levelIndex();
+    setMouseTracking(true);
+    m_objManager = new ObjManager(this);
+    Gui* gui = Gui::instance();
+    if (gui && gui->mainWindow())
+        m_objManager->setStatusBar(gui->mainWindow()->statusBar());
+    setAutoScrollMode(Qt::LeftButton);
+    setAutoScrollParams(10, 0.5);
+    m_source = std::make_unique<DocCarpetSource>(m_doc);
+
+    connect(m_doc, &AbstractDoc::si_changed, this, &ToneWidget::on_docChanged);
+    connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_displayModeChanged, this, &ToneWidget::on_displayModeChanged);
+    connect(view, &RecogView::si_intensityChanged, this,
+            [this](RecogView::IntensityKind kind, double) { on_viewIntensityChanged(kind); });
+    connect(view, &RecogView::si_viewSettingsChanged, this, &ToneWidget::on_viewSettingsChanged);
+    connect(view, &RecogView::si_forschSettingsChanged, this, &ToneWidget::on_forschSettingsChanged);
+    connect(view, &RecogView::si_soundSettingsChanged, this, &ToneWidget::on_soundSettingsChanged);
+    for (auto sig : { &RecogView::si_animSettingsChanged })
+        connect(view, sig, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_lightingRectChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_lightingTonesChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_lightingTimeLineChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_rhythmTScaleStateChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_selectionChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_toneCursorBlinkVisibleChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_toneCursorTrackVisibleChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_mouseFadeOpacityChanged, this, [this] {
+        const RecogViewSettings s = m_view->viewSettings();
+        if (s.showTones && s.onlyOnMouseMove)
+            update();
+    });
+}
+
+ToneWidget::~ToneWidget() = default;
+
+void ToneWidget::addOverlay(ManagedObj* obj)
+{
+    m_objManager->addObj(obj);
+}
+
+void ToneWidget::setCarpetSource(std::unique_ptr<CarpetColumnSource> source)
+{
+    m_source = source ? std::move(source) : std::make_unique<DocCarpetSource>(m_doc);
+    invalidateBackgr();
+    update();
+}
+
+// ---------------------------------------------------------------- reactions
+
+void ToneWidget::clearHover()
+{
+    m_objManager->setHover(nullptr, ObjHoverInfo());
+}
+
+void ToneWidget::on_repaint()
+{
+    update();
+}
+
+void ToneWidget::on_docChanged(int nFlags)
+{
+    bool levelChanged = false;
+    if (nFlags & RecogDoc::ChangedTones) {
+        const int level = m_doc->result().params.levelIndex();
+        levelChanged = level != m_levelIndex;
+        m_levelIndex = level;
+    }
+    if (!m_objManager->isTracking())
+        clearHover();
+    if ((nFlags & (RecogDoc::ChangedStdPitch | RecogDoc::ChangedOnsetSegments)) || levelChanged)
+        invalidateBackgr();
+    update();
+}
+
+void ToneWidget::on_displayModeChanged()
+{
+    update();
+    clearHover();
+}
+
+void ToneWidget::on_viewIntensityChanged(int kind)
+{
+    if (kind == RecogView::IntensBackgr)
+        invalidateBackgr();
+    update();
+}
+
+void ToneWidget::on_viewSettingsChanged(const RecogViewSettings& s)
+{
+    const RecogViewSettings& o = m_viewSettings;
+    if (s.showBackgr != o.showBackgr || s.backgrColors != o.backgrColors || s.colorLegend != o.colorLegend
+        || s.rawTones != o.rawTones || s.onsets != o.onsets || s.instrColors != o.instrColors) {
+        invalidateBackgr();
+        // The colour legend comes with the transcription harmonies.
+    }
+    update();
+    m_viewSettings = s;
+    clearHover();
+}
+
+void ToneWidget::on_forschSettingsChanged()
+{
+    invalidateBackgr();
+    update();
+}
+
+void ToneWidget::on_soundSettingsChanged(const SoundSettings& s)
+{
+    if (s.quantised != m_soundSettings.quantised) {
+        update();
+        clearHover();
+    }
+    m_soundSettings = s;
+}
+
+// ---------------------------------------------------------------- input
+
+void ToneWidget::setPlayCursor(double time)
+{
+    // The sound manager's play cursor comes with the playback; until then the
+    // document's play cursor is set.
+    m_doc->setPlayCursor(qBound(0.0, time, m_doc->duration()));
+}
+
+void ToneWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (m_view->isToneInserting())
+        return;
+    if (m_objManager->mousePressEvent(e, Qt::RightButton))
+        return;
+    const Qt::MouseButton b = e->button();
+    if ((b == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier)) || b == Qt::RightButton)
+        m_view->setSelection(RecogSel(), false, RecogView::SelDefault);
+    if (b != Qt::LeftButton && b != Qt::RightButton)
+        return;
+    setPlayCursor(m_view->pixToTime(e->pos().x(), true));
+    if (b == Qt::RightButton) {
+        m_view->pushInputGate(false);
+        m_view->moveToneCursorToPlayPos(0);
+        m_view->popInputGate();
+    }
+    // The play-position drag and the intensity drag come with their overlays.
+}
+
+void ToneWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_objManager->mouseReleaseEvent();
+    ScrollZoomBackgrWidget::mouseReleaseEvent(e);
+}
+
+void ToneWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (m_objManager->mouseDoubleClickEvent(e) || e->button() != Qt::LeftButton)
+        return;
+    setPlayCursor(m_view->pixToTime(e->pos().x(), true));
+    startStopPlayback();
+}
+
+void ToneWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    m_view->setMouseFadeOpacity(-1.0);
+    if (m_objManager->mouseMoveEvent(e))
+        return;
+    Kernel* kernel = Kernel::instance();
+    SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
+    if (sound && sound->soundState() == SoundManager::SoundMouse)
+        setPlayCursor(m_view->pixToTime(e->pos().x(), true));
+}
+
+void ToneWidget::leaveEvent(QEvent* e)
+{
+    m_objManager->leave();
+    ScrollZoomBackgrWidget::leaveEvent(e);
+}
+
+void ToneWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (m_objManager->contextMenuEvent(e))
+        return;
+    // The view's tone context menu comes with the edit manager's actions.
+}
+
+bool ToneWidget::zoomSteps(double steps)
+{
+    m_view->setTimeZoom(std::pow(1.05, steps));
+    return true;
+}
+
+bool ToneWidget::zoomFactor(double factor)
+{
+    m_view->setTimeZoom(factor);
+    return true;
+}
+
+void ToneWidget::doScrZUpdate(bool bScroll, int dx, int dy)
+{
+    ScrollZoomBackgrWidget::doScrZUpdate(bScroll, dx, dy);
+    if (!bScroll || dy == 0)
+        return;
+    const RecogViewSettings s = m_view->viewSettings();
+    const int m = m_view->displayMode();
+    if ((s.showBeat && s.barNumbers) || (m == 0 && (s.musicAccents || s.tempoCurve))
+        || m_view->forschSettings().sampleMeas || m_view->rhythmTScaleState().onTones)
+        update();
+}
+
+// ---------------------------------------------------------------- painting
+
+void paintPitchGrid(QPainter* p, const RecogView* view, const QRect& rect)
+{
+    const RecogDoc* doc = view->recogDoc();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->fillRect(rect, Qt::white);
+    const QColor light(QStringLiteral("#e6e6e6"));
+    const QColor cLine(QStringLiteral("#004d33"));
+    for (int pitch = doc->minPitch(); pitch <= doc->maxPitch(); ++pitch) {
+        if (isBlackKey(pitch)) {
+            const double y0 = view->pitchToY(pitch + 0.5);
+            const double y1 = view->pitchToY(pitch - 0.5);
+            p->fillRect(QRectF(rect.left(), y0, rect.width(), y1 - y0), light);
+        }
+        const int pc = pitchClass(pitch);
+        if (pc == 0 || pc == 5) {
+            const double y = std::floor(view->pitchToY(pitch - 0.5)) + 0.5;
+            p->setPen(QPen(pc == 0 ? cLine : light, 1));
+            p->drawLine(QPointF(rect.left() - 1, y), QPointF(rect.right() + 2, y));
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintBackgr(QPainter* p, const QRect& rect)
+{
+    ++m_backgrPaints;
+    p->fillRect(rect, QColor(QStringLiteral("#f7f7f7")));
+    const QRect client = clientRect();
+    p->setPen(QPen(QColor(QStringLiteral("#666666")), 1));
+    if (xTotal() < xEnd())
+        p->drawLine(QPointF(client.right() + 0.5, client.top() - 0.5),
+                    QPointF(client.right() + 0.5, client.bottom() + 0.5));
+    if (yStart() < 0)
+        p->drawLine(QPointF(client.left() - 0.5, client.top() - 0.5),
+                    QPointF(client.right() + 0.5, client.top() - 0.5));
+    const QRect work = client & rect;
+    if (work.isEmpty())
+        return;
+    p->save();
+    p->setClipRect(work, Qt::IntersectClip);
+    paintPitchGrid(p, m_view, work);
+    if (m_viewSettings.showBackgr) {
+        paintCarpet(p, work);
+        if (m_viewSettings.rawTones)
+            paintRawToneBands(p, work);
+        if (m_viewSettings.onsets)
+            paintOnsets(p, work);
+    }
+    p->restore();
+}
+
+QImage ToneWidget::renderBackgr(const QRect& rect, qreal dpr)
+{
+    QImage image(rect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.translate(-rect.topLeft());
+    paintBackgr(&p, rect);
+    return image;
+}
+
+namespace {
+
+// The segments of the recognition (tone areas below method 4, the neural
+// result from 4 on) and the instruments and state of a (pitch, segment) cell.
+class SegmentCells
+{
+public:
+    explicit SegmentCells(RecogDoc* doc) : m_doc(doc)
+    {
+        m_neural = doc->recogMethod() >= 4;
+        m_level = doc->result().params.levelIndex();
+        if (m_neural) {
+            const OnsetSegmentData& seg = doc->onsetValues().segData;
+            m_bounds = &seg.segStart;
+            m_count = seg.segCount;
+        } else {
+            ToneAreaData& areas = doc->toneAreaData();
+            if (m_level >= 0 && m_level < ToneAreaData::levelCount) {
+                m_bounds = &areas.rowVector(m_level);
+                m_count = areas.summaryValue(m_level);
+            }
+        }
+        if (m_bounds)
+            m_count = std::min<int>(m_count, int(m_bounds->size()));
+    }
+
+    int count() const { return m_bounds ? m_count : 0; }
+    int boundary(int s) const { return (*m_bounds)[size_t(s)]; }
+    // The segment holding a sample: binary search.
+    int find(int sample) const
+    {
+        if (!count())
+            return -1;
+        const auto b = m_bounds->begin();
+        const int n = int(std::upper_bound(b, b + m_count, sample) - b) - 1;
+        return std::max(0, n);
+    }
+    void instruments(int pitchIndex, int segment, std::vector<int>& out) const
+    {
+        out.clear();
+        if (m_neural) {
+            m_doc->onsetValues().segData.instrumentsAt(pitchIndex, segment, out);
+            return;
+        }
+        const ToneAreaData::AreaEntry& e =
+            m_doc->toneAreaData().entryAt(m_level, pitchIndex, segment, m_doc->stdPitch());
+        if (e.state != 1 && e.instrMask != 0)
+            instrMaskToIndices(e.instrMask, out);
+    }
+    int state(int pitchIndex, int segment) const
+    {
+        if (m_neural) {
+            const std::vector<int>& slotList = instrIndicesOfGroup(m_doc->instrPool());
+            return m_doc->onsetValues().segData.combinedSegmentState(slotList, pitchIndex, segment).state;
+        }
+        return m_doc->toneAreaData().entryAt(m_level, pitchIndex, segment, m_doc->stdPitch()).state;
+    }
+
+private:
+    RecogDoc* m_doc;
+    bool m_neural = false;
+    int m_level = 0;
+    const std::vector<std::int32_t>* m_bounds = nullptr;
+    int m_count = 0;
+};
+
+} // namespace
+
+void ToneWidget::paintCarpet(QPainter* p, const QRect& work)
+{
+    const int n = m_source->sampleCount();
+    const int rows = m_doc->pitchCount() * 10;
+    if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    QImage image(work.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    const int w = image.width();
+    const int h = image.height();
+    const double samplesPerPix = n / (dpr * xTotal());
+    const double rowsPerPix = rows / (dpr * yTotal());
+    const double cx = dpr * (work.left() + xStart());
+    const double cy = dpr * (work.top() + yStart());
+    const double k = m_view->intensity(RecogView::IntensBackgr) * 255.5;
+    const double* dec = cubicCode8::decodeTable();
+    const bool colours = m_viewSettings.backgrColors;
+    const QColor base(QStringLiteral("#00ad6d"));
+    const double br = base.redF();
+    const double bg = base.greenF();
+    const double bb = base.blueF();
+
+    SegmentCells cells(m_doc);
+    const int pitchCount = m_doc->pitchCount();
+    int segment = -2;
+    std::vector<int> instr;
+    const int maxPerPitch = std::max(1, int(m_viewSettings.instrColors.size()));
+    if (colours) {
+        m_colorCount.assign(size_t(pitchCount), 1);
+        m_colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
+    }
+    uchar* bits = image.bits();
+    const int stride = image.bytesPerLine();
+    for (int m = 0; m < w; ++m) {
+        double t = (m + cx) * samplesPerPix;
+        int u = int(t);
+        if (u < n - 1) {
+            t -= u;
+        } else {
+            u = n - 2;
+            t = 0.99;
+        }
+        const std::uint8_t* aLevel = nullptr;
+        const std::uint8_t* aSecond = nullptr;
+        const std::uint8_t* bLevel = nullptr;
+        const std::uint8_t* bSecond = nullptr;
+        m_source->take(u, aLevel, aSecond);
+        m_source->take(u + 1, bLevel, bSecond);
+        if (colours && cells.count() > 0) {
+            int s = segment < 0 ? cells.find(u) : segment;
+            while (s + 1 < cells.count() && cells.boundary(s + 1) <= u)
+                ++s;
+            if (s != segment) {
+                segment = s;
+                for (int pi = 0; pi < pitchCount; ++pi) {
+                    cells.instruments(pi, s, instr);
+                    int c = 0;
+                    for (int idx : instr) {
+                        if (c >= maxPerPitch)
+                            break;
+                        m_colors[size_t(pi) * size_t(maxPerPitch) + size_t(c++)] =
+                            idx >= 0 && idx < m_viewSettings.instrColors.size()
+                                ? m_viewSettings.instrColors.at(idx).rgb()
+                                : qRgb(0, 0, 0);
+                    }
+                    if (c == 0)
+                        m_colors[size_t(pi) * size_t(maxPerPitch)] = qRgb(0, 0, 0);
+                    m_colorCount[size_t(pi)] = std::max(1, c);
+                }
+            }
+        }
+        const int logicalX = int((m + cx) / dpr);
+        for (int i = 0; i < h; ++i) {
+            const double r = (i + cy) * rowsPerPix;
+            const int y0 = int(r);
+            int b = rows - y0 - 1;
+            double a;
+            if (b > 0) {
+                a = r - y0;
+            } else {
+                b = 1;
+                a = 0.99;
+            }
+            if (b >= rows)
+                b = rows - 1;
+            const double z = (1 - a) * ((1 - t) * dec[aLevel[b]] + t * dec[bLevel[b]])
+                + a * ((1 - t) * dec[aLevel[b - 1]] + t * dec[bLevel[b - 1]]);
+            const int alpha = qBound(0, int(z * k), 255);
+            int red = 0;
+            int green = 0;
+            int blue = 0;
+            if (!colours) {
+                const double wv = (1 - a) * ((1 - t) * dec[aSecond[b]] + t * dec[bSecond[b]])
+                    + a * ((1 - t) * dec[aSecond[b - 1]] + t * dec[bSecond[b - 1]]);
+                const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
+                red = int(hv * alpha * br);
+                green = int(hv * alpha * bg);
+                blue = int(hv * alpha * bb);
+            } else {
+                QRgb c = qRgb(0, 0, 0);
+                const int pi = b / 10;
+                if (pi < pitchCount && !m_colorCount.empty()) {
+                    const int cnt = m_colorCount[size_t(pi)];
+                    c = m_colors[size_t(pi) * size_t(maxPerPitch) + size_t((logicalX / 3) % cnt)];
+                }
+                red = int(alpha * (qRed(c) / 255.0));
+                green = int(alpha * (qGreen(c) / 255.0));
+                blue = int(alpha * (qBlue(c) / 255.0));
+            }
+            red = qBound(0, red, alpha);
+            green = qBound(0, green, alpha);
+            blue = qBound(0, blue, alpha);
+            reinterpret_cast<QRgb*>(bits + i * stride)[m] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+        }
+        m_source->release(u);
+        m_source->release(u + 1);
+    }
+    p->drawImage(work.topLeft(), image);
+}
+
+void ToneWidget::paintRawToneBands(QPainter*, const QRect&)
+{
+    // The raw-tone tables of the neural result are drawn once the research
+    // layers read them (see PendingViews).
+}
+
+void ToneWidget::paintOnsets(QPainter* p, const QRect& work)
+{
+    SegmentCells cells(m_doc);
+    if (cells.count() <= 0)
+        return;
+    const double semitone = m_view->semitoneHeight();
+    const double zoom = m_view->zoomFactorOf(RecogView::ZoomTime);
+    const double w = std::min(0.5 * semitone, std::max(5.0, zoom * m_doc->timeToSampleF(0.05)));
+    const int s0 = int(std::lround(m_doc->timeToSampleF(m_view->pixToTime(work.left() - 3 * w, true))));
+    const int s1 = int(std::lround(m_doc->timeToSampleF(m_view->pixToTime(work.right() + 1 + 3 * w, true))));
+    int first = cells.find(s0);
+    if (first >= 0 && cells.boundary(first) < s0)
+        ++first;
+    const int last = std::min(cells.find(s1), cells.count() - 1);
+    const int lo = m_doc->minPitch();
+    const int pLow = std::max(lo, int(std::lround(m_view->yToPitch(work.bottom() + 1))) - 3);
+    const int pHigh = std::min(m_doc->maxPitch(), int(std::lround(m_view->yToPitch(work.top()))) + 3);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(0xff, 0, 0, 0xa0));
+    for (int s = std::max(0, first); s <= last; ++s) {
+        const double x = std::lround(m_view->timeToPix(m_doc->sampleToTime(cells.boundary(s)), true));
+        for (int pitch = pLow; pitch <= pHigh; ++pitch) {
+            if (cells.state(pitch - lo, s) != 0)
+                continue;
+            const double yTop = m_view->pitchToY(pitch + 0.5);
+            const double yBottom = m_view->pitchToY(pitch - 0.5);
+            const QPointF tri[3] = { QPointF(x, yTop), QPointF(x + w, (yTop + yBottom) / 2), QPointF(x, yBottom) };
+            p->drawPolygon(tri, 3);
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
+{
+    const QRect work = clientRect() & rect;
+    if (work.isEmpty())
+        return;
+    p->save();
+    p->setClipRect(work, Qt::IntersectClip);
+    m_objManager->paintObjs(p, work);
+    p->restore();
+}

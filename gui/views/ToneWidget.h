@@ -1,0 +1,102 @@
+#pragma once
+
+#include "edit/RecogViewSettings.h"
+#include "edit/SoundSettings.h"
+#include "scrollzoom/ScrollZoomBackgrWidget.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ManagedObj;
+class ObjManager;
+class RecogDoc;
+class RecogView;
+
+// Where the carpet painting reads its columns: per carpet sample two byte
+// rows (amplitude and second row, one byte per carpet row, 10 rows per
+// semitone from the bottom), taken and given back one sample at a time.
+class CarpetColumnSource
+{
+public:
+    virtual ~CarpetColumnSource() = default;
+    virtual int sampleCount() const = 0;
+    // The two rows of a sample; both stay valid until release(sample).
+    virtual void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) = 0;
+    virtual void release(int sample) = 0;
+};
+
+// The tone carpet of the transcription view: the pitch energy of the
+// recording over time as a cached background, with the overlays (tone boxes,
+// beat elements, play position, rhythm time scale) in the foreground. Clicks
+// set the play position, a right click moves the tone cursor there, a
+// double click sets it too, and the wheel zooms time only.
+class ToneWidget : public ScrollZoomBackgrWidget
+{
+    Q_OBJECT
+public:
+    ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWidget* pitchBar, QWidget* parent = nullptr);
+    ~ToneWidget() override;
+
+    ObjManager* objManager() const { return m_objManager; }
+    // Adds an overlay in hit-test and paint order (the overlays come with
+    // their own pieces of work).
+    void addOverlay(ManagedObj* obj);
+
+    // Replaces the carpet's column source (null: the document's carpet).
+    void setCarpetSource(std::unique_ptr<CarpetColumnSource> source);
+    // How many times the cached background was painted (for checks that an
+    // option leaves the cache alone).
+    int backgrPaintCount() const { return m_backgrPaints; }
+
+    bool zoomSteps(double steps) override;
+    bool zoomFactor(double factor) override;
+    void doScrZUpdate(bool bScroll, int dx = 0, int dy = 0) override;
+
+    // The background as painted into the cache, for one rectangle (widget
+    // coordinates) at a device pixel ratio; used by checks and benchmarks.
+    QImage renderBackgr(const QRect& rect, qreal dpr);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void paintBackgr(QPainter* painter, const QRect& rect) override;
+    void paintForegr(QPainter* painter, const QRect& rect) override;
+
+private slots:
+    void on_docChanged(int nFlags);
+    void on_displayModeChanged();
+    void on_viewIntensityChanged(int kind);
+    void on_viewSettingsChanged(const RecogViewSettings& s);
+    void on_forschSettingsChanged();
+    void on_soundSettingsChanged(const SoundSettings& s);
+    void on_repaint();
+
+private:
+    void clearHover();
+    void setPlayCursor(double time);
+    void paintCarpet(QPainter* p, const QRect& work);
+    void paintRawToneBands(QPainter* p, const QRect& work);
+    void paintOnsets(QPainter* p, const QRect& work);
+
+    RecogDoc* const m_doc;
+    RecogView* const m_view;
+    ObjManager* m_objManager = nullptr;
+    RecogViewSettings m_viewSettings;
+    SoundSettings m_soundSettings;
+    int m_levelIndex = 0;
+    std::unique_ptr<CarpetColumnSource> m_source;
+    int m_backgrPaints = 0;
+    // Per pitch of the colour table: instrument count and colours (reused).
+    std::vector<int> m_colorCount;
+    std::vector<QRgb> m_colors;
+};
+
+// The pitch grid behind the carpet: white, black-key rows in light grey, C
+// lines dark green and F lines light grey. Also used by the pitch strip.
+void paintPitchGrid(QPainter* p, const RecogView* view, const QRect& rect);
