@@ -54,6 +54,19 @@ RecogView::RecogView(RecogDoc* doc)
     , m_recogDoc(doc)
 {
     setObjectName(QStringLiteral("recogView"));
+    static const bool registered = [] {
+        qRegisterMetaType<RecogView::DisplayMode>("RecogView::DisplayMode");
+        qRegisterMetaType<RecogView::ZoomKind>("RecogView::ZoomKind");
+        qRegisterMetaType<RecogView::IntensityKind>("RecogView::IntensityKind");
+        qRegisterMetaType<RecogViewSettings>("RecogViewSettings");
+        qRegisterMetaType<RecogViewAnimSettings>("RecogViewAnimSettings");
+        qRegisterMetaType<RecogViewForschSettings>("RecogViewForschSettings");
+        qRegisterMetaType<SoundSettings>("SoundSettings");
+        qRegisterMetaType<ToneEditSettings>("ToneEditSettings");
+        qRegisterMetaType<RhythmTScaleState>("RhythmTScaleState");
+        return true;
+    }();
+    Q_UNUSED(registered);
     // 2. settings for the project's pool, layers hidden for the introduction
     m_viewSettings = RecogViewSettings(doc->instrPool());
     m_viewSettings.showBackgr = false;
@@ -448,8 +461,11 @@ bool RecogView::canSelectAll() const
 
 bool RecogView::isCurrentView() const
 {
+    // A view on its own (no document windows) counts as current while shown.
     Gui* gui = Gui::instance();
-    return gui && gui->guiDocManager() && gui->guiDocManager()->currView() == this;
+    if (!gui || !gui->guiDocManager())
+        return isVisible();
+    return gui->guiDocManager()->currView() == this;
 }
 
 bool RecogView::showsAllToneBoxes() const
@@ -1029,10 +1045,14 @@ void RecogView::mouseModeScroll()
 {
     if (soundState() != 2)
         return;
+    mouseModeScrollStep(m_displayMode == DisplayAudioSpec ? child("specWidget") : static_cast<QWidget*>(m_toneWidget));
+}
+
+void RecogView::mouseModeScrollStep(QWidget* target)
+{
     ScrollZoomWidget* bar = m_bars[ZoomTime];
     if (bar->dragging() || (QApplication::mouseButtons() & Qt::LeftButton))
         return;
-    QWidget* target = m_displayMode == DisplayAudioSpec ? child("specWidget") : static_cast<QWidget*>(m_toneWidget);
     if (!target || !target->isVisible() || target->width() <= 90)
         return;
     const QPoint p = target->mapFromGlobal(QCursor::pos());

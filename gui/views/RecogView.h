@@ -175,6 +175,13 @@ public:
     bool isToneInserting() const { return false; }
     bool isHarmonyInserting() const { return false; }
 
+    // One 50 ms step of the mouse-mode scrolling over a carpet widget: with
+    // the mouse within 30 pixels of its left or right edge the time axis
+    // scrolls (quadratically faster towards the edge) and the widget gets a
+    // mouse move at the cursor. The timer runs it while the sound manager
+    // sounds the play position under the mouse.
+    void mouseModeScrollStep(QWidget* target);
+
     // The introduction that reveals the layers; runs once per view.
     void playIntro();
     // Used by tests: a factor on the introduction's durations (0: instant).

@@ -7,6 +7,7 @@
 #include "analysis/ToneAreaData.h"
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
+#include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 
