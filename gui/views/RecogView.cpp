@@ -61,7 +61,6 @@ RecogView::RecogView(RecogDoc* doc)
         qRegisterMetaType<RecogViewSettings>("RecogViewSettings");
         qRegisterMetaType<RecogViewAnimSettings>("RecogViewAnimSettings");
         qRegisterMetaType<RecogViewForschSettings>("RecogViewForschSettings");
-        qRegisterMetaType<SoundSettings>("SoundSettings");
         qRegisterMetaType<ToneEditSettings>("ToneEditSettings");
         qRegisterMetaType<RhythmTScaleState>("RhythmTScaleState");
         return true;

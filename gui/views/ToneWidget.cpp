@@ -1,5 +1,6 @@
 #include "views/ToneWidget.h"
 
+#include "analysis/CToneCarpet.h"
 #include "analysis/ProfileCaches.h"
 #include "analysis/ToneAreaData.h"
 #include "analysis/ToneRecog.h"
@@ -36,7 +37,10 @@ public:
 
     int sampleCount() const override
     {
-        return m_doc->toneRecog() && m_doc->toneCarpet() ? m_doc->sampleCount() : 0;
+        // The carpet cache holds the carpet's samples: never ask beyond them.
+        if (!m_doc->toneRecog() || !m_doc->toneCarpet())
+            return 0;
+        return std::min(m_doc->sampleCount(), m_doc->toneCarpet()->numSamples());
     }
     void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override
     {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaType>
 #include "edit/VoiceSel.h"
 
 class CSerializer;
@@ -38,5 +37,3 @@ public:
     bool tappingBeats = false;    // beats are being recorded by tapping
     double tempo = 1.0;           // playback tempo factor
 };
-
-Q_DECLARE_METATYPE(SoundSettings)
