@@ -7,6 +7,7 @@
 #include "tools/GuiTools.h"
 #include "views/AbstractView.h"
 #include "views/ObjManagerInst.h"
+#include "document/AbstractDoc.h"
 #include "views/RecogView.h"
 
 #include <QAction>
@@ -86,7 +87,9 @@ void DisplayManager::updateCurrViews()
 {
     GuiDocManager* docs = Gui::instance() ? Gui::instance()->guiDocManager() : nullptr;
     m_currView = docs ? docs->currView() : nullptr;
-    m_transcriptionCurrent = qobject_cast<RecogView*>(m_currView) != nullptr;
+    auto* view = qobject_cast<AbstractView*>(m_currView);
+    auto* doc = view ? qobject_cast<AbstractDoc*>(view->doc()) : nullptr;
+    m_transcriptionCurrent = doc && doc->docKind() == 0;
 }
 
 void DisplayManager::updateActions()

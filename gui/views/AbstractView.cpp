@@ -29,7 +29,8 @@ AbstractView* AbstractView::createView(AbstractDoc* doc)
     case 0:
         if (auto* recog = qobject_cast<RecogDoc*>(doc))
             return new RecogView(recog);
-        return nullptr;
+        // A transcription-kind document of another class gets the base view.
+        return new AbstractView(doc);
     case 1:
         return new SoundView(doc);
     default:
