@@ -258,13 +258,14 @@ void ToneWidget::contextMenuEvent(QContextMenuEvent* e)
 
 bool ToneWidget::zoomSteps(double steps)
 {
-    m_view->setTimeZoom(std::pow(1.05, steps));
-    return true;
+    return zoomFactor(std::pow(1.05, steps));
 }
 
 bool ToneWidget::zoomFactor(double factor)
 {
-    m_view->setTimeZoom(factor);
+    ScrollZoomWidget* time = m_view->scrollZoomWidget(RecogView::ZoomTime);
+    factor = time->limitZoomFactor(factor);
+    m_view->setZoom(RecogView::ZoomTime, time->zoomF() * factor);
     return true;
 }
 
@@ -415,11 +416,17 @@ private:
 
 void ToneWidget::paintCarpet(QPainter* p, const QRect& work)
 {
+    const QImage image = carpetImage(work, p->device()->devicePixelRatioF());
+    if (!image.isNull())
+        p->drawImage(work.topLeft(), image);
+}
+
+QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
+{
     const int n = m_source->sampleCount();
     const int rows = m_doc->pitchCount() * 10;
-    if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0)
-        return;
-    const qreal dpr = devicePixelRatioF();
+    if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0 || work.isEmpty())
+        return QImage();
     QImage image(work.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     const int w = image.width();
@@ -531,7 +538,7 @@ void ToneWidget::paintCarpet(QPainter* p, const QRect& work)
         m_source->release(u);
         m_source->release(u + 1);
     }
-    p->drawImage(work.topLeft(), image);
+    return image;
 }
 
 void ToneWidget::paintRawToneBands(QPainter*, const QRect&)

@@ -50,9 +50,16 @@ public:
     // option leaves the cache alone).
     int backgrPaintCount() const { return m_backgrPaints; }
 
+    // The wheel and the pinch zoom the time axis only.
     bool zoomSteps(double steps) override;
     bool zoomFactor(double factor) override;
     void doScrZUpdate(bool bScroll, int dx = 0, int dy = 0) override;
+
+    // The carpet image of a work rectangle (widget coordinates, inside the
+    // client rectangle) at a device pixel ratio: premultiplied ARGB, alpha
+    // from the amplitude, colour from the second row (grey mode) or the
+    // instruments sounding in the segment (colour mode). Null without carpet.
+    QImage carpetImage(const QRect& work, qreal dpr);
 
     // The background as painted into the cache, for one rectangle (widget
     // coordinates) at a device pixel ratio; used by checks and benchmarks.
