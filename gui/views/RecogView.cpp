@@ -5,6 +5,7 @@
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogViewGuiData.h"
+#include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
 #include "bars/SplitWidget.h"
@@ -25,6 +26,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QThread>
@@ -653,6 +655,50 @@ void RecogView::setToneCursorTrackVisible(bool on)
         return;
     m_toneCursorTrackVisible = on;
     emit si_toneCursorTrackVisibleChanged(on);
+}
+
+ToneStripe RecogView::toneStripe(int voice, int tone, bool rhythmic) const
+{
+    return rhythmic ? m_stripes->rhythmStripe(voice, tone) : m_stripes->sampleStripe(voice, tone);
+}
+
+void RecogView::showContextMenu()
+{
+    if (ObjManagerInst::isTracking() || !canEdit() || m_selection.isBeats() || m_selection.isHarmonies())
+        return;
+    QMenu menu(this);
+    Gui* gui = Gui::instance();
+    QAction* edit = gui && gui->displayManager() ? gui->displayManager()->action(DisplayManager::ActDockEditVis) : nullptr;
+    if (m_selection.isTones() && edit && !edit->isChecked() && edit->isVisible() && edit->isEnabled()) {
+        menu.addAction(edit);
+        menu.addSeparator();
+    }
+    // The voice assignment, accidental, clipboard and join actions come with
+    // the edit manager.
+    runContextMenu(menu);
+}
+
+void RecogView::showHarmonyContextMenu()
+{
+    if (ObjManagerInst::isTracking() || !canEditHarmonies() || m_selection.isBeats() || m_selection.isTones())
+        return;
+    QMenu menu(this);
+    Gui* gui = Gui::instance();
+    QAction* edit = gui && gui->displayManager() ? gui->displayManager()->action(DisplayManager::ActDockEditVis) : nullptr;
+    if (m_selection.isHarmonies() && edit && !edit->isChecked() && edit->isVisible() && edit->isEnabled()) {
+        menu.addAction(edit);
+        menu.addSeparator();
+    }
+    runContextMenu(menu);
+}
+
+void RecogView::runContextMenu(QMenu& menu)
+{
+    bool any = false;
+    for (QAction* a : menu.actions())
+        any = any || !a->isSeparator();
+    if (any)
+        menu.exec(QCursor::pos() + QPoint(10, 10));
 }
 
 void RecogView::updateToneStripes()

@@ -10,6 +10,7 @@
 #include "edit/ToneEditSettings.h"
 #include "music/CFraction.h"
 #include "views/AbstractView.h"
+#include "views/ToneStripeLayout.h"
 
 #include <QColor>
 #include <QPointer>
@@ -19,11 +20,13 @@
 
 class QAction;
 class QGridLayout;
+class QMenu;
 class QStackedWidget;
 class RecogDoc;
 class ScrollZoomWidget;
 class SplitWidget;
 class TitleWidget;
+class QMouseEvent;
 class ToneStripeLayout;
 class ToneWidget;
 
@@ -170,10 +173,26 @@ public:
     ToneStripeLayout* toneStripeLayout() const { return m_stripes; }
     void updateToneStripes();
 
-    // Keyboard-driven inserts are not running in this view (their
-    // operations come with the tone and harmony editing).
+    // The stripe of a tone (rhythm or sample placement).
+    ToneStripe toneStripe(int voice, int tone, bool rhythmic) const;
+
+    // Keyboard-driven inserts. Their operations come with the tone and
+    // harmony editing; until then none runs: nothing to finish or to move.
     bool isToneInserting() const { return false; }
     bool isHarmonyInserting() const { return false; }
+    bool finishToneInsert() { return false; }
+    bool finishHarmonyInsert() { return false; }
+    void toneInsertMouseMove(QMouseEvent*) {}
+    void harmonyInsertMouseMove(QMouseEvent*) {}
+
+    // The context menus of the tones and of the harmonies, at the mouse
+    // position plus (10, 10); only while editing is possible and the
+    // selection is empty or of the matching kind. They hold the actions that
+    // exist.
+    void showContextMenu();
+    void showHarmonyContextMenu();
+    // Texts, check states and visibility of the five view actions.
+    void updateActions();
 
     // One 50 ms step of the mouse-mode scrolling over a carpet widget: with
     // the mouse within 30 pixels of its left or right edge the time axis
@@ -247,7 +266,6 @@ private:
     void createBars();
     void createChildren();
     void updateLayout(bool keepTimeEnd);
-    void updateActions();
     void updateTotals();
     void updateScales();
     void reportZooms();
@@ -255,6 +273,7 @@ private:
     bool isCurrentView() const;
     int soundState() const;
     bool showsAllToneBoxes() const;
+    void runContextMenu(QMenu& menu);
     RecogSel filtered(const RecogSel& sel, bool& filter) const;
     void adaptToSelection();
     void ensureSelectionVisible(unsigned flags);

@@ -29,41 +29,34 @@
 
 namespace {
 
-// The document's carpet through the recognition's carpet cache.
-class DocCarpetSource : public CarpetColumnSource
+// The document's carpet, while the document has one.
+std::unique_ptr<CarpetColumnSource> docCarpetSource(RecogDoc* doc)
 {
-public:
-    explicit DocCarpetSource(RecogDoc* doc) : m_doc(doc) {}
-
-    int sampleCount() const override
-    {
-        // The carpet cache holds the carpet's samples: never ask beyond them.
-        if (!m_doc->toneRecog() || !m_doc->toneCarpet())
-            return 0;
-        return std::min(m_doc->sampleCount(), m_doc->toneCarpet()->numSamples());
-    }
-    void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override
-    {
-        const CCarpetCacheSample* s = m_doc->toneRecog()->getCarpetEcoCacheSample(sample);
-        m_taken[sample & 1] = s;
-        level = s ? s->level.data() : nullptr;
-        second = s ? s->onsetLevel.data() : nullptr;
-    }
-    void release(int sample) override
-    {
-        if (const CCarpetCacheSample* s = m_taken[sample & 1])
-            m_doc->toneRecog()->unlockCarpetEcoCacheSample(s);
-        m_taken[sample & 1] = nullptr;
-    }
-
-private:
-    RecogDoc* m_doc;
-    const CCarpetCacheSample* m_taken[2] = {};
-};
+    // The carpet cache holds the carpet's samples: never ask beyond them.
+    const int n = doc->toneRecog() && doc->toneCarpet()
+        ? std::min(doc->sampleCount(), doc->toneCarpet()->numSamples())
+        : 0;
+    return std::make_unique<ToneRecogCarpetSource>(n > 0 ? doc->toneRecog() : nullptr, n);
+}
 
 constexpr double kTiny = 2.220446049250313e-14;
 
 } // namespace
+
+void ToneRecogCarpetSource::take(int sample, const std::uint8_t*& level, const std::uint8_t*& second)
+{
+    const CCarpetCacheSample* s = m_recog->getCarpetEcoCacheSample(sample);
+    m_taken[sample & 1] = s;
+    level = s->level.data();
+    second = s->onsetLevel.data();
+}
+
+void ToneRecogCarpetSource::release(int sample)
+{
+    if (const void* s = m_taken[sample & 1])
+        m_recog->unlockCarpetEcoCacheSample(static_cast<const CCarpetCacheSample*>(s));
+    m_taken[sample & 1] = nullptr;
+}
 
 ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWidget* pitchBar, QWidget* parent)
     : ScrollZoomBackgrWidget(timeBar, pitchBar, parent)
@@ -81,7 +74,7 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
         m_objManager->setStatusBar(gui->mainWindow()->statusBar());
     setAutoScrollMode(Qt::LeftButton);
     setAutoScrollParams(10, 0.5);
-    m_source = std::make_unique<DocCarpetSource>(m_doc);
+    m_source = docCarpetSource(m_doc);
 
     connect(m_doc, &AbstractDoc::si_changed, this, &ToneWidget::on_docChanged);
     connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_repaint);
@@ -116,7 +109,8 @@ void ToneWidget::addOverlay(ManagedObj* obj)
 
 void ToneWidget::setCarpetSource(std::unique_ptr<CarpetColumnSource> source)
 {
-    m_source = source ? std::move(source) : std::make_unique<DocCarpetSource>(m_doc);
+    m_docSource = !source;
+    m_source = source ? std::move(source) : docCarpetSource(m_doc);
     invalidateBackgr();
     update();
 }
@@ -143,8 +137,12 @@ void ToneWidget::on_docChanged(int nFlags)
     }
     if (!m_objManager->isTracking())
         clearHover();
-    if ((nFlags & (RecogDoc::ChangedStdPitch | RecogDoc::ChangedOnsetSegments)) || levelChanged)
+    if ((nFlags & (RecogDoc::ChangedStdPitch | RecogDoc::ChangedOnsetSegments)) || levelChanged) {
+        // A new analysis may have brought a carpet of another length.
+        if (m_docSource)
+            m_source = docCarpetSource(m_doc);
         invalidateBackgr();
+    }
     update();
 }
 
@@ -253,7 +251,7 @@ void ToneWidget::contextMenuEvent(QContextMenuEvent* e)
 {
     if (m_objManager->contextMenuEvent(e))
         return;
-    // The view's tone context menu comes with the edit manager's actions.
+    m_view->showContextMenu();
 }
 
 bool ToneWidget::zoomSteps(double steps)

@@ -27,6 +27,24 @@ public:
     virtual void release(int sample) = 0;
 };
 
+class ToneRecog;
+
+// The carpet of a recognition through its carpet cache (two entries locked
+// at a time), for the samples 0 .. sampleCount - 1.
+class ToneRecogCarpetSource : public CarpetColumnSource
+{
+public:
+    ToneRecogCarpetSource(ToneRecog* recog, int sampleCount) : m_recog(recog), m_count(sampleCount) {}
+    int sampleCount() const override { return m_recog ? m_count : 0; }
+    void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override;
+    void release(int sample) override;
+
+private:
+    ToneRecog* m_recog;
+    int m_count;
+    const void* m_taken[2] = {};
+};
+
 // The tone carpet of the transcription view: the pitch energy of the
 // recording over time as a cached background, with the overlays (tone boxes,
 // beat elements, play position, rhythm time scale) in the foreground. Clicks
@@ -98,6 +116,7 @@ private:
     SoundSettings m_soundSettings;
     int m_levelIndex = 0;
     std::unique_ptr<CarpetColumnSource> m_source;
+    bool m_docSource = true; // the source is the document's carpet
     int m_backgrPaints = 0;
     // Per pitch of the colour table: instrument count and colours (reused).
     std::vector<int> m_colorCount;
