@@ -140,6 +140,9 @@ void BM_CarpetBackground(benchmark::State& state)
         warm = msOf([&] { benchmark::DoNotOptimize(s.widget()->renderBackgr(rect, dpr)); });
         state.SetIterationTime(warm / 1000.0);
     }
+    // The carpet image alone (without the fill, the pitch grid and drawing).
+    const double image = msOf([&] { benchmark::DoNotOptimize(s.widget()->carpetImage(rect, dpr)); });
+    state.counters["image_ms"] = image;
     state.counters["cold_ms"] = cold;
     state.counters["warm_ms"] = warm;
     state.counters["cold_frames"] = cold / kFrameMs;

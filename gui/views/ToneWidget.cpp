@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStatusBar>
+#include <QThread>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -43,19 +45,25 @@ constexpr double kTiny = 2.220446049250313e-14;
 
 } // namespace
 
-void ToneRecogCarpetSource::take(int sample, const std::uint8_t*& level, const std::uint8_t*& second)
+const void* ToneRecogCarpetSource::take(int sample, const std::uint8_t*& level, const std::uint8_t*& second)
 {
     const CCarpetCacheSample* s = m_recog->getCarpetEcoCacheSample(sample);
-    m_taken[sample & 1] = s;
     level = s->level.data();
     second = s->onsetLevel.data();
+    return s;
 }
 
-void ToneRecogCarpetSource::release(int sample)
+void ToneRecogCarpetSource::release(const void* handle)
 {
-    if (const void* s = m_taken[sample & 1])
-        m_recog->unlockCarpetEcoCacheSample(static_cast<const CCarpetCacheSample*>(s));
-    m_taken[sample & 1] = nullptr;
+    if (handle)
+        m_recog->unlockCarpetEcoCacheSample(static_cast<const CCarpetCacheSample*>(handle));
+}
+
+int ToneRecogCarpetSource::maxConcurrentSpan() const
+{
+    // The recognition's carpet cache keeps a window of 10,000 samples.
+    constexpr int kCarpetCacheWindow = 10000;
+    return kCarpetCacheWindow / 2;
 }
 
 ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWidget* pitchBar, QWidget* parent)
@@ -419,6 +427,18 @@ void ToneWidget::paintCarpet(QPainter* p, const QRect& work)
         p->drawImage(work.topLeft(), image);
 }
 
+struct ToneWidget::CarpetBuffers
+{
+    std::vector<int> colorCount;
+    std::vector<QRgb> colors;
+    std::vector<int> instr;
+    std::vector<double> mixLevel;
+    std::vector<double> mixSecond;
+    std::vector<int> blockStripe;
+    std::vector<QRgb> blockTable;
+    std::vector<int> blockCount;
+};
+
 QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
 {
     const int n = m_source->sampleCount();
@@ -440,101 +460,162 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
     const double br = base.redF();
     const double bg = base.greenF();
     const double bb = base.blueF();
-
-    SegmentCells cells(m_doc);
     const int pitchCount = m_doc->pitchCount();
-    int segment = -2;
-    std::vector<int> instr;
     const int maxPerPitch = std::max(1, int(m_viewSettings.instrColors.size()));
-    if (colours) {
-        m_colorCount.assign(size_t(pitchCount), 1);
-        m_colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
+    const QVector<QColor> instrColors = m_viewSettings.instrColors;
+
+    // Per image row: the carpet row b (from the bottom) and its weight a.
+    m_rowB.resize(size_t(h));
+    m_rowA.resize(size_t(h));
+    for (int i = 0; i < h; ++i) {
+        const double r = (i + cy) * rowsPerPix;
+        const int y0 = int(r);
+        int b = rows - y0 - 1;
+        double a = r - y0;
+        if (b <= 0) {
+            b = 1;
+            a = 0.99;
+        }
+        m_rowB[size_t(i)] = std::min(b, rows - 1);
+        m_rowA[size_t(i)] = a;
     }
+
+    // Columns go in blocks: for each column of a block the two samples are
+    // mixed once per carpet row (amplitude and, in grey mode, second row);
+    // the rows of the block are then written as contiguous runs. Runs of
+    // blocks go to several threads when the source allows their span.
+    constexpr int kBlock = 32;
+    const int blocks = (w + kBlock - 1) / kBlock;
+    const int spanSamples = int(std::ceil(w * samplesPerPix)) + 2;
+    const int maxSpan = m_source->maxConcurrentSpan();
+    int threads = 1;
+    if (maxSpan > 0 && spanSamples <= maxSpan)
+        threads = std::max(1, std::min({ QThread::idealThreadCount(), blocks, 8 }));
+    while (int(m_buffers.size()) < threads)
+        m_buffers.push_back(std::make_unique<CarpetBuffers>());
+
     uchar* bits = image.bits();
     const int stride = image.bytesPerLine();
-    for (int m = 0; m < w; ++m) {
-        double t = (m + cx) * samplesPerPix;
-        int u = int(t);
-        if (u < n - 1) {
-            t -= u;
-        } else {
-            u = n - 2;
-            t = 0.99;
+    const auto paintBlocks = [&, this](int firstBlock, int endBlock, CarpetBuffers& buf) {
+        buf.mixLevel.resize(size_t(kBlock) * size_t(rows));
+        buf.mixSecond.resize(colours ? 0 : size_t(kBlock) * size_t(rows));
+        buf.blockStripe.resize(kBlock);
+        buf.blockTable.resize(colours ? size_t(kBlock) * size_t(pitchCount) * size_t(maxPerPitch) : 0);
+        buf.blockCount.resize(colours ? size_t(kBlock) * size_t(pitchCount) : 0);
+        if (colours) {
+            buf.colorCount.assign(size_t(pitchCount), 1);
+            buf.colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
         }
-        const std::uint8_t* aLevel = nullptr;
-        const std::uint8_t* aSecond = nullptr;
-        const std::uint8_t* bLevel = nullptr;
-        const std::uint8_t* bSecond = nullptr;
-        m_source->take(u, aLevel, aSecond);
-        m_source->take(u + 1, bLevel, bSecond);
-        if (colours && cells.count() > 0) {
-            int s = segment < 0 ? cells.find(u) : segment;
-            while (s + 1 < cells.count() && cells.boundary(s + 1) <= u)
-                ++s;
-            if (s != segment) {
-                segment = s;
-                for (int pi = 0; pi < pitchCount; ++pi) {
-                    cells.instruments(pi, s, instr);
-                    int c = 0;
-                    for (int idx : instr) {
-                        if (c >= maxPerPitch)
-                            break;
-                        m_colors[size_t(pi) * size_t(maxPerPitch) + size_t(c++)] =
-                            idx >= 0 && idx < m_viewSettings.instrColors.size()
-                                ? m_viewSettings.instrColors.at(idx).rgb()
-                                : qRgb(0, 0, 0);
+        SegmentCells cells(m_doc);
+        int segment = -2;
+        for (int blk = firstBlock; blk < endBlock; ++blk) {
+            const int m0 = blk * kBlock;
+            const int cols = std::min(kBlock, w - m0);
+            for (int c = 0; c < cols; ++c) {
+                const int m = m0 + c;
+                double t = (m + cx) * samplesPerPix;
+                int u = int(t);
+                if (u < n - 1) {
+                    t -= u;
+                } else {
+                    u = n - 2;
+                    t = 0.99;
+                }
+                const std::uint8_t* aLevel = nullptr;
+                const std::uint8_t* aSecond = nullptr;
+                const std::uint8_t* bLevel = nullptr;
+                const std::uint8_t* bSecond = nullptr;
+                const void* ha = m_source->take(u, aLevel, aSecond);
+                const void* hb = m_source->take(u + 1, bLevel, bSecond);
+                double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
+                for (int r = 0; r < rows; ++r)
+                    mix[r] = (1 - t) * dec[aLevel[r]] + t * dec[bLevel[r]];
+                if (!colours) {
+                    double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
+                    for (int r = 0; r < rows; ++r)
+                        mixW[r] = (1 - t) * dec[aSecond[r]] + t * dec[bSecond[r]];
+                }
+                m_source->release(ha);
+                m_source->release(hb);
+                if (!colours)
+                    continue;
+                if (cells.count() > 0) {
+                    int sIdx = segment < 0 ? cells.find(u) : segment;
+                    while (sIdx + 1 < cells.count() && cells.boundary(sIdx + 1) <= u)
+                        ++sIdx;
+                    if (sIdx != segment) {
+                        segment = sIdx;
+                        for (int pi = 0; pi < pitchCount; ++pi) {
+                            cells.instruments(pi, sIdx, buf.instr);
+                            int cnt = 0;
+                            for (int idx : buf.instr) {
+                                if (cnt >= maxPerPitch)
+                                    break;
+                                buf.colors[size_t(pi) * size_t(maxPerPitch) + size_t(cnt++)] =
+                                    idx >= 0 && idx < instrColors.size() ? instrColors.at(idx).rgb() : qRgb(0, 0, 0);
+                            }
+                            if (cnt == 0)
+                                buf.colors[size_t(pi) * size_t(maxPerPitch)] = qRgb(0, 0, 0);
+                            buf.colorCount[size_t(pi)] = std::max(1, cnt);
+                        }
                     }
-                    if (c == 0)
-                        m_colors[size_t(pi) * size_t(maxPerPitch)] = qRgb(0, 0, 0);
-                    m_colorCount[size_t(pi)] = std::max(1, c);
                 }
+                std::copy(buf.colors.begin(), buf.colors.end(),
+                          buf.blockTable.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount) * size_t(maxPerPitch)));
+                std::copy(buf.colorCount.begin(), buf.colorCount.end(),
+                          buf.blockCount.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount)));
+                buf.blockStripe[size_t(c)] = int((m + cx) / dpr) / 3;
             }
-        }
-        const int logicalX = int((m + cx) / dpr);
-        for (int i = 0; i < h; ++i) {
-            const double r = (i + cy) * rowsPerPix;
-            const int y0 = int(r);
-            int b = rows - y0 - 1;
-            double a;
-            if (b > 0) {
-                a = r - y0;
-            } else {
-                b = 1;
-                a = 0.99;
-            }
-            if (b >= rows)
-                b = rows - 1;
-            const double z = (1 - a) * ((1 - t) * dec[aLevel[b]] + t * dec[bLevel[b]])
-                + a * ((1 - t) * dec[aLevel[b - 1]] + t * dec[bLevel[b - 1]]);
-            const int alpha = qBound(0, int(z * k), 255);
-            int red = 0;
-            int green = 0;
-            int blue = 0;
-            if (!colours) {
-                const double wv = (1 - a) * ((1 - t) * dec[aSecond[b]] + t * dec[bSecond[b]])
-                    + a * ((1 - t) * dec[aSecond[b - 1]] + t * dec[bSecond[b - 1]]);
-                const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
-                red = int(hv * alpha * br);
-                green = int(hv * alpha * bg);
-                blue = int(hv * alpha * bb);
-            } else {
-                QRgb c = qRgb(0, 0, 0);
+            for (int i = 0; i < h; ++i) {
+                const int b = m_rowB[size_t(i)];
+                const double a = m_rowA[size_t(i)];
+                QRgb* line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
                 const int pi = b / 10;
-                if (pi < pitchCount && !m_colorCount.empty()) {
-                    const int cnt = m_colorCount[size_t(pi)];
-                    c = m_colors[size_t(pi) * size_t(maxPerPitch) + size_t((logicalX / 3) % cnt)];
+                for (int c = 0; c < cols; ++c) {
+                    const double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
+                    const double z = (1 - a) * mix[b] + a * mix[b - 1];
+                    const int alpha = qBound(0, int(z * k), 255);
+                    int red;
+                    int green;
+                    int blue;
+                    if (!colours) {
+                        const double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
+                        const double wv = (1 - a) * mixW[b] + a * mixW[b - 1];
+                        const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
+                        red = int(hv * alpha * br);
+                        green = int(hv * alpha * bg);
+                        blue = int(hv * alpha * bb);
+                    } else {
+                        QRgb col = qRgb(0, 0, 0);
+                        if (pi < pitchCount) {
+                            const size_t cb = size_t(c) * size_t(pitchCount);
+                            const int cnt = buf.blockCount[cb + size_t(pi)];
+                            col = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch)
+                                                 + size_t(buf.blockStripe[size_t(c)] % cnt)];
+                        }
+                        red = int(alpha * (qRed(col) / 255.0));
+                        green = int(alpha * (qGreen(col) / 255.0));
+                        blue = int(alpha * (qBlue(col) / 255.0));
+                    }
+                    red = qBound(0, red, alpha);
+                    green = qBound(0, green, alpha);
+                    blue = qBound(0, blue, alpha);
+                    line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
                 }
-                red = int(alpha * (qRed(c) / 255.0));
-                green = int(alpha * (qGreen(c) / 255.0));
-                blue = int(alpha * (qBlue(c) / 255.0));
             }
-            red = qBound(0, red, alpha);
-            green = qBound(0, green, alpha);
-            blue = qBound(0, blue, alpha);
-            reinterpret_cast<QRgb*>(bits + i * stride)[m] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
         }
-        m_source->release(u);
-        m_source->release(u + 1);
+    };
+    if (threads == 1) {
+        paintBlocks(0, blocks, *m_buffers[0]);
+    } else {
+        QVector<int> parts(threads);
+        for (int i = 0; i < threads; ++i)
+            parts[i] = i;
+        QtConcurrent::blockingMap(parts, [&](int part) {
+            const int first = blocks * part / threads;
+            const int end = blocks * (part + 1) / threads;
+            paintBlocks(first, end, *m_buffers[size_t(part)]);
+        });
     }
     return image;
 }

@@ -17,14 +17,20 @@ class RecogView;
 // Where the carpet painting reads its columns: per carpet sample two byte
 // rows (amplitude and second row, one byte per carpet row, 10 rows per
 // semitone from the bottom), taken and given back one sample at a time.
+// take and release may be called from several threads at once for samples
+// within a span that maxConcurrentSpan allows.
 class CarpetColumnSource
 {
 public:
     virtual ~CarpetColumnSource() = default;
     virtual int sampleCount() const = 0;
-    // The two rows of a sample; both stay valid until release(sample).
-    virtual void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) = 0;
-    virtual void release(int sample) = 0;
+    // The two rows of a sample; both stay valid until the returned handle is
+    // given back with release.
+    virtual const void* take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) = 0;
+    virtual void release(const void* handle) = 0;
+    // The widest sample span that several threads may read at once without
+    // the source rebuilding entries (0: one thread only).
+    virtual int maxConcurrentSpan() const { return 0; }
 };
 
 class ToneRecog;
@@ -36,13 +42,14 @@ class ToneRecogCarpetSource : public CarpetColumnSource
 public:
     ToneRecogCarpetSource(ToneRecog* recog, int sampleCount) : m_recog(recog), m_count(sampleCount) {}
     int sampleCount() const override { return m_recog ? m_count : 0; }
-    void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override;
-    void release(int sample) override;
+    const void* take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override;
+    void release(const void* handle) override;
+    // Half the cache's window: the columns of the threads stay inside it.
+    int maxConcurrentSpan() const override;
 
 private:
     ToneRecog* m_recog;
     int m_count;
-    const void* m_taken[2] = {};
 };
 
 // The tone carpet of the transcription view: the pitch energy of the
@@ -118,9 +125,14 @@ private:
     std::unique_ptr<CarpetColumnSource> m_source;
     bool m_docSource = true; // the source is the document's carpet
     int m_backgrPaints = 0;
-    // Per pitch of the colour table: instrument count and colours (reused).
-    std::vector<int> m_colorCount;
-    std::vector<QRgb> m_colors;
+    // Working buffers of the carpet image, kept so that painting allocates
+    // nothing once they have grown: per image row the carpet row and weight;
+    // per thread the colour table and, per column of a block, the mixed rows
+    // and the colour tables.
+    std::vector<int> m_rowB;
+    std::vector<double> m_rowA;
+    struct CarpetBuffers;
+    std::vector<std::unique_ptr<CarpetBuffers>> m_buffers; // one per thread
 };
 
 // The pitch grid behind the carpet: white, black-key rows in light grey, C

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 using viewtest::makeDoc;
@@ -50,13 +51,16 @@ public:
         }
     }
     int sampleCount() const override { return kSamples; }
-    void take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override
+    const void* take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override
     {
         ++taken;
         level = m_level[size_t(sample)].data();
         second = m_second[size_t(sample)].data();
+        return level;
     }
-    void release(int) override { ++released; }
+    void release(const void*) override { ++released; }
+    // Read-only rows: any number of threads.
+    int maxConcurrentSpan() const override { return kSamples + 2; }
 
     // The decoded amplitude (or second row) at a carpet sample and row.
     double value(bool secondRow, int sample, int row) const
@@ -66,8 +70,8 @@ public:
         return (f < 0 ? -1.0 : 1.0) * std::fabs(f * f * f) * (b >= 254 ? 1.0 / std::fabs(f * f * f) : 1.0);
     }
 
-    int taken = 0;
-    int released = 0;
+    std::atomic<int> taken{ 0 };
+    std::atomic<int> released{ 0 };
 
 private:
     int m_rows;
@@ -227,8 +231,12 @@ TEST(ToneCarpet, ZeroAmplitudeIsTransparent)
         std::vector<std::uint8_t> rows;
         explicit Zero(int n) : rows(size_t(n), cubicCode8::zeroCode) {}
         int sampleCount() const override { return 4; }
-        void take(int, const std::uint8_t*& l, const std::uint8_t*& s) override { l = s = rows.data(); }
-        void release(int) override {}
+        const void* take(int, const std::uint8_t*& l, const std::uint8_t*& s) override
+        {
+            l = s = rows.data();
+            return l;
+        }
+        void release(const void*) override {}
     };
     f.carpet->setCarpetSource(std::make_unique<Zero>(f.doc->pitchCount() * 10));
     const QRect work = f.carpet->clientRect() & QRect(0, 0, 50, 50);
