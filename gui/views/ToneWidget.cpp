@@ -8,6 +8,7 @@
 #include "codes/ValueCodes.h"
 #include "document/RecogDoc.h"
 #include "music/PitchBasics.h"
+#include "recog/OnsetValues2.h"
 #include "recog/RecogInstrPool.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
@@ -620,10 +621,90 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
     return image;
 }
 
-void ToneWidget::paintRawToneBands(QPainter*, const QRect&)
+void ToneWidget::paintRawToneBands(QPainter* p, const QRect& work)
 {
-    // The raw-tone tables of the neural result are drawn once the research
-    // layers read them (see PendingViews).
+    // The raw tones are the neural result's two activation tables: onsets
+    // (kind 0, drawn twice as high) and sounding (kind 1).
+    if (m_doc->recogMethod() < 4)
+        return;
+    OnsetValues2& ov = m_doc->onsetValues();
+    const int layer = ov.segParams.assignInstr ? 1 : 0;
+    if (layer >= int(ov.onsetProb.size()) || layer >= int(ov.onProb.size()))
+        return;
+    const int count = m_doc->instrCount();
+    const int lowest = m_doc->minPitch();
+    const int pitchCount = m_doc->pitchCount();
+    const QString sel = m_view->forschSettings().rawToneSel;
+    const auto curveOn = [&sel](int j, int kind) {
+        const int i = 2 * j + kind;
+        return i < sel.size() && sel.at(i) == QLatin1Char('1');
+    };
+    const int pFrom = int(std::lround(m_view->yToPitch(work.bottom() + 1))) - 5;
+    const int pTo = int(std::lround(m_view->yToPitch(work.top()))) + 5;
+    const double d = m_view->semitoneHeight();
+    const int xFrom = work.left() - 3;
+    const int xTo = work.right() + 4;
+    // The sample under each x, once per paint.
+    m_bandSamples.resize(size_t(xTo - xFrom + 1));
+    for (int x = xFrom; x <= xTo; ++x)
+        m_bandSamples[size_t(x - xFrom)] = m_doc->timeToSample(m_view->pixToTime(x, true));
+    m_bandValues.reserve(m_bandSamples.size());
+
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    const int firstInstr = m_viewSettings.backgrColors ? 0 : count;
+    const int lastInstr = m_viewSettings.backgrColors ? count - 1 : count;
+    for (int pitch = pFrom; pitch <= pTo; ++pitch) {
+        const int e = m_doc->stdPitchTranspose() + (pitch - lowest);
+        if (e < 0 || e >= pitchCount)
+            continue;
+        const double y0 = m_view->pitchToY(pitch);
+        for (int j = firstInstr; j <= lastInstr; ++j) {
+            QColor colour = j < count && j < m_viewSettings.instrColors.size() ? m_viewSettings.instrColors.at(j)
+                                                                                : QColor(Qt::black);
+            colour.setAlpha(j < count ? 50 : 40);
+            for (int kind : { 1, 0 }) {
+                if (!curveOn(j, kind))
+                    continue;
+                const auto& table = kind == 0 ? ov.onsetProb[size_t(layer)] : ov.onProb[size_t(layer)];
+                if (j >= int(table.size()) || e >= int(table[size_t(j)].size()))
+                    continue;
+                const std::vector<std::uint8_t>& row = table[size_t(j)][size_t(e)];
+                const double factor = kind == 0 ? 2.0 : 1.0;
+                QPainterPath path;
+                bool open = false;
+                m_bandValues.clear();
+                for (int x = xFrom; x <= xTo; ++x) {
+                    double u = 0.0;
+                    if (x < xTo) {
+                        const int sample = m_bandSamples[size_t(x - xFrom)];
+                        if (sample >= 0 && sample < int(row.size()))
+                            u = std::min(1.0, row[size_t(sample)] / 254.0);
+                    }
+                    if (u != 0.0) {
+                        const QPointF pt(x + 0.5, y0 - u * factor * d);
+                        if (!open) {
+                            path = QPainterPath(pt);
+                            open = true;
+                        } else {
+                            path.lineTo(pt);
+                        }
+                        m_bandValues.push_back(u);
+                    } else if (open) {
+                        int xb = x - 1;
+                        for (auto it = m_bandValues.rbegin(); it != m_bandValues.rend(); ++it, --xb)
+                            path.lineTo(QPointF(xb + 0.5, y0 + *it * factor * d));
+                        path.closeSubpath();
+                        p->fillPath(path, colour);
+                        open = false;
+                        m_bandValues.clear();
+                    }
+                }
+            }
+        }
+    }
+    p->restore();
 }
 
 void ToneWidget::paintOnsets(QPainter* p, const QRect& work)

@@ -129,6 +129,8 @@ private:
     // nothing once they have grown: per image row the carpet row and weight;
     // per thread the colour table and, per column of a block, the mixed rows
     // and the colour tables.
+    std::vector<int> m_bandSamples;
+    std::vector<double> m_bandValues;
     std::vector<int> m_rowB;
     std::vector<double> m_rowA;
     struct CarpetBuffers;

@@ -400,3 +400,37 @@ TEST(ToneCarpetInput, ClicksWheelAndCache)
     w->repaint();
     EXPECT_GT(w->backgrPaintCount(), painted);
 }
+
+TEST(ToneCarpet, RawToneBandsFollowTheSelection)
+{
+    Fixture f(5);
+    OnsetValues2& ov = f.doc->onsetValues();
+    ov.init(f.doc->contentInfo().instrSet(), f.doc->minPitch(), f.doc->maxPitch(), 440.0, f.doc->sampleCount());
+    const int layer = ov.segParams.assignInstr ? 1 : 0;
+    const int combined = f.doc->instrCount();
+    // The combined entry sounds at pitch 60 from column 100 to 250.
+    std::vector<std::uint8_t>& on = ov.onRow(layer, combined, 60 - f.doc->minPitch());
+    std::fill(on.begin() + 100, on.begin() + 250, std::uint8_t(254));
+    RecogViewSettings vs = f.view->viewSettings();
+    vs.rawTones = true;
+    vs.backgrColors = false; // grey mode draws the combined entry
+    f.view->setViewSettings(vs);
+    f.view->setIntensity(RecogView::IntensBackgr, 0.1, false);
+    const QRect rect = f.carpet->clientRect();
+    const int x = int(std::lround(f.view->timeToPix(f.doc->sampleToTime(180), true)));
+    const int y = int(f.view->pitchToY(60.0) - 0.3 * f.view->semitoneHeight());
+    const auto at = [&](int px) { return QColor(f.carpet->renderBackgr(rect, 1.0).pixel(px, y)); };
+
+    RecogViewForschSettings research;
+    research.rawToneSel = QStringLiteral("00000000");
+    f.view->setForschSettings(research);
+    const QColor without = at(x);
+    // Both curves of every entry on: the band darkens the picture there.
+    research.rawToneSel = QStringLiteral("11111111");
+    f.view->setForschSettings(research);
+    EXPECT_LT(at(x).value(), without.value());
+    // The sounding curve of the combined entry off: no band.
+    research.rawToneSel = QStringLiteral("11111110");
+    f.view->setForschSettings(research);
+    EXPECT_EQ(at(x), without);
+}
