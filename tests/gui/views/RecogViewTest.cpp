@@ -236,3 +236,31 @@ TEST(RecogView, CreateViewByDocumentKind)
     EXPECT_EQ(v->parent(), nullptr);
     EXPECT_EQ(AbstractView::createView(nullptr), nullptr);
 }
+
+TEST(RecogView, NewVoiceNamesResetTheVoiceFilters)
+{
+    auto doc = makeDoc();
+    auto view = makeView(doc.get());
+    RecogViewSettings s = view->viewSettings();
+    s.voiceSel = VoiceSel(VoiceSel::Custom, { true, false, true });
+    view->setViewSettings(s);
+    SoundSettings snd = view->soundSettings();
+    snd.playVoices = VoiceSel(VoiceSel::CursorVoice, {});
+    view->setSoundSettings(snd);
+
+    // Other changes, even of the names, without the voice-settings bit: kept.
+    doc->voiceTable().setStaffDescriptions({ QStringLiteral("Oben"), QStringLiteral("Unten") });
+    doc->emitChanged(RecogDoc::ChangedTones | RecogDoc::ChangedBeats);
+    EXPECT_EQ(view->viewSettings().voiceSel.mode, VoiceSel::Custom);
+    EXPECT_EQ(view->soundSettings().playVoices.mode, VoiceSel::CursorVoice);
+    // With the bit and new names: both filters let all voices through again.
+    doc->emitChanged(RecogDoc::ChangedVoiceSettings);
+    EXPECT_EQ(view->viewSettings().voiceSel, VoiceSel());
+    EXPECT_EQ(view->soundSettings().playVoices, VoiceSel());
+    // The same names again: nothing to reset.
+    s = view->viewSettings();
+    s.voiceSel = VoiceSel(VoiceSel::Custom, { true });
+    view->setViewSettings(s);
+    doc->emitChanged(RecogDoc::ChangedVoiceSettings);
+    EXPECT_EQ(view->viewSettings().voiceSel.mode, VoiceSel::Custom);
+}
