@@ -83,6 +83,7 @@ RecogView::RecogView(RecogDoc* doc)
     m_prevViewSettings = m_viewSettings;
     m_voiceNames = doc->voiceTable().voiceNames();
     m_lastPlayPos = doc->playCursor();
+    m_blinkStamp = nowSeconds();
     // 6. connections
     connect(doc, &AbstractDoc::si_changed, this, &RecogView::on_docChanged);
     connect(doc, &RecogDoc::si_playCursorChanged, this, [this](double t, double) { on_playCursorChanged(t); });

@@ -5,6 +5,7 @@
 
 #include "views/ToneStripeLayout.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -311,4 +312,29 @@ TEST(ToneStripes, HiddenVoicesTakePartOnlyWhenSelectedOrLit)
     s.showTones = false;
     view->setViewSettings(s);
     EXPECT_EQ(layout->rhythmStripe(0, 0), ToneStripe());
+}
+
+TEST(RecogViewSelection, ToneCursorBlinks)
+{
+    auto doc = makeDoc(snapText());
+    auto view = makeView(doc.get());
+    focus(*view);
+    QSignalSpy blink(view.get(), &RecogView::si_toneCursorBlinkVisibleChanged);
+    view->on_timer();
+    EXPECT_TRUE(view->isToneCursorBlinkVisible());
+    QTest::qWait(550);
+    view->on_timer();
+    EXPECT_FALSE(view->isToneCursorBlinkVisible());
+    ASSERT_EQ(blink.count(), 1);
+    // A selection change shows the cursor again at once.
+    view->setSelection(cursorAt(1, CFraction(0, 1)), false);
+    EXPECT_TRUE(view->isToneCursorBlinkVisible());
+    // With the cursor track hidden it stays visible.
+    QSignalSpy track(view.get(), &RecogView::si_toneCursorTrackVisibleChanged);
+    view->setToneCursorTrackVisible(false);
+    view->setToneCursorTrackVisible(false);
+    EXPECT_EQ(track.count(), 1);
+    QTest::qWait(550);
+    view->on_timer();
+    EXPECT_TRUE(view->isToneCursorBlinkVisible());
 }
