@@ -337,11 +337,11 @@ void RecogView::applyRowStretches()
 
 void RecogView::updateActions()
 {
-    const bool spec = m_displayMode == DisplayAudioSpec;
+    const bool spectrumMode = m_displayMode == DisplayAudioSpec;
     const bool recog = isRecogDisplayMode();
     QAction* backgr = m_actions[ActShowBackgr];
-    backgr->setText(spec ? tr("Anzeige &Spektrum") : tr("Anzeige &Tonteppich"));
-    backgr->setStatusTip(spec ? tr("Anzeige-Einstellungen zum Spektrum") : tr("Anzeige-Einstellungen zum Tonteppich"));
+    backgr->setText(spectrumMode ? tr("Anzeige &Spektrum") : tr("Anzeige &Tonteppich"));
+    backgr->setStatusTip(spectrumMode ? tr("Anzeige-Einstellungen zum Spektrum") : tr("Anzeige-Einstellungen zum Tonteppich"));
     backgr->setToolTip(QString());
     addShortcutsToToolTip(backgr);
     const auto check = [](QAction* a, bool on) {
@@ -731,8 +731,8 @@ void RecogView::updateTotals()
     const double columns = std::max(1, d->sampleCount());
     m_bars[ZoomTime]->setTotalX(0.0, columns, 0);
     m_bars[ZoomPitch]->setTotalX(0.0, 10.0 * std::max(1, d->pitchCount()), 2);
-    const CWaveSpectrum* spec = d->spectrum(0);
-    m_bars[ZoomFrq]->setTotalX(0.0, spec ? std::max(1, spec->numFrqs()) : 1.0, 2);
+    const CWaveSpectrum* spectrum = d->spectrum(0);
+    m_bars[ZoomFrq]->setTotalX(0.0, spectrum ? std::max(1, spectrum->numFrqs()) : 1.0, 2);
     m_bars[ZoomScore]->setTotalX(0.0, (scoreLayoutHeightMm(this) + 20.0) * kPixelsPerMm, 2);
 }
 
@@ -752,8 +752,9 @@ void RecogView::updateScales()
     const RecogDoc* d = m_recogDoc;
     fill(m_timeScale, m_bars[ZoomTime], 0.0, std::max(1, d->sampleCount()));
     fill(m_pitchScale, m_bars[ZoomPitch], d->maxPitch() + 0.5, d->minPitch() - 0.5);
-    const CWaveSpectrum* spec = d->spectrum(0);
-    const double topFrq = spec && spec->numFrqs() > 1 ? spec->frq(spec->numFrqs() - 1) + spec->frq(1) : 1.0;
+    const CWaveSpectrum* spectrum = d->spectrum(0);
+    const double topFrq =
+        spectrum && spectrum->numFrqs() > 1 ? spectrum->frq(spectrum->numFrqs() - 1) + spectrum->frq(1) : 1.0;
     fill(m_frqScale, m_bars[ZoomFrq], topFrq, 0.0);
     fill(m_scoreScale, m_bars[ZoomScore], 0.0, scoreLayoutHeightMm(this) + 20.0);
     // Tempo: 400 bpm at the top to 50 at the bottom of the visible pitch range.
