@@ -10,6 +10,7 @@
 #include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
+#include "tools/WaitCursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -26,17 +27,10 @@ namespace {
 
 double g_introTimeScale = 1.0;
 
-double nowSeconds()
+double introNow()
 {
     return QDateTime::currentMSecsSinceEpoch() / 1000.0;
 }
-
-// Restores the cursor when the introduction ends, however it ends.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -104,7 +98,8 @@ void RecogView::playIntro()
 
     QPointer<RecogView> self(this);
     m_introRunning = true;
-    WaitCursor wait;
+    // Restored when the introduction ends, however it ends.
+    WaitCursor wait(true);
     const auto step = [this, &self](double seconds, const std::function<void(double)>& at) {
         // One phase: at(w) with w rising from 0 to 1 over the duration, every 20 ms.
         QElapsedTimer t;
@@ -181,7 +176,7 @@ void RecogView::playIntro()
         return;
     // 6. fade in the tone boxes
     if (!step(1.5, [&](double w) {
-            m_mouseFadeHold = std::max(m_mouseFadeHold, nowSeconds() + 2.0);
+            m_mouseFadeHold = std::max(m_mouseFadeHold, introNow() + 2.0);
             if (m_mouseFadeOpacity != w) {
                 m_mouseFadeOpacity = w;
                 emit si_mouseFadeOpacityChanged(w);
