@@ -3,7 +3,9 @@
 
 #include "ViewTestDoc.h"
 
+#include "scrollzoom/ScrollZoomWidget.h"
 #include "views/ToneStripeLayout.h"
+#include "views/ToneWidget.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -337,4 +339,34 @@ TEST(RecogViewSelection, ToneCursorBlinks)
     QTest::qWait(550);
     view->on_timer();
     EXPECT_TRUE(view->isToneCursorBlinkVisible());
+}
+
+TEST(RecogViewSelection, AdaptedSelectionScrollsIntoView)
+{
+    // Tones near 8 s and pitch 90, out of view at the start.
+    auto doc = makeDoc(QStringLiteral("staves treble:2\nvoice 0: 60@0-1/4 90@4-9/2\nvoice 1: 62@0-1/4\n"));
+    auto view = makeView(doc.get(), QSize(700, 400));
+    ScrollZoomWidget* time = view->scrollZoomWidget(RecogView::ZoomTime);
+    ScrollZoomWidget* pitch = view->scrollZoomWidget(RecogView::ZoomPitch);
+    view->setZoom(RecogView::ZoomTime, 1.0);
+    time->setX1(0.0);
+    pitch->setX1((doc->maxPitch() + 0.5 - 62.5) * 10.0); // pitch 62 at the top
+    QApplication::processEvents();
+    RecogSel sel;
+    sel.setTones({ RecogSelTone{ 0, 1 } });
+    // Without adaptation nothing scrolls.
+    view->setSelection(sel, false);
+    QTest::qWait(600);
+    EXPECT_EQ(time->x1(), 0.0);
+    view->setSelection(RecogSel(), false);
+    // With adaptation the tone's time span and pitch come into view.
+    view->setSelection(sel, true);
+    QTest::qWait(700); // animated over 0.5 s
+    const double beginX = view->timeToPix(doc->beatTable().rhythmTToTime(4.0), true);
+    const double endX = view->timeToPix(doc->beatTable().rhythmTToTime(4.5), true);
+    EXPECT_GE(beginX, 0.0);
+    EXPECT_LE(endX, view->toneWidget()->width());
+    const double y = view->pitchToY(90.0);
+    EXPECT_GE(y, 0.0);
+    EXPECT_LE(y, view->toneWidget()->height());
 }
