@@ -7,7 +7,8 @@
 #include "tools/GuiTools.h"
 #include "views/AbstractView.h"
 #include "views/ObjManagerInst.h"
-#include "views/PendingViews.h"
+#include "document/AbstractDoc.h"
+#include "views/RecogView.h"
 
 #include <QAction>
 #include <QSettings>
@@ -86,7 +87,9 @@ void DisplayManager::updateCurrViews()
 {
     GuiDocManager* docs = Gui::instance() ? Gui::instance()->guiDocManager() : nullptr;
     m_currView = docs ? docs->currView() : nullptr;
-    m_transcriptionCurrent = isTranscriptionView(m_currView);
+    auto* view = qobject_cast<AbstractView*>(m_currView);
+    auto* doc = view ? qobject_cast<AbstractDoc*>(view->doc()) : nullptr;
+    m_transcriptionCurrent = doc && doc->docKind() == 0;
 }
 
 void DisplayManager::updateActions()
@@ -159,15 +162,25 @@ void DisplayManager::on_dockVoicesExp()
     gui->setGuiState(s);
 }
 
-// Zoom, intensity and research act on the transcription view, which is not
-// built yet; their actions stay disabled without one.
+// Zoom acts on the current transcription view (all axes by 1.05).
 void DisplayManager::on_zoomOut()
 {
+    auto* view = qobject_cast<RecogView*>(m_currView);
+    if (ObjManagerInst::isTracking() || !view)
+        return;
+    view->setTimeZoom(1.0 / 1.05);
 }
 
 void DisplayManager::on_zoomIn()
 {
+    auto* view = qobject_cast<RecogView*>(m_currView);
+    if (ObjManagerInst::isTracking() || !view)
+        return;
+    view->setTimeZoom(1.05);
 }
+
+// Intensity and research act on the transcription view through the view
+// controls, which are not built yet.
 
 void DisplayManager::on_intensity()
 {

@@ -19,7 +19,7 @@
 #include "tools/GuiTools.h"
 #include "tools/SmallWidgets.h"
 #include "views/ObjManagerInst.h"
-#include "views/PendingViews.h"
+#include "views/ObjManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -342,7 +342,7 @@ void MainWindow::on_windFullScreen()
 void MainWindow::handleEscape()
 {
     if (ObjManager* tracking = ObjManagerInst::trackingManager()) {
-        cancelOverlayTracking(tracking);
+        tracking->cancelTracking();
         return;
     }
     if (ObjManagerInst::isKeyTracking())

@@ -1,7 +1,8 @@
 #include "views/AbstractView.h"
 
 #include "document/AbstractDoc.h"
-#include "views/PendingViews.h"
+#include "document/RecogDoc.h"
+#include "views/RecogView.h"
 
 AbstractView::AbstractView(QObject* doc)
     : QWidget(nullptr)
@@ -26,7 +27,10 @@ AbstractView* AbstractView::createView(AbstractDoc* doc)
         return nullptr;
     switch (doc->docKind()) {
     case 0:
-        return createTranscriptionView(doc);
+        if (auto* recog = qobject_cast<RecogDoc*>(doc))
+            return new RecogView(recog);
+        // A transcription-kind document of another class gets the base view.
+        return new AbstractView(doc);
     case 1:
         return new SoundView(doc);
     default:

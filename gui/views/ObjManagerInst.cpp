@@ -24,7 +24,7 @@ bool ObjManagerInst::isKeyTracking()
 void ObjManagerInst::setKeyTracking(bool on)
 {
     g_keyTracking = on;
-    instance()->announce();
+    updateTrackingState();
 }
 
 ObjManager* ObjManagerInst::trackingManager()
@@ -35,14 +35,15 @@ ObjManager* ObjManagerInst::trackingManager()
 void ObjManagerInst::setTrackingManager(ObjManager* manager)
 {
     g_trackingManager = manager;
-    instance()->announce();
+    updateTrackingState();
 }
 
-void ObjManagerInst::announce()
+void ObjManagerInst::updateTrackingState()
 {
+    ObjManagerInst* inst = instance();
     const bool state = isTracking();
-    if (state == m_lastState)
+    if (state == inst->m_lastState)
         return;
-    m_lastState = state;
-    emit si_mouseOrKeyTrackingChanged(state);
+    inst->m_lastState = state;
+    emit inst->si_mouseOrKeyTrackingChanged(state);
 }

@@ -20,14 +20,17 @@ public:
     static void setKeyTracking(bool on);
     // The manager that runs a mouse drag; null while none does.
     static ObjManager* trackingManager();
+    // Set by the managers when a drag starts and ends.
     static void setTrackingManager(ObjManager* manager);
+    // Announces the global state through si_mouseOrKeyTrackingChanged when
+    // it differs from the last announced one.
+    static void updateTrackingState();
 
 signals:
     void si_mouseOrKeyTrackingChanged(bool bTracking);
 
 private:
     ObjManagerInst() = default;
-    void announce();
 
     bool m_lastState = false;
 };

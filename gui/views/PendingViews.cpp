@@ -1,30 +1,24 @@
 #include "views/PendingViews.h"
 
-#include "document/AbstractDoc.h"
-#include "views/AbstractView.h"
-#include "views/ObjManagerInst.h"
+#include <QFrame>
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-AbstractView* createTranscriptionView(AbstractDoc* doc)
+QWidget* createPendingPane(const char* objectName, QWidget* parent)
 {
-    // The transcription view is not built yet; its window shows an empty page.
-    auto* view = new AbstractView(doc);
-    view->setObjectName(QStringLiteral("transcriptionViewPlaceholder"));
-    view->setAutoFillBackground(true);
-    return view;
+    auto* pane = new QFrame(parent);
+    pane->setObjectName(QLatin1String(objectName));
+    return pane;
 }
 
-void cancelOverlayTracking(ObjManager* manager)
+double scoreLayoutHeightMm(const RecogView*)
 {
-    if (manager && ObjManagerInst::trackingManager() == manager)
-        ObjManagerInst::setTrackingManager(nullptr);
+    return 297.0;
 }
 
-bool isTranscriptionView(QWidget* view)
+bool editManagerTakesKey(RecogView*, QKeyEvent*)
 {
-    auto* v = qobject_cast<AbstractView*>(view);
-    auto* doc = v ? qobject_cast<AbstractDoc*>(v->doc()) : nullptr;
-    return doc && doc->docKind() == 0;
+    return false;
+}
+
+void startStopPlayback()
+{
 }

@@ -1,19 +1,23 @@
 #pragma once
 
-class AbstractDoc;
+class QKeyEvent;
 class QWidget;
-class AbstractView;
+class RecogView;
 
-// The transcription view is not built yet: a transcription document is shown
-// in a plain, empty view until it exists.
-AbstractView* createTranscriptionView(AbstractDoc* doc);
+// Parts of the transcription view that wait for work not built yet.
 
-class ObjManager;
+// The spectrum, the scales, the pitch and beat strips, the harmony lane and
+// the score preview are not built yet: their places in the view hold empty
+// frames with the object names the view lays out and shows by mode.
+QWidget* createPendingPane(const char* objectName, QWidget* parent);
 
-// The overlay managers are not built yet: cancelling the drag of one only
-// ends the process-wide tracking state.
-void cancelOverlayTracking(ObjManager* manager);
+// The score preview is not built yet: its layout height in millimetres, which
+// sizes the score bar, is that of an empty page.
+double scoreLayoutHeightMm(const RecogView* view);
 
-// Whether the view shows a transcription (until the transcription view
-// exists: any view of a transcription document).
-bool isTranscriptionView(QWidget* view);
+// The edit manager is not built yet: no key is taken for note input.
+bool editManagerTakesKey(RecogView* view, QKeyEvent* e);
+
+// The sound bar's start/stop action is not reachable from the view yet: a
+// double click on the carpet only sets the play position.
+void startStopPlayback();

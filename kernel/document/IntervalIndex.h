@@ -43,20 +43,61 @@ public:
     std::vector<std::vector<int>> buckets;
 };
 
-// Steps through the breakpoints of several indices over rhythm positions
-// together, in ascending order, each distinct breakpoint once.
+// Steps through the breakpoints of several indices together, in ascending
+// order, each distinct breakpoint once (over samples or rhythm positions).
+template <typename Key = double>
 class IntervalIndexWalk
 {
 public:
     // Starts at the first breakpoint of any index; without any breakpoint the
     // walk is finished at once with current 0.
-    explicit IntervalIndexWalk(const std::vector<const IntervalIndex<double>*>& indices);
+    explicit IntervalIndexWalk(const std::vector<const IntervalIndex<Key>*>& indices)
+        : indices(indices)
+        , positions(indices.size(), -1)
+    {
+        advance();
+        if (finished)
+            current = Key(0);
+    }
 
     // Moves to the next breakpoint of any index; nothing once finished.
-    void advance();
+    void advance()
+    {
+        if (finished)
+            return;
+        bool found = false;
+        Key next = Key(0);
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const std::vector<Key>& points = indices[i]->breakpoints;
+            const size_t following = size_t(positions[i] + 1);
+            if (following >= points.size())
+                continue;
+            if (!found || points[following] < next) {
+                next = points[following];
+                found = true;
+            }
+        }
+        if (!found) {
+            finished = true;
+            return;
+        }
+        current = next;
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const std::vector<Key>& points = indices[i]->breakpoints;
+            const size_t following = size_t(positions[i] + 1);
+            if (following < points.size() && points[following] <= current)
+                ++positions[i];
+        }
+    }
 
-    std::vector<const IntervalIndex<double>*> indices;
-    double current = std::numeric_limits<double>::lowest();
+    // The bucket of index i at the current breakpoint; null before its first.
+    const std::vector<int>* bucket(size_t i) const
+    {
+        return positions[i] >= 0 ? &indices[i]->buckets[size_t(positions[i])] : nullptr;
+    }
+
+    std::vector<const IntervalIndex<Key>*> indices;
+    Key current = std::numeric_limits<Key>::lowest();
     // Per index the bucket of the last breakpoint not after current; -1 before
     // the first.
     std::vector<int> positions;

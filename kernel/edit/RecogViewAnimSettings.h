@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <climits>
 
 // How far the view's introduction has revealed its layers. The default is
@@ -40,3 +41,5 @@ public:
     double tonesShown = 1.0;    // reveal level of the tone boxes, 0..1
     bool introPlayed = false;   // the introduction has run for this view
 };
+
+Q_DECLARE_METATYPE(RecogViewAnimSettings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // The research display options of the transcription view. Held by the view
@@ -37,3 +38,5 @@ public:
     double semitoneSampleDataScale = 1.0;
     bool markers = false;
 };
+
+Q_DECLARE_METATYPE(RecogViewForschSettings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include "edit/VoiceSel.h"
 #include "music/RhythmRaster.h"
 
@@ -50,3 +51,5 @@ public:
     RhythmRaster raster{ 16, false };
     bool beatsAlwaysEditable = false; // beat markers editable in every display mode
 };
+
+Q_DECLARE_METATYPE(RecogViewSettings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include "music/CFraction.h"
 
 #include <QVector>
@@ -31,3 +32,5 @@ public:
     QVector<CFraction> marks;      // raster positions inside the range
     QVector<CFraction> highlights; // positions drawn emphasised
 };
+
+Q_DECLARE_METATYPE(RhythmTScaleState)

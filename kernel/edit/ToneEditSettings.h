@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 class CSerializer;
 
 // Tone editing options. A plain value.
@@ -18,3 +20,5 @@ public:
     // Editing the quantised tone boxes moves the unquantised boundaries along.
     bool syncQuant = true;
 };
+
+Q_DECLARE_METATYPE(ToneEditSettings)

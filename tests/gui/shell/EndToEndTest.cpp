@@ -10,6 +10,7 @@
 #include "managers/CreateRecogDocDlg.h"
 #include "managers/GuiDocManager.h"
 #include "mdi/SplitMdiArea.h"
+#include "views/RecogView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -87,6 +88,13 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     EXPECT_GT(tones.size(), 10);
     EXPECT_EQ(docs->recentFiles().first(), wav);
 
+    // The transcription view's state travels with the project.
+    auto* view = qobject_cast<RecogView*>(docs->docView(doc));
+    ASSERT_NE(view, nullptr);
+    view->setDisplayMode(RecogView::DisplayPost);
+    view->setZoom(RecogView::ZoomPitch, 2.0);
+    view->setIntensity(RecogView::IntensBeat, 0.3, false);
+
     // Saving a project made from a recording asks for a name beside it and
     // then reminds of the audio file.
     const QString project = dir.filePath(QStringLiteral("duett.ondprj"));
@@ -126,6 +134,11 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     EXPECT_EQ(reopened->filePath(), project);
     EXPECT_EQ(endToEndTones(reopened), tones);
     EXPECT_EQ(docs->mdiArea()->subWindowList().size(), 1);
+    auto* reopenedView = qobject_cast<RecogView*>(docs->docView(reopened));
+    ASSERT_NE(reopenedView, nullptr);
+    EXPECT_EQ(reopenedView->displayMode(), RecogView::DisplayPost);
+    EXPECT_DOUBLE_EQ(reopenedView->zoomFactorOf(RecogView::ZoomPitch), 2.0);
+    EXPECT_DOUBLE_EQ(reopenedView->intensity(RecogView::IntensBeat), 0.3);
     files.reset();
     boxes.reset();
     guitest::clearGuiSettings();

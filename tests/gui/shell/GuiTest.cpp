@@ -11,6 +11,8 @@
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
+#include "views/ManagedObj.h"
+#include "views/ObjManager.h"
 #include "views/ObjManagerInst.h"
 
 #include <QAbstractButton>
@@ -234,10 +236,22 @@ TEST(MainWindow, EscapeCancelsADragFirstAndIsIgnoredWhileKeyTracking)
         {false, true, false, false}, // key tracking: nothing
         {false, false, false, true}, // otherwise the view gets the focus
     };
-    auto* fakeManager = reinterpret_cast<ObjManager*>(&other);
+    // An overlay on the other widget whose press starts a drag.
+    struct Dragged : ManagedObj {
+        int mousePress(QMouseEvent*, QPoint&) override { return PressTrack; }
+    };
+    auto* manager = new ObjManager(&other);
+    auto* dragged = new Dragged;
+    manager->addObj(dragged);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.drag << c.keyTracking);
-        ObjManagerInst::setTrackingManager(c.drag ? fakeManager : nullptr);
+        ObjManagerInst::setKeyTracking(false);
+        if (c.drag) {
+            manager->setHover(dragged, ObjHoverInfo());
+            QMouseEvent press(QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            ASSERT_TRUE(manager->mousePressEvent(&press, 0));
+            ASSERT_EQ(ObjManagerInst::trackingManager(), manager);
+        }
         ObjManagerInst::setKeyTracking(c.keyTracking);
         other.setFocus();
         QApplication::processEvents();

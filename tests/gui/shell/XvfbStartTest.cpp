@@ -1,5 +1,10 @@
 // The built program on a virtual X server: started, its screen grabbed, the
 // picture not of one colour; the program and the server ended by their ids.
+#include "../../kernel/document/PipelineTestScene.h"
+#include "document/RecogDoc.h"
+#include "edit/RecogViewGuiData.h"
+#include "views/RecogView.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -55,9 +60,10 @@ void startTestEndProcess(QProcess& process)
         process.waitForFinished(3000);
     }
 }
-} // namespace
-
-TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
+// Starts the program with the arguments on a virtual screen, grabs the
+// screen until it is not of one colour (the window shows) and ends both by
+// their ids.
+void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
@@ -90,8 +96,10 @@ TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
     QProcess ondivo;
     ondivo.setProcessEnvironment(env);
     ondivo.setProcessChannelMode(QProcess::MergedChannels);
-    ondivo.start(program, QStringList());
+    ondivo.start(program, arguments);
     ASSERT_TRUE(ondivo.waitForStarted(5000));
+    if (settleMs > 0)
+        ondivo.waitForFinished(settleMs);
 
     // Grab the screen until the window shows (at most a few seconds).
     bool varied = false;
@@ -114,4 +122,38 @@ TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
 
     startTestEndProcess(ondivo);
     startTestEndProcess(server);
+}
+} // namespace
+
+TEST(ProgramStart, ShowsTheMainWindowOnAVirtualScreen)
+{
+    startTestShowOnXvfb(QStringList(), 0);
+}
+
+// A project made by the pipeline from a synthesised two-voice recording,
+// saved with the view state of the main program: the program opens it in
+// the main program with the transcription view.
+TEST(ProgramStart, ShowsAProjectInTheMainProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.filePath(QStringLiteral("zweistimmig.wav"));
+    ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
+    const QString project = dir.filePath(QStringLiteral("zweistimmig.ondprj"));
+    {
+        pipetest::Scene scene;
+        QString error;
+        std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
+        ASSERT_TRUE(doc) << qPrintable(error);
+        RecogViewGuiData state;
+        state.valid = true;
+        state.wizardKnown = true;
+        state.wizardMode = false;
+        state.displayMode = RecogView::DisplayRecog;
+        state.introPlayed = true;
+        RecogViewGuiData::registerMetaType();
+        doc->setGuiData(QVariant::fromValue(state));
+        ASSERT_TRUE(doc->writeProject(project, error)) << qPrintable(error);
+    }
+    startTestShowOnXvfb({ project }, 1500);
 }

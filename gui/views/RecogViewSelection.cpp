@@ -1,0 +1,539 @@
+// The transcription view's selection, tone cursor, snap positions, keys and
+// the coupling of the tone cursor with the play position.
+
+#include "views/RecogView.h"
+
+#include "app/Kernel.h"
+#include "document/RecogDoc.h"
+#include "managers/GuiDocManager.h"
+#include "music/RhythmRaster.h"
+#include "scrollzoom/ScrollZoomWidget.h"
+#include "shell/Gui.h"
+#include "sound/SoundManager.h"
+#include "views/ObjManagerInst.h"
+#include "views/PendingViews.h"
+#include "views/ToneStripeLayout.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+int stampOf(const RecogSel& sel)
+{
+    const QVariantList list = sel.userData.toList();
+    return list.isEmpty() ? -1 : list.first().toInt();
+}
+
+void stampWith(RecogSel& sel, int mode)
+{
+    sel.userData = QVariantList{ mode };
+}
+
+// A rhythm position on the 1/1536 grid (negative counts as 0).
+CFraction onGrid(double r)
+{
+    if (!(r > 0.0))
+        return CFraction(0, 1);
+    return CFraction(int(std::floor(r * 1536.0 + 1e-6)), 1536);
+}
+
+bool wizard()
+{
+    return Gui::instance() && Gui::instance()->isWizardMode();
+}
+
+} // namespace
+
+bool RecogView::isEditInputActive(bool useGate, bool evenWhilePlaying) const
+{
+    if (useGate && !m_inputGates.isEmpty())
+        return m_inputGates.last();
+    return !wizard() && isRecogDisplayMode() && (soundState() == 0 || evenWhilePlaying);
+}
+
+bool RecogView::popInputGate()
+{
+    return m_inputGates.isEmpty() ? false : m_inputGates.takeLast();
+}
+
+RecogSel RecogView::filtered(const RecogSel& in, bool& filter) const
+{
+    RecogSel sel = in;
+    sel.removeInvalid(*m_recogDoc);
+    if (sel.userData.isNull())
+        stampWith(sel, m_displayMode);
+    filter = wizard() || !filter;
+    if (!filter)
+        return sel;
+    const bool beatsOk = m_displayMode == DisplayBeats || m_viewSettings.beatsAlwaysEditable;
+    const bool tonesOk = isRecogDisplayMode();
+    const bool harmoniesOk = isRecogDisplayMode() && m_viewSettings.showHarmonies;
+    if (wizard() || (sel.isBeats() && !beatsOk) || (sel.isTones() && !tonesOk)
+        || (sel.isHarmonies() && !harmoniesOk))
+        sel.clear();
+    stampWith(sel, m_displayMode);
+    return sel;
+}
+
+void RecogView::setSelection(const RecogSel& selIn, bool adapt, unsigned flags)
+{
+    bool filter = adapt; // filtered() turns it into "filter"
+    const RecogSel sel = filtered(selIn, filter);
+    RecogSelContents contents;
+    contents.fill(sel, m_recogDoc);
+    const bool differs = sel != m_selection || stampOf(sel) != stampOf(m_selection)
+        || sel.anchorVoice != m_selection.anchorVoice || sel.position != m_selection.position;
+    if (!((!filter && (flags & SelEvenUnchanged)) || differs || contents != m_selContents))
+        return;
+    const CFraction oldPos = m_selection.position;
+    if (differs) {
+        m_selection = sel;
+        if (!showsAllToneBoxes())
+            m_stripes->update();
+        emit si_selectionChanged(m_selection);
+    }
+    m_selContents = contents;
+    if (!filter) {
+        adaptToSelection();
+        ensureSelectionVisible(flags);
+    }
+    showToneCursorBlink();
+    if (m_selection.position != oldPos)
+        syncPlayCursorToToneCursor();
+}
+
+void RecogView::adaptToSelection()
+{
+    if (wizard())
+        return;
+    const int mode = stampOf(m_selection);
+    if (mode >= 0 && mode != m_displayMode)
+        setDisplayMode(mode);
+    if (m_selection.isBeats() && m_displayMode != DisplayBeats && !m_viewSettings.beatsAlwaysEditable) {
+        RecogViewSettings s = m_viewSettings;
+        s.beatsAlwaysEditable = true;
+        setViewSettings(s);
+    }
+    if (m_selection.isHarmonies() && (!isRecogDisplayMode() || !m_viewSettings.showHarmonies)) {
+        RecogViewSettings s = m_viewSettings;
+        s.showHarmonies = true;
+        setViewSettings(s);
+    }
+    setSelection(m_selection, false, SelDefault);
+}
+
+void RecogView::ensureSelectionVisible(unsigned flags)
+{
+    if (!(flags & SelScrollAlways) && (soundState() != 0 || ObjManagerInst::isTracking()))
+        return;
+    const RecogDoc& d = *m_recogDoc;
+    const BeatTable& beats = d.beatTable();
+    ScrollZoomWidget* timeBar = m_bars[ZoomTime];
+    ScrollZoomWidget* pitchBar = m_bars[ZoomPitch];
+    double timeTarget = timeBar->x1();
+    double pitchTarget = pitchBar->x1();
+    const auto bring = [](ScrollZoomWidget* bar, double from, double to, double& target) {
+        double x = target;
+        if (bar->ensureVisible(from, to, x, false, 50))
+            target = x;
+    };
+    const auto col = [&](double seconds) { return d.timeToSampleF(seconds); };
+    if ((flags & SelShowTones) && m_selection.isTones()) {
+        const bool quant = m_soundSettings.quantised;
+        double from = beats.rhythmTToTime(m_selection.minToneBeginQ(d).toDouble());
+        double to = beats.rhythmTToTime(m_selection.maxToneEndQ(d).toDouble());
+        if (quant) {
+            from = std::min(from, beats.rhythmTToTime(m_selection.minToneBeginR(d).toDouble()));
+            to = std::max(to, beats.rhythmTToTime(m_selection.maxToneEndR(d).toDouble()));
+            bring(timeBar, col(from), col(to), timeTarget);
+        } else {
+            bring(timeBar, std::min(col(from), double(m_selection.minToneBegin(d))),
+                  std::max(col(to), double(m_selection.maxToneEnd(d))), timeTarget);
+        }
+    }
+    if ((flags & SelShowHarmonies) && m_selection.isHarmonies()) {
+        bring(timeBar, col(beats.rhythmTToTime(m_selection.minHarmonyBegin(d).toDouble())),
+              col(beats.rhythmTToTime(m_selection.maxHarmonyEnd(d).toDouble())), timeTarget);
+    }
+    if ((flags & SelShowCursor) && isEditInputActive()) {
+        const double c = col(beats.rhythmTToTime(m_selection.position.toDouble()));
+        bring(timeBar, c, c, timeTarget);
+    }
+    if ((flags & SelShowBeats) && m_selection.isBeats() && !m_selection.beats.isEmpty()) {
+        const auto markerCol = [&](int i) {
+            return i >= 0 && i < beats.markers.size() ? col(beats.markers.at(i).position * beats.tickLength) : 0.0;
+        };
+        bring(timeBar, markerCol(m_selection.beats.first()), markerCol(m_selection.beats.last()), timeTarget);
+    }
+    if ((flags & SelShowPitches) && m_selection.isTones()) {
+        const double top = d.maxPitch() + 0.5;
+        bring(pitchBar, (top - (m_selection.maxTonePitch(d) + 0.5)) * 10.0,
+              (top - (m_selection.minTonePitch(d) - 0.5)) * 10.0, pitchTarget);
+    }
+    // The score's staff ranges (0x20, 0x40) wait for the score preview.
+    if (timeTarget != timeBar->x1())
+        timeBar->scrollToAnimated(timeTarget, 0.5, QEasingCurve::OutQuad);
+    if (pitchTarget != pitchBar->x1())
+        pitchBar->scrollToAnimated(pitchTarget, 0.5, QEasingCurve::OutQuad);
+}
+
+void RecogView::showToneCursorBlink()
+{
+    m_blinkStamp = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    if (!m_toneCursorBlinkVisible) {
+        m_toneCursorBlinkVisible = true;
+        emit si_toneCursorBlinkVisibleChanged(true);
+    }
+}
+
+void RecogView::restoreSelection(RecogDoc* doc, const RecogSel& sel)
+{
+    Gui* gui = Gui::instance();
+    GuiDocManager* docs = gui ? gui->guiDocManager() : nullptr;
+    if (!doc || !docs)
+        return;
+    auto* view = qobject_cast<RecogView*>(docs->docView(doc));
+    const bool wiz = gui->isWizardMode();
+    const int mode = stampOf(sel);
+    if (!wiz && view && mode >= 0 && view->displayMode() != mode) {
+        for (QWidget* w : docs->docViews(doc)) {
+            auto* other = qobject_cast<RecogView*>(w);
+            if (other && other->displayMode() == mode) {
+                docs->activateView(other);
+                view = other;
+                break;
+            }
+        }
+    }
+    if (view)
+        view->setSelection(sel, !wiz, SelDefault);
+}
+
+void RecogView::selectAll()
+{
+    const RecogDoc& d = *m_recogDoc;
+    RecogSel sel = m_selection;
+    if (canEdit()) {
+        int last = -1;
+        const auto& tones = d.result().tones;
+        for (int v = 0; v < tones.size(); ++v) {
+            if (!tones.at(v).isEmpty())
+                last = v;
+        }
+        if (last < 0)
+            return;
+        sel.selectTonesInRange(d, 0, last, CFraction(0, 1), d.voiceChords().scoreEnd);
+    } else if (!wizard() && m_displayMode == DisplayBeats && !d.beatTable().markers.isEmpty()) {
+        QVector<int> all(d.beatTable().markers.size());
+        for (int i = 0; i < all.size(); ++i)
+            all[i] = i;
+        sel.setBeats(all);
+    } else {
+        return;
+    }
+    setSelection(sel, false, SelDefault);
+}
+
+QVector<CFraction> RecogView::snapPositions(CFraction from, CFraction to, int kind) const
+{
+    const RecogDoc& d = *m_recogDoc;
+    const CFraction end = d.voiceChords().scoreEnd;
+    const CFraction zero(0, 1);
+    from = std::max(zero, std::min(from, end));
+    to = std::max(zero, std::min(to, end));
+    std::set<CFraction> out;
+    const auto inside = [&](CFraction p) { return !(p < from) && !(to < p); };
+    const double a = from.toDouble() - 0.01;
+    const double b = to.toDouble() + 0.01;
+    if (kind == 1) {
+        const auto& tones = d.result().tones;
+        const auto& index = d.result().rhythmIndex;
+        for (int v = 0; v < tones.size() && v < index.size(); ++v) {
+            const IntervalIndex<double>& idx = index.at(v);
+            // Buckets that can hold tones between a and b.
+            const auto& bp = idx.breakpoints;
+            int first = int(std::upper_bound(bp.begin(), bp.end(), a) - bp.begin()) - 1;
+            const int last = int(std::upper_bound(bp.begin(), bp.end(), b) - bp.begin()) - 1;
+            first = std::max(first, 0);
+            QSet<int> seen;
+            for (int k = first; k <= last; ++k) {
+                for (int i : idx.buckets[size_t(k)]) {
+                    if (seen.contains(i) || i < 0 || i >= tones.at(v).size())
+                        continue;
+                    seen.insert(i);
+                    const RecogTone& t = tones.at(v).at(i);
+                    if (inside(t.quantBegin))
+                        out.insert(t.quantBegin);
+                    if (inside(t.quantEnd))
+                        out.insert(t.quantEnd);
+                }
+            }
+        }
+        for (const QVector<CFraction>& times : d.voiceChords().voiceTimes) {
+            for (const CFraction& t : times) {
+                if (inside(t))
+                    out.insert(t);
+            }
+        }
+    } else if (kind == 2) {
+        for (const RecogHarmony& h : d.harmonies().harmonies) {
+            if (inside(h.begin))
+                out.insert(h.begin);
+            if (inside(h.end))
+                out.insert(h.end);
+        }
+    }
+    const BeatTable& beats = d.beatTable();
+    const RhythmRaster raster = m_viewSettings.raster;
+    const CFraction barStart = beats.floorToBar(from);
+    for (bool triplet : { false, true }) {
+        if (triplet && !raster.triplet)
+            break;
+        const CFraction step = raster.step(beats.musicTime, triplet);
+        if (!(zero < step))
+            continue;
+        for (CFraction p = barStart; !(to < p); p = p + step) {
+            if (inside(p))
+                out.insert(p);
+        }
+    }
+    return QVector<CFraction>(out.begin(), out.end());
+}
+
+CFraction RecogView::snappedRhythmT(double time, int kind) const
+{
+    const RecogDoc& d = *m_recogDoc;
+    time = qBound(0.0, time, d.duration());
+    const CFraction r = onGrid(d.beatTable().timeToRhythmT(time));
+    if (kind != 0) {
+        const BeatTable& beats = d.beatTable();
+        const CFraction barStart = beats.floorToBar(r);
+        const QVector<CFraction> positions = snapPositions(barStart, beats.ceilToBar(r + CFraction(1, 1536)), kind);
+        CFraction best(0, 1);
+        for (const CFraction& p : positions) {
+            if (!(r < p))
+                best = p;
+        }
+        return best;
+    }
+    return d.voiceChords().latestChordStart(m_selection.anchorVoice, r);
+}
+
+void RecogView::on_playCursorChanged(double dTime)
+{
+    if (!wizard())
+        m_lastPlayPos = dTime;
+    if (isCurrentView() && !isEditInputActive()) {
+        const RecogDoc& d = *m_recogDoc;
+        const CFraction r = onGrid(d.beatTable().timeToRhythmT(dTime));
+        CFraction pos = d.voiceChords().latestChordStart(m_selection.anchorVoice, r);
+        if (pos < CFraction(0, 1))
+            pos = CFraction(0, 1);
+        if (pos != m_selection.position) {
+            RecogSel sel = m_selection;
+            sel.position = pos;
+            setSelection(sel, false, SelDefault);
+        }
+    }
+    autoScrollToPlayCursor(dTime);
+}
+
+void RecogView::autoScrollToPlayCursor(double time)
+{
+    ScrollZoomWidget* bar = m_bars[ZoomTime];
+    if (isEditInputActive() || !bar->isVisibleTo(this))
+        return;
+    if (QApplication::mouseButtons() & Qt::LeftButton) {
+        QWidget* under = QApplication::widgetAt(QCursor::pos());
+        if (under && under != this && isAncestorOf(under))
+            return;
+    }
+    const int state = soundState();
+    const double zoom = bar->zoomF();
+    if (state != 1) {
+        if (state == 2)
+            return;
+        bar->stopAnimation();
+        const int w = m_timeScale.visible;
+        if (w < 151)
+            return;
+        const double m = timeToPix(time, true);
+        double d = 0.0;
+        if (m < 50)
+            d = m - 50;
+        else if (m > w - 51)
+            d = m - w + 51;
+        if (d == 0.0)
+            return;
+        const double target = bar->x1() + d / zoom;
+        if (std::fabs(d) >= w / 2.0)
+            bar->scrollToAnimated(target, 0.5, QEasingCurve::InOutQuad);
+        else
+            bar->setX1(target);
+        return;
+    }
+    if (bar->dragging())
+        return;
+    const double l = timeToColumn(time);
+    const double start = bar->x1();
+    const double span = bar->x2() - bar->x1();
+    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    if ((l < start || l > start + 0.7 * span) && now - bar->lastInteractionTime() > 2.0)
+        bar->scrollToAnimated(l - 10.0 / zoom, 1.0, QEasingCurve::InOutQuad);
+}
+
+void RecogView::moveToneCursorToPlayPos(int kind)
+{
+    if (!isCurrentView() || isEditInputActive())
+        return;
+    const CFraction pos = snappedRhythmT(m_recogDoc->playCursor(), kind);
+    if (pos == m_selection.position)
+        return;
+    RecogSel sel = m_selection;
+    sel.position = pos;
+    setSelection(sel, false, SelDefault);
+}
+
+void RecogView::syncPlayCursorToToneCursor()
+{
+    if (!isEditInputActive() || !isCurrentView())
+        return;
+    const double t = m_recogDoc->beatTable().rhythmTToTime(m_selection.position.toDouble());
+    if (m_selection.position == CFraction(0, 1) && m_recogDoc->playCursor() >= t)
+        return;
+    // The sound manager's play cursor comes with the playback; until then
+    // the document's play cursor moves.
+    m_recogDoc->setPlayCursor(std::max(0.0, t));
+}
+
+bool RecogView::selTonesBeginTogether() const
+{
+    if (!m_selection.isTones())
+        return false;
+    const RecogDoc& d = *m_recogDoc;
+    if (m_soundSettings.quantised)
+        return m_selection.minToneBeginR(d) == m_selection.maxToneBeginR(d);
+    return m_selection.minToneBegin(d) == m_selection.maxToneBegin(d);
+}
+
+bool RecogView::selTonesEndTogether() const
+{
+    if (!m_selection.isTones())
+        return false;
+    const RecogDoc& d = *m_recogDoc;
+    if (m_soundSettings.quantised)
+        return m_selection.minToneEndR(d) == m_selection.maxToneEndR(d);
+    return m_selection.minToneEnd(d) == m_selection.maxToneEnd(d);
+}
+
+void RecogView::keyPressEvent(QKeyEvent* e)
+{
+    if (!hasFocus()) {
+        AbstractView::keyPressEvent(e);
+        return;
+    }
+    // The edit manager's note-input keys come first once it exists.
+    if (editManagerTakesKey(this, e))
+        return;
+    const int key = e->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow || ObjManagerInst::isTracking() || wizard() || !isRecogDisplayMode() || soundState() == 1) {
+        // The keyboard-driven moves and inserts ("O", "P", "I") come with the
+        // tone and harmony editing operations.
+        AbstractView::keyPressEvent(e);
+        return;
+    }
+    moveCursorByKey(key, e->modifiers());
+}
+
+void RecogView::moveCursorByKey(int key, Qt::KeyboardModifiers mods)
+{
+    const RecogDoc& d = *m_recogDoc;
+    const VoiceChordModel& chords = d.voiceChords();
+    // Without voices there is no chord sequence to move along.
+    if (d.voiceTable().voiceCount() <= 0 || chords.voiceTimes.isEmpty())
+        return;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    int v = m_selection.anchorVoice;
+    CFraction p = m_selection.position;
+    RecogSel moved = m_selection;
+    bool harmonyExtended = false;
+    const int cv = qBound(0, v, chords.voiceTimes.size() - 1);
+    const QVector<CFraction>& times = chords.voiceTimes.at(cv);
+    const std::vector<ChordGroup>& groups = chords.voiceChords.at(cv);
+    const auto flagged = [&](int i) { return i >= 0 && i < int(groups.size()) && (groups[size_t(i)].flags & 8); };
+    if (key == Qt::Key_Left) {
+        if (shift && m_selection.isHarmonies()) {
+            moved.stepHarmonies(d, -1);
+            harmonyExtended = true;
+        } else if (ctrl) {
+            const QVector<CFraction> all = snapPositions(CFraction(0, 1), chords.scoreEnd, 1);
+            CFraction best = all.isEmpty() ? p : all.first();
+            for (const CFraction& s : all) {
+                if (s < p)
+                    best = s;
+            }
+            p = best;
+        } else if (!times.isEmpty()) {
+            int i = int(std::lower_bound(times.begin(), times.end(), p) - times.begin()) - 1;
+            i = std::max(i, 0);
+            while (shift && i > 0 && flagged(i))
+                --i;
+            p = times.at(i);
+        }
+    } else if (key == Qt::Key_Right) {
+        if (shift && m_selection.isHarmonies()) {
+            moved.stepHarmonies(d, 1);
+            harmonyExtended = true;
+        } else if (ctrl) {
+            const QVector<CFraction> all = snapPositions(CFraction(0, 1), chords.scoreEnd, 1);
+            CFraction best = all.isEmpty() ? p : all.last();
+            for (const CFraction& s : all) {
+                if (p < s) {
+                    best = s;
+                    break;
+                }
+            }
+            p = best;
+        } else if (!times.isEmpty()) {
+            int i = int(std::upper_bound(times.begin(), times.end(), p) - times.begin());
+            i = std::min(i, times.size() - 1);
+            while (shift && i < times.size() - 1 && flagged(i))
+                ++i;
+            p = times.at(i);
+        }
+    } else if (key == Qt::Key_Up) {
+        v -= 1;
+    } else if (key == Qt::Key_Down) {
+        v += 1;
+    }
+    RecogSel sel;
+    if (harmonyExtended) {
+        sel = moved;
+    } else {
+        RecogSel cursor = m_selection;
+        cursor.anchorVoice = v;
+        cursor.position = p;
+        cursor.removeInvalid(d);
+        if (shift && (m_selection.isTones() || m_selection.isEmpty())) {
+            sel = m_selection;
+            sel.extendTonesTo(d, cursor.anchorVoice, cursor.position);
+            sel.anchorVoice = cursor.anchorVoice;
+            sel.position = cursor.position;
+        } else {
+            sel = cursor;
+            if (sel.isTones() || sel.isHarmonies())
+                sel.clear();
+        }
+    }
+    sel.userData = QVariant();
+    setSelection(sel, true, SelDefault);
+}

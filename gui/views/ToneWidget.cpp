@@ -1,0 +1,754 @@
+#include "views/ToneWidget.h"
+
+#include "analysis/CToneCarpet.h"
+#include "analysis/ProfileCaches.h"
+#include "analysis/ToneAreaData.h"
+#include "analysis/ToneRecog.h"
+#include "app/Kernel.h"
+#include "codes/ValueCodes.h"
+#include "document/RecogDoc.h"
+#include "music/PitchBasics.h"
+#include "recog/OnsetValues2.h"
+#include "recog/RecogInstrPool.h"
+#include "shell/Gui.h"
+#include "shell/MainWindow.h"
+#include "sound/SoundManager.h"
+#include "views/ManagedObj.h"
+#include "views/ObjManager.h"
+#include "views/PendingViews.h"
+#include "views/RecogView.h"
+
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+#include <QThread>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The document's carpet, while the document has one.
+std::unique_ptr<CarpetColumnSource> docCarpetSource(RecogDoc* doc)
+{
+    // The carpet cache holds the carpet's samples: never ask beyond them.
+    const int n = doc->toneRecog() && doc->toneCarpet()
+        ? std::min(doc->sampleCount(), doc->toneCarpet()->numSamples())
+        : 0;
+    return std::make_unique<ToneRecogCarpetSource>(n > 0 ? doc->toneRecog() : nullptr, n);
+}
+
+constexpr double kTiny = 2.220446049250313e-14;
+
+} // namespace
+
+const void* ToneRecogCarpetSource::take(int sample, const std::uint8_t*& level, const std::uint8_t*& second)
+{
+    const CCarpetCacheSample* s = m_recog->getCarpetEcoCacheSample(sample);
+    level = s->level.data();
+    second = s->onsetLevel.data();
+    return s;
+}
+
+void ToneRecogCarpetSource::release(const void* handle)
+{
+    if (handle)
+        m_recog->unlockCarpetEcoCacheSample(static_cast<const CCarpetCacheSample*>(handle));
+}
+
+int ToneRecogCarpetSource::maxConcurrentSpan() const
+{
+    // The recognition's carpet cache keeps a window of 10,000 samples.
+    constexpr int kCarpetCacheWindow = 10000;
+    return kCarpetCacheWindow / 2;
+}
+
+ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWidget* pitchBar, QWidget* parent)
+    : ScrollZoomBackgrWidget(timeBar, pitchBar, parent)
+    , m_doc(view->recogDoc())
+    , m_view(view)
+{
+    setObjectName(QStringLiteral("toneWidget"));
+    m_viewSettings = view->viewSettings();
+    m_soundSettings = view->soundSettings();
+    m_levelIndex = m_doc->result().params.levelIndex();
+    setMouseTracking(true);
+    m_objManager = new ObjManager(this);
+    Gui* gui = Gui::instance();
+    if (gui && gui->mainWindow())
+        m_objManager->setStatusBar(gui->mainWindow()->statusBar());
+    setAutoScrollMode(Qt::LeftButton);
+    setAutoScrollParams(10, 0.5);
+    m_source = docCarpetSource(m_doc);
+
+    connect(m_doc, &AbstractDoc::si_changed, this, &ToneWidget::on_docChanged);
+    connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_displayModeChanged, this, &ToneWidget::on_displayModeChanged);
+    connect(view, &RecogView::si_intensityChanged, this,
+            [this](RecogView::IntensityKind kind, double) { on_viewIntensityChanged(kind); });
+    connect(view, &RecogView::si_viewSettingsChanged, this, &ToneWidget::on_viewSettingsChanged);
+    connect(view, &RecogView::si_forschSettingsChanged, this, &ToneWidget::on_forschSettingsChanged);
+    connect(view, &RecogView::si_soundSettingsChanged, this, &ToneWidget::on_soundSettingsChanged);
+    for (auto sig : { &RecogView::si_animSettingsChanged })
+        connect(view, sig, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_lightingRectChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_lightingTonesChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_lightingTimeLineChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_rhythmTScaleStateChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_selectionChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_toneCursorBlinkVisibleChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_toneCursorTrackVisibleChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_mouseFadeOpacityChanged, this, [this] {
+        const RecogViewSettings s = m_view->viewSettings();
+        if (s.showTones && s.onlyOnMouseMove)
+            update();
+    });
+}
+
+ToneWidget::~ToneWidget() = default;
+
+void ToneWidget::addOverlay(ManagedObj* obj)
+{
+    m_objManager->addObj(obj);
+}
+
+void ToneWidget::setCarpetSource(std::unique_ptr<CarpetColumnSource> source)
+{
+    m_docSource = !source;
+    m_source = source ? std::move(source) : docCarpetSource(m_doc);
+    invalidateBackgr();
+    update();
+}
+
+// ---------------------------------------------------------------- reactions
+
+void ToneWidget::clearHover()
+{
+    m_objManager->setHover(nullptr, ObjHoverInfo());
+}
+
+void ToneWidget::on_repaint()
+{
+    update();
+}
+
+void ToneWidget::on_docChanged(int nFlags)
+{
+    bool levelChanged = false;
+    if (nFlags & RecogDoc::ChangedTones) {
+        const int level = m_doc->result().params.levelIndex();
+        levelChanged = level != m_levelIndex;
+        m_levelIndex = level;
+    }
+    if (!m_objManager->isTracking())
+        clearHover();
+    if ((nFlags & (RecogDoc::ChangedStdPitch | RecogDoc::ChangedOnsetSegments)) || levelChanged) {
+        // A new analysis may have brought a carpet of another length.
+        if (m_docSource)
+            m_source = docCarpetSource(m_doc);
+        invalidateBackgr();
+    }
+    update();
+}
+
+void ToneWidget::on_displayModeChanged()
+{
+    update();
+    clearHover();
+}
+
+void ToneWidget::on_viewIntensityChanged(int kind)
+{
+    if (kind == RecogView::IntensBackgr)
+        invalidateBackgr();
+    update();
+}
+
+void ToneWidget::on_viewSettingsChanged(const RecogViewSettings& s)
+{
+    const RecogViewSettings& o = m_viewSettings;
+    if (s.showBackgr != o.showBackgr || s.backgrColors != o.backgrColors || s.colorLegend != o.colorLegend
+        || s.rawTones != o.rawTones || s.onsets != o.onsets || s.instrColors != o.instrColors) {
+        invalidateBackgr();
+        // The colour legend comes with the transcription harmonies.
+    }
+    update();
+    m_viewSettings = s;
+    clearHover();
+}
+
+void ToneWidget::on_forschSettingsChanged()
+{
+    invalidateBackgr();
+    update();
+}
+
+void ToneWidget::on_soundSettingsChanged(const SoundSettings& s)
+{
+    if (s.quantised != m_soundSettings.quantised) {
+        update();
+        clearHover();
+    }
+    m_soundSettings = s;
+}
+
+// ---------------------------------------------------------------- input
+
+void ToneWidget::setPlayCursor(double time)
+{
+    // The sound manager's play cursor comes with the playback; until then the
+    // document's play cursor is set.
+    m_doc->setPlayCursor(qBound(0.0, time, m_doc->duration()));
+}
+
+void ToneWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (m_view->isToneInserting())
+        return;
+    if (m_objManager->mousePressEvent(e, Qt::RightButton))
+        return;
+    const Qt::MouseButton b = e->button();
+    if ((b == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier)) || b == Qt::RightButton)
+        m_view->setSelection(RecogSel(), false, RecogView::SelDefault);
+    if (b != Qt::LeftButton && b != Qt::RightButton)
+        return;
+    setPlayCursor(m_view->pixToTime(e->pos().x(), true));
+    if (b == Qt::RightButton) {
+        m_view->pushInputGate(false);
+        m_view->moveToneCursorToPlayPos(0);
+        m_view->popInputGate();
+    }
+    // The play-position drag and the intensity drag come with their overlays.
+}
+
+void ToneWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_objManager->mouseReleaseEvent();
+    ScrollZoomBackgrWidget::mouseReleaseEvent(e);
+}
+
+void ToneWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (m_objManager->mouseDoubleClickEvent(e) || e->button() != Qt::LeftButton)
+        return;
+    setPlayCursor(m_view->pixToTime(e->pos().x(), true));
+    startStopPlayback();
+}
+
+void ToneWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    m_view->setMouseFadeOpacity(-1.0);
+    if (m_objManager->mouseMoveEvent(e))
+        return;
+    Kernel* kernel = Kernel::instance();
+    SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
+    if (sound && sound->soundState() == SoundManager::SoundMouse)
+        setPlayCursor(m_view->pixToTime(e->pos().x(), true));
+}
+
+void ToneWidget::leaveEvent(QEvent* e)
+{
+    m_objManager->leave();
+    ScrollZoomBackgrWidget::leaveEvent(e);
+}
+
+void ToneWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (m_objManager->contextMenuEvent(e))
+        return;
+    m_view->showContextMenu();
+}
+
+bool ToneWidget::zoomSteps(double steps)
+{
+    return zoomFactor(std::pow(1.05, steps));
+}
+
+bool ToneWidget::zoomFactor(double factor)
+{
+    ScrollZoomWidget* time = m_view->scrollZoomWidget(RecogView::ZoomTime);
+    factor = time->limitZoomFactor(factor);
+    m_view->setZoom(RecogView::ZoomTime, time->zoomF() * factor);
+    return true;
+}
+
+void ToneWidget::doScrZUpdate(bool bScroll, int dx, int dy)
+{
+    ScrollZoomBackgrWidget::doScrZUpdate(bScroll, dx, dy);
+    if (!bScroll || dy == 0)
+        return;
+    const RecogViewSettings s = m_view->viewSettings();
+    const int m = m_view->displayMode();
+    if ((s.showBeat && s.barNumbers) || (m == 0 && (s.musicAccents || s.tempoCurve))
+        || m_view->forschSettings().sampleMeas || m_view->rhythmTScaleState().onTones)
+        update();
+}
+
+// ---------------------------------------------------------------- painting
+
+void paintPitchGrid(QPainter* p, const RecogView* view, const QRect& rect)
+{
+    const RecogDoc* doc = view->recogDoc();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->fillRect(rect, Qt::white);
+    const QColor light(QStringLiteral("#e6e6e6"));
+    const QColor cLine(QStringLiteral("#004d33"));
+    for (int pitch = doc->minPitch(); pitch <= doc->maxPitch(); ++pitch) {
+        if (isBlackKey(pitch)) {
+            const double y0 = view->pitchToY(pitch + 0.5);
+            const double y1 = view->pitchToY(pitch - 0.5);
+            p->fillRect(QRectF(rect.left(), y0, rect.width(), y1 - y0), light);
+        }
+        const int pc = pitchClass(pitch);
+        if (pc == 0 || pc == 5) {
+            const double y = std::floor(view->pitchToY(pitch - 0.5)) + 0.5;
+            p->setPen(QPen(pc == 0 ? cLine : light, 1));
+            p->drawLine(QPointF(rect.left() - 1, y), QPointF(rect.right() + 2, y));
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintBackgr(QPainter* p, const QRect& rect)
+{
+    ++m_backgrPaints;
+    p->fillRect(rect, QColor(QStringLiteral("#f7f7f7")));
+    const QRect client = clientRect();
+    p->setPen(QPen(QColor(QStringLiteral("#666666")), 1));
+    if (xTotal() < xEnd())
+        p->drawLine(QPointF(client.right() + 0.5, client.top() - 0.5),
+                    QPointF(client.right() + 0.5, client.bottom() + 0.5));
+    if (yStart() < 0)
+        p->drawLine(QPointF(client.left() - 0.5, client.top() - 0.5),
+                    QPointF(client.right() + 0.5, client.top() - 0.5));
+    const QRect work = client & rect;
+    if (work.isEmpty())
+        return;
+    p->save();
+    p->setClipRect(work, Qt::IntersectClip);
+    paintPitchGrid(p, m_view, work);
+    if (m_viewSettings.showBackgr) {
+        paintCarpet(p, work);
+        if (m_viewSettings.rawTones)
+            paintRawToneBands(p, work);
+        if (m_viewSettings.onsets)
+            paintOnsets(p, work);
+    }
+    p->restore();
+}
+
+QImage ToneWidget::renderBackgr(const QRect& rect, qreal dpr)
+{
+    QImage image(rect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.translate(-rect.topLeft());
+    paintBackgr(&p, rect);
+    return image;
+}
+
+namespace {
+
+// The segments of the recognition (tone areas below method 4, the neural
+// result from 4 on) and the instruments and state of a (pitch, segment) cell.
+class SegmentCells
+{
+public:
+    explicit SegmentCells(RecogDoc* doc) : m_doc(doc)
+    {
+        m_neural = doc->recogMethod() >= 4;
+        m_level = doc->result().params.levelIndex();
+        if (m_neural) {
+            const OnsetSegmentData& seg = doc->onsetValues().segData;
+            m_bounds = &seg.segStart;
+            m_count = seg.segCount;
+        } else {
+            ToneAreaData& areas = doc->toneAreaData();
+            if (m_level >= 0 && m_level < ToneAreaData::levelCount) {
+                m_bounds = &areas.rowVector(m_level);
+                m_count = areas.summaryValue(m_level);
+            }
+        }
+        if (m_bounds)
+            m_count = std::min<int>(m_count, int(m_bounds->size()));
+    }
+
+    int count() const { return m_bounds ? m_count : 0; }
+    int boundary(int s) const { return (*m_bounds)[size_t(s)]; }
+    // The segment holding a sample: binary search.
+    int find(int sample) const
+    {
+        if (!count())
+            return -1;
+        const auto b = m_bounds->begin();
+        const int n = int(std::upper_bound(b, b + m_count, sample) - b) - 1;
+        return std::max(0, n);
+    }
+    void instruments(int pitchIndex, int segment, std::vector<int>& out) const
+    {
+        out.clear();
+        if (m_neural) {
+            m_doc->onsetValues().segData.instrumentsAt(pitchIndex, segment, out);
+            return;
+        }
+        const ToneAreaData::AreaEntry& e =
+            m_doc->toneAreaData().entryAt(m_level, pitchIndex, segment, m_doc->stdPitch());
+        if (e.state != 1 && e.instrMask != 0)
+            instrMaskToIndices(e.instrMask, out);
+    }
+    int state(int pitchIndex, int segment) const
+    {
+        if (m_neural) {
+            const std::vector<int>& slotList = instrIndicesOfGroup(m_doc->instrPool());
+            return m_doc->onsetValues().segData.combinedSegmentState(slotList, pitchIndex, segment).state;
+        }
+        return m_doc->toneAreaData().entryAt(m_level, pitchIndex, segment, m_doc->stdPitch()).state;
+    }
+
+private:
+    RecogDoc* m_doc;
+    bool m_neural = false;
+    int m_level = 0;
+    const std::vector<std::int32_t>* m_bounds = nullptr;
+    int m_count = 0;
+};
+
+} // namespace
+
+void ToneWidget::paintCarpet(QPainter* p, const QRect& work)
+{
+    const QImage image = carpetImage(work, p->device()->devicePixelRatioF());
+    if (!image.isNull())
+        p->drawImage(work.topLeft(), image);
+}
+
+struct ToneWidget::CarpetBuffers
+{
+    std::vector<int> colorCount;
+    std::vector<QRgb> colors;
+    std::vector<int> instr;
+    std::vector<double> mixLevel;
+    std::vector<double> mixSecond;
+    std::vector<int> blockStripe;
+    std::vector<QRgb> blockTable;
+    std::vector<int> blockCount;
+};
+
+QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
+{
+    const int n = m_source->sampleCount();
+    const int rows = m_doc->pitchCount() * 10;
+    if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0 || work.isEmpty())
+        return QImage();
+    QImage image(work.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    const int w = image.width();
+    const int h = image.height();
+    const double samplesPerPix = n / (dpr * xTotal());
+    const double rowsPerPix = rows / (dpr * yTotal());
+    const double cx = dpr * (work.left() + xStart());
+    const double cy = dpr * (work.top() + yStart());
+    const double k = m_view->intensity(RecogView::IntensBackgr) * 255.5;
+    const double* dec = cubicCode8::decodeTable();
+    const bool colours = m_viewSettings.backgrColors;
+    const QColor base(QStringLiteral("#00ad6d"));
+    const double br = base.redF();
+    const double bg = base.greenF();
+    const double bb = base.blueF();
+    const int pitchCount = m_doc->pitchCount();
+    const int maxPerPitch = std::max(1, int(m_viewSettings.instrColors.size()));
+    const QVector<QColor> instrColors = m_viewSettings.instrColors;
+
+    // Per image row: the carpet row b (from the bottom) and its weight a.
+    m_rowB.resize(size_t(h));
+    m_rowA.resize(size_t(h));
+    for (int i = 0; i < h; ++i) {
+        const double r = (i + cy) * rowsPerPix;
+        const int y0 = int(r);
+        int b = rows - y0 - 1;
+        double a = r - y0;
+        if (b <= 0) {
+            b = 1;
+            a = 0.99;
+        }
+        m_rowB[size_t(i)] = std::min(b, rows - 1);
+        m_rowA[size_t(i)] = a;
+    }
+
+    // Columns go in blocks: for each column of a block the two samples are
+    // mixed once per carpet row (amplitude and, in grey mode, second row);
+    // the rows of the block are then written as contiguous runs. Runs of
+    // blocks go to several threads when the source allows their span.
+    constexpr int kBlock = 32;
+    const int blocks = (w + kBlock - 1) / kBlock;
+    const int spanSamples = int(std::ceil(w * samplesPerPix)) + 2;
+    const int maxSpan = m_source->maxConcurrentSpan();
+    int threads = 1;
+    if (maxSpan > 0 && spanSamples <= maxSpan)
+        threads = std::max(1, std::min({ QThread::idealThreadCount(), blocks, 8 }));
+    while (int(m_buffers.size()) < threads)
+        m_buffers.push_back(std::make_unique<CarpetBuffers>());
+
+    uchar* bits = image.bits();
+    const int stride = image.bytesPerLine();
+    const auto paintBlocks = [&, this](int firstBlock, int endBlock, CarpetBuffers& buf) {
+        buf.mixLevel.resize(size_t(kBlock) * size_t(rows));
+        buf.mixSecond.resize(colours ? 0 : size_t(kBlock) * size_t(rows));
+        buf.blockStripe.resize(kBlock);
+        buf.blockTable.resize(colours ? size_t(kBlock) * size_t(pitchCount) * size_t(maxPerPitch) : 0);
+        buf.blockCount.resize(colours ? size_t(kBlock) * size_t(pitchCount) : 0);
+        if (colours) {
+            buf.colorCount.assign(size_t(pitchCount), 1);
+            buf.colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
+        }
+        SegmentCells cells(m_doc);
+        int segment = -2;
+        for (int blk = firstBlock; blk < endBlock; ++blk) {
+            const int m0 = blk * kBlock;
+            const int cols = std::min(kBlock, w - m0);
+            for (int c = 0; c < cols; ++c) {
+                const int m = m0 + c;
+                double t = (m + cx) * samplesPerPix;
+                int u = int(t);
+                if (u < n - 1) {
+                    t -= u;
+                } else {
+                    u = n - 2;
+                    t = 0.99;
+                }
+                const std::uint8_t* aLevel = nullptr;
+                const std::uint8_t* aSecond = nullptr;
+                const std::uint8_t* bLevel = nullptr;
+                const std::uint8_t* bSecond = nullptr;
+                const void* ha = m_source->take(u, aLevel, aSecond);
+                const void* hb = m_source->take(u + 1, bLevel, bSecond);
+                double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
+                for (int r = 0; r < rows; ++r)
+                    mix[r] = (1 - t) * dec[aLevel[r]] + t * dec[bLevel[r]];
+                if (!colours) {
+                    double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
+                    for (int r = 0; r < rows; ++r)
+                        mixW[r] = (1 - t) * dec[aSecond[r]] + t * dec[bSecond[r]];
+                }
+                m_source->release(ha);
+                m_source->release(hb);
+                if (!colours)
+                    continue;
+                if (cells.count() > 0) {
+                    int sIdx = segment < 0 ? cells.find(u) : segment;
+                    while (sIdx + 1 < cells.count() && cells.boundary(sIdx + 1) <= u)
+                        ++sIdx;
+                    if (sIdx != segment) {
+                        segment = sIdx;
+                        for (int pi = 0; pi < pitchCount; ++pi) {
+                            cells.instruments(pi, sIdx, buf.instr);
+                            int cnt = 0;
+                            for (int idx : buf.instr) {
+                                if (cnt >= maxPerPitch)
+                                    break;
+                                buf.colors[size_t(pi) * size_t(maxPerPitch) + size_t(cnt++)] =
+                                    idx >= 0 && idx < instrColors.size() ? instrColors.at(idx).rgb() : qRgb(0, 0, 0);
+                            }
+                            if (cnt == 0)
+                                buf.colors[size_t(pi) * size_t(maxPerPitch)] = qRgb(0, 0, 0);
+                            buf.colorCount[size_t(pi)] = std::max(1, cnt);
+                        }
+                    }
+                }
+                std::copy(buf.colors.begin(), buf.colors.end(),
+                          buf.blockTable.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount) * size_t(maxPerPitch)));
+                std::copy(buf.colorCount.begin(), buf.colorCount.end(),
+                          buf.blockCount.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount)));
+                buf.blockStripe[size_t(c)] = int((m + cx) / dpr) / 3;
+            }
+            for (int i = 0; i < h; ++i) {
+                const int b = m_rowB[size_t(i)];
+                const double a = m_rowA[size_t(i)];
+                QRgb* line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
+                const int pi = b / 10;
+                for (int c = 0; c < cols; ++c) {
+                    const double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
+                    const double z = (1 - a) * mix[b] + a * mix[b - 1];
+                    const int alpha = qBound(0, int(z * k), 255);
+                    int red;
+                    int green;
+                    int blue;
+                    if (!colours) {
+                        const double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
+                        const double wv = (1 - a) * mixW[b] + a * mixW[b - 1];
+                        const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
+                        red = int(hv * alpha * br);
+                        green = int(hv * alpha * bg);
+                        blue = int(hv * alpha * bb);
+                    } else {
+                        QRgb col = qRgb(0, 0, 0);
+                        if (pi < pitchCount) {
+                            const size_t cb = size_t(c) * size_t(pitchCount);
+                            const int cnt = buf.blockCount[cb + size_t(pi)];
+                            col = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch)
+                                                 + size_t(buf.blockStripe[size_t(c)] % cnt)];
+                        }
+                        red = int(alpha * (qRed(col) / 255.0));
+                        green = int(alpha * (qGreen(col) / 255.0));
+                        blue = int(alpha * (qBlue(col) / 255.0));
+                    }
+                    red = qBound(0, red, alpha);
+                    green = qBound(0, green, alpha);
+                    blue = qBound(0, blue, alpha);
+                    line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+                }
+            }
+        }
+    };
+    if (threads == 1) {
+        paintBlocks(0, blocks, *m_buffers[0]);
+    } else {
+        QVector<int> parts(threads);
+        for (int i = 0; i < threads; ++i)
+            parts[i] = i;
+        QtConcurrent::blockingMap(parts, [&](int part) {
+            const int first = blocks * part / threads;
+            const int end = blocks * (part + 1) / threads;
+            paintBlocks(first, end, *m_buffers[size_t(part)]);
+        });
+    }
+    return image;
+}
+
+void ToneWidget::paintRawToneBands(QPainter* p, const QRect& work)
+{
+    // The raw tones are the neural result's two activation tables: onsets
+    // (kind 0, drawn twice as high) and sounding (kind 1).
+    if (m_doc->recogMethod() < 4)
+        return;
+    OnsetValues2& ov = m_doc->onsetValues();
+    const int layer = ov.segParams.assignInstr ? 1 : 0;
+    if (layer >= int(ov.onsetProb.size()) || layer >= int(ov.onProb.size()))
+        return;
+    const int count = m_doc->instrCount();
+    const int lowest = m_doc->minPitch();
+    const int pitchCount = m_doc->pitchCount();
+    const QString sel = m_view->forschSettings().rawToneSel;
+    const auto curveOn = [&sel](int j, int kind) {
+        const int i = 2 * j + kind;
+        return i < sel.size() && sel.at(i) == QLatin1Char('1');
+    };
+    const int pFrom = int(std::lround(m_view->yToPitch(work.bottom() + 1))) - 5;
+    const int pTo = int(std::lround(m_view->yToPitch(work.top()))) + 5;
+    const double d = m_view->semitoneHeight();
+    const int xFrom = work.left() - 3;
+    const int xTo = work.right() + 4;
+    // The sample under each x, once per paint.
+    m_bandSamples.resize(size_t(xTo - xFrom + 1));
+    for (int x = xFrom; x <= xTo; ++x)
+        m_bandSamples[size_t(x - xFrom)] = m_doc->timeToSample(m_view->pixToTime(x, true));
+    m_bandValues.reserve(m_bandSamples.size());
+
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    const int firstInstr = m_viewSettings.backgrColors ? 0 : count;
+    const int lastInstr = m_viewSettings.backgrColors ? count - 1 : count;
+    for (int pitch = pFrom; pitch <= pTo; ++pitch) {
+        const int e = m_doc->stdPitchTranspose() + (pitch - lowest);
+        if (e < 0 || e >= pitchCount)
+            continue;
+        const double y0 = m_view->pitchToY(pitch);
+        for (int j = firstInstr; j <= lastInstr; ++j) {
+            QColor colour = j < count && j < m_viewSettings.instrColors.size() ? m_viewSettings.instrColors.at(j)
+                                                                                : QColor(Qt::black);
+            colour.setAlpha(j < count ? 50 : 40);
+            for (int kind : { 1, 0 }) {
+                if (!curveOn(j, kind))
+                    continue;
+                const auto& table = kind == 0 ? ov.onsetProb[size_t(layer)] : ov.onProb[size_t(layer)];
+                if (j >= int(table.size()) || e >= int(table[size_t(j)].size()))
+                    continue;
+                const std::vector<std::uint8_t>& row = table[size_t(j)][size_t(e)];
+                const double factor = kind == 0 ? 2.0 : 1.0;
+                QPainterPath path;
+                bool open = false;
+                m_bandValues.clear();
+                for (int x = xFrom; x <= xTo; ++x) {
+                    double u = 0.0;
+                    if (x < xTo) {
+                        const int sample = m_bandSamples[size_t(x - xFrom)];
+                        if (sample >= 0 && sample < int(row.size()))
+                            u = std::min(1.0, row[size_t(sample)] / 254.0);
+                    }
+                    if (u != 0.0) {
+                        const QPointF pt(x + 0.5, y0 - u * factor * d);
+                        if (!open) {
+                            path = QPainterPath(pt);
+                            open = true;
+                        } else {
+                            path.lineTo(pt);
+                        }
+                        m_bandValues.push_back(u);
+                    } else if (open) {
+                        int xb = x - 1;
+                        for (auto it = m_bandValues.rbegin(); it != m_bandValues.rend(); ++it, --xb)
+                            path.lineTo(QPointF(xb + 0.5, y0 + *it * factor * d));
+                        path.closeSubpath();
+                        p->fillPath(path, colour);
+                        open = false;
+                        m_bandValues.clear();
+                    }
+                }
+            }
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintOnsets(QPainter* p, const QRect& work)
+{
+    SegmentCells cells(m_doc);
+    if (cells.count() <= 0)
+        return;
+    const double semitone = m_view->semitoneHeight();
+    const double zoom = m_view->zoomFactorOf(RecogView::ZoomTime);
+    const double w = std::min(0.5 * semitone, std::max(5.0, zoom * m_doc->timeToSampleF(0.05)));
+    const int s0 = int(std::lround(m_doc->timeToSampleF(m_view->pixToTime(work.left() - 3 * w, true))));
+    const int s1 = int(std::lround(m_doc->timeToSampleF(m_view->pixToTime(work.right() + 1 + 3 * w, true))));
+    int first = cells.find(s0);
+    if (first >= 0 && cells.boundary(first) < s0)
+        ++first;
+    const int last = std::min(cells.find(s1), cells.count() - 1);
+    const int lo = m_doc->minPitch();
+    const int pLow = std::max(lo, int(std::lround(m_view->yToPitch(work.bottom() + 1))) - 3);
+    const int pHigh = std::min(m_doc->maxPitch(), int(std::lround(m_view->yToPitch(work.top()))) + 3);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(0xff, 0, 0, 0xa0));
+    for (int s = std::max(0, first); s <= last; ++s) {
+        const double x = std::lround(m_view->timeToPix(m_doc->sampleToTime(cells.boundary(s)), true));
+        for (int pitch = pLow; pitch <= pHigh; ++pitch) {
+            if (cells.state(pitch - lo, s) != 0)
+                continue;
+            const double yTop = m_view->pitchToY(pitch + 0.5);
+            const double yBottom = m_view->pitchToY(pitch - 0.5);
+            const QPointF tri[3] = { QPointF(x, yTop), QPointF(x + w, (yTop + yBottom) / 2), QPointF(x, yBottom) };
+            p->drawPolygon(tri, 3);
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
+{
+    const QRect work = clientRect() & rect;
+    if (work.isEmpty())
+        return;
+    p->save();
+    p->setClipRect(work, Qt::IntersectClip);
+    m_objManager->paintObjs(p, work);
+    p->restore();
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "edit/RecogViewSettings.h"
+#include "edit/SoundSettings.h"
+#include "scrollzoom/ScrollZoomBackgrWidget.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ManagedObj;
+class ObjManager;
+class RecogDoc;
+class RecogView;
+
+// Where the carpet painting reads its columns: per carpet sample two byte
+// rows (amplitude and second row, one byte per carpet row, 10 rows per
+// semitone from the bottom), taken and given back one sample at a time.
+// take and release may be called from several threads at once for samples
+// within a span that maxConcurrentSpan allows.
+class CarpetColumnSource
+{
+public:
+    virtual ~CarpetColumnSource() = default;
+    virtual int sampleCount() const = 0;
+    // The two rows of a sample; both stay valid until the returned handle is
+    // given back with release.
+    virtual const void* take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) = 0;
+    virtual void release(const void* handle) = 0;
+    // The widest sample span that several threads may read at once without
+    // the source rebuilding entries (0: one thread only).
+    virtual int maxConcurrentSpan() const { return 0; }
+};
+
+class ToneRecog;
+
+// The carpet of a recognition through its carpet cache (two entries locked
+// at a time), for the samples 0 .. sampleCount - 1.
+class ToneRecogCarpetSource : public CarpetColumnSource
+{
+public:
+    ToneRecogCarpetSource(ToneRecog* recog, int sampleCount) : m_recog(recog), m_count(sampleCount) {}
+    int sampleCount() const override { return m_recog ? m_count : 0; }
+    const void* take(int sample, const std::uint8_t*& level, const std::uint8_t*& second) override;
+    void release(const void* handle) override;
+    // Half the cache's window: the columns of the threads stay inside it.
+    int maxConcurrentSpan() const override;
+
+private:
+    ToneRecog* m_recog;
+    int m_count;
+};
+
+// The tone carpet of the transcription view: the pitch energy of the
+// recording over time as a cached background, with the overlays (tone boxes,
+// beat elements, play position, rhythm time scale) in the foreground. Clicks
+// set the play position, a right click moves the tone cursor there, a
+// double click sets it too, and the wheel zooms time only.
+class ToneWidget : public ScrollZoomBackgrWidget
+{
+    Q_OBJECT
+public:
+    ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWidget* pitchBar, QWidget* parent = nullptr);
+    ~ToneWidget() override;
+
+    ObjManager* objManager() const { return m_objManager; }
+    // Adds an overlay in hit-test and paint order (the overlays come with
+    // their own pieces of work).
+    void addOverlay(ManagedObj* obj);
+
+    // Replaces the carpet's column source (null: the document's carpet).
+    void setCarpetSource(std::unique_ptr<CarpetColumnSource> source);
+    // How many times the cached background was painted (for checks that an
+    // option leaves the cache alone).
+    int backgrPaintCount() const { return m_backgrPaints; }
+
+    // The wheel and the pinch zoom the time axis only.
+    bool zoomSteps(double steps) override;
+    bool zoomFactor(double factor) override;
+    void doScrZUpdate(bool bScroll, int dx = 0, int dy = 0) override;
+
+    // The carpet image of a work rectangle (widget coordinates, inside the
+    // client rectangle) at a device pixel ratio: premultiplied ARGB, alpha
+    // from the amplitude, colour from the second row (grey mode) or the
+    // instruments sounding in the segment (colour mode). Null without carpet.
+    QImage carpetImage(const QRect& work, qreal dpr);
+
+    // The background as painted into the cache, for one rectangle (widget
+    // coordinates) at a device pixel ratio; used by checks and benchmarks.
+    QImage renderBackgr(const QRect& rect, qreal dpr);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void paintBackgr(QPainter* painter, const QRect& rect) override;
+    void paintForegr(QPainter* painter, const QRect& rect) override;
+
+private slots:
+    void on_docChanged(int nFlags);
+    void on_displayModeChanged();
+    void on_viewIntensityChanged(int kind);
+    void on_viewSettingsChanged(const RecogViewSettings& s);
+    void on_forschSettingsChanged();
+    void on_soundSettingsChanged(const SoundSettings& s);
+    void on_repaint();
+
+private:
+    void clearHover();
+    void setPlayCursor(double time);
+    void paintCarpet(QPainter* p, const QRect& work);
+    void paintRawToneBands(QPainter* p, const QRect& work);
+    void paintOnsets(QPainter* p, const QRect& work);
+
+    RecogDoc* const m_doc;
+    RecogView* const m_view;
+    ObjManager* m_objManager = nullptr;
+    RecogViewSettings m_viewSettings;
+    SoundSettings m_soundSettings;
+    int m_levelIndex = 0;
+    std::unique_ptr<CarpetColumnSource> m_source;
+    bool m_docSource = true; // the source is the document's carpet
+    int m_backgrPaints = 0;
+    // Working buffers of the carpet image, kept so that painting allocates
+    // nothing once they have grown: per image row the carpet row and weight;
+    // per thread the colour table and, per column of a block, the mixed rows
+    // and the colour tables.
+    std::vector<int> m_bandSamples;
+    std::vector<double> m_bandValues;
+    std::vector<int> m_rowB;
+    std::vector<double> m_rowA;
+    struct CarpetBuffers;
+    std::vector<std::unique_ptr<CarpetBuffers>> m_buffers; // one per thread
+};
+
+// The pitch grid behind the carpet: white, black-key rows in light grey, C
+// lines dark green and F lines light grey. Also used by the pitch strip.
+void paintPitchGrid(QPainter* p, const RecogView* view, const QRect& rect);
