@@ -1,11 +1,15 @@
 #include "ResearchRootWriter.h"
 
+#include "ResearchRecording.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include "document/research/MusicDataset.h"
 #include "export/CMidiFile.h"
@@ -42,6 +46,19 @@ void addNotes(CMidiTrack& track, int channel, const int* pitches, int count, int
         track.addNote(on, channel, pitches[i], velocity);
         track.addNote(on + ticksPerNote - 8, channel, pitches[i], 0);
     }
+}
+
+// The recording of reference notes: every note sounds, 0.5 s of silence after
+// the last one.
+bool writeNotesRecording(const QString& path, const QVector<MusicDatasetNote>& notes, QString* error)
+{
+    std::vector<RecordingNote> recorded;
+    double seconds = 1.0;
+    for (const MusicDatasetNote& note : notes) {
+        recorded.push_back({note.pitch, note.begin, note.end});
+        seconds = std::max(seconds, note.end + 0.5);
+    }
+    return writeRecording(path, recorded, seconds, 22050, 1, 1, error);
 }
 
 } // namespace
@@ -159,6 +176,14 @@ bool makeRoot(const QString& folder, const RootLayout& layout, QString* error)
     if (!writeLabelFile(musicNet + QStringLiteral("/test_labels/") + layout.musicNetTestId + QStringLiteral(".csv"),
                         rows.mid(0, 4), error))
         return false;
+    QVector<MusicDatasetNote> labelNotes;
+    for (const LabelRow& row : rows)
+        labelNotes.append({double(row.startTime) / 44100.0, double(row.endTime) / 44100.0, row.note, 80, 0});
+    if (!writeNotesRecording(musicNet + QStringLiteral("/train_data/") + layout.musicNetTrainId + QStringLiteral(".wav"),
+                             labelNotes, error)
+        || !writeNotesRecording(musicNet + QStringLiteral("/test_data/") + layout.musicNetTestId + QStringLiteral(".wav"),
+                                labelNotes.mid(0, 4), error))
+        return false;
 
     // Div: the Pop909-like item, its notes read back from its MIDI file with
     // the fixed track layout.
@@ -173,7 +198,8 @@ bool makeRoot(const QString& folder, const RootLayout& layout, QString* error)
     if (!readError.isEmpty())
         return setError(error, readError);
     if (!MusicDataset::saveNoteFile(divBase + QStringLiteral(".tones"), popNotes, error)
-        || !writeItemIni(divBase + QStringLiteral(".ini"), 440.0, error))
+        || !writeItemIni(divBase + QStringLiteral(".ini"), 440.0, error)
+        || !writeNotesRecording(divBase + QStringLiteral(".wav"), popNotes, error))
         return false;
 
     // Synth: the same music as one track per program, notes from the file's
@@ -187,7 +213,8 @@ bool makeRoot(const QString& folder, const RootLayout& layout, QString* error)
     if (!readError.isEmpty())
         return setError(error, readError);
     if (!MusicDataset::saveNoteFile(synthBase + QStringLiteral(".tones"), synthNotes, error)
-        || !writeItemIni(synthBase + QStringLiteral(".ini"), 440.0, error))
+        || !writeItemIni(synthBase + QStringLiteral(".ini"), 440.0, error)
+        || !writeNotesRecording(synthBase + QStringLiteral(".wav"), synthNotes, error))
         return false;
 
     // The own research data folder.

@@ -57,8 +57,9 @@ struct RootLayout
 };
 
 // Writes a whole root below folder: MusicNet items in a train and a test
-// folder with their label files, a Synth item from a MIDI file, a Pop909-like
-// Div item with its four-track MIDI file, each with its ".ini" and ".tones".
+// folder with their recordings (".wav") and label files, a Synth item from a
+// MIDI file and a Pop909-like Div item with its four-track MIDI file, each
+// with its recording of the notes, ".ini" and ".tones".
 bool makeRoot(const QString& folder, const RootLayout& layout, QString* error = nullptr);
 
 } // namespace ResearchRoot

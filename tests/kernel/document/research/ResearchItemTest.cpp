@@ -1,4 +1,5 @@
 #include "document/research/ResearchItem.h"
+#include "document/research/MusicNet.h"
 
 #include "ResearchRootWriter.h"
 
@@ -143,6 +144,17 @@ TEST_F(ResearchItemTest, TheToolWritesARootTheNamesFind)
         EXPECT_TRUE(QFileInfo::exists(item.tonesPath()));
         EXPECT_TRUE(QFileInfo::exists(item.basePath() + QStringLiteral(".ini")));
         EXPECT_TRUE(QFileInfo::exists(item.basePath() + QStringLiteral(".mid")));
+        EXPECT_TRUE(QFileInfo::exists(item.basePath() + QStringLiteral(".wav")));
+    }
+    // The MusicNet items are found by their recordings, their labels read.
+    for (const QString& id : {layout.musicNetTrainId, layout.musicNetTestId}) {
+        SCOPED_TRACE(id.toStdString());
+        ResearchItem item;
+        ASSERT_TRUE(ResearchItem::resolve(QStringLiteral("MusicNet_") + id, m_root, item, error))
+            << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(item.basePath() + QStringLiteral(".wav")));
+        EXPECT_FALSE(MusicNet(ResearchItem::musicNetDir(m_root)).readNotes(id, &error).isEmpty())
+            << error.toStdString();
     }
 }
 
