@@ -69,11 +69,11 @@ TEST_F(ResearchSaversTest, SpectrumAndCarpetAreReadBackWhole)
     ASSERT_TRUE(forsch_saveCarpet(m_doc, error)) << error.toStdString();
 
     CWaveSpectrum spectrum;
-    const QByteArray spec = fileBytes(base() + QStringLiteral(".spec"));
-    ASSERT_FALSE(spec.isEmpty());
+    const QByteArray spectrumBytes = fileBytes(base() + QStringLiteral(".spec"));
+    ASSERT_FALSE(spectrumBytes.isEmpty());
     EXPECT_EQ(readAndWriteAgain(base() + QStringLiteral(".spec"), spectrum,
                                 [](CWaveSpectrum& s, CSerializer& ser) { s.serialize(ser, true, nullptr); }),
-              spec);
+              spectrumBytes);
     EXPECT_EQ(spectrum.numSamples(), m_doc.spectrum(0)->numSamples());
     EXPECT_EQ(spectrum.numFrqs(), m_doc.spectrum(0)->numFrqs());
 
