@@ -52,6 +52,6 @@ int main(int argc, char** argv)
     out << "Research root written to " << folder << "\n"
         << "config/forschung.ini:\n  forschung=true\n  datasetRoot=" << folder << "\n  synthSet=" << layout.synthSet
         << "\nNames: Synth_" << layout.synthSet << '_' << layout.itemId << ", Div_" << layout.divSet << '_'
-        << layout.itemId << "\n";
+        << layout.itemId << ", MusicNet_" << layout.musicNetTrainId << ", MusicNet_" << layout.musicNetTestId << "\n";
     return 0;
 }

@@ -56,6 +56,8 @@ TEST(MakeResearchRootTool, WritesARootAndPrintsItsSettings)
     EXPECT_TRUE(run.out.contains(QStringLiteral("datasetRoot=") + root)) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("synthSet=SetB")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Synth_SetB_001")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Div_Pop909-2_001")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("MusicNet_1001")));
 
     EXPECT_EQ(filesBelow(root), QStringList({
                                     QStringLiteral("Div/Pop909-2/001.ini"),
