@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+
 #include "music/MusicLabelGlyphs.h"
 
 #include "tools/Tools.h"
@@ -66,10 +67,7 @@ App::App(int& argc, char** argv)
         QSettings distrib(configDir + QStringLiteral("/distrib.ini"), QSettings::IniFormat);
         m_language = distrib.value(QStringLiteral("language"), QStringLiteral("de")).toString();
     }
-    {
-        QSettings research(configDir + QStringLiteral("/forschung.ini"), QSettings::IniFormat);
-        m_forschung = research.value(QStringLiteral("forschung"), QStringLiteral("false")).toBool();
-    }
+    m_research = ResearchConfig::read(configDir + QStringLiteral("/forschung.ini"));
 
     installTranslators();
     QNetworkProxyFactory::setUseSystemConfiguration(m_config.systemProxyInEffect);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppConfig.h"
+#include "document/research/ResearchConfig.h"
 #include "singleapp/SingleApplication.h"
 
 #include <QPair>
@@ -24,7 +25,9 @@ public:
     static QString baseLanguage(const QString& language);
     static QString helpLanguage(const QString& language);
 
-    bool isForschung() const { return m_forschung; }
+    bool isForschung() const { return m_research.enabled; }
+    // The research settings of config/forschung.ini (root and Synth set).
+    ResearchConfig researchConfig() const { return m_research; }
     QString fileToOpen() const { return m_fileToOpen; }
     int lastStartedVersion() const { return m_lastStartedVersion; }
     AppConfig config() const { return m_config; }
@@ -89,7 +92,7 @@ private:
     static App* s_instance;
 
     QString m_language = QStringLiteral("de");
-    bool m_forschung = false;
+    ResearchConfig m_research;
     QString m_fileToOpen;
     AppConfig m_config;
     int m_lastStartedVersion = 0;

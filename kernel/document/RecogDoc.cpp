@@ -77,6 +77,19 @@ RecogDoc::RecogDoc()
     m_edits = std::make_unique<RecogEdits>(this);
 }
 
+void RecogDoc::setKeepResearchData(bool keep)
+{
+    if (keep == (m_researchData != nullptr))
+        return;
+    if (m_editor && m_editor->isFinishing())
+        ERR(QStringLiteral("RecogDoc::setKeepResearchData - Finishing run busy"));
+    if (keep)
+        m_researchData = std::make_unique<std::vector<NeuroResearchRecord>>();
+    else
+        m_researchData.reset();
+    m_researchDataValid = false;
+}
+
 RecogDoc::~RecogDoc()
 {
     // The edit operations and the undo stack first: a finishing run still

@@ -158,6 +158,10 @@ public:
     // The research records of the last finishing run: null unless the
     // program runs in research mode.
     std::vector<NeuroResearchRecord>* researchData() const { return m_researchData.get(); }
+    // Whether the document keeps those records (set at construction from the
+    // program's research mode). Switching off drops them; switching on starts
+    // an empty, not yet valid list. Not while a finishing run is busy.
+    void setKeepResearchData(bool keep);
     bool isResearchDataValid() const { return m_researchDataValid; }
     void setResearchDataValid(bool valid) { m_researchDataValid = valid; }
 

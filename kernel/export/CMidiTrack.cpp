@@ -85,6 +85,11 @@ void CMidiTrack::addPan(int tick, int channel, int value)
     addController(tick, channel, 0x0a, value);
 }
 
+void CMidiTrack::addSustain(int tick, int channel, bool down)
+{
+    addController(tick, channel, 0x40, down ? 127 : 0);
+}
+
 void CMidiTrack::addExpression(int tick, int channel, int value)
 {
     addController(tick, channel, 0x0b, value);

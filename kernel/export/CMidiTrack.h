@@ -33,6 +33,8 @@ public:
     void addVolume(int tick, int channel, int value);
     void addPan(int tick, int channel, int value);
     void addExpression(int tick, int channel, int value);
+    // Controller 64 (sustain pedal): 127 when down, 0 when up.
+    void addSustain(int tick, int channel, bool down);
     // Tunes the whole channel by a semitone offset (for example
     // 12 * log2(standard pitch / 440)): registered parameter 0/1 (fine
     // tuning, data entry MSB 64 + fine) then 0/2 (coarse tuning, 64 + coarse),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResearchRecording.h"
+
 #include <memory>
 #include <vector>
 
@@ -9,13 +11,9 @@ class CWaveSpectrum;
 // Synthesised recordings for the tone recogniser tests: harmonic tones with a
 // few overtones, chords, scales and a little noise.
 
-struct ToneTestNote
-{
-    double pitch;    // MIDI pitch, may be fractional
-    double start;    // seconds
-    double duration; // seconds
-    double ampl;     // amplitude of the fundamental
-};
+// The research recordings' tone (pitch, start, duration, amplitude of the
+// fundamental), shared with the research-root tool.
+using ToneTestNote = ResearchRoot::RecordingTone;
 
 // Appends the notes of a chord (all starting together).
 void toneTestChord(std::vector<ToneTestNote>& notes, const std::vector<int>& pitches, double start,

@@ -1,6 +1,6 @@
 #include "PipelineTestScene.h"
 
-#include "../audio/AudioTestFiles.h"
+#include "ResearchRecording.h"
 
 #include "audio/CWavePool.h"
 #include "document/RecogDoc.h"
@@ -30,19 +30,10 @@ std::vector<Note> melodyOverBass()
 bool writeRecording(const QString& path, const std::vector<Note>& notes, double seconds, int rate, int channels,
                     unsigned seed)
 {
-    std::vector<ToneTestNote> tones;
+    std::vector<ResearchRoot::RecordingNote> recorded;
     for (const Note& n : notes)
-        tones.push_back(ToneTestNote{double(n.pitch), n.on, n.off - n.on, n.pitch < 60 ? 0.16 : 0.12});
-    const std::unique_ptr<CWavePool> pool = toneTestRender(tones, seconds, rate, 440.0, 0.002, seed);
-    std::vector<int16_t> pcm;
-    pcm.reserve(pool->samples().size() * size_t(channels));
-    for (float v : pool->samples()) {
-        const int16_t code = int16_t(std::lround(std::max(-1.0f, std::min(0.99997f, v)) * 32767.0f));
-        for (int c = 0; c < channels; ++c)
-            pcm.push_back(code);
-    }
-    return audiotest::writeFile(path, audiotest::riffWave({audiotest::fmtChunk(1, channels, rate, 16),
-                                                           audiotest::dataChunk(audiotest::pcm16(pcm))}));
+        recorded.push_back({n.pitch, n.on, n.off});
+    return ResearchRoot::writeRecording(path, recorded, seconds, rate, channels, seed);
 }
 
 Scene::Scene()

@@ -57,9 +57,11 @@ protected:
                     QThread::msleep(2);
                 held = false;
             }
-            if (step == 1)
+            if (step == 1) {
                 for (size_t k = 0; k < r.ensemble.size(); ++k)
                     r.ensemble[k] = {ToneSeg{60 + int(k), -1, 2, 5}};
+                r.research = research;
+            }
             if (step == 2)
                 for (int v = 0; v < r.singing.size(); ++v)
                     if (!r.singing[v].empty() || v == 2) {
@@ -97,6 +99,8 @@ protected:
     std::atomic<bool> hold{false};
     std::atomic<bool> held{false};
     std::atomic<int> stepsSeen{0};
+    // The research records the ensemble step hands over.
+    std::vector<NeuroResearchRecord> research;
     int starts = 0;
     int ends = 0;
     QVector<double> progress;
@@ -159,6 +163,59 @@ TEST_F(RecogEditorFinishingFixture, CancelledRunFilesNothing)
     EXPECT_EQ(pitchOf(1), 40);
     EXPECT_TRUE(masks.isEmpty());
     EXPECT_EQ(stepsSeen, 1);
+}
+
+TEST_F(RecogEditorFinishingFixture, ResearchRecordsAreFiledOnlyInResearchMode)
+{
+    NeuroResearchRecord record;
+    record.lowPitch = 40;
+    record.highPitch = 52;
+    record.chain = {3, 1, 4};
+    record.paths = {{1, 2}, {3}};
+    research = {record, NeuroResearchRecord()};
+
+    // Outside research mode the document keeps no records.
+    ASSERT_EQ(doc->researchData(), nullptr);
+    editor->finishNow();
+    EXPECT_EQ(doc->researchData(), nullptr);
+    EXPECT_FALSE(doc->isResearchDataValid());
+
+    doc->setKeepResearchData(true);
+    ASSERT_NE(doc->researchData(), nullptr);
+    EXPECT_TRUE(doc->researchData()->empty());
+    EXPECT_FALSE(doc->isResearchDataValid());
+
+    // A cancelled run files nothing and leaves the records invalid.
+    hold = true;
+    editor->startFinishing();
+    ASSERT_TRUE(waitHeld());
+    editor->stopFinishing();
+    hold = false;
+    EXPECT_TRUE(doc->researchData()->empty());
+    EXPECT_FALSE(doc->isResearchDataValid());
+
+    editor->finishNow();
+    ASSERT_EQ(doc->researchData()->size(), 2u);
+    const NeuroResearchRecord& filed = doc->researchData()->front();
+    EXPECT_EQ(filed.lowPitch, 40);
+    EXPECT_EQ(filed.highPitch, 52);
+    EXPECT_EQ(filed.chain, std::vector<int>({3, 1, 4}));
+    EXPECT_EQ(filed.paths, std::vector<std::vector<int>>({{1, 2}, {3}}));
+    EXPECT_TRUE(doc->isResearchDataValid());
+
+    // The next run makes them invalid until it files its own.
+    research = {record};
+    hold = true;
+    editor->startFinishing();
+    EXPECT_FALSE(doc->isResearchDataValid());
+    hold = false;
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(doc->researchData()->size(), 1u);
+    EXPECT_TRUE(doc->isResearchDataValid());
+
+    doc->setKeepResearchData(false);
+    EXPECT_EQ(doc->researchData(), nullptr);
+    EXPECT_FALSE(doc->isResearchDataValid());
 }
 
 TEST_F(RecogEditorFinishingFixture, StartWhileBusyAndSettingsLeaveTheRunAlone)

@@ -1,0 +1,10 @@
+#include "document/research/ResearchFailure.h"
+
+#include "tools/Err.h"
+
+void researchFail(QString* error, const QString& message)
+{
+    if (!error)
+        ERR(message);
+    *error = message;
+}
