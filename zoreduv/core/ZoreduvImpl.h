@@ -210,7 +210,7 @@ public:
     // ---- scripting
     // The view whose document scripts work on; kept as long as the view lives.
     void setActiveView(ZoreduvView* view);
-    // The active view as scripts see it; null when there is none.
+    // The active view; null when none was set or the view is gone.
     ZoreduvView* activeView() const;
     // The running (or last) script's folder with its trailing "/"; relative
     // file names from scripts are resolved against it.
@@ -225,9 +225,6 @@ public:
     bool showScriptHelpFile(const QString& path);
 
 private:
-    // The view a script may work on: null while views cannot host scripts.
-    static ZoreduvView* scriptView(ZoreduvView* view);
-
     // Steps 1 and 2 of every save: the last error "Unbekannter Fehler", the
     // loss count 0; the document's score, or null when it is not open.
     Score* startSave(ZoreduvDoc* doc, int* lossCount);

@@ -17,18 +17,17 @@ void ZoreduvImpl::setActiveView(ZoreduvView* view)
 
 ZoreduvView* ZoreduvImpl::activeView() const
 {
-    return scriptView(m_activeView.data());
+    return m_activeView.data();
 }
 
 bool ZoreduvImpl::runPyScript(const QString& path, ZoreduvView* view)
 {
     setLastError(QString());
-    ZoreduvView* target = scriptView(view);
-    if (!target) {
+    if (!view) {
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler runPyScript: Kein Dokumentfenster geöffnet"));
         return false;
     }
-    if (!ZoreduvDoc::score(target->doc())) {
+    if (!ZoreduvDoc::score(view->doc())) {
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler runPyScript: Kein Dokument geöffnet"));
         return false;
     }
@@ -39,7 +38,7 @@ bool ZoreduvImpl::runPyScript(const QString& path, ZoreduvView* view)
                            "beheben."));
         return false;
     }
-    const bool ran = runScriptFile(path, target, QString());
+    const bool ran = runScriptFile(path, view, QString());
     QString errors;
     if (takeScriptErrors(errors)) {
         setLastError(errors);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -151,6 +152,14 @@ Score* runnerActiveScore()
     ZoreduvImpl* impl = ZoreduvImpl::instance();
     ZoreduvView* view = impl ? impl->activeView() : nullptr;
     return view ? ZoreduvDoc::score(view->doc()) : nullptr;
+}
+
+// A run that ends before its script ran still ends the change it announced.
+void runnerEndUnusedChange(ZoreduvDoc* doc)
+{
+    Score* score = ZoreduvDoc::score(doc);
+    if (score && score->changeOpen)
+        score->finishDocChange(0, INT_MAX, 15, false);
 }
 
 } // namespace
@@ -351,13 +360,19 @@ bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& ar
     if (s_runnerRunning || (py && py->pyIsInitialized()))
         return false;   // a script that starts another run
 
-    if (Score* score = view ? ZoreduvDoc::score(view->doc()) : nullptr)
+    // The document of the run's view announces the change; a guarded pointer,
+    // since a script dialog may let the host close it meanwhile.
+    QPointer<ZoreduvDoc> preparedDoc;
+    if (Score* score = view ? ZoreduvDoc::score(view->doc()) : nullptr) {
         score->prepareDocChange(true, false);
+        preparedDoc = view->doc();
+    }
 
     s_runnerScriptFile = path;
     if (!startInterpreter()) {
         if (py && py->pyIsInitialized())
             py->pyFinalize();
+        runnerEndUnusedChange(preparedDoc.data());
         return false;
     }
 
@@ -396,6 +411,7 @@ bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& ar
                                     text + QLatin1Char(' ') + path, QString(), QMessageBox::Ok, QMessageBox::Ok);
         }
         py->pyFinalize();
+        runnerEndUnusedChange(preparedDoc.data());
         return false;
     }
 
@@ -412,7 +428,12 @@ bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& ar
         py->pyFinalize();
         s_runnerRunning = false;
 
-        if (Score* score = runnerActiveScore()) {
+        // The active view's score is closed; without an active view showing a
+        // score the run's own score is, so its announced change never stays open.
+        Score* score = runnerActiveScore();
+        if (!score)
+            score = ZoreduvDoc::score(preparedDoc.data());
+        if (score) {
             if (score->pendingScoreCommand) {
                 const QString name = score->pendingScoreCommandName;
                 score->pendingScoreCommand = nullptr;

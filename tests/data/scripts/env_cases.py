@@ -42,6 +42,13 @@ def case_modalDialog():
     return zovadav._modalDialog({'caption': 'Ohne Ansicht'})
 
 
+def case_modalDialogEdit():
+    # One edit field; the dialog writes its value back when OK is pressed.
+    field = {'type': 'edit', 'value': 'Dur'}
+    answer = zovadav._modalDialog({'caption': 'Tonart', 'content': {'type': 'vBox', 'content': [field]}})
+    return [answer, field['value']]
+
+
 def case_defaults():
     # Wrong arguments give the defaults and leave no error behind.
     return {'display': zovadav._display(1),
