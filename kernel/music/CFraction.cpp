@@ -42,9 +42,10 @@ qint64 clampedInteger(double v, qint64 lo, qint64 hi)
     return qint64(v);
 }
 
-// floor(y + 0.5), formed the way the grids of the program have always rounded:
-// halves go toward positive infinity in both ranges.
-double roundHalfUp(double y)
+// floor(y + 0.5) in doubles (a fraction's raw range exceeds int), formed the
+// way the grids of the program have always rounded: halves go toward positive
+// infinity in both ranges.
+double roundHalfUpWide(double y)
 {
     if (y >= 0)
         return std::trunc(y + 0.5);
@@ -136,13 +137,13 @@ CFraction CFraction::operator/=(CFraction other)
 
 CFraction CFraction::fromDouble(double x)
 {
-    const double n = roundHalfUp(x * 1536);
+    const double n = roundHalfUpWide(x * 1536);
     return fromRaw(clampedInteger(n, kFractionInt32Min * 1536, kFractionInt32Max * 1536), 1536);
 }
 
 CFraction CFraction::fromDouble32(double x)
 {
-    const double n = roundHalfUp(x * 32);
+    const double n = roundHalfUpWide(x * 32);
     return fromRaw(clampedInteger(n, kFractionInt32Min * 32, kFractionInt32Max * 32), 32);
 }
 
