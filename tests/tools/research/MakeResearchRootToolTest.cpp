@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace makeresearchroot {
 
 const QString kTool = QStringLiteral(ONDIVO_BIN_DIR "/ondivo_make_research_root");
 
@@ -108,4 +108,4 @@ TEST(MakeResearchRootTool, RefusesWhatItCannotUse)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
-} // namespace
+} // namespace makeresearchroot
