@@ -7,6 +7,7 @@
 #include "serializer/CSerializer.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,24 @@ void expectSameState(RecogView& a, RecogView& b)
     EXPECT_EQ(b.animSettings().introPlayed, a.animSettings().introPlayed);
 }
 
+// The restored scroll positions follow a moment after the zooms (the
+// layout's deferred steps); on a busy machine that moment can be long.
+void waitForScrollPositions(RecogView& a, RecogView& b)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto same = [&] {
+        for (int k = 0; k < RecogView::ZoomKindCount; ++k) {
+            if (std::abs(b.scrollZoomWidget(k)->x1() - a.scrollZoomWidget(k)->x1()) > 1e-9)
+                return false;
+        }
+        return true;
+    };
+    QTest::qWait(120);
+    while (!same() && timer.elapsed() < 5000)
+        QTest::qWait(20);
+}
+
 } // namespace
 
 TEST(RecogViewState, GuiDataRestoresTheView)
@@ -93,7 +112,7 @@ TEST(RecogViewState, GuiDataRestoresTheView)
 
     auto b = makeView(doc.get());
     b->setGuiData(a->guiData());
-    QTest::qWait(120); // the scroll positions follow 50 ms later
+    waitForScrollPositions(*a, *b);
     expectSameState(*a, *b);
 }
 
@@ -121,7 +140,7 @@ TEST(RecogViewState, ThroughTheProjectsVariantForm)
     }
     auto b = makeView(doc.get());
     b->setGuiData(read);
-    QTest::qWait(120);
+    waitForScrollPositions(*a, *b);
     expectSameState(*a, *b);
 }
 
