@@ -347,10 +347,25 @@ void ToneWidget::paintBackgr(QPainter* p, const QRect& rect)
     p->restore();
 }
 
+namespace {
+
+// Gives image the size, reusing its buffer when it has that size already: a
+// full-screen image at pixel ratio 2 is larger than what the C library keeps
+// for reuse, so each new one would cost fresh pages on every paint. When the
+// last image is still held elsewhere, writing to it makes a copy first.
+void toneWidgetReuseImage(QImage& image, const QSize& size, qreal dpr)
+{
+    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+}
+
+} // namespace
+
 QImage ToneWidget::renderBackgr(const QRect& rect, qreal dpr)
 {
-    QImage image(rect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    QImage& image = m_renderImage;
+    toneWidgetReuseImage(image, rect.size() * dpr, dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.translate(-rect.topLeft());
@@ -451,8 +466,8 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
     const int rows = m_doc->pitchCount() * 10;
     if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0 || work.isEmpty())
         return QImage();
-    QImage image(work.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    QImage& image = m_carpetImage;
+    toneWidgetReuseImage(image, work.size() * dpr, dpr);
     const int w = image.width();
     const int h = image.height();
     const double samplesPerPix = n / (dpr * xTotal());

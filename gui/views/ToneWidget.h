@@ -4,6 +4,8 @@
 #include "edit/SoundSettings.h"
 #include "scrollzoom/ScrollZoomBackgrWidget.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,6 +146,10 @@ private:
     std::vector<int> m_colStoreIndex;
     std::vector<int> m_storeList;
     std::unique_ptr<CarpetColumnStore> m_columnStore;
+    // The last carpet image and the last rendered background, whose buffers
+    // the next paint reuses.
+    QImage m_carpetImage;
+    QImage m_renderImage;
 };
 
 // The pitch grid behind the carpet: white, black-key rows in light grey, C
