@@ -412,3 +412,46 @@ TEST(RecogViewSelection, KeyboardEditKeysWaitForTheToneEditing)
     EXPECT_FALSE(view->finishToneInsert());
     EXPECT_FALSE(view->finishHarmonyInsert());
 }
+
+TEST(ToneStripes, SamplePlacementHasItsOwnStripes)
+{
+    // Two tones at pitch 60 in two voices: whether they share the row is
+    // decided apart for their rhythm positions and for their samples.
+    struct Case {
+        const char* name;
+        const char* voices;
+        int samples[2][2]; // begin, end of voice 0's and voice 1's tone
+        int rhythmCount;
+        int sampleCount;
+    };
+    const Case cases[] = {
+        { "adjacent in rhythm, overlapping in samples", "voice 0: 60@0-1/2\nvoice 1: 60@1/2-1\n",
+          { { 0, 120 }, { 100, 200 } }, 1, 2 },
+        { "overlapping in rhythm, apart in samples", "voice 0: 60@0-1/2\nvoice 1: 60@1/4-1\n",
+          { { 0, 100 }, { 150, 300 } }, 2, 1 },
+    };
+    for (const Case& c : cases) {
+        auto doc = makeDoc(QStringLiteral("staves treble:2\n") + QLatin1String(c.voices));
+        auto view = makeView(doc.get(), QSize(600, 400), false);
+        RecogViewSettings s = view->viewSettings();
+        s.showTones = true;
+        view->setViewSettings(s);
+        for (int v = 0; v < 2; ++v) {
+            RecogTone& t = doc->result().tones[v][0];
+            t.beginSample = c.samples[v][0];
+            t.endSample = c.samples[v][1];
+            doc->result().updateIndices(v, true, true);
+        }
+        view->updateToneStripes();
+        ToneStripeLayout* layout = view->toneStripeLayout();
+        for (int v = 0; v < 2; ++v) {
+            EXPECT_EQ(layout->rhythmStripe(v, 0).count, c.rhythmCount) << c.name << " voice " << v;
+            EXPECT_EQ(layout->sampleStripe(v, 0).count, c.sampleCount) << c.name << " voice " << v;
+        }
+        // The earlier begin keeps the top stripe.
+        if (c.sampleCount == 2) {
+            EXPECT_EQ(layout->sampleStripe(0, 0).index, 0) << c.name;
+            EXPECT_EQ(layout->sampleStripe(1, 0).index, 1) << c.name;
+        }
+    }
+}
