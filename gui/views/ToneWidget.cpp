@@ -504,7 +504,8 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
     // Columns go in blocks: for each column of a block the two samples are
     // mixed once per carpet row (amplitude and, in grey mode, second row);
     // the rows of the block are then written as contiguous runs. Runs of
-    // blocks go to several threads when the source allows their span.
+    // blocks go to several threads when the source may be read from several
+    // (a span it keeps at once, or the store for wider spans).
     constexpr int kBlock = 32;
     const int blocks = (w + kBlock - 1) / kBlock;
     const int spanSamples = int(std::ceil(w * samplesPerPix)) + 2;
