@@ -58,3 +58,11 @@ void keyEditCancelToneInsert(RecogView*)
 void keyEditCancelHarmonyInsert(RecogView*)
 {
 }
+
+void keyEditToneInsertMove(RecogView*, QMouseEvent*)
+{
+}
+
+void keyEditHarmonyInsertMove(RecogView*, QMouseEvent*)
+{
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+class QMouseEvent;
 class RecogView;
 
 // The view's keyboard edits wait for the tone and harmony editing: moving
@@ -33,3 +34,6 @@ bool keyEditFinishToneInsert(RecogView* view);
 bool keyEditFinishHarmonyInsert(RecogView* view);
 void keyEditCancelToneInsert(RecogView* view);
 void keyEditCancelHarmonyInsert(RecogView* view);
+// A mouse move during a running insert.
+void keyEditToneInsertMove(RecogView* view, QMouseEvent* e);
+void keyEditHarmonyInsertMove(RecogView* view, QMouseEvent* e);

@@ -189,8 +189,10 @@ public:
     // could not be filed (the insert then goes on).
     bool finishToneInsert();
     bool finishHarmonyInsert();
-    void toneInsertMouseMove(QMouseEvent*) {}
-    void harmonyInsertMouseMove(QMouseEvent*) {}
+    // Mouse moves over the carpet or the harmony lane go to the running
+    // insert.
+    void toneInsertMouseMove(QMouseEvent* e);
+    void harmonyInsertMouseMove(QMouseEvent* e);
 
     // The context menus of the tones and of the harmonies, at the mouse
     // position plus (10, 10); only while editing is possible and the

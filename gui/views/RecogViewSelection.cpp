@@ -583,6 +583,18 @@ void RecogView::endKeyOperation(KeyOperation op)
         emit si_harmonyInsertingChanged(false);
 }
 
+void RecogView::toneInsertMouseMove(QMouseEvent* e)
+{
+    if (m_keyOp == KeyOpToneInsert)
+        keyEditToneInsertMove(this, e);
+}
+
+void RecogView::harmonyInsertMouseMove(QMouseEvent* e)
+{
+    if (m_keyOp == KeyOpHarmonyInsert)
+        keyEditHarmonyInsertMove(this, e);
+}
+
 bool RecogView::finishToneInsert()
 {
     if (m_keyOp != KeyOpToneInsert || !keyEditFinishToneInsert(this))

@@ -212,8 +212,13 @@ void ToneWidget::setPlayCursor(double time)
 
 void ToneWidget::mousePressEvent(QMouseEvent* e)
 {
-    if (m_view->isToneInserting())
+    if (m_view->isToneInserting()) {
+        // A left click files the insert (the new tone's drag comes with the
+        // tone boxes); other buttons do nothing meanwhile.
+        if (e->button() == Qt::LeftButton)
+            m_view->finishToneInsert();
         return;
+    }
     if (m_objManager->mousePressEvent(e, Qt::RightButton))
         return;
     const Qt::MouseButton b = e->button();
@@ -247,6 +252,10 @@ void ToneWidget::mouseDoubleClickEvent(QMouseEvent* e)
 void ToneWidget::mouseMoveEvent(QMouseEvent* e)
 {
     m_view->setMouseFadeOpacity(-1.0);
+    if (m_view->isToneInserting()) {
+        m_view->toneInsertMouseMove(e);
+        return;
+    }
     if (m_objManager->mouseMoveEvent(e))
         return;
     Kernel* kernel = Kernel::instance();
