@@ -165,6 +165,9 @@ public:
     QVector<CFraction> rasterPositions(CFraction from, CFraction to) const { return snapPositions(from, to, 0); }
     CFraction snappedRhythmT(double time, int kind) const;
     void moveToneCursorToPlayPos(int kind);
+    // Moves the play position: through the sound manager when it serves this
+    // view's document (what plays follows), else the document's play cursor.
+    void setPlayPosition(double seconds);
     void syncPlayCursorToToneCursor();
     bool selTonesBeginTogether() const;
     bool selTonesEndTogether() const;
@@ -176,14 +179,20 @@ public:
     // The stripe of a tone (rhythm or sample placement).
     ToneStripe toneStripe(int voice, int tone, bool rhythmic) const;
 
-    // Keyboard-driven inserts. Their operations come with the tone and
-    // harmony editing; until then none runs: nothing to finish or to move.
-    bool isToneInserting() const { return false; }
-    bool isHarmonyInserting() const { return false; }
-    bool finishToneInsert() { return false; }
-    bool finishHarmonyInsert() { return false; }
-    void toneInsertMouseMove(QMouseEvent*) {}
-    void harmonyInsertMouseMove(QMouseEvent*) {}
+    // The keyboard operations: at most one of moving tones or harmonies by
+    // key and inserting a tone or a harmony runs at a time.
+    enum KeyOperation { KeyOpNone = 0, KeyOpToneMove, KeyOpHarmonyMove, KeyOpToneInsert, KeyOpHarmonyInsert };
+    KeyOperation keyOperation() const { return m_keyOp; }
+    bool isToneInserting() const { return m_keyOp == KeyOpToneInsert; }
+    bool isHarmonyInserting() const { return m_keyOp == KeyOpHarmonyInsert; }
+    // Files a running insert as a click does; false when none ran or it
+    // could not be filed (the insert then goes on).
+    bool finishToneInsert();
+    bool finishHarmonyInsert();
+    // Mouse moves over the carpet or the harmony lane go to the running
+    // insert.
+    void toneInsertMouseMove(QMouseEvent* e);
+    void harmonyInsertMouseMove(QMouseEvent* e);
 
     // The context menus of the tones and of the harmonies, at the mouse
     // position plus (10, 10); only while editing is possible and the
@@ -260,6 +269,7 @@ protected slots:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     void createActions();
@@ -279,6 +289,8 @@ private:
     void ensureSelectionVisible(unsigned flags);
     void showToneCursorBlink();
     void moveCursorByKey(int key, Qt::KeyboardModifiers mods);
+    bool keyOperationKey(QKeyEvent* e);
+    void endKeyOperation(KeyOperation op);
     void mouseModeScroll();
     void autoScrollToPlayCursor(double time);
     void revealWithoutAnimation(bool neural, double target);
@@ -319,6 +331,7 @@ private:
     int m_splitStartMain = 0;
     int m_splitStartScore = 0;
     bool m_introRunning = false;
+    KeyOperation m_keyOp = KeyOpNone;
 
     // A linear axis scale: v0 at content pixel 0, v1 at the content end
     // (pixels), shown from content pixel offset on over visible pixels.

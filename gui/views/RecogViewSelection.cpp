@@ -10,11 +10,15 @@
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
+#include "tools/Tools.h"
 #include "views/ObjManagerInst.h"
+#include "views/PendingKeyEdits.h"
 #include "views/PendingViews.h"
 #include "views/ToneStripeLayout.h"
+#include "views/ToneWidget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QSet>
@@ -379,12 +383,15 @@ void RecogView::autoScrollToPlayCursor(double time)
             bar->setX1(target);
         return;
     }
-    if (bar->dragging())
+    // A follow under way goes on to its target: restarting it with every
+    // new play position would hold the bar in the slow start of its curve.
+    if (bar->dragging() || bar->isAnimating())
         return;
     const double l = timeToColumn(time);
     const double start = bar->x1();
     const double span = bar->x2() - bar->x1();
-    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    // The bar keeps its last interaction on the program clock.
+    const double now = getTime();
     if ((l < start || l > start + 0.7 * span) && now - bar->lastInteractionTime() > 2.0)
         bar->scrollToAnimated(l - 10.0 / zoom, 1.0, QEasingCurve::InOutQuad);
 }
@@ -408,9 +415,17 @@ void RecogView::syncPlayCursorToToneCursor()
     const double t = m_recogDoc->beatTable().rhythmTToTime(m_selection.position.toDouble());
     if (m_selection.position == CFraction(0, 1) && m_recogDoc->playCursor() >= t)
         return;
-    // The sound manager's play cursor comes with the playback; until then
-    // the document's play cursor moves.
-    m_recogDoc->setPlayCursor(std::max(0.0, t));
+    setPlayPosition(std::max(0.0, t));
+}
+
+void RecogView::setPlayPosition(double seconds)
+{
+    Kernel* kernel = Kernel::instance();
+    SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
+    if (sound && sound->document() == m_recogDoc)
+        sound->setPlayCursor(seconds);
+    else
+        m_recogDoc->setPlayCursor(qBound(0.0, seconds, m_recogDoc->duration()));
 }
 
 bool RecogView::selTonesBeginTogether() const
@@ -445,12 +460,159 @@ void RecogView::keyPressEvent(QKeyEvent* e)
     const int key = e->key();
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (!arrow || ObjManagerInst::isTracking() || wizard() || !isRecogDisplayMode() || soundState() == 1) {
-        // The keyboard-driven moves and inserts ("O", "P", "I") come with the
-        // tone and harmony editing operations.
-        AbstractView::keyPressEvent(e);
+        if (!keyOperationKey(e))
+            AbstractView::keyPressEvent(e);
         return;
     }
     moveCursorByKey(key, e->modifiers());
+}
+
+// The keys of the keyboard operations: "O" and "P" file a running insert and
+// start moving the selected tones or harmonies, the arrows and the page keys
+// step a running move, "I" starts an insert at the mouse. False when the key
+// is none of theirs.
+bool RecogView::keyOperationKey(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_O || key == Qt::Key_P) {
+        if (m_keyOp == KeyOpToneInsert)
+            finishToneInsert();
+        else if (m_keyOp == KeyOpHarmonyInsert)
+            finishHarmonyInsert();
+        if (ObjManagerInst::isTracking() || m_keyOp != KeyOpNone)
+            return true;
+        if (canEdit() && m_selection.isTones() && keyEditStartToneMove(this)) {
+            m_keyOp = KeyOpToneMove;
+            ObjManagerInst::setKeyTracking(true);
+            return true;
+        }
+        if (canEditHarmonies() && m_selection.isHarmonies() && keyEditStartHarmonyMove(this)) {
+            m_keyOp = KeyOpHarmonyMove;
+            ObjManagerInst::setKeyTracking(true);
+            return true;
+        }
+        return false;
+    }
+    if (m_keyOp == KeyOpToneMove) {
+        static const struct { int key, dt, dp; } steps[] = {
+            { Qt::Key_Left, -1, 0 }, { Qt::Key_Right, 1, 0 },     { Qt::Key_Up, 0, 1 },
+            { Qt::Key_Down, 0, -1 }, { Qt::Key_PageUp, 0, 12 }, { Qt::Key_PageDown, 0, -12 },
+        };
+        for (const auto& st : steps) {
+            if (st.key == key) {
+                keyEditToneStep(this, st.dt, st.dp);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (m_keyOp == KeyOpHarmonyMove) {
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return false;
+        keyEditHarmonyStep(this, key == Qt::Key_Left ? -1 : 1);
+        return true;
+    }
+    if (key != Qt::Key_I || ObjManagerInst::isTracking() || m_keyOp != KeyOpNone || !keyEditCanInsert())
+        return false;
+    // The target under the mouse.
+    const auto under = [](QWidget* w) { return w && w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos())); };
+    int target = -1;
+    if (canEdit() && under(m_toneWidget))
+        target = int(KeyInsertTarget::Carpet);
+    else if (canEdit() && under(child("scoreWidget")))
+        target = int(KeyInsertTarget::Score);
+    else if (canEditHarmonies() && under(child("harmonyWidget")))
+        target = int(KeyInsertTarget::HarmonyLane);
+    if (target < 0 || !(m_selection.isEmpty() || m_selection.isTones() || m_selection.isHarmonies()))
+        return false;
+    setSelection(RecogSel(), false, SelDefault);
+    setDisplayMode(DisplayPost);
+    const bool harmony = target == int(KeyInsertTarget::HarmonyLane);
+    if (harmony ? !keyEditStartHarmonyInsert(this) : !keyEditStartToneInsert(this, KeyInsertTarget(target)))
+        return true;
+    m_keyOp = harmony ? KeyOpHarmonyInsert : KeyOpToneInsert;
+    ObjManagerInst::setKeyTracking(true);
+    if (harmony)
+        emit si_harmonyInsertingChanged(true);
+    else
+        emit si_toneInsertingChanged(true);
+    return true;
+}
+
+void RecogView::keyReleaseEvent(QKeyEvent* e)
+{
+    if (editManagerTakesKey(this, e))
+        return;
+    const int key = e->key();
+    if (!e->isAutoRepeat()) {
+        if ((key == Qt::Key_O || key == Qt::Key_P) && (m_keyOp == KeyOpToneMove || m_keyOp == KeyOpHarmonyMove)) {
+            endKeyOperation(m_keyOp);
+            return;
+        }
+        if (key == Qt::Key_I && (m_keyOp == KeyOpToneInsert || m_keyOp == KeyOpHarmonyInsert)) {
+            endKeyOperation(m_keyOp);
+            return;
+        }
+    }
+    AbstractView::keyReleaseEvent(e);
+}
+
+void RecogView::endKeyOperation(KeyOperation op)
+{
+    switch (op) {
+    case KeyOpToneMove:
+        keyEditEndToneMove(this);
+        break;
+    case KeyOpHarmonyMove:
+        keyEditEndHarmonyMove(this);
+        break;
+    case KeyOpToneInsert:
+        keyEditCancelToneInsert(this);
+        break;
+    case KeyOpHarmonyInsert:
+        keyEditCancelHarmonyInsert(this);
+        break;
+    case KeyOpNone:
+        return;
+    }
+    m_keyOp = KeyOpNone;
+    ObjManagerInst::setKeyTracking(false);
+    if (op == KeyOpToneInsert)
+        emit si_toneInsertingChanged(false);
+    else if (op == KeyOpHarmonyInsert)
+        emit si_harmonyInsertingChanged(false);
+}
+
+void RecogView::toneInsertMouseMove(QMouseEvent* e)
+{
+    if (m_keyOp == KeyOpToneInsert)
+        keyEditToneInsertMove(this, e);
+}
+
+void RecogView::harmonyInsertMouseMove(QMouseEvent* e)
+{
+    if (m_keyOp == KeyOpHarmonyInsert)
+        keyEditHarmonyInsertMove(this, e);
+}
+
+bool RecogView::finishToneInsert()
+{
+    if (m_keyOp != KeyOpToneInsert || !keyEditFinishToneInsert(this))
+        return false;
+    m_keyOp = KeyOpNone;
+    ObjManagerInst::setKeyTracking(false);
+    emit si_toneInsertingChanged(false);
+    return true;
+}
+
+bool RecogView::finishHarmonyInsert()
+{
+    if (m_keyOp != KeyOpHarmonyInsert || !keyEditFinishHarmonyInsert(this))
+        return false;
+    m_keyOp = KeyOpNone;
+    ObjManagerInst::setKeyTracking(false);
+    emit si_harmonyInsertingChanged(false);
+    return true;
 }
 
 void RecogView::moveCursorByKey(int key, Qt::KeyboardModifiers mods)

@@ -13,6 +13,7 @@
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
+#include "views/CarpetColumnStore.h"
 #include "views/ManagedObj.h"
 #include "views/ObjManager.h"
 #include "views/PendingViews.h"
@@ -71,6 +72,7 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     : ScrollZoomBackgrWidget(timeBar, pitchBar, parent)
     , m_doc(view->recogDoc())
     , m_view(view)
+    , m_columnStore(std::make_unique<CarpetColumnStore>())
 {
     setObjectName(QStringLiteral("toneWidget"));
     m_viewSettings = view->viewSettings();
@@ -102,6 +104,9 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     connect(view, &RecogView::si_selectionChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_toneCursorBlinkVisibleChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_toneCursorTrackVisibleChanged, this, &ToneWidget::on_repaint);
+    Kernel* kernel = Kernel::instance();
+    if (SoundManager* sound = kernel ? kernel->soundManager() : nullptr)
+        connect(sound, &SoundManager::si_soundStateChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_mouseFadeOpacityChanged, this, [this] {
         const RecogViewSettings s = m_view->viewSettings();
         if (s.showTones && s.onlyOnMouseMove)
@@ -120,6 +125,7 @@ void ToneWidget::setCarpetSource(std::unique_ptr<CarpetColumnSource> source)
 {
     m_docSource = !source;
     m_source = source ? std::move(source) : docCarpetSource(m_doc);
+    m_columnStore->clear();
     invalidateBackgr();
     update();
 }
@@ -150,6 +156,7 @@ void ToneWidget::on_docChanged(int nFlags)
         // A new analysis may have brought a carpet of another length.
         if (m_docSource)
             m_source = docCarpetSource(m_doc);
+        m_columnStore->clear();
         invalidateBackgr();
     }
     update();
@@ -200,15 +207,18 @@ void ToneWidget::on_soundSettingsChanged(const SoundSettings& s)
 
 void ToneWidget::setPlayCursor(double time)
 {
-    // The sound manager's play cursor comes with the playback; until then the
-    // document's play cursor is set.
-    m_doc->setPlayCursor(qBound(0.0, time, m_doc->duration()));
+    m_view->setPlayPosition(time);
 }
 
 void ToneWidget::mousePressEvent(QMouseEvent* e)
 {
-    if (m_view->isToneInserting())
+    if (m_view->isToneInserting()) {
+        // A left click files the insert (the new tone's drag comes with the
+        // tone boxes); other buttons do nothing meanwhile.
+        if (e->button() == Qt::LeftButton)
+            m_view->finishToneInsert();
         return;
+    }
     if (m_objManager->mousePressEvent(e, Qt::RightButton))
         return;
     const Qt::MouseButton b = e->button();
@@ -242,6 +252,10 @@ void ToneWidget::mouseDoubleClickEvent(QMouseEvent* e)
 void ToneWidget::mouseMoveEvent(QMouseEvent* e)
 {
     m_view->setMouseFadeOpacity(-1.0);
+    if (m_view->isToneInserting()) {
+        m_view->toneInsertMouseMove(e);
+        return;
+    }
     if (m_objManager->mouseMoveEvent(e))
         return;
     Kernel* kernel = Kernel::instance();
@@ -342,10 +356,25 @@ void ToneWidget::paintBackgr(QPainter* p, const QRect& rect)
     p->restore();
 }
 
+namespace {
+
+// Gives image the size, reusing its buffer when it has that size already: a
+// full-screen image at pixel ratio 2 is larger than what the C library keeps
+// for reuse, so each new one would cost fresh pages on every paint. When the
+// last image is still held elsewhere, writing to it makes a copy first.
+void toneWidgetReuseImage(QImage& image, const QSize& size, qreal dpr)
+{
+    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+}
+
+} // namespace
+
 QImage ToneWidget::renderBackgr(const QRect& rect, qreal dpr)
 {
-    QImage image(rect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    QImage& image = m_renderImage;
+    toneWidgetReuseImage(image, rect.size() * dpr, dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.translate(-rect.topLeft());
@@ -446,8 +475,8 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
     const int rows = m_doc->pitchCount() * 10;
     if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0 || work.isEmpty())
         return QImage();
-    QImage image(work.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    QImage& image = m_carpetImage;
+    toneWidgetReuseImage(image, work.size() * dpr, dpr);
     const int w = image.width();
     const int h = image.height();
     const double samplesPerPix = n / (dpr * xTotal());
@@ -484,13 +513,48 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
     // Columns go in blocks: for each column of a block the two samples are
     // mixed once per carpet row (amplitude and, in grey mode, second row);
     // the rows of the block are then written as contiguous runs. Runs of
-    // blocks go to several threads when the source allows their span.
+    // blocks go to several threads when the source may be read from several
+    // (a span it keeps at once, or the store for wider spans).
     constexpr int kBlock = 32;
     const int blocks = (w + kBlock - 1) / kBlock;
     const int spanSamples = int(std::ceil(w * samplesPerPix)) + 2;
     const int maxSpan = m_source->maxConcurrentSpan();
+    // The two samples of every column and the weight of the second.
+    m_colSample.resize(size_t(w));
+    m_colWeight.resize(size_t(w));
+    for (int m = 0; m < w; ++m) {
+        double t = (m + cx) * samplesPerPix;
+        int u = int(t);
+        if (u < n - 1) {
+            t -= u;
+        } else {
+            u = n - 2;
+            t = 0.99;
+        }
+        m_colSample[size_t(m)] = u;
+        m_colWeight[size_t(m)] = t;
+    }
+    // Wider than the source's cache keeps at once: the columns come from the
+    // store, copied once and kept for the next paint.
+    const bool useStore = maxSpan > 0 && spanSamples > maxSpan;
+    if (useStore) {
+        m_storeList.clear();
+        m_colStoreIndex.resize(size_t(w));
+        for (int m = 0; m < w; ++m) {
+            // u does not fall: it is new, the last entry, or (after the
+            // previous column's u + 1) the one before.
+            const int u = m_colSample[size_t(m)];
+            if (m_storeList.empty() || m_storeList.back() < u)
+                m_storeList.push_back(u);
+            const int last = int(m_storeList.size()) - 1;
+            m_colStoreIndex[size_t(m)] = m_storeList.back() == u ? last : last - 1;
+            if (m_storeList.back() < u + 1)
+                m_storeList.push_back(u + 1);
+        }
+        m_columnStore->fill(*m_source, m_storeList.data(), int(m_storeList.size()), rows);
+    }
     int threads = 1;
-    if (maxSpan > 0 && spanSamples <= maxSpan)
+    if (maxSpan > 0)
         threads = std::max(1, std::min({ QThread::idealThreadCount(), blocks, 8 }));
     while (int(m_buffers.size()) < threads)
         m_buffers.push_back(std::make_unique<CarpetBuffers>());
@@ -514,20 +578,24 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
             const int cols = std::min(kBlock, w - m0);
             for (int c = 0; c < cols; ++c) {
                 const int m = m0 + c;
-                double t = (m + cx) * samplesPerPix;
-                int u = int(t);
-                if (u < n - 1) {
-                    t -= u;
-                } else {
-                    u = n - 2;
-                    t = 0.99;
-                }
+                const int u = m_colSample[size_t(m)];
+                const double t = m_colWeight[size_t(m)];
                 const std::uint8_t* aLevel = nullptr;
                 const std::uint8_t* aSecond = nullptr;
                 const std::uint8_t* bLevel = nullptr;
                 const std::uint8_t* bSecond = nullptr;
-                const void* ha = m_source->take(u, aLevel, aSecond);
-                const void* hb = m_source->take(u + 1, bLevel, bSecond);
+                const void* ha = nullptr;
+                const void* hb = nullptr;
+                if (useStore) {
+                    const int i = m_colStoreIndex[size_t(m)];
+                    aLevel = m_columnStore->level(i);
+                    aSecond = m_columnStore->second(i);
+                    bLevel = m_columnStore->level(i + 1);
+                    bSecond = m_columnStore->second(i + 1);
+                } else {
+                    ha = m_source->take(u, aLevel, aSecond);
+                    hb = m_source->take(u + 1, bLevel, bSecond);
+                }
                 double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
                 for (int r = 0; r < rows; ++r)
                     mix[r] = (1 - t) * dec[aLevel[r]] + t * dec[bLevel[r]];
@@ -536,8 +604,10 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
                     for (int r = 0; r < rows; ++r)
                         mixW[r] = (1 - t) * dec[aSecond[r]] + t * dec[bSecond[r]];
                 }
-                m_source->release(ha);
-                m_source->release(hb);
+                if (!useStore) {
+                    m_source->release(ha);
+                    m_source->release(hb);
+                }
                 if (!colours)
                     continue;
                 if (cells.count() > 0) {
@@ -749,6 +819,58 @@ void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
         return;
     p->save();
     p->setClipRect(work, Qt::IntersectClip);
+    // Research layers. The pitch corridors and pitch paths need the tone
+    // groups of a research recognition, which no document keeps yet.
+    if (m_view->forschSettings().onsetValues2Segm)
+        paintSegmentCells(p, work);
     m_objManager->paintObjs(p, work);
+    p->restore();
+}
+
+void ToneWidget::paintSegmentCells(QPainter* p, const QRect& work)
+{
+    // The cells of the neural result: per segment and pitch one filled cell
+    // for every instrument that sounds or begins in it.
+    if (m_doc->recogMethod() < 4)
+        return;
+    const OnsetSegmentData& seg = m_doc->onsetValues().segData;
+    const int count = std::min<int>(seg.segCount, int(seg.segStart.size()) - 1);
+    if (count <= 0)
+        return;
+    const int lo = m_doc->minPitch();
+    const int pitches = m_doc->pitchCount();
+    const int pLow = std::max(lo, int(std::floor(m_view->yToPitch(work.bottom() + 1))) - 1);
+    const int pHigh = std::min(m_doc->maxPitch(), int(std::ceil(m_view->yToPitch(work.top()))) + 1);
+    const int s0 = m_doc->timeToSample(m_view->pixToTime(work.left() - 1, true));
+    const int s1 = m_doc->timeToSample(m_view->pixToTime(work.right() + 2, true));
+    const auto b = seg.segStart.begin();
+    const int first = std::max(0, int(std::upper_bound(b, b + count, s0) - b) - 1);
+    const QVector<QColor>& colours = m_viewSettings.instrColors;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    for (int s = first; s < count && seg.segStart[size_t(s)] <= s1; ++s) {
+        const double x0 = m_view->timeToPix(m_doc->sampleToTime(seg.segStart[size_t(s)]), true);
+        const double x1 = m_view->timeToPix(m_doc->sampleToTime(seg.segStart[size_t(s) + 1]), true);
+        for (int pitch = pLow; pitch <= pHigh; ++pitch) {
+            const int pi = pitch - lo;
+            if (pi < 0 || pi >= pitches)
+                continue;
+            const double y0 = m_view->pitchToY(pitch + 0.5);
+            const double y1 = m_view->pitchToY(pitch - 0.5);
+            const QRectF cell = QRectF(x0, y0, x1 - x0, y1 - y0).adjusted(1, 1, -1, -1);
+            if (cell.width() <= 0 || cell.height() <= 0)
+                continue;
+            for (int slot = 0; slot < int(seg.states.size()); ++slot) {
+                const auto& rowsOfSlot = seg.states[size_t(slot)];
+                if (pi >= int(rowsOfSlot.size()) || s >= int(rowsOfSlot[size_t(pi)].size())
+                    || rowsOfSlot[size_t(pi)][size_t(s)].state == 2)
+                    continue;
+                QColor c = slot < colours.size() ? colours.at(slot) : QColor(Qt::black);
+                c.setAlpha(75);
+                p->fillRect(cell, c);
+            }
+        }
+    }
     p->restore();
 }

@@ -4,11 +4,14 @@
 #include "edit/SoundSettings.h"
 #include "scrollzoom/ScrollZoomBackgrWidget.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class CarpetColumnStore;
 class ManagedObj;
 class ObjManager;
 class RecogDoc;
@@ -115,6 +118,7 @@ private:
     void paintCarpet(QPainter* p, const QRect& work);
     void paintRawToneBands(QPainter* p, const QRect& work);
     void paintOnsets(QPainter* p, const QRect& work);
+    void paintSegmentCells(QPainter* p, const QRect& work);
 
     RecogDoc* const m_doc;
     RecogView* const m_view;
@@ -135,6 +139,17 @@ private:
     std::vector<double> m_rowA;
     struct CarpetBuffers;
     std::vector<std::unique_ptr<CarpetBuffers>> m_buffers; // one per thread
+    // Per image column its first sample, the second's weight and, when the
+    // columns come from the store, the first sample's place there.
+    std::vector<int> m_colSample;
+    std::vector<double> m_colWeight;
+    std::vector<int> m_colStoreIndex;
+    std::vector<int> m_storeList;
+    std::unique_ptr<CarpetColumnStore> m_columnStore;
+    // The last carpet image and the last rendered background, whose buffers
+    // the next paint reuses.
+    QImage m_carpetImage;
+    QImage m_renderImage;
 };
 
 // The pitch grid behind the carpet: white, black-key rows in light grey, C

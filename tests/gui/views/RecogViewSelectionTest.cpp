@@ -4,9 +4,12 @@
 #include "ViewTestDoc.h"
 
 #include "scrollzoom/ScrollZoomWidget.h"
+#include "views/ObjManagerInst.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
 
+#include <QCursor>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -369,4 +372,86 @@ TEST(RecogViewSelection, AdaptedSelectionScrollsIntoView)
     const double y = view->pitchToY(90.0);
     EXPECT_GE(y, 0.0);
     EXPECT_LE(y, view->toneWidget()->height());
+}
+
+TEST(RecogViewSelection, KeyboardEditKeysWaitForTheToneEditing)
+{
+    // Moving tones by "O"/"P" and inserting with "I" held are not built yet:
+    // their keys start nothing, change nothing and go on to the widget.
+    auto doc = makeDoc(snapText());
+    auto view = makeView(doc.get());
+    focus(*view);
+    QCursor::setPos(view->toneWidget()->mapToGlobal(QPoint(100, 100)));
+    RecogSel tones = cursorAt(0, CFraction(1, 4));
+    tones.setTones({ RecogSelTone{ 0, 1 } });
+    RecogSel harmonies = cursorAt(0, CFraction(0, 1));
+    harmonies.setHarmonies({ 0 });
+    QSignalSpy toneInserting(view.get(), &RecogView::si_toneInsertingChanged);
+    QSignalSpy harmonyInserting(view.get(), &RecogView::si_harmonyInsertingChanged);
+    const auto tonesBefore = doc->result().tones;
+    for (const RecogSel& sel : { tones, harmonies, RecogSel() }) {
+        view->setSelection(sel, false);
+        const RecogSel before = view->selection();
+        for (int key : { Qt::Key_O, Qt::Key_P, Qt::Key_I }) {
+            for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+                for (bool repeat : { false, true }) {
+                    QKeyEvent e(type, key, Qt::NoModifier, QString(), repeat);
+                    QApplication::sendEvent(view.get(), &e);
+                    EXPECT_FALSE(e.isAccepted()) << key;
+                    EXPECT_EQ(view->keyOperation(), RecogView::KeyOpNone) << key;
+                    EXPECT_FALSE(ObjManagerInst::isKeyTracking()) << key;
+                }
+            }
+        }
+        EXPECT_EQ(view->selection(), before);
+        EXPECT_EQ(view->displayMode(), RecogView::DisplayRecog);
+    }
+    EXPECT_EQ(toneInserting.count(), 0);
+    EXPECT_EQ(harmonyInserting.count(), 0);
+    EXPECT_TRUE(doc->result().tones == tonesBefore);
+    EXPECT_FALSE(view->finishToneInsert());
+    EXPECT_FALSE(view->finishHarmonyInsert());
+}
+
+TEST(ToneStripes, SamplePlacementHasItsOwnStripes)
+{
+    // Two tones at pitch 60 in two voices: whether they share the row is
+    // decided apart for their rhythm positions and for their samples.
+    struct Case {
+        const char* name;
+        const char* voices;
+        int samples[2][2]; // begin, end of voice 0's and voice 1's tone
+        int rhythmCount;
+        int sampleCount;
+    };
+    const Case cases[] = {
+        { "adjacent in rhythm, overlapping in samples", "voice 0: 60@0-1/2\nvoice 1: 60@1/2-1\n",
+          { { 0, 120 }, { 100, 200 } }, 1, 2 },
+        { "overlapping in rhythm, apart in samples", "voice 0: 60@0-1/2\nvoice 1: 60@1/4-1\n",
+          { { 0, 100 }, { 150, 300 } }, 2, 1 },
+    };
+    for (const Case& c : cases) {
+        auto doc = makeDoc(QStringLiteral("staves treble:2\n") + QLatin1String(c.voices));
+        auto view = makeView(doc.get(), QSize(600, 400), false);
+        RecogViewSettings s = view->viewSettings();
+        s.showTones = true;
+        view->setViewSettings(s);
+        for (int v = 0; v < 2; ++v) {
+            RecogTone& t = doc->result().tones[v][0];
+            t.beginSample = c.samples[v][0];
+            t.endSample = c.samples[v][1];
+            doc->result().updateIndices(v, true, true);
+        }
+        view->updateToneStripes();
+        ToneStripeLayout* layout = view->toneStripeLayout();
+        for (int v = 0; v < 2; ++v) {
+            EXPECT_EQ(layout->rhythmStripe(v, 0).count, c.rhythmCount) << c.name << " voice " << v;
+            EXPECT_EQ(layout->sampleStripe(v, 0).count, c.sampleCount) << c.name << " voice " << v;
+        }
+        // The earlier begin keeps the top stripe.
+        if (c.sampleCount == 2) {
+            EXPECT_EQ(layout->sampleStripe(0, 0).index, 0) << c.name;
+            EXPECT_EQ(layout->sampleStripe(1, 0).index, 1) << c.name;
+        }
+    }
 }

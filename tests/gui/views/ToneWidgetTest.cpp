@@ -59,8 +59,10 @@ public:
         return level;
     }
     void release(const void*) override { ++released; }
-    // Read-only rows: any number of threads.
-    int maxConcurrentSpan() const override { return kSamples + 2; }
+    // Read-only rows: any number of threads. A smaller span stands for a
+    // source that keeps only part of the carpet at once.
+    int maxConcurrentSpan() const override { return span; }
+    int span = kSamples + 2;
 
     // The decoded amplitude (or second row) at a carpet sample and row.
     double value(bool secondRow, int sample, int row) const
@@ -433,4 +435,101 @@ TEST(ToneCarpet, RawToneBandsFollowTheSelection)
     research.rawToneSel = QStringLiteral("11111110");
     f.view->setForschSettings(research);
     EXPECT_EQ(at(x), without);
+}
+
+TEST(ToneCarpet, WideSpansReuseTheirColumns)
+{
+    Fixture f;
+    const QRect rect = f.carpet->clientRect();
+    ScrollZoomWidget* time = f.view->scrollZoomWidget(RecogView::ZoomTime);
+    struct Case {
+        bool colours;
+        qreal dpr;
+    };
+    for (const Case c : { Case{ false, 1.0 }, Case{ true, 1.0 }, Case{ false, 2.0 }, Case{ true, 2.0 } }) {
+        RecogViewSettings vs = f.view->viewSettings();
+        vs.backgrColors = c.colours;
+        f.view->setViewSettings(vs);
+        f.view->setZoom(RecogView::ZoomTime, time->minZoomF()); // the whole carpet in view
+        // The source holds all: its columns are read directly.
+        f.source->span = kSamples + 2;
+        const QImage direct = f.carpet->carpetImage(rect, c.dpr).copy();
+        // A source that keeps only 4 samples at once: the same picture from
+        // the store, each sample read once; painted again, nothing is read.
+        f.source->span = 4;
+        f.carpet->setCarpetSource(nullptr); // forget the store ...
+        auto s = std::make_unique<SyntheticCarpet>(f.doc->minPitch(), f.doc->pitchCount());
+        s->span = 4;
+        f.source = s.get();
+        f.carpet->setCarpetSource(std::move(s)); // ... and start anew
+        const QImage stored = f.carpet->carpetImage(rect, c.dpr).copy();
+        EXPECT_EQ(stored, direct) << c.colours << " " << c.dpr;
+        EXPECT_EQ(f.source->taken.load(), kSamples) << c.colours << " " << c.dpr;
+        EXPECT_EQ(f.carpet->carpetImage(rect, c.dpr), direct);
+        EXPECT_EQ(f.source->taken.load(), kSamples);
+        EXPECT_EQ(f.source->released.load(), f.source->taken.load());
+        // Zoomed in on the first half: samples the store holds, none read.
+        f.view->setZoom(RecogView::ZoomTime, time->minZoomF() * 2.0);
+        time->setX1(0.0);
+        QApplication::processEvents();
+        const QImage half = f.carpet->carpetImage(rect, c.dpr).copy();
+        EXPECT_EQ(f.source->taken.load(), kSamples);
+        // ... and the picture is that of the directly read carpet.
+        f.source->span = kSamples + 2;
+        EXPECT_EQ(f.carpet->carpetImage(rect, c.dpr), half);
+        f.source->span = 4;
+        time->setX1(0.0);
+    }
+}
+
+TEST(ToneCarpet, ResearchSegmentCellsOverTheCarpet)
+{
+    Fixture f(5);
+    OnsetSegmentData& seg = f.doc->onsetValues().segData;
+    const int pitches = f.doc->pitchCount();
+    seg.reset(4, pitches);
+    seg.segCount = 2;
+    seg.segStart = { 0, 300, 1000 };
+    for (auto& instr : seg.states)
+        for (auto& p : instr)
+            p.assign(2, OnsetSegEntry{ 2, 0.0f });
+    const int lo = f.doc->minPitch();
+    seg.states[1][size_t(60 - lo)][1].state = 0; // instrument 1 begins at pitch 60
+    seg.states[2][size_t(64 - lo)][1].state = 1; // instrument 2 goes on at 64
+    RecogViewSettings vs = f.view->viewSettings();
+    vs.showBackgr = false; // the bare pitch grid
+    f.view->setViewSettings(vs);
+    const int x = int(std::lround(f.view->timeToPix(f.doc->sampleToTime(350), true)));
+    const auto pixel = [&](double pitch) {
+        return f.carpet->grab().toImage().pixel(x, int(std::lround(f.view->pitchToY(pitch))));
+    };
+    const QVector<QColor> colours = f.view->viewSettings().instrColors;
+    ASSERT_GE(colours.size(), 3);
+    // White rows of the grid, with a cell: the colour at alpha 75 over white.
+    const auto over = [](const QColor& c) {
+        const auto comp = [](int v) { return int(std::lround(v * 75 / 255.0 + 255 * (180 / 255.0))); };
+        return qRgb(comp(c.red()), comp(c.green()), comp(c.blue()));
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_EQ(pixel(60.0), white);
+    RecogViewForschSettings fs = f.view->forschSettings();
+    fs.onsetValues2Segm = true;
+    f.view->setForschSettings(fs);
+    EXPECT_TRUE(near(pixel(60.0), over(colours.at(1))));
+    EXPECT_TRUE(near(pixel(64.0), over(colours.at(2))));
+    EXPECT_EQ(pixel(62.0), white); // no instrument: no cell
+    // Before method 4 there is no neural result to show.
+    auto older = makeDoc(viewtest::threeVoices(), 3);
+    older->onsetValues().segData = seg;
+    auto view = makeView(older.get(), QSize(700, 500));
+    view->setForschSettings(fs);
+    view->setViewSettings(vs);
+    view->scrollZoomWidget(RecogView::ZoomPitch)->setX1(f.view->scrollZoomWidget(RecogView::ZoomPitch)->x1());
+    QApplication::processEvents();
+    const int y = int(std::lround(view->pitchToY(60.0)));
+    EXPECT_EQ(view->toneWidget()->grab().toImage().pixel(int(std::lround(view->timeToPix(3.5, true))), y), white);
 }

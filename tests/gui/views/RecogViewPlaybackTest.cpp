@@ -1,0 +1,230 @@
+// The view with the program's sound manager: clicks move the sound
+// manager's play position, the time axis follows the play position while
+// playing, and the mouse mode (the moment under the mouse sounds) scrolls at
+// the carpet's edges and lets the tone cursor follow. Sound goes into a
+// capture folder (no sound card needed).
+
+#include "ViewTestDoc.h"
+
+#include "analysis/CWaveSpectrum.h"
+#include "analysis/CreateFFTSpectrumFromPool.h"
+#include "app/Kernel.h"
+#include "audio/CWavePool.h"
+#include "scoresound/ScoreSoundRecords.h"
+#include "scrollzoom/ScrollZoomWidget.h"
+#include "sound/SoundManager.h"
+#include "tools/Tools.h"
+#include "views/ToneWidget.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace recogviewplaybacktest {
+
+constexpr int kRate = 22050;
+
+// A transcription over a synthesised 10-second recording (440 Hz), 100
+// spectrum samples a second.
+std::unique_ptr<RecogDoc> docWithRecording()
+{
+    const int n = 10 * kRate;
+    CWavePool pool(n);
+    pool.setSampleRate(kRate);
+    for (int i = 0; i < n; ++i)
+        pool.samples()[size_t(i)] = float(0.3 * std::sin(2.0 * M_PI * 440.0 * i / kRate));
+    QString error;
+    std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
+        &pool, nullptr, 1, 0, n - 1, 2048, 100.0, 1, 2.0, true, false, 0.0, &error, nullptr));
+    EXPECT_TRUE(spectrum) << error.toStdString();
+    const int columns = spectrum ? spectrum->numSamples() : 1000;
+    auto doc = viewtest::makeDoc(viewtest::threeVoices(), 3, columns, columns / 100.0);
+    if (spectrum)
+        doc->setSpectrum(0, spectrum.release());
+    return doc;
+}
+
+class ViewWithSound : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hadCapture = qEnvironmentVariableIsSet("ONDIVO_AUDIO_CAPTURE");
+        m_capture = qgetenv("ONDIVO_AUDIO_CAPTURE");
+        qputenv("ONDIVO_AUDIO_CAPTURE", m_dir.path().toLocal8Bit());
+        SoundManager::setLibraryFolders({ QStringLiteral(ONDIVO_BIN_DIR) });
+        kernel = std::make_unique<Kernel>();
+        sound = kernel->soundManager();
+        SoundManagConfig config = sound->config();
+        config.midiOutDev = QFileInfo::exists(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"))
+            ? QStringLiteral("SF2: TimGM6mb")
+            : ScoreSoundAbi::defaultSoundfontDevice();
+        config.waveOutLatMs = 50;
+        config.midiOutLatMs = 50;
+        sound->setConfig(config);
+        doc = docWithRecording();
+        ASSERT_TRUE(QMetaObject::invokeMethod(sound, "on_currDocChanged", Qt::DirectConnection,
+                                              Q_ARG(AbstractDoc*, doc.get())));
+        view = viewtest::makeView(doc.get(), QSize(760, 500));
+        view->resize(view->width() + 500 - view->toneWidget()->width(), 500);
+        QApplication::processEvents();
+        carpet = view->toneWidget();
+        time = view->scrollZoomWidget(RecogView::ZoomTime);
+        view->setZoom(RecogView::ZoomTime, 1.0); // one pixel a column: 5 s in view
+        time->setX1(0.0);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (sound)
+            sound->setSoundState(SoundManager::SoundStop);
+        view.reset();
+        if (sound)
+            QMetaObject::invokeMethod(sound, "on_currDocChanged", Qt::DirectConnection,
+                                      Q_ARG(AbstractDoc*, nullptr));
+        kernel.reset();
+        doc.reset();
+        SoundManager::setLibraryFolders({});
+        if (m_hadCapture)
+            qputenv("ONDIVO_AUDIO_CAPTURE", m_capture);
+        else
+            qunsetenv("ONDIVO_AUDIO_CAPTURE");
+    }
+    void moveMouse(int x)
+    {
+        const QPoint pos(x, 100);
+        QCursor::setPos(carpet->mapToGlobal(pos));
+        QMouseEvent e(QEvent::MouseMove, pos, carpet->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(carpet, &e);
+    }
+    // Lets the events run and waits for a scroll animation of the time bar
+    // to end.
+    void settle()
+    {
+        QTest::qWait(50);
+        for (int i = 0; i < 100 && time->isAnimating(); ++i)
+            QTest::qWait(50);
+    }
+
+    QTemporaryDir m_dir;
+    bool m_hadCapture = false;
+    QByteArray m_capture;
+    std::unique_ptr<Kernel> kernel;
+    SoundManager* sound = nullptr;
+    std::unique_ptr<RecogDoc> doc;
+    std::unique_ptr<RecogView> view;
+    ToneWidget* carpet = nullptr;
+    ScrollZoomWidget* time = nullptr;
+};
+
+} // namespace recogviewplaybacktest
+
+using recogviewplaybacktest::ViewWithSound;
+
+TEST_F(ViewWithSound, ClicksMoveTheSoundManagersPlayPosition)
+{
+    QSignalSpy moved(sound, &SoundManager::si_playCursorChanged);
+    const auto press = [this](QEvent::Type type, int x) {
+        const QPoint pos(x, 100);
+        QMouseEvent e(type, pos, carpet->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(carpet, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, pos, carpet->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(carpet, &r);
+    };
+    for (const auto& c : { std::make_pair(QEvent::MouseButtonPress, 120), std::make_pair(QEvent::MouseButtonDblClick, 333) }) {
+        moved.clear();
+        press(c.first, c.second);
+        EXPECT_NEAR(sound->playCursor(), view->pixToTime(c.second, true), 1e-9) << c.second;
+        EXPECT_NEAR(doc->playCursor(), sound->playCursor(), 1e-9);
+        EXPECT_GE(moved.count(), 1);
+    }
+    // The tone cursor, moved by keys, takes the play position along through
+    // the sound manager.
+    view->setFocus();
+    RecogSel sel = view->selection();
+    sel.position = CFraction(1, 1);
+    view->setSelection(sel, false);
+    view->syncPlayCursorToToneCursor();
+    EXPECT_NEAR(sound->playCursor(), doc->beatTable().rhythmTToTime(1.0), 1e-9);
+}
+
+TEST_F(ViewWithSound, TimeAxisFollowsThePlayPositionWhilePlaying)
+{
+    ASSERT_TRUE(sound->setSoundState(SoundManager::SoundPlay)) << sound->lastError().toStdString();
+    // The bar was last moved long enough ago.
+    while (getTime() - time->lastInteractionTime() <= 2.1)
+        QTest::qWait(100);
+    struct Case {
+        double cursor; // seconds
+        bool scrolls;
+    };
+    // 5 s are in view; beyond 70 % of them, or before the start, the bar
+    // moves to start 10 pixels before the cursor.
+    const Case cases[] = { { 3.0, false }, { 4.0, true }, { 2.0, true }, { 3.5, false } };
+    for (const Case& c : cases) {
+        const double before = time->x1();
+        sound->setPlayCursor(c.cursor);
+        settle();
+        if (c.scrolls) {
+            // The cursor has moved on while the bar moved.
+            const double target = c.cursor * 100.0 - 10.0;
+            EXPECT_NEAR(time->x1(), target, 1.0) << c.cursor;
+        } else {
+            EXPECT_DOUBLE_EQ(time->x1(), before) << c.cursor;
+        }
+    }
+    // A bar the user has just moved stays put.
+    time->recordInteraction();
+    const double before = time->x1();
+    sound->setPlayCursor(9.0);
+    settle();
+    EXPECT_DOUBLE_EQ(time->x1(), before);
+    // Stopped in a recognition mode, editing input is on: the view does not
+    // follow the play position.
+    sound->setSoundState(SoundManager::SoundStop);
+    const double stopped = time->x1();
+    sound->setPlayCursor(1.0);
+    settle();
+    EXPECT_DOUBLE_EQ(time->x1(), stopped);
+}
+
+TEST_F(ViewWithSound, MouseModeScrollsAtTheEdgesAndTheToneCursorFollows)
+{
+    struct Case {
+        SoundManager::SoundState state;
+        double shift; // pixels of one timer step with the mouse at x = 10
+        bool followsMouse;
+    };
+    const Case cases[] = { { SoundManager::SoundStop, 0.0, false }, { SoundManager::SoundMouse, -6.0, true } };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sound->setSoundState(c.state)) << sound->lastError().toStdString();
+        time->setX1(300.0);
+        QApplication::processEvents();
+        // A mouse move over the carpet sounds the moment under it in mouse mode.
+        sound->setPlayCursor(0.5);
+        moveMouse(200);
+        EXPECT_EQ(std::fabs(sound->playCursor() - view->pixToTime(200, true)) < 1e-9, c.followsMouse) << c.state;
+        // Near the left edge each timer step scrolls.
+        moveMouse(10);
+        const double x1 = time->x1();
+        view->on_timer();
+        EXPECT_NEAR((time->x1() - x1) * time->zoomF(), c.shift, 1e-9) << c.state;
+    }
+    // In mouse mode the play position leaving the view does not scroll it
+    // (the mouse leads), and editing input is off: the tone cursor follows
+    // the play position to the cursor voice's chord at or before it.
+    EXPECT_FALSE(view->isEditInputActive());
+    QApplication::processEvents(); // the timer step's synthetic mouse move
+    const double x1 = time->x1();
+    sound->setPlayCursor(1.6); // 0.8 of a whole note, before the view
+    EXPECT_DOUBLE_EQ(time->x1(), x1);
+    EXPECT_EQ(view->selection().position, CFraction(1, 2));
+}

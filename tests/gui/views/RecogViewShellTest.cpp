@@ -1,0 +1,142 @@
+// The view within the program's shell: the assistant (wizard) mode coming
+// and going, the layout change of the tempo curve keeping the time end, and
+// the view of a sound document.
+
+#include "ViewTestDoc.h"
+
+#include "app/Kernel.h"
+#include "bars/TitleWidget.h"
+#include "document/SoundDoc.h"
+#include "scrollzoom/ScrollZoomWidget.h"
+#include "shell/Gui.h"
+#include "views/ToneWidget.h"
+
+#include <QLabel>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace recogviewshelltest {
+
+// Kernel and GUI as the program makes them, with fresh GUI settings.
+struct ShellScene
+{
+    ShellScene()
+    {
+        QSettings().remove(QStringLiteral("gui"));
+        kernel = std::make_unique<Kernel>();
+        gui = std::make_unique<Gui>();
+    }
+    ~ShellScene()
+    {
+        gui.reset();
+        kernel.reset();
+    }
+    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Gui> gui;
+};
+
+} // namespace recogviewshelltest
+
+using recogviewshelltest::ShellScene;
+
+TEST(RecogViewShell, WizardModeComesAndGoes)
+{
+    ShellScene shell;
+    shell.gui->setWizardMode(false); // the main program
+    auto doc = viewtest::makeDoc();
+    auto view = viewtest::makeView(doc.get(), QSize(760, 500));
+    RecogViewAnimSettings anim = view->animSettings();
+    anim.introPlayed = true; // no introduction in the way
+    view->setAnimSettings(anim);
+    ScrollZoomWidget* time = view->scrollZoomWidget(RecogView::ZoomTime);
+    ScrollZoomWidget* pitch = view->scrollZoomWidget(RecogView::ZoomPitch);
+    view->setZoomAll(2.0);
+    time->setX1(150.0);
+    pitch->setX1(40.0);
+    QApplication::processEvents();
+    RecogSel tones;
+    tones.setTones({ RecogSelTone{ 0, 1 } });
+    view->setSelection(tones, false);
+    ASSERT_TRUE(view->isEditInputActive());
+
+    // In the assistant the view edits nothing; it scrolls as the assistant
+    // shows things, and playback may move the play position.
+    shell.gui->setWizardMode(true);
+    EXPECT_FALSE(view->isEditInputActive());
+    EXPECT_FALSE(view->canEdit());
+    EXPECT_TRUE(view->selection().isEmpty()); // the assistant selects nothing
+    time->setX1(600.0);
+    pitch->setX1(0.0);
+    doc->setPlayCursor(8.0);
+    QApplication::processEvents();
+
+    // Back in the main program: the scroll positions from before, and the
+    // play position, moved meanwhile, is brought into view.
+    shell.gui->setWizardMode(false);
+    EXPECT_TRUE(view->isEditInputActive());
+    EXPECT_DOUBLE_EQ(pitch->x1(), 40.0);
+    QTest::qWait(50);
+    for (int i = 0; i < 40 && time->isAnimating(); ++i)
+        QTest::qWait(50);
+    const double x = view->timeToPix(8.0, true);
+    EXPECT_GE(x, 50.0 - 1.0);
+    EXPECT_LE(x, view->toneWidget()->width() - 51.0 + 1.0);
+    EXPECT_TRUE(view->selection().isEmpty());
+    EXPECT_TRUE(view->isEditInputActive()); // the gate is gone again
+
+    // Unchanged play position: the scroll positions stay as they were.
+    shell.gui->setWizardMode(true);
+    time->setX1(0.0);
+    shell.gui->setWizardMode(false);
+    const double restored = time->x1();
+    QTest::qWait(100);
+    EXPECT_DOUBLE_EQ(time->x1(), restored);
+}
+
+TEST(RecogViewShell, TempoCurveSwitchKeepsTheTimeEnd)
+{
+    auto doc = viewtest::makeDoc();
+    auto view = viewtest::makeView(doc.get(), QSize(760, 500));
+    view->setDisplayMode(RecogView::DisplayBeats);
+    QTest::qWait(100);
+    // A tempo scale wider than the pitch scale: the carpet gets narrower
+    // with the tempo curve.
+    QWidget* scales = view->child("scaleStack");
+    ASSERT_NE(scales, nullptr);
+    QObject::connect(view.get(), &RecogView::si_viewSettingsChanged, scales,
+                     [scales](const RecogViewSettings& s) { scales->setFixedWidth(s.tempoCurve ? 160 : 40); });
+    ScrollZoomWidget* time = view->scrollZoomWidget(RecogView::ZoomTime);
+    view->setZoom(RecogView::ZoomTime, 1.0);
+    time->setX1(200.0);
+    QApplication::processEvents();
+    for (bool on : { true, false }) {
+        const double end = time->x2();
+        const int width = view->toneWidget()->width();
+        RecogViewSettings s = view->viewSettings();
+        s.tempoCurve = on;
+        view->setViewSettings(s);
+        QTest::qWait(100); // the end is put back 50 ms after the change
+        EXPECT_NE(view->toneWidget()->width(), width) << on;
+        EXPECT_NEAR(time->x2(), end, 1e-6) << on;
+        EXPECT_TRUE(view->updatesEnabled()) << on;
+        EXPECT_EQ(view->titleWidget(1)->titleLabel()->text(), on ? QStringLiteral("Tempo") : QStringLiteral("Tonhöhe"));
+    }
+}
+
+TEST(RecogViewShell, SoundDocumentsGetTheBareView)
+{
+    SoundDoc doc;
+    std::unique_ptr<AbstractView> view(AbstractView::createView(&doc));
+    ASSERT_NE(qobject_cast<SoundView*>(view.get()), nullptr);
+    EXPECT_EQ(view->doc(), &doc);
+    EXPECT_EQ(view->parent(), nullptr);
+    EXPECT_FALSE(view->guiData().isValid());
+    // Any saved state changes nothing.
+    auto recog = viewtest::makeDoc();
+    auto recogView = viewtest::makeView(recog.get(), QSize(600, 400), false);
+    view->setGuiData(recogView->guiData());
+    EXPECT_FALSE(view->guiData().isValid());
+}
