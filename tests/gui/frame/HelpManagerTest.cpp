@@ -1,12 +1,22 @@
 #include "frame/HelpManager.h"
 
 #include "MenusTestKit.h"
+#include "TranscriptionText.h"
+#include "assistant/WebLinks.h"
+#include "dialogs/MidiExportDlg.h"
+#include "document/RecogDoc.h"
+#include "export/MidiExportSettings.h"
+#include "export/RecogAudioSource.h"
+#include "managers/CreateRecogDocDlg.h"
+#include "shell/Gui.h"
 #include "help/QtAssistant.h"
 #include "help/TipLabelX.h"
 #include "views/ObjManagerInst.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -372,6 +382,47 @@ TEST(QtAssistantCommands, LineBreaksNeverReachTheViewer)
     EXPECT_TRUE(HelpManager::isValidTopic(QStringLiteral("configSoundFeedback")));
     for (const char* bad : {"", "a b", "a\nb", "a\rb", "a/b", "a.b", "ä", "a#b"})
         EXPECT_FALSE(HelpManager::isValidTopic(QString::fromUtf8(bad))) << bad;
+}
+
+} // namespace helpmanagertest
+
+namespace helpmanagertest {
+
+// The help buttons and links of the program reach the GUI object's help
+// manager: the creation dialog, the MIDI export dialog and the links of the
+// start side bar.
+TEST_F(HelpManagerTest, ProgramHelpButtonsAndLinksOpenTheirTopics)
+{
+    m_help.reset();
+    Gui gui;
+    HelpManager* help = gui.helpManager();
+    ASSERT_NE(help, nullptr);
+    help->configure(QStringLiteral("de"), m_helpDir, m_viewerDir);
+    touch(help->collectionFile());
+
+    RecogAudioSource info;
+    info.valid = true;
+    info.file.sampleRate = 1000;
+    info.file.sampleCount = 10000;
+    {
+        CreateRecogDocDlg dlg(info);
+        dlg.show();
+        QTest::mouseClick(dlg.buBox->button(QDialogButtonBox::Help), Qt::LeftButton);
+    }
+    auto doc = transcriptiontext::doc(QStringLiteral("voice 0: 60@0-1/4"));
+    MidiExportSettings settings;
+    {
+        MidiExportDlg dlg(doc.get(), &settings);
+        dlg.show();
+        QTest::mouseClick(dlg.findChild<QDialogButtonBox*>(QStringLiteral("buBox"))->button(QDialogButtonBox::Help),
+                          Qt::LeftButton);
+    }
+    EXPECT_TRUE(openLink(QUrl(QStringLiteral("help:///guiEdit"))));
+    const QStringList lines = waitForLog(5);
+    const QString address = help->helpAddress();
+    EXPECT_EQ(commands(lines), (QStringList{QStringLiteral("setSource ") + address + QStringLiteral("#introCanDo"),
+                                            QStringLiteral("setSource ") + address + QStringLiteral("#exportMidi"),
+                                            QStringLiteral("setSource ") + address + QStringLiteral("#guiEdit")}));
 }
 
 } // namespace helpmanagertest
