@@ -86,8 +86,16 @@ QAction* HelpManager::action(int index) const
     return index >= ActContents && index <= ActPdf ? m_actions[index] : nullptr;
 }
 
-void HelpManager::configure(const QString& language, const QString& helpDir, const QString& viewerDir)
+void HelpManager::configure(const QString& languageIn, const QString& helpDir, const QString& viewerDir)
 {
+    // The language becomes part of the help file names: only a plain code
+    // may, so the files stay inside the help folder.
+    QString language = languageIn;
+    bool plain = !language.isEmpty() && language.size() <= 8;
+    for (const QChar c : language)
+        plain = plain && ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
+    if (!plain)
+        language = QStringLiteral("de");
     m_helpLanguage = App::helpLanguage(language);
     m_helpDir = helpDir;
     m_assistant->setViewerDir(viewerDir);

@@ -33,7 +33,8 @@ public:
     VezEdaviv::QtAssistant* assistant() const { return m_assistant.get(); }
 
     // Points the help at a language, a help folder and a viewer folder (the
-    // constructor does this with the application's values).
+    // constructor does this with the application's values). A language that
+    // is not a plain code of letters counts as "de".
     void configure(const QString& language, const QString& helpDir, const QString& viewerDir);
 
     QString collectionFile() const;

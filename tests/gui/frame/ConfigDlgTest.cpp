@@ -9,6 +9,7 @@
 #include "MenusTestKit.h"
 #include "app/AppConfig.h"
 #include "app/DisplayManagConfig.h"
+#include "bars/HelpField.h"
 #include "binder/GuiDataSync.h"
 #include "document/DocManagConfig.h"
 #include "edit/EditManagConfig.h"
@@ -231,8 +232,11 @@ TEST_F(ConfigDlgTest, PlaybackPageMidiDeviceChooserAndSoundfontButton)
     auto* midi = page.findChild<QPushButton*>(QStringLiteral("buMidiDev"));
     ASSERT_NE(midi, nullptr);
     EXPECT_EQ(midi->text(), QStringLiteral("D:Alt"));
-    auto* help = page.findChild<QWidget*>(QStringLiteral("hfMidiDev"));
+    auto* help = page.findChild<HelpField*>(QStringLiteral("hfMidiDev"));
     ASSERT_NE(help, nullptr);
+    // The recommendation names the soundfont the playback installs by default.
+    EXPECT_TRUE(help->helpText().contains(QStringLiteral("<b>SF2: FluidR3_GM</b>")));
+    EXPECT_TRUE(help->helpText().contains(QStringLiteral("help:///configPlayback")));
 
     m_sound.accept = false;
     QTest::mouseClick(midi, Qt::LeftButton);

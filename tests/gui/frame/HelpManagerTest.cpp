@@ -124,6 +124,10 @@ TEST_F(HelpManagerTest, LanguageChoosesFilesAddressesAndViewerLanguage)
         {"de", "ondivopro-de", "ondivoKit-full-de", "de"},
         {"gb", "ondivopro-gb", "ondivoKit-full-gb", "en"},
         {"fi", "ondivopro-fi", "ondivoKit-full-fi", "fi"},
+        // Anything but a plain code falls back to German: no file outside
+        // the help folder.
+        {"../../etc/x", "ondivopro-de", "ondivoKit-full-de", "de"},
+        {"", "ondivopro-de", "ondivoKit-full-de", "de"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);

@@ -1,6 +1,7 @@
 #include "frame/PrgManager.h"
 
 #include "MenusTestKit.h"
+#include "app/App.h"
 #include "app/PluginManager.h"
 #include "core/Zoreduv.h"
 #include "shell/Gui.h"
@@ -113,6 +114,7 @@ TEST_F(PrgManagerTest, ActionsShowTheirBoxesAndNothingWhileTracking)
     ASSERT_EQ(boxes.seen.size(), 1);
     EXPECT_TRUE(boxes.seen.first().text.contains(QStringLiteral("zovadav ondivo pro")));
     EXPECT_TRUE(boxes.seen.first().text.contains(Zoreduv::version()));
+    EXPECT_TRUE(boxes.seen.first().text.contains(App::versionString()));
     prg.action(PrgManager::ActInfoQt)->trigger();
     ASSERT_EQ(boxes.seen.size(), 2);
     EXPECT_TRUE(boxes.seen.at(1).text.contains(QStringLiteral("Qt")));
@@ -176,6 +178,19 @@ TEST_F(PrgManagerTest, UpdatePlugInAsksAfterTheCheckAndStartsNothingWhenTheWindo
     EXPECT_TRUE(gui.mainWindow()->isVisible());
     const QStringList calls = menustest::readLines(installerDir + QStringLiteral("/args.log"));
     EXPECT_EQ(calls, QStringList{QStringLiteral("--checkupdates")});
+
+    // The update action opens the plug-in's own settings dialog.
+    QString objectName;
+    boxes.handler = [&objectName](QWidget* w) {
+        objectName = w->objectName();
+        if (auto* dlg = qobject_cast<QDialog*>(w))
+            dlg->reject();
+    };
+    const int seenBefore = boxes.seen.size();
+    prg->action(PrgManager::ActUpdate)->trigger();
+    ASSERT_EQ(boxes.seen.size(), seenBefore + 1);
+    EXPECT_EQ(boxes.seen.last().title, QStringLiteral("Online-Aktualisierung"));
+    EXPECT_EQ(objectName, QStringLiteral("configDlg"));
 
     prg.reset();
     plugins.reset();
