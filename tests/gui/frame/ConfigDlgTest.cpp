@@ -464,6 +464,36 @@ TEST_F(ConfigManagerTest, ActionsAndTheirPages)
     ObjManagerInst::setKeyTracking(false);
 }
 
+TEST_F(ConfigManagerTest, KeysOfTheMainWindowOpenTheDialog)
+{
+    MainWindow* window = m_scene->gui->mainWindow();
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* page;
+    };
+    const Case cases[] = {
+        {Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier, "ConfigPlaybackPage"},
+        {Qt::Key_Return, Qt::AltModifier, "ConfigPlaybackPage"}, // the page shown last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(int(c.modifiers) | c.key).toString().toStdString());
+        QString shown;
+        guitest::answerNextModal([&shown](QWidget* w) {
+            if (auto* dlg = qobject_cast<ConfigDlg*>(w))
+                shown = dlg->stack()->currentWidget()->objectName();
+            if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->reject();
+        });
+        // Active again after the last dialog.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, c.key, c.modifiers);
+        EXPECT_EQ(shown, QLatin1String(c.page));
+    }
+}
+
 TEST_F(ConfigManagerTest, HelpButtonOpensTheItemsTopic)
 {
     QTemporaryDir files;
