@@ -8,7 +8,10 @@
 #include "export/MidiExportSettings.h"
 #include "export/RecogAudioSource.h"
 #include "managers/CreateRecogDocDlg.h"
+#include "GuiTestKit.h"
+#include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
+#include "shell/MainWindow.h"
 #include "help/QtAssistant.h"
 #include "help/TipLabelX.h"
 #include "views/ObjManagerInst.h"
@@ -16,6 +19,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
@@ -427,6 +431,34 @@ TEST_F(HelpManagerTest, ProgramHelpButtonsAndLinksOpenTheirTopics)
     EXPECT_EQ(commands(lines), (QStringList{QStringLiteral("setSource ") + address + QStringLiteral("#introCanDo"),
                                             QStringLiteral("setSource ") + address + QStringLiteral("#exportMidi"),
                                             QStringLiteral("setSource ") + address + QStringLiteral("#guiEdit")}));
+}
+
+} // namespace helpmanagertest
+
+namespace helpmanagertest {
+
+TEST(MenusOfTheMainWindow, HelpMenuAndMidiExportAreReachable)
+{
+    guitest::clearGuiSettings();
+    Gui gui;
+    auto* help = gui.mainWindow()->findChild<QMenu*>(QStringLiteral("menuHelp"));
+    ASSERT_NE(help, nullptr);
+    QStringList texts;
+    for (QAction* a : help->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("I&nhalt"), QStringLiteral("&Stichwortsuche"),
+                                  QStringLiteral("&PDF-Handbuch"), QStringLiteral("&Online-Aktualisierung..."),
+                                  QStringLiteral("&Info über zovadav ondivo pro..."),
+                                  QStringLiteral("Info über &Qt...")}));
+    QAction* midi = gui.guiDocManager()->action(GuiDocManager::ActExportMidi);
+    EXPECT_TRUE(midi->isVisible());
+    EXPECT_EQ(midi->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    bool inExportMenu = false;
+    for (QMenu* menu : gui.mainWindow()->findChildren<QMenu*>())
+        inExportMenu = inExportMenu || (menu->title() == QStringLiteral("&Export") && menu->actions().contains(midi)
+                                        && menu->menuAction()->isVisible());
+    EXPECT_TRUE(inExportMenu);
 }
 
 } // namespace helpmanagertest
