@@ -5,9 +5,13 @@
 #include "document/AbstractDoc.h"
 #include "document/DocFileTypes.h"
 #include "document/DocManager.h"
+#include "export/MidiExportSettings.h"
 #include "document/RecogDoc.h"
 #include "document/ResolveFileRefPath.h"
+#include "dialogs/MidiExportDlg.h"
 #include "edit/RecogEditor.h"
+#include "edit/RecogOpSettings.h"
+#include "edit/RecogSel.h"
 #include "managers/GuiRecogDocCom.h"
 #include "managers/IconManager.h"
 #include "managers/WindowDlg.h"
@@ -142,9 +146,8 @@ void GuiDocManager::createActions()
     m_actions[ActExportMidi] = make(tr("&MIDI..."), {QKeySequence(tr("Ctrl+K"), QKeySequence::NativeText)}, nullptr,
                                     tr("Die erkannten Töne als MIDI-Datei exportieren"),
                                     &GuiDocManager::on_exportMidi);
-    // The export dialogs are not built yet: their actions stay hidden.
+    // The score export dialog is not built yet: its action stays hidden.
     m_actions[ActExportScore]->setVisible(false);
-    m_actions[ActExportMidi]->setVisible(false);
     m_actions[ActWindowNew] = make(tr("&Neues Fenster"), {}, nullptr,
                                    tr("Ein weiteres Fenster für das aktive Projekt öffnen"),
                                    &GuiDocManager::on_windowNew);
@@ -519,7 +522,7 @@ void GuiDocManager::on_docClosed(AbstractDoc* pDoc)
 }
 
 // ---------------------------------------------------------------------------
-// Export: the dialogs are not built yet, the actions stay hidden.
+// Export (the score export dialog is not built yet: its action stays hidden)
 // ---------------------------------------------------------------------------
 
 void GuiDocManager::on_exportScore()
@@ -528,6 +531,21 @@ void GuiDocManager::on_exportScore()
 
 void GuiDocManager::on_exportMidi()
 {
+    if (ObjManagerInst::isTracking())
+        return;
+    Kernel* kernel = Kernel::instance();
+    DocManager* dm = kernel ? kernel->docManager() : nullptr;
+    auto* doc = qobject_cast<RecogDoc*>(dm ? dm->currDoc() : nullptr);
+    if (!doc || !doc->editor())
+        return;
+    MidiExportSettings settings = doc->midiExportSettings();
+    Gui* gui = Gui::instance();
+    MidiExportDlg dialog(doc, &settings, gui ? gui->mainWindow() : nullptr);
+    if (dialog.exec() != QDialog::Accepted || settings == doc->midiExportSettings())
+        return;
+    // The changed settings are one undoable step of the project.
+    RecogSel sel;
+    doc->editor()->execOpChanged(new RecogOpMidiExportSett(doc, sel, settings), tr("MIDI-Export-Einstellungen"), &sel);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 #include "document/AbstractDoc.h"
 #include "document/VoiceValuesUserData.h"
 #include "edit/RecogViewGuiData.h"
+#include "frame/ConfigManager.h"
+#include "frame/HelpManager.h"
+#include "frame/PrgManager.h"
+#include "frame/RemoteManager.h"
 #include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
@@ -47,12 +51,16 @@ Gui::Gui()
     new StyleManager(&m_styleManager, m_iconManager);
     new GuiDocManager(&m_guiDocManager);
     new DisplayManager(&m_displayManager);
+    new ConfigManager(&m_configManager);
+    new PrgManager(&m_prgManager);
+    new HelpManager(&m_helpManager);
 
     QApplication::setWindowIcon(m_iconManager->programIcon());
     initSoundIcons();
 
     m_mainWindow = new MainWindow;
     m_mainWindow->show();
+    m_prgManager->configureUpdater();
 
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &Gui::si_timer);
@@ -68,7 +76,11 @@ Gui::Gui()
 
 Gui::~Gui()
 {
+    delete m_remoteManager.data();
     delete m_mainWindow.data();
+    delete m_helpManager.data();
+    delete m_prgManager.data();
+    delete m_configManager.data();
     delete m_displayManager.data();
     delete m_guiDocManager.data();
     delete m_styleManager.data();
@@ -99,6 +111,26 @@ DisplayManager* Gui::displayManager() const
 MainWindow* Gui::mainWindow() const
 {
     return m_mainWindow.data();
+}
+
+ConfigManager* Gui::configManager() const
+{
+    return m_configManager.data();
+}
+
+PrgManager* Gui::prgManager() const
+{
+    return m_prgManager.data();
+}
+
+HelpManager* Gui::helpManager() const
+{
+    return m_helpManager.data();
+}
+
+RemoteManager* Gui::remoteManager() const
+{
+    return m_remoteManager.data();
 }
 
 void Gui::setWizardMode(bool b)
@@ -206,6 +238,8 @@ void Gui::openFile(const QString& path)
 
 void Gui::on_afterInit1()
 {
+    if (!m_remoteManager)
+        new RemoteManager(&m_remoteManager);
     QTimer::singleShot(kGuiAfterInit2Ms, this, &Gui::on_afterInit2);
 }
 
@@ -225,8 +259,9 @@ void Gui::on_afterInit2()
 
 void Gui::on_afterInit3()
 {
-    // The soundfont hint and the update check come with the sound bar and the
-    // program manager.
+    // The soundfont hint comes with the sound bar.
+    if (m_prgManager)
+        m_prgManager->startUpdateCheck();
 }
 
 void Gui::on_fileOpen(const QString& sFileName)

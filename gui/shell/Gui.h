@@ -7,10 +7,14 @@
 
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
+class ConfigManager;
 class DisplayManager;
 class GuiDocManager;
+class HelpManager;
 class IconManager;
 class MainWindow;
+class PrgManager;
+class RemoteManager;
 class ScrollZoomWidget;
 class StyleManager;
 class QTimer;
@@ -34,6 +38,11 @@ public:
     GuiDocManager* guiDocManager() const;
     DisplayManager* displayManager() const;
     MainWindow* mainWindow() const;
+    ConfigManager* configManager() const;
+    PrgManager* prgManager() const;
+    HelpManager* helpManager() const;
+    // Null before the first after-start stage.
+    RemoteManager* remoteManager() const;
 
     bool isWizardMode() const { return m_wizardMode; }
     void setWizardMode(bool b);
@@ -84,6 +93,10 @@ private:
     QPointer<GuiDocManager> m_guiDocManager;
     QPointer<DisplayManager> m_displayManager;
     QPointer<MainWindow> m_mainWindow;
+    QPointer<ConfigManager> m_configManager;
+    QPointer<PrgManager> m_prgManager;
+    QPointer<HelpManager> m_helpManager;
+    QPointer<RemoteManager> m_remoteManager;
     bool m_wizardMode = true;
     bool m_startVisible = true;
     GuiState m_guiState;

@@ -8,6 +8,9 @@
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
+#include "frame/ConfigManager.h"
+#include "frame/HelpManager.h"
+#include "frame/PrgManager.h"
 #include "sound/SoundManager.h"
 #include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
@@ -161,8 +164,8 @@ void MainWindow::createMenus()
         QMenu* exportMenu = file->addMenu(tr("&Export"));
         exportMenu->addAction(docs->action(GuiDocManager::ActExportScore));
         exportMenu->addAction(docs->action(GuiDocManager::ActExportMidi));
-        // Empty while the export dialogs are not built.
-        exportMenu->menuAction()->setVisible(docs->action(GuiDocManager::ActExportScore)->isVisible());
+        exportMenu->menuAction()->setVisible(docs->action(GuiDocManager::ActExportScore)->isVisible()
+                                             || docs->action(GuiDocManager::ActExportMidi)->isVisible());
         file->addSeparator();
         file->addActions(docs->actions());
         file->addSeparator();
@@ -186,6 +189,37 @@ void MainWindow::createMenus()
         window->addSeparator();
         window->addActions(docs->windowActions());
         window->addAction(docs->action(GuiDocManager::ActWindowDlg));
+    }
+    createExtrasAndHelpMenus();
+}
+
+void MainWindow::createExtrasAndHelpMenus()
+{
+    Gui* gui = Gui::instance();
+    if (ConfigManager* config = gui ? gui->configManager() : nullptr) {
+        QMenu* extras = menuBar()->addMenu(tr("E&xtras"));
+        extras->setObjectName(QStringLiteral("menuExtras"));
+        extras->addAction(config->action(ConfigManager::ActConfig));
+        // Reachable by their keys also while the menu bar is hidden.
+        addAction(config->action(ConfigManager::ActConfig));
+        addAction(config->action(ConfigManager::ActSound));
+    }
+    HelpManager* help = gui ? gui->helpManager() : nullptr;
+    PrgManager* prg = gui ? gui->prgManager() : nullptr;
+    if (!help && !prg)
+        return;
+    QMenu* menu = menuBar()->addMenu(tr("&Hilfe"));
+    menu->setObjectName(QStringLiteral("menuHelp"));
+    if (help) {
+        for (int i = HelpManager::ActContents; i <= HelpManager::ActPdf; ++i)
+            menu->addAction(help->action(i));
+        menu->addSeparator();
+    }
+    if (prg) {
+        menu->addAction(prg->action(PrgManager::ActUpdate));
+        menu->addSeparator();
+        menu->addAction(prg->action(PrgManager::ActInfo));
+        menu->addAction(prg->action(PrgManager::ActInfoQt));
     }
 }
 

@@ -64,6 +64,7 @@ protected slots:
 
 private:
     void createMenus();
+    void createExtrasAndHelpMenus();
     void createToolBar();
 
     VezEdaviv::QStackedWidgetX* m_stack = nullptr;

@@ -1,13 +1,11 @@
 #include "shell/PendingShell.h"
 
+#include "frame/HelpManager.h"
 #include "shell/Gui.h"
-
-#include <QDebug>
 
 void openHelpTarget(const QString& target)
 {
-    // The help manager is not built yet.
-    qDebug() << "help target" << target;
-    if (Gui* gui = Gui::instance())
-        gui->showInfo(QObject::tr("Hilfe: %1").arg(target));
+    Gui* gui = Gui::instance();
+    if (HelpManager* help = gui ? gui->helpManager() : nullptr)
+        help->openTarget(target);
 }

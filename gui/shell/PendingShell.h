@@ -6,7 +6,6 @@
 
 class QWidget;
 
-// A step of the main window that waits for a manager not built yet: the help
-// targets (the help manager is not built yet: a target opens nothing and is
-// only reported in the status bar).
+// Opens a help topic through the GUI object's help manager (nothing when
+// there is none).
 void openHelpTarget(const QString& target);

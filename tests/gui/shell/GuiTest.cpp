@@ -351,7 +351,8 @@ TEST(MainWindow, MenusHoldTheManagersOwnActions)
         if (menu->isVisible())
             titles << menu->text();
     }
-    EXPECT_EQ(titles, QStringList({QStringLiteral("&Datei"), QStringLiteral("&Ansicht"), QStringLiteral("&Fenster")}));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("&Datei"), QStringLiteral("&Ansicht"), QStringLiteral("&Fenster"),
+                                   QStringLiteral("E&xtras"), QStringLiteral("&Hilfe")}));
     GuiDocManager* docs = scene.gui->guiDocManager();
     QMenu* file = window->menuBar()->actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
