@@ -26,7 +26,8 @@ void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc)
 bool recogExportSavePdf(ZoreduvView* view, ZoreduvDoc* doc, QPdfWriter& writer, QString& error)
 {
     if (!view || !doc) {
-        error = QCoreApplication::translate("RecogExport", "Interner Fehler: Keine Partituransicht für den PDF-Export.");
+        error = QCoreApplication::translate("RecogExport",
+                                            "Fehler: Der PDF-Export ist nicht verfügbar, weil die Partituransicht fehlt.");
         return false;
     }
     view->setDoc(doc);

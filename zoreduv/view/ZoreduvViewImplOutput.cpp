@@ -88,6 +88,11 @@ void ZoreduvViewImpl::enterOutputState(OutputState& st, int kind, bool exportRec
         library->setStaffLineFading(false);
     }
     m_pMouseInputManager->refresh(1, TSelection());
+    // Single-page display hides the other pages; an output needs every page it draws.
+    for (PageItem* item : qAsConst(m_pPageItem)) {
+        if (item)
+            item->setVisible(true);
+    }
 }
 
 void ZoreduvViewImpl::leaveOutputState(const OutputState& st)
@@ -105,6 +110,7 @@ void ZoreduvViewImpl::leaveOutputState(const OutputState& st)
     setPageFrameVisible(st.pageFrame);
     setGotoItemsVisible(st.gotoItems);
     setGroundColor(st.groundColor);
+    updateSceneRect(false);   // the page items' visibility of the page mode
     if (st.pageMode == 0 && m_pageMode != 0) {
         setPageMode(0);
         m_pView->horizontalScrollBar()->setValue(st.scrollX);
