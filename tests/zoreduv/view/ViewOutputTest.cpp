@@ -73,13 +73,15 @@ QList<int> pdfMarkers(const QString& path)
 
 // A view of a score with n A4 pages; every page paints "SEITE<number>" on its background.
 struct OutputFixture : ViewTestFixture {
-    explicit OutputFixture(int pages)
+    explicit OutputFixture(int pages, bool markers = true)
     {
         score = viewTestScore(pages);
         view->resize(500, 400);
         view->setPageMode(1);
         view->setDoc(score->zoreduvDoc);
         view->setZoom(0.3);
+        if (!markers)
+            return;
         QObject::connect(view.get(), &ZoreduvView::si_paintPageUserBkgr,
                          [](QPainter* p, int page, QRectF, QRectF pageRect, QRectF) {
                              QFont font(QStringLiteral("DejaVu Sans"));
@@ -164,6 +166,37 @@ TEST(ViewOutput, SavePdfWritesEveryPageAtItsPaperSize)
     EXPECT_GE(drawing.count(), 1);
     for (int p = 0; p < 3; ++p)
         EXPECT_TRUE(f.impl()->isPageBuilt(p));
+}
+
+TEST(ViewOutput, PdfPagesShowTheirMusic)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    OutputFixture f(3, false);
+    const int before = f.view->scene()->items().size();
+    f.view->forcePageDraw(0);
+    if (f.view->scene()->items().size() == before)
+        GTEST_SKIP() << "the score's item builders are not built yet: the pages carry no music to look for";
+    const QString file = f.path(QStringLiteral("music.pdf"));
+    {
+        QPdfWriter writer(file);
+        ASSERT_TRUE(f.view->savePDF(&writer));
+    }
+    const QString prefix = f.path(QStringLiteral("page"));
+    ASSERT_EQ(0, QProcess::execute(QStringLiteral("pdftoppm"),
+                                   {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), file, prefix}));
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage img(QStringLiteral("%1-%2.png").arg(prefix).arg(page));
+        ASSERT_FALSE(img.isNull());
+        // The print area: 25 mm in from every edge at 50 dpi.
+        const int m = 25 * 50 / 25;
+        int dark = 0;
+        for (int y = m; y < img.height() - m; ++y)
+            for (int x = m; x < img.width() - m; ++x)
+                dark += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(dark, 20);
+    }
 }
 
 TEST(ViewOutput, PrintSelectsOddEvenReversedAndCurrentPages)

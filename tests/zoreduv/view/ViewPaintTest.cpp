@@ -6,8 +6,10 @@
 
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "model/System.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
+#include "view/StaveItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -206,6 +208,11 @@ TEST(ViewPaint, LeavingTheTilesRefitsTheCacheAfterAZoomChange)
 {
     PaintFixture f(2);
     f.view->enablePixCache(true);
+    // A stave row of the first page, as the item builders make them.
+    auto* stave = new StaveItem(f.score->System(0)->GetStave(0), f.impl(), QPoint(0, 0), 100, 5100);
+    stave->setParentItem(f.impl()->pageItem(0));
+    stave->setStrongHover();   // a highlight of the live display
+    ASSERT_TRUE(stave->isHover());
     f.impl()->motionFlags().pinch = true;
     f.impl()->adaptShowPixCache();
     ASSERT_TRUE(f.impl()->isTilesShown());
@@ -221,6 +228,7 @@ TEST(ViewPaint, LeavingTheTilesRefitsTheCacheAfterAZoomChange)
     f.impl()->adaptShowPixCache();
     EXPECT_FALSE(f.impl()->isTilesShown());
     EXPECT_EQ(f.impl()->sceneZoomSize(), f.impl()->pixCache()->areaSize());
+    EXPECT_FALSE(stave->isHover());   // no stale highlight left from before the tiles
 }
 
 TEST(ViewPaint, SinglePageModeFillsPaperOnlyOnItsPage)
