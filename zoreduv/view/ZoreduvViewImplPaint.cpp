@@ -29,6 +29,14 @@ namespace {
 
 double g_lastTileTime = 0.0;
 
+// A numbered trace line of the paint stages, with the library's extended logging only.
+void viewPaintTrace(const char* stage, int step, const QObject* view)
+{
+    if (ZoreduvImpl::isExtendedLogging())
+        qDebug().noquote() << QStringLiteral("ZoreduvViewImpl::%1 p%2").arg(QLatin1String(stage)).arg(step)
+                           << elapsedSecs() << view;
+}
+
 // A rectangle scaled by its left/top and exclusive right/bottom edges, each to the nearest integer.
 QRect viewPaintScaledRect(const QRect& r, double sx, double sy)
 {
@@ -138,6 +146,7 @@ void ZoreduvViewImpl::adaptShowPixCache()
         m_incompleteTiles = (m.scrollerMoving || m.autoScroll || m.pinch) || (m.shortAnim && m.shortAnimHint)
                             || (m.animRunning && m.animHint);
     }
+    viewPaintTrace("adaptShowPixCache", show ? 1 : 0, m_pView);
     if (show == m_tilesShown)
         return;
     if (m_tilesShown)
@@ -203,6 +212,7 @@ void ZoreduvViewImpl::drawPage(int page)
 
 void ZoreduvViewImpl::on_createTile(const QRect& tileRect, QPixmap* pixmap)
 {
+    viewPaintTrace("on_createTile", 0, m_pView);
     const QSize d = sceneZoomSize();
     const QSize o = scrollOffset();
     const QSize a = m_pPixCache->areaSize();
@@ -241,6 +251,7 @@ void ZoreduvViewImpl::on_createTile(const QRect& tileRect, QPixmap* pixmap)
     m_renderingTile = false;
     viewport->setAttribute(Qt::WA_WState_InPaintEvent, inPaint);
     g_lastTileTime = elapsedSecs();
+    viewPaintTrace("on_createTile", 3, m_pView);
 }
 
 // ---- paint stages
@@ -255,6 +266,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
 {
     QWidget* viewport = m_pView->viewport();
     const QRect r = event->rect().intersected(viewport->rect());
+    viewPaintTrace("paintEvent1", 0, m_pView);
     if (m_renderingTile)
         return false;
     if (isPageTurnPainting()) {
@@ -290,6 +302,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
     const QBrush ground = m_pScene->backgroundBrush().style() == Qt::NoBrush ? QBrush(m_groundColor)
                                                                              : m_pScene->backgroundBrush();
     const int n = pageCount();
+    viewPaintTrace("paintEvent1", 1, m_pView);
     if (m_tilesShown || m_pixTileMode || m_refreshPending) {
         int flags = ((m_tilesShown && m_incompleteTiles) || m_pixTileMode || m_refreshPending)
                         ? PixAreaCache::PAINT_LAZY

@@ -14,6 +14,8 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -354,4 +356,67 @@ TEST(ViewPaint, PrefetchRendersTheTileNearestTheVisibleCentre)
         EXPECT_FALSE(f.impl()->prefetchStep());
     }
     setLibraryClockSource(nullptr);
+}
+
+TEST(ViewPaint, AZoomChangeKeepsTheVisiblePictureInStaleTiles)
+{
+    PaintFixture f(2);
+    f.view->enablePixCache(true);
+    paintViewport(f.view.get());   // current tiles under the viewport
+    PixAreaCache* cache = f.impl()->pixCache();
+    const QSize before = cache->areaSize();
+    f.view->setZoom(0.45);
+    EXPECT_EQ(f.impl()->sceneZoomSize(), cache->areaSize());
+    EXPECT_NE(before, cache->areaSize());
+    // The picture shown before, scaled, went into the resized cache as stale tiles.
+    int stale = 0;
+    int current = 0;
+    for (int c = 0; c < cache->columns(); ++c) {
+        for (int r = 0; r < cache->rows(); ++r) {
+            stale += cache->tileState(c, r) == PixAreaCache::TILE_STALE ? 1 : 0;
+            current += cache->tileState(c, r) == PixAreaCache::TILE_CURRENT ? 1 : 0;
+        }
+    }
+    EXPECT_GT(stale, 0);
+    EXPECT_EQ(0, current);
+    // The next still paint renders them again.
+    TileCounter counter(f.impl());
+    paintViewport(f.view.get());
+    EXPECT_GE(counter.tiles.size(), stale);
+}
+
+TEST(ViewPaint, PrintSourceRectangleFollowsThePaperWithinOneMillimetre)
+{
+    PaintFixture f(1);
+    struct Case {
+        const char* name;
+        QSizeF paperMm;
+        QMarginsF marginsMm;
+        QSizeF sourceSize;   // hundredths of a millimetre
+        QSizeF targetSize;   // of a 1000 x 1000 target
+    };
+    const Case cases[] = {
+        {"same paper", {210, 297}, {0, 0, 0, 0}, {21000, 29700}, {1000, 1000}},
+        {"margins cut the page", {210, 297}, {10, 10, 10, 10}, {19000, 27700}, {1000, 1000}},
+        {"within 1 mm: scaled to fit", {210.8, 297.8}, {0, 0, 0, 0}, {21000, 29700}, {1000, 1000}},
+        {"smaller paper: cut at natural size", {200, 297}, {0, 0, 0, 0}, {21000 * 20000.0 / 21000, 29700 * 20000.0 / 21000},
+         {1000, 1000}},
+        {"larger paper: page in the top left", {220, 310}, {0, 0, 0, 0}, {21000, 29700},
+         {1000 / (31000.0 / 29700), 1000 / (31000.0 / 29700)}},   // the height decides
+    };
+    const QPoint origin = f.view->pageOrigin(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPageLayout layout(QPageSize(c.paperMm, QPageSize::Millimeter), QPageLayout::Portrait, c.marginsMm,
+                                 QPageLayout::Millimeter, QMarginsF());
+        QRectF target(0, 0, 1000, 1000);
+        const QRectF source = f.impl()->printSourceRect(0, layout, target);
+        EXPECT_NEAR(c.sourceSize.width(), source.width(), 0.5);
+        EXPECT_NEAR(c.sourceSize.height(), source.height(), 0.5);
+        EXPECT_NEAR(c.targetSize.width(), target.width(), 0.01);
+        EXPECT_NEAR(c.targetSize.height(), target.height(), 0.01);
+        const QRect page = f.score->PageRect(0, true);
+        EXPECT_NEAR(origin.x() + page.x() + c.marginsMm.left() * 100, source.x(), 0.5);
+        EXPECT_NEAR(origin.y() + page.y() + c.marginsMm.top() * 100, source.y(), 0.5);
+    }
 }
