@@ -12,7 +12,9 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -379,6 +381,32 @@ TEST(ViewOutput, ExportRectangleBeginSignalsItsSizeOnlyOnAShownView)
                                .intersected(f.view->scene()->sceneRect());
     EXPECT_NEAR(visible.width() * 0.8, s.width(), 1e-6);
     EXPECT_NEAR(visible.center().x(), f.impl()->exportRectangle()->rect().center().x(), 1e-6);
+}
+
+TEST(ViewOutput, AHandleIsDraggedWithTheLeftMouseButton)
+{
+    OutputFixture f(1);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    f.view->setExportRectangleBegin();
+    ExportRectangle* rect = f.impl()->exportRectangle();
+    ExportRectangleHandle* handle = rect->handle(ExportRectangleHandle::BOTTOM_RIGHT);
+    const QPoint at = f.view->mapFromScene(handle->scenePos()) + QPoint(4, 4);
+    QWidget* viewport = f.view->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_FALSE(handle->isDragging());   // only the left button takes a handle
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(handle->isDragging());
+    int type = -1;
+    EXPECT_TRUE(rect->draggedHandle(type));
+    EXPECT_EQ(ExportRectangleHandle::BOTTOM_RIGHT, type);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_NEAR(f.view->mapToScene(at + QPoint(30, 20)).x(), handle->scenePos().x(), 60.0);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 20));
+    EXPECT_FALSE(handle->isDragging());
+    EXPECT_FALSE(rect->draggedHandle(type));
 }
 
 TEST(ViewOutput, RefusalsSetTheErrorTextAndChangeNothing)
