@@ -50,6 +50,7 @@ struct ZoreduvViewImpl::OutputState
     bool hover = false;
     bool staffLineFading = true;
     bool wasRunning = false;
+    bool cursorShown = false;
 };
 
 // ---- the output state
@@ -60,6 +61,7 @@ void ZoreduvViewImpl::enterOutputState(OutputState& st, int kind, bool exportRec
     st.wasRunning = m_outputRunning;
     m_outputRunning = true;
     st.selection = m_pScore ? m_pKeyboardManager->selection() : TSelection();
+    st.cursorShown = m_pKeyboardManager->isCursorShown();
     m_pKeyboardManager->setCursorShown(false);
     m_pKeyboardManager->setSelection(TSelection(), false);
     st.colorMode = m_colorMode;
@@ -102,7 +104,7 @@ void ZoreduvViewImpl::leaveOutputState(const OutputState& st)
         library->setStaffLineFading(st.staffLineFading);
     if (st.hover)
         setInteractionFlags(0x1, 0x1);
-    m_pKeyboardManager->setCursorShown(true);
+    m_pKeyboardManager->setCursorShown(st.cursorShown);
     m_pKeyboardManager->setSelection(st.selection, false);
     m_pKeyboardManager->refreshSelectionItems();
     setColorMode(st.colorMode);
