@@ -44,6 +44,8 @@ PACKAGES=(
     libqt5gui5 qt5-gtk-platformtheme xauth
     # the start test of the program: a virtual X server and its screen grab
     xvfb x11-apps
+    # TIFF export of the score view, and reading back the PDF files it writes in tests
+    qt5-image-formats-plugins poppler-utils
     # text fonts the score library measures with (metric-compatible with the
     # common office fonts)
     fonts-liberation2 fonts-dejavu

@@ -1,21 +1,39 @@
-// Stand-in of the score view's part of the export until the view exists:
-// no page pass (the library's own layout of the saved file is used) and no
-// PDF output.
+// The score view's part of the export: the export document is shown in the
+// view, every page is drawn before the document is saved, and the PDF is
+// printed through the view.
 #include "export/RecogExportViewSeams.h"
 
+#include "edit/ZoreduvDoc.h"
+#include "view/ZoreduvView.h"
+
 #include <QCoreApplication>
+#include <QPdfWriter>
 
-void recogExportShowInView(ZoreduvView* /*view*/, ZoreduvDoc* /*doc*/)
+void recogExportShowInView(ZoreduvView* view, ZoreduvDoc* doc)
 {
+    if (view && doc)
+        view->setDoc(doc);
 }
 
-void recogExportDrawAllPages(ZoreduvView* /*view*/, ZoreduvDoc* /*doc*/)
+void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc)
 {
+    if (!view || !doc)
+        return;
+    for (int page = 0; page < doc->numPages(); ++page)
+        view->forcePageDraw(page);
 }
 
-bool recogExportSavePdf(ZoreduvView* /*view*/, ZoreduvDoc* /*doc*/, QPdfWriter& /*writer*/, QString& error)
+bool recogExportSavePdf(ZoreduvView* view, ZoreduvDoc* doc, QPdfWriter& writer, QString& error)
 {
-    error = QCoreApplication::translate("RecogExport",
-                                        "Fehler: Der PDF-Export ist nicht verfügbar, weil die Partituransicht fehlt.");
-    return false;
+    if (!view || !doc) {
+        error = QCoreApplication::translate("RecogExport",
+                                            "Fehler: Der PDF-Export ist nicht verfügbar, weil die Partituransicht fehlt.");
+        return false;
+    }
+    view->setDoc(doc);
+    if (!view->savePDF(&writer)) {
+        error = view->lastError();
+        return false;
+    }
+    return true;
 }

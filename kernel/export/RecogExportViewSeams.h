@@ -8,10 +8,7 @@ class ZoreduvView;
 
 // What the export of a built score needs of the score view: showing the
 // export document, laying out all its pages before the document is saved,
-// and printing it as PDF. The score view does not exist yet, so this file's
-// implementation skips the page pass and lets the PDF fail with a message;
-// the score view issue replaces RecogExportViewSeams.cpp with calls of
-// ZoreduvView::setDoc, ZoreduvView::forcePageDraw and ZoreduvView::savePDF.
+// and printing it as PDF (ZoreduvView::setDoc, forcePageDraw and savePDF).
 
 // Shows doc in view (nothing for a null view).
 void recogExportShowInView(ZoreduvView* view, ZoreduvDoc* doc);

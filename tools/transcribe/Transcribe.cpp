@@ -5,6 +5,7 @@
 //
 //   ondivo_transcribe [--method 3|5] [--set piano|classical|pop]
 //                     [--midi out.mid] [--force] [--models folder]
+//                     [--score out.zrdx] [--pdf out.pdf]
 //                     [--play seconds] [--verbose] [--log file] recording.wav
 //
 // The MIDI file defaults to the recording's path with the suffix ".mid"; the
@@ -13,6 +14,11 @@
 // file or --force is given; otherwise the tool stops before the analysis and
 // writes nothing. The MIDI target and, for method 5, the networks are checked
 // before the analysis starts.
+//
+// With --score and --pdf the transcription is also built into a score with
+// the export's default settings and written as a score file and as a PDF
+// file (printed through a score view); each replaces its file only when
+// complete.
 //
 // With --play the transcription is then played for that many seconds (at
 // most to its end): the recording with beat clicks and the recognised tones,
@@ -30,11 +36,14 @@
 #include "document/RecogDocCom.h"
 #include "export/MidiExport.h"
 #include "export/MidiExportSettings.h"
+#include "export/RecogExport.h"
+#include "export/RecogExportSettings.h"
 #include "export/RecogAudioSource.h"
 #include "neural/TFModelLocation.h"
 #include "neural/TFW_Onsets.h"
 #include "sound/SoundManager.h"
 #include "tools/Tools.h"
+#include "view/ZoreduvView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -177,6 +186,42 @@ int play(Kernel& kernel, std::unique_ptr<RecogDoc>& doc, double seconds)
     return 0;
 }
 
+// The export settings' file name for a target given on the command line: an
+// absolute path whose folder exists, without the format's extension.
+bool scoreExportTarget(const QString& given, int format, QString& target, QString& error)
+{
+    QString path = QFileInfo(given).absoluteFilePath();
+    const QString extension = RecogExportSettings::extension(format, 0);
+    if (path.endsWith(extension, Qt::CaseInsensitive))
+        path.chop(extension.size());
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        error = QStringLiteral("the folder of '%1' does not exist").arg(given);
+        return false;
+    }
+    target = path;
+    return true;
+}
+
+// Builds the score of the transcription with the export's default settings
+// and writes it in the format (the PDF through a score view).
+bool exportScoreFile(RecogDoc& doc, const QString& fileName, int format, QString& error)
+{
+    RecogExport exporter;
+    RecogExportSettings settings;
+    settings.fileName = fileName;
+    settings.format = format;
+    exporter.setSettings(settings);
+    if (!exporter.updateExportDoc(&doc)) {
+        error = QStringLiteral("the score of the transcription could not be built");
+        return false;
+    }
+    ZoreduvView view;
+    if (!exporter.exportScore(&view, error))
+        return false;
+    view.setDoc(nullptr);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,8 +265,17 @@ int main(int argc, char** argv)
         QStringLiteral("Play the transcription for this many seconds afterwards: the recording with beat clicks and "
                        "the recognised tones, half and half. Default: no playback."),
         QStringLiteral("seconds"));
-    parser.addOptions(
-        { methodOption, setOption, midiOption, forceOption, modelsOption, playOption, verboseOption, logOption });
+    const QCommandLineOption scoreOption(
+        QStringLiteral("score"),
+        QStringLiteral("Also write the transcription as a score file (\".zrdx\" is added when missing). Default: none."),
+        QStringLiteral("file"));
+    const QCommandLineOption pdfOption(
+        QStringLiteral("pdf"),
+        QStringLiteral("Also write the transcription's score as a PDF file (\".pdf\" is added when missing). "
+                       "Default: none."),
+        QStringLiteral("file"));
+    parser.addOptions({ methodOption, setOption, midiOption, forceOption, modelsOption, scoreOption, pdfOption,
+                        playOption, verboseOption, logOption });
     parser.addPositionalArgument(QStringLiteral("recording"), QStringLiteral("The audio file."));
     parser.process(app);
 
@@ -267,6 +321,14 @@ int main(int argc, char** argv)
         return transcribeFail(error);
     if (method == 5 && !networksPresent(parser.value(modelsOption), set, error))
         return transcribeFail(error);
+    QString scoreTarget;
+    QString pdfTarget;
+    if (parser.isSet(scoreOption) && !scoreExportTarget(parser.value(scoreOption), RecogExportSettings::ScoreFormat,
+                                                        scoreTarget, error))
+        return transcribeFail(error);
+    if (parser.isSet(pdfOption) && !scoreExportTarget(parser.value(pdfOption), RecogExportSettings::PdfFormat,
+                                                      pdfTarget, error))
+        return transcribeFail(error);
 
     Kernel kernel;
     QObject::connect(kernel.recogDocCom(), &RecogDocCom::si_createFromAudioFile, [method, set](RecogAudioSource& info) {
@@ -299,6 +361,10 @@ int main(int argc, char** argv)
                         tone.pitch);
     }
     std::fflush(stdout);
+    if (!scoreTarget.isEmpty() && !exportScoreFile(doc, scoreTarget, RecogExportSettings::ScoreFormat, error))
+        return transcribeFail(error);
+    if (!pdfTarget.isEmpty() && !exportScoreFile(doc, pdfTarget, RecogExportSettings::PdfFormat, error))
+        return transcribeFail(error);
     if (playSeconds > 0.0)
         return play(kernel, docHolder, playSeconds);
     return 0;

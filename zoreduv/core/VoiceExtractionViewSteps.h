@@ -4,7 +4,5 @@ class ZoreduvDoc;
 
 // The view steps of producing a part file: a score view without parent lays out
 // every page of the part (so that the automatic placement of every page is
-// computed), and then, when asked, resolves its stave collisions. The score view
-// does not exist yet: nothing happens, and the part keeps the layout of its
-// division. The view replaces this file.
+// computed), and then, when asked, resolves its stave collisions (not built yet).
 void voiceExtractionLayoutPages(ZoreduvDoc* doc, bool resolveCollisions);

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 
+class QPainter;
 class ZoreduvViewImpl;
 
 // Dragging of graphic objects. This form has no selection and drags nothing.
@@ -13,6 +14,8 @@ public:
     void refreshSelection() { ++m_refreshCount; }
     int refreshCount() const { return m_refreshCount; }
     bool isDragging() const { return false; }
+    // The snap guides over the viewport while objects are dragged; none in this form.
+    void paintCrossSnapItems(QPainter&) {}
 
 private:
     ZoreduvViewImpl* m_view;   // not owned

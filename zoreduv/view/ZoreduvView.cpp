@@ -40,6 +40,11 @@ bool ZoreduvView::event(QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::Paint) {
+        const bool result = QGraphicsView::event(event);
+        m_pImpl->paintEvent0(static_cast<QPaintEvent*>(event));
+        return result;
+    }
     return QGraphicsView::event(event);
 }
 
@@ -89,7 +94,10 @@ void ZoreduvView::leaveEvent(QEvent* event)
 
 void ZoreduvView::paintEvent(QPaintEvent* event)
 {
+    if (m_pImpl->paintEvent1(event))
+        return;
     QGraphicsView::paintEvent(event);
+    m_pImpl->paintEvent2(event);
 }
 
 void ZoreduvView::resizeEvent(QResizeEvent* event)
@@ -128,6 +136,29 @@ QSize ZoreduvView::minimumSizeHint() const
 
 void ZoreduvView::setSizeHint(const QSize& size) { m_pImpl->setSizeHint(size); }
 void ZoreduvView::setMinimumSizeHint(const QSize& size) { m_pImpl->setMinimumSizeHint(size); }
+
+// ---- painting and the tile cache
+
+void ZoreduvView::forcePageDraw(int page) { m_pImpl->forcePageDraw(page); }
+void ZoreduvView::enablePixCache(bool on) { m_pImpl->enablePixCache(on); }
+bool ZoreduvView::isPixCacheEnabled() const { return m_pImpl->isPixCacheEnabled(); }
+void ZoreduvView::enablePixTileMode(bool on) { m_pImpl->enablePixTileMode(on); }
+bool ZoreduvView::isPixTileModeEnabled() const { return m_pImpl->isPixTileModeEnabled(); }
+void ZoreduvView::setPixTileSmall(bool on) { m_pImpl->setPixTileSmall(on); }
+bool ZoreduvView::isPixTileSmall() const { return m_pImpl->isPixTileSmall(); }
+
+// ---- printing and export
+
+bool ZoreduvView::print(QPrinter* printer, CustomPrintInfo* info) { return m_pImpl->print(printer, info); }
+bool ZoreduvView::savePDF(QPdfWriter* writer) { return m_pImpl->savePDF(writer); }
+bool ZoreduvView::saveSVG(QSvgGenerator* generator, int page) { return m_pImpl->saveSVG(generator, page); }
+bool ZoreduvView::saveImage(const QString& fileName, int page, int dpi, int quality)
+{
+    return m_pImpl->saveImage(fileName, page, dpi, quality);
+}
+void ZoreduvView::setExportRectangleBegin() { m_pImpl->setExportRectangleBegin(); }
+void ZoreduvView::setExportRectangleEnd() { m_pImpl->setExportRectangleEnd(); }
+bool ZoreduvView::exportRectangleIsActive() const { return m_pImpl->exportRectangleIsActive(); }
 
 // ---- life and binding
 

@@ -22,6 +22,9 @@
 
 class QAction;
 class QPainter;
+class QPdfWriter;
+class QPrinter;
+class QSvgGenerator;
 class ZoreduvAbstractDoc;
 class ZoreduvDoc;
 class ZoreduvViewImpl;
@@ -63,6 +66,13 @@ public:
     Q_ENUM(ShowMode)
     Q_ENUM(ClickContext)
     Q_ENUM(DrawObjOp)
+
+    // Which pages of the printer's range are printed, and in which order.
+    struct CustomPrintInfo
+    {
+        int mode = 0;          // 0 every page, 1 odd pages, 2 even pages (numbers counted from 1)
+        bool reverse = false;  // last page of the range first
+    };
 
     explicit ZoreduvView(QWidget* parent = nullptr);
     ~ZoreduvView() override;
@@ -199,6 +209,24 @@ public:
     void setSizeHint(const QSize& size);
     QSize minimumSizeHint() const override;
     void setMinimumSizeHint(const QSize& size);
+
+    // Painting and the pixmap tile cache.
+    void forcePageDraw(int page);
+    void enablePixCache(bool on);
+    bool isPixCacheEnabled() const;
+    void enablePixTileMode(bool on);
+    bool isPixTileModeEnabled() const;
+    void setPixTileSmall(bool on);
+    bool isPixTileSmall() const;
+
+    // Printing and export.
+    bool print(QPrinter* printer, CustomPrintInfo* info = nullptr);
+    bool savePDF(QPdfWriter* writer);
+    bool saveSVG(QSvgGenerator* generator, int page);
+    bool saveImage(const QString& fileName, int page, int dpi, int quality = -1);
+    void setExportRectangleBegin();
+    void setExportRectangleEnd();
+    bool exportRectangleIsActive() const;
 
 signals:
     void si_destroying();

@@ -14,6 +14,7 @@
 #include "interact/StaveTrackManager.h"
 #include "layout/BaseItem.h"
 #include "view/PageItem.h"
+#include "view/PixAreaCache.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -95,6 +96,12 @@ ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
     connect(site, &ZoreduvQObjSite::si_keyboardStateChanged, this, &ZoreduvViewImpl::on_keyboardStateChanged,
             Qt::QueuedConnection);
 
+    m_pPixCache = new PixAreaCache();
+    m_pPixCache->setDevicePixelRatio(qMax(1, qRound(m_pView->viewport()->devicePixelRatioF())));
+    adaptPixTileSize();
+    connect(m_pPixCache, &PixAreaCache::si_createTile, this, &ZoreduvViewImpl::on_createTile);
+    createExportRectangle();
+
     arrangePages();
     adaptPageItems();
     updateSceneRect(true);
@@ -129,6 +136,7 @@ ZoreduvViewImpl::~ZoreduvViewImpl()
     delete m_pDrawObjManager;
     delete m_pStaveTrackManager;
     delete m_pMouseInputManager;
+    delete m_pPixCache;
 }
 
 ZoreduvDoc* ZoreduvViewImpl::doc() const
@@ -150,6 +158,8 @@ void ZoreduvViewImpl::unbind()
     setClickCandidate(nullptr);
     m_pKeyboardManager->setCursorShown(false);
     m_pScene->clear();
+    m_pExportRect = nullptr;
+    createExportRectangle();
     m_pPageItem.fill(nullptr);
     m_pageBuilt.fill(false);
     m_pScore->RemoveView(m_pView);
@@ -319,6 +329,8 @@ void ZoreduvViewImpl::keyRelease(QKeyEvent* event)
 void ZoreduvViewImpl::on_timer()
 {
     m_pKeyboardManager->tick();
+    refreshDeadlineStep();
+    prefetchStep();
     if (m_hideTime > 0.0 && elapsedSecs() - m_hideTime > 5.0)
         restoreHiddenItems();
 }

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QObject>
+#include <QPageLayout>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
@@ -21,6 +22,12 @@
 
 class DrawObj;
 class DrawObjManager;
+class ExportRectangle;
+class PixAreaCache;
+class QPaintEvent;
+class QPdfWriter;
+class QPrinter;
+class QSvgGenerator;
 class KeyboardManager;
 class MouseInputManager;
 class PageItem;
@@ -281,7 +288,73 @@ public:
     // How often the view was repainted through an option change (a count for tests and logs).
     int repaintCount() const { return m_repaintCount; }
 
+    // ---- painting and tile display (ZoreduvViewImplPaint.cpp)
+    // What moves on screen; the scrolling, pinching and animation code sets
+    // these and then asks for the display decision.
+    struct MotionFlags
+    {
+        bool scrollerMoving = false;
+        bool autoScroll = false;
+        bool pinch = false;
+        bool animRunning = false;
+        bool animHint = false;
+        bool shortAnim = false;
+        bool shortAnimHint = false;
+    };
+    MotionFlags& motionFlags() { return m_motion; }
+    PixAreaCache* pixCache() const { return m_pPixCache; }
+    void enablePixCache(bool on);
+    bool isPixCacheEnabled() const { return m_pixCache; }
+    void enablePixTileMode(bool on) { m_pixTileMode = on; }
+    bool isPixTileModeEnabled() const { return m_pixTileMode; }
+    void setPixTileSmall(bool on);
+    bool isPixTileSmall() const { return m_pixTileSmall; }
+    void adaptPixTileSize();
+    void adaptShowPixCache();
+    bool isIncompleteTilesAllowed() const { return m_incompleteTiles; }
+    bool isRenderingTile() const { return m_renderingTile; }
+    bool isRefreshPending() const { return m_refreshPending; }
+    double refreshDeadline() const { return m_refreshDeadline; }
+    // Marks the picture as outdated; it stays on screen until the document update delay has passed.
+    void requestPixCacheRefresh();
+    bool isKeyboardMovePending() const { return m_keyboardMovePending; }
+    void setKeyboardMovePending(bool on) { m_keyboardMovePending = on; }
+    // A running interaction (a drag) keeps the live items on screen; counted.
+    void beginInteraction(bool force);
+    void endInteraction();
+    int interactionCount() const { return m_interactionCount; }
+    void forcePageDraw(int page);
+    void drawPage(int page);
+    void paintEvent0(QPaintEvent* event);
+    bool paintEvent1(QPaintEvent* event);
+    void paintEvent2(QPaintEvent* event);
+    // The timer's steps: the refresh deadline and one tile rendered ahead of need.
+    void refreshDeadlineStep();
+    bool prefetchStep();
+    // Hooks of the page-turn animation: a picture instead of the scene while
+    // pages turn, and the veil over the systems outside the current stop.
+    bool isPageTurnPainting() const { return false; }
+    void paintPageTurn(QPainter&, const QRect&) {}
+    void paintStepVeil(QPainter&, const QRect&) {}
+    // The time the last tile was rendered; one value shared by all views.
+    static double lastTileTime();
+
+    // ---- printing and export (ZoreduvViewImplOutput.cpp)
+    bool print(QPrinter* printer, const ZoreduvView::CustomPrintInfo* info);
+    bool savePDF(QPdfWriter* writer);
+    bool saveSVG(QSvgGenerator* generator, int page);
+    bool saveImage(const QString& fileName, int page, int dpi, int quality);
+    ExportRectangle* exportRectangle() const { return m_pExportRect; }
+    void setExportRectangleBegin();
+    void setExportRectangleEnd();
+    bool exportRectangleIsActive() const { return m_exportRectActive; }
+    bool isOutputRunning() const { return m_outputRunning; }
+    // The score page's source rectangle for paper of the given layout (mm), and
+    // the part of the target it is drawn into (target is changed when the paper is larger).
+    QRectF printSourceRect(int page, const QPageLayout& layout, QRectF& target) const;
+
 public slots:
+    void on_createTile(const QRect& tileRect, QPixmap* pixmap);
     void on_scrollBarPageH(int nDir);
     void on_scrollBarPageV(int nDir);
     void on_scrollBarValueChanged();
@@ -434,4 +507,26 @@ private:
     QTimer* m_pTimer = nullptr;
     // Option changes that repainted the view.
     int m_repaintCount = 0;
+    // 20. Tile display.
+    PixAreaCache* m_pPixCache = nullptr;   // owned
+    MotionFlags m_motion;
+    bool m_incompleteTiles = false;
+    bool m_refreshPending = false;
+    double m_refreshDeadline = 0.0;
+    bool m_renderingTile = false;
+    bool m_keyboardMovePending = false;
+    int m_interactionCount = 0;
+    // 21. Output and the export rectangle.
+    ExportRectangle* m_pExportRect = nullptr;   // owned by the scene
+    bool m_exportRectActive = false;
+    bool m_outputRunning = false;
+    struct OutputState;
+    void enterOutputState(OutputState& state, int kind, bool exportRect);
+    void leaveOutputState(const OutputState& state);
+    void prepareOutputPage(int page);
+    void createExportRectangle();
+    bool refuseExport(int page);
+    QRectF exportSourceRect(int page) const;
+    void drawExportPages(int page);
+    void paintPageDecor(QPainter& painter, const QRect& rect, const QPoint& offset);
 };

@@ -316,11 +316,6 @@ void ZoreduvViewImpl::adaptZoom()
         setZoom(z, true, false);
 }
 
-void ZoreduvViewImpl::adaptPixCacheSize(bool, bool)
-{
-    // The view has no pixmap tile cache yet: nothing to resize.
-}
-
 bool ZoreduvViewImpl::canRollPages() const
 {
     return false;
@@ -509,6 +504,8 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     updateSceneRect(false);
     adaptZoom();
     adaptPixCacheSize(m_sceneSize != oldSceneSize, false);
+    if (m_pixCache && (m_sceneSize == oldSceneSize || m_pixTileMode))
+        requestPixCacheRefresh();
     if (m_pScore) {
         TSelection sel = m_pKeyboardManager->selection();
         sel.MakeValid(doc());

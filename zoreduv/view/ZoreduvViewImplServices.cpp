@@ -2,6 +2,8 @@
 // managers (flag words, colours of collisions, build context, slots).
 #include "view/ZoreduvViewImpl.h"
 
+#include "view/PixAreaCache.h"
+
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "edit/ZoreduvDoc.h"
@@ -107,10 +109,12 @@ ItemBuildContext ZoreduvViewImpl::buildContext(int page)
     return context;
 }
 
-void ZoreduvViewImpl::invalidateItem(QGraphicsItem*)
+void ZoreduvViewImpl::invalidateItem(QGraphicsItem* item)
 {
-    // Without page animation and pixmap cache the scene repaints changed
-    // items itself; the stale tiles come with the cache.
+    // The scene repaints changed items itself; the tiles under them turn stale.
+    if (!item || !m_pixCache)
+        return;
+    m_pPixCache->invalidate(sceneRectToZoomRect(item->sceneBoundingRect()).adjusted(-2, -2, 2, 2), false);
 }
 
 void ZoreduvViewImpl::selectCurrentVoice(const TPos& pos)

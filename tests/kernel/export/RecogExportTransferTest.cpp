@@ -11,6 +11,7 @@
 #include "export/NotationProgram.h"
 #include "export/RecogExport.h"
 #include "ipc/OndIPCZovadavClient.h"
+#include "view/ZoreduvView.h"
 
 #include "MidiTestLockedFolder.h"
 #include "QStringPrint.h"
@@ -19,6 +20,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLocalServer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScopedPointer>
 #include <QSettings>
 
@@ -266,6 +270,63 @@ TEST_F(RecogExportTransfer, PdfGoesThroughTheViewOnly)
     EXPECT_EQ(QDir(m_out).entryList(QDir::Files), QStringList {QFileInfo(path).fileName()});
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("alt"));
+}
+
+namespace recogexporttransfertest {
+
+// The page count pdfinfo reads from a PDF file; -1 when it cannot read it.
+int pdfPageCount(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(20000) || info.exitCode() != 0)
+        return -1;
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace recogexporttransfertest
+
+TEST_F(RecogExportTransfer, PdfThroughAScoreViewHasEveryPage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    changeSettings([](RecogExportSettings& s) { s.format = RecogExportSettings::PdfFormat; });
+    const QString path = m_export.settings().filePath();
+    ZoreduvView view;
+    QString message;
+    ASSERT_TRUE(m_export.exportScore(&view, message)) << message.toStdString();
+    const int pages = m_export.exportDoc()->numPages();
+    ASSERT_GE(pages, 1);
+    EXPECT_EQ(pages, recogexporttransfertest::pdfPageCount(path));
+    EXPECT_EQ(view.doc(), m_export.exportDoc());
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files), QStringList {QFileInfo(path).fileName()});
+}
+
+TEST_F(RecogExportTransfer, PdfThroughAScoreViewKeepsTheOldFileWhenTheFolderIsReadOnly)
+{
+    changeSettings([](RecogExportSettings& s) { s.format = RecogExportSettings::PdfFormat; });
+    const QString path = m_export.settings().filePath();
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+    ZoreduvView view;
+    QString message;
+    bool ok = true;
+    {
+        MidiTestLockedFolder lock(m_out);
+        if (!lock.locked())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        ok = m_export.exportScore(&view, message);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(message.isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("alt"));
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files), QStringList {QFileInfo(path).fileName()});
 }
 
 TEST_F(RecogExportTransfer, WithoutTheNotationProgram)

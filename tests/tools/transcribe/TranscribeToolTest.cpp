@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,6 +143,8 @@ TEST_F(TranscribeToolTest, RefusesBeforeTheAnalysisAndWritesNothing)
           { "--method", "5", "--models", "%D/no-models" },
           "the folder of the onset networks" },
         { "models folder without the network", { "models/" }, { "--models", "%D/models" }, "is missing in" },
+        { "score file in a missing folder", {}, { "--method", "3", "--score", "%D/missing/out.zrdx" }, "does not exist" },
+        { "PDF file in a missing folder", {}, { "--method", "3", "--pdf", "%D/missing/out.pdf" }, "does not exist" },
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,6 +296,25 @@ TEST_F(TranscribeToolTest, PlayWritesTheRecordingAndTheNotes)
 }
 
 // --help names every option with its default.
+// From the recording to a score file and a PDF of its score in one run.
+TEST_F(TranscribeToolTest, WritesTheScoreFileAndItsPdf)
+{
+    const ToolRun run = runTool({ QStringLiteral("--method"), QStringLiteral("3"), QStringLiteral("--score"),
+                                  path(QStringLiteral("out")), QStringLiteral("--pdf"),
+                                  path(QStringLiteral("out.pdf")), path(QStringLiteral("melody.wav")) },
+                                120000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.isEmpty());
+    EXPECT_TRUE(readAll(path(QStringLiteral("out.zrdx"))).startsWith("PK"));   // the score file is a zip archive
+    EXPECT_TRUE(readAll(path(QStringLiteral("out.pdf"))).startsWith("%PDF"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: the PDF's pages are not counted";
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { path(QStringLiteral("out.pdf")) });
+    ASSERT_TRUE(info.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]"))));
+}
+
 TEST_F(TranscribeToolTest, HelpListsTheOptionsWithTheirDefaults)
 {
     const ToolRun run = runTool({ QStringLiteral("--help") });
@@ -301,7 +324,7 @@ TEST_F(TranscribeToolTest, HelpListsTheOptionsWithTheirDefaults)
     for (const char* expected : { "--method <method>", "Default: 5.", "--set <set>", "Default: classical.",
                                   "--midi <file>", "Default: the recording's path", "--force", "--models <folder>",
                                   "/models.", "--verbose", "--log <file>", "Default: none.", "Default: off.",
-                                  "--play <seconds>", "Default: no playback." }) {
+                                  "--play <seconds>", "Default: no playback.", "--score <file>", "--pdf <file>" }) {
         EXPECT_TRUE(help.contains(QLatin1String(expected))) << expected << "\n" << run.out.toStdString();
     }
 }

@@ -13,6 +13,7 @@
 #include "model/VozOvudo.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
+#include "view/ExportRectangle.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -27,6 +28,25 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+namespace viewcoretest {
+
+// An unbound scene holds nothing but the view's hidden export rectangle and its handles.
+bool viewcoretestOnlyExportRectangle(const ViewTestFixture& f)
+{
+    ExportRectangle* rect = f.impl()->exportRectangle();
+    if (!rect || rect->isVisible())
+        return false;
+    for (QGraphicsItem* item : f.view->scene()->items()) {
+        if (item->topLevelItem() != rect)
+            return false;
+    }
+    return true;
+}
+
+} // namespace viewcoretest
+
+using viewcoretest::viewcoretestOnlyExportRectangle;
 
 TEST(ViewCoreTest, BindingAScoreAndBindingItAgain)
 {
@@ -70,7 +90,7 @@ TEST(ViewCoreTest, BindingAScoreAndBindingItAgain)
     // Unbinding empties the scene.
     f.view->setDoc(nullptr);
     EXPECT_EQ(f.view->doc(), nullptr);
-    EXPECT_TRUE(f.view->scene()->items().isEmpty());
+    EXPECT_TRUE(viewcoretestOnlyExportRectangle(f));
     EXPECT_TRUE(other->views.isEmpty());
     EXPECT_EQ(f.view->currentPage(), -1);
 }
@@ -216,7 +236,7 @@ TEST(ViewCoreTest, ClosingOrDeletingAScoreUnbindsItsViews)
     ASSERT_EQ(f.view->doc(), doc);
     f.library.closeDoc(doc);
     EXPECT_EQ(f.view->doc(), nullptr);
-    EXPECT_TRUE(f.view->scene()->items().isEmpty());
+    EXPECT_TRUE(viewcoretestOnlyExportRectangle(f));
 
     auto score = viewTestScore(2);
     f.view->setDoc(score->zoreduvDoc);

@@ -1,0 +1,146 @@
+// The score view on a real X screen (a virtual one, Xvfb): the shown view of
+// a three-page score draws something with the tile cache off and on, once at
+// scale factor 1 and once at 2. The test program runs itself on that screen
+// for the part that needs it; server and child are ended by their ids.
+#include "ViewTestSupport.h"
+
+#include "document/Score.h"
+#include "view/ZoreduvView.h"
+#include "view/ZoreduvViewImpl.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace viewonscreentest {
+
+const char* const kChildMarker = "ONDIVO_VIEW_ONSCREEN_CHILD";
+
+int viewOnScreenFreeDisplay()
+{
+    for (int n = 211; n < 280; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return n;
+    }
+    return -1;
+}
+
+void viewOnScreenEnd(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+int viewOnScreenColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+} // namespace viewonscreentest
+
+TEST(ViewOnScreen, ShownViewDrawsOnAVirtualScreen)
+{
+    using namespace viewonscreentest;
+    if (qEnvironmentVariableIsSet(kChildMarker))
+        GTEST_SKIP() << "inside the virtual screen";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
+    const int display = viewOnScreenFreeDisplay();
+    ASSERT_GE(display, 0);
+    const QString displayName = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(xvfb, {displayName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(socket));
+
+    QTemporaryDir home;
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(scale);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), displayName);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        env.insert(QString::fromLatin1(kChildMarker), QStringLiteral("1"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ViewOnScreenChild.*")});
+        ASSERT_TRUE(child.waitForStarted(5000));
+        const bool finished = child.waitForFinished(60000);
+        const QByteArray output = child.readAll();
+        viewOnScreenEnd(child);
+        ASSERT_TRUE(finished) << output.toStdString();
+        EXPECT_EQ(0, child.exitCode()) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+    }
+    viewOnScreenEnd(server);
+}
+
+TEST(ViewOnScreenChild, ShownViewGrabsPagesWithTheCacheOffAndOn)
+{
+    using namespace viewonscreentest;
+    if (!qEnvironmentVariableIsSet(kChildMarker))
+        GTEST_SKIP() << "runs only on the virtual screen of ViewOnScreen";
+    ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
+    ViewTestFixture f;
+    auto score = viewTestScore(3);
+    f.view->resize(600, 500);
+    f.view->setPageMode(1);
+    f.view->setDoc(score->zoreduvDoc);
+    f.view->setZoom(0.25);
+    f.view->setGroundColor(QColor(40, 90, 160));
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    for (bool cache : {false, true}) {
+        SCOPED_TRACE(cache ? "cache on" : "cache off");
+        f.view->enablePixCache(cache);
+        f.view->viewport()->update();
+        QTest::qWait(200);
+        const QImage widget = f.view->grab().toImage();
+        ASSERT_FALSE(widget.isNull());
+        EXPECT_GE(viewOnScreenColours(widget), 2);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(f.view->winId()).toImage();
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_GE(viewOnScreenColours(screen), 2);
+        // Paper and ground both show: the page lies on the ground.
+        bool paper = false;
+        bool ground = false;
+        for (int y = 0; y < screen.height(); y += 3) {
+            for (int x = 0; x < screen.width(); x += 3) {
+                const QColor c = screen.pixelColor(x, y);
+                paper = paper || (c.red() > 230 && c.green() > 230 && c.blue() > 230);
+                ground = ground || (qAbs(c.red() - 40) < 8 && qAbs(c.green() - 90) < 8 && qAbs(c.blue() - 160) < 8);
+            }
+        }
+        EXPECT_TRUE(paper);
+        EXPECT_TRUE(ground);
+    }
+}

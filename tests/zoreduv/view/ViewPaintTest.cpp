@@ -1,0 +1,422 @@
+// The score view's painting: pages built on first need, the direct and lazy
+// tile paths, the display decision over the motion flags, paper and
+// background in single-page display, the host's paint and the document
+// update delay.
+#include "ViewTestSupport.h"
+
+#include "core/ZoreduvTools.h"
+#include "document/Score.h"
+#include "model/System.h"
+#include "view/PageItem.h"
+#include "view/PixAreaCache.h"
+#include "view/StaveItem.h"
+#include "view/ZoreduvView.h"
+#include "view/ZoreduvViewImpl.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace viewpainttest {
+
+double g_fakeNow = 1000.0;
+double fakeClock()
+{
+    return g_fakeNow;
+}
+
+// Paints the viewport once, as the screen would, and returns its picture.
+QImage paintViewport(ZoreduvView* view)
+{
+    return view->viewport()->grab().toImage();
+}
+
+struct TileCounter {
+    explicit TileCounter(ZoreduvViewImpl* impl)
+    {
+        QObject::connect(impl->pixCache(), &PixAreaCache::si_createTile,
+                         [this](const QRect& r, QPixmap*) { tiles.append(r); });
+    }
+    QList<QRect> tiles;
+};
+
+// A shown view of a score of `pages` pages in page mode 1, one column.
+struct PaintFixture : ViewTestFixture {
+    explicit PaintFixture(int pages)
+    {
+        score = viewTestScore(pages);
+        view->resize(400, 300);
+        view->setPageMode(1);
+        view->setDoc(score->zoreduvDoc);
+        view->setZoom(0.3);
+        view->show();
+        QTest::qWaitForWindowExposed(view.get());
+    }
+    std::unique_ptr<Score> score;
+};
+
+} // namespace viewpainttest
+
+using namespace viewpainttest;
+
+TEST(ViewPaint, WithoutCacheAPageIsBuiltDuringTheFirstPaintThatShowsIt)
+{
+    PaintFixture f(3);
+    f.view->centerOn(f.impl()->pageItem(0)->sceneBoundingRect().center());
+    paintViewport(f.view.get());
+    // Showing the view painted the first page; the last one was never shown.
+    EXPECT_TRUE(f.impl()->isPageBuilt(0));
+    EXPECT_FALSE(f.impl()->isPageBuilt(2));
+
+    QSignalSpy drawing(f.view.get(), &ZoreduvView::si_pageDrawing);
+    QSignalSpy drawn(f.view.get(), &ZoreduvView::si_pageDrawn);
+    f.view->centerOn(f.impl()->pageItem(2)->sceneBoundingRect().center());
+    EXPECT_FALSE(f.impl()->isPageBuilt(2));   // scrolling alone builds nothing
+    paintViewport(f.view.get());
+    paintViewport(f.view.get());
+    EXPECT_TRUE(f.impl()->isPageBuilt(2));
+    QList<int> pages;
+    for (const QList<QVariant>& args : drawing)
+        pages << args.at(0).toInt();
+    // Each page once; the page between may have been reached by the viewport's edge.
+    EXPECT_EQ(1, pages.count(2));
+    EXPECT_EQ(0, pages.count(0));
+    ASSERT_EQ(drawing.count(), drawn.count());
+    for (int i = 0; i < drawn.count(); ++i)
+        EXPECT_EQ(drawing.at(i).at(0), drawn.at(i).at(0));
+}
+
+TEST(ViewPaint, ForcePageDrawBuildsOnceAndIgnoresPagesOutside)
+{
+    PaintFixture f(2);
+    QSignalSpy drawing(f.view.get(), &ZoreduvView::si_pageDrawing);
+    QSignalSpy drawn(f.view.get(), &ZoreduvView::si_pageDrawn);
+    for (int page : {1, 1, 2, -1, 7})
+        f.view->forcePageDraw(page);
+    ASSERT_EQ(1, drawing.count());
+    EXPECT_EQ(1, drawn.count());
+    EXPECT_EQ(1, drawn.at(0).at(0).toInt());
+
+    // Without a score nothing happens.
+    f.view->setDoc(nullptr);
+    f.view->forcePageDraw(0);
+    EXPECT_EQ(1, drawing.count());
+}
+
+TEST(ViewPaint, CacheOnAndNothingMovingRendersTheCoveredTilesInEveryPaint)
+{
+    PaintFixture f(2);
+    f.view->enablePixCache(true);
+    ASSERT_TRUE(f.view->isPixCacheEnabled());
+    EXPECT_EQ(f.impl()->sceneZoomSize(), f.impl()->pixCache()->areaSize());
+    TileCounter counter(f.impl());
+    QSignalSpy drawing(f.view.get(), &ZoreduvView::si_pageDrawing);
+    f.view->centerOn(f.impl()->pageItem(0)->sceneBoundingRect().center());
+    const QImage first = paintViewport(f.view.get());
+    const int perPaint = counter.tiles.size();
+    // Every tile under the viewport, each once.
+    const QSize o = f.impl()->scrollOffset();
+    const QRect shown = QRect(QPoint(o.width(), o.height()), f.view->viewport()->size())
+                            .intersected(QRect(QPoint(0, 0), f.impl()->pixCache()->areaSize()));
+    const QSize t = f.impl()->pixCache()->tileSize();
+    const int expected = (shown.right() / t.width() - shown.left() / t.width() + 1)
+                         * (shown.bottom() / t.height() - shown.top() / t.height() + 1);
+    EXPECT_EQ(expected, perPaint);
+    EXPECT_GE(perPaint, 2);
+    EXPECT_GE(drawing.count(), 1);   // tile rendering built the page
+    paintViewport(f.view.get());
+    EXPECT_EQ(2 * perPaint, counter.tiles.size());
+
+    // The tiles show the scene: the same picture as the live items.
+    f.view->enablePixCache(false);
+    const QImage live = paintViewport(f.view.get());
+    ASSERT_EQ(first.size(), live.size());
+    int differing = 0;
+    for (int y = 0; y < live.height(); y += 7)
+        for (int x = 0; x < live.width(); x += 7)
+            differing += first.pixel(x, y) != live.pixel(x, y) ? 1 : 0;
+    EXPECT_LT(differing, 20);
+}
+
+TEST(ViewPaint, SmallTilesChangeTheTileSize)
+{
+    PaintFixture f(1);
+    EXPECT_EQ(QSize(200, 200), f.impl()->pixCache()->tileSize());
+    f.view->setPixTileSmall(true);
+    EXPECT_TRUE(f.view->isPixTileSmall());
+    EXPECT_EQ(QSize(50, 50), f.impl()->pixCache()->tileSize());
+    f.view->enablePixTileMode(true);
+    EXPECT_TRUE(f.view->isPixTileModeEnabled());
+}
+
+TEST(ViewPaint, DisplayDecisionOverTheMotionFlags)
+{
+    struct Case {
+        const char* name;
+        ZoreduvViewImpl::MotionFlags motion;
+        bool cache;
+        bool shown;
+        bool incomplete;
+    };
+    auto flags = [](bool scroll, bool autoScroll, bool pinch, bool anim, bool animHint, bool shortAnim,
+                    bool shortHint) {
+        ZoreduvViewImpl::MotionFlags m;
+        m.scrollerMoving = scroll;
+        m.autoScroll = autoScroll;
+        m.pinch = pinch;
+        m.animRunning = anim;
+        m.animHint = animHint;
+        m.shortAnim = shortAnim;
+        m.shortAnimHint = shortHint;
+        return m;
+    };
+    const Case cases[] = {
+        {"nothing moves", flags(false, false, false, false, false, false, false), true, false, false},
+        {"scroller", flags(true, false, false, false, false, false, false), true, true, true},
+        {"edge scroll", flags(false, true, false, false, false, false, false), true, true, true},
+        {"pinch", flags(false, false, true, false, false, false, false), true, true, true},
+        {"long animation, tiles complete", flags(false, false, false, true, false, false, false), true, true, false},
+        {"long animation, tiles may lag", flags(false, false, false, true, true, false, false), true, true, true},
+        {"short animation, tiles complete", flags(false, false, false, false, false, true, false), true, true, false},
+        {"short animation, tiles may lag", flags(false, false, false, false, false, true, true), true, true, true},
+        {"cache off", flags(true, true, true, true, true, true, true), false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintFixture f(1);
+        f.view->enablePixCache(c.cache);
+        f.impl()->motionFlags() = c.motion;
+        f.impl()->adaptShowPixCache();
+        EXPECT_EQ(c.shown, f.impl()->isTilesShown());
+        if (c.shown)
+            EXPECT_EQ(c.incomplete, f.impl()->isIncompleteTilesAllowed());
+        EXPECT_EQ(!c.shown, f.impl()->isHoverFeedbackActive());
+        // A running interaction keeps the live items on screen.
+        f.impl()->beginInteraction(false);
+        EXPECT_FALSE(f.impl()->isTilesShown());
+        f.impl()->endInteraction();
+        EXPECT_EQ(c.shown, f.impl()->isTilesShown());
+    }
+}
+
+TEST(ViewPaint, LeavingTheTilesRefitsTheCacheAfterAZoomChange)
+{
+    PaintFixture f(2);
+    f.view->enablePixCache(true);
+    // A stave row of the first page, as the item builders make them.
+    auto* stave = new StaveItem(f.score->System(0)->GetStave(0), f.impl(), QPoint(0, 0), 100, 5100);
+    stave->setParentItem(f.impl()->pageItem(0));
+    stave->setStrongHover();   // a highlight of the live display
+    ASSERT_TRUE(stave->isHover());
+    f.impl()->motionFlags().pinch = true;
+    f.impl()->adaptShowPixCache();
+    ASSERT_TRUE(f.impl()->isTilesShown());
+    const QSize before = f.impl()->pixCache()->areaSize();
+    f.view->setZoom(0.45);   // while pinching the cache keeps its old zoom and paints scaled
+    EXPECT_EQ(before, f.impl()->pixCache()->areaSize());
+    EXPECT_NE(f.impl()->sceneZoomSize(), f.impl()->pixCache()->areaSize());
+    TileCounter counter(f.impl());
+    paintViewport(f.view.get());
+    EXPECT_LE(counter.tiles.size(), 1);   // lazy: at most one tile per paint
+
+    f.impl()->motionFlags().pinch = false;
+    f.impl()->adaptShowPixCache();
+    EXPECT_FALSE(f.impl()->isTilesShown());
+    EXPECT_EQ(f.impl()->sceneZoomSize(), f.impl()->pixCache()->areaSize());
+    EXPECT_FALSE(stave->isHover());   // no stale highlight left from before the tiles
+}
+
+TEST(ViewPaint, SinglePageModeFillsPaperOnlyOnItsPage)
+{
+    PaintFixture f(3);
+    f.view->setGroundColor(QColor(10, 200, 10));
+    f.view->setPaperColor(QColor(250, 250, 200));
+    f.view->setPageMode(3);
+    f.view->setPageSingleNumber(1);
+    f.view->setZoom(0.2);
+    f.view->enablePixCache(true);
+    f.view->enablePixTileMode(true);
+    f.impl()->motionFlags().scrollerMoving = true;
+    f.impl()->adaptShowPixCache();
+    ASSERT_TRUE(f.impl()->isTilesShown());
+    const QImage img = paintViewport(f.view.get());
+    const QRect page = f.impl()->pageZoomRect(1).translated(-f.impl()->scrollOffset().width(),
+                                                             -f.impl()->scrollOffset().height());
+    ASSERT_TRUE(img.rect().contains(page.center()));
+    EXPECT_EQ(QColor(250, 250, 200).rgb(), img.pixel(page.center()));
+    // Left and right of the single page only background shows, even where a neighbouring page lies.
+    const QPoint outside(page.left() - 3, page.center().y());
+    ASSERT_TRUE(img.rect().contains(outside));
+    EXPECT_NE(QColor(250, 250, 200).rgb(), img.pixel(outside));
+    const QRect other = f.impl()->pageZoomRect(2).translated(-f.impl()->scrollOffset().width(),
+                                                              -f.impl()->scrollOffset().height());
+    const QPoint onOther(other.left() + 5, other.center().y());
+    if (img.rect().contains(onOther))
+        EXPECT_NE(QColor(250, 250, 200).rgb(), img.pixel(onOther));
+}
+
+TEST(ViewPaint, HostPaintComesOncePerViewportPaintAndNeverIntoATile)
+{
+    for (bool cache : {false, true}) {
+        SCOPED_TRACE(cache ? "cache on" : "cache off");
+        PaintFixture f(2);
+        f.view->enablePixCache(cache);
+        int calls = 0;
+        int tileCalls = 0;
+        QObject::connect(f.view.get(), &ZoreduvView::si_userPaint, [&](QPainter* p) {
+            ++calls;
+            if (f.impl()->isRenderingTile())
+                ++tileCalls;
+            p->fillRect(QRect(0, 0, 4, 4), Qt::red);
+        });
+        const QImage img = paintViewport(f.view.get());
+        EXPECT_EQ(1, calls);
+        EXPECT_EQ(0, tileCalls);
+        EXPECT_EQ(QColor(Qt::red).rgb(), img.pixel(1, 1));
+        paintViewport(f.view.get());
+        EXPECT_EQ(2, calls);
+    }
+}
+
+TEST(ViewPaint, DocumentUpdateDelayKeepsTheOldPictureUntilItHasPassed)
+{
+    setLibraryClockSource(&fakeClock);
+    {
+        PaintFixture f(2);
+        f.view->enablePixCache(true);
+        f.view->setDocUpdateDelay(1.0);
+        paintViewport(f.view.get());   // the picture of the pages
+        TileCounter counter(f.impl());
+        f.view->invalidatePages();     // an edit that keeps the scene size
+        ASSERT_TRUE(f.impl()->isRefreshPending());
+        EXPECT_DOUBLE_EQ(g_fakeNow + 1.0, f.impl()->refreshDeadline());
+        paintViewport(f.view.get());
+        EXPECT_TRUE(counter.tiles.isEmpty());
+        g_fakeNow += 0.5;
+        f.impl()->on_timer();
+        paintViewport(f.view.get());
+        EXPECT_TRUE(counter.tiles.isEmpty());
+        EXPECT_TRUE(f.impl()->isRefreshPending());
+
+        g_fakeNow += 0.6;
+        f.impl()->refreshDeadlineStep();
+        EXPECT_DOUBLE_EQ(0.0, f.impl()->refreshDeadline());
+        // Now the picture is replaced lazily, one tile per paint, until all are current.
+        paintViewport(f.view.get());
+        EXPECT_EQ(1, counter.tiles.size());
+        for (int i = 0; i < 40 && f.impl()->isRefreshPending(); ++i)
+            paintViewport(f.view.get());
+        EXPECT_FALSE(f.impl()->isRefreshPending());
+
+        // Without a delay the replacement starts at the next paint.
+        f.view->setDocUpdateDelay(0.0);
+        f.view->invalidatePages();
+        EXPECT_DOUBLE_EQ(0.0, f.impl()->refreshDeadline());
+        const int before = counter.tiles.size();
+        paintViewport(f.view.get());
+        EXPECT_EQ(before + 1, counter.tiles.size());
+    }
+    setLibraryClockSource(nullptr);
+}
+
+TEST(ViewPaint, PrefetchRendersTheTileNearestTheVisibleCentre)
+{
+    setLibraryClockSource(&fakeClock);
+    {
+        PaintFixture f(2);
+        TileCounter counter(f.impl());
+        g_fakeNow += 1.0;
+        EXPECT_FALSE(f.impl()->prefetchStep());   // cache off
+        f.view->enablePixCache(true);
+        g_fakeNow += 1.0;
+        ASSERT_TRUE(f.impl()->prefetchStep());
+        ASSERT_EQ(1, counter.tiles.size());
+        const QSize o = f.impl()->scrollOffset();
+        const QSize v = f.view->viewport()->size();
+        const QPoint centre(o.width() + v.width() / 2, o.height() + v.height() / 2);
+        const QSize t = f.impl()->pixCache()->tileSize();
+        const QPoint tileOfCentre(qBound(0, centre.x() / t.width(), f.impl()->pixCache()->columns() - 1),
+                                  qBound(0, centre.y() / t.height(), f.impl()->pixCache()->rows() - 1));
+        EXPECT_EQ(f.impl()->pixCache()->tileRect(tileOfCentre.x(), tileOfCentre.y()), counter.tiles.first())
+            << o.width() << "," << o.height() << " " << v.width() << "x" << v.height() << " area "
+            << f.impl()->pixCache()->areaSize().width() << "x" << f.impl()->pixCache()->areaSize().height();
+        // Not again within 10 ms of the last tile.
+        EXPECT_FALSE(f.impl()->prefetchStep());
+        // Never while tiles are shown.
+        g_fakeNow += 1.0;
+        f.impl()->motionFlags().scrollerMoving = true;
+        f.impl()->adaptShowPixCache();
+        EXPECT_FALSE(f.impl()->prefetchStep());
+    }
+    setLibraryClockSource(nullptr);
+}
+
+TEST(ViewPaint, AZoomChangeKeepsTheVisiblePictureInStaleTiles)
+{
+    PaintFixture f(2);
+    f.view->enablePixCache(true);
+    paintViewport(f.view.get());   // current tiles under the viewport
+    PixAreaCache* cache = f.impl()->pixCache();
+    const QSize before = cache->areaSize();
+    f.view->setZoom(0.45);
+    EXPECT_EQ(f.impl()->sceneZoomSize(), cache->areaSize());
+    EXPECT_NE(before, cache->areaSize());
+    // The picture shown before, scaled, went into the resized cache as stale tiles.
+    int stale = 0;
+    int current = 0;
+    for (int c = 0; c < cache->columns(); ++c) {
+        for (int r = 0; r < cache->rows(); ++r) {
+            stale += cache->tileState(c, r) == PixAreaCache::TILE_STALE ? 1 : 0;
+            current += cache->tileState(c, r) == PixAreaCache::TILE_CURRENT ? 1 : 0;
+        }
+    }
+    EXPECT_GT(stale, 0);
+    EXPECT_EQ(0, current);
+    // The next still paint renders them again.
+    TileCounter counter(f.impl());
+    paintViewport(f.view.get());
+    EXPECT_GE(counter.tiles.size(), stale);
+}
+
+TEST(ViewPaint, PrintSourceRectangleFollowsThePaperWithinOneMillimetre)
+{
+    PaintFixture f(1);
+    struct Case {
+        const char* name;
+        QSizeF paperMm;
+        QMarginsF marginsMm;
+        QSizeF sourceSize;   // hundredths of a millimetre
+        QSizeF targetSize;   // of a 1000 x 1000 target
+    };
+    const Case cases[] = {
+        {"same paper", {210, 297}, {0, 0, 0, 0}, {21000, 29700}, {1000, 1000}},
+        {"margins cut the page", {210, 297}, {10, 10, 10, 10}, {19000, 27700}, {1000, 1000}},
+        {"within 1 mm: scaled to fit", {210.8, 297.8}, {0, 0, 0, 0}, {21000, 29700}, {1000, 1000}},
+        {"smaller paper: cut at natural size", {200, 297}, {0, 0, 0, 0}, {21000 * 20000.0 / 21000, 29700 * 20000.0 / 21000},
+         {1000, 1000}},
+        {"larger paper: page in the top left", {220, 310}, {0, 0, 0, 0}, {21000, 29700},
+         {1000 / (31000.0 / 29700), 1000 / (31000.0 / 29700)}},   // the height decides
+    };
+    const QPoint origin = f.view->pageOrigin(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPageLayout layout(QPageSize(c.paperMm, QPageSize::Millimeter), QPageLayout::Portrait, c.marginsMm,
+                                 QPageLayout::Millimeter, QMarginsF());
+        QRectF target(0, 0, 1000, 1000);
+        const QRectF source = f.impl()->printSourceRect(0, layout, target);
+        EXPECT_NEAR(c.sourceSize.width(), source.width(), 0.5);
+        EXPECT_NEAR(c.sourceSize.height(), source.height(), 0.5);
+        EXPECT_NEAR(c.targetSize.width(), target.width(), 0.01);
+        EXPECT_NEAR(c.targetSize.height(), target.height(), 0.01);
+        const QRect page = f.score->PageRect(0, true);
+        EXPECT_NEAR(origin.x() + page.x() + c.marginsMm.left() * 100, source.x(), 0.5);
+        EXPECT_NEAR(origin.y() + page.y() + c.marginsMm.top() * 100, source.y(), 0.5);
+    }
+}
