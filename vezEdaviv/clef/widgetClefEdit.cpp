@@ -433,7 +433,7 @@ ClefIcon widgetClefEdit::paintClefIcon(quint8 code, bool large, bool staff, qrea
         }
     }
     pm.setDevicePixelRatio(ratio);
-    return ClefIcon{QIcon(pm), logical, tip};
+    return ClefIcon{QIcon(pm), pm, logical, tip};
 }
 
 } // namespace VezEdaviv

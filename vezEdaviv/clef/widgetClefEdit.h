@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 #include <QPair>
 #include <QSize>
 #include <QWidget>
@@ -24,6 +25,7 @@ class widgetnotelines;
 struct ClefIcon
 {
     QIcon icon;
+    QPixmap pixmap;  // the icon's picture, at the device pixel ratio asked for
     QSize size;      // logical size
     QString toolTip; // the clef's name for icons with staff, else empty
 };

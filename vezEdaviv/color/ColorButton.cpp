@@ -135,23 +135,22 @@ QColor ColorButton::spectrumColor(double l)
     return QColor(channel(r), channel(g), channel(b), 255);
 }
 
-void ColorButton::paintIcon()
+QPixmap ColorButton::colorIcon(const QColor& color, const QSize& iconSize, int ratio, bool showArrow)
 {
-    setIconSize(m_iconSize);
-    const int ratio = std::max(1, int(std::lround(devicePixelRatioF())));
-    QPixmap pm(int(std::lround(m_iconSize.width() * double(ratio))), int(std::lround(m_iconSize.height() * double(ratio))));
+    ratio = std::max(1, ratio);
+    QPixmap pm(int(std::lround(iconSize.width() * double(ratio))), int(std::lround(iconSize.height() * double(ratio))));
     pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
-    const double w = m_iconSize.width();
-    const double h = m_iconSize.height();
+    const double w = iconSize.width();
+    const double h = iconSize.height();
     {
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_color.isValid()) {
+        if (color.isValid()) {
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 2; ++j)
                     p.fillRect(QRectF(w / 3 * i, h / 2 * j, w / 3, h / 2), (i + j) % 2 == 0 ? Qt::white : Qt::black);
-            p.fillRect(QRectF(0, 0, w, h), m_color);
+            p.fillRect(QRectF(0, 0, w, h), color);
         } else {
             for (int x = 0; x < int(w); ++x) {
                 const double lambda = 1.0 / (0.0025 - (x / w) * 0.001217948717948718);
@@ -160,12 +159,12 @@ void ColorButton::paintIcon()
             }
         }
     }
-    if (m_showArrow) {
+    if (showArrow) {
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         QColor arrow = Qt::black;
-        if (m_color.isValid() && (11 * m_color.red() + 16 * m_color.green() + 5 * m_color.blue()) / 32 < 128)
+        if (color.isValid() && (11 * color.red() + 16 * color.green() + 5 * color.blue()) / 32 < 128)
             arrow = Qt::white;
         QPainterPath tri;
         tri.moveTo(0.3 * w, 0.7 * h);
@@ -174,6 +173,13 @@ void ColorButton::paintIcon()
         tri.closeSubpath();
         p.fillPath(tri, arrow);
     }
+    return pm;
+}
+
+void ColorButton::paintIcon()
+{
+    setIconSize(m_iconSize);
+    const QPixmap pm = colorIcon(m_color, m_iconSize, int(std::lround(devicePixelRatioF())), m_showArrow);
     setIcon(QIcon(pm));
     setStyleProperty(this, "inTristate", !m_color.isValid());
     m_pageColor = m_color;

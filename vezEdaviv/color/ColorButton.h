@@ -34,6 +34,8 @@ public:
 
     QSize sizeHint() const override;
 
+    // The icon picture of a colour at an integer device pixel ratio.
+    static QPixmap colorIcon(const QColor& color, const QSize& iconSize, int ratio, bool showArrow);
     // The colour of the visible spectrum at a wavelength in nanometres.
     static QColor spectrumColor(double nanometres);
     // The tool tip text for the button's tool tip and colour.
