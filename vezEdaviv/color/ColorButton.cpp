@@ -21,7 +21,7 @@ ColorButton::ColorButton(QWidget* parent)
 {
     m_page = new ColorPage(nullptr);
     m_page->setData(&m_sync, &m_pageColor);
-    m_page->setFlags(ColorPage::LabelsAbove | ColorPage::NoCurrentRow | ColorPage::ShowOther | ColorPage::ShowBlack);
+    m_page->setFlags(ColorPage::NoCurrentRow | ColorPage::ShowBlack | ColorPage::ShowOther);
     m_popup = qobject_cast<QMenu*>(createWidgetMenu(m_page, this));
     setMenu(m_popup);
     setPopupMode(QToolButton::MenuButtonPopup);
