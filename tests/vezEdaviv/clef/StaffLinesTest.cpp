@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -21,11 +23,11 @@ using namespace VezEdaviv;
 namespace stafflinestest {
 
 void viewMouse(QGraphicsView* view, QEvent::Type type, const QPointF& scenePos,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton pressed = Qt::LeftButton)
 {
     const QPoint pos = view->mapFromScene(scenePos);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(pressed);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : pressed;
     QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, modifiers);
     QApplication::sendEvent(view->viewport(), &e);
 }
@@ -153,6 +155,40 @@ TEST(StaffLines, ThreeDoubleClicksCycleALinePosition)
         EXPECT_EQ(changed.last().at(0).toString().at(9), QLatin1Char(expected[i]));
     }
     EXPECT_EQ(v.view.lines(), QStringLiteral("___|||||___"));
+}
+
+TEST(StaffLines, RightButtonMenuOffersTheLineKinds)
+{
+    ShownView v(1);
+    LineItemH* item = nullptr;
+    for (LineItemH* i : itemsOf<LineItemH>(v.scene()))
+        if (i->position() == 1)
+            item = i;
+    ASSERT_TRUE(item);
+    QSignalSpy changed(&v.view, &widgetnotelines::linesChanged);
+    QStringList texts;
+    int checked = -1;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (int i = 0; i < menu->actions().size(); ++i) {
+            texts << menu->actions().at(i)->text();
+            if (menu->actions().at(i)->isChecked())
+                checked = i;
+        }
+        menu->setActiveAction(menu->actions().at(2));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPointF at = item->sceneBoundingRect().center();
+    viewMouse(&v.view, QEvent::MouseButtonPress, at, Qt::NoModifier, Qt::RightButton);
+    viewMouse(&v.view, QEvent::MouseButtonRelease, at, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("ohne Linie"), QStringLiteral("gestrichelt"),
+                                  QStringLiteral("durchgezogen")}));
+    EXPECT_EQ(checked, 0);
+    EXPECT_EQ(item->character(), '|');
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(v.view.lines(), QStringLiteral("_|_|||||___"));
 }
 
 TEST(StaffLines, UpperBarMarkerDraggedBelowTheLowerSwapsAndEscapeRestores)

@@ -256,3 +256,47 @@ TEST(PanelMenu, AnchorEdgesPlaceTheMenuOnShow)
     EXPECT_EQ(pm.menu()->geometry().right() + 1, 500);
     pm.menu()->close();
 }
+
+TEST(PanelMenu, PressOnTheAnchorButtonReportsItUntoggled)
+{
+    AnchorWindow w;
+    w.anchor->setCheckable(true);
+    w.anchor->setChecked(true);
+    auto pm = shownPanelMenu(w, 0);
+    QSignalSpy toggled(w.anchor, &QAbstractButton::toggled);
+    const QPoint onAnchor = pm->menu()->mapFromGlobal(w.anchor->mapToGlobal(QPoint(5, 5)));
+    QMouseEvent press(QEvent::MouseButtonPress, onAnchor, pm->menu()->mapToGlobal(onAnchor), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pm->menu(), &press);
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_FALSE(toggled.at(0).at(0).toBool());
+    EXPECT_TRUE(w.anchor->isChecked()); // the check state itself stays
+}
+
+TEST(PanelMenu, HoverResynchronisationEntersTheButtonUnderTheCursor)
+{
+    AnchorWindow w;
+    auto* other = new QToolButton(&w.window);
+    other->setGeometry(200, 20, 60, 30);
+    other->show();
+    std::map<QObject*, std::vector<QEvent::Type>> seen;
+    struct Recorder : QObject
+    {
+        std::map<QObject*, std::vector<QEvent::Type>>* seen;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Enter || e->type() == QEvent::Leave)
+                (*seen)[o].push_back(e->type());
+            return false;
+        }
+    } recorder;
+    recorder.seen = &seen;
+    w.anchor->installEventFilter(&recorder);
+    other->installEventFilter(&recorder);
+    QCursor::setPos(w.anchor->mapToGlobal(QPoint(10, 10)));
+    if (QCursor::pos() != w.anchor->mapToGlobal(QPoint(10, 10)))
+        GTEST_SKIP() << "the platform does not move the cursor";
+    VezEdaviv::syncToolButtonHover(&w.window);
+    EXPECT_EQ(seen[w.anchor], std::vector<QEvent::Type>{QEvent::Enter});
+    EXPECT_TRUE(seen[other].empty());
+}
