@@ -2,7 +2,11 @@
 #include "color/ColorGrid.h"
 #include "color/TooltipForColor.h"
 
+#include "TestSupport.h"
+
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -142,6 +146,26 @@ TEST(ColorGrid, KeysAndClicks)
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST(ColorGrid, ToolTipShowsTheCellUnderTheMouse)
+{
+    QWidget window;
+    auto* g = new ColorGrid(&window);
+    g->resize(300, 100);
+    g->setCellColor(2, 1, QColor(255, 0, 0, 128));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint inside = cellCentre(*g, 2, 1);
+    QHelpEvent onCell(QEvent::ToolTip, inside, g->mapToGlobal(inside));
+    QCoreApplication::sendEvent(g, &onCell);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), TooltipForColor::colorToolTip(QColor(255, 0, 0, 128)));
+    const QPoint outside(8 * 28 + 10, 10);
+    QHelpEvent offCells(QEvent::ToolTip, outside, g->mapToGlobal(outside));
+    QCoreApplication::sendEvent(g, &offCells);
+    EXPECT_FALSE(offCells.isAccepted());
+    EXPECT_TRUE(testsupport::waitUntil([] { return !QToolTip::isVisible(); }, 2000));
+}
+
 TEST(ColorGrid, PaintsCellsAndADisabledVeil)
 {
     ColorGrid g;
@@ -163,7 +187,8 @@ TEST(ColorBox, WordsCheckerboardAndToolTips)
 {
     ColorBox box;
     box.resize(120, 40);
-    EXPECT_EQ(box.sizeHint().width() >= 120, true);
+    EXPECT_GE(box.sizeHint().width(), 120);
+    EXPECT_GE(box.sizeHint().height(), 30);
     struct Case
     {
         QColor color;
