@@ -163,14 +163,17 @@ void sceneNotelines::drawNote(QPainter* painter, double x, int step, bool enable
     const double y = m_topLineY + step * m_space / 2.0;
     const double headWidth = 1.2 * m_space;
     painter->setPen(QPen(ink, std::max(1, m_space / 8)));
-    // ledger lines from the staff to the note
-    for (int s = 10; s <= step; s += 2) {
-        const double ly = m_topLineY + s * m_space / 2.0;
-        painter->drawLine(QLineF(x - m_space / 2.0, ly, x + headWidth + m_space / 2.0, ly));
-    }
-    for (int s = -2; s >= step; s -= 2) {
-        const double ly = m_topLineY + s * m_space / 2.0;
-        painter->drawLine(QLineF(x - m_space / 2.0, ly, x + headWidth + m_space / 2.0, ly));
+    // ledger lines from the drawn lines of the pattern to the note
+    int topStep = 0, bottomStep = 8;
+    if (drawnLineSteps(&topStep, &bottomStep)) {
+        auto ledger = [&](int s) {
+            const double ly = m_topLineY + s * m_space / 2.0;
+            painter->drawLine(QLineF(x - m_space / 2.0, ly, x + headWidth + m_space / 2.0, ly));
+        };
+        for (int s = bottomStep + 2; s <= step; s += 2)
+            ledger(s);
+        for (int s = topStep - 2; s >= step; s -= 2)
+            ledger(s);
     }
     painter->setFont(font);
     painter->drawText(QPointF(x, y), head);
@@ -200,6 +203,23 @@ void sceneNotelines::drawReferenceNote(QPainter* painter, bool enabled)
     painter->setPen(enabled ? Qt::black : Qt::gray);
     painter->drawText(QRectF(x - 3 * m_space, m_topLineY + (a / 2.0 - 2) * m_space, 6 * m_space, 4 * m_space),
                       Qt::AlignCenter, ref.label);
+}
+
+bool sceneNotelines::drawnLineSteps(int* topStep, int* bottomStep) const
+{
+    int highest = -1, lowest = -1;
+    for (int p = 0; p <= 10; ++p) {
+        if (m_lines[p] != '_') {
+            if (lowest < 0)
+                lowest = p;
+            highest = p;
+        }
+    }
+    if (highest < 0)
+        return false;
+    *topStep = (7 - highest) * 2;
+    *bottomStep = (7 - lowest) * 2;
+    return true;
 }
 
 void sceneNotelines::layoutAmbitus()

@@ -83,6 +83,8 @@ public:
     void setNoteItems(NoteHoverItem* low, NoteHoverItem* high) { m_lowNoteItem = low; m_highNoteItem = high; }
     // Places the range notes from the clef and their pitches (when needed).
     void layoutAmbitus();
+    // The steps of the highest and the lowest drawn line; false without lines.
+    bool drawnLineSteps(int* topStep, int* bottomStep) const;
     // After an edit by an item: the view updates its presets, then
     // sceneLinesChanged().
     void linesEdited();

@@ -344,3 +344,33 @@ TEST(StaffLines, DisabledViewDrawsGrayUnderAVeil)
     // the white background is veiled
     EXPECT_LT(qGray(disabled.pixel(2, 2)), 255);
 }
+
+// The reference note of the treble clef stands on one ledger line below the
+// staff: the view draws a line there only across the note.
+TEST(StaffLines, ReferenceNoteStandsOnItsLedgerLine)
+{
+    struct Case
+    {
+        int clef;
+        int ledgerStep;
+    };
+    const Case cases[] = {{88, 10}, {74, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clef);
+        widgetnotelines view(4);
+        view.setClef(quint8(c.clef));
+        view.resize(view.sizeHint() + QSize(4, 4));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const sceneNotelines* s = view.notelinesScene();
+        const QImage img = view.viewport()->grab().toImage();
+        const double y = s->topLineY() + c.ledgerStep * s->space() / 2.0;
+        const double noteX = s->space() + 13.0 * s->space() / 2;
+        auto darkAt = [&](double sx) {
+            const QPoint p = view.mapFromScene(QPointF(sx, y));
+            return qGray(img.pixel(p)) < 128;
+        };
+        EXPECT_TRUE(darkAt(noteX - s->space() / 4.0));      // the ledger line left of the head
+        EXPECT_FALSE(darkAt(s->sceneW() - 2 * s->space())); // no staff line there
+    }
+}

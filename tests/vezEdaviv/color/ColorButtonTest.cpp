@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -92,6 +94,20 @@ TEST(ColorButton, ToolTipWrapping)
         b.setColor(c.color);
         EXPECT_EQ(b.toolTipText(), c.expected);
     }
+}
+
+TEST(ColorButton, ToolTipEventShowsTheColour)
+{
+    QWidget window;
+    auto* b = new ColorButton(&window);
+    b->setToolTip(QStringLiteral("Farbe der Stimme"));
+    b->setColor(Qt::red);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QHelpEvent e(QEvent::ToolTip, QPoint(3, 3), b->mapToGlobal(QPoint(3, 3)));
+    EXPECT_TRUE(QApplication::sendEvent(b, &e));
+    EXPECT_EQ(QToolTip::text(), b->toolTipText());
+    QToolTip::hideText();
 }
 
 TEST(ColorButton, BlackFromThePageClosesThePopup)
