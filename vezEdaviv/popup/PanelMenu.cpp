@@ -53,7 +53,13 @@ void myActPanel::showEvent(QShowEvent* event)
     emit onPopup();
     QWidget::showEvent(event);
     if (!m_focusWidget) {
-        if (!focusNextChild())
+        // the panel's next child in the focus chain that takes Tab focus
+        QWidget* w = nextInFocusChain();
+        while (w && w != this && !(isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this)))
+            w = w->nextInFocusChain();
+        if (w && w != this)
+            w->setFocus(Qt::TabFocusReason);
+        else
             setFocus(Qt::OtherFocusReason);
         return;
     }

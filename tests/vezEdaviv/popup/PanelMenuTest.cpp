@@ -300,3 +300,23 @@ TEST(PanelMenu, HoverResynchronisationEntersTheButtonUnderTheCursor)
     EXPECT_EQ(seen[w.anchor], std::vector<QEvent::Type>{QEvent::Enter});
     EXPECT_TRUE(seen[other].empty());
 }
+
+TEST(PanelMenu, TabMovesBetweenThePanelsWidgets)
+{
+    AnchorWindow w;
+    PanelMenu pm(&w.window);
+    auto* first = new QToolButton;
+    auto* second = new QToolButton;
+    first->setFocusPolicy(Qt::StrongFocus);
+    second->setFocusPolicy(Qt::StrongFocus);
+    pm.layout()->addWidget(first);
+    pm.layout()->addWidget(second);
+    pm.menu()->popup(w.window.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pm.menu()));
+    // the panel gives the focus to its first child (the popup's focus widget)
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pm.menu()->focusWidget() == first; }, 1000));
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(pm.menu()->focusWidget(), second);
+    EXPECT_TRUE(pm.menu()->isVisible());
+    pm.menu()->close();
+}
