@@ -242,8 +242,12 @@ TEST(myToolButton, VerticalSplitButtonTransposesAndMapsTheLowerPartToTheMenu)
     EXPECT_EQ(popupDuring([&] { sendMouse(b, QEvent::MouseButtonPress, QPoint(15, 45)); }), &menu);
     sendMouse(b, QEvent::MouseButtonRelease, QPoint(15, 45));
     EXPECT_EQ(triggered.count(), 1);
+    // a right-pointing triangle in the lower part: dark at its middle, not right of its tip
     const QImage painted = b->grab().toImage();
-    EXPECT_FALSE(painted.isNull());
+    const QRect lower(0, b->width() - 1, b->width(), b->height() - b->width() + 1);
+    const QPoint mid(lower.center().x() + 1, lower.center().y() - 1);
+    EXPECT_LT(qGray(painted.pixel(mid)), 128);
+    EXPECT_GT(qGray(painted.pixel(lower.right() - 2, mid.y())), 128);
 }
 
 TEST(myToolButton, DoubleClickGivesOneClickAndOneDoubleClick)
