@@ -1,5 +1,6 @@
 #include "binder/GuiDataSync.h"
 
+#include "color/ColorButton.h"
 #include "slider/QSliderX.h"
 #include "spinbox/QDoubleSpinBoxX.h"
 #include "spinbox/QSpinBoxX.h"
@@ -344,6 +345,14 @@ void GuiDataSync::addLineEdit(QLineEdit* edit, QString* value)
     guiDataSyncWithSignalsBlocked(edit, [&] { guiDataSyncShowLineEdit(edit, *value); });
 }
 
+void GuiDataSync::addColorButton(ColorButton* button, QColor* value)
+{
+    store(m_colorButtons, button, value);
+    connect(button, &ColorButton::colorChanged, this, &GuiDataSync::on_colorButton_colorChanged,
+            Qt::UniqueConnection);
+    guiDataSyncWithSignalsBlocked(button, [&] { button->setColor(*value); });
+}
+
 // ----- showing
 
 void GuiDataSync::updateGui()
@@ -366,6 +375,7 @@ void GuiDataSync::updateGui()
     guiDataSyncShowAll(m_plainTextEdits,
             [](QPlainTextEdit* w, QString* v) { guiDataSyncShowTextKeepingPlace(w, [&] { w->setPlainText(*v); }); });
     guiDataSyncShowAll(m_lineEdits, [](QLineEdit* w, QString* v) { guiDataSyncShowLineEdit(w, *v); });
+    guiDataSyncShowAll(m_colorButtons, [](ColorButton* w, QColor* v) { w->setColor(*v); });
     emit si_updateGui();
 }
 
@@ -566,6 +576,16 @@ void GuiDataSync::on_lineEdit_textChanged()
         return;
     if (QString** v = find(m_lineEdits, w))
         **v = w->text();
+    finishChange(w);
+}
+
+void GuiDataSync::on_colorButton_colorChanged(const QColor&)
+{
+    auto* w = qobject_cast<ColorButton*>(sender());
+    if (!w)
+        return;
+    if (QColor** v = find(m_colorButtons, w))
+        **v = w->color();
     finishChange(w);
 }
 

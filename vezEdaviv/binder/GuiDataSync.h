@@ -19,6 +19,7 @@ class QTextEdit;
 
 namespace VezEdaviv {
 
+class ColorButton;
 class QDoubleSpinBoxX;
 class QSliderX;
 class QSpinBoxX;
@@ -70,6 +71,8 @@ public:
     void addListBox(QListWidget* list, QString* value);
     void addTextEdit(QTextEdit* edit, QString* html);
     void addPlainTextEdit(QPlainTextEdit* edit, QString* text);
+    // The button shows the colour (setColor); a new colour is stored.
+    void addColorButton(ColorButton* button, QColor* value);
 
     // Shows every bound value in its widget (signals blocked), then emits si_updateGui.
     void updateGui();
@@ -97,6 +100,7 @@ protected slots:
     void on_textEdit_textChanged();
     void on_plainTextEdit_textChanged();
     void on_lineEdit_textChanged();
+    void on_colorButton_colorChanged(const QColor& color);
 
 public:
     // One binding: the widget (guarded; key keeps its address for look-ups)
@@ -135,6 +139,7 @@ private:
     Table<QTextEdit, QString*> m_textEdits;
     Table<QPlainTextEdit, QString*> m_plainTextEdits;
     Table<QLineEdit, QString*> m_lineEdits;
+    Table<ColorButton, QColor*> m_colorButtons;
 };
 
 } // namespace VezEdaviv

@@ -23,6 +23,7 @@ QStringList NoteLib::m_transposOctav;
 QStringList NoteLib::m_transposOctavShort;
 QStringList NoteLib::m_instrumentNames;
 QStringList NoteLib::m_drumNames;
+QVector<NoteHeadShape> NoteLib::m_noteHeads;
 bool NoteLib::s_bInit = false;
 
 namespace {
@@ -117,10 +118,49 @@ const char* const noteLibDrums =
 
 } // namespace
 
+namespace {
+
+// The head shapes of the score: glyphs of a quarter (filled) and a half note
+// (open), German name, name in the score file.
+struct NoteLibHeadRow
+{
+    quint16 filled;
+    quint16 open;
+    const char* name;
+    const char* xmlName;
+};
+
+const NoteLibHeadRow noteLibHeadRows[NoteLib::noteHeadCount] = {
+    {0xE5, 0xE4, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Normal"), "auto"},
+    {0xF1, 0xF0, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Rhombus"), "diamond"},
+    {0xF2, 0xF3, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Kreuz"), "crossCircle"},
+    {0xF2, 0xF0, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Kreuz/Rhombus"), "crossDiamond"},
+    {0xEF, 0xEE, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Triangel"), "triangle"},
+    {0xF5, 0xF4, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Quadrat"), "square"},
+    {0x20, 0x20, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Kein Kopf"), "none"},
+    {0xF0, 0xF0, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Offener Rhombus"), "openDiamond"},
+    {0xF3, 0xF3, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Kreuz mit Ring"), "crossCircle2"},
+    {0xEE, 0xEE, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Offenes Dreieck"), "openTriangle"},
+    {0xF4, 0xF4, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Offenes Quadrat"), "openSquare"},
+    {0x54, 0x54, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Doppelkreuz"), "thickCross"},
+    {0xD9, 0xD9, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Doppelkreuz mit Ring"), "thickCrossCircle"},
+    {0xD8, 0xD8, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Diagonaler Balken"), "slash"},
+    {0xE5, 0xE5, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Gefüllter Kopf"), "filledNote"},
+    {0xF1, 0xF1, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Gefüllter Rhombus"), "filledDiamond"},
+    {0xEF, 0xEF, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Gefülltes Dreieck"), "filledTriangle"},
+    {0xF5, 0xF5, QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "Gefülltes Quadrat"), "filledSquare"},
+};
+
+} // namespace
+
 void NoteLib::init()
 {
     if (s_bInit)
         return;
+    m_noteHeads.clear();
+    for (const NoteLibHeadRow& r : noteLibHeadRows)
+        m_noteHeads.append(NoteHeadShape{r.filled, r.open, QCoreApplication::translate(noteLibContext, r.name),
+                                         QLatin1String(r.xmlName)});
     const QChar comma(QLatin1Char(','));
     const QChar bar(QLatin1Char('|'));
     noteLibFill(m_noteNames[noteNamesNatural], QT_TRANSLATE_NOOP("VezEdaviv::NoteLib", "C,D,E,F,G,A,H"), comma, 7,

@@ -2,12 +2,25 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace VezEdaviv {
 
 // Translated name tables for musical terms (context "VezEdaviv::NoteLib")
 // and the functions that compose names from them. The tables are filled at
 // the first use and are not refilled when the language changes. GUI thread.
+// One note-head shape: its filled and its open head as 8-bit glyph codes of
+// the music font "zovadav3" (0x20, blank, for the shape without a head), its
+// German name and its name in the score file. Row k is the head shape k of
+// the score; the symbol painter addresses it by the code 512 + k.
+struct NoteHeadShape
+{
+    quint16 filledHead;
+    quint16 openHead;
+    QString name;
+    QString xmlName;
+};
+
 class NoteLib
 {
 public:
@@ -58,6 +71,8 @@ public:
     static QStringList m_transposOctavShort;
     static QStringList m_instrumentNames; // 128 General MIDI programs
     static QStringList m_drumNames;       // 61 percussion keys from 27
+    static QVector<NoteHeadShape> m_noteHeads; // 18 head shapes
+    enum { noteHeadCount = 18, noteHeadSymbolBase = 512 };
 
 private:
     static bool s_bInit;
