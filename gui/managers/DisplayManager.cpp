@@ -227,7 +227,13 @@ void DisplayManager::on_guiStateChanged()
 
 void DisplayManager::on_viewCreated(AbstractView* pView)
 {
-    Q_UNUSED(pView)
+    // The research popup shows the settings of the current view also when
+    // they change elsewhere.
+    if (auto* view = qobject_cast<RecogView*>(pView))
+        connect(view, &RecogView::si_forschSettingsChanged, this, [this, view]() {
+            if (view == m_currView)
+                updateWidgets();
+        });
 }
 
 void DisplayManager::on_currViewChanged()

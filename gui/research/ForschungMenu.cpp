@@ -274,13 +274,16 @@ void ForschungMenu::showSettings()
     for (int k = 0; k < 3; ++k)
         m_ui.rbPitchCorridors[k]->setChecked(s.pitchCorridors == k);
     m_ui.chkPitchPathes->setChecked(s.pitchPathes);
-    m_ui.edRawToneSel->setText(s.rawToneSel);
+    // A line edit keeps its cursor while its text is the view's already.
+    if (m_ui.edRawToneSel->text() != s.rawToneSel)
+        m_ui.edRawToneSel->setText(s.rawToneSel);
     m_ui.chkOnsetValues2Segm->setChecked(s.onsetValues2Segm);
     m_ui.grpSampleMeas->setChecked(s.sampleMeas);
     m_ui.spSampleMeasInd->setValue(s.sampleMeasInd);
     m_ui.slSampleMeasScale->setValue(m_ui.slSampleMeasScale->logValueToPos(s.sampleMeasScale));
     m_ui.grpSemitoneSampleData->setChecked(s.semitoneSampleData);
-    m_ui.edSemitoneSampleDataSel->setText(s.semitoneSampleDataSel);
+    if (m_ui.edSemitoneSampleDataSel->text() != s.semitoneSampleDataSel)
+        m_ui.edSemitoneSampleDataSel->setText(s.semitoneSampleDataSel);
     m_ui.slSemitoneSampleDataScale->setValue(m_ui.slSemitoneSampleDataScale->logValueToPos(s.semitoneSampleDataScale));
     m_ui.chkMarkers->setChecked(s.markers);
 }

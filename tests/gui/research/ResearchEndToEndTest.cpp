@@ -12,6 +12,7 @@
 #include "managers/GuiDocManager.h"
 #include "neural/TFModelLocation.h"
 #include "neural/TFW_Onsets.h"
+#include "buttons/Switch.h"
 #include "research/ForschungMenu.h"
 #include "research/ResearchActions.h"
 #include "views/RecogView.h"
@@ -105,6 +106,12 @@ TEST(ResearchEndToEnd, OpenByNameSaveFromTheMenuAndPrepareTheSets)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->view(), view);
     EXPECT_TRUE(menu->isEnabled());
+    EXPECT_NE(gui.displayManager()->action(DisplayManager::ActForschung)->menu(), nullptr);
+    // A change of the view's research settings elsewhere shows in the menu.
+    RecogViewForschSettings settings = view->forschSettings();
+    settings.markers = true;
+    view->setForschSettings(settings);
+    EXPECT_TRUE(menu->widgets().chkMarkers->isChecked());
     const QString synthBase = root + QStringLiteral("/Synth/Set1/001");
     QFile::remove(synthBase + QStringLiteral(".tones"));
     QTest::mouseClick(menu->widgets().buSaveNotes, Qt::LeftButton);
