@@ -191,3 +191,30 @@ TEST_F(ForschungMenuTest, SaverRefusalIsShownAndWritesNothing)
 }
 
 } // namespace forschungmenutest
+
+namespace forschungmenutest {
+
+// Without a research root the batch actions only say what is missing.
+TEST_F(ForschungMenuTest, BatchActionsWithoutRootOnlySaySo)
+{
+    m_menu.setView(m_view);
+    QStringList shown;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&shown]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown.append(box->windowTitle() + QLatin1Char('|') + box->text());
+            box->accept();
+        }
+    });
+    timer.start();
+    QTest::mouseClick(m_menu.widgets().buUserAction1, Qt::LeftButton);
+    QTest::mouseClick(m_menu.widgets().buUserAction3, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Forschung|"))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("synthSet")));
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("datasetRoot")));
+    EXPECT_FALSE(shown.at(1).contains(QStringLiteral("synthSet")));
+}
+
+} // namespace forschungmenutest
