@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -387,6 +388,16 @@ TEST_F(ResearchDocTest, ResearchRecordsAreFiledAfterTheFinishingRun)
     QString error;
     ASSERT_TRUE(doc->loadForschungDoc(QStringLiteral("Div_Pop909-2_001"), m_root, &error)) << error.toStdString();
     EXPECT_TRUE(doc->isResearchDataValid());
+
+    // User action 2 fills the semitone series "aAp" of the research curves.
+    ResearchCurves& curves = ResearchCurves::instance();
+    curves.clear();
+    QSignalSpy changed(&curves, &ResearchCurves::si_changed);
+    forsch_userAction2(*doc);
+    EXPECT_EQ(changed.count(), 1);
+    for (int kind : {int(NetInputFeatures::Ampl), int(NetInputFeatures::RAmpl), int(NetInputFeatures::Pitch)})
+        EXPECT_NE(curves.semitoneSeries(kind), nullptr) << kind;
+    EXPECT_EQ(curves.semitoneSeries(int(NetInputFeatures::HsAmpl)), nullptr);
 }
 
 TEST_F(ResearchDocTest, DocManagerOpensByNameAndReportsFailures)
