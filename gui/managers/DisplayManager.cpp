@@ -10,7 +10,12 @@
 #include "document/AbstractDoc.h"
 #include "views/RecogView.h"
 
+#include "popup/WidgetMenu.h"
+#include "research/ForschungMenu.h"
+#include "tools/SmallWidgets.h"
+
 #include <QAction>
+#include <QMenu>
 #include <QSettings>
 
 DisplayManager::DisplayManager(QPointer<DisplayManager>* owner)
@@ -20,7 +25,12 @@ DisplayManager::DisplayManager(QPointer<DisplayManager>* owner)
     readSettings();
     if (App* app = App::instance())
         connect(app, &App::si_writeSettings, this, &DisplayManager::writeSettings);
+    // The research popup: a menu whose single entry shows the research menu.
+    m_forschungMenu = new ForschungMenu;
+    m_forschungPopup = qobject_cast<QMenu*>(VezEdaviv::createWidgetMenu(m_forschungMenu, hostedWidget(this)));
     createActions();
+    if (m_forschungPopup)
+        m_actions[ActForschung]->setMenu(m_forschungPopup);
     if (Gui* gui = Gui::instance()) {
         connect(gui, &Gui::si_wizardModeChanged, this, &DisplayManager::on_wizardModeChanged);
         connect(gui, &Gui::si_guiStateChanged, this, &DisplayManager::on_guiStateChanged);
@@ -31,9 +41,21 @@ DisplayManager::DisplayManager(QPointer<DisplayManager>* owner)
     }
     updateCurrViews();
     updateActions();
+    updateWidgets();
 }
 
 DisplayManager::~DisplayManager() = default;
+
+ForschungMenu* DisplayManager::forschungMenu() const
+{
+    return m_forschungMenu;
+}
+
+void DisplayManager::updateWidgets()
+{
+    if (m_forschungMenu)
+        m_forschungMenu->setView(m_currView);
+}
 
 void DisplayManager::setConfig(const DisplayManagConfig& config)
 {
@@ -188,6 +210,9 @@ void DisplayManager::on_intensity()
 
 void DisplayManager::on_forschung()
 {
+    if (ObjManagerInst::isTracking())
+        return;
+    VezEdaviv::showActionMenu(m_actions[ActForschung]);
 }
 
 void DisplayManager::on_wizardModeChanged()
@@ -202,13 +227,20 @@ void DisplayManager::on_guiStateChanged()
 
 void DisplayManager::on_viewCreated(AbstractView* pView)
 {
-    Q_UNUSED(pView)
+    // The research popup shows the settings of the current view also when
+    // they change elsewhere.
+    if (auto* view = qobject_cast<RecogView*>(pView))
+        connect(view, &RecogView::si_forschSettingsChanged, this, [this, view]() {
+            if (view == m_currView)
+                updateWidgets();
+        });
 }
 
 void DisplayManager::on_currViewChanged()
 {
     updateCurrViews();
     updateActions();
+    updateWidgets();
 }
 
 void DisplayManager::readSettings()

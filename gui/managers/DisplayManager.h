@@ -7,6 +7,8 @@
 #include <QVector>
 
 class AbstractView;
+class ForschungMenu;
+class QMenu;
 class QAction;
 class QWidget;
 
@@ -37,6 +39,8 @@ public:
     DisplayManagConfig config() const { return m_config; }
     void setConfig(const DisplayManagConfig& config);
     QAction* action(int index) const { return m_actions.value(index); }
+    // The research popup's content (lives as long as the manager).
+    ForschungMenu* forschungMenu() const;
 
 signals:
     void si_configChanged(const DisplayManagConfig& config);
@@ -61,10 +65,13 @@ protected slots:
     void createActions();
     void updateActions();
     void updateCurrViews();
+    void updateWidgets();
 
 private:
     QVector<QAction*> m_actions;
     DisplayManagConfig m_config;
     QPointer<QWidget> m_currView;
     bool m_transcriptionCurrent = false;
+    QPointer<ForschungMenu> m_forschungMenu;
+    QPointer<QMenu> m_forschungPopup;
 };

@@ -29,6 +29,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -343,13 +345,20 @@ void GuiDocManager::on_fileOpenForschung()
     DocManager* dm = docManager();
     if (!dm)
         return;
-    const QString path = openFileDlg(mainWindowWidget(), QString(), m_lastForschungDocName, QString(),
-                                     kGuiDocDirKey, guiDocDocumentsDir());
-    if (path.isEmpty())
+    bool ok = false;
+    const QString name = QInputDialog::getText(mainWindowWidget(), tr("Forschungs-Dok öffnen"), tr("Name:"),
+                                               QLineEdit::Normal, m_lastForschungDocName, &ok)
+                             .trimmed();
+    if (!ok || name.isEmpty())
         return;
-    m_lastForschungDocName = path;
-    WaitCursor wait(true);
-    dm->openResearchDoc(path);
+    m_lastForschungDocName = name;
+    AbstractDoc* doc = nullptr;
+    {
+        WaitCursor wait(true);
+        doc = dm->openResearchDoc(name);
+    }
+    if (!doc && dm->lastError() != QLatin1String("CANCEL"))
+        showCritical(mainWindowWidget(), tr("Forschungs-Dok öffnen"), dm->lastError());
 }
 
 // ---------------------------------------------------------------------------

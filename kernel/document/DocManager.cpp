@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "document/AbstractDoc.h"
 #include "document/DocFileTypes.h"
+#include "document/RecogDoc.h"
 #include "tools/Tools.h"
 
 #include <QFile>
@@ -18,6 +19,8 @@ DocManager::DocManager(QPointer<DocManager>* owner)
     qRegisterMetaType<AbstractDoc*>("AbstractDoc*");
     if (owner)
         *owner = this;
+    if (const App* app = App::instance())
+        m_research = app->researchConfig();
     buildExamples();
     readSettings();
     if (App* app = App::instance())
@@ -146,13 +149,25 @@ AbstractDoc* DocManager::openDoc(const QString& path)
     return doc;
 }
 
-AbstractDoc* DocManager::openResearchDoc(const QString& path)
+AbstractDoc* DocManager::openResearchDoc(const QString& name)
 {
-    // Research files open as transcriptions.
-    AbstractDoc* doc = createAndLoad(0, path);
-    if (!doc)
+    m_lastError.clear();
+    AbstractDoc* created = m_docFactory ? m_docFactory(0) : nullptr;
+    auto* doc = qobject_cast<RecogDoc*>(created);
+    if (!doc) {
+        delete created;
+        // The transcription document is not part of this program version yet.
+        m_lastError = tr("Fehler: Das Forschungs-Dok '%1' kann mit dieser Programmversion nicht geöffnet werden.")
+                          .arg(name);
         return nullptr;
-    doc->setFilePath(path);
+    }
+    QString error;
+    if (!doc->loadForschungDoc(name, m_research.datasetRoot, &error)) {
+        delete doc;
+        m_lastError = error.isEmpty() ? QStringLiteral("CANCEL") : error;
+        return nullptr;
+    }
+    doc->setFilePath(name);
     doc->setHasFilePath(false);
     addDoc(doc);
     return doc;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocManagConfig.h"
+#include "document/research/ResearchConfig.h"
 
 #include <QList>
 #include <QObject>
@@ -62,9 +63,16 @@ public:
     // Opens the file as a new current document; null with a message in
     // lastError on failure (nothing is added, the current document stays).
     AbstractDoc* openDoc(const QString& path);
-    // Opens a research file as a new current document without a file path;
-    // null on failure.
-    AbstractDoc* openResearchDoc(const QString& path);
+    // Opens the research item of a research name (below the research root of
+    // researchConfig) as a new current transcription whose file path is the
+    // name, without the has-file-path flag. Null on failure with the message
+    // in lastError ("CANCEL" when the user cancelled); nothing is added then.
+    AbstractDoc* openResearchDoc(const QString& name);
+
+    // The research settings (root, Synth set); taken from the application at
+    // construction, set by tests.
+    const ResearchConfig& researchConfig() const { return m_research; }
+    void setResearchConfig(const ResearchConfig& config) { m_research = config; }
     // Saves the document under path. With bakFiles an existing file is first
     // copied (never renamed) to the path with the suffix ".bak". False with a
     // message in lastError on failure; the document's path and modified flag
@@ -103,4 +111,5 @@ private:
     DocManagConfig m_config;
     QString m_lastError;
     DocFactory m_docFactory;
+    ResearchConfig m_research;
 };

@@ -145,10 +145,8 @@ bool RecogDoc::load(const QString& path, QString& error)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("ondprj") || suffix == QLatin1String("ondpr"))
         return readProject(path, error);
-    if (suffix == QLatin1String("fspec")) {
-        error = tr("Forschungsdateien können noch nicht gelesen werden: %1").arg(path);
-        return false;
-    }
+    if (suffix == QLatin1String("fspec"))
+        return loadFspec(path, error);
     return createFromAudio(path, error);
 }
 

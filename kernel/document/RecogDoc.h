@@ -199,6 +199,23 @@ public:
     TFW_Onsets* onsetRecog() const;
     void setOnsetRecog(TFW_Onsets* runner) { m_onsetRecogOverride = runner; }
 
+    // --- Research documents ----------------------------------------------
+    // The research item of name below the research root: spectrum and tone
+    // carpet read from the item's ".spec" and ".carpet" files or computed
+    // from its recording (".mp3", else ".wav"), the tuning of its ".ini",
+    // key, tone areas, onsets and beats recognised, and the item's reference
+    // notes as voices and tones (no voice active, harmonies off). The data
+    // path becomes the item's base path. False on a cancel ("CANCEL" in
+    // error); with an error text a refused name, missing or unusable data or
+    // a failed onset-network run end the load with the message there,
+    // without one they are fatal.
+    bool loadForschungDoc(const QString& name, const QString& root, QString* error = nullptr);
+    // A research spectrum file: its spectra (one per channel), tone carpet
+    // and tuning; tone areas, onsets and beats recognised at the tuning
+    // reduced to within half a semitone of 440 Hz; the default voice layout
+    // without tones. False with a message or "CANCEL" in error.
+    bool loadFspec(const QString& path, QString& error);
+
     // --- Project file -------------------------------------------------------
     bool writeProject(const QString& path, QString& error);
     bool readProject(const QString& path, QString& error);

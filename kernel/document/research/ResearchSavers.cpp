@@ -13,6 +13,8 @@
 #include "analysis/CWaveSpectrum.h"
 #include "document/RecogDoc.h"
 #include "document/research/MusicDataset.h"
+#include "document/research/ResearchCurves.h"
+#include "neural/NetInputFeatures.h"
 #include "document/research/ResearchNotes.h"
 #include "serializer/CSerializer.h"
 #include "tools/Tools.h"
@@ -80,15 +82,8 @@ bool forsch_saveCarpet(const RecogDoc& doc, QString& error)
                               [carpet](CSerializer& ser) { carpet->serialize(ser, nullptr); }, error);
 }
 
-bool forsch_saveStdPitchFrq(const RecogDoc& doc, QString& error)
+bool researchEditIni(const QString& path, const std::function<void(QSettings&)>& edit, QString& error)
 {
-    qDebug() << "forsch_saveStdPitchFrq";
-    if (!doc.hasFilePath()) {
-        error = QStringLiteral("forsch_saveStdPitchFrq - doc has no real file name");
-        return false;
-    }
-    const QString path = fileWithoutSuffix(doc.filePath()) + QStringLiteral(".ini");
-
     // QSettings writes its file in place and creates missing folders: the
     // settings are edited in a copy in a temporary folder, whose bytes then
     // replace the file.
@@ -102,12 +97,9 @@ bool forsch_saveStdPitchFrq(const RecogDoc& doc, QString& error)
         error = QStringLiteral("Error opening file '%1': %2").arg(path, QStringLiteral("cannot be read"));
         return false;
     }
-    QByteArray bytes;
     {
         QSettings ini(work, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("info"));
-        ini.setValue(QStringLiteral("stdPitchFrq"), QStringLiteral("%1").arg(doc.stdPitch(), 0, 'f', 3));
-        ini.endGroup();
+        edit(ini);
         ini.sync();
         if (ini.status() != QSettings::NoError) {
             error = QStringLiteral("Error writing file '%1'").arg(path);
@@ -119,13 +111,52 @@ bool forsch_saveStdPitchFrq(const RecogDoc& doc, QString& error)
         error = QStringLiteral("Error writing file '%1': %2").arg(path, written.errorString());
         return false;
     }
-    bytes = written.readAll();
+    const QByteArray bytes = written.readAll();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = QStringLiteral("Error writing file '%1': %2").arg(path, file.errorString());
         return false;
     }
     return true;
+}
+
+bool forsch_saveStdPitchFrq(const RecogDoc& doc, QString& error)
+{
+    qDebug() << "forsch_saveStdPitchFrq";
+    if (!doc.hasFilePath()) {
+        error = QStringLiteral("forsch_saveStdPitchFrq - doc has no real file name");
+        return false;
+    }
+    const QString text = QStringLiteral("%1").arg(doc.stdPitch(), 0, 'f', 3);
+    return researchEditIni(
+        fileWithoutSuffix(doc.filePath()) + QStringLiteral(".ini"),
+        [&text](QSettings& ini) { ini.setValue(QStringLiteral("info/stdPitchFrq"), text); }, error);
+}
+
+bool forsch_saveSemitoneSampleColl(const RecogDoc& doc, const QString& selection, QString& error)
+{
+    qDebug() << "forsch_saveSemitoneSampleColl" << selection;
+    if (!doc.hasFilePath()) {
+        error = QStringLiteral("forsch_saveSemitoneSampleColl - doc has no real file name");
+        return false;
+    }
+    const QString base = fileWithoutSuffix(doc.filePath());
+    NetInputFeatures features;
+    features.calc(doc.toneRecog(), selection, nullptr);
+    if (!features.save(base)) {
+        error = QStringLiteral("forsch_saveSemitoneSampleColl - error saving '%1'").arg(base);
+        return false;
+    }
+    return true;
+}
+
+void forsch_userAction2(const RecogDoc& doc)
+{
+    qDebug() << "User-Aktion 2";
+    qDebug() << "forsch_soundInit";
+    ResearchCurves& curves = ResearchCurves::instance();
+    curves.features().calc(doc.toneRecog(), QStringLiteral("aAp"), nullptr);
+    curves.featuresChanged();
 }
 
 QString forsch_notesPath(const RecogDoc& doc)

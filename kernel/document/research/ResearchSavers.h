@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSettings;
+
 class RecogDoc;
 
 // The research savers: analysis data of a transcription written beside its
@@ -20,6 +24,16 @@ bool forsch_saveCarpet(const RecogDoc& doc, QString& error);
 // base + ".ini", group "info": "stdPitchFrq" as fixed-point text with three
 // decimals ("440.000"); the file's other groups stay.
 bool forsch_saveStdPitchFrq(const RecogDoc& doc, QString& error);
+// base + ".d-ampl" and the other network input features of the selection
+// letters (one file per computed matrix). Only documents with a file path.
+bool forsch_saveSemitoneSampleColl(const RecogDoc& doc, const QString& selection, QString& error);
+// User action 2: the network input features "aAp" of the document, kept in
+// the research curves' holder (its semitone series).
+void forsch_userAction2(const RecogDoc& doc);
+// Edits the INI file at path in a copy that replaces it when complete; the
+// file's other groups and keys stay.
+bool researchEditIni(const QString& path, const std::function<void(QSettings&)>& edit, QString& error);
+
 // The document's tones as a note file: base + ".tones" with a file path,
 // else the data path (a research document's item) + ".tones".
 bool forsch_saveNotes(const RecogDoc& doc, QString& error);

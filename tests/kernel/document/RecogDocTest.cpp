@@ -215,7 +215,7 @@ TEST(RecogDoc, MethodNames)
 TEST(RecogDoc, LoadDispatchesBySuffix)
 {
     // Projects by either suffix go to the project reader, "fspec" to the
-    // research loader (still to come), anything else to the audio reader.
+    // research spectrum reader, anything else to the audio reader.
     RecogDoc doc;
     QString error;
     EXPECT_FALSE(doc.load(QStringLiteral("/nonexistent/Song.ONDPRJ"), error));
@@ -225,7 +225,8 @@ TEST(RecogDoc, LoadDispatchesBySuffix)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Fehler beim Öffnen von Datei '/nonexistent/old.OndPr'")))
         << error.toStdString();
     EXPECT_FALSE(doc.load(QStringLiteral("/nonexistent/x.FSPEC"), error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Forschungsdateien"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Fehler beim Öffnen von Datei '/nonexistent/x.FSPEC'")))
+        << error.toStdString();
     EXPECT_FALSE(doc.load(QStringLiteral("/nonexistent/x.wav"), error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.startsWith(QStringLiteral("Fehler beim Öffnen von Datei"))) << error.toStdString();
