@@ -1,5 +1,7 @@
 #include "drawobj/DrawObjKinds.h"
 
+#include "drawobj/CBracketObj.h"
+#include "drawobj/CLineObj.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CSvgObj.h"
@@ -13,6 +15,10 @@ DrawObjMaker builtDrawObjMaker(int type)
             obj->owner = owner;
             return obj;
         };
+    case DrawObj::TypeLine:
+        return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
+    case DrawObj::TypeBracket:
+        return [](NoteObj* owner) -> DrawObj* { return new CBracketObj(owner); };
     case DrawObj::TypePixmap:
         return [](NoteObj* owner) -> DrawObj* { return new CPixmapObj(owner); };
     case DrawObj::TypeSvg:
