@@ -97,8 +97,8 @@ bool CFilePicture::readDict(CRectObj& obj, PyObject* dict, const QStringList& fo
             if (ok)
                 bytes = data;
         } else {
-            appendScriptError(QStringLiteral("%1: unbekanntes Bildformat").arg(file));
-            ok = false;
+            // An unknown suffix leaves the defaults; the reading still succeeds.
+            appendScriptError(QStringLiteral("%1: unbekanntes Bildformat\n").arg(file));
         }
     } else {
         QString given;
@@ -131,25 +131,25 @@ bool readScriptPictureFile(const QString& name, QByteArray& out)
     }
     const QFileInfo info(path);
     if (!info.exists()) {
-        appendScriptError(QStringLiteral("%1: Datei nicht gefunden").arg(path));
+        appendScriptError(QStringLiteral("%1: Datei nicht gefunden\n").arg(path));
         return false;
     }
     if (!info.isFile()) {
-        appendScriptError(QStringLiteral("%1: keine Datei").arg(path));
+        appendScriptError(QStringLiteral("%1: keine Datei\n").arg(path));
         return false;
     }
     if (info.size() > MaxScriptPictureBytes) {
-        appendScriptError(QStringLiteral("%1: Datei zu groß").arg(path));
+        appendScriptError(QStringLiteral("%1: Datei zu groß\n").arg(path));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        appendScriptError(QStringLiteral("%1: Datei kann nicht gelesen werden").arg(path));
+        appendScriptError(QStringLiteral("%1: Datei kann nicht gelesen werden\n").arg(path));
         return false;
     }
     const QByteArray data = file.read(MaxScriptPictureBytes + 1);
     if (data.size() > MaxScriptPictureBytes) {
-        appendScriptError(QStringLiteral("%1: Datei zu groß").arg(path));
+        appendScriptError(QStringLiteral("%1: Datei zu groß\n").arg(path));
         return false;
     }
     out = data;
