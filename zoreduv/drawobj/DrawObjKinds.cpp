@@ -4,6 +4,7 @@
 #include "drawobj/CLineObj.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
+#include "drawobj/CSlurObj.h"
 #include "drawobj/CSvgObj.h"
 
 DrawObjMaker builtDrawObjMaker(int type)
@@ -17,6 +18,8 @@ DrawObjMaker builtDrawObjMaker(int type)
         };
     case DrawObj::TypeLine:
         return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
+    case DrawObj::TypeSlur:
+        return [](NoteObj* owner) -> DrawObj* { return new CSlurObj(owner); };
     case DrawObj::TypeBracket:
         return [](NoteObj* owner) -> DrawObj* { return new CBracketObj(owner); };
     case DrawObj::TypePixmap:
