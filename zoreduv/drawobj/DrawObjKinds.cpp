@@ -5,6 +5,8 @@
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CSlurObj.h"
+#include "drawobj/CWavyLineObj.h"
+#include "drawobj/CWedgeObj.h"
 #include "drawobj/CSvgObj.h"
 
 DrawObjMaker builtDrawObjMaker(int type)
@@ -18,6 +20,10 @@ DrawObjMaker builtDrawObjMaker(int type)
         };
     case DrawObj::TypeLine:
         return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
+    case DrawObj::TypeWavyLine:
+        return [](NoteObj* owner) -> DrawObj* { return new CWavyLineObj(owner); };
+    case DrawObj::TypeWedge:
+        return [](NoteObj* owner) -> DrawObj* { return new CWedgeObj(owner, false); };
     case DrawObj::TypeSlur:
         return [](NoteObj* owner) -> DrawObj* { return new CSlurObj(owner); };
     case DrawObj::TypeBracket:
