@@ -36,7 +36,6 @@ void setUp(ContourCalculator& c, int i, int y)
 
 } // namespace contourtest
 
-using namespace contourtest;
 
 TEST(ContourCalculator, ArchAndControlPointsFollowTheSpan)
 {
@@ -55,7 +54,7 @@ TEST(ContourCalculator, ArchAndControlPointsFollowTheSpan)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        ContourCalculator calc = downStems({0, c.w});
+        ContourCalculator calc = contourtest::downStems({0, c.w});
         QPoint out[4];
         int side = 0;
         calc.CalculateSlur(out, &side);
@@ -67,7 +66,7 @@ TEST(ContourCalculator, ArchAndControlPointsFollowTheSpan)
 
 TEST(ContourCalculator, MirrorPutsTheSlurOnTheOtherSide)
 {
-    ContourCalculator calc = downStems({0, 200});
+    ContourCalculator calc = contourtest::downStems({0, 200});
     QPoint above[4];
     int side = 0;
     calc.CalculateSlur(above, &side);
@@ -90,8 +89,8 @@ TEST(ContourCalculator, MirrorPutsTheSlurOnTheOtherSide)
 TEST(ContourCalculator, SideOfMixedAndForcedStems)
 {
     // Mixed stems without a forced voice direction: the side of the smaller demand wins.
-    ContourCalculator mixed = downStems({0, 96, 192});
-    setUp(mixed, 0, 64);
+    ContourCalculator mixed = contourtest::downStems({0, 96, 192});
+    contourtest::setUp(mixed, 0, 64);
     const bool expectBelow = mixed.SideDemand(false) > mixed.SideDemand(true);
     int side = 0;
     QPoint out[4];
@@ -99,9 +98,9 @@ TEST(ContourCalculator, SideOfMixedAndForcedStems)
     EXPECT_EQ(side, expectBelow ? -1 : 1);
 
     // Up stems alone lie below; down stems alone above.
-    ContourCalculator ups = downStems({0, 96});
-    setUp(ups, 0, 0);
-    setUp(ups, 1, 0);
+    ContourCalculator ups = contourtest::downStems({0, 96});
+    contourtest::setUp(ups, 0, 0);
+    contourtest::setUp(ups, 1, 0);
     side = 0;
     ups.CalculateSlur(out, &side);
     EXPECT_EQ(side, -1);
@@ -109,7 +108,7 @@ TEST(ContourCalculator, SideOfMixedAndForcedStems)
     // Stems forced up in the voice put the slur above even over down stems; forced down, below.
     for (int forced : {1, -1}) {
         SCOPED_TRACE(forced);
-        ContourCalculator calc = downStems({0, 96});
+        ContourCalculator calc = contourtest::downStems({0, 96});
         calc.voiceSide = -forced;
         side = 0;
         calc.CalculateSlur(out, &side);
@@ -119,8 +118,8 @@ TEST(ContourCalculator, SideOfMixedAndForcedStems)
 
 TEST(ContourCalculator, SideDemandsOfEqualNotesAreEqualAndTheSlurGoesAbove)
 {
-    ContourCalculator calc = downStems({0, 100});
-    setUp(calc, 0, 0);
+    ContourCalculator calc = contourtest::downStems({0, 100});
+    contourtest::setUp(calc, 0, 0);
     calc.TOP[0] = 0;   // a stemless-looking first chord: both demands are 0
     calc.BOT[0] = 0;
     calc.TOP[1] = 0;
@@ -135,7 +134,7 @@ TEST(ContourCalculator, SideDemandsOfEqualNotesAreEqualAndTheSlurGoesAbove)
 TEST(ContourCalculator, InnerNotesPushTheCurveOutward)
 {
     // Three down-stem chords, the middle one five spaces higher than the ends.
-    ContourCalculator calc = downStems({0, 100, 200});
+    ContourCalculator calc = contourtest::downStems({0, 100, 200});
     calc.TOP[1] = -160;
     calc.INNER[1] = -160;
     QPoint out[4];
@@ -151,7 +150,7 @@ TEST(ContourCalculator, InnerNotesPushTheCurveOutward)
 
 TEST(ContourCalculator, EndPointsAndCurveValues)
 {
-    ContourCalculator calc = downStems({10, 50, 90});
+    ContourCalculator calc = contourtest::downStems({10, 50, 90});
     calc.TOP[2] = -20;
     calc.BOT[0] = 140;
     QPoint first, last;

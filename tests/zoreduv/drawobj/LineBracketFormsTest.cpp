@@ -44,7 +44,6 @@ void legacyRoundTrip(Kind& source, Kind& back)
 
 } // namespace linebrackettest
 
-using namespace linebrackettest;
 
 class LineBracketFormsTest : public DrawObjTest
 {
@@ -89,13 +88,13 @@ TEST_F(LineBracketFormsTest, LineElementsReadAndWriteBack)
         EXPECT_EQ(line.point1, c.p1);
         EXPECT_EQ(line.point2, c.p2);
         EXPECT_EQ(line.lineWidth, c.width);
-        EXPECT_EQ(writtenElement(line), QByteArray(c.written));
+        EXPECT_EQ(linebrackettest::writtenElement(line), QByteArray(c.written));
         if (QByteArray(c.element) == "<line/>")
             EXPECT_EQ(log.count("required float attribute"), 4) << log.constData();
         // Written, read and written again: the same text.
         CLineObj again;
-        again.ReadZRDX(XmlNode::parseString(writtenElement(line)), nullptr);
-        EXPECT_EQ(writtenElement(again), QByteArray(c.written));
+        again.ReadZRDX(XmlNode::parseString(linebrackettest::writtenElement(line)), nullptr);
+        EXPECT_EQ(linebrackettest::writtenElement(again), QByteArray(c.written));
     }
     CLineObj red;
     red.SetLineColor(QColor(255, 0, 0));
@@ -111,7 +110,7 @@ TEST_F(LineBracketFormsTest, ScopedLineCountsALostFeatureOnlyInOldModes)
         line.anchorMode.scope = AnchorMode::ScopeVoice + 1;
         setXmlWriteMode(mode);
         setLostFeatureCount(0);
-        writtenElement(line);
+        linebrackettest::writtenElement(line);
         EXPECT_EQ(lostFeatureCount(), mode == 2 ? 1 : 0);
     }
     setXmlWriteMode(6);
@@ -141,9 +140,9 @@ TEST_F(LineBracketFormsTest, BracketElementsReadAndWriteBack)
         EXPECT_EQ(bracket.ReadZRDX(XmlNode::parseString(c.element), nullptr), 0);
         EXPECT_EQ(bracket.orientation, c.orientation);
         EXPECT_EQ(bracket.number, c.number);
-        EXPECT_EQ(writtenElement(bracket), QByteArray(c.written));
+        EXPECT_EQ(linebrackettest::writtenElement(bracket), QByteArray(c.written));
         CBracketObj back;
-        legacyRoundTrip(bracket, back);
+        linebrackettest::legacyRoundTrip(bracket, back);
         EXPECT_EQ(back.point1, bracket.point1);
         EXPECT_EQ(back.point2, bracket.point2);
         EXPECT_EQ(back.orientation, bracket.orientation);

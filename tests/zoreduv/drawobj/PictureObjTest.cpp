@@ -71,7 +71,6 @@ QByteArray zipEntry(const QString& path, const QString& name)
 
 } // namespace pictureobjtest
 
-using namespace pictureobjtest;
 
 class PictureObjTest : public DrawObjTest
 {
@@ -94,11 +93,11 @@ TEST_F(PictureObjTest, RasterNaturalSizeFollowsResolutionAndStaysWithinBounds)
         bool decoded;
     };
     const Case cases[] = {
-        {"300 x 200 at 300 dpi", png(300, 200, 11811), QSize(2540, 1693), true},
-        {"50 x 50 grows to the smallest size", png(50, 50, 11811), QSize(1000, 1000), true},
-        {"4000 x 1000 at 96 dpi shrinks to the largest", png(4000, 1000, 3780), QSize(20000, 5000), true},
+        {"300 x 200 at 300 dpi", pictureobjtest::png(300, 200, 11811), QSize(2540, 1693), true},
+        {"50 x 50 grows to the smallest size", pictureobjtest::png(50, 50, 11811), QSize(1000, 1000), true},
+        {"4000 x 1000 at 96 dpi shrinks to the largest", pictureobjtest::png(4000, 1000, 3780), QSize(20000, 5000), true},
         {"undecodable bytes", QByteArray("not a picture at all"), QSize(1000, 1000), false},
-        {"declared larger than the decoder takes", png(CPixmapObj::MaxDecodedSide + 1, 2, 3780), QSize(1000, 1000),
+        {"declared larger than the decoder takes", pictureobjtest::png(CPixmapObj::MaxDecodedSide + 1, 2, 3780), QSize(1000, 1000),
          false},
     };
     for (const Case& c : cases) {
@@ -121,8 +120,8 @@ TEST_F(PictureObjTest, SvgNaturalSizeFitsTheViewBoxIntoItsSquare)
         bool valid;
     };
     const Case cases[] = {
-        {svg("0 0 100 50"), QSize(5000, 2500), true},
-        {svg("0 0 20 80"), QSize(1250, 5000), true},
+        {pictureobjtest::svg("0 0 100 50"), QSize(5000, 2500), true},
+        {pictureobjtest::svg("0 0 20 80"), QSize(1250, 5000), true},
         {QByteArray("<svg"), QSize(1000, 1000), false},
         {QByteArray(), QSize(1000, 1000), false},
     };
@@ -141,7 +140,7 @@ TEST_F(PictureObjTest, SetImageWithOwnerTakesTheNaturalSizeAtTheAnchor)
 {
     makeScore({"treble c4 d4"});
     auto* raster = attach<CPixmapObj>(note(0, 1));
-    raster->SetImage(QStringLiteral("png"), png(300, 200, 11811));
+    raster->SetImage(QStringLiteral("png"), pictureobjtest::png(300, 200, 11811));
     QRect box;
     raster->BoundingRect(box, nullptr);
     EXPECT_EQ(box.topLeft(), raster->AnchorPoint(false));
@@ -153,7 +152,7 @@ TEST_F(PictureObjTest, SetImageWithOwnerTakesTheNaturalSizeAtTheAnchor)
     EXPECT_EQ(raster->PictureSize(), before);
 
     auto* drawing = attach<CSvgObj>(note(0, 2));
-    drawing->SetImage(QStringLiteral("SVGZ"), qCompress(svg("0 0 100 50")));
+    drawing->SetImage(QStringLiteral("SVGZ"), qCompress(pictureobjtest::svg("0 0 100 50")));
     EXPECT_EQ(drawing->extraDescription(), QStringLiteral("(SVGZ)"));
 }
 
@@ -173,9 +172,9 @@ TEST_F(PictureObjTest, ScoreWithThreePicturesSurvivesSaveAndOpenWithEntriesRenam
 {
     makeScore({"treble c4 d4 e4"});
     auto* raster = attach<CPixmapObj>(note(0, 1));
-    raster->SetImage(QStringLiteral("png"), png(30, 20, 11811));
+    raster->SetImage(QStringLiteral("png"), pictureobjtest::png(30, 20, 11811));
     auto* drawing = attach<CSvgObj>(note(0, 2));
-    drawing->SetImage(QStringLiteral("svg"), svg("0 0 100 50"));
+    drawing->SetImage(QStringLiteral("svg"), pictureobjtest::svg("0 0 100 50"));
     const QByteArray wmf("\xD7\xCD\xC6\x9A some vector bytes", 22);
     auto* vector = new CMetafileObj(note(0, 3), wmf);
     note(0, 3)->InsertDrawObj(vector);
@@ -187,12 +186,12 @@ TEST_F(PictureObjTest, ScoreWithThreePicturesSurvivesSaveAndOpenWithEntriesRenam
 
     const QString file = path(QStringLiteral("pictures.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(file, -1, -1)) << score->saveError.toStdString();
-    const QStringList names = zipNames(file);
+    const QStringList names = pictureobjtest::zipNames(file);
     EXPECT_TRUE(names.contains(QStringLiteral("obj____1.png"))) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("obj____2.svg"))) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("obj____3.wmf"))) << names.join(' ').toStdString();
-    EXPECT_EQ(zipEntry(file, QStringLiteral("obj____1.png")), raster->Bytes());
-    EXPECT_EQ(zipEntry(file, QStringLiteral("obj____3.wmf")), wmf);
+    EXPECT_EQ(pictureobjtest::zipEntry(file, QStringLiteral("obj____1.png")), raster->Bytes());
+    EXPECT_EQ(pictureobjtest::zipEntry(file, QStringLiteral("obj____3.wmf")), wmf);
 
     Score reopened;
     ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();
@@ -219,17 +218,17 @@ TEST_F(PictureObjTest, ScoreWithThreePicturesSurvivesSaveAndOpenWithEntriesRenam
     // Saved again, the text of the score and the entries are what the first save wrote.
     const QString again = path(QStringLiteral("again.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(again, -1, -1));
-    EXPECT_EQ(zipEntry(again, QStringLiteral("score.xml")), zipEntry(file, QStringLiteral("score.xml")));
-    EXPECT_EQ(zipNames(again), names);
+    EXPECT_EQ(pictureobjtest::zipEntry(again, QStringLiteral("score.xml")), pictureobjtest::zipEntry(file, QStringLiteral("score.xml")));
+    EXPECT_EQ(pictureobjtest::zipNames(again), names);
 }
 
 TEST_F(PictureObjTest, PicturesAreLeftOutOfOldWriteModesAndCounted)
 {
     makeScore({"treble c4"});
     auto* raster = attach<CPixmapObj>(note(0, 1));
-    raster->SetImage(QStringLiteral("png"), png(10, 10, 3780));
+    raster->SetImage(QStringLiteral("png"), pictureobjtest::png(10, 10, 3780));
     auto* drawing = attach<CSvgObj>(note(0, 1));
-    drawing->SetImage(QStringLiteral("svg"), svg("0 0 10 10"));
+    drawing->SetImage(QStringLiteral("svg"), pictureobjtest::svg("0 0 10 10"));
     for (int mode : {2, 3}) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(raster->IsStorable(true, mode));
@@ -312,7 +311,7 @@ TEST_F(PictureObjTest, FormatChangedByDictionaryTakesAFreshEntryOnTheNextWrite)
 {
     makeScore({"treble c4"});
     auto* raster = attach<CPixmapObj>(note(0, 1));
-    raster->SetImage(QStringLiteral("png"), png(10, 10, 3780));
+    raster->SetImage(QStringLiteral("png"), pictureobjtest::png(10, 10, 3780));
     score->UpdateScoreNode(6);
     ASSERT_EQ(raster->embeddedFileIndex, 0);
     raster->file.format = QStringLiteral("jpg");
@@ -328,7 +327,7 @@ TEST_F(PictureObjTest, CloneKeepsPictureButNoEntry)
 {
     makeScore({"treble c4"});
     auto* drawing = attach<CSvgObj>(note(0, 1));
-    drawing->SetImage(QStringLiteral("svg"), svg("0 0 100 50"));
+    drawing->SetImage(QStringLiteral("svg"), pictureobjtest::svg("0 0 100 50"));
     drawing->tag = 4097;
     score->UpdateScoreNode(6);
     ASSERT_EQ(drawing->embeddedFileIndex, 0);
@@ -379,13 +378,13 @@ TEST_F(PictureObjTest, VectorPictureLegacyRecordRoundTrips)
 TEST_F(PictureObjTest, ClipboardOffersThePicturesInTheirOwnFormats)
 {
     CPixmapObj raster;
-    raster.SetImage(QStringLiteral("png"), png(4, 4, 3780));
+    raster.SetImage(QStringLiteral("png"), pictureobjtest::png(4, 4, 3780));
     QMimeData rasterMime;
     raster.ToMimeData(&rasterMime);
     EXPECT_TRUE(rasterMime.hasImage());
 
     CSvgObj compressed;
-    compressed.SetImage(QStringLiteral("svgz"), qCompress(svg("0 0 1 1")));
+    compressed.SetImage(QStringLiteral("svgz"), qCompress(pictureobjtest::svg("0 0 1 1")));
     QMimeData svgMime;
     compressed.ToMimeData(&svgMime);
     EXPECT_TRUE(svgMime.hasFormat(QStringLiteral("image/svg+xml-compressed")));
@@ -395,7 +394,7 @@ TEST_F(PictureObjTest, ClipboardOffersThePicturesInTheirOwnFormats)
 TEST_F(PictureObjTest, PreviewPixmapHasTheAskedSizeAndShowsThePicture)
 {
     CPixmapObj raster;
-    raster.SetImage(QStringLiteral("png"), png(20, 10, 3780, Qt::red));
+    raster.SetImage(QStringLiteral("png"), pictureobjtest::png(20, 10, 3780, Qt::red));
     raster.SetSize(200, 100);
     ZoreduvDrawObj* wrapper = raster.Wrapper();
     ASSERT_NE(wrapper, nullptr);

@@ -39,7 +39,6 @@ QByteArray smallPng()
 
 } // namespace picturedicttest
 
-using namespace picturedicttest;
 
 class PictureScriptDictTest : public DrawObjTest
 {
@@ -48,9 +47,9 @@ protected:
     {
         DrawObjTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::exists(kBridgeStandIn)) << "build the zoreduv_test_plugins target first";
+        ASSERT_TRUE(QFile::exists(picturedicttest::kBridgeStandIn)) << "build the zoreduv_test_plugins target first";
         const QString file = dir.filePath(ZoreduvPluginLoader::pluginFileName(QStringLiteral("Rororizidera")));
-        ASSERT_TRUE(QFile::copy(kBridgeStandIn, file));
+        ASSERT_TRUE(QFile::copy(picturedicttest::kBridgeStandIn, file));
         lib.reset(new Zoreduv(QStringLiteral("de"), dir.path()));
         py = qobject_cast<RororizideraInterface*>(QPluginLoader(file).instance());
         ASSERT_NE(py, nullptr);
@@ -100,7 +99,7 @@ protected:
 
 TEST_F(PictureScriptDictTest, EachPictureKindRoundTripsThroughItsDictionary)
 {
-    const QByteArray png = smallPng();
+    const QByteArray png = picturedicttest::smallPng();
     CPixmapObj raster;
     raster.SetImage(QStringLiteral("png"), png);
     raster.origin = QPoint(64, -32);
@@ -140,7 +139,7 @@ TEST_F(PictureScriptDictTest, EachPictureKindRoundTripsThroughItsDictionary)
 
 TEST_F(PictureScriptDictTest, PictureFilesNamedByScripts)
 {
-    const QByteArray png = smallPng();
+    const QByteArray png = picturedicttest::smallPng();
     writeFile(QStringLiteral("note.png"), png);
     const QString absolute = writeFile(QStringLiteral("upper.PNG"), png);
     QDir(scripts).mkdir(QStringLiteral("folder.png"));

@@ -25,7 +25,6 @@ QByteArray slurElement(CSlurObj& slur, int mode)
 
 } // namespace slurobjtest
 
-using namespace slurobjtest;
 
 class SlurObjTest : public DrawObjTest
 {
@@ -68,11 +67,11 @@ TEST_F(SlurObjTest, NewSlurAndItsElementForms)
         setXmlWriteMode(6);
         EXPECT_EQ(slur.preset, c.preset);
         EXPECT_EQ(slur.points[1], QPoint(32, -96));
-        EXPECT_EQ(slurElement(slur, 6), c.writtenNew);
-        EXPECT_EQ(slurElement(slur, 3), c.writtenOld);
+        EXPECT_EQ(slurobjtest::slurElement(slur, 6), c.writtenNew);
+        EXPECT_EQ(slurobjtest::slurElement(slur, 3), c.writtenOld);
         CSlurObj again;
-        again.ReadZRDX(XmlNode::parseString(slurElement(slur, 6)), nullptr);
-        EXPECT_EQ(slurElement(again, 6), c.writtenNew) << "written, read and written again";
+        again.ReadZRDX(XmlNode::parseString(slurobjtest::slurElement(slur, 6)), nullptr);
+        EXPECT_EQ(slurobjtest::slurElement(again, 6), c.writtenNew) << "written, read and written again";
     }
     CSlurObj computed;
     computed.ReadZRDX(XmlNode::parseString("<slur/>"), nullptr);

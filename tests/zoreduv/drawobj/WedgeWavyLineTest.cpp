@@ -20,7 +20,6 @@ QByteArray elementOf(DrawObj& obj)
 
 } // namespace wedgewavytest
 
-using namespace wedgewavytest;
 
 class WedgeWavyLineTest : public DrawObjTest
 {
@@ -48,7 +47,7 @@ TEST_F(WedgeWavyLineTest, WavyLineElements)
         EXPECT_EQ(wavy.ReadZRDX(XmlNode::parseString(c.element), nullptr), 0);
         EXPECT_EQ(wavy.waveLen, c.waveLen);
         EXPECT_EQ(wavy.fullWaves, c.fullWaves);
-        EXPECT_EQ(elementOf(wavy), QByteArray(c.written));
+        EXPECT_EQ(wedgewavytest::elementOf(wavy), QByteArray(c.written));
     }
 }
 
@@ -59,13 +58,13 @@ TEST_F(WedgeWavyLineTest, HairpinElementsAndOldFiles)
     EXPECT_FALSE(cresc.IsDecrescendo());
     EXPECT_EQ(cresc.anchorMode.scope, 2);
     EXPECT_EQ(cresc.SubTypeName(), QStringLiteral("CRESC"));
-    EXPECT_EQ(elementOf(cresc), QByteArray("<wedge x1=\"0\" y1=\"4\" x2=\"4.6875\" y2=\"4\" lineWidth=\"0.1\"/>"))
+    EXPECT_EQ(wedgewavytest::elementOf(cresc), QByteArray("<wedge x1=\"0\" y1=\"4\" x2=\"4.6875\" y2=\"4\" lineWidth=\"0.1\"/>"))
         << "the default span is not written, the width always";
 
     CWedgeObj dim(nullptr, true);
     dim.SetSpan(48);
     EXPECT_EQ(dim.SubTypeName(), QStringLiteral("DECRESC"));
-    const QByteArray written = elementOf(dim);
+    const QByteArray written = wedgewavytest::elementOf(dim);
     EXPECT_EQ(written,
               QByteArray("<wedge x1=\"0\" y1=\"4\" x2=\"4.6875\" y2=\"4\" lineWidth=\"0.1\" span=\"1.5\" decrescendo=\"true\"/>"));
     CWedgeObj back;
