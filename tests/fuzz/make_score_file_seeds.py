@@ -72,6 +72,8 @@ def write_graphic_objects_seed():
         '<drawObj><wedge x1="0" y1="4" x2="4" y2="4" lineWidth="0.2" span="1.5" decrescendo="true"/>'
         '<basic noteRange="2"/></drawObj>'
         '<drawObj><wavyLine x1="-1" y1="-1" x2="-1" y2="3" waveLen="24"/></drawObj>'
+        '<drawObj><polygon filled="true" fillColor="FF0000"><points><point x="0" y="-2"/><point x="2" y="1"/>'
+        '<point x="-2" y="1"/></points></polygon></drawObj>'
         '<drawObj><pixmap file="obj____1.png" x="1" y="-6" width="2" height="1"/></drawObj>'
         '<drawObj><svg file="obj____2.svg" x="1" y="-9" width="3" height="0"/></drawObj>'
         '<drawObj><metafile file="obj____3.wmf" x="0" y="-12" width="0" height="0"/></drawObj>'

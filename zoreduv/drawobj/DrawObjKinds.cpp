@@ -4,6 +4,7 @@
 #include "drawobj/CLineObj.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
+#include "drawobj/CPolygonObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
@@ -20,6 +21,8 @@ DrawObjMaker builtDrawObjMaker(int type)
         };
     case DrawObj::TypeLine:
         return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
+    case DrawObj::TypePolygon:
+        return [](NoteObj* owner) -> DrawObj* { return new CPolygonObj(owner, CPolygonObj::MinPoints); };
     case DrawObj::TypeWavyLine:
         return [](NoteObj* owner) -> DrawObj* { return new CWavyLineObj(owner); };
     case DrawObj::TypeWedge:

@@ -86,6 +86,39 @@ bool scriptDictBytes(PyObject* dict, const char* key, QByteArray& value)
     return true;
 }
 
+bool scriptDictNumberList(PyObject* dict, const char* key, QVector<double>& values)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item || !py->pyListCheck(item))
+        return false;
+    const qint64 size = py->pyListSize(item);
+    values.clear();
+    for (qint64 i = 0; i < size; ++i) {
+        PyObject* entry = py->pyListGetItem(item, i);
+        double v = 0.0;
+        if (entry && py->pyIntCheck(entry))
+            v = double(py->pyIntAsLong(entry));
+        else if (entry && py->pyNumberCheck(entry) && !py->pyStringCheck(entry))
+            v = py->pyFloatAsDouble(entry);
+        values.append(v);
+    }
+    return true;
+}
+
+void scriptDictSetNumberList(PyObject* dict, const char* key, const QVector<double>& values)
+{
+    RororizideraInterface* py = scriptBridge();
+    if (!py || !dict || !key || !py->pyDictCheck(dict))
+        return;
+    PyObject* list = py->pyListNew(values.size());
+    if (!list)
+        return;
+    for (int i = 0; i < values.size(); ++i)
+        py->pyListSetItem(list, i, py->pyFloatFromDouble(values.at(i)));
+    py->pyDictSetItemString(dict, key, list);
+}
+
 QVariant scriptDictValue(PyObject* dict, const char* key)
 {
     qint64 integer = 0;

@@ -9,6 +9,7 @@
 #include "drawobj/CFilePicture.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
+#include "drawobj/CPolygonObj.h"
 #include "drawobj/CSvgObj.h"
 #include "python/RororizideraInterface.h"
 #include "python/ZoreduvPyRunner.h"
@@ -192,4 +193,47 @@ TEST_F(PictureScriptDictTest, PictureFilesNamedByScripts)
     EXPECT_FALSE(vector.ReadPyDict(neither)) << "neither a file nor data";
     QString errors;
     takeScriptErrors(errors);
+}
+
+TEST_F(PictureScriptDictTest, PolygonListsFromScripts)
+{
+    const auto list = [this](const QVector<double>& values) {
+        PyObject* l = py->pyListNew(values.size());
+        for (int i = 0; i < values.size(); ++i)
+            py->pyListSetItem(l, i, py->pyFloatFromDouble(values.at(i)));
+        return l;
+    };
+    struct Case {
+        const char* what;
+        QVector<double> xs;
+        QVector<double> ys;
+        bool accepted;
+        QVector<QPoint> points;
+    };
+    const QVector<QPoint> unchanged = {QPoint(1, 1), QPoint(2, 2), QPoint(3, 3)};
+    const Case cases[] = {
+        {"two points are refused", {0, 1}, {0, 1}, false, unchanged},
+        {"a shorter y list gives 0", {0, 1, 2, 3, 4}, {1, 1, 1}, true,
+         {QPoint(0, 32), QPoint(32, 32), QPoint(64, 32), QPoint(96, 0), QPoint(128, 0)}},
+        {"equal lists", {0, 1, 0}, {0, 0, 1}, true, {QPoint(0, 0), QPoint(32, 0), QPoint(0, 32)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPolygonObj polygon;
+        polygon.points = unchanged;
+        polygon.filled = true;
+        PyObject* dict = py->pyDictNew();
+        py->pyDictSetItemString(dict, "x", list(c.xs));
+        py->pyDictSetItemString(dict, "y", list(c.ys));
+        EXPECT_EQ(polygon.ReadPyDict(dict), c.accepted);
+        EXPECT_EQ(polygon.points, c.points);
+        EXPECT_EQ(polygon.filled, !c.accepted) << "a refused dictionary changes nothing";
+        QString errors;
+        EXPECT_EQ(takeScriptErrors(errors), !c.accepted);
+        if (c.accepted) {
+            CPolygonObj back;
+            EXPECT_TRUE(back.ReadPyDict(polygon.WritePyDict()));
+            EXPECT_EQ(back.points, polygon.points);
+        }
+    }
 }
