@@ -5,6 +5,7 @@
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CPolygonObj.h"
+#include "drawobj/CRectEllipseObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
@@ -21,6 +22,8 @@ DrawObjMaker builtDrawObjMaker(int type)
         };
     case DrawObj::TypeLine:
         return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
+    case DrawObj::TypeRectEllipse:
+        return [](NoteObj* owner) -> DrawObj* { return new CRectEllipseObj(owner, 0); };
     case DrawObj::TypePolygon:
         return [](NoteObj* owner) -> DrawObj* { return new CPolygonObj(owner, CPolygonObj::MinPoints); };
     case DrawObj::TypeWavyLine:
