@@ -41,3 +41,47 @@ system = re.search(r"\t\t<system .*?</system>\n", base, re.S).group(0)
 many = base.replace(system, system * 4000)
 write_zip("systems_4000.zrdx", [("score.xml", many.encode("utf-8"))])
 write_zip("long_entry_name.zrdx", [("score.xml", base.encode("utf-8")), ("o" * 60000 + ".wmf", b"x")])
+
+
+# A score holding every line, slur, bracket, hairpin, wavy line and picture
+# kind, with the pictures' files in the container (a 2 x 1 PNG, an SVG and
+# vector bytes no converter takes).
+def tiny_png():
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"\x00\xff\x00\x00\x00\x00\xff"
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 1, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def write_graphic_objects_seed():
+    with open(os.path.join(seeds, "drawobjects.xml"), encoding="utf-8-sig") as f:
+        text = f.read()
+    objects = (
+        '<drawObj><bracket x1="0" y1="-3" x2="2" y2="-3.5" orientation="down" number="5"/>'
+        '<basic noteRange="2"/></drawObj>'
+        '<drawObj><bracket/><basic noteRange="1"/></drawObj>'
+        '<drawObj><slur x1="0" y1="-1" x2="1" y2="-3" x3="-1" y3="-3" x4="0" y4="-1" shape="dashed"/>'
+        '<basic noteRange="2"/></drawObj>'
+        '<drawObj><slur/><basic noteRange="1"/></drawObj>'
+        '<drawObj><wedge x1="0" y1="4" x2="4" y2="4" lineWidth="0.2" span="1.5" decrescendo="true"/>'
+        '<basic noteRange="2"/></drawObj>'
+        '<drawObj><wavyLine x1="-1" y1="-1" x2="-1" y2="3" waveLen="24"/></drawObj>'
+        '<drawObj><polygon filled="true" fillColor="FF0000"><points><point x="0" y="-2"/><point x="2" y="1"/>'
+        '<point x="-2" y="1"/></points></polygon></drawObj>'
+        '<drawObj><pixmap file="obj____1.png" x="1" y="-6" width="2" height="1"/></drawObj>'
+        '<drawObj><svg file="obj____2.svg" x="1" y="-9" width="3" height="0"/></drawObj>'
+        '<drawObj><metafile file="obj____3.wmf" x="0" y="-12" width="0" height="0"/></drawObj>'
+    )
+    text = text.replace("<drawObjects>", "<drawObjects>" + objects, 1)
+    svg = b'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50"><rect width="100" height="50"/></svg>'
+    write_zip("graphic_objects.zrdx", [("score.xml", text.encode("utf-8")), ("obj____1.png", tiny_png()),
+                                       ("obj____2.svg", svg), ("obj____3.wmf", b"\x01\x00\x09\x00 vector")])
+
+
+write_graphic_objects_seed()

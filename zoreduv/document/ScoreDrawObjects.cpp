@@ -1,6 +1,5 @@
 // Walks of the score over its drawing objects. The members of groups and of
-// transposable objects and the automatic shape of slurs and brackets come with
-// the graphic-objects issue: until then those branches report "not built yet"
+// transposable objects are not built yet: that branch reports "not built yet"
 // (no such object can exist before it).
 #include "document/Score.h"
 
@@ -13,6 +12,8 @@
 #include "model/VozOvudo.h"
 
 #include <QDebug>
+
+#include <climits>
 
 void Score::AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node)
 {
@@ -46,8 +47,10 @@ void Score::AdjustAutoSlurs()
                         continue;
                     for (DrawObj* drawObj : qAsConst(*obj->DrawObjs())) {
                         const int type = drawObj->objType();
-                        if (type == DrawObj::TypeSlur || type == DrawObj::TypeBracket)
-                            Zoreduv_Tools_ERR("Score::AdjustAutoSlurs - automatic slur shapes are not built yet");
+                        // Slurs and brackets read without their points wait with x1 at INT_MIN.
+                        if ((type == DrawObj::TypeSlur || type == DrawObj::TypeBracket)
+                            && drawObj->GetPos1().x() == INT_MIN)
+                            drawObj->AdjustToNotes(0, nullptr);
                     }
                 }
             }

@@ -185,6 +185,8 @@ bool Score::ReadScoreFile(const QString& path)
         setXmlLogDevice(nullptr);
         return false;
     }
+    // Slurs and brackets read without their points are fitted to their notes now.
+    AdjustAutoSlurs();
     const ZoreduvImpl* impl = ZoreduvImpl::instance();
     if (impl && impl->readWarnings() && log.size() > 0) {
         xmlLog("processing file %s\n", path.toLatin1().constData());

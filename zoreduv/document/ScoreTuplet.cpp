@@ -1,8 +1,8 @@
 // Setting a tuplet value on a selection, with its tuplet brackets.
 #include "document/Score.h"
 
-#include "document/ScoreTupletTransposeSeams.h"
 #include "document/TupletGrouping.h"
+#include "drawobj/CBracketObj.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "model/DurationalObj.h"
@@ -11,6 +11,46 @@
 #include "model/VozOvudo.h"
 
 #include <memory>
+
+namespace {
+
+// Removes and deletes the tuplet brackets of the durational objects first..end-1.
+void scoreTupletRemoveBrackets(VozOvudo* voice, int first, int end)
+{
+    for (int i = qMax(0, first); voice && i < end && i < voice->NNoteObjs(); ++i) {
+        NoteObj* obj = voice->GetNoteObj(i);
+        if (!obj->IsDurational())
+            continue;
+        for (int k = obj->NDrawObjs() - 1; k >= 0; --k) {
+            DrawObj* d = obj->GetDrawObj(k);
+            if (d->objType() != DrawObj::TypeBracket)
+                continue;
+            obj->RemoveDrawObj(d);
+            delete d;
+        }
+    }
+}
+
+// A bracket on owner over noteRange following musical objects, attached and
+// fitted to its notes: automatic with the score's automatic placement,
+// otherwise its shape counts as set by hand.
+void scoreTupletMakeBracket(NoteObj* owner, int noteRange, int number, int orientation, bool autoPlacement)
+{
+    auto* bracket = new CBracketObj(owner);
+    bracket->SetNoteRange(noteRange);
+    bracket->number = quint8(qBound(1, number, 15));
+    bracket->orientation = qint8(qBound(0, orientation, 2));
+    owner->InsertDrawObj(bracket);
+    bracket->AdjustToNotes(0, nullptr);
+    if (autoPlacement) {
+        bracket->SetPlacement(0);
+        bracket->UpdateAutoPlacementHint(true);
+    } else {
+        bracket->noAdjust = true;
+    }
+}
+
+} // namespace
 
 void Score::SetTuplet(TSelection sel, const Tuplet& tuplet, const bool show[2])
 {
@@ -48,10 +88,10 @@ void Score::SetTuplet(TSelection sel, const Tuplet& tuplet, const bool show[2])
     if (voice) {
         const int s = start.object;
         const int e = end.object;
-        scoreRemoveTupletBrackets(voice, s, e);
+        scoreTupletRemoveBrackets(voice, s, e);
         const QVector<TupletBracketPlan> plans = tupletBracketPlans(voice, s, e, tuplet, show, headSelection);
         for (const TupletBracketPlan& plan : plans) {
-            scoreMakeTupletBracket(voice->GetNoteObj(plan.index), plan.noteRange, plan.number, plan.orientation,
+            scoreTupletMakeBracket(voice->GetNoteObj(plan.index), plan.noteRange, plan.number, plan.orientation,
                                    useAutoPlacement);
         }
     }

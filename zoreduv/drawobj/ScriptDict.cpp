@@ -3,6 +3,8 @@
 #include "core/ZoreduvImpl.h"
 #include "python/RororizideraInterface.h"
 
+#include <limits>
+
 namespace {
 
 RororizideraInterface* scriptBridge()
@@ -68,6 +70,53 @@ bool scriptDictText(PyObject* dict, const char* key, QString& value)
     const qint64 size = py->pyStringSize(item);
     value = text ? QString::fromUtf8(text, size >= 0 ? int(size) : -1) : QString();
     return true;
+}
+
+bool scriptDictBytes(PyObject* dict, const char* key, QByteArray& value)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item || !py->pyBytesCheck(item))
+        return false;
+    qint64 size = 0;
+    const char* data = py->pyBytesAsStringAndSize(item, &size);
+    if (!data || size < 0 || size > qint64(std::numeric_limits<int>::max()))
+        return false;
+    value = QByteArray(data, int(size));
+    return true;
+}
+
+bool scriptDictNumberList(PyObject* dict, const char* key, QVector<double>& values)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item || !py->pyListCheck(item))
+        return false;
+    const qint64 size = py->pyListSize(item);
+    values.clear();
+    for (qint64 i = 0; i < size; ++i) {
+        PyObject* entry = py->pyListGetItem(item, i);
+        double v = 0.0;
+        if (entry && py->pyIntCheck(entry))
+            v = double(py->pyIntAsLong(entry));
+        else if (entry && py->pyNumberCheck(entry) && !py->pyStringCheck(entry))
+            v = py->pyFloatAsDouble(entry);
+        values.append(v);
+    }
+    return true;
+}
+
+void scriptDictSetNumberList(PyObject* dict, const char* key, const QVector<double>& values)
+{
+    RororizideraInterface* py = scriptBridge();
+    if (!py || !dict || !key || !py->pyDictCheck(dict))
+        return;
+    PyObject* list = py->pyListNew(values.size());
+    if (!list)
+        return;
+    for (int i = 0; i < values.size(); ++i)
+        py->pyListSetItem(list, i, py->pyFloatFromDouble(values.at(i)));
+    py->pyDictSetItemString(dict, key, list);
 }
 
 QVariant scriptDictValue(PyObject* dict, const char* key)

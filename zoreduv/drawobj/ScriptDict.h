@@ -2,8 +2,10 @@
 
 #include "zoreduv_global.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 
 typedef struct _object PyObject;
@@ -24,6 +26,12 @@ ZOREDUV_EXPORT bool scriptDictNumber(PyObject* dict, const char* key, double& va
 ZOREDUV_EXPORT bool scriptDictInteger(PyObject* dict, const char* key, qint64& value);
 // A str item.
 ZOREDUV_EXPORT bool scriptDictText(PyObject* dict, const char* key, QString& value);
+// A bytes item.
+ZOREDUV_EXPORT bool scriptDictBytes(PyObject* dict, const char* key, QByteArray& value);
+// A list item of numbers (ints or floats); an entry of another type reads as 0.
+ZOREDUV_EXPORT bool scriptDictNumberList(PyObject* dict, const char* key, QVector<double>& values);
+// Stores a list of floats.
+ZOREDUV_EXPORT void scriptDictSetNumberList(PyObject* dict, const char* key, const QVector<double>& values);
 // The item as a plain value: an int as a 64-bit integer, a float as a double, a str
 // as a string; an invalid value for a missing item or one of any other type.
 ZOREDUV_EXPORT QVariant scriptDictValue(PyObject* dict, const char* key);

@@ -5,9 +5,9 @@
 #include "core/ScorePropsChordsTupletsMeta.h"
 #include "core/ScoreTempoRecord.h"
 #include "document/Score.h"
+#include "drawobj/DrawObj.h"
 #include "edit/CmdEditSystem.h"
 #include "edit/CmdScoreX.h"
-#include "edit/SequenceBracketSeams.h"
 #include "edit/TSelection.h"
 #include "model/ExplicitBarline.h"
 #include "model/ScoreChord.h"
@@ -86,7 +86,17 @@ void ZoreduvDoc::insertChordSequence(QVector<TPos>& positions, const QVector<QVe
     }
     for (int system : qAsConst(systems))
         score->System(system)->SynchVoices(false, false);
-    zoreduvDocAdjustSequenceBrackets(score, brackets);
+    // The brackets fit the notes they cover; with the score's automatic
+    // placement they are placed automatically, otherwise fixed where they stand.
+    for (DrawObj* bracket : qAsConst(brackets)) {
+        bracket->AdjustToNotes(0, nullptr);
+        if (score->useAutoPlacement) {
+            bracket->SetPlacement(0);
+            bracket->UpdateAutoPlacementHint(true);
+        } else {
+            bracket->rawAnchor = 1;
+        }
+    }
     for (int system : qAsConst(systems))
         score->UpdateSystemsNode(system, system);
     const int page = positions.first().GetPage(this);

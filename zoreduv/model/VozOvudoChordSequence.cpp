@@ -6,17 +6,31 @@
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvInputState.h"
 #include "document/Score.h"
+#include "drawobj/CBracketObj.h"
 #include "model/NChord.h"
 #include "model/Rest.h"
 #include "model/ScoreChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
-#include "model/VoiceBracketSeams.h"
 #include "model/VozOvudoDrawObjSteps.h"
 
 #include <QColor>
 
 namespace {
+
+// The tuplet bracket of a chord sequence over noteRange following objects,
+// attached to owner: number 3 (1, none shown, when the number flag is clear),
+// orientation none when the orientation flag is clear.
+DrawObj* vozOvudoChordSequenceBracket(NoteObj* owner, int noteRange, bool orientationFlag, bool numberFlag)
+{
+    auto* bracket = new CBracketObj(owner);
+    bracket->SetNoteRange(noteRange);
+    bracket->number = numberFlag ? 3 : 1;
+    if (!orientationFlag)
+        bracket->orientation = CBracketObj::OrientationNone;
+    owner->InsertDrawObj(bracket);
+    return bracket;
+}
 
 // A chord of the record's used notes; null when none could be placed.
 NChord* vozOvudoChordSequenceChord(const ScoreChord& record, bool singleHead, const Clef& clef, const Key& key)
@@ -105,9 +119,9 @@ void VozOvudo::InsertChordSequence(const QVector<ScoreChord>& chords, int start,
             ++j;
         if (j == chords.size())
             continue;
-        DrawObj* bracket = voiceMakeTupletBracket(GetNoteObj(start + i), j - i,
-                                                  (bracketOptions & ChordSequenceBracketOrientation) != 0,
-                                                  (bracketOptions & ChordSequenceBracketNumber) != 0);
+        DrawObj* bracket = vozOvudoChordSequenceBracket(GetNoteObj(start + i), j - i,
+                                                         (bracketOptions & ChordSequenceBracketOrientation) != 0,
+                                                         (bracketOptions & ChordSequenceBracketNumber) != 0);
         if (bracket && brackets)
             brackets->append(bracket);
     }

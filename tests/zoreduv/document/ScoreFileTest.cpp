@@ -177,7 +177,7 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
     QByteArray xml = savedXml();
     ASSERT_FALSE(xml.isEmpty());
     const QByteArray pageObjects = "<pageObjects><drawObj><text firstPage=\"true\">Titel</text><basic file=\"obj____1.wmf\"/></drawObj></pageObjects>";
-    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><polygon n=\"5\"/></drawObj></gallery>";
+    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar n=\"5\"/></drawObj></gallery>";
     const QByteArray harmony =
         "<harmony sourceInterpretation=\"jazz\" text=\"Dm7\"><tones base=\"2\"><tone degree=\"1\"/>"
         "<tone degree=\"3\" alteration=\"-1\"/><tone degree=\"5\"/><tone degree=\"7\" alteration=\"-1\"/></tones>"

@@ -6,6 +6,7 @@
 #include "core/Zoreduv.h"
 #include "document/Score.h"
 #include "document/TupletGrouping.h"
+#include "drawobj/CBracketObj.h"
 #include "edit/CmdEditSelection.h"
 #include "edit/TSelection.h"
 #include "layout/CStaveLayout.h"
@@ -101,10 +102,10 @@ TEST(TupletGrouping, UnitsAndShowFlags)
 class ScoreSetTuplet : public ::testing::Test
 {
 protected:
-    // SetTuplet as its caller records it, checked as one undo step.
-    void setTuplet(Score& score, const TSelection& sel, const Tuplet& tuplet)
+    // SetTuplet as its caller records it, checked as one undo step (undo gives back the whole score).
+    void setTuplet(Score& score, const TSelection& sel, const Tuplet& tuplet, bool line = true, bool number = true)
     {
-        const bool show[2] = {true, true};
+        const bool show[2] = {line, number};
         EXPECT_TRUE(scoreEditStepCheck(score, [&] {
             score.prepareDocChange(true, false);
             auto* cmd = new CmdEditSelection(&score, sel);
@@ -112,6 +113,21 @@ protected:
             score.AddCommand(cmd);
             return score.CloseUndoCmd(QStringLiteral("Triolen"), 0, 0, 0);
         }, "Triolen"));
+    }
+
+    // The brackets of the voice as "index:range/number/orientation", blank-separated.
+    static QString brackets(const VozOvudo* voice)
+    {
+        QStringList out;
+        for (int i = 0; i < voice->NNoteObjs(); ++i) {
+            const NoteObj* obj = voice->GetNoteObj(i);
+            for (int k = 0; k < obj->NDrawObjs(); ++k) {
+                const auto* b = dynamic_cast<const CBracketObj*>(obj->GetDrawObj(k));
+                if (b)
+                    out << QStringLiteral("%1:%2/%3/%4").arg(i).arg(b->NoteRange()).arg(b->number).arg(b->orientation);
+            }
+        }
+        return out.join(' ');
     }
 
     static QString tuplets(const VozOvudo* voice)
@@ -135,6 +151,42 @@ TEST_F(ScoreSetTuplet, OneVoiceGetsTheValueAndShorterTimes)
     EXPECT_EQ(tuplets(voice).left(6), QStringLiteral("333333"));
     // Six triplet eighths last a half note.
     EXPECT_EQ(int(voice->GetNoteObj(8)->time), 8192);
+}
+
+TEST_F(ScoreSetTuplet, TripletGroupsGetBracketsThatReplaceOldOnes)
+{
+    struct Case {
+        const char* what;
+        bool line;
+        bool number;
+        const char* brackets;
+    };
+    // Six eighths: two triplet groups of three, a bracket on the first of each.
+    const Case cases[] = {
+        {"line and number", true, true, "2:2/3/0 5:2/3/0"},
+        {"number hidden", true, false, "2:2/1/0 5:2/1/0"},
+        {"line hidden", false, true, "2:2/3/2 5:2/3/2"},
+        {"neither", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Score> score = scoreCommandTestScore({QStringLiteral("treble 4/4 c8 d e f g a r4 |")});
+        setTuplet(*score, tupletTestRange(0, 0, 0, 2, 0, 0, 8), Tuplet(3), c.line, c.number);
+        EXPECT_EQ(brackets(scoreCommandTestVoice(*score)), QString::fromLatin1(c.brackets));
+        // Setting it again replaces the brackets instead of adding to them.
+        setTuplet(*score, tupletTestRange(0, 0, 0, 2, 0, 0, 8), Tuplet(3), c.line, c.number);
+        EXPECT_EQ(brackets(scoreCommandTestVoice(*score)), QString::fromLatin1(c.brackets));
+    }
+    {
+        SCOPED_TRACE("automatic placement");
+        std::unique_ptr<Score> score = scoreCommandTestScore({QStringLiteral("treble 4/4 c8 d e r8 r2 |")});
+        score->useAutoPlacement = true;
+        score->UpdateScoreNode(6);
+        setTuplet(*score, tupletTestRange(0, 0, 0, 2, 0, 0, 5), Tuplet(3));
+        const NoteObj* first = scoreCommandTestVoice(*score)->GetNoteObj(2);
+        ASSERT_EQ(first->NDrawObjs(), 1);
+        EXPECT_TRUE(first->GetDrawObj(0)->IsAutoPlacement());
+    }
 }
 
 TEST_F(ScoreSetTuplet, BackwardsSelectionAndAcrossStaves)

@@ -188,7 +188,7 @@ TEST(SnapshotCommandTest, EveryCommandIsUndoneAndRedoneRestoringModelAndKeptTree
          [](Score& s) {
              auto* cmd = new CmdGallery(&s);
              s.ReadGalleryObjects(XmlNode::parseString(
-                 "<gallery><drawObj name=\"Fermate\"><slur/></drawObj><drawObj name=\"Coda\"><polygon n=\"3\"/></drawObj>"
+                 "<gallery><drawObj name=\"Fermate\"><slur/></drawObj><drawObj name=\"Coda\"><guitar n=\"3\"/></drawObj>"
                  "</gallery>",
                  "gallery"));
              s.UpdateGalleryNode(nullptr);

@@ -5,6 +5,7 @@
 #include "core/ScoreTempoRecord.h"
 #include "core/Zoreduv.h"
 #include "document/Score.h"
+#include "drawobj/CBracketObj.h"
 #include "edit/CmdEditSystem.h"
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
@@ -85,6 +86,36 @@ TEST_F(ZoreduvDocBuilding, ChordSequencesFillTheVoicesAndAdvanceThePositions)
     // The colour goes to the first voice's objects only.
     EXPECT_EQ(upper->GetNoteObj(2)->color, 0x000000FFu);
     EXPECT_EQ(lower->GetNoteObj(2)->color, 0u);
+}
+
+TEST_F(ZoreduvDocBuilding, TupletBracketsAreFittedAndFixedOrPlacedAutomatically)
+{
+    for (bool autoPlacement : {false, true}) {
+        SCOPED_TRACE(autoPlacement);
+        auto score = scoreCommandTestScore({QStringLiteral("treble 4/4")});
+        score->useAutoPlacement = autoPlacement;
+        score->UpdateScoreNode(6);
+        ZoreduvDoc* doc = score->zoreduvDoc;
+        QVector<TPos> positions{TPos(0, 0, 0, 2, 0, 0, 0)};
+        // A triplet of eighths: the first record opens the bracket, the third closes it.
+        const QVector<QVector<ScoreChord>> chords = {{buildingTestChord(3, {{42, 0}}, 0x10),
+                                                      buildingTestChord(3, {{43, 0}}),
+                                                      buildingTestChord(3, {{44, 0}}, 0x20)}};
+        EXPECT_TRUE(docEditTestStep(*score, [&] {
+            doc->insertChordSequence(positions, chords, ScorePropsChordsTupletsMeta(true, true), {}, QString(), false,
+                                     false);
+        }));
+        const VozOvudo* voice = scoreCommandTestVoice(*score, 0, 0, 0);
+        ASSERT_EQ(voice->GetNoteObj(2)->NDrawObjs(), 1);
+        const auto* bracket = dynamic_cast<const CBracketObj*>(voice->GetNoteObj(2)->GetDrawObj(0));
+        ASSERT_NE(bracket, nullptr);
+        EXPECT_EQ(bracket->NoteRange(), 2);
+        EXPECT_FALSE(bracket->NeedsComputedGeometry()) << "fitted to its notes";
+        EXPECT_EQ(bracket->IsAutoPlacement(), autoPlacement);
+        EXPECT_EQ(bracket->rawAnchor != 0, !autoPlacement) << "fixed where it stands without automatic placement";
+        const QByteArray xml = score->xmlTree.toByteArray(false);
+        EXPECT_TRUE(xml.contains("<bracket ")) << "the score text holds the bracket";
+    }
 }
 
 TEST_F(ZoreduvDocBuilding, HeadsFlagsAndConstraintsOfTheRecords)

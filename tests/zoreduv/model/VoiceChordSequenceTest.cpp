@@ -3,6 +3,7 @@
 
 #include "core/Tuplet.h"
 #include "document/Score.h"
+#include "drawobj/CBracketObj.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/NChord.h"
@@ -170,6 +171,45 @@ TEST(VoiceChordSequence, SeveralNotesToggleHeadsInPitchOrder)
     }
 }
 
+TEST(VoiceChordSequence, BracketNumberAndOrientationFollowTheFlags)
+{
+    struct Case {
+        int options;
+        int brackets;
+        int number;
+        int orientation;
+    };
+    const Case cases[] = {
+        {VozOvudo::ChordSequenceBracketOrientation | VozOvudo::ChordSequenceBracketNumber, 1, 3,
+         CBracketObj::OrientationUp},
+        {VozOvudo::ChordSequenceBracketOrientation, 1, 1, CBracketObj::OrientationUp},
+        {VozOvudo::ChordSequenceBracketNumber, 1, 3, CBracketObj::OrientationNone},
+        {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        VozOvudo voice(nullptr);
+        scoretext::fillCompact(&voice, QStringLiteral("treble 4/4 c4"));
+        QVector<DrawObj*> brackets;
+        // A begin closed by the third record, and a begin that no record closes.
+        const QVector<ScoreChord> records = {
+            chordSeqRecord(2, 0x10, {{42, 0}}), chordSeqRecord(2, 0, {{43, 0}}), chordSeqRecord(2, 0x20, {{44, 0}}),
+            chordSeqRecord(2, 0x10, {{45, 0}}), chordSeqRecord(2, 0, {{46, 0}}),
+        };
+        voice.InsertChordSequence(records, voice.NNoteObjs(), c.options, &brackets, QColor());
+        ASSERT_EQ(brackets.size(), c.brackets);
+        if (c.brackets == 0)
+            continue;
+        auto* bracket = dynamic_cast<CBracketObj*>(brackets.first());
+        ASSERT_NE(bracket, nullptr);
+        EXPECT_EQ(bracket->NoteRange(), 2);
+        EXPECT_EQ(bracket->number, c.number);
+        EXPECT_EQ(bracket->orientation, c.orientation);
+        EXPECT_EQ(voice.GetNoteObj(voice.NNoteObjs() - 5)->NDrawObjs(), 1);
+        EXPECT_EQ(voice.GetNoteObj(voice.NNoteObjs() - 2)->NDrawObjs(), 0) << "an unclosed begin makes no bracket";
+    }
+}
+
 TEST(VoiceChordSequence, RecordsGoInOrderAtTheStartWithTheColour)
 {
     VozOvudo voice(nullptr);
@@ -187,8 +227,15 @@ TEST(VoiceChordSequence, RecordsGoInOrderAtTheStartWithTheColour)
     // The colour in the library's 0x00BBGGRR form, on the new objects only.
     for (int i = 0; i < voice.NNoteObjs(); ++i)
         EXPECT_EQ(voice.GetNoteObj(i)->color, (i >= 3 && i <= 5) ? 0x563412u : 0u) << i;
-    // The list is emptied; brackets wait for their drawing-object kind.
-    EXPECT_TRUE(brackets.isEmpty());
+    // The list is emptied, then holds the tuplet bracket from the first to the third record.
+    ASSERT_EQ(brackets.size(), 1);
+    auto* bracket = dynamic_cast<CBracketObj*>(brackets.first());
+    ASSERT_NE(bracket, nullptr);
+    EXPECT_EQ(bracket->Owner(), voice.GetNoteObj(3));
+    EXPECT_EQ(voice.GetNoteObj(3)->NDrawObjs(), 1);
+    EXPECT_EQ(bracket->NoteRange(), 2);
+    EXPECT_EQ(bracket->number, 3);
+    EXPECT_EQ(bracket->orientation, CBracketObj::OrientationUp);
 
     // No colour: the objects stay black. A start beyond the end appends.
     voice.InsertChordSequence({chordSeqRecord(3, 0, {{42, 0}})}, 99, 0, nullptr, QColor());

@@ -1,0 +1,172 @@
+// The free slur: its defaults, its element with presets and own forms in new
+// and old write modes, its legacy record, and its contour over the notes of
+// a score (fitted, mirrored, shaped after reading when it had no points).
+#include "DrawObjFixture.h"
+
+#include "core/StreamArchive.h"
+#include "drawobj/CSlurObj.h"
+#include "fileformat/XmlNode.h"
+#include "fileformat/XmlValues.h"
+
+#include <QBuffer>
+
+#include <climits>
+
+namespace slurobjtest {
+
+QByteArray slurElement(CSlurObj& slur, int mode)
+{
+    setXmlWriteMode(mode);
+    XmlNode drawObj = XmlNode::createTopNode("drawObj");
+    slur.WriteZRDX(drawObj, nullptr);
+    setXmlWriteMode(6);
+    return drawObj.child(0).toByteArray(false);
+}
+
+} // namespace slurobjtest
+
+
+class SlurObjTest : public DrawObjTest
+{
+};
+
+TEST_F(SlurObjTest, NewSlurAndItsElementForms)
+{
+    CSlurObj fresh;
+    EXPECT_EQ(fresh.preset, 0);
+    EXPECT_EQ(fresh.points[0], QPoint(-32, 0));
+    EXPECT_EQ(fresh.points[1], QPoint(-64, -96));
+    EXPECT_EQ(fresh.points[2], QPoint(64, -96));
+    EXPECT_EQ(fresh.points[3], QPoint(32, 0));
+    EXPECT_TRUE(fresh.canMirror());
+
+    const QByteArray points = "x1=\"0\" y1=\"-1\" x2=\"1\" y2=\"-3\" x3=\"-1\" y3=\"-3\" x4=\"0\" y4=\"-1\"";
+    struct Case {
+        QByteArray element;
+        int readMode;
+        int preset;
+        QByteArray writtenNew;   // write mode 6
+        QByteArray writtenOld;   // write mode 3
+    };
+    const Case cases[] = {
+        {"<slur " + points + " shape=\"dotted\"/>", 6, 2, "<slur " + points + " shape=\"dotted\"/>",
+         "<slur " + points + "><form endWidth=\"0.09375\" midWidth=\"0.09375\" dotDist=\"0.5\" dotWidth=\"0.25\"/></slur>"},
+        {"<slur " + points + " shape=\"dotted\"><form/></slur>", 6, -1, "<slur " + points + "><form/></slur>",
+         "<slur " + points + "/>"},
+        {"<slur " + points + "><form endWidth=\"0.0625\" midWidth=\"0.0625\" dotDist=\"1\" dotWidth=\"0.75\"/></slur>", 3,
+         1, "<slur " + points + " shape=\"dashed\"/>",
+         "<slur " + points + "><form endWidth=\"0.0625\" midWidth=\"0.0625\" dotDist=\"1\" dotWidth=\"0.75\"/></slur>"},
+        {"<slur " + points + " color=\"00FF00\"/>", 6, 0, "<slur " + points + " color=\"00FF00\"/>",
+         "<slur " + points + " color=\"00FF00\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element.constData());
+        setXmlWriteMode(c.readMode);
+        CSlurObj slur;
+        EXPECT_EQ(slur.ReadZRDX(XmlNode::parseString(c.element), nullptr), 0);
+        setXmlWriteMode(6);
+        EXPECT_EQ(slur.preset, c.preset);
+        EXPECT_EQ(slur.points[1], QPoint(32, -96));
+        EXPECT_EQ(slurobjtest::slurElement(slur, 6), c.writtenNew);
+        EXPECT_EQ(slurobjtest::slurElement(slur, 3), c.writtenOld);
+        CSlurObj again;
+        again.ReadZRDX(XmlNode::parseString(slurobjtest::slurElement(slur, 6)), nullptr);
+        EXPECT_EQ(slurobjtest::slurElement(again, 6), c.writtenNew) << "written, read and written again";
+    }
+    CSlurObj computed;
+    computed.ReadZRDX(XmlNode::parseString("<slur/>"), nullptr);
+    EXPECT_EQ(computed.points[0].x(), INT_MIN);
+}
+
+TEST_F(SlurObjTest, LegacyRecordKeepsTheFormAndTheNoAdjustBit)
+{
+    CSlurObj slur;
+    slur.preset = -1;
+    slur.form = SlurTieShape(3, 9, 0, 127);
+    slur.noAdjust = true;
+    QByteArray stream;
+    {
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        StreamArchive out(&buffer, StreamArchive::MODE_STORE);
+        slur.Serialize(out);
+    }
+    EXPECT_EQ(quint8(stream.at(stream.size() - 1)), 0xFF);
+    CSlurObj back;
+    {
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::ReadOnly);
+        StreamArchive in(&buffer, StreamArchive::MODE_LOAD);
+        back.Serialize(in);
+    }
+    EXPECT_EQ(back.form.dotWidth, 127);
+    EXPECT_TRUE(back.noAdjust);
+    EXPECT_EQ(back.preset, -1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(back.points[i], slur.points[i]);
+
+    // A preset slur stores its preset's form and comes back as that preset.
+    CSlurObj dashed;
+    dashed.preset = 1;
+    QByteArray presetStream;
+    {
+        QBuffer buffer(&presetStream);
+        buffer.open(QIODevice::WriteOnly);
+        StreamArchive out(&buffer, StreamArchive::MODE_STORE);
+        dashed.Serialize(out);
+    }
+    CSlurObj dashedBack;
+    QBuffer buffer(&presetStream);
+    buffer.open(QIODevice::ReadOnly);
+    StreamArchive in(&buffer, StreamArchive::MODE_LOAD);
+    dashedBack.Serialize(in);
+    EXPECT_EQ(dashedBack.preset, 1);
+}
+
+TEST_F(SlurObjTest, ContourOverTheNotesIsFittedAndMirrored)
+{
+    makeScore({"treble c4 d4 e4 f4"});
+    score->System(0)->SynchVoices(false, false);   // the notes get their places
+    ASSERT_GT(note(0, 4)->XPos(true), 0);
+    auto* slur = attach<CSlurObj>(note(0, 1));
+    slur->SetNoteRange(3);
+    int side = 0;
+    ASSERT_EQ(slur->AdjustToNotes(0, &side), 1);
+    ASSERT_NE(side, 0);
+    const int firstSide = side;
+    // The curve bulges away from the notes on the chosen side.
+    if (firstSide == 1)
+        EXPECT_LT(slur->points[1].y(), slur->points[0].y());
+    else
+        EXPECT_GT(slur->points[1].y(), slur->points[0].y());
+    EXPECT_EQ(slur->yStaveHintFromCoord(), firstSide);
+
+    slur->Mirror();
+    EXPECT_EQ(slur->yStaveHintFromCoord(), -firstSide) << "mirrored to the other side";
+
+    // Mode 2 over a slur already where the contour puts it moves nothing.
+    side = -firstSide;
+    slur->AdjustToNotes(1, &side);
+    side = -firstSide;
+    EXPECT_EQ(slur->AdjustToNotes(2, &side), 0);
+
+    CSlurObj loose;
+    EXPECT_EQ(loose.AdjustToNotes(0, nullptr), 0);
+    EXPECT_EQ(loose.points[0], QPoint(-32, 0));
+}
+
+TEST_F(SlurObjTest, SlursReadWithoutPointsAreShapedByTheScore)
+{
+    makeScore({"treble c4 d4 e4"});
+    score->System(0)->SynchVoices(false, false);
+    auto* slur = attach<CSlurObj>(note(0, 1));
+    slur->SetNoteRange(2);
+    slur->points[0].setX(CSlurObj::ComputedMarker);
+    score->AdjustAutoSlurs();
+    EXPECT_NE(slur->points[0].x(), INT_MIN);
+    const QPoint shaped[4] = {slur->points[0], slur->points[1], slur->points[2], slur->points[3]};
+    // Shaped slurs are left alone by the pass.
+    slur->points[1] += QPoint(5, 5);
+    score->AdjustAutoSlurs();
+    EXPECT_EQ(slur->points[1], shaped[1] + QPoint(5, 5));
+}

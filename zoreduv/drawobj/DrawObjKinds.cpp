@@ -1,0 +1,44 @@
+#include "drawobj/DrawObjKinds.h"
+
+#include "drawobj/CBracketObj.h"
+#include "drawobj/CLineObj.h"
+#include "drawobj/CMetafileObj.h"
+#include "drawobj/CPixmapObj.h"
+#include "drawobj/CPolygonObj.h"
+#include "drawobj/CRectEllipseObj.h"
+#include "drawobj/CSlurObj.h"
+#include "drawobj/CWavyLineObj.h"
+#include "drawobj/CWedgeObj.h"
+#include "drawobj/CSvgObj.h"
+
+DrawObjMaker builtDrawObjMaker(int type)
+{
+    switch (type) {
+    case DrawObj::TypeMetafile:
+        return [](NoteObj* owner) -> DrawObj* {
+            auto* obj = new CMetafileObj();
+            obj->owner = owner;
+            return obj;
+        };
+    case DrawObj::TypeLine:
+        return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
+    case DrawObj::TypeRectEllipse:
+        return [](NoteObj* owner) -> DrawObj* { return new CRectEllipseObj(owner, 0); };
+    case DrawObj::TypePolygon:
+        return [](NoteObj* owner) -> DrawObj* { return new CPolygonObj(owner, CPolygonObj::MinPoints); };
+    case DrawObj::TypeWavyLine:
+        return [](NoteObj* owner) -> DrawObj* { return new CWavyLineObj(owner); };
+    case DrawObj::TypeWedge:
+        return [](NoteObj* owner) -> DrawObj* { return new CWedgeObj(owner, false); };
+    case DrawObj::TypeSlur:
+        return [](NoteObj* owner) -> DrawObj* { return new CSlurObj(owner); };
+    case DrawObj::TypeBracket:
+        return [](NoteObj* owner) -> DrawObj* { return new CBracketObj(owner); };
+    case DrawObj::TypePixmap:
+        return [](NoteObj* owner) -> DrawObj* { return new CPixmapObj(owner); };
+    case DrawObj::TypeSvg:
+        return [](NoteObj* owner) -> DrawObj* { return new CSvgObj(owner); };
+    default:
+        return nullptr;
+    }
+}
