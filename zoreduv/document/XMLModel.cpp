@@ -5,27 +5,104 @@
 #include <QIcon>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
-XMLModelItem::XMLModelItem(const XmlNode& n, XMLModelItem* p, int r, bool attribute)
-    : node(n), parent(p), row(r), isAttribute(attribute)
+// The model's items, made in blocks: a walk over a large tree makes tens of
+// thousands of them, and the model frees them all together. Items given back
+// (removed rows) are made again from a free list.
+class XMLModel::ItemStore
 {
-}
+public:
+    XMLModelItem* take()
+    {
+        if (!m_free.empty()) {
+            XMLModelItem* item = m_free.back();
+            m_free.pop_back();
+            return item;
+        }
+        if (m_used == BlockSize || m_blocks.empty()) {
+            m_blocks.emplace_back(new XMLModelItem[BlockSize]);
+            m_used = 0;
+        }
+        return &m_blocks.back()[m_used++];
+    }
 
-XMLModelItem::~XMLModelItem()
+    // Leaves the item empty for its next use.
+    void giveBack(XMLModelItem* item)
+    {
+        item->node = XmlNode();
+        item->children.clear();
+        item->children.shrink_to_fit();
+        item->parent = nullptr;
+        item->known = false;
+        item->nameString.clear();
+        item->valueString.clear();
+        m_free.push_back(item);
+    }
+
+private:
+    static constexpr size_t BlockSize = 128;   // small enough to come from the heap, not from new pages
+    std::vector<std::unique_ptr<XMLModelItem[]>> m_blocks;
+    std::vector<XMLModelItem*> m_free;
+    size_t m_used = 0;
+};
+
+// Decoded texts shared by the rows that show the same short text: names repeat
+// all over a score's tree, and so do small values ("0", "1", "true"), so most
+// rows need no text of their own.
+class XMLModel::NameCache
 {
-    for (XMLModelItem* child : children)
-        delete child;
-}
+public:
+    static constexpr size_t MaxShared = 15;   // longer texts are decoded for their row alone
+
+    QString text(const char* bytes)
+    {
+        if (!bytes || !*bytes)
+            return QString();
+        const size_t length = std::strlen(bytes);
+        if (length > MaxShared)
+            return QString::fromUtf8(bytes, int(length));
+        m_key.assign(bytes, length);
+        auto found = m_texts.find(m_key);
+        if (found == m_texts.end())
+            found = m_texts.emplace(m_key, QString::fromUtf8(bytes, int(length))).first;
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::string, QString> m_texts;
+    std::string m_key;   // reused for the look-ups
+};
 
 XMLModel::XMLModel(const XmlNode& element)
-    : QAbstractItemModel(nullptr), m_element(element), m_root(new XMLModelItem(XmlNode(), nullptr, 0, false))
+    : QAbstractItemModel(nullptr), m_element(element), m_store(new ItemStore), m_names(new NameCache)
 {
+    m_root = m_store->take();
     m_root->children.resize(m_element.isEmpty() ? 0 : 1, nullptr);
 }
 
-XMLModel::~XMLModel()
+XMLModel::~XMLModel() = default;   // the store frees every item
+
+XMLModelItem* XMLModel::makeItem(const XmlNode& node, XMLModelItem* parent, int row, bool isAttribute) const
 {
-    delete m_root;
+    XMLModelItem* item = m_store->take();
+    item->node = node;
+    item->parent = parent;
+    item->row = row;
+    item->isAttribute = isAttribute;
+    item->known = false;
+    return item;
+}
+
+void XMLModel::releaseItem(XMLModelItem* item)
+{
+    if (!item)
+        return;
+    for (XMLModelItem* child : item->children)
+        releaseItem(child);
+    m_store->giveBack(item);
 }
 
 int XMLModel::rowsOf(const XMLModelItem* item) const
@@ -45,16 +122,19 @@ XMLModelItem* XMLModel::childItem(XMLModelItem* item, int row) const
         return existing;
     XMLModelItem* made = nullptr;
     if (item == m_root) {
-        made = new XMLModelItem(m_element, item, row, false);
+        made = makeItem(m_element, item, row, false);
     } else {
         const int attributes = item->node.attributeCount();
         if (row < attributes) {
-            made = new XMLModelItem(item->node, item, row, true);
+            made = makeItem(item->node, item, row, true);
         } else {
-            const XmlNode child = item->node.child(row - attributes);
+            // Rows are mostly asked for in order: the element after the one of the row above is
+            // its next sibling, found without counting from the first child.
+            const XMLModelItem* above = row > attributes ? item->children[size_t(row - 1)] : nullptr;
+            XmlNode child = above && !above->isAttribute ? above->node.nextSibling() : item->node.child(row - attributes);
             if (child.isEmpty())
                 return nullptr;
-            made = new XMLModelItem(child, item, row, false);
+            made = makeItem(child, item, row, false);
         }
     }
     made->children.resize(size_t(rowsOf(made)), nullptr);
@@ -62,10 +142,6 @@ XMLModelItem* XMLModel::childItem(XMLModelItem* item, int row) const
     return made;
 }
 
-XMLModelItem* XMLModel::itemOf(const QModelIndex& index) const
-{
-    return index.isValid() ? static_cast<XMLModelItem*>(index.internalPointer()) : m_root;
-}
 
 QModelIndex XMLModel::index(int row, int column, const QModelIndex& parent) const
 {
@@ -98,42 +174,47 @@ int XMLModel::columnCount(const QModelIndex&) const
     return 2;
 }
 
+const XMLModelItem* XMLModel::lookUp(const XMLModelItem* item) const
+{
+    auto* known = const_cast<XMLModelItem*>(item);
+    if (item->isAttribute) {
+        known->rawName = item->node.attributeName(item->row);
+        known->rawValue = item->node.attributeValue(item->row);
+        known->iconKind = 0;
+    } else {
+        known->rawName = item->node.name();
+        known->rawValue = item->node.text(0);
+        known->iconKind = item->rawValue ? 1 : 2;
+    }
+    known->nameString = m_names->text(item->rawName);
+    known->valueString = m_names->text(item->rawValue);
+    known->known = true;
+    return item;
+}
+
 const char* XMLModel::rawText(const XMLModelItem* item, int column) const
 {
-    if (item->isAttribute)
-        return column == 0 ? item->node.attributeName(item->row) : item->node.attributeValue(item->row);
-    return column == 0 ? item->node.name() : textOf(item);
+    const XMLModelItem* known = knownItem(item);
+    return column == 0 ? known->rawName : known->rawValue;
 }
 
 const QString& XMLModel::rowString(const XMLModelItem* item, int column) const
 {
-    if (!item->stringsKnown) {
-        auto* known = const_cast<XMLModelItem*>(item);
-        known->nameString = QString::fromUtf8(rawText(item, 0));
-        known->valueString = QString::fromUtf8(rawText(item, 1));
-        known->stringsKnown = true;
-    }
-    return column == 0 ? item->nameString : item->valueString;
+    const XMLModelItem* known = knownItem(item);
+    return column == 0 ? known->nameString : known->valueString;
 }
 
-const char* XMLModel::textOf(const XMLModelItem* item)
-{
-    if (!item->textKnown) {
-        auto* known = const_cast<XMLModelItem*>(item);
-        known->text = item->node.text(0);
-        known->textKnown = true;
-    }
-    return item->text;
-}
-
-QIcon XMLModel::rowIcon(int kind) const
+const QVariant& XMLModel::rowIcon(int kind) const
 {
     if (!m_iconsLoaded) {
         m_iconsLoaded = true;
         if (ZoreduvImpl* impl = ZoreduvImpl::instance()) {
-            m_icons[0] = impl->iconByName(QStringLiteral("xmlAttr"));
-            m_icons[1] = impl->iconByName(QStringLiteral("xmlText"));
-            m_icons[2] = impl->iconByName(QStringLiteral("xmlElem"));
+            const char* const names[] = {"xmlAttr", "xmlText", "xmlElem"};
+            for (int k = 0; k < 3; ++k) {
+                const QIcon icon = impl->iconByName(QLatin1String(names[k]));
+                if (!icon.isNull())
+                    m_icons[k] = QVariant(icon);
+            }
         }
     }
     return m_icons[kind];
@@ -158,12 +239,8 @@ QVariant XMLModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return rowString(item, column);
-    case Qt::DecorationRole: {
-        if (column != 0)
-            return QVariant();
-        const QIcon icon = rowIcon(item->isAttribute ? 0 : (textOf(item) ? 1 : 2));
-        return icon.isNull() ? QVariant() : QVariant(icon);
-    }
+    case Qt::DecorationRole:
+        return column == 0 ? rowIcon(knownItem(item)->iconKind) : QVariant();
     case AttributeRole:
         return column == 0 ? QVariant(item->isAttribute) : QVariant();
     case RawRole: {
@@ -188,12 +265,11 @@ bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role
         const QByteArray name(item->node.name());
         item->node.deleteNode();
         for (XMLModelItem* child : item->children)
-            delete child;
+            releaseItem(child);
         item->children.clear();
         item->node = parentItem->node;
         item->isAttribute = true;
-        item->textKnown = false;
-        item->stringsKnown = false;
+        item->forget();
         parentItem->node.addAttribute(name.constData(), "newValue");
         emit dataChanged(index, index);
         return false;
@@ -207,15 +283,14 @@ bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role
             item->node.setAttributeValue(item->row, bytes.constData());
         else
             item->node.setText(bytes.constData());
-        item->textKnown = false;
-        item->stringsKnown = false;
+        item->forget();
         return true;
     case 0:
         if (item->isAttribute)
             item->node.setAttributeName(item->row, bytes.constData());
         else
             item->node.setName(bytes.constData());
-        item->stringsKnown = false;
+        item->forget();
         emit dataChanged(index, index);
         return true;
     default:
@@ -260,8 +335,7 @@ bool XMLModel::insertRows(int row, int count, const QModelIndex& parent)
     parentItem->children.insert(parentItem->children.begin() + first, size_t(count), nullptr);
     for (int k = 0; k < count; ++k) {
         const XmlNode added = parentItem->node.addChild("newElement", first - attributes + k);
-        auto* item = new XMLModelItem(added, parentItem, first + k, false);
-        parentItem->children[size_t(first + k)] = item;
+        parentItem->children[size_t(first + k)] = makeItem(added, parentItem, first + k, false);
     }
     shiftRows(parentItem, first + count, count);
     endInsertRows();
@@ -284,7 +358,7 @@ bool XMLModel::removeRows(int row, int count, const QModelIndex& parent)
             XmlNode child = parentItem->node.child(r - attributes);
             child.deleteNode();
         }
-        delete parentItem->children[size_t(r)];
+        releaseItem(parentItem->children[size_t(r)]);
         parentItem->children.erase(parentItem->children.begin() + r);
     }
     shiftRows(parentItem, row, -count);

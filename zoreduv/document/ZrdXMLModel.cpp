@@ -104,7 +104,7 @@ bool ZrdXMLModel::setData(const QModelIndex& index, const QVariant& value, int r
             }
             m_score->embeddedFiles.append(entry);
             item->node.setAttributeValue(item->row, name.toUtf8().constData());
-            item->stringsKnown = false;
+            item->forget();
         }
     }
     emit dataChanged(index, index);
