@@ -1,13 +1,11 @@
 #include "document/XMLModel.h"
 
 #include "core/ZoreduvImpl.h"
+#include "document/XmlModelTexts.h"
 
 #include <QIcon>
 
 #include <algorithm>
-#include <cstring>
-#include <string>
-#include <unordered_map>
 
 // The model's items, made in blocks: a walk over a large tree makes tens of
 // thousands of them, and the model frees them all together. Items given back
@@ -36,7 +34,7 @@ public:
         item->children.clear();
         item->children.shrink_to_fit();
         item->parent = nullptr;
-        item->known = false;
+        item->forget();
         item->nameString.clear();
         item->valueString.clear();
         m_free.push_back(item);
@@ -49,35 +47,8 @@ private:
     size_t m_used = 0;
 };
 
-// Decoded texts shared by the rows that show the same short text: names repeat
-// all over a score's tree, and so do small values ("0", "1", "true"), so most
-// rows need no text of their own.
-class XMLModel::NameCache
-{
-public:
-    static constexpr size_t MaxShared = 15;   // longer texts are decoded for their row alone
-
-    QString text(const char* bytes)
-    {
-        if (!bytes || !*bytes)
-            return QString();
-        const size_t length = std::strlen(bytes);
-        if (length > MaxShared)
-            return QString::fromUtf8(bytes, int(length));
-        m_key.assign(bytes, length);
-        auto found = m_texts.find(m_key);
-        if (found == m_texts.end())
-            found = m_texts.emplace(m_key, QString::fromUtf8(bytes, int(length))).first;
-        return found->second;
-    }
-
-private:
-    std::unordered_map<std::string, QString> m_texts;
-    std::string m_key;   // reused for the look-ups
-};
-
 XMLModel::XMLModel(const XmlNode& element)
-    : QAbstractItemModel(nullptr), m_element(element), m_store(new ItemStore), m_names(new NameCache)
+    : QAbstractItemModel(nullptr), m_element(element), m_store(new ItemStore)
 {
     m_root = m_store->take();
     m_root->children.resize(m_element.isEmpty() ? 0 : 1, nullptr);
@@ -92,7 +63,8 @@ XMLModelItem* XMLModel::makeItem(const XmlNode& node, XMLModelItem* parent, int 
     item->parent = parent;
     item->row = row;
     item->isAttribute = isAttribute;
-    item->known = false;
+    item->attributes = 0;
+    item->forget();
     return item;
 }
 
@@ -111,7 +83,50 @@ int XMLModel::rowsOf(const XMLModelItem* item) const
         return int(m_root->children.size());
     if (item->isAttribute)
         return 0;
-    return item->node.attributeCount() + item->node.childCount();
+    return item->attributes + item->node.childCount();
+}
+
+XMLModelItem* XMLModel::makeElementItem(const XmlNode& element, XMLModelItem* parent, int row) const
+{
+    XMLModelItem* made = makeItem(element, parent, row, false);
+    made->attributes = element.attributeCount();
+    made->children.resize(size_t(rowsOf(made)), nullptr);
+    return made;
+}
+
+void XMLModel::makeRows(XMLModelItem* item) const
+{
+    if (item == m_root) {
+        if (!item->children.empty() && !item->children[0])
+            item->children[0] = makeElementItem(m_element, item, 0);
+        return;
+    }
+    std::vector<XMLModelItem*>& rows = item->children;
+    const int attributes = item->attributes;
+    if (attributes > 0) {
+        constexpr int Known = 32;   // the names and values of more attributes are looked up per row
+        const char* names[Known];
+        const char* values[Known];
+        item->node.attributeTexts(names, values, Known);
+        for (int a = 0; a < attributes && a < int(rows.size()); ++a) {
+            if (rows[size_t(a)])
+                continue;
+            XMLModelItem* made = makeItem(item->node, item, a, true);
+            if (a < Known) {
+                made->rawName = names[a];
+                made->rawValue = values[a];
+                made->rawKnown = true;
+            }
+            rows[size_t(a)] = made;
+        }
+    }
+    // Row attributes + k is the k-th child element.
+    int row = attributes;
+    for (XmlNode child = item->node.firstChild(); !child.isEmpty() && row < int(rows.size());
+         child = child.nextSibling(), ++row) {
+        if (!rows[size_t(row)])
+            rows[size_t(row)] = makeElementItem(child, item, row);
+    }
 }
 
 XMLModelItem* XMLModel::childItem(XMLModelItem* item, int row) const
@@ -120,28 +135,11 @@ XMLModelItem* XMLModel::childItem(XMLModelItem* item, int row) const
         return nullptr;
     if (XMLModelItem* existing = item->children[size_t(row)])
         return existing;
-    XMLModelItem* made = nullptr;
-    if (item == m_root) {
-        made = makeItem(m_element, item, row, false);
-    } else {
-        const int attributes = item->node.attributeCount();
-        if (row < attributes) {
-            made = makeItem(item->node, item, row, true);
-        } else {
-            // Rows are mostly asked for in order: the element after the one of the row above is
-            // its next sibling, found without counting from the first child.
-            const XMLModelItem* above = row > attributes ? item->children[size_t(row - 1)] : nullptr;
-            XmlNode child = above && !above->isAttribute ? above->node.nextSibling() : item->node.child(row - attributes);
-            if (child.isEmpty())
-                return nullptr;
-            made = makeItem(child, item, row, false);
-        }
-    }
-    made->children.resize(size_t(rowsOf(made)), nullptr);
-    item->children[size_t(row)] = made;
-    return made;
+    // The rows of an item are made together: a view or a reader asks for them all, and one pass over
+    // the element finds each attribute and child without counting from the first one.
+    makeRows(item);
+    return item->children[size_t(row)];
 }
-
 
 QModelIndex XMLModel::index(int row, int column, const QModelIndex& parent) const
 {
@@ -178,16 +176,19 @@ const XMLModelItem* XMLModel::lookUp(const XMLModelItem* item) const
 {
     auto* known = const_cast<XMLModelItem*>(item);
     if (item->isAttribute) {
-        known->rawName = item->node.attributeName(item->row);
-        known->rawValue = item->node.attributeValue(item->row);
+        if (!item->rawKnown) {
+            known->rawName = item->node.attributeName(item->row);
+            known->rawValue = item->node.attributeValue(item->row);
+            known->rawKnown = true;
+        }
         known->iconKind = 0;
     } else {
         known->rawName = item->node.name();
         known->rawValue = item->node.text(0);
+        known->rawKnown = true;
         known->iconKind = item->rawValue ? 1 : 2;
     }
-    known->nameString = m_names->text(item->rawName);
-    known->valueString = m_names->text(item->rawValue);
+    XmlModelTexts::decode(item->rawName, item->rawValue, known->nameString, known->valueString);
     known->known = true;
     return item;
 }
@@ -271,6 +272,7 @@ bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role
         item->isAttribute = true;
         item->forget();
         parentItem->node.addAttribute(name.constData(), "newValue");
+        ++parentItem->attributes;
         emit dataChanged(index, index);
         return false;
     }
@@ -328,7 +330,7 @@ bool XMLModel::insertRows(int row, int count, const QModelIndex& parent)
         return false;
     if (row < 0 || row > int(parentItem->children.size()))
         return false;
-    const int attributes = parentItem->node.attributeCount();
+    const int attributes = parentItem->attributes;
     // Elements cannot stand among the attribute rows: they go right behind them.
     const int first = std::max(row, attributes);
     beginInsertRows(parent, first, first + count - 1);
@@ -351,11 +353,11 @@ bool XMLModel::removeRows(int row, int count, const QModelIndex& parent)
         return false;
     beginRemoveRows(parent, row, row + count - 1);
     for (int r = row + count - 1; r >= row; --r) {
-        const int attributes = parentItem->node.attributeCount();
-        if (r < attributes) {
+        if (r < parentItem->attributes) {
             parentItem->node.deleteAttribute(r);
+            --parentItem->attributes;
         } else {
-            XmlNode child = parentItem->node.child(r - attributes);
+            XmlNode child = parentItem->node.child(r - parentItem->attributes);
             child.deleteNode();
         }
         releaseItem(parentItem->children[size_t(r)]);

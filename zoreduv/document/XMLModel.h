@@ -20,9 +20,11 @@ struct ZOREDUV_EXPORT XMLModelItem
     XMLModelItem* parent = nullptr;
     int row = 0;
     bool isAttribute = false;
+    int attributes = 0;                 // an element's attribute rows (its first rows)
     // What the row shows, looked up on the first read: the tree changes under the model only
     // through the model itself, which forgets these whenever it changes the row's texts.
     bool known = false;
+    bool rawKnown = false;              // rawName and rawValue set (when the row was made)
     signed char iconKind = 0;           // 0 attribute, 1 element with a text, 2 element without
     const char* rawName = nullptr;      // the name's UTF-8 bytes inside the tree
     const char* rawValue = nullptr;     // the attribute's value or the element's first text; null when none
@@ -34,7 +36,11 @@ struct ZOREDUV_EXPORT XMLModelItem
     XMLModelItem& operator=(const XMLModelItem&) = delete;
 
     // Drops what was looked up, after a change of the row's name, value or kind.
-    void forget() { known = false; }
+    void forget()
+    {
+        known = false;
+        rawKnown = false;
+    }
 };
 
 // An editable tree model over an XML element: one row per attribute, then
@@ -98,12 +104,14 @@ protected:
 
 private:
     class ItemStore;
-    class NameCache;
 
     const XMLModelItem* lookUp(const XMLModelItem* item) const;
     // Rows of an item: attributes and child elements of its element (one row, the element, for the root).
     int rowsOf(const XMLModelItem* item) const;
     XMLModelItem* childItem(XMLModelItem* item, int row) const;
+    // Makes every row of the item not made yet, in one pass over its element.
+    void makeRows(XMLModelItem* item) const;
+    XMLModelItem* makeElementItem(const XmlNode& element, XMLModelItem* parent, int row) const;
     void shiftRows(XMLModelItem* item, int from, int delta);
     // A new item from the model's store, and the return of an item with everything below it.
     XMLModelItem* makeItem(const XmlNode& node, XMLModelItem* parent, int row, bool isAttribute) const;
@@ -111,7 +119,6 @@ private:
 
     XmlNode m_element;
     std::unique_ptr<ItemStore> m_store;
-    std::unique_ptr<NameCache> m_names;
     XMLModelItem* m_root;
     mutable QVariant m_icons[3];
     mutable bool m_iconsLoaded = false;

@@ -464,6 +464,20 @@ const char *XmlNode::attributeName(int index) const
     return a ? a.name() : nullptr;
 }
 
+int XmlNode::attributeTexts(const char **names, const char **values, int capacity) const
+{
+    if (!m_node)
+        return 0;
+    int n = 0;
+    for (pugi::xml_attribute a = wrap(m_node).first_attribute(); a; a = a.next_attribute(), ++n) {
+        if (n < capacity) {
+            names[n] = a.name();
+            values[n] = a.value();
+        }
+    }
+    return n;
+}
+
 const char *XmlNode::attributeValue(int index) const
 {
     if (!m_node)

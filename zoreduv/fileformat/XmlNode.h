@@ -117,6 +117,10 @@ public:
     int attributeCount() const;
     const char *attributeName(int index) const;    // null when out of range
     const char *attributeValue(int index) const;   // null when out of range
+    // The names and values of the first attributes in order, in one pass (attributeName and
+    // attributeValue count from the first attribute on every call): fills up to capacity entries
+    // of each array and answers the number of attributes, which may be more.
+    int attributeTexts(const char **names, const char **values, int capacity) const;
     // Value of the attribute of that name (case-sensitive), or null when it is
     // missing. With a running index the search starts at the attribute with
     // that index and *runningIndex is set past the attribute found.

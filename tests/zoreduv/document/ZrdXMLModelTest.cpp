@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,43 @@ bool xmlModelTestIconIs(const QVariant& decoration, const char* name)
     const QIcon icon = qvariant_cast<QIcon>(decoration);
     const QIcon expected(QStringLiteral(":/zoreduv/icons/%1.svg").arg(QLatin1String(name)));
     return !icon.isNull() && icon.pixmap(16, 16).toImage() == expected.pixmap(16, 16).toImage();
+}
+
+const char* xmlModelTestRaw(const QAbstractItemModel& model, const QModelIndex& index, int column)
+{
+    return static_cast<const char*>(model.data(index.sibling(index.row(), column), Qt::UserRole).value<void*>());
+}
+
+// Checks that the rows below index show the element's attributes and children as the tree holds
+// them now: names, values and the tree's own bytes, all the way down.
+void xmlModelTestMatchesTree(const QAbstractItemModel& model, const QModelIndex& index, const XmlNode& element)
+{
+    const int attributes = element.attributeCount();
+    ASSERT_EQ(model.rowCount(index), attributes + element.childCount()) << element.name();
+    for (int r = 0; r < model.rowCount(index); ++r) {
+        const QModelIndex row = model.index(r, 0, index);
+        const bool attribute = r < attributes;
+        const XmlNode child = attribute ? XmlNode() : element.child(r - attributes);
+        const char* name = attribute ? element.attributeName(r) : child.name();
+        const char* value = attribute ? element.attributeValue(r) : child.text(0);
+        EXPECT_EQ(model.data(row, Qt::WhatsThisRole).toBool(), attribute) << name;
+        EXPECT_EQ(model.data(row).toString(), QString::fromUtf8(name)) << name;
+        EXPECT_EQ(model.data(row.sibling(r, 1)).toString(), QString::fromUtf8(value)) << name;
+        EXPECT_EQ(xmlModelTestRaw(model, row, 0), name) << name;
+        EXPECT_EQ(xmlModelTestRaw(model, row, 1), value) << name;
+        if (!attribute)
+            xmlModelTestMatchesTree(model, row, child);
+    }
+}
+
+// An element with more attributes than the model reads in one pass, and children with texts.
+QByteArray xmlModelTestWideTree()
+{
+    QByteArray text("<w");
+    for (int i = 0; i < 40; ++i)
+        text += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i * 7) + "\"";
+    text += "><p>eins</p><q k=\"ein ziemlich langer Wert\"/><p>zwei<r/></p></w>";
+    return text;
 }
 
 class ZrdXMLModelTest : public ::testing::Test
@@ -112,6 +152,79 @@ TEST_F(ZrdXMLModelTest, RowsAreAttributesThenElementsWithNamesValuesAndIcons)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Wert"));
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_FALSE(model.headerData(2, Qt::Horizontal).isValid());
+}
+
+TEST_F(ZrdXMLModelTest, RowsReadTheSameInWhateverOrderTheyAreAskedFor)
+{
+    // The rows of an element are made on the first question; each order must give the same rows.
+    struct Case { const char* what; std::vector<int> order; };
+    const Case cases[] = {
+        {"first to last", {0, 1, 2, 39, 40, 41, 42}},
+        {"last to first", {42, 41, 40, 39, 2, 1, 0}},
+        {"an element first", {41, 0, 42, 35}},
+        {"an attribute past the one-pass ones first", {38, 40}},
+    };
+    for (const Case& c : cases) {
+        XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+        ASSERT_FALSE(tree.isEmpty());
+        XMLModel model(tree);
+        const QModelIndex w = model.index(0, 0);
+        for (int r : c.order)
+            EXPECT_TRUE(model.index(r, 0, w).isValid()) << c.what << " " << r;
+        SCOPED_TRACE(c.what);
+        xmlModelTestMatchesTree(model, w, tree);
+    }
+}
+
+TEST_F(ZrdXMLModelTest, RowsShowTheModelsOwnEditsAtOnce)
+{
+    // Each edit after a full read: the rows read before must show the tree as it is now.
+    struct Case { const char* what; std::function<bool(XMLModel&, const QModelIndex&)> edit; };
+    const Case cases[] = {
+        {"a value", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(3, 1, w), QStringLiteral("Größe")); }},
+        {"an attribute's name", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(5, 0, w), QStringLiteral("neu")); }},
+        {"an element's name", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(40, 0, w), QStringLiteral("pp")); }},
+        {"an element's text", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(42, 1, w), QStringLiteral("drei")); }},
+        {"attributes removed", [](XMLModel& m, const QModelIndex& w) { return m.removeRows(2, 3, w); }},
+        {"attributes and an element removed", [](XMLModel& m, const QModelIndex& w) { return m.removeRows(38, 3, w); }},
+        {"elements inserted", [](XMLModel& m, const QModelIndex& w) { return m.insertRows(41, 2, w); }},
+        {"an element made an attribute", [](XMLModel& m, const QModelIndex& w) {
+             return !m.insertRows(40, 1, w) ? false : !m.setData(m.index(40, 0, w), true, Qt::WhatsThisRole);
+         }},
+    };
+    for (const Case& c : cases) {
+        XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+        XMLModel model(tree);
+        const QModelIndex w = model.index(0, 0);
+        xmlModelTestMatchesTree(model, w, tree);
+        ASSERT_TRUE(c.edit(model, w)) << c.what;
+        SCOPED_TRACE(c.what);
+        xmlModelTestMatchesTree(model, w, tree);
+    }
+}
+
+TEST_F(ZrdXMLModelTest, TextsReadOutliveTheModel)
+{
+    QString name;
+    QString longValue;
+    QString shortValue;
+    {
+        XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+        auto model = std::make_unique<XMLModel>(tree);
+        const QModelIndex w = model->index(0, 0);
+        name = model->data(model->index(7, 0, w)).toString();
+        shortValue = model->data(model->index(7, 1, w)).toString();
+        longValue = model->data(model->index(0, 1, model->index(41, 0, w))).toString();
+    }
+    EXPECT_EQ(name, QStringLiteral("a7"));
+    EXPECT_EQ(shortValue, QStringLiteral("49"));
+    EXPECT_EQ(longValue, QStringLiteral("ein ziemlich langer Wert"));
+    // A text changed by its reader is the reader's own: the next model still reads the tree's text.
+    name[0] = QLatin1Char('b');
+    XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+    XMLModel again(tree);
+    EXPECT_EQ(again.data(again.index(7, 0, again.index(0, 0))).toString(), QStringLiteral("a7"));
+    EXPECT_EQ(name, QStringLiteral("b7"));
 }
 
 TEST_F(ZrdXMLModelTest, TheRawRoleHandsOutTheTreesOwnBytes)
