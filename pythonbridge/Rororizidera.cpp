@@ -570,3 +570,28 @@ QString Rororizidera::storedText()
 {
     return m_text;
 }
+
+PyObject* Rororizidera::pyBytesFromStringAndSize(const char* data, qint64 size)
+{
+    if (size < 0) {
+        PyErr_SetString(PyExc_SystemError, "negative size");
+        return nullptr;
+    }
+    return PyBytes_FromStringAndSize(data, Py_ssize_t(size));
+}
+
+int Rororizidera::pyBytesCheck(PyObject* object)
+{
+    return object && PyBytes_Check(object) ? 1 : 0;
+}
+
+const char* Rororizidera::pyBytesAsStringAndSize(PyObject* object, qint64* size)
+{
+    if (!object || !PyBytes_Check(object)) {
+        PyErr_SetString(PyExc_TypeError, "bytes expected");
+        return nullptr;
+    }
+    if (size)
+        *size = qint64(PyBytes_Size(object));
+    return PyBytes_AsString(object);
+}

@@ -76,6 +76,9 @@ public:
     PyObject* pyListGetItem(PyObject* list, qint64 index) override;
     int pyListSetItem(PyObject* list, qint64 index, PyObject* item) override;
     QString storedText() override;
+    PyObject* pyBytesFromStringAndSize(const char* data, qint64 size) override;
+    int pyBytesCheck(PyObject* object) override;
+    const char* pyBytesAsStringAndSize(PyObject* object, qint64* size) override;
 
 private:
     QString m_text;                 // never set

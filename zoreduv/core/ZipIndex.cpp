@@ -8,7 +8,7 @@
 #include <quazip/quazip.h>
 
 ZipIndex::ZipIndex()
-    : entryCount(0), numberedCount(0), zip(nullptr)
+    : entryCount(0), numberedCount(0), zip(nullptr), readBudget(ScoreFileContainer::MaxArchiveBytes)
 {
 }
 

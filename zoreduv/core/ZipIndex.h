@@ -35,4 +35,5 @@ public:
     int entryCount;                  // entries added
     int numberedCount;               // entries that got a number of their own
     QuaZip* zip;                     // owned, may be null
+    qint64 readBudget;               // what the archive's entries may still inflate to while read
 };

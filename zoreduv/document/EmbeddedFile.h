@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class DrawObj;
+
 // A file stored inside a score file that a drawing object refers to by number.
 struct EmbeddedFile
 {
@@ -11,4 +13,5 @@ struct EmbeddedFile
     QByteArray data;
     QByteArray htmlData;
     qint64 value = 0;
+    DrawObj* owner = nullptr;   // the drawing object whose file this is; not owned
 };

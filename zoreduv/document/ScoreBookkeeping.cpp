@@ -100,4 +100,5 @@ void Score::ClearEmbeddedEntry(EmbeddedFile& entry)
     entry.data.clear();
     entry.htmlData.clear();
     entry.value = 0;
+    entry.owner = nullptr;
 }

@@ -352,8 +352,8 @@ XmlNode readZippedXmlFragment(ZipIndex& context, QIODevice* device, const char* 
     if (!context.zip->setCurrentFile(entryName, QuaZip::csInsensitive))
         return XmlNode();
     QByteArray bytes;
-    qint64 budget = ScoreFileContainer::MaxArchiveBytes;
-    if (!ScoreFileContainer::readCurrentEntry(*context.zip, bytes, &budget, nullptr))
+    context.readBudget = ScoreFileContainer::MaxArchiveBytes;
+    if (!ScoreFileContainer::readCurrentEntry(*context.zip, bytes, &context.readBudget, nullptr))
         return XmlNode();
     if (ScoreFileContainer::guessEncoding(bytes).isEmpty())
         return XmlNode();

@@ -1,6 +1,7 @@
 #include "drawobj/DrawObjFactory.h"
 
 #include "drawobj/DrawObj.h"
+#include "drawobj/DrawObjKinds.h"
 
 #include <QFile>
 
@@ -16,10 +17,20 @@ const char* const kIconKeys[kKindCount] = {
     "group", "transp", "metafile", "c2text", "rtf", "rect", "line", "poly", "wavy", "slur",
     "notelines", "cresc", "volta", "bracket", "guitar", "trill", "octaveclef", "pixmap", "svg"};
 
+struct DrawObjMakerTable
+{
+    DrawObjMakerTable()
+    {
+        for (int i = 0; i < kKindCount; ++i)
+            makers[i] = builtDrawObjMaker(i);
+    }
+    DrawObjMaker makers[kKindCount];
+};
+
 DrawObjMaker& makerOf(int type)
 {
-    static DrawObjMaker makers[kKindCount] = {};
-    return makers[type];
+    static DrawObjMakerTable table;
+    return table.makers[type];
 }
 
 } // namespace
@@ -43,6 +54,11 @@ void registerDrawObjKind(int type, DrawObjMaker maker)
 {
     if (type >= 0 && type < kKindCount)
         makerOf(type) = maker;
+}
+
+DrawObjMaker drawObjKindMaker(int type)
+{
+    return (type >= 0 && type < kKindCount) ? makerOf(type) : nullptr;
 }
 
 bool isDrawObjKindBuilt(int type)

@@ -24,9 +24,11 @@ ZOREDUV_EXPORT int drawObjTypeOfElement(const QString& elementName);
 // The XML element name of a type code (for the rectangle/ellipse kind "rectangle"); empty outside 0 to 18.
 ZOREDUV_EXPORT QString drawObjElementName(int type);
 
-// Lets a kind enter (or, with a null maker, leave) the factories.
+// Lets a kind enter (or, with a null maker, leave) the factories; the built kinds are entered from the start.
 ZOREDUV_EXPORT void registerDrawObjKind(int type, DrawObjMaker maker);
 ZOREDUV_EXPORT bool isDrawObjKindBuilt(int type);
+// The maker a kind is entered with (null when none), so that a stand-in can give it back.
+ZOREDUV_EXPORT DrawObjMaker drawObjKindMaker(int type);
 
 // The icon key of a kind ("drawObj-" + key names its icon) and the icon itself.
 ZOREDUV_EXPORT QString drawObjIconKey(int type, const QString& subTypeName);

@@ -3,6 +3,8 @@
 #include "core/ZoreduvImpl.h"
 #include "python/RororizideraInterface.h"
 
+#include <limits>
+
 namespace {
 
 RororizideraInterface* scriptBridge()
@@ -67,6 +69,20 @@ bool scriptDictText(PyObject* dict, const char* key, QString& value)
     const char* text = py->pyStringAsString(item);
     const qint64 size = py->pyStringSize(item);
     value = text ? QString::fromUtf8(text, size >= 0 ? int(size) : -1) : QString();
+    return true;
+}
+
+bool scriptDictBytes(PyObject* dict, const char* key, QByteArray& value)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item || !py->pyBytesCheck(item))
+        return false;
+    qint64 size = 0;
+    const char* data = py->pyBytesAsStringAndSize(item, &size);
+    if (!data || size < 0 || size > qint64(std::numeric_limits<int>::max()))
+        return false;
+    value = QByteArray(data, int(size));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "zoreduv_global.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -24,6 +25,8 @@ ZOREDUV_EXPORT bool scriptDictNumber(PyObject* dict, const char* key, double& va
 ZOREDUV_EXPORT bool scriptDictInteger(PyObject* dict, const char* key, qint64& value);
 // A str item.
 ZOREDUV_EXPORT bool scriptDictText(PyObject* dict, const char* key, QString& value);
+// A bytes item.
+ZOREDUV_EXPORT bool scriptDictBytes(PyObject* dict, const char* key, QByteArray& value);
 // The item as a plain value: an int as a 64-bit integer, a float as a double, a str
 // as a string; an invalid value for a missing item or one of any other type.
 ZOREDUV_EXPORT QVariant scriptDictValue(PyObject* dict, const char* key);

@@ -2,6 +2,10 @@
 
 #include "zoreduv_global.h"
 
+#include <QPixmap>
+#include <QSize>
+#include <QStringList>
+
 class DrawObj;
 
 // The host's handle of one drawing object. Made and deleted only by its
@@ -24,6 +28,15 @@ public:
     DrawObj* drawObj() const { return object; }
     ObjType objType() const;
     AnchorType anchorType() const;
+
+    // A preview of the object, size in device-independent pixels at the
+    // device pixel ratio ratio (a pixmap of size x ratio pixels); a null
+    // pixmap for an empty size.
+    QPixmap createPixmap(QSize size, int ratio) const;
+
+    // The file formats of raster and SVG pictures, as file suffixes.
+    static QStringList supportedPixmapFormats();
+    static QStringList supportedSvgFormats();
 
 private:
     friend class DrawObj;

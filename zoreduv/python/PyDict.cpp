@@ -87,6 +87,11 @@ void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value)
         object = py->pyStringFromStringAndSize(utf8.constData(), utf8.size());
         break;
     }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        object = py->pyBytesFromStringAndSize(bytes.constData(), bytes.size());
+        break;
+    }
     default:
         return;
     }

@@ -25,7 +25,8 @@ ZOREDUV_EXPORT int pyDictGetInt(PyObject* dict, const char* key, int def);
 ZOREDUV_EXPORT std::string pyDictGetString(PyObject* dict, const char* key);
 
 // Stores a value under a UTF-8 key: a bool or an integer as `int` (true 1,
-// false 0), a floating-point number as `float`, a text as `str` (UTF-8).
+// false 0), a floating-point number as `float`, a text as `str` (UTF-8),
+// a byte array as `bytes`.
 // Values of any other type are not stored.
 ZOREDUV_EXPORT void pyDictSetVariant(PyObject* dict, const char* key, const QVariant& value);
 

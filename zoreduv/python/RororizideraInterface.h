@@ -157,6 +157,10 @@ public:
     virtual int pyListSetItem(PyObject* list, qint64 index, PyObject* item) = 0;
     // 49: the plug-in's stored text (empty)
     virtual QString storedText() = 0;
+    // 50 to 52: byte strings (a new reference; the bytes stay the object's)
+    virtual PyObject* pyBytesFromStringAndSize(const char* data, qint64 size) = 0;
+    virtual int pyBytesCheck(PyObject* object) = 0;
+    virtual const char* pyBytesAsStringAndSize(PyObject* object, qint64* size) = 0;
 
 protected:
     // Never deleted through the interface: the plug-in's loader owns the object.

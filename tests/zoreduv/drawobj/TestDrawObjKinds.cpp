@@ -109,6 +109,7 @@ void TestRangeObj::MoveBy(const QPoint& offset)
 }
 
 TestKindsRegistration::TestKindsRegistration()
+    : previousText(drawObjKindMaker(DrawObj::TypeSimpleText)), previousLine(drawObjKindMaker(DrawObj::TypeLine))
 {
     registerDrawObjKind(DrawObj::TypeSimpleText, [](NoteObj* owner) -> DrawObj* { return new TestPointObj(owner); });
     registerDrawObjKind(DrawObj::TypeLine, [](NoteObj* owner) -> DrawObj* { return new TestRangeObj(owner); });
@@ -116,6 +117,6 @@ TestKindsRegistration::TestKindsRegistration()
 
 TestKindsRegistration::~TestKindsRegistration()
 {
-    registerDrawObjKind(DrawObj::TypeSimpleText, nullptr);
-    registerDrawObjKind(DrawObj::TypeLine, nullptr);
+    registerDrawObjKind(DrawObj::TypeSimpleText, previousText);
+    registerDrawObjKind(DrawObj::TypeLine, previousLine);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawobj/DrawObj.h"
+#include "drawobj/DrawObjFactory.h"
 
 #include <QPoint>
 
@@ -71,10 +72,15 @@ public:
     QPoint p2;
 };
 
-// Enters the two kinds into the factories for the life of the object.
+// Enters the two kinds into the factories for the life of the object; the
+// kinds entered before come back afterwards.
 class TestKindsRegistration
 {
 public:
     TestKindsRegistration();
     ~TestKindsRegistration();
+
+private:
+    DrawObjMaker previousText;
+    DrawObjMaker previousLine;
 };

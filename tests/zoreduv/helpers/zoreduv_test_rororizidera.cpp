@@ -1,5 +1,5 @@
 // A stand-in for the Python bridge plug-in: no interpreter, only the objects
-// the dictionary forms use (int, float, str, dict and list), kept in a pool
+// the dictionary forms use (int, float, str, bytes, dict and list), kept in a pool
 // that lives as long as the plug-in. Everything that would run Python does
 // nothing and answers with failure.
 #include "python/RororizideraInterface.h"
@@ -14,7 +14,7 @@
 
 struct _object
 {
-    enum Kind { Int, Float, Str, Dict, List, Tuple };
+    enum Kind { Int, Float, Str, Dict, List, Tuple, Bytes };
     explicit _object(Kind k) : kind(k) {}
     Kind kind;
     qint64 i = 0;
@@ -136,6 +136,24 @@ public:
     PyObject* pyListGetItem(PyObject* l, qint64 index) override { return item(l, _object::List, index); }
     int pyListSetItem(PyObject* l, qint64 index, PyObject* v) override { return store(l, _object::List, index, v); }
     QString storedText() override { return QString(); }
+    PyObject* pyBytesFromStringAndSize(const char* data, qint64 size) override
+    {
+        if (size < 0)
+            return nullptr;
+        _object* o = make(_object::Bytes);
+        if (data)
+            o->s = std::string(data, size_t(size));
+        return o;
+    }
+    int pyBytesCheck(PyObject* o) override { return is(o, _object::Bytes); }
+    const char* pyBytesAsStringAndSize(PyObject* o, qint64* size) override
+    {
+        if (!is(o, _object::Bytes))
+            return nullptr;
+        if (size)
+            *size = qint64(o->s.size());
+        return o->s.data();
+    }
 
 private:
     static bool is(const PyObject* o, _object::Kind kind) { return o && o->kind == kind; }

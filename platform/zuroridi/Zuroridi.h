@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSize>
+
+class QPainter;
+class QPicture;
+
+// Our small converter of vector picture files (WMF/EMF) for the score
+// library's vector pictures. This platform has no converter of those formats:
+// every conversion answers null, and the library then shows its empty
+// picture while keeping the file's bytes.
+namespace Zuroridi {
+
+// A new picture (owned by the caller) of the bytes, or null when they cannot
+// be converted. convert asks for a picture that plays on any painter; size,
+// when given, receives the picture's natural size in scene units (untouched
+// when the answer is null).
+QPicture* createPictureFromEmf(const QByteArray& bytes, bool convert, QSize* size);
+
+// Plays the picture into target as recorded: its top-left at the target's
+// top-left, clipped to the target, without scaling.
+void playPictureNoScaling(QPainter* painter, const QPicture& picture, const QRectF& target);
+
+} // namespace Zuroridi
