@@ -4,15 +4,41 @@
 #include "document/XmlModelTexts.h"
 
 #include <QIcon>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 
 // The model's items, made in blocks: a walk over a large tree makes tens of
-// thousands of them, and the model frees them all together. Items given back
-// (removed rows) are made again from a free list.
+// thousands of them, and the model gives them all up together. Items given
+// back (removed rows) are made again from a free list.
+//
+// A model is made anew after every change of its score, and a walk makes all
+// its items at once: the store of the last model that went is kept (emptied,
+// up to a bound) for the next one, so the next walk finds its items and their
+// row lists in memory it already has instead of asking the heap for each.
 class XMLModel::ItemStore
 {
 public:
+    // The store kept from the last model, or a new one.
+    static std::unique_ptr<ItemStore> make()
+    {
+        QMutexLocker lock(&spareMutex());
+        std::unique_ptr<ItemStore> store = std::move(spare());
+        return store ? std::move(store) : std::unique_ptr<ItemStore>(new ItemStore);
+    }
+
+    // Empties the store of a model that goes and keeps it for the next model when it is not too large.
+    static void keep(std::unique_ptr<ItemStore> store)
+    {
+        store->clear();
+        if (store->m_blocks.size() > MaxKeptBlocks)
+            return;
+        QMutexLocker lock(&spareMutex());
+        if (!spare() || spare()->m_blocks.size() < store->m_blocks.size())
+            spare() = std::move(store);
+    }
+
     XMLModelItem* take()
     {
         if (!m_free.empty()) {
@@ -20,41 +46,79 @@ public:
             m_free.pop_back();
             return item;
         }
-        if (m_used == BlockSize || m_blocks.empty()) {
-            m_blocks.emplace_back(new XMLModelItem[BlockSize]);
+        if (m_used == BlockSize || m_current >= m_blocks.size()) {
+            if (m_used == BlockSize)
+                ++m_current;
+            if (m_current >= m_blocks.size())
+                m_blocks.emplace_back(new XMLModelItem[BlockSize]);
             m_used = 0;
         }
-        return &m_blocks.back()[m_used++];
+        return &m_blocks[m_current][m_used++];
     }
 
-    // Leaves the item empty for its next use.
-    void giveBack(XMLModelItem* item)
+    // Leaves the item empty for its next use; its row list keeps its room.
+    static void reset(XMLModelItem* item)
     {
         item->node = XmlNode();
         item->children.clear();
-        item->children.shrink_to_fit();
         item->parent = nullptr;
         item->forget();
-        item->nameString.clear();
-        item->valueString.clear();
+        item->nameString = QString();
+        item->valueString = QString();
+    }
+
+    void giveBack(XMLModelItem* item)
+    {
+        reset(item);
         m_free.push_back(item);
     }
 
 private:
-    static constexpr size_t BlockSize = 128;   // small enough to come from the heap, not from new pages
+    static constexpr size_t BlockSize = 512;
+    // The largest store kept for the next model: some 130000 rows.
+    static constexpr size_t MaxKeptBlocks = 256;
+
+    static QMutex& spareMutex()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static std::unique_ptr<ItemStore>& spare()
+    {
+        static auto* kept = new std::unique_ptr<ItemStore>;   // lives as long as the program
+        return *kept;
+    }
+
+    // Resets every item made so far.
+    void clear()
+    {
+        for (size_t b = 0; b < m_blocks.size() && b <= m_current; ++b) {
+            const size_t used = b < m_current ? BlockSize : m_used;
+            for (size_t i = 0; i < used; ++i)
+                reset(&m_blocks[b][i]);
+        }
+        m_free.clear();
+        m_current = 0;
+        m_used = 0;
+    }
+
     std::vector<std::unique_ptr<XMLModelItem[]>> m_blocks;
     std::vector<XMLModelItem*> m_free;
-    size_t m_used = 0;
+    size_t m_current = 0;   // the block items are taken from
+    size_t m_used = 0;      // items taken from it
 };
 
 XMLModel::XMLModel(const XmlNode& element)
-    : QAbstractItemModel(nullptr), m_element(element), m_store(new ItemStore)
+    : QAbstractItemModel(nullptr), m_element(element), m_store(ItemStore::make())
 {
     m_root = m_store->take();
     m_root->children.resize(m_element.isEmpty() ? 0 : 1, nullptr);
 }
 
-XMLModel::~XMLModel() = default;   // the store frees every item
+XMLModel::~XMLModel()
+{
+    ItemStore::keep(std::move(m_store));
+}
 
 XMLModelItem* XMLModel::makeItem(const XmlNode& node, XMLModelItem* parent, int row, bool isAttribute) const
 {
@@ -77,20 +141,16 @@ void XMLModel::releaseItem(XMLModelItem* item)
     m_store->giveBack(item);
 }
 
-int XMLModel::rowsOf(const XMLModelItem* item) const
-{
-    if (item == m_root)
-        return int(m_root->children.size());
-    if (item->isAttribute)
-        return 0;
-    return item->attributes + item->node.childCount();
-}
-
 XMLModelItem* XMLModel::makeElementItem(const XmlNode& element, XMLModelItem* parent, int row) const
 {
     XMLModelItem* made = makeItem(element, parent, row, false);
     made->attributes = element.attributeCount();
-    made->children.resize(size_t(rowsOf(made)), nullptr);
+    const char* text = nullptr;
+    const int children = element.childCountAndFirstText(&text);
+    made->children.resize(size_t(made->attributes + children), nullptr);
+    made->rawName = element.name();
+    made->rawValue = text;
+    made->rawKnown = true;
     return made;
 }
 
@@ -183,9 +243,11 @@ const XMLModelItem* XMLModel::lookUp(const XMLModelItem* item) const
         }
         known->iconKind = 0;
     } else {
-        known->rawName = item->node.name();
-        known->rawValue = item->node.text(0);
-        known->rawKnown = true;
+        if (!item->rawKnown) {
+            known->rawName = item->node.name();
+            known->rawValue = item->node.text(0);
+            known->rawKnown = true;
+        }
         known->iconKind = item->rawValue ? 1 : 2;
     }
     XmlModelTexts::decode(item->rawName, item->rawValue, known->nameString, known->valueString);

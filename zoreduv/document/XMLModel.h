@@ -106,8 +106,6 @@ private:
     class ItemStore;
 
     const XMLModelItem* lookUp(const XMLModelItem* item) const;
-    // Rows of an item: attributes and child elements of its element (one row, the element, for the root).
-    int rowsOf(const XMLModelItem* item) const;
     XMLModelItem* childItem(XMLModelItem* item, int row) const;
     // Makes every row of the item not made yet, in one pass over its element.
     void makeRows(XMLModelItem* item) const;

@@ -4,6 +4,8 @@
 #include <QMutexLocker>
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -24,7 +26,7 @@ struct XmlModelTextSlot
 struct XmlModelTextStore
 {
     QMutex mutex;
-    std::vector<XmlModelTextSlot> slots = std::vector<XmlModelTextSlot>(1024);
+    std::vector<XmlModelTextSlot> entries = std::vector<XmlModelTextSlot>(1024);
     int count = 0;
 
     static size_t hashOf(const quint64 key[2], int length)
@@ -38,9 +40,9 @@ struct XmlModelTextStore
 
     XmlModelTextSlot& slotFor(const quint64 key[2], int length)
     {
-        const size_t mask = slots.size() - 1;
+        const size_t mask = entries.size() - 1;
         for (size_t i = hashOf(key, length) & mask;; i = (i + 1) & mask) {
-            XmlModelTextSlot& slot = slots[i];
+            XmlModelTextSlot& slot = entries[i];
             if (slot.length < 0 || (slot.length == length && slot.key[0] == key[0] && slot.key[1] == key[1]))
                 return slot;
         }
@@ -48,8 +50,8 @@ struct XmlModelTextStore
 
     void grow()
     {
-        std::vector<XmlModelTextSlot> old(slots.size() * 2);
-        old.swap(slots);
+        std::vector<XmlModelTextSlot> old(entries.size() * 2);
+        old.swap(entries);
         for (const XmlModelTextSlot& slot : old) {
             if (slot.length >= 0)
                 slotFor(slot.key, slot.length) = slot;
@@ -101,20 +103,63 @@ QString xmlModelTextDecode(XmlModelTextStore& store, const char* bytes)
     slot.length = int(length);
     slot.data = xmlModelTextKeptData(decoded);
     const QString kept(QStringDataPtr{slot.data});
-    // At most half the slots in use, so that a look-up finds its slot at once.
-    if (++store.count * 2 > int(store.slots.size()))
+    // At most half the entries in use, so that a look-up finds its slot at once.
+    if (++store.count * 2 > int(store.entries.size()))
         store.grow();
     return kept;
+}
+
+// The texts a thread found last, looked up without the store's lock: kept texts never change
+// and never go, so a thread may hold on to them.
+struct XmlModelTextRecent
+{
+    static constexpr size_t Size = 1024;
+    XmlModelTextSlot entries[Size];
+};
+
+// Made on a thread's first look-up and freed when the thread ends.
+XmlModelTextRecent& xmlModelTextRecent()
+{
+    thread_local std::unique_ptr<XmlModelTextRecent> recent;
+    if (!recent)
+        recent.reset(new XmlModelTextRecent);
+    return *recent;
+}
+
+QString xmlModelTextFind(const char* bytes, std::unique_lock<QMutex>& lock)
+{
+    if (!bytes || !*bytes)
+        return QString();
+    const size_t length = std::strlen(bytes);
+    if (length > size_t(XmlModelTexts::MaxKeptLength))
+        return QString::fromUtf8(bytes, int(length));
+    quint64 key[2] = {0, 0};
+    std::memcpy(key, bytes, length);
+    XmlModelTextSlot& recent =
+        xmlModelTextRecent().entries[XmlModelTextStore::hashOf(key, int(length)) & (XmlModelTextRecent::Size - 1)];
+    if (recent.length == int(length) && recent.key[0] == key[0] && recent.key[1] == key[1])
+        return QString(QStringDataPtr{recent.data});
+    if (!lock.owns_lock())
+        lock.lock();
+    QString text = xmlModelTextDecode(xmlModelTextStore(), bytes);
+    // A text the store keeps is remembered by the thread.
+    if (text.data_ptr()->ref.isStatic() && text.data_ptr() != QString().data_ptr()) {
+        recent.key[0] = key[0];
+        recent.key[1] = key[1];
+        recent.length = int(length);
+        recent.data = text.data_ptr();
+    }
+    return text;
 }
 
 } // namespace
 
 void XmlModelTexts::decode(const char* first, const char* second, QString& firstText, QString& secondText)
 {
-    XmlModelTextStore& store = xmlModelTextStore();
-    QMutexLocker lock(&store.mutex);
-    firstText = xmlModelTextDecode(store, first);
-    secondText = xmlModelTextDecode(store, second);
+    // The store is locked only when a text is not among the thread's recent ones.
+    std::unique_lock<QMutex> lock(xmlModelTextStore().mutex, std::defer_lock);
+    firstText = xmlModelTextFind(first, lock);
+    secondText = xmlModelTextFind(second, lock);
 }
 
 int XmlModelTexts::keptCount()

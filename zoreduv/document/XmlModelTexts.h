@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QString>
 
 // The decoded row texts of the score XML item models. Names and small values
@@ -8,7 +10,7 @@
 // reference counting, so reading it from the model costs no more than reading
 // a literal. Longer texts, and every new text once the store is full, are
 // decoded for the caller alone. Safe to use from several threads.
-class XmlModelTexts
+class ZOREDUV_EXPORT XmlModelTexts
 {
 public:
     // Texts up to this many UTF-8 bytes are kept.

@@ -324,6 +324,23 @@ int XmlNode::childCount() const
     return n;
 }
 
+int XmlNode::childCountAndFirstText(const char **firstText) const
+{
+    const char *text = nullptr;
+    int n = 0;
+    if (m_node) {
+        for (pugi::xml_node c = wrap(m_node).first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_element)
+                ++n;
+            else if (!text && isTextNode(c))
+                text = c.value();
+        }
+    }
+    if (firstText)
+        *firstText = text;
+    return n;
+}
+
 int XmlNode::childCount(const char *name) const
 {
     if (!m_node || !name)

@@ -83,6 +83,8 @@ public:
 
     int childCount() const;                   // number of child elements
     int childCount(const char *name) const;   // number of child elements of that name
+    // The number of child elements and the first text (null when none), in one pass over the content.
+    int childCountAndFirstText(const char **firstText) const;
     XmlNode child(int index) const;           // empty when out of range
     XmlNode child(const char *name, int index = 0) const;
     // The next child element of that name from a running index: searches from

@@ -4,16 +4,20 @@
 #include "document/Score.h"
 #include "document/XMLModel.h"
 #include "document/ZrdXMLModel.h"
+#include "drawobj/CPixmapObj.h"
 #include "edit/ScorePropsSys.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "fileformat/XmlNode.h"
 #include "model/System.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -406,8 +410,59 @@ TEST_F(ZrdXMLModelTest, RichTextContentsAreReadAndWrittenThroughTheThirdColumn)
 
 TEST_F(ZrdXMLModelTest, APictureShowsAPreview)
 {
-    GTEST_SKIP() << "embedded files keep no picture object yet, and graphic objects cannot paint themselves "
-                    "into a pixmap yet: the third column of a picture shows no preview";
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1")});
+    // A red picture twice as wide as high, kept as the first embedded file; the second has no picture.
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    CPixmapObj picture;
+    picture.SetImage(QStringLiteral("png"), png);
+    picture.SetSize(200, 100);
+    EmbeddedFile withPicture;
+    withPicture.name = QStringLiteral("obj____1.png");
+    withPicture.owner = &picture;
+    EmbeddedFile withoutPicture;
+    withoutPicture.name = QStringLiteral("obj____2.png");
+    withoutPicture.data = png;
+    score->embeddedFiles << withPicture << withoutPicture;
+
+    XmlNode tree = xmlModelTestTree(R"(<page><pixmap file="obj____1.png"/><svg file="obj____2.png"/>)"
+                                    R"(<pixmap file="fehlt.png"/><pixmap x="obj____1.png"/>)"
+                                    R"(<richText file="obj____1.png"/><metafile file="obj____1.png"/></page>)");
+    ZrdXMLModel model(tree, score.get());
+    const QModelIndex page = model.index(0, 0);
+    struct Case { const char* what; int element; bool preview; };
+    const Case cases[] = {
+        {"a raster picture's file", 0, true},
+        {"an entry without a picture", 1, false},
+        {"a file without an entry", 2, false},
+        {"another attribute", 3, false},
+        {"a rich text's file", 4, false},
+        {"a vector picture's file naming the same entry", 5, true},
+    };
+    const auto* app = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const int ratio = qMax(1, qCeil(app->devicePixelRatio()));
+    for (const Case& c : cases) {
+        const QModelIndex file = model.index(0, 2, model.index(c.element, 0, page));
+        const QVariant decoration = model.data(file, Qt::DecorationRole);
+        EXPECT_EQ(decoration.isValid(), c.preview) << c.what;
+        if (!c.preview)
+            continue;
+        const QPixmap preview = qvariant_cast<QPixmap>(decoration);
+        EXPECT_EQ(preview.size(), QSize(64, 64) * ratio) << c.what;
+        EXPECT_DOUBLE_EQ(preview.devicePixelRatio(), double(ratio)) << c.what;
+        // The picture fills the middle; the square's top stays white.
+        const QImage image = preview.toImage();
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red)) << c.what;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 1), QColor(Qt::white)) << c.what;
+    }
+    // The other columns show no picture.
+    EXPECT_FALSE(model.data(model.index(0, 1, model.index(0, 0, page)), Qt::DecorationRole).isValid());
+    score->embeddedFiles.clear();
 }
 
 TEST_F(ZrdXMLModelTest, AnEditedSystemIsReadBackIntoTheScore)
