@@ -6,7 +6,10 @@
 // a second walk over the same model reuses them.
 //
 // Targets: the first walk within 3 times the rebuild, the second within 1
-// time. After Google Benchmark's table the program prints both ratios.
+// time. After Google Benchmark's table the program prints both ratios. On a
+// shared machine the speed of the rebuild alone drifts from run to run, so
+// each walk iteration also times one rebuild of its own, and the printed
+// ratios compare the walks with the rebuilds timed beside them.
 //
 // Two more: ZoreduvDoc::getScorePropsInfo (counts and pitch ranges of the whole
 // score) and ZoreduvDoc::setSysProps over all systems (one undo step, undone
@@ -86,6 +89,16 @@ long xmlModelBenchWalk(const QAbstractItemModel& model, const QModelIndex& paren
 double g_rebuildSeconds = 0.0;
 double g_firstWalkSeconds = 0.0;
 double g_secondWalkSeconds = 0.0;
+// The rebuilds timed beside the walks, per iteration.
+double g_firstWalkRebuildSeconds = 0.0;
+double g_secondWalkRebuildSeconds = 0.0;
+
+double xmlModelBenchRebuild(Score& score)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    score.UpdateScoreNode(6);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 double xmlModelBenchSeconds(benchmark::State& state, double total)
 {
@@ -111,14 +124,21 @@ void BM_ModelFirstWalk(benchmark::State& state)
     Score& score = xmlModelBenchShared();
     long rows = 0;
     double total = 0.0;
+    double rebuilds = 0.0;
+    // Every walk reads the same tree; the rebuilds beside them make the score new ones.
+    const XmlNode tree = score.xmlTree;
     for (auto _ : state) {
+        state.PauseTiming();
+        rebuilds += xmlModelBenchRebuild(score);
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        ZrdXMLModel model(score.xmlTree, &score);
+        ZrdXMLModel model(tree, &score);
         rows = xmlModelBenchWalk(model, QModelIndex());
         // The ratio leaves out the freeing of the items at the end of the iteration.
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     g_firstWalkSeconds = xmlModelBenchSeconds(state, total);
+    g_firstWalkRebuildSeconds = xmlModelBenchSeconds(state, rebuilds);
     state.counters["rows"] = double(rows);
 }
 
@@ -128,11 +148,17 @@ void BM_ModelSecondWalk(benchmark::State& state)
     ZrdXMLModel model(score.xmlTree, &score);
     xmlModelBenchWalk(model, QModelIndex());
     double total = 0.0;
+    double rebuilds = 0.0;
     for (auto _ : state) {
+        // The model keeps the tree it was made on; the rebuild makes the score a new one.
+        state.PauseTiming();
+        rebuilds += xmlModelBenchRebuild(score);
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(xmlModelBenchWalk(model, QModelIndex()));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    g_secondWalkRebuildSeconds = xmlModelBenchSeconds(state, rebuilds);
     g_secondWalkSeconds = xmlModelBenchSeconds(state, total);
 }
 
@@ -183,9 +209,11 @@ int main(int argc, char** argv)
     const int result = benchrec::runBenchmarks(argc, argv) ? 0 : 1;
     g_score.reset();
     g_library.reset();
-    if (g_rebuildSeconds > 0.0) {
-        const double first = g_firstWalkSeconds / g_rebuildSeconds;
-        const double second = g_secondWalkSeconds / g_rebuildSeconds;
+    if (g_firstWalkRebuildSeconds > 0.0 && g_secondWalkRebuildSeconds > 0.0) {
+        const double first = g_firstWalkSeconds / g_firstWalkRebuildSeconds;
+        const double second = g_secondWalkSeconds / g_secondWalkRebuildSeconds;
+        std::printf("rebuild alone %.2f ms; beside the first walk %.2f ms, beside the second %.2f ms\n",
+                    g_rebuildSeconds * 1e3, g_firstWalkRebuildSeconds * 1e3, g_secondWalkRebuildSeconds * 1e3);
         std::printf("first walk / rebuild:  %.2f (target at most 3) %s\n", first, first <= 3.0 ? "met" : "NOT met");
         std::printf("second walk / rebuild: %.2f (target at most 1) %s\n", second, second <= 1.0 ? "met" : "NOT met");
     }

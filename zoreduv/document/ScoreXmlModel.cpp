@@ -97,10 +97,18 @@ void Score::UpdateLayoutNode()
 {
     if (!scoreXmlModelPrepare(this))
         return;
-    const int at = scoreXmlModelIndexOf(xmlTree, "layout");
-    if (at < 0)
-        return;
-    xmlTree.child(at).deleteNode();
+    int at = scoreXmlModelIndexOf(xmlTree, "layout");
+    if (at >= 0) {
+        xmlTree.child(at).deleteNode();
+    } else {
+        // A tree without its layout (taken out in the item model) gets it back at its place behind
+        // the edit options or the information: otherwise the new settings would be lost and the
+        // saved file could not be read again.
+        int before = scoreXmlModelIndexOf(xmlTree, "editOptions");
+        if (before < 0)
+            before = scoreXmlModelIndexOf(xmlTree, "info");
+        at = before + 1;
+    }
     layout.WriteZRDX(xmlTree, at);
 }
 

@@ -1,40 +1,192 @@
 #include "document/XMLModel.h"
 
 #include "core/ZoreduvImpl.h"
+#include "document/XmlModelTexts.h"
 
 #include <QIcon>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 
-XMLModelItem::XMLModelItem(const XmlNode& n, XMLModelItem* p, int r, bool attribute)
-    : node(n), parent(p), row(r), isAttribute(attribute)
+// The model's items, made in blocks: a walk over a large tree makes tens of
+// thousands of them, and the model gives them all up together. Items given
+// back (removed rows) are made again from a free list.
+//
+// A model is made anew after every change of its score, and a walk makes all
+// its items at once: the store of the last model that went is kept (emptied,
+// up to a bound) for the next one, so the next walk finds its items and their
+// row lists in memory it already has instead of asking the heap for each.
+class XMLModel::ItemStore
 {
-}
+public:
+    // The store kept from the last model, or a new one.
+    static std::unique_ptr<ItemStore> make()
+    {
+        QMutexLocker lock(&spareMutex());
+        std::unique_ptr<ItemStore> store = std::move(spare());
+        return store ? std::move(store) : std::unique_ptr<ItemStore>(new ItemStore);
+    }
 
-XMLModelItem::~XMLModelItem()
-{
-    for (XMLModelItem* child : children)
-        delete child;
-}
+    // Empties the store of a model that goes and keeps it for the next model when it is not too large.
+    static void keep(std::unique_ptr<ItemStore> store)
+    {
+        store->clear();
+        if (store->m_blocks.size() > MaxKeptBlocks)
+            return;
+        QMutexLocker lock(&spareMutex());
+        if (!spare() || spare()->m_blocks.size() < store->m_blocks.size())
+            spare() = std::move(store);
+    }
+
+    XMLModelItem* take()
+    {
+        if (!m_free.empty()) {
+            XMLModelItem* item = m_free.back();
+            m_free.pop_back();
+            return item;
+        }
+        if (m_used == BlockSize || m_current >= m_blocks.size()) {
+            if (m_used == BlockSize)
+                ++m_current;
+            if (m_current >= m_blocks.size())
+                m_blocks.emplace_back(new XMLModelItem[BlockSize]);
+            m_used = 0;
+        }
+        return &m_blocks[m_current][m_used++];
+    }
+
+    // Leaves the item empty for its next use; its row list keeps its room.
+    static void reset(XMLModelItem* item)
+    {
+        item->node = XmlNode();
+        item->children.clear();
+        item->parent = nullptr;
+        item->forget();
+        item->nameString = QString();
+        item->valueString = QString();
+    }
+
+    void giveBack(XMLModelItem* item)
+    {
+        reset(item);
+        m_free.push_back(item);
+    }
+
+private:
+    static constexpr size_t BlockSize = 512;
+    // The largest store kept for the next model: some 130000 rows.
+    static constexpr size_t MaxKeptBlocks = 256;
+
+    static QMutex& spareMutex()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static std::unique_ptr<ItemStore>& spare()
+    {
+        static auto* kept = new std::unique_ptr<ItemStore>;   // lives as long as the program
+        return *kept;
+    }
+
+    // Resets every item made so far.
+    void clear()
+    {
+        for (size_t b = 0; b < m_blocks.size() && b <= m_current; ++b) {
+            const size_t used = b < m_current ? BlockSize : m_used;
+            for (size_t i = 0; i < used; ++i)
+                reset(&m_blocks[b][i]);
+        }
+        m_free.clear();
+        m_current = 0;
+        m_used = 0;
+    }
+
+    std::vector<std::unique_ptr<XMLModelItem[]>> m_blocks;
+    std::vector<XMLModelItem*> m_free;
+    size_t m_current = 0;   // the block items are taken from
+    size_t m_used = 0;      // items taken from it
+};
 
 XMLModel::XMLModel(const XmlNode& element)
-    : QAbstractItemModel(nullptr), m_element(element), m_root(new XMLModelItem(XmlNode(), nullptr, 0, false))
+    : QAbstractItemModel(nullptr), m_element(element), m_store(ItemStore::make())
 {
+    m_root = m_store->take();
     m_root->children.resize(m_element.isEmpty() ? 0 : 1, nullptr);
 }
 
 XMLModel::~XMLModel()
 {
-    delete m_root;
+    ItemStore::keep(std::move(m_store));
 }
 
-int XMLModel::rowsOf(const XMLModelItem* item) const
+XMLModelItem* XMLModel::makeItem(const XmlNode& node, XMLModelItem* parent, int row, bool isAttribute) const
 {
-    if (item == m_root)
-        return int(m_root->children.size());
-    if (item->isAttribute)
-        return 0;
-    return item->node.attributeCount() + item->node.childCount();
+    XMLModelItem* item = m_store->take();
+    item->node = node;
+    item->parent = parent;
+    item->row = row;
+    item->isAttribute = isAttribute;
+    item->attributes = 0;
+    item->forget();
+    return item;
+}
+
+void XMLModel::releaseItem(XMLModelItem* item)
+{
+    if (!item)
+        return;
+    for (XMLModelItem* child : item->children)
+        releaseItem(child);
+    m_store->giveBack(item);
+}
+
+XMLModelItem* XMLModel::makeElementItem(const XmlNode& element, XMLModelItem* parent, int row) const
+{
+    XMLModelItem* made = makeItem(element, parent, row, false);
+    made->attributes = element.attributeCount();
+    const char* text = nullptr;
+    const int children = element.childCountAndFirstText(&text);
+    made->children.resize(size_t(made->attributes + children), nullptr);
+    made->rawName = element.name();
+    made->rawValue = text;
+    made->rawKnown = true;
+    return made;
+}
+
+void XMLModel::makeRows(XMLModelItem* item) const
+{
+    if (item == m_root) {
+        if (!item->children.empty() && !item->children[0])
+            item->children[0] = makeElementItem(m_element, item, 0);
+        return;
+    }
+    std::vector<XMLModelItem*>& rows = item->children;
+    const int attributes = item->attributes;
+    if (attributes > 0) {
+        constexpr int Known = 32;   // the names and values of more attributes are looked up per row
+        const char* names[Known];
+        const char* values[Known];
+        item->node.attributeTexts(names, values, Known);
+        for (int a = 0; a < attributes && a < int(rows.size()); ++a) {
+            if (rows[size_t(a)])
+                continue;
+            XMLModelItem* made = makeItem(item->node, item, a, true);
+            if (a < Known) {
+                made->rawName = names[a];
+                made->rawValue = values[a];
+                made->rawKnown = true;
+            }
+            rows[size_t(a)] = made;
+        }
+    }
+    // Row attributes + k is the k-th child element.
+    int row = attributes;
+    for (XmlNode child = item->node.firstChild(); !child.isEmpty() && row < int(rows.size());
+         child = child.nextSibling(), ++row) {
+        if (!rows[size_t(row)])
+            rows[size_t(row)] = makeElementItem(child, item, row);
+    }
 }
 
 XMLModelItem* XMLModel::childItem(XMLModelItem* item, int row) const
@@ -43,28 +195,10 @@ XMLModelItem* XMLModel::childItem(XMLModelItem* item, int row) const
         return nullptr;
     if (XMLModelItem* existing = item->children[size_t(row)])
         return existing;
-    XMLModelItem* made = nullptr;
-    if (item == m_root) {
-        made = new XMLModelItem(m_element, item, row, false);
-    } else {
-        const int attributes = item->node.attributeCount();
-        if (row < attributes) {
-            made = new XMLModelItem(item->node, item, row, true);
-        } else {
-            const XmlNode child = item->node.child(row - attributes);
-            if (child.isEmpty())
-                return nullptr;
-            made = new XMLModelItem(child, item, row, false);
-        }
-    }
-    made->children.resize(size_t(rowsOf(made)), nullptr);
-    item->children[size_t(row)] = made;
-    return made;
-}
-
-XMLModelItem* XMLModel::itemOf(const QModelIndex& index) const
-{
-    return index.isValid() ? static_cast<XMLModelItem*>(index.internalPointer()) : m_root;
+    // The rows of an item are made together: a view or a reader asks for them all, and one pass over
+    // the element finds each attribute and child without counting from the first one.
+    makeRows(item);
+    return item->children[size_t(row)];
 }
 
 QModelIndex XMLModel::index(int row, int column, const QModelIndex& parent) const
@@ -98,42 +232,52 @@ int XMLModel::columnCount(const QModelIndex&) const
     return 2;
 }
 
+const XMLModelItem* XMLModel::lookUp(const XMLModelItem* item) const
+{
+    auto* known = const_cast<XMLModelItem*>(item);
+    if (item->isAttribute) {
+        if (!item->rawKnown) {
+            known->rawName = item->node.attributeName(item->row);
+            known->rawValue = item->node.attributeValue(item->row);
+            known->rawKnown = true;
+        }
+        known->iconKind = 0;
+    } else {
+        if (!item->rawKnown) {
+            known->rawName = item->node.name();
+            known->rawValue = item->node.text(0);
+            known->rawKnown = true;
+        }
+        known->iconKind = item->rawValue ? 1 : 2;
+    }
+    XmlModelTexts::decode(item->rawName, item->rawValue, known->nameString, known->valueString);
+    known->known = true;
+    return item;
+}
+
 const char* XMLModel::rawText(const XMLModelItem* item, int column) const
 {
-    if (item->isAttribute)
-        return column == 0 ? item->node.attributeName(item->row) : item->node.attributeValue(item->row);
-    return column == 0 ? item->node.name() : textOf(item);
+    const XMLModelItem* known = knownItem(item);
+    return column == 0 ? known->rawName : known->rawValue;
 }
 
 const QString& XMLModel::rowString(const XMLModelItem* item, int column) const
 {
-    if (!item->stringsKnown) {
-        auto* known = const_cast<XMLModelItem*>(item);
-        known->nameString = QString::fromUtf8(rawText(item, 0));
-        known->valueString = QString::fromUtf8(rawText(item, 1));
-        known->stringsKnown = true;
-    }
-    return column == 0 ? item->nameString : item->valueString;
+    const XMLModelItem* known = knownItem(item);
+    return column == 0 ? known->nameString : known->valueString;
 }
 
-const char* XMLModel::textOf(const XMLModelItem* item)
-{
-    if (!item->textKnown) {
-        auto* known = const_cast<XMLModelItem*>(item);
-        known->text = item->node.text(0);
-        known->textKnown = true;
-    }
-    return item->text;
-}
-
-QIcon XMLModel::rowIcon(int kind) const
+const QVariant& XMLModel::rowIcon(int kind) const
 {
     if (!m_iconsLoaded) {
         m_iconsLoaded = true;
         if (ZoreduvImpl* impl = ZoreduvImpl::instance()) {
-            m_icons[0] = impl->iconByName(QStringLiteral("xmlAttr"));
-            m_icons[1] = impl->iconByName(QStringLiteral("xmlText"));
-            m_icons[2] = impl->iconByName(QStringLiteral("xmlElem"));
+            const char* const names[] = {"xmlAttr", "xmlText", "xmlElem"};
+            for (int k = 0; k < 3; ++k) {
+                const QIcon icon = impl->iconByName(QLatin1String(names[k]));
+                if (!icon.isNull())
+                    m_icons[k] = QVariant(icon);
+            }
         }
     }
     return m_icons[kind];
@@ -158,12 +302,8 @@ QVariant XMLModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return rowString(item, column);
-    case Qt::DecorationRole: {
-        if (column != 0)
-            return QVariant();
-        const QIcon icon = rowIcon(item->isAttribute ? 0 : (textOf(item) ? 1 : 2));
-        return icon.isNull() ? QVariant() : QVariant(icon);
-    }
+    case Qt::DecorationRole:
+        return column == 0 ? rowIcon(knownItem(item)->iconKind) : QVariant();
     case AttributeRole:
         return column == 0 ? QVariant(item->isAttribute) : QVariant();
     case RawRole: {
@@ -188,13 +328,13 @@ bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role
         const QByteArray name(item->node.name());
         item->node.deleteNode();
         for (XMLModelItem* child : item->children)
-            delete child;
+            releaseItem(child);
         item->children.clear();
         item->node = parentItem->node;
         item->isAttribute = true;
-        item->textKnown = false;
-        item->stringsKnown = false;
+        item->forget();
         parentItem->node.addAttribute(name.constData(), "newValue");
+        ++parentItem->attributes;
         emit dataChanged(index, index);
         return false;
     }
@@ -207,15 +347,14 @@ bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role
             item->node.setAttributeValue(item->row, bytes.constData());
         else
             item->node.setText(bytes.constData());
-        item->textKnown = false;
-        item->stringsKnown = false;
+        item->forget();
         return true;
     case 0:
         if (item->isAttribute)
             item->node.setAttributeName(item->row, bytes.constData());
         else
             item->node.setName(bytes.constData());
-        item->stringsKnown = false;
+        item->forget();
         emit dataChanged(index, index);
         return true;
     default:
@@ -253,15 +392,14 @@ bool XMLModel::insertRows(int row, int count, const QModelIndex& parent)
         return false;
     if (row < 0 || row > int(parentItem->children.size()))
         return false;
-    const int attributes = parentItem->node.attributeCount();
+    const int attributes = parentItem->attributes;
     // Elements cannot stand among the attribute rows: they go right behind them.
     const int first = std::max(row, attributes);
     beginInsertRows(parent, first, first + count - 1);
     parentItem->children.insert(parentItem->children.begin() + first, size_t(count), nullptr);
     for (int k = 0; k < count; ++k) {
         const XmlNode added = parentItem->node.addChild("newElement", first - attributes + k);
-        auto* item = new XMLModelItem(added, parentItem, first + k, false);
-        parentItem->children[size_t(first + k)] = item;
+        parentItem->children[size_t(first + k)] = makeItem(added, parentItem, first + k, false);
     }
     shiftRows(parentItem, first + count, count);
     endInsertRows();
@@ -277,14 +415,14 @@ bool XMLModel::removeRows(int row, int count, const QModelIndex& parent)
         return false;
     beginRemoveRows(parent, row, row + count - 1);
     for (int r = row + count - 1; r >= row; --r) {
-        const int attributes = parentItem->node.attributeCount();
-        if (r < attributes) {
+        if (r < parentItem->attributes) {
             parentItem->node.deleteAttribute(r);
+            --parentItem->attributes;
         } else {
-            XmlNode child = parentItem->node.child(r - attributes);
+            XmlNode child = parentItem->node.child(r - parentItem->attributes);
             child.deleteNode();
         }
-        delete parentItem->children[size_t(r)];
+        releaseItem(parentItem->children[size_t(r)]);
         parentItem->children.erase(parentItem->children.begin() + r);
     }
     shiftRows(parentItem, row, -count);

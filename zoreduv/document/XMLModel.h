@@ -7,10 +7,12 @@
 #include <QIcon>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // One row of an XMLModel: an element, or an attribute of its parent's
-// element (then it shares the parent's node). Owned by its parent item.
+// element (then it shares the parent's node). Items belong to their model,
+// which keeps them in blocks of its own and frees them all at once.
 struct ZOREDUV_EXPORT XMLModelItem
 {
     XmlNode node;
@@ -18,19 +20,27 @@ struct ZOREDUV_EXPORT XMLModelItem
     XMLModelItem* parent = nullptr;
     int row = 0;
     bool isAttribute = false;
-    // The element's first text, looked up once: the tree changes under the model only through the
-    // model itself, which keeps this up to date.
-    bool textKnown = false;
-    const char* text = nullptr;
-    // The name and value decoded from UTF-8, made on the first read and kept up to date likewise.
-    bool stringsKnown = false;
+    int attributes = 0;                 // an element's attribute rows (its first rows)
+    // What the row shows, looked up on the first read: the tree changes under the model only
+    // through the model itself, which forgets these whenever it changes the row's texts.
+    bool known = false;
+    bool rawKnown = false;              // rawName and rawValue set (when the row was made)
+    signed char iconKind = 0;           // 0 attribute, 1 element with a text, 2 element without
+    const char* rawName = nullptr;      // the name's UTF-8 bytes inside the tree
+    const char* rawValue = nullptr;     // the attribute's value or the element's first text; null when none
     QString nameString;
     QString valueString;
 
-    XMLModelItem(const XmlNode& node, XMLModelItem* parent, int row, bool isAttribute);
-    ~XMLModelItem();
+    XMLModelItem() = default;
     XMLModelItem(const XMLModelItem&) = delete;
     XMLModelItem& operator=(const XMLModelItem&) = delete;
+
+    // Drops what was looked up, after a change of the row's name, value or kind.
+    void forget()
+    {
+        known = false;
+        rawKnown = false;
+    }
 };
 
 // An editable tree model over an XML element: one row per attribute, then
@@ -68,7 +78,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The item of a valid index, the root item for an invalid one.
-    XMLModelItem* itemOf(const QModelIndex& index) const;
+    XMLModelItem* itemOf(const QModelIndex& index) const
+    {
+        return index.isValid() ? static_cast<XMLModelItem*>(index.internalPointer()) : m_root;
+    }
     // The element shown as the top-level row.
     XmlNode element() const { return m_element; }
 
@@ -82,22 +95,30 @@ protected:
     const char* rawText(const XMLModelItem* item, int column) const;
     // The decoded name (column 0) or value (column 1) of a row.
     const QString& rowString(const XMLModelItem* item, int column) const;
-    // The first text of the item's element; null when it has none.
-    static const char* textOf(const XMLModelItem* item);
+    // The item with its row texts looked up.
+    const XMLModelItem* knownItem(const XMLModelItem* item) const { return item->known ? item : lookUp(item); }
     // The icon of a row by its name in the library's icons, looked up once per model.
-    QIcon rowIcon(int kind) const;
+    const QVariant& rowIcon(int kind) const;
     // The bytes a value stands for: a byte array as it is, anything else as UTF-8 text.
     static QByteArray bytesOf(const QVariant& value);
 
 private:
-    // Rows of an item: attributes and child elements of its element (one row, the element, for the root).
-    int rowsOf(const XMLModelItem* item) const;
+    class ItemStore;
+
+    const XMLModelItem* lookUp(const XMLModelItem* item) const;
     XMLModelItem* childItem(XMLModelItem* item, int row) const;
+    // Makes every row of the item not made yet, in one pass over its element.
+    void makeRows(XMLModelItem* item) const;
+    XMLModelItem* makeElementItem(const XmlNode& element, XMLModelItem* parent, int row) const;
     void shiftRows(XMLModelItem* item, int from, int delta);
+    // A new item from the model's store, and the return of an item with everything below it.
+    XMLModelItem* makeItem(const XmlNode& node, XMLModelItem* parent, int row, bool isAttribute) const;
+    void releaseItem(XMLModelItem* item);
 
     XmlNode m_element;
+    std::unique_ptr<ItemStore> m_store;
     XMLModelItem* m_root;
-    mutable QIcon m_icons[3];
+    mutable QVariant m_icons[3];
     mutable bool m_iconsLoaded = false;
     bool m_detached = false;
 };

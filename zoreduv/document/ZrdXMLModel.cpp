@@ -2,7 +2,12 @@
 
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
-#include "document/ZrdXMLModelPictureSeam.h"
+#include "drawobj/DrawObj.h"
+#include "drawobj/ZoreduvDrawObj.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QtMath>
 
 #include <cstring>
 
@@ -19,6 +24,22 @@ bool zrdXmlIsFileAttribute(const XMLModelItem* item, bool withHtml)
 bool zrdXmlElementIs(const XMLModelItem* item, const char* name)
 {
     return std::strcmp(item->node.name(), name) == 0;
+}
+
+// The preview of a picture in the third column: 64 x 64 device-independent pixels at the
+// application's device pixel ratio.
+constexpr int zrdXmlPreviewSide = 64;
+
+QVariant zrdXmlPicturePreview(const EmbeddedFile& entry)
+{
+    ZoreduvDrawObj* picture = entry.owner ? entry.owner->Wrapper() : nullptr;
+    // Pixmaps need the application's graphics.
+    const auto* app = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+    if (!picture || !app)
+        return QVariant();
+    const QPixmap preview = picture->createPixmap(QSize(zrdXmlPreviewSide, zrdXmlPreviewSide),
+                                                  qMax(1, qCeil(app->devicePixelRatio())));
+    return preview.isNull() ? QVariant() : QVariant(preview);
 }
 
 } // namespace
@@ -70,7 +91,7 @@ QVariant ZrdXMLModel::data(const QModelIndex& index, int role) const
             return QVariant();
         bool html = false;
         const int entry = findEntry(item, html);
-        return entry < 0 ? QVariant() : zrdXmlModelPicturePreview(m_score, entry);
+        return entry < 0 ? QVariant() : zrdXmlPicturePreview(m_score->embeddedFiles.at(entry));
     }
     return QVariant();
 }
@@ -104,7 +125,7 @@ bool ZrdXMLModel::setData(const QModelIndex& index, const QVariant& value, int r
             }
             m_score->embeddedFiles.append(entry);
             item->node.setAttributeValue(item->row, name.toUtf8().constData());
-            item->stringsKnown = false;
+            item->forget();
         }
     }
     emit dataChanged(index, index);

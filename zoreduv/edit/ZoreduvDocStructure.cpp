@@ -5,6 +5,7 @@
 #include "edit/ZoreduvDoc.h"
 
 #include "core/ZoreduvImpl.h"
+#include "core/ZoreduvInputState.h"
 #include "document/Score.h"
 #include "edit/CmdEditSystem.h"
 #include "edit/CmdJoinSystems.h"
@@ -93,6 +94,9 @@ void ZoreduvDoc::insertStaves(TSelection& sel, const InsertStaveParams& params)
         first = 0;
         last = score->NSystems() - 1;
     }
+    // A new stave follows the others with filler rests while the library fills new voices.
+    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const bool fillRests = !impl || impl->input().fillersActive().testFlag(Zoreduv::FillerOnNewVoice);
     score->prepareDocChange(true, false);
     for (int i = first; i <= last; ++i) {
         System* system = score->System(i);
@@ -101,7 +105,7 @@ void ZoreduvDoc::insertStaves(TSelection& sel, const InsertStaveParams& params)
         auto* cmd = new CmdEditSystem(score, i, sel);
         bool inserted = false;
         for (int j = 0; j < params.present.size() && j < score->layout.NStaveLayouts(); ++j) {
-            if (params.present.at(j) && system->InsertNewStave(j, true, true, nullptr, false, true))
+            if (params.present.at(j) && system->InsertNewStave(j, true, true, nullptr, false, fillRests))
                 inserted = true;
         }
         if (!inserted) {

@@ -324,6 +324,23 @@ int XmlNode::childCount() const
     return n;
 }
 
+int XmlNode::childCountAndFirstText(const char **firstText) const
+{
+    const char *text = nullptr;
+    int n = 0;
+    if (m_node) {
+        for (pugi::xml_node c = wrap(m_node).first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_element)
+                ++n;
+            else if (!text && isTextNode(c))
+                text = c.value();
+        }
+    }
+    if (firstText)
+        *firstText = text;
+    return n;
+}
+
 int XmlNode::childCount(const char *name) const
 {
     if (!m_node || !name)
@@ -462,6 +479,20 @@ const char *XmlNode::attributeName(int index) const
         return nullptr;
     pugi::xml_attribute a = attributeAt(wrap(m_node), index);
     return a ? a.name() : nullptr;
+}
+
+int XmlNode::attributeTexts(const char **names, const char **values, int capacity) const
+{
+    if (!m_node)
+        return 0;
+    int n = 0;
+    for (pugi::xml_attribute a = wrap(m_node).first_attribute(); a; a = a.next_attribute(), ++n) {
+        if (n < capacity) {
+            names[n] = a.name();
+            values[n] = a.value();
+        }
+    }
+    return n;
 }
 
 const char *XmlNode::attributeValue(int index) const

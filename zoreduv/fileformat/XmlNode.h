@@ -83,6 +83,8 @@ public:
 
     int childCount() const;                   // number of child elements
     int childCount(const char *name) const;   // number of child elements of that name
+    // The number of child elements and the first text (null when none), in one pass over the content.
+    int childCountAndFirstText(const char **firstText) const;
     XmlNode child(int index) const;           // empty when out of range
     XmlNode child(const char *name, int index = 0) const;
     // The next child element of that name from a running index: searches from
@@ -117,6 +119,10 @@ public:
     int attributeCount() const;
     const char *attributeName(int index) const;    // null when out of range
     const char *attributeValue(int index) const;   // null when out of range
+    // The names and values of the first attributes in order, in one pass (attributeName and
+    // attributeValue count from the first attribute on every call): fills up to capacity entries
+    // of each array and answers the number of attributes, which may be more.
+    int attributeTexts(const char **names, const char **values, int capacity) const;
     // Value of the attribute of that name (case-sensitive), or null when it is
     // missing. With a running index the search starts at the attribute with
     // that index and *runningIndex is set past the attribute found.

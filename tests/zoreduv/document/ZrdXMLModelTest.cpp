@@ -4,21 +4,28 @@
 #include "document/Score.h"
 #include "document/XMLModel.h"
 #include "document/ZrdXMLModel.h"
+#include "drawobj/CPixmapObj.h"
 #include "edit/ScorePropsSys.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "fileformat/XmlNode.h"
 #include "model/System.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +68,43 @@ bool xmlModelTestIconIs(const QVariant& decoration, const char* name)
     const QIcon icon = qvariant_cast<QIcon>(decoration);
     const QIcon expected(QStringLiteral(":/zoreduv/icons/%1.svg").arg(QLatin1String(name)));
     return !icon.isNull() && icon.pixmap(16, 16).toImage() == expected.pixmap(16, 16).toImage();
+}
+
+const char* xmlModelTestRaw(const QAbstractItemModel& model, const QModelIndex& index, int column)
+{
+    return static_cast<const char*>(model.data(index.sibling(index.row(), column), Qt::UserRole).value<void*>());
+}
+
+// Checks that the rows below index show the element's attributes and children as the tree holds
+// them now: names, values and the tree's own bytes, all the way down.
+void xmlModelTestMatchesTree(const QAbstractItemModel& model, const QModelIndex& index, const XmlNode& element)
+{
+    const int attributes = element.attributeCount();
+    ASSERT_EQ(model.rowCount(index), attributes + element.childCount()) << element.name();
+    for (int r = 0; r < model.rowCount(index); ++r) {
+        const QModelIndex row = model.index(r, 0, index);
+        const bool attribute = r < attributes;
+        const XmlNode child = attribute ? XmlNode() : element.child(r - attributes);
+        const char* name = attribute ? element.attributeName(r) : child.name();
+        const char* value = attribute ? element.attributeValue(r) : child.text(0);
+        EXPECT_EQ(model.data(row, Qt::WhatsThisRole).toBool(), attribute) << name;
+        EXPECT_EQ(model.data(row).toString(), QString::fromUtf8(name)) << name;
+        EXPECT_EQ(model.data(row.sibling(r, 1)).toString(), QString::fromUtf8(value)) << name;
+        EXPECT_EQ(xmlModelTestRaw(model, row, 0), name) << name;
+        EXPECT_EQ(xmlModelTestRaw(model, row, 1), value) << name;
+        if (!attribute)
+            xmlModelTestMatchesTree(model, row, child);
+    }
+}
+
+// An element with more attributes than the model reads in one pass, and children with texts.
+QByteArray xmlModelTestWideTree()
+{
+    QByteArray text("<w");
+    for (int i = 0; i < 40; ++i)
+        text += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i * 7) + "\"";
+    text += "><p>eins</p><q k=\"ein ziemlich langer Wert\"/><p>zwei<r/></p></w>";
+    return text;
 }
 
 class ZrdXMLModelTest : public ::testing::Test
@@ -112,6 +156,79 @@ TEST_F(ZrdXMLModelTest, RowsAreAttributesThenElementsWithNamesValuesAndIcons)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Wert"));
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_FALSE(model.headerData(2, Qt::Horizontal).isValid());
+}
+
+TEST_F(ZrdXMLModelTest, RowsReadTheSameInWhateverOrderTheyAreAskedFor)
+{
+    // The rows of an element are made on the first question; each order must give the same rows.
+    struct Case { const char* what; std::vector<int> order; };
+    const Case cases[] = {
+        {"first to last", {0, 1, 2, 39, 40, 41, 42}},
+        {"last to first", {42, 41, 40, 39, 2, 1, 0}},
+        {"an element first", {41, 0, 42, 35}},
+        {"an attribute past the one-pass ones first", {38, 40}},
+    };
+    for (const Case& c : cases) {
+        XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+        ASSERT_FALSE(tree.isEmpty());
+        XMLModel model(tree);
+        const QModelIndex w = model.index(0, 0);
+        for (int r : c.order)
+            EXPECT_TRUE(model.index(r, 0, w).isValid()) << c.what << " " << r;
+        SCOPED_TRACE(c.what);
+        xmlModelTestMatchesTree(model, w, tree);
+    }
+}
+
+TEST_F(ZrdXMLModelTest, RowsShowTheModelsOwnEditsAtOnce)
+{
+    // Each edit after a full read: the rows read before must show the tree as it is now.
+    struct Case { const char* what; std::function<bool(XMLModel&, const QModelIndex&)> edit; };
+    const Case cases[] = {
+        {"a value", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(3, 1, w), QStringLiteral("Größe")); }},
+        {"an attribute's name", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(5, 0, w), QStringLiteral("neu")); }},
+        {"an element's name", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(40, 0, w), QStringLiteral("pp")); }},
+        {"an element's text", [](XMLModel& m, const QModelIndex& w) { return m.setData(m.index(42, 1, w), QStringLiteral("drei")); }},
+        {"attributes removed", [](XMLModel& m, const QModelIndex& w) { return m.removeRows(2, 3, w); }},
+        {"attributes and an element removed", [](XMLModel& m, const QModelIndex& w) { return m.removeRows(38, 3, w); }},
+        {"elements inserted", [](XMLModel& m, const QModelIndex& w) { return m.insertRows(41, 2, w); }},
+        {"an element made an attribute", [](XMLModel& m, const QModelIndex& w) {
+             return !m.insertRows(40, 1, w) ? false : !m.setData(m.index(40, 0, w), true, Qt::WhatsThisRole);
+         }},
+    };
+    for (const Case& c : cases) {
+        XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+        XMLModel model(tree);
+        const QModelIndex w = model.index(0, 0);
+        xmlModelTestMatchesTree(model, w, tree);
+        ASSERT_TRUE(c.edit(model, w)) << c.what;
+        SCOPED_TRACE(c.what);
+        xmlModelTestMatchesTree(model, w, tree);
+    }
+}
+
+TEST_F(ZrdXMLModelTest, TextsReadOutliveTheModel)
+{
+    QString name;
+    QString longValue;
+    QString shortValue;
+    {
+        XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+        auto model = std::make_unique<XMLModel>(tree);
+        const QModelIndex w = model->index(0, 0);
+        name = model->data(model->index(7, 0, w)).toString();
+        shortValue = model->data(model->index(7, 1, w)).toString();
+        longValue = model->data(model->index(0, 1, model->index(41, 0, w))).toString();
+    }
+    EXPECT_EQ(name, QStringLiteral("a7"));
+    EXPECT_EQ(shortValue, QStringLiteral("49"));
+    EXPECT_EQ(longValue, QStringLiteral("ein ziemlich langer Wert"));
+    // A text changed by its reader is the reader's own: the next model still reads the tree's text.
+    name[0] = QLatin1Char('b');
+    XmlNode tree = XmlNode::parseString(xmlModelTestWideTree());
+    XMLModel again(tree);
+    EXPECT_EQ(again.data(again.index(7, 0, again.index(0, 0))).toString(), QStringLiteral("a7"));
+    EXPECT_EQ(name, QStringLiteral("b7"));
 }
 
 TEST_F(ZrdXMLModelTest, TheRawRoleHandsOutTheTreesOwnBytes)
@@ -293,8 +410,59 @@ TEST_F(ZrdXMLModelTest, RichTextContentsAreReadAndWrittenThroughTheThirdColumn)
 
 TEST_F(ZrdXMLModelTest, APictureShowsAPreview)
 {
-    GTEST_SKIP() << "embedded files keep no picture object yet, and graphic objects cannot paint themselves "
-                    "into a pixmap yet: the third column of a picture shows no preview";
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1")});
+    // A red picture twice as wide as high, kept as the first embedded file; the second has no picture.
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    CPixmapObj picture;
+    picture.SetImage(QStringLiteral("png"), png);
+    picture.SetSize(200, 100);
+    EmbeddedFile withPicture;
+    withPicture.name = QStringLiteral("obj____1.png");
+    withPicture.owner = &picture;
+    EmbeddedFile withoutPicture;
+    withoutPicture.name = QStringLiteral("obj____2.png");
+    withoutPicture.data = png;
+    score->embeddedFiles << withPicture << withoutPicture;
+
+    XmlNode tree = xmlModelTestTree(R"(<page><pixmap file="obj____1.png"/><svg file="obj____2.png"/>)"
+                                    R"(<pixmap file="fehlt.png"/><pixmap x="obj____1.png"/>)"
+                                    R"(<richText file="obj____1.png"/><metafile file="obj____1.png"/></page>)");
+    ZrdXMLModel model(tree, score.get());
+    const QModelIndex page = model.index(0, 0);
+    struct Case { const char* what; int element; bool preview; };
+    const Case cases[] = {
+        {"a raster picture's file", 0, true},
+        {"an entry without a picture", 1, false},
+        {"a file without an entry", 2, false},
+        {"another attribute", 3, false},
+        {"a rich text's file", 4, false},
+        {"a vector picture's file naming the same entry", 5, true},
+    };
+    const auto* app = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const int ratio = qMax(1, qCeil(app->devicePixelRatio()));
+    for (const Case& c : cases) {
+        const QModelIndex file = model.index(0, 2, model.index(c.element, 0, page));
+        const QVariant decoration = model.data(file, Qt::DecorationRole);
+        EXPECT_EQ(decoration.isValid(), c.preview) << c.what;
+        if (!c.preview)
+            continue;
+        const QPixmap preview = qvariant_cast<QPixmap>(decoration);
+        EXPECT_EQ(preview.size(), QSize(64, 64) * ratio) << c.what;
+        EXPECT_DOUBLE_EQ(preview.devicePixelRatio(), double(ratio)) << c.what;
+        // The picture fills the middle; the square's top stays white.
+        const QImage image = preview.toImage();
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red)) << c.what;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 1), QColor(Qt::white)) << c.what;
+    }
+    // The other columns show no picture.
+    EXPECT_FALSE(model.data(model.index(0, 1, model.index(0, 0, page)), Qt::DecorationRole).isValid());
+    score->embeddedFiles.clear();
 }
 
 TEST_F(ZrdXMLModelTest, AnEditedSystemIsReadBackIntoTheScore)

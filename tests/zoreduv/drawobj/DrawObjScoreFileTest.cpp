@@ -19,7 +19,7 @@
 
 namespace {
 
-QByteArray zipEntry(const QString& path, const QString& name)
+QByteArray drawObjScoreFileZipEntry(const QString& path, const QString& name)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
@@ -113,7 +113,7 @@ TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndS
 
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(saved, -1, -1));
-    const QByteArray out = compact(zipEntry(saved, QStringLiteral("score.xml")));
+    const QByteArray out = compact(drawObjScoreFileZipEntry(saved, QStringLiteral("score.xml")));
     EXPECT_EQ(out.count(mixedList), 1) << out.constData();
     EXPECT_TRUE(out.contains(gallery)) << out.constData();
     EXPECT_TRUE(out.contains("<line x1=\"0\" y1=\"-30\" x2=\"8\" y2=\"-30\"/><basic noteRange=\"1\"/>"))

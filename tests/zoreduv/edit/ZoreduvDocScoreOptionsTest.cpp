@@ -7,13 +7,16 @@
 #include "document/Score.h"
 #include "edit/ScorePropsInfo.h"
 #include "edit/ZoreduvDoc.h"
+#include "fileformat/XmlNode.h"
 #include "layout/CStaveLayout.h"
 #include "model/ExplicitBarline.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
+#include <QAbstractItemModel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,54 @@ TEST_F(ZoreduvDocScoreOptions, PageSetupRoundsHalvesUpAndTurnsThePaper)
     EXPECT_TRUE(score->landscape);
     EXPECT_EQ(score->paperWidth, 29700);
     EXPECT_EQ(score->paperHeight, 21000);
+}
+
+TEST_F(ZoreduvDocScoreOptions, PageSetupOfATreeWithoutItsLayoutIsKeptAndSaved)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1")});
+    ZoreduvDoc* doc = score->zoreduvDoc;
+    score->fileType = Zoreduv::FileScoreXml;
+    const QByteArray fresh = score->xmlTree.toByteArray();
+    // The layout taken out of the kept tree, as the item model does when its row is removed.
+    QAbstractItemModel* model = doc->getXMLModel();
+    ASSERT_TRUE(model);
+    const QModelIndex root = model->index(0, 0);
+    int layoutRow = -1;
+    for (int r = 0; r < model->rowCount(root); ++r) {
+        if (model->data(model->index(r, 0, root)).toString() == QStringLiteral("layout"))
+            layoutRow = r;
+    }
+    ASSERT_GE(layoutRow, 0);
+    ASSERT_TRUE(model->removeRows(layoutRow, 1, root));
+    ASSERT_TRUE(score->xmlTree.child("layout").isEmpty());
+
+    ScorePropsPageSetup props;
+    doc->getPageSetupProps(props);
+    props.firstPage = 7;
+    props.margins[0] = 1234;
+    props.margins[7] = 876;
+    doc->setPageSetupProps(props);
+    EXPECT_EQ(score->firstPageNumber, 7);
+    // The layout is back at its place and holds the new settings: the tree is the one written anew.
+    const XmlNode layout = score->xmlTree.child("layout");
+    ASSERT_FALSE(layout.isEmpty());
+    EXPECT_EQ(layout.indexInParent(), XmlNode::parseString(fresh).child("layout").indexInParent());
+    const ScoreCommandTestDump dump = scoreCommandTestDump(*score);
+    EXPECT_EQ(dump.kept.toStdString(), dump.model.toStdString());
+
+    // Saved and opened again, the score has the settings.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Seite.zrdx"));
+    ASSERT_TRUE(score->SaveScoreFile(path, -1, -1));
+    ZoreduvDoc* reopened = lib.openDoc(path);
+    ASSERT_NE(reopened, nullptr) << lib.lastError().toStdString();
+    ScorePropsPageSetup read;
+    reopened->getPageSetupProps(read);
+    EXPECT_EQ(read.firstPage, 7);
+    EXPECT_EQ(read.margins[0], 1234);
+    EXPECT_EQ(read.margins[7], 876);
+    EXPECT_EQ(read.paperWidth, props.paperWidth);
+    lib.closeDoc(reopened);
 }
 
 TEST_F(ZoreduvDocScoreOptions, StatisticsOfAStaveWithoutNotes)

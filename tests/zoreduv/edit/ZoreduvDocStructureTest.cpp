@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TSelection structureTestCursor(int system, int stave, int voice, int object)
@@ -54,22 +56,34 @@ TEST_F(ZoreduvDocStructure, InsertingStavesThatAllSystemsHaveRecordsNothing)
 
 TEST_F(ZoreduvDocStructure, AMissingStaveIsInsertedWithItsSigns)
 {
-    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1 ; bass 4/4 c,1"),
-                                        QStringLiteral("treble 4/4 d1 | e1")});
-    ZoreduvDoc* doc = score->zoreduvDoc;
-    TSelection sel = structureTestCursor(1, 0, 0, 2);
-    InsertStaveParams params;
-    doc->getInsertStaveParams(sel, params);
-    EXPECT_EQ(params.present, (QList<bool>{true, false}));
-    params.present = {false, true};
-    EXPECT_TRUE(docEditTestStep(*score, [&] { doc->insertStaves(sel, params); }));
-    ASSERT_EQ(score->System(1)->NStaves(), 2);
-    EXPECT_EQ(score->System(1)->GetStave(1)->layoutIndex, 1);
-    EXPECT_TRUE(structureTestShape(*score, 1, 1).startsWith(QStringLiteral("CM"))) << structureTestShape(*score, 1, 1).toStdString();
-    EXPECT_EQ(sel.cursor.object, 0);
-    QString name;
-    score->UndoName(name);
-    EXPECT_EQ(name, QStringLiteral("Notenzeile einfügen"));
+    // Whether the new stave follows the other with filler rests is the library's setting for new voices.
+    struct Case { const char* what; bool fillNewVoices; const char* shape; };
+    const Case cases[] = {
+        {"new voices filled", true, "CMff"},
+        {"new voices left empty", false, "CM"},
+    };
+    for (const Case& c : cases) {
+        Zoreduv::FillerConditions fillers(15);
+        fillers.setFlag(Zoreduv::FillerOnNewVoice, c.fillNewVoices);
+        lib.setFillersActive(fillers);
+        auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c1 ; bass 4/4 c,1"),
+                                            QStringLiteral("treble 4/4 d1 | e1")});
+        ZoreduvDoc* doc = score->zoreduvDoc;
+        TSelection sel = structureTestCursor(1, 0, 0, 2);
+        InsertStaveParams params;
+        doc->getInsertStaveParams(sel, params);
+        EXPECT_EQ(params.present, (QList<bool>{true, false})) << c.what;
+        params.present = {false, true};
+        EXPECT_TRUE(docEditTestStep(*score, [&] { doc->insertStaves(sel, params); })) << c.what;
+        ASSERT_EQ(score->System(1)->NStaves(), 2) << c.what;
+        EXPECT_EQ(score->System(1)->GetStave(1)->layoutIndex, 1) << c.what;
+        EXPECT_EQ(structureTestShape(*score, 1, 1).toStdString(), std::string(c.shape)) << c.what;
+        EXPECT_EQ(sel.cursor.object, 0) << c.what;
+        QString name;
+        score->UndoName(name);
+        EXPECT_EQ(name, QStringLiteral("Notenzeile einfügen")) << c.what;
+    }
+    lib.setFillersActive(Zoreduv::FillerConditions(15));
 }
 
 TEST_F(ZoreduvDocStructure, InsertedVoicesGetTheirStemsAndTheCursor)

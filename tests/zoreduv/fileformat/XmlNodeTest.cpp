@@ -193,6 +193,25 @@ TEST(XmlNodeAttributes, UpdateAddDeleteAndIndexAccess)
     EXPECT_EQ(n.getAttribute("c", &running), nullptr);
 }
 
+TEST(XmlNodeAttributes, AllTextsInOnePass)
+{
+    XmlNode n = XmlNode::parseString(QByteArray(R"(<n a="1" b="" c="3"/>)"));
+    struct Case { int capacity; int filled; };
+    const Case cases[] = {{8, 3}, {3, 3}, {2, 2}, {0, 0}};
+    for (const Case& c : cases) {
+        const char* names[8] = {};
+        const char* values[8] = {};
+        EXPECT_EQ(n.attributeTexts(names, values, c.capacity), 3) << c.capacity;
+        for (int i = 0; i < 8; ++i) {
+            // The same bytes the index access hands out, and nothing past the capacity.
+            EXPECT_EQ(names[i], i < c.filled ? n.attributeName(i) : nullptr) << c.capacity << " " << i;
+            EXPECT_EQ(values[i], i < c.filled ? n.attributeValue(i) : nullptr) << c.capacity << " " << i;
+        }
+    }
+    EXPECT_EQ(XmlNode().attributeTexts(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(XmlNode::createTopNode("e").attributeTexts(nullptr, nullptr, 0), 0);
+}
+
 TEST(XmlNodeTree, AddChildAtPositions)
 {
     XmlNode root = XmlNode::createTopNode("root");
