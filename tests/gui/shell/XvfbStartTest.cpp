@@ -4,13 +4,13 @@
 #include "document/RecogDoc.h"
 #include "edit/RecogViewGuiData.h"
 #include "views/RecogView.h"
+#include "VirtualScreen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -40,49 +40,20 @@ QByteArray startTestXwdPixels(const QByteArray& dump, int* width, int* height)
     return dump.mid(int(start), int(length));
 }
 
-int startTestFreeDisplay()
-{
-    for (int n = 97; n < 140; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return n;
-    }
-    return -1;
-}
-
-void startTestEndProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate(); // SIGTERM to this process id only
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 // Starts the program with the arguments on a virtual screen, grabs the
 // screen until it is not of one colour (the window shows) and ends both by
 // their ids.
 void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xvfb = testsupport::VirtualScreen::serverProgram();
     const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
     const QString program = QStringLiteral(ONDIVO_BIN_DIR "/ondivopro");
     if (xvfb.isEmpty() || xwd.isEmpty())
         GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
     ASSERT_TRUE(QFile::exists(program));
-    const int display = startTestFreeDisplay();
-    ASSERT_GE(display, 0);
-    const QString displayName = QStringLiteral(":%1").arg(display);
-
-    QProcess server;
-    server.start(xvfb, {displayName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(socket));
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(97, 139)) << qPrintable(screen.errorText());
+    const QString displayName = screen.displayName();
 
     // The program's settings go to a folder of the test.
     QTemporaryDir home;
@@ -120,8 +91,7 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
     }
     EXPECT_TRUE(varied) << "the screen stayed of one colour";
 
-    startTestEndProcess(ondivo);
-    startTestEndProcess(server);
+    testsupport::endProcess(ondivo);
 }
 } // namespace
 

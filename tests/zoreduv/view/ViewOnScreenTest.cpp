@@ -3,6 +3,7 @@
 // scale factor 1 and once at 2. The test program runs itself on that screen
 // for the part that needs it; server and child are ended by their ids.
 #include "ViewTestSupport.h"
+#include "VirtualScreen.h"
 
 #include "document/Score.h"
 #include "view/ZoreduvView.h"
@@ -18,43 +19,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace viewonscreentest {
 
 const char* const kChildMarker = "ONDIVO_VIEW_ONSCREEN_CHILD";
-
-int viewOnScreenFreeDisplay()
-{
-    for (int n = 211; n < 280; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return n;
-    }
-    return -1;
-}
-
-void viewOnScreenEnd(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
-int viewOnScreenColours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
-}
 
 } // namespace viewonscreentest
 
@@ -63,20 +33,11 @@ TEST(ViewOnScreen, ShownViewDrawsOnAVirtualScreen)
     using namespace viewonscreentest;
     if (qEnvironmentVariableIsSet(kChildMarker))
         GTEST_SKIP() << "inside the virtual screen";
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    if (testsupport::VirtualScreen::serverProgram().isEmpty())
         GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
-    const int display = viewOnScreenFreeDisplay();
-    ASSERT_GE(display, 0);
-    const QString displayName = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(xvfb, {displayName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(socket));
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(211, 279)) << qPrintable(screen.errorText());
+    const QString displayName = screen.displayName();
 
     QTemporaryDir home;
     for (const char* scale : {"1", "2"}) {
@@ -95,13 +56,12 @@ TEST(ViewOnScreen, ShownViewDrawsOnAVirtualScreen)
         ASSERT_TRUE(child.waitForStarted(5000));
         const bool finished = child.waitForFinished(60000);
         const QByteArray output = child.readAll();
-        viewOnScreenEnd(child);
+        testsupport::endProcess(child);
         ASSERT_TRUE(finished) << output.toStdString();
         EXPECT_EQ(0, child.exitCode()) << output.toStdString();
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
     }
-    viewOnScreenEnd(server);
 }
 
 TEST(ViewOnScreenChild, ShownViewGrabsPagesWithTheCacheOffAndOn)
@@ -126,10 +86,10 @@ TEST(ViewOnScreenChild, ShownViewGrabsPagesWithTheCacheOffAndOn)
         QTest::qWait(200);
         const QImage widget = f.view->grab().toImage();
         ASSERT_FALSE(widget.isNull());
-        EXPECT_GE(viewOnScreenColours(widget), 2);
+        EXPECT_GE(testsupport::sampledColourCount(widget), 2);
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(f.view->winId()).toImage();
         ASSERT_FALSE(screen.isNull());
-        EXPECT_GE(viewOnScreenColours(screen), 2);
+        EXPECT_GE(testsupport::sampledColourCount(screen), 2);
         // Paper and ground both show: the page lies on the ground.
         bool paper = false;
         bool ground = false;
