@@ -9,8 +9,10 @@
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
+#include "model/DurationalObj.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
+#include "model/System.h"
 #include "model/VozOvudo.h"
 #include "python/PyDict.h"
 
@@ -257,36 +259,97 @@ int CLineObj::AdjustLine(int mode, int* side)
         point2.setX(0);
         return 1;
     }
-    if (IsConnectorLine()) {
-        NoteObj* start = owner;
-        NoteObj* end = EndNote();
-        int s1 = 0, c1 = 0, s2 = 0, c2 = 0;
-        const bool startChord = lineChordTop(start, s1, c1);
-        const bool endChord = end && lineChordTop(end, s2, c2);
-        int y1 = startChord ? 16 * s1 : 0;
-        int y2 = endChord ? 16 * s2 : 0;
-        if (startChord && endChord) {
-            if (s1 == s2) {
-                if (c1 < c2) {
-                    y1 += 8;
-                    y2 -= 8;
-                } else if (c1 > c2) {
-                    y1 -= 8;
-                    y2 += 8;
-                }
-            } else {
-                const int towards = s2 > s1 ? 1 : -1;
-                if (s1 % 2 == 0)
-                    y1 += 8 * towards;
-                if (s2 % 2 == 0)
-                    y2 -= 8 * towards;
-            }
-        }
-        point1.setY(y1);
-        point2.setY(y2);
-        return 1;
+    if (IsConnectorLine())
+        return FitConnector(mode);
+    if (!IsFreeWavyLine())
+        return PlaceVertically(mode, side, 2) ? 1 : 0;
+    // An arpeggio sign at one chord: from above its highest head to below its lowest, left of the heads.
+    point1.setY(-64);
+    point2.setY(64);
+    if (auto* chord = dynamic_cast<NChord*>(owner)) {
+        point1.setY(16 * chord->StaffStep(chord->MaxExtent(), false) - 16);
+        point2.setY(16 * (chord->StaffStep(chord->MinExtent(), false) + 1));
     }
-    return PlaceVertically(mode, side, 2) ? 1 : 0;
+    if (mode == 1) {
+        point1.setX(LeftOfOwnerX());
+        point2.setX(point1.x());
+    }
+    return 1;
+}
+
+int CLineObj::FitConnector(int mode)
+{
+    NoteObj* endNote = EndNote();
+    if (!endNote)
+        endNote = owner;
+    bool overrun = NoteRangeOverruns();
+    bool continuation = continued && !drawNormal;
+    if (overrun && continuation) {
+        overrun = false;
+        continuation = false;
+    }
+    const VozOvudo* voice = owner->voice;
+    NoteObj* start = continuation ? (voice ? voice->LastDurationalInPreviousSystem() : nullptr) : owner;
+    NoteObj* end = overrun ? (voice ? voice->firstInNextSystem() : nullptr) : endNote;
+
+    // Heights: from the top head of the first chord to the top head of the last, leaving a
+    // line or space so that the connector runs towards the other note.
+    int s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+    const bool startChord = start && lineChordTop(start, s1, c1);
+    const bool endChord = end && lineChordTop(end, s2, c2);
+    int y1 = startChord ? 16 * s1 : 0;
+    int y2 = endChord ? 16 * s2 : 0;
+    if (startChord && endChord) {
+        if (s1 == s2) {
+            if (c1 < c2) {
+                y1 += 8;
+                y2 -= 8;
+            } else if (c1 > c2) {
+                y1 -= 8;
+                y2 += 8;
+            }
+        } else {
+            const int towards = s2 > s1 ? 1 : -1;
+            if (s1 % 2 == 0)
+                y1 += 8 * towards;
+            if (s2 % 2 == 0)
+                y2 -= 8 * towards;
+        }
+    }
+    point1.setY(y1);
+    point2.setY(y2);
+    if (mode != 1)
+        return 1;
+
+    // Across: from right of the first heads (or of their dots) to left of the last heads
+    // and their accidentals.
+    int startRight = owner->GetXRight();
+    const auto* dotted = dynamic_cast<const NChord*>(start);
+    if (dotted && dotted->NDots() > 0)
+        startRight = dotted->DxRightSpace();
+    point1.setX(UnscaleValue(startRight) + 8);
+    point2.setX(UnscaleValue(endNote->GetAccidentalsDx()) - 8);
+
+    const Stave* stave = voice ? voice->stave : nullptr;
+    const System* system = stave ? stave->system : nullptr;
+    const int systemX = system ? system->x : 0;
+    if (continuation) {
+        // A continued line starts after whatever stands before the owner at the system's start.
+        const NoteObj* before = owner->IsDurational() ? static_cast<const DurationalObj*>(owner)->PrevObj() : owner;
+        const int x = before ? systemX + before->XPos(true) + before->DxRightSpace() : systemX;
+        point1.setX(UnscaleValue(x - AnchorPoint(false).x()) + 16);
+    }
+    if (overrun) {
+        // A line running on into the next system ends before the next object, or at the system's end.
+        const NoteObj* after = endNote->IsDurational() ? static_cast<const DurationalObj*>(endNote)->NextObj() : endNote;
+        int x = systemX;
+        if (after)
+            x += after->XPos(true) - after->DxLeftSpace();
+        else if (system)
+            x += system->justifyWidth > 0 ? system->justifyWidth : system->naturalWidth;
+        point2.setX(UnscaleValue(x - AnchorPoint(true).x()) - 8);
+    }
+    return 1;
 }
 
 int CLineObj::AdjustToNotes(int mode, int* side)

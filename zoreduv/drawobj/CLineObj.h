@@ -68,4 +68,7 @@ protected:
     // The line's own fitting: mode 0 straight over the anchors, connectors
     // to the pitches they join, other lines by the vertical placement.
     int AdjustLine(int mode, int* side);
+    // The fitting of a line joining two notes (or running into or out of a system): heights
+    // from the joined heads, and in mode 1 the ends beside the heads.
+    int FitConnector(int mode);
 };

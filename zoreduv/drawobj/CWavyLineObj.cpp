@@ -113,23 +113,8 @@ int CWavyLineObj::AdjustToNotes(int mode, int* side)
 {
     if (!owner || IsPageObject())
         return 0;
-    int result = 0;
-    if (IsFreeWavyLine()) {
-        // An arpeggio sign at one chord: from above its highest head to below its lowest.
-        point1.setY(-64);
-        point2.setY(64);
-        if (auto* chord = dynamic_cast<NChord*>(owner)) {
-            point1.setY(16 * chord->StaffStep(chord->MaxExtent(), false) - 16);
-            point2.setY(16 * (chord->StaffStep(chord->MinExtent(), false) + 1));
-        }
-        if (mode == 0) {
-            point1.setX(0);
-            point2.setX(0);
-        }
-        result = 1;
-    } else {
-        result = AdjustLine(mode, side);
-    }
+    // For a free wavy line the line's fitting is the arpeggio placement.
+    int result = AdjustLine(mode, side);
     if (mode != 0 && IsFreeWavyLine() && point1.x() == point2.x() && fullWaves && waveLen > 0) {
         const int length = std::abs(point2.y() - point1.y());
         const int e = (waveLen - length % waveLen) % waveLen;

@@ -14,6 +14,61 @@ int contourMulDiv(int a, int b, int c)
     return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 
+// Inner notes whose curve heights are sampled once while the curve is pushed outward; a
+// slur over more notes evaluates the curve afresh in every round.
+constexpr int kContourSampledNotes = 64;
+
+// The weights w of the curve's four heights in the height BezierYAtX finds at x, for the
+// curve whose x coordinates are px: the same halvings, carried out on the weights. The
+// halvings are exact, so sum w[j] * y[j] is the height BezierYAtX computes for heights y.
+void contourWeightsAtX(const double px[4], int x, double w[4])
+{
+    double ax = px[0], bx = px[1], cx = px[2], dx = px[3];
+    double a[4] = {1, 0, 0, 0}, b[4] = {0, 1, 0, 0}, c[4] = {0, 0, 1, 0}, d[4] = {0, 0, 0, 1};
+    for (;;) {
+        if (x < ax) {
+            std::copy(a, a + 4, w);
+            return;
+        }
+        if (x > dx) {
+            std::copy(d, d + 4, w);
+            return;
+        }
+        if (std::fabs(dx - ax) < 4) {
+            for (int j = 0; j < 4; ++j)
+                w[j] = (a[j] + d[j]) * 0.5;
+            return;
+        }
+        const double abx = (ax + bx) / 2, bcx = (bx + cx) / 2, cdx = (cx + dx) / 2;
+        const double abcx = (abx + bcx) / 2, bcdx = (bcx + cdx) / 2;
+        const double sx = (abcx + bcdx) / 2;
+        double ab[4], bc[4], cd[4], abc[4], bcd[4], sw[4];
+        for (int j = 0; j < 4; ++j) {
+            ab[j] = (a[j] + b[j]) / 2;
+            bc[j] = (b[j] + c[j]) / 2;
+            cd[j] = (c[j] + d[j]) / 2;
+            abc[j] = (ab[j] + bc[j]) / 2;
+            bcd[j] = (bc[j] + cd[j]) / 2;
+            sw[j] = (abc[j] + bcd[j]) / 2;
+        }
+        if (x < int(sx)) {
+            bx = abx;
+            cx = abcx;
+            dx = sx;
+            std::copy(ab, ab + 4, b);
+            std::copy(abc, abc + 4, c);
+            std::copy(sw, sw + 4, d);
+        } else {
+            ax = sx;
+            bx = bcdx;
+            cx = cdx;
+            std::copy(sw, sw + 4, a);
+            std::copy(bcd, bcd + 4, b);
+            std::copy(cd, cd + 4, c);
+        }
+    }
+}
+
 } // namespace
 
 ContourCalculator::ContourCalculator(int count)
@@ -291,14 +346,33 @@ void ContourCalculator::CalculateSlur(QPoint out[4], int* side) const
         }
     }
 
-    // Inner notes push the control points outward.
+    // Inner notes push the control points outward. Only the heights of the control points
+    // change from round to round, so the curve is sampled once at each inner note.
     if (last >= 2) {
+        const bool sampled = last - 1 <= kContourSampledNotes;
+        double weights[kContourSampledNotes][4];
+        int reach[kContourSampledNotes];   // what the curve must clear at each inner note
+        if (sampled) {
+            const double px[4] = {double(X[0] + x0), double(X[0] + x1), double(X[last] + x2), double(X[last] + x3)};
+            for (int i = 1; i < last; ++i) {
+                const int at = below ? X[i] + (UP[i] ? 0 : HW[i]) : X[i] + (UP[i] ? HW[i] : 0);
+                contourWeightsAtX(px, at, weights[i - 1]);
+                reach[i - 1] = below ? BOT[i] + (UP[i] ? 48 : 32) : (UP[i] ? 32 : 48) - TOP[i];
+            }
+        }
+        const auto innerClearance = [&](int i) {
+            if (!sampled)
+                return clearance(i);
+            const double* w = weights[i - 1];
+            const int y = int(w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3);
+            return below ? reach[i - 1] - y : y + reach[i - 1];
+        };
         int prev = 0;
         for (int round = 0; round < 100000; ++round) {
             int worst = 0;
             int k = -1;
             for (int i = 1; i < last; ++i) {
-                const int d = clearance(i);
+                const int d = innerClearance(i);
                 if (k < 0 || d > worst) {
                     worst = d;
                     k = i;

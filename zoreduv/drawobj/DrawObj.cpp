@@ -197,6 +197,13 @@ bool DrawObj::NoteRangeOverruns() const
     return shortfall > 0;
 }
 
+int DrawObj::LeftOfOwnerX() const
+{
+    if (!owner)
+        return 0;
+    return UnscaleValue(owner->GetAccidentalsDx()) - 20;
+}
+
 bool DrawObj::IsBehindNotes() const
 {
     return (flags & BehindNotesFlag) && IsManualPlacement();

@@ -132,6 +132,9 @@ public:
     bool IsPageObject() const;
     bool IsNotLineOrSlur() const;
     bool NoteRangeOverruns() const;
+    // The owner's left extent (accidentals included) in drawing units, less 20: where an
+    // object standing left of its note begins; 0 without an owner.
+    int LeftOfOwnerX() const;
     bool IsBehindNotes() const;
     bool IsOnPage(int page) const;
     void SetPageFilter(bool firstPage, bool oddPagesExceptFirst, bool evenPages);
