@@ -37,7 +37,10 @@ cd "$build/bin"
 # from one suite's library into the next.
 # The suites run side by side, one process each ($ONDIVO_ASAN_TEST_JOBS at a
 # time, default one per core); a failed suite leaves a marker beside its log.
-suites=$(./test_zoreduv --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//')
+# Suites that show the view on a real (virtual) X screen are left out: they
+# run the program again on the X platform, whose system keyboard library reads
+# past its own strings under the sanitizer; the normal test run covers them.
+suites=$(./test_zoreduv --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//' | grep -v 'OnScreen')
 rm -f "$build"/asan-*.log "$build"/asan-*.failed
 export ONDIVO_ASAN_BUILD="$build"
 printf '%s\n' $suites | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '

@@ -311,10 +311,18 @@ bool ZoreduvViewImpl::saveImage(const QString& fileName, int page, int dpi, int 
     OutputState st;
     enterOutputState(st, OUTPUT_IMAGE, page == ZoreduvView::EXPORT_RECT);
     const QRectF source = exportSourceRect(page);
-    const QSize size(int(std::lround(source.width() * dpi / 2540.0)), int(std::lround(source.height() * dpi / 2540.0)));
+    // Sizes are worked out in doubles and checked before an image is asked
+    // for: a very high resolution would overflow int or ask for more memory
+    // than any picture of a page should take (at most 32767 pixels a side
+    // and 1 GiB); such an export is refused like any other failed one.
+    const double width = std::round(source.width() * dpi / 2540.0);
+    const double height = std::round(source.height() * dpi / 2540.0);
+    const double maxSide = 32767.0;
+    const double maxBytes = double(1 << 30);
     QImage image;
-    if (size.width() > 0 && size.height() > 0 && dpi > 0)
-        image = QImage(size, QImage::Format_RGB32);
+    if (dpi > 0 && width > 0 && height > 0 && width <= maxSide && height <= maxSide
+        && width * height * 4.0 <= maxBytes)
+        image = QImage(QSize(int(width), int(height)), QImage::Format_RGB32);
     bool ok = !image.isNull();
     if (ok) {
         const int dpm = dpi * 10000 / 254;
