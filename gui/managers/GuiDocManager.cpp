@@ -26,6 +26,7 @@
 #include "views/ObjManagerInst.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,9 @@
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 const QString kGuiDocSettingsGroup = QStringLiteral("gui/guiDocManager");
@@ -357,8 +361,40 @@ void GuiDocManager::on_fileOpenForschung()
         WaitCursor wait(true);
         doc = dm->openResearchDoc(name);
     }
+    if (m_reportForschungOpen) {
+        const QString line = doc ? tr("Forschungs-Dok geöffnet: %1").arg(name)
+                                 : tr("Forschungs-Dok nicht geöffnet: %1").arg(dm->lastError());
+        std::fputs(line.toLocal8Bit().constData(), stdout);
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+    }
     if (!doc && dm->lastError() != QLatin1String("CANCEL"))
         showCritical(mainWindowWidget(), tr("Forschungs-Dok öffnen"), dm->lastError());
+}
+
+void GuiDocManager::openForschungDocNamed(const QString& name)
+{
+    QAction* act = m_actions.value(ActOpenForschung);
+    if (name.isEmpty() || !act || !act->isVisible())
+        return;
+    m_lastForschungDocName = name;
+    // The dialog of the action shows the last name; it is accepted as soon
+    // as it is visible with that name.
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [name]() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<QInputDialog*>(top);
+            if (dlg && dlg->isVisible() && dlg->textValue().trimmed() == name) {
+                dlg->accept();
+                return;
+            }
+        }
+    });
+    answer.start();
+    m_reportForschungOpen = true;
+    act->trigger();
+    m_reportForschungOpen = false;
 }
 
 // ---------------------------------------------------------------------------

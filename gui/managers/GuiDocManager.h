@@ -67,6 +67,12 @@ public:
     bool queryCloseAll();
     bool closeDoc(AbstractDoc* doc);
     bool closeView(QWidget* view);
+    // Opens the research item name through "Forschungs-Dok öffnen...": the
+    // name dialog shows with the name and is answered with it; the outcome
+    // (the item opened, or the error text) is also written as one line to
+    // standard output before any message box. Does nothing unless research
+    // mode shows the action. Used for the start argument "-forschungsDok=".
+    void openForschungDocNamed(const QString& name);
     QMdiSubWindow* createView(AbstractDoc* doc, QMdiArea* area = nullptr);
     void updateActions();
 
@@ -134,6 +140,7 @@ private:
     QPointer<QWidget> m_currView;
     GuiRecogDocCom* m_recogDocCom = nullptr;
     QString m_lastForschungDocName;
+    bool m_reportForschungOpen = false;
     QStringList m_recentFiles;
     bool m_suppress = false;
 };

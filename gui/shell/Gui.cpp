@@ -255,6 +255,14 @@ void Gui::on_afterInit2()
     if (app)
         connect(app, &App::si_fileOpen, this, &Gui::on_fileOpen, Qt::UniqueConnection);
     QTimer::singleShot(kGuiAfterInit3Ms, this, &Gui::on_afterInit3);
+    // The research item of the start argument, once the window is up.
+    const QString forschungDoc = app ? app->forschungDocToOpen() : QString();
+    if (!forschungDoc.isEmpty()) {
+        QTimer::singleShot(0, this, [this, forschungDoc]() {
+            if (m_guiDocManager && !QApplication::activeModalWidget())
+                m_guiDocManager->openForschungDocNamed(forschungDoc);
+        });
+    }
 }
 
 void Gui::on_afterInit3()

@@ -79,6 +79,8 @@ App::App(int& argc, char** argv)
     const QString file = fileArgument(arguments());
     if (!file.isEmpty())
         m_fileToOpen = file;
+    if (m_research.enabled)
+        m_forschungDocToOpen = forschungDocArgument(arguments());
 }
 
 App::~App()
@@ -235,6 +237,16 @@ QString App::fileArgument(const QStringList& arguments)
             continue;
         if (info.isFile())
             return path;
+    }
+    return QString();
+}
+
+QString App::forschungDocArgument(const QStringList& arguments)
+{
+    const QString prefix = QStringLiteral("-forschungsDok=");
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size()).trimmed();
     }
     return QString();
 }

@@ -29,6 +29,12 @@ public:
     // The research settings of config/forschung.ini (root and Synth set).
     ResearchConfig researchConfig() const { return m_research; }
     QString fileToOpen() const { return m_fileToOpen; }
+    // The research item named by the start argument "-forschungsDok=<name>";
+    // empty unless research mode is on. The name is only a research name:
+    // the document manager resolves it under the research root and refuses
+    // anything that would lead outside it, as for a typed name.
+    QString forschungDocToOpen() const { return m_forschungDocToOpen; }
+    static QString forschungDocArgument(const QStringList& arguments);
     int lastStartedVersion() const { return m_lastStartedVersion; }
     AppConfig config() const { return m_config; }
     void setConfig(const AppConfig& config);
@@ -94,6 +100,7 @@ private:
     QString m_language = QStringLiteral("de");
     ResearchConfig m_research;
     QString m_fileToOpen;
+    QString m_forschungDocToOpen;
     AppConfig m_config;
     int m_lastStartedVersion = 0;
     QString m_moduleDir;

@@ -1,0 +1,225 @@
+// The built program in research mode on a virtual X server: a program
+// folder of its own whose config/forschung.ini turns research mode on with a
+// root the research-root writers make; the start argument "-forschungsDok="
+// opens an item through "Forschungs-Dok öffnen...", whose name dialog is
+// answered with the name. The program reports the outcome on its standard
+// output; its screen is grabbed and must not be of one colour. The program
+// and the server are ended by their ids.
+#include "ResearchRootWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace researchprogramstarttest {
+
+// The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
+// one.
+QByteArray xwdPixelsOf(const QByteArray& dump)
+{
+    if (dump.size() < 100)
+        return QByteArray();
+    const auto field = [&dump](int index) {
+        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
+    };
+    const quint32 headerSize = field(0);
+    const quint32 height = field(5);
+    const quint32 bytesPerLine = field(12);
+    const quint32 colours = field(19);
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    const qint64 length = qint64(bytesPerLine) * height;
+    if (start + length > dump.size() || length <= 0)
+        return QByteArray();
+    return dump.mid(int(start), int(length));
+}
+
+bool screenIsVaried(const QString& xwd, const QString& displayName)
+{
+    QProcess grab;
+    grab.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"), displayName});
+    if (!grab.waitForFinished(10000))
+        return false;
+    const QByteArray pixels = xwdPixelsOf(grab.readAllStandardOutput());
+    for (int i = 4; i + 3 < pixels.size(); i += 4) {
+        if (std::memcmp(pixels.constData(), pixels.constData() + i, 3) != 0)
+            return true;
+    }
+    return false;
+}
+
+void endByItsId(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate(); // SIGTERM to this process id only
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+// A program folder below dir: the built program under its own name (a hard
+// link, a copy where that fails), the neighbours of the built program
+// (networks, plug-ins) linked, and a config folder with forschung.ini.
+bool makeProgramFolder(const QString& folder, const QString& root, QString* error)
+{
+    const QDir bin(QStringLiteral(ONDIVO_BIN_DIR));
+    if (!QDir().mkpath(folder + QStringLiteral("/config"))) {
+        *error = QStringLiteral("cannot create ") + folder;
+        return false;
+    }
+    const QString program = bin.filePath(QStringLiteral("ondivopro"));
+    const QString copy = folder + QStringLiteral("/ondivopro");
+    if (::link(QFile::encodeName(program).constData(), QFile::encodeName(copy).constData()) != 0
+        && !QFile::copy(program, copy)) {
+        *error = QStringLiteral("cannot place the program in ") + folder;
+        return false;
+    }
+    for (const QFileInfo& entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("ondivopro") || entry.fileName() == QLatin1String("config"))
+            continue;
+        QFile::link(entry.absoluteFilePath(), folder + QLatin1Char('/') + entry.fileName());
+    }
+    const QDir config(bin.filePath(QStringLiteral("config")));
+    for (const QFileInfo& entry : config.entryInfoList(QDir::Files)) {
+        if (entry.fileName() != QLatin1String("forschung.ini"))
+            QFile::link(entry.absoluteFilePath(), folder + QStringLiteral("/config/") + entry.fileName());
+    }
+    QSettings ini(folder + QStringLiteral("/config/forschung.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("forschung"), true);
+    ini.setValue(QStringLiteral("datasetRoot"), root);
+    ini.setValue(QStringLiteral("synthSet"), QStringLiteral("Set1"));
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+int freeDisplayNumber()
+{
+    for (int n = 141; n < 190; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return n;
+    }
+    return -1;
+}
+
+// Starts the program of a research-mode folder with the item name on a
+// virtual screen and waits for its line about the item; returns that line
+// (empty when none came). *varied tells whether the screen then showed more
+// than one colour; *running whether the program still ran.
+void startWithResearchItem(const QString& name, QString* line, bool* varied, bool* running)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
+    if (xvfb.isEmpty() || xwd.isEmpty())
+        GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
+    if (!QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/models/onset-piano_0.bin")))
+        GTEST_SKIP() << "the onset networks are not built beside the program";
+    ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QString error;
+    ASSERT_TRUE(ResearchRoot::makeRoot(root, ResearchRoot::RootLayout(), &error)) << error.toStdString();
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(makeProgramFolder(folder, root, &error)) << error.toStdString();
+
+    const int display = freeDisplayNumber();
+    ASSERT_GE(display, 0);
+    const QString displayName = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(xvfb, {displayName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QThread::msleep(50);
+    if (!QFile::exists(socket)) {
+        endByItsId(server);
+        FAIL() << "the virtual X server did not start";
+    }
+
+    // The program's settings go to a folder of the test.
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), displayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    QProcess ondivo;
+    ondivo.setProcessEnvironment(env);
+    ondivo.setProcessChannelMode(QProcess::SeparateChannels);
+    ondivo.start(folder + QStringLiteral("/ondivopro"), {QStringLiteral("-forschungsDok=") + name});
+    if (!ondivo.waitForStarted(5000)) {
+        endByItsId(server);
+        FAIL() << "the program did not start";
+    }
+
+    // The line about the item (the open runs the onset networks).
+    QByteArray out;
+    for (int i = 0; i < 150 && ondivo.state() == QProcess::Running; ++i) {
+        ondivo.waitForReadyRead(100);
+        out += ondivo.readAllStandardOutput();
+        const int at = out.indexOf("Forschungs-Dok ");
+        if (at >= 0 && out.indexOf('\n', at) > at) {
+            *line = QString::fromLocal8Bit(out.mid(at, out.indexOf('\n', at) - at));
+            break;
+        }
+    }
+    *varied = false;
+    for (int attempt = 0; attempt < 10 && !*varied && ondivo.state() == QProcess::Running; ++attempt) {
+        ondivo.waitForFinished(200);
+        *varied = screenIsVaried(xwd, displayName);
+    }
+    *running = ondivo.state() == QProcess::Running;
+    if (line->isEmpty())
+        ADD_FAILURE() << "no line about the item; error output:\n"
+                      << ondivo.readAllStandardError().toStdString();
+    endByItsId(ondivo);
+    endByItsId(server);
+}
+
+TEST(ResearchProgramStart, OpensASynthItemByNameAndShowsIt)
+{
+    QString line;
+    bool varied = false;
+    bool running = false;
+    startWithResearchItem(QStringLiteral("Synth_Set1_001"), &line, &varied, &running);
+    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(line, QStringLiteral("Forschungs-Dok geöffnet: Synth_Set1_001"));
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(varied) << "the screen stayed of one colour";
+}
+
+// A name leading out of the root is refused with its message; the program
+// keeps running and shows the message.
+TEST(ResearchProgramStart, RefusesANameLeadingOutOfTheRoot)
+{
+    QString line;
+    bool varied = false;
+    bool running = false;
+    startWithResearchItem(QStringLiteral("Div_../../x"), &line, &varied, &running);
+    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure())
+        return;
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Forschungs-Dok nicht geöffnet: "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("ungültig"))) << line.toStdString();
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(varied);
+}
+
+} // namespace researchprogramstarttest
