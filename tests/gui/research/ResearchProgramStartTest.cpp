@@ -6,6 +6,7 @@
 // output; its screen is grabbed and must not be of one colour. The program
 // and the server are ended by their ids.
 #include "ResearchRootWriter.h"
+#include "VirtualScreen.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -58,17 +58,6 @@ bool screenIsVaried(const QString& xwd, const QString& displayName)
     return false;
 }
 
-void endByItsId(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate(); // SIGTERM to this process id only
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 // A program folder below dir: the built program under its own name (a hard
 // link, a copy where that fails), the neighbours of the built program
 // (networks, plug-ins) linked, and a config folder with forschung.ini.
@@ -104,23 +93,13 @@ bool makeProgramFolder(const QString& folder, const QString& root, QString* erro
     return ini.status() == QSettings::NoError;
 }
 
-int freeDisplayNumber()
-{
-    for (int n = 141; n < 190; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return n;
-    }
-    return -1;
-}
-
 // Starts the program of a research-mode folder with the item name on a
 // virtual screen and waits for its line about the item; returns that line
 // (empty when none came). *varied tells whether the screen then showed more
 // than one colour; *running whether the program still ran.
 void startWithResearchItem(const QString& name, QString* line, bool* varied, bool* running)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xvfb = testsupport::VirtualScreen::serverProgram();
     const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
     if (xvfb.isEmpty() || xwd.isEmpty())
         GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
@@ -136,20 +115,9 @@ void startWithResearchItem(const QString& name, QString* line, bool* varied, boo
     const QString folder = dir.filePath(QStringLiteral("program"));
     ASSERT_TRUE(makeProgramFolder(folder, root, &error)) << error.toStdString();
 
-    const int display = freeDisplayNumber();
-    ASSERT_GE(display, 0);
-    const QString displayName = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(xvfb, {displayName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QThread::msleep(50);
-    if (!QFile::exists(socket)) {
-        endByItsId(server);
-        FAIL() << "the virtual X server did not start";
-    }
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(330, 370)) << qPrintable(screen.errorText());
+    const QString displayName = screen.displayName();
 
     // The program's settings go to a folder of the test.
     const QString home = dir.filePath(QStringLiteral("home"));
@@ -164,10 +132,8 @@ void startWithResearchItem(const QString& name, QString* line, bool* varied, boo
     ondivo.setProcessEnvironment(env);
     ondivo.setProcessChannelMode(QProcess::SeparateChannels);
     ondivo.start(folder + QStringLiteral("/ondivopro"), {QStringLiteral("-forschungsDok=") + name});
-    if (!ondivo.waitForStarted(5000)) {
-        endByItsId(server);
+    if (!ondivo.waitForStarted(5000))
         FAIL() << "the program did not start";
-    }
 
     // The line about the item (the open runs the onset networks).
     QByteArray out;
@@ -189,8 +155,7 @@ void startWithResearchItem(const QString& name, QString* line, bool* varied, boo
     if (line->isEmpty())
         ADD_FAILURE() << "no line about the item; error output:\n"
                       << ondivo.readAllStandardError().toStdString();
-    endByItsId(ondivo);
-    endByItsId(server);
+    testsupport::endProcess(ondivo);
 }
 
 TEST(ResearchProgramStart, OpensASynthItemByNameAndShowsIt)
