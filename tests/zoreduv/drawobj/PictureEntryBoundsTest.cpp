@@ -46,7 +46,8 @@ QByteArray tinyPng()
 }
 
 const QByteArray kSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
-const QByteArray kWmf("\xD7\xCD\xC6\x9A vector picture bytes", 27);
+const char kWmfBytes[] = "\xD7\xCD\xC6\x9A vector picture bytes";
+const QByteArray kWmf(kWmfBytes, int(sizeof(kWmfBytes)) - 1);
 
 QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries)
 {
