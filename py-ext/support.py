@@ -16,6 +16,9 @@ binary interface; scripts should use the classes below instead:
     Settings        reading a settings file (_readQSettings)
     Notes           intervals between diatonic notes (_intervals)
     Midi            commands for the host's MIDI output (_midiOut)
+    Score           the score of the active view (_activeScore, _Score_...)
+    System, Staff, Voice, NoteObj
+                    its systems, staves, voices and note objects
 
 Conventions of the module functions: texts are str (UTF-8); a call with
 arguments of the wrong kind answers with the function's default (0, an empty
@@ -225,3 +228,155 @@ class Midi:
     @staticmethod
     def send(command, value1=0, value2=0, value3=0):
         zovadav._midiOut(int(command), int(value1), int(value2), int(value3))
+
+
+class _Handle:
+    """A model object behind a module handle. A handle taken before a system,
+    stave, voice or note object was deleted counts as gone: the functions then
+    answer with their defaults, and isNull() only tells about the handle's own
+    None."""
+
+    def __init__(self, handle):
+        self._h = handle
+
+    def isNull(self):
+        return self._h is None
+
+    def handle(self):
+        return self._h
+
+
+class Score(_Handle):
+    """A score: its systems, its file path and its undo step."""
+
+    @staticmethod
+    def active():
+        """The score of the active view, or None."""
+        handle = zovadav._activeScore()
+        return None if handle == 0 else Score(handle)
+
+    def nSystems(self):
+        return zovadav._Score_nSystems(self._h)
+
+    def nPages(self):
+        return zovadav._Score_nPages(self._h)
+
+    def system(self, i):
+        """System i (0 .. nSystems() - 1); a null System outside."""
+        return System(zovadav._Score_system(self._h, int(i)))
+
+    def systems(self):
+        return [self.system(i) for i in range(self.nSystems())]
+
+    def title(self):
+        """The file path the score was last read from or saved to."""
+        return zovadav._Score_title(self._h, 0)
+
+    def voiceList(self):
+        """The descriptions of the score's stave layouts, in order."""
+        return zovadav._Score_voiceList(self._h)
+
+    def isUsingAutoPlacement(self):
+        return zovadav._Score_isUsingAutoPlacement(self._h) != 0
+
+    def registerUndo(self, name):
+        """Opens the run's undo step: all later changes of the run undo as
+        one step of this name (a later call keeps the first name). The name
+        "@" alone empties the undo and redo history instead."""
+        zovadav._Score_registerUndo(self._h, str(name))
+
+
+class System(_Handle):
+    """A system: its staves, attributes and bar numbering."""
+
+    def nStaves(self):
+        return zovadav._System_nStaves(self._h)
+
+    def staff(self, i):
+        return Staff(zovadav._System_staff(self._h, int(i)))
+
+    def staves(self):
+        return [self.staff(i) for i in range(self.nStaves())]
+
+    def staffIndexFromDescr(self, description):
+        """The index of the first stave with this layout description, -1 when none."""
+        return zovadav._System_staffIndexFromDescr(self._h, str(description))
+
+    def attributes(self):
+        """tempo, beamGrouping, pageBreak, leftIndent, rightIndent,
+        bracketColor (0x00BBGGRR), justified, instrNotation, and the single-mode
+        values (keys ending in Single) where they differ from their main value."""
+        return zovadav._System_getAttributes(self._h)
+
+    def barCount(self):
+        """{"nAdd": added to the first bar number, "reset": numbering restarts here}."""
+        return zovadav._System_getBarCount(self._h)
+
+
+class Staff(_Handle):
+    """A stave: its voices and default time signature."""
+
+    def nVoices(self):
+        return zovadav._Staff_nVoices(self._h)
+
+    def voice(self, i):
+        return Voice(zovadav._Staff_voice(self._h, int(i)))
+
+    def voices(self):
+        return [self.voice(i) for i in range(self.nVoices())]
+
+    def defMeter(self):
+        """The bar length of the default time signature in 1/1024 whole notes."""
+        return zovadav._Staff_defMeter(self._h)
+
+
+class Voice(_Handle):
+    """A voice: its note objects in order."""
+
+    def nNoteObjs(self):
+        return zovadav._Voice_nNoteObjs(self._h)
+
+    def noteObj(self, i):
+        return NoteObj(zovadav._Voice_noteObj(self._h, int(i)))
+
+    def noteObjs(self):
+        return [self.noteObj(i) for i in range(self.nNoteObjs())]
+
+
+class NoteObj(_Handle):
+    """A note object: chord, rest, clef, key or time signature, barline, ..."""
+
+    REST, CHORD, CLEF, KEY, METER, BARLINE, IMPLICIT_BARLINE, PAGE_BACKGROUND, HARMONY = range(9)
+
+    def type(self):
+        """One of the type codes above; -1 for no object."""
+        return zovadav._NoteObj_type(self._h)
+
+    def nHeads(self):
+        """The number of heads of a chord, 0 for anything else."""
+        return zovadav._NoteObj_nHeads(self._h)
+
+    def chromaticPitch(self, head=0):
+        """The MIDI pitch of a head, the stave's transposition included."""
+        return zovadav._NoteObj_chromaticPitch(self._h, int(head))
+
+    def curKey(self):
+        """The key in effect, in fifths (negative: flats)."""
+        return zovadav._NoteObj_curKey(self._h)
+
+    def implBarline(self):
+        """The implicit barline linked to the object, or None."""
+        handle = zovadav._NoteObj_implBarline(self._h)
+        return None if handle == 0 else NoteObj(handle)
+
+    def nDrawObjs(self):
+        return zovadav._NoteObj_nDrawObjs(self._h)
+
+    def duration(self):
+        """(numerator, denominator, bars): the duration in whole notes as a
+        fraction (a time signature gives its own), bars for a multi-bar rest."""
+        return zovadav._NoteObj_duration(self._h)
+
+    def time(self, units=4):
+        """The start within the system in units per whole note (4: quarters)."""
+        return zovadav._NoteObj_time(self._h, int(units))

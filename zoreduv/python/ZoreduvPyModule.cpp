@@ -7,6 +7,8 @@
 #include "python/DlgPyUser.h"
 #include "python/PyDict.h"
 #include "python/ZoreduvPyRunner.h"
+#include "python/ZoreduvPyScoreModel.h"
+#include "python/ZoreduvPyViewFunctions.h"
 #include "view/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 
@@ -370,10 +372,50 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_getProgramDir", getProgramDir, RororizideraPositionalArgs, "?" },
     { "_getLocale", getLocale, RororizideraPositionalArgs, "?" },
     { "_display", display, RororizideraPositionalArgs, "?" },
-    // 13 to 18 (documents, active score, selection) join with the score functions.
+    // 13, 14 (opening and closing documents) join with the document functions.
+    { "_activeScore", zovadavscore::activeScore, RororizideraNoArgs, "?" },
+    { "_curSelection", zovadavview::curSelection, RororizideraNoArgs, "?" },
+    { "_setSelection", zovadavview::setSelection, RororizideraPositionalArgs, "?" },
+    // 18 (moving the view to a system or page) joins with the view's paging.
     { "_readQSettings", readQSettings, RororizideraPositionalArgs, "?" },
     { "_intervals", intervals, RororizideraPositionalArgs, "?" },
-    // 21 to 73 (score model and XML tree) join with the score functions.
+    // 21 to 23 (writing and reading score files) join with the file functions.
+    { "_Score_nSystems", zovadavscore::scoreNSystems, RororizideraPositionalArgs, "?" },
+    { "_Score_nPages", zovadavscore::scoreNPages, RororizideraPositionalArgs, "?" },
+    { "_Score_title", zovadavscore::scoreTitle, RororizideraPositionalArgs, "?" },
+    { "_Score_voiceList", zovadavscore::scoreVoiceList, RororizideraPositionalArgs, "?" },
+    { "_Score_system", zovadavscore::scoreSystem, RororizideraPositionalArgs, "?" },
+    // 29 (tagged graphics) joins later.
+    { "_Score_registerUndo", zovadavscore::scoreRegisterUndo, RororizideraPositionalArgs, "?" },
+    // 31 (graphics export) joins later.
+    { "_Score_isUsingAutoPlacement", zovadavscore::scoreIsUsingAutoPlacement, RororizideraPositionalArgs, "?" },
+    { "_System_nStaves", zovadavscore::systemNStaves, RororizideraPositionalArgs, "?" },
+    { "_System_staff", zovadavscore::systemStaff, RororizideraPositionalArgs, "?" },
+    { "_System_staffIndexFromDescr", zovadavscore::systemStaffIndexFromDescr, RororizideraPositionalArgs, "?" },
+    { "_System_getAttributes", zovadavscore::systemGetAttributes, RororizideraPositionalArgs, "?" },
+    // 37 (setting system attributes) joins later.
+    { "_System_getBarCount", zovadavscore::systemGetBarCount, RororizideraPositionalArgs, "?" },
+    // 39 (setting the bar count) joins later.
+    { "_Staff_nVoices", zovadavscore::staffNVoices, RororizideraPositionalArgs, "?" },
+    { "_Staff_voice", zovadavscore::staffVoice, RororizideraPositionalArgs, "?" },
+    { "_Staff_defMeter", zovadavscore::staffDefMeter, RororizideraPositionalArgs, "?" },
+    // 43, 44 (stave colour and transposition) join later.
+    { "_Voice_nNoteObjs", zovadavscore::voiceNNoteObjs, RororizideraPositionalArgs, "?" },
+    { "_Voice_noteObj", zovadavscore::voiceNoteObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_nHeads", zovadavscore::noteObjNHeads, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_head", zovadavscore::noteObjHead, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_chromaticPitch", zovadavscore::noteObjChromaticPitch, RororizideraPositionalArgs, "?" },
+    // 50 (diatonic pitch) joins later.
+    { "_NoteObj_curKey", zovadavscore::noteObjCurKey, RororizideraPositionalArgs, "?" },
+    // 52 (x position) joins later.
+    { "_NoteObj_implBarline", zovadavscore::noteObjImplBarline, RororizideraPositionalArgs, "?" },
+    // 54 (object colour) joins later.
+    { "_NoteObj_nDrawObjs", zovadavscore::noteObjNDrawObjs, RororizideraPositionalArgs, "?" },
+    // 56 to 60 (graphic objects) join later.
+    { "_NoteObj_type", zovadavscore::noteObjType, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_duration", zovadavscore::noteObjDuration, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_time", zovadavscore::noteObjTime, RororizideraPositionalArgs, "?" },
+    // 64 to 73 (the score's XML tree and embedded files) join later.
     { nullptr, nullptr, 0, nullptr },
 };
 

@@ -1,0 +1,205 @@
+# -*- coding: utf-8 -*-
+# The module's score model functions on the active score, one case per run:
+# the case is the first argument, its result goes to result.txt in the
+# personal data folder as a JSON list of one item.
+import json
+import sys
+import zovadav
+
+
+def call(function, *args):
+    # The result, or the name of the exception the call raised.
+    try:
+        result = function(*args)
+    except Exception as error:
+        return 'raised ' + type(error).__name__
+    if result is None:
+        return 'none'
+    if isinstance(result, tuple):
+        return list(result)
+    if isinstance(result, (int, float, str, dict, list)):
+        return result
+    return 'handle'
+
+
+def describe_object(obj):
+    heads = zovadav._NoteObj_nHeads(obj)
+    barline = zovadav._NoteObj_implBarline(obj)
+    return {'type': zovadav._NoteObj_type(obj),
+            'duration': list(zovadav._NoteObj_duration(obj)),
+            'time': zovadav._NoteObj_time(obj, 8),
+            'key': zovadav._NoteObj_curKey(obj),
+            'pitches': [zovadav._NoteObj_chromaticPitch(obj, h) for h in range(heads)],
+            'barline': 0 if barline == 0 else zovadav._NoteObj_type(barline),
+            'drawObjs': zovadav._NoteObj_nDrawObjs(obj)}
+
+
+def case_walk():
+    score = zovadav._activeScore()
+    systems = []
+    for i in range(zovadav._Score_nSystems(score)):
+        system = zovadav._Score_system(score, i)
+        staves = []
+        for s in range(zovadav._System_nStaves(system)):
+            staff = zovadav._System_staff(system, s)
+            voices = []
+            for v in range(zovadav._Staff_nVoices(staff)):
+                voice = zovadav._Staff_voice(staff, v)
+                voices.append([describe_object(zovadav._Voice_noteObj(voice, n))
+                               for n in range(zovadav._Voice_nNoteObjs(voice))])
+            staves.append({'meter': zovadav._Staff_defMeter(staff), 'voices': voices})
+        systems.append({'barCount': zovadav._System_getBarCount(system), 'staves': staves})
+    return {'nSystems': zovadav._Score_nSystems(score),
+            'nPages': zovadav._Score_nPages(score),
+            'title': zovadav._Score_title(score, 1),
+            'voiceList': list(zovadav._Score_voiceList(score)),
+            'autoPlacement': zovadav._Score_isUsingAutoPlacement(score),
+            'systems': systems}
+
+
+def case_indexes():
+    # Each lookup by index at -1, count - 1 and count.
+    score = zovadav._activeScore()
+    system = zovadav._Score_system(score, 0)
+    staff = zovadav._System_staff(system, 0)
+    voice = zovadav._Staff_voice(staff, 0)
+    chord = zovadav._Voice_noteObj(voice, 4)
+    lookups = [('system', zovadav._Score_system, score, zovadav._Score_nSystems(score)),
+               ('staff', zovadav._System_staff, system, zovadav._System_nStaves(system)),
+               ('voice', zovadav._Staff_voice, staff, zovadav._Staff_nVoices(staff)),
+               ('noteObj', zovadav._Voice_noteObj, voice, zovadav._Voice_nNoteObjs(voice)),
+               ('head', zovadav._NoteObj_head, chord, zovadav._NoteObj_nHeads(chord))]
+    result = {}
+    for name, function, owner, count in lookups:
+        result[name] = [count] + [call(function, owner, i) for i in (-1, count - 1, count)]
+    result['pitch'] = [call(zovadav._NoteObj_chromaticPitch, chord, i)
+                       for i in (-1, zovadav._NoteObj_nHeads(chord))]
+    result['descr'] = [zovadav._System_staffIndexFromDescr(system, d) for d in ('Alt', 'Sopran', 'sopran', '')]
+    return result
+
+
+# Every function with one handle argument (plus the other arguments it takes)
+# and its default result.
+CALLS = [
+    ('_Score_nSystems', 'score', ()),
+    ('_Score_nPages', 'score', ()),
+    ('_Score_title', 'score', (0,)),
+    ('_Score_voiceList', 'score', ()),
+    ('_Score_system', 'score', (0,)),
+    ('_Score_isUsingAutoPlacement', 'score', ()),
+    ('_System_nStaves', 'system', ()),
+    ('_System_staff', 'system', (0,)),
+    ('_System_staffIndexFromDescr', 'system', ('Sopran',)),
+    ('_System_getAttributes', 'system', ()),
+    ('_System_getBarCount', 'system', ()),
+    ('_Staff_nVoices', 'staff', ()),
+    ('_Staff_voice', 'staff', (0,)),
+    ('_Staff_defMeter', 'staff', ()),
+    ('_Voice_nNoteObjs', 'voice', ()),
+    ('_Voice_noteObj', 'voice', (0,)),
+    ('_NoteObj_nHeads', 'noteObj', ()),
+    ('_NoteObj_head', 'noteObj', (0,)),
+    ('_NoteObj_chromaticPitch', 'noteObj', (0,)),
+    ('_NoteObj_curKey', 'noteObj', ()),
+    ('_NoteObj_implBarline', 'noteObj', ()),
+    ('_NoteObj_nDrawObjs', 'noteObj', ()),
+    ('_NoteObj_type', 'noteObj', ()),
+    ('_NoteObj_duration', 'noteObj', ()),
+    ('_NoteObj_time', 'noteObj', (4,)),
+]
+
+WRONG_KIND = {'score': 'system', 'system': 'staff', 'staff': 'voice', 'voice': 'noteObj', 'noteObj': 'score'}
+
+
+def handles():
+    score = zovadav._activeScore()
+    system = zovadav._Score_system(score, 1)
+    staff = zovadav._System_staff(system, 0)
+    voice = zovadav._Staff_voice(staff, 0)
+    return {'score': score, 'system': system, 'staff': staff, 'voice': voice,
+            'noteObj': zovadav._Voice_noteObj(voice, 1)}
+
+
+def run_calls(given):
+    # given(kind) -> the object to pass where a handle of that kind belongs.
+    return {name: call(getattr(zovadav, name), given(kind), *rest) for name, kind, rest in CALLS}
+
+
+def case_defaults():
+    live = handles()
+    return {'live': run_calls(lambda kind: live[kind]),
+            'none': run_calls(lambda kind: None),
+            'text': run_calls(lambda kind: 'no handle'),
+            'wrongKind': run_calls(lambda kind: live[WRONG_KIND[kind]]),
+            'noArgs': {name: call(getattr(zovadav, name)) for name, kind, rest in CALLS},
+            'badIndex': {name: call(getattr(zovadav, name), live[kind], 'x')
+                         for name, kind, rest in CALLS if rest and isinstance(rest[0], int)}}
+
+
+def case_stale():
+    # The test deletes a system while the box is open: every handle taken
+    # before (the score's included) counts as gone afterwards.
+    held = handles()
+    zovadav._display('Warten', 'Das System wird gelöscht', 0, 0, 0)
+    return {'stale': run_calls(lambda kind: held[kind]),
+            'fresh': zovadav._Score_nSystems(zovadav._activeScore())}
+
+
+def case_attributes():
+    score = zovadav._activeScore()
+    return [zovadav._System_getAttributes(zovadav._Score_system(score, i)) for i in range(2)]
+
+
+def case_undoTwice():
+    # The first name of a run names its step.
+    score = zovadav._activeScore()
+    return [zovadav._Score_registerUndo(score, 'Stimmen färben'), zovadav._Score_registerUndo(score, 'Zweiter'),
+            zovadav._Score_registerUndo(None, 'Ohne Partitur')]
+
+
+def case_undoFlush():
+    score = zovadav._activeScore()
+    zovadav._Score_registerUndo(score, 'Vorher')
+    return zovadav._Score_registerUndo(score, '@')
+
+
+def case_classes():
+    # The support file's classes over the same functions.
+    score = Score.active()
+    chord = score.system(0).staff(0).voice(0).noteObj(4)
+    return {'systems': len(score.systems()),
+            'descriptions': list(score.voiceList()),
+            'staves': [s.staffIndexFromDescr('Bass') for s in score.systems()],
+            'meters': [staff.defMeter() for staff in score.system(0).staves()],
+            'types': [o.type() for o in score.system(0).staff(0).voices()[0].noteObjs()],
+            'chord': [chord.nHeads(), chord.chromaticPitch(2), chord.curKey(), list(chord.duration()), chord.time()],
+            'barline': score.system(0).staff(0).voice(0).noteObj(6).implBarline().type(),
+            'outside': [score.system(2).isNull(), score.system(2).nStaves()]}
+
+
+def case_selection():
+    # Each selection set, then read back as the view corrected it.
+    asked = [((0, 0, 0, 2), (0, 0, 0, 2)),
+             ((0, 1, 0, 1), (0, 1, 0, 3)),
+             ((7, 0, 0, 0), (7, 0, 0, 1)),
+             ((0, 0, 0, 2), 'no position'),
+             'no selection']
+    answers = []
+    for selection in asked:
+        zovadav._setSelection(selection)
+        answers.append([list(pos) for pos in zovadav._curSelection()])
+    return answers
+
+
+def case_noView():
+    return [call(zovadav._curSelection), call(zovadav._setSelection, ((0, 0, 0, 1), (0, 0, 0, 1))),
+            call(zovadav._activeScore)]
+
+
+def case_noScore():
+    return call(zovadav._activeScore)
+
+
+result = globals()['case_' + sys.argv[1]]()
+with open(zovadav._getPersonalDataDir() + 'result.txt', 'w', encoding='utf-8') as out:
+    json.dump([result], out, ensure_ascii=False)

@@ -1,0 +1,346 @@
+// The module's score model functions, driven by real script runs on a score
+// shown in a score view (tests/data/scripts/score_model_cases.py writes each
+// case's result as JSON): the walk through systems, staves, voices and note
+// objects, lookups at the ends of every list, and the defaults for missing,
+// wrong-kind and stale handles.
+#include "PythonTestSupport.h"
+
+#include "../view/ViewTestSupport.h"
+
+#include "core/ZoreduvImpl.h"
+#include "document/Score.h"
+#include "edit/ZoreduvDoc.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "python/ZoreduvPyRunner.h"
+#include "view/ZoreduvView.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+
+namespace pyscoremodeltest {
+
+using pytest::PythonLibrary;
+using pytest::script;
+
+// Two systems of two staves: a treble stave in G major and 4/4, written a
+// whole tone above its sound, over a bass stave in 6/8; then four bars of
+// rest on both.
+class PythonScoreModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(m_python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+        m_score = viewTestScore({ QStringLiteral("treble key:8 4/4 g4 <g b d>4. a8 r4 | ; bass 6/8 c4. d8 e f |"),
+                                  QStringLiteral("treble r1*4 | ; bass r1*4 |") });
+        ASSERT_EQ(m_score->NSystems(), 2);
+        ASSERT_EQ(m_score->layout.NStaveLayouts(), 2);
+        m_score->layout.StaveLayout(0)->description = L"Sopran";
+        m_score->layout.StaveLayout(1)->description = L"Bass";
+        m_score->layout.StaveLayout(0)->transpose = -2;
+        for (int i = 0; i < 2; ++i) {
+            m_score->System(i)->GetStave(0)->defaultTime = Meter(4, 2);
+            m_score->System(i)->GetStave(1)->defaultTime = Meter(6, 3);
+        }
+        m_score->System(1)->nAdd = 2;
+        m_score->System(1)->reset = true;
+        m_score->pathName = QStringLiteral("/home/anna/Noten/Lied.zrdx");
+        m_view.reset(new ZoreduvView);
+        m_view->resize(400, 300);
+        m_view->setDoc(m_score->zoreduvDoc);
+        m_python.lib().setActiveView(m_view.get());
+    }
+
+    // Runs one case of score_model_cases.py on the view; its result, or an
+    // invalid value after an error.
+    QVariant runCase(const QString& name, ZoreduvView* view)
+    {
+        EXPECT_TRUE(runScriptFile(script(QStringLiteral("score_model_cases.py")), view, { name }))
+            << name.toStdString();
+        QString errors;
+        if (takeScriptErrors(errors)) {
+            ADD_FAILURE() << name.toStdString() << ": " << errors.toStdString();
+            return QVariant();
+        }
+        const QVariantList wrapped = m_python.takeJson().toList();
+        return wrapped.isEmpty() ? QVariant() : wrapped.first();
+    }
+
+    PythonLibrary m_python;
+    std::unique_ptr<Score> m_score;
+    std::unique_ptr<ZoreduvView> m_view;
+};
+
+TEST_F(PythonScoreModelTest, AWalkReadsEverySystemStaveVoiceAndObject)
+{
+    const QVariantMap walk = runCase(QStringLiteral("walk"), m_view.get()).toMap();
+    EXPECT_EQ(walk.value("nSystems").toInt(), 2);
+    EXPECT_EQ(walk.value("nPages").toInt(), m_score->zoreduvDoc->numPages());
+    EXPECT_GE(walk.value("nPages").toInt(), 1);
+    EXPECT_EQ(walk.value("title").toString(), QStringLiteral("/home/anna/Noten/Lied.zrdx"));
+    EXPECT_EQ(walk.value("voiceList").toStringList(), (QStringList{ "Sopran", "Bass" }));
+    EXPECT_EQ(walk.value("autoPlacement").toInt(), m_score->useAutoPlacement ? 1 : 0);
+
+    const QVariantList systems = walk.value("systems").toList();
+    ASSERT_EQ(systems.size(), 2);
+    EXPECT_EQ(systems[0].toMap().value("barCount").toMap(), (QVariantMap{ { "nAdd", 0 }, { "reset", 0 } }));
+    EXPECT_EQ(systems[1].toMap().value("barCount").toMap(), (QVariantMap{ { "nAdd", 2 }, { "reset", 1 } }));
+
+    const QVariantList staves = systems[0].toMap().value("staves").toList();
+    ASSERT_EQ(staves.size(), 2);
+    EXPECT_EQ(staves[0].toMap().value("meter").toInt(), 1024) << "4/4";
+    EXPECT_EQ(staves[1].toMap().value("meter").toInt(), 768) << "6/8";
+
+    // The treble voice of the first system, object by object.
+    struct Case {
+        int type;
+        QVariantList duration;   // (value, divisor, bars)
+        double eighths;          // start time
+        int key;
+        QVariantList pitches;    // with the stave's transposition of -2
+        int barline;             // type of the linked barline, 0 for none
+    };
+    const Case cases[] = {
+        { 2, { 0, 1, 0 }, 0, 0, {}, 0 },                    // clef: no duration
+        { 3, { 0, 1, 0 }, 0, 0, {}, 0 },                    // one sharp, in effect after it
+        { 4, { 4, 4, 0 }, 0, 1, {}, 0 },                    // time signature 4/4
+        { 1, { 4096, 16384, 0 }, 0, 1, { 77 }, 0 },         // G quarter (79), sounding F
+        { 1, { 6144, 16384, 0 }, 2, 1, { 77, 81, 84 }, 0 }, // dotted quarter G B D: 3/8
+        { 1, { 2048, 16384, 0 }, 5, 1, { 79 }, 0 },         // A eighth
+        { 0, { 4096, 16384, 0 }, 6, 1, {}, 6 },             // quarter rest, then the bar line
+    };
+    const QVariantList objects = staves[0].toMap().value("voices").toList().value(0).toList();
+    ASSERT_EQ(objects.size(), int(std::size(cases)));
+    for (int i = 0; i < objects.size(); ++i) {
+        const QVariantMap o = objects[i].toMap();
+        const Case& c = cases[i];
+        EXPECT_EQ(o.value("type").toInt(), c.type) << i;
+        EXPECT_EQ(o.value("duration").toList(), c.duration) << i;
+        EXPECT_DOUBLE_EQ(o.value("time").toDouble(), c.eighths) << i;
+        EXPECT_EQ(o.value("key").toInt(), c.key) << i;
+        EXPECT_EQ(o.value("pitches").toList(), c.pitches) << i;
+        EXPECT_EQ(o.value("barline").toInt(), c.barline) << i;
+        EXPECT_EQ(o.value("drawObjs").toInt(), 0) << i;
+    }
+
+    // The 6/8 signature of the bass stave and the four-bar rest.
+    const QVariantList bass = staves[1].toMap().value("voices").toList().value(0).toList();
+    ASSERT_GE(bass.size(), 2);
+    EXPECT_EQ(bass[1].toMap().value("duration").toList(), (QVariantList{ 6, 8, 0 }));
+    const QVariantList rests = systems[1].toMap().value("staves").toList().value(0).toMap()
+                                   .value("voices").toList().value(0).toList();
+    ASSERT_GE(rests.size(), 2);
+    const QVariantList multiBar = rests[1].toMap().value("duration").toList();
+    ASSERT_EQ(multiBar.size(), 3);
+    EXPECT_EQ(multiBar[2].toInt(), 4) << "the bar count of the multi-bar rest";
+}
+
+TEST_F(PythonScoreModelTest, LookupsByIndexAnswerNoneOutsideTheList)
+{
+    const QVariantMap r = runCase(QStringLiteral("indexes"), m_view.get()).toMap();
+    // [count, index -1, index count - 1, index count]
+    EXPECT_EQ(r.value("system").toList(), (QVariantList{ 2, "none", "handle", "none" }));
+    EXPECT_EQ(r.value("staff").toList(), (QVariantList{ 2, "none", "handle", "none" }));
+    EXPECT_EQ(r.value("voice").toList(), (QVariantList{ 1, "none", "handle", "none" }));
+    EXPECT_EQ(r.value("noteObj").toList(), (QVariantList{ 7, "none", "handle", "none" }));
+    EXPECT_EQ(r.value("head").toList(), (QVariantList{ 3, "none", "handle", "none" })) << "the chord G B D";
+    EXPECT_EQ(r.value("pitch").toList(), (QVariantList{ 0, 0 }));
+    EXPECT_EQ(r.value("descr").toList(), (QVariantList{ -1, 0, -1, -1 }))
+        << "descriptions compare exactly, case included";
+}
+
+// What every function answers without an object to work on.
+QVariantMap scoreModelDefaults()
+{
+    return QVariantMap{
+        { "_Score_nSystems", 0 },
+        { "_Score_nPages", 0 },
+        { "_Score_title", "" },
+        { "_Score_voiceList", QVariantList() },
+        { "_Score_system", "none" },
+        { "_Score_isUsingAutoPlacement", 0 },
+        { "_System_nStaves", 0 },
+        { "_System_staff", "none" },
+        { "_System_staffIndexFromDescr", -1 },
+        { "_System_getAttributes", QVariantMap() },
+        { "_System_getBarCount", QVariantMap{ { "nAdd", 0 }, { "reset", 0 } } },
+        { "_Staff_nVoices", 0 },
+        { "_Staff_voice", "none" },
+        { "_Staff_defMeter", 0 },
+        { "_Voice_nNoteObjs", 0 },
+        { "_Voice_noteObj", "none" },
+        { "_NoteObj_nHeads", 0 },
+        { "_NoteObj_head", "none" },
+        { "_NoteObj_chromaticPitch", 0 },
+        { "_NoteObj_curKey", 0 },
+        { "_NoteObj_implBarline", 0 },
+        { "_NoteObj_nDrawObjs", 0 },
+        { "_NoteObj_type", -1 },
+        { "_NoteObj_duration", QVariantList{ 0, 1, 0 } },
+        { "_NoteObj_time", 0.0 },
+    };
+}
+
+void expectScoreModelDefaults(const QVariantMap& answers, const char* what)
+{
+    const QVariantMap defaults = scoreModelDefaults();
+    EXPECT_EQ(answers.keys(), defaults.keys()) << what;
+    for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
+        const QVariant expected = defaults.value(it.key());
+        if (expected.type() == QVariant::Double)
+            EXPECT_DOUBLE_EQ(it.value().toDouble(), expected.toDouble()) << what << " " << it.key().toStdString();
+        else
+            EXPECT_EQ(it.value(), expected) << what << " " << it.key().toStdString();
+    }
+}
+
+TEST_F(PythonScoreModelTest, NoHandleAnotherKindOrBadArgumentsGiveTheDefaults)
+{
+    const QVariantMap r = runCase(QStringLiteral("defaults"), m_view.get()).toMap();
+    // The live handles reach their objects (system 1: the four-bar rests).
+    const QVariantMap live = r.value("live").toMap();
+    EXPECT_EQ(live.value("_Score_nSystems").toInt(), 2);
+    EXPECT_EQ(live.value("_System_nStaves").toInt(), 2);
+    EXPECT_EQ(live.value("_Staff_nVoices").toInt(), 1);
+    EXPECT_EQ(live.value("_Staff_defMeter").toInt(), 1024);
+    EXPECT_EQ(live.value("_System_staffIndexFromDescr").toInt(), 0);
+    EXPECT_EQ(live.value("_NoteObj_type").toInt(), 0);
+    EXPECT_EQ(live.value("_NoteObj_duration").toList().value(2).toInt(), 4);
+
+    for (const char* what : { "none", "text", "wrongKind", "noArgs" })
+        expectScoreModelDefaults(r.value(what).toMap(), what);
+    // A second argument that is no int: the calls that take one.
+    const QVariantMap badIndex = r.value("badIndex").toMap();
+    const QVariantMap defaults = scoreModelDefaults();
+    EXPECT_EQ(badIndex.keys(), (QStringList{ "_NoteObj_chromaticPitch", "_NoteObj_head", "_NoteObj_time",
+                                             "_Score_system", "_Score_title", "_Staff_voice", "_System_staff",
+                                             "_Voice_noteObj" }));
+    for (auto it = badIndex.constBegin(); it != badIndex.constEnd(); ++it)
+        EXPECT_EQ(it.value(), defaults.value(it.key())) << it.key().toStdString();
+}
+
+TEST_F(PythonScoreModelTest, HandlesTakenBeforeADeletionCountAsNone)
+{
+    // While the script waits in its box, the system its handles came from
+    // goes; the script then gets the defaults and a fresh count.
+    pytest::onNextModal([this](QWidget* modal) {
+        delete m_score->RemoveSystem(1);
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
+    const QVariantMap r = runCase(QStringLiteral("stale"), m_view.get()).toMap();
+    expectScoreModelDefaults(r.value("stale").toMap(), "stale");
+    EXPECT_EQ(r.value("fresh").toInt(), 1);
+}
+
+TEST_F(PythonScoreModelTest, SystemAttributesListTheSingleModeValuesOnlyWhereTheyDiffer)
+{
+    System* first = m_score->System(0);
+    first->tempo = { 96.7f, 60.0f };
+    first->beamGrouping = 2;
+    first->flags = System::PageBreakFlag | System::JustifiedFlag | System::JustifiedSingleFlag | 0x10;
+    first->leftIndent = 10;
+    first->leftIndentSingle = 20;
+    first->rightIndent = first->rightIndentSingle = 5;
+    first->bracketColor = 0x0000FF;   // red, as 0x00BBGGRR
+    System* second = m_score->System(1);
+    second->tempo = { 120.0f };
+    second->beamGrouping = 3;
+    second->flags = System::PageBreakSingleFlag | 0x20;
+    second->leftIndent = second->leftIndentSingle = -1;
+    second->rightIndent = 0;
+    second->rightIndentSingle = 3;
+    second->bracketColor = 0;
+
+    const QVariantList r = runCase(QStringLiteral("attributes"), m_view.get()).toList();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].toMap(), (QVariantMap{ { "tempo", 96 }, { "beamGrouping", 2 }, { "pageBreak", 1 },
+                                          { "pageBreakSingle", 0 }, { "leftIndent", 10 },
+                                          { "leftIndentSingle", 20 }, { "rightIndent", 5 },
+                                          { "bracketColor", 0x0000FF }, { "justified", 1 },
+                                          { "instrNotation", 1 } }));
+    EXPECT_EQ(r[1].toMap(), (QVariantMap{ { "tempo", 120 }, { "beamGrouping", 3 }, { "pageBreak", 0 },
+                                          { "pageBreakSingle", 1 }, { "leftIndent", -1 }, { "rightIndent", 0 },
+                                          { "rightIndentSingle", 3 }, { "bracketColor", 0 },
+                                          { "justified", 0 }, { "instrNotation", 2 } }));
+}
+
+TEST_F(PythonScoreModelTest, TheRunsUndoStepTakesTheFirstNameAndTheAtSignEmptiesTheHistory)
+{
+    // Two names: one step of the first name, which undoes as a whole.
+    EXPECT_EQ(runCase(QStringLiteral("undoTwice"), m_view.get()).toList(), (QVariantList{ 0, 0, 0 }));
+    QString step;
+    ASSERT_TRUE(m_score->UndoName(step));
+    EXPECT_EQ(step, QStringLiteral("Stimmen färben"));
+    EXPECT_TRUE(m_score->modified);
+    TSelection sel = m_view->selection();
+    EXPECT_TRUE(m_score->Undo(sel));
+    EXPECT_FALSE(m_score->UndoName(step)) << step.toStdString();
+    EXPECT_TRUE(m_score->RedoName(step));
+
+    // The at sign alone: undo and redo empty, the step opened before it
+    // gone too, and the run still ends the change over the whole score.
+    QSignalSpy changed(m_score->zoreduvDoc, &ZoreduvDoc::si_docChanged);
+    EXPECT_EQ(runCase(QStringLiteral("undoFlush"), m_view.get()).toInt(), 0);
+    EXPECT_FALSE(m_score->UndoName(step)) << step.toStdString();
+    EXPECT_FALSE(m_score->RedoName(step)) << step.toStdString();
+    EXPECT_EQ(m_score->pendingScoreCommand, nullptr);
+    EXPECT_FALSE(m_score->changeOpen);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(PythonScoreModelTest, TheSupportFilesClassesWalkTheSameModel)
+{
+    const QVariantMap r = runCase(QStringLiteral("classes"), m_view.get()).toMap();
+    EXPECT_EQ(r.value("systems").toInt(), 2);
+    EXPECT_EQ(r.value("descriptions").toStringList(), (QStringList{ "Sopran", "Bass" }));
+    EXPECT_EQ(r.value("staves").toList(), (QVariantList{ 1, 1 }));
+    EXPECT_EQ(r.value("meters").toList(), (QVariantList{ 1024, 768 }));
+    EXPECT_EQ(r.value("types").toList(), (QVariantList{ 2, 3, 4, 1, 1, 1, 0 }));
+    const QVariantList chord = r.value("chord").toList();
+    ASSERT_EQ(chord.size(), 5);
+    EXPECT_EQ(chord.mid(0, 4), (QVariantList{ 3, 84, 1, QVariantList{ 6144, 16384, 0 } }));
+    EXPECT_DOUBLE_EQ(chord[4].toDouble(), 1.0) << "one quarter after the start";
+    EXPECT_EQ(r.value("barline").toInt(), 6);
+    EXPECT_EQ(r.value("outside").toList(), (QVariantList{ true, 0 }));
+}
+
+TEST_F(PythonScoreModelTest, TheSelectionIsSetOnTheViewAndCorrectedWhereItDoesNotFit)
+{
+    QSignalSpy selected(m_view.get(), &ZoreduvView::si_selectionChanged);
+    const QVariantList r = runCase(QStringLiteral("selection"), m_view.get()).toList();
+    const auto pos = [](int system, int stave, int voice, int object) {
+        return QVariantList{ system, stave, voice, object };
+    };
+    const QVariantList expected{
+        QVariantList{ pos(0, 0, 0, 2), pos(0, 0, 0, 2) },   // a cursor at object 2
+        QVariantList{ pos(0, 1, 0, 1), pos(0, 1, 0, 3) },   // a range on the bass stave
+        QVariantList{ pos(0, 0, 0, 0), pos(0, 0, 0, 0) },   // no system 7: the null selection
+        QVariantList{ pos(0, 0, 0, 2), pos(0, 0, 0, 0) },   // end no tuple: counts as (0, 0, 0, 0)
+        QVariantList{ pos(0, 0, 0, 0), pos(0, 0, 0, 0) },   // no tuple at all
+    };
+    ASSERT_EQ(r.size(), expected.size());
+    for (int i = 0; i < r.size(); ++i)
+        EXPECT_EQ(r[i].toList(), expected[i].toList()) << i;
+    const TSelection last = m_view->selection();
+    EXPECT_EQ(last.anchor.object, 0);
+    EXPECT_GE(selected.count(), 1) << "the view announces the new selection";
+}
+
+TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
+{
+    m_python.lib().setActiveView(nullptr);
+    EXPECT_EQ(runCase(QStringLiteral("noScore"), nullptr).toInt(), 0);
+    EXPECT_EQ(runCase(QStringLiteral("noView"), nullptr).toList(), (QVariantList{ 0, 0, 0 }));
+}
+
+} // namespace pyscoremodeltest

@@ -1,0 +1,392 @@
+#include "python/ZoreduvPyScoreModel.h"
+
+#include "core/ZoreduvImpl.h"
+#include "document/Score.h"
+#include "drawobj/DrawObjList.h"
+#include "edit/ZoreduvDoc.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
+#include "model/MeterObj.h"
+#include "model/ModelGeneration.h"
+#include "model/NChord.h"
+#include "model/NoteObj.h"
+#include "model/Rest.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "python/ZoreduvPyModule.h"
+#include "view/ZoreduvView.h"
+
+#include <QString>
+
+namespace zovadavscore {
+
+namespace {
+
+// The capsule kinds: one per kind of model object a script can hold.
+const char* const kindScore = "zovadav.score";
+const char* const kindSystem = "zovadav.system";
+const char* const kindStave = "zovadav.staff";
+const char* const kindVoice = "zovadav.voice";
+const char* const kindNoteObj = "zovadav.noteObj";
+const char* const kindHead = "zovadav.head";
+
+PyObject* scoreModelInt(qint64 value)
+{
+    RororizideraInterface* py = pyBridge();
+    return py ? py->pyIntFromLong(value) : nullptr;
+}
+
+PyObject* scoreModelText(const QString& text)
+{
+    RororizideraInterface* py = pyBridge();
+    const QByteArray bytes = toScriptText(text);
+    return py ? py->pyStringFromStringAndSize(bytes.constData(), bytes.size()) : nullptr;
+}
+
+// A handle of the current model generation; None for a null pointer.
+PyObject* scoreModelHandle(const void* pointer, const char* kind)
+{
+    RororizideraInterface* py = pyBridge();
+    return py ? py->pyCObjectFromVoidPtr(const_cast<void*>(pointer), kind, modelGeneration()) : nullptr;
+}
+
+// The object of a handle; null for None, another kind, no handle at all, or
+// a handle made before the last deletion of a model object.
+void* scoreModelPointer(PyObject* handle, const char* kind)
+{
+    RororizideraInterface* py = pyBridge();
+    if (!py || !handle)
+        return nullptr;
+    qint64 generation = 0;
+    void* pointer = py->pyCObjectAsVoidPtr(handle, kind, &generation);
+    return generation == modelGeneration() ? pointer : nullptr;
+}
+
+template <typename T>
+T* scoreModelArg(PyObject* args, const char* kind)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    if (!py || !py->pyArgParseTuple(args, "O", &handle))
+        return nullptr;
+    return static_cast<T*>(scoreModelPointer(handle, kind));
+}
+
+template <typename T>
+T* scoreModelArgIndex(PyObject* args, const char* kind, int& index)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    index = 0;
+    if (!py || !py->pyArgParseTuple(args, "Oi", &handle, &index))
+        return nullptr;
+    return static_cast<T*>(scoreModelPointer(handle, kind));
+}
+
+Score* scoreModelActiveScore()
+{
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    ZoreduvView* view = impl ? impl->activeView() : nullptr;
+    return view ? ZoreduvDoc::score(view->doc()) : nullptr;
+}
+
+} // namespace
+
+// ---- 15 _activeScore (): int 0 without an active score
+PyObject* activeScore(PyObject*, PyObject*)
+{
+    Score* score = scoreModelActiveScore();
+    return score ? scoreModelHandle(score, kindScore) : scoreModelInt(0);
+}
+
+// ---- 24 _Score_nSystems (score)
+PyObject* scoreNSystems(PyObject*, PyObject* args)
+{
+    Score* score = scoreModelArg<Score>(args, kindScore);
+    return scoreModelInt(score ? score->NSystems() : 0);
+}
+
+// ---- 25 _Score_nPages (score)
+PyObject* scoreNPages(PyObject*, PyObject* args)
+{
+    Score* score = scoreModelArg<Score>(args, kindScore);
+    return scoreModelInt(score && score->zoreduvDoc ? score->zoreduvDoc->numPages() : 0);
+}
+
+// ---- 26 _Score_title (score, flag): the file path; the flag changes nothing
+PyObject* scoreTitle(PyObject*, PyObject* args)
+{
+    int flag = 0;
+    Score* score = scoreModelArgIndex<Score>(args, kindScore, flag);
+    return scoreModelText(score ? score->PathName() : QString());
+}
+
+// ---- 27 _Score_voiceList (score): the stave layouts' descriptions
+PyObject* scoreVoiceList(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    Score* score = scoreModelArg<Score>(args, kindScore);
+    const int count = score ? score->layout.NStaveLayouts() : 0;
+    PyObject* result = py ? py->pyTupleNew(count) : nullptr;
+    if (!result)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const CStaveLayout* layout = score->layout.StaveLayout(i);
+        py->pyTupleSetItemRaw(result, i, scoreModelText(layout ? QString::fromStdWString(layout->description)
+                                                               : QString()));
+    }
+    return result;
+}
+
+// ---- 28 _Score_system (score, i)
+PyObject* scoreSystem(PyObject*, PyObject* args)
+{
+    int index = 0;
+    Score* score = scoreModelArgIndex<Score>(args, kindScore, index);
+    // Index -1 would be the page-objects system, which scripts do not see.
+    const bool inRange = score && index >= 0 && index < score->NSystems();
+    return scoreModelHandle(inRange ? score->System(index) : nullptr, kindSystem);
+}
+
+// ---- 30 _Score_registerUndo (score, name): opens the run's undo step; the
+// at sign alone empties the undo and redo history instead
+PyObject* scoreRegisterUndo(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    const char* name = nullptr;
+    if (!py || !py->pyArgParseTuple(args, "Os", &handle, &name))
+        return scoreModelInt(0);
+    Score* score = static_cast<Score*>(scoreModelPointer(handle, kindScore));
+    if (!score)
+        return scoreModelInt(0);
+    if (qstrcmp(name, "@") == 0)
+        score->FlushUndoRedo();
+    else if (!score->pendingScoreCommand)   // the first name of a run stays
+        score->RegisterUndo(fromScriptText(name));
+    return scoreModelInt(0);
+}
+
+// ---- 32 _Score_isUsingAutoPlacement (score)
+PyObject* scoreIsUsingAutoPlacement(PyObject*, PyObject* args)
+{
+    Score* score = scoreModelArg<Score>(args, kindScore);
+    return scoreModelInt(score && score->useAutoPlacement ? 1 : 0);
+}
+
+// ---- 33 _System_nStaves (system)
+PyObject* systemNStaves(PyObject*, PyObject* args)
+{
+    System* system = scoreModelArg<System>(args, kindSystem);
+    return scoreModelInt(system ? system->NStaves() : 0);
+}
+
+// ---- 34 _System_staff (system, i)
+PyObject* systemStaff(PyObject*, PyObject* args)
+{
+    int index = 0;
+    System* system = scoreModelArgIndex<System>(args, kindSystem, index);
+    const bool inRange = system && index >= 0 && index < system->NStaves();
+    return scoreModelHandle(inRange ? system->GetStave(index) : nullptr, kindStave);
+}
+
+// ---- 35 _System_staffIndexFromDescr (system, description): -1 when none
+PyObject* systemStaffIndexFromDescr(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    const char* text = nullptr;
+    if (!py || !py->pyArgParseTuple(args, "Os", &handle, &text))
+        return scoreModelInt(-1);
+    System* system = static_cast<System*>(scoreModelPointer(handle, kindSystem));
+    if (!system)
+        return scoreModelInt(-1);
+    const std::wstring description = fromScriptText(text).toStdWString();
+    for (int i = 0; i < system->NStaves(); ++i) {
+        const CStaveLayout* layout = system->GetStave(i)->Layout();
+        if (layout && layout->description == description)
+            return scoreModelInt(i);
+    }
+    return scoreModelInt(-1);
+}
+
+// ---- 36 _System_getAttributes (system): the single-mode values only where
+// they differ from their main value
+PyObject* systemGetAttributes(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    System* system = scoreModelArg<System>(args, kindSystem);
+    PyObject* dict = py ? py->pyDictNew() : nullptr;
+    if (!dict || !system)
+        return dict;
+    const auto flag = [system](quint32 bit) { return (system->flags & bit) ? 1 : 0; };
+    const auto put = [py, dict](const char* key, qint64 value) {
+        py->pyDictSetItemString(dict, key, scoreModelInt(value));
+    };
+    put("tempo", static_cast<qint64>(system->Tempo(0)));
+    put("beamGrouping", system->beamGrouping);
+    put("pageBreak", flag(System::PageBreakFlag));
+    if (flag(System::PageBreakSingleFlag) != flag(System::PageBreakFlag))
+        put("pageBreakSingle", flag(System::PageBreakSingleFlag));
+    put("leftIndent", system->leftIndent);
+    if (system->leftIndentSingle != system->leftIndent)
+        put("leftIndentSingle", system->leftIndentSingle);
+    put("rightIndent", system->rightIndent);
+    if (system->rightIndentSingle != system->rightIndent)
+        put("rightIndentSingle", system->rightIndentSingle);
+    put("bracketColor", system->bracketColor);
+    put("justified", flag(System::JustifiedFlag));
+    if (flag(System::JustifiedSingleFlag) != flag(System::JustifiedFlag))
+        put("justifiedSingle", flag(System::JustifiedSingleFlag));
+    put("instrNotation", (system->flags >> 4) & 3);
+    return dict;
+}
+
+// ---- 38 _System_getBarCount (system): {"nAdd", "reset"}
+PyObject* systemGetBarCount(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    System* system = scoreModelArg<System>(args, kindSystem);
+    PyObject* dict = py ? py->pyDictNew() : nullptr;
+    if (!dict)
+        return nullptr;
+    py->pyDictSetItemString(dict, "nAdd", scoreModelInt(system ? system->nAdd : 0));
+    py->pyDictSetItemString(dict, "reset", scoreModelInt(system && system->reset ? 1 : 0));
+    return dict;
+}
+
+// ---- 40 _Staff_nVoices (stave)
+PyObject* staffNVoices(PyObject*, PyObject* args)
+{
+    Stave* stave = scoreModelArg<Stave>(args, kindStave);
+    return scoreModelInt(stave ? stave->NVoices() : 0);
+}
+
+// ---- 41 _Staff_voice (stave, i)
+PyObject* staffVoice(PyObject*, PyObject* args)
+{
+    int index = 0;
+    Stave* stave = scoreModelArgIndex<Stave>(args, kindStave, index);
+    const bool inRange = stave && index >= 0 && index < stave->NVoices();
+    return scoreModelHandle(inRange ? stave->GetVoice(index) : nullptr, kindVoice);
+}
+
+// ---- 42 _Staff_defMeter (stave): bar length in 1/1024 whole notes
+PyObject* staffDefMeter(PyObject*, PyObject* args)
+{
+    Stave* stave = scoreModelArg<Stave>(args, kindStave);
+    if (!stave)
+        return scoreModelInt(0);
+    const Meter& meter = stave->defaultTime;
+    return scoreModelInt(meter.Numerator() * 1024 / meter.Denominator());
+}
+
+// ---- 45 _Voice_nNoteObjs (voice)
+PyObject* voiceNNoteObjs(PyObject*, PyObject* args)
+{
+    VozOvudo* voice = scoreModelArg<VozOvudo>(args, kindVoice);
+    return scoreModelInt(voice ? voice->NNoteObjs() : 0);
+}
+
+// ---- 46 _Voice_noteObj (voice, i)
+PyObject* voiceNoteObj(PyObject*, PyObject* args)
+{
+    int index = 0;
+    VozOvudo* voice = scoreModelArgIndex<VozOvudo>(args, kindVoice, index);
+    return scoreModelHandle(voice ? voice->GetNoteObj(index) : nullptr, kindNoteObj);
+}
+
+// ---- 47 _NoteObj_nHeads (object): 0 for anything but a chord
+PyObject* noteObjNHeads(PyObject*, PyObject* args)
+{
+    NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
+    return scoreModelInt(object && object->IsChord() ? static_cast<NChord*>(object)->NHeads() : 0);
+}
+
+// ---- 48 _NoteObj_head (chord, i): a head record, for the support file
+PyObject* noteObjHead(PyObject*, PyObject* args)
+{
+    int index = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, index);
+    NChord* chord = object && object->IsChord() ? static_cast<NChord*>(object) : nullptr;
+    const bool inRange = chord && index >= 0 && index < chord->NHeads();
+    return scoreModelHandle(inRange ? &chord->heads[index] : nullptr, kindHead);
+}
+
+// ---- 49 _NoteObj_chromaticPitch (chord, i): MIDI pitch with the stave's transposition
+PyObject* noteObjChromaticPitch(PyObject*, PyObject* args)
+{
+    int index = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, index);
+    NChord* chord = object && object->IsChord() ? static_cast<NChord*>(object) : nullptr;
+    const bool inRange = chord && index >= 0 && index < chord->NHeads();
+    return scoreModelInt(inRange ? chord->ChromaticPitch(index, true) : 0);
+}
+
+// ---- 51 _NoteObj_curKey (object): fifths of the key in effect
+PyObject* noteObjCurKey(PyObject*, PyObject* args)
+{
+    NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
+    return scoreModelInt(object ? object->key.Signature() : 0);
+}
+
+// ---- 53 _NoteObj_implBarline (object): int 0 when none is linked
+PyObject* noteObjImplBarline(PyObject*, PyObject* args)
+{
+    NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
+    NoteObj* linked = object ? object->LinkedObj() : nullptr;
+    return linked ? scoreModelHandle(linked, kindNoteObj) : scoreModelInt(0);
+}
+
+// ---- 55 _NoteObj_nDrawObjs (object)
+PyObject* noteObjNDrawObjs(PyObject*, PyObject* args)
+{
+    NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
+    const bool carries = object && object->IsMusical() && object->DrawObjs();
+    return scoreModelInt(carries ? object->DrawObjs()->size() : 0);
+}
+
+// ---- 61 _NoteObj_type (object): -1 for no object
+PyObject* noteObjType(PyObject*, PyObject* args)
+{
+    NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
+    return scoreModelInt(object ? object->Type() : -1);
+}
+
+// ---- 62 _NoteObj_duration (object): (value, divisor x 16384, rest bars)
+PyObject* noteObjDuration(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
+    if (!py)
+        return nullptr;
+    int value = 0, divisor = 1, bars = 0;
+    if (object && object->IsDurational()) {
+        const TTime duration = object->Duration();
+        value = duration.Value();
+        divisor = duration.Divisor() * TTime::WHOLE;
+        if (object->Type() == NoteObj::TypeRest)
+            bars = static_cast<Rest*>(object)->NBars();
+    } else if (object && object->Type() == NoteObj::TypeMeter) {
+        const Meter& meter = static_cast<MeterObj*>(object)->meterValue;
+        if (!meter.IsInfinite()) {
+            value = meter.Numerator();
+            divisor = meter.Denominator();
+        }
+    }
+    return py->pyBuildValue("(iii)", value, divisor, bars);
+}
+
+// ---- 63 _NoteObj_time (object, units per whole note)
+PyObject* noteObjTime(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    int units = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, units);
+    if (!py)
+        return nullptr;
+    return py->pyFloatFromDouble(object ? object->time.ToDouble(units) : 0.0);
+}
+
+} // namespace zovadavscore
