@@ -393,13 +393,14 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_System_staff", zovadavscore::systemStaff, RororizideraPositionalArgs, "?" },
     { "_System_staffIndexFromDescr", zovadavscore::systemStaffIndexFromDescr, RororizideraPositionalArgs, "?" },
     { "_System_getAttributes", zovadavscore::systemGetAttributes, RororizideraPositionalArgs, "?" },
-    // 37 (setting system attributes) joins later.
+    { "_System_setAttributes", zovadavscore::systemSetAttributes, RororizideraPositionalArgs, "?" },
     { "_System_getBarCount", zovadavscore::systemGetBarCount, RororizideraPositionalArgs, "?" },
-    // 39 (setting the bar count) joins later.
+    { "_System_setBarCount", zovadavscore::systemSetBarCount, RororizideraPositionalArgs, "?" },
     { "_Staff_nVoices", zovadavscore::staffNVoices, RororizideraPositionalArgs, "?" },
     { "_Staff_voice", zovadavscore::staffVoice, RororizideraPositionalArgs, "?" },
     { "_Staff_defMeter", zovadavscore::staffDefMeter, RororizideraPositionalArgs, "?" },
-    // 43, 44 (stave colour and transposition) join later.
+    { "_Staff_setColor", zovadavscore::staffSetColor, RororizideraPositionalArgs, "?" },
+    // 44 (transposing a stave) joins later.
     { "_Voice_nNoteObjs", zovadavscore::voiceNNoteObjs, RororizideraPositionalArgs, "?" },
     { "_Voice_noteObj", zovadavscore::voiceNoteObj, RororizideraPositionalArgs, "?" },
     { "_NoteObj_nHeads", zovadavscore::noteObjNHeads, RororizideraPositionalArgs, "?" },
@@ -409,7 +410,7 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_NoteObj_curKey", zovadavscore::noteObjCurKey, RororizideraPositionalArgs, "?" },
     // 52 (x position) joins later.
     { "_NoteObj_implBarline", zovadavscore::noteObjImplBarline, RororizideraPositionalArgs, "?" },
-    // 54 (object colour) joins later.
+    { "_NoteObj_setColor", zovadavscore::noteObjSetColor, RororizideraPositionalArgs, "?" },
     { "_NoteObj_nDrawObjs", zovadavscore::noteObjNDrawObjs, RororizideraPositionalArgs, "?" },
     // 56 to 60 (graphic objects) join later.
     { "_NoteObj_type", zovadavscore::noteObjType, RororizideraPositionalArgs, "?" },

@@ -84,6 +84,39 @@ T* scoreModelArgIndex(PyObject* args, const char* kind, int& index)
     return static_cast<T*>(scoreModelPointer(handle, kind));
 }
 
+// The parsed handle of kind and the object argument after it.
+template <typename T>
+T* scoreModelArgObject(PyObject* args, const char* kind, PyObject*& object)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    object = nullptr;
+    if (!py || !py->pyArgParseTuple(args, "OO", &handle, &object))
+        return nullptr;
+    return static_cast<T*>(scoreModelPointer(handle, kind));
+}
+
+// A dictionary item that is an int within min .. max; false for a missing
+// item, another type or a value outside the range.
+bool scoreModelDictInt(PyObject* dict, const char* key, int min, int max, int& value)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* item = py ? py->pyDictGetItemString(dict, key) : nullptr;
+    if (!item || !py->pyIntCheck(item))
+        return false;
+    const qint64 read = py->pyIntAsLong(item);
+    if (read < min || read > max)
+        return false;
+    value = int(read);
+    return true;
+}
+
+// Sets or clears the bits of a system's flag word.
+void scoreModelSetFlag(System* system, quint32 bits, bool on)
+{
+    system->flags = on ? (system->flags | bits) : (system->flags & ~bits);
+}
+
 Score* scoreModelActiveScore()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
@@ -243,6 +276,48 @@ PyObject* systemGetAttributes(PyObject*, PyObject* args)
     return dict;
 }
 
+// ---- 37 _System_setAttributes (system, dictionary): keys in this order, so
+// a single-mode value given with its main value wins; a value of another
+// type or out of range changes nothing
+PyObject* systemSetAttributes(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* dict = nullptr;
+    System* system = scoreModelArgObject<System>(args, kindSystem, dict);
+    if (!system || !py->pyDictCheck(dict))
+        return scoreModelInt(0);
+    int v = 0;
+    if (scoreModelDictInt(dict, "tempo", 10, 720, v))
+        system->SetTempo(float(v), 0);
+    if (scoreModelDictInt(dict, "beamGrouping", 0, 4, v))
+        system->beamGrouping = quint8(v);
+    if (scoreModelDictInt(dict, "pageBreak", 0, 1, v))
+        scoreModelSetFlag(system, System::PageBreakFlag | System::PageBreakSingleFlag, v != 0);
+    if (scoreModelDictInt(dict, "pageBreakSingle", 0, 1, v))
+        scoreModelSetFlag(system, System::PageBreakSingleFlag, v != 0);
+    if (scoreModelDictInt(dict, "leftIndent", -1, 99, v))
+        system->leftIndent = system->leftIndentSingle = v;
+    if (scoreModelDictInt(dict, "leftIndentSingle", -1, 99, v))
+        system->leftIndentSingle = v;
+    if (scoreModelDictInt(dict, "rightIndent", -1, 99, v))
+        system->rightIndent = system->rightIndentSingle = v;
+    if (scoreModelDictInt(dict, "rightIndentSingle", -1, 99, v))
+        system->rightIndentSingle = v;
+    if (scoreModelDictInt(dict, "bracketColor", 0, 0xFFFFFF, v))
+        system->bracketColor = quint32(v);
+    if (scoreModelDictInt(dict, "justified", 0, 1, v))
+        scoreModelSetFlag(system, System::JustifiedFlag | System::JustifiedSingleFlag, v != 0);
+    if (scoreModelDictInt(dict, "justifiedSingle", 0, 1, v))
+        scoreModelSetFlag(system, System::JustifiedSingleFlag, v != 0);
+    if (scoreModelDictInt(dict, "instrNotation", 0, 1, v))
+        system->flags = (system->flags & ~0x30u) | (quint32(v) << 4);
+    if (system->score) {
+        const int index = system->FindIndex();
+        system->score->UpdateSystemsNode(index, index);
+    }
+    return scoreModelInt(0);
+}
+
 // ---- 38 _System_getBarCount (system): {"nAdd", "reset"}
 PyObject* systemGetBarCount(PyObject*, PyObject* args)
 {
@@ -254,6 +329,28 @@ PyObject* systemGetBarCount(PyObject*, PyObject* args)
     py->pyDictSetItemString(dict, "nAdd", scoreModelInt(system ? system->nAdd : 0));
     py->pyDictSetItemString(dict, "reset", scoreModelInt(system && system->reset ? 1 : 0));
     return dict;
+}
+
+// ---- 39 _System_setBarCount (system, dictionary): then every system is
+// renumbered
+PyObject* systemSetBarCount(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* dict = nullptr;
+    System* system = scoreModelArgObject<System>(args, kindSystem, dict);
+    if (!system || !py->pyDictCheck(dict))
+        return scoreModelInt(0);
+    int v = 0;
+    if (scoreModelDictInt(dict, "nAdd", -999, 999, v))
+        system->nAdd = v;
+    if (scoreModelDictInt(dict, "reset", 0, 1, v))
+        system->reset = v != 0;
+    if (system->score) {
+        system->score->ComputeBarNumbers();
+        const int index = system->FindIndex();
+        system->score->UpdateSystemsNode(index, index);
+    }
+    return scoreModelInt(0);
 }
 
 // ---- 40 _Staff_nVoices (stave)
@@ -280,6 +377,20 @@ PyObject* staffDefMeter(PyObject*, PyObject* args)
         return scoreModelInt(0);
     const Meter& meter = stave->defaultTime;
     return scoreModelInt(meter.Numerator() * 1024 / meter.Denominator());
+}
+
+// ---- 43 _Staff_setColor (stave, colour 0x00BBGGRR)
+PyObject* staffSetColor(PyObject*, PyObject* args)
+{
+    int color = 0;
+    Stave* stave = scoreModelArgIndex<Stave>(args, kindStave, color);
+    if (!stave)
+        return scoreModelInt(0);
+    stave->lineColor = quint32(color);
+    System* system = stave->system;
+    if (system && system->score)
+        system->score->UpdateStaveNode(system->FindIndex(), stave->FindIndex());
+    return scoreModelInt(0);
 }
 
 // ---- 45 _Voice_nNoteObjs (voice)
@@ -337,6 +448,21 @@ PyObject* noteObjImplBarline(PyObject*, PyObject* args)
     NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
     NoteObj* linked = object ? object->LinkedObj() : nullptr;
     return linked ? scoreModelHandle(linked, kindNoteObj) : scoreModelInt(0);
+}
+
+// ---- 54 _NoteObj_setColor (object, colour 0x00BBGGRR)
+PyObject* noteObjSetColor(PyObject*, PyObject* args)
+{
+    int color = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, color);
+    if (!object)
+        return scoreModelInt(0);
+    object->color = quint32(color);
+    Stave* stave = object->voice ? object->voice->stave : nullptr;
+    Score* score = stave && stave->system ? stave->system->score : nullptr;
+    if (score)
+        score->UpdateNoteObjNode(object, nullptr);
+    return scoreModelInt(0);
 }
 
 // ---- 55 _NoteObj_nDrawObjs (object)

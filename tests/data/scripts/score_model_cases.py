@@ -91,10 +91,13 @@ CALLS = [
     ('_System_staff', 'system', (0,)),
     ('_System_staffIndexFromDescr', 'system', ('Sopran',)),
     ('_System_getAttributes', 'system', ()),
+    ('_System_setAttributes', 'system', ({'tempo': 60},)),
     ('_System_getBarCount', 'system', ()),
+    ('_System_setBarCount', 'system', ({'nAdd': 5},)),
     ('_Staff_nVoices', 'staff', ()),
     ('_Staff_voice', 'staff', (0,)),
     ('_Staff_defMeter', 'staff', ()),
+    ('_Staff_setColor', 'staff', (0xFF,)),
     ('_Voice_nNoteObjs', 'voice', ()),
     ('_Voice_noteObj', 'voice', (0,)),
     ('_NoteObj_nHeads', 'noteObj', ()),
@@ -102,6 +105,7 @@ CALLS = [
     ('_NoteObj_chromaticPitch', 'noteObj', (0,)),
     ('_NoteObj_curKey', 'noteObj', ()),
     ('_NoteObj_implBarline', 'noteObj', ()),
+    ('_NoteObj_setColor', 'noteObj', (0xFF,)),
     ('_NoteObj_nDrawObjs', 'noteObj', ()),
     ('_NoteObj_type', 'noteObj', ()),
     ('_NoteObj_duration', 'noteObj', ()),
@@ -194,6 +198,30 @@ def case_selection():
 def case_noView():
     return [call(zovadav._curSelection), call(zovadav._setSelection, ((0, 0, 0, 1), (0, 0, 0, 1))),
             call(zovadav._activeScore)]
+
+
+def case_setters():
+    # Each dictionary applied in turn, with what the system reads afterwards.
+    score = zovadav._activeScore()
+    first = zovadav._Score_system(score, 0)
+    second = zovadav._Score_system(score, 1)
+    attributes = []
+    for given in ({'tempo': 5}, {'tempo': 720}, {'leftIndent': 10, 'leftIndentSingle': 20},
+                  {'pageBreak': 1}, {'pageBreakSingle': 0},
+                  {'beamGrouping': 5, 'rightIndent': '7', 'justified': True, 'instrNotation': 1,
+                   'bracketColor': 0x0000FF},
+                  {'leftIndent': 100, 'tempo': 9.5, 'bracketColor': 0x1000000}):
+        zovadav._System_setAttributes(first, given)
+        attributes.append(zovadav._System_getAttributes(first))
+    barCounts = []
+    for given in ({'nAdd': 1000}, {'reset': 0}, {'nAdd': -999, 'reset': 'yes'}, {'nAdd': 999}):
+        zovadav._System_setBarCount(second, given)
+        barCounts.append(zovadav._System_getBarCount(second))
+    staff = zovadav._System_staff(first, 0)
+    chord = zovadav._Voice_noteObj(zovadav._Staff_voice(staff, 0), 4)
+    colours = [zovadav._Staff_setColor(staff, 0x0000FF), zovadav._NoteObj_setColor(chord, 0x00FF00),
+               zovadav._System_setAttributes(first, 'no dictionary'), zovadav._System_setBarCount(None, {})]
+    return {'attributes': attributes, 'barCounts': barCounts, 'colours': colours}
 
 
 def case_noScore():

@@ -7,6 +7,7 @@
 
 #include "../view/ViewTestSupport.h"
 
+#include "core/XmlAttr.h"
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
@@ -14,6 +15,7 @@
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/VozOvudo.h"
 #include "python/ZoreduvPyRunner.h"
 #include "view/ZoreduvView.h"
 
@@ -172,10 +174,13 @@ QVariantMap scoreModelDefaults()
         { "_System_staff", "none" },
         { "_System_staffIndexFromDescr", -1 },
         { "_System_getAttributes", QVariantMap() },
+        { "_System_setAttributes", 0 },
         { "_System_getBarCount", QVariantMap{ { "nAdd", 0 }, { "reset", 0 } } },
+        { "_System_setBarCount", 0 },
         { "_Staff_nVoices", 0 },
         { "_Staff_voice", "none" },
         { "_Staff_defMeter", 0 },
+        { "_Staff_setColor", 0 },
         { "_Voice_nNoteObjs", 0 },
         { "_Voice_noteObj", "none" },
         { "_NoteObj_nHeads", 0 },
@@ -183,6 +188,7 @@ QVariantMap scoreModelDefaults()
         { "_NoteObj_chromaticPitch", 0 },
         { "_NoteObj_curKey", 0 },
         { "_NoteObj_implBarline", 0 },
+        { "_NoteObj_setColor", 0 },
         { "_NoteObj_nDrawObjs", 0 },
         { "_NoteObj_type", -1 },
         { "_NoteObj_duration", QVariantList{ 0, 1, 0 } },
@@ -221,9 +227,9 @@ TEST_F(PythonScoreModelTest, NoHandleAnotherKindOrBadArgumentsGiveTheDefaults)
     // A second argument that is no int: the calls that take one.
     const QVariantMap badIndex = r.value("badIndex").toMap();
     const QVariantMap defaults = scoreModelDefaults();
-    EXPECT_EQ(badIndex.keys(), (QStringList{ "_NoteObj_chromaticPitch", "_NoteObj_head", "_NoteObj_time",
-                                             "_Score_system", "_Score_title", "_Staff_voice", "_System_staff",
-                                             "_Voice_noteObj" }));
+    EXPECT_EQ(badIndex.keys(), (QStringList{ "_NoteObj_chromaticPitch", "_NoteObj_head", "_NoteObj_setColor",
+                                             "_NoteObj_time", "_Score_system", "_Score_title", "_Staff_setColor",
+                                             "_Staff_voice", "_System_staff", "_Voice_noteObj" }));
     for (auto it = badIndex.constBegin(); it != badIndex.constEnd(); ++it)
         EXPECT_EQ(it.value(), defaults.value(it.key())) << it.key().toStdString();
 }
@@ -272,6 +278,64 @@ TEST_F(PythonScoreModelTest, SystemAttributesListTheSingleModeValuesOnlyWhereThe
                                           { "pageBreakSingle", 1 }, { "leftIndent", -1 }, { "rightIndent", 0 },
                                           { "rightIndentSingle", 3 }, { "bracketColor", 0 },
                                           { "justified", 0 }, { "instrNotation", 2 } }));
+}
+
+TEST_F(PythonScoreModelTest, SettersTakeIntsInRangeAndRewriteTheTree)
+{
+    m_score->System(1)->firstBarNumber = 99;
+    const QVariantMap r = runCase(QStringLiteral("setters"), m_view.get()).toMap();
+
+    // What the first system reads after each dictionary.
+    const QVariantMap start{ { "tempo", 120 }, { "beamGrouping", 3 }, { "pageBreak", 0 }, { "leftIndent", -1 },
+                             { "rightIndent", 0 }, { "bracketColor", 0 }, { "justified", 0 },
+                             { "instrNotation", 2 } };
+    const auto with = [](QVariantMap map, const QVariantMap& changes) {
+        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+            map[it.key()] = it.value();
+        return map;
+    };
+    const QVariantMap tempo720 = with(start, { { "tempo", 720 } });
+    const QVariantMap indents = with(tempo720, { { "leftIndent", 10 }, { "leftIndentSingle", 20 } });
+    const QVariantMap pageBreak = with(indents, { { "pageBreak", 1 } });
+    const QVariantMap pageBreakSingle = with(pageBreak, { { "pageBreakSingle", 0 } });
+    const QVariantMap mixed = with(pageBreakSingle, { { "justified", 1 }, { "instrNotation", 1 },
+                                                      { "bracketColor", 0x0000FF } });
+    const QVariantList expected{
+        start,             // tempo 5: below 10
+        tempo720,          // the upper end
+        indents,           // the single value given with its main value wins
+        pageBreak,         // both flags: no single key
+        pageBreakSingle,   // now they differ
+        mixed,             // beamGrouping 5 and the text "7" skipped, True counts as 1
+        mixed,             // 100, a float and a colour above 0xFFFFFF skipped
+    };
+    const QVariantList attributes = r.value("attributes").toList();
+    ASSERT_EQ(attributes.size(), expected.size());
+    for (int i = 0; i < attributes.size(); ++i)
+        EXPECT_EQ(attributes[i].toMap(), expected[i].toMap()) << i;
+    EXPECT_FLOAT_EQ(m_score->System(0)->Tempo(0), 720.0f);
+
+    EXPECT_EQ(r.value("barCounts").toList(),
+              (QVariantList{ QVariantMap{ { "nAdd", 2 }, { "reset", 1 } },       // 1000 out of range
+                             QVariantMap{ { "nAdd", 2 }, { "reset", 0 } },
+                             QVariantMap{ { "nAdd", -999 }, { "reset", 0 } },    // "yes" is no int
+                             QVariantMap{ { "nAdd", 999 }, { "reset", 0 } } }));
+    EXPECT_EQ(m_score->System(1)->firstBarNumber, 1 + m_score->System(0)->barCount + 999)
+        << "the systems were renumbered";
+
+    EXPECT_EQ(r.value("colours").toList(), (QVariantList{ 0, 0, 0, 0 }));
+    EXPECT_EQ(m_score->System(0)->GetStave(0)->lineColor, 0x0000FFu);
+    EXPECT_EQ(m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(4)->color, 0x00FF00u);
+    // The tree holds the colours as the model does (0x00BBGGRR).
+    const XmlNode staff = m_score->StaffNode(0, 0);
+    ASSERT_FALSE(staff.isEmpty());
+    EXPECT_EQ(XmlAttr::getAttributeColor(staff, "lineColor", 0), 0x0000FF);
+    const XmlNode chord = m_score->VoiceNode(0, 0, 0).child("noteObjects").child(4);
+    ASSERT_FALSE(chord.isEmpty());
+    EXPECT_EQ(XmlAttr::getAttributeColor(chord.child("display"), "color", 0), 0x00FF00);
+    XmlNode systemNode = m_score->SystemNode(0);
+    ASSERT_FALSE(systemNode.isEmpty());
+    EXPECT_NE(systemNode.toByteArray().indexOf("720"), -1) << "the system's part of the tree was rewritten";
 }
 
 TEST_F(PythonScoreModelTest, TheRunsUndoStepTakesTheFirstNameAndTheAtSignEmptiesTheHistory)
