@@ -372,7 +372,8 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_getProgramDir", getProgramDir, RororizideraPositionalArgs, "?" },
     { "_getLocale", getLocale, RororizideraPositionalArgs, "?" },
     { "_display", display, RororizideraPositionalArgs, "?" },
-    // 13, 14 (opening and closing documents) join with the document functions.
+    { "_openScore", zovadavview::openScore, RororizideraPositionalArgs, "?" },
+    { "_closeActiveScore", zovadavview::closeActiveScore, RororizideraNoArgs, "?" },
     { "_activeScore", zovadavscore::activeScore, RororizideraNoArgs, "?" },
     { "_curSelection", zovadavview::curSelection, RororizideraNoArgs, "?" },
     { "_setSelection", zovadavview::setSelection, RororizideraPositionalArgs, "?" },

@@ -6,7 +6,10 @@
 #include "edit/ZoreduvDoc.h"
 #include "model/System.h"
 #include "python/ZoreduvPyModule.h"
+#include "view/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
+
+#include <QDir>
 
 namespace zovadavview {
 
@@ -49,6 +52,34 @@ PyObject* viewFunctionsPosTuple(RororizideraInterface* py, const TPos& pos)
 }
 
 } // namespace
+
+// ---- 13 _openScore (path): 1 when the new document has a score; the host
+// learns of the document through the library's signal and shows it
+PyObject* openScore(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const char* path = nullptr;
+    if (!py || !impl || !py->pyArgParseTuple(args, "s", &path))
+        return viewFunctionsInt(0);
+    const QString cleaned = QDir::cleanPath(fromScriptText(path));
+    ZoreduvDoc* doc = impl->openDoc(cleaned, QString());
+    if (!doc)
+        return viewFunctionsInt(0);
+    emit impl->site()->si_docCreated(doc, cleaned);
+    return viewFunctionsInt(ZoreduvDoc::score(doc) ? 1 : 0);
+}
+
+// ---- 14 _closeActiveScore (): asks the host to close the active view's
+// document; without an active view nothing is asked
+PyObject* closeActiveScore(PyObject*, PyObject*)
+{
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    ZoreduvView* view = viewFunctionsActiveView();
+    if (impl && view && view->doc())
+        emit impl->site()->si_docCloseRequest(view->doc());
+    return viewFunctionsInt(1);
+}
 
 // ---- 16 _curSelection (): ((start), (end)); int 0 without an active view
 PyObject* curSelection(PyObject*, PyObject*)

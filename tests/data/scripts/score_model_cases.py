@@ -197,7 +197,7 @@ def case_selection():
 
 def case_noView():
     return [call(zovadav._curSelection), call(zovadav._setSelection, ((0, 0, 0, 1), (0, 0, 0, 1))),
-            call(zovadav._activeScore)]
+            call(zovadav._activeScore), call(zovadav._closeActiveScore)]
 
 
 def case_setters():
@@ -222,6 +222,12 @@ def case_setters():
     colours = [zovadav._Staff_setColor(staff, 0x0000FF), zovadav._NoteObj_setColor(chord, 0x00FF00),
                zovadav._System_setAttributes(first, 'no dictionary'), zovadav._System_setBarCount(None, {})]
     return {'attributes': attributes, 'barCounts': barCounts, 'colours': colours}
+
+
+def case_documents():
+    # argv[2]: a score file, named with a redundant "./"; argv[3]: a missing file.
+    return [zovadav._openScore(sys.argv[2]), zovadav._openScore(sys.argv[3]), zovadav._openScore(5),
+            zovadav._closeActiveScore()]
 
 
 def case_noScore():

@@ -17,11 +17,13 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "python/ZoreduvPyRunner.h"
+#include "view/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,9 +66,9 @@ protected:
 
     // Runs one case of score_model_cases.py on the view; its result, or an
     // invalid value after an error.
-    QVariant runCase(const QString& name, ZoreduvView* view)
+    QVariant runCase(const QString& name, ZoreduvView* view, const QStringList& more = {})
     {
-        EXPECT_TRUE(runScriptFile(script(QStringLiteral("score_model_cases.py")), view, { name }))
+        EXPECT_TRUE(runScriptFile(script(QStringLiteral("score_model_cases.py")), view, QStringList{ name } + more))
             << name.toStdString();
         QString errors;
         if (takeScriptErrors(errors)) {
@@ -400,11 +402,45 @@ TEST_F(PythonScoreModelTest, TheSelectionIsSetOnTheViewAndCorrectedWhereItDoesNo
     EXPECT_GE(selected.count(), 1) << "the view announces the new selection";
 }
 
+TEST_F(PythonScoreModelTest, OpeningAFileHandsTheNewDocumentToTheHostAndClosingAsksIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Lied.zrdx"));
+    ASSERT_TRUE(m_score->SaveScoreFile(file, 0, m_score->NSystems() - 1));
+    ZoreduvQObjSite* site = ZoreduvImpl::instance()->site();
+    QList<QPair<ZoreduvDoc*, QString>> created;
+    QList<ZoreduvDoc*> closing;
+    QObject receiver;
+    QObject::connect(site, &ZoreduvQObjSite::si_docCreated, &receiver,
+                     [&created](ZoreduvDoc* doc, QString path) { created.append({ doc, path }); });
+    QObject::connect(site, &ZoreduvQObjSite::si_docCloseRequest, &receiver,
+                     [&closing](ZoreduvDoc* doc) { closing.append(doc); });
+
+    const QVariantList r = runCase(QStringLiteral("documents"), m_view.get(),
+                                   { dir.path() + QStringLiteral("/./Lied.zrdx"),
+                                     dir.filePath(QStringLiteral("fehlt.zrdx")) }).toList();
+    EXPECT_EQ(r, (QVariantList{ 1, 0, 0, 1 }));
+    ASSERT_EQ(created.size(), 1) << "only the file that opened";
+    ZoreduvDoc* doc = created.at(0).first;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(created.at(0).second, file) << "the path as cleaned";
+    ASSERT_NE(ZoreduvDoc::score(doc), nullptr);
+    EXPECT_EQ(ZoreduvDoc::score(doc)->NSystems(), 2);
+    ASSERT_EQ(closing.size(), 1);
+    EXPECT_EQ(closing.at(0), m_score->zoreduvDoc) << "the active view's document";
+    ZoreduvImpl::instance()->closeDoc(doc);
+}
+
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
 {
     m_python.lib().setActiveView(nullptr);
     EXPECT_EQ(runCase(QStringLiteral("noScore"), nullptr).toInt(), 0);
-    EXPECT_EQ(runCase(QStringLiteral("noView"), nullptr).toList(), (QVariantList{ 0, 0, 0 }));
+    int closing = 0;
+    QObject receiver;
+    QObject::connect(ZoreduvImpl::instance()->site(), &ZoreduvQObjSite::si_docCloseRequest, &receiver,
+                     [&closing](ZoreduvDoc*) { ++closing; });
+    EXPECT_EQ(runCase(QStringLiteral("noView"), nullptr).toList(), (QVariantList{ 0, 0, 0, 1 }));
+    EXPECT_EQ(closing, 0) << "nothing to ask the host to close";
 }
 
 } // namespace pyscoremodeltest
