@@ -16,9 +16,11 @@ binary interface; scripts should use the classes below instead:
     Settings        reading a settings file (_readQSettings)
     Notes           intervals between diatonic notes (_intervals)
     Midi            commands for the host's MIDI output (_midiOut)
-    Score           the score of the active view (_activeScore, _Score_...)
+    Score           the score of the active view (_activeScore, _Score_...),
+                    opening score files and closing the active one
     System, Staff, Voice, NoteObj
                     its systems, staves, voices and note objects
+    Selection       the active view's selection (_curSelection, _setSelection)
 
 Conventions of the module functions: texts are str (UTF-8); a call with
 arguments of the wrong kind answers with the function's default (0, an empty
@@ -279,6 +281,17 @@ class Score(_Handle):
     def isUsingAutoPlacement(self):
         return zovadav._Score_isUsingAutoPlacement(self._h) != 0
 
+    @staticmethod
+    def open(path):
+        """Opens a score file as a new document, which the host then shows;
+        True when it holds a score."""
+        return zovadav._openScore(str(path)) == 1
+
+    @staticmethod
+    def closeActive():
+        """Asks the host to close the active view's document; the host decides."""
+        zovadav._closeActiveScore()
+
     def registerUndo(self, name):
         """Opens the run's undo step: all later changes of the run undo as
         one step of this name (a later call keeps the first name). The name
@@ -308,9 +321,20 @@ class System(_Handle):
         values (keys ending in Single) where they differ from their main value."""
         return zovadav._System_getAttributes(self._h)
 
+    def setAttributes(self, attributes):
+        """Sets the keys given (ints in their ranges; others are skipped):
+        tempo 10..720, beamGrouping 0..4, indents -1..99, bracketColor
+        0..0xFFFFFF, the flags 0 or 1. A main key sets its single-mode value
+        too, unless that is given as well."""
+        zovadav._System_setAttributes(self._h, dict(attributes))
+
     def barCount(self):
         """{"nAdd": added to the first bar number, "reset": numbering restarts here}."""
         return zovadav._System_getBarCount(self._h)
+
+    def setBarCount(self, barCount):
+        """nAdd -999..999 and reset 0 or 1; all systems are renumbered."""
+        zovadav._System_setBarCount(self._h, dict(barCount))
 
 
 class Staff(_Handle):
@@ -328,6 +352,10 @@ class Staff(_Handle):
     def defMeter(self):
         """The bar length of the default time signature in 1/1024 whole notes."""
         return zovadav._Staff_defMeter(self._h)
+
+    def setColor(self, color):
+        """The stave's colour as 0x00BBGGRR."""
+        zovadav._Staff_setColor(self._h, int(color))
 
 
 class Voice(_Handle):
@@ -369,6 +397,10 @@ class NoteObj(_Handle):
         handle = zovadav._NoteObj_implBarline(self._h)
         return None if handle == 0 else NoteObj(handle)
 
+    def setColor(self, color):
+        """The object's colour as 0x00BBGGRR."""
+        zovadav._NoteObj_setColor(self._h, int(color))
+
     def nDrawObjs(self):
         return zovadav._NoteObj_nDrawObjs(self._h)
 
@@ -380,3 +412,21 @@ class NoteObj(_Handle):
     def time(self, units=4):
         """The start within the system in units per whole note (4: quarters)."""
         return zovadav._NoteObj_time(self._h, int(units))
+
+
+class Selection:
+    """The active view's selection as two positions (system, staff, voice,
+    object): where it starts and where it ends."""
+
+    @staticmethod
+    def get():
+        """((start), (end)), or None without an active view."""
+        selection = zovadav._curSelection()
+        return None if selection == 0 else selection
+
+    @staticmethod
+    def set(start, end=None):
+        """Sets the selection (a cursor when end is left out); positions that
+        do not fit the score are corrected by the view."""
+        start = tuple(start)
+        zovadav._setSelection((start, tuple(end) if end is not None else start))

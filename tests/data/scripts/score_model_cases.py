@@ -178,7 +178,8 @@ def case_classes():
             'types': [o.type() for o in score.system(0).staff(0).voices()[0].noteObjs()],
             'chord': [chord.nHeads(), chord.chromaticPitch(2), chord.curKey(), list(chord.duration()), chord.time()],
             'barline': score.system(0).staff(0).voice(0).noteObj(6).implBarline().type(),
-            'outside': [score.system(2).isNull(), score.system(2).nStaves()]}
+            'outside': [score.system(2).isNull(), score.system(2).nStaves()],
+            'selection': [Selection.set((0, 1, 0, 2)) is None, [list(p) for p in Selection.get()]]}
 
 
 def case_selection():

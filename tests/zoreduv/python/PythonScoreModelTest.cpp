@@ -378,6 +378,8 @@ TEST_F(PythonScoreModelTest, TheSupportFilesClassesWalkTheSameModel)
     EXPECT_DOUBLE_EQ(chord[4].toDouble(), 1.0) << "one quarter after the start";
     EXPECT_EQ(r.value("barline").toInt(), 6);
     EXPECT_EQ(r.value("outside").toList(), (QVariantList{ true, 0 }));
+    EXPECT_EQ(r.value("selection").toList(),
+              (QVariantList{ true, QVariantList{ QVariantList{ 0, 1, 0, 2 }, QVariantList{ 0, 1, 0, 2 } } }));
 }
 
 TEST_F(PythonScoreModelTest, TheSelectionIsSetOnTheViewAndCorrectedWhereItDoesNotFit)
