@@ -9,6 +9,7 @@
 #include "python/ZoreduvPyRunner.h"
 #include "python/ZoreduvPyScoreModel.h"
 #include "python/ZoreduvPyViewFunctions.h"
+#include "python/ZoreduvPyXmlFunctions.h"
 #include "view/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 
@@ -417,7 +418,16 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_NoteObj_type", zovadavscore::noteObjType, RororizideraPositionalArgs, "?" },
     { "_NoteObj_duration", zovadavscore::noteObjDuration, RororizideraPositionalArgs, "?" },
     { "_NoteObj_time", zovadavscore::noteObjTime, RororizideraPositionalArgs, "?" },
-    // 64 to 73 (the score's XML tree and embedded files) join later.
+    { "_rootNode", zovadavxml::rootNode, RororizideraPositionalArgs, "?" },
+    { "_getName", zovadavxml::getName, RororizideraPositionalArgs, "?" },
+    { "_getAttributes", zovadavxml::getAttributes, RororizideraPositionalArgs, "?" },
+    { "_getParentNode", zovadavxml::getParentNode, RororizideraPositionalArgs, "?" },
+    { "_getChildNodeI", zovadavxml::getChildNodeI, RororizideraPositionalArgs, "?" },
+    { "_getChildNode", zovadavxml::getChildNode, RororizideraPositionalArgs, "?" },
+    { "_getText", zovadavxml::getText, RororizideraPositionalArgs, "?" },
+    { "_getChildNodeCount", zovadavxml::getChildNodeCount, RororizideraPositionalArgs, "?" },
+    { "_selectedNode", zovadavxml::selectedNode, RororizideraPositionalArgs, "?" },
+    { "_readInternalFile", zovadavxml::readInternalFile, RororizideraPositionalArgs, "?" },
     { nullptr, nullptr, 0, nullptr },
 };
 

@@ -198,7 +198,8 @@ def case_selection():
 
 def case_noView():
     return [call(zovadav._curSelection), call(zovadav._setSelection, ((0, 0, 0, 1), (0, 0, 0, 1))),
-            call(zovadav._activeScore), call(zovadav._closeActiveScore)]
+            call(zovadav._activeScore), call(zovadav._closeActiveScore), call(zovadav._rootNode),
+            call(zovadav._selectedNode, 0, 0, 0, 0), call(zovadav._readInternalFile, 'bild.bin')]
 
 
 def case_setters():
@@ -229,6 +230,38 @@ def case_documents():
     # argv[2]: a score file, named with a redundant "./"; argv[3]: a missing file.
     return [zovadav._openScore(sys.argv[2]), zovadav._openScore(sys.argv[3]), zovadav._openScore(5),
             zovadav._closeActiveScore()]
+
+
+def case_xml():
+    root = zovadav._rootNode()
+    systems = zovadav._getChildNode(root, 'systems', 0)
+    count = zovadav._getChildNodeCount(systems)
+    second = zovadav._getChildNode(systems, 'system', 1)
+    clef = zovadav._selectedNode(0, 0, 0, 0)
+    result = {'root': zovadav._getName(root),
+              'rootParent': call(zovadav._getParentNode, root),
+              'count': count,
+              'pastEnd': [call(zovadav._getChildNodeI, systems, count), zovadav._getName(zovadav._getChildNodeI(systems, count)),
+                          call(zovadav._getChildNodeI, systems, -1), call(zovadav._getChildNode, systems, 'system', 2)],
+              'second': [zovadav._getName(second), zovadav._getChildNodeCount(zovadav._getParentNode(second)),
+                         zovadav._getName(zovadav._getParentNode(second))],
+              'secondIsIndexOne': zovadav._getAttributes(second) == zovadav._getAttributes(zovadav._getChildNodeI(systems, 1)),
+              'clef': [zovadav._getName(clef), zovadav._getName(zovadav._getParentNode(clef))],
+              'clefAttributes': zovadav._getAttributes(clef),
+              'pastObjects': call(zovadav._selectedNode, 0, 0, 0, 99),
+              'noNode': [zovadav._getName(None), zovadav._getAttributes('x'), zovadav._getText(5),
+                         zovadav._getChildNodeCount(None), call(zovadav._getParentNode, zovadav._activeScore()),
+                         call(zovadav._selectedNode, 0, 0), zovadav._getAttributes()]}
+    # A rewrite of a part of the tree retires the handles taken before it.
+    zovadav._System_setAttributes(zovadav._Score_system(zovadav._activeScore(), 0), {'tempo': 90})
+    result['afterRewrite'] = [zovadav._getName(root), zovadav._getChildNodeCount(systems),
+                              zovadav._getName(zovadav._rootNode())]
+    return result
+
+
+def case_files():
+    return [list(zovadav._readInternalFile('bild.bin')), list(zovadav._readInternalFile('bild.html')),
+            call(zovadav._readInternalFile, 'fehlt.bin'), call(zovadav._readInternalFile, 5)]
 
 
 def case_noScore():

@@ -9,6 +9,7 @@
 
 #include "core/XmlAttr.h"
 #include "core/ZoreduvImpl.h"
+#include "document/EmbeddedFile.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
@@ -433,6 +434,42 @@ TEST_F(PythonScoreModelTest, OpeningAFileHandsTheNewDocumentToTheHostAndClosingA
     ZoreduvImpl::instance()->closeDoc(doc);
 }
 
+TEST_F(PythonScoreModelTest, TheXmlTreeIsBuiltOnFirstUseAndWalkedByName)
+{
+    m_score->xmlTree = XmlNode();   // not built yet
+    const QVariantMap r = runCase(QStringLiteral("xml"), m_view.get()).toMap();
+    EXPECT_EQ(r.value("root").toString(), QStringLiteral("score"));
+    EXPECT_EQ(r.value("rootParent").toString(), QStringLiteral("none"));
+    EXPECT_EQ(r.value("count").toInt(), 2);
+    EXPECT_EQ(r.value("pastEnd").toList(), (QVariantList{ "none", "", "none", "none" }));
+    EXPECT_EQ(r.value("second").toList(), (QVariantList{ "system", 2, "systems" }));
+    EXPECT_TRUE(r.value("secondIsIndexOne").toBool());
+    EXPECT_EQ(r.value("clef").toList(), (QVariantList{ "clefSign", "noteObjects" }));
+    const XmlNode clef = m_score->VoiceNode(0, 0, 0).child("noteObjects").child(0);
+    ASSERT_FALSE(clef.isEmpty());
+    const QVariantMap clefAttributes = r.value("clefAttributes").toMap();
+    EXPECT_EQ(clefAttributes.size(), clef.attributeCount());
+    EXPECT_EQ(clefAttributes.value("clef").toString(), QString::fromUtf8(clef.getAttribute("clef")));
+    EXPECT_EQ(r.value("pastObjects").toString(), QStringLiteral("none"));
+    EXPECT_EQ(r.value("noNode").toList(), (QVariantList{ "", QVariantMap(), "", 0, "none", "none", QVariantMap() }));
+    EXPECT_EQ(r.value("afterRewrite").toList(), (QVariantList{ "", 0, "score" }))
+        << "handles taken before the rewrite count as none; a new root handle works";
+}
+
+TEST_F(PythonScoreModelTest, EmbeddedFilesAreReadByEitherNameWithTheirZeroBytes)
+{
+    EmbeddedFile file;
+    file.name = QStringLiteral("bild.bin");
+    file.data = QByteArray("a\0b\0", 4);
+    file.htmlName = QStringLiteral("bild.html");
+    file.htmlData = QByteArray("<p>");
+    m_score->embeddedFiles.append(file);
+    const QVariantList r = runCase(QStringLiteral("files"), m_view.get()).toList();
+    EXPECT_EQ(r, (QVariantList{ QVariantList{ 97, 0, 98, 0 }, QVariantList{ 60, 112, 62 },
+                                "raised SystemError", "raised SystemError" }))
+        << "a name no file has, or no text, raises in the script";
+}
+
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
 {
     m_python.lib().setActiveView(nullptr);
@@ -441,7 +478,8 @@ TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
     QObject receiver;
     QObject::connect(ZoreduvImpl::instance()->site(), &ZoreduvQObjSite::si_docCloseRequest, &receiver,
                      [&closing](ZoreduvDoc*) { ++closing; });
-    EXPECT_EQ(runCase(QStringLiteral("noView"), nullptr).toList(), (QVariantList{ 0, 0, 0, 1 }));
+    EXPECT_EQ(runCase(QStringLiteral("noView"), nullptr).toList(),
+              (QVariantList{ 0, 0, 0, 1, "none", "none", "raised SystemError" }));
     EXPECT_EQ(closing, 0) << "nothing to ask the host to close";
 }
 
