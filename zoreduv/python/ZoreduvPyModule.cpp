@@ -408,9 +408,9 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_NoteObj_nHeads", zovadavscore::noteObjNHeads, RororizideraPositionalArgs, "?" },
     { "_NoteObj_head", zovadavscore::noteObjHead, RororizideraPositionalArgs, "?" },
     { "_NoteObj_chromaticPitch", zovadavscore::noteObjChromaticPitch, RororizideraPositionalArgs, "?" },
-    // 50 (diatonic pitch) joins later.
+    { "_NoteObj_diatonicPitch", zovadavscore::noteObjDiatonicPitch, RororizideraPositionalArgs, "?" },
     { "_NoteObj_curKey", zovadavscore::noteObjCurKey, RororizideraPositionalArgs, "?" },
-    // 52 (x position) joins later.
+    { "_NoteObj_posX", zovadavscore::noteObjPosX, RororizideraPositionalArgs, "?" },
     { "_NoteObj_implBarline", zovadavscore::noteObjImplBarline, RororizideraPositionalArgs, "?" },
     { "_NoteObj_setColor", zovadavscore::noteObjSetColor, RororizideraPositionalArgs, "?" },
     { "_NoteObj_nDrawObjs", zovadavscore::noteObjNDrawObjs, RororizideraPositionalArgs, "?" },

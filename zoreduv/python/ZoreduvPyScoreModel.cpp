@@ -435,11 +435,39 @@ PyObject* noteObjChromaticPitch(PyObject*, PyObject* args)
     return scoreModelInt(inRange ? chord->ChromaticPitch(index, true) : 0);
 }
 
+// ---- 50 _NoteObj_diatonicPitch (chord, i): (step, alteration) of a head
+PyObject* noteObjDiatonicPitch(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    int index = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, index);
+    if (!py)
+        return nullptr;
+    NChord* chord = object && object->IsChord() ? static_cast<NChord*>(object) : nullptr;
+    int step = 0, alter = 0;
+    if (chord && index >= 0 && index < chord->NHeads())
+        chord->heads[index].GetPitchInfo(chord->clef, chord->key, step, alter);
+    return py->pyBuildValue("(ii)", step, alter);
+}
+
 // ---- 51 _NoteObj_curKey (object): fifths of the key in effect
 PyObject* noteObjCurKey(PyObject*, PyObject* args)
 {
     NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
     return scoreModelInt(object ? object->key.Signature() : 0);
+}
+
+// ---- 52 _NoteObj_posX (object, shift flag): x in staff spaces
+PyObject* noteObjPosX(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    int withShift = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, withShift);
+    if (!py)
+        return nullptr;
+    const Stave* stave = object && object->voice ? object->voice->stave : nullptr;
+    const int lineDist = stave ? stave->LineDist() : 0;
+    return py->pyFloatFromDouble(lineDist > 0 ? double(object->XPos(withShift != 0)) / lineDist : 0.0);
 }
 
 // ---- 53 _NoteObj_implBarline (object): int 0 when none is linked

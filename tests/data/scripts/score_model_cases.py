@@ -30,6 +30,8 @@ def describe_object(obj):
             'time': zovadav._NoteObj_time(obj, 8),
             'key': zovadav._NoteObj_curKey(obj),
             'pitches': [zovadav._NoteObj_chromaticPitch(obj, h) for h in range(heads)],
+            'steps': [list(zovadav._NoteObj_diatonicPitch(obj, h)) for h in range(heads)],
+            'x': [zovadav._NoteObj_posX(obj, 0), zovadav._NoteObj_posX(obj, 1)],
             'barline': 0 if barline == 0 else zovadav._NoteObj_type(barline),
             'drawObjs': zovadav._NoteObj_nDrawObjs(obj)}
 
@@ -103,7 +105,9 @@ CALLS = [
     ('_NoteObj_nHeads', 'noteObj', ()),
     ('_NoteObj_head', 'noteObj', (0,)),
     ('_NoteObj_chromaticPitch', 'noteObj', (0,)),
+    ('_NoteObj_diatonicPitch', 'noteObj', (0,)),
     ('_NoteObj_curKey', 'noteObj', ()),
+    ('_NoteObj_posX', 'noteObj', (1,)),
     ('_NoteObj_implBarline', 'noteObj', ()),
     ('_NoteObj_setColor', 'noteObj', (0xFF,)),
     ('_NoteObj_nDrawObjs', 'noteObj', ()),

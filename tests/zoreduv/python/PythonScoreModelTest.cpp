@@ -14,6 +14,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -135,7 +136,35 @@ TEST_F(PythonScoreModelTest, AWalkReadsEverySystemStaveVoiceAndObject)
         EXPECT_EQ(o.value("pitches").toList(), c.pitches) << i;
         EXPECT_EQ(o.value("barline").toInt(), c.barline) << i;
         EXPECT_EQ(o.value("drawObjs").toInt(), 0) << i;
+        // (step, alteration) as the heads give them, one pair per head.
+        QVariantList steps;
+        const NoteObj* object = m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(i);
+        if (object->IsChord()) {
+            const auto* chord = static_cast<const NChord*>(object);
+            for (int h = 0; h < chord->NHeads(); ++h) {
+                int line = 0, alter = 0;
+                chord->heads[h].GetPitchInfo(chord->clef, chord->key, line, alter);
+                steps << QVariant(QVariantList{ line, alter });
+            }
+        }
+        EXPECT_EQ(o.value("steps").toList(), steps) << i;
+        // x in staff spaces, without and with the manual shift.
+        const Stave* stave = m_score->System(0)->GetStave(0);
+        const QVariantList x = o.value("x").toList();
+        ASSERT_EQ(x.size(), 2);
+        EXPECT_DOUBLE_EQ(x[0].toDouble(), double(object->XPos(false)) / stave->LineDist()) << i;
+        EXPECT_DOUBLE_EQ(x[1].toDouble(), double(object->XPos(true)) / stave->LineDist()) << i;
     }
+    // The chord G B D: steps a third apart, no alterations.
+    const QVariantList chordSteps = objects[4].toMap().value("steps").toList();
+    ASSERT_EQ(chordSteps.size(), 3);
+    for (int h = 1; h < 3; ++h) {
+        EXPECT_EQ(chordSteps[h].toList().value(0).toInt() - chordSteps[h - 1].toList().value(0).toInt(), 2) << h;
+        EXPECT_EQ(chordSteps[h].toList().value(1).toInt(), 0) << h;
+    }
+    // The x positions grow along the voice.
+    const QVariantList lastX = objects.last().toMap().value("x").toList();
+    EXPECT_GT(lastX.value(0).toDouble(), objects.first().toMap().value("x").toList().value(0).toDouble());
 
     // The 6/8 signature of the bass stave and the four-bar rest.
     const QVariantList bass = staves[1].toMap().value("voices").toList().value(0).toList();
@@ -189,7 +218,9 @@ QVariantMap scoreModelDefaults()
         { "_NoteObj_nHeads", 0 },
         { "_NoteObj_head", "none" },
         { "_NoteObj_chromaticPitch", 0 },
+        { "_NoteObj_diatonicPitch", QVariantList{ 0, 0 } },
         { "_NoteObj_curKey", 0 },
+        { "_NoteObj_posX", 0.0 },
         { "_NoteObj_implBarline", 0 },
         { "_NoteObj_setColor", 0 },
         { "_NoteObj_nDrawObjs", 0 },
@@ -230,7 +261,8 @@ TEST_F(PythonScoreModelTest, NoHandleAnotherKindOrBadArgumentsGiveTheDefaults)
     // A second argument that is no int: the calls that take one.
     const QVariantMap badIndex = r.value("badIndex").toMap();
     const QVariantMap defaults = scoreModelDefaults();
-    EXPECT_EQ(badIndex.keys(), (QStringList{ "_NoteObj_chromaticPitch", "_NoteObj_head", "_NoteObj_setColor",
+    EXPECT_EQ(badIndex.keys(), (QStringList{ "_NoteObj_chromaticPitch", "_NoteObj_diatonicPitch", "_NoteObj_head",
+                                             "_NoteObj_posX", "_NoteObj_setColor",
                                              "_NoteObj_time", "_Score_system", "_Score_title", "_Staff_setColor",
                                              "_Staff_voice", "_System_staff", "_Voice_noteObj" }));
     for (auto it = badIndex.constBegin(); it != badIndex.constEnd(); ++it)
