@@ -387,7 +387,7 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_Score_title", zovadavscore::scoreTitle, RororizideraPositionalArgs, "?" },
     { "_Score_voiceList", zovadavscore::scoreVoiceList, RororizideraPositionalArgs, "?" },
     { "_Score_system", zovadavscore::scoreSystem, RororizideraPositionalArgs, "?" },
-    // 29 (tagged graphics) joins later.
+    { "_Score_deleteTaggedGraphics", zovadavscore::scoreDeleteTaggedGraphics, RororizideraPositionalArgs, "?" },
     { "_Score_registerUndo", zovadavscore::scoreRegisterUndo, RororizideraPositionalArgs, "?" },
     // 31 (graphics export) joins later.
     { "_Score_isUsingAutoPlacement", zovadavscore::scoreIsUsingAutoPlacement, RororizideraPositionalArgs, "?" },
@@ -414,7 +414,11 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_NoteObj_implBarline", zovadavscore::noteObjImplBarline, RororizideraPositionalArgs, "?" },
     { "_NoteObj_setColor", zovadavscore::noteObjSetColor, RororizideraPositionalArgs, "?" },
     { "_NoteObj_nDrawObjs", zovadavscore::noteObjNDrawObjs, RororizideraPositionalArgs, "?" },
-    // 56 to 60 (graphic objects) join later.
+    { "_NoteObj_drawObj", zovadavscore::noteObjDrawObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_addDrawObj", zovadavscore::noteObjAddDrawObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_deleteDrawObj", zovadavscore::noteObjDeleteDrawObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_replaceDrawObj", zovadavscore::noteObjReplaceDrawObj, RororizideraPositionalArgs, "?" },
+    // 60 (the size of a text) joins with the text kind of graphic objects.
     { "_NoteObj_type", zovadavscore::noteObjType, RororizideraPositionalArgs, "?" },
     { "_NoteObj_duration", zovadavscore::noteObjDuration, RororizideraPositionalArgs, "?" },
     { "_NoteObj_time", zovadavscore::noteObjTime, RororizideraPositionalArgs, "?" },

@@ -2,6 +2,8 @@
 
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
+#include "drawobj/DrawObj.h"
+#include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
@@ -117,6 +119,33 @@ void scoreModelSetFlag(System* system, quint32 bits, bool on)
     system->flags = on ? (system->flags | bits) : (system->flags & ~bits);
 }
 
+// The score whose tree holds a note object's element; null for an object
+// outside a score.
+Score* scoreModelScoreOf(const NoteObj* object)
+{
+    const Stave* stave = object && object->voice ? object->voice->stave : nullptr;
+    return stave && stave->system ? stave->system->score : nullptr;
+}
+
+// A graphic object made from a script's dictionary: its "type" names the
+// kind, the object reads the rest; null when the kind is unknown or the
+// object refuses the dictionary.
+DrawObj* scoreModelDrawObjFromDict(PyObject* dict)
+{
+    RororizideraInterface* py = pyBridge();
+    if (!py || !py->pyDictCheck(dict))
+        return nullptr;
+    PyObject* type = py->pyDictGetItemString(dict, "type");
+    if (!type || !py->pyStringCheck(type))
+        return nullptr;
+    DrawObj* made = CreateDrawObj(fromScriptText(py->pyStringAsString(type)));
+    if (made && !made->ReadPyDict(dict)) {
+        delete made;
+        made = nullptr;
+    }
+    return made;
+}
+
 Score* scoreModelActiveScore()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
@@ -180,6 +209,47 @@ PyObject* scoreSystem(PyObject*, PyObject* args)
     // Index -1 would be the page-objects system, which scripts do not see.
     const bool inRange = score && index >= 0 && index < score->NSystems();
     return scoreModelHandle(inRange ? score->System(index) : nullptr, kindSystem);
+}
+
+// ---- 29 _Score_deleteTaggedGraphics (score, tag "high-low"): every graphic
+// object of the score with that tag goes (and is deleted: nothing else keeps it)
+PyObject* scoreDeleteTaggedGraphics(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    const char* tag = nullptr;
+    if (!py || !py->pyArgParseTuple(args, "Os", &handle, &tag))
+        return scoreModelInt(0);
+    Score* score = static_cast<Score*>(scoreModelPointer(handle, kindScore));
+    if (!score)
+        return scoreModelInt(0);
+    const QString wanted = fromScriptText(tag);
+    for (int s = 0; s < score->NSystems(); ++s) {
+        System* system = score->System(s);
+        for (int st = 0; st < system->NStaves(); ++st) {
+            Stave* stave = system->GetStave(st);
+            for (int v = 0; v < stave->NVoices(); ++v) {
+                VozOvudo* voice = stave->GetVoice(v);
+                for (int o = 0; o < voice->NNoteObjs(); ++o) {
+                    NoteObj* object = voice->GetNoteObj(o);
+                    if (!object->IsMusical() || !object->DrawObjs())
+                        continue;
+                    bool removed = false;
+                    for (int d = object->DrawObjs()->size() - 1; object->DrawObjs() && d >= 0; --d) {
+                        DrawObj* drawObj = object->DrawObjs()->at(d);
+                        if (drawObj->TagText() != wanted)
+                            continue;
+                        object->RemoveDrawObj(drawObj);
+                        delete drawObj;
+                        removed = true;
+                    }
+                    if (removed)
+                        score->UpdateNoteObjNode(object, nullptr);
+                }
+            }
+        }
+    }
+    return scoreModelInt(0);
 }
 
 // ---- 30 _Score_registerUndo (score, name): opens the run's undo step; the
@@ -499,6 +569,72 @@ PyObject* noteObjNDrawObjs(PyObject*, PyObject* args)
     NoteObj* object = scoreModelArg<NoteObj>(args, kindNoteObj);
     const bool carries = object && object->IsMusical() && object->DrawObjs();
     return scoreModelInt(carries ? object->DrawObjs()->size() : 0);
+}
+
+// ---- 56 _NoteObj_drawObj (object, i): the graphic object's dictionary; int
+// 0 when there is none
+PyObject* noteObjDrawObj(PyObject*, PyObject* args)
+{
+    int index = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, index);
+    const DrawObjList* list = object && object->IsMusical() ? object->DrawObjs() : nullptr;
+    if (!list || index < 0 || index >= list->size())
+        return scoreModelInt(0);
+    PyObject* dict = list->at(index)->WritePyDict();
+    return dict ? dict : scoreModelInt(0);
+}
+
+// ---- 57 _NoteObj_addDrawObj (object, dictionary)
+PyObject* noteObjAddDrawObj(PyObject*, PyObject* args)
+{
+    PyObject* dict = nullptr;
+    NoteObj* object = scoreModelArgObject<NoteObj>(args, kindNoteObj, dict);
+    if (!object || !object->IsMusical())
+        return scoreModelInt(0);
+    if (DrawObj* made = scoreModelDrawObjFromDict(dict)) {
+        object->InsertDrawObj(made);
+        if (Score* score = scoreModelScoreOf(object))
+            score->UpdateNoteObjNode(object, nullptr);
+    }
+    return scoreModelInt(0);
+}
+
+// ---- 58 _NoteObj_deleteDrawObj (object, i): the object goes and is deleted
+PyObject* noteObjDeleteDrawObj(PyObject*, PyObject* args)
+{
+    int index = 0;
+    NoteObj* object = scoreModelArgIndex<NoteObj>(args, kindNoteObj, index);
+    const DrawObjList* list = object && object->IsMusical() ? object->DrawObjs() : nullptr;
+    if (!list || index < 0 || index >= list->size())
+        return scoreModelInt(0);
+    DrawObj* drawObj = list->at(index);
+    object->RemoveDrawObj(drawObj);
+    delete drawObj;
+    if (Score* score = scoreModelScoreOf(object))
+        score->UpdateNoteObjNode(object, nullptr);
+    return scoreModelInt(0);
+}
+
+// ---- 59 _NoteObj_replaceDrawObj (object, i, dictionary): a refused
+// dictionary leaves the old object in place
+PyObject* noteObjReplaceDrawObj(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    PyObject* dict = nullptr;
+    int index = 0;
+    if (!py || !py->pyArgParseTuple(args, "OiO", &handle, &index, &dict))
+        return scoreModelInt(0);
+    NoteObj* object = static_cast<NoteObj*>(scoreModelPointer(handle, kindNoteObj));
+    const DrawObjList* list = object && object->IsMusical() ? object->DrawObjs() : nullptr;
+    if (!list || index < 0 || index >= list->size())
+        return scoreModelInt(0);
+    if (DrawObj* made = scoreModelDrawObjFromDict(dict)) {
+        object->ReplaceDrawObj(index, made);
+        if (Score* score = scoreModelScoreOf(object))
+            score->UpdateNoteObjNode(object, nullptr);
+    }
+    return scoreModelInt(0);
 }
 
 // ---- 61 _NoteObj_type (object): -1 for no object

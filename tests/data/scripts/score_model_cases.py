@@ -89,6 +89,7 @@ CALLS = [
     ('_Score_voiceList', 'score', ()),
     ('_Score_system', 'score', (0,)),
     ('_Score_isUsingAutoPlacement', 'score', ()),
+    ('_Score_deleteTaggedGraphics', 'score', ('1-1',)),
     ('_System_nStaves', 'system', ()),
     ('_System_staff', 'system', (0,)),
     ('_System_staffIndexFromDescr', 'system', ('Sopran',)),
@@ -111,6 +112,10 @@ CALLS = [
     ('_NoteObj_implBarline', 'noteObj', ()),
     ('_NoteObj_setColor', 'noteObj', (0xFF,)),
     ('_NoteObj_nDrawObjs', 'noteObj', ()),
+    ('_NoteObj_drawObj', 'noteObj', (0,)),
+    ('_NoteObj_addDrawObj', 'noteObj', ({'type': 'line'},)),
+    ('_NoteObj_deleteDrawObj', 'noteObj', (0,)),
+    ('_NoteObj_replaceDrawObj', 'noteObj', (0, {'type': 'line'})),
     ('_NoteObj_type', 'noteObj', ()),
     ('_NoteObj_duration', 'noteObj', ()),
     ('_NoteObj_time', 'noteObj', (4,)),
@@ -266,6 +271,34 @@ def case_xml():
 def case_files():
     return [list(zovadav._readInternalFile('bild.bin')), list(zovadav._readInternalFile('bild.html')),
             call(zovadav._readInternalFile, 'fehlt.bin'), call(zovadav._readInternalFile, 5)]
+
+
+def case_graphics():
+    score = zovadav._activeScore()
+    voice = zovadav._Staff_voice(zovadav._System_staff(zovadav._Score_system(score, 0), 0), 0)
+    clef = zovadav._Voice_noteObj(voice, 0)
+    chord = zovadav._Voice_noteObj(voice, 4)
+    first = zovadav._NoteObj_drawObj(chord, 0)
+    steps = [zovadav._NoteObj_nDrawObjs(chord)]
+    zovadav._NoteObj_addDrawObj(chord, first)                      # a copy at the end
+    steps.append(zovadav._NoteObj_nDrawObjs(chord))
+    zovadav._NoteObj_replaceDrawObj(chord, 1, first)               # the second line becomes a copy too
+    replaced = zovadav._NoteObj_drawObj(chord, 1)
+    for refused in ({'type': 'keinTyp'}, {'type': 5}, {'kind': 'line'}, 'no dictionary'):
+        zovadav._NoteObj_addDrawObj(chord, refused)
+        zovadav._NoteObj_replaceDrawObj(chord, 0, refused)
+    zovadav._NoteObj_replaceDrawObj(chord, 7, first)
+    zovadav._NoteObj_addDrawObj(clef, first)                       # a clef carries none
+    steps.append(zovadav._NoteObj_nDrawObjs(chord))
+    zovadav._NoteObj_deleteDrawObj(chord, 9)
+    zovadav._NoteObj_deleteDrawObj(chord, 2)
+    steps.append(zovadav._NoteObj_nDrawObjs(chord))
+    zovadav._Score_deleteTaggedGraphics(score, '9-9')
+    steps.append(zovadav._NoteObj_nDrawObjs(chord))
+    return {'first': first, 'sameAfterReplace': replaced == first, 'steps': steps,
+            'none': [zovadav._NoteObj_drawObj(chord, 5), zovadav._NoteObj_drawObj(clef, 0),
+                     zovadav._NoteObj_nDrawObjs(clef)],
+            'afterTagged': [zovadav._Score_deleteTaggedGraphics(score, '3-5'), zovadav._NoteObj_nDrawObjs(chord)]}
 
 
 def case_noScore():

@@ -10,6 +10,9 @@
 #include "core/XmlAttr.h"
 #include "core/ZoreduvImpl.h"
 #include "document/EmbeddedFile.h"
+#include "drawobj/DrawObj.h"
+#include "drawobj/DrawObjFactory.h"
+#include "drawobj/DrawObjList.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
@@ -202,6 +205,7 @@ QVariantMap scoreModelDefaults()
         { "_Score_voiceList", QVariantList() },
         { "_Score_system", "none" },
         { "_Score_isUsingAutoPlacement", 0 },
+        { "_Score_deleteTaggedGraphics", 0 },
         { "_System_nStaves", 0 },
         { "_System_staff", "none" },
         { "_System_staffIndexFromDescr", -1 },
@@ -224,6 +228,10 @@ QVariantMap scoreModelDefaults()
         { "_NoteObj_implBarline", 0 },
         { "_NoteObj_setColor", 0 },
         { "_NoteObj_nDrawObjs", 0 },
+        { "_NoteObj_drawObj", 0 },
+        { "_NoteObj_addDrawObj", 0 },
+        { "_NoteObj_deleteDrawObj", 0 },
+        { "_NoteObj_replaceDrawObj", 0 },
         { "_NoteObj_type", -1 },
         { "_NoteObj_duration", QVariantList{ 0, 1, 0 } },
         { "_NoteObj_time", 0.0 },
@@ -261,8 +269,9 @@ TEST_F(PythonScoreModelTest, NoHandleAnotherKindOrBadArgumentsGiveTheDefaults)
     // A second argument that is no int: the calls that take one.
     const QVariantMap badIndex = r.value("badIndex").toMap();
     const QVariantMap defaults = scoreModelDefaults();
-    EXPECT_EQ(badIndex.keys(), (QStringList{ "_NoteObj_chromaticPitch", "_NoteObj_diatonicPitch", "_NoteObj_head",
-                                             "_NoteObj_posX", "_NoteObj_setColor",
+    EXPECT_EQ(badIndex.keys(), (QStringList{ "_NoteObj_chromaticPitch", "_NoteObj_deleteDrawObj",
+                                             "_NoteObj_diatonicPitch", "_NoteObj_drawObj", "_NoteObj_head",
+                                             "_NoteObj_posX", "_NoteObj_replaceDrawObj", "_NoteObj_setColor",
                                              "_NoteObj_time", "_Score_system", "_Score_title", "_Staff_setColor",
                                              "_Staff_voice", "_System_staff", "_Voice_noteObj" }));
     for (auto it = badIndex.constBegin(); it != badIndex.constEnd(); ++it)
@@ -500,6 +509,30 @@ TEST_F(PythonScoreModelTest, EmbeddedFilesAreReadByEitherNameWithTheirZeroBytes)
     EXPECT_EQ(r, (QVariantList{ QVariantList{ 97, 0, 98, 0 }, QVariantList{ 60, 112, 62 },
                                 "raised SystemError", "raised SystemError" }))
         << "a name no file has, or no text, raises in the script";
+}
+
+TEST_F(PythonScoreModelTest, GraphicObjectsAreReadWrittenBackReplacedAndDeletedByTag)
+{
+    // Two lines on the chord, tagged "3-5" and "1-2".
+    NoteObj* chord = m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(4);
+    for (int tag : { 3 * 4096 + 5, 1 * 4096 + 2 }) {
+        DrawObj* line = CreateDrawObj(QStringLiteral("line"));
+        ASSERT_NE(line, nullptr);
+        line->tag = tag;
+        chord->InsertDrawObj(line);
+    }
+    const QVariantMap r = runCase(QStringLiteral("graphics"), m_view.get()).toMap();
+    const QVariantMap first = r.value("first").toMap();
+    EXPECT_EQ(first.value("type").toString(), QStringLiteral("line"));
+    EXPECT_TRUE(r.value("sameAfterReplace").toBool()) << "the dictionary reads back as it was written";
+    // 2 lines; a copy added; refused dictionaries, an index outside and a
+    // clef change nothing; one deleted; an unknown tag deletes nothing.
+    EXPECT_EQ(r.value("steps").toList(), (QVariantList{ 2, 3, 3, 2, 2 }));
+    EXPECT_EQ(r.value("none").toList(), (QVariantList{ 0, 0, 0 }));
+    // Both remaining lines carry the first one's tag.
+    EXPECT_EQ(r.value("afterTagged").toList(), (QVariantList{ 0, 0 }));
+    EXPECT_EQ(chord->DrawObjs(), nullptr);
+    EXPECT_EQ(m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(0)->DrawObjs(), nullptr);
 }
 
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
