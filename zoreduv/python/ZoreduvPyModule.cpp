@@ -389,7 +389,7 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_Score_system", zovadavscore::scoreSystem, RororizideraPositionalArgs, "?" },
     { "_Score_deleteTaggedGraphics", zovadavscore::scoreDeleteTaggedGraphics, RororizideraPositionalArgs, "?" },
     { "_Score_registerUndo", zovadavscore::scoreRegisterUndo, RororizideraPositionalArgs, "?" },
-    // 31 (graphics export) joins later.
+    { "_Score_exportGraphics", zovadavscore::scoreExportGraphics, RororizideraPositionalArgs, "?" },
     { "_Score_isUsingAutoPlacement", zovadavscore::scoreIsUsingAutoPlacement, RororizideraPositionalArgs, "?" },
     { "_System_nStaves", zovadavscore::systemNStaves, RororizideraPositionalArgs, "?" },
     { "_System_staff", zovadavscore::systemStaff, RororizideraPositionalArgs, "?" },

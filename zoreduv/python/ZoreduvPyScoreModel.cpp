@@ -19,7 +19,12 @@
 #include "python/ZoreduvPyModule.h"
 #include "view/ZoreduvView.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QString>
+#include <QSvgGenerator>
 
 namespace zovadavscore {
 
@@ -269,6 +274,51 @@ PyObject* scoreRegisterUndo(PyObject*, PyObject* args)
     else if (!score->pendingScoreCommand)   // the first name of a run stays
         score->RegisterUndo(fromScriptText(name));
     return scoreModelInt(0);
+}
+
+// ---- 31 _Score_exportGraphics (score, path, -, page, resolution, -, quality):
+// one page as SVG or raster image, or the whole score as PDF, through the
+// view that shows the score; a file is replaced only once the new one is whole
+PyObject* scoreExportGraphics(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    const char* path = nullptr;
+    int unused1 = 0, page = 0, dpi = 0, unused2 = 0, quality = 0;
+    if (!py || !py->pyArgParseTuple(args, "Osiiiii", &handle, &path, &unused1, &page, &dpi, &unused2, &quality))
+        return scoreModelInt(0);
+    Score* score = static_cast<Score*>(scoreModelPointer(handle, kindScore));
+    if (!score)
+        return scoreModelInt(0);
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    ZoreduvView* view = impl ? impl->activeView() : nullptr;
+    if (!view || ZoreduvDoc::score(view->doc()) != score)
+        view = score->Views().isEmpty() ? nullptr : score->Views().first();
+    if (!view)
+        return scoreModelInt(0);
+
+    const QString fileName = QString::fromUtf8(path);
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    bool ok = false;
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("pdf")) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return scoreModelInt(0);
+        if (suffix == QLatin1String("svg")) {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&file);
+            generator.setTitle(QCoreApplication::translate("Zoreduv_misc", "Zovadav Notensatz"));
+            generator.setDescription(QCoreApplication::translate("Zoreduv_misc", "Seite %1").arg(page + 1));
+            ok = view->saveSVG(&generator, page);
+        } else {
+            QPdfWriter writer(&file);
+            ok = view->savePDF(&writer);
+        }
+        ok = ok && file.commit();
+    } else {
+        ok = view->saveImage(fileName, page, dpi, quality);
+    }
+    return scoreModelInt(ok ? 1 : 0);
 }
 
 // ---- 32 _Score_isUsingAutoPlacement (score)

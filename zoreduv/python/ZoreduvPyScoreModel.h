@@ -18,6 +18,7 @@ PyObject* scoreVoiceList(PyObject* self, PyObject* args);
 PyObject* scoreSystem(PyObject* self, PyObject* args);
 PyObject* scoreDeleteTaggedGraphics(PyObject* self, PyObject* args);
 PyObject* scoreRegisterUndo(PyObject* self, PyObject* args);
+PyObject* scoreExportGraphics(PyObject* self, PyObject* args);
 PyObject* scoreIsUsingAutoPlacement(PyObject* self, PyObject* args);
 PyObject* systemNStaves(PyObject* self, PyObject* args);
 PyObject* systemStaff(PyObject* self, PyObject* args);

@@ -90,6 +90,7 @@ CALLS = [
     ('_Score_system', 'score', (0,)),
     ('_Score_isUsingAutoPlacement', 'score', ()),
     ('_Score_deleteTaggedGraphics', 'score', ('1-1',)),
+    ('_Score_exportGraphics', 'score', ('/nonexistent/folder/x.png', 0, 0, 72, 0, -1)),
     ('_System_nStaves', 'system', ()),
     ('_System_staff', 'system', (0,)),
     ('_System_staffIndexFromDescr', 'system', ('Sopran',)),
@@ -299,6 +300,17 @@ def case_graphics():
             'none': [zovadav._NoteObj_drawObj(chord, 5), zovadav._NoteObj_drawObj(clef, 0),
                      zovadav._NoteObj_nDrawObjs(clef)],
             'afterTagged': [zovadav._Score_deleteTaggedGraphics(score, '3-5'), zovadav._NoteObj_nDrawObjs(chord)]}
+
+
+def case_export():
+    # argv[2]: the folder to write into.
+    score = zovadav._activeScore()
+    folder = sys.argv[2] + '/'
+    return [zovadav._Score_exportGraphics(score, folder + 'Seite.SVG', 0, 1, 96, 0, -1),
+            zovadav._Score_exportGraphics(score, folder + 'Seite.png', 0, 0, 72, 0, -1),
+            zovadav._Score_exportGraphics(score, folder + 'Partitur.pdf', 0, 0, 0, 0, -1),
+            zovadav._Score_exportGraphics(score, folder + 'fehlt/Seite.svg', 0, 0, 96, 0, -1),
+            zovadav._Score_exportGraphics(None, folder + 'keine.svg', 0, 0, 96, 0, -1)]
 
 
 def case_noScore():

@@ -26,6 +26,8 @@
 #include "view/ZoreduvView.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -206,6 +208,7 @@ QVariantMap scoreModelDefaults()
         { "_Score_system", "none" },
         { "_Score_isUsingAutoPlacement", 0 },
         { "_Score_deleteTaggedGraphics", 0 },
+        { "_Score_exportGraphics", 0 },
         { "_System_nStaves", 0 },
         { "_System_staff", "none" },
         { "_System_staffIndexFromDescr", -1 },
@@ -533,6 +536,24 @@ TEST_F(PythonScoreModelTest, GraphicObjectsAreReadWrittenBackReplacedAndDeletedB
     EXPECT_EQ(r.value("afterTagged").toList(), (QVariantList{ 0, 0 }));
     EXPECT_EQ(chord->DrawObjs(), nullptr);
     EXPECT_EQ(m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(0)->DrawObjs(), nullptr);
+}
+
+TEST_F(PythonScoreModelTest, ExportWritesSvgPngAndPdfThroughTheView)
+{
+    QTemporaryDir dir;
+    const QVariantList r = runCase(QStringLiteral("export"), m_view.get(), { dir.path() }).toList();
+    EXPECT_EQ(r, (QVariantList{ 1, 1, 1, 0, 0 })) << "a missing folder and no score write nothing";
+    QFile svg(dir.filePath(QStringLiteral("Seite.SVG")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<svg")) << "the upper-case suffix names SVG";
+    EXPECT_TRUE(svgText.contains("Seite 2")) << "the page's description";
+    QImage png(dir.filePath(QStringLiteral("Seite.png")));
+    EXPECT_FALSE(png.isNull());
+    QFile pdf(dir.filePath(QStringLiteral("Partitur.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("keine.svg"))));
 }
 
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
