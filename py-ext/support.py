@@ -233,10 +233,11 @@ class Midi:
 
 
 class _Handle:
-    """A model object behind a module handle. A handle taken before a system,
-    stave, voice or note object was deleted counts as gone: the functions then
-    answer with their defaults, and isNull() only tells about the handle's own
-    None."""
+    """A model object behind a module handle. A handle of a system, stave,
+    voice or note object taken before any of these was deleted counts as
+    gone: the functions then answer with their defaults (fetch new handles
+    after such edits). A score's handle stays valid while its score is open.
+    isNull() only tells about the handle's own None."""
 
     def __init__(self, handle):
         self._h = handle
@@ -291,6 +292,20 @@ class Score(_Handle):
     def closeActive():
         """Asks the host to close the active view's document; the host decides."""
         zovadav._closeActiveScore()
+
+    def write(self, path, currentFormat=True):
+        """Saves a copy; the document keeps its path and modified state."""
+        zovadav._Score_write(self._h, str(path), 1 if currentFormat else 0)
+
+    def exportGraphics(self, path, page=0, resolution=96, quality=-1):
+        """One page as SVG (".svg") or raster image, or the whole score as PDF
+        (".pdf"), drawn by the view that shows the score; True when written."""
+        return zovadav._Score_exportGraphics(self._h, str(path), 0, int(page), int(resolution), 0,
+                                             int(quality)) == 1
+
+    def deleteTaggedGraphics(self, tag):
+        """Deletes every graphic object of the score tagged "high-low"."""
+        zovadav._Score_deleteTaggedGraphics(self._h, str(tag))
 
     def registerUndo(self, name):
         """Opens the run's undo step: all later changes of the run undo as
@@ -403,6 +418,29 @@ class NoteObj(_Handle):
 
     def nDrawObjs(self):
         return zovadav._NoteObj_nDrawObjs(self._h)
+
+    def drawObj(self, i):
+        """Graphic object i as a dictionary ("type" names its kind), or None."""
+        result = zovadav._NoteObj_drawObj(self._h, int(i))
+        return None if result == 0 else result
+
+    def addDrawObj(self, description):
+        zovadav._NoteObj_addDrawObj(self._h, dict(description))
+
+    def replaceDrawObj(self, i, description):
+        """A dictionary the kind refuses leaves the old object in place."""
+        zovadav._NoteObj_replaceDrawObj(self._h, int(i), dict(description))
+
+    def deleteDrawObj(self, i):
+        zovadav._NoteObj_deleteDrawObj(self._h, int(i))
+
+    def diatonicPitch(self, head=0):
+        """(step, alteration) of a head."""
+        return zovadav._NoteObj_diatonicPitch(self._h, int(head))
+
+    def posX(self, withShift=True):
+        """The x position in staff spaces."""
+        return zovadav._NoteObj_posX(self._h, 1 if withShift else 0)
 
     def duration(self):
         """(numerator, denominator, bars): the duration in whole notes as a

@@ -381,7 +381,8 @@ const RororizideraMethod moduleMethodTable[] = {
     // 18 (moving the view to a system or page) joins with the view's paging.
     { "_readQSettings", readQSettings, RororizideraPositionalArgs, "?" },
     { "_intervals", intervals, RororizideraPositionalArgs, "?" },
-    // 21 to 23 (writing and reading score files) join with the file functions.
+    { "_Score_write", zovadavscore::scoreWrite, RororizideraPositionalArgs, "?" },
+    // 22, 23 (reading a score file into the score) join later.
     { "_Score_nSystems", zovadavscore::scoreNSystems, RororizideraPositionalArgs, "?" },
     { "_Score_nPages", zovadavscore::scoreNPages, RororizideraPositionalArgs, "?" },
     { "_Score_title", zovadavscore::scoreTitle, RororizideraPositionalArgs, "?" },

@@ -1,5 +1,6 @@
 #include "python/ZoreduvPyScoreModel.h"
 
+#include "core/Zoreduv.h"
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
@@ -58,8 +59,13 @@ PyObject* scoreModelHandle(const void* pointer, const char* kind)
     return py ? py->pyCObjectFromVoidPtr(const_cast<void*>(pointer), kind, modelGeneration()) : nullptr;
 }
 
+bool scoreModelIsOpenScore(const void* pointer);
+
 // The object of a handle; null for None, another kind, no handle at all, or
-// a handle made before the last deletion of a model object.
+// a handle made before the last deletion of a model object. A score handle
+// instead stays valid as long as its score is the active one or that of a
+// document the library has open (saving, for one, makes and deletes objects
+// of its own, which must not retire the score a script works on).
 void* scoreModelPointer(PyObject* handle, const char* kind)
 {
     RororizideraInterface* py = pyBridge();
@@ -67,6 +73,8 @@ void* scoreModelPointer(PyObject* handle, const char* kind)
         return nullptr;
     qint64 generation = 0;
     void* pointer = py->pyCObjectAsVoidPtr(handle, kind, &generation);
+    if (kind == kindScore)
+        return scoreModelIsOpenScore(pointer) ? pointer : nullptr;
     return generation == modelGeneration() ? pointer : nullptr;
 }
 
@@ -158,6 +166,24 @@ Score* scoreModelActiveScore()
     return view ? ZoreduvDoc::score(view->doc()) : nullptr;
 }
 
+// Compares pointers only: a score that is gone is never dereferenced.
+bool scoreModelIsOpenScore(const void* pointer)
+{
+    if (!pointer)
+        return false;
+    if (pointer == scoreModelActiveScore())
+        return true;
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    if (!impl)
+        return false;
+    for (ZoreduvAbstractDoc* abstract : impl->documents()) {
+        const auto* doc = dynamic_cast<const ZoreduvDoc*>(abstract);
+        if (doc && ZoreduvDoc::score(doc) == pointer)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- 15 _activeScore (): int 0 without an active score
@@ -165,6 +191,26 @@ PyObject* activeScore(PyObject*, PyObject*)
 {
     Score* score = scoreModelActiveScore();
     return score ? scoreModelHandle(score, kindScore) : scoreModelInt(0);
+}
+
+// ---- 21 _Score_write (score, path, flag): a copy in the current score file
+// format (flag non-zero) or the older stream format; the document keeps its
+// path, kind and modified state, and the outcome stays in the library
+PyObject* scoreWrite(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    const char* path = nullptr;
+    int current = 0;
+    if (!py || !py->pyArgParseTuple(args, "Osi", &handle, &path, &current))
+        return scoreModelInt(0);
+    Score* score = static_cast<Score*>(scoreModelPointer(handle, kindScore));
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    if (score && impl && score->zoreduvDoc) {
+        const int kind = current ? Zoreduv::FileScoreXml : Zoreduv::FileStream;
+        impl->saveDoc(score->zoreduvDoc, fromScriptText(path), kind, nullptr, true, false, -1, -1);
+    }
+    return scoreModelInt(0);
 }
 
 // ---- 24 _Score_nSystems (score)

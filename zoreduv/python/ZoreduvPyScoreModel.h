@@ -11,6 +11,7 @@
 namespace zovadavscore {
 
 PyObject* activeScore(PyObject* self, PyObject* args);
+PyObject* scoreWrite(PyObject* self, PyObject* args);
 PyObject* scoreNSystems(PyObject* self, PyObject* args);
 PyObject* scoreNPages(PyObject* self, PyObject* args);
 PyObject* scoreTitle(PyObject* self, PyObject* args);

@@ -83,6 +83,7 @@ def case_indexes():
 # Every function with one handle argument (plus the other arguments it takes)
 # and its default result.
 CALLS = [
+    ('_Score_write', 'score', ('/nonexistent/folder/x.zrdx', 1)),
     ('_Score_nSystems', 'score', ()),
     ('_Score_nPages', 'score', ()),
     ('_Score_title', 'score', (0,)),
@@ -151,11 +152,14 @@ def case_defaults():
 
 
 def case_stale():
-    # The test deletes a system while the box is open: every handle taken
-    # before (the score's included) counts as gone afterwards.
+    # The test deletes a system while the box is open: every handle of a
+    # system, stave, voice or note object taken before counts as gone
+    # afterwards; the score's handle stays valid while its score is open.
     held = handles()
     zovadav._display('Warten', 'Das System wird gelöscht', 0, 0, 0)
-    return {'stale': run_calls(lambda kind: held[kind]),
+    return {'stale': {name: call(getattr(zovadav, name), held[kind], *rest)
+                      for name, kind, rest in CALLS if kind != 'score'},
+            'score': zovadav._Score_nSystems(held['score']),
             'fresh': zovadav._Score_nSystems(zovadav._activeScore())}
 
 
@@ -311,6 +315,15 @@ def case_export():
             zovadav._Score_exportGraphics(score, folder + 'Partitur.pdf', 0, 0, 0, 0, -1),
             zovadav._Score_exportGraphics(score, folder + 'fehlt/Seite.svg', 0, 0, 96, 0, -1),
             zovadav._Score_exportGraphics(None, folder + 'keine.svg', 0, 0, 96, 0, -1)]
+
+
+def case_write():
+    # argv[2]: the folder to write into.
+    score = zovadav._activeScore()
+    folder = sys.argv[2] + '/'
+    return [zovadav._Score_write(score, folder + 'Kopie.zrdx', 1), zovadav._Score_write(score, folder + 'Alt.zrd', 0),
+            zovadav._Score_write(score, folder + 'fehlt/Kopie.zrdx', 1), zovadav._Score_write(None, folder + 'x', 1),
+            zovadav._Score_title(score, 0)]
 
 
 def case_noScore():

@@ -201,6 +201,7 @@ TEST_F(PythonScoreModelTest, LookupsByIndexAnswerNoneOutsideTheList)
 QVariantMap scoreModelDefaults()
 {
     return QVariantMap{
+        { "_Score_write", 0 },
         { "_Score_nSystems", 0 },
         { "_Score_nPages", 0 },
         { "_Score_title", "" },
@@ -241,9 +242,14 @@ QVariantMap scoreModelDefaults()
     };
 }
 
-void expectScoreModelDefaults(const QVariantMap& answers, const char* what)
+void expectScoreModelDefaults(const QVariantMap& answers, const char* what, bool withScore = true)
 {
-    const QVariantMap defaults = scoreModelDefaults();
+    QVariantMap defaults = scoreModelDefaults();
+    if (!withScore) {
+        for (const QString& key : defaults.keys())
+            if (key.startsWith(QLatin1String("_Score_")))
+                defaults.remove(key);
+    }
     EXPECT_EQ(answers.keys(), defaults.keys()) << what;
     for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
         const QVariant expected = defaults.value(it.key());
@@ -291,7 +297,8 @@ TEST_F(PythonScoreModelTest, HandlesTakenBeforeADeletionCountAsNone)
             box->button(QMessageBox::Ok)->click();
     });
     const QVariantMap r = runCase(QStringLiteral("stale"), m_view.get()).toMap();
-    expectScoreModelDefaults(r.value("stale").toMap(), "stale");
+    expectScoreModelDefaults(r.value("stale").toMap(), "stale", false);
+    EXPECT_EQ(r.value("score").toInt(), 1) << "the score's handle outlives the deletion";
     EXPECT_EQ(r.value("fresh").toInt(), 1);
 }
 
@@ -554,6 +561,39 @@ TEST_F(PythonScoreModelTest, ExportWritesSvgPngAndPdfThroughTheView)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("keine.svg"))));
+}
+
+TEST_F(PythonScoreModelTest, WritingACopyKeepsTheDocumentsPathAndModifiedState)
+{
+    // Only documents the library opened are saved: the score goes through a file.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Lied.zrdx"));
+    ASSERT_TRUE(m_score->SaveScoreFile(file, 0, m_score->NSystems() - 1));
+    ZoreduvDoc* doc = ZoreduvImpl::instance()->openDoc(file, QString());
+    ASSERT_NE(doc, nullptr);
+    Score* opened = ZoreduvDoc::score(doc);
+    opened->modified = true;
+    const int kind = opened->fileType;
+    std::unique_ptr<ZoreduvView> view(new ZoreduvView);
+    view->setDoc(doc);
+    m_python.lib().setActiveView(view.get());
+
+    const QVariantList r = runCase(QStringLiteral("write"), view.get(), { dir.path() }).toList();
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(r.mid(0, 4), (QVariantList{ 0, 0, 0, 0 }));
+    EXPECT_EQ(r[4].toString(), opened->PathName()) << "the title is the document's path, after the saves too";
+    EXPECT_EQ(QFileInfo(opened->PathName()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    EXPECT_EQ(opened->fileType, kind);
+    EXPECT_TRUE(opened->modified);
+    // The copy in the current format reads back with both systems.
+    Score copy;
+    ASSERT_TRUE(copy.LoadFile(dir.filePath(QStringLiteral("Kopie.zrdx")), QString())) << copy.lastError.toStdString();
+    EXPECT_EQ(copy.NSystems(), 2);
+    // The older stream format (flag 0) is written only where the library
+    // has its writer; either way the document stays as it was (above).
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fehlt"))));
+    view.reset();
+    ZoreduvImpl::instance()->closeDoc(doc);
 }
 
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
