@@ -403,7 +403,7 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_Staff_voice", zovadavscore::staffVoice, RororizideraPositionalArgs, "?" },
     { "_Staff_defMeter", zovadavscore::staffDefMeter, RororizideraPositionalArgs, "?" },
     { "_Staff_setColor", zovadavscore::staffSetColor, RororizideraPositionalArgs, "?" },
-    // 44 (transposing a stave) joins later.
+    { "_Staff_transpose", zovadavscore::staffTranspose, RororizideraPositionalArgs, "?" },
     { "_Voice_nNoteObjs", zovadavscore::voiceNNoteObjs, RororizideraPositionalArgs, "?" },
     { "_Voice_noteObj", zovadavscore::voiceNoteObj, RororizideraPositionalArgs, "?" },
     { "_NoteObj_nHeads", zovadavscore::noteObjNHeads, RororizideraPositionalArgs, "?" },

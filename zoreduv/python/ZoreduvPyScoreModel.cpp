@@ -1,6 +1,7 @@
 #include "python/ZoreduvPyScoreModel.h"
 
 #include "core/Zoreduv.h"
+#include "core/Interval.h"
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
@@ -554,6 +555,33 @@ PyObject* staffSetColor(PyObject*, PyObject* args)
         return scoreModelInt(0);
     stave->lineColor = quint32(color);
     System* system = stave->system;
+    if (system && system->score)
+        system->score->UpdateStaveNode(system->FindIndex(), stave->FindIndex());
+    return scoreModelInt(0);
+}
+
+// ---- 44 _Staff_transpose (stave, steps, modification): every voice of the
+// stave, up for positive steps; graphic objects follow their notes
+PyObject* staffTranspose(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    int steps = 0, modification = 0;
+    if (!py || !py->pyArgParseTuple(args, "Oii", &handle, &steps, &modification))
+        return scoreModelInt(0);
+    Stave* stave = static_cast<Stave*>(scoreModelPointer(handle, kindStave));
+    if (!stave)
+        return scoreModelInt(0);
+    const Interval interval(qAbs(steps), modification, steps > 0);
+    System* system = stave->system;
+    for (int v = 0; v < stave->NVoices(); ++v) {
+        VozOvudo* voice = stave->GetVoice(v);
+        voice->Transpose(0, voice->NNoteObjs(), interval, false);
+        for (int o = 0; o < voice->NNoteObjs(); ++o)
+            voice->GetNoteObj(o)->AdjustDrawObjs();
+        if (system)
+            system->SynchVoices(false, false);
+    }
     if (system && system->score)
         system->score->UpdateStaveNode(system->FindIndex(), stave->FindIndex());
     return scoreModelInt(0);

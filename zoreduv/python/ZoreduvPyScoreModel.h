@@ -32,6 +32,7 @@ PyObject* staffNVoices(PyObject* self, PyObject* args);
 PyObject* staffVoice(PyObject* self, PyObject* args);
 PyObject* staffDefMeter(PyObject* self, PyObject* args);
 PyObject* staffSetColor(PyObject* self, PyObject* args);
+PyObject* staffTranspose(PyObject* self, PyObject* args);
 PyObject* voiceNNoteObjs(PyObject* self, PyObject* args);
 PyObject* voiceNoteObj(PyObject* self, PyObject* args);
 PyObject* noteObjNHeads(PyObject* self, PyObject* args);

@@ -121,6 +121,8 @@ CALLS = [
     ('_NoteObj_type', 'noteObj', ()),
     ('_NoteObj_duration', 'noteObj', ()),
     ('_NoteObj_time', 'noteObj', (4,)),
+    # Last: a transposition may replace note objects, which retires the handles.
+    ('_Staff_transpose', 'staff', (0, 2)),
 ]
 
 WRONG_KIND = {'score': 'system', 'system': 'staff', 'staff': 'voice', 'voice': 'noteObj', 'noteObj': 'score'}
@@ -324,6 +326,23 @@ def case_write():
     return [zovadav._Score_write(score, folder + 'Kopie.zrdx', 1), zovadav._Score_write(score, folder + 'Alt.zrd', 0),
             zovadav._Score_write(score, folder + 'fehlt/Kopie.zrdx', 1), zovadav._Score_write(None, folder + 'x', 1),
             zovadav._Score_title(score, 0)]
+
+
+def case_transpose():
+    # The chord's pitches after each transposition of the treble stave; the
+    # handles are fetched again each time (a transposition may replace objects).
+    def staff():
+        return zovadav._System_staff(zovadav._Score_system(zovadav._activeScore(), 0), 0)
+
+    def chord_pitches():
+        chord = zovadav._Voice_noteObj(zovadav._Staff_voice(staff(), 0), 4)
+        return [zovadav._NoteObj_chromaticPitch(chord, h) for h in range(zovadav._NoteObj_nHeads(chord))]
+
+    result = [chord_pitches()]
+    for steps, modification in ((1, 3), (-1, 3), (4, 2), (-4, 2), (0, 2)):
+        zovadav._Staff_transpose(staff(), steps, modification)
+        result.append(chord_pitches())
+    return result
 
 
 def case_noScore():

@@ -221,6 +221,7 @@ QVariantMap scoreModelDefaults()
         { "_Staff_voice", "none" },
         { "_Staff_defMeter", 0 },
         { "_Staff_setColor", 0 },
+        { "_Staff_transpose", 0 },
         { "_Voice_nNoteObjs", 0 },
         { "_Voice_noteObj", "none" },
         { "_NoteObj_nHeads", 0 },
@@ -282,7 +283,7 @@ TEST_F(PythonScoreModelTest, NoHandleAnotherKindOrBadArgumentsGiveTheDefaults)
                                              "_NoteObj_diatonicPitch", "_NoteObj_drawObj", "_NoteObj_head",
                                              "_NoteObj_posX", "_NoteObj_replaceDrawObj", "_NoteObj_setColor",
                                              "_NoteObj_time", "_Score_system", "_Score_title", "_Staff_setColor",
-                                             "_Staff_voice", "_System_staff", "_Voice_noteObj" }));
+                                             "_Staff_transpose", "_Staff_voice", "_System_staff", "_Voice_noteObj" }));
     for (auto it = badIndex.constBegin(); it != badIndex.constEnd(); ++it)
         EXPECT_EQ(it.value(), defaults.value(it.key())) << it.key().toStdString();
 }
@@ -594,6 +595,25 @@ TEST_F(PythonScoreModelTest, WritingACopyKeepsTheDocumentsPathAndModifiedState)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fehlt"))));
     view.reset();
     ZoreduvImpl::instance()->closeDoc(doc);
+}
+
+TEST_F(PythonScoreModelTest, TransposingAStaveMovesEveryChordByTheInterval)
+{
+    const QVariantList r = runCase(QStringLiteral("transpose"), m_view.get()).toList();
+    const QVariantList expected{
+        QVariantList{ 77, 81, 84 },   // G B D sounding a whole tone lower
+        QVariantList{ 79, 83, 86 },   // a major second up
+        QVariantList{ 77, 81, 84 },   // and down again
+        QVariantList{ 84, 88, 91 },   // a perfect fifth up
+        QVariantList{ 77, 81, 84 },   // and down again
+        QVariantList{ 77, 81, 84 },   // a prime changes nothing
+    };
+    ASSERT_EQ(r.size(), expected.size());
+    for (int i = 0; i < r.size(); ++i)
+        EXPECT_EQ(r[i].toList(), expected[i].toList()) << i;
+    // The model holds the chord where the last transposition left it.
+    const NoteObj* chord = m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(4);
+    EXPECT_EQ(static_cast<const NChord*>(chord)->ChromaticPitch(0, true), 77);
 }
 
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
