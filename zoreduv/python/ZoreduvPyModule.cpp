@@ -419,7 +419,7 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_NoteObj_addDrawObj", zovadavscore::noteObjAddDrawObj, RororizideraPositionalArgs, "?" },
     { "_NoteObj_deleteDrawObj", zovadavscore::noteObjDeleteDrawObj, RororizideraPositionalArgs, "?" },
     { "_NoteObj_replaceDrawObj", zovadavscore::noteObjReplaceDrawObj, RororizideraPositionalArgs, "?" },
-    // 60 (the size of a text) joins with the text kind of graphic objects.
+    { "_NoteObj_textSize", zovadavscore::noteObjTextSize, RororizideraPositionalArgs, "?" },
     { "_NoteObj_type", zovadavscore::noteObjType, RororizideraPositionalArgs, "?" },
     { "_NoteObj_duration", zovadavscore::noteObjDuration, RororizideraPositionalArgs, "?" },
     { "_NoteObj_time", zovadavscore::noteObjTime, RororizideraPositionalArgs, "?" },

@@ -19,6 +19,7 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "python/ZoreduvPyModule.h"
+#include "python/ZoreduvPyTextSeam.h"
 #include "view/ZoreduvView.h"
 
 #include <QCoreApplication>
@@ -759,6 +760,36 @@ PyObject* noteObjReplaceDrawObj(PyObject*, PyObject* args)
             score->UpdateNoteObjNode(object, nullptr);
     }
     return scoreModelInt(0);
+}
+
+// ---- 60 _NoteObj_textSize (object, dictionary of a "text"): (width, height)
+// in staff spaces as the text would be drawn for the object; (0.0, 0.0)
+// otherwise
+PyObject* noteObjTextSize(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* dict = nullptr;
+    NoteObj* object = scoreModelArgObject<NoteObj>(args, kindNoteObj, dict);
+    if (!py)
+        return nullptr;
+    double width = 0.0, height = 0.0;
+    PyObject* type = object && object->IsMusical() && py->pyDictCheck(dict) ? py->pyDictGetItemString(dict, "type")
+                                                                           : nullptr;
+    const Stave* stave = object && object->voice ? object->voice->stave : nullptr;
+    const int lineDist = stave ? stave->LineDist() : 0;
+    if (type && py->pyStringCheck(type) && qstrcmp(py->pyStringAsString(type), "text") == 0 && lineDist > 0) {
+        DrawObj* text = CreateDrawObj(QStringLiteral("text"));
+        QRect extent;
+        if (text && text->ReadPyDict(dict)) {
+            text->SetOwner(object);
+            if (pyScriptTextExtent(text, extent)) {
+                width = double(extent.right() - extent.left()) / lineDist;
+                height = double(extent.bottom() - extent.top()) / lineDist;
+            }
+        }
+        delete text;
+    }
+    return py->pyBuildValue("(dd)", width, height);
 }
 
 // ---- 61 _NoteObj_type (object): -1 for no object

@@ -48,6 +48,7 @@ PyObject* noteObjDrawObj(PyObject* self, PyObject* args);
 PyObject* noteObjAddDrawObj(PyObject* self, PyObject* args);
 PyObject* noteObjDeleteDrawObj(PyObject* self, PyObject* args);
 PyObject* noteObjReplaceDrawObj(PyObject* self, PyObject* args);
+PyObject* noteObjTextSize(PyObject* self, PyObject* args);
 PyObject* noteObjType(PyObject* self, PyObject* args);
 PyObject* noteObjDuration(PyObject* self, PyObject* args);
 PyObject* noteObjTime(PyObject* self, PyObject* args);

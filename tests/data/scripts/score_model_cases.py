@@ -118,6 +118,7 @@ CALLS = [
     ('_NoteObj_addDrawObj', 'noteObj', ({'type': 'line'},)),
     ('_NoteObj_deleteDrawObj', 'noteObj', (0,)),
     ('_NoteObj_replaceDrawObj', 'noteObj', (0, {'type': 'line'})),
+    ('_NoteObj_textSize', 'noteObj', ({'type': 'text', 'text': 'Allegro'},)),
     ('_NoteObj_type', 'noteObj', ()),
     ('_NoteObj_duration', 'noteObj', ()),
     ('_NoteObj_time', 'noteObj', (4,)),

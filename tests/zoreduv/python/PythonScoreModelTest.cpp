@@ -237,6 +237,7 @@ QVariantMap scoreModelDefaults()
         { "_NoteObj_addDrawObj", 0 },
         { "_NoteObj_deleteDrawObj", 0 },
         { "_NoteObj_replaceDrawObj", 0 },
+        { "_NoteObj_textSize", QVariantList{ 0.0, 0.0 } },
         { "_NoteObj_type", -1 },
         { "_NoteObj_duration", QVariantList{ 0, 1, 0 } },
         { "_NoteObj_time", 0.0 },
@@ -614,6 +615,13 @@ TEST_F(PythonScoreModelTest, TransposingAStaveMovesEveryChordByTheInterval)
     // The model holds the chord where the last transposition left it.
     const NoteObj* chord = m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(4);
     EXPECT_EQ(static_cast<const NChord*>(chord)->ChromaticPitch(0, true), 77);
+}
+
+TEST_F(PythonScoreModelTest, TheSizeOfATextNeedsTheTextKindOfGraphicObjects)
+{
+    if (!std::unique_ptr<DrawObj>(CreateDrawObj(QStringLiteral("text"))))
+        GTEST_SKIP() << "the text kind of graphic objects is not built yet: no text to measure";
+    ADD_FAILURE() << "the text kind exists: measure a text against its own rectangle here";
 }
 
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)
