@@ -16,6 +16,11 @@ binary interface; scripts should use the classes below instead:
     Settings        reading a settings file (_readQSettings)
     Notes           intervals between diatonic notes (_intervals)
     Midi            commands for the host's MIDI output (_midiOut)
+    Score           the score of the active view (_activeScore, _Score_...),
+                    opening score files and closing the active one
+    System, Staff, Voice, NoteObj
+                    its systems, staves, voices and note objects
+    Selection       the active view's selection (_curSelection, _setSelection)
 
 Conventions of the module functions: texts are str (UTF-8); a call with
 arguments of the wrong kind answers with the function's default (0, an empty
@@ -225,3 +230,241 @@ class Midi:
     @staticmethod
     def send(command, value1=0, value2=0, value3=0):
         zovadav._midiOut(int(command), int(value1), int(value2), int(value3))
+
+
+class _Handle:
+    """A model object behind a module handle. A handle of a system, stave,
+    voice or note object taken before any of these was deleted counts as
+    gone: the functions then answer with their defaults (fetch new handles
+    after such edits). A score's handle stays valid while its score is open.
+    isNull() only tells about the handle's own None."""
+
+    def __init__(self, handle):
+        self._h = handle
+
+    def isNull(self):
+        return self._h is None
+
+    def handle(self):
+        return self._h
+
+
+class Score(_Handle):
+    """A score: its systems, its file path and its undo step."""
+
+    @staticmethod
+    def active():
+        """The score of the active view, or None."""
+        handle = zovadav._activeScore()
+        return None if handle == 0 else Score(handle)
+
+    def nSystems(self):
+        return zovadav._Score_nSystems(self._h)
+
+    def nPages(self):
+        return zovadav._Score_nPages(self._h)
+
+    def system(self, i):
+        """System i (0 .. nSystems() - 1); a null System outside."""
+        return System(zovadav._Score_system(self._h, int(i)))
+
+    def systems(self):
+        return [self.system(i) for i in range(self.nSystems())]
+
+    def title(self):
+        """The file path the score was last read from or saved to."""
+        return zovadav._Score_title(self._h, 0)
+
+    def voiceList(self):
+        """The descriptions of the score's stave layouts, in order."""
+        return zovadav._Score_voiceList(self._h)
+
+    def isUsingAutoPlacement(self):
+        return zovadav._Score_isUsingAutoPlacement(self._h) != 0
+
+    @staticmethod
+    def open(path):
+        """Opens a score file as a new document, which the host then shows;
+        True when it holds a score."""
+        return zovadav._openScore(str(path)) == 1
+
+    @staticmethod
+    def closeActive():
+        """Asks the host to close the active view's document; the host decides."""
+        zovadav._closeActiveScore()
+
+    def write(self, path, currentFormat=True):
+        """Saves a copy; the document keeps its path and modified state."""
+        zovadav._Score_write(self._h, str(path), 1 if currentFormat else 0)
+
+    def exportGraphics(self, path, page=0, resolution=96, quality=-1):
+        """One page as SVG (".svg") or raster image, or the whole score as PDF
+        (".pdf"), drawn by the view that shows the score; True when written."""
+        return zovadav._Score_exportGraphics(self._h, str(path), 0, int(page), int(resolution), 0,
+                                             int(quality)) == 1
+
+    def deleteTaggedGraphics(self, tag):
+        """Deletes every graphic object of the score tagged "high-low"."""
+        zovadav._Score_deleteTaggedGraphics(self._h, str(tag))
+
+    def registerUndo(self, name):
+        """Opens the run's undo step: all later changes of the run undo as
+        one step of this name (a later call keeps the first name). The name
+        "@" alone empties the undo and redo history instead."""
+        zovadav._Score_registerUndo(self._h, str(name))
+
+
+class System(_Handle):
+    """A system: its staves, attributes and bar numbering."""
+
+    def nStaves(self):
+        return zovadav._System_nStaves(self._h)
+
+    def staff(self, i):
+        return Staff(zovadav._System_staff(self._h, int(i)))
+
+    def staves(self):
+        return [self.staff(i) for i in range(self.nStaves())]
+
+    def staffIndexFromDescr(self, description):
+        """The index of the first stave with this layout description, -1 when none."""
+        return zovadav._System_staffIndexFromDescr(self._h, str(description))
+
+    def attributes(self):
+        """tempo, beamGrouping, pageBreak, leftIndent, rightIndent,
+        bracketColor (0x00BBGGRR), justified, instrNotation, and the single-mode
+        values (keys ending in Single) where they differ from their main value."""
+        return zovadav._System_getAttributes(self._h)
+
+    def setAttributes(self, attributes):
+        """Sets the keys given (ints in their ranges; others are skipped):
+        tempo 10..720, beamGrouping 0..4, indents -1..99, bracketColor
+        0..0xFFFFFF, the flags 0 or 1. A main key sets its single-mode value
+        too, unless that is given as well."""
+        zovadav._System_setAttributes(self._h, dict(attributes))
+
+    def barCount(self):
+        """{"nAdd": added to the first bar number, "reset": numbering restarts here}."""
+        return zovadav._System_getBarCount(self._h)
+
+    def setBarCount(self, barCount):
+        """nAdd -999..999 and reset 0 or 1; all systems are renumbered."""
+        zovadav._System_setBarCount(self._h, dict(barCount))
+
+
+class Staff(_Handle):
+    """A stave: its voices and default time signature."""
+
+    def nVoices(self):
+        return zovadav._Staff_nVoices(self._h)
+
+    def voice(self, i):
+        return Voice(zovadav._Staff_voice(self._h, int(i)))
+
+    def voices(self):
+        return [self.voice(i) for i in range(self.nVoices())]
+
+    def defMeter(self):
+        """The bar length of the default time signature in 1/1024 whole notes."""
+        return zovadav._Staff_defMeter(self._h)
+
+    def setColor(self, color):
+        """The stave's colour as 0x00BBGGRR."""
+        zovadav._Staff_setColor(self._h, int(color))
+
+
+class Voice(_Handle):
+    """A voice: its note objects in order."""
+
+    def nNoteObjs(self):
+        return zovadav._Voice_nNoteObjs(self._h)
+
+    def noteObj(self, i):
+        return NoteObj(zovadav._Voice_noteObj(self._h, int(i)))
+
+    def noteObjs(self):
+        return [self.noteObj(i) for i in range(self.nNoteObjs())]
+
+
+class NoteObj(_Handle):
+    """A note object: chord, rest, clef, key or time signature, barline, ..."""
+
+    REST, CHORD, CLEF, KEY, METER, BARLINE, IMPLICIT_BARLINE, PAGE_BACKGROUND, HARMONY = range(9)
+
+    def type(self):
+        """One of the type codes above; -1 for no object."""
+        return zovadav._NoteObj_type(self._h)
+
+    def nHeads(self):
+        """The number of heads of a chord, 0 for anything else."""
+        return zovadav._NoteObj_nHeads(self._h)
+
+    def chromaticPitch(self, head=0):
+        """The MIDI pitch of a head, the stave's transposition included."""
+        return zovadav._NoteObj_chromaticPitch(self._h, int(head))
+
+    def curKey(self):
+        """The key in effect, in fifths (negative: flats)."""
+        return zovadav._NoteObj_curKey(self._h)
+
+    def implBarline(self):
+        """The implicit barline linked to the object, or None."""
+        handle = zovadav._NoteObj_implBarline(self._h)
+        return None if handle == 0 else NoteObj(handle)
+
+    def setColor(self, color):
+        """The object's colour as 0x00BBGGRR."""
+        zovadav._NoteObj_setColor(self._h, int(color))
+
+    def nDrawObjs(self):
+        return zovadav._NoteObj_nDrawObjs(self._h)
+
+    def drawObj(self, i):
+        """Graphic object i as a dictionary ("type" names its kind), or None."""
+        result = zovadav._NoteObj_drawObj(self._h, int(i))
+        return None if result == 0 else result
+
+    def addDrawObj(self, description):
+        zovadav._NoteObj_addDrawObj(self._h, dict(description))
+
+    def replaceDrawObj(self, i, description):
+        """A dictionary the kind refuses leaves the old object in place."""
+        zovadav._NoteObj_replaceDrawObj(self._h, int(i), dict(description))
+
+    def deleteDrawObj(self, i):
+        zovadav._NoteObj_deleteDrawObj(self._h, int(i))
+
+    def diatonicPitch(self, head=0):
+        """(step, alteration) of a head."""
+        return zovadav._NoteObj_diatonicPitch(self._h, int(head))
+
+    def posX(self, withShift=True):
+        """The x position in staff spaces."""
+        return zovadav._NoteObj_posX(self._h, 1 if withShift else 0)
+
+    def duration(self):
+        """(numerator, denominator, bars): the duration in whole notes as a
+        fraction (a time signature gives its own), bars for a multi-bar rest."""
+        return zovadav._NoteObj_duration(self._h)
+
+    def time(self, units=4):
+        """The start within the system in units per whole note (4: quarters)."""
+        return zovadav._NoteObj_time(self._h, int(units))
+
+
+class Selection:
+    """The active view's selection as two positions (system, staff, voice,
+    object): where it starts and where it ends."""
+
+    @staticmethod
+    def get():
+        """((start), (end)), or None without an active view."""
+        selection = zovadav._curSelection()
+        return None if selection == 0 else selection
+
+    @staticmethod
+    def set(start, end=None):
+        """Sets the selection (a cursor when end is left out); positions that
+        do not fit the score are corrected by the view."""
+        start = tuple(start)
+        zovadav._setSelection((start, tuple(end) if end is not None else start))

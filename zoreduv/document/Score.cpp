@@ -1,4 +1,5 @@
 #include "document/Score.h"
+#include "model/ModelGeneration.h"
 
 #include "core/ZoreduvDocSeams.h"
 #include "core/StreamArchive.h"
@@ -44,6 +45,7 @@ Score::Score()
 
 Score::~Score()
 {
+    raiseModelGeneration();
     // No view may keep showing a deleted score.
     zoreduvDetachViews(this);
     undoList.FlushAll();

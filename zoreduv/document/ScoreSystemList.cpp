@@ -3,6 +3,7 @@
 // change has run out, the full synchronisation, and the removal of empty
 // voices and staves.
 #include "document/Score.h"
+#include "model/ModelGeneration.h"
 
 #include "edit/TPos.h"
 #include "model/ClefObj.h"
@@ -64,6 +65,7 @@ bool Score::InsertSystem(int index, ::System* system)
 
 ::System* Score::RemoveSystem(int index)
 {
+    raiseModelGeneration();
     if (index < 0 || index >= systems.size())
         return nullptr;
     return systems.takeAt(index);

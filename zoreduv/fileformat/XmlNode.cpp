@@ -1,4 +1,5 @@
 #include "fileformat/XmlNode.h"
+#include "fileformat/XmlTreeGeneration.h"
 
 #include <QFile>
 
@@ -169,6 +170,7 @@ XmlNode::XmlNode(const std::shared_ptr<pugi::xml_document> &doc, pugi::xml_node_
 
 XmlNode XmlNode::createTopNode(const char *name)
 {
+    raiseXmlTreeGeneration();
     auto doc = std::make_shared<pugi::xml_document>();
     pugi::xml_node top = doc->append_child(pugi::node_element);
     top.set_name(safe(name));
@@ -177,6 +179,7 @@ XmlNode XmlNode::createTopNode(const char *name)
 
 XmlNode XmlNode::copyToNewTree() const
 {
+    raiseXmlTreeGeneration();
     if (!m_node)
         return XmlNode();
     auto doc = std::make_shared<pugi::xml_document>();
@@ -186,6 +189,7 @@ XmlNode XmlNode::copyToNewTree() const
 
 XmlNode XmlNode::parseString(const QByteArray &text, const char *rootName, XmlParseResult *result)
 {
+    raiseXmlTreeGeneration();
     XmlParseResult local;
     XmlParseResult &res = result ? *result : local;
     res = XmlParseResult();
@@ -243,6 +247,7 @@ XmlNode XmlNode::parseString(const QByteArray &text, const char *rootName, XmlPa
 
 XmlNode XmlNode::parseFile(const QString &path, const char *rootName, XmlParseResult *result)
 {
+    raiseXmlTreeGeneration();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (result) {
@@ -451,6 +456,7 @@ XmlNode XmlNode::createElementInTree(const char *name) const
 
 void XmlNode::deleteNode()
 {
+    raiseXmlTreeGeneration();
     if (!m_node)
         return;
     pugi::xml_node self = wrap(m_node);

@@ -1,6 +1,7 @@
 // The note-object base: kind tests, same-time order, position lookups, the
 // linked chain and the list of drawing objects anchored to the object.
 #include "model/NoteObj.h"
+#include "model/ModelGeneration.h"
 
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
@@ -333,6 +334,9 @@ bool NoteObj::DeleteDrawObjs()
 
 void NoteObj::DeleteLinkedChain()
 {
+    // Every note object's destructor passes here, as does every deletion of
+    // a linked barline: handles held by scripts retire.
+    raiseModelGeneration();
     // Far end first: each member is unlinked before it dies, so no member
     // deletes the rest of the chain a second time.
     while (linkedObj) {

@@ -1,4 +1,5 @@
 #include "model/Stave.h"
+#include "model/ModelGeneration.h"
 
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvInputState.h"
@@ -40,6 +41,7 @@ Stave::Stave(System* owner, bool withClef)
 
 Stave::~Stave()
 {
+    raiseModelGeneration();
     // The rows of views that outlive the stave forget it and its voices.
     for (StaveItem* item : qAsConst(staveItems))
         item->detachStave();
@@ -151,6 +153,7 @@ VozOvudo* Stave::InsertVoiceWithSigns(int i, bool withSigns, bool fill)
 
 VozOvudo* Stave::RemoveVoice(int i)
 {
+    raiseModelGeneration();
     VozOvudo* v = voices.takeAt(i);
     if (!voices.isEmpty() && activeVoice >= voices.size())
         activeVoice = voices.size() - 1;

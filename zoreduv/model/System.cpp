@@ -1,4 +1,5 @@
 #include "model/System.h"
+#include "model/ModelGeneration.h"
 
 #include "document/Score.h"
 #include "layout/CScoreLayout.h"
@@ -42,6 +43,7 @@ System::System(const System& model)
 
 System::~System()
 {
+    raiseModelGeneration();
     qDeleteAll(staves);
     staves.clear();
     qDeleteAll(items);
@@ -123,6 +125,7 @@ void System::InsertStave(int i, Stave* stave)
 
 Stave* System::RemoveStave(int i)
 {
+    raiseModelGeneration();
     return staves.takeAt(i);
 }
 

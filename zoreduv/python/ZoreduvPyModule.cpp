@@ -7,6 +7,9 @@
 #include "python/DlgPyUser.h"
 #include "python/PyDict.h"
 #include "python/ZoreduvPyRunner.h"
+#include "python/ZoreduvPyScoreModel.h"
+#include "python/ZoreduvPyViewFunctions.h"
+#include "python/ZoreduvPyXmlFunctions.h"
 #include "view/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 
@@ -370,10 +373,66 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_getProgramDir", getProgramDir, RororizideraPositionalArgs, "?" },
     { "_getLocale", getLocale, RororizideraPositionalArgs, "?" },
     { "_display", display, RororizideraPositionalArgs, "?" },
-    // 13 to 18 (documents, active score, selection) join with the score functions.
+    { "_openScore", zovadavview::openScore, RororizideraPositionalArgs, "?" },
+    { "_closeActiveScore", zovadavview::closeActiveScore, RororizideraNoArgs, "?" },
+    { "_activeScore", zovadavscore::activeScore, RororizideraNoArgs, "?" },
+    { "_curSelection", zovadavview::curSelection, RororizideraNoArgs, "?" },
+    { "_setSelection", zovadavview::setSelection, RororizideraPositionalArgs, "?" },
+    // 18 (moving the view to a system or page) joins with the view's paging.
     { "_readQSettings", readQSettings, RororizideraPositionalArgs, "?" },
     { "_intervals", intervals, RororizideraPositionalArgs, "?" },
-    // 21 to 73 (score model and XML tree) join with the score functions.
+    { "_Score_write", zovadavscore::scoreWrite, RororizideraPositionalArgs, "?" },
+    // 22, 23 (reading a score file into the score) join later.
+    { "_Score_nSystems", zovadavscore::scoreNSystems, RororizideraPositionalArgs, "?" },
+    { "_Score_nPages", zovadavscore::scoreNPages, RororizideraPositionalArgs, "?" },
+    { "_Score_title", zovadavscore::scoreTitle, RororizideraPositionalArgs, "?" },
+    { "_Score_voiceList", zovadavscore::scoreVoiceList, RororizideraPositionalArgs, "?" },
+    { "_Score_system", zovadavscore::scoreSystem, RororizideraPositionalArgs, "?" },
+    { "_Score_deleteTaggedGraphics", zovadavscore::scoreDeleteTaggedGraphics, RororizideraPositionalArgs, "?" },
+    { "_Score_registerUndo", zovadavscore::scoreRegisterUndo, RororizideraPositionalArgs, "?" },
+    { "_Score_exportGraphics", zovadavscore::scoreExportGraphics, RororizideraPositionalArgs, "?" },
+    { "_Score_isUsingAutoPlacement", zovadavscore::scoreIsUsingAutoPlacement, RororizideraPositionalArgs, "?" },
+    { "_System_nStaves", zovadavscore::systemNStaves, RororizideraPositionalArgs, "?" },
+    { "_System_staff", zovadavscore::systemStaff, RororizideraPositionalArgs, "?" },
+    { "_System_staffIndexFromDescr", zovadavscore::systemStaffIndexFromDescr, RororizideraPositionalArgs, "?" },
+    { "_System_getAttributes", zovadavscore::systemGetAttributes, RororizideraPositionalArgs, "?" },
+    { "_System_setAttributes", zovadavscore::systemSetAttributes, RororizideraPositionalArgs, "?" },
+    { "_System_getBarCount", zovadavscore::systemGetBarCount, RororizideraPositionalArgs, "?" },
+    { "_System_setBarCount", zovadavscore::systemSetBarCount, RororizideraPositionalArgs, "?" },
+    { "_Staff_nVoices", zovadavscore::staffNVoices, RororizideraPositionalArgs, "?" },
+    { "_Staff_voice", zovadavscore::staffVoice, RororizideraPositionalArgs, "?" },
+    { "_Staff_defMeter", zovadavscore::staffDefMeter, RororizideraPositionalArgs, "?" },
+    { "_Staff_setColor", zovadavscore::staffSetColor, RororizideraPositionalArgs, "?" },
+    { "_Staff_transpose", zovadavscore::staffTranspose, RororizideraPositionalArgs, "?" },
+    { "_Voice_nNoteObjs", zovadavscore::voiceNNoteObjs, RororizideraPositionalArgs, "?" },
+    { "_Voice_noteObj", zovadavscore::voiceNoteObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_nHeads", zovadavscore::noteObjNHeads, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_head", zovadavscore::noteObjHead, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_chromaticPitch", zovadavscore::noteObjChromaticPitch, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_diatonicPitch", zovadavscore::noteObjDiatonicPitch, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_curKey", zovadavscore::noteObjCurKey, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_posX", zovadavscore::noteObjPosX, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_implBarline", zovadavscore::noteObjImplBarline, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_setColor", zovadavscore::noteObjSetColor, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_nDrawObjs", zovadavscore::noteObjNDrawObjs, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_drawObj", zovadavscore::noteObjDrawObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_addDrawObj", zovadavscore::noteObjAddDrawObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_deleteDrawObj", zovadavscore::noteObjDeleteDrawObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_replaceDrawObj", zovadavscore::noteObjReplaceDrawObj, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_textSize", zovadavscore::noteObjTextSize, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_type", zovadavscore::noteObjType, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_duration", zovadavscore::noteObjDuration, RororizideraPositionalArgs, "?" },
+    { "_NoteObj_time", zovadavscore::noteObjTime, RororizideraPositionalArgs, "?" },
+    { "_rootNode", zovadavxml::rootNode, RororizideraPositionalArgs, "?" },
+    { "_getName", zovadavxml::getName, RororizideraPositionalArgs, "?" },
+    { "_getAttributes", zovadavxml::getAttributes, RororizideraPositionalArgs, "?" },
+    { "_getParentNode", zovadavxml::getParentNode, RororizideraPositionalArgs, "?" },
+    { "_getChildNodeI", zovadavxml::getChildNodeI, RororizideraPositionalArgs, "?" },
+    { "_getChildNode", zovadavxml::getChildNode, RororizideraPositionalArgs, "?" },
+    { "_getText", zovadavxml::getText, RororizideraPositionalArgs, "?" },
+    { "_getChildNodeCount", zovadavxml::getChildNodeCount, RororizideraPositionalArgs, "?" },
+    { "_selectedNode", zovadavxml::selectedNode, RororizideraPositionalArgs, "?" },
+    { "_readInternalFile", zovadavxml::readInternalFile, RororizideraPositionalArgs, "?" },
     { nullptr, nullptr, 0, nullptr },
 };
 

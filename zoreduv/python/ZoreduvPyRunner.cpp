@@ -8,6 +8,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "python/RororizideraInterface.h"
 #include "python/ZoreduvPyModule.h"
+#include "python/ZoreduvPyXmlFunctions.h"
 #include "view/ZoreduvView.h"
 
 #include <QByteArray>
@@ -426,6 +427,7 @@ bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& ar
         s_runnerRunning = true;
         runnerRunSource(py, utf8);
         py->pyFinalize();
+        zovadavxml::forgetScriptXmlNodes();
         s_runnerRunning = false;
 
         // The active view's score is closed; without an active view showing a
