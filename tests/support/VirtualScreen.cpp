@@ -5,6 +5,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace testsupport {
 
@@ -18,6 +21,27 @@ QString socketPath(int display)
 bool displayInUse(int display)
 {
     return QFile::exists(socketPath(display)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display));
+}
+
+// The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
+// one.
+QByteArray xwdPixels(const QByteArray& dump, int* width, int* height)
+{
+    if (dump.size() < 100)
+        return QByteArray();
+    const auto field = [&dump](int index) {
+        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
+    };
+    const quint32 headerSize = field(0);
+    const quint32 bytesPerLine = field(12);
+    const quint32 colours = field(19);
+    *width = int(field(4));
+    *height = int(field(5));
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    const qint64 length = qint64(bytesPerLine) * qint64(field(5));
+    if (length <= 0 || start + length > dump.size())
+        return QByteArray();
+    return dump.mid(int(start), int(length));
 }
 
 } // namespace
@@ -63,6 +87,31 @@ bool VirtualScreen::start(int firstDisplay, int lastDisplay, const QString& geom
         endProcess(m_server);
         return false;
     }
+    return true;
+}
+
+bool VirtualScreen::grab(bool* varied, int* width, int* height, QString* error) const
+{
+    *varied = false;
+    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
+    if (xwd.isEmpty()) {
+        *error = QStringLiteral("xwd is not installed (scripts/install-deps.sh installs it)");
+        return false;
+    }
+    QProcess grabber;
+    grabber.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"), displayName()});
+    if (!grabber.waitForFinished(20000)) {
+        *error = QStringLiteral("xwd did not finish");
+        endProcess(grabber);
+        return false;
+    }
+    const QByteArray pixels = xwdPixels(grabber.readAllStandardOutput(), width, height);
+    if (pixels.isEmpty()) {
+        *error = QStringLiteral("xwd gave no screen dump: ") + QString::fromLocal8Bit(grabber.readAllStandardError());
+        return false;
+    }
+    for (int i = 4; i + 3 < pixels.size() && !*varied; i += 4)
+        *varied = std::memcmp(pixels.constData(), pixels.constData() + i, 3) != 0;
     return true;
 }
 

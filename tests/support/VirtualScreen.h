@@ -30,6 +30,11 @@ public:
     QString displayName() const { return QStringLiteral(":%1").arg(m_display); }
     QString errorText() const { return m_error; }
 
+    // Grabs the whole screen; false with *error when the grab fails. On
+    // success *width and *height hold its size and *varied whether it shows
+    // more than one colour.
+    bool grab(bool* varied, int* width, int* height, QString* error) const;
+
 private:
     QProcess m_server;
     int m_display = -1;

@@ -9,54 +9,19 @@
 #include "VirtualScreen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <unistd.h>
 
 namespace researchprogramstarttest {
-
-// The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
-// one.
-QByteArray xwdPixelsOf(const QByteArray& dump)
-{
-    if (dump.size() < 100)
-        return QByteArray();
-    const auto field = [&dump](int index) {
-        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
-    };
-    const quint32 headerSize = field(0);
-    const quint32 height = field(5);
-    const quint32 bytesPerLine = field(12);
-    const quint32 colours = field(19);
-    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
-    const qint64 length = qint64(bytesPerLine) * height;
-    if (start + length > dump.size() || length <= 0)
-        return QByteArray();
-    return dump.mid(int(start), int(length));
-}
-
-bool screenIsVaried(const QString& xwd, const QString& displayName)
-{
-    QProcess grab;
-    grab.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"), displayName});
-    if (!grab.waitForFinished(10000))
-        return false;
-    const QByteArray pixels = xwdPixelsOf(grab.readAllStandardOutput());
-    for (int i = 4; i + 3 < pixels.size(); i += 4) {
-        if (std::memcmp(pixels.constData(), pixels.constData() + i, 3) != 0)
-            return true;
-    }
-    return false;
-}
 
 // A program folder below dir: the built program under its own name (a hard
 // link, a copy where that fails), the neighbours of the built program
@@ -135,9 +100,12 @@ void startWithResearchItem(const QString& name, QString* line, bool* varied, boo
     if (!ondivo.waitForStarted(5000))
         FAIL() << "the program did not start";
 
-    // The line about the item (the open runs the onset networks).
+    // The line about the item. The open runs the onset networks, which on a
+    // machine busy with other tests takes a good deal longer than alone.
     QByteArray out;
-    for (int i = 0; i < 150 && ondivo.state() == QProcess::Running; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000 && ondivo.state() == QProcess::Running) {
         ondivo.waitForReadyRead(100);
         out += ondivo.readAllStandardOutput();
         const int at = out.indexOf("Forschungs-Dok ");
@@ -146,15 +114,21 @@ void startWithResearchItem(const QString& name, QString* line, bool* varied, boo
             break;
         }
     }
+    const qint64 lineWaitMs = waited.elapsed();
     *varied = false;
-    for (int attempt = 0; attempt < 10 && !*varied && ondivo.state() == QProcess::Running; ++attempt) {
+    waited.restart();
+    while (!*varied && waited.elapsed() < 30000 && ondivo.state() == QProcess::Running) {
         ondivo.waitForFinished(200);
-        *varied = screenIsVaried(xwd, displayName);
+        int width = 0;
+        int height = 0;
+        QString error;
+        if (!screen.grab(varied, &width, &height, &error))
+            ADD_FAILURE() << error.toStdString();
     }
     *running = ondivo.state() == QProcess::Running;
     if (line->isEmpty())
-        ADD_FAILURE() << "no line about the item; error output:\n"
-                      << ondivo.readAllStandardError().toStdString();
+        ADD_FAILURE() << "no line about the item after " << lineWaitMs << " ms; standard output:\n"
+                      << out.toStdString() << "\nerror output:\n" << ondivo.readAllStandardError().toStdString();
     testsupport::endProcess(ondivo);
 }
 

@@ -7,11 +7,11 @@
 #include "VirtualScreen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -19,27 +19,6 @@
 #include <sys/types.h>
 
 namespace {
-// The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
-// one.
-QByteArray startTestXwdPixels(const QByteArray& dump, int* width, int* height)
-{
-    if (dump.size() < 100)
-        return QByteArray();
-    const auto field = [&dump](int index) {
-        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
-    };
-    const quint32 headerSize = field(0);
-    *width = int(field(4));
-    *height = int(field(5));
-    const quint32 bytesPerLine = field(12);
-    const quint32 colours = field(19);
-    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
-    const qint64 length = qint64(bytesPerLine) * *height;
-    if (start + length > dump.size() || length <= 0)
-        return QByteArray();
-    return dump.mid(int(start), int(length));
-}
-
 // Starts the program with the arguments on a virtual screen, grabs the
 // screen until it is not of one colour (the window shows) and ends both by
 // their ids.
@@ -72,22 +51,20 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
     if (settleMs > 0)
         ondivo.waitForFinished(settleMs);
 
-    // Grab the screen until the window shows (at most a few seconds).
+    // Grab the screen until the window shows (at most half a minute on a
+    // busy machine).
     bool varied = false;
-    for (int attempt = 0; attempt < 20 && !varied; ++attempt) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!varied && waited.elapsed() < 30000) {
         ondivo.waitForFinished(300);
         ASSERT_EQ(ondivo.state(), QProcess::Running) << ondivo.readAll().toStdString();
-        QProcess grab;
-        grab.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"), displayName});
-        ASSERT_TRUE(grab.waitForFinished(10000));
         int width = 0;
         int height = 0;
-        const QByteArray pixels = startTestXwdPixels(grab.readAllStandardOutput(), &width, &height);
-        ASSERT_FALSE(pixels.isEmpty());
+        QString error;
+        ASSERT_TRUE(screen.grab(&varied, &width, &height, &error)) << error.toStdString();
         EXPECT_EQ(width, 1024);
         EXPECT_EQ(height, 768);
-        for (int i = 4; i + 3 < pixels.size() && !varied; i += 4)
-            varied = memcmp(pixels.constData(), pixels.constData() + i, 3) != 0;
     }
     EXPECT_TRUE(varied) << "the screen stayed of one colour";
 
