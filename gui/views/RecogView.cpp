@@ -1,5 +1,7 @@
 #include "views/RecogView.h"
 
+#include "tools/TimeFunctions.h"
+
 #include "analysis/CWaveSpectrum.h"
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
@@ -21,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
@@ -44,9 +45,11 @@ constexpr double kIntensMin[RecogView::IntensityKindCount] = { 0.1, 0.2, 0.0 };
 constexpr double kIntensMax[RecogView::IntensityKindCount] = { 10000.0, 1.0, 1.0 };
 constexpr const char* kCornerFrames[] = { "harmonyLWidget", "harmonyRWidget", "beatLWidget", "beatRWidget" };
 
+// The view's stamps (blink, mouse fade) run on the program's monotonic
+// clock, which tests can replace.
 double nowSeconds()
 {
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    return VezEdaviv::elapsedSecs();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "views/RecogView.h"
 
+#include "tools/TimeFunctions.h"
+
 #include "analysis/ToneAreaData.h"
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
@@ -13,7 +15,6 @@
 #include "tools/WaitCursor.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
@@ -27,9 +28,11 @@ namespace {
 
 double g_introTimeScale = 1.0;
 
+// The view's stamps (blink, mouse fade) run on the program's monotonic
+// clock, which tests can replace.
 double introNow()
 {
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    return VezEdaviv::elapsedSecs();
 }
 
 } // namespace

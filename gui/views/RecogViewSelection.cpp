@@ -3,6 +3,8 @@
 
 #include "views/RecogView.h"
 
+#include "tools/TimeFunctions.h"
+
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
 #include "managers/GuiDocManager.h"
@@ -19,7 +21,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QSet>
 
@@ -190,7 +191,7 @@ void RecogView::ensureSelectionVisible(unsigned flags)
 
 void RecogView::showToneCursorBlink()
 {
-    m_blinkStamp = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    m_blinkStamp = VezEdaviv::elapsedSecs();
     if (!m_toneCursorBlinkVisible) {
         m_toneCursorBlinkVisible = true;
         emit si_toneCursorBlinkVisibleChanged(true);

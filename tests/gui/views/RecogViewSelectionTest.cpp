@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "tools/TimeFunctions.h"
+
 #include <gtest/gtest.h>
 
 using viewtest::makeDoc;
@@ -319,18 +321,38 @@ TEST(ToneStripes, HiddenVoicesTakePartOnlyWhenSelectedOrLit)
     EXPECT_EQ(layout->rhythmStripe(0, 0), ToneStripe());
 }
 
+// A clock the blink test moves by hand.
+double g_selectionTestClock = 1000.0;
+double selectionTestClock()
+{
+    return g_selectionTestClock;
+}
+
 TEST(RecogViewSelection, ToneCursorBlinks)
 {
+    g_selectionTestClock = 1000.0;
+    VezEdaviv::setClockSource(&selectionTestClock);
+    struct ClockBack {
+        ~ClockBack() { VezEdaviv::setClockSource(nullptr); }
+    } clockBack;
     auto doc = makeDoc(snapText());
     auto view = makeView(doc.get());
     focus(*view);
     QSignalSpy blink(view.get(), &RecogView::si_toneCursorBlinkVisibleChanged);
+    g_selectionTestClock += 0.4;
     view->on_timer();
     EXPECT_TRUE(view->isToneCursorBlinkVisible());
-    QTest::qWait(550);
+    EXPECT_EQ(blink.count(), 0);
+    g_selectionTestClock += 0.2;
     view->on_timer();
     EXPECT_FALSE(view->isToneCursorBlinkVisible());
     ASSERT_EQ(blink.count(), 1);
+    g_selectionTestClock += 0.55;
+    view->on_timer();
+    EXPECT_TRUE(view->isToneCursorBlinkVisible());
+    g_selectionTestClock += 0.55;
+    view->on_timer();
+    EXPECT_FALSE(view->isToneCursorBlinkVisible());
     // A selection change shows the cursor again at once.
     view->setSelection(cursorAt(1, CFraction(0, 1)), false);
     EXPECT_TRUE(view->isToneCursorBlinkVisible());
@@ -339,7 +361,7 @@ TEST(RecogViewSelection, ToneCursorBlinks)
     view->setToneCursorTrackVisible(false);
     view->setToneCursorTrackVisible(false);
     EXPECT_EQ(track.count(), 1);
-    QTest::qWait(550);
+    g_selectionTestClock += 2.0;
     view->on_timer();
     EXPECT_TRUE(view->isToneCursorBlinkVisible());
 }
