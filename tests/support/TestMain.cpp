@@ -2,16 +2,33 @@
 // platform (unless the environment chooses another), so that GUI and non-GUI
 // code can be tested alike.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings and standard folders go to private test locations, never into
-    // the user's own.
+    // the user's own. The test locations lie below the home folder, and the
+    // test runner starts many processes of one test program side by side:
+    // each process gets a home folder of its own, so no test sees another's
+    // settings or files.
+    // A test program started by a test (a death test, a child run) keeps the
+    // home of the process that started it.
+    const QString homePrefix = QStringLiteral("ondivo-test-home-");
+    std::unique_ptr<QTemporaryDir> home;
+    if (!QDir::home().dirName().startsWith(homePrefix)) {
+        home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + homePrefix + QStringLiteral("XXXXXX"));
+        if (home->isValid())
+            qputenv("HOME", QFile::encodeName(home->path()));
+    }
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
