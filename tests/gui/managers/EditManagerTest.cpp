@@ -703,3 +703,65 @@ TEST(EditManager, MainWindowPlacesActionsAndWidgets)
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(s.view()->selection().isEmpty());
 }
+
+TEST(EditManager, DotAndTripletWithoutCommonFactorDoNothing)
+{
+    EditScene s;
+    EditManager* em = s.edit();
+    RecogDoc* doc = s.open(QStringLiteral("voice 0: 60@0-1/8 62@1/8-5/16"));
+    s.select({ RecogSelTone(0, 0), RecogSelTone(0, 1) });
+    ASSERT_EQ(em->selToneFactor(), CFraction(-1, 1));
+    em->on_toneDot(true);
+    em->on_toneTriplet(true);
+    EXPECT_EQ(doc->editor()->stepCount(), 0);
+    // Halving acts on a mixed selection.
+    s.act(20)->trigger();
+    EXPECT_EQ(s.undoStepText(doc), QStringLiteral("Tondauer halbieren"));
+    EXPECT_EQ(doc->result().tones[0][0].rhythmEnd - doc->result().tones[0][0].rhythmBegin, CFraction(1, 16));
+    // A plain selection gets dotted.
+    s.select({ RecogSelTone(0, 0) });
+    ASSERT_EQ(em->selToneFactor(), CFraction(1, 1));
+    s.act(18)->trigger();
+    EXPECT_EQ(s.undoStepText(doc), QStringLiteral("Punktiert"));
+    EXPECT_EQ(doc->result().tones[0][0].rhythmEnd - doc->result().tones[0][0].rhythmBegin, CFraction(3, 32));
+}
+
+TEST(EditManager, ViewContextMenusHoldTheEditActions)
+{
+    EditScene s;
+    EditManager* em = s.edit();
+    s.open(editmanagertest::kThreeVoices);
+    s.select({ RecogSelTone(0, 0) });
+    QList<QAction*> shown;
+    const auto takeMenu = [&shown]() {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, &shown]() {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAction* a : menu->actions()) {
+                if (!a->isSeparator())
+                    shown.append(a);
+            }
+            menu->close();
+        });
+        timer->start();
+    };
+    takeMenu();
+    s.view()->showContextMenu();
+    QList<QAction*> expected = em->voiceActions();
+    for (int i : { 10, 11, 26, 28, 29, 30, 22 })
+        expected.append(em->action(i));
+    // The edit dock's action leads when the dock is hidden; it is shown here.
+    EXPECT_EQ(shown, expected);
+
+    // Without a selection only the paste entry.
+    shown.clear();
+    s.view()->setSelection(RecogSel(), false);
+    takeMenu();
+    s.view()->showContextMenu();
+    EXPECT_EQ(shown, QList<QAction*>{ em->action(30) });
+}
