@@ -352,15 +352,18 @@ void EditManager::updateWidgets(int)
 
     // 2. Beat markers or taps that do not fit the tempo range.
     const bool invalidBeats = view && doc && doc->beatTable().beatState < 2;
-    m_hintInvalidBeatsLabel->setVisible(invalidBeats);
-    m_hintInvalidTapsLabel->setVisible(invalidBeats);
+    if (m_hintInvalidBeatsLabel)
+        m_hintInvalidBeatsLabel->setVisible(invalidBeats);
+    if (m_hintInvalidTapsLabel)
+        m_hintInvalidTapsLabel->setVisible(invalidBeats);
 
     // 3. The score-difference hint comes with its widget.
     const bool recogMode = view && view->isRecogDisplayMode();
     const bool quantised = view && view->soundSettings().quantised;
 
     // 4. Unquantised tones.
-    m_hintUnquantLabel->setVisible(recogMode && !quantised);
+    if (m_hintUnquantLabel)
+        m_hintUnquantLabel->setVisible(recogMode && !quantised);
 
     // 5.
     updateRecogProgressW();
@@ -368,6 +371,8 @@ void EditManager::updateWidgets(int)
 
 void EditManager::updateRecogProgressW()
 {
+    if (!m_recogProgressBar)
+        return;
     RecogEditor* editor = m_currRecogDoc ? m_currRecogDoc->editor() : nullptr;
     m_recogProgressBar->setVisible(editor && editor->isFinishing());
     if (editor)

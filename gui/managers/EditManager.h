@@ -4,7 +4,9 @@
 #include "edit/EditManagConfig.h"
 #include "music/CFraction.h"
 
+#include <QLabel>
 #include <QList>
+#include <QProgressBar>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -22,8 +24,6 @@ class HarmonyPropsWidget;
 class HintScoreDiffWidget;
 class MusicTimeWidget;
 class QAction;
-class QLabel;
-class QProgressBar;
 class QWidget;
 class RecogArrangeWidget;
 class RecogDoc;
@@ -292,9 +292,11 @@ private:
     HarmonyActionWidget* m_harmonyActionWidget = nullptr;
     SelNoneTitleWidget* m_selNoneTitleWidget2 = nullptr;
     WorkRasterWidget* m_workRasterWidget2 = nullptr;
-    QLabel* m_hintInvalidBeatsLabel = nullptr;
-    QLabel* m_hintInvalidTapsLabel = nullptr;
+    // Guarded: the main window and the assistant take them over and may
+    // delete them before the manager goes.
+    QPointer<QLabel> m_hintInvalidBeatsLabel;
+    QPointer<QLabel> m_hintInvalidTapsLabel;
     HintScoreDiffWidget* m_hintScoreDiffWidget = nullptr;
-    QLabel* m_hintUnquantLabel = nullptr;
-    QProgressBar* m_recogProgressBar = nullptr;
+    QPointer<QLabel> m_hintUnquantLabel;
+    QPointer<QProgressBar> m_recogProgressBar;
 };
