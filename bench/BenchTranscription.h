@@ -23,9 +23,11 @@ constexpr int kBars = 300; // 10 minutes of 4/4 at 2 s per bar
 constexpr int kVoices = 8;
 
 // Fills the parts of a transcription; voicesPerStaff 1 gives eight piano
-// staves, 2 four staves of two voices each.
+// staves, 2 four staves of two voices each. lengthScale is the density
+// option: every tone length is multiplied by it, so 3/10 gives the same
+// rhythms about 3.3 times as densely (about 20,000 tones).
 inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& result, RecogHarmonies& harmonies,
-                           int voicesPerStaff = 1)
+                           int voicesPerStaff = 1, CFraction lengthScale = CFraction(1, 1))
 {
     beats.sampleCount = kBars * 200; // 0.01 s ticks, 2 s per bar
     voices.setDefaultLayout(0, kVoices / voicesPerStaff);
@@ -51,7 +53,7 @@ inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& re
         const CFraction end(kBars, 1);
         int k = v;
         while (t < end) {
-            const CFraction len = patterns[(k / 4) % 6][k % 4];
+            const CFraction len = patterns[(k / 4) % 6][k % 4] * lengthScale;
             const CFraction e = std::min(t + len, end);
             RecogTone tone;
             tone.pitch = 36 + v * 6 + (k * 5) % 12;

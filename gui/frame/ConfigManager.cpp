@@ -5,7 +5,7 @@
 #include "app/Kernel.h"
 #include "document/DocManager.h"
 #include "frame/ConfigDlg.h"
-#include "frame/PendingEditConfig.h"
+#include "managers/EditManager.h"
 #include "managers/DisplayManager.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
@@ -68,7 +68,8 @@ void ConfigManager::execConfigDlg(const QString& pageName)
     DocManagConfig docConfig = docs ? docs->config() : DocManagConfig();
     SoundManagConfig soundConfig = sound ? sound->config() : SoundManagConfig();
     DisplayManagConfig displayConfig = display ? display->config() : DisplayManagConfig();
-    EditManagConfig editConfig = pendingEditConfig();
+    EditManager* edit = gui ? gui->editManager() : nullptr;
+    EditManagConfig editConfig = edit ? edit->config() : EditManagConfig();
 
     bool accepted = false;
     {
@@ -87,7 +88,8 @@ void ConfigManager::execConfigDlg(const QString& pageName)
         sound->setConfig(soundConfig);
     if (display)
         display->setConfig(displayConfig);
-    setPendingEditConfig(editConfig);
+    if (edit)
+        edit->setConfig(editConfig);
 }
 
 void ConfigManager::on_config()

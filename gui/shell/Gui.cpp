@@ -12,6 +12,7 @@
 #include "frame/PrgManager.h"
 #include "frame/RemoteManager.h"
 #include "managers/DisplayManager.h"
+#include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
@@ -51,6 +52,7 @@ Gui::Gui()
     new StyleManager(&m_styleManager, m_iconManager);
     new GuiDocManager(&m_guiDocManager);
     new DisplayManager(&m_displayManager);
+    new EditManager(&m_editManager);
     new ConfigManager(&m_configManager);
     new PrgManager(&m_prgManager);
     new HelpManager(&m_helpManager);
@@ -81,6 +83,7 @@ Gui::~Gui()
     delete m_helpManager.data();
     delete m_prgManager.data();
     delete m_configManager.data();
+    delete m_editManager.data();
     delete m_displayManager.data();
     delete m_guiDocManager.data();
     delete m_styleManager.data();
@@ -106,6 +109,11 @@ GuiDocManager* Gui::guiDocManager() const
 DisplayManager* Gui::displayManager() const
 {
     return m_displayManager.data();
+}
+
+EditManager* Gui::editManager() const
+{
+    return m_editManager.data();
 }
 
 MainWindow* Gui::mainWindow() const

@@ -9,6 +9,7 @@ class CBackgrWorkGroup;
 class CBackgrWorkProt;
 class ConfigManager;
 class DisplayManager;
+class EditManager;
 class GuiDocManager;
 class HelpManager;
 class IconManager;
@@ -37,6 +38,7 @@ public:
     StyleManager* styleManager() const;
     GuiDocManager* guiDocManager() const;
     DisplayManager* displayManager() const;
+    EditManager* editManager() const;
     MainWindow* mainWindow() const;
     ConfigManager* configManager() const;
     PrgManager* prgManager() const;
@@ -92,6 +94,7 @@ private:
     QPointer<StyleManager> m_styleManager;
     QPointer<GuiDocManager> m_guiDocManager;
     QPointer<DisplayManager> m_displayManager;
+    QPointer<EditManager> m_editManager;
     QPointer<MainWindow> m_mainWindow;
     QPointer<ConfigManager> m_configManager;
     QPointer<PrgManager> m_prgManager;

@@ -17,6 +17,8 @@
 #include "managers/StyleManager.h"
 #include "mdi/SplitMdiArea.h"
 #include "shell/Gui.h"
+#include "managers/EditManager.h"
+#include "shell/MainWindowEdit.h"
 #include "shell/PendingAssistant.h"
 #include "buttons/ActionToolButton.h"
 #include "tools/GuiTools.h"
@@ -75,6 +77,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     createMenus();
     createToolBar();
+    addEditStatusWidgets(statusBar());
     statusBar()->addPermanentWidget(new SpacerWidget(1, 1, this));
 
     Gui* gui = Gui::instance();
@@ -111,6 +114,7 @@ MainWindow::MainWindow(QWidget* parent)
         if (DisplayManager* display = gui->displayManager())
             addAction(display->action(DisplayManager::ActDockVoicesExp));
     }
+    addEditWindowActions(this);
 
     if (DocManager* dm = mainWindowDocManager()) {
         connect(dm, &DocManager::si_docCreated, this, &MainWindow::on_docCreated);
@@ -171,6 +175,7 @@ void MainWindow::createMenus()
         file->addSeparator();
     }
     file->addAction(m_quitAction);
+    addEditMenu(menuBar());
 
     if (display) {
         QMenu* view = menuBar()->addMenu(tr("&Ansicht"));
@@ -247,6 +252,7 @@ void MainWindow::createToolBar()
         m_toolBar->addAction(docs->action(GuiDocManager::ActOpen));
         m_toolBar->addAction(docs->action(GuiDocManager::ActSave));
     }
+    addEditToolBarActions(m_toolBar);
     const auto spacer = [this]() {
         auto* w = new QWidget(m_toolBar);
         w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -389,8 +395,8 @@ void MainWindow::handleEscape()
     SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
     if (sound && sound->soundState() != SoundManager::SoundStop)
         sound->setSoundState(SoundManager::SoundStop);
-    // Otherwise the selection of the transcription view is cleared; that view
-    // and its edit manager are not built yet.
+    else if (EditManager* edit = gui ? gui->editManager() : nullptr)
+        edit->clearSelection();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

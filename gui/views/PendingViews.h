@@ -15,8 +15,9 @@ QWidget* createPendingPane(const char* objectName, QWidget* parent);
 // sizes the score bar, is that of an empty page.
 double scoreLayoutHeightMm(const RecogView* view);
 
-// The edit manager is not built yet: no key press or release is taken for
-// note input.
+// Keyboard tone entry is not built yet: no key press or release is taken
+// for note input (the Shift keys' octave shift is followed by the edit
+// manager already).
 bool editManagerTakesKey(RecogView* view, QKeyEvent* e);
 
 // The sound bar's start/stop action is not reachable from the view yet: a

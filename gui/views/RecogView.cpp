@@ -18,6 +18,7 @@
 #include "tools/GuiTools.h"
 #include "views/ObjManagerInst.h"
 #include "views/PendingViews.h"
+#include "managers/EditManager.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
 
@@ -677,8 +678,28 @@ void RecogView::showContextMenu()
         menu.addAction(edit);
         menu.addSeparator();
     }
-    // The voice assignment, accidental, clipboard and join actions come with
-    // the edit manager.
+    if (EditManager* em = gui ? gui->editManager() : nullptr) {
+        const bool tones = m_selection.isTones();
+        if (tones)
+            menu.addActions(em->voiceActions());
+        menu.addSeparator();
+        // The tone properties panel joins here in quantised mode once built.
+        menu.addSeparator();
+        if (tones) {
+            menu.addAction(em->action(EditManager::ActToneAlterM1));
+            menu.addAction(em->action(EditManager::ActToneAlter1));
+        }
+        menu.addSeparator();
+        if (tones) {
+            menu.addAction(em->action(EditManager::ActDelete));
+            menu.addAction(em->action(EditManager::ActCut));
+            menu.addAction(em->action(EditManager::ActCopy));
+        }
+        menu.addAction(em->action(EditManager::ActPaste));
+        menu.addSeparator();
+        if (tones)
+            menu.addAction(em->action(EditManager::ActToneJoin));
+    }
     runContextMenu(menu);
 }
 
@@ -692,6 +713,20 @@ void RecogView::showHarmonyContextMenu()
     if (m_selection.isHarmonies() && edit && !edit->isChecked() && edit->isVisible() && edit->isEnabled()) {
         menu.addAction(edit);
         menu.addSeparator();
+    }
+    if (EditManager* em = gui ? gui->editManager() : nullptr) {
+        const bool harmonies = m_selection.isHarmonies();
+        if (harmonies) {
+            menu.addAction(em->action(EditManager::ActDelete));
+            menu.addAction(em->action(EditManager::ActCut));
+            menu.addAction(em->action(EditManager::ActCopy));
+        }
+        menu.addAction(em->action(EditManager::ActPaste));
+        menu.addSeparator();
+        if (harmonies) {
+            menu.addAction(em->action(EditManager::ActHarmonyRecog));
+            menu.addAction(em->action(EditManager::ActHarmonyPlay));
+        }
     }
     runContextMenu(menu);
 }

@@ -3,7 +3,7 @@
 #include "frame/ConfigPages.h"
 #include "frame/ConfigSoundAccess.h"
 #include "frame/HelpManager.h"
-#include "frame/PendingEditConfig.h"
+#include "managers/EditManager.h"
 
 #include "GuiTestKit.h"
 #include "MenusTestKit.h"
@@ -535,7 +535,9 @@ TEST_F(ConfigManagerTest, CancelChangesNoOwnerOkAppliesAllRecords)
 
     const DocManagConfig docBefore = docs->config();
     const SoundManagConfig soundBefore = sound->config();
-    const EditManagConfig editBefore = pendingEditConfig();
+    EditManager* edit = m_scene->gui->editManager();
+    const EditManagConfig editBefore = edit->config();
+    QSignalSpy editSpy(edit, &EditManager::si_configChanged);
     QSignalSpy docSpy(docs, &DocManager::si_configChanged);
     QSignalSpy soundSpy(sound, &SoundManager::si_configChanged);
     QSignalSpy displaySpy(display, &DisplayManager::si_configChanged);
@@ -553,7 +555,8 @@ TEST_F(ConfigManagerTest, CancelChangesNoOwnerOkAppliesAllRecords)
     EXPECT_EQ(docs->config(), docBefore);
     EXPECT_EQ(sound->config(), soundBefore);
     EXPECT_TRUE(display->config().dontShowSF2Hint);
-    EXPECT_EQ(pendingEditConfig(), editBefore);
+    EXPECT_EQ(editSpy.count(), 0);
+    EXPECT_EQ(edit->config(), editBefore);
 
     runDialog(manager()->action(ConfigManager::ActConfig), changeSeveral, QDialogButtonBox::Ok);
     ASSERT_EQ(docSpy.count(), 1);
@@ -562,13 +565,15 @@ TEST_F(ConfigManagerTest, CancelChangesNoOwnerOkAppliesAllRecords)
     EXPECT_EQ(docs->config().bakFiles, !docBefore.bakFiles);
     EXPECT_EQ(sound->config().feedbackMouseIns, !soundBefore.feedbackMouseIns);
     EXPECT_FALSE(display->config().dontShowSF2Hint);
-    EXPECT_FALSE(pendingEditConfig().leftRightShift);
+    ASSERT_EQ(editSpy.count(), 1);
+    EXPECT_FALSE(edit->config().leftRightShift);
 
     // Accepting without changes hands every record over all the same.
     runDialog(manager()->action(ConfigManager::ActConfig), nullptr, QDialogButtonBox::Ok);
     EXPECT_EQ(docSpy.count(), 2);
     EXPECT_EQ(soundSpy.count(), 2);
     EXPECT_EQ(displaySpy.count(), 2);
+    EXPECT_EQ(editSpy.count(), 2);
 }
 
 } // namespace configdlgtest

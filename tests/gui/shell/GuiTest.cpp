@@ -351,7 +351,8 @@ TEST(MainWindow, MenusHoldTheManagersOwnActions)
         if (menu->isVisible())
             titles << menu->text();
     }
-    EXPECT_EQ(titles, QStringList({QStringLiteral("&Datei"), QStringLiteral("&Ansicht"), QStringLiteral("&Fenster"),
+    EXPECT_EQ(titles, QStringList({QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"), QStringLiteral("&Ansicht"),
+                                   QStringLiteral("&Fenster"),
                                    QStringLiteral("E&xtras"), QStringLiteral("&Hilfe")}));
     GuiDocManager* docs = scene.gui->guiDocManager();
     QMenu* file = window->menuBar()->actions().at(0)->menu();
@@ -359,7 +360,7 @@ TEST(MainWindow, MenusHoldTheManagersOwnActions)
     EXPECT_EQ(file->actions().first(), docs->action(GuiDocManager::ActOpen));
     EXPECT_TRUE(file->actions().contains(docs->actions().first()));
     EXPECT_EQ(file->actions().last(), window->quitAction());
-    QMenu* view = window->menuBar()->actions().at(1)->menu();
+    QMenu* view = window->menuBar()->actions().at(2)->menu();
     EXPECT_EQ(view->actions().first(), scene.gui->displayManager()->action(DisplayManager::ActWizardMode));
     // The style editor's hidden action works from the window.
     EXPECT_TRUE(window->actions().contains(scene.gui->styleManager()->action(0)));
