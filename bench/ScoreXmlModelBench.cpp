@@ -11,6 +11,13 @@
 // each walk iteration also times one rebuild of its own, and the printed
 // ratios compare the walks with the rebuilds timed beside them.
 //
+// What stands below the second walk: every value the walk is handed is a
+// QVariant that Qt makes and frees, whatever the model does. BM_VariantsAlone
+// makes and frees the same values for the same rows (strings, icon, flag,
+// addresses, from a flat list gathered once from the model) through one call
+// that is not inlined, without any model, timed beside a rebuild like the
+// walks; its ratio is the least a walk of this shape can reach.
+//
 // Two more: ZoreduvDoc::getScorePropsInfo (counts and pitch ranges of the whole
 // score) and ZoreduvDoc::setSysProps over all systems (one undo step, undone
 // outside the timing).
@@ -35,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,16 +76,20 @@ Score& xmlModelBenchShared()
     return *g_score;
 }
 
+// The roles read for each row's name and value.
+const int xmlModelBenchRoles[] = {Qt::DisplayRole, Qt::DecorationRole, Qt::EditRole, Qt::WhatsThisRole, Qt::UserRole};
+
 // Reads every row of the model as the sound output does; answers the rows read.
 long xmlModelBenchWalk(const QAbstractItemModel& model, const QModelIndex& parent)
 {
-    static const int roles[] = {Qt::DisplayRole, Qt::DecorationRole, Qt::EditRole, Qt::WhatsThisRole, Qt::UserRole};
+    const int* const roles = xmlModelBenchRoles;
     long rows = 0;
     const int n = model.rowCount(parent);
     for (int r = 0; r < n; ++r) {
         const QModelIndex name = model.index(r, 0, parent);
         const QModelIndex value = model.index(r, 1, parent);
-        for (int role : roles) {
+        for (int k = 0; k < 5; ++k) {
+            const int role = roles[k];
             benchmark::DoNotOptimize(model.data(name, role));
             benchmark::DoNotOptimize(model.data(value, role));
         }
@@ -89,9 +101,11 @@ long xmlModelBenchWalk(const QAbstractItemModel& model, const QModelIndex& paren
 double g_rebuildSeconds = 0.0;
 double g_firstWalkSeconds = 0.0;
 double g_secondWalkSeconds = 0.0;
+double g_variantsSeconds = 0.0;
 // The rebuilds timed beside the walks, per iteration.
 double g_firstWalkRebuildSeconds = 0.0;
 double g_secondWalkRebuildSeconds = 0.0;
+double g_variantsRebuildSeconds = 0.0;
 
 double xmlModelBenchRebuild(Score& score)
 {
@@ -162,6 +176,84 @@ void BM_ModelSecondWalk(benchmark::State& state)
     g_secondWalkSeconds = xmlModelBenchSeconds(state, total);
 }
 
+// One row's values as the model hands them out, gathered for BM_VariantsAlone.
+struct XmlModelBenchRowValues
+{
+    QString name;
+    QString value;
+    QVariant icon;
+    bool attribute = false;
+    const char* rawName = nullptr;
+    const char* rawValue = nullptr;
+};
+
+void xmlModelBenchGather(const QAbstractItemModel& model, const QModelIndex& parent,
+                         std::vector<XmlModelBenchRowValues>& rows)
+{
+    const int n = model.rowCount(parent);
+    for (int r = 0; r < n; ++r) {
+        const QModelIndex name = model.index(r, 0, parent);
+        const QModelIndex value = model.index(r, 1, parent);
+        XmlModelBenchRowValues row;
+        row.name = model.data(name).toString();
+        row.value = model.data(value).toString();
+        row.icon = model.data(name, Qt::DecorationRole);
+        row.attribute = model.data(name, Qt::WhatsThisRole).toBool();
+        row.rawName = static_cast<const char*>(model.data(name, Qt::UserRole).value<void*>());
+        row.rawValue = static_cast<const char*>(model.data(value, Qt::UserRole).value<void*>());
+        rows.push_back(row);
+        xmlModelBenchGather(model, name, rows);
+    }
+}
+
+// The value of one cell and role as the model answers it, made from the gathered row.
+__attribute__((noinline)) QVariant xmlModelBenchValue(const XmlModelBenchRowValues& row, int column, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return column == 0 ? row.name : row.value;
+    case Qt::DecorationRole:
+        return column == 0 ? row.icon : QVariant();
+    case Qt::WhatsThisRole:
+        return column == 0 ? QVariant(row.attribute) : QVariant();
+    case Qt::UserRole: {
+        const char* text = column == 0 ? row.rawName : row.rawValue;
+        return text ? QVariant::fromValue(static_cast<void*>(const_cast<char*>(text))) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void BM_VariantsAlone(benchmark::State& state)
+{
+    Score& score = xmlModelBenchShared();
+    std::vector<XmlModelBenchRowValues> rows;
+    {
+        ZrdXMLModel model(score.xmlTree, &score);
+        xmlModelBenchGather(model, QModelIndex(), rows);
+    }
+    double total = 0.0;
+    double rebuilds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rebuilds += xmlModelBenchRebuild(score);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const XmlModelBenchRowValues& row : rows) {
+            for (int k = 0; k < 5; ++k) {
+                benchmark::DoNotOptimize(xmlModelBenchValue(row, 0, xmlModelBenchRoles[k]));
+                benchmark::DoNotOptimize(xmlModelBenchValue(row, 1, xmlModelBenchRoles[k]));
+            }
+        }
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_variantsSeconds = xmlModelBenchSeconds(state, total);
+    g_variantsRebuildSeconds = xmlModelBenchSeconds(state, rebuilds);
+    state.counters["rows"] = double(rows.size());
+}
+
 void BM_GetScorePropsInfo(benchmark::State& state)
 {
     Score& score = xmlModelBenchShared();
@@ -195,6 +287,7 @@ void BM_SetSysPropsAllSystems(benchmark::State& state)
 BENCHMARK(BM_UpdateScoreNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelFirstWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ModelSecondWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VariantsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetScorePropsInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetSysPropsAllSystems)->Unit(benchmark::kMillisecond);
 
@@ -217,5 +310,8 @@ int main(int argc, char** argv)
         std::printf("first walk / rebuild:  %.2f (target at most 3) %s\n", first, first <= 3.0 ? "met" : "NOT met");
         std::printf("second walk / rebuild: %.2f (target at most 1) %s\n", second, second <= 1.0 ? "met" : "NOT met");
     }
+    if (g_variantsRebuildSeconds > 0.0)
+        std::printf("variants alone / rebuild: %.2f (the least a walk of this shape can reach)\n",
+                    g_variantsSeconds / g_variantsRebuildSeconds);
     return result;
 }

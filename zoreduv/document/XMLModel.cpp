@@ -108,8 +108,10 @@ private:
     size_t m_used = 0;      // items taken from it
 };
 
-XMLModel::XMLModel(const XmlNode& element)
-    : QAbstractItemModel(nullptr), m_element(element), m_store(ItemStore::make())
+XMLModel::XMLModel(const XmlNode& element) : XMLModel(element, 2) {}
+
+XMLModel::XMLModel(const XmlNode& element, int columns)
+    : QAbstractItemModel(nullptr), m_element(element), m_columns(columns), m_store(ItemStore::make())
 {
     m_root = m_store->take();
     m_root->children.resize(m_element.isEmpty() ? 0 : 1, nullptr);
@@ -203,10 +205,16 @@ XMLModelItem* XMLModel::childItem(XMLModelItem* item, int row) const
 
 QModelIndex XMLModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (column < 0 || column >= columnCount(parent) || parent.column() > 0)
+    if (uint(column) >= uint(m_columns) || parent.column() > 0)
         return QModelIndex();
-    XMLModelItem* item = childItem(itemOf(parent), row);
-    return item ? createIndex(row, column, item) : QModelIndex();
+    XMLModelItem* item = itemOf(parent);
+    // A row asked for before is found in its slot (attribute rows have none).
+    if (uint(row) < item->children.size()) {
+        if (XMLModelItem* existing = item->children[size_t(row)])
+            return createIndex(row, column, existing);
+    }
+    XMLModelItem* made = childItem(item, row);
+    return made ? createIndex(row, column, made) : QModelIndex();
 }
 
 QModelIndex XMLModel::parent(const QModelIndex& index) const
@@ -255,19 +263,7 @@ const XMLModelItem* XMLModel::lookUp(const XMLModelItem* item) const
     return item;
 }
 
-const char* XMLModel::rawText(const XMLModelItem* item, int column) const
-{
-    const XMLModelItem* known = knownItem(item);
-    return column == 0 ? known->rawName : known->rawValue;
-}
-
-const QString& XMLModel::rowString(const XMLModelItem* item, int column) const
-{
-    const XMLModelItem* known = knownItem(item);
-    return column == 0 ? known->nameString : known->valueString;
-}
-
-const QVariant& XMLModel::rowIcon(int kind) const
+const QVariant& XMLModel::loadIcon(int kind) const
 {
     if (!m_iconsLoaded) {
         m_iconsLoaded = true;
@@ -292,27 +288,9 @@ QByteArray XMLModel::bytesOf(const QVariant& value)
 
 QVariant XMLModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.column() > 1)
         return QVariant();
-    const XMLModelItem* item = itemOf(index);
-    const int column = index.column();
-    if (column > 1)
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return rowString(item, column);
-    case Qt::DecorationRole:
-        return column == 0 ? rowIcon(knownItem(item)->iconKind) : QVariant();
-    case AttributeRole:
-        return column == 0 ? QVariant(item->isAttribute) : QVariant();
-    case RawRole: {
-        const char* text = rawText(item, column);
-        return text ? QVariant::fromValue(static_cast<void*>(const_cast<char*>(text))) : QVariant();
-    }
-    default:
-        return QVariant();
-    }
+    return cellData(itemOf(index), index.column(), role);
 }
 
 bool XMLModel::setData(const QModelIndex& index, const QVariant& value, int role)

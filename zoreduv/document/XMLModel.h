@@ -91,14 +91,45 @@ public:
     bool isDetached() const { return m_detached; }
 
 protected:
+    // For a model with more columns than name and value (the columns past 1 are the derived model's).
+    XMLModel(const XmlNode& element, int columns);
+
+    // What data answers for a row's name (column 0) or value (column 1). Inline, so that a derived
+    // model answers these columns without a further call: a reader asks them for every row.
+    QVariant cellData(const XMLModelItem* item, int column, int role) const
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return rowString(item, column);
+        case Qt::DecorationRole:
+            return column == 0 ? rowIcon(knownItem(item)->iconKind) : QVariant();
+        case AttributeRole:
+            return column == 0 ? QVariant(item->isAttribute) : QVariant();
+        case RawRole: {
+            const char* text = rawText(item, column);
+            return text ? QVariant::fromValue(static_cast<void*>(const_cast<char*>(text))) : QVariant();
+        }
+        default:
+            return QVariant();
+        }
+    }
     // The name (column 0) or value (column 1) of a row as UTF-8 bytes inside the tree; null when none.
-    const char* rawText(const XMLModelItem* item, int column) const;
+    const char* rawText(const XMLModelItem* item, int column) const
+    {
+        const XMLModelItem* known = knownItem(item);
+        return column == 0 ? known->rawName : known->rawValue;
+    }
     // The decoded name (column 0) or value (column 1) of a row.
-    const QString& rowString(const XMLModelItem* item, int column) const;
+    const QString& rowString(const XMLModelItem* item, int column) const
+    {
+        const XMLModelItem* known = knownItem(item);
+        return column == 0 ? known->nameString : known->valueString;
+    }
     // The item with its row texts looked up.
     const XMLModelItem* knownItem(const XMLModelItem* item) const { return item->known ? item : lookUp(item); }
     // The icon of a row by its name in the library's icons, looked up once per model.
-    const QVariant& rowIcon(int kind) const;
+    const QVariant& rowIcon(int kind) const { return m_iconsLoaded ? m_icons[kind] : loadIcon(kind); }
     // The bytes a value stands for: a byte array as it is, anything else as UTF-8 text.
     static QByteArray bytesOf(const QVariant& value);
 
@@ -106,6 +137,7 @@ private:
     class ItemStore;
 
     const XMLModelItem* lookUp(const XMLModelItem* item) const;
+    const QVariant& loadIcon(int kind) const;
     XMLModelItem* childItem(XMLModelItem* item, int row) const;
     // Makes every row of the item not made yet, in one pass over its element.
     void makeRows(XMLModelItem* item) const;
@@ -116,6 +148,7 @@ private:
     void releaseItem(XMLModelItem* item);
 
     XmlNode m_element;
+    int m_columns;
     std::unique_ptr<ItemStore> m_store;
     XMLModelItem* m_root;
     mutable QVariant m_icons[3];

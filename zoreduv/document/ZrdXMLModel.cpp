@@ -44,7 +44,7 @@ QVariant zrdXmlPicturePreview(const EmbeddedFile& entry)
 
 } // namespace
 
-ZrdXMLModel::ZrdXMLModel(const XmlNode& element, Score* score) : XMLModel(element), m_score(score) {}
+ZrdXMLModel::ZrdXMLModel(const XmlNode& element, Score* score) : XMLModel(element, 3), m_score(score) {}
 
 int ZrdXMLModel::columnCount(const QModelIndex&) const
 {
@@ -72,9 +72,13 @@ int ZrdXMLModel::findEntry(const XMLModelItem* item, bool& html) const
 
 QVariant ZrdXMLModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() != 2)
-        return XMLModel::data(index, role);
+    if (!index.isValid())
+        return QVariant();
     const XMLModelItem* item = itemOf(index);
+    if (index.column() < 2)
+        return cellData(item, index.column(), role);
+    if (index.column() != 2)
+        return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         if (!zrdXmlElementIs(item, "richText") || !zrdXmlIsFileAttribute(item, true))
             return QVariant();

@@ -158,6 +158,40 @@ TEST_F(ZrdXMLModelTest, RowsAreAttributesThenElementsWithNamesValuesAndIcons)
     EXPECT_FALSE(model.headerData(2, Qt::Horizontal).isValid());
 }
 
+// Indexes exist for the columns each model has and for its rows only, whether or not a row was
+// asked for before; the score's model answers for its name and value columns as the plain one does.
+TEST_F(ZrdXMLModelTest, IndexesStayWithinEachModelsRowsAndColumns)
+{
+    XmlNode tree = xmlModelTestTree();
+    XMLModel plain(tree);
+    ZrdXMLModel score(tree, nullptr);
+    struct Case { const char* what; int row; int column; bool inPlain; bool inScore; };
+    const Case cases[] = {
+        {"a name", 2, 0, true, true},
+        {"a value", 3, 1, true, true},
+        {"the file column", 0, 2, false, true},
+        {"past the file column", 0, 3, false, false},
+        {"a negative column", 0, -1, false, false},
+        {"a negative row", -1, 0, false, false},
+        {"past the last row", 4, 0, false, false},
+    };
+    for (int pass = 0; pass < 2; ++pass) {   // before and after the rows were made
+        for (const Case& c : cases) {
+            const QModelIndex plainIndex = plain.index(c.row, c.column, plain.index(0, 0));
+            const QModelIndex scoreIndex = score.index(c.row, c.column, score.index(0, 0));
+            EXPECT_EQ(plainIndex.isValid(), c.inPlain) << c.what << " pass " << pass;
+            EXPECT_EQ(scoreIndex.isValid(), c.inScore) << c.what << " pass " << pass;
+            if (c.inPlain) {
+                for (int role : {int(Qt::DisplayRole), int(Qt::WhatsThisRole), int(Qt::UserRole)})
+                    EXPECT_EQ(score.data(scoreIndex, role), plain.data(plainIndex, role)) << c.what << " role " << role;
+            }
+        }
+    }
+    // No row below a value or a file column.
+    EXPECT_FALSE(score.index(0, 0, score.index(0, 1)).isValid());
+    EXPECT_FALSE(score.index(0, 0, score.index(0, 2)).isValid());
+}
+
 TEST_F(ZrdXMLModelTest, RowsReadTheSameInWhateverOrderTheyAreAskedFor)
 {
     // The rows of an element are made on the first question; each order must give the same rows.
