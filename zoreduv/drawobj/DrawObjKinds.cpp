@@ -6,6 +6,7 @@
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CPolygonObj.h"
 #include "drawobj/CRectEllipseObj.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
@@ -20,6 +21,8 @@ DrawObjMaker builtDrawObjMaker(int type)
             obj->owner = owner;
             return obj;
         };
+    case DrawObj::TypeSimpleText:
+        return [](NoteObj* owner) -> DrawObj* { return new CSimpleTextObj(owner, nullptr); };
     case DrawObj::TypeLine:
         return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
     case DrawObj::TypeRectEllipse:

@@ -132,3 +132,17 @@ QVariant scriptDictValue(PyObject* dict, const char* key)
         return QVariant(text);
     return QVariant();
 }
+
+PyObject* scriptDictSubDict(PyObject* dict, const char* key)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    return item && py->pyDictCheck(item) ? item : nullptr;
+}
+
+void scriptDictSetSubDict(PyObject* dict, const char* key, PyObject* value)
+{
+    RororizideraInterface* py = scriptBridge();
+    if (py && dict && value && py->pyDictCheck(dict))
+        py->pyDictSetItemString(dict, key, value);
+}

@@ -176,7 +176,9 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
 {
     QByteArray xml = savedXml();
     ASSERT_FALSE(xml.isEmpty());
-    const QByteArray pageObjects = "<pageObjects><drawObj><text firstPage=\"true\">Titel</text><basic file=\"obj____1.wmf\"/></drawObj></pageObjects>";
+    const QByteArray pageObjects = "<pageObjects><drawObj><text x=\"0\" y=\"0\"><font face=\"Times New Roman\" height=\"12\"/>"
+                                   "<content>Titel</content></text></drawObj><drawObj><metafile file=\"obj____1.wmf\" "
+                                   "x=\"0\" y=\"0\" width=\"0\" height=\"0\"/></drawObj></pageObjects>";
     const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar n=\"5\"/></drawObj></gallery>";
     const QByteArray harmony =
         "<harmony sourceInterpretation=\"jazz\" text=\"Dm7\"><tones base=\"2\"><tone degree=\"1\"/>"
