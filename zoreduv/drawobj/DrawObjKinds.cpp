@@ -1,6 +1,7 @@
 #include "drawobj/DrawObjKinds.h"
 
 #include "drawobj/CBracketObj.h"
+#include "drawobj/CGroupObj.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
@@ -11,10 +12,15 @@
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
 #include "drawobj/CSvgObj.h"
+#include "drawobj/CTransposableObj.h"
 
 DrawObjMaker builtDrawObjMaker(int type)
 {
     switch (type) {
+    case DrawObj::TypeGroup:
+        return [](NoteObj* owner) -> DrawObj* { return new CGroupObj(owner); };
+    case DrawObj::TypeTransposable:
+        return [](NoteObj* owner) -> DrawObj* { return new CTransposableObj(owner); };
     case DrawObj::TypeMetafile:
         return [](NoteObj* owner) -> DrawObj* {
             auto* obj = new CMetafileObj();

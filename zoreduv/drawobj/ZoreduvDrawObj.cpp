@@ -1,9 +1,47 @@
 #include "drawobj/ZoreduvDrawObj.h"
 
+#include "core/ZoreduvImpl.h"
+#include "drawobj/CGroupObj.h"
+#include "drawobj/CTransposableObj.h"
+#include "drawobj/ChordSymbolProducer.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjPreviewSeam.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+
+#include <memory>
+
+namespace {
+
+// Placement of a new chord symbol as the host asks for it.
+void chordSymbolPlacement(DrawObj* obj, int placement, double yOffset)
+{
+    if (placement <= 0)
+        return;
+    AnchorMode mode = obj->anchorMode;
+    mode.yPlacement = yOffset >= 0 ? AnchorMode::YPlacementAbove : AnchorMode::YPlacementBelow;
+    mode.placementHint = 11;
+    if (placement == 2)
+        mode.SetPlacementMode(AnchorMode::PlacementAuto);
+    else
+        obj->rawAnchor = 1;
+    obj->SetAnchorMode(mode);
+}
+
+ChordSymbolProducer& chordSymbolProducer()
+{
+    static ChordSymbolProducer producer;
+    return producer;
+}
+
+ChordSymbolProducer& transposableChordSymbolProducer()
+{
+    static ChordSymbolProducer producer;
+    return producer;
+}
+
+} // namespace
 
 ZoreduvDrawObj::ObjType ZoreduvDrawObj::objType() const
 {
@@ -42,4 +80,41 @@ QStringList ZoreduvDrawObj::supportedPixmapFormats()
 QStringList ZoreduvDrawObj::supportedSvgFormats()
 {
     return {QStringLiteral("svg"), QStringLiteral("svgz")};
+}
+
+ZoreduvDrawObj* ZoreduvDrawObj::createChordSymbol(const QString& root, const QString& suffix, const QString& bass,
+                                                  int placement, double yOffset, double size, bool sansSerif,
+                                                  int suffixPercent)
+{
+    ChordSymbolProducer& producer = chordSymbolProducer();
+    producer.setup(yOffset, size, sansSerif, suffixPercent);
+    CGroupObj* group = producer.createSymbol(root, suffix, bass);
+    chordSymbolPlacement(group, placement, yOffset);
+    return group->Wrapper();
+}
+
+ZoreduvDrawObj* ZoreduvDrawObj::createTranspChordSymbol(const QVector<QString>& roots,
+                                                        const QVector<QString>& suffixes,
+                                                        const QVector<QString>& basses, int referenceIndex,
+                                                        int placement, double yOffset, double size,
+                                                        bool sansSerif, int suffixPercent)
+{
+    QString problem;
+    const int n = roots.size();
+    if (n != 12 && n != 21)
+        problem = QCoreApplication::translate("Zoreduv_draw", "Ein transponierbares Akkordsymbol braucht 12 oder 21 Grundtöne, nicht %1.").arg(n);
+    else if (suffixes.size() != n || basses.size() != n)
+        problem = QCoreApplication::translate("Zoreduv_draw", "Die Listen der Grundtöne, Zusätze und Basstöne sind verschieden lang.");
+    else if (referenceIndex < 0 || referenceIndex >= n)
+        problem = QCoreApplication::translate("Zoreduv_draw", "Der Bezugston %1 liegt außerhalb der Liste der Grundtöne.").arg(referenceIndex);
+    if (!problem.isEmpty()) {
+        if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+            impl->setLastError(problem);
+        return nullptr;
+    }
+    ChordSymbolProducer& producer = transposableChordSymbolProducer();
+    producer.setup(yOffset, size, sansSerif, suffixPercent);
+    CTransposableObj* obj = producer.createTranspSymbol(roots, suffixes, basses, referenceIndex);
+    chordSymbolPlacement(obj, placement, yOffset);
+    return obj->Wrapper();
 }

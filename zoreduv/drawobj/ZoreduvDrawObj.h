@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QStringList>
+#include <QVector>
 
 class DrawObj;
 
@@ -33,6 +34,22 @@ public:
     // device pixel ratio ratio (a pixmap of size x ratio pixels); a null
     // pixmap for an empty size.
     QPixmap createPixmap(QSize size, int ratio) const;
+
+    // A chord symbol (root, suffix, bass; "#" and "b" drawn as accidentals)
+    // as a new unowned group that the caller attaches. placement above 0
+    // puts it above (yOffset >= 0) or below with the chord-symbol hint,
+    // 2 automatic, 1 manual at the raw anchor; 0 leaves it as produced.
+    static ZoreduvDrawObj* createChordSymbol(const QString& root, const QString& suffix, const QString& bass,
+                                            int placement, double yOffset, double size, bool sansSerif,
+                                            int suffixPercent);
+    // The same as a transposable object of 21 or 12 roots (slots from Fb or
+    // from Ab on the line of fifths); referenceIndex names the entry shown.
+    // Vectors of another length or of unequal lengths, or an index outside
+    // them, give null with the library's last error set.
+    static ZoreduvDrawObj* createTranspChordSymbol(const QVector<QString>& roots, const QVector<QString>& suffixes,
+                                                  const QVector<QString>& basses, int referenceIndex,
+                                                  int placement, double yOffset, double size, bool sansSerif,
+                                                  int suffixPercent);
 
     // The file formats of raster and SVG pictures, as file suffixes.
     static QStringList supportedPixmapFormats();

@@ -1,13 +1,12 @@
 // The note objects' dealings with their drawing objects: adjusting them to
-// the notes and their list in the legacy stream. Ungrouping and the breath
-// sign wait for the group object and the simple text, which are not built
-// yet: an object without drawing objects gets the neutral answer and anything
-// else reports "not built yet".
+// the notes, their list in the legacy stream and ungrouping. The breath sign
+// is not built yet and reports so.
 #include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 
 #include "core/StreamArchive.h"
 #include "core/ZoreduvTools.h"
+#include "drawobj/CGroupObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 
@@ -25,9 +24,18 @@ int NoteObj::AdjustDrawObjs()
 
 bool NoteObj::UngroupDrawObj(CGroupObj* group)
 {
-    if (DrawObjIndex(reinterpret_cast<const DrawObj*>(group)) < 0)
+    const int at = DrawObjIndex(group);
+    if (at < 0)
         return false;
-    Zoreduv_Tools_ERR("NoteObj::UngroupDrawObj - not built yet");
+    // The members take the group's place in their order and keep their placement.
+    const DrawObjList members = group->TakeMembers();
+    drawObjects->RemoveAt(at, false);
+    for (int i = 0; i < members.size(); ++i) {
+        members.at(i)->SetOwner(this);
+        drawObjects->insert(at + i, members.at(i));
+    }
+    delete group;
+    return true;
 }
 
 int NoteObj::LegacyStorableDrawObjs() const
