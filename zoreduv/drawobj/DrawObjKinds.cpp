@@ -13,6 +13,7 @@
 #include "drawobj/CWedgeObj.h"
 #include "drawobj/CSvgObj.h"
 #include "drawobj/CTransposableObj.h"
+#include "drawobj/CTrillObj.h"
 
 DrawObjMaker builtDrawObjMaker(int type)
 {
@@ -43,6 +44,10 @@ DrawObjMaker builtDrawObjMaker(int type)
         return [](NoteObj* owner) -> DrawObj* { return new CSlurObj(owner); };
     case DrawObj::TypeBracket:
         return [](NoteObj* owner) -> DrawObj* { return new CBracketObj(owner); };
+    case DrawObj::TypeTrill:
+        return [](NoteObj* owner) -> DrawObj* { return new CTrillObj(owner); };
+    case DrawObj::TypeNotelines:
+        return [](NoteObj* owner) -> DrawObj* { return new CNotelinesObj(owner); };
     case DrawObj::TypePixmap:
         return [](NoteObj* owner) -> DrawObj* { return new CPixmapObj(owner); };
     case DrawObj::TypeSvg:
