@@ -14,6 +14,7 @@
 #include "drawobj/CSvgObj.h"
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/CTrillObj.h"
+#include "drawobj/CVoltaObj.h"
 
 DrawObjMaker builtDrawObjMaker(int type)
 {
@@ -44,6 +45,10 @@ DrawObjMaker builtDrawObjMaker(int type)
         return [](NoteObj* owner) -> DrawObj* { return new CSlurObj(owner); };
     case DrawObj::TypeBracket:
         return [](NoteObj* owner) -> DrawObj* { return new CBracketObj(owner); };
+    case DrawObj::TypeVolta:
+        return [](NoteObj* owner) -> DrawObj* { return new CVoltaObj(owner); };
+    case DrawObj::TypeOctaveClef:
+        return [](NoteObj* owner) -> DrawObj* { return new COctaveClefObj(owner); };
     case DrawObj::TypeTrill:
         return [](NoteObj* owner) -> DrawObj* { return new CTrillObj(owner); };
     case DrawObj::TypeNotelines:
