@@ -2,6 +2,7 @@
 
 #include "drawobj/CBracketObj.h"
 #include "drawobj/CGroupObj.h"
+#include "drawobj/CGuitarObj.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
@@ -49,6 +50,8 @@ DrawObjMaker builtDrawObjMaker(int type)
         return [](NoteObj* owner) -> DrawObj* { return new CVoltaObj(owner); };
     case DrawObj::TypeOctaveClef:
         return [](NoteObj* owner) -> DrawObj* { return new COctaveClefObj(owner); };
+    case DrawObj::TypeGuitar:
+        return [](NoteObj* owner) -> DrawObj* { return new CGuitarObj(owner); };
     case DrawObj::TypeTrill:
         return [](NoteObj* owner) -> DrawObj* { return new CTrillObj(owner); };
     case DrawObj::TypeNotelines:

@@ -83,7 +83,7 @@ TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndS
                                  "<drawObj><richText x1=\"3\" bow=\"up\"/><basic noteRange=\"1\"/></drawObj></drawObjects>";
     ASSERT_EQ(xml.count(builtList), 1) << xml.constData();
     xml.replace(builtList, mixedList);
-    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar n=\"5\"/></drawObj></gallery>";
+    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><richText n=\"5\"/></drawObj></gallery>";
     const int pageObjects = xml.indexOf("<pageObjects>");
     ASSERT_GT(pageObjects, 0) << xml.constData();
     xml.insert(pageObjects, gallery);
