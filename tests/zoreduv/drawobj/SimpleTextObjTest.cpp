@@ -13,6 +13,7 @@
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/TLogFont.h"
+#include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -406,5 +407,28 @@ TEST_F(SimpleTextObjTest, FermataTurnsToTheSideItStandsOn)
         if (c.result >= 0)
             EXPECT_EQ(result, c.result);
         chord->DeleteDrawObjs();
+    }
+}
+
+TEST_F(SimpleTextObjTest, BreathSignsAreTextsOfTheBreathMarkHint)
+{
+    std::unique_ptr<Score> score(scoretext::score({QStringLiteral("treble c4 d4")}));
+    VozOvudo* voice = score->System(0)->GetStave(0)->GetVoice(0);
+    DurationalObj* chord = nullptr;
+    for (int i = 0; i < voice->NNoteObjs() && !chord; ++i)
+        if (voice->GetNoteObj(i)->IsChord())
+            chord = static_cast<DurationalObj*>(voice->GetNoteObj(i));
+    ASSERT_NE(chord, nullptr);
+    for (bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        chord->InsertBreathSign(automatic);
+        auto* sign = dynamic_cast<CSimpleTextObj*>(chord->GetDrawObj(chord->NDrawObjs() - 1));
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->Owner(), chord);
+        EXPECT_EQ(sign->text, QStringLiteral(","));
+        EXPECT_EQ(sign->pos, QPoint(64, -88));
+        EXPECT_EQ(sign->EffectivePlacementHint(), 7);
+        EXPECT_EQ(sign->IsAutoPlacement(), automatic);
+        EXPECT_EQ(sign->rawAnchor, automatic ? 0 : 1) << "a manual breath sign waits at its raw anchor";
     }
 }
