@@ -8,6 +8,7 @@
 #include <QVector>
 
 class DrawObj;
+class DrawObjProps;
 
 // The host's handle of one drawing object. Made and deleted only by its
 // drawing object; the handle never deletes the object.
@@ -34,6 +35,16 @@ public:
     // device pixel ratio ratio (a pixmap of size x ratio pixels); a null
     // pixmap for an empty size.
     QPixmap createPixmap(QSize size, int ratio) const;
+
+    // The editing operations on this one object, each one undo step of its
+    // score over the pages of the owner's system (every page for a page
+    // object). False, and nothing changed, for an object without owner or
+    // when the object cannot do it.
+    bool canAdjustToNotes() const;
+    bool adjustToNotes();
+    bool mirror();
+    bool cloneWithOppositeVisibility();
+    bool setProps(const DrawObjProps& props, const QString& stepName);
 
     // A chord symbol (root, suffix, bass; "#" and "b" drawn as accidentals)
     // as a new unowned group that the caller attaches. placement above 0
