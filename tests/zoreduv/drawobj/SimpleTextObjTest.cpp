@@ -432,3 +432,37 @@ TEST_F(SimpleTextObjTest, BreathSignsAreTextsOfTheBreathMarkHint)
         EXPECT_EQ(sign->rawAnchor, automatic ? 0 : 1) << "a manual breath sign waits at its raw anchor";
     }
 }
+
+TEST_F(SimpleTextObjTest, ASecondDynamicsMarkKeepsClearOfTheFirst)
+{
+    std::unique_ptr<Score> score(scoretext::score({QStringLiteral("treble c4 d4")}));
+    VozOvudo* voice = score->System(0)->GetStave(0)->GetVoice(0);
+    NoteObj* chord = nullptr;
+    for (int i = 0; i < voice->NNoteObjs() && !chord; ++i)
+        if (voice->GetNoteObj(i)->IsChord())
+            chord = voice->GetNoteObj(i);
+    ASSERT_NE(chord, nullptr);
+    auto* first = new CSimpleTextObj(chord, L"cresc.");
+    auto* second = new CSimpleTextObj(chord, L"dim.");
+    for (CSimpleTextObj* t : {first, second}) {
+        t->anchorMode.placement = AnchorMode::PlacementAuto;
+        t->pos = QPoint(0, 160);
+        chord->InsertDrawObj(t);
+    }
+    int side = -1;
+    first->AdjustToNotes(1, &side);
+    side = -1;
+    EXPECT_GE(second->AdjustToNotes(1, &side), 1);
+    QRect a, b;
+    first->BoundingRect(a, nullptr);
+    second->BoundingRect(b, nullptr);
+    const int gap = second->ScaleValue(12);
+    EXPECT_GE(b.left(), a.left() + a.width() + gap - second->ScaleValue(1)) << "the second starts after the first";
+    EXPECT_LE(b.left(), a.left() + a.width() + gap + second->ScaleValue(1));
+
+    // Already clear: it stays.
+    const QPoint kept = second->pos;
+    side = -1;
+    second->AdjustToNotes(1, &side);
+    EXPECT_EQ(second->pos, kept);
+}
