@@ -1,6 +1,9 @@
 #include "drawobj/ZoreduvDrawObj.h"
 
+#include "core/DrawObjProps.h"
 #include "core/ZoreduvImpl.h"
+#include "core/ZoreduvPropsGeneral.h"
+#include "drawobj/DrawObjFactory.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/ChordSymbolProducer.h"
@@ -46,6 +49,82 @@ ChordSymbolProducer& transposableChordSymbolProducer()
 ZoreduvDrawObj::ObjType ZoreduvDrawObj::objType() const
 {
     return static_cast<ObjType>(object->objType());
+}
+
+ZoreduvDrawObj::ObjType ZoreduvDrawObj::effObjType() const
+{
+    return static_cast<ObjType>(object->effObjType());
+}
+
+QString ZoreduvDrawObj::description() const
+{
+    return object->description();
+}
+
+QString ZoreduvDrawObj::extraDescription() const
+{
+    return object->extraDescription();
+}
+
+int ZoreduvDrawObj::placement() const
+{
+    return object->GetPlacement();
+}
+
+int ZoreduvDrawObj::yStaveHintFromCoord() const
+{
+    return object->yStaveHintFromCoord();
+}
+
+bool ZoreduvDrawObj::isOnlySingle() const
+{
+    return object->anchorMode.onlySingle;
+}
+
+int ZoreduvDrawObj::levelEffect() const
+{
+    return object->LevelEffect();
+}
+
+bool ZoreduvDrawObj::isMaxLevel() const
+{
+    return object->Owner() && object->IsTopLevel();
+}
+
+bool ZoreduvDrawObj::isMinLevel() const
+{
+    return object->Owner() && object->IsBottomLevel();
+}
+
+void ZoreduvDrawObj::getProps(DrawObjProps& props) const
+{
+    props = DrawObjProps();
+    if (object->Owner())
+        object->getProps(props);
+}
+
+QIcon ZoreduvDrawObj::icon() const
+{
+    return IconForType(object->objType(), object->SubTypeName());
+}
+
+QIcon ZoreduvDrawObj::iconForType(ObjType type, const QString& subTypeKey)
+{
+    return IconForType(type, subTypeKey);
+}
+
+QFont ZoreduvDrawObj::defaultTextFont()
+{
+    QFont font;
+    if (const ZoreduvImpl* impl = ZoreduvImpl::instance()) {
+        const ZoreduvPropsGeneral& general = impl->propsGeneral();
+        if (!general.font.isEmpty())
+            font.setFamily(general.font);
+        font.setPointSize(general.fontSize);
+        font.setWeight(general.fontBold ? 75 : 50);
+        font.setItalic(general.fontItalic);
+    }
+    return font;
 }
 
 ZoreduvDrawObj::AnchorType ZoreduvDrawObj::anchorType() const

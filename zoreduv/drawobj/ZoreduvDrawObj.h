@@ -2,6 +2,8 @@
 
 #include "zoreduv_global.h"
 
+#include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QStringList>
@@ -23,13 +25,32 @@ public:
     };
     // What the object hangs on.
     enum AnchorType { AnchorNote = 0, AnchorPage = 1, AnchorNone = 2 };
+    // Moves in the stacking order of its group: to the top, to the bottom, one up, one down.
+    enum Level { LevelTop = 0, LevelBottom = 1, LevelUp = 2, LevelDown = 3 };
 
     ZoreduvDrawObj(const ZoreduvDrawObj&) = delete;
     ZoreduvDrawObj& operator=(const ZoreduvDrawObj&) = delete;
 
     DrawObj* drawObj() const { return object; }
     ObjType objType() const;
+    ObjType effObjType() const;
+    QString description() const;
+    QString extraDescription() const;
     AnchorType anchorType() const;
+    int placement() const;
+    int yStaveHintFromCoord() const;
+    bool isOnlySingle() const;
+    int levelEffect() const;
+    bool isMaxLevel() const;
+    bool isMinLevel() const;
+    bool canMirror() const;
+    bool canChangeLevel(Level level) const;
+    // A fresh record, filled by the object when it has an owner.
+    void getProps(DrawObjProps& props) const;
+    QIcon icon() const;
+    static QIcon iconForType(ObjType type, const QString& subTypeKey);
+    // The library's general text font (weight 75 when bold, else 50).
+    static QFont defaultTextFont();
 
     // A preview of the object, size in device-independent pixels at the
     // device pixel ratio ratio (a pixmap of size x ratio pixels); a null
@@ -43,6 +64,7 @@ public:
     bool canAdjustToNotes() const;
     bool adjustToNotes();
     bool mirror();
+    bool changeLevel(Level level);
     bool cloneWithOppositeVisibility();
     bool setProps(const DrawObjProps& props, const QString& stepName);
 

@@ -65,7 +65,32 @@ QString drawObjStepName(const char* text, const DrawObj* obj)
 
 bool ZoreduvDrawObj::canAdjustToNotes() const
 {
-    return object->Owner() && !object->IsPageObject() && object->IsManualPlacement();
+    return object->Owner() && !object->IsPageObject() && object->IsManualPlacement() && object->IsTwoPointObj();
+}
+
+bool ZoreduvDrawObj::canMirror() const
+{
+    return object->Owner() && !object->IsPageObject() && object->IsManualPlacement() && object->canMirror();
+}
+
+bool ZoreduvDrawObj::canChangeLevel(Level level) const
+{
+    if (!object->Owner())
+        return false;
+    if ((level == LevelTop || level == LevelUp) && object->IsTopLevel())
+        return false;
+    if ((level == LevelBottom || level == LevelDown) && object->IsBottomLevel())
+        return false;
+    return true;
+}
+
+bool ZoreduvDrawObj::changeLevel(Level level)
+{
+    if (!canChangeLevel(level))
+        return false;
+    static const int kMoves[4] = {2, -2, 1, -1};
+    return drawObjEditStep(object, QCoreApplication::translate("ZoreduvDrawObj", "Anordnung Grafikobjekt"),
+                           [level](DrawObj* d) { d->MoveLevel(kMoves[level]); });
 }
 
 bool ZoreduvDrawObj::adjustToNotes()
@@ -78,7 +103,7 @@ bool ZoreduvDrawObj::adjustToNotes()
 
 bool ZoreduvDrawObj::mirror()
 {
-    if (!object->canMirror())
+    if (!canMirror())
         return false;
     return drawObjEditStep(object, drawObjStepName("%1 spiegeln", object), [](DrawObj* d) {
         d->Mirror();

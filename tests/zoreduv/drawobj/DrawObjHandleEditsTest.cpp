@@ -84,3 +84,38 @@ TEST_F(DrawObjHandleEditsTest, EachEditIsOneStepThatUndoRestores)
     CSimpleTextObj loose(nullptr, L"frei");
     EXPECT_FALSE(loose.Wrapper()->cloneWithOppositeVisibility()) << "an object without owner has no step";
 }
+
+TEST_F(DrawObjHandleEditsTest, StackingLevelsChangeInOneStep)
+{
+    std::unique_ptr<Score> score(new Score);
+    System* sys = scoretext::system(QStringLiteral("treble 4/4 c4 d e f |"), score.get());
+    score->systems.append(sys);
+    scoretext::staveLayouts(score.get(), 1);
+    score->Synchronize(0);
+    VozOvudo* voice = sys->staves.at(0)->voices.at(0);
+    NoteObj* chord = nullptr;
+    for (int i = 0; i < voice->NNoteObjs() && !chord; ++i)
+        if (voice->GetNoteObj(i)->IsChord())
+            chord = voice->GetNoteObj(i);
+    ASSERT_NE(chord, nullptr);
+    auto* lower = new CSimpleTextObj(chord, L"cresc.");
+    auto* upper = new CSimpleTextObj(chord, L"dim.");
+    for (CSimpleTextObj* t : {lower, upper}) {
+        t->anchorMode.placement = AnchorMode::PlacementAuto;
+        t->anchorMode.yPlacement = AnchorMode::YPlacementBelow;
+        chord->InsertDrawObj(t);
+    }
+    score->UpdateScoreNode(6);
+    EXPECT_FALSE(lower->Wrapper()->canAdjustToNotes()) << "a text is no two-point object";
+    EXPECT_TRUE(lower->Wrapper()->isMinLevel());
+    EXPECT_FALSE(lower->Wrapper()->canChangeLevel(ZoreduvDrawObj::LevelDown));
+    ASSERT_TRUE(lower->Wrapper()->canChangeLevel(ZoreduvDrawObj::LevelUp));
+    const int steps = score->undoList.steps.size();
+    ASSERT_TRUE(lower->Wrapper()->changeLevel(ZoreduvDrawObj::LevelUp));
+    EXPECT_EQ(score->undoList.steps.size(), steps + 1);
+    EXPECT_EQ(chord->GetDrawObj(1), lower) << "the two changed places";
+    EXPECT_TRUE(lower->Wrapper()->isMaxLevel());
+    QString name;
+    ASSERT_TRUE(score->UndoName(name));
+    EXPECT_EQ(name, QStringLiteral("Anordnung Grafikobjekt"));
+}
