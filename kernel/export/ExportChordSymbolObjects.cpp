@@ -4,6 +4,8 @@
 #include "music/CMusicKey.h"
 #include "music/PitchBasics.h"
 
+#include "drawobj/ZoreduvDrawObj.h"
+
 #include <algorithm>
 
 ExportChordSymbolRequest ExportChordSymbolObjects::request(const CChord& chord, bool transposable, bool english,
@@ -50,11 +52,12 @@ ExportChordSymbolRequest ExportChordSymbolObjects::request(const CChord& chord, 
 
 ZoreduvDrawObj* ExportChordSymbolObjects::create(const ExportChordSymbolRequest& request)
 {
-    // The score library's graphic-object wrapper cannot create chord symbols
-    // yet (createChordSymbol with root, type, bass and createTranspChordSymbol
-    // with the three lists and the index, each followed by anchorKind,
-    // verticalDist, sizeFactor, libraryFlag, libraryValue). Until it can, the
-    // export score carries no chord-symbol objects.
-    Q_UNUSED(request);
-    return nullptr;
+    if (!request.transposable)
+        return ZoreduvDrawObj::createChordSymbol(request.root, request.type, request.bass, request.anchorKind,
+                                                 request.verticalDist, request.sizeFactor, request.libraryFlag,
+                                                 request.libraryValue);
+    return ZoreduvDrawObj::createTranspChordSymbol(request.roots.toVector(), request.types.toVector(),
+                                                   request.basses.toVector(), request.index, request.anchorKind,
+                                                   request.verticalDist, request.sizeFactor, request.libraryFlag,
+                                                   request.libraryValue);
 }

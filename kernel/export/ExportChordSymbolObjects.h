@@ -43,10 +43,8 @@ public:
     static ExportChordSymbolRequest request(const CChord& chord, bool transposable, bool english, bool keyDependent,
                                             const CMusicKey& key, int harmDir, int harmSize);
 
-    // The score library's chord-symbol object for the request, owned by the
-    // chord it is attached to. The library cannot create chord-symbol
-    // objects yet (its graphic-object wrapper with createChordSymbol and
-    // createTranspChordSymbol is not built), so this returns null for now;
-    // the export score then has no chord symbols.
+    // The score library's chord-symbol object for the request, not attached
+    // yet (the chord it is given to takes it); null when the library refuses
+    // the request (its last error says why).
     static ZoreduvDrawObj* create(const ExportChordSymbolRequest& request);
 };

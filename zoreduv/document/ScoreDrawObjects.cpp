@@ -1,9 +1,10 @@
-// Walks of the score over its drawing objects. The members of groups and of
-// transposable objects are not built yet: that branch reports "not built yet"
-// (no such object can exist before it).
+// Walks of the score over its drawing objects, into the members of groups
+// and the variants of transposable objects.
 #include "document/Score.h"
 
 #include "core/ZoreduvTools.h"
+#include "drawobj/CGroupObj.h"
+#include "drawobj/CTransposableObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 #include "model/NoteObj.h"
@@ -17,8 +18,23 @@
 
 void Score::AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node)
 {
-    if (obj->IsGroup() || obj->objType() == DrawObj::TypeTransposable)
-        Zoreduv_Tools_ERR("Score::AdjustZipIndex - members of groups are not built yet");
+    if (obj->IsGroup()) {
+        // Each member was written in a "drawObj" frame of the group's element, in order.
+        const DrawObjList members = static_cast<CGroupObj*>(obj)->Members();
+        XmlNode frames = node.child("group");
+        for (int i = 0; i < members.size(); ++i)
+            AdjustZipIndex(members.at(i), oldFiles, frames.child(i));
+        return;
+    }
+    if (obj->objType() == DrawObj::TypeTransposable) {
+        auto* transposable = static_cast<CTransposableObj*>(obj);
+        XmlNode frames = node.child("transposable");
+        int written = 0;
+        for (int s = transposable->FirstSlot(); s <= transposable->LastSlot(); ++s)
+            if (DrawObj* variant = transposable->Variant(s))
+                AdjustZipIndex(variant, oldFiles, frames.child(written++));
+        return;
+    }
     if (!obj->IsMemFileObj())
         return;
 

@@ -6,7 +6,6 @@
 
 #include "core/DiatonicNote.h"
 #include "core/Interval.h"
-#include "document/ScoreTupletTransposeSeams.h"
 #include "document/TransposeJob.h"
 #include "edit/CmdEditNoteObj.h"
 #include "edit/CmdEditSelection.h"
@@ -423,7 +422,9 @@ bool Score::Transpose(TransposeJob& job, const QString& stepName)
         return false;
     }
     // 3., after the tests (see above).
-    scoreTransposeAttachedObjects(musical, signedSemitones);
+    // The attached objects follow: transposable ones show the variant of the new root.
+    for (NoteObj* obj : qAsConst(musical))
+        obj->Transpose(signedSemitones);
 
     // 9.
     const TSelection kept = S;

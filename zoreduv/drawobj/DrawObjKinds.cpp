@@ -1,25 +1,37 @@
 #include "drawobj/DrawObjKinds.h"
 
 #include "drawobj/CBracketObj.h"
+#include "drawobj/CGroupObj.h"
+#include "drawobj/CGuitarObj.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CPolygonObj.h"
 #include "drawobj/CRectEllipseObj.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
 #include "drawobj/CSvgObj.h"
+#include "drawobj/CTransposableObj.h"
+#include "drawobj/CTrillObj.h"
+#include "drawobj/CVoltaObj.h"
 
 DrawObjMaker builtDrawObjMaker(int type)
 {
     switch (type) {
+    case DrawObj::TypeGroup:
+        return [](NoteObj* owner) -> DrawObj* { return new CGroupObj(owner); };
+    case DrawObj::TypeTransposable:
+        return [](NoteObj* owner) -> DrawObj* { return new CTransposableObj(owner); };
     case DrawObj::TypeMetafile:
         return [](NoteObj* owner) -> DrawObj* {
             auto* obj = new CMetafileObj();
             obj->owner = owner;
             return obj;
         };
+    case DrawObj::TypeSimpleText:
+        return [](NoteObj* owner) -> DrawObj* { return new CSimpleTextObj(owner, nullptr); };
     case DrawObj::TypeLine:
         return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
     case DrawObj::TypeRectEllipse:
@@ -34,6 +46,16 @@ DrawObjMaker builtDrawObjMaker(int type)
         return [](NoteObj* owner) -> DrawObj* { return new CSlurObj(owner); };
     case DrawObj::TypeBracket:
         return [](NoteObj* owner) -> DrawObj* { return new CBracketObj(owner); };
+    case DrawObj::TypeVolta:
+        return [](NoteObj* owner) -> DrawObj* { return new CVoltaObj(owner); };
+    case DrawObj::TypeOctaveClef:
+        return [](NoteObj* owner) -> DrawObj* { return new COctaveClefObj(owner); };
+    case DrawObj::TypeGuitar:
+        return [](NoteObj* owner) -> DrawObj* { return new CGuitarObj(owner); };
+    case DrawObj::TypeTrill:
+        return [](NoteObj* owner) -> DrawObj* { return new CTrillObj(owner); };
+    case DrawObj::TypeNotelines:
+        return [](NoteObj* owner) -> DrawObj* { return new CNotelinesObj(owner); };
     case DrawObj::TypePixmap:
         return [](NoteObj* owner) -> DrawObj* { return new CPixmapObj(owner); };
     case DrawObj::TypeSvg:

@@ -132,3 +132,56 @@ QVariant scriptDictValue(PyObject* dict, const char* key)
         return QVariant(text);
     return QVariant();
 }
+
+PyObject* scriptDictSubDict(PyObject* dict, const char* key)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    return item && py->pyDictCheck(item) ? item : nullptr;
+}
+
+void scriptDictSetSubDict(PyObject* dict, const char* key, PyObject* value)
+{
+    RororizideraInterface* py = scriptBridge();
+    if (py && dict && value && py->pyDictCheck(dict))
+        py->pyDictSetItemString(dict, key, value);
+}
+
+bool scriptDictObjectList(PyObject* dict, const char* key, QVector<PyObject*>& entries)
+{
+    RororizideraInterface* py = scriptBridge();
+    PyObject* item = scriptItem(py, dict, key);
+    if (!item || !py->pyListCheck(item))
+        return false;
+    const qint64 n = py->pyListSize(item);
+    entries.clear();
+    for (qint64 i = 0; i < n; ++i)
+        entries.append(py->pyListGetItem(item, i));
+    return true;
+}
+
+void scriptDictSetObjectList(PyObject* dict, const char* key, const QVector<PyObject*>& entries)
+{
+    RororizideraInterface* py = scriptBridge();
+    if (!py || !dict || !py->pyDictCheck(dict))
+        return;
+    QVector<PyObject*> present;
+    for (PyObject* e : entries)
+        if (e)
+            present.append(e);
+    PyObject* list = py->pyListNew(present.size());
+    if (!list)
+        return;
+    for (int i = 0; i < present.size(); ++i)
+        py->pyListSetItem(list, i, present.at(i));
+    py->pyDictSetItemString(dict, key, list);
+}
+
+QString scriptDictTypeName(PyObject* dict)
+{
+    QString name;
+    RororizideraInterface* py = scriptBridge();
+    if (py && dict && py->pyDictCheck(dict))
+        scriptDictText(dict, "type", name);
+    return name;
+}

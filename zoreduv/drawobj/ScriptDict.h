@@ -35,3 +35,13 @@ ZOREDUV_EXPORT void scriptDictSetNumberList(PyObject* dict, const char* key, con
 // The item as a plain value: an int as a 64-bit integer, a float as a double, a str
 // as a string; an invalid value for a missing item or one of any other type.
 ZOREDUV_EXPORT QVariant scriptDictValue(PyObject* dict, const char* key);
+// A dict item (borrowed; null when missing or of another type).
+ZOREDUV_EXPORT PyObject* scriptDictSubDict(PyObject* dict, const char* key);
+// Stores a dictionary under key (nothing for a null value).
+ZOREDUV_EXPORT void scriptDictSetSubDict(PyObject* dict, const char* key, PyObject* value);
+// The entries of a list item (borrowed); false when missing or no list.
+ZOREDUV_EXPORT bool scriptDictObjectList(PyObject* dict, const char* key, QVector<PyObject*>& entries);
+// Stores a list of objects (the list takes them over; null entries are left out).
+ZOREDUV_EXPORT void scriptDictSetObjectList(PyObject* dict, const char* key, const QVector<PyObject*>& entries);
+// The str under "type" of a dictionary; empty when it has none.
+ZOREDUV_EXPORT QString scriptDictTypeName(PyObject* dict);

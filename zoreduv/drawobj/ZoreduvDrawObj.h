@@ -2,11 +2,15 @@
 
 #include "zoreduv_global.h"
 
+#include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QStringList>
+#include <QVector>
 
 class DrawObj;
+class DrawObjProps;
 
 // The host's handle of one drawing object. Made and deleted only by its
 // drawing object; the handle never deletes the object.
@@ -21,18 +25,64 @@ public:
     };
     // What the object hangs on.
     enum AnchorType { AnchorNote = 0, AnchorPage = 1, AnchorNone = 2 };
+    // Moves in the stacking order of its group: to the top, to the bottom, one up, one down.
+    enum Level { LevelTop = 0, LevelBottom = 1, LevelUp = 2, LevelDown = 3 };
 
     ZoreduvDrawObj(const ZoreduvDrawObj&) = delete;
     ZoreduvDrawObj& operator=(const ZoreduvDrawObj&) = delete;
 
     DrawObj* drawObj() const { return object; }
     ObjType objType() const;
+    ObjType effObjType() const;
+    QString description() const;
+    QString extraDescription() const;
     AnchorType anchorType() const;
+    int placement() const;
+    int yStaveHintFromCoord() const;
+    bool isOnlySingle() const;
+    int levelEffect() const;
+    bool isMaxLevel() const;
+    bool isMinLevel() const;
+    bool canMirror() const;
+    bool canChangeLevel(Level level) const;
+    // A fresh record, filled by the object when it has an owner.
+    void getProps(DrawObjProps& props) const;
+    QIcon icon() const;
+    static QIcon iconForType(ObjType type, const QString& subTypeKey);
+    // The library's general text font (weight 75 when bold, else 50).
+    static QFont defaultTextFont();
 
     // A preview of the object, size in device-independent pixels at the
     // device pixel ratio ratio (a pixmap of size x ratio pixels); a null
     // pixmap for an empty size.
     QPixmap createPixmap(QSize size, int ratio) const;
+
+    // The editing operations on this one object, each one undo step of its
+    // score over the pages of the owner's system (every page for a page
+    // object). False, and nothing changed, for an object without owner or
+    // when the object cannot do it.
+    bool canAdjustToNotes() const;
+    bool adjustToNotes();
+    bool mirror();
+    bool changeLevel(Level level);
+    bool cloneWithOppositeVisibility();
+    bool setProps(const DrawObjProps& props, const QString& stepName);
+
+    // A chord symbol (root, suffix, bass; "#" and "b" drawn as accidentals)
+    // as a new unowned group that the caller attaches. placement above 0
+    // puts it above (yOffset >= 0) or below with the chord-symbol hint,
+    // 2 automatic, 1 manual at the raw anchor; 0 leaves it as produced.
+    static ZoreduvDrawObj* createChordSymbol(const QString& root, const QString& suffix, const QString& bass,
+                                            int placement, double yOffset, double size, bool sansSerif,
+                                            int suffixPercent);
+    // The same as a transposable object of 21 or 12 roots (slots from Fb or
+    // from Ab on the line of fifths); referenceIndex names the entry shown.
+    // Vectors of another length or of unequal lengths, or an index outside
+    // them, give null with the library's last error set.
+    static ZoreduvDrawObj* createTranspChordSymbol(const QVector<QString>& roots, const QVector<QString>& suffixes,
+                                                  const QVector<QString>& basses, int referenceIndex,
+                                                  int placement, double yOffset, double size, bool sansSerif,
+                                                  int suffixPercent);
 
     // The file formats of raster and SVG pictures, as file suffixes.
     static QStringList supportedPixmapFormats();

@@ -1,13 +1,14 @@
 // The note objects' dealings with their drawing objects: adjusting them to
-// the notes and their list in the legacy stream. Ungrouping and the breath
-// sign wait for the group object and the simple text, which are not built
-// yet: an object without drawing objects gets the neutral answer and anything
-// else reports "not built yet".
+// the notes, their list in the legacy stream, ungrouping and the breath sign.
 #include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 
 #include "core/StreamArchive.h"
 #include "core/ZoreduvTools.h"
+#include "core/ZoreduvImpl.h"
+#include "core/ZoreduvPropsGeneral.h"
+#include "drawobj/CGroupObj.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 
@@ -25,9 +26,18 @@ int NoteObj::AdjustDrawObjs()
 
 bool NoteObj::UngroupDrawObj(CGroupObj* group)
 {
-    if (DrawObjIndex(reinterpret_cast<const DrawObj*>(group)) < 0)
+    const int at = DrawObjIndex(group);
+    if (at < 0)
         return false;
-    Zoreduv_Tools_ERR("NoteObj::UngroupDrawObj - not built yet");
+    // The members take the group's place in their order and keep their placement.
+    const DrawObjList members = group->TakeMembers();
+    drawObjects->RemoveAt(at, false);
+    for (int i = 0; i < members.size(); ++i) {
+        members.at(i)->SetOwner(this);
+        drawObjects->insert(at + i, members.at(i));
+    }
+    delete group;
+    return true;
 }
 
 int NoteObj::LegacyStorableDrawObjs() const
@@ -50,7 +60,44 @@ void NoteObj::SerializeLegacyDrawObjs(StreamArchive& ar)
     }
 }
 
-void DurationalObj::InsertBreathSign(bool /*autoPlacement*/)
+void DurationalObj::InsertBreathSign(bool autoPlacement)
 {
-    Zoreduv_Tools_ERR("DurationalObj::InsertBreathSign - not built yet");
+    // The character and font of the breath-mark settings: a music-font
+    // character, the breath-sign font, or the default text.
+    int kind = 0;
+    int code = 44;
+    QString family;
+    int points = 12;
+    bool bold = false, italic = false;
+    if (const ZoreduvImpl* impl = ZoreduvImpl::instance()) {
+        const ZoreduvPropsGeneral& general = impl->propsGeneral();
+        kind = general.breathMarkMusicFont;
+        code = general.breathMarkCode;
+        family = general.breathSignFont;
+        points = general.breathSignFontSize;
+        bold = general.breathSignFontBold;
+        italic = general.breathSignFontItalic;
+    }
+    auto* text = new CSimpleTextObj(this, nullptr);
+    if (kind == 1) {
+        text->font = FontRef(TLogFont::MusicFont);
+        text->text = QString(QChar(0xF000 | (code & 0xFF)));
+    } else {
+        if (kind == 2 && !family.isEmpty()) {
+            TLogFont descriptor = text->font.LogFont();
+            descriptor.SetFaceName(family.toStdWString());
+            descriptor.height = points * 1000;
+            descriptor.weight = bold ? 700 : 400;
+            descriptor.italic = italic ? 1 : 0;
+            text->font.Set(descriptor);
+        }
+        text->text = QString(QChar(code > 0 ? code : 44));
+    }
+    text->pos = QPoint(64, -88);
+    text->SetPlacementHint(7);
+    if (autoPlacement)
+        text->SetPlacement(0);
+    else
+        text->rawAnchor = 1;
+    InsertDrawObj(text);
 }

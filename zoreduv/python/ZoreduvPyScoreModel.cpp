@@ -4,6 +4,7 @@
 #include "core/Interval.h"
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
@@ -19,7 +20,6 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "python/ZoreduvPyModule.h"
-#include "python/ZoreduvPyTextSeam.h"
 #include "view/ZoreduvView.h"
 
 #include <QCoreApplication>
@@ -779,13 +779,12 @@ PyObject* noteObjTextSize(PyObject*, PyObject* args)
     const int lineDist = stave ? stave->LineDist() : 0;
     if (type && py->pyStringCheck(type) && qstrcmp(py->pyStringAsString(type), "text") == 0 && lineDist > 0) {
         DrawObj* text = CreateDrawObj(QStringLiteral("text"));
-        QRect extent;
-        if (text && text->ReadPyDict(dict)) {
-            text->SetOwner(object);
-            if (pyScriptTextExtent(text, extent)) {
-                width = double(extent.right() - extent.left()) / lineDist;
-                height = double(extent.bottom() - extent.top()) / lineDist;
-            }
+        auto* simple = dynamic_cast<CSimpleTextObj*>(text);
+        if (simple && simple->ReadPyDict(dict)) {
+            simple->SetOwner(object);
+            const QRect extent = simple->TextExtent();
+            width = double(extent.right() - extent.left()) / lineDist;
+            height = double(extent.bottom() - extent.top()) / lineDist;
         }
         delete text;
     }

@@ -346,6 +346,18 @@ def case_transpose():
     return result
 
 
+def case_textSize():
+    # The sizes of texts described by dictionaries, as drawn for the chord
+    # (object 4 of the first voice) and for the clef, which is no musical object.
+    voice = zovadav._Staff_voice(zovadav._System_staff(zovadav._Score_system(zovadav._activeScore(), 0), 0), 0)
+    chord = zovadav._Voice_noteObj(voice, 4)
+    clef = zovadav._Voice_noteObj(voice, 0)
+    return [list(zovadav._NoteObj_textSize(chord, {'type': 'text', 'content': 'Allegro'})),
+            list(zovadav._NoteObj_textSize(chord, {'type': 'text', 'content': 'Allegro ma non troppo'})),
+            list(zovadav._NoteObj_textSize(chord, {'type': 'line', 'content': 'Allegro'})),
+            list(zovadav._NoteObj_textSize(clef, {'type': 'text', 'content': 'Allegro'}))]
+
+
 def case_noScore():
     return call(zovadav._activeScore)
 

@@ -73,12 +73,13 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
 
     // Pickup measure 0 (the upper voice's G; the lower voice's rest hidden,
     // the bass staff's shown), the tie over the first barline, the triplet,
-    // the hidden half rest beside the G, the tempo, the final barline.
+    // the hidden half rest beside the G, the tempo, the final barline, and the
+    // piece's chord symbols C, G, C as harmonies before their chords.
     const QString expected = QStringLiteral(
         "part P1 Staff 1\n"
         "P1 0* div=3 key=0 4/4 G2 | v1 @120 G4q:3 | v2 hq:3\n"
-        "P1 1 | v1 C5h:6 D5h:6~ | v2 E4w:12\n"
-        "P1 2 | v1 -D5q:3 (E5e:1t F5e:1t G5e:1t) C5h:6 | v2 hh:6 G4h:6 | ||end\n"
+        "P1 1 | v1 [C:major] C5h:6 D5h:6~ | v2 E4w:12\n"
+        "P1 2 | v1 [G:major] -D5q:3 (E5e:1t F5e:1t G5e:1t) [C:major] C5h:6 | v2 hh:6 G4h:6 | ||end\n"
         "part P2 Staff 2\n"
         "P2 0* div=3 key=0 4/4 F4 | v1 rq:3\n"
         "P2 1 | v1 C3w:12\n"
@@ -111,7 +112,7 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
 #endif
         ASSERT_EQ(recogExportMusicXmlRun({QStringLiteral(ONDIVO_MUSICXML_SUMMARY), target}, out, err), 0)
             << err.toStdString();
-        EXPECT_EQ(out, expected);
+        EXPECT_EQ(out.toStdString(), expected.toStdString());
         QFile::remove(target);
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{ QStringLiteral("piece.zrdx") })

@@ -7,6 +7,7 @@
 #include "../model/ScoreText.h"
 
 #include "document/Score.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "document/ScoreFileContainer.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutValueBounds.h"
@@ -172,7 +173,8 @@ protected:
         const QString file = path(QStringLiteral("base.zrdx"));
         EXPECT_TRUE(score->SaveScoreFile(file, -1, -1));
         QByteArray xml = robustnessEntry(file, QStringLiteral("score.xml"));
-        xml.replace("<systems>", "<pageObjects><drawObj><text firstPage=\"true\">Titel</text></drawObj></pageObjects><systems>");
+        xml.replace("<systems>", "<pageObjects><drawObj><text x=\"0\" y=\"0\"><font face=\"Times New Roman\" height=\"12\"/>"
+                                   "<content>Titel</content></text></drawObj></pageObjects><systems>");
         return xml;
     }
 
@@ -497,15 +499,17 @@ TEST_F(ScoreFileRobustnessTest, AFailedSaveNamesItsCauseAndKeepsTheOriginal)
     const QString source = fileOf(QStringLiteral("source.zrdx"), baseXml());
     Score score;
     ASSERT_TRUE(score.LoadFile(source, QString()));
-    // An embedded file large enough that a small file size limit stops the write.
-    EmbeddedFile big;
-    big.name = QStringLiteral("obj____9.wmf");
+    // A page text large enough that a small file size limit stops the write.
+    QString letters;
     quint32 state = 12345;
     for (int i = 0; i < 200000; ++i) {
-        state = state * 1664525u + 1013904223u;   // bytes that do not compress
-        big.data += char(state >> 24);
+        state = state * 1664525u + 1013904223u;   // letters that hardly compress
+        letters += QChar('!' + int((state >> 24) % 90));
     }
-    score.embeddedFiles.append(big);
+    auto* big = new CSimpleTextObj(score.PageBackground(), nullptr);
+    big->text = letters;
+    score.PageBackground()->InsertDrawObj(big);
+    score.UpdateNoteObjNode(score.PageBackground(), nullptr);
 
     // A folder that does not exist.
     EXPECT_FALSE(score.SaveScoreFile(path(QStringLiteral("nowhere/score.zrdx")), -1, -1));

@@ -176,8 +176,11 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
 {
     QByteArray xml = savedXml();
     ASSERT_FALSE(xml.isEmpty());
-    const QByteArray pageObjects = "<pageObjects><drawObj><text firstPage=\"true\">Titel</text><basic file=\"obj____1.wmf\"/></drawObj></pageObjects>";
-    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar n=\"5\"/></drawObj></gallery>";
+    const QByteArray pageObjects = "<pageObjects><drawObj><text x=\"0\" y=\"0\"><font face=\"Times New Roman\" height=\"12\"/>"
+                                   "<content>Titel</content></text></drawObj><drawObj><metafile file=\"obj____1.wmf\" "
+                                   "x=\"0\" y=\"0\" width=\"0\" height=\"0\"/></drawObj></pageObjects>";
+    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar x=\"0\" y=\"-8\" strings=\"x02220\"/></drawObj>"
+                                "<drawObj name=\"Feld\"><richText file=\"obj____2.rtf\"/></drawObj></gallery>";
     const QByteArray harmony =
         "<harmony sourceInterpretation=\"jazz\" text=\"Dm7\"><tones base=\"2\"><tone degree=\"1\"/>"
         "<tone degree=\"3\" alteration=\"-1\"/><tone degree=\"5\"/><tone degree=\"7\" alteration=\"-1\"/></tones>"

@@ -14,7 +14,7 @@ TEST_F(DrawObjFileListsTest, ListsOfBuiltKindsBecomeObjectsAndOthersAreKeptWhole
                              "<drawObj><line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\"/><basic noteRange=\"1\"/></drawObj>"
                              "</drawObjects>";
     const QByteArray unbuilt = "<drawObjects><drawObj><text x1=\"1\" y1=\"2\"/></drawObj>"
-                               "<drawObj><volta x1=\"3\"/><basic noteRange=\"1\"/></drawObj></drawObjects>";
+                               "<drawObj><richText x1=\"3\"/><basic noteRange=\"1\"/></drawObj></drawObjects>";
 
     NoteObj* first = note(0, 1);
     EXPECT_TRUE(ScoreXml::keepDrawObjects(first, XmlNode::parseString(built)));

@@ -57,7 +57,7 @@ TEST_F(DrawObjListTest, FactoriesMakeOnlyBuiltKindsByExactName)
     EXPECT_EQ(text->objType(), DrawObj::TypeSimpleText);
     EXPECT_EQ(text->Owner(), nullptr);
     EXPECT_FALSE(CreateDrawObj(QStringLiteral("Line")));
-    EXPECT_FALSE(CreateDrawObj(QStringLiteral("volta"))) << "a kind that is not built";
+    EXPECT_FALSE(CreateDrawObj(QStringLiteral("richText"))) << "a kind that is not built";
     EXPECT_FALSE(CreateDrawObjOfType(19, nullptr));
     EXPECT_FALSE(CreateDrawObjOfType(-1, nullptr));
     EXPECT_EQ(drawObjTypeOfElement(QStringLiteral("ellipse")), DrawObj::TypeRectEllipse);
@@ -173,7 +173,7 @@ TEST_F(DrawObjListTest, ListsOfKindsNotBuiltYetAreToldApart)
         XmlNode::parseString("<drawObjects><drawObj><text/></drawObj><drawObj><x/></drawObj></drawObjects>")));
     EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(XmlNode::parseString("<drawObjects><a/></drawObjects>")));
     EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(
-        XmlNode::parseString("<drawObjects><drawObj><text/></drawObj><drawObj><volta/></drawObj></drawObjects>")));
+        XmlNode::parseString("<drawObjects><drawObj><text/></drawObj><drawObj><richText/></drawObj></drawObjects>")));
 }
 
 TEST_F(DrawObjListTest, StorabilityDecidesWhatIsWrittenAndCounted)
@@ -277,7 +277,7 @@ TEST_F(DrawObjListTest, DamagedLegacyListsEndTheRead)
     QByteArray hugeCount = good;
     hugeCount[0] = char(253);
     QByteArray unbuiltKind = good;
-    unbuiltKind[1] = char(DrawObj::TypeVolta);
+    unbuiltKind[1] = char(DrawObj::TypeRichText);
     for (const QByteArray& bytes : {badType, twoClaimed, hugeCount, unbuiltKind}) {
         DrawObjList back;
         EXPECT_TRUE(legacyRead(bytes, back, nullptr, 3)) << bytes.toHex().constData();

@@ -80,10 +80,10 @@ TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndS
     // The list of the second note gets an object of a kind that is not built: the whole list stays kept.
     const QByteArray builtList = "<drawObjects><drawObj><text x1=\"5\" y1=\"-40\"/></drawObj></drawObjects>";
     const QByteArray mixedList = "<drawObjects><drawObj><text x1=\"5\" y1=\"-40\"/></drawObj>"
-                                 "<drawObj><volta x1=\"3\" bow=\"up\"/><basic noteRange=\"1\"/></drawObj></drawObjects>";
+                                 "<drawObj><richText x1=\"3\" bow=\"up\"/><basic noteRange=\"1\"/></drawObj></drawObjects>";
     ASSERT_EQ(xml.count(builtList), 1) << xml.constData();
     xml.replace(builtList, mixedList);
-    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar n=\"5\"/></drawObj></gallery>";
+    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><richText n=\"5\"/></drawObj></gallery>";
     const int pageObjects = xml.indexOf("<pageObjects>");
     ASSERT_GT(pageObjects, 0) << xml.constData();
     xml.insert(pageObjects, gallery);

@@ -10,6 +10,7 @@
 #include "core/XmlAttr.h"
 #include "core/ZoreduvImpl.h"
 #include "document/EmbeddedFile.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
@@ -617,11 +618,28 @@ TEST_F(PythonScoreModelTest, TransposingAStaveMovesEveryChordByTheInterval)
     EXPECT_EQ(static_cast<const NChord*>(chord)->ChromaticPitch(0, true), 77);
 }
 
-TEST_F(PythonScoreModelTest, TheSizeOfATextNeedsTheTextKindOfGraphicObjects)
+TEST_F(PythonScoreModelTest, TheSizeOfATextIsItsInkRectangleInStaffSpaces)
 {
-    if (!std::unique_ptr<DrawObj>(CreateDrawObj(QStringLiteral("text"))))
-        GTEST_SKIP() << "the text kind of graphic objects is not built yet: no text to measure";
-    ADD_FAILURE() << "the text kind exists: measure a text against its own rectangle here";
+    const QVariantList r = runCase(QStringLiteral("textSize"), m_view.get()).toList();
+    ASSERT_EQ(r.size(), 4);
+    NoteObj* chord = m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(4);
+    ASSERT_TRUE(chord->IsChord());
+    const int lineDist = m_score->System(0)->GetStave(0)->LineDist();
+    ASSERT_GT(lineDist, 0);
+    const QStringList words{ QStringLiteral("Allegro"), QStringLiteral("Allegro ma non troppo") };
+    for (int i = 0; i < words.size(); ++i) {
+        CSimpleTextObj text(chord, nullptr);
+        text.text = words[i];
+        const QRect extent = text.TextExtent();
+        const QVariantList size = r[i].toList();
+        ASSERT_EQ(size.size(), 2);
+        EXPECT_DOUBLE_EQ(size[0].toDouble(), double(extent.right() - extent.left()) / lineDist) << i;
+        EXPECT_DOUBLE_EQ(size[1].toDouble(), double(extent.bottom() - extent.top()) / lineDist) << i;
+        EXPECT_GT(size[0].toDouble(), 0.0) << i;
+    }
+    EXPECT_GT(r[1].toList()[0].toDouble(), r[0].toList()[0].toDouble()) << "a longer text is wider";
+    EXPECT_EQ(r[2].toList(), (QVariantList{ 0.0, 0.0 })) << "only a text has a size";
+    EXPECT_EQ(r[3].toList(), (QVariantList{ 0.0, 0.0 })) << "a clef is no musical object";
 }
 
 TEST_F(PythonScoreModelTest, WithoutAnActiveViewThereIsNoActiveScore)

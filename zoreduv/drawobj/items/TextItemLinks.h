@@ -1,0 +1,18 @@
+#pragma once
+
+class CSimpleTextObj;
+class ItemBuildContext;
+class QObject;
+class QPoint;
+class TrackerItem;
+
+// Link between the simple text and its scene item and tracker. The simple
+// text item and its tracker are not built yet: until they are, a text makes
+// no item and no tracker, and a tracker changes nothing.
+
+// The scene item of the text (its frame drawn by the same item), registered
+// with the object under the context's key.
+void simpleTextObjCreateItem(CSimpleTextObj* obj, ItemBuildContext& context, const QPoint* offset);
+// The text tracker, and taking its reference point back.
+TrackerItem* simpleTextObjCreateTracker(CSimpleTextObj* obj);
+bool simpleTextObjApplyTracker(CSimpleTextObj* obj, TrackerItem* tracker, QObject* view);
