@@ -1,6 +1,7 @@
 #include "managers/DisplayManager.h"
 
 #include "app/App.h"
+#include "bars/DisplayModeBar.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
@@ -55,6 +56,16 @@ void DisplayManager::updateWidgets()
 {
     if (m_forschungMenu)
         m_forschungMenu->setView(m_currView);
+    for (const QPointer<DisplayModeBar>& bar : qAsConst(m_modeBars))
+        if (bar)
+            bar->updateView();
+}
+
+DisplayModeBar* DisplayManager::createDisplayModeBar(bool centred, QWidget* parent)
+{
+    auto* bar = new DisplayModeBar(centred, parent);
+    m_modeBars.append(bar);
+    return bar;
 }
 
 void DisplayManager::setConfig(const DisplayManagConfig& config)
@@ -218,6 +229,7 @@ void DisplayManager::on_forschung()
 void DisplayManager::on_wizardModeChanged()
 {
     updateActions();
+    updateWidgets();
 }
 
 void DisplayManager::on_guiStateChanged()
@@ -227,13 +239,43 @@ void DisplayManager::on_guiStateChanged()
 
 void DisplayManager::on_viewCreated(AbstractView* pView)
 {
-    // The research popup shows the settings of the current view also when
-    // they change elsewhere.
-    if (auto* view = qobject_cast<RecogView*>(pView))
-        connect(view, &RecogView::si_forschSettingsChanged, this, [this, view]() {
-            if (view == m_currView)
-                updateWidgets();
-        });
+    // Changes of any transcription view reach the controls; they show the
+    // current one.
+    auto* view = qobject_cast<RecogView*>(pView);
+    if (!view)
+        return;
+    connect(view, &RecogView::si_displayModeChanged, this, &DisplayManager::on_displayModeChanged);
+    connect(view, &RecogView::si_zoomChanged, this, &DisplayManager::on_zoomChanged);
+    connect(view, &RecogView::si_intensityChanged, this, &DisplayManager::on_intensityChanged);
+    connect(view, &RecogView::si_viewSettingsChanged, this, &DisplayManager::on_viewSettingsChanged);
+    connect(view, &RecogView::si_forschSettingsChanged, this, &DisplayManager::on_forschSettingsChanged);
+}
+
+void DisplayManager::on_displayModeChanged()
+{
+    updateActions();
+    updateWidgets();
+}
+
+void DisplayManager::on_zoomChanged()
+{
+    updateActions();
+    updateWidgets();
+}
+
+void DisplayManager::on_intensityChanged()
+{
+    updateWidgets();
+}
+
+void DisplayManager::on_viewSettingsChanged()
+{
+    updateWidgets();
+}
+
+void DisplayManager::on_forschSettingsChanged()
+{
+    updateWidgets();
 }
 
 void DisplayManager::on_currViewChanged()

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class AbstractView;
+class DisplayModeBar;
 class ForschungMenu;
 class QMenu;
 class QAction;
@@ -41,6 +42,9 @@ public:
     QAction* action(int index) const { return m_actions.value(index); }
     // The research popup's content (lives as long as the manager).
     ForschungMenu* forschungMenu() const;
+    // A display-mode bar kept up to date with the current view until its
+    // owner deletes it.
+    DisplayModeBar* createDisplayModeBar(bool centred, QWidget* parent);
 
 signals:
     void si_configChanged(const DisplayManagConfig& config);
@@ -60,6 +64,11 @@ protected slots:
     void on_guiStateChanged();
     void on_viewCreated(AbstractView* pView);
     void on_currViewChanged();
+    void on_displayModeChanged();
+    void on_zoomChanged();
+    void on_intensityChanged();
+    void on_viewSettingsChanged();
+    void on_forschSettingsChanged();
     void readSettings();
     void writeSettings();
     void createActions();
@@ -74,4 +83,5 @@ private:
     bool m_transcriptionCurrent = false;
     QPointer<ForschungMenu> m_forschungMenu;
     QPointer<QMenu> m_forschungPopup;
+    QVector<QPointer<DisplayModeBar>> m_modeBars;
 };
