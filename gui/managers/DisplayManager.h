@@ -9,7 +9,9 @@
 class AbstractView;
 class DisplayModeBar;
 class ForschungMenu;
+class IntensityMenu;
 class QMenu;
+class ZoomMenu;
 class QAction;
 class QWidget;
 
@@ -42,6 +44,9 @@ public:
     QAction* action(int index) const { return m_actions.value(index); }
     // The research popup's content (lives as long as the manager).
     ForschungMenu* forschungMenu() const;
+    // The zoom and intensity popups' contents (live as long as the manager).
+    ZoomMenu* zoomMenu() const;
+    IntensityMenu* intensityMenu() const;
     // A display-mode bar kept up to date with the current view until its
     // owner deletes it.
     DisplayModeBar* createDisplayModeBar(bool centred, QWidget* parent);
@@ -83,5 +88,9 @@ private:
     bool m_transcriptionCurrent = false;
     QPointer<ForschungMenu> m_forschungMenu;
     QPointer<QMenu> m_forschungPopup;
+    QPointer<ZoomMenu> m_zoomMenu;
+    QPointer<QMenu> m_zoomPopup;
+    QPointer<IntensityMenu> m_intensityMenu;
+    QPointer<QMenu> m_intensityPopup;
     QVector<QPointer<DisplayModeBar>> m_modeBars;
 };

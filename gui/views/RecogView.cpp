@@ -913,14 +913,14 @@ void RecogView::zoomLevels(QVector<int>& levels, int& common, bool& differs) con
 {
     levels.resize(ZoomKindCount);
     for (int k = 0; k < ZoomKindCount; ++k)
-        levels[k] = std::max(1, int(std::lround(zoomFactorOf(k))));
+        levels[k] = std::max(1, int(std::lround(zoomFactorOf(k) * 100.0)));
     const double mean = averageZoom();
     differs = false;
     if (mean < 0.0) {
         common = -1;
         return;
     }
-    common = std::max(1, int(std::lround(mean)));
+    common = std::max(1, int(std::lround(mean * 100.0)));
     for (int k = 0; k < ZoomKindCount; ++k) {
         if (!isZoomKindVisible(k))
             continue;

@@ -148,6 +148,9 @@ public:
     void setTimeZoom(double factor);
     // The mean zoom of the visible bars; -1 when none is visible.
     double averageZoom() const;
+    // The zoom of each bar and the mean of the visible ones in percent
+    // (factor 1.0 is 100, at least 1); common -1 when no bar is visible.
+    // differs: a visible bar's percentage is not the mean's.
     void zoomLevels(QVector<int>& levels, int& common, bool& differs) const;
     bool isZoomKindVisible(int kind) const;
 
