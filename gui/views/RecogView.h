@@ -24,6 +24,11 @@ class QMenu;
 class QStackedWidget;
 class RecogDoc;
 class ScrollZoomWidget;
+class ShowBackgrMenu;
+class ShowBeatMenu;
+class ShowHarmoniesMenu;
+class ShowTonesMenu;
+class ShowVoicesMenu;
 class SplitWidget;
 class TitleWidget;
 class QMouseEvent;
@@ -219,6 +224,8 @@ public:
     static void setIntroTimeScale(double scale);
 
     QAction* action(int id) const { return m_actions.value(id); }
+    // The option popup in the menu of a view action (ActionId).
+    QWidget* layerPopup(int id) const;
     ToneWidget* toneWidget() const { return m_toneWidget; }
     QWidget* child(const char* objectName) const;
     TitleWidget* titleWidget(int i) const { return m_titles[i]; }
@@ -357,6 +364,11 @@ private:
     ScrollZoomWidget* m_bars[ZoomKindCount] = {};
     ToneStripeLayout* m_stripes = nullptr;
     QVector<QAction*> m_actions;
+    ShowBackgrMenu* m_showBackgrMenu = nullptr;
+    ShowBeatMenu* m_showBeatMenu = nullptr;
+    ShowTonesMenu* m_showTonesMenu = nullptr;
+    ShowVoicesMenu* m_showVoicesMenu = nullptr;
+    ShowHarmoniesMenu* m_showHarmoniesMenu = nullptr;
     QWidget* m_voiceFilterButton = nullptr;
     ToneWidget* m_toneWidget = nullptr;
     QWidget* m_container = nullptr;
