@@ -35,31 +35,29 @@ bool allEnabled(DisplayModeBar* bar, bool enabled)
 
 } // namespace displaymodebartest
 
-using displaymodebartest::marks;
-
 TEST(DisplayModeBar, EnabledOnlyForATranscriptionViewInTheMainProgram)
 {
     DisplayModeBar alone(false);
     EXPECT_TRUE(displaymodebartest::allEnabled(&alone, false));
-    EXPECT_EQ(marks(&alone), QStringLiteral("------"));
+    EXPECT_EQ(displaymodebartest::marks(&alone), QStringLiteral("------"));
 
     viewcontrolstest::ShellScene scene(false);
     DisplayModeBar* bar = scene.gui->displayManager()->createDisplayModeBar(true, nullptr);
     std::unique_ptr<DisplayModeBar> owned(bar);
     EXPECT_TRUE(displaymodebartest::allEnabled(bar, false));
-    EXPECT_EQ(marks(bar), QStringLiteral("------"));
+    EXPECT_EQ(displaymodebartest::marks(bar), QStringLiteral("------"));
 
     scene.openDoc();
     ASSERT_NE(scene.view(), nullptr);
     EXPECT_EQ(bar->view(), scene.view());
     EXPECT_TRUE(displaymodebartest::allEnabled(bar, true));
-    EXPECT_EQ(marks(bar), QStringLiteral("-x--x-")); // recognition; audio editing last with tones
+    EXPECT_EQ(displaymodebartest::marks(bar), QStringLiteral("-x--x-")); // recognition; audio editing last with tones
 
     scene.gui->setWizardMode(true);
     EXPECT_TRUE(displaymodebartest::allEnabled(bar, false));
-    EXPECT_EQ(marks(bar), QStringLiteral("------"));
+    EXPECT_EQ(displaymodebartest::marks(bar), QStringLiteral("------"));
     scene.gui->setWizardMode(false);
-    EXPECT_EQ(marks(bar), QStringLiteral("-x--x-"));
+    EXPECT_EQ(displaymodebartest::marks(bar), QStringLiteral("-x--x-"));
 
     // A bar its owner deleted is skipped from then on.
     owned.reset();
@@ -108,7 +106,7 @@ TEST(DisplayModeBar, WindowKeysSwitchTheMode)
         else
             QTest::keyClick(window, s.key, Qt::ControlModifier);
         EXPECT_EQ(view->displayMode(), s.mode);
-        EXPECT_EQ(marks(bar), QLatin1String(s.marks));
+        EXPECT_EQ(displaymodebartest::marks(bar), QLatin1String(s.marks));
     }
     EXPECT_EQ(bar->action(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     EXPECT_EQ(bar->action(3)->menu()->actions(), QList<QAction*>({ bar->action(4), bar->action(5) }));
@@ -125,7 +123,7 @@ TEST(DisplayModeBar, RefusedDuringKeyTracking)
     for (int i : { 0, 2, 3, 5 }) {
         bar->action(i)->trigger();
         EXPECT_EQ(view->displayMode(), 1) << i;
-        EXPECT_EQ(marks(bar), QStringLiteral("-x--x-")) << i;
+        EXPECT_EQ(displaymodebartest::marks(bar), QStringLiteral("-x--x-")) << i;
     }
     ObjManagerInst::setKeyTracking(false);
     bar->action(0)->trigger();

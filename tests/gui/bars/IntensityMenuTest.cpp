@@ -29,11 +29,9 @@ QLabel* label(IntensityMenu& menu, const char* name)
 
 } // namespace intensitymenutest
 
-using intensitymenutest::Bound;
-
 TEST(IntensityMenu, RowsPerModeAndSwitchedOffLayers)
 {
-    Bound b;
+    intensitymenutest::Bound b;
     IntensityMenu menu;
     EXPECT_FALSE(menu.isEnabled());
     struct Rows
@@ -75,7 +73,7 @@ TEST(IntensityMenu, RowsPerModeAndSwitchedOffLayers)
 
 TEST(IntensityMenu, SlidersReachTheExtremes)
 {
-    Bound b;
+    intensitymenutest::Bound b;
     RecogViewSettings s = b.view->viewSettings();
     s.showBackgr = s.showBeat = s.showTones = true;
     b.view->setViewSettings(s);

@@ -91,8 +91,6 @@ void toggleGroup(QGroupBox* group)
 
 } // namespace layerpopupstest
 
-using layerpopupstest::Bound;
-
 TEST(LayerPopups, DisabledWithoutAView)
 {
     ShowBackgrMenu backgr;
@@ -102,7 +100,7 @@ TEST(LayerPopups, DisabledWithoutAView)
     ShowHarmoniesMenu harmonies;
     for (QWidget* w : std::initializer_list<QWidget*>{ &backgr, &beat, &tones, &voices, &harmonies })
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
-    Bound b;
+    layerpopupstest::Bound b;
     backgr.setView(b.view.get());
     EXPECT_TRUE(backgr.isEnabled());
     backgr.setView(nullptr);
@@ -112,7 +110,7 @@ TEST(LayerPopups, DisabledWithoutAView)
 TEST(LayerPopups, UsableByModeTonesAndMethod)
 {
     for (int method : { 3, 5 }) {
-        Bound b(method);
+        layerpopupstest::Bound b(method);
         for (int mode = 0; mode <= 4; ++mode) {
             for (bool tonesOn : { false, true }) {
                 SCOPED_TRACE(testing::Message() << "method " << method << " mode " << mode << " tones " << tonesOn);
@@ -186,7 +184,7 @@ TEST(LayerPopups, EachControlWritesItsField)
         { RecogView::ActShowHarmonies, "grpMain", Group, none,
           [](RecogViewSettings& s) { s.showHarmonies = false; }, false },
     };
-    Bound b;
+    layerpopupstest::Bound b;
     b.view->setDisplayMode(1);
     int announced = 0;
     QObject::connect(b.view.get(), &RecogView::si_viewSettingsChanged, [&announced] { ++announced; });
@@ -220,7 +218,7 @@ TEST(LayerPopups, EachControlWritesItsField)
 
 TEST(LayerPopups, IntensitySlidersReachTheExtremes)
 {
-    Bound b;
+    layerpopupstest::Bound b;
     b.view->setDisplayMode(1);
     b.view->setViewSettings(layerpopupstest::baseline(b.view->viewSettings()));
     struct Case
@@ -256,7 +254,7 @@ TEST(LayerPopups, IntensitySlidersReachTheExtremes)
 
 TEST(LayerPopups, HarmonyNotationIsAnUndoStep)
 {
-    Bound b;
+    layerpopupstest::Bound b;
     b.view->setDisplayMode(2);
     QWidget* popup = b.open(RecogView::ActShowHarmonies);
     RecogEditor* editor = b.doc->editor();
@@ -286,7 +284,7 @@ TEST(LayerPopups, HarmonyNotationIsAnUndoStep)
 
 TEST(LayerPopups, VoiceSelectorOnlyForTheChosenSet)
 {
-    Bound b;
+    layerpopupstest::Bound b;
     b.view->setDisplayMode(1);
     b.view->setViewSettings(layerpopupstest::baseline(b.view->viewSettings()));
     QWidget* popup = b.open(RecogView::ActShowVoices);

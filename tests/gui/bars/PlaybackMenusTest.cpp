@@ -56,11 +56,9 @@ SoundSettings changed(SoundSettings s, const std::function<void(SoundSettings&)>
 
 } // namespace playbackmenustest
 
-using playbackmenustest::Bound;
-
 TEST(TempoMenu, ShowsTheTempoAndWritesOnlyIt)
 {
-    Bound b;
+    playbackmenustest::Bound b;
     TempoMenu menu;
     EXPECT_FALSE(menu.isEnabled());
     playbackmenustest::rebindOnChange(b.view.get(), &menu);
@@ -121,7 +119,7 @@ TEST(VolumeMenu, RootScaleRowsPerModeAndSingleFields)
     EXPECT_EQ(VolumeMenu::rootPercent(0.0), 0);
     EXPECT_DOUBLE_EQ(VolumeMenu::rootFactor(200), 4.0);
 
-    Bound b;
+    playbackmenustest::Bound b;
     VolumeMenu menu;
     EXPECT_FALSE(menu.isEnabled());
     playbackmenustest::rebindOnChange(b.view.get(), &menu);
@@ -190,7 +188,7 @@ TEST(VolumeMenu, RootScaleRowsPerModeAndSingleFields)
 
 TEST(PlaybackMenus, DisabledWithoutATranscriptionView)
 {
-    Bound b;
+    playbackmenustest::Bound b;
     SoundDoc soundDoc;
     SoundView soundView(&soundDoc);
     TempoMenu tempo;

@@ -56,8 +56,6 @@ QRect grooveRect(SoundSlider* s)
 
 } // namespace soundslidertest
 
-using soundslidertest::PaintCounter;
-
 TEST(SoundSlider, RangeAndValueInTenMillisecondUnits)
 {
     struct Case
@@ -155,7 +153,7 @@ TEST(SoundSlider, MarkersOnTheGroove)
     EXPECT_NEAR(slider->markerX(5.0), (x0 + x1) / 2.0, 1.0);
 
     const QImage plain = slider->grab().toImage();
-    PaintCounter paints(slider.get());
+    soundslidertest::PaintCounter paints(slider.get());
     const QVector<SoundSliderMarker> markers = { { 5.0, 2 }, { 2.5, 0 }, { 7.5, 1 } };
     slider->setMarkers(markers);
     QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 10000);

@@ -90,13 +90,11 @@ bool isCurveBlue(QRgb c)
 
 } // namespace temporangemenutest
 
-using temporangemenutest::Bound;
-
 TEST(TempoRangeMenu, DisabledWithoutADocument)
 {
     TempoRangeMenu menu;
     EXPECT_FALSE(menu.isEnabled());
-    Bound b;
+    temporangemenutest::Bound b;
     EXPECT_TRUE(b.menu.isEnabled());
     EXPECT_EQ(b.menu.findChild<QSpinBox*>(QStringLiteral("spTempo0"))->value(), b.beats().minTempo);
     EXPECT_EQ(b.menu.findChild<QSpinBox*>(QStringLiteral("spTempo1"))->value(), b.beats().maxTempo);
@@ -113,7 +111,7 @@ TEST(TempoRangeMenu, DisabledWithoutADocument)
 
 TEST(TempoRangeMenu, SpinBoxChangesAreOneStepEach)
 {
-    Bound b;
+    temporangemenutest::Bound b;
     auto* sp0 = b.menu.findChild<QSpinBox*>(QStringLiteral("spTempo0"));
     auto* sp1 = b.menu.findChild<QSpinBox*>(QStringLiteral("spTempo1"));
     const int steps = b.editor()->stepCount();
@@ -148,7 +146,7 @@ TEST(TempoRangeMenu, SpinBoxChangesAreOneStepEach)
 
 TEST(TempoRangeMenu, SliderGesturesAreOneStepEach)
 {
-    Bound b;
+    temporangemenutest::Bound b;
     auto* sl1 = b.menu.findChild<VezEdaviv::QSliderX*>(QStringLiteral("slTempo1"));
     ASSERT_TRUE(sl1);
     const QPoint start = temporangemenutest::handleCentre(sl1);
@@ -209,7 +207,7 @@ TEST(TempoRangeMenu, BandAndCurve)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lowest << "-" << c.highest << " bar lines " << c.barLines);
-        Bound b;
+        temporangemenutest::Bound b;
         auto* sp0 = b.menu.findChild<QSpinBox*>(QStringLiteral("spTempo0"));
         auto* sp1 = b.menu.findChild<QSpinBox*>(QStringLiteral("spTempo1"));
         sp1->setValue(c.highest);
@@ -244,7 +242,7 @@ TEST(TempoRangeMenu, BandAndCurve)
 
 TEST(TempoRangeMenu, ScaleAndMarksArePainted)
 {
-    Bound b;
+    temporangemenutest::Bound b;
     const QImage img = b.menu.grab().toImage();
     // The scale's vertical line at the right edge of its area.
     const QRect s = b.menu.scaleRect();

@@ -52,11 +52,9 @@ QToolButton* zoomButton(ZoomMenu& menu, int percent)
 
 } // namespace zoomcontrolstest
 
-using zoomcontrolstest::Bound;
-
 TEST(ZoomBox, TextAndTypedZooms)
 {
-    Bound b;
+    zoomcontrolstest::Bound b;
     ZoomBox box(nullptr);
     EXPECT_FALSE(box.isEnabled());
     EXPECT_TRUE(box.text().isEmpty());
@@ -119,7 +117,7 @@ TEST(ZoomBox, TextAndTypedZooms)
 
 TEST(ZoomBoxAction, EveryBoxShowsTheView)
 {
-    Bound b;
+    zoomcontrolstest::Bound b;
     QMenu menu;
     ZoomBoxAction action(&menu, nullptr);
     QToolBar first;
@@ -143,7 +141,7 @@ TEST(ZoomBoxAction, EveryBoxShowsTheView)
 
 TEST(ZoomMenu, PresetsAxesAndRanges)
 {
-    Bound b;
+    zoomcontrolstest::Bound b;
     ZoomMenu menu;
     EXPECT_FALSE(menu.isEnabled());
     EXPECT_EQ(menu.percents(), QVector<int>({ 10, 25, 50, 75, 100, 125, 150, 200, 400 }));
