@@ -1,6 +1,10 @@
 #include "managers/DisplayManager.h"
 
 #include "app/App.h"
+#include "bars/DisplayModeBar.h"
+#include "bars/IntensityMenu.h"
+#include "bars/ZoomBox.h"
+#include "bars/ZoomMenu.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
@@ -25,10 +29,16 @@ DisplayManager::DisplayManager(QPointer<DisplayManager>* owner)
     readSettings();
     if (App* app = App::instance())
         connect(app, &App::si_writeSettings, this, &DisplayManager::writeSettings);
-    // The research popup: a menu whose single entry shows the research menu.
+    // The popups: each a menu whose single entry shows the popup's content.
+    m_zoomMenu = new ZoomMenu;
+    m_zoomPopup = qobject_cast<QMenu*>(VezEdaviv::createWidgetMenu(m_zoomMenu, hostedWidget(this)));
+    m_intensityMenu = new IntensityMenu;
+    m_intensityPopup = qobject_cast<QMenu*>(VezEdaviv::createWidgetMenu(m_intensityMenu, hostedWidget(this)));
     m_forschungMenu = new ForschungMenu;
     m_forschungPopup = qobject_cast<QMenu*>(VezEdaviv::createWidgetMenu(m_forschungMenu, hostedWidget(this)));
     createActions();
+    if (m_intensityPopup)
+        m_actions[ActIntensity]->setMenu(m_intensityPopup);
     if (m_forschungPopup)
         m_actions[ActForschung]->setMenu(m_forschungPopup);
     if (Gui* gui = Gui::instance()) {
@@ -51,10 +61,37 @@ ForschungMenu* DisplayManager::forschungMenu() const
     return m_forschungMenu;
 }
 
+ZoomMenu* DisplayManager::zoomMenu() const
+{
+    return m_zoomMenu;
+}
+
+IntensityMenu* DisplayManager::intensityMenu() const
+{
+    return m_intensityMenu;
+}
+
 void DisplayManager::updateWidgets()
 {
+    // Zoom and intensity show no view in the assistant.
+    Gui* gui = Gui::instance();
+    QObject* shown = gui && gui->isWizardMode() ? nullptr : m_currView.data();
+    if (m_zoomMenu)
+        m_zoomMenu->setView(shown);
+    if (m_intensityMenu)
+        m_intensityMenu->setView(shown);
     if (m_forschungMenu)
         m_forschungMenu->setView(m_currView);
+    for (const QPointer<DisplayModeBar>& bar : qAsConst(m_modeBars))
+        if (bar)
+            bar->updateView();
+}
+
+DisplayModeBar* DisplayManager::createDisplayModeBar(bool centred, QWidget* parent)
+{
+    auto* bar = new DisplayModeBar(centred, parent);
+    m_modeBars.append(bar);
+    return bar;
 }
 
 void DisplayManager::setConfig(const DisplayManagConfig& config)
@@ -92,10 +129,7 @@ void DisplayManager::createActions()
                                  tr("Verkleinern (alle Achsen)"), &DisplayManager::on_zoomOut);
     m_actions[ActZoomIn] = make(tr("Verg&rößern"), false, icon("zoomIn"), tr("Ctrl++"),
                                 tr("Vergrößern (alle Achsen)"), &DisplayManager::on_zoomIn);
-    // The zoom box comes with the view controls; until then its place holds a
-    // hidden action.
-    m_actions[ActZoomBox] = new QAction(this);
-    m_actions[ActZoomBox]->setVisible(false);
+    m_actions[ActZoomBox] = new ZoomBoxAction(m_zoomPopup, this);
     m_actions[ActIntensity] = make(tr("&Intensität"), false, icon("intensity"), QString(),
                                    tr("Intensität (Helligkeit) regeln"), &DisplayManager::on_intensity);
     m_actions[ActForschung] = make(tr("F"), false, QIcon(), QString(), tr("Forschungs-Einstellungen und -Aktionen"),
@@ -129,6 +163,8 @@ void DisplayManager::updateActions()
     m_actions[ActDockVoicesExp]->setChecked(s.dockVoicesExp);
     for (int i : {1, 2, 3, 4, 5, 7})
         m_actions[i]->setEnabled(e);
+    if (auto* zoomBox = qobject_cast<ZoomBoxAction*>(m_actions[ActZoomBox]))
+        zoomBox->setView(w ? nullptr : m_currView.data());
     const App* app = App::instance();
     m_actions[ActForschung]->setVisible(app && app->isForschung());
     m_actions[ActForschung]->setEnabled(m_transcriptionCurrent);
@@ -201,11 +237,11 @@ void DisplayManager::on_zoomIn()
     view->setTimeZoom(1.05);
 }
 
-// Intensity and research act on the transcription view through the view
-// controls, which are not built yet.
-
 void DisplayManager::on_intensity()
 {
+    if (ObjManagerInst::isTracking())
+        return;
+    VezEdaviv::showActionMenu(m_actions[ActIntensity]);
 }
 
 void DisplayManager::on_forschung()
@@ -218,6 +254,7 @@ void DisplayManager::on_forschung()
 void DisplayManager::on_wizardModeChanged()
 {
     updateActions();
+    updateWidgets();
 }
 
 void DisplayManager::on_guiStateChanged()
@@ -227,13 +264,43 @@ void DisplayManager::on_guiStateChanged()
 
 void DisplayManager::on_viewCreated(AbstractView* pView)
 {
-    // The research popup shows the settings of the current view also when
-    // they change elsewhere.
-    if (auto* view = qobject_cast<RecogView*>(pView))
-        connect(view, &RecogView::si_forschSettingsChanged, this, [this, view]() {
-            if (view == m_currView)
-                updateWidgets();
-        });
+    // Changes of any transcription view reach the controls; they show the
+    // current one.
+    auto* view = qobject_cast<RecogView*>(pView);
+    if (!view)
+        return;
+    connect(view, &RecogView::si_displayModeChanged, this, &DisplayManager::on_displayModeChanged);
+    connect(view, &RecogView::si_zoomChanged, this, &DisplayManager::on_zoomChanged);
+    connect(view, &RecogView::si_intensityChanged, this, &DisplayManager::on_intensityChanged);
+    connect(view, &RecogView::si_viewSettingsChanged, this, &DisplayManager::on_viewSettingsChanged);
+    connect(view, &RecogView::si_forschSettingsChanged, this, &DisplayManager::on_forschSettingsChanged);
+}
+
+void DisplayManager::on_displayModeChanged()
+{
+    updateActions();
+    updateWidgets();
+}
+
+void DisplayManager::on_zoomChanged()
+{
+    updateActions();
+    updateWidgets();
+}
+
+void DisplayManager::on_intensityChanged()
+{
+    updateWidgets();
+}
+
+void DisplayManager::on_viewSettingsChanged()
+{
+    updateWidgets();
+}
+
+void DisplayManager::on_forschSettingsChanged()
+{
+    updateWidgets();
 }
 
 void DisplayManager::on_currViewChanged()

@@ -7,8 +7,11 @@
 #include <QVector>
 
 class AbstractView;
+class DisplayModeBar;
 class ForschungMenu;
+class IntensityMenu;
 class QMenu;
+class ZoomMenu;
 class QAction;
 class QWidget;
 
@@ -41,6 +44,12 @@ public:
     QAction* action(int index) const { return m_actions.value(index); }
     // The research popup's content (lives as long as the manager).
     ForschungMenu* forschungMenu() const;
+    // The zoom and intensity popups' contents (live as long as the manager).
+    ZoomMenu* zoomMenu() const;
+    IntensityMenu* intensityMenu() const;
+    // A display-mode bar kept up to date with the current view until its
+    // owner deletes it.
+    DisplayModeBar* createDisplayModeBar(bool centred, QWidget* parent);
 
 signals:
     void si_configChanged(const DisplayManagConfig& config);
@@ -60,6 +69,11 @@ protected slots:
     void on_guiStateChanged();
     void on_viewCreated(AbstractView* pView);
     void on_currViewChanged();
+    void on_displayModeChanged();
+    void on_zoomChanged();
+    void on_intensityChanged();
+    void on_viewSettingsChanged();
+    void on_forschSettingsChanged();
     void readSettings();
     void writeSettings();
     void createActions();
@@ -74,4 +88,9 @@ private:
     bool m_transcriptionCurrent = false;
     QPointer<ForschungMenu> m_forschungMenu;
     QPointer<QMenu> m_forschungPopup;
+    QPointer<ZoomMenu> m_zoomMenu;
+    QPointer<QMenu> m_zoomPopup;
+    QPointer<IntensityMenu> m_intensityMenu;
+    QPointer<QMenu> m_intensityPopup;
+    QVector<QPointer<DisplayModeBar>> m_modeBars;
 };

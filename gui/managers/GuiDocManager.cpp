@@ -6,6 +6,7 @@
 #include "document/DocFileTypes.h"
 #include "document/DocManager.h"
 #include "export/MidiExportSettings.h"
+#include "views/RecogView.h"
 #include "document/RecogDoc.h"
 #include "document/ResolveFileRefPath.h"
 #include "dialogs/MidiExportDlg.h"
@@ -588,9 +589,13 @@ void GuiDocManager::on_exportMidi()
     MidiExportDlg dialog(doc, &settings, gui ? gui->mainWindow() : nullptr);
     if (dialog.exec() != QDialog::Accepted || settings == doc->midiExportSettings())
         return;
-    // The changed settings are one undoable step of the project.
-    RecogSel sel;
+    // The changed settings are one undoable step of the project, with the
+    // selection of the document's remembered view.
+    auto* view = qobject_cast<RecogView*>(docView(doc));
+    RecogSel sel = view ? view->selection() : RecogSel();
     doc->editor()->execOpChanged(new RecogOpMidiExportSett(doc, sel, settings), tr("MIDI-Export-Einstellungen"), &sel);
+    if (view)
+        view->setSelection(sel, true, 127);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/Kernel.h"
 #include "assistant/BannerWidget.h"
 #include "assistant/StartSideBar.h"
+#include "bars/DisplayModeBar.h"
 #include "containers/QStackedWidgetX.h"
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
@@ -115,6 +116,12 @@ MainWindow::MainWindow(QWidget* parent)
             addAction(display->action(DisplayManager::ActDockVoicesExp));
     }
     addEditWindowActions(this);
+    // The display modes by their keys. The edit dock's bar offers them once
+    // it exists; until then the tool bar's hidden bar does (never both: equal
+    // shortcuts would be ambiguous).
+    if (m_modeBar)
+        for (int i = DisplayModeBar::ActBarlines; i <= DisplayModeBar::ActAudioEdit; ++i)
+            addAction(m_modeBar->action(i));
 
     if (DocManager* dm = mainWindowDocManager()) {
         connect(dm, &DocManager::si_docCreated, this, &MainWindow::on_docCreated);
@@ -239,6 +246,9 @@ void MainWindow::createToolBar()
     m_toolBar->setFloatable(false);
     m_toolBar->setMovable(false);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // The mode bar is made first: the width twin takes its width.
+    if (display)
+        m_modeBar = display->createDisplayModeBar(false, m_toolBar);
     if (display) {
         auto* wizardButton = new VezEdaviv::ActionToolButton(m_toolBar);
         wizardButton->setObjectName(QStringLiteral("buWizard"));
@@ -253,6 +263,8 @@ void MainWindow::createToolBar()
         m_toolBar->addAction(docs->action(GuiDocManager::ActSave));
     }
     addEditToolBarActions(m_toolBar);
+    if (m_modeBar)
+        m_widthTwinAction = m_toolBar->addWidget(new SizeHintWidget(m_modeBar->sizeHint().width(), 0, m_toolBar));
     const auto spacer = [this]() {
         auto* w = new QWidget(m_toolBar);
         w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -273,6 +285,8 @@ void MainWindow::createToolBar()
         if (app && app->isForschung())
             m_toolBar->addAction(display->action(DisplayManager::ActForschung));
     }
+    if (m_modeBar)
+        m_modeBarAction = m_toolBar->addWidget(m_modeBar);
 }
 
 QString MainWindow::configMenuPath() const
@@ -303,6 +317,9 @@ void MainWindow::updateLayout()
     m_stack->setCurrentIndex(w ? 1 : 0);
     m_toolBar->setVisible(!w);
     statusBar()->setVisible(!w);
+    for (QAction* hidden : { m_modeBarAction, m_widthTwinAction })
+        if (hidden)
+            hidden->setVisible(false);
     m_startSideBar->setVisible(s);
     // The sound bar comes with the sound output's controls; playback stops
     // on the assistant page with the side bar already now.

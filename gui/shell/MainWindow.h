@@ -6,6 +6,7 @@
 
 class AbstractDoc;
 class BannerWidget;
+class DisplayModeBar;
 class QAction;
 class QToolBar;
 class StartSideBar;
@@ -38,6 +39,9 @@ public:
     StartSideBar* startSideBar() const { return m_startSideBar; }
     QWidget* assistantView() const { return m_assistant; }
     QAction* quitAction() const { return m_quitAction; }
+    // The tool bar's display-mode bar (always hidden; its first four actions
+    // belong to the window).
+    DisplayModeBar* displayModeBar() const { return m_modeBar; }
 
 public slots:
     void handleEscape();
@@ -72,6 +76,9 @@ private:
     QWidget* m_assistant = nullptr;
     StartSideBar* m_startSideBar = nullptr;
     QToolBar* m_toolBar = nullptr;
+    DisplayModeBar* m_modeBar = nullptr;
+    QAction* m_modeBarAction = nullptr;
+    QAction* m_widthTwinAction = nullptr;
     QAction* m_quitAction = nullptr;
     QSize m_sizeHint;
 };

@@ -10,6 +10,11 @@
 #include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
+#include "bars/ShowBackgrMenu.h"
+#include "bars/ShowBeatMenu.h"
+#include "bars/ShowHarmoniesMenu.h"
+#include "bars/ShowTonesMenu.h"
+#include "bars/ShowVoicesMenu.h"
 #include "bars/SplitWidget.h"
 #include "bars/TitleWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"
@@ -21,6 +26,8 @@
 #include "managers/EditManager.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
+
+#include "popup/WidgetMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +154,34 @@ void RecogView::createActions()
     connect(m_actions[ActShowTones], &QAction::toggled, this, &RecogView::on_actShowTones);
     connect(m_actions[ActShowVoices], &QAction::triggered, this, &RecogView::on_actShowVoices);
     connect(m_actions[ActShowHarmonies], &QAction::toggled, this, &RecogView::on_actShowHarmonies);
+    // Each action's option popup, in a menu of the view's own.
+    m_showBackgrMenu = new ShowBackgrMenu;
+    m_showBeatMenu = new ShowBeatMenu;
+    m_showTonesMenu = new ShowTonesMenu;
+    m_showVoicesMenu = new ShowVoicesMenu;
+    m_showHarmoniesMenu = new ShowHarmoniesMenu;
+    QWidget* const popups[ActionCount] = { m_showBackgrMenu, m_showBeatMenu, m_showTonesMenu, m_showVoicesMenu,
+                                           m_showHarmoniesMenu };
+    for (int id = 0; id < ActionCount; ++id)
+        m_actions[id]->setMenu(qobject_cast<QMenu*>(VezEdaviv::createWidgetMenu(popups[id], this)));
+}
+
+QWidget* RecogView::layerPopup(int id) const
+{
+    switch (id) {
+    case ActShowBackgr:
+        return m_showBackgrMenu;
+    case ActShowBeat:
+        return m_showBeatMenu;
+    case ActShowTones:
+        return m_showTonesMenu;
+    case ActShowVoices:
+        return m_showVoicesMenu;
+    case ActShowHarmonies:
+        return m_showHarmoniesMenu;
+    default:
+        return nullptr;
+    }
 }
 
 void RecogView::createBars()
@@ -363,6 +398,12 @@ void RecogView::updateActions()
                          m_viewSettings.showTones && m_viewSettings.voiceSel.mode != VoiceSel::All);
     m_actions[ActShowHarmonies]->setVisible(recog);
     check(m_actions[ActShowHarmonies], m_viewSettings.showHarmonies);
+    // The popups show what the actions show.
+    m_showBackgrMenu->setView(this);
+    m_showBeatMenu->setView(this);
+    m_showTonesMenu->setView(this);
+    m_showVoicesMenu->setView(this);
+    m_showHarmoniesMenu->setView(this);
 }
 
 void RecogView::on_actShowBackgr(bool bShow)
@@ -405,7 +446,6 @@ void RecogView::on_actShowVoices()
         updateActions();
         return;
     }
-    // The voice filter's options come with the view controls.
     if (auto* button = qobject_cast<QToolButton*>(m_voiceFilterButton))
         button->showMenu();
 }
@@ -951,14 +991,14 @@ void RecogView::zoomLevels(QVector<int>& levels, int& common, bool& differs) con
 {
     levels.resize(ZoomKindCount);
     for (int k = 0; k < ZoomKindCount; ++k)
-        levels[k] = std::max(1, int(std::lround(zoomFactorOf(k))));
+        levels[k] = std::max(1, int(std::lround(zoomFactorOf(k) * 100.0)));
     const double mean = averageZoom();
     differs = false;
     if (mean < 0.0) {
         common = -1;
         return;
     }
-    common = std::max(1, int(std::lround(mean)));
+    common = std::max(1, int(std::lround(mean * 100.0)));
     for (int k = 0; k < ZoomKindCount; ++k) {
         if (!isZoomKindVisible(k))
             continue;

@@ -24,6 +24,11 @@ class QMenu;
 class QStackedWidget;
 class RecogDoc;
 class ScrollZoomWidget;
+class ShowBackgrMenu;
+class ShowBeatMenu;
+class ShowHarmoniesMenu;
+class ShowTonesMenu;
+class ShowVoicesMenu;
 class SplitWidget;
 class TitleWidget;
 class QMouseEvent;
@@ -148,6 +153,9 @@ public:
     void setTimeZoom(double factor);
     // The mean zoom of the visible bars; -1 when none is visible.
     double averageZoom() const;
+    // The zoom of each bar and the mean of the visible ones in percent
+    // (factor 1.0 is 100, at least 1); common -1 when no bar is visible.
+    // differs: a visible bar's percentage is not the mean's.
     void zoomLevels(QVector<int>& levels, int& common, bool& differs) const;
     bool isZoomKindVisible(int kind) const;
 
@@ -216,6 +224,8 @@ public:
     static void setIntroTimeScale(double scale);
 
     QAction* action(int id) const { return m_actions.value(id); }
+    // The option popup in the menu of a view action (ActionId).
+    QWidget* layerPopup(int id) const;
     ToneWidget* toneWidget() const { return m_toneWidget; }
     QWidget* child(const char* objectName) const;
     TitleWidget* titleWidget(int i) const { return m_titles[i]; }
@@ -354,6 +364,11 @@ private:
     ScrollZoomWidget* m_bars[ZoomKindCount] = {};
     ToneStripeLayout* m_stripes = nullptr;
     QVector<QAction*> m_actions;
+    ShowBackgrMenu* m_showBackgrMenu = nullptr;
+    ShowBeatMenu* m_showBeatMenu = nullptr;
+    ShowTonesMenu* m_showTonesMenu = nullptr;
+    ShowVoicesMenu* m_showVoicesMenu = nullptr;
+    ShowHarmoniesMenu* m_showHarmoniesMenu = nullptr;
     QWidget* m_voiceFilterButton = nullptr;
     ToneWidget* m_toneWidget = nullptr;
     QWidget* m_container = nullptr;

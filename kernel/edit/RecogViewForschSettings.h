@@ -2,6 +2,9 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVector>
+
+class RecogDoc;
 
 // The research display options of the transcription view. Held by the view
 // only, never stored. A plain value.
@@ -25,6 +28,20 @@ public:
             && semitoneSampleDataScale == o.semitoneSampleDataScale && markers == o.markers;
     }
     bool operator!=(const RecogViewForschSettings& o) const { return !(*this == o); }
+
+    // Whether entry i of the semitone sample data is chosen: character i of
+    // semitoneSampleDataSel is '1'; false outside the string.
+    bool isSemitoneSampleDataSelected(int i) const
+    {
+        return i >= 0 && i < semitoneSampleDataSel.size() && semitoneSampleDataSel.at(i) == QLatin1Char('1');
+    }
+    bool isSemitoneSel(int i) const { return isSemitoneSampleDataSelected(i); }
+
+    // The raw-tone choice as rows of two flags: one row per instrument class
+    // of the document and one extra row; character 2 x row + column of
+    // rawToneSel sets a flag when it is '1' (missing characters leave it
+    // off, surplus ones are ignored).
+    QVector<QVector<bool>> rawToneSelMatrix(const RecogDoc* doc) const;
 
     int pitchCorridors = 0;  // 0 off, 1 raw state, 2 finished state
     bool pitchPathes = false;

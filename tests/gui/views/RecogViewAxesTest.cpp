@@ -66,9 +66,10 @@ TEST(RecogViewAxes, ZoomLevels)
     };
     // Mode 1 shows the time, pitch and score bars; the frequency bar is hidden.
     const Case cases[] = {
-        { 3.0, 3.0004, 7.0, 3.0, { 3, 3, 7, 3 }, 3, false },
-        { 2.4, 5.0, 1.0, 2.4, { 2, 5, 1, 2 }, 3, true },
-        { 1.2, 1.2, 1.2, 1.2, { 1, 1, 1, 1 }, 1, false },
+        { 3.0, 3.0004, 7.0, 3.0, { 300, 300, 700, 300 }, 300, false },
+        { 2.4, 5.0, 1.0, 2.4, { 240, 500, 100, 240 }, 327, true },
+        { 1.2, 1.2, 1.2, 1.2, { 120, 120, 120, 120 }, 120, false },
+        { 1.0, 1.0, 0.5, 1.0, { 100, 100, 50, 100 }, 100, false }, // the hidden bar counts for nothing
     };
     auto doc = makeDoc();
     auto view = makeView(doc.get());
