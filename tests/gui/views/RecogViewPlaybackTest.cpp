@@ -193,8 +193,9 @@ TEST_F(ViewWithSound, TimeAxisFollowsThePlayPositionWhilePlaying)
     const double before = time->x1();
     sound->setPlayCursor(9.0);
     settle();
-    if (sinceMoved.elapsed() < 1500)
+    if (sinceMoved.elapsed() < 1500) {
         EXPECT_DOUBLE_EQ(time->x1(), before);
+    }
     // Stopped in a recognition mode, editing input is on: the view does not
     // follow the play position.
     sound->setSoundState(SoundManager::SoundStop);
