@@ -24,9 +24,9 @@ public:
     // Waits until a line that starts with prefix appears (lines already read
     // count, each is returned once); returns it, or empty on time-out or when
     // the process ended without printing it.
-    QString waitForLine(const QString& prefix, int timeoutMs = 10000);
+    QString waitForLine(const QString& prefix, int timeoutMs = 30000);
     // Waits for the end; the exit code, or -1 after a crash or time-out.
-    int finish(int timeoutMs = 10000);
+    int finish(int timeoutMs = 30000);
 
     QStringList lines() const { return m_lines; }
     QProcess& process() { return m_process; }

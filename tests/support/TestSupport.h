@@ -6,7 +6,7 @@
 namespace testsupport {
 
 // Runs the event loop until pred() holds or timeoutMs have passed; returns pred().
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
 
 // Closes every modal dialog that appears during the next timeoutMs (used by
 // tests that drive code which shows a modal box).

@@ -1,5 +1,6 @@
 #include "VirtualScreen.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSet>
@@ -75,12 +76,15 @@ bool VirtualScreen::start(int firstDisplay, int lastDisplay, const QString& geom
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(program, {displayName(), QStringLiteral("-screen"), QStringLiteral("0"), geometry,
                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(5000)) {
+    if (!m_server.waitForStarted(30000)) {
         m_error = QStringLiteral("Xvfb did not start: %1").arg(m_server.errorString());
         return false;
     }
     const QString socket = socketPath(m_display);
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+    // A busy machine may take a while to bring the server up.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(socket) && waited.elapsed() < 30000 && m_server.state() == QProcess::Running)
         QThread::msleep(50);
     if (!QFile::exists(socket)) {
         m_error = QStringLiteral("Xvfb on %1 opened no socket").arg(displayName());

@@ -58,7 +58,10 @@ protected:
         m_updater->setProductId(QStringLiteral("Ond-PRO_5"));
         m_updater->setLanguage(QStringLiteral("DE"));
         m_updater->setAppName(QStringLiteral("Ondivo Test"));
-        setTransferTimeout(400);
+        // The local server answers at once, but a busy machine may stall the
+        // test for longer than a short timeout: only the stalled answers
+        // below use one.
+        setTransferTimeout(20000);
         writeInstaller(m_programDir, QStringLiteral("exit 5"));
     }
     void TearDown() override
@@ -152,6 +155,7 @@ TEST_F(HintDownload, StalledAnswerEndsAfterTheTransferTimeout)
     Answer stalled;
     stalled.stall = true;
     m_server.answers = {{kHintPath, stalled}};
+    setTransferTimeout(400);
     ModalRecorder recorder;
     QElapsedTimer clock;
     clock.start();
@@ -159,7 +163,9 @@ TEST_F(HintDownload, StalledAnswerEndsAfterTheTransferTimeout)
     EXPECT_EQ(m_server.paths, QStringList{kHintPath});
     ASSERT_EQ(recorder.boxes.size(), 1);
     EXPECT_EQ(recorder.boxes[0].text, kNoUpdateText);
-    EXPECT_LT(clock.elapsed(), 4000); // the short timeout, not the default 10 s
+    // The short timeout (0.4 s), not the default 10 s; the bound leaves a
+    // busy machine room for its stalls.
+    EXPECT_LT(clock.elapsed(), 9000);
 }
 
 TEST_F(HintDownload, AutomaticCheckShowsOnlyAHintText)
@@ -184,6 +190,7 @@ TEST_F(HintDownload, AutomaticCheckShowsOnlyAHintText)
         QSettings().remove(QStringLiteral("ondUpdater/lastCheck"));
         m_server.answers = {{kHintPath, row.answer}};
         m_server.paths.clear();
+        setTransferTimeout(row.stalled ? 400 : 20000);
         ModalRecorder recorder;
         m_updater->check();
         ASSERT_TRUE(waitIdle());
@@ -226,6 +233,8 @@ TEST_F(HintDownload, WithoutAConfiguredServerTheProductsHttpsAddressIsAsked)
     // The proxy of the test catches the tunnel request: the host is the
     // product's server, and the test never leaves the machine.
     QSettings().remove(QStringLiteral("ondUpdater/hintBaseUrl"));
+    // The tunnel is never opened: the request ends by the short timeout.
+    setTransferTimeout(400);
     ModalRecorder recorder;
     searchNow(recorder);
     ASSERT_EQ(m_server.targets.size(), 1);

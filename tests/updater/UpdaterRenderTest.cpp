@@ -44,7 +44,7 @@ TEST(UpdaterRender, SettingsDialogAndUpdateQuestionDrawOnAVirtualScreen)
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(helper, {updatertest::pluginFile(), program, pictures});
-    ASSERT_TRUE(run.waitForStarted(5000));
+    ASSERT_TRUE(run.waitForStarted(30000));
     const bool finished = run.waitForFinished(30000);
     const QByteArray output = run.readAll();
     testsupport::endProcess(run);

@@ -122,7 +122,7 @@ protected:
     void setInstallerDir(const QString& dir);
     void setTransferTimeout(int ms);
     // Waits until no installer run and no download of the plug-in is pending.
-    bool waitIdle(int timeoutMs = 5000);
+    bool waitIdle(int timeoutMs = 20000);
     // Opens the settings dialog and presses "Jetzt &suchen" (a check with
     // feedback); returns when everything it started has ended.
     void searchNow(ModalRecorder& recorder);

@@ -102,11 +102,13 @@ TEST(StartSideBar, FetchesTheNewsAfterEachShowingOnlyWithAnAddress)
     StartSideBar bar;
     silent.show();
     bar.show();
-    QTest::qWait(1300);
+    // The news are read a second after the showing; a busy machine may take longer.
+    EXPECT_TRUE(testsupport::waitUntil([&]() { return connections >= 1; }, 20000));
+    QTest::qWait(300); // room for a wrong second request
     EXPECT_EQ(connections, 1);
     bar.hide();
     bar.show();
-    testsupport::waitUntil([&]() { return connections >= 2; }, 2000);
+    EXPECT_TRUE(testsupport::waitUntil([&]() { return connections >= 2; }, 20000));
     EXPECT_EQ(connections, 2);
     QSettings().remove(QStringLiteral("gui/startSideBar"));
 }

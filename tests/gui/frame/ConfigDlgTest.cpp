@@ -518,7 +518,7 @@ TEST_F(ConfigManagerTest, HelpButtonOpensTheItemsTopic)
               QDialogButtonBox::Cancel);
     QStringList lines;
     QTest::qWaitFor([&]() { return (lines = menustest::readLines(viewer + QStringLiteral("/viewer.log"))).size() >= 4; },
-                    5000);
+                    30000);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("#config")));
     EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral("#configSoundFeedback")));

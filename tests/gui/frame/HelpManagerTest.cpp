@@ -79,7 +79,7 @@ protected:
                 lines = readLines(logPath());
                 return lines.size() >= n;
             },
-            5000);
+            30000);
         return lines;
     }
     QStringList commands(const QStringList& lines) const

@@ -29,7 +29,7 @@ TEST(XvfbMenusRender, SettingsAndMidiDialogsRenderOnX11)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ConfigDlgTest.RendersSomethingVisible:"
                                 "MidiExportDlgTest.RendersSomethingVisible")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(30000));
     const bool finished = child.waitForFinished(60000);
     const QString output = QString::fromLocal8Bit(child.readAll());
     testsupport::endProcess(child);

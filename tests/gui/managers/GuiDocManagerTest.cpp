@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include "shell/MainWindow.h"
 #include <QTest>
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,8 @@ TEST(GuiDocManager, SaveQuestionCancelKeepsTheWindowAndLastCloseGoesToTheAssista
 
     guiDocAnswerBox(QMessageBox::Discard);
     docs->mdiArea()->subWindowList().first()->close();
-    QTest::qWait(50);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&]() { return scene.docs()->docs().isEmpty() && docs->mdiArea()->subWindowList().isEmpty(); }, 20000));
     EXPECT_TRUE(scene.docs()->docs().isEmpty());
     EXPECT_TRUE(docs->mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(gui.isWizardMode());

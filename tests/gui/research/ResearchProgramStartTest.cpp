@@ -97,7 +97,7 @@ void startWithResearchItem(const QString& name, QString* line, bool* varied, boo
     ondivo.setProcessEnvironment(env);
     ondivo.setProcessChannelMode(QProcess::SeparateChannels);
     ondivo.start(folder + QStringLiteral("/ondivopro"), {QStringLiteral("-forschungsDok=") + name});
-    if (!ondivo.waitForStarted(5000))
+    if (!ondivo.waitForStarted(30000))
         FAIL() << "the program did not start";
 
     // The line about the item. The open runs the onset networks, which on a

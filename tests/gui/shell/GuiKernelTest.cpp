@@ -35,7 +35,7 @@ TEST(GuiKernel, ProgressRequestsOfTheKernelCreateDialogsOnTheGuiThread)
         groupFromWorker = kernel.createBackgrWorkGroup(QStringLiteral("Erkennung"));
         done = true;
     });
-    const bool finished = testsupport::waitUntil([&]() { return done.load(); }, 10000);
+    const bool finished = testsupport::waitUntil([&]() { return done.load(); }, 30000);
     worker.join();
     ASSERT_TRUE(finished);
 

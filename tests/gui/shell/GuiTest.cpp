@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include "TestSupport.h"
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -284,6 +285,8 @@ TEST(MainWindow, DropOpensTheFirstLocalFileOnly)
 
     EXPECT_TRUE(drop({QUrl::fromLocalFile(QStringLiteral("/tmp/eins.ondprj")),
                       QUrl::fromLocalFile(QStringLiteral("/tmp/zwei.ondprj"))}));
+    // The window opens the file once the drop has been handled.
+    EXPECT_TRUE(testsupport::waitUntil([&]() { return !scene.docs()->docs().isEmpty(); }, 20000));
     ASSERT_EQ(scene.docs()->docs().size(), 1);
     EXPECT_EQ(scene.docs()->docs().first()->filePath(), QStringLiteral("/tmp/eins.ondprj"));
 

@@ -47,7 +47,7 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
     ondivo.setProcessEnvironment(env);
     ondivo.setProcessChannelMode(QProcess::MergedChannels);
     ondivo.start(program, arguments);
-    ASSERT_TRUE(ondivo.waitForStarted(5000));
+    ASSERT_TRUE(ondivo.waitForStarted(30000));
     if (settleMs > 0)
         ondivo.waitForFinished(settleMs);
 

@@ -6,6 +6,7 @@
 
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "views/ToneWidget.h"
+#include "tools/TimeFunctions.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -122,7 +123,8 @@ TEST(RecogViewAxes, PlayPositionScrollsOnlyWideViews)
         auto doc = makeDoc();
         auto view = makeView(doc.get(), QSize(width + 60, 500));
         view->setDisplayMode(RecogView::DisplayBeats); // the tone cursor does not take the play position
-        QTest::qWait(100); // the layout change keeps the time end, 50 ms later
+        // The layout change keeps the time end, 50 ms later.
+        ASSERT_TRUE(viewtest::settleLayout(view.get()));
         // Make the carpet exactly the wanted width.
         view->resize(view->width() + width - view->toneWidget()->width(), 500);
         QApplication::processEvents();
@@ -137,7 +139,7 @@ TEST(RecogViewAxes, PlayPositionScrollsOnlyWideViews)
         if (width < 151) {
             EXPECT_DOUBLE_EQ(time->x1(), before);
         } else {
-            QTest::qWait(700); // a long way: animated over 0.5 s
+            EXPECT_TRUE(viewtest::settleScroll(time)); // a long way: animated over 0.5 s
             EXPECT_NEAR(view->timeToPix(9.0, true), width - 51, 1.0);
         }
     }
@@ -179,26 +181,44 @@ TEST(RecogViewAxes, MouseModeScrollsNearTheEdges)
     EXPECT_DOUBLE_EQ(time->x1(), x1);
 }
 
+// A clock the fade test moves by hand, so a stalled test process cannot
+// let the hold time run out between two steps.
+double g_axesTestClock = 1000.0;
+double axesTestClock()
+{
+    return g_axesTestClock;
+}
+
 TEST(RecogViewAxes, MouseFadeDecaysAfterTheHoldTime)
 {
+    g_axesTestClock = 1000.0;
+    VezEdaviv::setClockSource(&axesTestClock);
+    struct AxesClockBack {
+        ~AxesClockBack() { VezEdaviv::setClockSource(nullptr); }
+    } clockBack;
     auto doc = makeDoc();
     auto view = makeView(doc.get());
     QSignalSpy spy(view.get(), &RecogView::si_mouseFadeOpacityChanged);
     for (int i = 0; i < 6; ++i)
         view->setMouseFadeOpacity(-1.0); // mouse moves: +0.01 each, held until now
     EXPECT_NEAR(view->mouseFadeOpacity(), 0.06, 1e-12);
+    g_axesTestClock += 0.45;
     view->on_timer();
     EXPECT_NEAR(view->mouseFadeOpacity(), 0.06, 1e-12); // still held
-    QTest::qWait(550);
+    g_axesTestClock += 0.1;
     view->on_timer();
     EXPECT_NEAR(view->mouseFadeOpacity(), 0.054, 1e-12);
     view->on_timer();
     EXPECT_EQ(view->mouseFadeOpacity(), 0.0);
     EXPECT_EQ(spy.count(), 8);
-    // A set value holds for 2 s.
+    // A set value holds for 2 s (and then half a second more).
     view->setMouseFadeOpacity(1.0);
+    g_axesTestClock += 2.4;
     view->on_timer();
     EXPECT_EQ(view->mouseFadeOpacity(), 1.0);
+    g_axesTestClock += 0.2;
+    view->on_timer();
+    EXPECT_NEAR(view->mouseFadeOpacity(), 0.9, 1e-12);
 }
 
 TEST(RecogViewAxes, IntroductionWithoutAnimation)

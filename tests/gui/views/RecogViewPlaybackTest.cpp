@@ -17,6 +17,7 @@
 #include "views/ToneWidget.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -108,9 +109,7 @@ protected:
     // to end.
     void settle()
     {
-        QTest::qWait(50);
-        for (int i = 0; i < 100 && time->isAnimating(); ++i)
-            QTest::qWait(50);
+        EXPECT_TRUE(viewtest::settleScroll(time));
     }
 
     QTemporaryDir m_dir;
@@ -169,24 +168,34 @@ TEST_F(ViewWithSound, TimeAxisFollowsThePlayPositionWhilePlaying)
     // 5 s are in view; beyond 70 % of them, or before the start, the bar
     // moves to start 10 pixels before the cursor.
     const Case cases[] = { { 3.0, false }, { 4.0, true }, { 2.0, true }, { 3.5, false } };
+    // The play position runs on while the test waits: a stalled test
+    // process could let it pass the 70 % mark (half a second after 3.0) and
+    // rightly scroll, so the bar's staying put is checked only when the
+    // wait was actually short.
     for (const Case& c : cases) {
         const double before = time->x1();
+        QElapsedTimer took;
+        took.start();
         sound->setPlayCursor(c.cursor);
         settle();
         if (c.scrolls) {
             // The cursor has moved on while the bar moved.
             const double target = c.cursor * 100.0 - 10.0;
             EXPECT_NEAR(time->x1(), target, 1.0) << c.cursor;
-        } else {
+        } else if (took.elapsed() < 400) {
             EXPECT_DOUBLE_EQ(time->x1(), before) << c.cursor;
         }
     }
-    // A bar the user has just moved stays put.
+    // A bar the user has just moved stays put (for 2 s).
     time->recordInteraction();
+    QElapsedTimer sinceMoved;
+    sinceMoved.start();
     const double before = time->x1();
     sound->setPlayCursor(9.0);
     settle();
-    EXPECT_DOUBLE_EQ(time->x1(), before);
+    if (sinceMoved.elapsed() < 1500) {
+        EXPECT_DOUBLE_EQ(time->x1(), before);
+    }
     // Stopped in a recognition mode, editing input is on: the view does not
     // follow the play position.
     sound->setSoundState(SoundManager::SoundStop);

@@ -386,7 +386,7 @@ TEST(RecogViewSelection, AdaptedSelectionScrollsIntoView)
     view->setSelection(RecogSel(), false);
     // With adaptation the tone's time span and pitch come into view.
     view->setSelection(sel, true);
-    QTest::qWait(700); // animated over 0.5 s
+    EXPECT_TRUE(viewtest::settleScroll(time)); // animated over 0.5 s
     const double beginX = view->timeToPix(doc->beatTable().rhythmTToTime(4.0), true);
     const double endX = view->timeToPix(doc->beatTable().rhythmTToTime(4.5), true);
     EXPECT_GE(beginX, 0.0);

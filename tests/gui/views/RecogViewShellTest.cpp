@@ -78,9 +78,7 @@ TEST(RecogViewShell, WizardModeComesAndGoes)
     shell.gui->setWizardMode(false);
     EXPECT_TRUE(view->isEditInputActive());
     EXPECT_DOUBLE_EQ(pitch->x1(), 40.0);
-    QTest::qWait(50);
-    for (int i = 0; i < 40 && time->isAnimating(); ++i)
-        QTest::qWait(50);
+    EXPECT_TRUE(viewtest::settleScroll(time));
     const double x = view->timeToPix(8.0, true);
     EXPECT_GE(x, 50.0 - 1.0);
     EXPECT_LE(x, view->toneWidget()->width() - 51.0 + 1.0);
@@ -101,7 +99,7 @@ TEST(RecogViewShell, TempoCurveSwitchKeepsTheTimeEnd)
     auto doc = viewtest::makeDoc();
     auto view = viewtest::makeView(doc.get(), QSize(760, 500));
     view->setDisplayMode(RecogView::DisplayBeats);
-    QTest::qWait(100);
+    ASSERT_TRUE(viewtest::settleLayout(view.get()));
     // A tempo scale wider than the pitch scale: the carpet gets narrower
     // with the tempo curve.
     QWidget* scales = view->child("scaleStack");
@@ -118,7 +116,8 @@ TEST(RecogViewShell, TempoCurveSwitchKeepsTheTimeEnd)
         RecogViewSettings s = view->viewSettings();
         s.tempoCurve = on;
         view->setViewSettings(s);
-        QTest::qWait(100); // the end is put back 50 ms after the change
+        // The end is put back 50 ms after the change.
+        EXPECT_TRUE(viewtest::settleLayout(view.get())) << on;
         EXPECT_NE(view->toneWidget()->width(), width) << on;
         EXPECT_NEAR(time->x2(), end, 1e-6) << on;
         EXPECT_TRUE(view->updatesEnabled()) << on;

@@ -54,7 +54,8 @@ void changeEverything(RecogView& view)
     RecogViewAnimSettings anim = view.animSettings();
     anim.introPlayed = true;
     view.setAnimSettings(anim);
-    QTest::qWait(100); // the layout's deferred steps
+    // The layout's deferred steps.
+    EXPECT_TRUE(viewtest::settleLayout(&view));
 }
 
 void expectSameState(RecogView& a, RecogView& b)
@@ -91,7 +92,7 @@ void waitForScrollPositions(RecogView& a, RecogView& b)
         return true;
     };
     QTest::qWait(120);
-    while (!same() && timer.elapsed() < 5000)
+    while (!same() && timer.elapsed() < 20000)
         QTest::qWait(20);
 }
 

@@ -8,7 +8,10 @@
 #include "document/RecogDoc.h"
 #include "views/RecogView.h"
 
+#include "scrollzoom/ScrollZoomWidget.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -42,6 +45,32 @@ inline std::unique_ptr<RecogView> makeView(RecogDoc* doc, QSize size = QSize(900
         QApplication::processEvents();
     }
     return view;
+}
+
+// Waits until the view's deferred layout step has run: a layout change
+// hides the view's updates and puts the time end back a little later. On a
+// busy machine that step may come late, so the wait is for the step itself.
+inline bool settleLayout(RecogView* view, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!view->updatesEnabled() && waited.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    QApplication::processEvents();
+    return view->updatesEnabled();
+}
+
+// Lets a scroll animation begin (it may start from a deferred step) and
+// waits until it has ended.
+inline bool settleScroll(ScrollZoomWidget* bar, int timeoutMs = 20000)
+{
+    QTest::qWait(50);
+    QElapsedTimer waited;
+    waited.start();
+    while (bar->isAnimating() && waited.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    QApplication::processEvents();
+    return !bar->isAnimating();
 }
 
 } // namespace viewtest

@@ -290,7 +290,7 @@ TEST_F(ScrollZoomClientTest, AutoScrollSpeedAtTheEdges)
     EXPECT_DOUBLE_EQ(500.0, x.x1());
 
     QCursor::setPos(c.mapToGlobal(QPoint(4, 50))); // 6 px into the margin: 3 px per tick
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.x1() < 500.0; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.x1() < 500.0; }, 20000));
     const double moved = 500.0 - x.x1();
     EXPECT_DOUBLE_EQ(0.0, std::fmod(moved, 3.0)) << moved;
     EXPECT_GT(target.moves, 0);
@@ -298,7 +298,7 @@ TEST_F(ScrollZoomClientTest, AutoScrollSpeedAtTheEdges)
 
     QCursor::setPos(c.mapToGlobal(QPoint(197, 50))); // right margin: d = 197 + 10 - 200 + 1 = 8: 4 px
     const double before = x.x1();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.x1() > before; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.x1() > before; }, 20000));
     EXPECT_DOUBLE_EQ(0.0, std::fmod(x.x1() - before, 4.0));
 
     scrZReleaseLeft(&c, QPoint(197, 50));
@@ -324,7 +324,8 @@ TEST_F(ScrollZoomClientTest, AutoScrollNeedsMoreThanThreeMargins)
         c.setAutoScrollMode(Qt::LeftButton);
         QCursor::setPos(c.mapToGlobal(QPoint(2, 20)));
         scrZPressLeft(&c, QPoint(2, 20));
-        const bool moved = testsupport::waitUntil([&] { return x.x1() != 500.0; }, 300);
+        // Scrolling is waited for generously; that none comes, for a while.
+        const bool moved = testsupport::waitUntil([&] { return x.x1() != 500.0; }, width == 31 ? 20000 : 300);
         EXPECT_EQ(width == 31, moved) << width;
         scrZReleaseLeft(&c, QPoint(2, 20));
     }

@@ -173,7 +173,7 @@ TEST_F(ScrollZoomWidgetTest, ClickBesideTheBarScrollsAPageAnimated)
     mouse(QEvent::MouseButtonPress, 250);
     mouse(QEvent::MouseButtonRelease, 250);
     EXPECT_TRUE(axis.isAnimating());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !axis.isAnimating(); }, 3000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !axis.isAnimating(); }, 20000));
     EXPECT_DOUBLE_EQ(90.0, axis.x1());
     EXPECT_DOUBLE_EQ(190.0, axis.x2());
 
@@ -185,7 +185,7 @@ TEST_F(ScrollZoomWidgetTest, ClickBesideTheBarScrollsAPageAnimated)
     axis.stopAnimation();
     EXPECT_FALSE(axis.isAnimating());
     axis.scrollToAnimated(1000.0, 0.05);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !axis.isAnimating(); }, 3000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !axis.isAnimating(); }, 20000));
     EXPECT_DOUBLE_EQ(200.0, axis.x1());
 }
 

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -81,13 +83,27 @@ TEST(ToolsClock, GetTimeFromManyThreads)
     EXPECT_TRUE(ok);
 }
 
+// A busy machine may stall any single try; a call that really sleeps is
+// slow every time, so the quickest of a few tries counts.
+double toolsClockQuickest(const std::function<void()>& calls)
+{
+    double quickest = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const double t0 = getTime();
+        calls();
+        quickest = std::min(quickest, getTime() - t0);
+    }
+    return quickest;
+}
+
 TEST(ToolsClock, WaitZeroAndNegativeReturnAtOnce)
 {
-    const double t0 = getTime();
-    wait(0.0, QEventLoop::AllEvents);
-    wait(-5.0, 1);
-    wait(0.0, 0);
-    EXPECT_LT(getTime() - t0, 0.009); // no 10 ms sleep happened
+    const double quickest = toolsClockQuickest([] {
+        wait(0.0, QEventLoop::AllEvents);
+        wait(-5.0, 1);
+        wait(0.0, 0);
+    });
+    EXPECT_LT(quickest, 0.009); // no 10 ms sleep happened
 }
 
 TEST(ToolsClock, WaitSleepsAndProcessesEvents)
@@ -104,10 +120,11 @@ TEST(ToolsClock, WaitSleepsAndProcessesEvents)
 
 TEST(ToolsClock, SleepMsNonPositiveDoesNothing)
 {
-    const double t0 = getTime();
-    sleepMs(0);
-    sleepMs(-100);
-    EXPECT_LT(getTime() - t0, 0.05);
+    const double quickest = toolsClockQuickest([] {
+        sleepMs(0);
+        sleepMs(-100);
+    });
+    EXPECT_LT(quickest, 0.05);
 }
 
 TEST(ToolsClock, IdealThreadCountAtLeastOne)

@@ -1,6 +1,7 @@
 #include "analysis/ParallelFor.h"
 
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include "../CancelAfterProt.h"
@@ -89,7 +90,10 @@ public:
     bool progress(double) override
     {
         ++reports;
-        for (int i = 0; i < 5000 && m_started.load() == 0; ++i)
+        // Until a body runs; a busy machine may be slow to start the workers.
+        QElapsedTimer waited;
+        waited.start();
+        while (m_started.load() == 0 && waited.elapsed() < 30000)
             QThread::msleep(1);
         runningAtCancel = m_started.load();
         return false;

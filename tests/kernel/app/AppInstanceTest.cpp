@@ -142,11 +142,11 @@ TEST_F(AppInstance, ForeignOrBrokenConnectionsProduceNoMessage)
     auto sendRaw = [&](const QByteArray& bytes) {
         QLocalSocket socket;
         socket.connectToServer(home() + QStringLiteral("/tmp/") + key);
-        if (!socket.waitForConnected(1000))
+        if (!socket.waitForConnected(20000))
             return false;
         socket.write(bytes);
         socket.flush();
-        socket.waitForBytesWritten(1000);
+        socket.waitForBytesWritten(20000);
         QThread::msleep(300);
         socket.disconnectFromServer();
         return true;

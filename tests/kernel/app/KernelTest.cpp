@@ -69,7 +69,7 @@ void kernelTestRunOnWorker(const std::function<void()>& job)
         job();
         done = true;
     });
-    const bool finished = testsupport::waitUntil([&]() { return done.load(); }, 10000);
+    const bool finished = testsupport::waitUntil([&]() { return done.load(); }, 30000);
     worker.join();
     ASSERT_TRUE(finished);
 }

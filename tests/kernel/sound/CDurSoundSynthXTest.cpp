@@ -35,7 +35,7 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_events;
     }
-    bool waitFor(const std::function<bool(const std::vector<int>&)>& pred, int ms = 3000) const
+    bool waitFor(const std::function<bool(const std::vector<int>&)>& pred, int ms = 20000) const
     {
         const double end = getTime() + ms / 1000.0;
         while (getTime() < end) {
@@ -215,7 +215,7 @@ TEST(soundout_Playback, EndReportsTheLastIndexThenFinished)
         const std::vector<int> want = interval > 0 ? std::vector<int>{50, kFinished} : std::vector<int>{kFinished};
         EXPECT_EQ(r.events(), want) << interval;
         // Silence was queued for the engine.
-        EXPECT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == -1; }, 1000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == -1; }, 20000));
     }
     // A clamped start index above the range: the last index, then the end.
     Fixture f;
@@ -234,23 +234,23 @@ TEST(soundout_Playback, ScheduledPositionsReachTheEngine)
     Recorder r(x);
     ASSERT_TRUE(f.setup(x, 0, 999, 0.02));
     x.schedulePosition(30, 0.0, false);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == 30; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == 30; }, 20000));
     const int changes = x.engineChanges();
     // The same index again: nothing new without force, sent again with it.
     x.schedulePosition(30, getTime(), false);
     QThread::msleep(80);
     EXPECT_EQ(x.engineChanges(), changes);
     x.schedulePosition(30, getTime(), true);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.engineChanges() == changes + 1; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.engineChanges() == changes + 1; }, 20000));
     QThread::msleep(40);   // more than one synthesis step
     x.schedulePosition(30, getTime(), true);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.engineChanges() == changes + 2; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.engineChanges() == changes + 2; }, 20000));
     EXPECT_EQ(x.lastEngineIndex(), 30);
     // Out of range: clamped; the smallest int: silence.
     x.schedulePosition(5000, getTime(), false);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == 999; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == 999; }, 20000));
     x.schedulePosition(INT_MIN, getTime(), false);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == -1; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.lastEngineIndex() == -1; }, 20000));
     // Scheduled positions are not reported.
     EXPECT_TRUE(r.events().empty());
     // The engine was started and made the stream active; stop makes it inactive.
@@ -268,7 +268,7 @@ TEST(soundout_Playback, DestroyedWhilePlaying)
     ASSERT_TRUE(f.setup(*x, 0, 999, 0.02));
     x->play(0, 1.0, 0, -1, getTime(), 0.0, 0.0);
     ASSERT_TRUE(r.waitFor(nonEmpty));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return f.out.writtenFrames() > 0; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return f.out.writtenFrames() > 0; }, 20000));
     delete x;   // ends the thread and its engine
     // The stream is inactive now: nothing more reaches the device.
     QThread::msleep(30);

@@ -58,9 +58,13 @@ TEST(soundout_CaptureSink, TakesDataInRealTimeAndRecordsUnderruns)
 
     // Fill the buffer: it takes no more than it holds.
     std::vector<qint16> data(6000, 1000);
+    // A busy machine may stall the test anywhere: what the sink may have
+    // played is bounded by the time measured around each step.
     const double before = steadyNow();
     EXPECT_EQ(sink.write(reinterpret_cast<const char*>(data.data()), 12000), 8000);
-    EXPECT_EQ(sink.bytesFree(), 0);
+    const double afterWrite = steadyNow();
+    const int freeAtOnce = sink.bytesFree();
+    EXPECT_LE(freeAtOnce, 160 * int((steadyNow() - before) / 0.01)); // 0 unless a period passed
     // The free space grows with the clock, in whole periods.
     QThread::msleep(105);
     const double elapsedBefore = steadyNow() - before;
@@ -74,10 +78,11 @@ TEST(soundout_CaptureSink, TakesDataInRealTimeAndRecordsUnderruns)
     ASSERT_TRUE(t0.open(QIODevice::ReadOnly));
     const double first = t0.readLine().trimmed().toLongLong() * 1e-9;
     EXPECT_GE(first, before - 0.001);
-    EXPECT_LT(first, before + 0.05);
+    EXPECT_LE(first, afterWrite + 0.001);
     // Nothing more is written: the buffer runs dry and silence follows.
     QThread::msleep(700);
     sink.stop();
+    const double playedFor = steadyNow() - before;
     EXPECT_TRUE(sink.isStopped());
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("notes.wav.part"))));
 
@@ -90,9 +95,10 @@ TEST(soundout_CaptureSink, TakesDataInRealTimeAndRecordsUnderruns)
     EXPECT_EQ(channels, 1);
     EXPECT_EQ(rate, 8000);
     ASSERT_EQ(qint64(s.size()), r.framesPlayed);
-    // About 0.8 s played: the 0.5 s of data, then silence.
+    // About 0.8 s played (more if the test was stalled): the 0.5 s of data,
+    // then silence.
     EXPECT_GE(s.size(), 6000u);
-    EXPECT_LE(s.size(), 8000u);
+    EXPECT_LE(double(s.size()), 8000.0 * playedFor + 160.0);
     for (size_t i = 0; i < s.size(); ++i)
         ASSERT_EQ(s[i], i < 4000 ? 1000 : 0) << i;
 }

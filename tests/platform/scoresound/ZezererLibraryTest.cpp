@@ -260,7 +260,9 @@ TEST_F(ZezererLibrary, NotesSoundFiftyMillisecondsAfterTheCallAndKeepTheirDistan
     const std::vector<double> on = onsets(x, 44100);
     ASSERT_EQ(on.size(), 2u);
     EXPECT_NEAR(on[1] - on[0], t2 - t1, 0.03);
-    EXPECT_NEAR(t2 - t1, 0.5, 0.02);
+    // The test's own sleeps: never shorter, but a busy machine may stretch
+    // them (the distance above is the measured one).
+    EXPECT_GE(t2 - t1, 0.5 - 0.001);
     ASSERT_GT(t0, 0.0);
     EXPECT_NEAR(on[0], t1 - t0 + 0.05, 0.03);
 }

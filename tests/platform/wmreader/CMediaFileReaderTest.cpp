@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtEndian>
 
@@ -56,7 +57,10 @@ public:
     }
     bool waitFor(MediaReaderStatus s)
     {
-        for (int i = 0; i < 500 && !has(s); ++i)
+        // Generous: a busy machine may be slow to read.
+        QElapsedTimer waited;
+        waited.start();
+        while (!has(s) && waited.elapsed() < 30000)
             QThread::msleep(10);
         return has(s);
     }
@@ -338,7 +342,9 @@ TEST(MediaFileReader, ChannelCountChangingInsideTheStreamKeepsTheOutputFormat)
     ASSERT_EQ(out.wave.bitsPerSample, 16);
 
     ASSERT_EQ(reader->start(0, 0, 1.0f, nullptr), MediaOk);
-    for (int i = 0; i < 500 && !rec.has(MediaStatusEndOfFile) && !rec.has(MediaStatusError); ++i)
+    QElapsedTimer waited;
+    waited.start();
+    while (!rec.has(MediaStatusEndOfFile) && !rec.has(MediaStatusError) && waited.elapsed() < 30000)
         QThread::msleep(10);
     ASSERT_TRUE(rec.has(MediaStatusEndOfFile));
     // Every buffer holds whole frames of the announced format, and the mono
@@ -419,12 +425,14 @@ TEST(MediaFileReader, ReopenKeepsTheEarlierCallbackWhileItIsCalled)
         ASSERT_EQ(CMediaFileReader::create(&raw), MediaOk);
         std::unique_ptr<CMediaFileReader> reader(raw);
         ASSERT_EQ(reader->open(path, first, nullptr), MediaOk);
-        for (int i = 0; i < 500 && reader->start(0, 0, 1.0f, nullptr) != MediaOk; ++i)
+        QElapsedTimer waited;
+        waited.start();
+        while (reader->start(0, 0, 1.0f, nullptr) != MediaOk && waited.elapsed() < 30000)
             QThread::msleep(10);
         {
             // The worker is inside the first callback's onSample.
             std::unique_lock<std::mutex> lock(first->m_mutex);
-            ASSERT_TRUE(first->m_cond.wait_for(lock, std::chrono::seconds(5), [first] { return first->m_held; }));
+            ASSERT_TRUE(first->m_cond.wait_for(lock, std::chrono::seconds(30), [first] { return first->m_held; }));
         }
         ASSERT_EQ(reader->close(), MediaOk);
         first->release(); // the creator's reference

@@ -32,13 +32,18 @@ void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos)
 QWidget* popupDuring(const std::function<void()>& action)
 {
     QWidget* seen = nullptr;
+    bool looked = false;
     QTimer::singleShot(50, [&] {
+        looked = true;
         seen = QApplication::activePopupWidget();
         if (seen)
             seen->close();
     });
     action();
-    QTest::qWait(80);
+    // The look may come late on a busy machine; it must have come before
+    // its captures go out of scope.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return looked; }, 20000));
+    QTest::qWait(30);
     return seen;
 }
 

@@ -122,10 +122,23 @@ struct ClaviatureFixture
     Claviature clav;
 };
 
+// A clock the hold-time test moves by hand, so a stalled test process
+// cannot let the hold time run out between the press and the release.
+double g_claviatureTestClock = 500.0;
+double claviatureTestClock()
+{
+    return g_claviatureTestClock;
+}
+
 } // namespace
 
 TEST(Claviature, PlayedKeyHoldsForTheHoldTime)
 {
+    g_claviatureTestClock = 500.0;
+    VezEdaviv::setClockSource(&claviatureTestClock);
+    struct ClaviatureClockBack {
+        ~ClaviatureClockBack() { VezEdaviv::setClockSource(nullptr); }
+    } clockBack;
     ClaviatureFixture f;
     f.clav.setKeyMode(Claviature::KeyModePlay);
     f.clav.setHoldTime(0.35);
@@ -139,10 +152,15 @@ TEST(Claviature, PlayedKeyHoldsForTheHoldTime)
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.at(0).at(0).toInt(), 64);
     EXPECT_TRUE(f.clav.isKeyPressed(64));
-    QTest::qWait(50);
+    g_claviatureTestClock += 0.05;
     QTest::mouseRelease(&f.clav, Qt::LeftButton, Qt::NoModifier, p);
     EXPECT_EQ(released.count(), 0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return released.count() == 1; }, 2000));
+    g_claviatureTestClock += 0.25;
+    QTest::qWait(50); // the timer steps run: still held
+    EXPECT_EQ(released.count(), 0);
+    EXPECT_TRUE(f.clav.isKeyPressed(64));
+    g_claviatureTestClock += 0.1;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return released.count() == 1; }, 20000));
     EXPECT_GE(VezEdaviv::elapsedSecs() - t0, 0.35);
     EXPECT_EQ(released.at(0).at(0).toInt(), 64);
     EXPECT_FALSE(released.at(0).at(1).toBool());
@@ -192,7 +210,7 @@ TEST(Claviature, CtrlActsAsSustainPedal)
     QMouseEvent away(QEvent::MouseMove, QPointF(119, 60), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&f.clav, &away); // off the keys
     QTest::keyRelease(&f.clav, Qt::Key_Control, Qt::NoModifier);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return released.count() == 2; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return released.count() == 2; }, 20000));
     EXPECT_EQ(released.at(0).at(0).toInt(), 60);
     EXPECT_EQ(released.at(1).at(0).toInt(), 64);
     EXPECT_FALSE(released.at(0).at(1).toBool());

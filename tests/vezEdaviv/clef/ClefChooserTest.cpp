@@ -68,7 +68,7 @@ void chooseInPart(widgetClefEdit* chooser, int part, int index)
     menu->popup(chooser->partButton(part)->mapToGlobal(QPoint(0, chooser->partButton(part)->height())));
     (void)QTest::qWaitForWindowExposed(menu);
     clickButton(chooser->choiceButton(part, index));
-    (void)testsupport::waitUntil([&] { return !menu->isVisible(); }, 1000);
+    (void)testsupport::waitUntil([&] { return !menu->isVisible(); }, 20000);
 }
 
 } // namespace clefchoosertest

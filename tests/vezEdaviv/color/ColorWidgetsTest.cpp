@@ -163,7 +163,7 @@ TEST(ColorGrid, ToolTipShowsTheCellUnderTheMouse)
     QHelpEvent offCells(QEvent::ToolTip, outside, g->mapToGlobal(outside));
     QCoreApplication::sendEvent(g, &offCells);
     EXPECT_FALSE(offCells.isAccepted());
-    EXPECT_TRUE(testsupport::waitUntil([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([] { return !QToolTip::isVisible(); }, 20000));
 }
 
 TEST(ColorGrid, PaintsCellsAndADisabledVeil)

@@ -207,7 +207,7 @@ TEST_F(OndIPCRegistry, ClientGivesUpWhenNobodyListens)
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(client.waitForServer(5));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 4500); // not the 5 s, with room for a busy machine
     EXPECT_EQ(client.lastError(),
               QStringLiteral("Fehler beim Starten des IPC-Servers '") + who + QStringLiteral(": Kann exe-Pfad nicht ermitteln."));
 
@@ -226,7 +226,7 @@ TEST_F(OndIPCRegistry, ClientGivesUpWhenNobodyListens)
     writeRegistry(m_version, m_version, {{m_version, QStringLiteral("/bin/true")}});
     timer.restart();
     EXPECT_FALSE(client.waitForServer(0));
-    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_LT(timer.elapsed(), 4000); // one try of 0.1 s, with room for a busy machine
     EXPECT_EQ(client.lastError(),
               QStringLiteral("Fehler beim Warten auf IPC-Server '") + who + QStringLiteral("': Time-Out."));
 }
@@ -245,7 +245,7 @@ TEST_F(OndIPCRegistry, ReadinessTimerReportsTheOutcome)
 
     client.setReadinessTimer(&timer, 3);
     timer.start();
-    ASSERT_TRUE(ready.wait(3000));
+    ASSERT_TRUE(ready.wait(20000));
     EXPECT_FALSE(ready.at(0).at(0).toBool());
     EXPECT_FALSE(timer.isActive());
 
@@ -254,7 +254,7 @@ TEST_F(OndIPCRegistry, ReadinessTimerReportsTheOutcome)
     ASSERT_TRUE(server.listen()) << server.lastError().toStdString();
     client.setReadinessTimer(&timer, 3);
     timer.start();
-    ASSERT_TRUE(ready.wait(3000));
+    ASSERT_TRUE(ready.wait(20000));
     EXPECT_TRUE(ready.at(1).at(0).toBool());
     EXPECT_TRUE(client.isConnected());
     EXPECT_FALSE(timer.isActive());

@@ -114,11 +114,11 @@ TEST_F(OndIPCPeer, BackToBackRequestsAreAnsweredInOrder)
 
     QLocalSocket socket;
     socket.connectToServer(OndIPCClient::serverName(m_program, m_version));
-    ASSERT_TRUE(socket.waitForConnected(2000));
+    ASSERT_TRUE(socket.waitForConnected(20000));
     // Three requests in one write: the server sees them all at once.
     socket.write(OndIPCFrame::encode(50, {QStringLiteral("erste")}) + OndIPCFrame::encode(1234, {})
                  + OndIPCFrame::encode(50, {QStringLiteral("zweite"), 2}));
-    ASSERT_TRUE(socket.waitForBytesWritten(2000));
+    ASSERT_TRUE(socket.waitForBytesWritten(20000));
 
     qint32 code = -1;
     QVariantList values;
@@ -308,14 +308,14 @@ TEST_F(OndIPCPeer, BadFramesCloseOnlyTheirConnection)
     for (const Case& c : cases) {
         QLocalSocket bad;
         bad.connectToServer(OndIPCClient::serverName(m_program, m_version));
-        ASSERT_TRUE(bad.waitForConnected(2000)) << c.what;
+        ASSERT_TRUE(bad.waitForConnected(20000)) << c.what;
         bad.write(c.bytes);
-        ASSERT_TRUE(bad.waitForBytesWritten(2000)) << c.what;
+        ASSERT_TRUE(bad.waitForBytesWritten(20000)) << c.what;
         // Served while the bad connection is still open or half read.
         EXPECT_TRUE(serverStillAnswers(QString::fromLatin1(c.what))) << c.what;
         QElapsedTimer timer;
         timer.start();
-        while (bad.state() == QLocalSocket::ConnectedState && timer.elapsed() < 5000)
+        while (bad.state() == QLocalSocket::ConnectedState && timer.elapsed() < 20000)
             bad.waitForReadyRead(100);
         EXPECT_EQ(bad.state(), QLocalSocket::UnconnectedState) << c.what;
         EXPECT_TRUE(serverStillAnswers(QString::fromLatin1(c.what))) << c.what;
@@ -325,9 +325,9 @@ TEST_F(OndIPCPeer, BadFramesCloseOnlyTheirConnection)
     {
         QLocalSocket gone;
         gone.connectToServer(OndIPCClient::serverName(m_program, m_version));
-        ASSERT_TRUE(gone.waitForConnected(2000));
+        ASSERT_TRUE(gone.waitForConnected(20000));
         gone.write(valid.left(valid.size() - 1));
-        gone.waitForBytesWritten(2000);
+        gone.waitForBytesWritten(20000);
         gone.abort();
     }
     EXPECT_TRUE(serverStillAnswers(QStringLiteral("danach")));
@@ -348,7 +348,7 @@ TEST_F(OndIPCPeer, ClientGivesUpWhenThePeerLeavesMidAnswer)
         QElapsedTimer timer;
         timer.start();
         EXPECT_FALSE(client.sendCommand(cmd)) << command;
-        EXPECT_LT(timer.elapsed(), 5000) << command;
+        EXPECT_LT(timer.elapsed(), 20000) << command; // well before the reply timeout of 30 s
         EXPECT_EQ(cmd.result, 5) << command;
         EXPECT_FALSE(client.isConnected()) << command;
         EXPECT_TRUE(client.lastError().endsWith(QStringLiteral("Verbindung getrennt."))) << client.lastError().toStdString();

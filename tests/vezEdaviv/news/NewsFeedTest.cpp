@@ -3,6 +3,7 @@
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,18 +25,24 @@ QByteArray newsTestItem(const QByteArray& title, const QByteArray& link, const Q
            "</pubDate><description>" + description + "</description></item>";
 }
 
-// Fetches url into a new label and waits until the server was asked count
-// times and the events settled.
+// Fetches url into a new label and waits until count requests have been
+// answered and the events settled.
 QString newsTestFetched(LoopbackHttpServer& server, const QString& path, int count = 1)
 {
     VezEdaviv::NewsFeedLabel label;
     label.setUrl(server.url(path));
-    label.feed().setTimeoutMs(2000);
-    QSignalSpy spy(&label.feed(), &VezEdaviv::NewsFeed::newsRead);
+    // The loopback server answers every request, but a busy machine may be
+    // slow to: the time-out must not turn a late answer into an error.
+    label.feed().setTimeoutMs(20000);
+    // An answer that shows nothing leaves no signal of the feed to wait for;
+    // every request ends in a finished reply, handled by the feed first.
+    auto* manager = label.feed().findChild<QNetworkAccessManager*>();
+    if (!manager)
+        return QStringLiteral("the feed has no network access");
+    QSignalSpy finished(manager, &QNetworkAccessManager::finished);
     label.readNews();
-    testsupport::waitUntil([&]() { return server.asked.size() >= count; }, 3000);
-    // An answer that shows nothing leaves no signal to wait for.
-    testsupport::waitUntil([&]() { return spy.count() > 0; }, 400);
+    if (!testsupport::waitUntil([&]() { return finished.count() >= count; }, 30000))
+        return QStringLiteral("only %1 of %2 requests were answered").arg(finished.count()).arg(count);
     QTest::qWait(50);
     return label.text();
 }

@@ -160,7 +160,7 @@ TEST(PanelMenu, LeavingTheMenuClosesItAsTheModeSays)
             if (c.openAfterDelay)
                 EXPECT_FALSE(menu->closeTimer() && menu->closeTimer()->isActive());
             else
-                EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }, 1500));
+                EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }, 20000));
         }
         EXPECT_EQ(menu->isVisible(), c.openAfterDelay);
         menu->close();
@@ -314,7 +314,7 @@ TEST(PanelMenu, TabMovesBetweenThePanelsWidgets)
     pm.menu()->popup(w.window.mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pm.menu()));
     // the panel gives the focus to its first child (the popup's focus widget)
-    ASSERT_TRUE(testsupport::waitUntil([&] { return pm.menu()->focusWidget() == first; }, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pm.menu()->focusWidget() == first; }, 20000));
     QTest::keyClick(first, Qt::Key_Tab);
     EXPECT_EQ(pm.menu()->focusWidget(), second);
     EXPECT_TRUE(pm.menu()->isVisible());

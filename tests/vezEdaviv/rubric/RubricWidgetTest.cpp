@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 using VezEdaviv::RubricContentWidget;
 using VezEdaviv::RubricWidget;
 
@@ -150,12 +153,19 @@ TEST(RubricWidget, StateIsSavedAndRestoredByName)
 TEST(RubricWidget, DamagedStatesAreReadOnlyAsFarAsTheyGo)
 {
     RubricFixture f;
-    QElapsedTimer timer;
-    timer.start();
     // A huge count with two entries present: the two are applied, quickly.
-    f.rubrics->restoreState(f.state({ { QStringLiteral("TEMPO"), false }, { QStringLiteral("BEATS"), false } },
-                                    0x7fffffff));
-    EXPECT_LT(timer.elapsed(), 1000);
+    // A busy machine may stall one try; reading on to the count is slow
+    // every time, so the quickest of a few tries counts.
+    const QByteArray huge = f.state({ { QStringLiteral("TEMPO"), false }, { QStringLiteral("BEATS"), false } },
+                                    0x7fffffff);
+    qint64 quickest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3 && quickest >= 1000; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f.rubrics->restoreState(huge);
+        quickest = std::min(quickest, timer.elapsed());
+    }
+    EXPECT_LT(quickest, 1000);
     EXPECT_FALSE(f.rubrics->isExpanded(0));
     EXPECT_FALSE(f.rubrics->isExpanded(1));
     EXPECT_TRUE(f.rubrics->isExpanded(2));

@@ -84,13 +84,13 @@ TEST(toolkit_forms_SmallClasses, TempLineEditReportsTheFocusLossOnce)
         if (!QTest::qWaitForWindowActive(&dialog, 1000))
             GTEST_SKIP() << "this display activates no windows (no window manager)";
         edit->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 20000));
 
         QSignalSpy lost(edit, &VezEdaviv::QTempLineEdit::focusLost);
         QObject::connect(qApp, &QApplication::focusChanged, edit, &VezEdaviv::QTempLineEdit::onFocusChanged);
         QWidget* target = c.to == QDialogButtonBox::NoButton ? static_cast<QWidget*>(other) : buttons->button(c.to);
         target->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 20000));
         ASSERT_EQ(lost.count(), 1);
         EXPECT_EQ(lost.at(0).at(0).toInt(), c.reason);
         // Later focus changes say nothing more: the slot disconnected itself.

@@ -55,7 +55,7 @@ TEST(toolkit_forms_WaitingSpinner, StartTwiceKeepsTheHeadStopStartResets)
         QMetaObject::invokeMethod(spinner.stepTimer(), "timeout");
     EXPECT_EQ(spinner.counter(), 0);
     // And the real timer moves it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner.counter() > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner.counter() > 0; }, 20000));
 }
 
 TEST(toolkit_forms_WaitingSpinner, DisablesTheParentOnlyWhenAsked)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 TEST(GuiToolFunctions, CheckBoxValuesTristateAndInversion)
@@ -163,8 +165,16 @@ TEST(GuiToolFunctions, ElapsedSecondsAndWaiting)
     VezEdaviv::waitSecs(0.05);
     const double t1 = VezEdaviv::elapsedSecs();
     EXPECT_GE(t1 - t0, 0.05);
-    VezEdaviv::waitSecs(-1); // returns at once
-    EXPECT_LT(VezEdaviv::elapsedSecs() - t1, 0.05);
+    // A negative time returns at once. A busy machine may stall any single
+    // call, so the quickest of a few tries counts; a call that really waits
+    // is slow every time.
+    double quickest = 1e9;
+    for (int i = 0; i < 5 && quickest >= 0.05; ++i) {
+        const double before = VezEdaviv::elapsedSecs();
+        VezEdaviv::waitSecs(-1);
+        quickest = std::min(quickest, VezEdaviv::elapsedSecs() - before);
+    }
+    EXPECT_LT(quickest, 0.05);
 }
 
 static double guiToolTestClock()

@@ -338,7 +338,7 @@ TEST(ScoreTest, AsynchronousChangesAreCollected)
     score.CloseUndoCmd(QStringLiteral("b"), 3, 5, 0);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(score.changeCollector.isPending());
-    EXPECT_TRUE(changed.wait(2000));
+    EXPECT_TRUE(changed.wait(20000));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(score.changedFirstPage, 1);
     EXPECT_EQ(score.changedLastPage, 5);

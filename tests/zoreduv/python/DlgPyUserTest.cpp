@@ -235,7 +235,9 @@ TEST_F(DlgPyUserTest, TimeLimitClosesUnlessAKeyIsPressed)
         }
         QElapsedTimer clock;
         clock.start();
-        testsupport::waitUntil([&] { return !dialog.isVisible(); }, 600);
+        // A closing is waited for generously (a busy machine may be slow);
+        // that none comes, for four times the limit.
+        testsupport::waitUntil([&] { return !dialog.isVisible(); }, c.closesByItself ? 20000 : 600);
         EXPECT_EQ(!dialog.isVisible(), c.closesByItself) << c.name;
         if (c.closesByItself)
             EXPECT_EQ(dialog.result(), int(QDialog::Rejected)) << c.name;

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(ViewOnScreen, ShownViewDrawsOnAVirtualScreen)
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=ViewOnScreenChild.*")});
-        ASSERT_TRUE(child.waitForStarted(5000));
+        ASSERT_TRUE(child.waitForStarted(30000));
         const bool finished = child.waitForFinished(60000);
         const QByteArray output = child.readAll();
         testsupport::endProcess(child);
@@ -87,19 +88,30 @@ TEST(ViewOnScreenChild, ShownViewGrabsPagesWithTheCacheOffAndOn)
         const QImage widget = f.view->grab().toImage();
         ASSERT_FALSE(widget.isNull());
         EXPECT_GE(testsupport::sampledColourCount(widget), 2);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(f.view->winId()).toImage();
-        ASSERT_FALSE(screen.isNull());
-        EXPECT_GE(testsupport::sampledColourCount(screen), 2);
-        // Paper and ground both show: the page lies on the ground.
+        // Paper and ground both show on the screen: the page lies on the
+        // ground. A busy machine may be slow to bring the paint to the
+        // screen, so the screen is grabbed until both show (or for long).
+        QImage screen;
         bool paper = false;
         bool ground = false;
-        for (int y = 0; y < screen.height(); y += 3) {
-            for (int x = 0; x < screen.width(); x += 3) {
-                const QColor c = screen.pixelColor(x, y);
-                paper = paper || (c.red() > 230 && c.green() > 230 && c.blue() > 230);
-                ground = ground || (qAbs(c.red() - 40) < 8 && qAbs(c.green() - 90) < 8 && qAbs(c.blue() - 160) < 8);
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            if (paper || ground || !screen.isNull())
+                QTest::qWait(100);
+            screen = QGuiApplication::primaryScreen()->grabWindow(f.view->winId()).toImage();
+            paper = false;
+            ground = false;
+            for (int y = 0; y < screen.height(); y += 3) {
+                for (int x = 0; x < screen.width(); x += 3) {
+                    const QColor c = screen.pixelColor(x, y);
+                    paper = paper || (c.red() > 230 && c.green() > 230 && c.blue() > 230);
+                    ground = ground || (qAbs(c.red() - 40) < 8 && qAbs(c.green() - 90) < 8 && qAbs(c.blue() - 160) < 8);
+                }
             }
-        }
+        } while (!(paper && ground) && waited.elapsed() < 20000);
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_GE(testsupport::sampledColourCount(screen), 2);
         EXPECT_TRUE(paper);
         EXPECT_TRUE(ground);
     }

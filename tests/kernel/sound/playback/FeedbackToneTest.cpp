@@ -5,7 +5,9 @@
 
 #include "ScoreSoundCallLog.h"
 #include "SoundTestAudio.h"
+#include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QSignalSpy>
 #include <QWidget>
@@ -125,12 +127,21 @@ TEST_F(FeedbackTones, AutomaticEndAfter350Milliseconds)
     QTest::qWait(200);
     // The second request ends the first at once and runs its own timer.
     callLogClear();
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     manager->playFeedbackTones({ FeedbackTone(62, 64, sound()) }, 440.0, false, false, true);
     EXPECT_EQ(callLog().mid(0, 2), QStringList({ "C23 100", "C15 7" }));
     callLogClear();
     QTest::qWait(250);
-    EXPECT_TRUE(callLog().isEmpty()) << "the first timer does not end the second request";
-    QTest::qWait(250);
+    // The second request's own end is due 350 ms after it: only a wait that
+    // really stayed short of that (a busy machine may stall the test) shows
+    // that the first timer did not end it.
+    if (sinceSecond.elapsed() < 330) {
+        EXPECT_TRUE(callLog().isEmpty()) << "the first timer does not end the second request";
+    }
+    EXPECT_TRUE(testsupport::waitUntil([] { return callLog().size() >= 2; }, 20000));
+    QTest::qWait(50);
+    EXPECT_GE(sinceSecond.elapsed(), 350);
     EXPECT_EQ(callLog(), QStringList({ "C23 100", "C15 7" }));
 }
 

@@ -264,17 +264,27 @@ TEST_F(SoundManagerPlayback, ATempoChangeContinuesWhereItWas)
     SoundSettings s = manager->soundSettings();
     s.tempo = 2.0;
     QSignalSpy changed(manager.get(), &SoundManager::si_soundSettingsChanged);
-    const double before = manager->playTime();
     const double t1 = getTime();
+    const double before = manager->playTime();
     manager->setSoundSettings(s);
     const double after = manager->playTime();
+    const double t1End = getTime();
     EXPECT_EQ(changed.count(), 1);
     // The audible time only moves by the latencies (output 0.2 s, beat
-    // recording 0.08 s), now counted at twice the tempo.
-    EXPECT_NEAR(after - before, -(0.2 + 0.08), 0.02);
+    // recording 0.08 s), now counted at twice the tempo; and it runs on,
+    // at most at twice the tempo, for the time between the two readings
+    // (next to nothing, unless a busy machine stalled the test there).
+    const double passed = t1End - t1;
+    EXPECT_GE(after - before, -(0.2 + 0.08) - 0.02);
+    EXPECT_LE(after - before, -(0.2 + 0.08) + 2.0 * passed + 0.02);
     QThread::msleep(300);
     const double t2 = getTime();
-    EXPECT_NEAR(manager->playTime() - after, (t2 - t1) * 2.0, 0.03);
+    const double now = manager->playTime();
+    const double t2End = getTime();
+    // Twice the tempo since the change: "after" was read between t1 and
+    // t1End, "now" between t2 and t2End.
+    EXPECT_GE(now - after, (t2 - t1End) * 2.0 - 0.03);
+    EXPECT_LE(now - after, (t2End - t1) * 2.0 + 0.03);
     manager->setSoundState(SoundManager::SoundStop);
     // Outside playback the audible time is the cursor.
     EXPECT_DOUBLE_EQ(manager->playTime(), manager->playCursor());

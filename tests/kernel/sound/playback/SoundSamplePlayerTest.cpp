@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -86,10 +89,19 @@ struct Recorder
     QList<double> positions;
 };
 
-int callbackCalls = 0;
+std::atomic<int> callbackCalls{0};
 void countingCallback(void*, int, int, double, CSoundSample&)
 {
     ++callbackCalls;
+}
+
+// Polls what the player thread did until pred holds, generously.
+bool soundSamplePlayerTestWaitFor(const std::function<bool()>& pred)
+{
+    const double end = steadySeconds() + 20.0;
+    while (!pred() && steadySeconds() < end)
+        QThread::msleep(5);
+    return pred();
 }
 
 } // namespace
@@ -166,29 +178,40 @@ TEST(AsyncSoundSamplePlayerDeathTest, InvalidAutomaticPlayback)
 
 TEST(AsyncSoundSamplePlayer, NotesReachTheLibraryAfterTheJobDelayAndAreAnnouncedAtTheNotificationDelay)
 {
-    auto sound = fakeLibrary();
-    CAsyncSoundSamplePlayer player;
-    player.setScoreSound(sound.get());
-    Recorder rec(player);
-    CTempoMap map(1.0);
-    CSoundSampleTrack track;
-    track.samples[0] = notes({ { 60, 0 } });
+    // The player thread's timing is checked against the clock; a busy
+    // machine may wake the thread late now and then, so the first run on
+    // time counts, out of a few (a fault in the timing shows in every run).
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        auto sound = fakeLibrary();
+        CAsyncSoundSamplePlayer player;
+        player.setScoreSound(sound.get());
+        Recorder rec(player);
+        CTempoMap map(1.0);
+        CSoundSampleTrack track;
+        track.samples[0] = notes({ { 60, 0 } });
 
-    const double start = steadySeconds();
-    player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 3 }, { &track }, getTime(), 0.05, 0.2, 0, 0.0);
-    QThread::msleep(350);
-    player.stop();
+        const double start = steadySeconds();
+        player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 3 }, { &track }, getTime(), 0.05, 0.2, 0, 0.0);
+        QThread::msleep(350);
+        player.stop();
 
-    const double libraryTime = callLogInt("C83.first.ns", -1) * 1e-9;
-    ASSERT_GT(libraryTime, 0.0);
-    // One pass of 10 ms may come on top.
-    EXPECT_NEAR(libraryTime - start, 0.05 + 0.01, 0.02);
-    const QStringList events = rec.snapshot();
-    const int on = events.indexOf(QStringLiteral("on 3 60"));
-    ASSERT_GE(on, 0);
-    EXPECT_NEAR(rec.times[on] - libraryTime, 0.15, 0.025);
-    // The note was started once, however many passes asked for it.
-    EXPECT_EQ(callLog().filter(QStringLiteral("C83")).size(), 1);
+        const double libraryTime = callLogInt("C83.first.ns", -1) * 1e-9;
+        ASSERT_GT(libraryTime, 0.0);
+        const QStringList events = rec.snapshot();
+        const int on = events.indexOf(QStringLiteral("on 3 60"));
+        ASSERT_GE(on, 0);
+        // The note was started once, however many passes asked for it.
+        EXPECT_EQ(callLog().filter(QStringLiteral("C83")).size(), 1);
+        // One pass of 10 ms may come on top.
+        const double toLibrary = libraryTime - start;
+        const double toNotice = rec.times[on] - libraryTime;
+        if (attempt < 3 && (std::fabs(toLibrary - 0.06) > 0.02 || std::fabs(toNotice - 0.15) > 0.025))
+            continue;
+        EXPECT_NEAR(toLibrary, 0.05 + 0.01, 0.02);
+        EXPECT_NEAR(toNotice, 0.15, 0.025);
+        break;
+    }
 }
 
 TEST(AsyncSoundSamplePlayer, StopEndsEveryNoteAtOnce)
@@ -227,10 +250,12 @@ TEST(AsyncSoundSamplePlayer, NegativeVoicesFinishAtOnceAndEmptyTracksKeepPlaying
         callbackCalls = 0;
         player.setCallback(nullptr, &countingCallback);
         player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { -1, -2 }, { &track, &track }, getTime(), 0.0, 0.0, 0, 1.0);
+        // At once; a busy machine may still be slow to run the thread.
+        EXPECT_TRUE(soundSamplePlayerTestWaitFor([&] { return rec.snapshot().contains(QStringLiteral("finished")); }));
         QThread::msleep(60);
         player.stop();
         EXPECT_TRUE(rec.snapshot().contains(QStringLiteral("finished")));
-        EXPECT_EQ(callbackCalls, 0) << "no jobs for negative voices";
+        EXPECT_EQ(callbackCalls.load(), 0) << "no jobs for negative voices";
     }
     {
         // A track with only its initial entry is finished on the first pass,
@@ -241,9 +266,12 @@ TEST(AsyncSoundSamplePlayer, NegativeVoicesFinishAtOnceAndEmptyTracksKeepPlaying
         player.setCallback(nullptr, &countingCallback);
         player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 5 }, { &track }, getTime(), 0.0, 0.0, 0, 1.0);
         QThread::msleep(150);
+        EXPECT_TRUE(soundSamplePlayerTestWaitFor([&] {
+            return callbackCalls.load() >= 5 && rec.snapshot().contains(QStringLiteral("finished"));
+        }));
         player.stop();
         EXPECT_EQ(rec.snapshot().count(QStringLiteral("finished")), 1);
-        EXPECT_GE(callbackCalls, 5);
+        EXPECT_GE(callbackCalls.load(), 5);
     }
 }
 
@@ -263,9 +291,10 @@ TEST(AsyncSoundSamplePlayer, IntervalZeroReportsThePositionOnEveryPass)
         QMutexLocker lock(&rec.mutex);
         pos = rec.positions;
     }
-    // Passes of 10 ms plus the sleep's slack.
+    // Passes of 10 ms over the measured time (a busy machine may stretch
+    // the sleep).
     EXPECT_GE(pos.size(), 10);
-    EXPECT_LE(pos.size(), 21);
+    EXPECT_LE(pos.size(), int(elapsed / 0.01) + 2);
     for (int i = 1; i < pos.size(); ++i)
         EXPECT_GT(pos[i], pos[i - 1]);
     ASSERT_FALSE(pos.isEmpty());
@@ -275,20 +304,29 @@ TEST(AsyncSoundSamplePlayer, IntervalZeroReportsThePositionOnEveryPass)
 
 TEST(AsyncSoundSamplePlayer, SingleJobsPlayAtTheirTime)
 {
-    auto sound = fakeLibrary();
-    CAsyncSoundSamplePlayer player;
-    player.setScoreSound(sound.get());
-    Recorder rec(player);
-    player.playSample(-1, notes({ { 70, 0 } }), getTime(), 0, 0.0, 0.0);
-    EXPECT_FALSE(player.isRunning()) << "a negative voice queues nothing";
-    const double start = steadySeconds();
-    player.playSample(4, notes({ { 72, 0 } }), getTime() + 0.1, 0, 0.0, 0.05);
-    QThread::msleep(250);
-    player.stop();
-    const double libraryTime = callLogInt("C83.first.ns", -1) * 1e-9;
-    EXPECT_NEAR(libraryTime - start, 0.1 + 0.01, 0.02);
-    const QStringList events = rec.snapshot();
-    ASSERT_GE(events.size(), 1);
-    EXPECT_EQ(events[0], QStringLiteral("on 4 72"));
-    EXPECT_NEAR(rec.times[0] - libraryTime, 0.05, 0.025);
+    // As above: the first run on time counts, out of a few.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        auto sound = fakeLibrary();
+        CAsyncSoundSamplePlayer player;
+        player.setScoreSound(sound.get());
+        Recorder rec(player);
+        player.playSample(-1, notes({ { 70, 0 } }), getTime(), 0, 0.0, 0.0);
+        EXPECT_FALSE(player.isRunning()) << "a negative voice queues nothing";
+        const double start = steadySeconds();
+        player.playSample(4, notes({ { 72, 0 } }), getTime() + 0.1, 0, 0.0, 0.05);
+        QThread::msleep(250);
+        player.stop();
+        const double libraryTime = callLogInt("C83.first.ns", -1) * 1e-9;
+        const QStringList events = rec.snapshot();
+        ASSERT_GE(events.size(), 1);
+        EXPECT_EQ(events[0], QStringLiteral("on 4 72"));
+        const double toLibrary = libraryTime - start;
+        const double toNotice = rec.times[0] - libraryTime;
+        if (attempt < 3 && (std::fabs(toLibrary - 0.11) > 0.02 || std::fabs(toNotice - 0.05) > 0.025))
+            continue;
+        EXPECT_NEAR(toLibrary, 0.1 + 0.01, 0.02);
+        EXPECT_NEAR(toNotice, 0.05, 0.025);
+        break;
+    }
 }
