@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -429,4 +430,41 @@ TEST(ViewZoomScroll, TheBackupCheckRunsOnlyUnderItsFourConditions)
     const int before = queries;
     f.impl()->on_timer();
     EXPECT_EQ(before, queries);
+}
+
+TEST(ViewZoomScroll, TheAnimatedEntryZoomsOntoThePage)
+{
+    ZoomScrollFixture f(3, 1, 1.5);
+    f.view->enablePageSingleAutoExit(true);
+    QSignalSpy zoomed(f.view.get(), &ZoreduvView::si_zoomChanged);
+    f.view->enterAnimPageSingleMode(1, 1, false);
+    // The zoom moved in steps of the animation, not in one jump.
+    EXPECT_GT(zoomed.count(), 2);
+    EXPECT_EQ(3, f.view->pageMode());
+    EXPECT_EQ(1, f.view->pageSingleNumber());
+    EXPECT_NEAR(f.view->zoomForWholePages(1, false), f.view->zoom(), 1e-9);
+    EXPECT_EQ(0, f.impl()->reentrancyCount());
+    EXPECT_FALSE(f.impl()->motionFlags().animRunning);
+
+    // Without auto exit the mode switches at once.
+    ZoomScrollFixture g(3, 1, 1.5);
+    QSignalSpy direct(g.view.get(), &ZoreduvView::si_zoomChanged);
+    g.view->enterAnimPageSingleMode(2, 1, false);
+    EXPECT_EQ(3, g.view->pageMode());
+    EXPECT_EQ(2, g.view->pageSingleNumber());
+    EXPECT_DOUBLE_EQ(1.5, g.view->zoom());
+}
+
+TEST(ViewZoomScroll, AViewDestroyedDuringTheZoomAnimationEndsTheWait)
+{
+    ZoomScrollFixture f(3, 1, 1.5);
+    f.view->enablePageSingleAutoExit(true);
+    bool destroyed = false;
+    QTimer::singleShot(100, [&]() {
+        f.view.reset();
+        destroyed = true;
+    });
+    ZoreduvView::impl(f.view.get())->enterAnimPageSingleMode(1, 1, false);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(nullptr, f.view.get());
 }
