@@ -90,8 +90,9 @@ QRect PageAnimManager::animatedArea() const
         const int g = groupSize();
         const int first = (m_view->pageSingleNumber() / g) * g;
         QRect r = m_view->pageZoomRect(first);
+        // A group spans its columns even where its last pages are missing.
         if (mode == 4)
-            r.setRight(m_view->pageZoomRect(qMin(n - 1, first + g - 1)).right());
+            r.setWidth(m_view->pageZoomRect(qMin(n - 1, g - 1)).right() - m_view->pageZoomRect(0).left() + 1);
         return r.translated(-o.width(), -o.height());
     }
     const QRect column = m_view->pageZoomRect(0).translated(-o.width(), -o.height());
