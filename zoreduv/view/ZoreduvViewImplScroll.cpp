@@ -13,6 +13,7 @@
 #include "model/System.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
+#include "view/SelectionItemSeam.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -258,6 +259,13 @@ void ZoreduvViewImpl::makeVisible(const QVector<TSelection>& selections, const Q
             }
         }
         add(cursor);
+        // The selection's own item, on its page drawn first.
+        if (page >= 0 && page < pageCount()) {
+            drawPage(page);
+            const QRectF item = viewSelectionItemRect(this, sel, page);
+            if (item.isValid())
+                add(item);
+        }
         if (m_scrollOptions.fullCursorHeight && !background) {
             const QRect full = m_pKeyboardManager->cursorRect(sel, true);
             QRectF r = cursor;

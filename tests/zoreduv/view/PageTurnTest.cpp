@@ -25,10 +25,10 @@
 
 namespace pageturntest {
 
-double g_now = 2000.0;
-double testClock()
+double pageTurnNow = 2000.0;
+double pageTurnClock()
 {
-    return g_now;
+    return pageTurnNow;
 }
 
 // Records the presses and releases that reach the viewport.
@@ -48,8 +48,8 @@ struct PressRecorder : QObject {
 struct PageTurnFixture : ViewTestFixture {
     explicit PageTurnFixture(int mode, double zoom = 0.2, bool show = true)
     {
-        g_now = 2000.0;
-        setLibraryClockSource(&testClock);
+        pageTurnNow = 2000.0;
+        setLibraryClockSource(&pageTurnClock);
         score = viewTestScore(3);
         view->resize(400, 300);
         view->setPageMode(mode);
@@ -81,7 +81,7 @@ struct PageTurnFixture : ViewTestFixture {
     // Ticks the view's timer after the test clock moved on.
     void tickAfter(double seconds)
     {
-        g_now += seconds;
+        pageTurnNow += seconds;
         impl()->on_timer();
     }
 
@@ -193,7 +193,7 @@ TEST(PageTurn, ReleasingADragCompletesOrRollsBack)
             f.tickAfter(3.0);
             ASSERT_EQ(1, anim->state());
             f.move(QPoint(c.endX, 150));
-            g_now += 0.5;   // the movement so far is older than the flick window
+            pageTurnNow += 0.5;   // the movement so far is older than the flick window
             f.move(QPoint(c.endX, 152));
             if (c.flick != 0)
                 f.move(QPoint(c.endX + c.flick, 152));

@@ -15,7 +15,7 @@
 
 namespace rollanimatortest {
 
-QPixmap solidPicture(int w, int h, const QColor& color)
+QPixmap rollSolidPicture(int w, int h, const QColor& color)
 {
     QPixmap p(w, h);
     p.fill(color);
@@ -24,7 +24,7 @@ QPixmap solidPicture(int w, int h, const QColor& color)
 
 // A picture whose every pixel differs from its neighbours: a wrong source
 // rectangle or an exchanged picture shows at once.
-QPixmap patternPicture(int w, int h, int seed)
+QPixmap rollPatternPicture(int w, int h, int seed)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
@@ -34,7 +34,7 @@ QPixmap patternPicture(int w, int h, int seed)
     return QPixmap::fromImage(image);
 }
 
-QImage frame(RollPageAnimator& animator, double progress)
+QImage rollFrame(RollPageAnimator& animator, double progress)
 {
     QImage image(animator.width(), animator.height(), QImage::Format_ARGB32);
     image.fill(Qt::magenta);
@@ -70,10 +70,10 @@ TEST(RollPageAnimator, TheEndsOfATurnShowOnlyTheOldOrOnlyTheNewPicture)
     const QColor newColor(30, 30, 200);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RollPageAnimator a(solidPicture(c.w, c.h, oldColor), solidPicture(c.w, c.h, newColor), c.dx, c.dy, c.roll,
+        RollPageAnimator a(rollSolidPicture(c.w, c.h, oldColor), rollSolidPicture(c.w, c.h, newColor), c.dx, c.dy, c.roll,
                            false);
-        const QImage start = frame(a, 0.0);
-        const QImage end = frame(a, 1.0);
+        const QImage start = rollFrame(a, 0.0);
+        const QImage end = rollFrame(a, 1.0);
         // Where the fold has not moved yet (the start of a forward turn, the
         // end of a backward one) it lies with its shadow and band, under a
         // pixel wide, at the leading edge (left, or top for vertical turns);
@@ -96,21 +96,21 @@ TEST(RollPageAnimator, TheEndsOfATurnShowOnlyTheOldOrOnlyTheNewPicture)
 
 TEST(RollPageAnimator, ABackwardTurnIsTheForwardTurnPlayedInReverse)
 {
-    const QPixmap a = patternPicture(110, 150, 1);
-    const QPixmap b = patternPicture(110, 150, 2);
+    const QPixmap a = rollPatternPicture(110, 150, 1);
+    const QPixmap b = rollPatternPicture(110, 150, 2);
     for (const bool horizontal : {true, false}) {
         SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
         RollPageAnimator backward(a, b, horizontal ? -1 : 0, horizontal ? 0 : -1, true, false);
         RollPageAnimator forward(b, a, horizontal ? 1 : 0, horizontal ? 0 : 1, true, false);
         for (double p : {0.0, 0.2, 0.5, 0.8, 1.0}) {
             SCOPED_TRACE(p);
-            EXPECT_EQ(frame(forward, 1.0 - p), frame(backward, p));
+            EXPECT_EQ(rollFrame(forward, 1.0 - p), rollFrame(backward, p));
             EXPECT_NEAR(forward.visualProgress(1.0 - p), 1.0 - backward.visualProgress(p), 1e-12);
         }
         // Half way the frame really mixes both pictures.
-        const QImage half = frame(forward, 0.5);
-        EXPECT_NE(half, frame(forward, 0.0));
-        EXPECT_NE(half, frame(forward, 1.0));
+        const QImage half = rollFrame(forward, 0.5);
+        EXPECT_NE(half, rollFrame(forward, 0.0));
+        EXPECT_NE(half, rollFrame(forward, 1.0));
     }
 }
 
@@ -134,13 +134,13 @@ TEST(RollPageAnimator, SlantAndFoldGeometry)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RollPageAnimator a(solidPicture(c.w, c.h, Qt::white), solidPicture(c.w, c.h, Qt::black), c.dx, c.dy, true,
+        RollPageAnimator a(rollSolidPicture(c.w, c.h, Qt::white), rollSolidPicture(c.w, c.h, Qt::black), c.dx, c.dy, true,
                            c.focus);
         EXPECT_DOUBLE_EQ(c.slant, a.slant());
     }
     // Portrait, horizontal, half way: b = 0.25, e = 0.75 x 1.4 = 1.05; the far
     // end would lie left of the picture and moves onto the left edge.
-    RollPageAnimator a(solidPicture(100, 140, Qt::white), solidPicture(100, 140, Qt::black), 1, 0, true, false);
+    RollPageAnimator a(rollSolidPicture(100, 140, Qt::white), rollSolidPicture(100, 140, Qt::black), 1, 0, true, false);
     const QLineF half = a.foldLine(0.5);
     EXPECT_EQ(QPointF(25, 0), half.p1());
     // P2 = (100 - 105, 140) = (-5, 140) -> (0, 25 / 30 x 140) = (0, 117).
@@ -154,8 +154,8 @@ TEST(RollPageAnimator, SlantAndFoldGeometry)
 TEST(RollPageAnimator, ProgressAtAPointBringsTheFoldThere)
 {
     const QSize size(200, 260);
-    RollPageAnimator a(solidPicture(size.width(), size.height(), Qt::white),
-                       solidPicture(size.width(), size.height(), Qt::black), 1, 0, false, false);
+    RollPageAnimator a(rollSolidPicture(size.width(), size.height(), Qt::white),
+                       rollSolidPicture(size.width(), size.height(), Qt::black), 1, 0, false, false);
     // The fold at the picture's middle height moves right as the progress grows.
     double last = -1.0;
     for (int x : {20, 60, 100, 140, 180}) {

@@ -13,23 +13,24 @@
 
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace viewoverlaystest {
 
-double g_now = 500.0;
-double testClock()
+double overlaysNow = 500.0;
+double overlaysClock()
 {
-    return g_now;
+    return overlaysNow;
 }
 
 struct OverlaysFixture : ViewTestFixture {
     explicit OverlaysFixture(double zoom)
     {
-        g_now = 500.0;
-        setLibraryClockSource(&testClock);
+        overlaysNow = 500.0;
+        setLibraryClockSource(&overlaysClock);
         score = viewTestScore(3);
         view->resize(400, 300);
         view->setPageMode(1);
@@ -58,7 +59,7 @@ TEST(ViewOverlays, AMessageFadesInHoldsAndFadesOut)
     messages->showMessage(QStringLiteral("Erste"));
     QPointer<OpaqueWidget> first = messages->message();
     ASSERT_TRUE(first);
-    g_now += 1.0;
+    overlaysNow += 1.0;
     messages->fade();
     EXPECT_DOUBLE_EQ(1.0, first->opacity());
     // A second message replaces the first at once and starts transparent.
@@ -81,10 +82,10 @@ TEST(ViewOverlays, AMessageFadesInHoldsAndFadesOut)
         {0.05, 0.5, true}, {0.1, 1.0, true}, {1.0, 1.0, true}, {2.1, 1.0, true},
         {2.35, 0.5, true}, {2.6, 0.0, false}, {3.0, 0.0, false},
     };
-    const double shown = g_now;
+    const double shown = overlaysNow;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.at);
-        g_now = shown + s.at;
+        overlaysNow = shown + s.at;
         messages->fade();
         EXPECT_EQ(s.showing, messages->isShowing());
         if (s.showing)
@@ -92,13 +93,13 @@ TEST(ViewOverlays, AMessageFadesInHoldsAndFadesOut)
     }
     // The view's timer drives the fade as well.
     messages->showMessage(QStringLiteral("Dritte"));
-    g_now += 0.05;
+    overlaysNow += 0.05;
     f.impl()->on_timer();
     ASSERT_TRUE(messages->isShowing());
     EXPECT_NEAR(0.5, messages->message()->opacity(), 1e-9);
     // A changing message marks a short animation.
     EXPECT_TRUE(f.impl()->motionFlags().shortAnim);
-    g_now += 3.0;
+    overlaysNow += 3.0;
     f.impl()->on_timer();
     EXPECT_FALSE(messages->isShowing());
 }
@@ -122,13 +123,13 @@ TEST(ViewOverlays, MiniScrollBarsShowWhereTheViewCanScroll)
     EXPECT_TRUE(vbar->isVisible());
     // Mode 2 draws only while the view scrolled less than a second ago.
     f.view->verticalScrollBar()->setValue(f.view->verticalScrollBar()->maximum() / 2);
-    g_now += 0.5;
+    overlaysNow += 0.5;
     f.impl()->on_timer();
     EXPECT_TRUE(vbar->isDrawn());
     const QRectF indicator = vbar->indicatorRect();
     EXPECT_GT(indicator.top(), 0.0);
     EXPECT_LT(indicator.bottom(), vbar->height());
-    g_now += 0.6;
+    overlaysNow += 0.6;
     f.impl()->on_timer();
     EXPECT_FALSE(vbar->isDrawn());
     EXPECT_TRUE(vbar->isVisible());
@@ -191,4 +192,16 @@ TEST(ViewOverlays, ADocumentThatFitsShowsNoBarsAndNoShadows)
         EXPECT_FALSE(f.impl()->miniScrollBar(i)->isVisible()) << i;
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(f.impl()->scrollShadow(i)->isVisible()) << i;
+}
+
+TEST(ViewOverlays, ContextClicksAreDroppedWhileAMessageShows)
+{
+    OverlaysFixture f(0.45);
+    QSignalSpy clicked(f.view.get(), &ZoreduvView::si_contextClicked);
+    overlaysNow += 1.0;
+    f.impl()->contextClick(ZoreduvView::CLICK_EMPTY, f.view->selection(), QPoint(10, 10), nullptr);
+    EXPECT_EQ(1, clicked.count());
+    f.impl()->messageManager()->showMessage(QStringLiteral("Hinweis"));
+    f.impl()->contextClick(ZoreduvView::CLICK_EMPTY, f.view->selection(), QPoint(10, 10), nullptr);
+    EXPECT_EQ(1, clicked.count());
 }

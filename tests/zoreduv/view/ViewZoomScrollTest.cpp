@@ -29,18 +29,18 @@
 
 namespace viewzoomscrolltest {
 
-double g_now = 1000.0;
-double testClock()
+double zoomScrollNow = 1000.0;
+double zoomScrollClock()
 {
-    return g_now;
+    return zoomScrollNow;
 }
 
 // A shown 400 x 300 view of a score of `pages` pages in page mode 1, on the test clock.
 struct ZoomScrollFixture : ViewTestFixture {
     explicit ZoomScrollFixture(int pages, int mode = 1, double zoom = 0.3)
     {
-        g_now = 1000.0;
-        setLibraryClockSource(&testClock);
+        zoomScrollNow = 1000.0;
+        setLibraryClockSource(&zoomScrollClock);
         score = viewTestScore(pages);
         view->resize(400, 300);
         view->setPageMode(mode);
@@ -144,11 +144,11 @@ TEST(ViewZoomScroll, ZoomingOutStopsBeforeARowOfPagesAndEntersSingleGroupDisplay
     f.view->verticalScrollBar()->setValue(f.view->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     // Not yet: the zoom and the scroll changed less than 0.1 s ago.
-    g_now += 0.05;
+    zoomScrollNow += 0.05;
     f.impl()->on_timer();
     EXPECT_EQ(1, f.view->pageMode());
     // After 0.1 s of quiet the view animates into the single group display.
-    g_now += 0.1;
+    zoomScrollNow += 0.1;
     f.impl()->on_timer();
     EXPECT_EQ(4, f.view->pageMode());
     EXPECT_EQ(2, f.view->pageSingleNumber());
@@ -267,14 +267,14 @@ TEST(ViewZoomScroll, TargetsOnTwoPagesRollTheSinglePageTowardsTheGap)
     EXPECT_GT(anim->targetProgress(), 0.0);
     EXPECT_LT(anim->targetProgress(), 1.0);
     // The roll glides and waits there.
-    g_now += 5.0;
+    zoomScrollNow += 5.0;
     f.impl()->on_timer();
     EXPECT_EQ(0, anim->state());
     EXPECT_DOUBLE_EQ(anim->targetProgress(), anim->currentProgress());
     // Completed on request.
     f.view->finishMakeVisible();
     EXPECT_EQ(2, anim->state());
-    g_now += 5.0;
+    zoomScrollNow += 5.0;
     f.impl()->on_timer();
     EXPECT_FALSE(anim->isAnimating());
     EXPECT_EQ(2, f.view->pageSingleNumber());
@@ -293,14 +293,14 @@ TEST(ViewZoomScroll, ManualScrollClock)
     f.view->resetManualScroll();
     EXPECT_EQ(std::numeric_limits<double>::max(), f.view->lastManualScrollTime());
     f.view->triggerManualScroll();
-    g_now += 2.5;
+    zoomScrollNow += 2.5;
     EXPECT_DOUBLE_EQ(2.5, f.view->lastManualScrollTime());
     // While the user holds a slider the clock reads 0, and the tick records the scroll.
     f.view->verticalScrollBar()->setSliderDown(true);
     EXPECT_EQ(0.0, f.view->lastManualScrollTime());
     f.impl()->on_timer();
     f.view->verticalScrollBar()->setSliderDown(false);
-    g_now += 1.0;
+    zoomScrollNow += 1.0;
     EXPECT_DOUBLE_EQ(1.0, f.view->lastManualScrollTime());
 }
 
@@ -366,13 +366,13 @@ TEST(ViewZoomScroll, AnimationHints)
     EXPECT_FALSE(impl->isTilesShown());
     // A short one expires 0.5 s after its last trigger.
     f.view->triggerAnim();
-    g_now += 0.3;
+    zoomScrollNow += 0.3;
     f.view->triggerAnim(false);
     EXPECT_TRUE(impl->isIncompleteTilesAllowed());
-    g_now += 0.4;
+    zoomScrollNow += 0.4;
     impl->on_timer();
     EXPECT_TRUE(impl->isTilesShown());
-    g_now += 0.11;
+    zoomScrollNow += 0.11;
     impl->on_timer();
     EXPECT_FALSE(impl->isTilesShown());
     f.view->triggerAnim(false);
@@ -412,7 +412,7 @@ TEST(ViewZoomScroll, TheBackupCheckRunsOnlyUnderItsFourConditions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.score->zoreduvDoc->setModified(QStringLiteral("Bearbeitung"));
-        g_now += 120.0;
+        zoomScrollNow += 120.0;
         f.view->setInteractionFlags(0x200, c.flag ? 0x200 : 0);
         if (!c.focus)
             f.view->clearFocus();
@@ -426,7 +426,7 @@ TEST(ViewZoomScroll, TheBackupCheckRunsOnlyUnderItsFourConditions)
     }
     // Without a score there is nothing to back up.
     f.view->setDoc(nullptr);
-    g_now += 120.0;
+    zoomScrollNow += 120.0;
     const int before = queries;
     f.impl()->on_timer();
     EXPECT_EQ(before, queries);
