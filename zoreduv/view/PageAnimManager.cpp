@@ -2,6 +2,7 @@
 
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "model/Stave.h"
@@ -499,6 +500,27 @@ void PageAnimManager::paint(QPainter& painter, const QRect& rect)
         return;
     painter.fillRect(rect, m_view->scene()->backgroundBrush());
     m_animator->setHighlight(-1, QRectF(), QBrush(Qt::black));
+    // The keyboard cursor is drawn into the picture of the group it stands in.
+    const int mode = m_view->pageMode();
+    KeyboardManager* keyboard = m_view->keyboardManager();
+    if (m_view->score() && (mode == 3 || mode == 4) && keyboard->isCursorShown()) {
+        const TSelection sel = keyboard->selection();
+        const int page = sel.cursor.IsBackgr() ? sel.cursor.page : sel.cursor.GetPage(m_view->doc());
+        const QRect cursor = keyboard->cursorRect(sel, false);
+        const int g = groupSize();
+        if (page >= 0 && page < m_view->pageCount() && cursor.isValid()) {
+            int side = -1;
+            if (page / g == m_fromPage / g)
+                side = 0;
+            else if (page / g == m_view->pageSingleNumber() / g)
+                side = 1;
+            if (side >= 0) {
+                const QRect pix = m_view->sceneRectToZoomRect(QRectF(cursor).translated(m_view->pageOrigin(page)));
+                const QPoint groupTopLeft = m_view->pageZoomRect((page / g) * g).topLeft();
+                m_animator->setHighlight(side, QRectF(pix.translated(-groupTopLeft)), QBrush(m_view->cursorColor()));
+            }
+        }
+    }
     m_animator->paint(painter, animatedArea().topLeft(), m_current);
 }
 

@@ -8,6 +8,7 @@
 #include "core/OpaqueWidget.h"
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "interact/KeyboardManager.h"
 #include "view/FlickGestureRecognizer.h"
 #include "view/MessageManager.h"
 #include "view/PageAnimManager.h"
@@ -16,6 +17,7 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -323,4 +325,26 @@ TEST(PageTurn, SystemSteppingInPageModeOne)
     EXPECT_EQ(QStringLiteral("Letztes System erreicht"), f.impl()->messageManager()->text());
     f.release(start + QPoint(30, 0));
     EXPECT_EQ(bar->maximum(), bar->value());
+}
+
+TEST(PageTurn, TheCursorShowsInThePictureOfItsGroup)
+{
+    PageTurnFixture f(3);
+    f.view->setCursorColor(QColor(0, 255, 0));
+    ASSERT_EQ(0, f.view->selection().cursor.system);   // the cursor stands on page 0
+    f.view->setPageAnimDuration(60000);
+    f.view->setAnimPageSingleNumber(1, 0);
+    PageAnimManager* anim = f.anim();
+    ASSERT_TRUE(anim->isAnimating());
+    const QRect cursor = f.impl()->keyboardManager()->cursorRect(f.view->selection(), false);
+    const QRect pix = f.impl()->sceneRectToZoomRect(QRectF(cursor).translated(f.impl()->pageOrigin(0)));
+    const QPoint centre = pix.translated(-f.impl()->pageZoomRect(0).topLeft()).center() + anim->animatedArea().topLeft();
+    // At the start of the turn the old page shows, with its cursor.
+    anim->setCurrentProgress(0.0);
+    const QImage start = f.viewport()->grab().toImage();
+    EXPECT_EQ(QColor(0, 255, 0), start.pixelColor(centre));
+    // At its end the new page shows, where the cursor is not.
+    anim->setCurrentProgress(1.0);
+    const QImage end = f.viewport()->grab().toImage();
+    EXPECT_NE(QColor(0, 255, 0), end.pixelColor(centre));
 }
