@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -347,4 +348,37 @@ TEST(PageTurn, TheCursorShowsInThePictureOfItsGroup)
     anim->setCurrentProgress(1.0);
     const QImage end = f.viewport()->grab().toImage();
     EXPECT_NE(QColor(0, 255, 0), end.pixelColor(centre));
+}
+
+TEST(PageTurn, WaitingForMakeVisibleEndsWithTheTurnOrWithTheView)
+{
+    // On the library's own clock: the timer drives the turn while the wait runs.
+    {
+        PageTurnFixture f(3);
+        setLibraryClockSource(nullptr);
+        f.view->setPageAnimDuration(100);
+        f.view->setAnimPageSingleNumber(2, 1);
+        ASSERT_TRUE(f.anim()->isAnimating());
+        // A safety net: a wait that never ended would be stopped here and fail below.
+        bool rescued = false;
+        QTimer::singleShot(20000, [&]() {
+            rescued = true;
+            f.anim()->stopAnimation();
+        });
+        f.view->waitForMakeVisible();
+        EXPECT_FALSE(rescued);
+        EXPECT_FALSE(f.anim()->isAnimating());
+        EXPECT_EQ(0, f.impl()->reentrancyCount());
+        EXPECT_EQ(2, f.view->pageSingleNumber());
+    }
+    // The view goes away during the wait: the wait ends and touches nothing.
+    {
+        PageTurnFixture f(3);
+        f.view->setPageAnimDuration(60000);
+        f.view->setAnimPageSingleNumber(2, 1);
+        ASSERT_TRUE(f.anim()->isAnimating());
+        QTimer::singleShot(50, [&]() { f.view.reset(); });
+        ZoreduvView::impl(f.view.get())->waitForMakeVisible();
+        EXPECT_EQ(nullptr, f.view.get());
+    }
 }
