@@ -61,7 +61,8 @@ struct PageTurnFixture : ViewTestFixture {
         view->enableMousePageSingleAnim(true);
         if (show) {
             view->show();
-            QTest::qWaitForWindowExposed(view.get());
+            if (!QTest::qWaitForWindowExposed(view.get()))
+                ADD_FAILURE() << "the view was not shown";
         }
         QCoreApplication::processEvents();
         viewport()->installEventFilter(&recorder);

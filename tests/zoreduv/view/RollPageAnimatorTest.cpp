@@ -85,10 +85,12 @@ TEST(RollPageAnimator, TheEndsOfATurnShowOnlyTheOldOrOnlyTheNewPicture)
                 // The plain fold line of system stepping is drawn at the fold
                 // even when it reaches the far edge.
                 const bool farEdge = !c.roll && (c.dx != 0 ? x == c.w - 1 : y == c.h - 1);
-                if (!edge || backward)
+                if (!edge || backward) {
                     ASSERT_EQ(oldColor.rgb(), start.pixel(x, y)) << x << "," << y;
-                if ((!edge || !backward) && !farEdge)
+                }
+                if ((!edge || !backward) && !farEdge) {
                     ASSERT_EQ(newColor.rgb(), end.pixel(x, y)) << x << "," << y;
+                }
             }
         }
     }

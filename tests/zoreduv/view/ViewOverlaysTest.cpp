@@ -38,7 +38,8 @@ struct OverlaysFixture : ViewTestFixture {
         view->setMinZoom(0.001);
         view->setZoom(zoom);
         view->show();
-        QTest::qWaitForWindowExposed(view.get());
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            ADD_FAILURE() << "the view was not shown";
     }
     ~OverlaysFixture()
     {
@@ -88,8 +89,9 @@ TEST(ViewOverlays, AMessageFadesInHoldsAndFadesOut)
         overlaysNow = shown + s.at;
         messages->fade();
         EXPECT_EQ(s.showing, messages->isShowing());
-        if (s.showing)
+        if (s.showing) {
             EXPECT_NEAR(s.opacity, messages->message()->opacity(), 1e-9);
+        }
     }
     // The view's timer drives the fade as well.
     messages->showMessage(QStringLiteral("Dritte"));

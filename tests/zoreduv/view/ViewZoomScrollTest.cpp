@@ -47,7 +47,8 @@ struct ZoomScrollFixture : ViewTestFixture {
         view->setDoc(score->zoreduvDoc);
         view->setZoom(zoom);
         view->show();
-        QTest::qWaitForWindowExposed(view.get());
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            ADD_FAILURE() << "the view was not shown";
         QCoreApplication::processEvents();
     }
     ~ZoomScrollFixture()
@@ -113,10 +114,7 @@ TEST(ViewZoomScroll, TheWholeDocumentLimitStopsZoomingOutOnlyWhereItApplies)
         const double whole = f.view->zoomForWholeDoc();
         ASSERT_GT(whole, 0.001);
         f.view->setZoom(0.001);
-        if (c.stopsAtWholeDoc)
-            EXPECT_DOUBLE_EQ(whole, f.view->zoom());
-        else
-            EXPECT_DOUBLE_EQ(0.001, f.view->zoom());
+        EXPECT_DOUBLE_EQ(c.stopsAtWholeDoc ? whole : 0.001, f.view->zoom());
     }
     // Without a document every fitting zoom is 1.
     ViewTestFixture empty;
