@@ -362,10 +362,14 @@ TEST(PageTurn, WaitingForMakeVisibleEndsWithTheTurnOrWithTheView)
         ASSERT_TRUE(f.anim()->isAnimating());
         // A safety net: a wait that never ended would be stopped here and fail below.
         bool rescued = false;
-        QTimer::singleShot(20000, [&]() {
+        // A timer of this scope: it never fires into a later test.
+        QTimer timer1;
+        timer1.setSingleShot(true);
+        QObject::connect(&timer1, &QTimer::timeout, [&]() {
             rescued = true;
             f.anim()->stopAnimation();
         });
+        timer1.start(20000);
         f.view->waitForMakeVisible();
         EXPECT_FALSE(rescued);
         EXPECT_FALSE(f.anim()->isAnimating());
@@ -378,7 +382,11 @@ TEST(PageTurn, WaitingForMakeVisibleEndsWithTheTurnOrWithTheView)
         f.view->setPageAnimDuration(60000);
         f.view->setAnimPageSingleNumber(2, 1);
         ASSERT_TRUE(f.anim()->isAnimating());
-        QTimer::singleShot(50, [&]() { f.view.reset(); });
+        // A timer of this scope: it never fires into a later test.
+        QTimer timer2;
+        timer2.setSingleShot(true);
+        QObject::connect(&timer2, &QTimer::timeout, [&]() { f.view.reset(); });
+        timer2.start(50);
         ZoreduvView::impl(f.view.get())->waitForMakeVisible();
         EXPECT_EQ(nullptr, f.view.get());
     }

@@ -458,10 +458,14 @@ TEST(ViewZoomScroll, AViewDestroyedDuringTheZoomAnimationEndsTheWait)
     ZoomScrollFixture f(3, 1, 1.5);
     f.view->enablePageSingleAutoExit(true);
     bool destroyed = false;
-    QTimer::singleShot(100, [&]() {
+    // A timer of this scope: it never fires into a later test.
+    QTimer timer1;
+    timer1.setSingleShot(true);
+    QObject::connect(&timer1, &QTimer::timeout, [&]() {
         f.view.reset();
         destroyed = true;
     });
+    timer1.start(100);
     ZoreduvView::impl(f.view.get())->enterAnimPageSingleMode(1, 1, false);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(nullptr, f.view.get());
