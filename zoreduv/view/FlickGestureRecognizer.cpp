@@ -18,20 +18,61 @@ FlickGesture::FlickGesture(QObject* watched, QObject* parent)
 
 FlickGesture::~FlickGesture() = default;
 
-FlickGestureRecognizer::FlickGestureRecognizer(FlickGestureListener* listener, Qt::MouseButton button)
-    : m_listener(listener)
-    , m_button(button)
-    , m_timer(new QTimer(this))
+namespace {
+
+// Qt owns the registered recogniser; it goes with the application.
+QPointer<FlickGestureRecognizer> g_flickRecognizer;
+Qt::GestureType g_flickGestureType = Qt::CustomGesture;
+
+} // namespace
+
+FlickGestureRecognizer::FlickGestureRecognizer()
+    : m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &FlickGestureRecognizer::on_timer);
 }
 
-void FlickGestureRecognizer::detach()
+FlickGestureRecognizer* FlickGestureRecognizer::instance()
 {
-    m_listener = nullptr;
-    m_timer->stop();
-    m_pending = nullptr;
+    if (!g_flickRecognizer) {
+        FlickGestureRecognizer* recognizer = new FlickGestureRecognizer;
+        g_flickGestureType = QGestureRecognizer::registerRecognizer(recognizer);
+        g_flickRecognizer = recognizer;
+    }
+    return g_flickRecognizer;
+}
+
+Qt::GestureType FlickGestureRecognizer::gestureType()
+{
+    instance();
+    return g_flickGestureType;
+}
+
+void FlickGestureRecognizer::attach(QObject* viewport, FlickGestureListener* listener, Qt::MouseButton button)
+{
+    m_clients.insert(viewport, Client{listener, button});
+}
+
+void FlickGestureRecognizer::detach(QObject* viewport)
+{
+    m_clients.remove(viewport);
+    if (m_pending && m_pending->watched == viewport) {
+        m_timer->stop();
+        m_pending = nullptr;
+    }
+}
+
+Qt::MouseButton FlickGestureRecognizer::mouseButton(QObject* viewport) const
+{
+    return m_clients.value(viewport, Client{nullptr, Qt::LeftButton}).button;
+}
+
+void FlickGestureRecognizer::setMouseButton(QObject* viewport, Qt::MouseButton button)
+{
+    auto it = m_clients.find(viewport);
+    if (it != m_clients.end())
+        it->button = button;
 }
 
 QGesture* FlickGestureRecognizer::create(QObject* target)
@@ -53,24 +94,27 @@ void FlickGestureRecognizer::replayPress(FlickGesture* gesture)
 
 QGestureRecognizer::Result FlickGestureRecognizer::recognize(QGesture* state, QObject* watched, QEvent* event)
 {
-    if (m_replaying || !m_listener)
+    if (m_replaying || !m_clients.contains(watched))
         return Ignore;
+    const Client client = m_clients.value(watched);
+    FlickGestureListener* listener = client.listener;
+    const Qt::MouseButton button = client.button;
     FlickGesture* gesture = static_cast<FlickGesture*>(state);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != m_button || gesture->active)
+        if (mouse->button() != button || gesture->active)
             return Ignore;
-        m_listener->pressed(mouse->pos());
+        listener->pressed(mouse->pos());
         gesture->active = true;
         gesture->watched = watched;
-        gesture->decision = m_listener->acceptsPress() ? 0 : -1;
+        gesture->decision = listener->acceptsPress() ? 0 : -1;
         gesture->press.reset(new QMouseEvent(mouse->type(), mouse->localPos(), mouse->windowPos(),
                                              mouse->screenPos(), mouse->button(), mouse->buttons(),
                                              mouse->modifiers()));
         if (gesture->decision == 0) {
             m_pending = gesture;
-            const int ms = qMax(1, int(std::lround(m_listener->pressDelay() * 1000.0)));
+            const int ms = qMax(1, int(std::lround(listener->pressDelay() * 1000.0)));
             m_timer->start(ms);
             return ConsumeEventHint;
         }
@@ -80,14 +124,14 @@ QGestureRecognizer::Result FlickGestureRecognizer::recognize(QGesture* state, QO
         if (!gesture->active)
             return Ignore;
         QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
-        m_listener->moved(gesture->decision == 0, mouse->pos());
+        listener->moved(gesture->decision == 0, mouse->pos());
         return (gesture->decision == 0 || gesture->decision == 1) ? ConsumeEventHint : Ignore;
     }
     case QEvent::MouseButtonRelease: {
         QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != m_button || !gesture->active)
+        if (mouse->button() != button || !gesture->active)
             return Ignore;
-        m_listener->released(mouse->pos());
+        listener->released(mouse->pos());
         gesture->active = false;
         if (QWidget* widget = qobject_cast<QWidget*>(watched)) {
             if (QScroller::hasScroller(widget)) {
@@ -101,7 +145,7 @@ QGestureRecognizer::Result FlickGestureRecognizer::recognize(QGesture* state, QO
         if (gesture->decision == 1)
             return ConsumeEventHint;
         // Released before the press delay ran out.
-        if (m_listener->isBusy())
+        if (listener->isBusy())
             return ConsumeEventHint;
         gesture->decision = 2;
         replayPress(gesture);
@@ -116,9 +160,12 @@ void FlickGestureRecognizer::on_timer()
 {
     FlickGesture* gesture = m_pending;
     m_pending = nullptr;
-    if (!m_listener || !gesture || !gesture->active || gesture->decision != 0)
+    if (!gesture || !m_clients.contains(gesture->watched))
         return;
-    gesture->decision = m_listener->isBusy() ? 1 : 2;
+    FlickGestureListener* listener = m_clients.value(gesture->watched).listener;
+    if (!gesture || !gesture->active || gesture->decision != 0)
+        return;
+    gesture->decision = listener->isBusy() ? 1 : 2;
     if (gesture->decision == 2)
         replayPress(gesture);
 }

@@ -5,6 +5,7 @@
 #include <QGesture>
 #include <QGestureRecognizer>
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -31,25 +32,32 @@ public:
     std::unique_ptr<QMouseEvent> press;
 };
 
-// Holds back presses of one mouse button on the viewport until it is known
+// Holds back presses of one mouse button on a viewport until it is known
 // whether they start a page drag; a press that turns out to be a click is
 // replayed to the viewport. It never triggers a gesture of its own: it only
-// lets events pass or swallows them.
+// lets events pass or swallows them. One recogniser, registered with Qt
+// once, serves every viewport that attached a listener.
 class ZOREDUV_EXPORT FlickGestureRecognizer : public QObject, public QGestureRecognizer
 {
     Q_OBJECT
 
 public:
-    FlickGestureRecognizer(FlickGestureListener* listener, Qt::MouseButton button);
+    FlickGestureRecognizer();
+
+    // The recogniser of the application (registered on first use) and its gesture type.
+    static FlickGestureRecognizer* instance();
+    static Qt::GestureType gestureType();
+
+    // The viewport's presses of the button reach the listener until it detaches.
+    void attach(QObject* viewport, FlickGestureListener* listener, Qt::MouseButton button);
+    void detach(QObject* viewport);
+    Qt::MouseButton mouseButton(QObject* viewport) const;
+    void setMouseButton(QObject* viewport, Qt::MouseButton button);
 
     QGesture* create(QObject* target) override;
     Result recognize(QGesture* gesture, QObject* watched, QEvent* event) override;
 
-    Qt::MouseButton mouseButton() const { return m_button; }
-    void setMouseButton(Qt::MouseButton button) { m_button = button; }
     bool isReplaying() const { return m_replaying; }
-    // The listener goes away: nothing reaches it any more.
-    void detach();
 
 public slots:
     void on_timer();
@@ -57,8 +65,11 @@ public slots:
 private:
     void replayPress(FlickGesture* gesture);
 
-    FlickGestureListener* m_listener;   // not owned
-    Qt::MouseButton m_button;
+    struct Client {
+        FlickGestureListener* listener;   // not owned
+        Qt::MouseButton button;
+    };
+    QHash<QObject*, Client> m_clients;
     QPointer<FlickGesture> m_pending;
     QTimer* m_timer;
     bool m_replaying = false;

@@ -27,8 +27,9 @@
 PageAnimManager::PageAnimManager(ZoreduvViewImpl* view)
     : m_view(view)
 {
-    m_recognizer = new FlickGestureRecognizer(this, Qt::LeftButton);
-    m_gestureType = QGestureRecognizer::registerRecognizer(m_recognizer);
+    m_recognizer = FlickGestureRecognizer::instance();
+    m_gestureType = FlickGestureRecognizer::gestureType();
+    m_recognizer->attach(m_view->view()->viewport(), this, Qt::LeftButton);
     m_view->view()->viewport()->grabGesture(m_gestureType);
     rebuildSystemStops();
 }
@@ -36,15 +37,15 @@ PageAnimManager::PageAnimManager(ZoreduvViewImpl* view)
 PageAnimManager::~PageAnimManager()
 {
     m_view->view()->viewport()->ungrabGesture(m_gestureType);
-    m_recognizer->detach();
-    // Qt deletes the recogniser.
-    QGestureRecognizer::unregisterRecognizer(m_gestureType);
+    if (m_recognizer)
+        m_recognizer->detach(m_view->view()->viewport());
     delete m_animator;
 }
 
 void PageAnimManager::setMouseButton(Qt::MouseButton button)
 {
-    m_recognizer->setMouseButton(button);
+    if (m_recognizer)
+        m_recognizer->setMouseButton(m_view->view()->viewport(), button);
 }
 
 int PageAnimManager::groupSize() const

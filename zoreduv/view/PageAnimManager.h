@@ -3,13 +3,14 @@
 #include "zoreduv_global.h"
 
 #include "view/FlickGestureListener.h"
+#include "view/FlickGestureRecognizer.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QPointF>
 #include <QRect>
 #include <QVector>
 
-class FlickGestureRecognizer;
 class QPainter;
 class QPixmap;
 class RollPageAnimator;
@@ -94,7 +95,7 @@ private:
     void showLimitMessage(const QString& text);
 
     ZoreduvViewImpl* m_view;                        // not owned
-    FlickGestureRecognizer* m_recognizer = nullptr; // owned by Qt once registered
+    QPointer<FlickGestureRecognizer> m_recognizer;  // the application's, owned by Qt
     Qt::GestureType m_gestureType = Qt::CustomGesture;
     int m_state = -1;
     bool m_limitMessage = false;
