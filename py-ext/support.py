@@ -297,6 +297,21 @@ class Score(_Handle):
         """Saves a copy; the document keeps its path and modified state."""
         zovadav._Score_write(self._h, str(path), 1 if currentFormat else 0)
 
+    def read(self, path):
+        """Replaces the score's content by that of a score file and shows it.
+        A file that cannot be read leaves the score as it was. Handles of
+        systems, staves, voices, note objects and XML nodes taken before are
+        gone afterwards either way; the score's own handle stays. Without an
+        undo step of the run (registerUndo) the undo history is emptied,
+        since its steps belong to the content replaced."""
+        zovadav._Score_read(self._h, str(path))
+
+    def replaceUndoable(self, path):
+        """As read, and the whole undo and redo history goes with the old
+        content, the run's own undo step included: the replacement cannot be
+        undone."""
+        zovadav._Score_replaceUndoable(self._h, str(path))
+
     def exportGraphics(self, path, page=0, resolution=96, quality=-1):
         """One page as SVG (".svg") or raster image, or the whole score as PDF
         (".pdf"), drawn by the view that shows the score; True when written."""

@@ -166,6 +166,46 @@ def case_stale():
             'fresh': zovadav._Score_nSystems(zovadav._activeScore())}
 
 
+def case_read():
+    # argv[2]: a score file. Every handle taken before the read counts as
+    # gone afterwards, the XML nodes' too; the score's own handle stays.
+    held = handles()
+    root = zovadav._rootNode()
+    rootBefore = zovadav._getName(root)
+    zovadav._Score_read(held['score'], sys.argv[2])
+    return {'stale': {name: call(getattr(zovadav, name), held[kind], *rest)
+                      for name, kind, rest in CALLS if kind != 'score'},
+            'root': [rootBefore, zovadav._getName(root), zovadav._getChildNodeCount(root),
+                     zovadav._getName(zovadav._rootNode())],
+            'score': zovadav._Score_nSystems(held['score']),
+            'fresh': zovadav._Score_nSystems(zovadav._activeScore())}
+
+
+def case_readWithStep():
+    # argv[2]: a score file, read inside the run's undo step.
+    score = zovadav._activeScore()
+    zovadav._Score_registerUndo(score, 'Partitur einlesen')
+    return zovadav._Score_read(score, sys.argv[2])
+
+
+def case_readFails():
+    # argv[2]: "read" or "replace"; argv[3:]: files that cannot be read. The
+    # answer and the system count after each; then the calls with arguments
+    # that do not fit.
+    score = zovadav._activeScore()
+    function = zovadav._Score_read if sys.argv[2] == 'read' else zovadav._Score_replaceUndoable
+    answers = [[function(score, path), zovadav._Score_nSystems(score)] for path in sys.argv[3:]]
+    answers.append([call(function, score), call(function, score, 5), call(function, None, sys.argv[3])])
+    return answers
+
+
+def case_replace():
+    # argv[2]: a score file, replacing the score after the run's undo step was opened.
+    score = zovadav._activeScore()
+    zovadav._Score_registerUndo(score, 'Ersetzen')
+    return [zovadav._Score_replaceUndoable(score, sys.argv[2]), zovadav._Score_nSystems(score)]
+
+
 def case_attributes():
     score = zovadav._activeScore()
     return [zovadav._System_getAttributes(zovadav._Score_system(score, i)) for i in range(2)]

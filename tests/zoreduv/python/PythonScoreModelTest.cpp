@@ -304,6 +304,22 @@ TEST_F(PythonScoreModelTest, HandlesTakenBeforeADeletionCountAsNone)
     EXPECT_EQ(r.value("fresh").toInt(), 1);
 }
 
+TEST_F(PythonScoreModelTest, HandlesTakenBeforeAReadCountAsNone)
+{
+    // The script reads a score file of three systems into its score.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Andere.zrdx"));
+    std::unique_ptr<Score> other = viewTestScore({ QStringLiteral("treble 3/4 c2. |"), QStringLiteral("treble 3/4 d2. |"),
+                                                   QStringLiteral("treble 3/4 e2. |") });
+    ASSERT_TRUE(other->SaveScoreFile(file, 0, other->NSystems() - 1));
+    const QVariantMap r = runCase(QStringLiteral("read"), m_view.get(), { file }).toMap();
+    expectScoreModelDefaults(r.value("stale").toMap(), "stale after a read", false);
+    EXPECT_EQ(r.value("root").toList(), (QVariantList{ "score", "", 0, "score" }))
+        << "an XML node taken before the read counts as none; a new root works";
+    EXPECT_EQ(r.value("score").toInt(), 3) << "the score's handle outlives the read";
+    EXPECT_EQ(r.value("fresh").toInt(), 3);
+}
+
 TEST_F(PythonScoreModelTest, SystemAttributesListTheSingleModeValuesOnlyWhereTheyDiffer)
 {
     System* first = m_score->System(0);
