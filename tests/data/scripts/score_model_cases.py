@@ -239,6 +239,20 @@ def case_classes():
             'selection': [Selection.set((0, 1, 0, 2)) is None, [list(p) for p in Selection.get()]]}
 
 
+def case_xmlClasses():
+    # The support file's XML node class over the same tree.
+    root = XmlNode.root()
+    systems = root.childNamed('systems')
+    clef = XmlNode.ofNoteObj(0, 0, 0, 0)
+    return {'root': [root.name(), root.parent().isNull(), root.nChildren() == len(root.children())],
+            'systems': [systems.nChildren(), [c.name() for c in systems.children()],
+                        systems.childNamed('system', 1).attributes() == systems.child(1).attributes()],
+            'outside': [systems.child(2).isNull(), systems.child(2).name(), systems.childNamed('system', 5).isNull()],
+            'clef': [clef.name(), clef.parent().name(), clef.attributes() == zovadav._getAttributes(
+                zovadav._selectedNode(0, 0, 0, 0))],
+            'file': list(XmlNode.internalFile('bild.bin'))}
+
+
 def case_selection():
     # Each selection set, then read back as the view corrected it.
     asked = [((0, 0, 0, 2), (0, 0, 0, 2)),

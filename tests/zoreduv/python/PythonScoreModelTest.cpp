@@ -525,6 +525,20 @@ TEST_F(PythonScoreModelTest, TheXmlTreeIsBuiltOnFirstUseAndWalkedByName)
         << "handles taken before the rewrite count as none; a new root handle works";
 }
 
+TEST_F(PythonScoreModelTest, TheSupportFilesXmlNodesWalkTheSameTree)
+{
+    EmbeddedFile file;
+    file.name = QStringLiteral("bild.bin");
+    file.data = QByteArray("\0x\0", 3);
+    m_score->embeddedFiles.append(file);
+    const QVariantMap r = runCase(QStringLiteral("xmlClasses"), m_view.get()).toMap();
+    EXPECT_EQ(r.value("root").toList(), (QVariantList{ "score", true, true }));
+    EXPECT_EQ(r.value("systems").toList(), (QVariantList{ 2, QVariantList{ "system", "system" }, true }));
+    EXPECT_EQ(r.value("outside").toList(), (QVariantList{ true, "", true }));
+    EXPECT_EQ(r.value("clef").toList(), (QVariantList{ "clefSign", "noteObjects", true }));
+    EXPECT_EQ(r.value("file").toList(), (QVariantList{ 0, 120, 0 }));
+}
+
 TEST_F(PythonScoreModelTest, EmbeddedFilesAreReadByEitherNameWithTheirZeroBytes)
 {
     EmbeddedFile file;
