@@ -181,6 +181,31 @@ def case_read():
             'fresh': zovadav._Score_nSystems(zovadav._activeScore())}
 
 
+def case_taggedFile():
+    # argv[2]: the hand-written score file with its embedded file, read into
+    # the active score; what the model and the embedded file give afterwards.
+    score = zovadav._activeScore()
+    zovadav._Score_read(score, sys.argv[2])
+    staff = zovadav._System_staff(zovadav._Score_system(score, 0), 0)
+    voice = zovadav._Staff_voice(staff, 0)
+
+    def lines():
+        return [zovadav._NoteObj_nDrawObjs(zovadav._Voice_noteObj(voice, i)) for i in range(3, 7)]
+
+    chord = zovadav._Voice_noteObj(voice, 3)
+    rest = zovadav._Voice_noteObj(zovadav._Staff_voice(zovadav._System_staff(zovadav._Score_system(score, 1), 0), 0), 1)
+    result = {'voices': list(zovadav._Score_voiceList(score)),
+              'meter': zovadav._Staff_defMeter(staff),
+              'chord': [zovadav._NoteObj_curKey(chord), list(zovadav._NoteObj_duration(chord)),
+                        zovadav._NoteObj_drawObj(chord, 0)['type']],
+              'multiBar': list(zovadav._NoteObj_duration(rest)),
+              'file': list(zovadav._readInternalFile('bild.bin')),
+              'lines': lines()}
+    zovadav._Score_deleteTaggedGraphics(score, '3-5')
+    result['afterTagged'] = lines()
+    return result
+
+
 def case_readWithStep():
     # argv[2]: a score file, read inside the run's undo step.
     score = zovadav._activeScore()

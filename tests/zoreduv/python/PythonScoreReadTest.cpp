@@ -70,16 +70,19 @@ QByteArray scoreReadEntry(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool scoreReadZip(const QString& path, const QByteArray& scoreXml)
+// A score file of score.xml and the embedded files given.
+bool scoreReadZip(const QString& path, const QByteArray& scoreXml, const QList<QPair<QString, QByteArray>>& more = {})
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return false;
-    {
+    QList<QPair<QString, QByteArray>> entries{ { QStringLiteral("score.xml"), scoreXml } };
+    entries += more;
+    for (const auto& entry : entries) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("score.xml"))))
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
             return false;
-        file.write(scoreXml);
+        file.write(entry.second);
         file.close();
     }
     zip.close();
@@ -223,6 +226,32 @@ TEST_F(PythonScoreReadTest, AReadInsideTheRunsUndoStepUndoesBackToTheOldScore)
     EXPECT_EQ(scoreReadFirstChord(*m_score, 0, 0), before);
     ASSERT_TRUE(m_score->Redo(sel));
     EXPECT_EQ(scoreReadFirstChord(*m_score, 0, 0), m_otherChord);
+}
+
+TEST_F(PythonScoreReadTest, AHandWrittenScoreFileBringsItsEmbeddedFileAndTaggedLines)
+{
+    const QString file = m_dir.filePath(QStringLiteral("Markiert.zrdx"));
+    const QByteArray xml = scoreReadFileBytes(QStringLiteral(ONDIVO_TEST_DATA_DIR "/scores/tagged-lines.xml"));
+    ASSERT_FALSE(xml.isEmpty());
+    ASSERT_TRUE(scoreReadZip(file, xml, { { QStringLiteral("bild.bin"), QByteArray("P\0\0Q\0", 5) } }));
+
+    const QVariantMap r = runCase(QStringLiteral("taggedFile"), { file }).toMap();
+    EXPECT_EQ(r.value("voices").toStringList(), QStringList{ "Melodie" });
+    EXPECT_EQ(r.value("meter").toInt(), 768) << "6/8";
+    const QVariantList chord = r.value("chord").toList();
+    ASSERT_EQ(chord.size(), 3);
+    EXPECT_EQ(chord[0].toInt(), 1) << "G major";
+    EXPECT_EQ(chord[1].toList(), (QVariantList{ 6144, 16384, 0 })) << "a dotted quarter";
+    EXPECT_EQ(chord[2].toString(), QStringLiteral("line"));
+    EXPECT_EQ(r.value("multiBar").toList().value(2).toInt(), 3) << "the rest of three bars";
+    EXPECT_EQ(r.value("file").toList(), (QVariantList{ 80, 0, 0, 81, 0 })) << "the embedded file, zero bytes included";
+    // Lines on the chord, the tied eighth, its quarter and the rest; "3-5" goes from both.
+    EXPECT_EQ(r.value("lines").toList(), (QVariantList{ 2, 1, 0, 0 }));
+    EXPECT_EQ(r.value("afterTagged").toList(), (QVariantList{ 1, 0, 0, 0 }));
+    ASSERT_EQ(m_score->NSystems(), 2);
+    const NoteObj* eighth = m_score->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(4);
+    ASSERT_TRUE(eighth->IsChord());
+    EXPECT_TRUE(static_cast<const NChord*>(eighth)->TieFlag(true)) << "the tie was read";
 }
 
 TEST_F(PythonScoreReadTest, AFileThatDoesNotReadLeavesTheScoreAsItWas)
