@@ -50,7 +50,9 @@ public:
     void refreshSelectionItems();
     int selectionItemsRefreshCount() const { return m_refreshCount; }
 
-    bool isEditorOpen() const { return false; }
+    // Whether an in-place editor is open (the view's backup check waits for its end).
+    bool isEditorOpen() const { return m_editorOpen; }
+    void setEditorOpen(bool on) { m_editorOpen = on; }
     void endEditor() {}
     bool startStaveNameEdit() { return false; }
 
@@ -58,7 +60,11 @@ public:
     void keyPressEvent(QKeyEvent* event);
     void keyReleaseEvent(QKeyEvent* event);
     int keyPressCount() const { return m_keyPressCount; }
-    void tick() {}
+    // The view timer's tick: the cursor's blinking (never hidden while forced visible).
+    void blinkCursor() {}
+    // Keeps the cursor from blinking out, e.g. while a page turn takes its pictures.
+    bool isCursorForcedVisible() const { return m_cursorForcedVisible; }
+    void setCursorForcedVisible(bool on) { m_cursorForcedVisible = on; }
 
 private:
     ZoreduvViewImpl* m_view;   // not owned
@@ -70,4 +76,6 @@ private:
     int m_selectionDisplay = 0;
     int m_refreshCount = 0;
     int m_keyPressCount = 0;
+    bool m_editorOpen = false;
+    bool m_cursorForcedVisible = false;
 };

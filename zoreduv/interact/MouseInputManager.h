@@ -17,6 +17,8 @@ public:
     // Reason 0 after a keyboard state change, 1 after a change of mode, zoom
     // or interaction flags: the input ends and the viewport cursor is reset.
     void refresh(int reason, const TSelection& sel);
+    // Updates the input preview; kind 1 clears it (as a refresh of reason 1 with an empty selection).
+    void updateInput(int kind) { refresh(kind, TSelection()); }
     int refreshCount(int reason) const { return reason == 0 ? m_refresh0 : m_refresh1; }
 
     bool hasInputTarget() const { return false; }

@@ -300,3 +300,68 @@ void ZoreduvView::setPageDecorOptions(const ScorePageDecorOptions& options) { m_
 double ZoreduvView::viewOpacity() const { return m_pImpl->viewOpacity(); }
 void ZoreduvView::setViewOpacity(double opacity) { m_pImpl->setViewOpacity(opacity); }
 double ZoreduvView::pixPerMm() const { return m_pImpl->pixPerMm(); }
+
+// ---- zoom limits and fitting zooms
+
+double ZoreduvView::minZoom() const { return m_pImpl->minZoom(); }
+void ZoreduvView::setMinZoom(double zoom) { m_pImpl->setMinZoom(zoom); }
+double ZoreduvView::maxZoom() const { return m_pImpl->maxZoom(); }
+void ZoreduvView::setMaxZoom(double zoom) { m_pImpl->setMaxZoom(zoom); }
+double ZoreduvView::limitZoom(double zoom) const { return m_pImpl->limitZoom(zoom); }
+void ZoreduvView::enableZoomWholeDocLimit(bool on) { m_pImpl->enableZoomWholeDocLimit(on); }
+bool ZoreduvView::isZoomWholeDocLimitEnabled() const { return m_pImpl->isZoomWholeDocLimitEnabled(); }
+double ZoreduvView::zoomForPageH() const { return m_pImpl->zoomForPageH(); }
+double ZoreduvView::zoomForPageW(int pages, bool all) const { return m_pImpl->zoomForPageW(pages, all); }
+double ZoreduvView::zoomForWholeDoc() const { return m_pImpl->zoomForWholeDoc(); }
+double ZoreduvView::zoomForWholePages(int pages, bool all) const { return m_pImpl->zoomForWholePages(pages, all); }
+void ZoreduvView::enterAnimPageSingleMode(int page, int columns, bool group)
+{
+    m_pImpl->enterAnimPageSingleMode(page, columns, group);
+}
+
+// ---- scrolling, make-visible and page turning
+
+void ZoreduvView::makeVisible(const QVector<int>& pages, const QVector<QRectF>& rects, const QVector<double>* weights,
+                              const QVector<int>* groups)
+{
+    m_pImpl->makeVisible(pages, rects, weights, groups);
+}
+void ZoreduvView::makeVisible(const QVector<TSelection>& selections, const QVector<double>* weights)
+{
+    m_pImpl->makeVisible(selections, weights);
+}
+void ZoreduvView::makeVisible(const QPoint& scrollPosition) { m_pImpl->makeVisible(scrollPosition); }
+void ZoreduvView::makeVisible(const TSelection& sel, bool force) { m_pImpl->makeVisible(sel, force); }
+void ZoreduvView::makeVisible(int page, const QRectF& rect) { m_pImpl->makeVisible(page, rect); }
+void ZoreduvView::makeVisible(int page, double fractionY, double fractionX)
+{
+    m_pImpl->makeVisible(page, fractionY, fractionX);
+}
+void ZoreduvView::finishMakeVisible() { m_pImpl->finishMakeVisible(); }
+void ZoreduvView::waitForMakeVisible() { m_pImpl->waitForMakeVisible(); }
+ScoreScrollOptions ZoreduvView::scrollOptions() const { return m_pImpl->scrollOptions(); }
+void ZoreduvView::setScrollOptions(const ScoreScrollOptions& options) { m_pImpl->setScrollOptions(options); }
+double ZoreduvView::lastManualScrollTime() const { return m_pImpl->lastManualScrollTime(); }
+void ZoreduvView::resetManualScroll() { m_pImpl->resetManualScroll(); }
+void ZoreduvView::triggerManualScroll() { m_pImpl->triggerManualScroll(); }
+void ZoreduvView::getMiniScroll(int& horizontal, int& vertical) const { m_pImpl->getMiniScroll(horizontal, vertical); }
+void ZoreduvView::setMiniScroll(int horizontal, int vertical) { m_pImpl->setMiniScroll(horizontal, vertical); }
+void ZoreduvView::enableScrollShadow(bool on) { m_pImpl->enableScrollShadow(on); }
+bool ZoreduvView::isScrollShadowEnabled() const { return m_pImpl->isScrollShadowEnabled(); }
+void ZoreduvView::setAnimPageSingleNumber(int page, int axis) { m_pImpl->setAnimPageSingleNumber(page, axis); }
+int ZoreduvView::pageAnimDuration() const { return m_pImpl->pageAnimDuration(); }
+void ZoreduvView::setPageAnimDuration(int ms) { m_pImpl->setPageAnimDuration(ms); }
+void ZoreduvView::enableMousePageSingleAnim(bool on) { m_pImpl->enableMousePageSingleAnim(on); }
+bool ZoreduvView::isMousePageSingleAnimEnabled() const { return m_pImpl->isMousePageSingleAnimEnabled(); }
+void ZoreduvView::enableMousePageMultiAnim(bool on) { m_pImpl->enableMousePageMultiAnim(on); }
+bool ZoreduvView::isMousePageMultiAnimEnabled() const { return m_pImpl->isMousePageMultiAnimEnabled(); }
+Qt::MouseButton ZoreduvView::kinGestureMouseButton() const { return m_pImpl->kinGestureMouseButton(); }
+void ZoreduvView::setKinGestureMouseButton(Qt::MouseButton button) { m_pImpl->setKinGestureMouseButton(button); }
+
+// ---- animation hints
+
+void ZoreduvView::startAnim(bool bAllowTiles) { m_pImpl->startAnim(bAllowTiles); }
+void ZoreduvView::startAnim() { m_pImpl->startAnim(true); }
+void ZoreduvView::stopAnim() { m_pImpl->stopAnim(); }
+void ZoreduvView::triggerAnim(bool bAllowTiles) { m_pImpl->triggerAnim(bAllowTiles); }
+void ZoreduvView::triggerAnim() { m_pImpl->triggerAnim(true); }

@@ -5,6 +5,7 @@
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "items/ScorePageDecorOptions.h"
+#include "view/ScoreScrollOptions.h"
 
 #include <QBrush>
 #include <QColor>
@@ -19,6 +20,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class QAction;
 class QPainter;
@@ -118,6 +120,49 @@ public:
     double zoom() const;
     void setZoom(double zoom);
     void setPixPerMm(double pixPerMm);
+
+    // Zoom limits and fitting zooms.
+    double minZoom() const;
+    void setMinZoom(double zoom);
+    double maxZoom() const;
+    void setMaxZoom(double zoom);
+    double limitZoom(double zoom) const;
+    void enableZoomWholeDocLimit(bool on);
+    bool isZoomWholeDocLimitEnabled() const;
+    double zoomForPageH() const;
+    double zoomForPageW(int pages, bool all) const;
+    double zoomForWholeDoc() const;
+    double zoomForWholePages(int pages, bool all) const;
+    void enterAnimPageSingleMode(int page, int columns, bool group);
+
+    // Scrolling, make-visible and page turning.
+    void makeVisible(const QVector<int>& pages, const QVector<QRectF>& rects, const QVector<double>* weights,
+                     const QVector<int>* groups);
+    void makeVisible(const QVector<TSelection>& selections, const QVector<double>* weights);
+    void makeVisible(const QPoint& scrollPosition);
+    void makeVisible(const TSelection& sel, bool force);
+    void makeVisible(int page, const QRectF& rect);
+    void makeVisible(int page, double fractionY, double fractionX);
+    void finishMakeVisible();
+    void waitForMakeVisible();
+    ScoreScrollOptions scrollOptions() const;
+    void setScrollOptions(const ScoreScrollOptions& options);
+    double lastManualScrollTime() const;
+    void resetManualScroll();
+    void triggerManualScroll();
+    void getMiniScroll(int& horizontal, int& vertical) const;
+    void setMiniScroll(int horizontal, int vertical);
+    void enableScrollShadow(bool on);
+    bool isScrollShadowEnabled() const;
+    void setAnimPageSingleNumber(int page, int axis);
+    int pageAnimDuration() const;
+    void setPageAnimDuration(int ms);
+    void enableMousePageSingleAnim(bool on);
+    bool isMousePageSingleAnimEnabled() const;
+    void enableMousePageMultiAnim(bool on);
+    bool isMousePageMultiAnimEnabled() const;
+    Qt::MouseButton kinGestureMouseButton() const;
+    void setKinGestureMouseButton(Qt::MouseButton button);
 
     // Coordinates and hit queries.
     int pageAtPix(const QPoint& point) const;
@@ -227,6 +272,14 @@ public:
     void setExportRectangleBegin();
     void setExportRectangleEnd();
     bool exportRectangleIsActive() const;
+
+public slots:
+    // Animation hints: the view shows its pixmap cache while something moves.
+    void startAnim(bool bAllowTiles);
+    void startAnim();
+    void stopAnim();
+    void triggerAnim(bool bAllowTiles);
+    void triggerAnim();
 
 signals:
     void si_destroying();

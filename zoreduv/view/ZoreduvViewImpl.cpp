@@ -13,8 +13,12 @@
 #include "interact/MouseInputManager.h"
 #include "interact/StaveTrackManager.h"
 #include "layout/BaseItem.h"
+#include "view/MessageManager.h"
+#include "view/MiniScrollBar.h"
+#include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
+#include "view/ScrollShadow.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -51,10 +55,12 @@ ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
     m_pRubberBand = new QRubberBand(QRubberBand::Rectangle, m_pView);
     m_pRubberBand->hide();
 
+    m_pPageAnim = new PageAnimManager(this);
     m_pKeyboardManager = new KeyboardManager(this);
     m_pDrawObjManager = new DrawObjManager(this);
     m_pStaveTrackManager = new StaveTrackManager(this);
     m_pMouseInputManager = new MouseInputManager(this);
+    m_pMessageManager = new MessageManager(this, m_pView);
 
     m_pHideItemAction = new QAction(tr("Darunterliegende Objekte anklickbar machen"), this);
     m_pHideItemAction->setEnabled(false);
@@ -86,6 +92,18 @@ ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
         connect(bar, &QScrollBar::valueChanged, this, &ZoreduvViewImpl::on_scrollBarValueChanged);
         connect(bar, &QScrollBar::actionTriggered, this, &ZoreduvViewImpl::on_scrollBarActionTriggered);
     }
+    // The overlays: mini scroll bars along the bottom and right edges, shadows on all four.
+    m_pMiniScroll[0] = new MiniScrollBar(hbar, m_pView);
+    m_pMiniScroll[1] = new MiniScrollBar(vbar, m_pView);
+    m_pScrollShadow[0] = new ScrollShadow(-1, 0, hbar, m_pView);
+    m_pScrollShadow[1] = new ScrollShadow(1, 0, hbar, m_pView);
+    m_pScrollShadow[2] = new ScrollShadow(0, -1, vbar, m_pView);
+    m_pScrollShadow[3] = new ScrollShadow(0, 1, vbar, m_pView);
+    for (MiniScrollBar* bar : m_pMiniScroll)
+        bar->setColor(m_miniScrollColor);
+    for (ScrollShadow* shadow : m_pScrollShadow)
+        shadow->setColor(m_scrollShadowColor);
+    layoutOverlays();
     ZoreduvQObjSite* site = library->site();
     connect(site, &ZoreduvQObjSite::si_chordModeChanged, this, &ZoreduvViewImpl::on_chordModeChanged,
             Qt::QueuedConnection);
@@ -106,6 +124,7 @@ ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
     adaptPageItems();
     updateSceneRect(true);
     adaptPixCacheSize(true, false);
+    m_pPageAnim->rebuildSystemStops();
 
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &ZoreduvViewImpl::on_timer);
@@ -120,6 +139,10 @@ ZoreduvViewImpl::~ZoreduvViewImpl()
     disconnect(m_pView->horizontalScrollBar(), nullptr, this, nullptr);
     disconnect(m_pView->verticalScrollBar(), nullptr, this, nullptr);
     m_pKeyboardManager->endEditor();
+    delete m_pPageAnim;
+    m_pPageAnim = nullptr;
+    delete m_pMessageManager;
+    m_pMessageManager = nullptr;
     if (m_pScore) {
         m_pScore->RemoveView(m_pView);
         if (m_pScore->zoreduvDoc)
@@ -182,6 +205,7 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
         updateSceneRect(true);
         adaptZoom();
         adaptPixCacheSize(true, false);
+        m_pPageAnim->rebuildSystemStops();
         adaptCurrPage();
         return;
     }
@@ -203,6 +227,7 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
     updateSceneRect(false);
     adaptZoom();
     adaptPixCacheSize(true, false);
+    m_pPageAnim->rebuildSystemStops();
     m_pKeyboardManager->attach(score);
     TSelection start;
     start.ResetToStart(scoreDoc);
@@ -257,6 +282,8 @@ bool ZoreduvViewImpl::eventFilter(QObject* watched, QEvent* event)
                 return true;
         } else if (event->type() == QEvent::Resize) {
             layoutOverlays();
+            if (m_pPageAnim->isSystemSteppingPossible())
+                m_pPageAnim->rebuildSystemStops();
             if (m_pageMode == 2) {
                 const int columns = m_columns;
                 arrangePages();
@@ -274,7 +301,17 @@ bool ZoreduvViewImpl::eventFilter(QObject* watched, QEvent* event)
 
 void ZoreduvViewImpl::layoutOverlays()
 {
-    // The mini scroll bars and the scroll shadows come with the view overlays.
+    if (!m_pMiniScroll[0])
+        return;
+    const QRect v = m_pView->viewport()->geometry();
+    const int t = m_miniScrollThickness;
+    const int w = m_scrollShadowWidth;
+    m_pMiniScroll[0]->setGeometry(v.left(), v.bottom() + 1 - t, v.width(), t);
+    m_pMiniScroll[1]->setGeometry(v.right() + 1 - t, v.top(), t, v.height());
+    m_pScrollShadow[0]->setGeometry(v.left(), v.top(), w, v.height());
+    m_pScrollShadow[1]->setGeometry(v.right() + 1 - w, v.top(), w, v.height());
+    m_pScrollShadow[2]->setGeometry(v.left(), v.top(), v.width(), w);
+    m_pScrollShadow[3]->setGeometry(v.left(), v.bottom() + 1 - w, v.width(), w);
 }
 
 void ZoreduvViewImpl::resizeHandling()
@@ -302,9 +339,10 @@ void ZoreduvViewImpl::contextClick(ZoreduvView::ClickContext context, const TSel
                                    QGraphicsItem*)
 {
     // A right click just after a scroll is taken for the end of the scroll
-    // gesture. (Page turns and the message overlay, which drop context
-    // clicks as well, are not built yet.)
+    // gesture; page turns and a shown message drop context clicks as well.
     if (m_lastScrollChange > 0.0 && elapsedSecs() - m_lastScrollChange < 0.1)
+        return;
+    if (m_pPageAnim->isAnimating() || m_pMessageManager->isShowing())
         return;
     if (context == ZoreduvView::CLICK_NODOC) {
         setClickCandidate(nullptr);
@@ -328,31 +366,44 @@ void ZoreduvViewImpl::keyRelease(QKeyEvent* event)
 
 void ZoreduvViewImpl::on_timer()
 {
-    m_pKeyboardManager->tick();
-    refreshDeadlineStep();
+    if (!m_pView->isVisible())
+        return;
+    const double now = elapsedSecs();
+    // 1. A tile rendered ahead of need; 2. the refresh deadline.
     prefetchStep();
+    refreshDeadlineStep();
+    // 3. The short animation hint expires.
+    if (m_motion.shortAnim && now - m_shortAnimTime >= 0.5) {
+        m_motion.shortAnim = false;
+        adaptShowPixCache();
+    }
+    // 5. Page turning and the cursor's blinking.
+    m_pPageAnim->tick();
+    m_pKeyboardManager->blinkCursor();
+    // 7. Scroll times and the mini scroll bars.
+    if (isScrollerMoving())
+        m_lastScrollChange = now;
+    for (MiniScrollBar* bar : m_pMiniScroll)
+        bar->setActive(now - m_lastScrollChange < 1.0);
+    // 8. The user scrolling or pinching.
+    if (isUserScrolling())
+        m_lastManualScroll = now;
+    if (m_motion.pinch)
+        m_lastZoomChange = now;
+    // 9. Automatic single-page entry and system stepping.
+    autoEnterPageSingleStep();
+    m_pPageAnim->updateSystemStepping();
+    // 10. Items made click-transparent come back after five seconds.
     if (m_hideTime > 0.0 && elapsedSecs() - m_hideTime > 5.0)
         restoreHiddenItems();
+    // 11. The score's automatic backup.
+    autoBackupStep();
+    // 12. The message fades.
+    m_pMessageManager->fade();
 }
 
-void ZoreduvViewImpl::on_scrollBarPageH(int nDir)
+void ZoreduvViewImpl::autoBackupStep()
 {
-    QScrollBar* bar = m_pView->horizontalScrollBar();
-    bar->setValue(bar->value() + nDir * qRound(m_pView->viewport()->width() * m_pageStepFactor));
-}
-
-void ZoreduvViewImpl::on_scrollBarPageV(int nDir)
-{
-    QScrollBar* bar = m_pView->verticalScrollBar();
-    bar->setValue(bar->value() + nDir * qRound(m_pView->viewport()->height() * m_pageStepFactor));
-}
-
-void ZoreduvViewImpl::on_scrollBarValueChanged()
-{
-    m_lastScrollChange = elapsedSecs();
-}
-
-void ZoreduvViewImpl::on_scrollBarActionTriggered()
-{
-    m_lastManualScroll = elapsedSecs();
+    if (m_pScore && (m_interactionFlags & 0x200) && m_pView->hasFocus() && !m_pKeyboardManager->isEditorOpen())
+        m_pScore->autoBackup();
 }

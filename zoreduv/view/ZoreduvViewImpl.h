@@ -3,6 +3,7 @@
 #include "zoreduv_global.h"
 
 #include "view/ItemBuildContext.h"
+#include "view/ScoreScrollOptions.h"
 #include "view/ZoreduvView.h"
 
 #include <QBrush>
@@ -30,7 +31,11 @@ class QPrinter;
 class QSvgGenerator;
 class KeyboardManager;
 class MouseInputManager;
+class MessageManager;
+class MiniScrollBar;
+class PageAnimManager;
 class PageItem;
+class ScrollShadow;
 class QAction;
 class QPixmap;
 class QRubberBand;
@@ -333,11 +338,82 @@ public:
     bool prefetchStep();
     // Hooks of the page-turn animation: a picture instead of the scene while
     // pages turn, and the veil over the systems outside the current stop.
-    bool isPageTurnPainting() const { return false; }
-    void paintPageTurn(QPainter&, const QRect&) {}
-    void paintStepVeil(QPainter&, const QRect&) {}
+    bool isPageTurnPainting() const;
+    void paintPageTurn(QPainter& painter, const QRect& rect);
+    void paintStepVeil(QPainter& painter, const QRect& rect);
     // The time the last tile was rendered; one value shared by all views.
     static double lastTileTime();
+
+    // ---- zoom (ZoreduvViewImplZoom.cpp)
+    void setMinZoom(double zoom);
+    void setMaxZoom(double zoom);
+    void enableZoomWholeDocLimit(bool on);
+    bool isZoomWholeDocLimitEnabled() const { return m_zoomWholeDocLimit; }
+    // The fitting zooms; 1.0 without a document.
+    double zoomForPageH() const;
+    double zoomForPageW(int pages, bool all) const;
+    double zoomForWholeDoc() const;
+    double zoomForWholePages(int pages, bool all) const;
+    // Enters page mode 3 (group false) or 4 with an animated zoom onto the page's group.
+    void enterAnimPageSingleMode(int page, int columns, bool group);
+    // The timer's automatic entry into single-page display; true when it entered.
+    bool autoEnterPageSingleStep();
+    bool isDocShown() const;
+    // Nested event loops (zoom animation, waiting for make-visible) raise this count.
+    int reentrancyCount() const { return m_reentrancy; }
+
+    // ---- scrolling and make-visible (ZoreduvViewImplScroll.cpp)
+    void makeVisible(const QVector<int>& pages, const QVector<QRectF>& rects, const QVector<double>* weights,
+                     const QVector<int>* groups);
+    void makeVisible(const QVector<TSelection>& selections, const QVector<double>* weights);
+    void makeVisible(const TSelection& sel, bool force);
+    void makeVisible(int page, const QRectF& rect);
+    void makeVisible(int page, double fractionY, double fractionX);
+    void makeVisible(const QPoint& scrollPosition);
+    // Brings the page into sight, turning it with the page animation in the single-page modes.
+    void showPage(int page);
+    void waitForMakeVisible();
+    void finishMakeVisible();
+    ScoreScrollOptions scrollOptions() const { return m_scrollOptions; }
+    void setScrollOptions(const ScoreScrollOptions& options) { m_scrollOptions = options; }
+    void setPageTurnAxis(int axis) { m_scrollOptions.pageTurnAxis = axis; }
+    // 0 while the user scrolls, the largest double without a recorded manual scroll, else seconds since it.
+    double lastManualScrollTime() const;
+    void resetManualScroll() { m_lastManualScroll = 0.0; }
+    void triggerManualScroll();
+    bool isUserScrolling() const;
+    void scrollToStart(bool toTop);
+    void scrollToEnd(bool toBottom);
+    void scrollByViewportFraction(double fraction);
+    bool isKinScrollEnabled() const { return m_kinScroll; }
+    bool isScrollerMoving() const;
+    double lastScrollChange() const { return m_lastScrollChange; }
+    void setLastScrollChange(double time) { m_lastScrollChange = time; }
+    double lastZoomChange() const { return m_lastZoomChange; }
+    double lastPressTime() const { return m_lastPressTime; }
+    void setLastPressTime(double time) { m_lastPressTime = time; }
+    double pressDelay() const { return m_pressDelay; }
+
+    // ---- page turning (PageAnimManager) and overlays
+    PageAnimManager* pageAnimManager() const { return m_pPageAnim; }
+    MessageManager* messageManager() const { return m_pMessageManager; }
+    // 0 horizontal, 1 vertical.
+    MiniScrollBar* miniScrollBar(int index) const { return m_pMiniScroll[index]; }
+    // 0 left, 1 right, 2 top, 3 bottom.
+    ScrollShadow* scrollShadow(int index) const { return m_pScrollShadow[index]; }
+    void getMiniScroll(int& horizontal, int& vertical) const;
+    void setMiniScroll(int horizontal, int vertical);
+    void enableScrollShadow(bool on);
+    bool isScrollShadowEnabled() const { return m_scrollShadow; }
+    void setAnimPageSingleNumber(int page, int axis);
+    int pageAnimDuration() const { return m_pageAnimDuration; }
+    void setPageAnimDuration(int ms) { m_pageAnimDuration = ms < 2 ? 1 : ms; }
+    void enableMousePageSingleAnim(bool on) { m_mousePageSingleAnim = on; }
+    bool isMousePageSingleAnimEnabled() const { return m_mousePageSingleAnim; }
+    void enableMousePageMultiAnim(bool on);
+    bool isMousePageMultiAnimEnabled() const { return m_mousePageMultiAnim; }
+    Qt::MouseButton kinGestureMouseButton() const { return m_kinGestureMouseButton; }
+    void setKinGestureMouseButton(Qt::MouseButton button);
 
     // ---- printing and export (ZoreduvViewImplOutput.cpp)
     bool print(QPrinter* printer, const ZoreduvView::CustomPrintInfo* info);
@@ -354,6 +430,10 @@ public:
     QRectF printSourceRect(int page, const QPageLayout& layout, QRectF& target) const;
 
 public slots:
+    // Animation hints for the display decision: a long change (bracketed) and a short one (expires after 0.5 s).
+    void startAnim(bool bAllowTiles = true);
+    void stopAnim();
+    void triggerAnim(bool bAllowTiles = true);
     void on_createTile(const QRect& tileRect, QPixmap* pixmap);
     void on_scrollBarPageH(int nDir);
     void on_scrollBarPageV(int nDir);
@@ -516,6 +596,22 @@ private:
     bool m_renderingTile = false;
     bool m_keyboardMovePending = false;
     int m_interactionCount = 0;
+    // 22. Zoom, scrolling and page turning.
+    ScoreScrollOptions m_scrollOptions;
+    double m_shortAnimTime = 0.0;
+    double m_lastPressTime = 0.0;
+    int m_reentrancy = 0;
+    bool m_mousePageSingleAnim = false;
+    bool m_mousePageMultiAnim = false;
+    PageAnimManager* m_pPageAnim = nullptr;           // owned
+    MessageManager* m_pMessageManager = nullptr;      // owned
+    MiniScrollBar* m_pMiniScroll[2] = {nullptr, nullptr};                             // children of the view
+    ScrollShadow* m_pScrollShadow[4] = {nullptr, nullptr, nullptr, nullptr};          // children of the view
+    int m_miniScrollMode[2] = {0, 0};
+    double scrollPixPerUnit() const { return m_pixPerMm * 0.01; }
+    QPoint currentScrollTarget() const;
+    void scrollToPosition(const QPoint& target, bool smooth);
+    void autoBackupStep();
     // 21. Output and the export rectangle.
     ExportRectangle* m_pExportRect = nullptr;   // owned by the scene
     bool m_exportRectActive = false;

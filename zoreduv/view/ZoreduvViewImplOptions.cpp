@@ -5,6 +5,9 @@
 #include "interact/KeyboardManager.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "view/MiniScrollBar.h"
+#include "view/PageAnimManager.h"
+#include "view/ScrollShadow.h"
 #include "view/StaveItem.h"
 
 void ZoreduvViewImpl::repaint()
@@ -222,11 +225,57 @@ void ZoreduvViewImpl::setSelAdjustNumberColor(const QColor& color)
 void ZoreduvViewImpl::setMiniScrollColor(const QColor& color)
 {
     m_miniScrollColor = color;
+    for (MiniScrollBar* bar : m_pMiniScroll)
+        bar->setColor(color);
 }
 
 void ZoreduvViewImpl::setScrollShadowColor(const QColor& color)
 {
     m_scrollShadowColor = color;
+    for (ScrollShadow* shadow : m_pScrollShadow)
+        shadow->setColor(color);
+}
+
+void ZoreduvViewImpl::getMiniScroll(int& horizontal, int& vertical) const
+{
+    horizontal = m_miniScrollMode[0];
+    vertical = m_miniScrollMode[1];
+}
+
+void ZoreduvViewImpl::setMiniScroll(int horizontal, int vertical)
+{
+    if (horizontal == m_miniScrollMode[0] && vertical == m_miniScrollMode[1])
+        return;
+    m_miniScrollMode[0] = horizontal;
+    m_miniScrollMode[1] = vertical;
+    m_pMiniScroll[0]->setMode(horizontal);
+    m_pMiniScroll[1]->setMode(vertical);
+}
+
+void ZoreduvViewImpl::enableScrollShadow(bool on)
+{
+    m_scrollShadow = on;
+    for (ScrollShadow* shadow : m_pScrollShadow)
+        shadow->setShadowEnabled(on);
+}
+
+void ZoreduvViewImpl::setAnimPageSingleNumber(int page, int axis)
+{
+    m_pPageAnim->setAnimPageSingleNumber(page, axis);
+}
+
+void ZoreduvViewImpl::enableMousePageMultiAnim(bool on)
+{
+    if (on == m_mousePageMultiAnim)
+        return;
+    m_mousePageMultiAnim = on;
+    m_pPageAnim->rebuildSystemStops();
+}
+
+void ZoreduvViewImpl::setKinGestureMouseButton(Qt::MouseButton button)
+{
+    m_kinGestureMouseButton = button;
+    m_pPageAnim->setMouseButton(button);
 }
 
 void ZoreduvViewImpl::setPageDecorOptions(const ScorePageDecorOptions& options)
@@ -240,6 +289,10 @@ void ZoreduvViewImpl::setViewOpacity(double opacity)
     if (opacity == m_viewOpacity)
         return;
     m_viewOpacity = opacity;
+    for (MiniScrollBar* bar : m_pMiniScroll)
+        bar->setOpacity(opacity);
+    for (ScrollShadow* shadow : m_pScrollShadow)
+        shadow->setOpacity(opacity);
     m_pView->viewport()->update();
 }
 

@@ -9,6 +9,7 @@
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "model/System.h"
+#include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 
 #include <QCoreApplication>
@@ -302,20 +303,6 @@ void ZoreduvViewImpl::adjustSceneRect()
         m_pScene->setSceneRect(moved);
 }
 
-double ZoreduvViewImpl::limitZoom(double zoom) const
-{
-    return qBound(m_minZoom, zoom, m_maxZoom);
-}
-
-void ZoreduvViewImpl::adaptZoom()
-{
-    // The fitting zooms of the single modes come with zooming and scrolling;
-    // until then the zoom is only held inside its limits.
-    const double z = limitZoom(m_zoom);
-    if (z != m_zoom)
-        setZoom(z, true, false);
-}
-
 bool ZoreduvViewImpl::canRollPages() const
 {
     return false;
@@ -323,11 +310,13 @@ bool ZoreduvViewImpl::canRollPages() const
 
 void ZoreduvViewImpl::setZoom(double zoom, bool limit, bool force)
 {
+    if (m_pPageAnim && m_pPageAnim->isAnimating())
+        return;
     if (limit)
         zoom = limitZoom(zoom);
     if (zoom == m_zoom && !force)
         return;
-    m_pMouseInputManager->refresh(1, TSelection());
+    m_pMouseInputManager->updateInput(1);
     if ((m_pageMode == 3 || m_pageMode == 4) && m_pageSingleAutoExit)
         setPageMode(1);
     m_zoom = zoom;
@@ -362,6 +351,7 @@ void ZoreduvViewImpl::runSequenceF()
     updateSceneRect(true);
     adaptZoom();
     adaptPixCacheSize(true, false);
+    m_pPageAnim->rebuildSystemStops();
     adaptCurrPage();
 }
 
@@ -371,6 +361,7 @@ void ZoreduvViewImpl::setPageMode(int mode)
     if (mode == m_pageMode || mode < 0 || mode > 4)
         return;
     const int old = m_pageMode;
+    const int remembered = m_currentPage;
     m_pageMode = mode;
     auto isGrid = [](int m) { return m == 1 || m == 3 || m == 4; };
     if (isGrid(old) && isGrid(mode) && m_pageExtension == 0) {
@@ -378,6 +369,7 @@ void ZoreduvViewImpl::setPageMode(int mode)
         updateSceneRect(true);
         setScrollPos(m_pView, scroll);
         adaptZoom();
+        m_pPageAnim->rebuildSystemStops();
         adaptCurrPage();
     } else {
         if ((old == 0) == (mode == 0))
@@ -385,6 +377,13 @@ void ZoreduvViewImpl::setPageMode(int mode)
         else
             invalidatePages(0, INT_MAX);
         adaptCurrPage();
+        // The page that was current stays in sight, reached with flat scrolling.
+        if (remembered >= 0 && remembered < pageCount()) {
+            const ScoreScrollOptions stored = m_scrollOptions;
+            m_scrollOptions.setFlat();
+            makeVisible(remembered, 0.0, 0.0);
+            m_scrollOptions = stored;
+        }
     }
     emit m_pView->si_pageModeChanged(ZoreduvView::PageMode(m_pageMode));
 }
@@ -504,6 +503,7 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     updateSceneRect(false);
     adaptZoom();
     adaptPixCacheSize(m_sceneSize != oldSceneSize, false);
+    m_pPageAnim->rebuildSystemStops();
     if (m_pixCache && (m_sceneSize == oldSceneSize || m_pixTileMode))
         requestPixCacheRefresh();
     if (m_pScore) {

@@ -10,6 +10,7 @@
 #include "fontcache/FontRealMetrCache.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
+#include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 #include "view/PageItemsBuildSeam.h"
 #include "view/PixAreaCache.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
+#include <QLinearGradient>
 #include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
@@ -363,7 +365,9 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
             painter.drawRect(pageZoomRect(m_markPage).translated(-o));
         }
     }
-    paintStepVeil(painter, r);
+    m_pPageAnim->updateSystemStepping();
+    if (m_pPageAnim->isSystemSteppingActive())
+        paintStepVeil(painter, r);
     if (m_pScore && ((m_pageMode == 3 && n > 1) || (m_pageMode == 4 && n > m_columns))) {
         const int group = m_pageMode == 3 ? 1 : qMax(1, m_columns);
         const int first = m_pageSingleNumber - m_pageSingleNumber % group;
@@ -457,6 +461,8 @@ bool ZoreduvViewImpl::prefetchStep()
 {
     if (!m_pScore || !m_pixCache || m_tilesShown || m_interactionCount > 0 || m_outputRunning)
         return false;
+    if (m_pPageAnim->isAnimating())
+        return false;
     if (m_refreshPending && m_refreshDeadline > 0.0)
         return false;
     if (m_pDrawObjManager->isDragging() || m_pScore->isXMLModelLocked())
@@ -467,4 +473,46 @@ bool ZoreduvViewImpl::prefetchStep()
     const QSize v = m_pView->viewport()->size();
     m_pPixCache->createNextTile(QPoint(o.width() + v.width() / 2, o.height() + v.height() / 2));
     return true;
+}
+
+// ---- page turns and the system-stepping veil
+
+bool ZoreduvViewImpl::isPageTurnPainting() const
+{
+    return m_pPageAnim && m_pPageAnim->isAnimating();
+}
+
+void ZoreduvViewImpl::paintPageTurn(QPainter& painter, const QRect& rect)
+{
+    m_pPageAnim->paint(painter, rect);
+}
+
+void ZoreduvViewImpl::paintStepVeil(QPainter& painter, const QRect& rect)
+{
+    if (!m_pScore || m_pageMode != 1 || !m_mousePageMultiAnim || m_columns != 1 || hasHorizontalScrollRange(m_pView)
+        || !hasVerticalScrollRange(m_pView))
+        return;
+    int top = 0;
+    int bottom = 0;
+    m_pPageAnim->currentStopPixelRange(top, bottom);
+    if (top >= bottom)
+        return;
+    const QSize o = scrollOffset();
+    const QRect column = pageZoomRect(0).translated(-o.width(), -o.height());
+    const QColor veil(255, 255, 255, 180);
+    const QRect above = QRect(column.left(), 0, column.width(), top).intersected(rect);
+    if (!above.isEmpty()) {
+        QLinearGradient g(QPointF(0, top - 50), QPointF(0, top));
+        g.setColorAt(0.0, veil);
+        g.setColorAt(1.0, QColor(255, 255, 255, 0));
+        painter.fillRect(above, g);
+    }
+    const int height = m_pView->viewport()->height();
+    const QRect below = QRect(column.left(), bottom, column.width(), height - bottom).intersected(rect);
+    if (!below.isEmpty()) {
+        QLinearGradient g(QPointF(0, bottom), QPointF(0, bottom + 50));
+        g.setColorAt(0.0, QColor(255, 255, 255, 0));
+        g.setColorAt(1.0, veil);
+        painter.fillRect(below, g);
+    }
 }

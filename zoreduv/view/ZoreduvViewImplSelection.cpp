@@ -25,8 +25,8 @@ void ZoreduvViewImpl::setSelection(const TSelection& sel, bool makeVisible, bool
     m_pKeyboardManager->setCursorShown(false);
     m_pKeyboardManager->setSelection(copy, makeVisible);
     m_pKeyboardManager->setCursorShown(true);
-    // Bringing the selection into sight comes with zooming and scrolling.
-    Q_UNUSED(evenForRange)
+    if (makeVisible && (evenForRange || copy.anchor == copy.cursor))
+        this->makeVisible(QVector<TSelection>{copy}, nullptr);
 }
 
 TSelection ZoreduvViewImpl::passiveSelection() const

@@ -39,6 +39,8 @@ struct HiddenItemsFixture : ViewTestFixture
         score = viewTestScore(2);
         view->setPageMode(1);
         view->setDoc(score->zoreduvDoc);
+        // The view's timer works only while the view is shown.
+        view->show();
     }
     ~HiddenItemsFixture()
     {

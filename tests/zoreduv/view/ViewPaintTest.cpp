@@ -188,11 +188,16 @@ TEST(ViewPaint, DisplayDecisionOverTheMotionFlags)
         {"short animation, tiles may lag", flags(false, false, false, false, false, true, true), true, true, true},
         {"cache off", flags(true, true, true, true, true, true, true), false, false, false},
     };
+    // The test clock stands still: a short animation marked through its
+    // trigger does not expire at a timer tick meanwhile.
+    setLibraryClockSource(&fakeClock);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PaintFixture f(1);
         f.view->enablePixCache(c.cache);
         f.impl()->motionFlags() = c.motion;
+        if (c.motion.shortAnim)
+            f.impl()->triggerAnim(c.motion.shortAnimHint);
         f.impl()->adaptShowPixCache();
         EXPECT_EQ(c.shown, f.impl()->isTilesShown());
         if (c.shown)
@@ -204,6 +209,7 @@ TEST(ViewPaint, DisplayDecisionOverTheMotionFlags)
         f.impl()->endInteraction();
         EXPECT_EQ(c.shown, f.impl()->isTilesShown());
     }
+    setLibraryClockSource(nullptr);
 }
 
 TEST(ViewPaint, LeavingTheTilesRefitsTheCacheAfterAZoomChange)
