@@ -23,6 +23,7 @@ binary interface; scripts should use the classes below instead:
     XmlNode         the active score's XML tree and embedded files (_rootNode,
                     _get..., _selectedNode, _readInternalFile)
     Selection       the active view's selection (_curSelection, _setSelection)
+    View            moving the active view to a page or system (_displayGoto)
 
 Conventions of the module functions: texts are str (UTF-8); a call with
 arguments of the wrong kind answers with the function's default (0, an empty
@@ -524,6 +525,21 @@ class XmlNode(_Handle):
         """The bytes of a file embedded in the active score (a picture, for
         one), found by either of its names; raises when no file has the name."""
         return zovadav._readInternalFile(str(name))
+
+
+class View:
+    """The active score view."""
+
+    @staticmethod
+    def showPage(page):
+        """Brings page (from 0) into sight and puts the cursor at its start:
+        the first object with a duration of the page's first system."""
+        zovadav._displayGoto(int(page), 1)
+
+    @staticmethod
+    def showSystem(system):
+        """Puts the cursor at the start of system (from 0) and brings it into sight."""
+        zovadav._displayGoto(int(system), 0)
 
 
 class Selection:

@@ -378,7 +378,7 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_activeScore", zovadavscore::activeScore, RororizideraNoArgs, "?" },
     { "_curSelection", zovadavview::curSelection, RororizideraNoArgs, "?" },
     { "_setSelection", zovadavview::setSelection, RororizideraPositionalArgs, "?" },
-    // 18 (moving the view to a system or page) joins with the view's paging.
+    { "_displayGoto", zovadavview::displayGoto, RororizideraPositionalArgs, "?" },
     { "_readQSettings", readQSettings, RororizideraPositionalArgs, "?" },
     { "_intervals", intervals, RororizideraPositionalArgs, "?" },
     { "_Score_write", zovadavscore::scoreWrite, RororizideraPositionalArgs, "?" },

@@ -292,6 +292,26 @@ def case_selection():
     return answers
 
 
+def case_displayGoto():
+    # argv[2], argv[3]: the number and the page flag; then the selection.
+    answer = zovadav._displayGoto(int(sys.argv[2]), int(sys.argv[3]))
+    selection = zovadav._curSelection()
+    return [answer, selection if selection == 0 else [list(pos) for pos in selection]]
+
+
+def case_displayGotoBad():
+    return [call(zovadav._displayGoto, 'x', 1), call(zovadav._displayGoto, 1), call(zovadav._displayGoto),
+            call(zovadav._displayGoto, 1, 1, 1)]
+
+
+def case_viewClass():
+    # The support file's view class: to a page, then to a system.
+    View.showPage(2)
+    page = [list(pos) for pos in Selection.get()]
+    View.showSystem(1)
+    return [page, [list(pos) for pos in Selection.get()]]
+
+
 def case_noView():
     return [call(zovadav._curSelection), call(zovadav._setSelection, ((0, 0, 0, 1), (0, 0, 0, 1))),
             call(zovadav._activeScore), call(zovadav._closeActiveScore), call(zovadav._rootNode),
