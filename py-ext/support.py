@@ -306,7 +306,8 @@ class Score(_Handle):
         systems, staves, voices, note objects and XML nodes taken before are
         gone afterwards either way; the score's own handle stays. Without an
         undo step of the run (registerUndo) the undo history is emptied,
-        since its steps belong to the content replaced."""
+        since its steps belong to the content replaced, and the document
+        counts as changed until it is saved."""
         zovadav._Score_read(self._h, str(path))
 
     def replaceUndoable(self, path):

@@ -231,6 +231,15 @@ Score* scoreModelReadArgs(PyObject* args, QString& path)
     return static_cast<Score*>(scoreModelPointer(handle, kindScore));
 }
 
+// After the score's content was replaced: the undo history goes (its steps
+// belong to the old content), and the document counts as changed until it
+// is saved, since its file no longer holds what it shows.
+void scoreModelForgetHistory(Score* score)
+{
+    score->FlushUndoRedo();
+    score->undoList.savedPos = -1;
+}
+
 // ---- 22 _Score_read (score, path): the score's content replaced by the
 // file's, laid out and shown; a file that cannot be read leaves the score as
 // it was. Without a script undo step the history goes too: its steps belong
@@ -244,7 +253,7 @@ PyObject* scoreRead(PyObject*, PyObject* args)
     score->prepareDocChange(true, false);
     if (replaceScoreFromFile(*score, path)) {
         if (!score->pendingScoreCommand)
-            score->FlushUndoRedo();
+            scoreModelForgetHistory(score);
         score->finishDocChange(0, INT_MAX, 15, false);
     }
     return scoreModelInt(0);
@@ -258,7 +267,7 @@ PyObject* scoreReplaceUndoable(PyObject*, PyObject* args)
     QString path;
     Score* score = scoreModelReadArgs(args, path);
     if (score && replaceScoreFromFile(*score, path))
-        score->FlushUndoRedo();
+        scoreModelForgetHistory(score);
     return scoreModelInt(0);
 }
 

@@ -202,6 +202,7 @@ TEST_F(PythonScoreReadTest, ReadingReplacesTheContentRetiresEveryHandleAndShowsT
     QString step;
     EXPECT_FALSE(m_score->UndoName(step)) << step.toStdString();
     EXPECT_FALSE(m_score->RedoName(step)) << step.toStdString();
+    EXPECT_TRUE(m_score->zoreduvDoc->modified()) << "the document no longer matches its file";
     EXPECT_FALSE(m_score->changeOpen);
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(m_view->selection().IsPosValid(m_score->zoreduvDoc));
@@ -309,6 +310,7 @@ TEST_F(PythonScoreReadTest, ReplacingAfterTheRunsUndoStepLeavesNoHistoryAndShows
     ASSERT_TRUE(m_score->Undo(sel));
     QString step;
     ASSERT_TRUE(m_score->RedoName(step)) << "a redo step as well";
+    ASSERT_FALSE(m_score->zoreduvDoc->modified()) << "back where it was saved";
     QSignalSpy changed(m_score->zoreduvDoc, &ZoreduvDoc::si_docChanged);
 
     EXPECT_EQ(runCase(QStringLiteral("replace"), { m_file }).toList(), (QVariantList{ 0, 3 }));
@@ -317,6 +319,7 @@ TEST_F(PythonScoreReadTest, ReplacingAfterTheRunsUndoStepLeavesNoHistoryAndShows
     EXPECT_FALSE(m_score->RedoName(step)) << step.toStdString();
     EXPECT_TRUE(m_score->UndoRedoSteps().isEmpty()) << m_score->UndoRedoSteps().join(", ").toStdString();
     EXPECT_EQ(m_score->pendingScoreCommand, nullptr);
+    EXPECT_TRUE(m_score->zoreduvDoc->modified()) << "the document no longer matches its file";
     EXPECT_FALSE(m_score->changeOpen);
     EXPECT_EQ(changed.count(), 1) << "the run's end finishes the change over the whole score";
     ASSERT_EQ(m_score->NSystems(), 3);
