@@ -218,6 +218,8 @@ PyObject* scoreWrite(PyObject*, PyObject* args)
     return scoreModelInt(0);
 }
 
+namespace {
+
 // The score and path arguments of the two reading functions; null when they
 // do not parse or the handle names no open score.
 Score* scoreModelReadArgs(PyObject* args, QString& path)
@@ -239,6 +241,8 @@ void scoreModelForgetHistory(Score* score)
     score->FlushUndoRedo();
     score->undoList.savedPos = -1;
 }
+
+} // namespace
 
 // ---- 22 _Score_read (score, path): the score's content replaced by the
 // file's, laid out and shown; a file that cannot be read leaves the score as
