@@ -20,7 +20,10 @@ binary interface; scripts should use the classes below instead:
                     opening score files and closing the active one
     System, Staff, Voice, NoteObj
                     its systems, staves, voices and note objects
+    XmlNode         the active score's XML tree and embedded files (_rootNode,
+                    _get..., _selectedNode, _readInternalFile)
     Selection       the active view's selection (_curSelection, _setSelection)
+    View            moving the active view to a page or system (_displayGoto)
 
 Conventions of the module functions: texts are str (UTF-8); a call with
 arguments of the wrong kind answers with the function's default (0, an empty
@@ -297,6 +300,22 @@ class Score(_Handle):
         """Saves a copy; the document keeps its path and modified state."""
         zovadav._Score_write(self._h, str(path), 1 if currentFormat else 0)
 
+    def read(self, path):
+        """Replaces the score's content by that of a score file and shows it.
+        A file that cannot be read leaves the score as it was. Handles of
+        systems, staves, voices, note objects and XML nodes taken before are
+        gone afterwards either way; the score's own handle stays. Without an
+        undo step of the run (registerUndo) the undo history is emptied,
+        since its steps belong to the content replaced, and the document
+        counts as changed until it is saved."""
+        zovadav._Score_read(self._h, str(path))
+
+    def replaceUndoable(self, path):
+        """As read, and the whole undo and redo history goes with the old
+        content, the run's own undo step included: the replacement cannot be
+        undone."""
+        zovadav._Score_replaceUndoable(self._h, str(path))
+
     def exportGraphics(self, path, page=0, resolution=96, quality=-1):
         """One page as SVG (".svg") or raster image, or the whole score as PDF
         (".pdf"), drawn by the view that shows the score; True when written."""
@@ -450,6 +469,78 @@ class NoteObj(_Handle):
     def time(self, units=4):
         """The start within the system in units per whole note (4: quarters)."""
         return zovadav._NoteObj_time(self._h, int(units))
+
+
+class XmlNode(_Handle):
+    """An element of the active score's XML tree: the score in the form of
+    the score file's "score.xml", kept in step with the score. Reading only.
+    Names, attributes and texts are str. A node taken before the tree was
+    changed (any edit rewrites the part of the tree it touches) counts as
+    gone: it answers "", {} and 0 and leads nowhere. Fetch nodes again after
+    changing the score."""
+
+    @staticmethod
+    def root():
+        """The top element "score" of the active score (the tree is built on
+        first use); a null node without an active score."""
+        return XmlNode(zovadav._rootNode())
+
+    @staticmethod
+    def ofNoteObj(system, staff, voice, obj):
+        """The element of one note object of the active score, by indexes;
+        a null node when there is none or the tree is not built yet."""
+        return XmlNode(zovadav._selectedNode(int(system), int(staff), int(voice), int(obj)))
+
+    def name(self):
+        return zovadav._getName(self._h)
+
+    def attributes(self):
+        """A new dictionary of the element's attributes, name -> value."""
+        return zovadav._getAttributes(self._h)
+
+    def text(self):
+        """The element's first text; "" without one."""
+        return zovadav._getText(self._h)
+
+    def parent(self):
+        """The parent element; a null node at the top."""
+        return XmlNode(zovadav._getParentNode(self._h))
+
+    def nChildren(self):
+        """The number of child elements."""
+        return zovadav._getChildNodeCount(self._h)
+
+    def child(self, i):
+        """Child element i (0 .. nChildren() - 1); a null node outside."""
+        return XmlNode(zovadav._getChildNodeI(self._h, int(i)))
+
+    def children(self):
+        return [self.child(i) for i in range(self.nChildren())]
+
+    def childNamed(self, name, i=0):
+        """The i-th child element of that name; a null node when there is none."""
+        return XmlNode(zovadav._getChildNode(self._h, str(name), int(i)))
+
+    @staticmethod
+    def internalFile(name):
+        """The bytes of a file embedded in the active score (a picture, for
+        one), found by either of its names; raises when no file has the name."""
+        return zovadav._readInternalFile(str(name))
+
+
+class View:
+    """The active score view."""
+
+    @staticmethod
+    def showPage(page):
+        """Brings page (from 0) into sight and puts the cursor at its start:
+        the first object with a duration of the page's first system."""
+        zovadav._displayGoto(int(page), 1)
+
+    @staticmethod
+    def showSystem(system):
+        """Puts the cursor at the start of system (from 0) and brings it into sight."""
+        zovadav._displayGoto(int(system), 0)
 
 
 class Selection:

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/PluginManager.h"
+#include "app/ScoreLibraryDocHost.h"
 #include "backgrwork/CBackgrWorkGroup.h"
 #include "backgrwork/CBackgrWorkProt.h"
 #include "core/Zoreduv.h"
@@ -41,6 +42,7 @@ Kernel::Kernel()
     } else {
         m_zoreduv.reset(new Zoreduv(QStringLiteral("de"), QString()));
     }
+    m_scoreLibraryDocHost.reset(new ScoreLibraryDocHost(*m_zoreduv));
 
     m_recogDocCom = new RecogDocCom;
 
@@ -68,6 +70,7 @@ Kernel::~Kernel()
 
     delete m_recogDocCom;
     m_recogDocCom = nullptr;
+    m_scoreLibraryDocHost.reset();
     m_zoreduv.reset();
     m_onsetRecog.reset();
 

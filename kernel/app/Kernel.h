@@ -12,6 +12,7 @@ class Clipboard;
 class DocManager;
 class PluginManager;
 class RecogDocCom;
+class ScoreLibraryDocHost;
 class SoundManager;
 class TFW_Onsets;
 class Zoreduv;
@@ -57,6 +58,8 @@ private:
 
     std::unique_ptr<TFW_Onsets> m_onsetRecog;
     std::unique_ptr<Zoreduv> m_zoreduv;
+    // Answers the library's document signals; deleted before the library.
+    std::unique_ptr<ScoreLibraryDocHost> m_scoreLibraryDocHost;
     QPointer<Clipboard> m_clipboard;
     QPointer<PluginManager> m_pluginManager;
     QPointer<DocManager> m_docManager;

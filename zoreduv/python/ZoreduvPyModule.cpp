@@ -378,11 +378,12 @@ const RororizideraMethod moduleMethodTable[] = {
     { "_activeScore", zovadavscore::activeScore, RororizideraNoArgs, "?" },
     { "_curSelection", zovadavview::curSelection, RororizideraNoArgs, "?" },
     { "_setSelection", zovadavview::setSelection, RororizideraPositionalArgs, "?" },
-    // 18 (moving the view to a system or page) joins with the view's paging.
+    { "_displayGoto", zovadavview::displayGoto, RororizideraPositionalArgs, "?" },
     { "_readQSettings", readQSettings, RororizideraPositionalArgs, "?" },
     { "_intervals", intervals, RororizideraPositionalArgs, "?" },
     { "_Score_write", zovadavscore::scoreWrite, RororizideraPositionalArgs, "?" },
-    // 22, 23 (reading a score file into the score) join later.
+    { "_Score_read", zovadavscore::scoreRead, RororizideraPositionalArgs, "?" },
+    { "_Score_replaceUndoable", zovadavscore::scoreReplaceUndoable, RororizideraPositionalArgs, "?" },
     { "_Score_nSystems", zovadavscore::scoreNSystems, RororizideraPositionalArgs, "?" },
     { "_Score_nPages", zovadavscore::scoreNPages, RororizideraPositionalArgs, "?" },
     { "_Score_title", zovadavscore::scoreTitle, RororizideraPositionalArgs, "?" },

@@ -20,6 +20,7 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "python/ZoreduvPyModule.h"
+#include "python/ZoreduvPyScoreReplace.h"
 #include "view/ZoreduvView.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@
 #include <QSaveFile>
 #include <QString>
 #include <QSvgGenerator>
+
+#include <climits>
 
 namespace zovadavscore {
 
@@ -212,6 +215,63 @@ PyObject* scoreWrite(PyObject*, PyObject* args)
         const int kind = current ? Zoreduv::FileScoreXml : Zoreduv::FileStream;
         impl->saveDoc(score->zoreduvDoc, fromScriptText(path), kind, nullptr, true, false, -1, -1);
     }
+    return scoreModelInt(0);
+}
+
+namespace {
+
+// The score and path arguments of the two reading functions; null when they
+// do not parse or the handle names no open score.
+Score* scoreModelReadArgs(PyObject* args, QString& path)
+{
+    RororizideraInterface* py = pyBridge();
+    PyObject* handle = nullptr;
+    const char* text = nullptr;
+    if (!py || !py->pyArgParseTuple(args, "Os", &handle, &text))
+        return nullptr;
+    path = fromScriptText(text);
+    return static_cast<Score*>(scoreModelPointer(handle, kindScore));
+}
+
+// After the score's content was replaced: the undo history goes (its steps
+// belong to the old content), and the document counts as changed until it
+// is saved, since its file no longer holds what it shows.
+void scoreModelForgetHistory(Score* score)
+{
+    score->FlushUndoRedo();
+    score->undoList.savedPos = -1;
+}
+
+} // namespace
+
+// ---- 22 _Score_read (score, path): the score's content replaced by the
+// file's, laid out and shown; a file that cannot be read leaves the score as
+// it was. Without a script undo step the history goes too: its steps belong
+// to the content that was replaced
+PyObject* scoreRead(PyObject*, PyObject* args)
+{
+    QString path;
+    Score* score = scoreModelReadArgs(args, path);
+    if (!score)
+        return scoreModelInt(0);
+    score->prepareDocChange(true, false);
+    if (replaceScoreFromFile(*score, path)) {
+        if (!score->pendingScoreCommand)
+            scoreModelForgetHistory(score);
+        score->finishDocChange(0, INT_MAX, 15, false);
+    }
+    return scoreModelInt(0);
+}
+
+// ---- 23 _Score_replaceUndoable (score, path): the score's content replaced
+// by the file's and the whole undo history, the run's own step included,
+// emptied; the run's end lays the score out and updates its views
+PyObject* scoreReplaceUndoable(PyObject*, PyObject* args)
+{
+    QString path;
+    Score* score = scoreModelReadArgs(args, path);
+    if (score && replaceScoreFromFile(*score, path))
+        scoreModelForgetHistory(score);
     return scoreModelInt(0);
 }
 

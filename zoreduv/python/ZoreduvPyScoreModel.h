@@ -12,6 +12,8 @@ namespace zovadavscore {
 
 PyObject* activeScore(PyObject* self, PyObject* args);
 PyObject* scoreWrite(PyObject* self, PyObject* args);
+PyObject* scoreRead(PyObject* self, PyObject* args);
+PyObject* scoreReplaceUndoable(PyObject* self, PyObject* args);
 PyObject* scoreNSystems(PyObject* self, PyObject* args);
 PyObject* scoreNPages(PyObject* self, PyObject* args);
 PyObject* scoreTitle(PyObject* self, PyObject* args);

@@ -8,8 +8,10 @@
 #include "python/ZoreduvPyModule.h"
 #include "view/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
+#include "view/ZoreduvViewImpl.h"
 
 #include <QDir>
+#include <QSignalBlocker>
 
 namespace zovadavview {
 
@@ -126,6 +128,39 @@ PyObject* setSelection(PyObject*, PyObject* args)
             sel.anchor.stave = system->StaveNotSuppressedNext(sel.anchor.stave);
     }
     view->setSelection(sel, true, false);
+    return viewFunctionsInt(0);
+}
+
+// ---- 18 _displayGoto (number, page flag): with the flag the view brings
+// page number (from 0) into sight and the cursor goes to the page's start;
+// without it the cursor goes to the start of system number and is made
+// visible. The view's selection signal stays silent; the view still follows
+// the cursor with its current page
+PyObject* displayGoto(PyObject*, PyObject* args)
+{
+    RororizideraInterface* py = pyBridge();
+    ZoreduvView* view = viewFunctionsActiveView();
+    int number = 0;
+    int pageFlag = 0;
+    if (!py || !view || !py->pyArgParseTuple(args, "ii", &number, &pageFlag))
+        return viewFunctionsInt(0);
+    ZoreduvViewImpl* impl = ZoreduvView::impl(view);
+    ZoreduvDoc* doc = view->doc();
+    if (!impl || !ZoreduvDoc::score(doc))
+        return viewFunctionsInt(0);
+    TSelection sel;
+    if (pageFlag != 0) {
+        impl->showPage(number);
+        sel.SetPageStart(doc, number);
+    } else {
+        sel.cursor.system = number;
+        sel.Reset();
+    }
+    {
+        const QSignalBlocker quiet(view);
+        impl->setSelection(sel, pageFlag == 0, false);
+    }
+    impl->adaptCurrPage();
     return viewFunctionsInt(0);
 }
 

@@ -4,7 +4,7 @@
 
 // The module functions on documents and the active score view: opening a
 // score file as a new document, asking the host to close the active one, and
-// the view's selection. Without an active view they answer with their
+// the view's selection and moving the view to a page or system. Without an active view they answer with their
 // defaults and change nothing.
 namespace zovadavview {
 
@@ -13,5 +13,6 @@ PyObject* closeActiveScore(PyObject* self, PyObject* args);
 
 PyObject* curSelection(PyObject* self, PyObject* args);
 PyObject* setSelection(PyObject* self, PyObject* args);
+PyObject* displayGoto(PyObject* self, PyObject* args);
 
 } // namespace zovadavview

@@ -166,6 +166,71 @@ def case_stale():
             'fresh': zovadav._Score_nSystems(zovadav._activeScore())}
 
 
+def case_read():
+    # argv[2]: a score file. Every handle taken before the read counts as
+    # gone afterwards, the XML nodes' too; the score's own handle stays.
+    held = handles()
+    root = zovadav._rootNode()
+    rootBefore = zovadav._getName(root)
+    zovadav._Score_read(held['score'], sys.argv[2])
+    return {'stale': {name: call(getattr(zovadav, name), held[kind], *rest)
+                      for name, kind, rest in CALLS if kind != 'score'},
+            'root': [rootBefore, zovadav._getName(root), zovadav._getChildNodeCount(root),
+                     zovadav._getName(zovadav._rootNode())],
+            'score': zovadav._Score_nSystems(held['score']),
+            'fresh': zovadav._Score_nSystems(zovadav._activeScore())}
+
+
+def case_taggedFile():
+    # argv[2]: the hand-written score file with its embedded file, read into
+    # the active score; what the model and the embedded file give afterwards.
+    score = zovadav._activeScore()
+    zovadav._Score_read(score, sys.argv[2])
+    staff = zovadav._System_staff(zovadav._Score_system(score, 0), 0)
+    voice = zovadav._Staff_voice(staff, 0)
+
+    def lines():
+        return [zovadav._NoteObj_nDrawObjs(zovadav._Voice_noteObj(voice, i)) for i in range(3, 7)]
+
+    chord = zovadav._Voice_noteObj(voice, 3)
+    rest = zovadav._Voice_noteObj(zovadav._Staff_voice(zovadav._System_staff(zovadav._Score_system(score, 1), 0), 0), 1)
+    result = {'voices': list(zovadav._Score_voiceList(score)),
+              'meter': zovadav._Staff_defMeter(staff),
+              'chord': [zovadav._NoteObj_curKey(chord), list(zovadav._NoteObj_duration(chord)),
+                        zovadav._NoteObj_drawObj(chord, 0)['type']],
+              'multiBar': list(zovadav._NoteObj_duration(rest)),
+              'file': list(zovadav._readInternalFile('bild.bin')),
+              'lines': lines()}
+    zovadav._Score_deleteTaggedGraphics(score, '3-5')
+    result['afterTagged'] = lines()
+    return result
+
+
+def case_readWithStep():
+    # argv[2]: a score file, read inside the run's undo step.
+    score = zovadav._activeScore()
+    zovadav._Score_registerUndo(score, 'Partitur einlesen')
+    return zovadav._Score_read(score, sys.argv[2])
+
+
+def case_readFails():
+    # argv[2]: "read" or "replace"; argv[3:]: files that cannot be read. The
+    # answer and the system count after each; then the calls with arguments
+    # that do not fit.
+    score = zovadav._activeScore()
+    function = zovadav._Score_read if sys.argv[2] == 'read' else zovadav._Score_replaceUndoable
+    answers = [[function(score, path), zovadav._Score_nSystems(score)] for path in sys.argv[3:]]
+    answers.append([call(function, score), call(function, score, 5), call(function, None, sys.argv[3])])
+    return answers
+
+
+def case_replace():
+    # argv[2]: a score file, replacing the score after the run's undo step was opened.
+    score = zovadav._activeScore()
+    zovadav._Score_registerUndo(score, 'Ersetzen')
+    return [zovadav._Score_replaceUndoable(score, sys.argv[2]), zovadav._Score_nSystems(score)]
+
+
 def case_attributes():
     score = zovadav._activeScore()
     return [zovadav._System_getAttributes(zovadav._Score_system(score, i)) for i in range(2)]
@@ -199,6 +264,20 @@ def case_classes():
             'selection': [Selection.set((0, 1, 0, 2)) is None, [list(p) for p in Selection.get()]]}
 
 
+def case_xmlClasses():
+    # The support file's XML node class over the same tree.
+    root = XmlNode.root()
+    systems = root.childNamed('systems')
+    clef = XmlNode.ofNoteObj(0, 0, 0, 0)
+    return {'root': [root.name(), root.parent().isNull(), root.nChildren() == len(root.children())],
+            'systems': [systems.nChildren(), [c.name() for c in systems.children()],
+                        systems.childNamed('system', 1).attributes() == systems.child(1).attributes()],
+            'outside': [systems.child(2).isNull(), systems.child(2).name(), systems.childNamed('system', 5).isNull()],
+            'clef': [clef.name(), clef.parent().name(), clef.attributes() == zovadav._getAttributes(
+                zovadav._selectedNode(0, 0, 0, 0))],
+            'file': list(XmlNode.internalFile('bild.bin'))}
+
+
 def case_selection():
     # Each selection set, then read back as the view corrected it.
     asked = [((0, 0, 0, 2), (0, 0, 0, 2)),
@@ -211,6 +290,26 @@ def case_selection():
         zovadav._setSelection(selection)
         answers.append([list(pos) for pos in zovadav._curSelection()])
     return answers
+
+
+def case_displayGoto():
+    # argv[2], argv[3]: the number and the page flag; then the selection.
+    answer = zovadav._displayGoto(int(sys.argv[2]), int(sys.argv[3]))
+    selection = zovadav._curSelection()
+    return [answer, selection if selection == 0 else [list(pos) for pos in selection]]
+
+
+def case_displayGotoBad():
+    return [call(zovadav._displayGoto, 'x', 1), call(zovadav._displayGoto, 1), call(zovadav._displayGoto),
+            call(zovadav._displayGoto, 1, 1, 1)]
+
+
+def case_viewClass():
+    # The support file's view class: to a page, then to a system.
+    View.showPage(2)
+    page = [list(pos) for pos in Selection.get()]
+    View.showSystem(1)
+    return [page, [list(pos) for pos in Selection.get()]]
 
 
 def case_noView():

@@ -305,6 +305,22 @@ TEST_F(PythonScoreModelTest, HandlesTakenBeforeADeletionCountAsNone)
     EXPECT_EQ(r.value("fresh").toInt(), 1);
 }
 
+TEST_F(PythonScoreModelTest, HandlesTakenBeforeAReadCountAsNone)
+{
+    // The script reads a score file of three systems into its score.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Andere.zrdx"));
+    std::unique_ptr<Score> other = viewTestScore({ QStringLiteral("treble 3/4 c2. |"), QStringLiteral("treble 3/4 d2. |"),
+                                                   QStringLiteral("treble 3/4 e2. |") });
+    ASSERT_TRUE(other->SaveScoreFile(file, 0, other->NSystems() - 1));
+    const QVariantMap r = runCase(QStringLiteral("read"), m_view.get(), { file }).toMap();
+    expectScoreModelDefaults(r.value("stale").toMap(), "stale after a read", false);
+    EXPECT_EQ(r.value("root").toList(), (QVariantList{ "score", "", 0, "score" }))
+        << "an XML node taken before the read counts as none; a new root works";
+    EXPECT_EQ(r.value("score").toInt(), 3) << "the score's handle outlives the read";
+    EXPECT_EQ(r.value("fresh").toInt(), 3);
+}
+
 TEST_F(PythonScoreModelTest, SystemAttributesListTheSingleModeValuesOnlyWhereTheyDiffer)
 {
     System* first = m_score->System(0);
@@ -508,6 +524,20 @@ TEST_F(PythonScoreModelTest, TheXmlTreeIsBuiltOnFirstUseAndWalkedByName)
     EXPECT_EQ(r.value("noNode").toList(), (QVariantList{ "", QVariantMap(), "", 0, "none", "none", QVariantMap() }));
     EXPECT_EQ(r.value("afterRewrite").toList(), (QVariantList{ "", 0, "score" }))
         << "handles taken before the rewrite count as none; a new root handle works";
+}
+
+TEST_F(PythonScoreModelTest, TheSupportFilesXmlNodesWalkTheSameTree)
+{
+    EmbeddedFile file;
+    file.name = QStringLiteral("bild.bin");
+    file.data = QByteArray("\0x\0", 3);
+    m_score->embeddedFiles.append(file);
+    const QVariantMap r = runCase(QStringLiteral("xmlClasses"), m_view.get()).toMap();
+    EXPECT_EQ(r.value("root").toList(), (QVariantList{ "score", true, true }));
+    EXPECT_EQ(r.value("systems").toList(), (QVariantList{ 2, QVariantList{ "system", "system" }, true }));
+    EXPECT_EQ(r.value("outside").toList(), (QVariantList{ true, "", true }));
+    EXPECT_EQ(r.value("clef").toList(), (QVariantList{ "clefSign", "noteObjects", true }));
+    EXPECT_EQ(r.value("file").toList(), (QVariantList{ 0, 120, 0 }));
 }
 
 TEST_F(PythonScoreModelTest, EmbeddedFilesAreReadByEitherNameWithTheirZeroBytes)
