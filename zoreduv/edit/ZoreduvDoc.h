@@ -23,6 +23,8 @@ class ScoreDivisionParams;
 class InsertStaveParams;
 class InsertVoiceParams;
 class ScorePropsAutoPlacement;
+class ScorePropsBeam;
+class ScorePropsChords;
 class ScorePropsChordsFullRests;
 class ScorePropsChordsTupletsMeta;
 class ScorePropsEditOptions;
@@ -30,6 +32,7 @@ class ScorePropsInfo;
 class ScorePropsLyrics;
 class ScorePropsPageSetup;
 class ScorePropsScore;
+class ScorePropsStaccTenuto;
 class ScorePropsStave;
 class ScorePropsSys;
 class ScorePropsVoice;
@@ -233,6 +236,20 @@ public:
     bool canScorePropsAutoPlacement() const;
     void getScorePropsAutoPlacement(ScorePropsAutoPlacement& props) const;
     void setScorePropsAutoPlacement(const ScorePropsAutoPlacement& props, const QString& stepName, bool direct);
+
+    // ---- note format, beams and staccato/tenuto of a selection (ZoreduvDocChordProps.cpp). A selected
+    // head is read and changed on its own; the setters leave fields at their markers alone.
+    bool canChordsProps(const TSelection& sel) const;
+    void getChordsProps(const TSelection& sel, ScorePropsChords& props) const;
+    // "Notenformat" for an empty step name.
+    void setChordsProps(TSelection& sel, const ScorePropsChords& props, const QString& stepName);
+    bool canBeamProps(const TSelection& sel) const;
+    void getBeamProps(const TSelection& sel, ScorePropsBeam& props) const;
+    void setBeamProps(TSelection& sel, const ScorePropsBeam& props);
+    bool canStaccTenutoProps(const TSelection& sel) const;
+    void getStaccTenutoProps(const TSelection& sel, ScorePropsStaccTenuto& props) const;
+    // "Staccato / Tenuto" for an empty step name.
+    void setStaccTenutoProps(TSelection& sel, const ScorePropsStaccTenuto& props, const QString& stepName);
 
     // ---- clefs, keys, meters and fixed barlines of a selection (ZoreduvDocSignatureProps.cpp). partial
     // (may be null) tells that some stave of several voices has the object in only some of its voices.

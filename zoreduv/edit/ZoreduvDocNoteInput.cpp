@@ -215,6 +215,12 @@ void ZoreduvDoc::insertChromaticNote(TSelection& sel, int pitch, bool addToChord
         }
     }
     voice = score->VoiceAt(sel.cursor);
+    if (!voice) {
+        // The deletion left no voice to enter into.
+        delete chord;
+        score->CloseUndoCmd(tr("Note einfügen"), 0, INT_MAX, 0);
+        return;
+    }
     if (zdNoteInputPercussion(voice, clef))
         chord->noAutoXShift = true;
     score->DoInsert(sel.cursor, chord, insertFlag);
