@@ -5,7 +5,7 @@
 //                           that of the plain insertion); undone outside the timing
 //   BM_UndoInsertedNote     the undo of that entry
 //   BM_MakeDoubleHalf       halving over a range of ten systems; undone outside the timing
-//   BM_SetChordsProps       the stem direction of a selection of 500 chords set
+//   BM_SetChordsProps       the stem direction of a selection of 500 chords set; undone outside the timing
 //   BM_GetChordsProps       the note format of the same selection read
 //
 // Run: build-dir/bin/NoteEditBench   (or scripts/bench.sh NoteEditBench)
@@ -19,6 +19,7 @@
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
+#include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
@@ -123,13 +124,18 @@ void BM_SetChordsProps(benchmark::State& state)
     Zoreduv lib;
     std::unique_ptr<Score> score = noteEditBench_score();
     ZoreduvDoc* doc = score->zoreduvDoc;
-    int stem = 1;
     for (auto _ : state) {
         TSelection sel = noteEditBench_chords(*score);
         ScorePropsChords props;
-        props.notes.stemDir = stem;
-        stem = 3 - stem;
+        props.notes.stemDir = 1;
         doc->setChordsProps(sel, props, QString());
+        state.PauseTiming();
+        TSelection undo;
+        if (!score->Undo(undo)) {
+            state.SkipWithError("the format change was not undone");
+            break;
+        }
+        state.ResumeTiming();
     }
 }
 
