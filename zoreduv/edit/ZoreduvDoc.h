@@ -23,11 +23,16 @@ class ScoreDivisionParams;
 class InsertStaveParams;
 class InsertVoiceParams;
 class ScorePropsAutoPlacement;
+class ScorePropsBeam;
+class ScorePropsChords;
+class ScorePropsChordsFullRests;
 class ScorePropsChordsTupletsMeta;
 class ScorePropsEditOptions;
 class ScorePropsInfo;
+class ScorePropsLyrics;
 class ScorePropsPageSetup;
 class ScorePropsScore;
+class ScorePropsStaccTenuto;
 class ScorePropsStave;
 class ScorePropsSys;
 class ScorePropsVoice;
@@ -231,6 +236,131 @@ public:
     bool canScorePropsAutoPlacement() const;
     void getScorePropsAutoPlacement(ScorePropsAutoPlacement& props) const;
     void setScorePropsAutoPlacement(const ScorePropsAutoPlacement& props, const QString& stepName, bool direct);
+
+    // ---- note format, beams and staccato/tenuto of a selection (ZoreduvDocChordProps.cpp). A selected
+    // head is read and changed on its own; the setters leave fields at their markers alone.
+    bool canChordsProps(const TSelection& sel) const;
+    void getChordsProps(const TSelection& sel, ScorePropsChords& props) const;
+    // "Notenformat" for an empty step name.
+    void setChordsProps(TSelection& sel, const ScorePropsChords& props, const QString& stepName);
+    bool canBeamProps(const TSelection& sel) const;
+    void getBeamProps(const TSelection& sel, ScorePropsBeam& props) const;
+    void setBeamProps(TSelection& sel, const ScorePropsBeam& props);
+    bool canStaccTenutoProps(const TSelection& sel) const;
+    void getStaccTenutoProps(const TSelection& sel, ScorePropsStaccTenuto& props) const;
+    // "Staccato / Tenuto" for an empty step name.
+    void setStaccTenutoProps(TSelection& sel, const ScorePropsStaccTenuto& props, const QString& stepName);
+
+    // ---- clefs, keys, meters and fixed barlines of a selection (ZoreduvDocSignatureProps.cpp). partial
+    // (may be null) tells that some stave of several voices has the object in only some of its voices.
+    // The getters give 255 (clef), key byte 15 and a meter with its low 15 bits set for different values.
+    bool canClefProps(const TSelection& sel, bool* partial) const;
+    bool canKeyProps(const TSelection& sel, bool* partial) const;
+    bool canMeterProps(const TSelection& sel, bool* partial) const;
+    bool canFixedBarlineProps(const TSelection& sel, bool* partial) const;
+    void getClefProps(const TSelection& sel, Clef& clef, int& invisible) const;
+    void setClefProps(TSelection& sel, const Clef& clef, int invisible);
+    void getKeyProps(const TSelection& sel, Key& key) const;
+    void setKeyProps(TSelection& sel, const Key& key);
+    void getMeterProps(const TSelection& sel, Meter& meter, int& invisible, int& space) const;
+    void setMeterProps(TSelection& sel, const Meter& meter, int invisible, int space);
+    void getFixedBarlineProps(const TSelection& sel, ScorePropsFixedBarline& props) const;
+    void setFixedBarlineProps(const TSelection& sel, const ScorePropsFixedBarline& props);
+
+    // Beam groups of chords as the beam settings show them; -2 and -1 are answers of beamMode only.
+    enum BeamMode {
+        BeamModeUnsuitable = -2,   // the selection allows no beam settings
+        BeamModeDifferent = -1,    // the selected chords differ
+        BeamModeAuto = 0,
+        BeamModeConnect = 1,
+        BeamModeSplit = 2,
+        BeamModeSubgroup = 3
+    };
+    // The parameters of a transposition: two accidental choices, the signed number of semitones
+    // (positive up, zero or negative down), the mode (2 leaves key signatures alone) and the key flag.
+    struct TransParams
+    {
+        bool accidentalChoice1 = false;
+        bool accidentalChoice2 = false;
+        int semitones = 0;
+        int mode = 0;
+        bool keyFlag = false;
+    };
+    // ---- ties, beams, enharmonic spelling and transposition (ZoreduvDocTiesBeams.cpp,
+    // ZoreduvDocTransposition.cpp). The refusals of canTranspose leave their text in the library's lastError().
+    bool canTied(const TSelection& sel) const;
+    void setTied(const TSelection& sel, bool tie);
+    BeamMode beamMode(const TSelection& sel) const;
+    bool canBeamMode(const TSelection& sel) const;
+    bool canBeamModeSubgroup(const TSelection& sel) const;
+    void setBeamMode(const TSelection& sel, BeamMode mode);
+    // The text of a mode (also the step name of setBeamMode); empty for other values.
+    static QString beamModeToString(BeamMode mode);
+    bool canJoinBeamLeftRight(const TSelection& sel, bool right) const;
+    void joinBeamLeftRight(const TSelection& sel, bool right);
+    bool hasModifiedBeams() const;
+    void resetModifiedBeams();
+    bool hasNeighbourNotations() const;
+    void resetNeighbourNotations();
+    bool canChangeEnharmonic(const TSelection& sel) const;
+    void changeEnharmonic(TSelection& sel);
+    bool canStepEnharmonic(const TSelection& sel) const;
+    void stepEnharmonic(TSelection& sel, int direction);
+    bool canTranspose(const TSelection& sel) const;
+    bool transpose(TSelection& sel, TransParams& params);
+
+    // ---- lyrics as text and the flags of one syllable (ZoreduvDocLyricsProps.cpp). With direct the
+    // setter records nothing and tells nobody: the caller closes its own step.
+    bool canLyricsProps(const TSelection& sel) const;
+    void getLyricsProps(const TSelection& sel, ScorePropsLyrics& props) const;
+    void setLyricsProps(TSelection& sel, ScorePropsLyrics& props, bool direct);
+    bool canLyricsSyllableProps(const TSelection& sel) const;
+    void getLyricsSyllableProps(const TSelection& sel, bool& alignLeft, bool& noExtentControl, bool& extender,
+                                bool& hyphen, bool& melisms) const;
+    void setLyricsSyllableProps(const TSelection& sel, bool alignLeft, bool noExtentControl, bool extender,
+                                bool hyphen, bool melisms);
+    // Whether any voice the selection touches carries lyrics anywhere.
+    bool canVoiceLyricsProps(const TSelection& sel) const;
+
+    // What an object colour covers: the note objects' own colour, the line colour of graphic objects of
+    // the listed types, the fill colour of graphic objects of the listed types.
+    struct ColorParams
+    {
+        bool noteObjs = false;
+        QVector<int> lineColorTypes;
+        QVector<int> fillColorTypes;
+    };
+    // ---- object colours (ZoreduvDocObjectColors.cpp); "Farbe" for an empty step name.
+    bool canObjColor(const TSelection& sel) const;
+    // The common colour; invalid when there is none or the objects differ.
+    QColor getObjColor(const TSelection& sel, const ColorParams& params);
+    void setObjColor(TSelection& sel, const ColorParams& params, const QColor& color, const QString& stepName);
+
+    // ---- note and rest input at the cursor, halving and doubling, deletion (ZoreduvDocNoteInput.cpp).
+    // They read the library's input state (duration, dot state, alteration, octave) and move the cursor
+    // on for continued input; each can-operation is the test of its twin.
+    // A note from a MIDI pitch: a new chord, a head added to the cursor's chord (addToChord) or the
+    // selected head replaced. playValue >= 0 sounds the result; noStep leaves the step open.
+    void insertChromaticNote(TSelection& sel, int pitch, bool addToChord, bool writtenPitch, bool mappedPitch,
+                             bool withOctave, int playValue, Zoreduv::PlayChordReason reason, bool noStep,
+                             bool insertFlag);
+    bool canInsertRest(const TSelection& sel) const;
+    void insertRest(TSelection& sel, bool barRest);
+    bool canInsertFullRest(const TSelection& sel) const;
+    void insertFullRest(TSelection& sel, const ScorePropsChordsFullRests& params);
+    // Leaves params as passed: the caller's values are the proposal.
+    void getInsertFullRestParams(const TSelection& sel, ScorePropsChordsFullRests& params) const;
+    bool canInsertBreathsign(const TSelection& sel) const;
+    void insertBreathsign(TSelection& sel);
+    bool canRepeatChord(const TSelection& sel) const;
+    void repeatChord(TSelection& sel, bool tie, int playValue, Zoreduv::PlayChordReason reason);
+    bool canMakeDoubleHalf(const TSelection& sel, bool halve) const;
+    void makeDoubleHalf(TSelection& sel, bool halve);
+    bool canDeleteSelection(const TSelection& sel) const;
+    // With noStep the step stays open for the caller.
+    bool deleteSelection(TSelection& sel, bool noStep);
+    bool canDeleteNoteLeft(const TSelection& sel) const;
+    void deleteNoteLeft(TSelection& sel);
 
 signals:
     // At the start of every change; true when it comes from the undo history.

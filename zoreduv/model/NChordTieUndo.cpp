@@ -1,13 +1,35 @@
-// Placeholder of removing a chord's incoming tie with undo until the editing
-// commands exist: a chord without an incoming tie needs nothing, anything else
-// reports "not built yet". The score-editing issue replaces this file.
+// Taking the incoming tie off a chord inside an open change: the chord and
+// the chord before it (when that one starts the tie) each get an undo
+// snapshot, lose their flag of the tie and have their node in the kept tree
+// refreshed.
 #include "model/NChord.h"
 
-#include "core/ZoreduvTools.h"
+#include "document/Score.h"
+#include "edit/CmdEditNoteObj.h"
+#include "model/VozOvudo.h"
 
-void NChord::RemoveIncomingTie(Score* /*score*/)
+namespace {
+
+// Snapshot, flag change, registration and node refresh of one chord; ends or
+// begins selects the flag that is cleared.
+void nchordTieUndoClear(Score* score, NChord* chord, bool begins)
+{
+    VozOvudo* voice = chord->voice;
+    if (score && voice)
+        score->AddCommand(new CmdEditNoteObj(score, voice, chord, voice->INoteObj(chord)));
+    chord->SetTies(begins ? chord->TieFlag(false) : false, begins ? false : chord->TieFlag(true));
+    if (score)
+        score->UpdateNoteObjNode(chord, nullptr);
+}
+
+} // namespace
+
+void NChord::RemoveIncomingTie(Score* score)
 {
     if (!TieFlag(false))
         return;
-    Zoreduv_Tools_ERR("NChord::RemoveIncomingTie - not built yet");
+    nchordTieUndoClear(score, this, false);
+    NChord* previous = PrevChord();
+    if (previous && previous->TieFlag(true))
+        nchordTieUndoClear(score, previous, true);
 }
