@@ -302,7 +302,7 @@ void ZoreduvDoc::getInsertFullRestParams(const TSelection&, ScorePropsChordsFull
 
 bool ZoreduvDoc::canInsertBreathsign(const TSelection& sel) const
 {
-    if (!noteeditseams::breathSignsAvailable() || !sel.IsNormalCursor() || sel.cursor.object <= 0)
+    if (!sel.IsNormalCursor() || sel.cursor.object <= 0)
         return false;
     return zdNoteInputDurationalAt(m_score->VoiceAt(sel.cursor), sel.cursor.object - 1) != nullptr;
 }

@@ -319,8 +319,6 @@ TEST_F(ZoreduvDocNoteInput, RepeatingAChordWithAndWithoutTie)
 
 TEST_F(ZoreduvDocNoteInput, BreathSignAfterANote)
 {
-    if (!noteeditseams::breathSignsAvailable())
-        GTEST_SKIP() << "the text kind of graphic objects is not built yet: no breath sign can be placed";
     make(QStringLiteral("treble 4/4 c4 d4"));
     TSelection sel = at(3);
     expectStep([&] { doc->insertBreathsign(sel); }, QStringLiteral("Atemzeichen"));
