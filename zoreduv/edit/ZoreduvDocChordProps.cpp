@@ -108,7 +108,9 @@ int zdChordPropsPitch(const NChord* chord, int octave, int step)
 void zdChordPropsReadHead(ScorePropsChordsHeads& heads, const NChord* chord, const NoteHead& head, bool first)
 {
     zdChordPropsMerge(heads.alter, head.AbsAlter(), first, ScorePropsChordsHeads::_NO_ALTER);
-    zdChordPropsMerge(heads.alterDisplay, head.AlterParenth() ? 1 : head.AlterDisplay(), first);
+    // A parenthesised accidental reads as forced; a suppressed one as automatic while the stave shows
+    // this voice alone (the suppression is not applied then).
+    zdChordPropsMerge(heads.alterDisplay, head.EffectiveAlterDisplay(), first);
     zdChordPropsMerge(heads.alterParenth, zdChordPropsFlag(head.AlterParenth()), first);
     zdChordPropsMerge(heads.alterXShift, head.AlterXShift(true), first, ScorePropsChordsHeads::_NO_SHIFT);
     zdChordPropsMerge(heads.silent, zdChordPropsFlag(head.IsSilent()), first);

@@ -9,7 +9,10 @@
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
 #include "model/NChord.h"
+#include "model/NoteHead.h"
 #include "model/Rest.h"
 #include "model/VozOvudo.h"
 
@@ -116,6 +119,43 @@ TEST(ZoreduvDocChordProps, MarkersOfASelectedHeadAreNeverWritten)
     EXPECT_EQ(chord->heads[1].AbsAlter(), 1);
     EXPECT_EQ(chord->heads[1].AlterXShift(true), 3);
     EXPECT_EQ(chord->heads[1].HeadShape(), 0);
+}
+
+// The accidental display as the note format reports it: a parenthesised accidental reads as forced,
+// and a suppressed one reads as automatic while the single-part view shows the voice alone on its
+// stave (the suppression is not applied then). Read for one selected head and over all heads.
+TEST(ZoreduvDocChordProps, AccidentalDisplayAsShown)
+{
+    Zoreduv lib;
+    struct Case { int display; bool aloneOnStave; int expected; };
+    const Case cases[] = {
+        {2, false, 2},
+        {2, true, 0},
+        {3, true, 1},
+        {3, false, 1},
+        {1, true, 1},
+        {0, true, 0},
+    };
+    for (const Case& c : cases) {
+        for (int head : {0, -1}) {
+            auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 <cis e>4 d2. & r1")});
+            NChord* chord = chordPropsChord(*score, 2);
+            for (NoteHead& h : chord->heads) {
+                h.SetAlterDisplay(c.display == 3 ? 1 : c.display);
+                h.SetAlterParenth(c.display == 3);
+                ASSERT_EQ(h.AlterDisplay(), c.display);
+            }
+            score->layout.singlePart = c.aloneOnStave;
+            score->layout.StaveLayout(0)->voiceSuppressed[1] = c.aloneOnStave;
+            ASSERT_EQ(scoreCommandTestVoice(*score)->StemDirSuppressed(), c.aloneOnStave);
+            TSelection sel = chordPropsRange(2, head >= 0 ? 2 : 3);
+            sel.head = head;
+            ScorePropsChords props;
+            score->zoreduvDoc->getChordsProps(sel, props);
+            EXPECT_EQ(props.heads.alterDisplay, c.expected)
+                << "display " << c.display << " alone " << c.aloneOnStave << " head " << head;
+        }
+    }
 }
 
 TEST(ZoreduvDocChordProps, MultiBarRestsComeAndGo)
