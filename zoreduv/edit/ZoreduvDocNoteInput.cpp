@@ -182,13 +182,27 @@ void ZoreduvDoc::insertChromaticNote(TSelection& sel, int pitch, bool addToChord
             if (singleHeads || sel.head >= chord->NHeads())
                 return;
             // The selected head moves to the new line; when another head stands there already, only
-            // the selected one goes. One undo step either way.
+            // the selected one goes. A chord tied on into the next one takes its tied note along: the
+            // head of the same line moves in every chord of the chain. One undo step either way.
             score->prepareDocChange(true, false);
-            auto* cmd = new CmdEditNoteObj(score, voice, chord, sel.cursor.object);
-            cmd->SetCursors(sel.cursor, sel.cursor);
-            const int at = chord->ChangeHeadPitch(chord->heads[sel.head].Pitch(), line, sign);
-            score->AddCommand(cmd);
-            score->UpdateNoteObjNode(chord, nullptr);
+            const int oldLine = chord->heads[sel.head].Pitch();
+            int at = -1;
+            TSelection link = sel;
+            for (NChord* c = chord; c;) {
+                auto* cmd = new CmdEditNoteObj(score, voice, c, link.cursor.object);
+                cmd->SetCursors(link.cursor, link.cursor);
+                const int moved = c->ChangeHeadPitch(oldLine, line, sign);
+                if (c == chord)
+                    at = moved;
+                if (!c->IsSmall())
+                    c->SetSmallIfAllHeadsSmall();
+                score->AddCommand(cmd);
+                score->UpdateNoteObjNode(c, nullptr);
+                NChord* next = c->TieFlag(true) ? zdNoteInputChordAt(voice, link.cursor.object + 1) : nullptr;
+                // The tie of this note ends where the next chord has no head on its line.
+                c = next && next->PosOfPitch(oldLine) >= 0 ? next : nullptr;
+                ++link.cursor.object;
+            }
             score->MarkSystemChanged(sel.cursor.system, 0);
             sel.head = qint8(at >= 0 ? at : -1);
             if (noStep)

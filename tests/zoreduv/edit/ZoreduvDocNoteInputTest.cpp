@@ -135,6 +135,12 @@ TEST_F(ZoreduvDocNoteInput, ASelectedHeadIsReplacedInOneStep)
         {"treble 4/4 <c e g>4", 1, 79, "treble 4/4 <c g>4"},   // the new line is taken: only the head goes
         {"treble 4/4 <c e>4", 1, 77, "treble 4/4 <c f>4"},
         {"treble 4/4 c4", 0, 76, "treble 4/4 e4"},             // a single head moves
+        // A tied note is replaced along its tie chain, in every chord that continues it.
+        {"treble 4/4 <c e>4~ <c e>4~ <c e>4 d4", 1, 77, "treble 4/4 <c f>4~ <c f>4~ <c f>4 d4 |"},
+        {"treble 4/4 c4~ c4 d2", 0, 76, "treble 4/4 e4~ e4 d2 |"},
+        {"treble 4/4 <c e g>4~ <c e g>4", 1, 79, "treble 4/4 <c g>4~ <c g>4"},
+        // The chain ends at a chord without the replaced note.
+        {"treble 4/4 <c e>4~ <c e>4~ <c g>4", 1, 77, "treble 4/4 <c f>4~ <c f>4~ <c g>4"},
     };
     for (const Case& c : cases) {
         make(QString::fromLatin1(c.music));
