@@ -116,6 +116,18 @@ TEST(ZoreduvDocObjectColors, SlurLineColours)
     slurs.noteObjs = true;
     EXPECT_FALSE(doc->getObjColor(colorTestRange(2, 6), slurs).isValid());
     slurs.noteObjs = false;
+    // A slur never given a colour is drawn black, and so counts as black: it is not passed over.
+    {
+        auto plain = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d4 e4 f4")});
+        NoteObj* second = scoreCommandTestVoice(*plain)->GetNoteObj(3);
+        second->InsertDrawObj(new CSlurObj(second));
+        EXPECT_EQ(plain->zoreduvDoc->getObjColor(colorTestRange(2, 6), slurs), QColor(0, 0, 0));
+        NoteObj* head = scoreCommandTestVoice(*plain)->GetNoteObj(2);
+        auto* red = new CSlurObj(head);
+        red->SetLineColor(QColor(200, 0, 0));
+        head->InsertDrawObj(red);
+        EXPECT_FALSE(plain->zoreduvDoc->getObjColor(colorTestRange(2, 6), slurs).isValid());
+    }
 
     TSelection sel = colorTestRange(2, 6);
     EXPECT_TRUE(docEditTestStep(*score, [&] { doc->setObjColor(sel, slurs, QColor(200, 0, 0), QString()); }));
