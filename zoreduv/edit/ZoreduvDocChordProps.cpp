@@ -1,6 +1,7 @@
 // The note format of the durational objects of a selection (or of one
 // selected head), the beam offset and slope, and staccato and tenuto.
 #include "edit/ZoreduvDoc.h"
+#include "edit/ZoreduvDocSelectionWalk.h"
 
 #include "core/Clef.h"
 #include "core/Key.h"
@@ -30,25 +31,10 @@ namespace {
 // The ordered copy of a selection; with includeCursor the object under the cursor is taken in.
 TSelection zdChordPropsOrdered(const ZoreduvDoc* doc, const TSelection& sel, bool includeCursor)
 {
-    TSelection ordered = sel;
-    if (ordered.IsReverse(doc))
-        ordered.Reverse();
+    TSelection ordered = zdOrderedSelection(doc, sel);
     if (includeCursor)
         ++ordered.cursor.object;
     return ordered;
-}
-
-QVector<NoteObj*> zdChordPropsObjects(const ZoreduvDoc* doc, const TSelection& ordered)
-{
-    QVector<NoteObj*> found;
-    std::unique_ptr<TSelNotesIterator> it(ordered.CreateNotesIterator(doc));
-    if (!it)
-        return found;
-    for (it->Reset(); !it->IsDone(); it->Advance()) {
-        if (NoteObj* obj = it->Item())
-            found.append(obj);
-    }
-    return found;
 }
 
 // The first value sets a field, a differing later one turns it into the marker.
@@ -251,7 +237,7 @@ void ZoreduvDoc::getChordsProps(const TSelection& sel, ScorePropsChords& props) 
     int multiWidth = 0;
     ScorePropsChordsNotes notes;
 
-    for (NoteObj* obj : zdChordPropsObjects(this, ordered)) {
+    for (NoteObj* obj : zdSelectedNoteObjs(this, ordered)) {
         if (!obj->IsDurational())
             continue;
         const auto* d = static_cast<const DurationalObj*>(obj);
@@ -386,7 +372,7 @@ void ZoreduvDoc::setChordsProps(TSelection& sel, const ScorePropsChords& props, 
     Score* score = m_score;
     const bool singleHead = sel.head >= 0;
     const TSelection ordered = zdChordPropsOrdered(this, sel, singleHead || sel.IsHarmonyCursor(this));
-    const QVector<NoteObj*> objects = zdChordPropsObjects(this, ordered);
+    const QVector<NoteObj*> objects = zdSelectedNoteObjs(this, ordered);
     score->prepareDocChange(true, false);
     auto* cmd = new CmdEditSelection(score, ordered);
     const ScorePropsChordsGeneral& g = props.general;
@@ -520,7 +506,7 @@ bool ZoreduvDoc::canBeamProps(const TSelection& sel) const
     sel.GetQualification(this, qualification);
     if (!qualification.hasChords)
         return false;
-    for (const NoteObj* obj : zdChordPropsObjects(this, zdChordPropsOrdered(this, sel, false))) {
+    for (const NoteObj* obj : zdSelectedNoteObjs(this, zdChordPropsOrdered(this, sel, false))) {
         if (obj->IsChord() && static_cast<const NChord*>(obj)->BeamFlag() > 0)
             return true;
     }
@@ -543,7 +529,7 @@ void ZoreduvDoc::getBeamProps(const TSelection& sel, ScorePropsBeam& props) cons
     }
     QSet<int> shifts;
     QSet<int> slopes;
-    for (const NoteObj* obj : zdChordPropsObjects(this, zdChordPropsOrdered(this, sel, false))) {
+    for (const NoteObj* obj : zdSelectedNoteObjs(this, zdChordPropsOrdered(this, sel, false))) {
         if (!obj->IsChord() || static_cast<const NChord*>(obj)->BeamFlag() <= 0)
             continue;
         const auto* chord = static_cast<const NChord*>(obj);
@@ -579,7 +565,7 @@ void ZoreduvDoc::setBeamProps(TSelection& sel, const ScorePropsBeam& props)
         zdChordPropsReformat(score, sel.cursor.system, sel.cursor.system);
     } else {
         auto* cmd = new CmdEditSelection(score, ordered);
-        for (NoteObj* obj : zdChordPropsObjects(this, ordered)) {
+        for (NoteObj* obj : zdSelectedNoteObjs(this, ordered)) {
             if (!obj->IsChord() || static_cast<NChord*>(obj)->BeamFlag() <= 0)
                 continue;
             auto* chord = static_cast<NChord*>(obj);
@@ -610,7 +596,7 @@ void ZoreduvDoc::getStaccTenutoProps(const TSelection& sel, ScorePropsStaccTenut
     if (!canStaccTenutoProps(sel))
         return;
     bool first = true;
-    for (const NoteObj* obj : zdChordPropsObjects(this, zdChordPropsOrdered(this, sel, false))) {
+    for (const NoteObj* obj : zdSelectedNoteObjs(this, zdChordPropsOrdered(this, sel, false))) {
         if (!obj->IsChord())
             continue;
         const auto* chord = static_cast<const NChord*>(obj);
@@ -628,7 +614,7 @@ void ZoreduvDoc::setStaccTenutoProps(TSelection& sel, const ScorePropsStaccTenut
     const TSelection ordered = zdChordPropsOrdered(this, sel, false);
     score->prepareDocChange(true, false);
     auto* cmd = new CmdEditSelection(score, ordered);
-    for (NoteObj* obj : zdChordPropsObjects(this, ordered)) {
+    for (NoteObj* obj : zdSelectedNoteObjs(this, ordered)) {
         if (!obj->IsChord())
             continue;
         auto* chord = static_cast<NChord*>(obj);

@@ -3,6 +3,7 @@
 // breath signs, halving and doubling of note values, and deletion at and left
 // of the cursor.
 #include "edit/ZoreduvDoc.h"
+#include "edit/ZoreduvDocSelectionWalk.h"
 
 #include "core/Clef.h"
 #include "core/Key.h"
@@ -89,19 +90,6 @@ DurationalObj* zdNoteInputDurationalAt(VozOvudo* voice, int index)
 {
     NoteObj* obj = voice ? voice->GetNoteObj(index) : nullptr;
     return obj && obj->IsDurational() ? static_cast<DurationalObj*>(obj) : nullptr;
-}
-
-TSelection zdNoteInputOrdered(const ZoreduvDoc* doc, const TSelection& sel)
-{
-    TSelection ordered = sel;
-    if (ordered.IsReverse(doc))
-        ordered.Reverse();
-    // A selected head stands for its chord.
-    if (ordered.head >= 0) {
-        ordered.head = -1;
-        ++ordered.cursor.object;
-    }
-    return ordered;
 }
 
 // The durational objects that the notes iterator of sel visits.
@@ -402,7 +390,7 @@ void ZoreduvDoc::makeDoubleHalf(TSelection& sel, bool halve)
 
     if (qualification.hasDurationals) {
         // A range halves and doubles straight, all or nothing.
-        const TSelection ordered = zdNoteInputOrdered(this, sel);
+        const TSelection ordered = zdChordOrderedSelection(this, sel);
         const int kind = halve ? -2 : 2;
         const QVector<DurationalObj*> objects = zdNoteInputDurationals(this, ordered);
         if (objects.isEmpty())

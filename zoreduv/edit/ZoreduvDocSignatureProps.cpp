@@ -1,6 +1,7 @@
 // The clefs, keys, meters and fixed barlines of a selection: read as one
 // value with markers for different values, and rewritten all at once.
 #include "edit/ZoreduvDoc.h"
+#include "edit/ZoreduvDocSelectionWalk.h"
 
 #include "core/Clef.h"
 #include "core/Key.h"
@@ -23,19 +24,11 @@
 
 namespace {
 
-TSelection zdSignPropsOrdered(const ZoreduvDoc* doc, const TSelection& sel)
-{
-    TSelection ordered = sel;
-    if (ordered.IsReverse(doc))
-        ordered.Reverse();
-    return ordered;
-}
-
 // The objects of one type that the notes iterator of the ordered selection visits.
 QVector<NoteObj*> zdSignPropsObjects(const ZoreduvDoc* doc, const TSelection& sel, int type, bool firstOnly)
 {
     QVector<NoteObj*> found;
-    std::unique_ptr<TSelNotesIterator> it(zdSignPropsOrdered(doc, sel).CreateNotesIterator(doc));
+    std::unique_ptr<TSelNotesIterator> it(zdOrderedSelection(doc, sel).CreateNotesIterator(doc));
     if (!it)
         return found;
     for (it->Reset(); !it->IsDone(); it->Advance()) {

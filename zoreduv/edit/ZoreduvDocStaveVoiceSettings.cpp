@@ -2,6 +2,7 @@
 // distances and line colour of staves; stem direction, lyrics placement and
 // verse fonts of voices.
 #include "edit/ZoreduvDoc.h"
+#include "edit/ZoreduvDocSelectionWalk.h"
 
 #include "document/Score.h"
 #include "edit/CmdStaveFormat.h"
@@ -28,14 +29,6 @@ quint32 zdFormatColorRef(const QColor& color)
 QColor zdFormatColor(quint32 ref)
 {
     return QColor(int(ref & 0xff), int((ref >> 8) & 0xff), int((ref >> 16) & 0xff));
-}
-
-TSelection zdFormatOrdered(const ZoreduvDoc* doc, const TSelection& sel)
-{
-    TSelection ordered = sel;
-    if (ordered.IsReverse(doc))
-        ordered.Reverse();
-    return ordered;
 }
 
 void zdFormatReformat(Score* score, const TSelection& ordered)
@@ -76,7 +69,7 @@ void ZoreduvDoc::getStaveProps(const TSelection& sel, ScorePropsStave& props) co
     if (sel.IsBackgr())
         return;
     TStavesIterator staves;
-    staves.Init(m_score, zdFormatOrdered(this, sel));
+    staves.Init(m_score, zdOrderedSelection(this, sel));
     bool first = true;
     for (; !staves.IsDone(); staves.Advance()) {
         const Stave* stave = staves.ItemStave();
@@ -104,7 +97,7 @@ void ZoreduvDoc::setStaveProps(TSelection& sel, const ScorePropsStave& props)
     if (sel.IsBackgr())
         return;
     Score* score = m_score;
-    const TSelection ordered = zdFormatOrdered(this, sel);
+    const TSelection ordered = zdOrderedSelection(this, sel);
     // The commands change the staves, so the staves are collected first.
     QVector<Stave*> targets;
     TStavesIterator staves;
@@ -142,7 +135,7 @@ void ZoreduvDoc::getVoiceProps(const TSelection& sel, ScorePropsVoice& props) co
     ScorePropsVoiceLyrics& lyrics = props.lyrics;
     QList<ScoreFont> fonts;
     bool first = true;
-    std::unique_ptr<TVoicesIterator> voices(TVoicesIterator::Create(m_score, zdFormatOrdered(this, sel)));
+    std::unique_ptr<TVoicesIterator> voices(TVoicesIterator::Create(m_score, zdOrderedSelection(this, sel)));
     for (; !voices->IsDone(); voices->Advance()) {
         const VozOvudo* voice = voices->ItemVoice();
         if (!voice)
@@ -188,7 +181,7 @@ void ZoreduvDoc::setVoiceProps(TSelection& sel, const ScorePropsVoice& props)
         return;
     Score* score = m_score;
     score->prepareDocChange(true, false);
-    const TSelection ordered = zdFormatOrdered(this, sel);
+    const TSelection ordered = zdOrderedSelection(this, sel);
     const ScorePropsVoiceLyrics& lyrics = props.lyrics;
     // Trailing repetitions of a font are dropped: the last font holds for every further verse.
     int n = lyrics.verseFonts.size();

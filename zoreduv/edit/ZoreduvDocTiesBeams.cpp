@@ -1,6 +1,7 @@
 // Ties between selected chords, beam groups, the reset of manual beam and
 // cross-stave settings, and enharmonic respelling of note heads.
 #include "edit/ZoreduvDoc.h"
+#include "edit/ZoreduvDocSelectionWalk.h"
 
 #include "core/Clef.h"
 #include "core/Key.h"
@@ -26,31 +27,6 @@
 #include <memory>
 
 namespace {
-
-TSelection zdTiesOrdered(const ZoreduvDoc* doc, const TSelection& sel)
-{
-    TSelection ordered = sel;
-    if (ordered.IsReverse(doc))
-        ordered.Reverse();
-    if (ordered.head >= 0) {
-        ordered.head = -1;
-        ++ordered.cursor.object;
-    }
-    return ordered;
-}
-
-QVector<NoteObj*> zdTiesObjects(const ZoreduvDoc* doc, const TSelection& sel)
-{
-    QVector<NoteObj*> found;
-    std::unique_ptr<TSelNotesIterator> it(sel.CreateNotesIterator(doc));
-    if (!it)
-        return found;
-    for (it->Reset(); !it->IsDone(); it->Advance()) {
-        if (NoteObj* obj = it->Item())
-            found.append(obj);
-    }
-    return found;
-}
 
 // Whether two chords share a sounding pitch (enharmonically equal notes count as equal).
 bool zdTiesSharePitch(const NChord* a, const NChord* b)
@@ -163,7 +139,7 @@ void ZoreduvDoc::setTied(const TSelection& sel, bool tie)
     if (!canTied(sel))
         return;
     Score* score = m_score;
-    const TSelection ordered = zdTiesOrdered(this, sel);
+    const TSelection ordered = zdChordOrderedSelection(this, sel);
     const int first = ordered.anchor.system;
     const int last = ordered.cursor.system;
     const VozOvudo* cursorVoice = score->VoiceAt(ordered.cursor);
@@ -179,7 +155,7 @@ void ZoreduvDoc::setTied(const TSelection& sel, bool tie)
 
     score->prepareDocChange(true, false);
     auto* cmd = new CmdEditSelection(score, ordered);
-    for (NoteObj* obj : zdTiesObjects(this, ordered)) {
+    for (NoteObj* obj : zdSelectedNoteObjs(this, ordered)) {
         if (!obj->IsChord())
             continue;
         auto* chord = static_cast<NChord*>(obj);
@@ -240,7 +216,7 @@ void ZoreduvDoc::setBeamMode(const TSelection& sel, BeamMode mode)
     if (!canBeamMode(sel) || mode < BeamModeAuto || mode > BeamModeSubgroup)
         return;
     Score* score = m_score;
-    TSelection ordered = zdTiesOrdered(this, sel);
+    TSelection ordered = zdChordOrderedSelection(this, sel);
     const bool cursorCase = sel.IsNormalCursor() && sel.cursor.object >= 1;
     if (cursorCase) {
         // The chord before the cursor and the one at it are both changed.
@@ -250,7 +226,7 @@ void ZoreduvDoc::setBeamMode(const TSelection& sel, BeamMode mode)
     score->prepareDocChange(true, false);
     auto* cmd = new CmdEditSelection(score, ordered);
     DurationalObj* previousChord = nullptr;
-    for (NoteObj* obj : zdTiesObjects(this, ordered)) {
+    for (NoteObj* obj : zdSelectedNoteObjs(this, ordered)) {
         if (!obj->IsDurational())
             continue;
         auto* durational = static_cast<DurationalObj*>(obj);
@@ -357,11 +333,11 @@ void ZoreduvDoc::changeEnharmonic(TSelection& sel)
     int first = sel.cursor.system;
     int last = sel.cursor.system;
     if (sel.head < 0) {
-        const TSelection ordered = zdTiesOrdered(this, sel);
+        const TSelection ordered = zdChordOrderedSelection(this, sel);
         first = ordered.anchor.system;
         last = ordered.cursor.system;
         auto* cmd = new CmdEditSelection(score, ordered);
-        for (NoteObj* obj : zdTiesObjects(this, ordered)) {
+        for (NoteObj* obj : zdSelectedNoteObjs(this, ordered)) {
             if (!obj->IsChord())
                 continue;
             auto* chord = static_cast<NChord*>(obj);
