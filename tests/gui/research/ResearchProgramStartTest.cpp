@@ -5,6 +5,7 @@
 // answered with the name. The program reports the outcome on its standard
 // output; its screen is grabbed and must not be of one colour. The program
 // and the server are ended by their ids.
+#include "ProgramFolder.h"
 #include "ResearchRootWriter.h"
 #include "VirtualScreen.h"
 
@@ -19,37 +20,15 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace researchprogramstarttest {
 
-// A program folder below dir: the built program under its own name (a hard
-// link, a copy where that fails), the neighbours of the built program
-// (networks, plug-ins) linked, and a config folder with forschung.ini.
-bool makeProgramFolder(const QString& folder, const QString& root, QString* error)
+// A program folder below dir (the built program with its neighbours) whose
+// config/forschung.ini turns research mode on with the given root.
+bool makeResearchProgramFolder(const QString& folder, const QString& root, QString* error)
 {
-    const QDir bin(QStringLiteral(ONDIVO_BIN_DIR));
-    if (!QDir().mkpath(folder + QStringLiteral("/config"))) {
-        *error = QStringLiteral("cannot create ") + folder;
+    if (!testsupport::makeProgramFolder(folder, QStringLiteral("ondivopro"), {QStringLiteral("forschung.ini")}, error))
         return false;
-    }
-    const QString program = bin.filePath(QStringLiteral("ondivopro"));
-    const QString copy = folder + QStringLiteral("/ondivopro");
-    if (::link(QFile::encodeName(program).constData(), QFile::encodeName(copy).constData()) != 0
-        && !QFile::copy(program, copy)) {
-        *error = QStringLiteral("cannot place the program in ") + folder;
-        return false;
-    }
-    for (const QFileInfo& entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == QLatin1String("ondivopro") || entry.fileName() == QLatin1String("config"))
-            continue;
-        QFile::link(entry.absoluteFilePath(), folder + QLatin1Char('/') + entry.fileName());
-    }
-    const QDir config(bin.filePath(QStringLiteral("config")));
-    for (const QFileInfo& entry : config.entryInfoList(QDir::Files)) {
-        if (entry.fileName() != QLatin1String("forschung.ini"))
-            QFile::link(entry.absoluteFilePath(), folder + QStringLiteral("/config/") + entry.fileName());
-    }
     QSettings ini(folder + QStringLiteral("/config/forschung.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("forschung"), true);
     ini.setValue(QStringLiteral("datasetRoot"), root);
@@ -78,7 +57,7 @@ void startWithResearchItem(const QString& name, QString* line, bool* varied, boo
     QString error;
     ASSERT_TRUE(ResearchRoot::makeRoot(root, ResearchRoot::RootLayout(), &error)) << error.toStdString();
     const QString folder = dir.filePath(QStringLiteral("program"));
-    ASSERT_TRUE(makeProgramFolder(folder, root, &error)) << error.toStdString();
+    ASSERT_TRUE(makeResearchProgramFolder(folder, root, &error)) << error.toStdString();
 
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(330, 370)) << qPrintable(screen.errorText());

@@ -4,6 +4,7 @@
 #include "document/RecogDoc.h"
 #include "edit/RecogViewGuiData.h"
 #include "views/RecogView.h"
+#include "ProgramFolder.h"
 #include "VirtualScreen.h"
 
 #include <QDir>
@@ -26,17 +27,23 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
 {
     const QString xvfb = testsupport::VirtualScreen::serverProgram();
     const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
-    const QString program = QStringLiteral(ONDIVO_BIN_DIR "/ondivopro");
     if (xvfb.isEmpty() || xwd.isEmpty())
         GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
-    ASSERT_TRUE(QFile::exists(program));
+    ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(97, 139)) << qPrintable(screen.errorText());
     const QString displayName = screen.displayName();
 
-    // The program's settings go to a folder of the test.
+    // The program's settings go to a folder of the test. The program runs
+    // from a folder of the test too: one first instance is allowed per user
+    // and program path, and the other program-start test may run meanwhile.
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("program"));
+    QString error;
+    ASSERT_TRUE(testsupport::makeProgramFolder(folder, QStringLiteral("ondivopro"), {}, &error))
+        << error.toStdString();
+    const QString program = folder + QStringLiteral("/ondivopro");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), displayName);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
