@@ -153,11 +153,19 @@ void RtfParser::addText(const QString& text)
     }
     if (m_state.dest != Destination::Text)
         return;
+    // Control characters other than the tab carry no text.
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t'))
+            kept += c;
+    if (kept.isEmpty())
+        return;
     const QTextCharFormat format = currentFormat();
     if (!m_pending.isEmpty() && format != m_pendingFormat)
         flush();
     m_pendingFormat = format;
-    m_pending += text;
+    m_pending += kept;
 }
 
 // Destinations whose text is not part of the document.

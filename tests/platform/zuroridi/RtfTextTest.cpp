@@ -143,6 +143,7 @@ std::vector<RtfCase> readableCases()
             "{\\rtf1{\\*\\generator Writer 1.0;}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\*\\unknown x}kept}",
             {{plainRun("kept")}}},
         {"line breaks in the source are not text", "{\\rtf1 ab\r\ncd}", {{plainRun("abcd")}}},
+        {"control characters carry no text", "{\\rtf1 a\\u23?b\\'01c\x02" "d}", {{plainRun("abcd")}}},
     };
 }
 
