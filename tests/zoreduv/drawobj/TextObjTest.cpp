@@ -79,8 +79,9 @@ TEST_F(TextObjTest, MissingOrUnreadableContentShowsThePlaceholder)
         EXPECT_EQ(field.Document()->toPlainText(), QStringLiteral("Textfeld"));
         EXPECT_EQ(field.Document()->defaultFont().family(), ZoreduvDrawObj::defaultTextFont().family());
         // The unreadable bytes themselves are kept: writing loses nothing.
-        if (!c.data.isEmpty())
+        if (!c.data.isEmpty()) {
             EXPECT_EQ(field.RtfData(), c.data);
+        }
     }
     CTextObj fresh;
     EXPECT_EQ(fresh.description(), QStringLiteral("Textfeld"));
@@ -339,7 +340,8 @@ TEST_F(TextObjScriptDictTest, DictionaryKeepsBothFormsAndTheSource)
         EXPECT_EQ(back.pos, source.pos);
         EXPECT_EQ(back.width, 320);
         EXPECT_EQ(textobjtest::markedText(*back.Document()), QStringLiteral("Da *capo* al fine|zwei"));
-        if (!html)
+        if (!html) {
             EXPECT_EQ(back.rtfData, textobjtest::kRtf);
+        }
     }
 }
