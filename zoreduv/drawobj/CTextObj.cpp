@@ -182,6 +182,17 @@ void CTextObj::Measure()
     contentRect = Zuroridi::niceBoundingRect(document.get()).toRect();
 }
 
+int CTextObj::HeightForWidth(int sceneWidth)
+{
+    if (!document)
+        return 0;
+    const qreal previous = document->textWidth();
+    document->setTextWidth(ScaleValue(UnscaleValue(sceneWidth)));
+    const int result = int(std::lround(document->size().height()));
+    document->setTextWidth(previous);
+    return result;
+}
+
 QByteArray CTextObj::HtmlData()
 {
     if (htmlData.isEmpty() && document)

@@ -61,6 +61,9 @@ public:
     void Measure();
     // The text box in scene units, moved to the anchor.
     QRect TextBoxRect() const;
+    // The height in scene units the document takes at sceneWidth (put on the
+    // drawing grid first); the document's own text width stays as it was.
+    int HeightForWidth(int sceneWidth);
     int DefaultScope() const;
     // The source form and its data; the other form is cleared.
     void SetRtf(const QByteArray& rtf);

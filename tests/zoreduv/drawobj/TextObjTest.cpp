@@ -24,6 +24,7 @@
 #include <QTextFragment>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 
 namespace textobjtest {
@@ -275,6 +276,18 @@ TEST_F(TextObjTest, HtmlLoadsImagesOnlyFromTheScoresEmbeddedFiles)
     EXPECT_FALSE(doc.resource(QTextDocument::ImageResource, QUrl(localFile)).isValid());
     EXPECT_TRUE(doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("obj____1.png"))).isValid())
         << "the score's own embedded picture is found";
+}
+
+TEST_F(TextObjTest, NarrowerBoxesAreTallerAndTheWidthStays)
+{
+    CTextObj field(nullptr, 3200);
+    field.SetHtml("<p>Ein Satz aus vielen Worten, der in einem schmalen Feld umbrechen muss.</p>");
+    const qreal width = field.Document()->textWidth();
+    const int wide = field.HeightForWidth(int(width));
+    const int narrow = field.HeightForWidth(int(width) / 8);
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(field.Document()->textWidth(), width) << "the document's own width is restored";
+    EXPECT_EQ(wide, int(std::lround(field.Document()->size().height())));
 }
 
 TEST_F(TextObjTest, EditedHtmlBecomesTheSource)
