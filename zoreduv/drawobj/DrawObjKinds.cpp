@@ -13,6 +13,7 @@
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
 #include "drawobj/CSvgObj.h"
+#include "drawobj/CTextObj.h"
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/CTrillObj.h"
 #include "drawobj/CVoltaObj.h"
@@ -32,6 +33,8 @@ DrawObjMaker builtDrawObjMaker(int type)
         };
     case DrawObj::TypeSimpleText:
         return [](NoteObj* owner) -> DrawObj* { return new CSimpleTextObj(owner, nullptr); };
+    case DrawObj::TypeRichText:
+        return [](NoteObj* owner) -> DrawObj* { return new CTextObj(owner, 0); };
     case DrawObj::TypeLine:
         return [](NoteObj* owner) -> DrawObj* { return new CLineObj(owner); };
     case DrawObj::TypeRectEllipse:

@@ -2,6 +2,8 @@
 // hostile containers, failed saves, the document level and the kept XML tree.
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
+#include "../drawobj/UnbuiltKindGuard.h"
+#include "drawobj/DrawObj.h"
 
 #include "core/ZipIndex.h"
 #include "document/Score.h"
@@ -174,6 +176,8 @@ TEST_F(ScoreFileTest, AScoreSavesAndReopensEqual)
 
 TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndSave)
 {
+    // The rich-text kind stands in for a kind the library cannot make.
+    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
     QByteArray xml = savedXml();
     ASSERT_FALSE(xml.isEmpty());
     const QByteArray pageObjects = "<pageObjects><drawObj><text x=\"0\" y=\"0\"><font face=\"Times New Roman\" height=\"12\"/>"

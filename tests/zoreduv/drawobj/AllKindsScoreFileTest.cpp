@@ -12,6 +12,7 @@
 #include "drawobj/CRectEllipseObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
+#include "drawobj/CTextObj.h"
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/CTrillObj.h"
 #include "drawobj/CVoltaObj.h"
@@ -24,6 +25,7 @@
 #include "model/VozOvudo.h"
 
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -94,6 +96,12 @@ TEST_F(AllKindsScoreFileTest, EveryKindSurvivesSaveOpenAndSave)
     attach(chords[7], producer.createTranspSymbol(roots, QVector<QString>(12, QStringLiteral("m")),
                                                   QVector<QString>(12), 4),
            0);
+    auto* field = new CTextObj(chords[7], 320);
+    field->SetRtf("{\\rtf1 Da {\\b capo}\\par al fine}");
+    attach(chords[7], field, 0);
+    auto* pageField = new CTextObj(score->PageBackground(), 640);
+    pageField->SetHtml("<p><i>Vorwort</i> zur Ausgabe</p>");
+    attach(score->PageBackground(), pageField, 0);
     auto* title = new CSimpleTextObj(score->PageBackground(), L"Seite #");
     title->SetPageFilter(true, false, false);
     attach(score->PageBackground(), title, 0);
@@ -104,7 +112,7 @@ TEST_F(AllKindsScoreFileTest, EveryKindSurvivesSaveOpenAndSave)
     const QByteArray written = allkindstest::scoreXmlOf(first);
     for (const char* element : {"<text ", "<line ", "<ellipse ", "<wavyLine ", "<slur ", "<wedge ", "<bracket ",
                                 "<polygon ", "<volta ", "<octaveClef ", "<trill ", "<notelines ", "<guitar ",
-                                "<group>", "<transposable "})
+                                "<group>", "<transposable ", "<richText "})
         EXPECT_TRUE(written.contains(element)) << element;
 
     Score reopened;
@@ -112,4 +120,12 @@ TEST_F(AllKindsScoreFileTest, EveryKindSurvivesSaveOpenAndSave)
     const QString second = dir.filePath(QStringLiteral("second.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(second, -1, -1)) << reopened.saveError.toStdString();
     EXPECT_EQ(allkindstest::scoreXmlOf(second).toStdString(), written.toStdString());
+    // The rich texts came back from their embedded files, in their source form.
+    QStringList texts;
+    for (const EmbeddedFile& entry : reopened.embeddedFiles)
+        if (auto* rich = dynamic_cast<CTextObj*>(entry.owner))
+            texts << rich->textFormat + QLatin1Char(':') + rich->Document()->toPlainText();
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("html:Vorwort zur Ausgabe"),
+                                  QStringLiteral("rtf:Da capo\nal fine")}));
 }

@@ -1,6 +1,7 @@
 // Drawing-object lists of note objects and page objects in the score XML:
 // lists of built kinds become objects, anything else is kept whole.
 #include "DrawObjFixture.h"
+#include "UnbuiltKindGuard.h"
 
 #include "fileformat/XmlNode.h"
 #include "model/ScoreXmlContext.h"
@@ -9,6 +10,8 @@ using DrawObjFileListsTest = DrawObjTest;
 
 TEST_F(DrawObjFileListsTest, ListsOfBuiltKindsBecomeObjectsAndOthersAreKeptWhole)
 {
+    // The rich-text kind stands in for a kind the library cannot make.
+    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
     makeScore({"treble c4 d4"});
     const QByteArray built = "<drawObjects><drawObj><text x1=\"1\" y1=\"2\"/></drawObj>"
                              "<drawObj><line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\"/><basic noteRange=\"1\"/></drawObj>"

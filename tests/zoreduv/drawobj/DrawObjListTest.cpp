@@ -1,4 +1,5 @@
 #include "DrawObjFixture.h"
+#include "UnbuiltKindGuard.h"
 
 #include "core/StreamArchive.h"
 #include "drawobj/DrawObjFactory.h"
@@ -52,6 +53,8 @@ using DrawObjListTest = DrawObjTest;
 
 TEST_F(DrawObjListTest, FactoriesMakeOnlyBuiltKindsByExactName)
 {
+    // The rich-text kind stands in for a kind the library cannot make.
+    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
     std::unique_ptr<DrawObj> text(CreateDrawObj(QStringLiteral("text")));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->objType(), DrawObj::TypeSimpleText);
@@ -167,6 +170,8 @@ TEST_F(DrawObjListTest, ReadingMakesOneObjectPerKindElementAndSkipsUnknownOnes)
 
 TEST_F(DrawObjListTest, ListsOfKindsNotBuiltYetAreToldApart)
 {
+    // The rich-text kind stands in for a kind the library cannot make.
+    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
     EXPECT_TRUE(DrawObjList::HoldsOnlyBuiltKinds(
         XmlNode::parseString("<drawObjects><drawObj><text/><basic/></drawObj><drawObj><line/></drawObj></drawObjects>")));
     EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(
@@ -265,6 +270,8 @@ TEST_F(DrawObjListTest, LegacyListRoundTripsTheCommonRecord)
 
 TEST_F(DrawObjListTest, DamagedLegacyListsEndTheRead)
 {
+    // The rich-text kind stands in for a kind the library cannot make.
+    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
     DrawObjList list;
     list << new TestPointObj;
     const QByteArray good = legacyWrite(list, nullptr, 3);

@@ -3,6 +3,7 @@
 // back unchanged when the score is saved again; the gallery follows the same
 // rule, names its objects and keeps its names beside them.
 #include "DrawObjFixture.h"
+#include "UnbuiltKindGuard.h"
 
 #include "edit/CmdGallery.h"
 #include "edit/TSelection.h"
@@ -64,6 +65,8 @@ protected:
 
 TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndSave)
 {
+    // The rich-text kind stands in for a kind the library cannot make.
+    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
     makeScore({"treble c4 d4 e4 f4"});
     auto* mark = attach<TestPointObj>(note(0, 1));
     mark->p1 = QPoint(5, -40);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "drawobj/DrawObj.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class QTextDocument;
+
+// A formatted text box: a text document laid out to a fixed width at a point
+// relative to the anchor. Its content is kept as RTF and as HTML; textFormat
+// names the source, the other form is derived when asked for. In a score file
+// both forms are embedded files of the container. Its document never loads
+// anything from outside the score: resource requests are answered only from
+// the score's embedded files.
+class ZOREDUV_EXPORT CTextObj : public DrawObj
+{
+public:
+    // The largest total of RTF bytes whose parsed documents are kept for reuse.
+    static constexpr int MaxRtfCacheBytes = 25000000;
+
+    explicit CTextObj(NoteObj* note = nullptr, int width = 0);
+    ~CTextObj() override;
+
+    void Serialize(StreamArchive& ar) override;
+    int ReadZRDX(XmlNode element, ZipIndex* archive) override;
+    bool WriteZRDX(XmlNode drawObj, ZipIndex* archive) override;
+    bool ReadPyDict(PyObject* dict) override;
+    PyObject* WritePyDict() const override;
+    DrawObj* Clone() const override;
+    int objType() const override { return TypeRichText; }
+    QString description() const override;
+    QString extraDescription() const override;
+    QPoint GetPos1() const override { return pos; }
+    void SetPos1(const QPoint& p) override { pos = p; }
+    bool SnapsToPage() const override { return true; }
+    bool IsMemFileObj() const override { return true; }
+    void createItem(ItemBuildContext& context, const QPoint* offset = nullptr) override;
+    TrackerItem* CreateTracker() override { return nullptr; }
+    bool ApplyTracker(TrackerItem*, QObject*) override { return false; }
+    void BoundingRect(QRect& out, QObject* view) const override;
+    void MoveBy(const QPoint& sceneOffset) override;
+    void ResetScope() override;
+    QVector<int> SupportedPlacementHints() const override;
+    int DefaultPlacementHint() const override;
+    void AdjustZipIndex(int index, EmbeddedFile& entry, XmlNode element) override;
+    void getProps(DrawObjProps& props) const override;
+    void setProps(const DrawObjProps& props) override;
+
+    // The content in either form, derived from the document when empty.
+    QByteArray HtmlData();
+    QByteArray RtfData();
+    // Builds the document from the source form ("Textfeld" when there is none
+    // or the RTF cannot be read), applies the width and measures it.
+    void BuildDocument();
+    void ApplyWidth();
+    void Measure();
+    // The text box in scene units, moved to the anchor.
+    QRect TextBoxRect() const;
+    // The height in scene units the document takes at sceneWidth (put on the
+    // drawing grid first); the document's own text width stays as it was.
+    int HeightForWidth(int sceneWidth);
+    int DefaultScope() const;
+    // The source form and its data; the other form is cleared.
+    void SetRtf(const QByteArray& rtf);
+    void SetHtml(const QByteArray& html);
+
+    const QTextDocument* Document() const { return document.get(); }
+    int Height() const { return height; }
+    QRect ContentRect() const { return contentRect; }
+    // True when the RTF source was read from the cache of parsed documents.
+    bool LastBuildFromCache() const { return lastBuildFromCache; }
+    // Empties the process-wide cache of parsed RTF documents.
+    static void ClearRtfCache();
+
+    QPoint pos;
+    QString textFormat = QStringLiteral("html");
+    QByteArray rtfData;
+    QByteArray htmlData;
+    int width = 0;
+    int storedHeight = -1;
+
+private:
+    void CountScopeLoss() const;
+    int ReadEntry(XmlNode element, ZipIndex* archive);
+
+    QImage device;
+    std::unique_ptr<QTextDocument> document;
+    int height = 0;
+    QRect contentRect;
+    bool lastBuildFromCache = false;
+};
