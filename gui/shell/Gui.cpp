@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Kernel.h"
+#include "bars/SoundBar.h"
 #include "backgrwork/CBackgrWorkGroupDlg.h"
 #include "backgrwork/CBackgrWorkProtDlg.h"
 #include "document/AbstractDoc.h"
@@ -275,7 +276,8 @@ void Gui::on_afterInit2()
 
 void Gui::on_afterInit3()
 {
-    // The soundfont hint comes with the sound bar.
+    if (m_mainWindow && m_mainWindow->soundBar())
+        m_mainWindow->soundBar()->checkSoundfont();
     if (m_prgManager)
         m_prgManager->startUpdateCheck();
 }

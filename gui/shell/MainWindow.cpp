@@ -4,6 +4,7 @@
 #include "app/Kernel.h"
 #include "assistant/BannerWidget.h"
 #include "assistant/StartSideBar.h"
+#include "bars/SoundBar.h"
 #include "bars/DisplayModeBar.h"
 #include "containers/QStackedWidgetX.h"
 #include "document/AbstractDoc.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     createMenus();
     createToolBar();
+    createSoundBar();
     addEditStatusWidgets(statusBar());
     statusBar()->addPermanentWidget(new SpacerWidget(1, 1, this));
 
@@ -138,6 +140,7 @@ MainWindow::MainWindow(QWidget* parent)
     updateLayout();
 
     m_startSideBar->hide();
+    m_soundBar->show();
     m_sizeHint = QMainWindow::sizeHint();
     updateLayout();
 
@@ -289,6 +292,16 @@ void MainWindow::createToolBar()
         m_modeBarAction = m_toolBar->addWidget(m_modeBar);
 }
 
+void MainWindow::createSoundBar()
+{
+    m_soundBar = new SoundBar;
+    m_soundBar->setWindowTitle(tr("Vorspiel"));
+    m_soundBar->setObjectName(QStringLiteral("toolBarSound"));
+    m_soundBar->setFloatable(false);
+    m_soundBar->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, m_soundBar);
+}
+
 QString MainWindow::configMenuPath() const
 {
     return tr("Extras -- Einstellungen");
@@ -321,10 +334,13 @@ void MainWindow::updateLayout()
         if (hidden)
             hidden->setVisible(false);
     m_startSideBar->setVisible(s);
-    // The sound bar comes with the sound output's controls; playback stops
-    // on the assistant page with the side bar already now.
-    if (w && s)
+    // On the assistant page with the start side bar nothing plays.
+    if (w && s) {
+        m_soundBar->hide();
         mainWindowStopPlayback();
+    } else {
+        m_soundBar->show();
+    }
     m_banner->setDocOpen(recog != nullptr);
 }
 

@@ -9,6 +9,7 @@ class BannerWidget;
 class DisplayModeBar;
 class QAction;
 class QToolBar;
+class SoundBar;
 class StartSideBar;
 
 namespace VezEdaviv {
@@ -39,6 +40,8 @@ public:
     StartSideBar* startSideBar() const { return m_startSideBar; }
     QWidget* assistantView() const { return m_assistant; }
     QAction* quitAction() const { return m_quitAction; }
+    // The playback tool bar below the central area.
+    SoundBar* soundBar() const { return m_soundBar; }
     // The tool bar's display-mode bar (always hidden; its first four actions
     // belong to the window).
     DisplayModeBar* displayModeBar() const { return m_modeBar; }
@@ -70,6 +73,7 @@ private:
     void createMenus();
     void createExtrasAndHelpMenus();
     void createToolBar();
+    void createSoundBar();
 
     VezEdaviv::QStackedWidgetX* m_stack = nullptr;
     BannerWidget* m_banner = nullptr;
@@ -77,6 +81,7 @@ private:
     StartSideBar* m_startSideBar = nullptr;
     QToolBar* m_toolBar = nullptr;
     DisplayModeBar* m_modeBar = nullptr;
+    SoundBar* m_soundBar = nullptr;
     QAction* m_modeBarAction = nullptr;
     QAction* m_widthTwinAction = nullptr;
     QAction* m_quitAction = nullptr;

@@ -18,7 +18,3 @@ bool editManagerTakesKey(RecogView*, QKeyEvent*)
 {
     return false;
 }
-
-void startStopPlayback()
-{
-}

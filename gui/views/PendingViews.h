@@ -19,7 +19,3 @@ double scoreLayoutHeightMm(const RecogView* view);
 // for note input (the Shift keys' octave shift is followed by the edit
 // manager already).
 bool editManagerTakesKey(RecogView* view, QKeyEvent* e);
-
-// The sound bar's start/stop action is not reachable from the view yet: a
-// double click on the carpet only sets the play position.
-void startStopPlayback();

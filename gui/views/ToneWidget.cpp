@@ -5,6 +5,7 @@
 #include "analysis/ToneAreaData.h"
 #include "analysis/ToneRecog.h"
 #include "app/Kernel.h"
+#include "bars/SoundBar.h"
 #include "codes/ValueCodes.h"
 #include "document/RecogDoc.h"
 #include "music/PitchBasics.h"
@@ -16,8 +17,8 @@
 #include "views/CarpetColumnStore.h"
 #include "views/ManagedObj.h"
 #include "views/ObjManager.h"
-#include "views/PendingViews.h"
 #include "views/RecogView.h"
+#include "tools/GuiTools.h"
 
 #include <QContextMenuEvent>
 #include <QImage>
@@ -44,6 +45,17 @@ std::unique_ptr<CarpetColumnSource> docCarpetSource(RecogDoc* doc)
 }
 
 constexpr double kTiny = 2.220446049250313e-14;
+
+// Triggers an action of the main window's sound bar (0 start/stop, 1 the
+// mouse mode) when it is visible and enabled.
+void toneWidgetTriggerSoundBar(int which)
+{
+    Gui* gui = Gui::instance();
+    MainWindow* window = gui ? gui->mainWindow() : nullptr;
+    SoundBar* bar = window ? window->soundBar() : nullptr;
+    if (QAction* action = bar ? bar->playAction(which) : nullptr)
+        triggerIfEnabled(action);
+}
 
 } // namespace
 
@@ -237,8 +249,11 @@ void ToneWidget::mousePressEvent(QMouseEvent* e)
 
 void ToneWidget::mouseReleaseEvent(QMouseEvent* e)
 {
-    m_objManager->mouseReleaseEvent();
+    const bool endedDrag = m_objManager->mouseReleaseEvent();
     ScrollZoomBackgrWidget::mouseReleaseEvent(e);
+    // The middle button switches the mouse mode.
+    if (!endedDrag && e->button() == Qt::MiddleButton)
+        toneWidgetTriggerSoundBar(1);
 }
 
 void ToneWidget::mouseDoubleClickEvent(QMouseEvent* e)
@@ -246,7 +261,7 @@ void ToneWidget::mouseDoubleClickEvent(QMouseEvent* e)
     if (m_objManager->mouseDoubleClickEvent(e) || e->button() != Qt::LeftButton)
         return;
     setPlayCursor(m_view->pixToTime(e->pos().x(), true));
-    startStopPlayback();
+    toneWidgetTriggerSoundBar(0);
 }
 
 void ToneWidget::mouseMoveEvent(QMouseEvent* e)

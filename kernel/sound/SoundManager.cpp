@@ -225,6 +225,12 @@ void SoundManager::setSoundSettings(const SoundSettings& settings)
     emit si_soundSettingsChanged(settings);
 }
 
+int SoundManager::currVoice() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nCurrVoice;
+}
+
 void SoundManager::setCurrVoice(int voice)
 {
     QMutexLocker lock(&m_mutex);

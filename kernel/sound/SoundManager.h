@@ -71,6 +71,8 @@ public:
 
     SoundSettings soundSettings() const;
     void setSoundSettings(const SoundSettings& settings);
+    // The cursor voice, the one voice heard while the filter plays only it.
+    int currVoice() const;
     void setCurrVoice(int voice);
 
     SoundManagConfig config() const { return m_config; }
