@@ -198,7 +198,7 @@ void SoundBar::createActions()
         action->setStatusTip(spec.statusTip);
         setSoundBarIcon(action, spec.icon);
         // The play action's tip names only its first shortcut.
-        addShortcutsToToolTip(action, spec.extraTip, action == m_actPlay ? 1 : -1);
+        addShortcutsToToolTip(action, spec.extraTip, spec.action == &m_actPlay ? 1 : -1);
         if (spec.slot)
             connect(action, &QAction::triggered, this, spec.slot);
         *spec.action = action;
