@@ -194,7 +194,7 @@ TEST(SoundBarPlayback, MouseModeByKeyAndMiddleButtonDoubleClickStartsAndStops)
     // button does nothing.
     scene.gui->setWizardMode(true);
     QApplication::processEvents();
-    ASSERT_TRUE(view->toneWidget()->isVisible());
+    ASSERT_FALSE(scene.action("actMouse")->isVisible());
     QTest::mouseClick(view->toneWidget(), Qt::MiddleButton, Qt::NoModifier, middle);
     EXPECT_EQ(scene.sound()->soundState(), SoundManager::SoundStop);
 }
