@@ -17,6 +17,7 @@
 #include "bars/SoundBar.h"
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
+#include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
 #include "scoresound/ScoreSoundRecords.h"
 #include "shell/Gui.h"
@@ -156,6 +157,12 @@ struct SoundBarScene
         config.midiOutLatMs = 50;
         sound()->setConfig(config);
         gui = std::make_unique<Gui>();
+        // The tests play through the small soundfont: the hint on the
+        // default one, which the GUI's last start-up stage would show in the
+        // middle of a test, is switched off (its own tests switch it on).
+        DisplayManagConfig hints = gui->displayManager()->config();
+        hints.dontShowSF2Hint = true;
+        gui->displayManager()->setConfig(hints);
         gui->setStartVisible(false);
         gui->setWizardMode(wizard);
         if (show) {
