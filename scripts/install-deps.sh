@@ -42,8 +42,9 @@ PACKAGES=(
     libx11-dev
     # offscreen and X11 platform plug-ins for running the program
     libqt5gui5 qt5-gtk-platformtheme xauth
-    # the start test of the program: a virtual X server and its screen grab
-    xvfb x11-apps
+    # the start test of the program: a virtual X server and its screen grab;
+    # key presses sent to the program there (the sound bar's test)
+    xvfb x11-apps xdotool
     # TIFF export of the score view, and reading back the PDF files it writes in tests
     qt5-image-formats-plugins poppler-utils
     # text fonts the score library measures with (metric-compatible with the
