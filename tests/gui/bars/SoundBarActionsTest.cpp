@@ -10,7 +10,9 @@
 #include "bars/SoundTimeLabel.h"
 #include "slider/VolumeSlider.h"
 
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace soundbaractionstest {
 
@@ -305,4 +307,36 @@ TEST(SoundBarActions, HiddenMouseActionEndsTheMouseModeUnlessTheSliderHoldsIt)
     EXPECT_EQ(scene.sound()->soundState(), SoundManager::SoundMouse);
     soundbaractionstest::pressSlider(bar->timeSlider(), false);
     EXPECT_EQ(scene.sound()->soundState(), SoundManager::SoundStop);
+}
+
+TEST(SoundBarActions, ButtonTipsShowAboveTheBar)
+{
+    SoundBarScene scene;
+    scene.view()->setDisplayMode(RecogView::DisplayRecog);
+    SoundBar* bar = scene.bar();
+    const QPoint global(300, 400);
+    // The tip's position for a tool tip event at the same global point: the
+    // label's tips (not moved) and the play button's (moved up).
+    const auto tipAt = [&global](QWidget* widget) {
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), global);
+        QApplication::sendEvent(widget, &event);
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        }
+        return std::make_pair(tip ? tip->pos() : QPoint(-1, -1), QToolTip::text());
+    };
+    const auto label = tipAt(bar->timeLabel());
+    ASSERT_NE(label.first, QPoint(-1, -1));
+    EXPECT_EQ(label.second, QStringLiteral("Vorspielposition"));
+    for (const char* name : { "actPlay", "actMouse", "actWave" }) {
+        QWidget* button = bar->widgetForAction(scene.action(name));
+        ASSERT_TRUE(button) << name;
+        const auto moved = tipAt(button);
+        EXPECT_EQ(moved.second, scene.action(name)->toolTip()) << name;
+        EXPECT_EQ(moved.first, label.first - QPoint(0, 60)) << name;
+    }
+    QToolTip::hideText();
 }
