@@ -38,6 +38,9 @@ void recordBeats(SoundBarScene& scene, const std::function<void(RecordBeatsDlg*)
         timer.stop();
         ran = true;
         during(dialog);
+        // A failed check left it open: close it, the test goes on.
+        if (dialog->isVisible())
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
     timer.start();
     QTest::keyClick(scene.window(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
@@ -206,23 +209,36 @@ TEST(RecordBeats, FertigFilesTheTappedBarsAsOneStep)
         view->setDisplayMode(RecogView::DisplayBeats);
         RecogDoc* doc = view->recogDoc();
         const int steps = doc->editor()->stepCount();
-        scene.sound()->setPlayCursor(0.0);
         QString warningTitle;
         QString warningText;
-        recordbeatstest::recordBeats(scene, [&](RecordBeatsDlg* dialog) {
-            SoundManager* sound = scene.sound();
-            for (double beat : c.beats) {
-                ASSERT_TRUE(soundbartest::waitFor([sound, beat] {
-                    return sound->playTime() >= beat || sound->soundState() != SoundManager::SoundPlay;
-                }));
-                recordbeatstest::tap(sound);
-            }
-            ASSERT_EQ(dialog->taps().size(), 2);
-            ASSERT_TRUE(dialog->okButton()->isEnabled());
-            if (c.warned)
-                soundbartest::closeNextMessageBox(&warningTitle, &warningText);
-            recordbeatstest::clickButton(dialog, QDialogButtonBox::Ok);
-        });
+        // A busy machine may hold a tap back past its beat: such a take is
+        // cancelled (no edit) and tapped again.
+        bool onTime = false;
+        for (int take = 0; take < 3 && !onTime; ++take) {
+            scene.sound()->setPlayCursor(0.0);
+            recordbeatstest::recordBeats(scene, [&](RecordBeatsDlg* dialog) {
+                SoundManager* sound = scene.sound();
+                for (double beat : c.beats) {
+                    ASSERT_TRUE(soundbartest::waitFor([sound, beat] {
+                        return sound->playTime() >= beat || sound->soundState() != SoundManager::SoundPlay;
+                    }));
+                    recordbeatstest::tap(sound);
+                }
+                const QVector<double> kept = dialog->taps();
+                ASSERT_EQ(kept.size(), 2);
+                ASSERT_TRUE(dialog->okButton()->isEnabled());
+                onTime = std::fabs(kept.at(0) - c.beats.first()) < 0.05 && std::fabs(kept.at(1) - c.beats.last()) < 0.05;
+                if (!onTime) {
+                    recordbeatstest::clickButton(dialog, QDialogButtonBox::Cancel);
+                    return;
+                }
+                if (c.warned)
+                    soundbartest::closeNextMessageBox(&warningTitle, &warningText);
+                recordbeatstest::clickButton(dialog, QDialogButtonBox::Ok);
+            });
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        }
+        ASSERT_TRUE(onTime) << "three takes came late";
         EXPECT_EQ(scene.sound()->soundState(), SoundManager::SoundStop);
         // The edit is filed also when the taps do not fit.
         ASSERT_EQ(doc->editor()->stepCount(), steps + 1) << c.warned;
