@@ -11,6 +11,8 @@
 
 #include <QGroupBox>
 #include <QMenu>
+#include <QMutex>
+#include <QSet>
 #include <QRadioButton>
 
 namespace playvoicesmenutest {
@@ -140,8 +142,11 @@ TEST(PlayVoicesMenu, TheNotesHeardFollowTheFilter)
     };
     const Case cases[] = { { VoiceSel(VoiceSel::Custom, { false, false, true }), 0, 2 },
                            { VoiceSel(VoiceSel::CursorVoice, {}), 1, 1 } };
+    const int pitches[] = { 72, 66, 57 };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<CWavePool>> notes;
+        double playedFrom = 0.0; // seconds into the notes' capture
+        QSet<int> started; // the voices whose notes the player started
         {
             SoundBarScene scene;
             RecogView* view = scene.view();
@@ -149,12 +154,21 @@ TEST(PlayVoicesMenu, TheNotesHeardFollowTheFilter)
             RecogSel sel = view->selection();
             sel.setTone(*view->recogDoc(), c.cursorVoice, 0);
             view->setSelection(sel, false);
-            // The notes alone, all voices filtered as the case says.
+            // The notes alone, the voices filtered as the case says.
             scene.changeSettings([&c](SoundSettings& s) {
                 s.waveMidi = 100;
                 s.playVoices = c.filter;
             });
+            QMutex mutex;
+            QObject::connect(scene.sound(), &SoundManager::si_noteOn, scene.sound(),
+                             [&](RecogDoc*, int voice, int, int, double, int) {
+                                 QMutexLocker lock(&mutex);
+                                 started.insert(voice);
+                             },
+                             Qt::DirectConnection);
             scene.sound()->setPlayCursor(1.0);
+            // Selecting sounded the tone; what plays comes after the start.
+            const double startClock = steadySeconds();
             QTest::keyClick(scene.window(), Qt::Key_Space);
             ASSERT_EQ(scene.sound()->soundState(), SoundManager::SoundPlay)
                 << scene.sound()->lastError().toStdString();
@@ -165,15 +179,18 @@ TEST(PlayVoicesMenu, TheNotesHeardFollowTheFilter)
             scene.gui.reset();
             scene.kernel.reset();
             notes = scene.capture.readWave(QStringLiteral("notes"));
+            playedFrom = startClock - scene.capture.firstFrameTime(QStringLiteral("notes"));
         }
+        EXPECT_EQ(started, QSet<int>{ c.heard });
         ASSERT_FALSE(notes.empty()) << c.heard;
         const std::vector<float>& m = notes[0]->samples();
         const int rate = notes[0]->sampleRate();
-        ASSERT_GT(int(m.size()), rate) << "less than a second of notes";
-        const int count = int(m.size());
-        const double amplitudes[] = { toneAmplitude(m, 0, count, soundbartest::midiHz(72), rate),
-                                      toneAmplitude(m, 0, count, soundbartest::midiHz(66), rate),
-                                      toneAmplitude(m, 0, count, soundbartest::midiHz(51), rate) };
+        const int from = std::max(0, int(playedFrom * rate));
+        ASSERT_GT(int(m.size()) - from, rate) << "less than a second of notes played";
+        const int count = int(m.size()) - from;
+        double amplitudes[3] = {};
+        for (int v = 0; v < 3; ++v)
+            amplitudes[v] = toneAmplitude(m, from, count, soundbartest::midiHz(pitches[v]), rate);
         for (int v = 0; v < 3; ++v) {
             if (v != c.heard)
                 EXPECT_GT(amplitudes[c.heard], 5 * amplitudes[v]) << "heard " << c.heard << " other " << v;

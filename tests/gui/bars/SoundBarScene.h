@@ -46,13 +46,13 @@ namespace soundbartest {
 constexpr int kRate = 22050;
 
 // Three voices held through the piece (4/4 at 120: a whole note lasts 2 s):
-// C5, F#4 and Eb3, none a harmonic of another.
+// C5, F#4 and A3, none a harmonic of another.
 inline QString heldVoices()
 {
     return QStringLiteral("staves treble:2 bass\n"
                           "voice 0: 72@0-6\n"
                           "voice 1: 66@0-6\n"
-                          "voice 2: 51@0-6\n");
+                          "voice 2: 57@0-6\n");
 }
 
 inline double midiHz(int pitch)
