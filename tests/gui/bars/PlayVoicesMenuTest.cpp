@@ -185,7 +185,8 @@ TEST(PlayVoicesMenu, TheNotesHeardFollowTheFilter)
         ASSERT_FALSE(notes.empty()) << c.heard;
         const std::vector<float>& m = notes[0]->samples();
         const int rate = notes[0]->sampleRate();
-        const int from = std::max(0, int(playedFrom * rate));
+        // The start's own transient (the voices' set-up) is left out.
+        const int from = std::max(0, int((playedFrom + 0.2) * rate));
         ASSERT_GT(int(m.size()) - from, rate) << "less than a second of notes played";
         const int count = int(m.size()) - from;
         double amplitudes[3] = {};
