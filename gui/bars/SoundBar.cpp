@@ -131,7 +131,7 @@ void SoundBar::createWidgets()
 
 void SoundBar::createActions()
 {
-    struct Spec
+    struct ActionDef
     {
         QAction** action;
         const char* objectName;
@@ -144,7 +144,7 @@ void SoundBar::createActions()
         const char* icon;
         void (SoundBar::*slot)();
     };
-    const Spec specs[] = {
+    const ActionDef defs[] = {
         { &m_actPlay, "actPlay", tr("&Start / Stopp"), true, { QStringLiteral("Space"), QStringLiteral("Ctrl+Space") },
           tr("Vorspiel Start / Stopp"), tr("Vorspiel starten / stoppen"), tr("Doppelklick"), "soundPlay",
           &SoundBar::on_actPlay },
@@ -185,23 +185,23 @@ void SoundBar::createActions()
         { &m_actVolume, "actVolume", tr("&Lautstärke"), false, {}, QString(), tr("Lautstärke regeln"), QString(),
           "soundVolume", &SoundBar::on_actVolume },
     };
-    for (const Spec& spec : specs) {
-        auto* action = new QAction(spec.text, this);
-        action->setObjectName(QLatin1String(spec.objectName));
-        action->setCheckable(spec.checkable);
+    for (const ActionDef& def : defs) {
+        auto* action = new QAction(def.text, this);
+        action->setObjectName(QLatin1String(def.objectName));
+        action->setCheckable(def.checkable);
         QList<QKeySequence> keys;
-        for (const QString& key : spec.shortcuts)
+        for (const QString& key : def.shortcuts)
             keys.append(QKeySequence(key, QKeySequence::PortableText));
         action->setShortcuts(keys);
-        if (!spec.toolTip.isEmpty())
-            action->setToolTip(spec.toolTip);
-        action->setStatusTip(spec.statusTip);
-        setSoundBarIcon(action, spec.icon);
+        if (!def.toolTip.isEmpty())
+            action->setToolTip(def.toolTip);
+        action->setStatusTip(def.statusTip);
+        setSoundBarIcon(action, def.icon);
         // The play action's tip names only its first shortcut.
-        addShortcutsToToolTip(action, spec.extraTip, spec.action == &m_actPlay ? 1 : -1);
-        if (spec.slot)
-            connect(action, &QAction::triggered, this, spec.slot);
-        *spec.action = action;
+        addShortcutsToToolTip(action, def.extraTip, def.action == &m_actPlay ? 1 : -1);
+        if (def.slot)
+            connect(action, &QAction::triggered, this, def.slot);
+        *def.action = action;
     }
     connect(m_actMidiVel, &QAction::triggered, this, &SoundBar::on_actMidiVel);
 

@@ -193,8 +193,9 @@ TEST(PlayVoicesMenu, TheNotesHeardFollowTheFilter)
         for (int v = 0; v < 3; ++v)
             amplitudes[v] = toneAmplitude(m, from, count, soundbartest::midiHz(pitches[v]), rate);
         for (int v = 0; v < 3; ++v) {
-            if (v != c.heard)
+            if (v != c.heard) {
                 EXPECT_GT(amplitudes[c.heard], 5 * amplitudes[v]) << "heard " << c.heard << " other " << v;
+            }
         }
     }
 }

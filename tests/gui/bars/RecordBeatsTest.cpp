@@ -274,10 +274,11 @@ TEST(RecordBeatsDisplay, TwelveCirclesTheLastThreeWithoutNumbers)
                     ++marks;
             }
         }
-        if (i < 9)
+        if (i < 9) {
             EXPECT_GT(marks, 0) << "circle " << i + 1;
-        else
+        } else {
             EXPECT_EQ(marks, 0) << "circle " << i + 1;
+        }
         EXPECT_EQ(image.pixelColor(display.circleRect(i).left() + 3, display.circleRect(i).center().y()), fill)
             << "circle " << i + 1;
     }

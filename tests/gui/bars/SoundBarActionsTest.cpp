@@ -246,8 +246,9 @@ TEST(SoundBarActions, TipsCarryTheirKeys)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scene.action(c.action)->toolTip(), QString::fromUtf8(c.tip)) << c.action;
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(scene.action(c.action)->statusTip(), QString::fromUtf8(c.status)) << c.action;
+        }
     }
     EXPECT_TRUE(scene.action("actMidiVel")->statusTip().endsWith(QStringLiteral("gleichem Anschlag 100.")));
     EXPECT_EQ(scene.bar()->mixer()->toolTip(), QStringLiteral("Mixer Original / Erkennung"));

@@ -157,8 +157,9 @@ TEST(SoundfontHint, StartUpCheckAsksOnlyWhenNeededAndActsOnTheAnswer)
         // The GUI's last start-up stage runs the check.
         scene.gui->on_afterInit3();
         EXPECT_EQ(shown, c.shown) << at;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(parent, scene.window()) << at;
+        }
         EXPECT_EQ(display->config().dontShowSF2Hint, c.hiddenAfter) << at;
         if (c.answer == Answer::No && c.shown) {
             // Kept in the settings at once.
