@@ -8,6 +8,7 @@
 #include "bars/SoundSlider.h"
 #include "bars/SoundTimeLabel.h"
 #include "slider/VolumeSlider.h"
+#include "views/ObjManagerInst.h"
 #include "views/ToneWidget.h"
 
 #include <QMenu>
@@ -317,4 +318,37 @@ TEST(SoundBarPlayback, RewindsMoveTheCursorAlsoWhileTheViewIgnoresIt)
         // The view takes edit input as before.
         EXPECT_TRUE(view->isEditInputActive());
     }
+}
+
+TEST(SoundBarPlayback, WhileAnObjectIsTrackedTheActionsWait)
+{
+    SoundBarScene scene;
+    RecogView* view = scene.view();
+    view->setDisplayMode(RecogView::DisplayRecog);
+    scene.changeSettings([](SoundSettings& s) {
+        s.waveMidi = 0;
+        s.quantised = false;
+    });
+    scene.sound()->setPlayCursor(4.0);
+    const SoundSettings before = view->soundSettings();
+    // Key tracking on for the loop, off again however it ends.
+    struct KeyTracking
+    {
+        KeyTracking() { ObjManagerInst::setKeyTracking(true); }
+        ~KeyTracking() { ObjManagerInst::setKeyTracking(false); }
+    };
+    auto tracking = std::make_unique<KeyTracking>();
+    for (const char* name : { "actPlay", "actMouse", "actRewind", "actRewindLastPlay", "actMidiQuant" }) {
+        scene.action(name)->trigger();
+        EXPECT_EQ(scene.sound()->soundState(), SoundManager::SoundStop) << name;
+        EXPECT_DOUBLE_EQ(scene.sound()->playCursor(), 4.0) << name;
+        EXPECT_EQ(view->soundSettings(), before) << name;
+        // The checkable actions show the real state again.
+        EXPECT_FALSE(scene.action("actPlay")->isChecked()) << name;
+        EXPECT_FALSE(scene.action("actMouse")->isChecked()) << name;
+        EXPECT_FALSE(scene.action("actMidiQuant")->isChecked()) << name;
+    }
+    tracking.reset();
+    scene.action("actPlay")->trigger();
+    EXPECT_EQ(scene.sound()->soundState(), SoundManager::SoundPlay);
 }
