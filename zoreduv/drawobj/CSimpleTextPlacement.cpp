@@ -9,6 +9,7 @@
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "drawobj/DrawObjList.h"
+#include "drawobj/TextPlacementRules.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -162,13 +163,9 @@ int CSimpleTextObj::PlaceHorizontally()
     } else if (code >= 0 || hint == TextHintFingering) {
         target = UnscaleValue(owner->GetXCenter() - inkMid);
     } else if (hint == TextHintSystemTitle) {
-        const Stave* stave = simpleTextStave(owner);
-        const System* system = stave ? stave->system : nullptr;
-        if (!system)
+        int left = 0, right = 0;
+        if (!textPageContentSpan(this, left, right))
             return 0;
-        // The content width of the system's line stands for the page's content rectangle.
-        const int left = system->x;
-        const int right = system->x + system->finalWidth;
         const int edge = align == AlignRight ? right : align == AlignCenter ? (left + right) / 2 : left;
         const int own = align == AlignRight ? inkRight : align == AlignCenter ? inkMid : inkLeft;
         const int anchorX = AnchorPoint(false).x();
@@ -191,56 +188,11 @@ int CSimpleTextObj::PlaceHorizontally()
 int CSimpleTextObj::KeepClearOfNeighbour()
 {
     const int hint = EffectivePlacementHint();
-    int wanted = -1, gap = 0;
-    bool fromSelf = false;
-    if (hint == TextHintDynamics || hint == TextHintPedal) {
-        wanted = hint;
-        gap = 12;
-        fromSelf = true;
-    } else if (hint == TextHintTempoMarking) {
-        wanted = TextHintRehearsalMark;
-        gap = 32;
-    } else {
-        return 0;
-    }
-    const int side = yStaveHintFromCoord();
-    const bool brace = InBracePair(side);
-    auto fits = [&](DrawObj* other) {
-        return other != this && other->IsVisible() && other->EffectivePlacementHint() == wanted
-               && other->yStaveHintFromCoord() == side && other->InBracePair(side) == brace;
-    };
-    DrawObj* neighbour = nullptr;
-    if (DrawObjList* own = owner->DrawObjs()) {
-        int start = own->size() - 1;
-        if (fromSelf) {
-            const int self = own->indexOf(this);
-            start = self >= 0 ? self - 1 : start;
-        }
-        for (int i = start; i >= 0 && !neighbour; --i)
-            if (fits(own->at(i)))
-                neighbour = own->at(i);
-    }
-    VozOvudo* voice = owner->voice;
-    if (!neighbour && voice) {
-        for (int n = voice->INoteObj(owner) - 1; n >= 0 && !neighbour; --n) {
-            NoteObj* before = voice->GetNoteObj(n);
-            if (DrawObjList* list = before->DrawObjs())
-                for (int i = list->size() - 1; i >= 0 && !neighbour; --i)
-                    if (fits(list->at(i)))
-                        neighbour = list->at(i);
-            if (before->Type() != NoteObj::TypeExplicitBarline)
-                break;
-        }
-    }
-    if (!neighbour)
-        return 0;
-    QRect theirs, mine;
-    neighbour->BoundingRect(theirs, nullptr);
-    BoundingRect(mine, nullptr);
-    const int shift = theirs.left() + theirs.width() + ScaleValue(gap) - mine.left();
-    if (shift <= 0)
-        return 0;
-    const int move = UnscaleValue(shift);
+    int move = 0;
+    if (hint == TextHintDynamics || hint == TextHintPedal)
+        move = textNeighbourShift(this, hint, 12, true);
+    else if (hint == TextHintTempoMarking)
+        move = textNeighbourShift(this, TextHintRehearsalMark, 32, false);
     if (move == 0)
         return 0;
     pos.rx() += move;

@@ -11,6 +11,7 @@
 #include "drawobj/PictureEntries.h"
 #include "drawobj/RichTextImageHandler.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/TextPlacementRules.h"
 #include "drawobj/ZoreduvDrawObj.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
@@ -22,6 +23,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCache>
 #include <QCoreApplication>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -74,6 +76,91 @@ void copyContent(const QTextDocument& from, QTextDocument& to)
     to.setDefaultFont(from.defaultFont());
     QTextCursor cursor(&to);
     cursor.insertFragment(QTextDocumentFragment(&from));
+}
+
+// The one property an editor of a selection of several kinds changed.
+enum ChangedProperty {
+    ChangedText = 1, ChangedFamily = 2, ChangedSize = 4, ChangedBold = 8, ChangedItalic = 16, ChangedUnderline = 32,
+    ChangedStrikeOut = 64, ChangedColor = 512
+};
+
+// The character format that carries the changed property of the record;
+// false when the record holds no value for it.
+bool changedFormat(const DrawObjProps& props, int changed, QTextCharFormat& out)
+{
+    const DrawObjPropsText& g = props.text;
+    switch (changed) {
+    case ChangedSize:
+        if (g.fontSize == DrawObjPropsText::_FONTSIZE_TRISTATE || g.fontSize <= 0)
+            return false;
+        out.setFontPointSize(g.fontSize);
+        return true;
+    case ChangedBold:
+        if (g.bold == -1)
+            return false;
+        out.setFontWeight(g.bold ? 75 : 50);
+        return true;
+    case ChangedItalic:
+        if (g.italic == -1)
+            return false;
+        out.setFontItalic(g.italic != 0);
+        return true;
+    case ChangedUnderline:
+        if (g.underline == -1)
+            return false;
+        out.setUnderlineStyle(g.underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+        return true;
+    case ChangedStrikeOut:
+        if (g.strikeOut == -1)
+            return false;
+        out.setFontStrikeOut(g.strikeOut != 0);
+        return true;
+    case ChangedColor:
+        if (!props.lineColor.isValid())
+            return false;
+        out.setForeground(QBrush(props.lineColor));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Changes the document's text into wanted. Only the stretch between the
+// longest common beginning and end changes: its characters are replaced one
+// by one, keeping their formats, and what is left over is removed or added
+// in the format of the character before it. Every other character keeps its
+// format.
+void replaceText(QTextDocument& doc, const QString& wanted)
+{
+    const QString current = doc.toPlainText();
+    const int e = current.size();
+    const int n = wanted.size();
+    int head = 0;
+    while (head < e && head < n && current.at(head) == wanted.at(head))
+        ++head;
+    int tail = 0;
+    while (tail < e - head && tail < n - head && current.at(e - 1 - tail) == wanted.at(n - 1 - tail))
+        ++tail;
+    const int oldCount = e - head - tail;
+    const int newCount = n - head - tail;
+    const int common = qMin(oldCount, newCount);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (int k = 0; k < common; ++k) {
+        cursor.setPosition(head + k);
+        cursor.setPosition(head + k + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(QString(wanted.at(head + k)), format);
+    }
+    if (oldCount > common) {
+        cursor.setPosition(head + common);
+        cursor.setPosition(head + oldCount, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else if (newCount > common) {
+        cursor.setPosition(head + common);
+        cursor.insertText(wanted.mid(head + common, newCount - common));
+    }
+    cursor.endEditBlock();
 }
 
 } // namespace textobj
@@ -220,6 +307,34 @@ int CTextObj::DefaultScope() const
 void CTextObj::ResetScope()
 {
     anchorMode.scope = DefaultScope();
+}
+
+int CTextObj::AdjustToNotes(int mode, int* side)
+{
+    if (mode == 0 || !owner || IsPageObject())
+        return 0;
+    int result = PlaceVertically(mode, side, 0) ? 1 : 0;
+    if (mode != 1)
+        return result;
+    ApplyWidth();
+    Measure();
+    int move = 0;
+    const int hint = EffectivePlacementHint();
+    if (hint == 9) {
+        int left = 0, right = 0;
+        if (textPageContentSpan(this, left, right)) {
+            QRect box;
+            BoundingRect(box, nullptr);
+            move = UnscaleValue((left + right) / 2 - (box.left() + box.left() + box.width()) / 2);
+        }
+    } else if (hint == 12) {
+        move = textNeighbourShift(this, 13, 32, false);
+    }
+    if (move != 0) {
+        pos.rx() += move;
+        result = qMax(result, 1);
+    }
+    return result;
 }
 
 QVector<int> CTextObj::SupportedPlacementHints() const
@@ -522,9 +637,35 @@ void CTextObj::setProps(const DrawObjProps& props)
     bool onlyRichText = !props.objTypes.isEmpty();
     for (int type : props.objTypes)
         onlyRichText = onlyRichText && type == TypeRichText;
-    if (onlyRichText && props.text.textMixed == 0 && !props.text.text.isEmpty()) {
-        const QByteArray edited = props.text.text.toUtf8();
-        if (edited != HtmlData())
-            SetHtml(edited);
+    if (onlyRichText) {
+        if (props.text.textMixed == 0 && !props.text.text.isEmpty()) {
+            const QByteArray edited = props.text.text.toUtf8();
+            if (edited != HtmlData())
+                SetHtml(edited);
+        }
+        return;
     }
+    // A selection of several kinds names the one property its editor changed.
+    const int changed = props.text.changedAttribute;
+    if (changed == 0 || !document)
+        return;
+    if (changed == textobj::ChangedText) {
+        if (props.text.textMixed != 0)
+            return;
+        DrawObjPropsText wanted = props.text;
+        wanted.setParent(const_cast<DrawObjProps*>(&props));
+        textobj::replaceText(*document, wanted.htmlToText());
+    } else if (changed == textobj::ChangedFamily) {
+        if (props.text.fontFamily.isEmpty())
+            return;
+        Zuroridi::setFontFamily(document.get(), props.text.fontFamily);
+    } else {
+        QTextCharFormat format;
+        if (!textobj::changedFormat(props, changed, format))
+            return;
+        QTextCursor all(document.get());
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(format);
+    }
+    SetHtml(document->toHtml().toUtf8());
 }

@@ -45,6 +45,10 @@ public:
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
     void ResetScope() override;
+    // Mode 0 does nothing; otherwise the common vertical placement, and in
+    // mode 1 a system title is centred on its page's content and a tempo
+    // marking keeps clear of a rehearsal mark before it.
+    int AdjustToNotes(int mode, int* side) override;
     QVector<int> SupportedPlacementHints() const override;
     int DefaultPlacementHint() const override;
     void AdjustZipIndex(int index, EmbeddedFile& entry, XmlNode element) override;
