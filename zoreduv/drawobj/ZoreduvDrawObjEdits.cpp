@@ -7,6 +7,7 @@
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "edit/CmdEditNoteObj.h"
+#include "edit/TSelection.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -84,13 +85,31 @@ bool ZoreduvDrawObj::canChangeLevel(Level level) const
     return true;
 }
 
-bool ZoreduvDrawObj::changeLevel(Level level)
+bool ZoreduvDrawObj::changeLevel(Level level, TSelection* selection)
 {
     if (!canChangeLevel(level))
         return false;
     static const int kMoves[4] = {2, -2, 1, -1};
-    return drawObjEditStep(object, QCoreApplication::translate("ZoreduvDrawObj", "Anordnung Grafikobjekt"),
-                           [level](DrawObj* d) { d->MoveLevel(kMoves[level]); });
+    if (!drawObjEditStep(object, QCoreApplication::translate("ZoreduvDrawObj", "Anordnung Grafikobjekt"),
+                         [level](DrawObj* d) { d->MoveLevel(kMoves[level]); }))
+        return false;
+    if (selection) {
+        // The owner's place: its voice, its index there and its column.
+        NoteObj* owner = object->Owner();
+        TPos place = selection->cursor;
+        owner->GetPos(place);
+        place.object = owner->voice ? owner->voice->INoteObj(owner) : 0;
+        const System* system = (owner->voice && owner->voice->stave) ? owner->voice->stave->system : nullptr;
+        place.column = (system && !place.IsBackgr()) ? system->PositionIndexOf(owner) : 0;
+        selection->SetNull();
+        selection->cursor = place;
+        selection->Reset();
+        SelDrawObjEntry entry;
+        entry.pos = place;
+        entry.index = owner->DrawObjIndex(object);
+        selection->drawObjs.append(entry);
+    }
+    return true;
 }
 
 bool ZoreduvDrawObj::adjustToNotes()

@@ -4,6 +4,9 @@
 #include "../model/ScoreText.h"
 
 #include "core/DrawObjProps.h"
+#include "core/MusicFontRegistry.h"
+#include "core/Zoreduv.h"
+#include "core/ZoreduvStyleRegistry.h"
 #include "document/Score.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
@@ -110,12 +113,51 @@ TEST_F(DrawObjHandleEditsTest, StackingLevelsChangeInOneStep)
     EXPECT_TRUE(lower->Wrapper()->isMinLevel());
     EXPECT_FALSE(lower->Wrapper()->canChangeLevel(ZoreduvDrawObj::LevelDown));
     ASSERT_TRUE(lower->Wrapper()->canChangeLevel(ZoreduvDrawObj::LevelUp));
+    // The selection held the notes; afterwards it holds the moved object alone.
+    TSelection sel;
+    sel.cursor.SetPos(0, 0, 0, voice->NNoteObjs() - 1, 0, 0, 0);
+    sel.notes.append(sel.cursor);
+    const TSelection untouched = sel;
+    EXPECT_FALSE(lower->Wrapper()->changeLevel(ZoreduvDrawObj::LevelDown, &sel));
+    EXPECT_EQ(sel, untouched) << "a refused level leaves the selection";
     const int steps = score->undoList.steps.size();
-    ASSERT_TRUE(lower->Wrapper()->changeLevel(ZoreduvDrawObj::LevelUp));
+    ASSERT_TRUE(lower->Wrapper()->changeLevel(ZoreduvDrawObj::LevelUp, &sel));
     EXPECT_EQ(score->undoList.steps.size(), steps + 1);
     EXPECT_EQ(chord->GetDrawObj(1), lower) << "the two changed places";
     EXPECT_TRUE(lower->Wrapper()->isMaxLevel());
     QString name;
     ASSERT_TRUE(score->UndoName(name));
     EXPECT_EQ(name, QStringLiteral("Anordnung Grafikobjekt"));
+    ASSERT_TRUE(sel.IsDrawObj1());
+    EXPECT_TRUE(sel.notes.isEmpty());
+    EXPECT_EQ(sel.drawObjs.first().index, 1);
+    EXPECT_EQ(sel.drawObjs.first().pos, sel.cursor);
+    EXPECT_EQ(sel.anchor, sel.cursor);
+    EXPECT_EQ(sel.cursor.DrawObj(score->zoreduvDoc, 1), lower->Wrapper()) << "the place names the moved object";
+}
+
+TEST_F(DrawObjHandleEditsTest, MusicFontsOfTheLibraryAndOfADocument)
+{
+    Zoreduv lib(QStringLiteral("de"));
+    bool smufl = true;
+    const QFont standard = ZoreduvDrawObj::defaultMusicFont(&smufl);
+    EXPECT_FALSE(smufl);
+    EXPECT_TRUE(MusicFontRegistry::isLibraryFamily(standard.family())) << standard.family().toStdString();
+    EXPECT_EQ(standard.pointSize(), 18);
+    EXPECT_EQ(standard.weight(), QFont::Normal);
+    EXPECT_FALSE(standard.italic());
+    EXPECT_EQ(ZoreduvDrawObj::defaultMusicFont(), standard) << "the flag is optional";
+    EXPECT_EQ(ZoreduvDrawObj::docMusicFont(nullptr, &smufl), standard) << "no document: the library's font";
+
+    std::unique_ptr<Score> score(new Score);
+    ZoreduvStyleRegistry::getFixedStyle(6, &score->layout.style);
+    ASSERT_TRUE(score->layout.style.SMuFL);
+    const QFont own = ZoreduvDrawObj::docMusicFont(score->zoreduvDoc, &smufl);
+    EXPECT_TRUE(smufl);
+    EXPECT_EQ(own.family(), score->layout.style.FontName);
+    EXPECT_EQ(own.pointSize(), 18);
+    bool libraryFlag = true;
+    EXPECT_EQ(ZoreduvDrawObj::defaultMusicFont(&libraryFlag).family(), standard.family())
+        << "the document's font is its own";
+    EXPECT_FALSE(libraryFlag);
 }
