@@ -10,10 +10,14 @@
 #include "document/Score.h"
 #include "drawobj/DrawObjList.h"
 #include "drawobj/TextPlacementRules.h"
+#include "model/ModelLayoutAccess.h"
+#include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+
+#include <cmath>
 
 namespace {
 
@@ -32,6 +36,43 @@ bool simpleTextCodeIn(int v, int lo, int hi)
 const Stave* simpleTextStave(const NoteObj* note)
 {
     return (note && note->voice) ? note->voice->stave : nullptr;
+}
+
+// The right limit of a breath mark on the last object of its voice: the
+// next position of the system after the owner's time (the system's end when
+// there is none); a position later than the owner's end is brought back in
+// proportion to the owner's share of the time up to it.
+int simpleTextBreathLimitAtEnd(const NoteObj* owner, const System* system, int left, int systemEnd)
+{
+    const SystemPosition* found = nullptr;
+    for (const SystemPosition& p : system->_systemPositions) {
+        if (ModelLayout::compareTimes(p.time, owner->time) > 0) {
+            found = &p;
+            break;
+        }
+    }
+    if (!found)
+        return systemEnd;
+    int right = found->x + system->x;
+    const TTime end = owner->time + owner->Duration();
+    if (ModelLayout::compareTimes(found->time, end) > 0) {
+        const double span = (found->time - owner->time).ToDouble(TTime::WHOLE);
+        const double share = owner->Duration().ToDouble(TTime::WHOLE) / span;
+        right = left + int(std::floor((right - left) * share + 0.5));
+    }
+    return right;
+}
+
+// The fixed height of the library's arpeggio glyph: the middle between the
+// owner chord's highest and lowest head, one stave space lower.
+int simpleTextArpeggioHeight(const NoteObj* owner)
+{
+    if (!owner || !owner->IsChord())
+        return 32;
+    const auto* chord = static_cast<const NChord*>(owner);
+    return 32
+           + (16 * chord->StaffStep(chord->MaxExtent(), false) + 16 * chord->StaffStep(chord->MinExtent(), false))
+                 / 2;
 }
 
 } // namespace
@@ -220,6 +261,8 @@ int CSimpleTextObj::PlaceBreathMark(int mode, int side)
     if (next) {
         const int nextX = next->XPos() + system->x;
         r = next->IsChord() ? nextX + next->GetXLeft() : nextX - next->DxLeft();
+    } else {
+        r = simpleTextBreathLimitAtEnd(owner, system, l, r);
     }
     int result = 0;
     if (mode == 1) {
@@ -240,7 +283,16 @@ int CSimpleTextObj::PlaceBreathMark(int mode, int side)
     const Score* score = OwnerScore();
     const int quarter = score ? score->layout.breathMarkDistY : 2;
     const int d = m * quarter / 4;
-    const int y = side == 1 ? top - d - h : bottom + d;
+    int y = side == 1 ? top - d - h : bottom + d;
+    // Lifted towards the next note when it stands further out than the stave.
+    if (score && score->layout.breathMarkLiftToNextNote && next && next->IsChord()) {
+        const auto* chord = static_cast<const NChord*>(next);
+        const int staveY = stave->y + system->y;
+        if (side == 1)
+            y = qMin(y, staveY + chord->StaffStep(chord->MaxExtent(), false) * m / 2 - m / 2);
+        else
+            y = qMax(y, staveY + chord->StaffStep(chord->MinExtent(), false) * m / 2 - h + m / 2);
+    }
     const int move = UnscaleValue(y - rect.top());
     if (move != 0) {
         pos.ry() += move;
@@ -279,7 +331,7 @@ int CSimpleTextObj::AdjustToNotes(int mode, int* sideArg)
     else if (code == 0xE634 || code == 0xE635 || code == 0xAD)
         fixedY = smufl ? (code == 0xE634 ? 64 : 128) : 0;
     else if (code == 0xAC)
-        fixedY = 32;
+        fixedY = simpleTextArpeggioHeight(owner);
     else if (simpleTextCodeIn(code, 0xE4E0, 0xE4FF))
         fixedY = (smufl && code == 0xE4E3) ? -32 : 0;
     else if (simpleTextCodeIn(code, 0xE050, 0xE07C))
