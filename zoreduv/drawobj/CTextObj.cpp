@@ -22,6 +22,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCache>
+#include <QHash>
 #include <QCoreApplication>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -64,10 +65,24 @@ private:
     const CTextObj* m_field;
 };
 
-// Parsed RTF documents by their bytes; the cost of an entry is its length.
-QCache<QByteArray, QTextDocument>& parsedRtfCache()
+// A parsed RTF document and what it measured when laid out, by text width
+// (scene units): the same content at the same width on the fields' common
+// paint device always takes the same space.
+struct ParsedRtf
 {
-    static QCache<QByteArray, QTextDocument> cache(CTextObj::MaxRtfCacheBytes);
+    struct Size
+    {
+        int height = 0;       // scene units, rounded
+        QRect content;
+    };
+    std::unique_ptr<QTextDocument> document;
+    QHash<int, Size> measured;
+};
+
+// Parsed RTF documents by their bytes; the cost of an entry is its length.
+QCache<QByteArray, ParsedRtf>& parsedRtfCache()
+{
+    static QCache<QByteArray, ParsedRtf> cache(CTextObj::MaxRtfCacheBytes);
     return cache;
 }
 
@@ -213,6 +228,8 @@ void CTextObj::SetHtml(const QByteArray& html)
 void CTextObj::BuildDocument()
 {
     lastBuildFromCache = false;
+    rtfContent = false;
+    pendingWidth = -1;
     const bool rtfSource = textFormat == QLatin1String("rtf") && !rtfData.isEmpty();
     const bool htmlSource = textFormat == QLatin1String("html") && !htmlData.isEmpty();
     auto doc = std::make_unique<textobj::RichTextDocument>(this);
@@ -221,19 +238,24 @@ void CTextObj::BuildDocument()
         layout->setPaintDevice(&device);
     // Before any content: images are then looked up only through the document.
     RichTextImageHandler::installOn(doc.get());
+    // No width while the content goes in: the document is laid out once, at its width.
+    doc->setPageSize(QSizeF(0, 0));
     bool filled = false;
     if (rtfSource) {
-        QCache<QByteArray, QTextDocument>& cache = textobj::parsedRtfCache();
-        if (const QTextDocument* hit = cache.object(rtfData)) {
-            textobj::copyContent(*hit, *doc);
+        QCache<QByteArray, textobj::ParsedRtf>& cache = textobj::parsedRtfCache();
+        if (const textobj::ParsedRtf* hit = cache.object(rtfData)) {
+            textobj::copyContent(*hit->document, *doc);
             lastBuildFromCache = true;
             filled = true;
         } else if (QTextDocument* parsed = Zuroridi::createTextDocFromRtf(rtfData)) {
             textobj::copyContent(*parsed, *doc);
             filled = true;
+            auto* entry = new textobj::ParsedRtf;
+            entry->document.reset(parsed);
             // A single RTF beyond the cache's bound is not kept (the cache deletes it).
-            cache.insert(rtfData, parsed, rtfData.size());
+            cache.insert(rtfData, entry, rtfData.size());
         }
+        rtfContent = filled;
     } else if (htmlSource) {
         Zuroridi::textDocSetHtml(doc.get(), QString::fromUtf8(htmlData));
         filled = true;
@@ -247,6 +269,43 @@ void CTextObj::BuildDocument()
     Measure();
 }
 
+const QTextDocument* CTextObj::Document() const
+{
+    GiveWidthToDocument();
+    return document.get();
+}
+
+void CTextObj::GiveWidthToDocument() const
+{
+    if (document && pendingWidth >= 0) {
+        document->setTextWidth(pendingWidth);
+        pendingWidth = -1;
+    }
+}
+
+qreal CTextObj::GivenWidth() const
+{
+    if (pendingWidth >= 0)
+        return pendingWidth;
+    // A document filled without a width has a null page size.
+    return document->pageSize().isNull() ? -1 : document->textWidth();
+}
+
+bool CTextObj::KnownSize(int sceneWidth, int& sceneHeight, QRect& content) const
+{
+    if (!rtfContent)
+        return false;
+    const textobj::ParsedRtf* entry = textobj::parsedRtfCache().object(rtfData);
+    if (!entry)
+        return false;
+    const auto found = entry->measured.constFind(sceneWidth);
+    if (found == entry->measured.cend())
+        return false;
+    sceneHeight = found->height;
+    content = found->content;
+    return true;
+}
+
 QRect CTextObj::TextBoxRect() const
 {
     return ScaleRectSize(QRect(pos, QSize(width, height))).translated(AnchorPoint(false));
@@ -257,22 +316,45 @@ void CTextObj::ApplyWidth()
     if (!document)
         return;
     const int boxWidth = TextBoxRect().width();
-    if (document->textWidth() != boxWidth)
-        document->setTextWidth(boxWidth);
+    if (GivenWidth() == boxWidth)
+        return;
+    // Content measured at this width before waits with its layout until
+    // the document itself is asked for.
+    int knownHeight = 0;
+    QRect knownContent;
+    if (KnownSize(boxWidth, knownHeight, knownContent)) {
+        pendingWidth = boxWidth;
+        return;
+    }
+    pendingWidth = -1;
+    document->setTextWidth(boxWidth);
 }
 
 void CTextObj::Measure()
 {
     if (!document)
         return;
-    height = UnscaleValue(int(std::lround(document->size().height())));
-    contentRect = Zuroridi::niceBoundingRect(document.get()).toRect();
+    if (GivenWidth() < 0)
+        ApplyWidth();
+    const int sceneWidth = int(GivenWidth());
+    int sceneHeight = 0;
+    if (!KnownSize(sceneWidth, sceneHeight, contentRect)) {
+        GiveWidthToDocument();
+        sceneHeight = int(std::lround(document->size().height()));
+        contentRect = Zuroridi::niceBoundingRect(document.get()).toRect();
+        if (rtfContent) {
+            if (textobj::ParsedRtf* entry = textobj::parsedRtfCache().object(rtfData))
+                entry->measured.insert(sceneWidth, {sceneHeight, contentRect});
+        }
+    }
+    height = UnscaleValue(sceneHeight);
 }
 
 int CTextObj::HeightForWidth(int sceneWidth)
 {
     if (!document)
         return 0;
+    GiveWidthToDocument();
     const qreal previous = document->textWidth();
     document->setTextWidth(ScaleValue(UnscaleValue(sceneWidth)));
     const int result = int(std::lround(document->size().height()));
@@ -649,6 +731,8 @@ void CTextObj::setProps(const DrawObjProps& props)
     const int changed = props.text.changedAttribute;
     if (changed == 0 || !document)
         return;
+    GiveWidthToDocument();
+    rtfContent = false;   // the content is edited from here on
     if (changed == textobj::ChangedText) {
         if (props.text.textMixed != 0)
             return;

@@ -245,7 +245,22 @@ TEST_F(TextObjTest, IdenticalRtfIsParsedOnceAndClonesKeepTheContent)
     CTextObj second(nullptr, 320);
     second.SetRtf(rtf);
     EXPECT_TRUE(second.LastBuildFromCache());
+    // The size measured for the first stands for the second at the same width
+    // and is the size its own layout gives.
+    EXPECT_EQ(second.Height(), first.Height());
+    EXPECT_EQ(second.ContentRect(), first.ContentRect());
+    EXPECT_EQ(second.Document()->size(), first.Document()->size());
     EXPECT_EQ(textobjtest::markedText(*second.Document()), QStringLiteral("einmal *gelesen*"));
+    // Other widths are measured anew.
+    CTextObj wide(nullptr, 32000);
+    wide.SetRtf(rtf);
+    CTextObj narrow(nullptr, 40);
+    narrow.SetRtf(rtf);
+    EXPECT_TRUE(wide.LastBuildFromCache());
+    EXPECT_TRUE(narrow.LastBuildFromCache());
+    EXPECT_GT(narrow.Height(), wide.Height()) << "the words wrap in the narrow box";
+    for (CTextObj* field : {&wide, &narrow})
+        EXPECT_EQ(field->Height(), field->UnscaleValue(int(std::lround(field->Document()->size().height()))));
 
     second.pos = QPoint(3, 4);
     second.tag = 7;
