@@ -76,6 +76,11 @@ public:
     // new place in its owner's list.
     bool changeLevel(Level level, TSelection* selection = nullptr);
     bool cloneWithOppositeVisibility();
+    // An object of a note shown only while several parts are displayed, whose
+    // scope reaches beyond its voice: a copy for each other voice of that
+    // scope (staff, brace, bracket or system), shown in the single-part
+    // display; one undo step over all pages when a copy was made.
+    bool cloneToScope();
     bool setProps(const DrawObjProps& props, const QString& stepName);
 
     // A chord symbol (root, suffix, bass; "#" and "b" drawn as accidentals)
