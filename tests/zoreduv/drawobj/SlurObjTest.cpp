@@ -238,3 +238,47 @@ TEST_F(SlurObjTest, EndsOnBeamsAndOpenEndsReachTheSystemsEdge)
     const int edge = system->finalWidth - system->GetStave(0)->LineDist() / 8;
     EXPECT_EQ(slur->points[3].x(), slur->UnscaleValue(edge - last->XPos(true)));
 }
+
+TEST_F(SlurObjTest, OpenEndsStartAfterTheTiedNotesNeighbourAndStopBeforeASignature)
+{
+    // A slur continued from the previous system starts just after what
+    // stands before a tied first note, or a fixed distance before another one.
+    makeScore({"treble c,4~ c,4 d,4"});
+    score->System(0)->SynchVoices(false, false);
+    VozOvudo* v = voice(0);
+    for (const bool tied : {true, false}) {
+        SCOPED_TRACE(tied);
+        NoteObj* first = nullptr;
+        for (int i = 0; i < v->NNoteObjs() && !first; ++i) {
+            auto* chord = v->GetNoteObj(i)->IsChord() ? static_cast<NChord*>(v->GetNoteObj(i)) : nullptr;
+            if (chord && chord->TieFlag(true) == tied && i > 0)
+                first = chord;
+        }
+        ASSERT_NE(first, nullptr);
+        auto* slur = attach<CSlurObj>(first);
+        slur->continued = true;
+        int side = 1;
+        slur->AdjustToNotes(0, &side);
+        const NoteObj* before = v->GetNoteObj(v->INoteObj(first) - 1);
+        const int expected =
+            tied ? slur->UnscaleValue(before->XPos(true) + before->DxRight() - first->XPos(true)) + 8 : -64;
+        EXPECT_EQ(slur->points[0].x(), expected);
+        first->RemoveDrawObj(slur);
+        delete slur;
+    }
+
+    // Running on into the next system, a slur stops before the key signature
+    // that closes this one.
+    makeScore({"treble c,4 d,4 key:8"});
+    score->System(0)->SynchVoices(false, false);
+    v = voice(0);
+    NoteObj* key = v->GetNoteObj(v->NNoteObjs() - 1);
+    ASSERT_EQ(key->Type(), NoteObj::TypeKey);
+    NoteObj* last = v->GetNoteObj(v->NNoteObjs() - 2);
+    ASSERT_TRUE(last->IsChord());
+    auto* slur = attach<CSlurObj>(note(0, 1));
+    slur->SetNoteRange(4);
+    int side = 1;
+    slur->AdjustToNotes(0, &side);
+    EXPECT_EQ(slur->points[3].x(), slur->UnscaleValue(key->XPos(true) - key->DxLeft() - last->XPos(true)));
+}
