@@ -423,7 +423,7 @@ TEST_F(TextObjTest, MixedSelectionsChangeTheTextOrOnePropertyOfEveryCharacter)
         props.text.textMixed = c.textMixed;
         // The record holds the edited text as HTML, a paragraph a line.
         QString html;
-        for (const QString& line : QString::fromUtf8(c.text).split(QLatin1Char('\n'), QString::SkipEmptyParts))
+        for (const QString& line : QString::fromUtf8(c.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
         props.text.text = html;
         if (c.record)
