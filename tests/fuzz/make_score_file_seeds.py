@@ -85,3 +85,48 @@ def write_graphic_objects_seed():
 
 
 write_graphic_objects_seed()
+
+
+# Rich-text fields read from their embedded files: the RTF reader's seeds and
+# the RTF of its tests (readable, unreadable, nested past the bound), an HTML
+# field whose pictures name files outside the score and one of its own, and
+# a field whose entry is missing.
+def write_rich_text_seed():
+    with open(os.path.join(seeds, "drawobjects.xml"), encoding="utf-8-sig") as f:
+        text = f.read()
+    rtf_seeds = os.path.join(here, "seeds", "rtf_reader")
+    with open(os.path.join(rtf_seeds, "runs.rtf"), "rb") as f:
+        runs = f.read()
+    with open(os.path.join(rtf_seeds, "nesting.rtf"), "rb") as f:
+        nesting = f.read()
+    rtf = [
+        runs,
+        nesting,
+        rb"{\rtf1 \u233?t\u-3913?\uc2\u8364 EUx\uc0\u20013 z}",
+        rb"{\rtf1{\colortbl;\red255\green0\blue0;}\cf1 red\par\par {\*\unknown x}\'e9\'80}",
+        rb"{\rtf1 {\b cut",
+        rb"{\rtf1 a} more",
+        b"{\\rtf1 " + b"{" * 300 + b"}" * 301,
+    ]
+    html = ('<html><body background="/etc/hostname"><p>Bild <img src="/etc/hostname"/> '
+            '<img src="file:///etc/hostname"/> <img src="obj____9.png"/></p>'
+            '<table background="/etc/hostname"><tr><td style="background-image: url(/etc/hostname)">Zelle</td>'
+            '</tr></table><link rel="stylesheet" href="/etc/hostname"/></body></html>').encode("utf-8")
+    objects = ""
+    entries = []
+    for i, data in enumerate(rtf):
+        name = "obj____%d.rtf" % (i + 1)
+        objects += '<drawObj><richText file="%s" x="0" y="%d" width="8"/></drawObj>' % (name, -3 - 2 * i)
+        entries.append((name, data))
+    # The picture is read first, so that the HTML field finds it among the score's files.
+    objects += '<drawObj><pixmap file="obj____9.png" x="1" y="-24" width="2" height="1"/></drawObj>'
+    entries.append(("obj____9.png", tiny_png()))
+    objects += ('<drawObj><richText file="obj____8.rtf" fileHtml="obj____8.html" textFormat="html" '
+                'x="1" y="-20" width="12"/></drawObj>')
+    entries.append(("obj____8.html", html))
+    objects += '<drawObj><richText file="missing.rtf" x="0" y="-26" width="4"/></drawObj>'
+    text = text.replace("<drawObjects>", "<drawObjects>" + objects, 1)
+    write_zip("rich_texts.zrdx", [("score.xml", text.encode("utf-8"))] + entries)
+
+
+write_rich_text_seed()

@@ -10,7 +10,7 @@ DrawObjPropsText::~DrawObjPropsText() = default;
 #include "core/DrawObjProps.h"
 #include "core/DrawObjPropsMerge.h"
 
-#include <QTextDocument>
+#include "core/OfflineTextDocument.h"
 
 using namespace DrawObjPropsMerge;
 
@@ -27,7 +27,8 @@ QString DrawObjPropsText::htmlToText() const
 {
     if (!holdsType(parent, 4))
         return text;
-    QTextDocument document;
+    // The HTML may name pictures on a disk: nothing is loaded for the plain text.
+    OfflineTextDocument document;
     document.setHtml(text);
     return document.toPlainText();
 }

@@ -32,7 +32,7 @@ public:
     int alignment = 1;                // 1 left, 2 right, 4 centred
     int frameDist = 16;
     DrawObjPropsRectEllipse frame;    // kind -1 when the text has no frame
-    int changedAttribute = 0;         // the one attribute an editor changed: 2 family, 4 size,
+    int changedAttribute = 0;         // the one attribute an editor changed: 1 text, 2 family, 4 size,
                                       // 8 bold, 16 italic, 32 underline, 64 strike-out, 512 colour
 
     DrawObjPropsText();

@@ -10,9 +10,12 @@
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
+#include "model/Stave.h"
+#include "model/VozOvudo.h"
 #include "python/PyDict.h"
 
 #include <QCoreApplication>
+#include <QVarLengthArray>
 
 CBracketObj::CBracketObj(NoteObj* note) : CLineObj(note)
 {
@@ -151,31 +154,32 @@ int CBracketObj::AdjustToNotes(int mode, int* side)
     if (side && *side == 0)
         *side = DefaultSide();
 
-    // The musical objects the bracket spans, the owner first.
-    QVector<NoteObj*> objs;
-    for (int i = 0; i <= NoteRange(); ++i) {
-        int shortfall = 0;
-        NoteObj* o = RangeNote(i, &shortfall);
-        if (!o || shortfall > 0 || (!objs.isEmpty() && objs.last() == o))
-            break;
-        objs.append(o);
+    // The musical objects among the owner and the note range's positions
+    // after it, the owner first (kept on the stack for up to 64).
+    QVarLengthArray<NoteObj*, 64> objs;
+    const VozOvudo* voice = owner->voice;
+    const int start = voice ? voice->INoteObj(owner) : -1;
+    if (start >= 0) {
+        const int end = qMin(voice->NNoteObjs() - 1, start + NoteRange());
+        for (int i = start; i <= end; ++i)
+            if (voice->GetNoteObj(i)->IsMusical())
+                objs.append(voice->GetNoteObj(i));
     }
     if (objs.isEmpty())
         objs.append(owner);
     const int n = objs.size();
-    const auto stemUpOf = [](NoteObj* o) {
-        auto* d = dynamic_cast<DurationalObj*>(o);
-        return d ? d->stemUp : true;
+    const auto stemUpOf = [](const NoteObj* o) {
+        return o->IsDurational() ? static_cast<const DurationalObj*>(o)->stemUp : true;
     };
 
     // Side.
     const int oldOrientation = orientation;
     bool above = true;
     if (mode == 0) {
-        above = orientation == OrientationUp || (orientation == OrientationNone && stemUpOf(objs.first()));
+        above = orientation == OrientationUp || (orientation == OrientationNone && stemUpOf(objs[0]));
     } else {
         const int s = side ? *side : 0;
-        above = s == 1 || (s != -1 && stemUpOf(objs.first()));
+        above = s == 1 || (s != -1 && stemUpOf(objs[0]));
         if (side && *side == 0)
             *side = above ? 1 : -1;
         if (orientation != OrientationNone)
@@ -183,37 +187,45 @@ int CBracketObj::AdjustToNotes(int mode, int* side)
     }
     const bool orientationChanged = orientation != oldOrientation;
 
-    // Extents of the first and the last object.
+    // Extents of the objects: the side away from the stem keeps a margin; a
+    // beamed chord's stem-side extent is its beam (the beam pass put it there).
     ContourCalculator calc(n);
-    const auto extents = [&](int j, NoteObj* o) {
+    for (int j = 0; j < n; ++j) {
+        const NoteObj* o = objs[j];
         const bool up = stemUpOf(o);
         calc.UP[j] = up;
-        if (auto* chord = dynamic_cast<NChord*>(o)) {
+        if (o->IsChord()) {
+            const auto* chord = static_cast<const NChord*>(o);
             calc.TOP[j] = chord->yTop - (up ? 0 : 16);
             calc.BOT[j] = chord->yBottom + (up ? 16 : 0);
-        } else if (dynamic_cast<DurationalObj*>(o)) {
+            calc.BEAM[j] = chord->beamLayout1 != 0;
+        } else if (o->IsDurational()) {
             calc.TOP[j] = -64;
             calc.BOT[j] = 64;
         } else {
             calc.TOP[j] = 0;
             calc.BOT[j] = 0;
         }
-    };
-    for (int j = 0; j < n; ++j)
-        extents(j, objs.at(j));
+    }
     const int last = n - 1;
-    auto* lastChord = dynamic_cast<NChord*>(objs.at(last));
+    const NChord* firstChord = objs[0]->IsChord() ? static_cast<const NChord*>(objs[0]) : nullptr;
+    const NChord* lastChord = objs[last]->IsChord() ? static_cast<const NChord*>(objs[last]) : nullptr;
     calc.X[0] = 0;
     calc.X[last] = lastChord ? UnscaleValue(lastChord->HeadWidth()) : 32;
-    if (n == 1 && NoteRange() == 0) {
-        auto* chord = dynamic_cast<NChord*>(owner);
-        const int centre = chord ? UnscaleValue(chord->HeadWidth()) / 2 : 0;
-        calc.X[0] = centre;
-    }
+    // Over a beam the bracket reaches to the stems.
+    if (firstChord && calc.BEAM[0] && firstChord->stemUp && above)
+        calc.X[0] += UnscaleValue(firstChord->HeadWidth());
+    if (lastChord && calc.BEAM[last] && !lastChord->stemUp && !above)
+        calc.X[last] -= UnscaleValue(lastChord->HeadWidth());
     if (mode != 0) {
-        for (int j : {0, last}) {
-            calc.TOP[j] = qMin(calc.TOP[j], 0);
-            calc.BOT[j] = qMax(calc.BOT[j], 128);
+        // Outside the stave's lines.
+        const Stave* stave = voice ? voice->stave : nullptr;
+        int lineTop = 0, lineBottom = 0;
+        if (stave && stave->GetLinesRange(lineTop, lineBottom, false)) {
+            for (int j : {0, last}) {
+                calc.TOP[j] = qMin(calc.TOP[j], lineTop);
+                calc.BOT[j] = qMax(calc.BOT[j], lineBottom);
+            }
         }
     }
     const int margin = orientation == OrientationNone ? 32 : 48;
@@ -223,6 +235,9 @@ int CBracketObj::AdjustToNotes(int mode, int* side)
         if (last == 0)
             break;
     }
+    if (n == 1 && NoteRange() == 0)
+        calc.X[0] = firstChord ? UnscaleValue(firstChord->HeadWidth()) / 2 : 0;
+    calc.voiceSide = voice ? -voice->stemDir : 0;
     QPoint first, end;
     calc.EndPoints(above, first, end);
     if (mode <= 1) {

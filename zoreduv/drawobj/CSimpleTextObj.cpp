@@ -637,7 +637,10 @@ void CSimpleTextObj::setProps(const DrawObjProps& props)
     if (g.alignment != DrawObjPropsText::_ALIGN_TRISTATE)
         align = g.alignment == Qt::AlignRight ? AlignRight : g.alignment == Qt::AlignHCenter ? AlignCenter : AlignLeft;
     if (g.textMixed == 0) {
-        QString plain = props.containsType(TypeRichText) ? g.htmlToText() : g.text;
+        // The record may have been copied: its text group is asked as part of this record.
+        DrawObjPropsText own = g;
+        own.setParent(const_cast<DrawObjProps*>(&props));
+        QString plain = props.containsType(TypeRichText) ? own.htmlToText() : g.text;
         plain.remove(QLatin1Char('\r'));
         plain.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         text = plain;

@@ -9,10 +9,15 @@
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "drawobj/DrawObjList.h"
+#include "drawobj/TextPlacementRules.h"
+#include "model/ModelLayoutAccess.h"
+#include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+
+#include <cmath>
 
 namespace {
 
@@ -31,6 +36,43 @@ bool simpleTextCodeIn(int v, int lo, int hi)
 const Stave* simpleTextStave(const NoteObj* note)
 {
     return (note && note->voice) ? note->voice->stave : nullptr;
+}
+
+// The right limit of a breath mark on the last object of its voice: the
+// next position of the system after the owner's time (the system's end when
+// there is none); a position later than the owner's end is brought back in
+// proportion to the owner's share of the time up to it.
+int simpleTextBreathLimitAtEnd(const NoteObj* owner, const System* system, int left, int systemEnd)
+{
+    const SystemPosition* found = nullptr;
+    for (const SystemPosition& p : system->_systemPositions) {
+        if (ModelLayout::compareTimes(p.time, owner->time) > 0) {
+            found = &p;
+            break;
+        }
+    }
+    if (!found)
+        return systemEnd;
+    int right = found->x + system->x;
+    const TTime end = owner->time + owner->Duration();
+    if (ModelLayout::compareTimes(found->time, end) > 0) {
+        const double span = (found->time - owner->time).ToDouble(TTime::WHOLE);
+        const double share = owner->Duration().ToDouble(TTime::WHOLE) / span;
+        right = left + int(std::floor((right - left) * share + 0.5));
+    }
+    return right;
+}
+
+// The fixed height of the library's arpeggio glyph: the middle between the
+// owner chord's highest and lowest head, one stave space lower.
+int simpleTextArpeggioHeight(const NoteObj* owner)
+{
+    if (!owner || !owner->IsChord())
+        return 32;
+    const auto* chord = static_cast<const NChord*>(owner);
+    return 32
+           + (16 * chord->StaffStep(chord->MaxExtent(), false) + 16 * chord->StaffStep(chord->MinExtent(), false))
+                 / 2;
 }
 
 } // namespace
@@ -162,13 +204,9 @@ int CSimpleTextObj::PlaceHorizontally()
     } else if (code >= 0 || hint == TextHintFingering) {
         target = UnscaleValue(owner->GetXCenter() - inkMid);
     } else if (hint == TextHintSystemTitle) {
-        const Stave* stave = simpleTextStave(owner);
-        const System* system = stave ? stave->system : nullptr;
-        if (!system)
+        int left = 0, right = 0;
+        if (!textPageContentSpan(this, left, right))
             return 0;
-        // The content width of the system's line stands for the page's content rectangle.
-        const int left = system->x;
-        const int right = system->x + system->finalWidth;
         const int edge = align == AlignRight ? right : align == AlignCenter ? (left + right) / 2 : left;
         const int own = align == AlignRight ? inkRight : align == AlignCenter ? inkMid : inkLeft;
         const int anchorX = AnchorPoint(false).x();
@@ -191,56 +229,11 @@ int CSimpleTextObj::PlaceHorizontally()
 int CSimpleTextObj::KeepClearOfNeighbour()
 {
     const int hint = EffectivePlacementHint();
-    int wanted = -1, gap = 0;
-    bool fromSelf = false;
-    if (hint == TextHintDynamics || hint == TextHintPedal) {
-        wanted = hint;
-        gap = 12;
-        fromSelf = true;
-    } else if (hint == TextHintTempoMarking) {
-        wanted = TextHintRehearsalMark;
-        gap = 32;
-    } else {
-        return 0;
-    }
-    const int side = yStaveHintFromCoord();
-    const bool brace = InBracePair(side);
-    auto fits = [&](DrawObj* other) {
-        return other != this && other->IsVisible() && other->EffectivePlacementHint() == wanted
-               && other->yStaveHintFromCoord() == side && other->InBracePair(side) == brace;
-    };
-    DrawObj* neighbour = nullptr;
-    if (DrawObjList* own = owner->DrawObjs()) {
-        int start = own->size() - 1;
-        if (fromSelf) {
-            const int self = own->indexOf(this);
-            start = self >= 0 ? self - 1 : start;
-        }
-        for (int i = start; i >= 0 && !neighbour; --i)
-            if (fits(own->at(i)))
-                neighbour = own->at(i);
-    }
-    VozOvudo* voice = owner->voice;
-    if (!neighbour && voice) {
-        for (int n = voice->INoteObj(owner) - 1; n >= 0 && !neighbour; --n) {
-            NoteObj* before = voice->GetNoteObj(n);
-            if (DrawObjList* list = before->DrawObjs())
-                for (int i = list->size() - 1; i >= 0 && !neighbour; --i)
-                    if (fits(list->at(i)))
-                        neighbour = list->at(i);
-            if (before->Type() != NoteObj::TypeExplicitBarline)
-                break;
-        }
-    }
-    if (!neighbour)
-        return 0;
-    QRect theirs, mine;
-    neighbour->BoundingRect(theirs, nullptr);
-    BoundingRect(mine, nullptr);
-    const int shift = theirs.left() + theirs.width() + ScaleValue(gap) - mine.left();
-    if (shift <= 0)
-        return 0;
-    const int move = UnscaleValue(shift);
+    int move = 0;
+    if (hint == TextHintDynamics || hint == TextHintPedal)
+        move = textNeighbourShift(this, hint, 12, true);
+    else if (hint == TextHintTempoMarking)
+        move = textNeighbourShift(this, TextHintRehearsalMark, 32, false);
     if (move == 0)
         return 0;
     pos.rx() += move;
@@ -268,6 +261,8 @@ int CSimpleTextObj::PlaceBreathMark(int mode, int side)
     if (next) {
         const int nextX = next->XPos() + system->x;
         r = next->IsChord() ? nextX + next->GetXLeft() : nextX - next->DxLeft();
+    } else {
+        r = simpleTextBreathLimitAtEnd(owner, system, l, r);
     }
     int result = 0;
     if (mode == 1) {
@@ -288,7 +283,16 @@ int CSimpleTextObj::PlaceBreathMark(int mode, int side)
     const Score* score = OwnerScore();
     const int quarter = score ? score->layout.breathMarkDistY : 2;
     const int d = m * quarter / 4;
-    const int y = side == 1 ? top - d - h : bottom + d;
+    int y = side == 1 ? top - d - h : bottom + d;
+    // Lifted towards the next note when it stands further out than the stave.
+    if (score && score->layout.breathMarkLiftToNextNote && next && next->IsChord()) {
+        const auto* chord = static_cast<const NChord*>(next);
+        const int staveY = stave->y + system->y;
+        if (side == 1)
+            y = qMin(y, staveY + chord->StaffStep(chord->MaxExtent(), false) * m / 2 - m / 2);
+        else
+            y = qMax(y, staveY + chord->StaffStep(chord->MinExtent(), false) * m / 2 - h + m / 2);
+    }
     const int move = UnscaleValue(y - rect.top());
     if (move != 0) {
         pos.ry() += move;
@@ -327,7 +331,7 @@ int CSimpleTextObj::AdjustToNotes(int mode, int* sideArg)
     else if (code == 0xE634 || code == 0xE635 || code == 0xAD)
         fixedY = smufl ? (code == 0xE634 ? 64 : 128) : 0;
     else if (code == 0xAC)
-        fixedY = 32;
+        fixedY = simpleTextArpeggioHeight(owner);
     else if (simpleTextCodeIn(code, 0xE4E0, 0xE4FF))
         fixedY = (smufl && code == 0xE4E3) ? -32 : 0;
     else if (simpleTextCodeIn(code, 0xE050, 0xE07C))

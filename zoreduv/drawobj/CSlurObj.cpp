@@ -11,11 +11,15 @@
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
+#include "model/Stave.h"
+#include "model/System.h"
 #include "model/VozOvudo.h"
+#include "document/Score.h"
 #include "python/PyDict.h"
 
 #include <QCoreApplication>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -298,6 +302,97 @@ int CSlurObj::AdjustToNotes(int mode, int* side)
     return ComputeContour(mode, side, false) ? 1 : 0;
 }
 
+namespace {
+
+// A chord's offset (drawing units) to the stave it is notated on; 0 on its own stave.
+int slurCrossStaffOffset(const NChord* chord, const DrawObj* slur)
+{
+    if (chord->NotationStaff() == 0)
+        return 0;
+    int line = 0, y = 0;
+    return chord->GetNotationStave(line, y, 0) ? slur->UnscaleValue(y) : 0;
+}
+
+// The x (drawing units, relative to the last entry) where a slur running on
+// into the next system ends, and whether the last entry takes the geometry
+// of the one before it (it is a barline or stands before a key, time
+// signature or clef at the end of the system).
+int slurOpenEndX(const NoteObj* last, const CSlurObj* slur, bool& copyPrevious)
+{
+    const Stave* stave = last->voice ? last->voice->stave : nullptr;
+    const System* system = stave ? stave->system : nullptr;
+    const int lineDist = stave ? stave->LineDist() : 0;
+    int g = (system ? system->finalWidth : 0) - lineDist / 8;
+    if (last->IsDurational()) {
+        const NoteObj* following = last->LinkedObj();
+        if (!following && last->voice)
+            following = last->voice->GetNoteObj(last->voice->INoteObj(last) + 1);
+        if (following && (following->Type() == NoteObj::TypeKey || following->Type() == NoteObj::TypeMeter)) {
+            g = following->XPos(true) - following->DxLeft();
+            copyPrevious = true;
+        } else if (following && following->Type() == NoteObj::TypeClef) {
+            g = following->XPos(true) + following->DxRight();
+            copyPrevious = true;
+        }
+    } else if (last->Type() == NoteObj::TypeExplicitBarline) {
+        copyPrevious = true;
+    }
+    return slur->UnscaleValue(g - last->XPos(true));
+}
+
+// The x (drawing units, relative to the first entry) where a slur continued
+// from the previous system begins.
+int slurOpenStartX(const NoteObj* first, const CSlurObj* slur, const Score* score)
+{
+    if (!first->IsChord() || !static_cast<const NChord*>(first)->TieFlag(true))
+        return -64;
+    const VozOvudo* voice = first->voice;
+    const NoteObj* before = voice ? voice->GetNoteObj(voice->INoteObj(first) - 1) : nullptr;
+    if (before && before->LinkedObj())
+        before = before->LinkedObj();
+    if (!before || (score && score->layout.legacyNoteSpacing))
+        return -104;
+    return slur->UnscaleValue(before->XPos(true) + before->DxRight() - first->XPos(true)) + 8;
+}
+
+// Room for an articulation of the chord at entry j: on the stem side when
+// the voice's forced stem direction is the chord's, else on the head side.
+void slurArticulationRoom(ContourCalculator& calc, int j, const NChord* chord, int voiceStemDir)
+{
+    const int art = chord->Articulation();
+    if (art < NChord::ArtStaccato || art > NChord::ArtStaccatissimo)
+        return;
+    const int extra = (art == NChord::ArtStaccatoTenuto || art == NChord::ArtStaccatissimo) ? 24 : 0;
+    bool topMoved = false;
+    if (voiceStemDir != 0 && (voiceStemDir == 1) == calc.UP[j]) {
+        const int m = (calc.BEAM[j] ? 32 : 16) + extra;
+        if (calc.UP[j]) {
+            calc.TOP[j] -= m;
+            topMoved = true;
+        } else {
+            calc.BOT[j] += m;
+        }
+        if (j == 0 || j == calc.Last())
+            calc.mayMoveTowardsHead = false;
+    } else {
+        const int m = (calc.BEAM[j] ? 48 : 32) + extra;
+        if (calc.UP[j]) {
+            calc.BOT[j] += m;
+        } else {
+            calc.TOP[j] -= m;
+            topMoved = true;
+        }
+    }
+    if (art == NChord::ArtStaccatissimo) {
+        if (topMoved)
+            calc.TOP[j] = qMin(calc.TOP[j], -96);
+        else
+            calc.BOT[j] = qMax(calc.BOT[j], 96);
+    }
+}
+
+} // namespace
+
 bool CSlurObj::ComputeContour(int mode, int* side, bool flip)
 {
     if (!owner || IsPageObject())
@@ -305,47 +400,71 @@ bool CSlurObj::ComputeContour(int mode, int* side, bool flip)
     int chosen = side ? *side : 0;
     if (mode == 2 && chosen == 0)
         chosen = yStaveHintFromCoord();
-    if (chosen == 0 && side)
+    if (chosen == 0)
         chosen = DefaultSide();
     anchorMode.vertAlign = 0;
 
-    // The spanned musical objects, the owner first.
-    QVector<NoteObj*> objs;
+    // The spanned musical objects, the owner first (kept on the stack for
+    // slurs of up to 64 notes).
+    QVarLengthArray<NoteObj*, 64> objs;
     objs.append(owner);
     bool endOpen = false;
-    for (int i = 1; i <= NoteRange(); ++i) {
-        int shortfall = 0;
-        NoteObj* o = RangeNote(i, &shortfall);
-        if (!o || shortfall > 0 || o == objs.last()) {
-            endOpen = true;
-            break;
+    const VozOvudo* voice = owner->voice;
+    const int range = NoteRange();
+    if (range > 0) {
+        int counted = 0;
+        const int count = voice ? voice->NNoteObjs() : 0;
+        for (int i = voice ? voice->INoteObj(owner) + 1 : 0; i < count && counted < range; ++i) {
+            NoteObj* o = voice->GetNoteObj(i);
+            if (!o->IsMusical())
+                continue;
+            objs.append(o);
+            ++counted;
         }
-        objs.append(o);
+        endOpen = counted < range;
     }
     const int n = objs.size();
+    const int last = n - 1;
+    const Score* score = OwnerScore();
+    const int voiceStemDir = voice ? voice->stemDir : 0;
     ContourCalculator calc(n);
     calc.startOpen = continued && !drawNormal;
-    calc.startX = -64;
     calc.endOpen = endOpen;
-    calc.endX = 64;
     calc.flip = flip;
+    calc.mayMoveTowardsHead = score && score->layout.slurTie.mayMoveTowardsHead;
+    bool copyPrevious = false;
+    int firstOffset = 0, lastOffset = 0;
     for (int j = 0; j < n; ++j) {
-        NoteObj* o = objs.at(j);
+        const NoteObj* o = objs[j];
         calc.X[j] = UnscaleValue(o->XPos(true));
-        auto* chord = dynamic_cast<NChord*>(o);
-        if (!chord) {
+        if (j == last && endOpen)
+            calc.endX = slurOpenEndX(o, this, copyPrevious);
+        if (j == 0 && calc.startOpen)
+            calc.startX = slurOpenStartX(o, this, score);
+        if (!o->IsChord()) {
             calc.TOP[j] = -32;
             calc.BOT[j] = 32;
             calc.INNER[j] = 0;
             calc.UP[j] = true;
             calc.HW[j] = 0;
+            calc.BEAM[j] = false;
+            calc.STEM[j] = false;
             continue;
         }
+        const auto* chord = static_cast<const NChord*>(o);
+        const int yoff = slurCrossStaffOffset(chord, this);
+        if (j == 0)
+            firstOffset = yoff;
+        if (j == last)
+            lastOffset = yoff;
         calc.UP[j] = chord->stemUp;
-        calc.TOP[j] = chord->yTop;
-        calc.BOT[j] = chord->yBottom;
+        // A beamed chord's stem end is its beam's y at the chord.
+        calc.BEAM[j] = chord->beamLayout1 != 0;
+        calc.TOP[j] = yoff + chord->yTop;
+        calc.BOT[j] = yoff + chord->yBottom;
         const int headPitch = chord->stemUp ? chord->MaxExtent() : chord->MinExtent();
-        calc.INNER[j] = 16 * chord->StaffStep(headPitch, false);
+        calc.INNER[j] = yoff + 16 * chord->StaffStep(headPitch, false);
+        slurArticulationRoom(calc, j, chord, voiceStemDir);
         calc.HW[j] = UnscaleValue(chord->HeadWidth());
         calc.STEM[j] = chord->step > 0;
         if (n == 1 && (chord->TieFlag(true) || chord->TieFlag(false))) {
@@ -355,15 +474,24 @@ bool CSlurObj::ComputeContour(int mode, int* side, bool flip)
                 calc.TOP[j] -= 16;
         }
     }
-    if (owner->voice)
-        calc.voiceSide = -owner->voice->stemDir;
+    if (copyPrevious && n > 1) {
+        calc.TOP[last] = calc.TOP[last - 1];
+        calc.BOT[last] = calc.BOT[last - 1];
+        calc.INNER[last] = calc.INNER[last - 1];
+        calc.UP[last] = calc.UP[last - 1];
+        calc.HW[last] = calc.HW[last - 1];
+        calc.BEAM[last] = calc.BEAM[last - 1];
+        calc.STEM[last] = calc.STEM[last - 1];
+    }
+    calc.voiceSide = -voiceStemDir;
 
     QPoint out[4];
-    if (calc.X[n - 1] == 0) {
-        for (QPoint& p : out)
-            p = QPoint();
-    } else {
+    if (calc.X[last] != 0) {
         calc.CalculateSlur(out, &chosen);
+        out[0].ry() -= firstOffset;
+        out[1].ry() -= firstOffset;
+        out[2].ry() -= lastOffset;
+        out[3].ry() -= lastOffset;
     }
     if (side)
         *side = chosen;

@@ -11,6 +11,7 @@
 #include "drawobj/PictureEntries.h"
 #include "drawobj/RichTextImageHandler.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/TextPlacementRules.h"
 #include "drawobj/ZoreduvDrawObj.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
@@ -21,7 +22,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCache>
+#include <QHash>
 #include <QCoreApplication>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -62,10 +65,24 @@ private:
     const CTextObj* m_field;
 };
 
-// Parsed RTF documents by their bytes; the cost of an entry is its length.
-QCache<QByteArray, QTextDocument>& parsedRtfCache()
+// A parsed RTF document and what it measured when laid out, by text width
+// (scene units): the same content at the same width on the fields' common
+// paint device always takes the same space.
+struct ParsedRtf
 {
-    static QCache<QByteArray, QTextDocument> cache(CTextObj::MaxRtfCacheBytes);
+    struct Size
+    {
+        int height = 0;       // scene units, rounded
+        QRect content;
+    };
+    std::unique_ptr<QTextDocument> document;
+    QHash<int, Size> measured;
+};
+
+// Parsed RTF documents by their bytes; the cost of an entry is its length.
+QCache<QByteArray, ParsedRtf>& parsedRtfCache()
+{
+    static QCache<QByteArray, ParsedRtf> cache(CTextObj::MaxRtfCacheBytes);
     return cache;
 }
 
@@ -74,6 +91,91 @@ void copyContent(const QTextDocument& from, QTextDocument& to)
     to.setDefaultFont(from.defaultFont());
     QTextCursor cursor(&to);
     cursor.insertFragment(QTextDocumentFragment(&from));
+}
+
+// The one property an editor of a selection of several kinds changed.
+enum ChangedProperty {
+    ChangedText = 1, ChangedFamily = 2, ChangedSize = 4, ChangedBold = 8, ChangedItalic = 16, ChangedUnderline = 32,
+    ChangedStrikeOut = 64, ChangedColor = 512
+};
+
+// The character format that carries the changed property of the record;
+// false when the record holds no value for it.
+bool changedFormat(const DrawObjProps& props, int changed, QTextCharFormat& out)
+{
+    const DrawObjPropsText& g = props.text;
+    switch (changed) {
+    case ChangedSize:
+        if (g.fontSize == DrawObjPropsText::_FONTSIZE_TRISTATE || g.fontSize <= 0)
+            return false;
+        out.setFontPointSize(g.fontSize);
+        return true;
+    case ChangedBold:
+        if (g.bold == -1)
+            return false;
+        out.setFontWeight(g.bold ? 75 : 50);
+        return true;
+    case ChangedItalic:
+        if (g.italic == -1)
+            return false;
+        out.setFontItalic(g.italic != 0);
+        return true;
+    case ChangedUnderline:
+        if (g.underline == -1)
+            return false;
+        out.setUnderlineStyle(g.underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+        return true;
+    case ChangedStrikeOut:
+        if (g.strikeOut == -1)
+            return false;
+        out.setFontStrikeOut(g.strikeOut != 0);
+        return true;
+    case ChangedColor:
+        if (!props.lineColor.isValid())
+            return false;
+        out.setForeground(QBrush(props.lineColor));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Changes the document's text into wanted. Only the stretch between the
+// longest common beginning and end changes: its characters are replaced one
+// by one, keeping their formats, and what is left over is removed or added
+// in the format of the character before it. Every other character keeps its
+// format.
+void replaceText(QTextDocument& doc, const QString& wanted)
+{
+    const QString current = doc.toPlainText();
+    const int e = current.size();
+    const int n = wanted.size();
+    int head = 0;
+    while (head < e && head < n && current.at(head) == wanted.at(head))
+        ++head;
+    int tail = 0;
+    while (tail < e - head && tail < n - head && current.at(e - 1 - tail) == wanted.at(n - 1 - tail))
+        ++tail;
+    const int oldCount = e - head - tail;
+    const int newCount = n - head - tail;
+    const int common = qMin(oldCount, newCount);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (int k = 0; k < common; ++k) {
+        cursor.setPosition(head + k);
+        cursor.setPosition(head + k + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(QString(wanted.at(head + k)), format);
+    }
+    if (oldCount > common) {
+        cursor.setPosition(head + common);
+        cursor.setPosition(head + oldCount, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else if (newCount > common) {
+        cursor.setPosition(head + common);
+        cursor.insertText(wanted.mid(head + common, newCount - common));
+    }
+    cursor.endEditBlock();
 }
 
 } // namespace textobj
@@ -126,6 +228,8 @@ void CTextObj::SetHtml(const QByteArray& html)
 void CTextObj::BuildDocument()
 {
     lastBuildFromCache = false;
+    rtfContent = false;
+    pendingWidth = -1;
     const bool rtfSource = textFormat == QLatin1String("rtf") && !rtfData.isEmpty();
     const bool htmlSource = textFormat == QLatin1String("html") && !htmlData.isEmpty();
     auto doc = std::make_unique<textobj::RichTextDocument>(this);
@@ -134,19 +238,24 @@ void CTextObj::BuildDocument()
         layout->setPaintDevice(&device);
     // Before any content: images are then looked up only through the document.
     RichTextImageHandler::installOn(doc.get());
+    // No width while the content goes in: the document is laid out once, at its width.
+    doc->setPageSize(QSizeF(0, 0));
     bool filled = false;
     if (rtfSource) {
-        QCache<QByteArray, QTextDocument>& cache = textobj::parsedRtfCache();
-        if (const QTextDocument* hit = cache.object(rtfData)) {
-            textobj::copyContent(*hit, *doc);
+        QCache<QByteArray, textobj::ParsedRtf>& cache = textobj::parsedRtfCache();
+        if (const textobj::ParsedRtf* hit = cache.object(rtfData)) {
+            textobj::copyContent(*hit->document, *doc);
             lastBuildFromCache = true;
             filled = true;
         } else if (QTextDocument* parsed = Zuroridi::createTextDocFromRtf(rtfData)) {
             textobj::copyContent(*parsed, *doc);
             filled = true;
+            auto* entry = new textobj::ParsedRtf;
+            entry->document.reset(parsed);
             // A single RTF beyond the cache's bound is not kept (the cache deletes it).
-            cache.insert(rtfData, parsed, rtfData.size());
+            cache.insert(rtfData, entry, rtfData.size());
         }
+        rtfContent = filled;
     } else if (htmlSource) {
         Zuroridi::textDocSetHtml(doc.get(), QString::fromUtf8(htmlData));
         filled = true;
@@ -160,6 +269,43 @@ void CTextObj::BuildDocument()
     Measure();
 }
 
+const QTextDocument* CTextObj::Document() const
+{
+    GiveWidthToDocument();
+    return document.get();
+}
+
+void CTextObj::GiveWidthToDocument() const
+{
+    if (document && pendingWidth >= 0) {
+        document->setTextWidth(pendingWidth);
+        pendingWidth = -1;
+    }
+}
+
+qreal CTextObj::GivenWidth() const
+{
+    if (pendingWidth >= 0)
+        return pendingWidth;
+    // A document filled without a width has a null page size.
+    return document->pageSize().isNull() ? -1 : document->textWidth();
+}
+
+bool CTextObj::KnownSize(int sceneWidth, int& sceneHeight, QRect& content) const
+{
+    if (!rtfContent)
+        return false;
+    const textobj::ParsedRtf* entry = textobj::parsedRtfCache().object(rtfData);
+    if (!entry)
+        return false;
+    const auto found = entry->measured.constFind(sceneWidth);
+    if (found == entry->measured.cend())
+        return false;
+    sceneHeight = found->height;
+    content = found->content;
+    return true;
+}
+
 QRect CTextObj::TextBoxRect() const
 {
     return ScaleRectSize(QRect(pos, QSize(width, height))).translated(AnchorPoint(false));
@@ -170,22 +316,45 @@ void CTextObj::ApplyWidth()
     if (!document)
         return;
     const int boxWidth = TextBoxRect().width();
-    if (document->textWidth() != boxWidth)
-        document->setTextWidth(boxWidth);
+    if (GivenWidth() == boxWidth)
+        return;
+    // Content measured at this width before waits with its layout until
+    // the document itself is asked for.
+    int knownHeight = 0;
+    QRect knownContent;
+    if (KnownSize(boxWidth, knownHeight, knownContent)) {
+        pendingWidth = boxWidth;
+        return;
+    }
+    pendingWidth = -1;
+    document->setTextWidth(boxWidth);
 }
 
 void CTextObj::Measure()
 {
     if (!document)
         return;
-    height = UnscaleValue(int(std::lround(document->size().height())));
-    contentRect = Zuroridi::niceBoundingRect(document.get()).toRect();
+    if (GivenWidth() < 0)
+        ApplyWidth();
+    const int sceneWidth = int(GivenWidth());
+    int sceneHeight = 0;
+    if (!KnownSize(sceneWidth, sceneHeight, contentRect)) {
+        GiveWidthToDocument();
+        sceneHeight = int(std::lround(document->size().height()));
+        contentRect = Zuroridi::niceBoundingRect(document.get()).toRect();
+        if (rtfContent) {
+            if (textobj::ParsedRtf* entry = textobj::parsedRtfCache().object(rtfData))
+                entry->measured.insert(sceneWidth, {sceneHeight, contentRect});
+        }
+    }
+    height = UnscaleValue(sceneHeight);
 }
 
 int CTextObj::HeightForWidth(int sceneWidth)
 {
     if (!document)
         return 0;
+    GiveWidthToDocument();
     const qreal previous = document->textWidth();
     document->setTextWidth(ScaleValue(UnscaleValue(sceneWidth)));
     const int result = int(std::lround(document->size().height()));
@@ -220,6 +389,34 @@ int CTextObj::DefaultScope() const
 void CTextObj::ResetScope()
 {
     anchorMode.scope = DefaultScope();
+}
+
+int CTextObj::AdjustToNotes(int mode, int* side)
+{
+    if (mode == 0 || !owner || IsPageObject())
+        return 0;
+    int result = PlaceVertically(mode, side, 0) ? 1 : 0;
+    if (mode != 1)
+        return result;
+    ApplyWidth();
+    Measure();
+    int move = 0;
+    const int hint = EffectivePlacementHint();
+    if (hint == 9) {
+        int left = 0, right = 0;
+        if (textPageContentSpan(this, left, right)) {
+            QRect box;
+            BoundingRect(box, nullptr);
+            move = UnscaleValue((left + right) / 2 - (box.left() + box.left() + box.width()) / 2);
+        }
+    } else if (hint == 12) {
+        move = textNeighbourShift(this, 13, 32, false);
+    }
+    if (move != 0) {
+        pos.rx() += move;
+        result = qMax(result, 1);
+    }
+    return result;
 }
 
 QVector<int> CTextObj::SupportedPlacementHints() const
@@ -522,9 +719,37 @@ void CTextObj::setProps(const DrawObjProps& props)
     bool onlyRichText = !props.objTypes.isEmpty();
     for (int type : props.objTypes)
         onlyRichText = onlyRichText && type == TypeRichText;
-    if (onlyRichText && props.text.textMixed == 0 && !props.text.text.isEmpty()) {
-        const QByteArray edited = props.text.text.toUtf8();
-        if (edited != HtmlData())
-            SetHtml(edited);
+    if (onlyRichText) {
+        if (props.text.textMixed == 0 && !props.text.text.isEmpty()) {
+            const QByteArray edited = props.text.text.toUtf8();
+            if (edited != HtmlData())
+                SetHtml(edited);
+        }
+        return;
     }
+    // A selection of several kinds names the one property its editor changed.
+    const int changed = props.text.changedAttribute;
+    if (changed == 0 || !document)
+        return;
+    GiveWidthToDocument();
+    rtfContent = false;   // the content is edited from here on
+    if (changed == textobj::ChangedText) {
+        if (props.text.textMixed != 0)
+            return;
+        DrawObjPropsText wanted = props.text;
+        wanted.setParent(const_cast<DrawObjProps*>(&props));
+        textobj::replaceText(*document, wanted.htmlToText());
+    } else if (changed == textobj::ChangedFamily) {
+        if (props.text.fontFamily.isEmpty())
+            return;
+        Zuroridi::setFontFamily(document.get(), props.text.fontFamily);
+    } else {
+        QTextCharFormat format;
+        if (!textobj::changedFormat(props, changed, format))
+            return;
+        QTextCursor all(document.get());
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(format);
+    }
+    SetHtml(document->toHtml().toUtf8());
 }

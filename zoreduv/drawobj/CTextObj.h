@@ -45,6 +45,10 @@ public:
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
     void ResetScope() override;
+    // Mode 0 does nothing; otherwise the common vertical placement, and in
+    // mode 1 a system title is centred on its page's content and a tempo
+    // marking keeps clear of a rehearsal mark before it.
+    int AdjustToNotes(int mode, int* side) override;
     QVector<int> SupportedPlacementHints() const override;
     int DefaultPlacementHint() const override;
     void AdjustZipIndex(int index, EmbeddedFile& entry, XmlNode element) override;
@@ -69,7 +73,8 @@ public:
     void SetRtf(const QByteArray& rtf);
     void SetHtml(const QByteArray& html);
 
-    const QTextDocument* Document() const { return document.get(); }
+    // The laid-out content (given its width first when that was put off).
+    const QTextDocument* Document() const;
     int Height() const { return height; }
     QRect ContentRect() const { return contentRect; }
     // True when the RTF source was read from the cache of parsed documents.
@@ -87,10 +92,21 @@ public:
 private:
     void CountScopeLoss() const;
     int ReadEntry(XmlNode element, ZipIndex* archive);
+    // The size the parsed RTF took at that width, when it was measured before.
+    bool KnownSize(int sceneWidth, int& sceneHeight, QRect& content) const;
+    void GiveWidthToDocument() const;
+    // The text width the document has or waits for; -1 before any.
+    qreal GivenWidth() const;
 
     QImage device;
     std::unique_ptr<QTextDocument> document;
     int height = 0;
     QRect contentRect;
     bool lastBuildFromCache = false;
+    // The document holds exactly the parsed rtfData, so sizes measured for
+    // it before apply.
+    bool rtfContent = false;
+    // A width the document has not been given yet: its size at that width
+    // is known, so it is laid out only when it is asked for (-1: none).
+    mutable int pendingWidth = -1;
 };

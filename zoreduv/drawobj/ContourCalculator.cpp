@@ -73,8 +73,15 @@ void contourWeightsAtX(const double px[4], int x, double w[4])
 
 ContourCalculator::ContourCalculator(int count)
     : X(qMax(1, count)), TOP(qMax(1, count)), BOT(qMax(1, count)), INNER(qMax(1, count)), HW(qMax(1, count)),
-      UP(qMax(1, count), true), BEAM(qMax(1, count), false), STEM(qMax(1, count), false)
+      UP(qMax(1, count)), BEAM(qMax(1, count)), STEM(qMax(1, count))
 {
+    const int n = X.size();
+    for (int i = 0; i < n; ++i) {
+        X[i] = TOP[i] = BOT[i] = INNER[i] = HW[i] = 0;
+        UP[i] = true;
+        BEAM[i] = false;
+        STEM[i] = false;
+    }
 }
 
 void ContourCalculator::EndPoints(bool upper, QPoint& first, QPoint& last) const

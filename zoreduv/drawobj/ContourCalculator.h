@@ -4,7 +4,7 @@
 
 #include <QPoint>
 #include <QPointF>
-#include <QVector>
+#include <QVarLengthArray>
 
 // The contour of a free slur over the notes it spans, from the geometry of
 // each spanned note: the side, the ends at heads, stems or beams, the arch,
@@ -28,9 +28,9 @@ public:
     // (X[0], TOP[0] or BOT[0]) and (X[last], TOP[last] or BOT[last]).
     void EndPoints(bool upper, QPoint& first, QPoint& last) const;
 
-    // Per entry.
-    QVector<int> X, TOP, BOT, INNER, HW;
-    QVector<bool> UP, BEAM, STEM;
+    // Per entry; slurs of up to 32 notes keep them without a heap allocation.
+    QVarLengthArray<int, 32> X, TOP, BOT, INNER, HW;
+    QVarLengthArray<bool, 32> UP, BEAM, STEM;
     bool startOpen = false;
     int startX = 0;
     bool endOpen = false;

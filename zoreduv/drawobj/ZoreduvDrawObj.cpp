@@ -3,12 +3,15 @@
 #include "core/DrawObjProps.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvPropsGeneral.h"
+#include "core/ZoreduvStyleRegistry.h"
+#include "document/Score.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/ChordSymbolProducer.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjPreviewSeam.h"
+#include "edit/ZoreduvDoc.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -125,6 +128,34 @@ QFont ZoreduvDrawObj::defaultTextFont()
         font.setItalic(general.fontItalic);
     }
     return font;
+}
+
+namespace {
+
+QFont musicFontOfStyle(const ScoreStyleData& style, bool* smufl)
+{
+    QFont font(style.FontName);
+    font.setPointSize(18);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    if (smufl)
+        *smufl = style.SMuFL;
+    return font;
+}
+
+} // namespace
+
+QFont ZoreduvDrawObj::defaultMusicFont(bool* smufl)
+{
+    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    return musicFontOfStyle(impl ? impl->styles().currentStyle() : ScoreStyleData(), smufl);
+}
+
+QFont ZoreduvDrawObj::docMusicFont(ZoreduvDoc* doc, bool* smufl)
+{
+    if (const Score* score = ZoreduvDoc::score(doc))
+        return musicFontOfStyle(score->layout.style, smufl);
+    return defaultMusicFont(smufl);
 }
 
 ZoreduvDrawObj::AnchorType ZoreduvDrawObj::anchorType() const

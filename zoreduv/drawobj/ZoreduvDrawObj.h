@@ -11,6 +11,8 @@
 
 class DrawObj;
 class DrawObjProps;
+class TSelection;
+class ZoreduvDoc;
 
 // The host's handle of one drawing object. Made and deleted only by its
 // drawing object; the handle never deletes the object.
@@ -51,6 +53,12 @@ public:
     static QIcon iconForType(ObjType type, const QString& subTypeKey);
     // The library's general text font (weight 75 when bold, else 50).
     static QFont defaultTextFont();
+    // The library's current music font at 18 points, normal weight, upright;
+    // smufl (when given) tells whether it is a SMuFL font.
+    static QFont defaultMusicFont(bool* smufl = nullptr);
+    // The same with the music font of the document's score; without a
+    // document as defaultMusicFont.
+    static QFont docMusicFont(ZoreduvDoc* doc, bool* smufl = nullptr);
 
     // A preview of the object, size in device-independent pixels at the
     // device pixel ratio ratio (a pixmap of size x ratio pixels); a null
@@ -64,8 +72,15 @@ public:
     bool canAdjustToNotes() const;
     bool adjustToNotes();
     bool mirror();
-    bool changeLevel(Level level);
+    // With a selection given, it then selects exactly this object at its
+    // new place in its owner's list.
+    bool changeLevel(Level level, TSelection* selection = nullptr);
     bool cloneWithOppositeVisibility();
+    // An object of a note shown only while several parts are displayed, whose
+    // scope reaches beyond its voice: a copy for each other voice of that
+    // scope (staff, brace, bracket or system), shown in the single-part
+    // display; one undo step over all pages when a copy was made.
+    bool cloneToScope();
     bool setProps(const DrawObjProps& props, const QString& stepName);
 
     // A chord symbol (root, suffix, bass; "#" and "b" drawn as accidentals)

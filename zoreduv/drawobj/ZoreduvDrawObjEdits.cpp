@@ -7,6 +7,8 @@
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "edit/CmdEditNoteObj.h"
+#include "edit/TSelection.h"
+#include "layout/LayoutBracket.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -84,13 +86,31 @@ bool ZoreduvDrawObj::canChangeLevel(Level level) const
     return true;
 }
 
-bool ZoreduvDrawObj::changeLevel(Level level)
+bool ZoreduvDrawObj::changeLevel(Level level, TSelection* selection)
 {
     if (!canChangeLevel(level))
         return false;
     static const int kMoves[4] = {2, -2, 1, -1};
-    return drawObjEditStep(object, QCoreApplication::translate("ZoreduvDrawObj", "Anordnung Grafikobjekt"),
-                           [level](DrawObj* d) { d->MoveLevel(kMoves[level]); });
+    if (!drawObjEditStep(object, QCoreApplication::translate("ZoreduvDrawObj", "Anordnung Grafikobjekt"),
+                         [level](DrawObj* d) { d->MoveLevel(kMoves[level]); }))
+        return false;
+    if (selection) {
+        // The owner's place: its voice, its index there and its column.
+        NoteObj* owner = object->Owner();
+        TPos place = selection->cursor;
+        owner->GetPos(place);
+        place.object = owner->voice ? owner->voice->INoteObj(owner) : 0;
+        const System* system = (owner->voice && owner->voice->stave) ? owner->voice->stave->system : nullptr;
+        place.column = (system && !place.IsBackgr()) ? system->PositionIndexOf(owner) : 0;
+        selection->SetNull();
+        selection->cursor = place;
+        selection->Reset();
+        SelDrawObjEntry entry;
+        entry.pos = place;
+        entry.index = owner->DrawObjIndex(object);
+        selection->drawObjs.append(entry);
+    }
+    return true;
 }
 
 bool ZoreduvDrawObj::adjustToNotes()
@@ -148,5 +168,78 @@ bool ZoreduvDrawObj::setProps(const DrawObjProps& props, const QString& stepName
         place.score->UpdateNoteObjNode(partnerOwner, nullptr);
     place.score->CloseUndoCmd(stepName.isEmpty() ? drawObjStepName("%1 bearbeiten", object) : stepName,
                               place.firstPage, place.lastPage, 0);
+    return true;
+}
+
+namespace {
+
+// The voices a drawing object of this scope is copied to: the other voices
+// of its stave (staff), of the staves of every brace or bracket around its
+// stave (brace, bracket) or of its system (system).
+QVector<VozOvudo*> drawObjScopeVoices(const DrawObj* obj, const VozOvudo* own)
+{
+    QVector<VozOvudo*> targets;
+    const Stave* stave = own->stave;
+    const System* system = stave ? stave->system : nullptr;
+    const Score* score = system ? system->score : nullptr;
+    if (!system || !score)
+        return targets;
+    auto addStave = [&](const Stave* s) {
+        for (VozOvudo* v : s->voices)
+            if (v != own && !targets.contains(v))
+                targets.append(v);
+    };
+    switch (obj->anchorMode.scope) {
+    case AnchorMode::ScopeStaff:
+        addStave(stave);
+        break;
+    case AnchorMode::ScopeBrace:
+    case AnchorMode::ScopeBracket: {
+        const bool brace = obj->anchorMode.scope == AnchorMode::ScopeBrace;
+        for (const LayoutBracket* entry : score->layout.brackets) {
+            const bool kind = brace ? entry->curly : (!entry->curly && !entry->line);
+            if (!kind || stave->layoutIndex < entry->from || stave->layoutIndex > entry->to)
+                continue;
+            for (const Stave* s : system->staves)
+                if (s->layoutIndex >= entry->from && s->layoutIndex <= entry->to)
+                    addStave(s);
+        }
+        break;
+    }
+    case AnchorMode::ScopeSystem:
+        for (const Stave* s : system->staves)
+            addStave(s);
+        break;
+    default:
+        break;
+    }
+    return targets;
+}
+
+} // namespace
+
+bool ZoreduvDrawObj::cloneToScope()
+{
+    DrawObjEditPlace place;
+    if (!drawObjEditPlace(object, place) || object->IsPageObject() || object->anchorMode.scope == 0)
+        return false;
+    // Only an object shown in the display of several parts alone.
+    const quint8 visibility = object->anchorMode.visibility;
+    if ((visibility & 0x40) == 0 || (visibility & 0x80) != 0)
+        return false;
+    const QVector<VozOvudo*> targets = drawObjScopeVoices(object, place.voice);
+    if (targets.isEmpty())
+        return false;
+    NoteObj* end = object->NoteRange() != 0 ? object->EndNote() : nullptr;
+    place.score->prepareDocChange(true, false);
+    int copies = 0;
+    for (VozOvudo* target : targets)
+        copies += place.voice->MoveDrawObjToVoice(object, target, end, false) ? 1 : 0;
+    if (copies == 0) {
+        place.score->finishDocChange(0, -1, 0, false);
+        return false;
+    }
+    place.score->CloseUndoCmd(drawObjStepName("Kopie(n) %1 für alle Stimmen in Einzelstimmendarstellung", object), 0,
+                              INT_MAX, 0);
     return true;
 }

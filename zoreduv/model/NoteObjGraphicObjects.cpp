@@ -3,6 +3,7 @@
 #include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 
+#include "core/SMuFLCodeTable.h"
 #include "core/StreamArchive.h"
 #include "core/ZoreduvTools.h"
 #include "core/ZoreduvImpl.h"
@@ -80,8 +81,17 @@ void DurationalObj::InsertBreathSign(bool autoPlacement)
     }
     auto* text = new CSimpleTextObj(this, nullptr);
     if (kind == 1) {
+        // The configured code is a glyph of the library's own music font. In
+        // the symbol code page of those fonts it is U+F000 + glyph; a SMuFL
+        // music font takes the glyph's SMuFL character (a code above 255 is
+        // taken as that character itself).
         text->font = FontRef(TLogFont::MusicFont);
-        text->text = QString(QChar(0xF000 | (code & 0xFF)));
+        if (text->font.CodePage(0) == 42)
+            text->text = QString(QChar(0xF000 | (code & 0xFF)));
+        else if (code > 0xFF)
+            text->text = QString(QChar(code));
+        else
+            text->text = QString(SMuFLCodeTable::ondToSMuFL(QChar(code)));
     } else {
         if (kind == 2 && !family.isEmpty()) {
             TLogFont descriptor = text->font.LogFont();

@@ -4,6 +4,7 @@
 #include "drawobj/ContourCalculator.h"
 
 #include <QPoint>
+#include <QVector>
 
 #include <gtest/gtest.h>
 

@@ -218,6 +218,48 @@ TEST_F(LineBracketFormsTest, BracketsFitAboveAndBelowTheirNotes)
     EXPECT_EQ(loose.point2, QPoint(150, 0));
 }
 
+TEST_F(LineBracketFormsTest, BracketsReachStemsOverBeamsAndStayOutsideTheLines)
+{
+    // Over a beam with stems up the bracket above starts at the stems.
+    for (const bool beamed : {false, true}) {
+        SCOPED_TRACE(beamed);
+        makeScore({beamed ? "treble 4/4 c,8 d,8 e,8 f,8" : "treble 4/4 c,4 d,4 e,4 f,4"});
+        score->System(0)->SynchVoices(false, false);
+        auto* first = static_cast<NChord*>(note(0, 2));
+        ASSERT_TRUE(first->IsChord());
+        ASSERT_TRUE(first->stemUp);
+        ASSERT_EQ(first->beamLayout1 != 0, beamed);
+        auto* bracket = attach<CBracketObj>(first);
+        bracket->SetNoteRange(2);
+        bracket->AdjustToNotes(0, nullptr);
+        EXPECT_EQ(bracket->point1.x(), beamed ? bracket->UnscaleValue(first->HeadWidth()) : 0);
+    }
+
+    // Notes far below the stave: fitted to the notes (mode 0) the bracket
+    // above may enter the lines; placed on a side (mode 1) it stays above them.
+    makeScore({"treble c,,4 d,,4 e,,4"});
+    score->System(0)->SynchVoices(false, false);
+    auto* first = static_cast<NChord*>(note(0, 1));
+    ASSERT_TRUE(first->stemUp);
+    int lineTop = 0, lineBottom = 0;
+    ASSERT_TRUE(score->System(0)->GetStave(0)->GetLinesRange(lineTop, lineBottom, false));
+    ASSERT_GT(first->yTop, lineTop) << "the chord stays below the top line";
+    auto* bracket = attach<CBracketObj>(first);
+    bracket->SetNoteRange(2);
+    bracket->AdjustToNotes(0, nullptr);
+    EXPECT_EQ(bracket->point1.y(), first->yTop - 48);
+    int side = 1;
+    bracket->AdjustToNotes(1, &side);
+    EXPECT_EQ(bracket->point1.y(), lineTop - 48);
+
+    // Over one chord without a range both ends stand at the head's centre.
+    auto* single = attach<CBracketObj>(first);
+    single->AdjustToNotes(0, nullptr);
+    const int centre = single->UnscaleValue(first->HeadWidth()) / 2;
+    EXPECT_EQ(single->point1.x(), centre);
+    EXPECT_EQ(single->point2.x(), centre);
+}
+
 TEST_F(LineBracketFormsTest, ConnectorLineFollowsThePitchesItJoins)
 {
     makeScore({"treble c4 c4 e4"});

@@ -5,6 +5,8 @@
 #include "../model/ScoreText.h"
 
 #include "core/DrawObjProps.h"
+#include "core/Zoreduv.h"
+#include "core/ZoreduvPropsGeneral.h"
 #include "core/StreamArchive.h"
 #include "document/Score.h"
 #include "drawobj/CSimpleTextObj.h"
@@ -14,6 +16,7 @@
 #include "fileformat/XmlValues.h"
 #include "layout/TLogFont.h"
 #include "model/DurationalObj.h"
+#include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -21,6 +24,7 @@
 
 #include <QBuffer>
 
+#include <cmath>
 #include <memory>
 
 namespace simpletexttest {
@@ -431,6 +435,179 @@ TEST_F(SimpleTextObjTest, BreathSignsAreTextsOfTheBreathMarkHint)
         EXPECT_EQ(sign->IsAutoPlacement(), automatic);
         EXPECT_EQ(sign->rawAnchor, automatic ? 0 : 1) << "a manual breath sign waits at its raw anchor";
     }
+}
+
+namespace simpletexttest {
+
+// A breath mark placed above the chord.
+CSimpleTextObj* placedBreathMark(NoteObj* chord)
+{
+    auto* mark = new CSimpleTextObj(chord, L",");
+    mark->anchorMode.placement = AnchorMode::PlacementAuto;
+    chord->InsertDrawObj(mark);
+    int side = 1;
+    mark->AdjustToNotes(1, &side);
+    return mark;
+}
+
+// The chord n (counted from 0) of the voice.
+NoteObj* chordAt(VozOvudo* voice, int n)
+{
+    for (int i = 0; i < voice->NNoteObjs(); ++i)
+        if (voice->GetNoteObj(i)->IsChord() && n-- == 0)
+            return voice->GetNoteObj(i);
+    return nullptr;
+}
+
+} // namespace simpletexttest
+
+TEST_F(SimpleTextObjTest, BreathMarksStandInTheGapAfterTheirNote)
+{
+    // The limits: the owner's right edge, and the next head, the next column
+    // of the system or the system's end; the expected left edge as the rule gives it.
+    enum Right { NextHead, SystemEnd, HalfWayToNextColumn };
+    struct Case {
+        const char* music;
+        int owner;   // chord index in the first voice
+        Right right;
+    };
+    const Case cases[] = {
+        {"treble c4 d4 e4", 0, NextHead},
+        {"treble c4 d4", 1, SystemEnd},
+        {"treble c4 & c2 d2", 0, HalfWayToNextColumn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        std::unique_ptr<Score> score(scoretext::score({QString::fromLatin1(c.music)}));
+        score->Synchronize(0);
+        System* system = score->System(0);
+        Stave* stave = system->GetStave(0);
+        NoteObj* owner = simpletexttest::chordAt(stave->GetVoice(0), c.owner);
+        ASSERT_NE(owner, nullptr);
+        CSimpleTextObj* mark = simpletexttest::placedBreathMark(owner);
+        QRect rect;
+        mark->BoundingRect(rect, nullptr);
+        const int m = stave->LineDist();
+        const int l = system->x + owner->XPos() + owner->DxRight();
+        ASSERT_GT(owner->DxRight(), 0) << "the score is laid out";
+        int r = 0;
+        if (c.right == NextHead) {
+            r = system->x + simpletexttest::chordAt(stave->GetVoice(0), c.owner + 1)->XPos();
+        } else if (c.right == SystemEnd) {
+            r = system->x + system->_systemPositions.last().x;
+        } else {
+            // The second voice's d2 starts the next column, a half note after the quarter began.
+            const int column = system->x + simpletexttest::chordAt(stave->GetVoice(1), 1)->XPos();
+            ASSERT_GT(column, l);
+            r = l + int(std::floor((column - l) * 0.5 + 0.5));
+        }
+        const int left = qMax(l, qMax(r - rect.width() - m, (l + r) / 2 - rect.width() / 2));
+        EXPECT_NEAR(rect.left(), left, mark->ScaleValue(1) + 1);
+        EXPECT_GE(rect.left(), l - mark->ScaleValue(1)) << "never left of the owner's right edge";
+        int top = 0, bottom = 0;
+        ASSERT_TRUE(stave->GetLinesRange(top, bottom, true));
+        const int above = stave->y + system->y + top - m * score->layout.breathMarkDistY / 4 - rect.height();
+        EXPECT_NEAR(rect.top(), above, mark->ScaleValue(1) + 1);
+    }
+}
+
+TEST_F(SimpleTextObjTest, BreathMarksRiseToAHighNextNote)
+{
+    for (const bool lift : {true, false}) {
+        SCOPED_TRACE(lift);
+        std::unique_ptr<Score> score(scoretext::score({QStringLiteral("treble c4 a''4")}));
+        score->Synchronize(0);
+        score->layout.breathMarkLiftToNextNote = lift;
+        System* system = score->System(0);
+        Stave* stave = system->GetStave(0);
+        NoteObj* owner = simpletexttest::chordAt(stave->GetVoice(0), 0);
+        auto* next = static_cast<NChord*>(simpletexttest::chordAt(stave->GetVoice(0), 1));
+        CSimpleTextObj* mark = simpletexttest::placedBreathMark(owner);
+        QRect rect;
+        mark->BoundingRect(rect, nullptr);
+        const int m = stave->LineDist();
+        int top = 0, bottom = 0;
+        ASSERT_TRUE(stave->GetLinesRange(top, bottom, true));
+        const int staveY = stave->y + system->y;
+        const int usual = staveY + top - m * score->layout.breathMarkDistY / 4 - rect.height();
+        const int byTheNote = staveY + next->StaffStep(next->MaxExtent(), false) * m / 2 - m / 2;
+        ASSERT_LT(byTheNote, usual) << "the next note stands above the mark's usual place";
+        EXPECT_NEAR(rect.top(), lift ? byTheNote : usual, mark->ScaleValue(1) + 1);
+    }
+}
+
+TEST_F(SimpleTextObjTest, BreathSignsFromTheMusicFontTakeItsCharacter)
+{
+    Zoreduv lib(QStringLiteral("de"));
+    ZoreduvPropsGeneral props = lib.propsGeneral();
+    int smuflStyle = -1;
+    for (int i = 0; i < props.styles.count() && smuflStyle < 0; ++i)
+        if (props.styles.data(i).SMuFL)
+            smuflStyle = i;
+    ASSERT_GT(smuflStyle, 0) << "a SMuFL style besides the standard one";
+    props.breathMarkMusicFont = true;
+    props.breathMarkCode = 0x7E;   // the library's breath-mark glyph
+    std::unique_ptr<Score> score(scoretext::score({QStringLiteral("treble c4 d4")}));
+    auto* chord = static_cast<DurationalObj*>(simpletexttest::chordAt(score->System(0)->GetStave(0)->GetVoice(0), 0));
+    struct Case {
+        int style;
+        QChar stored;
+        bool smufl;
+    };
+    const Case cases[] = {
+        {0, QChar(0xF07E), false},          // the library's own font: its symbol code page
+        {smuflStyle, QChar(0xE4CE), true},  // a SMuFL font: the glyph's SMuFL character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        props.styleID = c.style;
+        lib.setPropsGeneral(props);
+        chord->InsertBreathSign(true);
+        auto* sign = dynamic_cast<CSimpleTextObj*>(chord->GetDrawObj(chord->NDrawObjs() - 1));
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->text, QString(c.stored));
+        EXPECT_EQ(sign->UsesSmuflFont(), c.smufl);
+        EXPECT_EQ(sign->MusicSymbolCode(), 0xE4CE) << "either way the text is the breath mark";
+        EXPECT_EQ(sign->DefaultPlacementHint(), 7);
+    }
+}
+
+TEST_F(SimpleTextObjTest, TheLibrarysArpeggioGlyphStandsBetweenTheChordsOuterHeads)
+{
+    std::unique_ptr<Score> score(scoretext::score({QStringLiteral("treble <c e g>4 <d f a>4 r4")}));
+    score->Synchronize(0);
+    VozOvudo* voice = score->System(0)->GetStave(0)->GetVoice(0);
+    int heights[2] = {0, 0};
+    for (int n = 0; n < 2; ++n) {
+        auto* chord = static_cast<NChord*>(simpletexttest::chordAt(voice, n));
+        ASSERT_NE(chord, nullptr);
+        auto* sign = new CSimpleTextObj(chord, nullptr);
+        simpletexttest::setFace(*sign, L"zovadav3", 2);
+        sign->text = QString(QChar(0xF0AC));
+        ASSERT_EQ(sign->MusicSymbolCode(), 0xAC);
+        sign->anchorMode.placement = AnchorMode::PlacementAuto;
+        chord->InsertDrawObj(sign);
+        int side = 1;
+        sign->AdjustToNotes(2, &side);
+        const int top = chord->StaffStep(chord->MaxExtent(), false);
+        const int bottom = chord->StaffStep(chord->MinExtent(), false);
+        EXPECT_EQ(sign->pos.y(), 32 + (16 * top + 16 * bottom) / 2);
+        heights[n] = sign->pos.y();
+    }
+    EXPECT_EQ(heights[1], heights[0] - 16) << "a chord one step higher lifts the glyph by half a space";
+    NoteObj* rest = nullptr;
+    for (int i = 0; i < voice->NNoteObjs() && !rest; ++i)
+        if (voice->GetNoteObj(i)->Type() == NoteObj::TypeRest)
+            rest = voice->GetNoteObj(i);
+    ASSERT_NE(rest, nullptr);
+    auto* sign = new CSimpleTextObj(rest, nullptr);
+    simpletexttest::setFace(*sign, L"zovadav3", 2);
+    sign->text = QString(QChar(0xF0AC));
+    sign->anchorMode.placement = AnchorMode::PlacementAuto;
+    rest->InsertDrawObj(sign);
+    int side = 1;
+    sign->AdjustToNotes(2, &side);
+    EXPECT_EQ(sign->pos.y(), 32) << "beside anything but a chord";
 }
 
 TEST_F(SimpleTextObjTest, ASecondDynamicsMarkKeepsClearOfTheFirst)

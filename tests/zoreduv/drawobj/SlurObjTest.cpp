@@ -5,12 +5,14 @@
 
 #include "core/StreamArchive.h"
 #include "drawobj/CSlurObj.h"
+#include "model/NChord.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 
 #include <QBuffer>
 
 #include <climits>
+#include <cmath>
 
 namespace slurobjtest {
 
@@ -169,4 +171,114 @@ TEST_F(SlurObjTest, SlursReadWithoutPointsAreShapedByTheScore)
     slur->points[1] += QPoint(5, 5);
     score->AdjustAutoSlurs();
     EXPECT_EQ(slur->points[1], shaped[1] + QPoint(5, 5));
+}
+
+TEST_F(SlurObjTest, ArticulationsMakeRoomAtTheSlursEnd)
+{
+    // A two-note slur below up-stemmed notes starts one space below the
+    // first chord's lower end; an articulation on the head side lowers it.
+    struct Case {
+        int articulation;
+        int extra;   // added on the head side
+    };
+    const Case cases[] = {
+        {NChord::ArtNone, 0},
+        {NChord::ArtStaccato, 32},
+        {NChord::ArtTenuto, 32},
+        {NChord::ArtStaccatoTenuto, 56},
+        {NChord::ArtNormalAccent, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.articulation);
+        makeScore({"treble c,4 d,4"});
+        score->System(0)->SynchVoices(false, false);
+        auto* first = static_cast<NChord*>(note(0, 1));
+        ASSERT_TRUE(first->IsChord());
+        ASSERT_TRUE(first->stemUp);
+        first->SetArticulation(c.articulation);
+        auto* slur = attach<CSlurObj>(first);
+        slur->SetNoteRange(1);
+        int side = -1;
+        slur->AdjustToNotes(0, &side);
+        EXPECT_EQ(side, -1);
+        EXPECT_EQ(slur->points[0].y(), first->yBottom + c.extra + 32);
+    }
+}
+
+TEST_F(SlurObjTest, EndsOnBeamsAndOpenEndsReachTheSystemsEdge)
+{
+    // Above an up-stemmed pair the slur starts over the stem: beyond the head
+    // on a plain stem, a little less far on a beamed one.
+    for (const bool beamed : {false, true}) {
+        SCOPED_TRACE(beamed);
+        makeScore({beamed ? "treble 4/4 c,8 d,8 e,8 f,8" : "treble 4/4 c,4 d,4 e,4 f,4"});
+        score->System(0)->SynchVoices(false, false);
+        auto* first = static_cast<NChord*>(note(0, 2));
+        ASSERT_TRUE(first->IsChord());
+        ASSERT_EQ(first->beamLayout1 != 0, beamed);
+        ASSERT_TRUE(first->stemUp);
+        auto* slur = attach<CSlurObj>(first);
+        slur->SetNoteRange(1);
+        int side = 1;
+        slur->AdjustToNotes(0, &side);
+        const int hw = slur->UnscaleValue(first->HeadWidth());
+        EXPECT_EQ(slur->points[0].x(), int(std::lround(hw * (beamed ? 6.0 / 5 : 5.0 / 4))));
+    }
+
+    // A range beyond the voice's end runs on to the edge of the system.
+    makeScore({"treble c4 d4"});
+    System* system = score->System(0);
+    system->SynchVoices(false, false);
+    NoteObj* last = note(0, 2);
+    ASSERT_TRUE(last->IsChord());
+    auto* slur = attach<CSlurObj>(note(0, 1));
+    slur->SetNoteRange(5);
+    int side = 1;
+    slur->AdjustToNotes(0, &side);
+    const int edge = system->finalWidth - system->GetStave(0)->LineDist() / 8;
+    EXPECT_EQ(slur->points[3].x(), slur->UnscaleValue(edge - last->XPos(true)));
+}
+
+TEST_F(SlurObjTest, OpenEndsStartAfterTheTiedNotesNeighbourAndStopBeforeASignature)
+{
+    // A slur continued from the previous system starts just after what
+    // stands before a tied first note, or a fixed distance before another one.
+    makeScore({"treble c,4~ c,4 d,4"});
+    score->System(0)->SynchVoices(false, false);
+    VozOvudo* v = voice(0);
+    for (const bool tied : {true, false}) {
+        SCOPED_TRACE(tied);
+        NoteObj* first = nullptr;
+        for (int i = 0; i < v->NNoteObjs() && !first; ++i) {
+            auto* chord = v->GetNoteObj(i)->IsChord() ? static_cast<NChord*>(v->GetNoteObj(i)) : nullptr;
+            if (chord && chord->TieFlag(true) == tied && i > 0)
+                first = chord;
+        }
+        ASSERT_NE(first, nullptr);
+        auto* slur = attach<CSlurObj>(first);
+        slur->continued = true;
+        int side = 1;
+        slur->AdjustToNotes(0, &side);
+        const NoteObj* before = v->GetNoteObj(v->INoteObj(first) - 1);
+        const int expected =
+            tied ? slur->UnscaleValue(before->XPos(true) + before->DxRight() - first->XPos(true)) + 8 : -64;
+        EXPECT_EQ(slur->points[0].x(), expected);
+        first->RemoveDrawObj(slur);
+        delete slur;
+    }
+
+    // Running on into the next system, a slur stops before the key signature
+    // that closes this one.
+    makeScore({"treble c,4 d,4 key:8"});
+    score->System(0)->SynchVoices(false, false);
+    v = voice(0);
+    NoteObj* key = v->GetNoteObj(v->NNoteObjs() - 1);
+    ASSERT_EQ(key->Type(), NoteObj::TypeKey);
+    NoteObj* last = v->GetNoteObj(v->NNoteObjs() - 2);
+    ASSERT_TRUE(last->IsChord());
+    auto* slur = attach<CSlurObj>(note(0, 1));
+    slur->SetNoteRange(4);
+    int side = 1;
+    slur->AdjustToNotes(0, &side);
+    EXPECT_EQ(slur->points[3].x(), slur->UnscaleValue(key->XPos(true) - key->DxLeft() - last->XPos(true)));
 }

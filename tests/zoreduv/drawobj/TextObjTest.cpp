@@ -5,9 +5,11 @@
 #include "DrawObjFixture.h"
 
 #include "core/DrawObjProps.h"
+#include "core/OfflineTextDocument.h"
 #include "core/StreamArchive.h"
 #include "core/Zoreduv.h"
 #include "core/ZoreduvPluginLoader.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CTextObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/ZoreduvDrawObj.h"
@@ -25,6 +27,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace textobjtest {
@@ -53,6 +56,25 @@ QString markedText(const QTextDocument& doc)
 }
 
 const QByteArray kRtf = "{\\rtf1 Da {\\b capo} al fine\\par zwei}";
+
+// How many formats of the document paint with a picture (a loaded background image).
+int pictureBrushes(const QTextDocument& doc)
+{
+    int n = 0;
+    for (const QTextFormat& format : doc.allFormats())
+        n += format.background().style() == Qt::TexturePattern ? 1 : 0;
+    return n;
+}
+
+// Whether every character of the document has the property.
+bool everyCharacter(const QTextDocument& doc, const std::function<bool(const QTextCharFormat&)>& has)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (!has(it.fragment().charFormat()))
+                return false;
+    return true;
+}
 
 } // namespace textobjtest
 
@@ -223,7 +245,22 @@ TEST_F(TextObjTest, IdenticalRtfIsParsedOnceAndClonesKeepTheContent)
     CTextObj second(nullptr, 320);
     second.SetRtf(rtf);
     EXPECT_TRUE(second.LastBuildFromCache());
+    // The size measured for the first stands for the second at the same width
+    // and is the size its own layout gives.
+    EXPECT_EQ(second.Height(), first.Height());
+    EXPECT_EQ(second.ContentRect(), first.ContentRect());
+    EXPECT_EQ(second.Document()->size(), first.Document()->size());
     EXPECT_EQ(textobjtest::markedText(*second.Document()), QStringLiteral("einmal *gelesen*"));
+    // Other widths are measured anew.
+    CTextObj wide(nullptr, 32000);
+    wide.SetRtf(rtf);
+    CTextObj narrow(nullptr, 40);
+    narrow.SetRtf(rtf);
+    EXPECT_TRUE(wide.LastBuildFromCache());
+    EXPECT_TRUE(narrow.LastBuildFromCache());
+    EXPECT_GT(narrow.Height(), wide.Height()) << "the words wrap in the narrow box";
+    for (CTextObj* field : {&wide, &narrow})
+        EXPECT_EQ(field->Height(), field->UnscaleValue(int(std::lround(field->Document()->size().height()))));
 
     second.pos = QPoint(3, 4);
     second.tag = 7;
@@ -276,6 +313,211 @@ TEST_F(TextObjTest, HtmlLoadsImagesOnlyFromTheScoresEmbeddedFiles)
     EXPECT_FALSE(doc.resource(QTextDocument::ImageResource, QUrl(localFile)).isValid());
     EXPECT_TRUE(doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("obj____1.png"))).isValid())
         << "the score's own embedded picture is found";
+}
+
+TEST_F(TextObjTest, HtmlBackgroundPicturesComeOnlyFromTheScoresEmbeddedFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString localFile = dir.filePath(QStringLiteral("hinten.png"));
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(localFile));
+    QByteArray pngBytes;
+    {
+        QBuffer buffer(&pngBytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    const QString fileUrl = QUrl::fromLocalFile(localFile).toString();
+    // %1 names the picture.
+    const char* const forms[] = {
+        "<table background=\"%1\"><tr><td>Zelle</td></tr></table>",
+        "<table><tr><td background=\"%1\">Zelle</td><th background=\"%1\">Kopf</th></tr></table>",
+        "<table style=\"background-image: url(%1)\"><tr><td>Zelle</td></tr></table>",
+        "<table><tr><td style=\"background-image: url('%1')\">Zelle</td></tr></table>",
+        "<table><tr><td style=\"background: url(%1)\">Zelle</td></tr></table>",
+        "<body background=\"%1\"><p>Text</p></body>",
+        "<p style=\"background-image: url(%1)\">Absatz <span style=\"background-image: url(%1)\">Lauf</span></p>",
+    };
+    makeScore({"treble c4"});
+    EmbeddedFile picture;
+    picture.name = QStringLiteral("obj____1.png");
+    picture.data = pngBytes;
+    score->embeddedFiles.append(picture);
+    auto* field = attach<CTextObj>(note(0, 0));
+    field->width = 640;
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        for (const QString& outside : {localFile, fileUrl}) {
+            SCOPED_TRACE(outside.toStdString());
+            const QString html = QString::fromLatin1(form).arg(outside);
+            // A plain document reads the picture from the disk: the case is real.
+            QTextDocument plain;
+            plain.setHtml(html);
+            ASSERT_GT(textobjtest::pictureBrushes(plain), 0);
+
+            field->SetHtml(html.toUtf8());
+            EXPECT_EQ(textobjtest::pictureBrushes(*field->Document()), 0);
+            OfflineTextDocument offline;
+            offline.setHtml(html);
+            EXPECT_EQ(textobjtest::pictureBrushes(offline), 0);
+            // The plain text of the record's HTML reads nothing either.
+            DrawObjProps props;
+            props.objTypes = {DrawObj::TypeRichText};
+            props.text.setParent(&props);
+            props.text.text = html;
+            EXPECT_EQ(props.text.htmlToText(), plain.toPlainText());
+        }
+        // The score's own picture is found by its entry name.
+        field->SetHtml(QString::fromLatin1(form).arg(picture.name).toUtf8());
+        EXPECT_GT(textobjtest::pictureBrushes(*field->Document()), 0);
+    }
+}
+
+TEST_F(TextObjTest, MixedSelectionsChangeTheTextOrOnePropertyOfEveryCharacter)
+{
+    using Format = QTextCharFormat;
+    const struct {
+        const char* name;
+        int changed;
+        int textMixed;
+        const char* text;       // the record's text
+        const char* marked;     // the field's text afterwards, bold in "*"
+        std::function<bool(const Format&)> everywhere;
+        std::function<void(DrawObjProps&)> record;
+    } cases[] = {
+        {"a letter of the bold word", 1, 0, "Da kapo al fine\nzwei", "Da *kapo* al fine|zwei", nullptr, nullptr},
+        {"words inserted", 1, 0, "Da capo al gran fine\nzwei", "Da *capo* al gran fine|zwei", nullptr, nullptr},
+        {"a word removed", 1, 0, "Da al fine\nzwei", "Da al fine|zwei", nullptr, nullptr},
+        {"most of it replaced", 1, 0, "Da XYZ", "Da *XYZ*", nullptr, nullptr},
+        {"more lines", 1, 0, "Da capo al fine\nzwei\ndrei", "Da *capo* al fine|zwei|drei", nullptr, nullptr},
+        {"the text of several: nothing to change", 1, 1, "", "Da *capo* al fine|zwei", nullptr, nullptr},
+        {"bold", 8, 0, "Da capo al fine\nzwei", "*Da capo al fine*|*zwei*", nullptr,
+            [](DrawObjProps& p) { p.text.bold = 1; }},
+        {"not bold", 8, 1, "", "Da capo al fine|zwei", nullptr, [](DrawObjProps& p) { p.text.bold = 0; }},
+        {"italic", 16, 1, "", "Da *capo* al fine|zwei", [](const Format& f) { return f.fontItalic(); },
+            [](DrawObjProps& p) { p.text.italic = 1; }},
+        {"underline", 32, 1, "", "Da *capo* al fine|zwei",
+            [](const Format& f) { return f.underlineStyle() == QTextCharFormat::SingleUnderline; },
+            [](DrawObjProps& p) { p.text.underline = 1; }},
+        {"strike-out", 64, 1, "", "Da *capo* al fine|zwei", [](const Format& f) { return f.fontStrikeOut(); },
+            [](DrawObjProps& p) { p.text.strikeOut = 1; }},
+        {"size", 4, 1, "", "Da *capo* al fine|zwei", [](const Format& f) { return f.fontPointSize() == 20; },
+            [](DrawObjProps& p) { p.text.fontSize = 20; }},
+        {"family", 2, 1, "", "Da *capo* al fine|zwei",
+            [](const Format& f) { return f.fontFamily() == QLatin1String("Serifenlos"); },
+            [](DrawObjProps& p) { p.text.fontFamily = QStringLiteral("Serifenlos"); }},
+        {"colour", 512, 1, "", "Da *capo* al fine|zwei",
+            [](const Format& f) { return f.foreground().color() == QColor(10, 120, 30); },
+            [](DrawObjProps& p) { p.lineColor = QColor(10, 120, 30); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTextObj field(nullptr, 320);
+        field.SetRtf(textobjtest::kRtf);
+        DrawObjProps props;
+        field.getProps(props);
+        props.objTypes = {DrawObj::TypeSimpleText, DrawObj::TypeRichText};
+        props.text.changedAttribute = c.changed;
+        props.text.textMixed = c.textMixed;
+        // The record holds the edited text as HTML, a paragraph a line.
+        QString html;
+        for (const QString& line : QString::fromUtf8(c.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+        props.text.text = html;
+        if (c.record)
+            c.record(props);
+        field.setProps(props);
+        EXPECT_EQ(textobjtest::markedText(*field.Document()), QString::fromUtf8(c.marked));
+        if (c.everywhere) {
+            EXPECT_TRUE(textobjtest::everyCharacter(*field.Document(), c.everywhere));
+        }
+        if (c.changed == 1 && c.textMixed != 0) {
+            EXPECT_EQ(field.textFormat, QStringLiteral("rtf")) << "an unchanged field keeps its source";
+            EXPECT_EQ(field.rtfData, textobjtest::kRtf);
+            continue;
+        }
+        EXPECT_EQ(field.textFormat, QStringLiteral("html")) << "the edited document is the new source";
+        EXPECT_TRUE(field.rtfData.isEmpty());
+        CTextObj reread(nullptr, 320);
+        reread.SetHtml(field.HtmlData());
+        EXPECT_EQ(textobjtest::markedText(*reread.Document()), QString::fromUtf8(c.marked));
+    }
+
+    // A simple text of the same selection takes the plain text of the record.
+    CSimpleTextObj simple(nullptr, L"alt");
+    DrawObjProps props;
+    simple.getProps(props);
+    props.objTypes = {DrawObj::TypeSimpleText, DrawObj::TypeRichText};
+    props.text.text = QStringLiteral("<p>Andante <b>mosso</b></p>");
+    simple.setProps(props);
+    EXPECT_EQ(simple.text, QStringLiteral("Andante mosso"));
+}
+
+TEST_F(TextObjTest, TitlesCentreOnTheirPageAndTempoMarkingsKeepClearOfRehearsalMarks)
+{
+    makeScore({"treble c4 d4 e4"});
+    score->paperWidth = 21000;
+    score->paperHeight = 29700;
+    const QRect content = score->PageContentRect(0, true);
+    const int middle = content.left() + content.width() / 2;
+    NoteObj* chord = note(0, 1);
+    ASSERT_TRUE(chord->IsChord());
+
+    auto* title = attach<CTextObj>(chord);
+    title->width = 640;
+    title->SetHtml("<p align=\"center\">Sonate</p>");
+    AnchorMode mode = title->anchorMode;
+    mode.placementHint = 9;
+    title->SetAnchorMode(mode);
+    auto* simpleTitle = new CSimpleTextObj(chord, L"Sonatine");
+    simpleTitle->align = CSimpleTextObj::AlignCenter;
+    simpleTitle->anchorMode.placementHint = 9;
+    chord->InsertDrawObj(simpleTitle);
+    for (DrawObj* t : {static_cast<DrawObj*>(title), static_cast<DrawObj*>(simpleTitle)}) {
+        SCOPED_TRACE(t->description().toStdString());
+        int side = 1;
+        EXPECT_EQ(t->AdjustToNotes(0, &side), 0) << "fitting to the notes leaves texts alone";
+        side = 1;
+        EXPECT_GE(t->AdjustToNotes(1, &side), 1);
+        QRect box;
+        t->BoundingRect(box, nullptr);
+        EXPECT_LE(std::abs(box.left() + box.width() / 2 - middle), t->ScaleValue(1) + 1)
+            << "centred on the page's content";
+        const QPoint placed = t->GetPos1();
+        side = 1;
+        t->AdjustToNotes(1, &side);
+        EXPECT_EQ(t->GetPos1().x(), placed.x()) << "placing again keeps it centred";
+    }
+    chord->DeleteDrawObjs();
+
+    // A rehearsal mark and a tempo marking above the same note.
+    auto* mark = new CSimpleTextObj(chord, L"A");
+    mark->anchorMode.placement = AnchorMode::PlacementAuto;
+    chord->InsertDrawObj(mark);
+    int side = 1;
+    mark->AdjustToNotes(1, &side);
+    ASSERT_EQ(mark->EffectivePlacementHint(), 13);
+    auto* tempo = attach<CTextObj>(chord);
+    tempo->width = 960;
+    tempo->SetHtml("<p>Allegro</p>");
+    mode = tempo->anchorMode;
+    mode.placementHint = 12;
+    tempo->SetAnchorMode(mode);
+    side = 1;
+    EXPECT_GE(tempo->AdjustToNotes(1, &side), 1);
+    QRect markBox, tempoBox;
+    mark->BoundingRect(markBox, nullptr);
+    tempo->BoundingRect(tempoBox, nullptr);
+    const int gap = tempo->ScaleValue(32);
+    EXPECT_GE(tempoBox.left(), markBox.left() + markBox.width() + gap - tempo->ScaleValue(1));
+    EXPECT_LE(tempoBox.left(), markBox.left() + markBox.width() + gap + tempo->ScaleValue(1));
+    // Below the notes the mark is no neighbour.
+    side = -1;
+    tempo->AdjustToNotes(1, &side);
+    tempo->BoundingRect(tempoBox, nullptr);
+    EXPECT_LT(tempoBox.left(), markBox.left() + markBox.width() + gap - tempo->ScaleValue(1));
 }
 
 TEST_F(TextObjTest, NarrowerBoxesAreTallerAndTheWidthStays)
