@@ -391,6 +391,11 @@ QCursor ZoreduvImpl::arrowCursor() const
     return QCursor(iconByName(QStringLiteral("arrow4")).pixmap(32, 32), -1, -1);
 }
 
+QCursor ZoreduvImpl::multiSelCursor() const
+{
+    return QCursor(iconByName(QStringLiteral("multiSelAddDel")).pixmap(36, 50), 0, 30);
+}
+
 // ---- clipboard
 
 bool ZoreduvImpl::clipboardHasNotes() const
