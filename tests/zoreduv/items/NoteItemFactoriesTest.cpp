@@ -1,0 +1,112 @@
+// The note objects' factories build one item per object and view under the
+// voice's row; items outlive their objects inert.
+#include "ItemTestSupport.h"
+
+#include "document/Score.h"
+#include "items/BarlineItem.h"
+#include "items/BeamItem.h"
+#include "items/ChordItem.h"
+#include "items/RestItem.h"
+#include "items/SignatureItems.h"
+#include "model/NChord.h"
+#include "model/NoteObj.h"
+#include "model/VozOvudo.h"
+#include "view/StaveItem.h"
+#include "view/ZoreduvViewImpl.h"
+
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace noteitemfactoriestest {
+
+const char* typeName(const QGraphicsItem* item)
+{
+    if (dynamic_cast<const ChordItem*>(item))
+        return "chord";
+    if (dynamic_cast<const RestItem*>(item))
+        return "rest";
+    if (dynamic_cast<const ClefItem*>(item))
+        return "clef";
+    if (dynamic_cast<const MeterItem*>(item))
+        return "meter";
+    if (dynamic_cast<const KeyItem*>(item))
+        return "key";
+    if (dynamic_cast<const ImplicitBarlineItem*>(item))
+        return "implicit";
+    if (dynamic_cast<const ExplicitBarlineItem*>(item))
+        return "explicit";
+    return "?";
+}
+
+} // namespace noteitemfactoriestest
+
+TEST(NoteItemFactoriesTest, OneItemPerObjectUnderTheVoiceRow)
+{
+    ItemFixture f({QStringLiteral("treble key:8 4/4 c8 d e f r4 g4 | a1 ||")});
+    f.build();
+    VozOvudo* voice = f.voice();
+    QGraphicsItem* row = voice->voiceItems.value(f.impl());
+    ASSERT_NE(row, nullptr);
+    QStringList kinds;
+    for (int i = 0; i < voice->NNoteObjs(); ++i) {
+        for (NoteObj* obj = voice->GetNoteObj(i); obj; obj = obj->LinkedObj()) {
+            QGraphicsItem* item = obj->items.value(f.impl());
+            ASSERT_NE(item, nullptr) << i;
+            EXPECT_EQ(item->parentItem(), row);
+            EXPECT_EQ(obj->items.count(f.impl()), 1);
+            EXPECT_DOUBLE_EQ(item->pos().y(), 0.0);
+            kinds << QString::fromLatin1(noteitemfactoriestest::typeName(item));
+        }
+    }
+    EXPECT_EQ(kinds.join(' '), QStringLiteral("clef key meter chord chord chord chord rest chord implicit chord explicit"));
+    // The first eighth starts a beam group: its beam item sits beside the chord item.
+    auto* first = static_cast<DurationalObj*>(f.object(3));
+    BeamItem* beam = first->FindBeamItem(f.impl());
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->parentItem(), row);
+    EXPECT_EQ(beam->pos(), f.item(3)->pos());
+    EXPECT_EQ(beam->noteCount(), 4);
+
+    // Building again replaces the items; deleting an item takes it out of its object's map.
+    f.build();
+    EXPECT_EQ(f.object(3)->items.count(f.impl()), 1);
+    delete f.item(4);
+    EXPECT_FALSE(f.object(4)->items.contains(f.impl()));
+}
+
+TEST(NoteItemFactoriesTest, ItemsOutlivingTheirObjectsAreInert)
+{
+    ItemFixture f({QStringLiteral("treble 4/4 c8 d e f g4 a |")});
+    f.build();
+    QList<NoteObjItem*> items;
+    for (int i = 0; i < f.voice()->NNoteObjs(); ++i)
+        items << f.item(i);
+    BeamItem* beam = static_cast<DurationalObj*>(f.object(2))->FindBeamItem(f.impl());
+    ASSERT_NE(beam, nullptr);
+    // Remove the objects from the voice and delete them: their items stay in the scene.
+    VozOvudo* voice = f.voice();
+    while (voice->NNoteObjs() > 0)
+        delete voice->objects.takeLast();
+    for (NoteObjItem* item : items) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->noteObj(), nullptr);
+        EXPECT_TRUE(item->toolTipText().isEmpty());
+        const QColor before = item->foregroundColor();
+        item->updateColors(true);
+        EXPECT_EQ(item->foregroundColor(), before);
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        press.setAccepted(true);
+        f.impl()->scene()->sendEvent(item, &press);
+        EXPECT_FALSE(press.isAccepted());
+        QGraphicsSceneContextMenuEvent menu(QEvent::GraphicsSceneContextMenu);
+        menu.setAccepted(true);
+        f.impl()->scene()->sendEvent(item, &menu);
+        EXPECT_FALSE(menu.isAccepted());
+    }
+    EXPECT_EQ(beam->firstNote(), nullptr);
+    // Deleting the items now touches nothing of the deleted objects.
+    f.clear();
+}
