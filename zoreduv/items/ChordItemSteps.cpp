@@ -434,7 +434,7 @@ void ChordItem::buildTies(ChordItemBuild& b, int j)
         x2 = after->XPos(true, false) + U / 8 + 2 * U / 3 - after->DxLeft() - x0;
     } else {
         const System* sys = voice && voice->stave ? voice->stave->system : nullptr;
-        x2 = (sys ? sys->justifyWidth : x0) + 2 * U / 3 - x0;
+        x2 = (sys ? sys->finalWidth : x0) + 2 * U / 3 - x0;
     }
     if (partner && partner->TieFlag(false)) {
         receiving = chorditemsteps::chromaticHeadOf(partner, m_chord->ChromaticPitch(j, true));

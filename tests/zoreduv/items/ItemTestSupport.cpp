@@ -1,6 +1,9 @@
 #include "ItemTestSupport.h"
 
 #include "core/MusicFontRegistry.h"
+#include "core/ZoreduvImpl.h"
+#include "core/ZoreduvStyleRegistry.h"
+#include "layout/CScoreLayout.h"
 #include "document/Score.h"
 #include "items/ItemBuildFlags.h"
 #include "items/NoteObjItem.h"
@@ -19,6 +22,12 @@
 
 ItemFixture::ItemFixture(const QStringList& systems) : score(viewTestScore(systems))
 {
+    // The score takes the library's current music font, as a new document does.
+    if (score->layout.style.FontName.isEmpty()) {
+        if (ZoreduvImpl* lib = ZoreduvImpl::instance())
+            score->layout.style = lib->styles().currentStyle();
+        score->layout.UpdateGlyphBoxes();
+    }
     view.view->setPageMode(1);
     view.view->resize(800, 600);
     view.view->setDoc(score->zoreduvDoc);
@@ -45,7 +54,7 @@ void ItemFixture::build(bool colorMode, int currentVoice)
     context.colorMode = colorMode;
     for (int s = 0; s < system->NStaves(); ++s) {
         Stave* stave = system->GetStave(s);
-        auto* row = new StaveItem(stave, host, QPoint(system->x, system->y + stave->y), 0, system->justifyWidth);
+        auto* row = new StaveItem(stave, host, QPoint(system->x, system->y + stave->y), 0, system->finalWidth);
         if (PageItem* page = host->pageItem(0))
             row->setParentItem(page);
         else
