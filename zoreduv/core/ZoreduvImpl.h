@@ -174,7 +174,7 @@ public:
     QIcon iconByName(const QString& name) const;
     // The four-way arrow ("arrow4", 32 x 32, hot spot in the middle): the
     // cursor while a selection end is dragged and of the selection markers.
-    QCursor arrowCursor() const;
+    QCursor selectionCursor() const;
     bool viewDrawing() const { return m_viewDrawing; }
     void setViewDrawing(bool on) { m_viewDrawing = on; }
     double cornerRadius() const { return m_cornerRadius; }
