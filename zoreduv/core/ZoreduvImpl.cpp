@@ -386,7 +386,7 @@ QIcon ZoreduvImpl::iconByName(const QString& name) const
     return m_iconProvider->icon(name);
 }
 
-QCursor ZoreduvImpl::arrowCursor() const
+QCursor ZoreduvImpl::selectionCursor() const
 {
     return QCursor(iconByName(QStringLiteral("arrow4")).pixmap(32, 32), -1, -1);
 }

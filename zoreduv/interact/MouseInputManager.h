@@ -17,30 +17,25 @@ public:
     // Reason 0 after a keyboard state change, 1 after a change of mode, zoom
     // or interaction flags: the input ends and the viewport cursor is reset.
     void refresh(int reason, const TSelection& sel);
-    // Updates the input preview; kind 1 clears it (as a refresh of reason 1 with an empty selection).
-    void updateInput(int kind) { refresh(kind, TSelection()); }
-    // A note head handed over for input (kind 2: the clicked head of sel);
-    // this form only remembers it.
-    void updateInput(int kind, const TSelection& sel)
-    {
-        m_lastInputKind = kind;
-        m_lastInputSel = sel;
-    }
-    // Starts dragging the head handed over last; this form only counts.
-    void startDrag() { ++m_dragStarts; }
-    int lastInputKind() const { return m_lastInputKind; }
-    TSelection lastInputSelection() const { return m_lastInputSel; }
-    int dragStartCount() const { return m_dragStarts; }
+    // Updates the input preview: kind 0 follows the mouse, 1 clears it (as a
+    // refresh of reason 1), 2 takes the head the selection names.
+    void updateInput(int kind, const TSelection& sel = TSelection()) { refresh(kind == 0 ? 0 : 1, sel); }
     int refreshCount(int reason) const { return reason == 0 ? m_refresh0 : m_refresh1; }
 
-    bool hasInputTarget() const { return false; }
-    bool isInInput() const { return false; }
+    // Whether an input target lies under the mouse; none in this form.
+    bool hasInputItem() const { return false; }
+    // The position the input would insert at.
+    TPos inputPos() const { return TPos(); }
+    // Whether an input press is running (between startDrag and finishDrag).
+    bool isDragging() const { return false; }
+    // Whether the mouse left the input's column sideways since the press, so
+    // that the input turns into a selection drag.
+    bool isHorizontalDrag() const { return false; }
+    void startDrag() {}
+    void finishDrag() {}
 
 private:
     ZoreduvViewImpl* m_view;   // not owned
     int m_refresh0 = 0;
     int m_refresh1 = 0;
-    int m_lastInputKind = 0;
-    TSelection m_lastInputSel;
-    int m_dragStarts = 0;
 };

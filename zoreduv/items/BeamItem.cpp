@@ -4,7 +4,6 @@
 #include "items/BeamPolygon.h"
 #include "items/ItemBuildFlags.h"
 #include "items/MusicGlyphs.h"
-#include "items/ViewContextSeams.h"
 #include "layout/CScoreLayout.h"
 #include "model/DurationalObj.h"
 #include "model/ExplicitBarline.h"

@@ -11,7 +11,6 @@
 #include "items/ItemBuildFlags.h"
 #include "items/MusicGlyphs.h"
 #include "items/TieSlurItem.h"
-#include "items/ViewContextSeams.h"
 #include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
@@ -388,7 +387,7 @@ void NoteObjItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     }
     TSelection sel;
     contextSelection(sel);
-    itemContextDblClick(v, ZoreduvView::CLICK_NOTEOBJ, sel);
+    v->contextDblClick(ZoreduvView::CLICK_NOTEOBJ, sel);
 }
 
 void NoteObjItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
@@ -428,6 +427,6 @@ QString NoteObjItem::toolTipText() const
     TSelection sel;
     contextSelection(sel);
     QString tip;
-    itemContextToolTip(v, ZoreduvView::CLICK_NOTEOBJ, sel, tip);
+    v->contextToolTip(ZoreduvView::CLICK_NOTEOBJ, sel, tip);
     return tip;
 }

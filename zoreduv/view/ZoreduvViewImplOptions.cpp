@@ -287,7 +287,15 @@ void ZoreduvViewImpl::enableMousePageMultiAnim(bool on)
 
 void ZoreduvViewImpl::setKinGestureMouseButton(Qt::MouseButton button)
 {
+    if (button == m_kinGestureMouseButton)
+        return;
+    // The scroller's gesture follows the button.
+    const bool kinetic = m_kinScroll;
+    if (kinetic)
+        enableKinScroll(false);
     m_kinGestureMouseButton = button;
+    if (kinetic)
+        enableKinScroll(true);
     m_pPageAnim->setMouseButton(button);
 }
 
