@@ -9,7 +9,11 @@
 
 #include <QVector>
 
-MusicGlyphs::MusicGlyphs(const Score* score) : m_score(score), m_smufl(score && score->layout.style.SMuFL)
+MusicGlyphs::MusicGlyphs(const Score* score)
+    : m_score(score)
+    // The library's own families are drawn with its SMuFL font, so its corrections apply to them too.
+    , m_smufl(score
+              && (score->layout.style.SMuFL || MusicFontRegistry::isLibraryFamily(score->layout.style.FontName)))
 {
 }
 

@@ -20,6 +20,7 @@ class ZOREDUV_EXPORT MusicGlyphs
 public:
     explicit MusicGlyphs(const Score* score);
 
+    // Whether the score's symbols are drawn with a SMuFL font (also the library's own families).
     bool isSmufl() const { return m_smufl; }
     // The text and the font that draw the legacy codes in font.
     QString text(const QFont& font, const QString& codes, QFont& drawFont) const;
