@@ -16,6 +16,9 @@
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +112,52 @@ TEST(NoteItemFactoriesTest, ItemsOutlivingTheirObjectsAreInert)
     EXPECT_EQ(beam->firstNote(), nullptr);
     // Deleting the items now touches nothing of the deleted objects.
     f.clear();
+}
+
+TEST(NoteItemFactoriesTest, RenderedVoiceHasInkInEveryItem)
+{
+    ItemFixture f({QStringLiteral("treble key:9 3/4 c8 d e f g a | <c e g>2. | r4 b4. a8 |: c'4 c'2 :|")});
+    f.build(false);
+    VozOvudo* voice = f.voice();
+    QList<QGraphicsItem*> items;
+    QRectF source;
+    for (int i = 0; i < voice->NNoteObjs(); ++i) {
+        for (NoteObj* obj = voice->GetNoteObj(i); obj; obj = obj->LinkedObj()) {
+            if (QGraphicsItem* item = obj->items.value(f.impl())) {
+                items.append(item);
+                source = source.united(item->sceneBoundingRect());
+            }
+        }
+    }
+    ASSERT_GE(items.size(), 15);
+    // Only the voice's own ink counts: the stave lines are hidden.
+    for (QGraphicsItem* row : f.staveRows) {
+        for (QGraphicsItem* child : row->childItems()) {
+            if (dynamic_cast<NotelineItem*>(child))
+                child->setVisible(false);
+        }
+    }
+    const double scale = 0.1;   // pixels per scene unit
+    QImage image((source.size() * scale).toSize() + QSize(2, 2), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        f.impl()->scene()->render(&painter, QRectF(QPointF(0, 0), source.size() * scale), source);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("voice.png"));
+    ASSERT_TRUE(image.save(file));
+    const QImage png(file);
+    ASSERT_FALSE(png.isNull());
+    for (QGraphicsItem* item : items) {
+        const QRectF r = item->sceneBoundingRect().translated(-source.topLeft());
+        const QRect pixels = QRectF(r.topLeft() * scale, r.size() * scale).toRect().intersected(png.rect());
+        int ink = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                ink += qGray(png.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_GT(ink, 0) << noteitemfactoriestest::typeName(item) << " at " << item->scenePos().x();
+    }
 }
