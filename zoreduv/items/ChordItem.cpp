@@ -46,6 +46,39 @@ int roundHalfAway(double v)
     return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 
+// The head positions of a chord on its own stave.
+void headPositions(const NChord* chord, int* pos)
+{
+    const int keyPitch = chord->key.DiatonicPitch();
+    const int inputPitch = chord->clef.InputPitch();
+    for (int i = 0; i < chord->NHeads(); ++i)
+        pos[i] = chord->heads[i].Pitch() + keyPitch - inputPitch;
+}
+
+// The dot position of every head: a single head on a line moves its dot up, or
+// down for a voice with stems down; several heads share the spaces of their cluster.
+void dotPositions(const NChord* chord, const int* pos, int n, int* dots)
+{
+    const int voiceDir = chord->voice ? chord->voice->StemDir(true) : 0;
+    if (n == 1) {
+        const int p = pos[0];
+        dots[0] = (p % 2 == 0) ? (voiceDir < 0 ? p - 1 : p + 1) : p;
+        return;
+    }
+    qint8 positions[NChord::MaxHeads];
+    for (int i = 0; i < n; ++i)
+        positions[i] = qint8(pos[i]);
+    spreadDotPositions(positions, n, voiceDir >= 0);
+    for (int i = 0; i < n; ++i)
+        dots[i] = positions[i];
+}
+
+int flagCount(const NChord* chord)
+{
+    const bool beamed = chord->beamLayout1 != 0 || chord->beamLayout2 != 0;
+    return beamed ? 0 : std::max(0, chord->Step() - 2);
+}
+
 } // namespace chorditemimpl
 
 int headGlyphCode(int shape, int step, bool modernBreve)
@@ -310,18 +343,10 @@ void ChordItem::buildDots(ChordItemBuild& b)
         b.dotX += m_chord->HeadWidth();
     }
 
-    const int voiceDir = m_chord->voice ? m_chord->voice->StemDir(true) : 0;
-    if (b.nHeads == 1) {
-        const int p = b.pos[0];
-        b.dotPos[0] = (p % 2 == 0) ? (voiceDir < 0 ? p - 1 : p + 1) : p;
-    } else {
-        qint8 positions[15];
-        for (int i = 0; i < b.nHeads; ++i)
-            positions[i] = qint8(b.pos[i]);
-        spreadDotPositions(positions, b.nHeads, voiceDir >= 0);
-        for (int i = 0; i < b.nHeads; ++i)
-            b.dotPos[i] = positions[i];
-    }
+    chorditemimpl::dotPositions(m_chord, b.pos, b.nHeads, b.dotPos);
+    const int xdAlone = xd;
+    placePartnerDots(b, gap, xd);
+    b.dotX += xd - xdAlone;
     b.hasDots = true;
     const int nDots = m_chord->NDots();
     for (int i = 0; i < b.nHeads; ++i) {
@@ -403,6 +428,47 @@ void ChordItem::buildHeads(ChordItemBuild& b)
             }
         }
         buildTies(b, i);
+    }
+}
+
+void ChordItem::placePartnerDots(ChordItemBuild& b, int gap, int& xd)
+{
+    NChord* other = m_chord->partner;
+    if (!other || other->partner != m_chord || other->NHeads() == 0)
+        return;
+    const int U = b.U;
+    int otherPos[NChord::MaxHeads];
+    chorditemimpl::headPositions(other, otherPos);
+    const bool simple = b.nHeads == 1 && other->NHeads() == 1 && m_chord->autoXShift == 0 && other->autoXShift == 0
+                        && m_chord->NDots() == other->NDots() && !other->DotsInvisible() && !b.stemUp && other->stemUp;
+    if (simple) {
+        if (b.pos[0] == otherPos[0] && b.pos[0] % 2 == 0)
+            b.dotPos[0] += 1;
+        const int otherFlags = chorditemimpl::flagCount(other);
+        if (!b.legacySpacing && !m_chord->hasDisplacedHeads && !other->hasDisplacedHeads && otherFlags > 0)
+            xd += (otherFlags >= 2 ? U : 3 * U / 4) - U / 4;
+        return;
+    }
+    // The horizontal shift of the voices moves the dots out of the partner's way.
+    const bool overlap = !(m_chord->yBottom + 16 < other->yTop || other->yBottom + 16 < m_chord->yTop);
+    const int d = other->autoXShift - m_chord->autoXShift;
+    bool secondColumnUp = false;
+    for (int i = 0; i < b.nHeads; ++i)
+        secondColumnUp = secondColumnUp || (m_chord->heads[i].IsDisplaced() && b.stemUp);
+    const bool touching = m_chord->yBottom + 16 == other->yTop && b.dotPos[0] > b.pos[0];
+    if (overlap && d > 0 && !secondColumnUp && !touching)
+        xd += d * U / 4 + U / 4 - gap;
+    // The first pair of equal dot positions: a dot of a head on a line moves away from the partner's head.
+    int otherDots[NChord::MaxHeads];
+    chorditemimpl::dotPositions(other, otherPos, other->NHeads(), otherDots);
+    for (int i = 0; i < b.nHeads; ++i) {
+        for (int k = 0; k < other->NHeads(); ++k) {
+            if (b.dotPos[i] != otherDots[k])
+                continue;
+            if (b.pos[i] % 2 == 0 && otherPos[k] != b.pos[i])
+                b.dotPos[i] += otherPos[k] > b.pos[i] ? -2 : 2;
+            return;
+        }
     }
 }
 

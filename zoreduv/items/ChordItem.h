@@ -48,6 +48,8 @@ private:
     // The construction steps (heads here, the stem-side steps in their own file).
     void buildLedgerLines(ChordItemBuild& b);
     void buildDots(ChordItemBuild& b);
+    // The dots beside a partner chord of another voice (moves xd and the dot positions).
+    void placePartnerDots(ChordItemBuild& b, int gap, int& xd);
     void buildHeads(ChordItemBuild& b);
     void buildTies(ChordItemBuild& b, int head);
     void buildArticulation(ChordItemBuild& b);

@@ -10,6 +10,7 @@
 #include "items/TieSlurItem.h"
 #include "layout/CScoreLayout.h"
 #include "model/NChord.h"
+#include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -61,8 +62,6 @@ int headPosition(const NChord* chord, int head)
 
 } // namespace chorditemtest
 
-using chorditemtest::chordAt;
-
 TEST(ChordItemTest, HeadGlyphsByShapeAndDuration)
 {
     struct Case
@@ -80,7 +79,7 @@ TEST(ChordItemTest, HeadGlyphsByShapeAndDuration)
     };
     for (const Case& c : cases) {
         ItemFixture f({QStringLiteral("treble 4/4 %1 |").arg(QLatin1String(c.music))});
-        NChord* chord = chordAt(f, 2);
+        NChord* chord = chorditemtest::chordAt(f, 2);
         ASSERT_NE(chord, nullptr) << c.music;
         chord->heads[0].SetShape(c.shape);
         f.score->layout.modernBreve = c.modernBreve;
@@ -93,10 +92,10 @@ TEST(ChordItemTest, HeadGlyphsByShapeAndDuration)
     }
     // A slash head is drawn one position lower than the head.
     ItemFixture f({QStringLiteral("treble 4/4 e4 |")});
-    chordAt(f, 2)->heads[0].SetShape(13);
+    chorditemtest::chordAt(f, 2)->heads[0].SetShape(13);
     f.build();
     const int U = f.lineDist();
-    const int p = chorditemtest::headPosition(chordAt(f, 2), 0);
+    const int p = chorditemtest::headPosition(chorditemtest::chordAt(f, 2), 0);
     ASSERT_EQ(glyphChildren(f.item(2)).size(), 1);
     EXPECT_DOUBLE_EQ(glyphChildren(f.item(2)).first()->pos().y(), -(p - 1) * U / 2.0);
 }
@@ -104,8 +103,8 @@ TEST(ChordItemTest, HeadGlyphsByShapeAndDuration)
 TEST(ChordItemTest, AccidentalsPlainParenthesisedAndWithoutHead)
 {
     ItemFixture f({QStringLiteral("treble 4/4 fis4 ges4 |")});
-    NChord* sharp = chordAt(f, 2);
-    NChord* flat = chordAt(f, 3);
+    NChord* sharp = chorditemtest::chordAt(f, 2);
+    NChord* flat = chorditemtest::chordAt(f, 3);
     ASSERT_EQ(sharp->heads[0].AccidentalKind(), 1);
     ASSERT_EQ(flat->heads[0].AccidentalKind(), -1);
     f.build();
@@ -154,7 +153,7 @@ TEST(ChordItemTest, DotsSitInSpacesByVoiceDirection)
         f.voice()->stemDir = qint8(c.voiceStemDir);
         f.build();
         const int U = f.lineDist();
-        const int p = chorditemtest::headPosition(chordAt(f, 2), 0);
+        const int p = chorditemtest::headPosition(chorditemtest::chordAt(f, 2), 0);
         ASSERT_EQ(p % 2, 0) << "the test note stands on a line";
         const QList<GraphicsCharsItem*> dots = chorditemtest::glyphsWithText(f.item(2), mappedGlyph(0x2E));
         ASSERT_EQ(dots.size(), 1) << c.voiceStemDir;
@@ -166,11 +165,11 @@ TEST(ChordItemTest, DotsSitInSpacesByVoiceDirection)
     const int U = f.lineDist();
     const QList<GraphicsCharsItem*> dots = chorditemtest::glyphsWithText(f.item(2), mappedGlyph(0x2E));
     ASSERT_EQ(dots.size(), 2);
-    const int p = chorditemtest::headPosition(chordAt(f, 2), 0);
+    const int p = chorditemtest::headPosition(chorditemtest::chordAt(f, 2), 0);
     EXPECT_DOUBLE_EQ(dots.at(0)->pos().y(), -p * U / 2.0);
     EXPECT_DOUBLE_EQ(dots.at(1)->pos().x() - dots.at(0)->pos().x(), U / 2);
     // Invisible dots draw nothing.
-    chordAt(f, 2)->SetDotsInvisible(true);
+    chorditemtest::chordAt(f, 2)->SetDotsInvisible(true);
     f.build();
     EXPECT_TRUE(chorditemtest::glyphsWithText(f.item(2), mappedGlyph(0x2E)).isEmpty());
 }
@@ -181,7 +180,7 @@ TEST(ChordItemTest, LedgerLinesOutsideTheStave)
     f.build();
     const int U = f.lineDist();
     for (int i = 2; i <= 5; ++i) {
-        const int p = chorditemtest::headPosition(chordAt(f, i), 0);
+        const int p = chorditemtest::headPosition(chorditemtest::chordAt(f, i), 0);
         QVector<double> expected;
         for (int k = 3; 2 * k <= p; ++k)
             expected.append(-k * U);
@@ -195,30 +194,30 @@ TEST(ChordItemTest, LedgerLinesOutsideTheStave)
     ASSERT_NE(it, children.end());
     const double overhang = double(U) * f.score->layout.style.LegerLineJutOut / 32;
     EXPECT_DOUBLE_EQ((*it)->pos().x(), -overhang);
-    EXPECT_DOUBLE_EQ(static_cast<NotelineItem*>(*it)->length(), chordAt(f, 5)->HeadWidth() + 2 * overhang);
+    EXPECT_DOUBLE_EQ(static_cast<NotelineItem*>(*it)->length(), chorditemtest::chordAt(f, 5)->HeadWidth() + 2 * overhang);
 }
 
 TEST(ChordItemTest, StemsAndFlags)
 {
     ItemFixture f({QStringLiteral("treble 4/4 c16 r8. c8 d c4 r4 |")});
     f.build();
-    NChord* sixteenth = chordAt(f, 2);
+    NChord* sixteenth = chorditemtest::chordAt(f, 2);
     ASSERT_EQ(sixteenth->beamLayout1, 0) << "a single sixteenth is not beamed";
     // One glyph for the head and one for the flag: two flags, stem down or up.
     const int flag = sixteenth->stemUp ? 0xE7 : 0xEB;
     EXPECT_EQ(chorditemtest::glyphsWithText(f.item(2), mappedGlyph(flag)).size(), 1);
     EXPECT_EQ(childCount<QGraphicsRectItem>(f.item(2)), 1);
     // Beamed eighths have stems and no flags.
-    NChord* beamed = chordAt(f, 4);
+    NChord* beamed = chorditemtest::chordAt(f, 4);
     ASSERT_NE(beamed->beamLayout1, 0);
     EXPECT_EQ(childCount<QGraphicsRectItem>(f.item(4)), 1);
     EXPECT_EQ(glyphChildren(f.item(4)).size(), 1);
     // The stem lies at the attach point, on the left of it for an up stem.
     const QRectF stem = static_cast<QGraphicsRectItem*>(f.item(6)->childItems().last())->rect();
-    const QPoint attach = chordAt(f, 6)->StemAttachPoint(chordAt(f, 6)->stemUp);
-    EXPECT_DOUBLE_EQ(chordAt(f, 6)->stemUp ? stem.right() : stem.left(), attach.x());
+    const QPoint attach = chorditemtest::chordAt(f, 6)->StemAttachPoint(chorditemtest::chordAt(f, 6)->stemUp);
+    EXPECT_DOUBLE_EQ(chorditemtest::chordAt(f, 6)->stemUp ? stem.right() : stem.left(), attach.x());
     // A chord without stem has none.
-    chordAt(f, 6)->SetStemDir(3);
+    chorditemtest::chordAt(f, 6)->SetStemDir(3);
     f.build();
     EXPECT_EQ(childCount<QGraphicsRectItem>(f.item(6)), 0);
 }
@@ -226,11 +225,11 @@ TEST(ChordItemTest, StemsAndFlags)
 TEST(ChordItemTest, GraceSlashAndTremoloStrokes)
 {
     ItemFixture f({QStringLiteral("treble 4/4 c8 r8 c4 r2 |")});
-    NChord* grace = chordAt(f, 2);
+    NChord* grace = chorditemtest::chordAt(f, 2);
     grace->SetSmall(true);
     grace->SetNoDuration(true);
     grace->SetTremoloBars(1);
-    chordAt(f, 4)->SetTremoloBars(3);
+    chorditemtest::chordAt(f, 4)->SetTremoloBars(3);
     f.build();
     EXPECT_EQ(childCount<QGraphicsPolygonItem>(f.item(2)), 1) << "the slash only";
     const QList<QGraphicsItem*> children = f.item(4)->childItems();
@@ -244,7 +243,7 @@ TEST(ChordItemTest, GraceSlashAndTremoloStrokes)
     EXPECT_DOUBLE_EQ(tops.at(1) - tops.at(0), 2 * (U / 3));
     EXPECT_DOUBLE_EQ(tops.at(2) - tops.at(1), 2 * (U / 3));
     // A single stroke on a five-line stave is snapped to the stave's lines.
-    chordAt(f, 4)->SetTremoloBars(1);
+    chorditemtest::chordAt(f, 4)->SetTremoloBars(1);
     f.build();
     const QPolygonF stroke = [&] {
         for (QGraphicsItem* c : f.item(4)->childItems()) {
@@ -272,22 +271,22 @@ TEST(ChordItemTest, ArticulationGlyphsBySide)
     const Case cases[] = {{4, 0xCE, 0xC9}, {5, 0xCA, 0xCA}, {7, 0xCC, 0xCC}, {8, 0xCF, 0xCD}};
     for (const Case& c : cases) {
         ItemFixture f({QStringLiteral("treble 4/4 g,4 f'4 r2 |")});
-        ASSERT_TRUE(chordAt(f, 2)->stemUp);
-        ASSERT_FALSE(chordAt(f, 3)->stemUp);
-        chordAt(f, 2)->SetArticulation(c.code);
-        chordAt(f, 3)->SetArticulation(c.code);
+        ASSERT_TRUE(chorditemtest::chordAt(f, 2)->stemUp);
+        ASSERT_FALSE(chorditemtest::chordAt(f, 3)->stemUp);
+        chorditemtest::chordAt(f, 2)->SetArticulation(c.code);
+        chorditemtest::chordAt(f, 3)->SetArticulation(c.code);
         f.build();
         EXPECT_EQ(chorditemtest::glyphsWithText(f.item(2), mappedGlyph(c.belowGlyph)).size(), 1) << c.code;
         EXPECT_EQ(chorditemtest::glyphsWithText(f.item(3), mappedGlyph(c.aboveGlyph)).size(), 1) << c.code;
         // Below the notes the glyph lies under the lowest head, above them over the highest.
-        const double lowHead = -chorditemtest::headPosition(chordAt(f, 2), 0) * f.lineDist() / 2.0;
-        const double highHead = -chorditemtest::headPosition(chordAt(f, 3), 0) * f.lineDist() / 2.0;
+        const double lowHead = -chorditemtest::headPosition(chorditemtest::chordAt(f, 2), 0) * f.lineDist() / 2.0;
+        const double highHead = -chorditemtest::headPosition(chorditemtest::chordAt(f, 3), 0) * f.lineDist() / 2.0;
         EXPECT_GT(chorditemtest::glyphsWithText(f.item(2), mappedGlyph(c.belowGlyph)).first()->pos().y(), lowHead);
         EXPECT_LT(chorditemtest::glyphsWithText(f.item(3), mappedGlyph(c.aboveGlyph)).first()->pos().y(), highHead);
     }
     // A strong accent of an automatic voice stands over the notes, upright, also for a stem-up chord.
     ItemFixture f({QStringLiteral("treble 4/4 g,4 r4 r2 |")});
-    chordAt(f, 2)->SetArticulation(NChord::ArtStrongAccent);
+    chorditemtest::chordAt(f, 2)->SetArticulation(NChord::ArtStrongAccent);
     f.build();
     const QList<GraphicsCharsItem*> upright = chorditemtest::glyphsWithText(f.item(2), mappedGlyph(0xCB));
     ASSERT_EQ(upright.size(), 1);
@@ -296,7 +295,7 @@ TEST(ChordItemTest, ArticulationGlyphsBySide)
     // In a voice with stems down it stands below the notes: the glyph above turned by half a turn.
     ItemFixture down({QStringLiteral("treble 4/4 g,4 r4 r2 |")});
     down.voice()->stemDir = -1;
-    chordAt(down, 2)->SetArticulation(NChord::ArtStrongAccent);
+    chorditemtest::chordAt(down, 2)->SetArticulation(NChord::ArtStrongAccent);
     down.build();
     const QList<GraphicsCharsItem*> turned = chorditemtest::glyphsWithText(down.item(2), mappedGlyph(0xCB));
     ASSERT_EQ(turned.size(), 1);
@@ -309,12 +308,12 @@ TEST(ChordItemTest, StaccatoAndTenutoPositions)
     ItemFixture f({QStringLiteral("treble 4/4 g,4 a, r2 |")});
     const int U = f.lineDist();
     for (int i = 2; i <= 3; ++i) {
-        ASSERT_TRUE(chordAt(f, i)->stemUp);
-        chordAt(f, i)->SetArticulation(NChord::ArtStaccatoTenuto);
+        ASSERT_TRUE(chorditemtest::chordAt(f, i)->stemUp);
+        chorditemtest::chordAt(f, i)->SetArticulation(NChord::ArtStaccatoTenuto);
     }
     f.build();
     for (int i = 2; i <= 3; ++i) {
-        const int lo = chorditemtest::headPosition(chordAt(f, i), 0);
+        const int lo = chorditemtest::headPosition(chorditemtest::chordAt(f, i), 0);
         int P = lo - 2;
         if (P % 2 == 0 && P > -5 && P < 5)
             P = lo - 3;
@@ -332,8 +331,8 @@ TEST(ChordItemTest, TieStarts)
     ItemFixture f({QStringLiteral("treble 4/4 c4~ c4 d4 e4~")});
     f.build();
     const int U = f.lineDist();
-    NChord* first = chordAt(f, 2);
-    NChord* second = chordAt(f, 3);
+    NChord* first = chorditemtest::chordAt(f, 2);
+    NChord* second = chorditemtest::chordAt(f, 3);
     ASSERT_TRUE(first->TieFlag(true));
     ASSERT_TRUE(second->TieFlag(false));
     // One tie from the first chord to the second; none drawn back from the second.
@@ -352,7 +351,7 @@ TEST(ChordItemTest, TieStarts)
     EXPECT_TRUE(f.item(2)->hitRect().contains(tie->mapRectToParent(tie->boundingRect())));
 
     // A tie from the last chord of the system ends 3U/4 before the barline after it, + U/8 + 2U/3 ...
-    NChord* last = chordAt(f, 5);
+    NChord* last = chorditemtest::chordAt(f, 5);
     ASSERT_TRUE(last->TieFlag(true));
     auto tieEnd = [&](int index) {
         for (QGraphicsItem* c : f.item(index)->childItems()) {
@@ -372,7 +371,7 @@ TEST(ChordItemTest, TieStarts)
     EXPECT_NEAR(tieEnd(5), f.score->System(0)->finalWidth + 2 * U / 3 - 3 * U / 4 - last->XPos(true, false), 2.0);
 
     // A tie to a chord that is not tied back is 3U long when that chord follows directly.
-    chordAt(f, 4)->SetTies(false, true);
+    chorditemtest::chordAt(f, 4)->SetTies(false, true);
     f.build();
     for (QGraphicsItem* c : f.item(4)->childItems()) {
         if (auto* t = dynamic_cast<TieItem*>(c)) {
@@ -389,7 +388,7 @@ TEST(ChordItemTest, TieStarts)
 TEST(ChordItemTest, ColoursPerVoiceAndMode)
 {
     ItemFixture f({QStringLiteral("treble 4/4 c''4 d''4 e8t f g r2 | & c4 r4 r2 |")});
-    NChord* invisible = chordAt(f, 3);
+    NChord* invisible = chorditemtest::chordAt(f, 3);
     invisible->SetInvisible(true);
     f.build(true, 0);
     const QColor grey = libraryColor(3);
@@ -452,4 +451,44 @@ TEST(ChordItemTest, StatusTextsAndHeadSelection)
     const QRectF head = chord->headRect(1, true);
     EXPECT_TRUE(chord->boundingRect().contains(head));
     EXPECT_TRUE(head.contains(chord->chord()->HeadRect(1)));
+}
+
+TEST(ChordItemTest, DotsBesideAPartnerChord)
+{
+    // The lower voice's dotted eighth beside the upper voice's flagged one on the same line.
+    ItemFixture f({QStringLiteral("treble 4/4 f8. r16 r2. | & f8. r16 r2. |")});
+    f.voice(0, 0)->stemDir = 1;
+    f.voice(0, 1)->stemDir = -1;
+    f.score->Synchronize(0);
+    NChord* upper = chorditemtest::chordAt(f, 2, 0);
+    NChord* lower = nullptr;
+    for (int i = 0; i < f.voice(0, 1)->NNoteObjs() && !lower; ++i)
+        lower = dynamic_cast<NChord*>(f.object(i, 0, 1));
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    upper->autoXShift = 0;
+    lower->autoXShift = 0;
+    upper->partner = nullptr;
+    lower->partner = nullptr;
+    f.build();
+    const double aloneX =
+        chorditemtest::glyphsWithText(lower->items.value(f.impl()), mappedGlyph(0x2E)).value(0, nullptr)->pos().x();
+    // Link the two as the layout links unison partners, without a horizontal shift.
+    upper->partner = lower;
+    lower->partner = upper;
+    upper->autoXShift = 0;
+    lower->autoXShift = 0;
+    ASSERT_TRUE(upper->stemUp);
+    ASSERT_FALSE(lower->stemUp);
+    f.build();
+    const int U = f.lineDist();
+    const int p = chorditemtest::headPosition(lower, 0);
+    ASSERT_EQ(p % 2, 0);
+    const QList<GraphicsCharsItem*> upperDot = chorditemtest::glyphsWithText(upper->items.value(f.impl()), mappedGlyph(0x2E));
+    const QList<GraphicsCharsItem*> lowerDot = chorditemtest::glyphsWithText(lower->items.value(f.impl()), mappedGlyph(0x2E));
+    ASSERT_EQ(upperDot.size(), 1);
+    ASSERT_EQ(lowerDot.size(), 1);
+    // The stem-down chord's dot moves up one position from below the line, and right past the partner's flag.
+    EXPECT_DOUBLE_EQ(lowerDot.first()->pos().y(), -p * U / 2.0);
+    EXPECT_DOUBLE_EQ(lowerDot.first()->pos().x() - aloneX, 3 * U / 4 - U / 4);
 }
