@@ -103,8 +103,12 @@ public:
     bool HasGalleryToWrite() const;
     static int LostFeatureCount();
     // Before a write as file type 5 or 6: every voice moves the drawing
-    // objects of its explicit barlines onto the neighbouring notes.
+    // objects of its explicit barlines onto the neighbouring notes and counts
+    // its note ranges in durational objects, as those forms do.
     void PrepareBarlineDrawObjs();
+    // After reading one of those forms: every voice counts its note ranges in
+    // musical objects again, explicit barlines included.
+    void RecountDrawObjRanges();
     void AdjustZipIndex(DrawObj* obj, QVector<EmbeddedFile>& oldFiles, XmlNode node);
     void RebuildZipIndex();
     void ReleaseEmbeddedFile(DrawObj* obj);

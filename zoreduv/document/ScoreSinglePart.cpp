@@ -4,7 +4,6 @@
 // unless the user wrote into it.
 #include "document/Score.h"
 
-#include "document/ScoreSinglePartDrawObjSeams.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
 #include "model/DurationalObj.h"
@@ -127,7 +126,7 @@ void Score::RemoveSinglePartStaves()
             bool empty = !stave->voices.isEmpty();
             bool reachesTime = false;
             for (VozOvudo* voice : qAsConst(stave->voices)) {
-                if (scoreSinglePartDropForeignDrawObjs(voice))
+                if (voice->RemoveForeignDrawObjs())
                     changed = true;
                 empty = empty && voice->OnlyFillerRests();
                 reachesTime = reachesTime || int(voice->endTime) >= 1;

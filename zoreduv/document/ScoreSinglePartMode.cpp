@@ -2,7 +2,6 @@
 // bringing the systems and the kept XML tree in line with it.
 #include "document/Score.h"
 
-#include "document/ScoreSinglePartDrawObjSeams.h"
 #include "fileformat/XmlNode.h"
 #include "layout/CStaveLayout.h"
 #include "model/NoteObj.h"
@@ -39,6 +38,20 @@ int scoreSinglePartAdjustAutoShapes(const ::System* system, bool on)
         }
     }
     return changed;
+}
+
+// The hand-over of a stave whose voices the single-part display hides: every
+// voice of a wholly suppressed stave, or each suppressed voice, copies its
+// drawing objects whose scope takes in target onto target; the number of copies.
+int scoreSinglePartModeMoveDrawObjs(Stave* stave, bool wholeStave, VozOvudo* target)
+{
+    int moved = 0;
+    for (int v = 0; v < stave->NVoices(); ++v) {
+        VozOvudo* voice = stave->GetVoice(v);
+        if (voice != target && (wholeStave || stave->IsVoiceSuppressed(v)))
+            moved += voice->MoveCrossVoiceDrawObjs(target);
+    }
+    return moved;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Walks over the whole score: the embedded-file index that drawing objects
-// refer to by number, the release of embedded files, and the stave-layout
-// usage counters.
+// refer to by number, the release of embedded files, the stave-layout usage
+// counters, and the note ranges of drawing objects around the older file forms.
 #include "document/Score.h"
 
 #include "drawobj/DrawObj.h"
@@ -164,6 +164,26 @@ void Score::CountStaveLayoutUsage()
             const int n = qMin(stave->NVoices(), int(CStaveLayout::NVoiceSlots));
             for (int k = 0; k < n; ++k)
                 ++sl->voiceUsage[k];
+        }
+    }
+}
+
+void Score::PrepareBarlineDrawObjs()
+{
+    for (::System* system : qAsConst(systems)) {
+        for (Stave* stave : qAsConst(system->staves)) {
+            for (VozOvudo* voice : qAsConst(stave->voices))
+                voice->MoveBarlineDrawObjs();
+        }
+    }
+}
+
+void Score::RecountDrawObjRanges()
+{
+    for (::System* system : qAsConst(systems)) {
+        for (Stave* stave : qAsConst(system->staves)) {
+            for (VozOvudo* voice : qAsConst(stave->voices))
+                voice->RecountDrawObjRanges();
         }
     }
 }

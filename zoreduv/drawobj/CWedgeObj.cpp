@@ -19,19 +19,11 @@
 namespace {
 
 // The dynamics marks a hairpin keeps clear of: automatic hint 4 on the
-// hairpin's side and in the same brace-pair position. The search takes a
-// plain predicate, so the hairpin being fitted leaves its side here.
-struct WedgeDynamicsFilter
+// hairpin's side and in the same brace-pair position.
+bool wedgeIsDynamicsBeside(const DrawObj* obj, int side, bool bracePair)
 {
-    int side = 1;
-    bool bracePair = false;
-};
-WedgeDynamicsFilter wedgeDynamicsFilter;
-
-bool wedgeIsDynamicsBeside(const DrawObj* obj)
-{
-    return obj->EffectivePlacementHint() == 4 && obj->yStaveHintFromCoord() == wedgeDynamicsFilter.side
-           && obj->InBracePair(wedgeDynamicsFilter.side) == wedgeDynamicsFilter.bracePair && obj->IsVisible();
+    return obj->EffectivePlacementHint() == 4 && obj->yStaveHintFromCoord() == side
+           && obj->InBracePair(side) == bracePair && obj->IsVisible();
 }
 
 } // namespace
@@ -191,17 +183,16 @@ int CWedgeObj::AdjustToNotes(int mode, int* side)
 
     if (mode == 1 && voice) {
         const int s = side && *side != 0 ? *side : DefaultSide();
-        wedgeDynamicsFilter.side = s;
-        wedgeDynamicsFilter.bracePair = InBracePair(s);
-        const DrawObj* before = owner->voice
-            ? owner->voice->FindDrawObjBackward(owner, owner->NDrawObjs() - 1, wedgeIsDynamicsBeside, 1, false)
-            : nullptr;
+        const bool bracePair = InBracePair(s);
+        const auto beside = [s, bracePair](const DrawObj* obj) { return wedgeIsDynamicsBeside(obj, s, bracePair); };
+        const DrawObj* before =
+            owner->voice ? owner->voice->FindDrawObjBackward(owner, owner->NDrawObjs() - 1, beside, 1, false) : nullptr;
         if (before) {
             QRect r;
             before->BoundingRect(r, nullptr);
             point1.setX(qMax(point1.x(), UnscaleValue(r.right() - AnchorPoint(false).x()) + 32));
         }
-        const DrawObj* after = voice->FindDrawObjForward(endNote, 0, wedgeIsDynamicsBeside, 1, false);
+        const DrawObj* after = voice->FindDrawObjForward(endNote, 0, beside, 1, false);
         if (after && (!before || after->Owner() != before->Owner())) {
             QRect r;
             after->BoundingRect(r, nullptr);

@@ -315,3 +315,24 @@ void archiveWriteString(ArchiveStringRef s, StreamArchive& ar, int codePage)
     archPrimWriteUnsignedCompact(ar, quint32(bytes.size()));
     ar.writeRaw(bytes.constData(), bytes.size());
 }
+
+void archiveStringList(QStringList& list, StreamArchive& ar)
+{
+    if (ar.isStoring()) {
+        archPrimWriteUnsignedCompact(ar, quint32(list.size()));
+        for (const QString& entry : qAsConst(list)) {
+            std::string bytes = entry.toLatin1().toStdString();
+            archiveWriteString(ArchiveStringRef(bytes), ar, 0);
+        }
+        return;
+    }
+    const quint32 count = archPrimReadUnsignedCompact(ar);
+    // Every entry takes at least its one length byte.
+    if (!ar.plausibleCount(qint64(count), 1))
+        return;
+    for (quint32 i = 0; i < count; ++i) {
+        std::string bytes;
+        archiveReadString(ArchiveStringRef(bytes), ar, 0);
+        list.append(QString::fromLatin1(bytes.data(), int(bytes.size())));
+    }
+}

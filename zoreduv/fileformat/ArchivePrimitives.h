@@ -3,6 +3,7 @@
 #include "zoreduv_global.h"
 
 #include <QPoint>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <string>
@@ -99,3 +100,9 @@ ZOREDUV_EXPORT void archiveWriteColor(ArchiveRef v, StreamArchive& ar);
 ZOREDUV_EXPORT void archiveString(ArchiveStringRef s, StreamArchive& ar, int codePage);
 ZOREDUV_EXPORT void archiveReadString(ArchiveStringRef s, StreamArchive& ar, int codePage);
 ZOREDUV_EXPORT void archiveWriteString(ArchiveStringRef s, StreamArchive& ar, int codePage);
+
+// A list of strings: the count (unsigned compact), then each entry as a narrow
+// string of its Latin-1 bytes. Reading appends the entries to list; a count
+// that the rest of the stream cannot hold reads nothing and marks the archive
+// damaged.
+ZOREDUV_EXPORT void archiveStringList(QStringList& list, StreamArchive& ar);

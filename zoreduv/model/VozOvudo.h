@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class DrawObj;
 class DurationalObj;
 class Interval;
@@ -142,15 +144,36 @@ public:
     bool StemDirSuppressed() const;
 
     // Drawing objects along the voice.
-    DrawObj* FindDrawObjForward(NoteObj* startObject, int startDrawIndex, bool (*predicate)(const DrawObj*),
-                                int maxMusical, bool requireFlag) const;
-    DrawObj* FindDrawObjBackward(NoteObj* startObject, int startDrawIndex, bool (*predicate)(const DrawObj*),
-                                 int maxMusical, bool requireFlag) const;
+    // The walks start at startObject (there at draw index startDrawIndex, in the other objects at their
+    // first, or backwards their last, drawing object) and search the musical objects only; every object
+    // passed that is not an explicit barline counts, and the walk ends after maxMusical of them (a
+    // negative count walks to the voice's end). The first drawing object the predicate accepts (an
+    // empty predicate accepts every one) and, with requireVisible, that is drawn in the current display
+    // (DrawObj::IsVisible) is the answer; null when there is none or startObject is not in this voice.
+    using DrawObjPredicate = std::function<bool(const DrawObj*)>;
+    DrawObj* FindDrawObjForward(NoteObj* startObject, int startDrawIndex, DrawObjPredicate predicate,
+                                int maxMusical, bool requireVisible) const;
+    DrawObj* FindDrawObjBackward(NoteObj* startObject, int startDrawIndex, DrawObjPredicate predicate,
+                                 int maxMusical, bool requireVisible) const;
     NoteObj* NextObjWithDrawObjs(NoteObj* obj, bool backwards) const;
+    // Puts a copy of drawObj onto the musical object of otherVoice that stands at the time of drawObj's
+    // owner (see the definition); false when there is none. endObject, when given, is the object at the
+    // end of drawObj's range: the copy's range then spans otherVoice up to the same end time. With
+    // noUndo the copy carries the single-part copy mark (AnchorMode::onlySingle); otherwise it is shown
+    // in the other display (single-part or multi-part) than the original and the change of its new
+    // owner is recorded as one edit of the score.
     bool MoveDrawObjToVoice(DrawObj* drawObj, VozOvudo* otherVoice, NoteObj* endObject, bool noUndo);
+    // Copies, without undo, every drawing object of this voice whose scope (staff, brace, bracket,
+    // system) takes in otherVoice onto otherVoice; the number of copies made.
     int MoveCrossVoiceDrawObjs(VozOvudo* otherVoice);
+    // Note ranges in the voice count musical objects, explicit barlines included. For the older file
+    // forms, which count durational objects only and hang nothing on barlines, MoveBarlineDrawObjs moves
+    // the drawing objects of explicit barlines onto the next durational object (the previous one at the
+    // voice's end) and recounts every range in durational objects; RecountDrawObjRanges turns ranges
+    // read from those forms back into counts of musical objects.
     void MoveBarlineDrawObjs();
     void RecountDrawObjRanges();
+    // Removes and deletes the drawing objects that carry the single-part copy mark; true when there was one.
     bool RemoveForeignDrawObjs();
 
     // Cursor positions and hit testing.

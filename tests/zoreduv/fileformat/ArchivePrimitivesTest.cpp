@@ -277,6 +277,43 @@ TEST_F(ArchivePrimitivesTest, StringLengthsBoundedByTheData)
     EXPECT_FALSE(r.damaged);
 }
 
+TEST_F(ArchivePrimitivesTest, StringLists)
+{
+    // The count, then each entry's Latin-1 bytes with their length; an empty entry is its zero length.
+    QStringList names = {QStringLiteral("Töne"), QString(), QStringLiteral("ab")};
+    const QByteArray bytes = written([&](StreamArchive& ar) { archiveStringList(names, ar); });
+    EXPECT_EQ(bytes.toHex(), QByteArray("03" "0454f66e65" "00" "026162"));
+
+    QStringList back = {QStringLiteral("kept")};
+    ReadResult r = readFrom(bytes, [&](StreamArchive& ar) { archiveStringList(back, ar); });
+    EXPECT_EQ(back, QStringList({QStringLiteral("kept"), QStringLiteral("Töne"), QString(), QStringLiteral("ab")}))
+        << "reading appends";
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.left, 0);
+
+    QStringList none;
+    EXPECT_EQ(written([&](StreamArchive& ar) { archiveStringList(none, ar); }).toHex(), QByteArray("00"));
+
+    // 300 entries need the two-byte count form.
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << QString::number(i);
+    const QByteArray long300 = written([&](StreamArchive& ar) { archiveStringList(many, ar); });
+    EXPECT_EQ(long300.left(3).toHex(), QByteArray("fe2c01"));
+    QStringList manyBack;
+    readFrom(long300, [&](StreamArchive& ar) { archiveStringList(manyBack, ar); });
+    EXPECT_EQ(manyBack, many);
+
+    // Counts the data cannot hold read nothing and mark the archive damaged.
+    for (const char* hostile : {"ff" "ffffffff" "0141", "05" "0141"}) {
+        SCOPED_TRACE(hostile);
+        QStringList list;
+        r = readFrom(hex(hostile), [&](StreamArchive& ar) { archiveStringList(list, ar); });
+        EXPECT_TRUE(list.isEmpty());
+        EXPECT_TRUE(r.damaged);
+    }
+}
+
 TEST_F(ArchivePrimitivesTest, CodecList)
 {
     EXPECT_EQ(codecForCodePage(874), QTextCodec::codecForLocale());
