@@ -8,6 +8,8 @@
 #include "items/ChordItem.h"
 #include "items/RestItem.h"
 #include "items/SignatureItems.h"
+#include "drawobj/CWedgeObj.h"
+#include "model/HarmonyObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/VozOvudo.h"
@@ -160,4 +162,24 @@ TEST(NoteItemFactoriesTest, RenderedVoiceHasInkInEveryItem)
         }
         EXPECT_GT(ink, 0) << noteitemfactoriestest::typeName(item) << " at " << item->scenePos().x();
     }
+}
+
+TEST(NoteItemFactoriesTest, BarlinesWithHairpinsAndHarmoniesBuildWithoutEnding)
+{
+    // A hairpin on an explicit barline (as older files keep them) and a harmony symbol in the voice.
+    ItemFixture f({QStringLiteral("treble 4/4 c2 d2 bar e2 f2")});
+    NoteObj* barline = f.object(4);
+    ASSERT_EQ(barline->Type(), NoteObj::TypeExplicitBarline);
+    auto* hairpin = new CWedgeObj(barline, false);
+    barline->InsertDrawObj(hairpin);
+    hairpin->SetNoteRange(1);
+    auto* harmony = new HarmonyObj(2, 0);
+    harmony->voice = f.voice();
+    f.voice()->objects.insert(3, harmony);
+    NoteObj::SetItemPasses(true, true, true);
+    f.build();
+    NoteObj::SetItemPasses(false, true, true);
+    EXPECT_NE(dynamic_cast<ExplicitBarlineItem*>(barline->items.value(f.impl())), nullptr);
+    EXPECT_FALSE(harmony->items.contains(f.impl())) << "a harmony symbol makes no item yet";
+    EXPECT_NE(f.item(5), nullptr);
 }
