@@ -1,5 +1,6 @@
 #include "items/ChordItem.h"
 
+#include "core/MusicFontRegistry.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvInputState.h"
 #include "edit/TSelection.h"
@@ -659,12 +660,14 @@ void drawArticulationIcon(int articulation, QPainter* painter, const QRectF& rec
     if (articulation < 0 || articulation > 8 || !painter)
         return;
     const double w = rect.width();
-    QFont font(QStringLiteral("zovadav3"));
-    font.setPixelSize(std::max(1, chorditemimpl::roundHalfAway(1.8 * w)));
-    FontGuard fontGuard(painter, font);
     const QByteArray codes(kCodes[articulation]);
     for (char ch : codes) {
         const int code = uchar(ch);
+        const MusicFontRegistry::SymbolGlyph glyph =
+            MusicFontRegistry::symbolGlyph(MusicFontRegistry::referenceFamily(), false, code);
+        QFont font(glyph.family);
+        font.setPixelSize(std::max(1, chorditemimpl::roundHalfAway(1.8 * w)));
+        FontGuard fontGuard(painter, font);
         QPointF p = rect.center();
         if (code == 0x2E) {
             p.rx() -= chorditemimpl::roundHalfAway(0.3 * w);
@@ -675,7 +678,7 @@ void drawArticulationIcon(int articulation, QPainter* painter, const QRectF& rec
         }
         if (articulation == 4 || articulation == 8)
             p.ry() += chorditemimpl::roundHalfAway(0.25 * w);
-        painter->drawText(QRectF(p, QSizeF(0, 0)), 0x384, QString(QChar(ushort(0xF000 + code))));
+        painter->drawText(QRectF(p, QSizeF(0, 0)), 0x384, QString(glyph.character));
     }
 }
 
@@ -684,17 +687,19 @@ void drawHeadIcon(int shape, bool black, QPainter* painter, const QRectF& rect)
     if (shape == 6 || !painter)
         return;
     const double w = rect.width();
-    QFont font(QStringLiteral("zovadav3"));
-    font.setPixelSize(std::max(1, chorditemimpl::roundHalfAway(1.8 * w)));
-    FontGuard fontGuard(painter, font);
     int code;
     if (shape == 0)
         code = black ? 0xE5 : 0xE4;
     else
         code = headGlyphCode(shape, black ? 2 : 1, true);
+    // The library's legacy font is drawn through the font registry (its SMuFL substitution).
+    const MusicFontRegistry::SymbolGlyph glyph =
+        MusicFontRegistry::symbolGlyph(MusicFontRegistry::referenceFamily(), false, code);
+    QFont font(glyph.family);
+    font.setPixelSize(std::max(1, chorditemimpl::roundHalfAway(1.8 * w)));
+    FontGuard fontGuard(painter, font);
     double y = rect.top() + chorditemimpl::roundHalfAway(0.5 * w);
     if (shape == 13)
         y += chorditemimpl::roundHalfAway(0.2 * w);
-    painter->drawText(QPointF(rect.left() + chorditemimpl::roundHalfAway(0.2 * w), y),
-                      QString(QChar(ushort(0xF000 + code))));
+    painter->drawText(QPointF(rect.left() + chorditemimpl::roundHalfAway(0.2 * w), y), QString(glyph.character));
 }

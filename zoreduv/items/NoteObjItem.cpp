@@ -8,6 +8,7 @@
 #include "edit/TSelection.h"
 #include "interact/KeyboardManager.h"
 #include "items/BeamItem.h"
+#include "items/DrawObjItem.h"
 #include "items/ItemBuildFlags.h"
 #include "items/MusicGlyphs.h"
 #include "items/TieSlurItem.h"
@@ -195,6 +196,12 @@ void NoteObjItem::applyColors()
     if (m_highlighted) {
         color = m_fgColor;
         visible = m_fgVisible;
+        if (v) {
+            if (const auto* drawItem = dynamic_cast<const DrawObjItem*>(this)) {
+                if (drawItem->drawObj())
+                    v->objPlacementColor(drawItem->drawObj(), color);
+            }
+        }
     } else {
         color = m_bgColor;
         visible = m_bgVisible;

@@ -5,6 +5,7 @@
 
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
+#include "core/ScorePropsChords.h"
 #include "items/ChordItem.h"
 #include "items/MusicGlyphs.h"
 #include "items/TieSlurItem.h"
@@ -19,6 +20,8 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QGraphicsPolygonItem>
+#include <QImage>
+#include <QPixmap>
 #include <QGraphicsRectItem>
 
 #include <algorithm>
@@ -491,4 +494,27 @@ TEST(ChordItemTest, DotsBesideAPartnerChord)
     // The stem-down chord's dot moves up one position from below the line, and right past the partner's flag.
     EXPECT_DOUBLE_EQ(lowerDot.first()->pos().y(), -p * U / 2.0);
     EXPECT_DOUBLE_EQ(lowerDot.first()->pos().x() - aloneX, 3 * U / 4 - U / 4);
+}
+
+TEST(ChordItemTest, SymbolPixmapsOfHeadsAndArticulations)
+{
+    ItemFixture f({QStringLiteral("treble 4/4 c1")});   // a library instance with its fonts
+    const QPixmap heads = ScorePropsChordsHeads::headPixmap(0, 32);
+    EXPECT_EQ(heads.size(), QSize(64, 32));
+    const QPixmap accent = ScorePropsChordsNotes::articulPixmap(NChord::ArtNormalAccent, 32);
+    EXPECT_EQ(accent.size(), QSize(32, 32));
+    // Both head variants and the accent leave ink; shape "none" leaves none.
+    const auto inkIn = [](const QImage& image, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        return n;
+    };
+    const QImage headImage = heads.toImage();
+    EXPECT_GT(inkIn(headImage, QRect(0, 0, 32, 32)), 0);
+    EXPECT_GT(inkIn(headImage, QRect(32, 0, 32, 32)), 0);
+    EXPECT_GT(inkIn(accent.toImage(), QRect(0, 0, 32, 32)), 0);
+    EXPECT_EQ(inkIn(ScorePropsChordsHeads::headPixmap(6, 32).toImage(), QRect(0, 0, 64, 32)), 0);
 }
