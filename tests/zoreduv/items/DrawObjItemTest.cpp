@@ -199,3 +199,18 @@ TEST(DrawObjItemTest, ItemsOfDeletedObjectsAreInert)
     TSelection sel;
     EXPECT_FALSE(slur->buildSelection(false, sel, nullptr));
 }
+
+TEST(DrawObjItemTest, TheViewTellsNoteItemsFromGraphicObjectItems)
+{
+    SlurFixture f;
+    f.build();
+    EXPECT_TRUE(ZoreduvViewImpl::isNoteObjectItem(f.item(2)));
+    EXPECT_FALSE(ZoreduvViewImpl::isNoteObjectItem(f.itemOf(f.first)));
+    EXPECT_FALSE(ZoreduvViewImpl::isNoteObjectItem(f.voice()->voiceItems.value(f.impl())));
+    SelDrawObjEntry entry;
+    ASSERT_TRUE(ZoreduvViewImpl::drawObjEntryOfItem(f.itemOf(f.second), entry));
+    EXPECT_EQ(entry.pos.object, 3);
+    EXPECT_EQ(entry.pos.column, 0);
+    EXPECT_EQ(entry.index, 0);
+    EXPECT_FALSE(ZoreduvViewImpl::drawObjEntryOfItem(f.item(3), entry));
+}
