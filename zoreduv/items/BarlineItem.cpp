@@ -31,7 +31,7 @@ BarlineItem::BarlineItem(NoteObj* barline, const ItemBuildContext& context)
     }
     const auto* explicitBar = dynamic_cast<const ExplicitBarline*>(barline);
     m_kind = explicitBar ? std::clamp(int(explicitBar->type), 0, 6) : 0;
-    const int range = explicitBar ? explicitBar->range : ExplicitBarline::RangeStave;
+    const int range = explicitBar ? int(explicitBar->range) : int(ExplicitBarline::RangeStave);
     const Stave* stave = barline->voice ? barline->voice->stave : nullptr;
     const int U = ModelLayout::lineDist(barline);
     const int sy = stave ? stave->y : 0;

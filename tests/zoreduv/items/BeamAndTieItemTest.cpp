@@ -164,7 +164,7 @@ TEST(BeamItemTest, GapSelectionAddressesTheNoteOnTheRight)
         double x;
         int offset;
     } cases[] = {{-100, 1}, {beam->noteX(1) / 2.0, 1}, {(beam->noteX(2) + beam->noteX(3)) / 2.0, 3},
-                 {beam->noteX(3) + 50, 3}};
+                 {double(beam->noteX(3) + 50), 3}};
     for (const auto& c : cases) {
         TSelection sel;
         beam->gapSelection(QPointF(c.x, 0), sel);

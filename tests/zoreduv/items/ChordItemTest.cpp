@@ -88,10 +88,8 @@ TEST(ChordItemTest, HeadGlyphsByShapeAndDuration)
         f.score->layout.modernBreve = c.modernBreve;
         f.build();
         const QString heads = glyphTexts(f.item(2));
-        if (c.code == 0)
-            EXPECT_TRUE(heads.isEmpty()) << c.music << " shape " << c.shape;
-        else
-            EXPECT_EQ(heads, mappedGlyph(c.code)) << c.music << " shape " << c.shape;
+        const QString expected = c.code == 0 ? QString() : mappedGlyph(c.code);
+        EXPECT_EQ(heads, expected) << c.music << " shape " << c.shape;
     }
     // A slash head is drawn one position lower than the head.
     ItemFixture f({QStringLiteral("treble 4/4 e4 |")});
@@ -399,8 +397,9 @@ TEST(ChordItemTest, ColoursPerVoiceAndMode)
     // Current voice: own colour; ledger lines in the stave's colour.
     EXPECT_EQ(glyphChildren(f.item(2)).first()->color(), black);
     for (QGraphicsItem* c : f.item(2)->childItems()) {
-        if (auto* line = dynamic_cast<NotelineItem*>(c))
+        if (auto* line = dynamic_cast<NotelineItem*>(c)) {
             EXPECT_EQ(line->color(), black);
+        }
     }
     // Invisible chord of the current voice: colour 7; irregular tuplet: colour 6.
     EXPECT_EQ(glyphChildren(f.item(3)).first()->color(), libraryColor(7));
@@ -416,8 +415,9 @@ TEST(ChordItemTest, ColoursPerVoiceAndMode)
     EXPECT_FALSE(f.item(2)->isHighlighted());
     EXPECT_EQ(glyphChildren(f.item(2)).first()->color(), grey);
     for (QGraphicsItem* c : f.item(2)->childItems()) {
-        if (auto* line = dynamic_cast<NotelineItem*>(c))
+        if (auto* line = dynamic_cast<NotelineItem*>(c)) {
             EXPECT_EQ(line->color(), grey);
+        }
     }
     EXPECT_FALSE(glyphChildren(f.item(3)).first()->isVisible());
     EXPECT_EQ(glyphChildren(other).first()->color(), black);
