@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+class QPixmap;
+class QWidget;
+
 #include <climits>
 
 // The note-format record: the common state of the chords, rests and other durational objects of a
@@ -67,6 +70,9 @@ public:
 
     static QStringList articulations();
     static QStringList notations();
+    // The articulation's symbol in a transparent square pixmap of size s (times
+    // the widget's device pixel ratio, which the pixmap then carries).
+    static QPixmap articulPixmap(int articulation, int size, const QWidget* widget = nullptr);
     // The stem choices; shortAuto gives the short name of the automatic one.
     static QStringList stemDirs(bool shortAuto);
     static QString tr(const char* sourceText, const char* disambiguation = nullptr, int n = -1);
@@ -106,6 +112,9 @@ public:
     // alters by keyAlter (-1, 0, 1); empty for any other value.
     static QStringList alterationNames(int keyAlter);
     static QStringList heads();
+    // The head shape in a transparent pixmap 2s wide and s high: filled in the
+    // left square, open in the right one (s times the widget's device pixel ratio).
+    static QPixmap headPixmap(int shape, int size, const QWidget* widget = nullptr);
     static QStringList ties();
     static QStringList tieShapes();
     static QString tr(const char* sourceText, const char* disambiguation = nullptr, int n = -1);

@@ -386,9 +386,14 @@ QIcon ZoreduvImpl::iconByName(const QString& name) const
     return m_iconProvider->icon(name);
 }
 
-QCursor ZoreduvImpl::arrowCursor() const
+QCursor ZoreduvImpl::selectionCursor() const
 {
     return QCursor(iconByName(QStringLiteral("arrow4")).pixmap(32, 32), -1, -1);
+}
+
+QCursor ZoreduvImpl::multiSelCursor() const
+{
+    return QCursor(iconByName(QStringLiteral("multiSelAddDel")).pixmap(36, 50), 0, 30);
 }
 
 // ---- clipboard

@@ -174,7 +174,10 @@ public:
     QIcon iconByName(const QString& name) const;
     // The four-way arrow ("arrow4", 32 x 32, hot spot in the middle): the
     // cursor while a selection end is dragged and of the selection markers.
-    QCursor arrowCursor() const;
+    QCursor selectionCursor() const;
+    // The cursor over notes while a multiple note selection is built or
+    // changed ("multiSelAddDel", 36 x 50, hot spot (0, 30)).
+    QCursor multiSelCursor() const;
     bool viewDrawing() const { return m_viewDrawing; }
     void setViewDrawing(bool on) { m_viewDrawing = on; }
     double cornerRadius() const { return m_cornerRadius; }

@@ -169,9 +169,9 @@ void CGroupObj::SetAnchorMode(const AnchorMode& mode)
         m->SetAnchorMode(mode);
 }
 
-void CGroupObj::createItem(ItemBuildContext& context, const QPoint*)
+void CGroupObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
-    groupObjCreateItem(this, context);
+    groupObjCreateItem(this, context, offset);
 }
 
 TrackerItem* CGroupObj::CreateTracker()

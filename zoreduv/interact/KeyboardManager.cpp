@@ -80,6 +80,13 @@ QRect KeyboardManager::cursorRect(const TSelection& sel, bool fullHeight) const
     return r;
 }
 
+QRect KeyboardManager::cursorRect(const TPos& pos) const
+{
+    TSelection at;
+    at.anchor = at.cursor = pos;
+    return cursorRect(at, false);
+}
+
 void KeyboardManager::updateSelectionItems(int, bool)
 {
     ++m_refreshCount;

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QRect>
 
+class QGraphicsItem;
 class QKeyEvent;
 class Score;
 class ZoreduvViewImpl;
@@ -45,6 +46,12 @@ public:
     void setCursorShown(bool on) { m_cursorShown = on; }
     int selectionDisplayFlags() const { return m_selectionDisplay; }
     void setSelectionDisplayFlags(int flags) { m_selectionDisplay = flags; }
+
+    // The marker rectangle of a selection end at pos (page coordinates).
+    QRect cursorRect(const TPos& pos) const;
+    // Which end of the selection a marker item stands for (0 anchor, 1
+    // cursor); -1 for any other item. This form makes no markers.
+    int markerIndex(const QGraphicsItem*) const { return -1; }
 
     void updateSelectionItems(int page, bool force);
     void refreshSelectionItems();

@@ -1,5 +1,7 @@
 #include "view/StaveItem.h"
 
+#include "items/NoteObjItem.h"
+
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvInputState.h"
 #include "document/Score.h"
@@ -267,9 +269,29 @@ void VozOvudoItem::detachStave()
     m_voice = nullptr;
 }
 
+void VozOvudoItem::highlightNoteItems(bool highlight)
+{
+    for (QGraphicsItem* child : childItems()) {
+        if (auto* item = dynamic_cast<NoteObjItem*>(child))
+            item->setHighlight(highlight);
+    }
+}
+
+void VozOvudoItem::updateNoteItemColors(bool colorMode)
+{
+    for (QGraphicsItem* child : childItems()) {
+        if (auto* item = dynamic_cast<NoteObjItem*>(child))
+            item->updateColors(colorMode);
+    }
+}
+
 void VozOvudoItem::setActive(bool on)
 {
     m_active = on;
+    // In colour mode the objects of the stave's other voices are dimmed.
+    const bool colorMode = m_host && m_host->colorMode();
+    if (on)
+        highlightNoteItems(true);
     if (on && m_stave && m_host) {
         for (VozOvudo* other : qAsConst(m_stave->voices)) {
             if (other == m_voice)
@@ -278,6 +300,7 @@ void VozOvudoItem::setActive(bool on)
             if (!row || row == this)
                 continue;
             row->m_active = false;
+            row->highlightNoteItems(!colorMode);
             row->stackBefore(this);
             notifyItemChanged(row);
         }

@@ -64,7 +64,11 @@ public:
     VozOvudo* voice() const { return m_voice; }
     int voiceIndex() const { return m_voiceIndex; }
     bool isActive() const { return m_active; }
+    // Makes the voice the stave's current one; in colour mode the note items
+    // of its other voices then show their dimmed colours.
     void setActive(bool on);
+    void highlightNoteItems(bool highlight);
+    void updateNoteItemColors(bool colorMode);
     void detachStave() override;
 
 protected:

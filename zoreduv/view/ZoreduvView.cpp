@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGestureEvent>
+#include <QTouchEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -40,6 +42,19 @@ bool ZoreduvView::event(QEvent* event)
             return true;
         }
     }
+    switch (event->type()) {
+    case QEvent::Gesture:
+    case QEvent::GestureOverride:
+        return m_pImpl->gestureEvent(static_cast<QGestureEvent*>(event));
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        m_pImpl->touchEvent(static_cast<QTouchEvent*>(event));
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::Paint) {
         const bool result = QGraphicsView::event(event);
         m_pImpl->paintEvent0(static_cast<QPaintEvent*>(event));
@@ -50,31 +65,42 @@ bool ZoreduvView::event(QEvent* event)
 
 void ZoreduvView::mousePressEvent(QMouseEvent* event)
 {
+    if (m_pImpl->mousePressEvent1(event))
+        return;
     const DragMode mode = dragMode();
     if (event->button() != Qt::LeftButton)
         setDragMode(ScrollHandDrag);
     QGraphicsView::mousePressEvent(event);
     setDragMode(mode);
+    m_pImpl->mousePressEvent2(event);
 }
 
 void ZoreduvView::mouseReleaseEvent(QMouseEvent* event)
 {
     QGraphicsView::mouseReleaseEvent(event);
+    m_pImpl->mouseReleaseEvent(event);
 }
 
 void ZoreduvView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QGraphicsView::mouseDoubleClickEvent(event);
+    m_pImpl->mouseDoubleClickEvent(event);
 }
 
 void ZoreduvView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_pImpl->mouseMoveEvent1(event))
+        return;
     QGraphicsView::mouseMoveEvent(event);
+    m_pImpl->mouseMoveEvent2(event);
 }
 
 void ZoreduvView::wheelEvent(QWheelEvent* event)
 {
+    if (m_pImpl->wheelEvent1(event))
+        return;
     QGraphicsView::wheelEvent(event);
+    m_pImpl->wheelEvent2(event);
 }
 
 void ZoreduvView::keyPressEvent(QKeyEvent* event)
@@ -90,6 +116,7 @@ void ZoreduvView::keyReleaseEvent(QKeyEvent* event)
 void ZoreduvView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+    m_pImpl->leaveEvent(event);
 }
 
 void ZoreduvView::paintEvent(QPaintEvent* event)
@@ -248,6 +275,14 @@ bool ZoreduvView::queryDrawObjOpAllowed(const TSelection& sel, DrawObjOp op)
 QString ZoreduvView::restrictionTip() { return m_pImpl->restrictionTip(); }
 void ZoreduvView::setRestrictionTip(const QString& tip) { m_pImpl->setRestrictionTip(tip); }
 void ZoreduvView::ignoreCurrentMouseClick() { m_pImpl->ignoreCurrentMouseClick(); }
+void ZoreduvView::enableDragScroll(bool on) { m_pImpl->enableDragScroll(on); }
+bool ZoreduvView::isDragScrollEnabled() const { return m_pImpl->isDragScrollEnabled(); }
+void ZoreduvView::enableKinScroll(bool on) { m_pImpl->enableKinScroll(on); }
+bool ZoreduvView::isKinScrollEnabled() const { return m_pImpl->isKinScrollEnabled(); }
+void ZoreduvView::enableWheelScroll(bool on) { m_pImpl->enableWheelScroll(on); }
+bool ZoreduvView::isWheelScrollEnabled() const { return m_pImpl->isWheelScrollEnabled(); }
+void ZoreduvView::enableTouchZoom(bool on) { m_pImpl->enableTouchZoom(on); }
+bool ZoreduvView::isTouchZoomEnabled() const { return m_pImpl->isTouchZoomEnabled(); }
 void ZoreduvView::enableLongMouseClick(bool on) { m_pImpl->enableLongMouseClick(on); }
 bool ZoreduvView::isLongMouseClickEnabled() const { return m_pImpl->isLongMouseClickEnabled(); }
 

@@ -199,6 +199,16 @@ public:
     QString restrictionTip();
     void setRestrictionTip(const QString& tip);
     void ignoreCurrentMouseClick();
+    // Mouse and touch switches: hand-drag scrolling, kinetic scrolling with
+    // the kinetic gesture button, wheel scrolling and pinch zoom.
+    void enableDragScroll(bool on);
+    bool isDragScrollEnabled() const;
+    void enableKinScroll(bool on);
+    bool isKinScrollEnabled() const;
+    void enableWheelScroll(bool on);
+    bool isWheelScrollEnabled() const;
+    void enableTouchZoom(bool on);
+    bool isTouchZoomEnabled() const;
     void enableLongMouseClick(bool on);
     bool isLongMouseClickEnabled() const;
 

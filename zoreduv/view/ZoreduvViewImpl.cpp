@@ -335,25 +335,6 @@ void ZoreduvViewImpl::contextMenuEventAfterItems(QContextMenuEvent* event)
         contextClick(ZoreduvView::CLICK_NODOC, TSelection(), event->globalPos(), nullptr);
 }
 
-void ZoreduvViewImpl::contextClick(ZoreduvView::ClickContext context, const TSelection& sel, const QPoint& screenPos,
-                                   QGraphicsItem*)
-{
-    // A right click just after a scroll is taken for the end of the scroll
-    // gesture; page turns and a shown message drop context clicks as well.
-    if (m_lastScrollChange > 0.0 && elapsedSecs() - m_lastScrollChange < 0.1)
-        return;
-    if (m_pPageAnim->isAnimating() || m_pMessageManager->isShowing())
-        return;
-    if (context == ZoreduvView::CLICK_NODOC) {
-        setClickCandidate(nullptr);
-        emit m_pView->si_contextClicked(context, sel, screenPos, m_pHideItemAction);
-        return;
-    }
-    if (!m_pScore)
-        return;
-    emit m_pView->si_contextClicked(context, sel, screenPos, m_pHideItemAction);
-}
-
 void ZoreduvViewImpl::keyPress(QKeyEvent* event)
 {
     m_pKeyboardManager->keyPressEvent(event);
@@ -393,6 +374,9 @@ void ZoreduvViewImpl::on_timer()
     // 9. Automatic single-page entry and system stepping.
     autoEnterPageSingleStep();
     m_pPageAnim->updateSystemStepping();
+    // The pressed buttons the application no longer holds; the scroll at the edges.
+    dropReleasedButtons();
+    edgeAutoScrollStep();
     // 10. Items made click-transparent come back after five seconds.
     if (m_hideTime > 0.0 && elapsedSecs() - m_hideTime > 5.0)
         restoreHiddenItems();

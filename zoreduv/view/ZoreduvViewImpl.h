@@ -13,6 +13,7 @@
 #include <QPageLayout>
 #include <QPen>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QScroller>
@@ -37,6 +38,11 @@ class PageAnimManager;
 class PageItem;
 class ScrollShadow;
 class QAction;
+class QGestureEvent;
+class QMouseEvent;
+class QPinchGesture;
+class QTouchEvent;
+class QWheelEvent;
 class QPixmap;
 class QRubberBand;
 class QTimer;
@@ -94,9 +100,61 @@ public:
 
     // ---- widget events (the view's routing)
     void contextMenuEventAfterItems(QContextMenuEvent* event);
+
+    // ---- mouse, wheel, touch and gestures (ZoreduvViewImplMouse.cpp)
+    // The first phases run before the scene's own handling and answer true
+    // when they swallow the event; the second phases run after it.
+    bool mousePressEvent1(QMouseEvent* event);
+    void mousePressEvent2(QMouseEvent* event);
+    bool mouseMoveEvent1(QMouseEvent* event);
+    void mouseMoveEvent2(QMouseEvent* event);
+    void mouseReleaseEvent(QMouseEvent* event);
+    void mouseDoubleClickEvent(QMouseEvent* event);
+    bool wheelEvent1(QWheelEvent* event);
+    void wheelEvent2(QWheelEvent* event);
+    void leaveEvent(QEvent* event);
+    bool gestureEvent(QGestureEvent* event);
+    void touchEvent(QTouchEvent* event);
+    void pinchTriggered(QPinchGesture* gesture);
+    void enableDragScroll(bool on);
+    bool isDragScrollEnabled() const { return m_dragScroll; }
+    void enableKinScroll(bool on);
+    void enableWheelScroll(bool on) { m_wheelScroll = on; }
+    bool isWheelScrollEnabled() const { return m_wheelScroll; }
+    void enableTouchZoom(bool on);
+    bool isTouchZoomEnabled() const { return m_touchZoom; }
+    // Buttons whose press the view took and whose release it has not seen.
+    Qt::MouseButtons pressedButtons() const { return m_pressedButtons; }
+    QPoint lastMousePos() const { return m_lastMousePos; }
+    bool isMouseInside() const { return m_mouseInside; }
+    // -1 while the user drags no end of the selection, else 0 (anchor) or 1 (cursor).
+    int draggedSelEnd() const { return m_draggedSelEnd; }
+    QPoint markerOffset() const { return m_markerOffset; }
+    bool isRubberBandActive() const { return m_rubberBandActive; }
+    QRubberBand* rubberBand() const { return m_pRubberBand; }
+    bool isExportRectDrawn() const { return m_exportRectDrawn; }
+    bool isPinchActive() const { return m_motion.pinch; }
+    bool isAutoScrollActive() const { return m_motion.autoScroll; }
+    // The timer's steps: buttons released outside the view leave the mask,
+    // and the view scrolls while a drag nears an edge of the viewport.
+    void dropReleasedButtons();
+    void edgeAutoScrollStep();
     // Reports a context click to the host (the view hands its hide-item command along).
     void contextClick(ZoreduvView::ClickContext context, const TSelection& sel, const QPoint& screenPos,
                       QGraphicsItem* item);
+    // A double click and a tool-tip request of a scene item, passed on to the
+    // host; the host fills in the tool-tip text (empty when it answers nothing).
+    void contextDblClick(ZoreduvView::ClickContext context, const TSelection& sel);
+    void contextToolTip(ZoreduvView::ClickContext context, const TSelection& sel, QString& tip);
+    // Chooses the item the hide-item command would act on for the item under
+    // a context click, and enables the command when there is one.
+    void prepareClickThrough(QGraphicsItem* item);
+    // Whether a scene item shows a note object (chord, rest, barline, clef and the like).
+    static bool isNoteObjectItem(const QGraphicsItem* item);
+    // For the item of a graphic object attached to a note object: the
+    // object's selection entry (the note object's position, column 0, and
+    // the object's index there). False for any other item.
+    static bool drawObjEntryOfItem(const QGraphicsItem* item, SelDrawObjEntry& entry);
     void resizeHandling();
     void keyPress(QKeyEvent* event);
 
@@ -448,6 +506,7 @@ public slots:
     void on_keyboardStateChanged();
     void on_docChanging(bool bUndoRedo);
     void on_hideItem();
+    void on_scollerStateChanged(QScroller::State state);
 
 private:
     void unbind();
@@ -457,6 +516,15 @@ private:
     void updateStatusInfo();
     void layoutOverlays();
     void runSequenceF();
+    // The score position under a viewport point (the page's hit test); false
+    // when the point lies in no system.
+    bool hitTestAtPix(const QPoint& point, TPos& pos) const;
+    void endSelectionDrag();
+    void updateRubberBand(const QPointF& scenePoint);
+    void updateExportRectDrag(const QPointF& scenePoint);
+    // The annotations of a PDF page or the jump target under a press; false
+    // when the item carries none there.
+    bool annotationAt(QGraphicsItem* item, const QPointF& scenePoint, QStringList& kinds, QStringList& texts) const;
     QRectF pageItemSceneRect(int page) const;
     QTransform viewTransform() const;
 
@@ -562,6 +630,17 @@ private:
     int m_columns = 1;
     QRectF m_sceneRect = QRectF(0, 0, -1, -1);
     // 16. Interaction state.
+    Qt::MouseButtons m_pressedButtons = Qt::NoButton;
+    QPoint m_lastMousePos = QPoint(0, 0);
+    bool m_mouseInside = false;
+    int m_draggedSelEnd = -1;
+    TPos m_dragSelPos[2];
+    QPoint m_markerOffset = QPoint(0, 0);
+    bool m_rubberBandActive = false;
+    QPointF m_dragAnchor = QPointF(0, 0);
+    QPointF m_dragCurrent = QPointF(0, 0);
+    bool m_exportRectDrawn = false;
+    QPointF m_pinchAnchor = QPointF(0, 0);
     QSize m_lastWidgetSize = QSize(0, 0);
     double m_lastResizeTime = 0.0;
     bool m_tilesShown = false;

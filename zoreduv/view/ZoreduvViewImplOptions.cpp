@@ -5,6 +5,9 @@
 #include "interact/KeyboardManager.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/VozOvudo.h"
+
+#include <algorithm>
 #include "view/MiniScrollBar.h"
 #include "view/PageAnimManager.h"
 #include "view/ScrollShadow.h"
@@ -44,7 +47,17 @@ void ZoreduvViewImpl::adaptColorModeItems()
     for (int s = 0; s < m_pScore->NSystems(); ++s) {
         const ::System* system = m_pScore->System(s);
         for (int k = 0; k < system->NStaves(); ++k) {
-            if (StaveItem* row = system->GetStave(k)->staveItems.value(this))
+            Stave* stave = system->GetStave(k);
+            for (int v = 0; v < stave->NVoices(); ++v) {
+                if (auto* voiceRow = dynamic_cast<VozOvudoItem*>(stave->GetVoice(v)->voiceItems.value(this)))
+                    voiceRow->updateNoteItemColors(m_colorMode);
+            }
+            const int active = std::clamp(stave->activeVoice, 0, std::max(0, stave->NVoices() - 1));
+            if (stave->NVoices() > 0) {
+                if (auto* current = dynamic_cast<VozOvudoItem*>(stave->GetVoice(active)->voiceItems.value(this)))
+                    current->setActive(true);
+            }
+            if (StaveItem* row = stave->staveItems.value(this))
                 row->updateVoiceColors(m_colorMode);
         }
     }
@@ -274,7 +287,15 @@ void ZoreduvViewImpl::enableMousePageMultiAnim(bool on)
 
 void ZoreduvViewImpl::setKinGestureMouseButton(Qt::MouseButton button)
 {
+    if (button == m_kinGestureMouseButton)
+        return;
+    // The scroller's gesture follows the button.
+    const bool kinetic = m_kinScroll;
+    if (kinetic)
+        enableKinScroll(false);
     m_kinGestureMouseButton = button;
+    if (kinetic)
+        enableKinScroll(true);
     m_pPageAnim->setMouseButton(button);
 }
 

@@ -113,7 +113,7 @@ void ZoreduvViewImpl::showAllVoicesHint()
 {
     // The mouse release that ends the drag restores the cursor and clears the hint.
     if (const ZoreduvImpl* library = ZoreduvImpl::instance())
-        QApplication::setOverrideCursor(library->arrowCursor());
+        QApplication::setOverrideCursor(library->selectionCursor());
     if (m_kinScroll)
         QScroller::scroller(m_pView->viewport())->stop();
     const QString sequence = QKeySequence(Qt::ALT + Qt::Key_A).toString(QKeySequence::NativeText);

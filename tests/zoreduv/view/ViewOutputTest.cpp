@@ -403,7 +403,13 @@ TEST(ViewOutput, AHandleIsDraggedWithTheLeftMouseButton)
     EXPECT_EQ(ExportRectangleHandle::BOTTOM_RIGHT, type);
     QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    EXPECT_NEAR(f.view->mapToScene(at + QPoint(30, 20)).x(), handle->scenePos().x(), 60.0);
+    // The view moves the rectangle's corner to the mouse (kept inside the
+    // scene) and places the handle inside the corner again.
+    const QPointF mouse = f.view->mapToScene(at + QPoint(30, 20));
+    const QRectF sceneRect = f.view->scene()->sceneRect();
+    EXPECT_NEAR(rect->rect().right(), qMin(mouse.x(), sceneRect.right()), 1e-6);
+    EXPECT_NEAR(rect->rect().bottom(), qMin(mouse.y(), sceneRect.bottom()), 1e-6);
+    EXPECT_TRUE(rect->rect().contains(handle->scenePos()));
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 20));
     EXPECT_FALSE(handle->isDragging());
     EXPECT_FALSE(rect->draggedHandle(type));

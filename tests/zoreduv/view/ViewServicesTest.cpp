@@ -220,7 +220,7 @@ TEST(ViewServicesTest, LibraryIconsByName)
     ASSERT_NE(library, nullptr);
     EXPECT_FALSE(library->iconByName(QStringLiteral("arrow4")).isNull());
     EXPECT_TRUE(library->iconByName(QStringLiteral("noSuchIcon")).isNull());
-    EXPECT_EQ(library->arrowCursor().pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(library->selectionCursor().pixmap().size(), QSize(32, 32));
 }
 
 TEST(ViewCoordinatesTest, PageQueriesClampOrAnswerNeutralValues)

@@ -1,7 +1,10 @@
-// The scene items of drawing objects are not built yet, so no item can hold a
-// drawing object: forgetting has nothing to clear.
+// A drawing object that dies before its scene items tells them to forget it.
 #include "drawobj/items/DrawObjItemLinks.h"
 
-void drawObjItemForget(QGraphicsItem* /*item*/, DrawObj* /*obj*/)
+#include "items/DrawObjItem.h"
+
+void drawObjItemForget(QGraphicsItem* item, DrawObj* /*obj*/)
 {
+    if (auto* drawItem = dynamic_cast<DrawObjItem*>(item))
+        drawItem->detachDrawObj();
 }

@@ -1,9 +1,17 @@
-// The group item and the group and transposable trackers are not built yet:
-// no group makes an item or a tracker, and no tracker has a rectangle.
+// The group and transposable trackers are not built yet: no group makes a
+// tracker, and no tracker has a rectangle. The group's scene item is built here.
 #include "drawobj/items/GroupItemLinks.h"
 
-void groupObjCreateItem(DrawObj*, ItemBuildContext&)
+#include "drawobj/CGroupObj.h"
+#include "items/DrawObjItem.h"
+#include "view/ItemBuildContext.h"
+
+void groupObjCreateItem(DrawObj* group, ItemBuildContext& context, const QPoint* offset)
 {
+    auto* g = dynamic_cast<CGroupObj*>(group);
+    if (!g)
+        return;
+    registerDrawObjItem(g, new GroupObjItem(g, context, offset), context);
 }
 
 TrackerItem* groupObjCreateTracker(DrawObj*, bool)

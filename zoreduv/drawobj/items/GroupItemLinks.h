@@ -3,14 +3,16 @@
 class DrawObj;
 class ItemBuildContext;
 class QObject;
+class QPoint;
 class TrackerItem;
 
 // Link between groups and transposable objects and their scene items and
-// trackers. The group item and the group and transposable trackers are not
-// built yet: until they are, a group makes no item and no tracker.
+// trackers. The group and transposable trackers are not built yet: until
+// they are, a group makes no tracker.
 
-// The group's scene item, registered with the object under the context's key.
-void groupObjCreateItem(DrawObj* group, ItemBuildContext& context);
+// The group's scene item, registered with the object under the context's key;
+// offset (a nested group's) moves its members.
+void groupObjCreateItem(DrawObj* group, ItemBuildContext& context, const QPoint* offset);
 // The tracker of a group (transposable: true for the transposable tracker).
 TrackerItem* groupObjCreateTracker(DrawObj* group, bool transposable);
 // The top-left corner of the tracker's rectangle, scene units; false without a tracker.

@@ -1,9 +1,14 @@
-// The slur item and the slur tracker are not built yet: no slur makes an item
-// or a tracker, and no tracker can be applied.
+// The slur tracker is not built yet: a slur makes no tracker, and no tracker
+// can be applied. The slur's scene item is built here.
 #include "drawobj/items/SlurItemLinks.h"
 
-void slurObjCreateItem(CSlurObj*, ItemBuildContext&, const QPoint*)
+#include "drawobj/CSlurObj.h"
+#include "items/SlurItem.h"
+#include "view/ItemBuildContext.h"
+
+void slurObjCreateItem(CSlurObj* obj, ItemBuildContext& context, const QPoint* offset)
 {
+    registerDrawObjItem(obj, new SlurItem(obj, context, offset), context);
 }
 
 TrackerItem* slurObjCreateTracker(CSlurObj*)

@@ -1,0 +1,95 @@
+#include "items/MusicGlyphs.h"
+
+#include "core/MusicFontRegistry.h"
+#include "core/ZoreduvColors.h"
+#include "core/ZoreduvImpl.h"
+#include "document/Score.h"
+#include "model/ModelLayoutAccess.h"
+#include "view/GraphicsCharsItem.h"
+
+#include <QVector>
+
+MusicGlyphs::MusicGlyphs(const Score* score)
+    : m_score(score)
+    // The library's own families are drawn with its SMuFL font, so its corrections apply to them too.
+    , m_smufl(score
+              && (score->layout.style.SMuFL || MusicFontRegistry::isLibraryFamily(score->layout.style.FontName)))
+{
+}
+
+QString MusicGlyphs::text(const QFont& font, const QString& codes, QFont& drawFont) const
+{
+    drawFont = font;
+    QString out;
+    out.reserve(codes.size());
+    for (int i = 0; i < codes.size(); ++i) {
+        const MusicFontRegistry::SymbolGlyph g =
+            MusicFontRegistry::symbolGlyph(font.family(), m_smufl, codes.at(i).unicode() & 0xFF);
+        if (i == 0 && !g.family.isEmpty())
+            drawFont.setFamily(g.family);
+        out.append(g.character);
+    }
+    return out;
+}
+
+GraphicsCharsItem* MusicGlyphs::add(QGraphicsItem* parent, const QString& codes, double x, double y,
+                                    const QFont& font, const QColor& color, int alignment) const
+{
+    QFont drawFont;
+    const QString t = text(font, codes, drawFont);
+    return new GraphicsCharsItem(t, x, y, drawFont, color, alignment, parent, false);
+}
+
+QRect MusicGlyphs::box(int code) const
+{
+    if (m_score)
+        return m_score->layout.glyphBoxes[code & 0xFF];
+    return referenceBox(code);
+}
+
+QRect MusicGlyphs::referenceBox(int code) const
+{
+    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+        return impl->referenceGlyphBoxes().value(code & 0xFF);
+    return QRect();
+}
+
+QPoint MusicGlyphs::symbolOffset(int code) const
+{
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    if (!m_smufl || !m_score || !impl)
+        return QPoint();
+    QVector<QRect> boxes(256);
+    for (int i = 0; i < 256; ++i)
+        boxes[i] = m_score->layout.glyphBoxes[i];
+    return impl->symbolOffset(m_score->layout.style, boxes, code & 0xFF);
+}
+
+double glyphRunWidth(const GraphicsCharsItem* item)
+{
+    return item ? item->boundingRect().width() : 0.0;
+}
+
+QColor objectColor(quint32 color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QColor libraryColor(int index)
+{
+    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+        return impl->colors()[index];
+    static const ZoreduvColors defaults;
+    return defaults[index];
+}
+
+Score* scoreOfObject(const NoteObj* obj)
+{
+    return ModelLayout::scoreOf(obj);
+}
+
+double highlightCornerRadius()
+{
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    return impl ? impl->selectionCornerRadius() : 40.0;
+}

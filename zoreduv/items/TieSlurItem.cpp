@@ -1,0 +1,202 @@
+#include "items/TieSlurItem.h"
+
+#include "core/SlurTieShape.h"
+#include "core/ZoreduvTools.h"
+#include "items/MusicGlyphs.h"
+#include "view/ItemSupport.h"
+#include "view/ZoreduvViewImpl.h"
+
+#include <QCoreApplication>
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+LineStyleWidths lineStyleWidths(const SlurTieShape& style, int ld)
+{
+    LineStyleWidths w;
+    w.endThickness = std::max(1, (ld * style.endWidth + 16) / 32);
+    const int d = mulDivRound(ld * 4, style.midWidth - style.endWidth, 3);
+    w.midThickness = w.endThickness + (d + 16) / 32;
+    w.solid = style.dotDist == 0 || style.dotWidth == 100;
+    return w;
+}
+
+double stretchedDashPeriod(const SlurTieShape& style, int ld, double length)
+{
+    const double q = std::max(1, ld * style.dotDist);
+    const int n = std::max(1, int(32.0 * length / q + 1.0));
+    const double step = length / n;
+    return ((100 - style.dotWidth) * step / 100.0 + n * step) / n;
+}
+
+TieSlurItem::TieSlurItem(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3,
+                         const QColor& color, int endThickness, int midThickness, bool dashed, double period,
+                         int dashPercent, QGraphicsItem* parent)
+    : QGraphicsItem(parent), m_dashed(dashed), m_color(color)
+{
+    const double f = endThickness / 2;
+    const double m = midThickness / 2;
+    QPainterPath path;
+    path.moveTo(p0.x(), p0.y() - f);
+    path.cubicTo(c1.x(), c1.y() - m, c2.x(), c2.y() - m, p3.x(), p3.y() - f);
+    path.lineTo(p3.x(), p3.y() + f);
+    path.cubicTo(c2.x(), c2.y() + m, c1.x(), c1.y() + m, p0.x(), p0.y() + f);
+    path.closeSubpath();
+
+    const double a = QLineF(p0, p3).angleTo(QLineF(p0, c1));
+    const double b = QLineF(p0, p3).angleTo(QLineF(p3, c2));
+    const bool regular = p0.x() < c1.x() && c2.x() < p3.x() && p0.x() < c2.x() && c1.x() < p3.x()
+                         && (b - 180.0) * (a - 180.0) <= 0.0;
+    if (!regular) {
+        QPainterPath extra;
+        if (c1.y() <= p0.y()) {
+            extra.moveTo(p0.x(), p0.y() + f);
+            extra.lineTo(p0.x() + f, p0.y() - f);
+        } else {
+            extra.moveTo(p0.x(), p0.y() - f);
+            extra.lineTo(p0.x() + f, p0.y() + f);
+        }
+        if (p3.y() <= c2.y()) {
+            extra.cubicTo(c1.x() + m, c1.y(), c2.x() + m, c2.y(), p3.x() + f, p3.y() + f);
+            extra.lineTo(p3.x(), p3.y() - f);
+        } else {
+            extra.cubicTo(c1.x() + m, c1.y(), c2.x() + m, c2.y(), p3.x() + f, p3.y() - f);
+            extra.lineTo(p3.x(), p3.y() + f);
+        }
+        extra.cubicTo(c2.x(), c2.y() + m, c1.x(), c1.y() + m, p0.x(), p0.y() + f);
+        extra.closeSubpath();
+        path = path.united(extra);
+    }
+
+    if (dashed && period > 0.0) {
+        const double minY = std::min({p0.y(), c1.y(), c2.y(), p3.y()});
+        double maxY = std::max({p0.y(), c1.y(), c2.y(), p3.y()});
+        const double minX = std::min({p0.x(), c1.x(), c2.x(), p3.x()});
+        const double maxX = std::max({p0.x(), c1.x(), c2.x(), p3.x()});
+        const double h = std::max(1, std::max(midThickness, endThickness));
+        double top = minY;
+        if (maxY - minY < h) {
+            const double grow = (h - (maxY - minY)) / 2.0;
+            top -= grow;
+            maxY += grow;
+        }
+        // The band also covers the thickness of the outline.
+        top -= h;
+        maxY += h;
+        const double u = dashPercent * period / 100.0;
+        QPainterPath dashes;
+        for (double x = 0.0; x < maxX; x += period)
+            dashes.addRect(QRectF(x, top, u, maxY - top));
+        if (minX < 0.0) {
+            for (double x = -period; x + u > minX; x -= period)
+                dashes.addRect(QRectF(x, top, u, maxY - top));
+        }
+        path = path.intersected(dashes);
+    }
+    m_path = path;
+    m_rect = path.boundingRect();
+}
+
+void TieSlurItem::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void TieSlurItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    PenGuard pen(painter, QPen(Qt::NoPen));
+    BrushGuard brush(painter, QBrush(m_color));
+    painter->drawPath(m_path);
+}
+
+TieItem::TieItem(NChord* note, int ld, int y, int x1, int x2, bool above, const QColor& color,
+                 const SlurTieShape& style, QGraphicsItem* parent)
+    : BaseItem(parent), m_note(note)
+{
+    setAcceptHoverEvents(true);
+    const int s = above ? -1 : 1;
+    const int d = mulDivRound(24, ld, 32);
+    const int e = mulDivRound(48, ld, 32);
+    const int g = mulDivRound(40, ld, 32);
+    x1 += d;
+    const int k = std::min(g, (x2 - x1) / 4);
+    const QPointF p0(x1, y + s * d);
+    const QPointF c1(x1 + k, y + s * e);
+    const QPointF c2(x2 - k, y + s * e);
+    const QPointF p3(x2, y + s * d);
+    const LineStyleWidths w = lineStyleWidths(style, ld);
+    double period = style.dotDist;
+    if (!w.solid) {
+        const double length = std::max({p0.x(), c1.x(), c2.x(), p3.x()}) - std::min({p0.x(), c1.x(), c2.x(), p3.x()});
+        period = stretchedDashPeriod(style, ld, length);
+    }
+    m_curve = new TieSlurItem(p0, c1, c2, p3, color, w.endThickness, w.midThickness, !w.solid, period,
+                              style.dotWidth, this);
+    m_rect = m_curve->boundingRect().adjusted(-20, -20, 20, 20);
+    setStatusInfo(QCoreApplication::translate("TieItem", "Haltebogen"), false);
+}
+
+void TieItem::setColor(const QColor& color)
+{
+    if (m_curve)
+        m_curve->setColor(color);
+}
+
+void TieItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    ZoreduvViewImpl* v = viewImplOfItem(this);
+    if (!v)
+        return;
+    if (collisionMarks() != 0) {
+        const QColor mark = v->collisionColor(collisionMarks());
+        if (mark.isValid())
+            painter->fillRect(m_rect, mark);
+    }
+    const double r = highlightCornerRadius();
+    if (isSelected()) {
+        const QPen pen = v->selectionPen();
+        const double w = pen.widthF() / 2.0;
+        PenGuard penGuard(painter, pen);
+        BrushGuard brushGuard(painter, v->selectionBrush());
+        painter->drawRoundedRect(m_rect.adjusted(w, w, -w, -w), r, r, Qt::AbsoluteSize);
+    }
+    if (m_hovered) {
+        const QPen pen = v->hoverPen();
+        const double w = pen.widthF() / 2.0;
+        PenGuard penGuard(painter, pen);
+        BrushGuard brushGuard(painter, v->hoverBrush());
+        painter->drawRoundedRect(m_rect.adjusted(w, w, -w, -w), r, r, Qt::AbsoluteSize);
+    }
+}
+
+void TieItem::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    ZoreduvViewImpl* v = viewImplOfItem(this);
+    if (!v || !v->isHoverFeedbackActive())
+        return;
+    m_hovered = true;
+    update();
+    notifyItemChanged(this);
+    pushStatusInfo();
+}
+
+void TieItem::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    ZoreduvViewImpl* v = viewImplOfItem(this);
+    if (!v || !v->isHoverFeedbackActive())
+        return;
+    m_hovered = false;
+    update();
+    notifyItemChanged(this);
+    popStatusInfo();
+}
+
+QVariant TieItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemSelectedHasChanged)
+        notifyItemChanged(this);
+    return QGraphicsItem::itemChange(change, value);
+}
