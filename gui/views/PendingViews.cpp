@@ -14,11 +14,6 @@ double scoreLayoutHeightMm(const RecogView*)
     return 297.0;
 }
 
-bool editManagerTakesKey(RecogView*, QKeyEvent*)
-{
-    return false;
-}
-
 void startStopPlayback()
 {
 }

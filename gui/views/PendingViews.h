@@ -1,6 +1,5 @@
 #pragma once
 
-class QKeyEvent;
 class QWidget;
 class RecogView;
 
@@ -14,11 +13,6 @@ QWidget* createPendingPane(const char* objectName, QWidget* parent);
 // The score preview is not built yet: its layout height in millimetres, which
 // sizes the score bar, is that of an empty page.
 double scoreLayoutHeightMm(const RecogView* view);
-
-// Keyboard tone entry is not built yet: no key press or release is taken
-// for note input (the Shift keys' octave shift is followed by the edit
-// manager already).
-bool editManagerTakesKey(RecogView* view, QKeyEvent* e);
 
 // The sound bar's start/stop action is not reachable from the view yet: a
 // double click on the carpet only sets the play position.
