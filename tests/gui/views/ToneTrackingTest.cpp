@@ -45,6 +45,14 @@ QVector<CFraction> quartersBetween(CFraction from, CFraction to)
     return out;
 }
 
+void sendCtrl(QWidget* target, bool down)
+{
+    if (down)
+        QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
+    else
+        QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
+}
+
 // A view of the drag document with the quarter raster; quantised: the
 // playback plays the rhythm positions (rhythm mode of the mouse kinds).
 struct DragScene
@@ -67,6 +75,8 @@ struct DragScene
         SoundSettings sound = view->soundSettings();
         sound.quantised = quantised;
         view->setSoundSettings(sound);
+        // No Ctrl held from an earlier test.
+        sendCtrl(view.get(), false);
     }
     void select(const QVector<RecogSelTone>& tones)
     {
@@ -85,14 +95,6 @@ struct DragScene
     std::unique_ptr<RecogDoc> doc;
     std::unique_ptr<RecogView> view;
 };
-
-void sendCtrl(QWidget* target, bool down)
-{
-    if (down)
-        QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
-    else
-        QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
-}
 
 } // namespace tonetrackingtest
 
