@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTest>
@@ -28,6 +29,16 @@
 #include <memory>
 
 namespace toneinputtest {
+
+// Serves events until done() holds or the time is up; whether it holds.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return done();
+}
 
 // Kernel and GUI as the program makes them, in the main program, with fresh
 // GUI settings; the layout "CDEFGAH" with the left/right Shift rule.
@@ -64,7 +75,7 @@ struct ToneInputScene
         RecogDoc* doc = made.release();
         kernel->docManager()->addDoc(doc);
         gui->setWizardMode(false);
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(view() && view()->recogDoc() == doc, 20000); }();
+        EXPECT_TRUE(waitUntil([&]() { return view() && view()->recogDoc() == doc; }));
         edit()->setInputState(EditInputState());
         RecogSel cursor;
         view()->setSelection(cursor, false);
@@ -78,7 +89,7 @@ struct ToneInputScene
         window->activateWindow();
         QApplication::setActiveWindow(window);
         view()->setFocus(Qt::OtherFocusReason);
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(view()->hasFocus(), 20000); }();
+        EXPECT_TRUE(waitUntil([&]() { return view()->hasFocus(); }));
     }
     // Types one letter with Shift held on the given side (0: none).
     void typeWithShift(int key, quint32 shiftSide)

@@ -24,7 +24,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace toneentrye2etest {
+
+// Serves events until done() holds or the time is up; whether it holds.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return done();
+}
 
 // A project of the two-part recording made by the pipeline, opening in the
 // main program in recognition mode.
@@ -82,9 +94,10 @@ TEST(ToneEntryEndToEnd, TypedTonesAreUndoneByKey)
     EditManagConfig config = edit->config();
     config.inputScale = QStringLiteral("CDEFGAH");
     edit->setConfig(config);
-    QTRY_VERIFY_WITH_TIMEOUT(edit->currRecogView() && edit->currRecogView()->recogDoc() == doc, 20000);
+    ASSERT_TRUE(toneentrye2etest::waitUntil(
+        [&]() { return edit->currRecogView() && edit->currRecogView()->recogDoc() == doc; }));
     RecogView* view = edit->currRecogView();
-    QTRY_VERIFY_WITH_TIMEOUT(view->canEdit(), 30000);
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return view->canEdit(); }, 30000));
     ASSERT_FALSE(doc->result().tones.isEmpty());
 
     // The cursor in voice 0 where neither it nor a quarter later a tone of
@@ -102,9 +115,9 @@ TEST(ToneEntryEndToEnd, TypedTonesAreUndoneByKey)
     const int steps = doc->editor()->index();
 
     window->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 20000);
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return QApplication::activeWindow() == window; }));
     view->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), 20000);
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return view->hasFocus(); }));
     QTest::keyClick(view, Qt::Key_C);
     QTest::keyClick(view, Qt::Key_E);
 
@@ -122,7 +135,7 @@ TEST(ToneEntryEndToEnd, TypedTonesAreUndoneByKey)
     EXPECT_EQ(view->selection().position, at + quarter + quarter);
 
     window->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 20000);
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return QApplication::activeWindow() == window; }));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(doc->result().tones[0].size(), before.size() + 1);
     EXPECT_EQ(doc->result().tones[0].last().pitch, c.pitch);

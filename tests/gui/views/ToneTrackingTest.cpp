@@ -447,3 +447,21 @@ TEST(ToneTracking, ScorePreviewSemitoneHeight)
         EXPECT_NEAR(scorePreviewSemitoneHeight(c.staffSpaceMm, c.zoom), c.expected, 1e-9)
             << c.staffSpaceMm << " " << c.zoom;
 }
+
+TEST(ToneTracking, ScorePreviewKindsStepByTheStaffSpace)
+{
+    DragScene s(true);
+    s.select({ RecogSelTone(0, 2) }); // 67
+    QWidget* host = s.mouseAt(100);
+
+    // The score preview's kinds step by its staff space.
+    const double h = scorePreviewSemitoneHeight(s.doc->voiceTable().staffSpace(),
+                                                s.view->zoomFactorOf(RecogView::ZoomScore));
+    ToneTracking preview;
+    preview.begin(s.view.get(), 5, host, RecogSelTone(0, 2), false, 0);
+    preview.move(0, -int(std::ceil(2 * h)));
+    EXPECT_EQ(preview.pitchDelta, 2);
+    preview.move(0, int(std::floor(h)) - 1); // less than a step down
+    EXPECT_EQ(preview.pitchDelta, 0);
+    preview.finish();
+}
