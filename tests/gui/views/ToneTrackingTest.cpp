@@ -434,6 +434,18 @@ TEST(ToneTracking, ViewClosedMidDragLeavesNoOpenStep)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(doc->result().tones, tones);
     EXPECT_EQ(doc->editor()->stepCount(), 0);
+
+    // With its document gone as well, the gesture only gives the cursor back.
+    DragScene other(true);
+    other.select({ RecogSelTone(0, 2) });
+    auto gone = std::make_unique<ToneTracking>();
+    gone->begin(other.view.get(), 0, other.mouseAt(100), RecogSelTone(0, 2), false, 0);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    other.view.reset();
+    other.doc.reset();
+    EXPECT_TRUE(gone->doc.isNull());
+    gone.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(ToneTracking, ScorePreviewSemitoneHeight)
