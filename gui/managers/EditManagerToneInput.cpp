@@ -147,6 +147,8 @@ void EditManager::doToneInput(int k)
     }
     bool found = false;
     QVector<RecogTone>& target = lists[v];
+    // One copy of the voice's list, with room for the new tone.
+    target.reserve(target.size() + 1);
     for (int i = 0; i < target.size(); ++i) {
         if (target[i].quantBegin == m && target[i].pitch == pitch) {
             target.remove(i);
@@ -162,6 +164,8 @@ void EditManager::doToneInput(int k)
     after.position = found || stacked ? m : m + r;
     auto* op = new RecogOpTonesDrag(doc, sel);
     const bool changed = op->setNew(lists, &after);
+    // The step holds the new lists alone from here on.
+    lists = QVector<QVector<RecogTone>>();
     doc->editor()->execOp(op, found ? tr("Ton löschen") : tr("Ton eingeben"), changed, &after);
     view->setSelection(after, true, kToneInputSelFlags);
 
