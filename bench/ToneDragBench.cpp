@@ -5,21 +5,32 @@
 // voices), stores them (RecogOpTonesDrag::setNew) and applies them through
 // the undo stack (RecogEditor::updateOp): the indices, score positions and
 // voice chords of the changed voices are rebuilt, as on every mouse move of
-// a drag. A third case times the undo and redo of a finished drag.
+// a drag. A third case times the undo and redo of a finished drag. A fourth
+// types one tone (EditManager::doToneInput) into the document shown in the
+// program's transcription view, offscreen: alternately a chord tone entered
+// at the tone cursor and the same tone removed again, each one undo step
+// with the update of the changed voice, the view's selection and the
+// feedback sound.
 //
-// Reported: time per move (or undo) and its share of a 60 Hz frame
-// (16.7 ms); goals: one voice at most 0.25 of a frame, all eight voices at
-// most one frame.
+// Reported: time per move (or undo, or typed tone) and its share of a 60 Hz
+// frame (16.7 ms); goals: one voice and one typed tone at most 0.25 of a
+// frame, all eight voices at most one frame.
 //
 // Run: build-dir/bin/ToneDragBench   (or scripts/bench.sh ToneDragBench)
 
+#include "app/Kernel.h"
+#include "document/DocManager.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpTonesDrag.h"
+#include "managers/EditManager.h"
+#include "shell/Gui.h"
+#include "views/RecogView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <chrono>
 
@@ -144,15 +155,68 @@ void BM_ToneDragUndo(benchmark::State& state)
     state.counters["frame_share"] = perRun / (1.0 / 60.0);
 }
 
+// One typed tone in the transcription view of the program's GUI.
+void BM_ToneDragTypedTone(benchmark::State& state)
+{
+    Kernel kernel;
+    Gui gui;
+    auto* doc = new RecogDoc;
+    toneDragBenchFill(*doc);
+    doc->setAnalysisFormat(3, 1, kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100,
+                           (kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100) * 0.01);
+    kernel.docManager()->addDoc(doc);
+    gui.setWizardMode(false);
+    EditManager* edit = gui.editManager();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(edit->currRecogView() && edit->currRecogView()->recogDoc() == doc) && waited.elapsed() < 30000)
+        QApplication::processEvents();
+    RecogView* view = edit->currRecogView();
+    if (!view || !view->canEdit()) {
+        state.SkipWithError("no editable transcription view");
+        return;
+    }
+    // The cursor on a tone of voice 0 in the middle of the piece: the typed
+    // C joins it as a chord tone, the next one removes it again.
+    RecogSel cursor;
+    cursor.anchorVoice = 0;
+    cursor.position = CFraction(kToneDragBenchPerVoice / 2, 8);
+    view->setSelection(cursor, false);
+    const int before = doc->result().tones[0].size();
+    // The sound library loads its soundfont with the first feedback tone:
+    // one tone in and out again before the timing.
+    edit->doToneInput(0);
+    edit->doToneInput(0);
+    double total = 0.0;
+    int typed = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        edit->doToneInput(0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++typed;
+    }
+    if (doc->result().tones[0].size() != before + (typed % 2)) {
+        state.SkipWithError("the typed tones did not alternate");
+        return;
+    }
+    const double perTone = typed ? total / typed : 0.0;
+    state.counters["tone_ms"] = perTone * 1000.0;
+    state.counters["frame_share"] = perTone / (1.0 / 60.0);
+}
+
 } // namespace
 
 BENCHMARK(BM_ToneDragMove)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneDragMoveAllVoices)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneDragUndo)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToneDragTypedTone)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -3,6 +3,7 @@
 #include "edit/EditInputState.h"
 #include "edit/EditManagConfig.h"
 #include "music/CFraction.h"
+#include "sound/FeedbackTone.h"
 
 #include <QLabel>
 #include <QList>
@@ -24,6 +25,7 @@ class HarmonyPropsWidget;
 class HintScoreDiffWidget;
 class MusicTimeWidget;
 class QAction;
+class QKeyEvent;
 class QWidget;
 class RecogArrangeWidget;
 class RecogDoc;
@@ -166,6 +168,25 @@ public:
     CFraction selToneBase() const { return m_selToneBase; }
     CFraction selToneFactor() const { return m_selToneFactor; }
 
+    // Keyboard tone entry. The transcription view hands every key press and
+    // release to these first. A press is consumed (true) when it enters or
+    // removes a tone: an unmodified letter (Shift only chooses the octave) of
+    // the input scale, in a view that can be edited, with no drag running
+    // and nothing or tones selected. A release is never consumed. Both
+    // refresh the octave shift of the Shift keys.
+    bool handleKeyPress(QKeyEvent* e);
+    bool handleKeyRelease(QKeyEvent* e);
+    // Enters the tone of step k (0 = C .. 6 = B) of the note-input state at
+    // the tone cursor of the current transcription view as one undo step:
+    // it replaces the selected tones, joins a tone beginning at the cursor
+    // as a chord note with its length, or removes a tone of the same pitch
+    // beginning there. Outside the piece or the document's pitch range
+    // nothing happens.
+    void doToneInput(int k);
+    // The tones the last entry sounded (or would have, with the feedback
+    // switched off): the chord at the entry's position in its voice.
+    QList<FeedbackTone> toneInputFeedback() const { return m_toneInputFeedback; }
+
     // How the Shift keys are followed: the tracker sees every key event of
     // the application (tests reach it here).
     ShiftKeyTracker* shiftKeyTracker() const { return m_shiftTracker; }
@@ -249,6 +270,11 @@ private:
     void scaleDurations(CFraction factor, bool fromRunStart, const QString& text);
     void deleteForward(bool backward);
     bool editBlocked() const;
+    // The tone-entry key index of a key press, or -1 when the press enters
+    // no tone (the view, its selection and the key as handleKeyPress asks).
+    int toneInputKey(QKeyEvent* e) const;
+    // The octave shift after a key event.
+    void updateShiftFromKey(QKeyEvent* e);
 
     QVector<QAction*> m_actions;
     QList<QAction*> m_voiceActions;
@@ -260,6 +286,7 @@ private:
     CFraction m_selToneBase = CFraction(0, 1);
     CFraction m_selToneFactor = CFraction(0, 1);
     ShiftKeyTracker* m_shiftTracker = nullptr;
+    QList<FeedbackTone> m_toneInputFeedback;
 
     // Widgets, in the order the docks and the main window list them.
     QWidget* m_widgetParent = nullptr;

@@ -13,8 +13,3 @@ double scoreLayoutHeightMm(const RecogView*)
 {
     return 297.0;
 }
-
-bool editManagerTakesKey(RecogView*, QKeyEvent*)
-{
-    return false;
-}

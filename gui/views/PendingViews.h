@@ -1,6 +1,5 @@
 #pragma once
 
-class QKeyEvent;
 class QWidget;
 class RecogView;
 
@@ -15,7 +14,3 @@ QWidget* createPendingPane(const char* objectName, QWidget* parent);
 // sizes the score bar, is that of an empty page.
 double scoreLayoutHeightMm(const RecogView* view);
 
-// Keyboard tone entry is not built yet: no key press or release is taken
-// for note input (the Shift keys' octave shift is followed by the edit
-// manager already).
-bool editManagerTakesKey(RecogView* view, QKeyEvent* e);

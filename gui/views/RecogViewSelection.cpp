@@ -7,6 +7,7 @@
 
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
+#include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "music/RhythmRaster.h"
 #include "scrollzoom/ScrollZoomWidget.h"
@@ -455,9 +456,11 @@ void RecogView::keyPressEvent(QKeyEvent* e)
         AbstractView::keyPressEvent(e);
         return;
     }
-    // The edit manager's note-input keys come first once it exists.
-    if (editManagerTakesKey(this, e))
-        return;
+    // The edit manager's note-input keys come first.
+    if (EditManager* edit = Gui::instance() ? Gui::instance()->editManager() : nullptr) {
+        if (edit->handleKeyPress(e))
+            return;
+    }
     const int key = e->key();
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (!arrow || ObjManagerInst::isTracking() || wizard() || !isRecogDisplayMode() || soundState() == 1) {
@@ -542,8 +545,10 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
 
 void RecogView::keyReleaseEvent(QKeyEvent* e)
 {
-    if (editManagerTakesKey(this, e))
-        return;
+    if (EditManager* edit = Gui::instance() ? Gui::instance()->editManager() : nullptr) {
+        if (edit->handleKeyRelease(e))
+            return;
+    }
     const int key = e->key();
     if (!e->isAutoRepeat()) {
         if ((key == Qt::Key_O || key == Qt::Key_P) && (m_keyOp == KeyOpToneMove || m_keyOp == KeyOpHarmonyMove)) {

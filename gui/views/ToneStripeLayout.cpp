@@ -95,6 +95,7 @@ void ToneStripeLayout::computeStripes(bool rhythm, QVector<QVector<ToneStripe>>&
         m_still[p].clear();
     }
     QVector<int> open;
+    QVector<int> filled;
     QVector<Sounding> sounding;
     QVector<bool> used;
     const auto slotOf = [&](int v, int i) { return tones.at(v).at(i).pitch - lowest; };
@@ -120,11 +121,17 @@ void ToneStripeLayout::computeStripes(bool rhythm, QVector<QVector<ToneStripe>>&
                 sounding.append({ int(v), i });
             }
         }
-        // b. active lists per pitch
-        for (int p = 0; p < pitchSlots; ++p)
+        // b. active lists per pitch (only the rows filled at the step before
+        // hold anything to clear)
+        for (int p : qAsConst(filled))
             m_active[p].clear();
-        for (const Sounding& s : qAsConst(sounding))
-            m_active[slotOf(s.voice, s.tone)].append(pack(s.voice, s.tone));
+        filled.clear();
+        for (const Sounding& s : qAsConst(sounding)) {
+            QVector<int>& active = m_active[slotOf(s.voice, s.tone)];
+            if (active.isEmpty())
+                filled.append(slotOf(s.voice, s.tone));
+            active.append(pack(s.voice, s.tone));
+        }
         // c., d. still members; close groups without any
         for (int k = open.size() - 1; k >= 0; --k) {
             const int p = open.at(k);

@@ -172,12 +172,14 @@ void RecogResult::calcScorePositions(int voice, const BeatTable& beats)
     int last = 0;
     voiceRange(voice, first, last);
     for (int v = first; v < last; ++v) {
-        QVector<RecogTone>& list = tones[v];
+        // Read through a const view: a list shared with an undo step is only
+        // copied when one of its score positions really changes.
+        const QVector<RecogTone>* list = &qAsConst(tones)[v];
         const QVector<int>& order = orderByRhythm.at(v);
         const size_t n = size_t(order.size());
         std::vector<double> begins(n), ends(n);
         for (size_t k = 0; k < n; ++k) {
-            const RecogTone& tone = list.at(order.at(int(k)));
+            const RecogTone& tone = list->at(order.at(int(k)));
             begins[k] = tone.rhythmBegin.toDouble();
             ends[k] = tone.rhythmEnd.toDouble();
         }
@@ -185,12 +187,18 @@ void RecogResult::calcScorePositions(int voice, const BeatTable& beats)
         quantizeToneRhythmTimes(begins, ends, begins, ends, nullptr, nullptr, beats.musicTime, beats.upbeat,
                                 recogResultScoreGrid(), outBegins, outEnds);
         for (size_t k = 0; k < n; ++k) {
-            RecogTone& tone = list[order.at(int(k))];
+            const int t = order.at(int(k));
+            if (list->at(t).quantBegin == outBegins[k] && list->at(t).quantEnd == outEnds[k])
+                continue;
+            // Writing unshares the lists (the outer one too, when shared).
+            QVector<RecogTone>& own = tones[v];
+            list = &own;
+            RecogTone& tone = own[t];
             tone.quantBegin = outBegins[k];
             tone.quantEnd = outEnds[k];
         }
         bool differs = false;
-        for (const RecogTone& tone : list) {
+        for (const RecogTone& tone : *list) {
             if (tone.quantBegin != tone.rhythmBegin || tone.quantEnd != tone.rhythmEnd) {
                 differs = true;
                 break;

@@ -62,10 +62,14 @@ void RecogOpTonesDrag::apply(bool redo)
         // The other voices keep the document's lists: equal tones, and score
         // positions that are up to date (the copies in target may hold old
         // ones where a caller changed a tone).
+        // The step keeps the document's lists afterwards (equal tones, with
+        // their score positions), so that a list is not held twice.
+        QVector<QVector<RecogTone>>& kept = redo ? m_tonesAfter : m_tonesBefore;
         if (full) {
             result.tones = target;
             result.updateIndices(-1, true, true);
             result.calcScorePositions(-1, m_doc->beatTable());
+            kept = result.tones;
         } else {
             // Each voice's lists are its own: with several voices changed they
             // are set on the thread pool once the outer lists are unshared.
@@ -75,14 +79,19 @@ void RecogOpTonesDrag::apply(bool redo)
             result.sampleIndex.detach();
             result.rhythmIndex.detach();
             result.scoreDiffers.detach();
+            kept.detach();
             const BeatTable& beats = m_doc->beatTable();
             parallelFor(
                 0, changed.size() - 1,
                 [&](int k) {
+                    // The step's list moves into the document and gets its
+                    // score positions there (copied only when someone else
+                    // still holds it); the step shares it back.
                     const int v = changed[k];
-                    result.tones[v] = target[v];
+                    result.tones[v] = std::move(kept[v]);
                     result.updateIndices(v, true, true);
                     result.calcScorePositions(v, beats);
+                    kept[v] = result.tones.at(v);
                 },
                 changed.size() < 2);
         }

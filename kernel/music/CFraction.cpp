@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -21,6 +22,19 @@ quint64 magnitude(qint64 v)
 // Divides n and d by their common divisor when it exceeds 1 (d >= 0).
 void reduce(qint64& n, qint64& d)
 {
+    // A power of two as denominator (the plain note values and their sums)
+    // shares only a power of two with n: shifts instead of divisions.
+    if (d > 0 && (d & (d - 1)) == 0) {
+        if (n == 0) {
+            d = 1;
+            return;
+        }
+        const quint64 m = magnitude(n);
+        const int shift = std::min(__builtin_ctzll(m), __builtin_ctzll(quint64(d)));
+        n = n < 0 ? -qint64(m >> shift) : qint64(m >> shift);
+        d >>= shift;
+        return;
+    }
     const quint64 g = std::gcd(magnitude(n), quint64(d));
     if (g > 1) {
         n /= qint64(g);

@@ -194,34 +194,42 @@ void splitChordDuration(const CMusicTime& time, CFraction upbeat, CFraction begi
     }
     const CFraction G = ChordGroup_groupLength(time, grouping);
     const CFraction beat(1, time.den);
+    // The note values from the whole down to 1/32, plain and dotted.
+    static const std::array<CFraction, 6> values = { CFraction(1, 1), CFraction(1, 2), CFraction(1, 4),
+                                                     CFraction(1, 8), CFraction(1, 16), CFraction(1, 32) };
+    static const std::array<CFraction, 6> dottedValues = { CFraction(3, 2), CFraction(3, 4), CFraction(3, 8),
+                                                           CFraction(3, 16), CFraction(3, 32), CFraction(3, 64) };
     CFraction x = begin;
     bool first = true;
     while (x < end) {
         const CFraction s = CFraction::floorToMultiple(x + upbeat, G) - upbeat;
         const CFraction groupEnd = s + G;
         const CFraction limit = std::min(end, groupEnd);
+        // What is left up to the limit, and where x lies in its group.
+        const CFraction room = limit - x;
+        const CFraction offset = x - s;
+        const bool onGroupBeat = grouping && ChordGroup_isMultiple(offset, beat);
         bool taken = false;
         CFraction length = ChordGroup_zero;
         CFraction t(1, 1);
         bool dotted = false;
-        for (; t >= ChordGroup_shortest && !taken; t *= CFraction(1, 2)) {
+        for (size_t k = 0; k < values.size() && !taken; ++k) {
+            t = values[k];
             for (int form = 0; form < 2 && !taken; ++form) {
                 dotted = form == 0;
                 if (dotted && !(t > ChordGroup_shortest))
                     continue;
-                const CFraction l = dotted ? t * CFraction(3, 2) : t;
-                if (x + l > limit)
+                const CFraction l = dotted ? dottedValues[k] : t;
+                if (l > room)
                     continue;
                 if (grouping) {
-                    const bool onBeat = ChordGroup_isMultiple(x - s, beat) || ChordGroup_isMultiple(x - s, t);
-                    if (!onBeat || (dotted && x + l != limit))
+                    const bool onBeat = onGroupBeat || ChordGroup_isMultiple(offset, t);
+                    if (!onBeat || (dotted && l != room))
                         continue;
                 }
                 taken = true;
                 length = l;
             }
-            if (taken)
-                break;
         }
         ChordGroup g;
         if (taken) {
@@ -253,10 +261,12 @@ void fillRests(const CMusicTime& time, CFraction upbeat, CFraction begin, CFract
     while (b < end) {
         const CFraction s = CFraction::floorToMultiple(b + upbeat, G) - upbeat;
         const CFraction groupEnd = s + G;
+        const CFraction room = std::min(end, groupEnd) - b;
+        const CFraction offset = b - s;
         bool taken = false;
         CFraction t(1, 1);
         for (; t >= ChordGroup_shortest; t *= CFraction(1, 2)) {
-            if (b + t <= end && b + t <= groupEnd && ChordGroup_isMultiple(b - s, t)) {
+            if (t <= room && ChordGroup_isMultiple(offset, t)) {
                 taken = true;
                 break;
             }

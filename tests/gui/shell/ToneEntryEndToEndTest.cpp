@@ -1,0 +1,199 @@
+// Typing tones into a transcription made by the pipeline, through the
+// program's window and keys: "C" and "E" enter two tones as two undo steps,
+// Ctrl+Z takes the "E" out again; and the same typing in the program on a
+// virtual X server, whose screen is grabbed afterwards.
+#include "../../kernel/document/PipelineTestScene.h"
+#include "GuiTestKit.h"
+#include "VirtualScreen.h"
+
+#include "document/RecogDoc.h"
+#include "edit/RecogEditor.h"
+#include "edit/RecogViewGuiData.h"
+#include "managers/EditManager.h"
+#include "managers/GuiDocManager.h"
+#include "music/CMusicKey.h"
+#include "shell/MainWindow.h"
+#include "views/RecogView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace toneentrye2etest {
+
+// Serves events until done() holds or the time is up; whether it holds.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return done();
+}
+
+// A project of the two-part recording made by the pipeline, opening in the
+// main program in recognition mode.
+bool writeToneEntryProject(const QString& folder, QString* project)
+{
+    const QString wav = folder + QStringLiteral("/zweistimmig.wav");
+    if (!pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050))
+        return false;
+    *project = folder + QStringLiteral("/zweistimmig.ondprj");
+    pipetest::Scene scene;
+    QString error;
+    std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
+    EXPECT_TRUE(doc) << qPrintable(error);
+    if (!doc)
+        return false;
+    RecogViewGuiData state;
+    state.valid = true;
+    state.wizardKnown = true;
+    state.wizardMode = false;
+    state.displayMode = RecogView::DisplayRecog;
+    state.introPlayed = true;
+    RecogViewGuiData::registerMetaType();
+    doc->setGuiData(QVariant::fromValue(state));
+    const bool written = doc->writeProject(*project, error);
+    EXPECT_TRUE(written) << qPrintable(error);
+    return written;
+}
+
+bool beginsAt(const RecogDoc& doc, int voice, CFraction p)
+{
+    for (const RecogTone& t : doc.result().tones.value(voice)) {
+        if (t.quantBegin == p)
+            return true;
+    }
+    return false;
+}
+
+} // namespace toneentrye2etest
+
+TEST(ToneEntryEndToEnd, TypedTonesAreUndoneByKey)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString project;
+    ASSERT_TRUE(toneentrye2etest::writeToneEntryProject(dir.path(), &project));
+
+    guitest::clearGuiSettings();
+    Kernel kernel;
+    Gui gui;
+    MainWindow* window = gui.mainWindow();
+    auto* doc = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
+    ASSERT_TRUE(doc);
+    gui.setWizardMode(false);
+    EditManager* edit = gui.editManager();
+    EditManagConfig config = edit->config();
+    config.inputScale = QStringLiteral("CDEFGAH");
+    edit->setConfig(config);
+    ASSERT_TRUE(toneentrye2etest::waitUntil(
+        [&]() { return edit->currRecogView() && edit->currRecogView()->recogDoc() == doc; }));
+    RecogView* view = edit->currRecogView();
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return view->canEdit(); }, 30000));
+    ASSERT_FALSE(doc->result().tones.isEmpty());
+
+    // The cursor in voice 0 where neither it nor a quarter later a tone of
+    // the voice begins.
+    const CFraction quarter(1, 4);
+    CFraction at(0, 1);
+    while (toneentrye2etest::beginsAt(*doc, 0, at) || toneentrye2etest::beginsAt(*doc, 0, at + quarter))
+        at += quarter;
+    ASSERT_LE(at + quarter + quarter, doc->voiceChords().scoreEnd);
+    RecogSel cursor;
+    cursor.anchorVoice = 0;
+    cursor.position = at;
+    view->setSelection(cursor, false);
+    const QVector<RecogTone> before = doc->result().tones[0];
+    const int steps = doc->editor()->index();
+
+    window->activateWindow();
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return QApplication::activeWindow() == window; }));
+    view->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return view->hasFocus(); }));
+    QTest::keyClick(view, Qt::Key_C);
+    QTest::keyClick(view, Qt::Key_E);
+
+    // Two tones, a C and an E (as the recognised key spells them), a quarter
+    // each, as two steps.
+    const std::array<int, 7> keySig = CMusicKey::alterations(doc->result().key.fifths);
+    ASSERT_EQ(doc->result().tones[0].size(), before.size() + 2);
+    EXPECT_EQ(doc->editor()->index(), steps + 2);
+    const RecogTone c = doc->result().tones[0][before.size()];
+    const RecogTone e = doc->result().tones[0][before.size() + 1];
+    EXPECT_EQ(((c.pitch - keySig[0]) % 12 + 12) % 12, 0);
+    EXPECT_EQ(((e.pitch - keySig[2]) % 12 + 12) % 12, 4);
+    EXPECT_EQ(c.rhythmBegin, at);
+    EXPECT_EQ(e.rhythmBegin, at + quarter);
+    EXPECT_EQ(view->selection().position, at + quarter + quarter);
+
+    window->activateWindow();
+    ASSERT_TRUE(toneentrye2etest::waitUntil([&]() { return QApplication::activeWindow() == window; }));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(doc->result().tones[0].size(), before.size() + 1);
+    EXPECT_EQ(doc->result().tones[0].last().pitch, c.pitch);
+    EXPECT_EQ(doc->editor()->index(), steps + 1);
+}
+
+TEST(ToneEntryOnScreen, ProgramShowsTypedTones)
+{
+    const QString xvfb = testsupport::VirtualScreen::serverProgram();
+    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
+    const QString helper = QStringLiteral(ONDIVO_BIN_DIR "/tone_entry_show_helper");
+    if (xvfb.isEmpty() || xwd.isEmpty())
+        GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
+    ASSERT_TRUE(QFile::exists(helper));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString project;
+    ASSERT_TRUE(toneentrye2etest::writeToneEntryProject(dir.path(), &project));
+
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(460, 479)) << qPrintable(screen.errorText());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), screen.displayName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(helper, { project });
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    // The tones are typed (at most a minute on a busy machine).
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains('\n') && waited.elapsed() < 60000) {
+        program.waitForReadyRead(300);
+        out += program.readAllStandardOutput();
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(out.startsWith("typed 2")) << out.toStdString() << program.readAllStandardError().toStdString();
+
+    bool varied = false;
+    int width = 0;
+    int height = 0;
+    QString error;
+    waited.restart();
+    while (!varied && waited.elapsed() < 30000) {
+        ASSERT_TRUE(screen.grab(&varied, &width, &height, &error)) << error.toStdString();
+        if (!varied)
+            program.waitForFinished(200);
+    }
+    EXPECT_TRUE(varied) << "the screen stayed of one colour";
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    testsupport::endProcess(program);
+}
