@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zoreduv_global.h"
 #include "fileformat/XmlNode.h"
 
 #include <QByteArray>
@@ -29,7 +30,7 @@
 //   M2MChords.cpp       writing chords and rests
 //
 // Clocks are MusicXML divisions of the part concerned, counted in 64 bits.
-class M2M
+class ZOREDUV_EXPORT M2M
 {
 public:
     static constexpr int MaxStaves = 6;      // staves of one part

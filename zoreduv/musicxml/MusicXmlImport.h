@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +15,5 @@
 // Hostile input (entity declarations, oversized files, deep nesting, absurd
 // divisions, durations, metres or counts) is refused before conversion.
 // warnings, when given, receives the converter's warnings.
-int MusicXMLImport_(const QString& inPath, const QString& outFolder, int pageWidth, int pageHeight, QString& error,
+ZOREDUV_EXPORT int MusicXMLImport_(const QString& inPath, const QString& outFolder, int pageWidth, int pageHeight, QString& error,
                     QStringList* warnings = nullptr);
