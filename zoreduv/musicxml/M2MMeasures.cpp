@@ -291,12 +291,42 @@ void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
             n -= each;
         }
     }
-    if (n > 0) {
-        // The voice's clocks still count the whole fill.
-        if (VoiceSlot* slot = voiceSlot(stave, voice)) {
-            slot->time += n;
-            slot->measureTime += n;
+    if (n <= 0)
+        return;
+    // What is left is a fraction a/b of a quarter; a b of three times a power
+    // of two is written as invisible triplet rests.
+    qint64 g = divisions, r = n;
+    while (r != 0) {
+        const qint64 t = g % r;
+        g = r;
+        r = t;
+    }
+    const qint64 count = n / g;
+    qint64 rest = divisions / g;
+    int k = 0;
+    if (rest % 3 == 0) {
+        rest /= 3;
+        while (rest > 1 && rest % 2 == 0) {
+            rest /= 2;
+            ++k;
         }
+    }
+    if (rest == 1 && (divisions / g) % 3 == 0 && k + 3 <= 7) {
+        for (qint64 i = 0; i < count; ++i) {
+            NoteInfo triplet;
+            triplet.base = "1/" + QByteArray::number(qint64(1) << (k + 3));
+            triplet.tuplet = 3;
+            triplet.duration = g;
+            triplet.invisible = true;
+            writeRest(triplet, stave, voice, true);
+        }
+        return;
+    }
+    // No rest expresses the remainder: the voice's clocks still count it,
+    // so that the voices stay in step.
+    if (VoiceSlot* slot = voiceSlot(stave, voice)) {
+        slot->time += n;
+        slot->measureTime += n;
     }
 }
 
