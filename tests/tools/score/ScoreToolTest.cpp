@@ -149,6 +149,35 @@ TEST_F(ScoreToolTest, SaveWritesAScoreThatOpensEqualAndNeverReplacesUnasked)
                                                                        QStringLiteral("small.zrdx") }));
 }
 
+TEST_F(ScoreToolTest, MusicXmlIsSummarisedAndSavedAsAScoreThatOpensEqual)
+{
+    const QString fixture = QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/directions.musicxml");
+    const ScoreToolRun info = runScoreTool({ QStringLiteral("info"), fixture });
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const QStringList lines = info.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char* expected : { "kind: 80", "systems: 1", "staves: 1", "bars: 4", "voices: 1", "objects.chord: 7",
+                                  "drawObjects.slur: 1", "drawObjects.wedge: 1", "drawObjects.volta: 1" }) {
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected << "\n" << info.out.toStdString();
+    }
+    const QString saved = path(QStringLiteral("directions.zrdx"));
+    const ScoreToolRun save = runScoreTool({ QStringLiteral("save"), fixture, saved });
+    ASSERT_EQ(save.exitCode, 0) << save.err.toStdString();
+    const ScoreToolRun reopened = runScoreTool({ QStringLiteral("info"), saved });
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err.toStdString();
+    EXPECT_EQ(summaryLines(reopened.out), summaryLines(info.out));
+    EXPECT_TRUE(reopened.out.contains(QStringLiteral("kind: 11")));
+
+    // A broken MusicXML file: exit code 1 and the converter's reason.
+    QFile broken(path(QStringLiteral("broken.musicxml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<score-partwise><part-list><score-part id=\"P1\">");
+    broken.close();
+    const ScoreToolRun refused = runScoreTool({ QStringLiteral("info"), path(QStringLiteral("broken.musicxml")) });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Fehler beim Importieren von"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("not a valid score-partwise MusicXML file"))) << refused.err.toStdString();
+}
+
 struct ScoreToolRefusal
 {
     const char* label;

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,29 @@ TEST_F(MusicXmlImportScoreTest, AClefChangeBehindThePartTimeWaitsForItsTime)
               QStringLiteral("clefSign keySign keySign timeSign chord chord chord chord clefSign chord chord"));
     EXPECT_EQ(attrText(voices[2].child("clefSign", 1), "clef") + " " + attrText(voices[2].child("clefSign", 1), "invisible"),
               QByteArray("treble (none)"));
+}
+
+TEST_F(MusicXmlImportScoreTest, ImportsLeaveNothingInTheTemporaryFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString hostile = write(QStringLiteral("laughs.musicxml"),
+                                  "<?xml version=\"1.0\"?><!DOCTYPE score-partwise [<!ENTITY a \"aaaa\">]>"
+                                  "<score-partwise><part-list/></score-partwise>");
+    EXPECT_EQ(m_lib->openDoc(hostile), nullptr);
+    const QString error = m_lib->lastError();
+    Score* good = open(musicxmltest::fixturePath(QStringLiteral("melody.musicxml")));
+    const QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    qputenv("TMPDIR", previous);
+    if (previous.isEmpty())
+        qunsetenv("TMPDIR");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Fehler beim Importieren von ") + hostile + QStringLiteral(":\nCould not read file ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("entity declarations are refused"))) << error.toStdString();
+    EXPECT_NE(good, nullptr);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace musicxmlscoretest
