@@ -182,8 +182,7 @@ void M2M::writeClef(int stave, const QByteArray& name)
         if (node.isEmpty())
             continue;
         bool done = false;
-        for (int i = node.childCount() - 1; i >= 0 && !done; --i) {
-            XmlNode c = node.child(i);
+        for (XmlNode c = node.lastChild(); !c.isEmpty() && !done; c = c.previousSibling()) {
             if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "barline"))
                 break;
             if (mxIs(c, "clefSign")) {
@@ -218,9 +217,9 @@ void M2M::writeKeySign(int stave, int fifths)
     for (VoiceSlot& slot : entry->voices) {
         if (slot.noteObjects.isEmpty())
             continue;
-        const int count = slot.noteObjects.childCount();
-        const bool beforeTime = count > 0 && mxIs(slot.noteObjects.child(count - 1), "timeSign");
-        XmlNode key = slot.noteObjects.addChild("keySign", beforeTime ? count - 1 : -1);
+        const XmlNode last = slot.noteObjects.lastChild();
+        XmlNode key = mxIs(last, "timeSign") ? slot.noteObjects.insertChildBefore("keySign", last)
+                                             : slot.noteObjects.addChild("keySign");
         mxAdd(key, "fifths", mxFormatInt(fifths));
     }
 }
@@ -236,8 +235,7 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
         if (node.isEmpty())
             continue;
         bool done = false;
-        for (int i = node.childCount() - 1; i >= 0; --i) {
-            XmlNode c = node.child(i);
+        for (XmlNode c = node.lastChild(); !c.isEmpty(); c = c.previousSibling()) {
             if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "barline"))
                 break;
             if (mxIs(c, "timeSign")) {
@@ -260,12 +258,11 @@ XmlNode M2M::appendDurational(XmlNode& voiceNode, const char* name, int stave, i
 {
     const VoiceSlot* slot = voiceSlot(stave, voice);
     const qint64 end = (slot ? slot->time : 0) + duration;
-    const int count = voiceNode.childCount();
-    XmlNode last = count > 0 ? voiceNode.child(count - 1) : XmlNode();
+    XmlNode last = voiceNode.lastChild();
     if (mxIs(last, "clefPending")) {
         const qint64 at = mxLongText(last.getAttribute("mDuration"));
         if (end < at)
-            return voiceNode.addChild(name, count - 1);
+            return voiceNode.insertChildBefore(name, last);
         const QByteArray clefName = mxAttr(last, "clef");
         last.deleteNode();
         XmlNode element = voiceNode.addChild(name);

@@ -263,8 +263,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
 
 void M2M::splitPreviousBeam(XmlNode& element)
 {
-    for (XmlNode c = element.parent().child(element.indexInParent() - 1); !c.isEmpty();
-         c = c.indexInParent() > 0 ? c.parent().child(c.indexInParent() - 1) : XmlNode()) {
+    for (XmlNode c = element.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
         if (mxIs(c, "timeSign") || mxIs(c, "keySign") || mxIs(c, "clefSign") || mxIs(c, "rest"))
             return;
         if (!mxIs(c, "chord"))
@@ -272,15 +271,14 @@ void M2M::splitPreviousBeam(XmlNode& element)
         const QByteArray base = mxAttr(c.firstChild("duration"), "base");
         if ((base == "1/8" || base == "1/16" || base == "1/32" || base == "1/64" || base == "1/128")
             && c.firstChild("beam").isEmpty()) {
-            int position = -1;
-            for (int i = 0; i < c.childCount(); ++i) {
-                const XmlNode k = c.child(i);
+            XmlNode before;
+            for (XmlNode k = c.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
                 if (mxIs(k, "articulation") || mxIs(k, "lyric") || mxIs(k, "heads")) {
-                    position = i;
+                    before = k;
                     break;
                 }
             }
-            XmlNode beam = c.addChild("beam", position);
+            XmlNode beam = before.isEmpty() ? c.addChild("beam") : c.insertChildBefore("beam", before);
             mxAdd(beam, "group", "split");
         }
         return;
@@ -292,14 +290,7 @@ void M2M::closeExtenders(int stave, int voice, int verse)
     VoiceSlot* slot = voiceSlot(stave, voice);
     if (!slot || slot->noteObjects.isEmpty())
         return;
-    XmlNode last;
-    for (int i = slot->noteObjects.childCount() - 1; i >= 0; --i) {
-        const XmlNode c = slot->noteObjects.child(i);
-        if (mxIs(c, "chord")) {
-            last = c;
-            break;
-        }
-    }
+    const XmlNode last = slot->noteObjects.lastChild("chord");
     const XmlNode lyric = last.firstChild("lyric");
     for (XmlNode v = lyric.firstChild("verse"); !v.isEmpty(); v = v.nextSibling("verse")) {
         const int i = mxIntAttr(v, "i");

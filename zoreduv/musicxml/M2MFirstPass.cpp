@@ -24,7 +24,7 @@ void M2M::normaliseBarlines(XmlNode& root)
 int M2M::moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline)
 {
     const XmlNode after = barline.nextSibling();
-    const XmlNode last = measure.child(measure.childCount() - 1);
+    const XmlNode last = measure.lastChild();
     if (!mxIs(after, "backup") || mxIs(last, "barline"))
         return 0;
     measure.attachChild(barline);   // an element of the same tree moves to the end

@@ -116,28 +116,22 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         if (!walk.note.requests.empty()) {
             VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
             if (slot && !slot->noteObjects.isEmpty()) {
-                XmlNode last;
-                for (int i = slot->noteObjects.childCount() - 1; i >= 0; --i) {
-                    const XmlNode c = slot->noteObjects.child(i);
-                    if (mxIs(c, "chord") || mxIs(c, "rest")) {
-                        last = c;
-                        break;
-                    }
-                }
+                XmlNode last = slot->noteObjects.lastChild();
+                while (!last.isEmpty() && !mxIs(last, "chord") && !mxIs(last, "rest"))
+                    last = last.previousSibling();
                 if (!last.isEmpty()) {
                     XmlNode drawObjects = last.firstChild("drawObjects");
                     if (drawObjects.isEmpty()) {
                         // "drawObjects" follows "duration", "display" and "lyric".
-                        int position = -1;
-                        for (int i = 0; i < last.childCount(); ++i) {
-                            const char* name = last.child(i).name();
-                            if (std::strcmp(name, "stem") == 0 || std::strcmp(name, "beam") == 0
-                                || std::strcmp(name, "articulation") == 0 || std::strcmp(name, "heads") == 0) {
-                                position = i;
+                        XmlNode before;
+                        for (XmlNode k = last.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
+                            if (mxIs(k, "stem") || mxIs(k, "beam") || mxIs(k, "articulation") || mxIs(k, "heads")) {
+                                before = k;
                                 break;
                             }
                         }
-                        drawObjects = last.addChild("drawObjects", position);
+                        drawObjects = before.isEmpty() ? last.addChild("drawObjects")
+                                                       : last.insertChildBefore("drawObjects", before);
                     }
                     writeDrawObjChain(walk.note.requests, drawObjects);
                 }
@@ -371,7 +365,7 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly)
         for (VoiceSlot& slot : st.voices) {
             if (slot.noteObjects.isEmpty())
                 continue;
-            XmlNode last = slot.noteObjects.child(slot.noteObjects.childCount() - 1);
+            XmlNode last = slot.noteObjects.lastChild();
             if (mxIs(last, "barline")) {
                 if (mxAttrIs(last, "type", "repEnd") && kind == 6)
                     mxSet(last, "type", "repEndBegin");

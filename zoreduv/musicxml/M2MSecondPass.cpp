@@ -329,14 +329,7 @@ void M2M::clearTrailingExtenders()
         for (VoiceSlot& slot : st.voices) {
             if (slot.noteObjects.isEmpty())
                 continue;
-            XmlNode last;
-            for (int i = slot.noteObjects.childCount() - 1; i >= 0; --i) {
-                const XmlNode c = slot.noteObjects.child(i);
-                if (mxIs(c, "chord")) {
-                    last = c;
-                    break;
-                }
-            }
+            const XmlNode last = slot.noteObjects.lastChild("chord");
             const XmlNode lyric = last.firstChild("lyric");
             for (XmlNode verse = lyric.firstChild("verse"); !verse.isEmpty(); verse = verse.nextSibling("verse")) {
                 const int i = mxIntAttr(verse, "i");
@@ -379,7 +372,7 @@ void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int rem
         length = qint64(numerator) * m_pDivisions[size_t(p)] * 4 / denominator;
         writeHiddenMeasureRest(stave, entry.voiceInStaff, length);
         if (pattern == 1 || (pattern == 2 && remaining == 2)) {
-            XmlNode last = slot->noteObjects.child(slot->noteObjects.childCount() - 1);
+            XmlNode last = slot->noteObjects.lastChild();
             XmlNode drawObjects = last.firstChild("drawObjects");
             if (drawObjects.isEmpty())
                 drawObjects = last.addChild("drawObjects");
