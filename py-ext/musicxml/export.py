@@ -584,8 +584,33 @@ def _durational(element, kind):
     return event
 
 
+def lyrics_of_chord(element, hyphens):
+    """The verses of a chord as (number, syllabic, text, extend), numbers from 1.
+    The syllabic follows from the hyphens: a syllable after a hyphen continues
+    a word (middle or end), one with a hyphen goes on (begin or middle).
+    hyphens keeps the last hyphen of each verse of the voice."""
+    out = []
+    lyric = element.find("lyric")
+    if lyric is None:
+        return out
+    for verse in lyric.findall("verse"):
+        number = _attr_int(verse, "i", 0)
+        hyphen = _attr_bool(verse, "hyphen")
+        after = hyphens.get(number, False)
+        if hyphen:
+            syllabic = "middle" if after else "begin"
+        else:
+            syllabic = "end" if after else "single"
+        hyphens[number] = hyphen
+        text = verse.text or ""
+        if text or _attr_bool(verse, "extender"):
+            out.append((number + 1, syllabic, text, _attr_bool(verse, "extender")))
+    return out
+
+
 def voice_events(note_objects):
     events = []
+    hyphens = {}
     for e in note_objects:
         tag = e.tag
         if tag == "clefSign":
@@ -606,6 +631,7 @@ def voice_events(note_objects):
                     tie = head.find("tie")
                     event.heads.append((pitch_of_head(head), _attr_bool(tie, "end"), _attr_bool(tie, "begin")))
             event.harmonies = harmonies_of_draw_objects(e)
+            event.lyrics = lyrics_of_chord(e, hyphens)
             events.append(event)
         elif tag == "rest":
             event = _durational(e, "note")
@@ -1061,6 +1087,14 @@ class Writer:
                 n = _sub(note, "notations")
                 for tag, attrs in notations:
                     ET.SubElement(n, tag, attrs)
+            if i == 0:
+                for number, syllabic, text, extend in getattr(ev, "lyrics", []):
+                    lyric = _sub(note, "lyric", number=number)
+                    if text:
+                        _sub(lyric, "syllabic", syllabic)
+                        _sub(lyric, "text", text)
+                    if extend:
+                        _sub(lyric, "extend")
 
     def _tuplet_marks(self, events):
         """Per event index "start", "stop" or None: the brackets of the tuplet groups."""

@@ -407,6 +407,38 @@ XmlNode XmlNode::nextSibling(const char *name) const
     return XmlNode();
 }
 
+XmlNode XmlNode::lastChild(const char *name) const
+{
+    if (!m_node)
+        return XmlNode();
+    for (pugi::xml_node c = wrap(m_node).last_child(); c; c = c.previous_sibling())
+        if (c.type() == pugi::node_element && (!name || std::strcmp(c.name(), name) == 0))
+            return XmlNode(m_doc, c.internal_object());
+    return XmlNode();
+}
+
+XmlNode XmlNode::previousSibling(const char *name) const
+{
+    if (!m_node)
+        return XmlNode();
+    pugi::xml_node self = wrap(m_node);
+    if (!self.parent() || self.parent().type() != pugi::node_element)
+        return XmlNode();   // top elements have no siblings
+    for (pugi::xml_node c = self.previous_sibling(); c; c = c.previous_sibling())
+        if (c.type() == pugi::node_element && (!name || std::strcmp(c.name(), name) == 0))
+            return XmlNode(m_doc, c.internal_object());
+    return XmlNode();
+}
+
+XmlNode XmlNode::insertChildBefore(const char *name, const XmlNode &sibling)
+{
+    if (!m_node || sibling.m_node == nullptr || wrap(sibling.m_node).parent() != wrap(m_node))
+        return addChild(name);
+    pugi::xml_node added = wrap(m_node).insert_child_before(pugi::node_element, wrap(sibling.m_node));
+    added.set_name(safe(name));
+    return XmlNode(m_doc, added.internal_object());
+}
+
 XmlNode XmlNode::addChild(const char *name, int position)
 {
     if (!m_node)

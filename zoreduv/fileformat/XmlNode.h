@@ -98,10 +98,17 @@ public:
     // every call, so long lists are better walked this way.
     XmlNode firstChild(const char *name = nullptr) const;
     XmlNode nextSibling(const char *name = nullptr) const;
+    // The same from the other end: the last child element (of that name) and
+    // the previous sibling element (of that name), without counting.
+    XmlNode lastChild(const char *name = nullptr) const;
+    XmlNode previousSibling(const char *name = nullptr) const;
 
     // Adds a new child element in front of the child element with the given
     // index; -1 or an index not below childCount() appends.
     XmlNode addChild(const char *name, int position = -1);
+    // Adds a new child element right in front of sibling, a child element of
+    // this one (appends when it is not).
+    XmlNode insertChildBefore(const char *name, const XmlNode &sibling);
     // Attaches an existing element (with its content) as a child, like
     // addChild. An element of the same tree is moved from its old place (it
     // must not be this element or one of its ancestors; then nothing happens

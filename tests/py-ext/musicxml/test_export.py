@@ -207,6 +207,24 @@ class TheMusic(ScriptTestCase):
         self.assertEqual([t.get("type") for n in quintuplet for t in n.findall("notations/tuplet")], ["start", "stop"])
         self.assertEqual(measure.findtext("attributes/divisions"), "10")
 
+    def test_lyrics_with_syllables_extenders_and_two_verses(self):
+        def sung(pitch, *verses):
+            lyric = "".join('<verse i="%d"%s%s>%s</verse>' % (
+                i, ' hyphen="true"' if hyphen else "", ' extender="true"' if extender else "", text)
+                for i, text, hyphen, extender in verses)
+            return chord("1/4", pitch, extra="<lyric>%s</lyric>" % lyric)
+        v = voice('<timeSign time="4/4" />',
+                  sung("C5", (0, "Hal", True, False), (1, "so", False, False)),
+                  sung("D5", (0, "le", True, False)),
+                  sung("E5", (0, "lu", False, True)),
+                  chord("1/4", "F5"))
+        root = self.export(score([system(staff("S", v))]))
+        lyrics = [(n.findtext("pitch/step"), l.get("number"), l.findtext("syllabic"), l.findtext("text"),
+                   l.find("extend") is not None)
+                  for n in root.find("part/measure").findall("note") for l in n.findall("lyric")]
+        self.assertEqual(lyrics, [("C", "1", "begin", "Hal", False), ("C", "2", "single", "so", False),
+                                  ("D", "1", "middle", "le", False), ("E", "1", "end", "lu", True)])
+
     def test_bar_rests_repeats_and_the_open_meter(self):
         v = voice('<timeSign time="3/4" />', '<barline type="repBegin" />', chord("1/2", "C5", dots=1),
                   '<rest><duration base="2" /></rest>', '<barline type="repEnd" />', chord("1/2", "C5", dots=1),

@@ -424,3 +424,25 @@ TEST(XmlNodeParse, NestingIsBoundedAndTheRefusalNamesElementSectionAndPlace)
     EXPECT_TRUE(result.errorText.startsWith(QStringLiteral("element <") + QString(40, QLatin1Char('x')) + QStringLiteral("...> in <b>")))
         << result.errorText.toStdString();
 }
+
+TEST(XmlNodeStructure, WalkingBackwardsAndInsertingBeforeASibling)
+{
+    XmlNode voice = XmlNode::parseString("<v><clef/>text<chord n=\"1\"/><bar/><chord n=\"2\"/><time/></v>");
+    ASSERT_FALSE(voice.isEmpty());
+    EXPECT_STREQ(voice.lastChild().name(), "time");
+    EXPECT_STREQ(voice.lastChild("chord").getAttribute("n"), "2");
+    EXPECT_STREQ(voice.lastChild("chord").previousSibling("chord").getAttribute("n"), "1");
+    EXPECT_STREQ(voice.lastChild().previousSibling().name(), "chord");
+    EXPECT_TRUE(voice.firstChild().previousSibling().isEmpty());
+    EXPECT_TRUE(voice.lastChild("missing").isEmpty());
+    EXPECT_TRUE(voice.previousSibling().isEmpty());   // a top element has no siblings
+
+    voice.insertChildBefore("key", voice.lastChild());
+    // A sibling of another element appends.
+    XmlNode other = XmlNode::parseString("<w><x/></w>");
+    voice.insertChildBefore("end", other.firstChild());
+    QStringList names;
+    for (XmlNode c = voice.firstChild(); !c.isEmpty(); c = c.nextSibling())
+        names << QString::fromUtf8(c.name());
+    EXPECT_EQ(names.join(QLatin1Char(' ')), QStringLiteral("clef chord bar chord key time end"));
+}

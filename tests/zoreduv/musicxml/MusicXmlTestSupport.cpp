@@ -1,0 +1,109 @@
+#include "MusicXmlTestSupport.h"
+
+#include "musicxml/MusicXmlImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace musicxmltest {
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/") + name;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+bool writePackage(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& entry : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+            return false;
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+QByteArray containerXml(const QStringList& rootFiles)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>";
+    for (const QString& root : rootFiles)
+        xml += "<rootfile full-path=\"" + root.toUtf8() + "\" media-type=\"application/vnd.recordare.musicxml+xml\"/>";
+    return xml + "</rootfiles></container>\n";
+}
+
+QByteArray onePart(const QStringList& measures, const QByteArray& partListExtra, const QByteArray& header)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\">" + header
+                     + "<part-list>" + partListExtra
+                     + "<score-part id=\"P1\"><part-name>Stimme</part-name></score-part></part-list><part id=\"P1\">";
+    int number = 1;
+    for (const QString& measure : measures)
+        xml += "<measure number=\"" + QByteArray::number(number++) + "\">" + measure.toUtf8() + "</measure>";
+    return xml + "</part></score-partwise>\n";
+}
+
+Conversion convert(const QString& input, const QString& outFolder, int pageWidth, int pageHeight)
+{
+    Conversion c;
+    c.result = MusicXMLImport_(input, outFolder + QLatin1Char('/'), pageWidth, pageHeight, c.error, &c.warnings);
+    const QStringList files = QDir(outFolder).entryList({ QStringLiteral("*.zrdx") }, QDir::Files);
+    if (files.size() != 1)
+        return c;
+    QuaZip zip(QDir(outFolder).filePath(files.front()));
+    if (!zip.open(QuaZip::mdUnzip))
+        return c;
+    c.outputEntries = zip.getFileNameList();
+    if (zip.setCurrentFile(QStringLiteral("score.xml"))) {
+        QuaZipFile entry(&zip);
+        if (entry.open(QIODevice::ReadOnly))
+            c.score = XmlNode::parseString(entry.readAll(), "score");
+    }
+    return c;
+}
+
+QList<XmlNode> elementsAt(const XmlNode& root, const QString& path)
+{
+    QList<XmlNode> current{ root };
+    for (const QString& step : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QByteArray name = step.toUtf8();
+        QList<XmlNode> next;
+        for (const XmlNode& node : current) {
+            for (XmlNode c = node.firstChild(name.constData()); !c.isEmpty(); c = c.nextSibling(name.constData()))
+                next << c;
+        }
+        current = next;
+    }
+    return current;
+}
+
+QString childNames(const XmlNode& element)
+{
+    QStringList names;
+    for (XmlNode c = element.firstChild(); !c.isEmpty(); c = c.nextSibling())
+        names << QString::fromUtf8(c.name());
+    return names.join(QLatin1Char(' '));
+}
+
+} // namespace musicxmltest

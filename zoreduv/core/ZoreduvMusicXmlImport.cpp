@@ -1,0 +1,105 @@
+// The MusicXML import of openDoc (kinds 80 and 81): the converter writes a
+// score file into a private temporary folder, the normal reader reads it,
+// and the score is then settled like a new document: paper, redundant
+// signatures, brackets, margins, justification with the splitting of
+// overfull systems, arrangement and the document's nodes.
+#include "core/ZoreduvImpl.h"
+
+#include "document/Score.h"
+#include "edit/TSelection.h"
+#include "edit/ZoreduvDoc.h"
+#include "edit/TPos.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "musicxml/M2M.h"
+#include "musicxml/MusicXmlImport.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+// Justification and splitting: every system from the first on is justified
+// and synchronised; a system whose content is wider than its room is split,
+// and the marking starts again at that system.
+void zoreduvJustifyAndSplit(Score* score)
+{
+    int i = 0;
+    // Each split adds a system; a bound keeps a system that cannot be split
+    // any further from looping.
+    int splits = 0;
+    const int maxSplits = 100000;
+    while (i < score->NSystems()) {
+        for (int s = i; s < score->NSystems(); ++s)
+            score->System(s)->flags |= ::System::JustifiedFlag;
+        score->Synchronize(i);
+        bool restarted = false;
+        for (int s = i; s < score->NSystems(); ++s) {
+            ::System* system = score->System(s);
+            if (system->_systemPositions.isEmpty() || system->_systemPositions.last().x <= system->justifyWidth)
+                continue;
+            system->flags &= ~quint32(::System::JustifiedFlag);
+            system->SynchVoices(false, false);
+            const int before = score->NSystems();
+            score->SplitOverfullSystem(s);
+            if (score->NSystems() > before && splits++ < maxSplits) {
+                i = s;
+                restarted = true;
+                break;
+            }
+        }
+        if (!restarted)
+            break;
+    }
+}
+
+} // namespace
+
+Score* ZoreduvImpl::importMusicXML(const QString& path)
+{
+    const QSize paper = GetPaperSize(nullptr);
+    // Every import writes into a folder of its own, removed when the import ends.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Importieren von %1:\n%2")
+                         .arg(path, folder.errorString()));
+        return nullptr;
+    }
+    const QString outFolder = folder.path() + QLatin1Char('/');
+    QString message;
+    if (MusicXMLImport_(path, outFolder, paper.width(), paper.height(), message) != 0) {
+        setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Importieren von %1:\n%2").arg(path, message));
+        return nullptr;
+    }
+    const QString scoreFile = outFolder + M2M::outputName(path);
+    Score* score = new Score;
+    if (!score->LoadFile(scoreFile, QString())) {
+        setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Lesen der roh importierten zovadav-Datei %1")
+                         .arg(scoreFile));
+        delete score;
+        return nullptr;
+    }
+    score->pathName = path;
+    score->fileType = path.endsWith(QLatin1String(".mxl")) ? Zoreduv::FileCompressedMusicXml : Zoreduv::FileMusicXml;
+    score->ApplyPreferredPaperSize();
+    for (int s = 0; s < score->NSystems(); ++s) {
+        ::System* system = score->System(s);
+        for (int t = 0; t < system->NStaves(); ++t) {
+            Stave* stave = system->GetStave(t);
+            for (int v = 0; v < stave->NVoices(); ++v)
+                VozOvudo::RemoveRedundantSignatures(stave->GetVoice(v), nullptr, TPos(), nullptr);
+        }
+    }
+    score->layout.SetNewDocBracketFlags();
+    score->FitMarginsToSystems();
+    zoreduvJustifyAndSplit(score);
+    score->ArrangeSystems(false);
+    TSelection all;
+    all.SelectAll(score->zoreduvDoc, -1);
+    score->AdjustDrawObjsToNotes(all);
+    score->UpdateScoreNode(6);
+    setNewDocPlacement(score);
+    score->UpdateLayoutNode();
+    return score;
+}

@@ -1,0 +1,419 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "fileformat/XmlNode.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <vector>
+
+// The MusicXML converter: reads one score-partwise document and builds the
+// score XML tree of the same music (root element "score"), which the entry
+// (MusicXmlImport.cpp) writes as a score file. One converter serves one
+// import.
+//
+// The work is split over one source file per stage:
+//   M2MFiles.cpp        input kinds, encoding check, hostile input, .mxl, output
+//   M2MHeader.cpp       the score header: info, page, scaling, fonts, credits
+//   M2MFirstPass.cpp    barline normalisation, the first pass, voice mapping
+//   M2MPartList.cpp     parts, staff layouts, brackets, braces, group names
+//   M2MSecondPass.cpp   the second pass: systems, staves and voices
+//   M2MMeasures.cpp     measures, clocks, short-voice fillers, barlines
+//   M2MNotes.cpp        notes, tuplets, grace and cue notes, lyrics, forwards
+//   M2MDirections.cpp   directions, notations and barlines as drawing objects
+//   M2MAttributes.cpp   divisions, key, time, clefs, transposition
+//   M2MChords.cpp       writing chords and rests
+//
+// Clocks are MusicXML divisions of the part concerned, counted in 64 bits.
+class ZOREDUV_EXPORT M2M
+{
+public:
+    static constexpr int MaxStaves = 6;      // staves of one part
+    static constexpr int MaxVoices = 24;     // MusicXML voices of one part
+    static constexpr int MaxStaffVoices = 6; // score voices of one staff
+    static constexpr int MaxVerses = 9;
+    static constexpr int MaxHeads = 14;
+
+    // Error codes of handleFile.
+    enum ErrorCode {
+        Ok = 0,
+        Utf16BigEndian = 1,
+        BadPackedFile = 2,
+        BadFile = 3,
+        ConversionError = 4,
+        BadPackage = 5,
+        BadPackageMetaInf = 6,
+        NoExtension = 7
+    };
+
+    // Bounds beyond which an input is refused as hostile before conversion.
+    static constexpr qint64 MaxInputBytes = 64 * 1024 * 1024;
+    static constexpr int MaxNesting = 64;
+    static constexpr int MaxDivisions = 100000;
+    static constexpr int MaxWholeNotes = 64;
+    static constexpr int MaxBeats = 255;
+    static constexpr int MaxMeasureCount = 10000;
+
+    M2M();
+    ~M2M();
+    M2M(const M2M&) = delete;
+    M2M& operator=(const M2M&) = delete;
+
+    // Converts the file at inPath and writes the score file into outFolder
+    // (a folder path; a missing final "/" is added). pageWidth and pageHeight:
+    // the default paper in tenths of a millimetre (product not positive: the
+    // converter's own page size). Answers an ErrorCode.
+    int handleFile(const QString& inPath, const QString& outFolder, int pageWidth, int pageHeight);
+    // Converts a parsed "score-partwise" element into the children of root
+    // ("score"). True when at least one part was converted.
+    bool handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, int pageHeight);
+
+    QString errorText() const { return m_sError; }
+    // Warnings gathered during the conversion (one line each); empty when none.
+    const QStringList& warnings() const { return m_warnings; }
+    // The score XML of the last successful conversion (as written into the file).
+    const QByteArray& scoreXml() const { return m_scoreXml; }
+
+    // The reason text of an error code ("Could not read file %1: %2" takes it).
+    static QString reasonText(int code, const QString& detail);
+
+    // The part of a path after its last "/" (the whole path when it has none).
+    static QString baseName(const QString& path);
+    // baseName without its last extension, followed by ".zrdx".
+    static QString outputName(const QString& path);
+
+    // ---- records -----------------------------------------------------------
+    struct FontRecord
+    {
+        QByteArray family = "Times New Roman";
+        int size = 10;
+        bool bold = false;
+        bool italic = false;
+    };
+
+    struct StaffRecord
+    {
+        int barlineMode = 0;        // 0 default, 1 none, 2 external, 3 internal
+        bool hidden = false;
+        double minSize = 100, maxSize = 100;
+        int minDistance = INT_MAX, maxDistance = 0;
+        int top = 0, bottom = 0;
+        QByteArray clefStart, clefCurrent;
+        int keyStart = 0, keyCurrent = 0;
+        int layoutIndex = -1;
+        int lines = 5;
+        QByteArray description;
+    };
+
+    struct VoiceStats
+    {
+        int up = 0, down = 0, stemmed = 0;
+        int notes[MaxStaves] = { 0, 0, 0, 0, 0, 0 };
+    };
+
+    struct PartRecord
+    {
+        double tempo = 0;
+        QByteArray id;
+        int staffCount = 1;
+        int systemsBegun = 0;
+        QByteArray timeText = "infinite";
+        int beats = 0, beatType = 0;
+        int voiceCount = 0;
+        int minSystemDistance = INT_MAX;
+        VoiceStats voices[MaxVoices];
+        StaffRecord staves[MaxStaves];
+    };
+
+    struct VoiceMapEntry
+    {
+        int target = -1;
+        int staffInPart = 0;
+        int voiceInStaff = -1;
+        int notes = 0;
+        int stem = 0;
+        bool hidden = false;
+    };
+
+    struct VoiceSlot
+    {
+        XmlNode noteObjects;
+        qint64 time = 0;             // written in the current system
+        qint64 measureTime = 0;      // written since the last measure start or barline
+        double lyricY[MaxVerses] = {};
+        int lyricCount[MaxVerses] = {};
+        bool extender[MaxVerses] = {};
+        qint64 barPoint = 0;
+        int barKind = 0;
+    };
+
+    struct StaffEntry
+    {
+        bool unused = true;
+        bool newPage = false;
+        int voiceCount = 0;
+        QByteArray description;
+        QByteArray clef;
+        QByteArray timeText;
+        int key = 0;
+        int top = 0;
+        int part = -1, staffInPart = -1;
+        XmlNode staff;
+        VoiceSlot voices[MaxStaffVoices];
+    };
+
+    struct SystemRecord
+    {
+        std::vector<std::array<VoiceMapEntry, MaxVoices>> map;   // per part
+        std::vector<int> firstVoice;                              // per part
+        int staffCount = 0;
+        double tempo = 0;
+        XmlNode element;      // the "system" element once made
+        XmlNode staves;       // its "staves" element
+        std::vector<StaffEntry> st;
+        int partsToMap = 0;
+        int leftIndent = 0, rightIndent = 0;
+        bool open = true;
+    };
+
+    // One drawing-object request.
+    struct DrawInfo
+    {
+        enum Kind { Text = 5, Slur = 8, Bracket = 10, Wedge = 11, Volta = 13, MusicText = 17 };
+        int kind = 0;
+        double x = 0, y = 0, y2 = 0;
+        int number = 0;          // bold flag, bracket number or first volta number
+        bool italic = false;
+        int lastNumber = 0;
+        bool allNumbers = false;
+        int noteRange = 0;
+        int height = 0;          // font height, or the decrescendo flag of a wedge
+        bool leftOpen = false, rightOpen = false, upHooks = false, dotted = false;
+        QByteArray face;
+        QByteArray text;
+        int align = 1;           // 0 centre, 1 left, 2 right
+        int direction = 0;
+    };
+
+    // The pending durational of one part-measure.
+    struct NoteInfo
+    {
+        qint64 duration = 0;
+        QByteArray base;
+        int dots = 0;
+        int tuplet = 0;
+        bool tripartite = false;
+        double tempo = 0;
+        bool grace = false, invisible = false, small = false, churchStyle = false;
+        int measureCount = 0;
+        QByteArray verses[MaxVerses];
+        int syllabic[MaxVerses] = {};
+        std::vector<DrawInfo> requests;   // in reading order; written newest first
+        void clear() { *this = NoteInfo(); }
+    };
+
+    struct Head
+    {
+        QByteArray alter;
+        char step = 0;
+        char octave = 0;
+        bool force = false;
+        int shape = 0;
+        bool small = false;
+    };
+
+    // The pending chord of one part-measure.
+    struct ChordInfo
+    {
+        bool tieEnd = false, tieBegin = false;
+        int articulation = 0;
+        int stem = 0;
+        int notationStaff = 0;
+        int tremolo = 0;
+        int headCount = 0;
+        bool graceSlash = false;
+        int flags = 0;
+        int beamEnds = 0, beamBegins = 0, beamContinues = 0;
+        Head heads[MaxHeads];
+        void clear() { *this = ChordInfo(); }
+    };
+
+    enum ChordState { StateNone = 0, StateChord = 1, StateRest = 2 };
+
+private:
+    // ---- files (M2MFiles.cpp) -----------------------------------------------
+    // Refuses hostile input in the raw bytes (DOCTYPE with an internal subset);
+    // false with m_sError set.
+    bool checkRawInput(const QByteArray& bytes);
+    // Refuses hostile input in the parsed tree (nesting, divisions, durations,
+    // beats, counts); false with m_sError set.
+    bool checkParsedInput(const XmlNode& root);
+    int readPlainFile(const QString& path, XmlNode& root);
+    int readPackage(const QString& path, XmlNode& root);
+    int parseScore(const QByteArray& bytes, const QString& fileName, XmlNode& root, int failCode);
+    bool writeOutput(const XmlNode& score, const QString& outPath);
+
+    // ---- header (M2MHeader.cpp) ---------------------------------------------
+    bool handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight);
+    void readStaffLayoutDefaults(const XmlNode& root);
+    static FontRecord readFont(const XmlNode& element);
+    double firstPrintTopDistance(const XmlNode& root) const;
+    void handleCredits(const XmlNode& root, XmlNode& score);
+    void addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
+                     const QByteArray& face = "Times New Roman", bool italic = false);
+
+    // ---- first pass (M2MFirstPass.cpp) --------------------------------------
+    void normaliseBarlines(XmlNode& root);
+    int moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline);
+    bool scanMeasures();
+    bool scanMeasureRow();
+    int countVoiceStaff(const XmlNode& element, PartRecord& part);
+    bool doVoiceMapping();
+    bool doVoiceMappingFinalize();
+    bool surveyMeasureChild(const XmlNode& child, PartRecord& part, int& surveyStaff);
+
+    // ---- parts and staff layouts (M2MPartList.cpp) --------------------------
+    bool handlePartList(const XmlNode& root);
+    bool addStaffLayout(int part, const QByteArray& description, int staff, const QByteArray& predecessor);
+    int staffLayoutIndex(int part, int staff) const;
+    XmlNode staffLayoutElement(int index) const;
+    XmlNode findAttributesChild(const char* name, int part, int staffNumber) const;
+    bool handleStaffDetails(const XmlNode& attributes, int part);
+    void calcStaffDistances();
+    void handlePartGroups(const XmlNode& root);
+    void writePartBraces();
+
+    // ---- second pass (M2MSecondPass.cpp) ------------------------------------
+    void writeSystems(const XmlNode& root, XmlNode& score);
+    bool handlePrint(const XmlNode& print, int chordState, bool& newSystem);
+    void openSystemStaves();
+    bool isTopStaffPart() const;
+    void setLyricsSettings();
+    void clearTrailingExtenders();
+    void handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int remaining, int pattern, NoteInfo& note);
+
+    // ---- measures (M2MMeasures.cpp) -----------------------------------------
+    void handleMeasure(std::vector<int>& repeatCountdown);
+    // A forward whose time the following backups take back (before any note).
+    static bool forwardIsUndone(const XmlNode& forward);
+    // Consumes the children after such a forward up to its backup (cursor
+    // ends on it); directions among them go into note.
+    bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);
+    void fillRestsSplit(int stave, int voice, qint64 divisions, qint64 duration);
+    void fillRests(int stave, int voice, qint64 divisions, qint64 duration);
+    void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
+    void flushPendingBarline(int stave, int voice);
+    void writeBarlineAll(int kind, bool currentPartOnly);
+    void writeBarlineMid(int kind, int stave, int voice);
+    qint64 measureLength(int stave) const;
+
+    // ---- notes (M2MNotes.cpp) -----------------------------------------------
+    struct MeasureWalk
+    {
+        bool systemStart = false;
+        bool leftBarlineDone = false;
+        int stave = -1;
+        int voice = 0;
+        int chordState = StateNone;
+        ChordInfo chord;
+        NoteInfo note;
+    };
+    void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);
+    void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);
+    void readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& note);
+    static qint64 durationFromBase(const NoteInfo& note, qint64 divisions);
+    void writeSystemStart(MeasureWalk& walk);
+    void handleLeftBarline(const XmlNode& measure, MeasureWalk& walk);
+    qint64 firstPartMeasureLength() const;
+
+    // ---- directions, notations, barlines (M2MDirections.cpp) ----------------
+    void handleDirection(const XmlNode& direction, NoteInfo& note);
+    void dynamicsToDrawInfo(const XmlNode& dynamics, const QByteArray& placement, NoteInfo& note);
+    void handleNotations(const XmlNode& noteElement, const XmlNode& notations, NoteInfo& note, ChordInfo& chord,
+                         int voice);
+    void handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int voice);
+    int directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2) const;
+    int nextNoteVoice(const XmlNode& direction) const;
+    int notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const;
+    int endingSpan(const XmlNode& barline, bool& discontinued) const;
+    int fontSizeOf(const XmlNode& element, int defaultSize) const;
+    static double offsetX(const XmlNode& element);
+    static double offsetY(const XmlNode& element, double preset);
+    void writeDrawObj(const DrawInfo& request, XmlNode& drawObjects) const;
+    void writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects) const;
+    XmlNode nextInPart(const XmlNode& element) const;
+
+    // ---- attributes (M2MAttributes.cpp) -------------------------------------
+    void handleAttributes(const XmlNode& attributes, int& multiRest);
+    QByteArray clefFromMusicXml(const XmlNode& clef);
+    static void readTimeSignature(const QByteArray& timeText, int& numerator, int& denominator);
+    void writeClef(int stave, const QByteArray& name);
+    void writeKeySign(int stave, int fifths);
+    void writeTimeSign(int stave, const QByteArray& text);
+    XmlNode appendDurational(XmlNode& voiceNode, const char* name, int stave, int voice, qint64 duration);
+
+    // ---- chords and rests (M2MChords.cpp) -----------------------------------
+    void writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice);
+    void writeRest(NoteInfo& note, int stave, int voice, bool filler);
+    void writeDurationalContent(const NoteInfo& note, XmlNode& element);
+    static void splitPreviousBeam(XmlNode& element);
+    void closeExtenders(int stave, int voice, int verse);
+
+    // ---- shared helpers -----------------------------------------------------
+    SystemRecord& currentSystem() { return m_pSystems[size_t(m_cSystemIndex)]; }
+    const SystemRecord& currentSystem() const { return m_pSystems[size_t(m_cSystemIndex)]; }
+    StaffEntry* staffEntry(int stave);
+    VoiceSlot* voiceSlot(int stave, int voice);
+    int partOfStave(int stave) const;
+    void warn(const QString& text);
+
+    // ---- state --------------------------------------------------------------
+    int m_iPart = 0;
+    std::vector<PartRecord> m_pParts;
+    double m_dTenths = 40;
+    double m_dSpaceTenths = 10;
+    double m_dStaffDistance = 60;
+    int m_PartCount = 0;
+    int m_cSystems = -1;
+    int m_cSystemIndex = 0;
+    std::vector<SystemRecord> m_pSystems;
+    double m_dStaffScale = 0;
+    double m_dPageHeight = 1650, m_dPageWidth = 1166;
+    double m_dLeftMargin = 1000.0 / 9, m_dRightMargin = 1000.0 / 9, m_dTopMargin = 1000.0 / 9,
+           m_dBottomMargin = 1000.0 / 9;
+    double m_dMillimeters = 7.2;
+    double m_dNormalSpace = 0, m_dSmallSpace = 0, m_dPageObjSpace = 0;
+    FontRecord m_WordFont, m_LyricFont;
+    XmlNode m_root;                           // the MusicXML root
+    std::vector<XmlNode> m_partElements;
+    std::vector<XmlNode> m_scorePartElements;
+    std::vector<XmlNode> m_measures;
+    std::vector<qint64> m_pPartTime;
+    std::vector<qint64> m_pDivisions;
+    struct LayoutAnchors
+    {
+        XmlNode layout;
+        XmlNode staves;
+        int systemsTop = 4;
+        int systemsBetween = 4;
+        XmlNode systems;
+        bool hidePartNames = false;
+        XmlNode distancesSystems;
+    } m_pLayout;
+    int m_iMeasureNumber = -1;
+    std::vector<int> m_pMeasureIndex;
+    std::vector<bool> m_pRepeatActive;
+    std::vector<int> m_pRepeatSlashes;
+    std::vector<qint64> m_pMultiRest;
+    bool m_bSystemAdvanced = false;
+    QString m_sError;
+    QStringList m_warnings;
+    QByteArray m_scoreXml;
+    XmlNode m_scoreRoot;
+    XmlNode m_info;
+};

@@ -1,0 +1,276 @@
+// Attributes of the part being converted: divisions, key, time, clefs, staff
+// visibility, multi-measure rests and transposition, written as clef, key
+// and time signs into the voices of the current system; the pending clef
+// change that later chords and rests resolve.
+#include "musicxml/M2M.h"
+#include "musicxml/M2MXml.h"
+
+#include <QDebug>
+
+QByteArray M2M::clefFromMusicXml(const XmlNode& clef)
+{
+    const QByteArray sign = QByteArray(mxText(clef.firstChild("sign"))).trimmed();
+    if (sign.isEmpty())
+        return QByteArray();
+    const int line = mxInt(clef.firstChild("line"));
+    const int octave = mxInt(clef.firstChild("clef-octave-change"));
+    if (sign == "TAB") {
+        m_sError = QStringLiteral("No support for tablature");
+        return QByteArray();
+    }
+    if (sign == "G")
+        return octave == 0 ? "treble" : octave == -1 ? "G2-" : "G2+";
+    if (sign == "F")
+        return octave == 0 ? "bass" : octave == -1 ? "F4-" : "F4+";
+    if (sign == "C")
+        return line == 3 ? "alto" : line == 4 ? "tenor" : "treble";
+    if (sign == "percussion")
+        return "P3";
+    return "treble";
+}
+
+void M2M::readTimeSignature(const QByteArray& timeText, int& numerator, int& denominator)
+{
+    if (timeText == "allaBreve") {
+        numerator = 2;
+        denominator = 2;
+    } else if (timeText == "longAllaBreve") {
+        numerator = 4;
+        denominator = 2;
+    } else if (timeText == "C") {
+        numerator = 4;
+        denominator = 4;
+    } else if (timeText == "infinite") {
+        numerator = 0;
+        denominator = 1;
+    } else {
+        denominator = 1;
+        numerator = 0;
+        const int slash = timeText.indexOf('/');
+        if (timeText.isEmpty() || timeText[0] < '0' || timeText[0] > '9')
+            return;
+        numerator = mxIntText(timeText.constData());
+        if (slash > 0)
+            denominator = mxIntText(timeText.constData() + slash + 1);
+    }
+}
+
+void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
+{
+    const int p = m_iPart;
+    PartRecord& part = m_pParts[size_t(p)];
+    m_pRepeatSlashes[size_t(p)] = 0;
+    for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
+         style = style.nextSibling("measure-style")) {
+        const XmlNode rest = style.firstChild("multiple-rest");
+        const int value = mxInt(rest);
+        if (!rest.isEmpty() && value > 0)
+            multiRest = qMin(value, MaxMeasureCount);
+    }
+    const int divisions = mxInt(attributes.firstChild("divisions"));
+    if (divisions != 0)
+        m_pDivisions[size_t(p)] = qBound(1, divisions, MaxDivisions);
+
+    for (XmlNode d = attributes.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
+        const int k = d.hasAttribute("number") ? mxIntAttr(d, "number") : 1;
+        if (k < 1 || k > MaxStaves)
+            continue;
+        if (mxAttrIs(d, "print-object", "no"))
+            part.staves[k - 1].hidden = true;
+        else if (mxAttrIs(d, "print-object", "yes"))
+            part.staves[k - 1].hidden = false;
+    }
+
+    // The stave of a staff of the part in the current system; -1 when none.
+    auto staveOf = [&](int staff) {
+        const int index = staffLayoutIndex(p, staff);
+        const StaffEntry* entry = staffEntry(index);
+        return entry ? index : -1;
+    };
+
+    const XmlNode key = attributes.firstChild("key");
+    if (!key.isEmpty()) {
+        const int fifths = qBound(-7, mxInt(key.firstChild("fifths")), 7);
+        const int number = key.hasAttribute("number") ? mxIntAttr(key, "number") : 0;
+        for (int s = 0; s < part.staffCount; ++s) {
+            if (number != 0 && number != s + 1)
+                continue;
+            part.staves[s].keyCurrent = fifths;
+            const int stave = staveOf(s);
+            StaffEntry* entry = staffEntry(stave);
+            if (entry && !entry->unused) {
+                entry->key = fifths;
+                writeKeySign(stave, fifths);
+            }
+        }
+    }
+
+    const XmlNode time = attributes.firstChild("time");
+    if (!time.isEmpty()) {
+        part.beats = qBound(0, mxInt(time.firstChild("beats")), MaxBeats);
+        part.beatType = qBound(0, mxInt(time.firstChild("beat-type")), 1024);
+        QByteArray text;
+        if (part.beats != 0) {
+            text = QByteArray::number(part.beats) + "/" + QByteArray::number(part.beatType);
+        } else {
+            text = "infinite";
+            if (time.firstChild("senza-misura").isEmpty())
+                qDebug() << "M2M::handleAttributes(): senzamisura.isEmpty()";
+        }
+        if (mxAttrIs(time, "symbol", "cut"))
+            text = "allaBreve";
+        else if (mxAttrIs(time, "symbol", "common"))
+            text = "C";
+        for (int s = 0; s < part.staffCount; ++s) {
+            const int stave = staveOf(s);
+            StaffEntry* entry = staffEntry(stave);
+            if (!entry || entry->unused)
+                continue;
+            writeTimeSign(stave, text);
+            part.timeText = text;
+            entry->timeText = text;
+        }
+        part.timeText = text;
+    }
+
+    for (int i = 0; i < part.staffCount; ++i) {
+        const XmlNode clef = attributes.child("clef", i);
+        if (clef.isEmpty())
+            break;
+        const int number = clef.hasAttribute("number") ? mxIntAttr(clef, "number") : 1;
+        if (number < 1 || number > part.staffCount)
+            continue;
+        const QByteArray name = clefFromMusicXml(clef);
+        if (name.isEmpty())
+            continue;
+        StaffRecord& staff = part.staves[number - 1];
+        const int stave = staveOf(number - 1);
+        StaffEntry* entry = staffEntry(stave);
+        if (!entry) {
+            staff.clefCurrent = name;
+            continue;
+        }
+        if (name != entry->clef && !entry->unused) {
+            entry->clef = name;
+            staff.clefStart = name;
+            staff.clefCurrent = name;
+            writeClef(stave, name);
+        }
+    }
+
+    const XmlNode transpose = attributes.firstChild("transpose");
+    if (!transpose.isEmpty()) {
+        const int index = staffLayoutIndex(p, 0);
+        XmlNode layout = staffLayoutElement(index);
+        if (!layout.isEmpty()) {
+            XmlNode sound = layout.firstChild("sound");
+            if (sound.isEmpty())
+                sound = layout.addChild("sound");
+            mxSet(sound, "transpose", mxFormatInt(qBound(-48, mxInt(transpose.firstChild("chromatic")), 48)));
+        }
+    }
+}
+
+void M2M::writeClef(int stave, const QByteArray& name)
+{
+    StaffEntry* entry = staffEntry(stave);
+    if (!entry)
+        return;
+    const qint64 partTime = m_pPartTime[size_t(m_iPart)];
+    for (VoiceSlot& slot : entry->voices) {
+        XmlNode& node = slot.noteObjects;
+        if (node.isEmpty())
+            continue;
+        bool done = false;
+        for (XmlNode c = node.lastChild(); !c.isEmpty() && !done; c = c.previousSibling()) {
+            if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "barline"))
+                break;
+            if (mxIs(c, "clefSign")) {
+                const char* clef = c.getAttribute("clef");
+                if (!clef || name == clef) {
+                    done = true;
+                } else if (slot.time == partTime) {
+                    mxSet(c, "clef", name);
+                    done = true;
+                }
+                break;
+            }
+        }
+        if (done)
+            continue;
+        if (slot.time < partTime) {
+            XmlNode pending = node.addChild("clefPending");
+            mxAdd(pending, "clef", name);
+            mxAdd(pending, "mDuration", mxFormatInt(partTime));
+        } else {
+            XmlNode clef = node.addChild("clefSign");
+            mxAdd(clef, "clef", name);
+        }
+    }
+}
+
+void M2M::writeKeySign(int stave, int fifths)
+{
+    StaffEntry* entry = staffEntry(stave);
+    if (!entry || entry->staff.isEmpty())
+        return;
+    for (VoiceSlot& slot : entry->voices) {
+        if (slot.noteObjects.isEmpty())
+            continue;
+        const XmlNode last = slot.noteObjects.lastChild();
+        XmlNode key = mxIs(last, "timeSign") ? slot.noteObjects.insertChildBefore("keySign", last)
+                                             : slot.noteObjects.addChild("keySign");
+        mxAdd(key, "fifths", mxFormatInt(fifths));
+    }
+}
+
+void M2M::writeTimeSign(int stave, const QByteArray& text)
+{
+    StaffEntry* entry = staffEntry(stave);
+    if (!entry)
+        return;
+    const qint64 partTime = m_pPartTime[size_t(m_iPart)];
+    for (VoiceSlot& slot : entry->voices) {
+        XmlNode& node = slot.noteObjects;
+        if (node.isEmpty())
+            continue;
+        bool done = false;
+        for (XmlNode c = node.lastChild(); !c.isEmpty(); c = c.previousSibling()) {
+            if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "barline"))
+                break;
+            if (mxIs(c, "timeSign")) {
+                if (const char* time = c.getAttribute("time")) {
+                    if (text != time)
+                        mxSet(c, "time", text);
+                }
+                done = true;
+                break;
+            }
+        }
+        if (done || partTime < slot.time)
+            continue;
+        XmlNode time = node.addChild("timeSign");
+        mxAdd(time, "time", text);
+    }
+}
+
+XmlNode M2M::appendDurational(XmlNode& voiceNode, const char* name, int stave, int voice, qint64 duration)
+{
+    const VoiceSlot* slot = voiceSlot(stave, voice);
+    const qint64 end = (slot ? slot->time : 0) + duration;
+    XmlNode last = voiceNode.lastChild();
+    if (mxIs(last, "clefPending")) {
+        const qint64 at = mxLongText(last.getAttribute("mDuration"));
+        if (end < at)
+            return voiceNode.insertChildBefore(name, last);
+        const QByteArray clefName = mxAttr(last, "clef");
+        last.deleteNode();
+        XmlNode element = voiceNode.addChild(name);
+        XmlNode clef = voiceNode.addChild("clefSign");
+        mxAdd(clef, "clef", clefName);
+        if (end > at)
+            mxAdd(clef, "invisible", "true");
+        return element;
+    }
+    return voiceNode.addChild(name);
+}

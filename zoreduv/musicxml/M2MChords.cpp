@@ -1,0 +1,300 @@
+// Writing the pending records as score "chord" and "rest" elements: note
+// values, dots and tuplets, display flags, lyrics, drawing objects, stems,
+// beams, articulations and heads; the voice and part clocks move with every
+// written durational.
+#include "musicxml/M2M.h"
+#include "musicxml/M2MXml.h"
+
+namespace {
+
+const char* const kM2MArticulations[] = { nullptr,        "staccato",    "tenuto",     "staccatissimo", "normalAccent",
+                                          "strongAccent", "weakBeat",    "strongBeat", "staccato tenuto" };
+
+const char* const kM2MHeadShapes[] = { nullptr,         "diamond",        "crossCircle",   "crossDiamond",
+                                       "triangle",      "square",         "none",          "openDiamond",
+                                       "crossCircle2",  "openTriangle",   "openSquare",    "thickCross",
+                                       "thickCrossCircle", "slash",       "filledNote",    "filledDiamond",
+                                       "filledTriangle", "filledSquare" };
+
+} // namespace
+
+void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->noteObjects.isEmpty() || chord.headCount == 0) {
+        chord.clear();
+        note.clear();
+        return;
+    }
+    qint64& partTime = m_pPartTime[size_t(m_iPart)];
+    if (slot->time < partTime)
+        fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
+    if (note.base.isEmpty() && note.invisible) {
+        chord.clear();
+        note.clear();
+        return;
+    }
+    // A grace note takes no time.
+    const qint64 duration = note.grace ? 0 : note.duration;
+    XmlNode element = appendDurational(slot->noteObjects, "chord", stave, voice, duration);
+    for (int i = 0; i < MaxVerses; ++i) {
+        if (slot->extender[i]) {
+            note.syllabic[i] |= 0x10;
+            slot->extender[i] = false;
+        }
+    }
+    bool allSmall = true, anySmall = false;
+    for (int h = 0; h < chord.headCount; ++h) {
+        allSmall = allSmall && chord.heads[h].small;
+        anySmall = anySmall || chord.heads[h].small;
+    }
+    if (allSmall) {
+        note.small = true;
+        for (int h = 0; h < chord.headCount; ++h)
+            chord.heads[h].small = false;
+    } else if (anySmall) {
+        note.small = false;
+    }
+    writeDurationalContent(note, element);
+    if (chord.notationStaff != 0) {
+        XmlNode display = element.firstChild("display");
+        if (display.isEmpty())
+            display = element.addChild("display", element.firstChild("lyric").isEmpty()
+                                                      ? (element.firstChild("drawObjects").isEmpty()
+                                                             ? -1
+                                                             : element.firstChild("drawObjects").indexInParent())
+                                                      : element.firstChild("lyric").indexInParent());
+        mxSet(display, "notationStaff", chord.notationStaff == 1 ? "up" : "down");
+    }
+    if (chord.stem != 0 || chord.graceSlash || chord.tremolo > 0) {
+        XmlNode stem = element.addChild("stem");
+        if (chord.stem != 0)
+            mxAdd(stem, "dir", chord.stem == 1 ? "up" : "down");
+        if (chord.graceSlash)
+            mxAdd(stem, "tremoloBars", "1");
+        else if (chord.tremolo > 0)
+            mxAdd(stem, "tremoloBars", mxFormatInt(chord.tremolo));
+    }
+    if ((chord.beamEnds > 0 && chord.beamBegins + chord.beamContinues == 0) || chord.graceSlash) {
+        XmlNode beam = element.addChild("beam");
+        mxAdd(beam, "group", "split");
+    }
+    if ((chord.beamBegins > 0 && chord.beamBegins == chord.flags) || chord.graceSlash
+        || (chord.flags > 0 && chord.beamContinues + chord.beamEnds == 0))
+        splitPreviousBeam(element);
+    if (chord.articulation > 0 && chord.articulation <= 8) {
+        XmlNode articulation = element.addChild("articulation");
+        mxAdd(articulation, "type", kM2MArticulations[chord.articulation]);
+    }
+    XmlNode heads = element.addChild("heads");
+    for (int h = 0; h < chord.headCount; ++h) {
+        const Head& head = chord.heads[h];
+        XmlNode node = heads.addChild("head");
+        const char pitch[3] = { head.step ? head.step : 'C', head.octave ? head.octave : '5', 0 };
+        mxAdd(node, "pitch", pitch);
+        if (head.shape > 0 && head.shape <= 17)
+            mxAdd(node, "shape", kM2MHeadShapes[head.shape]);
+        if (!head.alter.isEmpty() || head.force) {
+            XmlNode alter = node.addChild("alter");
+            if (!head.alter.isEmpty())
+                mxAdd(alter, "step", head.alter);
+            if (head.force)
+                mxAdd(alter, "display", "force");
+        }
+        if (chord.tieBegin || chord.tieEnd) {
+            XmlNode tie = node.addChild("tie");
+            if (chord.tieBegin)
+                mxAdd(tie, "begin", "true");
+            if (chord.tieEnd)
+                mxAdd(tie, "end", "true");
+        }
+        if (head.small)
+            mxAdd(node, "small", "true");
+    }
+    slot->time += duration;
+    slot->measureTime += duration;
+    partTime += duration;
+    flushPendingBarline(stave, voice);
+    chord.clear();
+    note.clear();
+}
+
+void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    qint64& partTime = m_pPartTime[size_t(m_iPart)];
+    if (!slot || slot->noteObjects.isEmpty()) {
+        if (slot) {
+            slot->time += note.duration;
+            slot->measureTime += note.duration;
+        }
+        if (!filler)
+            partTime += note.duration;
+        note.clear();
+        return;
+    }
+    if (!filler && slot->time < partTime)
+        fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
+    if (note.base.isEmpty()) {
+        // A rest without a type: whole measures when it fills them, else the
+        // plain (maybe dotted) value of its length, else invisible rests.
+        const qint64 d = m_pDivisions[size_t(m_iPart)];
+        const qint64 length = note.duration;
+        int numerator = 0, denominator = 1;
+        const StaffEntry* entry = staffEntry(stave);
+        readTimeSignature(entry ? entry->timeText : QByteArray(), numerator, denominator);
+        if (d > 0 && length > 0 && (4 * length) % d == 0 && numerator > 0 && denominator > 0) {
+            qint64 q = 4 * length / d;   // sixteenths
+            qint64 num = numerator, den = denominator;
+            while (den < 4) {
+                den *= 2;
+                num *= 2;
+            }
+            while (den > 4) {
+                den /= 2;
+                q *= 2;
+            }
+            if (q % (4 * num) == 0 && q / (4 * num) >= 1) {
+                const qint64 m = q / (4 * num);
+                note.base = QByteArray::number(qMin<qint64>(m, MaxMeasureCount));
+                if (m <= 2)
+                    note.churchStyle = true;
+                else
+                    note.measureCount = int(qMin<qint64>(m, MaxMeasureCount));
+            }
+        }
+        if (note.base.isEmpty() && d > 0 && length > 0) {
+            static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" };
+            for (const char* value : values) {
+                for (int dots = 0; dots <= 2 && note.base.isEmpty(); ++dots) {
+                    NoteInfo candidate;
+                    candidate.base = value;
+                    candidate.dots = dots;
+                    if (durationFromBase(candidate, d) == length) {
+                        note.base = value;
+                        note.dots = dots;
+                    }
+                }
+            }
+        }
+        if (note.base.isEmpty()) {
+            fillRestsSplit(stave, voice, d, length);
+            if (!filler)
+                partTime += length;
+            note.clear();
+            return;
+        }
+    }
+    XmlNode element = appendDurational(slot->noteObjects, "rest", stave, voice, note.duration);
+    writeDurationalContent(note, element);
+    slot->time += note.duration;
+    slot->measureTime += note.duration;
+    if (!filler)
+        partTime += note.duration;
+    flushPendingBarline(stave, voice);
+    note.clear();
+}
+
+void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
+{
+    XmlNode duration = element.addChild("duration");
+    if (note.tempo > 0) {
+        XmlNode parent = element.parent();
+        bool firstDurational = true;
+        for (XmlNode c = parent.firstChild(); !c.isEmpty() && c != element; c = c.nextSibling()) {
+            if (mxIs(c, "chord") || mxIs(c, "rest")) {
+                firstDurational = false;
+                break;
+            }
+        }
+        // noteObjects - voice - voices - staff - staves - system
+        const XmlNode system = parent.parent().parent().parent().parent().parent();
+        const double systemTempo = system.hasAttribute("tempo") ? mxDoubleAttr(system, "tempo") : 120;
+        if (!(firstDurational && qRound(systemTempo) == qRound(note.tempo)))
+            mxAdd(element, "tempo", mxFormatInt(qRound(note.tempo)));
+    }
+    mxAdd(duration, "base", note.base.isEmpty() ? QByteArray("1/8") : note.base);
+    if (note.dots > 0)
+        mxAdd(duration, "dots", mxFormatInt(qMin(note.dots, 4)));
+    if (note.grace)
+        mxAdd(duration, "noDuration", "true");
+    if (note.tuplet > 1) {
+        XmlNode tuplet = duration.addChild("tuplet");
+        if (note.tripartite) {
+            mxAdd(tuplet, "count", note.tuplet == 6 ? QByteArray("2") : mxFormatInt(note.tuplet));
+            mxAdd(tuplet, "tripartite", "true");
+            mxAdd(tuplet, "prolong", "true");
+        } else {
+            mxAdd(tuplet, "count", mxFormatInt(note.tuplet));
+        }
+    }
+    if (note.invisible || note.small || note.churchStyle || note.measureCount > 0) {
+        XmlNode display = element.addChild("display");
+        if (note.invisible)
+            mxAdd(display, "invisible", "true");
+        if (note.small)
+            mxAdd(display, "small", "true");
+        if (note.churchStyle)
+            mxAdd(display, "churchStyle", "true");
+        else if (note.measureCount > 0)
+            mxAdd(display, "number", "up");
+    }
+    for (int i = 0; i < MaxVerses; ++i) {
+        const bool extender = (note.syllabic[i] & 0x10) != 0;
+        if (note.verses[i].isEmpty() && !extender)
+            continue;
+        XmlNode lyric = element.firstChild("lyric");
+        if (lyric.isEmpty())
+            lyric = element.addChild("lyric");
+        XmlNode verse = lyric.addChild("verse");
+        mxAdd(verse, "i", mxFormatInt(i));
+        const int code = note.syllabic[i] & 0xF;
+        if (!note.verses[i].isEmpty() && (code == 1 || code == 4))
+            mxAdd(verse, "hyphen", "true");
+        if (extender)
+            mxAdd(verse, "extender", "true");
+        verse.setText(note.verses[i].constData());
+    }
+    if (!note.requests.empty()) {
+        XmlNode drawObjects = element.addChild("drawObjects");
+        writeDrawObjChain(note.requests, drawObjects);
+    }
+}
+
+void M2M::splitPreviousBeam(XmlNode& element)
+{
+    for (XmlNode c = element.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
+        if (mxIs(c, "timeSign") || mxIs(c, "keySign") || mxIs(c, "clefSign") || mxIs(c, "rest"))
+            return;
+        if (!mxIs(c, "chord"))
+            continue;
+        const QByteArray base = mxAttr(c.firstChild("duration"), "base");
+        if ((base == "1/8" || base == "1/16" || base == "1/32" || base == "1/64" || base == "1/128")
+            && c.firstChild("beam").isEmpty()) {
+            XmlNode before;
+            for (XmlNode k = c.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
+                if (mxIs(k, "articulation") || mxIs(k, "lyric") || mxIs(k, "heads")) {
+                    before = k;
+                    break;
+                }
+            }
+            XmlNode beam = before.isEmpty() ? c.addChild("beam") : c.insertChildBefore("beam", before);
+            mxAdd(beam, "group", "split");
+        }
+        return;
+    }
+}
+
+void M2M::closeExtenders(int stave, int voice, int verse)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->noteObjects.isEmpty())
+        return;
+    const XmlNode last = slot->noteObjects.lastChild("chord");
+    const XmlNode lyric = last.firstChild("lyric");
+    for (XmlNode v = lyric.firstChild("verse"); !v.isEmpty(); v = v.nextSibling("verse")) {
+        const int i = mxIntAttr(v, "i");
+        if ((verse < 0 || i == verse) && mxAttrIs(v, "extender", "true"))
+            v.deleteAttribute("extender");
+    }
+}

@@ -1,0 +1,553 @@
+// Directions (words, rehearsal marks, metronome marks, brackets, wedges,
+// segno, coda, pedal marks, dynamics, tempo), the notations of a note
+// (articulations, trills, tuplets, fermatas, slurs, bowings, dynamics) and
+// barlines (bar style, repeats, endings), as articulations, drawing-object
+// requests, barlines and tempo.
+#include "musicxml/M2M.h"
+#include "musicxml/M2MXml.h"
+
+#include <cmath>
+
+namespace {
+
+// The music font's glyph of a metronome beat unit, as UTF-8.
+QByteArray m2mBeatUnitGlyph(const QByteArray& unit)
+{
+    ushort code = 0x00AA;
+    if (unit.startsWith("quarter"))
+        code = 0x00A2;
+    else if (unit.startsWith("eighth"))
+        code = 0x00A4;
+    else if (unit.startsWith("half"))
+        code = 0x00AE;
+    else if (unit.startsWith("16th"))
+        code = 0x00A6;
+    else if (unit.startsWith("32nd"))
+        code = 0x00A8;
+    else if (unit.startsWith("whole"))
+        code = 0x00E2;   // the music font's whole note (a note head without stem)
+    return QString(QChar(code)).toUtf8();
+}
+
+bool m2mIsChordMember(const XmlNode& note)
+{
+    return !note.firstChild("chord").isEmpty();
+}
+
+} // namespace
+
+double M2M::offsetX(const XmlNode& element)
+{
+    return mxDoubleAttr(element, "relative-x") / 10;
+}
+
+double M2M::offsetY(const XmlNode& element, double preset)
+{
+    const double relative = mxDoubleAttr(element, "relative-y");
+    const double y = element.hasAttribute("default-y") ? mxDoubleAttr(element, "default-y") + relative
+                                                       : -10 * preset - 20 + relative;
+    return -(y + 20) / 10;
+}
+
+int M2M::fontSizeOf(const XmlNode& element, int defaultSize) const
+{
+    const char* size = element.getAttribute("font-size");
+    if (!size)
+        return defaultSize != 0 ? defaultSize : m_WordFont.size;
+    const double value = mxDoubleText(size);
+    if (value != 0)
+        return qBound(1, int(value), 500);
+    static const struct
+    {
+        const char* name;
+        double factor;
+    } named[] = { { "xx-small", 0.5 }, { "x-small", 0.6 }, { "small", 0.8 },
+                  { "large", 1.3 },    { "x-large", 1.7 }, { "xx-large", 2.0 } };
+    double factor = 1.0;
+    for (const auto& n : named) {
+        if (std::strcmp(size, n.name) == 0)
+            factor = n.factor;
+    }
+    return int(m_WordFont.size * factor);
+}
+
+XmlNode M2M::nextInPart(const XmlNode& element) const
+{
+    XmlNode next = element.nextSibling();
+    if (!next.isEmpty())
+        return next;
+    // The first child of the part's next measure.
+    for (XmlNode measure = element.parent().nextSibling("measure"); !measure.isEmpty();
+         measure = measure.nextSibling("measure")) {
+        const XmlNode first = measure.firstChild();
+        if (!first.isEmpty())
+            return first;
+    }
+    return XmlNode();
+}
+
+int M2M::nextNoteVoice(const XmlNode& direction) const
+{
+    for (XmlNode c = direction.nextSibling("note"); !c.isEmpty(); c = c.nextSibling("note")) {
+        const XmlNode voice = c.firstChild("voice");
+        if (!voice.isEmpty())
+            return qBound(0, mxInt(voice) - 1, MaxVoices - 1);
+    }
+    return 0;
+}
+
+int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2) const
+{
+    int count = -1;
+    for (XmlNode c = nextInPart(direction); !c.isEmpty(); c = nextInPart(c)) {
+        if (mxIs(c, "note")) {
+            if (m2mIsChordMember(c))
+                continue;
+            const int s = qMax(0, mxInt(c.firstChild("staff")) - 1);
+            const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
+            if (s == staff && v == voice)
+                ++count;
+        } else if (mxIs(c, "direction")) {
+            const XmlNode first = c.firstChild("direction-type").firstChild();
+            if (!mxIs(first, kind))
+                continue;
+            const int n = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
+            if (n == number && mxAttrIs(first, "type", "stop")) {
+                if (first.hasAttribute("default-y"))
+                    y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
+                return qMax(0, count);
+            }
+        }
+    }
+    return 0;
+}
+
+int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const
+{
+    int count = 0;
+    for (XmlNode c = nextInPart(noteElement); !c.isEmpty(); c = nextInPart(c)) {
+        if (!mxIs(c, "note") || m2mIsChordMember(c))
+            continue;
+        const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
+        if (v == voice)
+            ++count;
+        for (XmlNode n = c.firstChild("notations"); !n.isEmpty(); n = n.nextSibling("notations")) {
+            for (XmlNode k = n.firstChild(kind); !k.isEmpty(); k = k.nextSibling(kind)) {
+                const int num = k.hasAttribute("number") ? mxIntAttr(k, "number") : 1;
+                if (num == number && mxAttrIs(k, "type", "stop"))
+                    return v == voice ? count : 0;
+            }
+        }
+    }
+    return 0;
+}
+
+int M2M::endingSpan(const XmlNode& barline, bool& discontinued) const
+{
+    int count = -1;
+    discontinued = false;
+    const XmlNode measure = barline.parent();
+    for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = nextInPart(c)) {
+        if (mxIs(c, "note")) {
+            const XmlNode voice = c.firstChild("voice");
+            if (!m2mIsChordMember(c) && (voice.isEmpty() || mxInt(voice) == 1))
+                ++count;
+        } else if (mxIs(c, "barline")) {
+            const XmlNode ending = c.firstChild("ending");
+            if (mxAttrIs(ending, "type", "stop"))
+                return qMax(0, count);
+            if (mxAttrIs(ending, "type", "discontinue")) {
+                discontinued = true;
+                return qMax(0, count);
+            }
+        }
+    }
+    return 0;
+}
+
+void M2M::dynamicsToDrawInfo(const XmlNode& dynamics, const QByteArray& placement, NoteInfo& note)
+{
+    const XmlNode first = dynamics.firstChild();
+    if (first.isEmpty())
+        return;
+    static const struct
+    {
+        const char* name;
+        const char* text;
+    } marks[] = { { "ppp", "r" }, { "pp", "q" }, { "p", "p" },  { "mp", "i" }, { "mf", "j" }, { "f", "f" }, { "ff", "g" },
+                  { "fff", "h" }, { "sf", "s" }, { "sfz", "z" }, { "fz", "{" }, { "fp", "|" } };
+    QByteArray text = "#";
+    for (const auto& mark : marks) {
+        if (std::strcmp(first.name(), mark.name) == 0)
+            text = mark.text;
+    }
+    DrawInfo request;
+    request.kind = DrawInfo::MusicText;
+    request.text = text;
+    const double preset = placement == "above" ? -4.5 : 4.5;
+    request.x = offsetX(dynamics);
+    request.y = offsetY(dynamics, preset);
+    request.height = fontSizeOf(dynamics, 18);
+    note.requests.push_back(request);
+}
+
+void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
+{
+    const QByteArray placement = mxAttr(direction, "placement");
+    const int staff = qMax(0, mxInt(direction.firstChild("staff")) - 1);
+    for (XmlNode type = direction.firstChild("direction-type"); !type.isEmpty();
+         type = type.nextSibling("direction-type")) {
+        const XmlNode first = type.firstChild();
+        if (first.isEmpty())
+            continue;
+        DrawInfo request;
+        if ((mxIs(first, "words") || mxIs(first, "rehearsal")) && *mxText(first)) {
+            const bool rehearsal = mxIs(first, "rehearsal");
+            request.kind = DrawInfo::Text;
+            const double preset = (rehearsal || placement == "above") ? -3.5 : 5.5;
+            request.x = offsetX(first);
+            request.y = offsetY(first, preset);
+            if (first.hasAttribute("font-size"))
+                request.height = fontSizeOf(first, m_WordFont.size);
+            else
+                request.height = rehearsal ? m_WordFont.size * 3 / 2 : m_WordFont.size;
+            request.number = rehearsal && !first.hasAttribute("font-size") ? 1 : 0;
+            request.face = first.hasAttribute("font-family") ? QByteArray(mxAttr(first, "font-family")) : m_WordFont.family;
+            request.align = mxAttrIs(first, "justify", "center") ? 0 : mxAttrIs(first, "justify", "right") ? 2 : 1;
+            if (mxAttrIs(first, "font-weight", "bold"))
+                request.number = 1;
+            request.italic = mxAttrIs(first, "font-style", "italic");
+            request.text = mxText(first);
+            note.requests.push_back(request);
+        } else if (mxIs(first, "metronome")) {
+            const XmlNode unit = first.firstChild("beat-unit");
+            if (unit.isEmpty() || !*mxText(unit))
+                continue;
+            request.kind = DrawInfo::MusicText;
+            const int size = mxIntAttr(first, "font-size");
+            request.height = size > 0 ? qMin(size, 500) : 18;
+            const double preset = placement == "above" ? -4.5 : 4.5;
+            request.x = offsetX(first);
+            request.y = offsetY(first, preset);
+            request.text = m2mBeatUnitGlyph(mxText(unit)) + "\"=\"" + QByteArray(mxText(first.firstChild("per-minute")));
+            note.requests.push_back(request);
+        } else if (mxIs(first, "bracket")) {
+            if (mxAttrIs(first, "type", "stop"))
+                continue;
+            const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
+            request.kind = DrawInfo::Volta;
+            request.dotted = mxAttrIs(first, "line-type", "dashed") || mxAttrIs(first, "line-type", "dotted");
+            request.leftOpen = mxAttrIs(first, "line-end", "none");
+            const double preset = placement == "above" ? -4.5 : 4.5;
+            request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
+            double y2 = request.y;
+            request.noteRange = directionSpan("bracket", direction, number, staff, nextNoteVoice(direction), y2);
+            note.requests.push_back(request);
+        } else if (mxIs(first, "wedge")) {
+            if (mxAttrIs(first, "type", "stop"))
+                continue;
+            const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
+            request.kind = DrawInfo::Wedge;
+            request.height = mxAttrIs(first, "type", "diminuendo") ? 1 : 0;
+            const double preset = placement == "above" ? -4.5 : 4.5;
+            request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
+            request.y2 = request.y;
+            request.noteRange = directionSpan("wedge", direction, number, staff, nextNoteVoice(direction), request.y2);
+            note.requests.push_back(request);
+        } else if (mxIs(first, "segno") || mxIs(first, "coda")) {
+            request.kind = DrawInfo::MusicText;
+            request.text = mxIs(first, "segno") ? "y" : "n";
+            request.x = offsetX(first);
+            request.y = offsetY(first, placement == "below" ? 4.5 : -4.5);
+            const double size = mxDoubleAttr(first, "font-size");
+            request.height = size > 0 ? qMin(int(size), 500) : 18;
+            note.requests.push_back(request);
+        } else if (mxIs(first, "pedal")) {
+            if (!mxAttrIs(first, "line", "no"))
+                continue;
+            request.kind = DrawInfo::MusicText;
+            request.text = mxAttrIs(first, "type", "start") ? "a" : "b";
+            request.x = offsetX(first);
+            request.y = offsetY(first, placement == "above" ? -4.5 : 4.5);
+            const double size = mxDoubleAttr(first, "font-size");
+            request.height = size > 0 ? qMin(int(size), 500) : 18;
+            note.requests.push_back(request);
+        } else if (mxIs(first, "dynamics")) {
+            dynamicsToDrawInfo(first, placement, note);
+        }
+    }
+    const XmlNode sound = direction.firstChild("sound");
+    if (sound.hasAttribute("tempo")) {
+        note.tempo = mxDoubleAttr(sound, "tempo");
+        currentSystem().tempo = note.tempo;
+    }
+}
+
+void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, NoteInfo& note, ChordInfo& chord,
+                          int voice)
+{
+    for (XmlNode child = notations.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+        DrawInfo request;
+        if (mxIs(child, "articulations")) {
+            const XmlNode first = child.firstChild();
+            const XmlNode second = first.nextSibling();
+            if (mxIs(first, "staccato"))
+                chord.articulation = mxIs(second, "tenuto") ? 8 : 1;
+            else if (mxIs(first, "tenuto"))
+                chord.articulation = mxIs(second, "staccato") ? 8 : 2;
+            else if (mxIs(first, "staccatissimo"))
+                chord.articulation = 3;
+            else if (mxIs(first, "accent"))
+                chord.articulation = 4;
+            else if (mxIs(first, "strong-accent"))
+                chord.articulation = 5;
+        } else if (mxIs(child, "ornaments")) {
+            for (XmlNode trill = child.firstChild("trill-mark"); !trill.isEmpty(); trill = trill.nextSibling("trill-mark")) {
+                DrawInfo mark;
+                mark.kind = DrawInfo::MusicText;
+                mark.text = "t";
+                mark.height = 18;
+                mark.x = offsetX(trill);
+                mark.y = offsetY(trill, mxAttrIs(trill, "placement", "below") ? 4.5 : -4.5);
+                note.requests.push_back(mark);
+            }
+        } else if (mxIs(child, "tuplet")) {
+            if (!mxAttrIs(child, "type", "start"))
+                continue;
+            const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
+            request.kind = DrawInfo::Bracket;
+            const XmlNode actual = child.firstChild("tuplet-actual").firstChild("tuplet-number");
+            if (!actual.isEmpty())
+                note.tuplet = qBound(0, mxInt(actual), 15);
+            request.number = note.tuplet;
+            request.direction = 1;
+            request.noteRange = notationSpan("tuplet", noteElement, number, voice);
+            note.requests.push_back(request);
+        } else if (mxIs(child, "fermata")) {
+            request.kind = DrawInfo::MusicText;
+            request.height = 18;
+            const bool inverted = mxAttrIs(child, "type", "inverted");
+            request.text = inverted ? "k" : "u";
+            request.x = offsetX(child);
+            request.y = offsetY(child, inverted ? 2.5 : -2.5);
+            note.requests.push_back(request);
+        } else if (mxIs(child, "slur")) {
+            if (!mxAttrIs(child, "type", "start"))
+                continue;
+            const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
+            request.kind = DrawInfo::Slur;
+            request.noteRange = notationSpan("slur", noteElement, number, voice);
+            if (mxAttrIs(child, "placement", "below"))
+                request.direction = 2;
+            else if (mxAttrIs(child, "placement", "above"))
+                request.direction = 1;
+            request.dotted = mxAttrIs(child, "line-type", "dashed") || mxAttrIs(child, "line-type", "dotted");
+            note.requests.push_back(request);
+        } else if (mxIs(child, "technical")) {
+            for (XmlNode t = child.firstChild(); !t.isEmpty(); t = t.nextSibling()) {
+                if (!mxIs(t, "up-bow") && !mxIs(t, "down-bow"))
+                    continue;
+                DrawInfo bow;
+                bow.kind = DrawInfo::MusicText;
+                bow.height = 18;
+                bow.text = mxIs(t, "up-bow") ? "Z" : "Y";
+                bow.x = offsetX(t);
+                bow.y = offsetY(t, -2.5);
+                note.requests.push_back(bow);
+            }
+        } else if (mxIs(child, "dynamics")) {
+            dynamicsToDrawInfo(child, mxAttr(child, "placement"), note);
+        }
+    }
+}
+
+void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int voice)
+{
+    enum { AtEnd, AtStart, AtMiddle } position = AtEnd;
+    const QByteArray location = mxAttr(barline, "location");
+    if (location == "right") {
+        position = AtEnd;
+    } else if (location == "left") {
+        position = AtStart;
+    } else if (location == "middle") {
+        position = AtMiddle;
+    } else {
+        const XmlNode measure = barline.parent();
+        if (barline.nextSibling().isEmpty()) {
+            position = AtEnd;
+        } else {
+            XmlNode firstOther;
+            for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+                if (!mxIs(c, "attributes") && !mxIs(c, "print")) {
+                    firstOther = c;
+                    break;
+                }
+            }
+            position = firstOther == barline ? AtStart : AtMiddle;
+        }
+    }
+    const XmlNode ending = barline.firstChild("ending");
+    if (mxAttrIs(ending, "type", "start")) {
+        DrawInfo request;
+        request.kind = DrawInfo::Volta;
+        request.y = -5.5;
+        bool discontinued = false;
+        request.noteRange = endingSpan(barline, discontinued);
+        request.rightOpen = discontinued;
+        const QByteArray numbers = mxAttr(ending, "number");
+        int first = numbers.isEmpty() ? 0 : qRound(mxDoubleText(numbers.constData()));
+        int last = first;
+        if (first > 0) {
+            const QList<QByteArray> parts = numbers.split(',');
+            for (int i = 1; i < parts.size(); ++i) {
+                const QByteArray part = parts[i].trimmed();
+                if (part.isEmpty() || mxIntText(part.constData()) != last + 1)
+                    break;
+                last = mxIntText(part.constData());
+            }
+        }
+        const QByteArray text = mxText(ending);
+        if (QByteArray(text).trimmed().isEmpty()) {
+            request.allNumbers = last - first < 2;
+        } else {
+            if (first == 0) {
+                first = last = qRound(mxDoubleText(text.constData()));
+            }
+            request.allNumbers = !text.contains('-');
+        }
+        request.number = qBound(0, first, 999);
+        request.lastNumber = qBound(0, last, 999);
+        note.requests.push_back(request);
+    }
+    int kind = 2;
+    const XmlNode repeat = barline.firstChild("repeat");
+    const QByteArray direction = mxAttr(repeat, "direction");
+    if (direction == "backward")
+        kind = 5;
+    else if (direction == "forward")
+        kind = 6;
+    const XmlNode style = barline.firstChild("bar-style");
+    if (!style.isEmpty()) {
+        const QByteArray s = mxText(style);
+        if (s == "regular")
+            kind = 2;
+        else if (s == "dotted" || s == "dashed")
+            kind = 8;
+        else if (s == "light-light")
+            kind = 3;
+        else if (s == "light-heavy")
+            kind = direction == "backward" ? 5 : 4;
+        else if (s == "heavy-light")
+            kind = direction == "forward" ? 6 : kind;
+        else if (s == "heavy-heavy")
+            kind = direction == "backward" ? 5 : direction == "forward" ? 7 : 4;
+    }
+    if (position == AtMiddle && stave >= 0 && voice >= 0)
+        writeBarlineMid(kind, stave, voice);
+    else
+        writeBarlineAll(kind, true);
+}
+
+void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const
+{
+    XmlNode drawObj = drawObjects.addChild("drawObj");
+    auto addRange = [&]() {
+        if (r.noteRange > 0) {
+            XmlNode basic = drawObj.addChild("basic");
+            mxAdd(basic, "noteRange", mxFormatInt(qMin(r.noteRange, 0x0FFF)));
+        }
+    };
+    switch (r.kind) {
+    case DrawInfo::Text:
+    case DrawInfo::MusicText: {
+        XmlNode text = drawObj.addChild("text");
+        mxAdd(text, "x", mxTenth(r.x));
+        mxAdd(text, "y", mxTenth(r.y));
+        if (r.align == 0)
+            mxAdd(text, "align", "center");
+        else if (r.align == 2)
+            mxAdd(text, "align", "right");
+        XmlNode font = text.addChild("font");
+        if (r.kind == DrawInfo::MusicText) {
+            mxAdd(font, "face", "zovadav3");
+            mxAdd(font, "height", mxFormatInt(r.height > 0 ? r.height : 18));
+            mxAdd(font, "charSet", "2");
+            mxAdd(font, "pitchAndFamily", "2");
+        } else {
+            mxAdd(font, "face", r.face.isEmpty() ? QByteArray("Times New Roman") : r.face);
+            mxAdd(font, "height", mxFormatInt(r.height > 0 ? r.height : 10));
+            if (r.number)
+                mxAdd(font, "weight", "700");
+            if (r.italic)
+                mxAdd(font, "italic", "true");
+        }
+        XmlNode content = text.addChild("content");
+        content.setText(r.text.constData());
+        break;
+    }
+    case DrawInfo::Slur: {
+        XmlNode slur = drawObj.addChild("slur");
+        static const char* const above[] = { "1.5", "-2.5", "2.5", "-4", "-0.75", "-4", "0.25", "-2.5" };
+        static const char* const other[] = { "0.75", "2.5", "1.75", "4", "-0.75", "4", "0.25", "2.5" };
+        static const char* const names[] = { "x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4" };
+        const char* const* values = r.direction == 1 ? above : other;
+        for (int i = 0; i < 8; ++i)
+            slur.addAttribute(names[i], values[i]);
+        addRange();
+        break;
+    }
+    case DrawInfo::Bracket: {
+        XmlNode bracket = drawObj.addChild("bracket");
+        mxAdd(bracket, "x1", "0");
+        mxAdd(bracket, "y1", "-3");
+        mxAdd(bracket, "x2", "1");
+        mxAdd(bracket, "y2", "-3");
+        mxAdd(bracket, "number", mxFormatInt(r.number));
+        mxAdd(bracket, "orientation", r.direction == 1 ? "up" : r.direction == 2 ? "down" : "none");
+        addRange();
+        break;
+    }
+    case DrawInfo::Wedge: {
+        XmlNode wedge = drawObj.addChild("wedge");
+        mxAdd(wedge, "x1", "0");
+        mxAdd(wedge, "y1", mxTenth(r.y));
+        mxAdd(wedge, "x2", "1");
+        mxAdd(wedge, "y2", mxTenth(r.y2));
+        if (r.height)
+            mxAdd(wedge, "decrescendo", "true");
+        addRange();
+        break;
+    }
+    case DrawInfo::Volta: {
+        XmlNode volta = drawObj.addChild("volta");
+        mxAdd(volta, "x1", "0");
+        mxAdd(volta, "y", mxTenth(r.y));
+        mxAdd(volta, "x2", "1");
+        if (r.leftOpen)
+            mxAdd(volta, "leftBent", "false");
+        if (r.rightOpen)
+            mxAdd(volta, "rightBent", "false");
+        if (r.upHooks)
+            mxAdd(volta, "upBent", "true");
+        if (r.dotted)
+            mxAdd(volta, "dotted", "true");
+        if (r.number > 0)
+            mxAdd(volta, "firstNumber", mxFormatInt(r.number));
+        if (r.lastNumber > 0 && r.lastNumber != r.number)
+            mxAdd(volta, "lastNumber", mxFormatInt(r.lastNumber));
+        if (r.allNumbers)
+            mxAdd(volta, "allNumbers", "true");
+        addRange();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void M2M::writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects) const
+{
+    // Newest first.
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+        writeDrawObj(*it, drawObjects);
+}

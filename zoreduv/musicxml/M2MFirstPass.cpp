@@ -1,0 +1,359 @@
+// The first pass over the measures: barline normalisation, the survey of
+// every measure row (notes per voice and staff, stems, tempo, prints, staff
+// details) and, at every system break, the voice mapping of the system that
+// ends there: which staff and which staff voice every MusicXML voice becomes.
+#include "musicxml/M2M.h"
+#include "musicxml/M2MXml.h"
+
+#include <QDebug>
+
+void M2M::normaliseBarlines(XmlNode& root)
+{
+    for (XmlNode part = root.firstChild("part"); !part.isEmpty(); part = part.nextSibling("part")) {
+        for (XmlNode measure = part.firstChild("measure"); !measure.isEmpty(); measure = measure.nextSibling("measure")) {
+            XmlNode barline = measure.firstChild("barline");
+            while (!barline.isEmpty()) {
+                XmlNode next = barline.nextSibling("barline");
+                moveBarlineToMeasureEnd(measure, barline);
+                barline = next;
+            }
+        }
+    }
+}
+
+int M2M::moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline)
+{
+    const XmlNode after = barline.nextSibling();
+    const XmlNode last = measure.lastChild();
+    if (!mxIs(after, "backup") || mxIs(last, "barline"))
+        return 0;
+    measure.attachChild(barline);   // an element of the same tree moves to the end
+    return 1;
+}
+
+int M2M::countVoiceStaff(const XmlNode& element, PartRecord& part)
+{
+    const XmlNode staffNode = element.firstChild("staff");
+    const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+    const int voice = qBound(0, mxInt(element.firstChild("voice")) - 1, MaxVoices - 1);
+    if (voice >= part.voiceCount)
+        part.voiceCount = voice + 1;
+    ++part.voices[voice].notes[staff];
+    return staff;
+}
+
+bool M2M::surveyMeasureChild(const XmlNode& child, PartRecord& part, int& surveyStaff)
+{
+    if (mxIs(child, "note")) {
+        const bool pitched = !child.firstChild("pitch").isEmpty() || !child.firstChild("unpitched").isEmpty();
+        const bool rest = !child.firstChild("rest").isEmpty();
+        if (pitched) {
+            if (mxIs(child.firstChild(), "chord")) {
+                const XmlNode staffNode = child.firstChild("staff");
+                const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+                if (staff != surveyStaff)
+                    surveyStaff = countVoiceStaff(child, part);
+            } else {
+                surveyStaff = countVoiceStaff(child, part);
+                const int voice = qBound(0, mxInt(child.firstChild("voice")) - 1, MaxVoices - 1);
+                const XmlNode stem = child.firstChild("stem");
+                if (mxTextIs(stem, "up"))
+                    ++part.voices[voice].up;
+                else if (mxTextIs(stem, "down"))
+                    ++part.voices[voice].down;
+                const QByteArray type = mxText(child.firstChild("type"));
+                if (type != "whole" && type != "breve" && type != "long")
+                    ++part.voices[voice].stemmed;
+            }
+        } else if (rest) {
+            surveyStaff = countVoiceStaff(child, part);
+        }
+        if (part.tempo == 0)
+            part.tempo = -1;
+        return true;
+    }
+    if (mxIs(child, "forward")) {
+        if (part.tempo == 0)
+            part.tempo = -1;
+        surveyStaff = countVoiceStaff(child, part);
+        return true;
+    }
+    if (mxIs(child, "attributes"))
+        return handleStaffDetails(child, m_iPart);
+    if (mxIs(child, "print")) {
+        const bool brk = mxAttrIs(child, "new-system", "yes") || mxAttrIs(child, "new-page", "yes");
+        if (brk && part.voiceCount > 0) {
+            ++part.systemsBegun;
+            if (!doVoiceMapping())
+                return false;
+        }
+        const int distance = mxInt(child.firstChild("system-layout").firstChild("system-distance"));
+        if (distance > 0 && distance < part.minSystemDistance)
+            part.minSystemDistance = distance;
+        int n = 0;
+        for (XmlNode s = child.firstChild("staff-layout"); !s.isEmpty() && n < MaxStaves;
+             s = s.nextSibling("staff-layout"), ++n) {
+            const int number = s.hasAttribute("number") ? mxIntAttr(s, "number") : 1;
+            if (number < 1 || number > MaxStaves)
+                continue;
+            StaffRecord& staff = part.staves[number - 1];
+            const int d = mxRound(mxDouble(s.firstChild("staff-distance")));
+            staff.minDistance = qMin(staff.minDistance, d);
+            staff.maxDistance = qMax(staff.maxDistance, d);
+        }
+        return true;
+    }
+    const XmlNode sound = mxIs(child, "sound") ? child : mxIs(child, "direction") ? child.firstChild("sound") : XmlNode();
+    if (!sound.isEmpty() && sound.hasAttribute("tempo") && part.tempo == 0)
+        part.tempo = mxDoubleAttr(sound, "tempo");
+    return true;
+}
+
+bool M2M::scanMeasures()
+{
+    m_pSystems.clear();
+    m_pSystems.reserve(32);
+    m_cSystems = -1;
+    for (PartRecord& part : m_pParts) {
+        part.tempo = 0;
+        part.systemsBegun = 0;
+        part.voiceCount = 0;
+        part.minSystemDistance = INT_MAX;
+        part.timeText = "infinite";
+        for (VoiceStats& v : part.voices)
+            v = VoiceStats();
+        for (StaffRecord& s : part.staves) {
+            s.minSize = s.maxSize = 100;
+            s.minDistance = INT_MAX;
+            s.maxDistance = 0;
+            s.lines = s.lines == 1 ? 1 : 5;
+        }
+    }
+    for (int p = 0; p < m_PartCount; ++p) {
+        m_iPart = p;
+        // The staff details of every measure's attributes are read by the
+        // survey; the first attributes are read here before the rows.
+        const XmlNode first = m_partElements[size_t(p)].firstChild("measure").firstChild("attributes");
+        if (!first.isEmpty() && !handleStaffDetails(first, p))
+            return false;
+    }
+
+    std::vector<XmlNode> cursor(static_cast<size_t>(m_PartCount));
+    for (int p = 0; p < m_PartCount; ++p) {
+        m_pMeasureIndex[size_t(p)] = 0;
+        cursor[size_t(p)] = m_partElements[size_t(p)].firstChild();
+    }
+    for (;;) {
+        bool any = false;
+        for (int p = 0; p < m_PartCount; ++p) {
+            const XmlNode child = cursor[size_t(p)];
+            m_measures[size_t(p)] = child;
+            if (child.isEmpty())
+                continue;
+            any = true;
+            if (!mxIs(child, "measure"))
+                break;
+            m_iMeasureNumber = child.hasAttribute("number") ? mxIntAttr(child, "number") : -1;
+        }
+        if (!any)
+            break;
+        if (!scanMeasureRow())
+            return false;
+        for (int p = 0; p < m_PartCount; ++p) {
+            if (!cursor[size_t(p)].isEmpty())
+                cursor[size_t(p)] = cursor[size_t(p)].nextSibling();
+        }
+    }
+    if (m_PartCount > 0) {
+        ++m_pParts.front().systemsBegun;
+        for (int p = 0; p < m_PartCount; ++p) {
+            m_iPart = p;
+            if (!doVoiceMapping())
+                return false;
+        }
+        m_iPart = m_PartCount - 1;
+        if (m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].open && !doVoiceMappingFinalize())
+            return false;
+    }
+    return true;
+}
+
+bool M2M::scanMeasureRow()
+{
+    for (int p = 0; p < m_PartCount; ++p) {
+        m_iPart = p;
+        PartRecord& part = m_pParts[size_t(p)];
+        const XmlNode measure = m_measures[size_t(p)];
+        int surveyStaff = 0;
+        if (mxIs(measure, "measure")) {
+            for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+                if (!surveyMeasureChild(child, part, surveyStaff))
+                    return false;
+            }
+        }
+        if (p == m_PartCount - 1 && m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].partsToMap > 0) {
+            if (!doVoiceMapping())
+                return false;
+            if (m_pSystems[size_t(m_cSystems)].open && !doVoiceMappingFinalize())
+                return false;
+        }
+        ++m_pMeasureIndex[size_t(p)];
+    }
+    m_iPart = m_PartCount - 1;
+    if (m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].open)
+        return doVoiceMappingFinalize();
+    return true;
+}
+
+bool M2M::doVoiceMapping()
+{
+    const int p = m_iPart;
+    PartRecord& part = m_pParts[size_t(p)];
+    if (m_cSystems + 1 < part.systemsBegun) {
+        if (p != 0) {
+            m_sError = QStringLiteral("Error: Measure %1 (number %2): system break in part %3 prior to part %4")
+                           .arg(m_pMeasureIndex[size_t(p)] + 1)
+                           .arg(m_iMeasureNumber)
+                           .arg(QString::fromUtf8(part.id), QString::fromUtf8(m_pParts.front().id));
+            return false;
+        }
+        SystemRecord system;
+        system.partsToMap = m_PartCount;
+        system.open = true;
+        system.map.assign(size_t(m_PartCount), std::array<VoiceMapEntry, MaxVoices>());
+        system.firstVoice.assign(size_t(m_PartCount), -1);
+        system.st.assign(size_t(m_pLayout.staves.childCount("staffLayout")), StaffEntry());
+        m_pSystems.push_back(std::move(system));
+        ++m_cSystems;
+        qDebug() << "M2M::doVoiceMapping m_iPart/m_PartCount" << p << "/" << m_PartCount
+                 << "new (mV2cV + mForstVoiceIndex + pcNStaves) m_cSystems:" << m_cSystems;
+    }
+    if (m_cSystems < 0)
+        return true;
+    SystemRecord& system = m_pSystems[size_t(m_cSystems)];
+    auto& map = system.map[size_t(p)];
+    if (part.voiceCount == 0) {
+        system.firstVoice[size_t(p)] = 0;
+        map[0].target = 0;
+        map[0].voiceInStaff = 0;
+        map[0].notes = 0;
+    }
+    for (int v = 0; v < part.voiceCount; ++v) {
+        VoiceStats& stats = part.voices[v];
+        int main = -1;
+        for (int s = 0; s < MaxStaves; ++s) {
+            if (stats.notes[s] > 0 && (main < 0 || stats.notes[s] > stats.notes[main]))
+                main = s;
+        }
+        VoiceMapEntry& entry = map[size_t(v)];
+        if (main >= 0) {
+            if (system.firstVoice[size_t(p)] < 0)
+                system.firstVoice[size_t(p)] = v;
+            const bool hidden = part.staves[main].hidden;
+            entry.target = hidden ? -1 : system.staffCount + main;
+            entry.hidden = hidden;
+            entry.staffInPart = main;
+            entry.notes = stats.notes[main];
+            if (stats.stemmed > 0) {
+                if (stats.down > 0.8 * stats.stemmed)
+                    entry.stem = 2;
+                else if (stats.up > 0.8 * stats.stemmed)
+                    entry.stem = 1;
+                else
+                    entry.stem = 0;
+            }
+        } else {
+            entry.hidden = true;
+            entry.target = -1;
+            entry.staffInPart = -1;
+        }
+        stats = VoiceStats();
+    }
+    if (system.firstVoice[size_t(p)] < 0)
+        system.firstVoice[size_t(p)] = 0;
+    int visible = 0;
+    for (int s = 0; s < part.staffCount; ++s) {
+        if (part.staves[s].hidden)
+            continue;
+        int next = 0;
+        for (int v = 0; v < part.voiceCount; ++v) {
+            VoiceMapEntry& entry = map[size_t(v)];
+            if (entry.staffInPart != s || entry.notes <= 0)
+                continue;
+            entry.voiceInStaff = next < MaxStaffVoices ? next : -1;
+            ++next;
+            StaffRecord& staff = part.staves[s];
+            staff.layoutIndex = staffLayoutIndex(p, s);
+            if (staff.layoutIndex >= 0 && staff.layoutIndex < int(system.st.size())) {
+                StaffEntry& st = system.st[size_t(staff.layoutIndex)];
+                st.clef = staff.clefStart;
+                st.key = staff.keyStart;
+                st.timeText = part.timeText;
+            }
+            staff.clefStart = staff.clefCurrent;
+        }
+        for (int v = 0; v < part.voiceCount; ++v) {
+            VoiceMapEntry& entry = map[size_t(v)];
+            if (entry.notes == 0) {
+                entry.voiceInStaff = 0;
+                entry.target = -1;
+            }
+        }
+        ++visible;
+    }
+    system.staffCount += visible;
+    --system.partsToMap;
+    return true;
+}
+
+bool M2M::doVoiceMappingFinalize()
+{
+    if (m_iPart != m_PartCount - 1 || m_cSystems < 0)
+        return true;
+    SystemRecord& system = m_pSystems[size_t(m_cSystems)];
+    if (system.partsToMap > 0) {
+        m_sError = QStringLiteral("Error: Measure %1 (number %2): system break in last part %3 before some other")
+                       .arg(m_pMeasureIndex[size_t(m_iPart)] + 1)
+                       .arg(m_iMeasureNumber)
+                       .arg(QString::fromUtf8(m_pParts[size_t(m_iPart)].id));
+        return false;
+    }
+    system.open = false;
+    const int entries = int(system.st.size());
+    for (int p = 0; p < m_PartCount; ++p) {
+        int a = -1;
+        for (int v = 0; v < MaxVoices; ++v) {
+            const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
+            if (entry.target >= 0) {
+                a = staffLayoutIndex(p, qMax(0, entry.staffInPart));
+                if (a < 0 || a >= entries)
+                    continue;
+                StaffEntry& st = system.st[size_t(a)];
+                if (st.voiceCount < entry.voiceInStaff + 1) {
+                    st.voiceCount = entry.voiceInStaff + 1;
+                    qDebug() << "doVoiceMappingFinalize() (m_cSystemIndex " << m_cSystems << "): pcsystem->cSt[" << a
+                             << "].cVoicecount: " << st.voiceCount;
+                }
+                st.unused = false;
+                st.top = 0;
+            } else if (a >= 0 && a + 1 < entries) {
+                system.st[size_t(a + 1)].unused = true;
+            }
+        }
+    }
+    int filled = 0;
+    for (int p = 0; p < m_PartCount && filled < system.staffCount; ++p) {
+        const PartRecord& part = m_pParts[size_t(p)];
+        for (int s = 0; s < part.staffCount && filled < system.staffCount; ++s) {
+            const int i = part.staves[s].layoutIndex >= 0 ? part.staves[s].layoutIndex : staffLayoutIndex(p, s);
+            if (i < 0 || i >= entries || system.st[size_t(i)].unused)
+                continue;
+            StaffEntry& st = system.st[size_t(i)];
+            st.part = p;
+            st.staffInPart = s;
+            st.description = part.staves[s].description;
+            ++filled;
+        }
+    }
+    return true;
+}

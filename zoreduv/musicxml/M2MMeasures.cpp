@@ -1,0 +1,412 @@
+// One measure column at a time: every part's current measure into the voices
+// of the current system, the clocks it shares with notes and barlines, the
+// invisible rests that fill short voices, scheduled barlines and the barline
+// writers.
+#include "musicxml/M2M.h"
+#include "musicxml/M2MXml.h"
+
+#include <QDebug>
+
+namespace {
+
+const char* const kM2MBarlineTypes[] = { nullptr,  "single",    "single",      "double", "end",
+                                         "repEnd", "repBegin",  "repEndBegin", "dashed" };
+
+const char* m2mBarlineType(int kind)
+{
+    return kind >= 1 && kind <= 8 ? kM2MBarlineTypes[kind] : "single";
+}
+
+} // namespace
+
+qint64 M2M::measureLength(int stave) const
+{
+    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+        return 0;
+    const SystemRecord& system = currentSystem();
+    if (stave < 0 || stave >= int(system.st.size()))
+        return 0;
+    int numerator = 0, denominator = 1;
+    readTimeSignature(system.st[size_t(stave)].timeText, numerator, denominator);
+    const int part = system.st[size_t(stave)].part >= 0 ? system.st[size_t(stave)].part : m_iPart;
+    if (numerator == 0 || denominator == 0 || part < 0)
+        return 0;
+    return qint64(numerator) * m_pDivisions[size_t(part)] * 4 / denominator;
+}
+
+void M2M::handleMeasure(std::vector<int>& repeatCountdown)
+{
+    m_bSystemAdvanced = false;
+    m_iPart = 0;
+    bool systemStart = false;
+    for (int p = 0; p < m_PartCount; ++p) {
+        m_iPart = p;
+        const XmlNode measure = m_measures[size_t(p)];
+        MeasureWalk walk;
+        if (m_pMeasureIndex[size_t(p)] == 0)
+            systemStart = true;
+        walk.systemStart = systemStart;
+        {
+            const SystemRecord& system = currentSystem();
+            const int first = system.firstVoice[size_t(p)];
+            const VoiceMapEntry& entry = system.map[size_t(p)][size_t(qBound(0, first, MaxVoices - 1))];
+            walk.stave = first >= 0 && entry.staffInPart >= 0 && !m_pParts[size_t(p)].staves[entry.staffInPart].hidden
+                             ? staffLayoutIndex(p, entry.staffInPart)
+                             : -1;
+            walk.voice = 0;
+        }
+        if (!mxIs(measure, "measure")) {
+            ++m_pMeasureIndex[size_t(p)];
+            systemStart = walk.systemStart;
+            continue;
+        }
+        if (walk.stave < 0) {
+            // A hidden part: its attributes and prints still count.
+            if (m_pMultiRest[size_t(p)] >= 1) {
+                --m_pMultiRest[size_t(p)];
+            } else {
+                for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+                    if (mxIs(child, "note") || mxIs(child, "forward")) {
+                        writeSystemStart(walk);
+                    } else if (mxIs(child, "print")) {
+                        if (!handlePrint(child, walk.chordState, walk.systemStart))
+                            break;
+                        writeSystemStart(walk);
+                    } else if (mxIs(child, "attributes")) {
+                        writeSystemStart(walk);
+                        int multiRest = 0;
+                        handleAttributes(child, multiRest);
+                        if (multiRest >= 1) {
+                            m_pMultiRest[size_t(p)] = multiRest - 1;
+                            break;
+                        }
+                    }
+                }
+            }
+        } else {
+            const XmlNode attributes = measure.firstChild("attributes");
+            for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
+                 style = style.nextSibling("measure-style")) {
+                const XmlNode repeat = style.firstChild("measure-repeat");
+                if (repeat.isEmpty())
+                    continue;
+                if (mxAttrIs(repeat, "type", "start")) {
+                    m_pRepeatSlashes[size_t(p)] = qBound(0, mxInt(repeat), MaxMeasureCount);
+                    m_pRepeatActive[size_t(p)] = m_pRepeatSlashes[size_t(p)] > 0;
+                } else if (mxAttrIs(repeat, "type", "stop")) {
+                    m_pRepeatSlashes[size_t(p)] = 0;
+                    m_pRepeatActive[size_t(p)] = false;
+                }
+            }
+            int& countdown = repeatCountdown[size_t(p)];
+            if (m_pRepeatActive[size_t(p)] && countdown == 0)
+                countdown = m_pRepeatSlashes[size_t(p)];
+            if (countdown != 0) {
+                handleRepeatedMeasure(measure, walk.systemStart, countdown, m_pRepeatSlashes[size_t(p)], walk.note);
+                --countdown;
+            } else {
+                handleMeasureContent(measure, walk);
+            }
+            if (walk.chordState == StateChord) {
+                writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+                walk.chordState = StateNone;
+            }
+        }
+        // Directions after the part's last note hang on the voice's last chord or rest.
+        if (!walk.note.requests.empty()) {
+            VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
+            if (slot && !slot->noteObjects.isEmpty()) {
+                XmlNode last = slot->noteObjects.lastChild();
+                while (!last.isEmpty() && !mxIs(last, "chord") && !mxIs(last, "rest"))
+                    last = last.previousSibling();
+                if (!last.isEmpty()) {
+                    XmlNode drawObjects = last.firstChild("drawObjects");
+                    if (drawObjects.isEmpty()) {
+                        // "drawObjects" follows "duration", "display" and "lyric".
+                        XmlNode before;
+                        for (XmlNode k = last.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
+                            if (mxIs(k, "stem") || mxIs(k, "beam") || mxIs(k, "articulation") || mxIs(k, "heads")) {
+                                before = k;
+                                break;
+                            }
+                        }
+                        drawObjects = before.isEmpty() ? last.addChild("drawObjects")
+                                                       : last.insertChildBefore("drawObjects", before);
+                    }
+                    writeDrawObjChain(walk.note.requests, drawObjects);
+                }
+            }
+        }
+        ++m_pMeasureIndex[size_t(p)];
+        walk.note.clear();
+        systemStart = walk.systemStart;
+    }
+
+    // Short voices are filled up to the longest voice of the column.
+    SystemRecord& system = currentSystem();
+    qint64 longest = 0, longestDivisions = 1;
+    int longestStave = -1;
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        const StaffEntry& st = system.st[size_t(i)];
+        if (st.unused || st.staff.isEmpty() || st.part < 0)
+            continue;
+        const qint64 d = m_pDivisions[size_t(st.part)];
+        if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0)
+            continue;
+        for (const VoiceSlot& slot : st.voices) {
+            if (slot.noteObjects.isEmpty())
+                continue;
+            const qint64 lhs = slot.measureTime * longestDivisions;
+            const qint64 rhs = longest * d;
+            if (lhs > rhs || (lhs == rhs && d > longestDivisions && slot.measureTime > 0)) {
+                longest = slot.measureTime;
+                longestDivisions = d;
+                longestStave = i;
+            }
+        }
+    }
+    if (longest > 0) {
+        const int savedPart = m_iPart;
+        qint64 length = measureLength(longestStave);
+        if (length <= 0)
+            length = longest;
+        for (int i = 0; i < int(system.st.size()); ++i) {
+            StaffEntry& st = system.st[size_t(i)];
+            if (st.unused || st.staff.isEmpty() || st.part < 0)
+                continue;
+            const qint64 d = m_pDivisions[size_t(st.part)];
+            if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0)
+                continue;
+            m_iPart = st.part;
+            for (int v = 0; v < MaxStaffVoices; ++v) {
+                VoiceSlot& slot = st.voices[v];
+                if (slot.noteObjects.isEmpty())
+                    continue;
+                if (longestDivisions * slot.measureTime < longest * d)
+                    fillRestsSplit(i, v, d, (d * longest - longestDivisions * slot.measureTime) / longestDivisions);
+            }
+        }
+        m_iPart = savedPart;
+        if (longest < length)
+            writeBarlineAll(2, false);
+    }
+    for (StaffEntry& st : system.st) {
+        if (st.unused || st.part < 0)
+            continue;
+        for (VoiceSlot& slot : st.voices) {
+            if (slot.noteObjects.isEmpty())
+                continue;
+            m_pPartTime[size_t(st.part)] = slot.time;
+            slot.measureTime = 0;
+        }
+    }
+}
+
+bool M2M::forwardIsUndone(const XmlNode& forward)
+{
+    qint64 d = mxLongText(mxText(forward.firstChild("duration")));
+    for (XmlNode c = forward.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
+        if (mxIs(c, "note"))
+            return false;
+        if (mxIs(c, "forward")) {
+            d += mxLongText(mxText(c.firstChild("duration")));
+        } else if (mxIs(c, "backup")) {
+            d -= mxLongText(mxText(c.firstChild("duration")));
+            if (d == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
+{
+    qint64 d = mxLongText(mxText(cursor.firstChild("duration")));
+    for (XmlNode c = cursor.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
+        cursor = c;
+        if (mxIs(c, "direction")) {
+            handleDirection(c, note);
+        } else if (mxIs(c, "forward")) {
+            d += mxLongText(mxText(c.firstChild("duration")));
+        } else if (mxIs(c, "backup")) {
+            const qint64 back = mxLongText(mxText(c.firstChild("duration")));
+            if (back == d)
+                return true;
+            d -= back;
+        }
+    }
+    return false;
+}
+
+void M2M::fillRestsSplit(int stave, int voice, qint64 divisions, qint64 duration)
+{
+    if (divisions <= 0 || duration <= 0)
+        return;
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (slot && slot->barKind != 0 && slot->barPoint > 0 && slot->barPoint < slot->measureTime + duration) {
+        const qint64 first = slot->barPoint - slot->measureTime;
+        if (first > 0)
+            fillRests(stave, voice, divisions, first);
+        fillRests(stave, voice, divisions, duration - qMax<qint64>(0, first));
+        return;
+    }
+    fillRests(stave, voice, divisions, duration);
+}
+
+void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
+{
+    // Whole quarters first, then the largest plain rests that fit; what no
+    // rest down to a 1/128 expresses is left to the score's own fillers,
+    // which make up the rest when the score is read.
+    qint64 n = duration;
+    static const struct
+    {
+        const char* base;
+        int perQuarter;   // rests of this value in a quarter
+    } values[] = { { "1/8", 2 }, { "1/16", 4 }, { "1/32", 8 }, { "1/64", 16 }, { "1/128", 32 } };
+    while (n >= divisions) {
+        NoteInfo rest;
+        rest.base = "1/4";
+        rest.duration = divisions;
+        rest.invisible = true;
+        writeRest(rest, stave, voice, true);
+        n -= divisions;
+    }
+    for (const auto& value : values) {
+        if (divisions % value.perQuarter != 0)
+            continue;
+        const qint64 each = divisions / value.perQuarter;
+        while (n >= each && each > 0) {
+            NoteInfo rest;
+            rest.base = value.base;
+            rest.duration = each;
+            rest.invisible = true;
+            writeRest(rest, stave, voice, true);
+            n -= each;
+        }
+    }
+    if (n <= 0)
+        return;
+    // What is left is a fraction a/b of a quarter; a b of three times a power
+    // of two is written as invisible triplet rests.
+    qint64 g = divisions, r = n;
+    while (r != 0) {
+        const qint64 t = g % r;
+        g = r;
+        r = t;
+    }
+    const qint64 count = n / g;
+    qint64 rest = divisions / g;
+    int k = 0;
+    if (rest % 3 == 0) {
+        rest /= 3;
+        while (rest > 1 && rest % 2 == 0) {
+            rest /= 2;
+            ++k;
+        }
+    }
+    if (rest == 1 && (divisions / g) % 3 == 0 && k + 3 <= 7) {
+        for (qint64 i = 0; i < count; ++i) {
+            NoteInfo triplet;
+            triplet.base = "1/" + QByteArray::number(qint64(1) << (k + 3));
+            triplet.tuplet = 3;
+            triplet.duration = g;
+            triplet.invisible = true;
+            writeRest(triplet, stave, voice, true);
+        }
+        return;
+    }
+    // No rest expresses the remainder: the voice's clocks still count it,
+    // so that the voices stay in step.
+    if (VoiceSlot* slot = voiceSlot(stave, voice)) {
+        slot->time += n;
+        slot->measureTime += n;
+    }
+}
+
+void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
+{
+    NoteInfo rest;
+    rest.duration = duration;
+    rest.base = "1";
+    rest.invisible = true;
+    rest.churchStyle = true;
+    writeRest(rest, stave, voice, true);
+}
+
+void M2M::flushPendingBarline(int stave, int voice)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->barKind == 0 || slot->measureTime < slot->barPoint || slot->noteObjects.isEmpty())
+        return;
+    XmlNode barline = slot->noteObjects.addChild("barline");
+    mxAdd(barline, "type", m2mBarlineType(slot->barKind));
+    if (slot->barKind == 1) {
+        slot->barKind = 0;
+        slot->barPoint = 0;
+        return;
+    }
+    const qint64 length = measureLength(stave);
+    if (length > 0) {
+        slot->barKind = 1;
+        slot->barPoint = length;
+    } else {
+        slot->barKind = 0;
+        slot->barPoint = 0;
+    }
+}
+
+void M2M::writeBarlineAll(int kind, bool currentPartOnly)
+{
+    SystemRecord& system = currentSystem();
+    for (StaffEntry& st : system.st) {
+        if (st.unused || (currentPartOnly && st.part != m_iPart))
+            continue;
+        for (VoiceSlot& slot : st.voices) {
+            if (slot.noteObjects.isEmpty())
+                continue;
+            XmlNode last = slot.noteObjects.lastChild();
+            if (mxIs(last, "barline")) {
+                if (mxAttrIs(last, "type", "repEnd") && kind == 6)
+                    mxSet(last, "type", "repEndBegin");
+                else if (kind != 1 && kind != 2)
+                    mxSet(last, "type", m2mBarlineType(kind));
+            } else {
+                XmlNode barline = slot.noteObjects.addChild("barline");
+                mxAdd(barline, "type", m2mBarlineType(kind));
+                slot.measureTime = 0;
+            }
+        }
+    }
+}
+
+void M2M::writeBarlineMid(int kind, int stave, int voice)
+{
+    SystemRecord& system = currentSystem();
+    VoiceSlot* own = voiceSlot(stave, voice);
+    if (!own)
+        return;
+    const qint64 at = own->measureTime;
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
+        if (st.unused || st.part != m_iPart || st.staff.isEmpty())
+            continue;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            VoiceSlot& slot = st.voices[v];
+            if (slot.noteObjects.isEmpty())
+                continue;
+            if (i == stave && v == voice) {
+                XmlNode barline = slot.noteObjects.addChild("barline");
+                mxAdd(barline, "type", m2mBarlineType(kind));
+                const qint64 length = measureLength(i);
+                if (length > 0) {
+                    slot.barKind = 1;
+                    slot.barPoint = length;
+                }
+            } else {
+                slot.barKind = kind;
+                slot.barPoint = at;
+            }
+        }
+    }
+}

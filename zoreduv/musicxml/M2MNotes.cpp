@@ -1,0 +1,483 @@
+// The children of one part's measure: notes, rests, chords, grace and cue
+// notes, stems, beams, ties, tuplets, dots, accidentals, noteheads and lyrics
+// into the pending records; forwards become invisible rests, backups move the
+// part's time back, and the other children go to their own stages.
+#include "musicxml/M2M.h"
+#include "musicxml/M2MXml.h"
+
+#include <QDebug>
+
+namespace {
+
+// The note value of a MusicXML type text, matched by prefix.
+struct M2MNoteType
+{
+    const char* prefix;
+    const char* base;
+    int flags;   // -1: unchanged
+};
+
+const M2MNoteType kM2MNoteTypes[] = {
+    { "quarter", "1/4", -1 }, { "eighth", "1/8", 1 }, { "half", "1/2", -1 },  { "16th", "1/16", 2 },
+    { "32nd", "1/32", 3 },    { "whole", "1/1", -1 }, { "breve", "2/1", -1 }, { "long", "2/1", -1 },
+    { "maxima", "2/1", -1 },  { "64th", "1/64", 4 },  { "128th", "1/128", 5 }, { "256th", "1/256", 6 },
+};
+
+// "n/d" of a base text; false when it is none.
+bool m2mSplitBase(const QByteArray& base, qint64& n, qint64& d)
+{
+    const int slash = base.indexOf('/');
+    if (slash <= 0)
+        return false;
+    n = base.left(slash).toLongLong();
+    d = base.mid(slash + 1).toLongLong();
+    return n > 0 && d > 0;
+}
+
+} // namespace
+
+qint64 M2M::durationFromBase(const NoteInfo& note, qint64 divisions)
+{
+    qint64 n = 0, d = 0;
+    if (!m2mSplitBase(note.base, n, d))
+        return 0;
+    qint64 a = divisions;
+    if (d == 1 || d == 3)
+        a *= 4;
+    else if (d == 2)
+        a *= 2;
+    else
+        a = a / (d / 4);
+    qint64 value = n * a;
+    qint64 add = value;
+    for (int i = 0; i < note.dots; ++i) {
+        add /= 2;
+        value += add;
+    }
+    const qint64 t = note.tuplet;
+    if (t > 0) {
+        if (note.tripartite)
+            value = t < 7 ? 3 * value / t : t < 13 ? 6 * value / t : 12 * value / t;
+        else
+            value = t < 5 ? 2 * value / t : t < 9 ? 4 * value / t : 8 * value / t;
+    }
+    return value;
+}
+
+qint64 M2M::firstPartMeasureLength() const
+{
+    const PartRecord& first = m_pParts.front();
+    if (first.beatType == 0)
+        return 0;
+    return m_pDivisions[size_t(m_iPart)] * first.beats * 4 / first.beatType;
+}
+
+void M2M::writeSystemStart(MeasureWalk& walk)
+{
+    if (!walk.systemStart)
+        return;
+    openSystemStaves();
+    walk.systemStart = false;
+}
+
+void M2M::handleLeftBarline(const XmlNode& measure, MeasureWalk& walk)
+{
+    if (walk.leftBarlineDone)
+        return;
+    for (XmlNode b = measure.firstChild("barline"); !b.isEmpty(); b = b.nextSibling("barline")) {
+        if (mxAttrIs(b, "location", "left")) {
+            handleBarline(b, walk.note, walk.stave, walk.voice);
+            break;
+        }
+    }
+    walk.leftBarlineDone = true;
+}
+
+void M2M::readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& note)
+{
+    if (mxAttrIs(noteElement, "print-object", "no"))
+        note.invisible = true;
+    if (!noteElement.firstChild("cue").isEmpty())
+        note.small = true;
+    const XmlNode grace = noteElement.firstChild("grace");
+    if (!grace.isEmpty()) {
+        if (mxAttrIs(grace, "slash", "yes"))
+            chord.graceSlash = true;
+        note.small = true;
+        note.grace = true;
+    }
+}
+
+void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
+{
+    const int p = m_iPart;
+    if (m_pMultiRest[size_t(p)] > 0) {
+        --m_pMultiRest[size_t(p)];
+        return;
+    }
+    for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+        const bool isNote = mxIs(child, "note");
+        const bool isForward = mxIs(child, "forward");
+        if (walk.chordState == StateChord && !isNote && !isForward) {
+            writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+            walk.chordState = StateNone;
+        }
+        if (isNote) {
+            writeSystemStart(walk);
+            handleLeftBarline(measure, walk);
+            handle1mNote(child, walk);
+        } else if (isForward) {
+            writeSystemStart(walk);
+            handleLeftBarline(measure, walk);
+            if (forwardIsUndone(child)) {
+                handleForwardGroup(child, walk.note);
+                continue;
+            }
+            if (walk.chordState == StateChord) {
+                writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+                walk.chordState = StateNone;
+            }
+            closeExtenders(walk.stave, walk.voice, -1);
+            qint64 d = mxLongText(mxText(child.firstChild("duration")));
+            const XmlNode voiceNode = child.firstChild("voice");
+            if (!voiceNode.isEmpty()) {
+                const int v = qBound(0, mxInt(voiceNode) - 1, MaxVoices - 1);
+                const int staff = qBound(0, mxInt(child.firstChild("staff")) - 1, MaxStaves - 1);
+                if (v < m_pParts[size_t(p)].voiceCount) {
+                    walk.stave = staffLayoutIndex(p, staff);
+                    walk.voice = currentSystem().map[size_t(p)][size_t(v)].voiceInStaff;
+                }
+            }
+            VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
+            if (slot && !slot->noteObjects.isEmpty()) {
+                const qint64 length = measureLength(walk.stave);
+                if (length > 0 && slot->measureTime + d > length)
+                    d = qMax<qint64>(0, length - slot->measureTime);
+                qint64& partTime = m_pPartTime[size_t(p)];
+                if (partTime < slot->time) {
+                    d -= slot->time - partTime;
+                    partTime = slot->time;
+                }
+                if (d > 0) {
+                    fillRestsSplit(walk.stave, walk.voice, m_pDivisions[size_t(p)], d);
+                    partTime += d;
+                }
+            }
+        } else if (mxIs(child, "backup")) {
+            m_pPartTime[size_t(p)] -= mxLongText(mxText(child.firstChild("duration")));
+            closeExtenders(walk.stave, walk.voice, -1);
+        } else if (mxIs(child, "print")) {
+            if (!handlePrint(child, walk.chordState, walk.systemStart))
+                return;
+            writeSystemStart(walk);
+        } else if (mxIs(child, "sound")) {
+            if (child.hasAttribute("tempo")) {
+                walk.note.tempo = mxDoubleAttr(child, "tempo");
+                currentSystem().tempo = walk.note.tempo;
+            }
+        } else if (mxIs(child, "direction")) {
+            handleDirection(child, walk.note);
+        } else if (mxIs(child, "barline")) {
+            if (!mxAttrIs(child, "location", "left"))
+                handleBarline(child, walk.note, walk.stave, walk.voice);
+        } else if (mxIs(child, "attributes")) {
+            writeSystemStart(walk);
+            int multiRest = 0;
+            handleAttributes(child, multiRest);
+            handleLeftBarline(measure, walk);
+            if (multiRest > 0) {
+                walk.chordState = StateRest;
+                closeExtenders(walk.stave, walk.voice, -1);
+                walk.note.duration = qint64(multiRest) * firstPartMeasureLength();
+                walk.note.base.clear();
+                const StaffEntry* entry = staffEntry(walk.stave);
+                NoteInfo copy;
+                const bool several = entry && entry->voiceCount > 1;
+                if (several) {
+                    copy = walk.note;
+                    copy.requests.clear();
+                }
+                writeRest(walk.note, walk.stave, walk.voice, false);
+                if (several) {
+                    for (int v = 1; v < entry->voiceCount && v < MaxStaffVoices; ++v) {
+                        NoteInfo again = copy;
+                        m_pPartTime[size_t(p)] -= again.duration;
+                        writeRest(again, walk.stave, v, false);
+                    }
+                }
+                walk.chordState = StateNone;
+                m_pMultiRest[size_t(p)] = multiRest - 1;
+                return;
+            }
+        }
+    }
+}
+
+void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
+{
+    ChordInfo& chord = walk.chord;
+    NoteInfo& note = walk.note;
+    const int p = m_iPart;
+    bool member = false;
+    int lyricCounter = 0;
+    int noteVoice = 0;
+    for (XmlNode child = noteElement.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+        const char* name = child.name();
+        if (std::strcmp(name, "chord") == 0) {
+            if (chord.headCount >= MaxHeads)
+                return;
+            member = true;
+        } else if (std::strcmp(name, "pitch") == 0 || std::strcmp(name, "unpitched") == 0) {
+            const bool pitch = name[0] == 'p';
+            if (!member) {
+                if (walk.chordState == StateChord)
+                    writeChord(chord, note, walk.stave, walk.voice);
+                readNoteFlags(noteElement, chord, note);
+            }
+            walk.chordState = StateChord;
+            if (chord.headCount >= MaxHeads)
+                return;
+            Head& head = chord.heads[chord.headCount++];
+            const XmlNode stepNode = child.firstChild(pitch ? "step" : "display-step");
+            const XmlNode octaveNode = child.firstChild(pitch ? "octave" : "display-octave");
+            if (pitch && (stepNode.isEmpty() || octaveNode.isEmpty()))
+                return;
+            const QByteArray stepText = stepNode.isEmpty() ? QByteArray("B") : QByteArray(mxText(stepNode));
+            const QByteArray octaveText = octaveNode.isEmpty() ? QByteArray("4") : QByteArray(mxText(octaveNode));
+            head.step = 'C';
+            for (char c : stepText) {
+                if (std::strchr("CDEFGAB", c) && c) {
+                    head.step = c;
+                    break;
+                }
+            }
+            int digit = -1;
+            for (char c : octaveText) {
+                if (c >= '0' && c <= '9') {
+                    digit = c - '0';
+                    break;
+                }
+            }
+            if (digit < 0) {
+                head.step = 0;
+                return;
+            }
+            if (digit + 1 > 9) {
+                // The score format writes octaves up to 9 (MusicXML octave 8).
+                warn(QStringLiteral("Measure %1: a note in octave %2 is written an octave lower")
+                         .arg(m_iMeasureNumber)
+                         .arg(digit));
+                digit = 8;
+            }
+            head.octave = char('0' + digit + 1);
+            const XmlNode alter = child.firstChild("alter");
+            if (!alter.isEmpty()) {
+                const int value = qBound(-2, qRound(mxDouble(alter)), 2);
+                head.alter = value == 0 ? QByteArray() : QByteArray::number(value);
+            }
+        } else if (std::strcmp(name, "rest") == 0) {
+            if (walk.chordState == StateChord)
+                writeChord(chord, note, walk.stave, walk.voice);
+            readNoteFlags(noteElement, chord, note);
+            walk.chordState = StateRest;
+            closeExtenders(walk.stave, walk.voice, -1);
+        } else if (std::strcmp(name, "duration") == 0) {
+            if (!member)
+                note.duration = mxLongText(mxText(child));
+        } else if (std::strcmp(name, "tie") == 0) {
+            if (mxAttrIs(child, "type", "start"))
+                chord.tieBegin = true;
+            else
+                chord.tieEnd = true;
+        } else if (std::strcmp(name, "voice") == 0) {
+            const int v = qBound(0, mxInt(child) - 1, MaxVoices - 1);
+            noteVoice = v;
+            const XmlNode staffNode = noteElement.firstChild("staff");
+            const int staff = qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+            const int newStave = staffLayoutIndex(p, staff);
+            const int newVoice = qMax(0, currentSystem().map[size_t(p)][size_t(v)].voiceInStaff);
+            const VoiceSlot* slot = voiceSlot(newStave, newVoice);
+            const bool absent = !slot || slot->noteObjects.isEmpty();
+            if (newStave != walk.stave && absent && walk.chordState == StateChord) {
+                chord.notationStaff = walk.stave < newStave ? 2 : 1;
+            } else {
+                walk.stave = newStave;
+                walk.voice = newVoice;
+            }
+        } else if (std::strcmp(name, "type") == 0) {
+            const char* size = child.getAttribute("size");
+            if (size && walk.chordState == StateChord
+                && (std::strcmp(size, "cue") == 0 || std::strcmp(size, "grace") == 0
+                    || std::strcmp(size, "grace-cue") == 0)) {
+                if (chord.headCount > 0)
+                    chord.heads[chord.headCount - 1].small = true;
+            } else if (size && std::strcmp(size, "full") == 0) {
+                note.small = false;
+            }
+            const char* text = mxText(child);
+            while (*text && !std::strchr("1236behlmqw", *text))
+                ++text;
+            if (!*text)
+                return;
+            const M2MNoteType* type = nullptr;
+            for (const M2MNoteType& t : kM2MNoteTypes) {
+                if (std::strncmp(text, t.prefix, std::strlen(t.prefix)) == 0) {
+                    type = &t;
+                    break;
+                }
+            }
+            if (!type)
+                return;
+            note.base = type->base;
+            if (type->flags >= 0)
+                chord.flags = type->flags;
+            const qint64 length = firstPartMeasureLength();
+            if (walk.chordState == StateRest && std::strcmp(type->base, "1/1") == 0 && length > 0
+                && note.duration == length) {
+                note.base = "1";
+                note.churchStyle = true;
+            } else if (walk.chordState == StateRest && std::strcmp(type->base, "2/1") == 0 && length > 0) {
+                if (note.duration == 2 * length) {
+                    note.base = "2";
+                    note.churchStyle = true;
+                } else if (note.duration > length && note.duration % length == 0) {
+                    note.base = QByteArray::number(note.duration / length);
+                }
+            }
+        } else if (std::strcmp(name, "time-modification") == 0) {
+            const int actual = mxInt(child.firstChild("actual-notes"));
+            const int normal = mxInt(child.firstChild("normal-notes"));
+            note.tuplet = qBound(0, actual, 15);
+            if (normal % 3 == 0)
+                note.tripartite = true;
+            const qint64 divisions = m_pDivisions[size_t(p)];
+            if (actual == 2 && normal == 1) {
+                qDebug() << "M2M::handle1mNote() mAct == 2 && mNorm == 1 ";
+                if (durationFromBase(note, divisions) == 2 * note.duration) {
+                    qint64 n = 0, d = 0;
+                    if (m2mSplitBase(note.base, n, d))
+                        note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
+                    chord.tremolo = 3;
+                    note.tuplet = 1;
+                }
+            } else if (actual == 1 && (normal == 4 || normal == 8 || normal == 16 || normal == 32)) {
+                qDebug() << "M2M::handle1mNote() mAct == 1 && mNorm: " << normal;
+                NoteInfo plain = note;
+                plain.tuplet = 0;
+                plain.tripartite = false;
+                if (durationFromBase(plain, qint64(normal) * divisions) == note.duration) {
+                    qint64 n = 0, d = 0;
+                    if (m2mSplitBase(note.base, n, d) && d / normal > 0)
+                        note.base = QByteArray::number(n) + "/" + QByteArray::number(d / normal);
+                    int log2 = 0;
+                    for (int k = normal; k > 1; k /= 2)
+                        ++log2;
+                    chord.tremolo += log2;
+                    note.tuplet = 1;
+                }
+            }
+        } else if (std::strcmp(name, "accidental") == 0) {
+            if (chord.headCount > 0)
+                chord.heads[chord.headCount - 1].force = true;
+        } else if (std::strcmp(name, "notehead") == 0) {
+            if (chord.headCount == 0)
+                continue;
+            const QByteArray text = mxText(child);
+            const bool hollow = note.base == "1/2" || note.base == "1/1" || note.base == "2/1";
+            const bool filledYes = mxAttrIs(child, "filled", "yes");
+            const bool filledNo = mxAttrIs(child, "filled", "no");
+            auto byRule = [&](int hollowFilled, int solidOpen, int otherwise) {
+                return hollow && filledYes ? hollowFilled : (!hollow && filledNo ? solidOpen : otherwise);
+            };
+            int& shape = chord.heads[chord.headCount - 1].shape;
+            if (text == "x")
+                shape = hollow ? 11 : 2;
+            else if (text == "cross")
+                shape = 11;
+            else if (text == "circle-x")
+                shape = hollow ? 2 : 8;
+            else if (text == "slash")
+                shape = 13;
+            else if (text == "diamond")
+                shape = byRule(15, 7, 1);
+            else if (text == "square")
+                shape = byRule(17, 10, 5);
+            else if (text == "triangle")
+                shape = byRule(16, 9, 4);
+            else if (text == "none")
+                shape = 6;
+        } else if (std::strcmp(name, "beam") == 0) {
+            if (mxTextIs(child, "begin"))
+                ++chord.beamBegins;
+            else if (mxTextIs(child, "continue"))
+                ++chord.beamContinues;
+            else if (mxTextIs(child, "end"))
+                ++chord.beamEnds;
+        } else if (std::strcmp(name, "notations") == 0) {
+            handleNotations(noteElement, child, note, chord, noteVoice);
+        } else if (std::strcmp(name, "stem") == 0) {
+            if (mxTextIs(child, "up"))
+                chord.stem = 1;
+            else if (mxTextIs(child, "down"))
+                chord.stem = 2;
+        } else if (std::strcmp(name, "lyric") == 0) {
+            if (walk.chordState != StateChord || mxAttrIs(noteElement, "print-lyric", "no")
+                || mxAttrIs(child, "print-object", "no"))
+                continue;
+            int n = 0;
+            if (child.hasAttribute("number")) {
+                const char* number = child.getAttribute("number");
+                const bool numeric = number[0] >= '0' && number[0] <= '9';
+                n = numeric ? mxIntText(number) - 1 : -1;
+                if (n < 0)
+                    n = lyricCounter++;
+            }
+            if (n > 8)
+                continue;
+            VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
+            // Only lyrics that give their position count for the line position.
+            if (slot && child.hasAttribute("default-y")) {
+                slot->lyricY[n] += mxDoubleAttr(child, "default-y");
+                ++slot->lyricCount[n];
+            }
+            const QByteArray syllabic = mxText(child.firstChild("syllabic"));
+            if (syllabic == "begin")
+                note.syllabic[n] = 1;
+            else if (syllabic == "middle")
+                note.syllabic[n] = 4;
+            else if (syllabic == "single")
+                note.syllabic[n] = 2;
+            else if (syllabic == "end")
+                note.syllabic[n] = 3;
+            QByteArray separator = " ";
+            for (int j = 0;; ++j) {
+                const XmlNode text = child.child("text", j);
+                if (!text.isEmpty()) {
+                    if (!note.verses[n].isEmpty())
+                        note.verses[n] += separator;
+                    note.verses[n] += mxText(text);
+                }
+                const XmlNode elision = child.child("elision", j);
+                if (elision.isEmpty())
+                    break;
+                separator = mxTextIs(elision, "_") ? QByteArray("_") : QByteArray(" ");
+            }
+            if (!child.firstChild("extend").isEmpty()) {
+                if (slot)
+                    slot->extender[n] = true;
+            } else {
+                if (slot)
+                    slot->extender[n] = false;
+                closeExtenders(walk.stave, walk.voice, n);
+            }
+        } else if (std::strcmp(name, "dot") == 0) {
+            if (!member)
+                ++note.dots;
+        }
+    }
+    if (walk.chordState == StateRest) {
+        writeRest(note, walk.stave, walk.voice, false);
+        chord.clear();
+        walk.chordState = StateNone;
+    }
+}

@@ -1,0 +1,397 @@
+// The second pass: the measures again, row by row, written into the score's
+// systems; prints (system and page breaks, distances, margins), the opening
+// of a system's staves and voices for a part, lyric line settings, trailing
+// extenders at system ends, and measures inside a measure-repeat region.
+#include "musicxml/M2M.h"
+#include "musicxml/M2MXml.h"
+
+#include <QDebug>
+
+M2M::StaffEntry* M2M::staffEntry(int stave)
+{
+    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+        return nullptr;
+    SystemRecord& system = currentSystem();
+    return stave >= 0 && stave < int(system.st.size()) ? &system.st[size_t(stave)] : nullptr;
+}
+
+M2M::VoiceSlot* M2M::voiceSlot(int stave, int voice)
+{
+    StaffEntry* entry = staffEntry(stave);
+    return entry && voice >= 0 && voice < MaxStaffVoices ? &entry->voices[voice] : nullptr;
+}
+
+int M2M::partOfStave(int stave) const
+{
+    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+        return -1;
+    const SystemRecord& system = currentSystem();
+    return stave >= 0 && stave < int(system.st.size()) ? system.st[size_t(stave)].part : -1;
+}
+
+void M2M::writeSystems(const XmlNode& root, XmlNode& score)
+{
+    Q_UNUSED(root);
+    m_iMeasureNumber = 0;
+    std::fill(m_pMeasureIndex.begin(), m_pMeasureIndex.end(), 0);
+    std::fill(m_pMultiRest.begin(), m_pMultiRest.end(), 0);
+    m_cSystemIndex = 0;
+    m_pLayout.systems = score.addChild("systems");
+    if (m_cSystems < 0)
+        return;
+    for (int p = 0; p < m_PartCount; ++p) {
+        const XmlNode first = m_partElements[size_t(p)].firstChild();
+        m_measures[size_t(p)] = first;
+        if (!mxIs(first, "measure"))
+            break;
+        m_iMeasureNumber = first.hasAttribute("number") ? mxIntAttr(first, "number") : -1;
+    }
+    std::vector<int> repeatCountdown(size_t(m_PartCount), 0);
+    for (;;) {
+        handleMeasure(repeatCountdown);
+        bool any = false;
+        for (int p = 0; p < m_PartCount; ++p) {
+            XmlNode& current = m_measures[size_t(p)];
+            if (!current.isEmpty())
+                current = current.nextSibling();
+            if (current.isEmpty()) {
+                setLyricsSettings();
+                clearTrailingExtenders();
+                continue;
+            }
+            any = true;
+            if (!mxIs(current, "measure"))
+                break;
+            m_iMeasureNumber = current.hasAttribute("number") ? mxIntAttr(current, "number") : -1;
+        }
+        if (!any || m_cSystemIndex > m_cSystems)
+            break;
+    }
+    // Systems that received no staff are removed.
+    for (XmlNode system = m_pLayout.systems.firstChild("system"); !system.isEmpty();) {
+        XmlNode next = system.nextSibling("system");
+        if (system.firstChild("staves").childCount() == 0)
+            system.deleteNode();
+        system = next;
+    }
+}
+
+bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
+{
+    const bool newPage = QByteArray(mxAttr(print, "new-page")).contains("yes");
+    const bool requested = QByteArray(mxAttr(print, "new-system")).contains("yes") || newPage;
+    SystemRecord* system = &currentSystem();
+    const bool honoured = requested
+                          && (!system->element.isEmpty() || m_pPartTime[size_t(m_iPart)] > 0 || m_pPartTime[0] > 0
+                              || m_iPart != 0);
+    XmlNode previousElement;
+    if (honoured) {
+        if (chordState != StateNone)
+            return false;
+        newSystem = true;
+        if (!m_bSystemAdvanced) {
+            setLyricsSettings();
+            clearTrailingExtenders();
+            if (m_cSystemIndex >= m_cSystems) {
+                qDebug().noquote() << QStringLiteral("M2M::handlePrint m_cSystemIndex (%1) >= m_cSystems (%2)")
+                                          .arg(m_cSystemIndex)
+                                          .arg(m_cSystems);
+                newSystem = false;
+                return false;
+            }
+            const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex)];
+            ++m_cSystemIndex;
+            std::fill(m_pPartTime.begin(), m_pPartTime.end(), 0);
+            SystemRecord& next = m_pSystems[size_t(m_cSystemIndex)];
+            next.tempo = previous.tempo;
+            for (size_t i = 0; i < next.st.size() && i < previous.st.size(); ++i) {
+                next.st[i].key = previous.st[i].key;
+                next.st[i].clef = previous.st[i].clef;
+            }
+            system = &next;
+        }
+    }
+    m_bSystemAdvanced = true;
+    if (m_cSystemIndex > 0)
+        previousElement = m_pSystems[size_t(m_cSystemIndex - 1)].element;
+
+    const PartRecord& part = m_pParts[size_t(m_iPart)];
+    const int firstVoice = system->firstVoice.empty() ? 0 : system->firstVoice[size_t(m_iPart)];
+    const VoiceMapEntry& firstEntry = system->map[size_t(m_iPart)][size_t(qBound(0, firstVoice, MaxVoices - 1))];
+    const int reference = firstEntry.staffInPart >= 0 ? staffLayoutIndex(m_iPart, firstEntry.staffInPart) : -1;
+    StaffEntry* referenceEntry = reference >= 0 && reference < int(system->st.size()) ? &system->st[size_t(reference)]
+                                                                                       : nullptr;
+    const XmlNode systemLayout = print.firstChild("system-layout");
+    if (!systemLayout.isEmpty() && referenceEntry) {
+        if (system->element.isEmpty() || newPage) {
+            if (newPage && !previousElement.isEmpty()) {
+                mxSet(previousElement, "pageBreak", "true");
+                referenceEntry->newPage = true;
+            }
+            const XmlNode top = systemLayout.firstChild("top-system-distance");
+            if (!top.isEmpty())
+                referenceEntry->top = mxRound(mxDouble(top) / 10) + 2;
+        }
+        const XmlNode distance = systemLayout.firstChild("system-distance");
+        if (!distance.isEmpty())
+            referenceEntry->top = mxRound(mxDouble(distance) / 10) + 4;
+        const XmlNode margins = systemLayout.firstChild("system-margins");
+        if (!margins.isEmpty()) {
+            system->leftIndent = mxInt(margins.firstChild("left-margin")) / 10;
+            system->rightIndent = mxInt(margins.firstChild("right-margin")) / 10;
+        }
+    }
+    int n = 0;
+    for (XmlNode s = print.firstChild("staff-layout"); !s.isEmpty() && n < part.staffCount;
+         s = s.nextSibling("staff-layout"), ++n) {
+        const int h = s.hasAttribute("number") ? mxIntAttr(s, "number") : 1;
+        if (h < 1 || h > part.staffCount)
+            continue;
+        if ((!isTopStaffPart() || h > 1) && (!system->element.isEmpty() || h != 1)) {
+            const int index = staffLayoutIndex(m_iPart, h - 1);
+            if (index >= 0 && index < int(system->st.size()))
+                system->st[size_t(index)].top = mxRound(mxDouble(s.firstChild("staff-distance")) / 10) + 2;
+        }
+    }
+    return true;
+}
+
+bool M2M::isTopStaffPart() const
+{
+    const SystemRecord& system = currentSystem();
+    const int first = staffLayoutIndex(m_iPart, 0);
+    if (first < 0 || first >= int(system.st.size()) || system.st[size_t(first)].unused)
+        return false;
+    for (int i = 0; i < first; ++i) {
+        if (!system.st[size_t(i)].unused)
+            return false;
+    }
+    return true;
+}
+
+void M2M::openSystemStaves()
+{
+    SystemRecord& system = currentSystem();
+    const int p = m_iPart;
+    PartRecord& part = m_pParts[size_t(p)];
+    const bool firstSystem = m_cSystemIndex == 0;
+    if (system.element.isEmpty()) {
+        bool used = false;
+        for (const StaffEntry& st : system.st)
+            used = used || (st.part == p && !st.unused);
+        if (!used)
+            return;
+        system.element = m_pLayout.systems.addChild("system");
+        const bool onlySystem = m_pLayout.systems.childCount("system") == 1;
+        mxAdd(system.element, "instrNotation", m_pLayout.hidePartNames ? "none" : onlySystem ? "long" : "short");
+        if (system.tempo > 0) {
+            mxAdd(system.element, "tempo", mxFormatInt(qRound(system.tempo)));
+        } else if (firstSystem && part.tempo > 0) {
+            system.tempo = part.tempo;
+            mxAdd(system.element, "tempo", mxFormatInt(qRound(part.tempo)));
+        }
+        mxAdd(system.element, "justified", "true");
+        system.staves = system.element.addChild("staves");
+        if (system.leftIndent != 0)
+            mxAdd(system.element, "leftIndent", mxFormatInt(system.leftIndent));
+        if (system.rightIndent != 0)
+            mxAdd(system.element, "rightIndent", mxFormatInt(system.rightIndent));
+    }
+    const int voices = qMax(1, part.voiceCount);
+    for (int v = 0; v < voices; ++v) {
+        const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
+        if (part.voiceCount > 0 && (entry.voiceInStaff < 0 || entry.target < 0 || entry.notes <= 0))
+            continue;
+        if (entry.voiceInStaff < 0 || entry.voiceInStaff >= MaxStaffVoices)
+            continue;
+        const int m = staffLayoutIndex(p, qMax(0, entry.staffInPart));
+        if (m < 0 || m >= int(system.st.size()))
+            continue;
+        StaffEntry& st = system.st[size_t(m)];
+        if (!firstSystem && st.description.isEmpty())
+            continue;
+        st.timeText = part.timeText;
+        if (st.unused)
+            continue;
+        const StaffRecord& staffRecord = part.staves[qBound(0, entry.staffInPart, MaxStaves - 1)];
+        if (st.staff.isEmpty()) {
+            st.staff = system.staves.addChild("staff");
+            mxAdd(st.staff, "layout", st.description.isEmpty() ? staffRecord.description : st.description);
+            mxAdd(st.staff, "defaultTime", part.timeText);
+            // The distance above the staff that the prints asked for.
+            int above = -1;
+            for (int i = m - 1; i >= 0; --i) {
+                if (!system.st[size_t(i)].unused) {
+                    above = i;
+                    break;
+                }
+            }
+            const int u = st.top;
+            if (above < 0) {
+                int v0 = (firstSystem ? m_pLayout.systemsTop : m_pLayout.systemsBetween) + staffRecord.top;
+                if (!firstSystem && !st.newPage) {
+                    const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex - 1)];
+                    if (m < int(previous.st.size()) && previous.st[size_t(m)].part >= 0) {
+                        const StaffEntry& pe = previous.st[size_t(m)];
+                        v0 += m_pParts[size_t(pe.part)].staves[qBound(0, pe.staffInPart, MaxStaves - 1)].bottom;
+                    }
+                }
+                if (v0 < u || (u < v0 && !firstSystem && u != 0 && !st.newPage)) {
+                    XmlNode extra = st.staff.addChild("extraDistance");
+                    mxAdd(extra, "top", mxFormatInt(u - v0));
+                }
+            } else {
+                const StaffEntry& a = system.st[size_t(above)];
+                const int aboveBottom =
+                    a.part >= 0 ? m_pParts[size_t(a.part)].staves[qBound(0, a.staffInPart, MaxStaves - 1)].bottom : 4;
+                const int w = aboveBottom + staffRecord.top;
+                if (w < u) {
+                    XmlNode extra = st.staff.addChild("extraDistance");
+                    mxAdd(extra, "top", mxFormatInt(u - w));
+                }
+            }
+            st.staff.addChild("voices");
+        }
+        XmlNode voice = st.staff.firstChild("voices").addChild("voice");
+        if (st.voiceCount > 1) {
+            if (entry.voiceInStaff == 0)
+                mxAdd(voice, "stemDir", "up");
+            else if (entry.voiceInStaff == st.voiceCount - 1)
+                mxAdd(voice, "stemDir", "down");
+            else if (entry.stem == 1)
+                mxAdd(voice, "stemDir", "up");
+            else if (entry.stem == 2)
+                mxAdd(voice, "stemDir", "down");
+        }
+        XmlNode lyrics = voice.addChild("lyricsSettings");
+        mxAdd(lyrics, "firstLine", "5");
+        mxAdd(lyrics, "lineDist", mxTenth((m_LyricFont.size * 10 / 4) / 10.0));
+        XmlNode font = lyrics.addChild("font");
+        mxAdd(font, "face", m_LyricFont.family);
+        mxAdd(font, "height", mxFormatInt(m_LyricFont.size));
+        XmlNode noteObjects = voice.addChild("noteObjects");
+        XmlNode clef = noteObjects.addChild("clefSign");
+        mxAdd(clef, "clef", staffRecord.clefStart.isEmpty() ? QByteArray("treble") : staffRecord.clefStart);
+        if (st.key != 0) {
+            XmlNode key = noteObjects.addChild("keySign");
+            mxAdd(key, "fifths", mxFormatInt(st.key));
+        }
+        if (firstSystem) {
+            XmlNode time = noteObjects.addChild("timeSign");
+            mxAdd(time, "time", part.timeText);
+        }
+        VoiceSlot& slot = st.voices[entry.voiceInStaff];
+        slot = VoiceSlot();
+        slot.noteObjects = noteObjects;
+    }
+}
+
+void M2M::setLyricsSettings()
+{
+    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+        return;
+    for (StaffEntry& st : currentSystem().st) {
+        if (st.unused)
+            continue;
+        for (int v = 0; v < st.voiceCount && v < MaxStaffVoices; ++v) {
+            VoiceSlot& slot = st.voices[v];
+            if (slot.noteObjects.isEmpty())
+                continue;
+            int g = -1, h = -1;
+            for (int i = 0; i < MaxVerses; ++i) {
+                if (slot.lyricCount[i] > 0) {
+                    if (g < 0)
+                        g = i;
+                    h = i;
+                }
+            }
+            if (g < 0)
+                continue;
+            XmlNode settings = slot.noteObjects.parent().firstChild("lyricsSettings");
+            const double ag = slot.lyricY[g] / slot.lyricCount[g];
+            const double first = (ag + 20) / -10;
+            mxSet(settings, "firstLine", mxTenth(first));
+            if (g < h) {
+                const double ah = slot.lyricY[h] / slot.lyricCount[h];
+                mxSet(settings, "lineDist", mxTenth(((ah + 20) / -10 - first) / (h - g)));
+            }
+        }
+    }
+}
+
+void M2M::clearTrailingExtenders()
+{
+    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+        return;
+    for (StaffEntry& st : currentSystem().st) {
+        if (st.unused)
+            continue;
+        for (VoiceSlot& slot : st.voices) {
+            if (slot.noteObjects.isEmpty())
+                continue;
+            const XmlNode last = slot.noteObjects.lastChild("chord");
+            const XmlNode lyric = last.firstChild("lyric");
+            for (XmlNode verse = lyric.firstChild("verse"); !verse.isEmpty(); verse = verse.nextSibling("verse")) {
+                const int i = mxIntAttr(verse, "i");
+                if (i >= 0 && i <= 8 && mxAttrIs(verse, "extender", "true"))
+                    verse.deleteAttribute("extender");
+            }
+        }
+    }
+}
+
+void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int remaining, int pattern, NoteInfo& note)
+{
+    Q_UNUSED(note);
+    const XmlNode print = measure.firstChild("print");
+    if (!print.isEmpty())
+        handlePrint(print, StateNone, newSystem);
+    if (newSystem) {
+        openSystemStaves();
+        newSystem = false;
+    }
+    SystemRecord& system = currentSystem();
+    const int p = m_iPart;
+    const PartRecord& part = m_pParts[size_t(p)];
+    qint64 length = 0;
+    const VoiceMapEntry& firstEntry =
+        system.map[size_t(p)][size_t(qBound(0, system.firstVoice[size_t(p)], MaxVoices - 1))];
+    const int firstStave = firstEntry.staffInPart >= 0 ? staffLayoutIndex(p, firstEntry.staffInPart) : -1;
+    for (int v = 0; v < qMax(1, part.voiceCount); ++v) {
+        const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
+        if (entry.target < 0 || entry.voiceInStaff < 0)
+            continue;
+        const int stave = firstStave;
+        VoiceSlot* slot = voiceSlot(stave, entry.voiceInStaff);
+        if (!slot || slot->noteObjects.isEmpty())
+            continue;
+        int numerator = 0, denominator = 1;
+        readTimeSignature(staffEntry(stave)->timeText, numerator, denominator);
+        if (numerator == 0 || denominator == 0)
+            continue;
+        length = qint64(numerator) * m_pDivisions[size_t(p)] * 4 / denominator;
+        writeHiddenMeasureRest(stave, entry.voiceInStaff, length);
+        if (pattern == 1 || (pattern == 2 && remaining == 2)) {
+            XmlNode last = slot->noteObjects.lastChild();
+            XmlNode drawObjects = last.firstChild("drawObjects");
+            if (drawObjects.isEmpty())
+                drawObjects = last.addChild("drawObjects");
+            DrawInfo sign;
+            sign.kind = DrawInfo::MusicText;
+            sign.height = 18;
+            sign.align = 0;
+            sign.text = pattern == 1 ? "W" : "X";
+            sign.x = pattern == 1 ? 0 : 4.0;
+            writeDrawObj(sign, drawObjects);
+        }
+    }
+    m_pPartTime[size_t(p)] += length;
+    const XmlNode barline = measure.firstChild("barline");
+    if (barline.isEmpty() || mxAttrIs(barline, "location", "left"))
+        return;
+    if (!barline.hasAttribute("bar-style") && barline.firstChild("bar-style").isEmpty()
+        && !barline.firstChild("repeat").isEmpty() && !barline.firstChild("ending").isEmpty())
+        return;
+    NoteInfo unused;
+    handleBarline(barline, unused, -1, -1);
+}
