@@ -116,6 +116,8 @@ public:
     bool gestureEvent(QGestureEvent* event);
     void touchEvent(QTouchEvent* event);
     void pinchTriggered(QPinchGesture* gesture);
+    // One step of a pinch: its state, its centre (global) and its scale factor.
+    void pinchStep(Qt::GestureState state, const QPointF& globalCentre, double factor);
     void enableDragScroll(bool on);
     bool isDragScrollEnabled() const { return m_dragScroll; }
     void enableKinScroll(bool on);

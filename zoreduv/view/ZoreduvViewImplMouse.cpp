@@ -464,9 +464,13 @@ bool ZoreduvViewImpl::gestureEvent(QGestureEvent* event)
 void ZoreduvViewImpl::pinchTriggered(QPinchGesture* gesture)
 {
     traceMouseStep("ZoreduvViewImpl::pinchTriggered p0");
-    const QPoint centre = m_pView->viewport()->mapFromGlobal(roundedPoint(gesture->centerPoint()));
-    const double factor = gesture->scaleFactor();
-    switch (gesture->state()) {
+    pinchStep(gesture->state(), gesture->centerPoint(), gesture->scaleFactor());
+}
+
+void ZoreduvViewImpl::pinchStep(Qt::GestureState state, const QPointF& globalCentre, double factor)
+{
+    const QPoint centre = m_pView->viewport()->mapFromGlobal(roundedPoint(globalCentre));
+    switch (state) {
     case Qt::GestureStarted:
         if (m_pPageAnim->isAnimating())
             break;
@@ -492,7 +496,7 @@ void ZoreduvViewImpl::pinchTriggered(QPinchGesture* gesture)
     case Qt::GestureCanceled:
         m_motion.pinch = false;
         adaptShowPixCache();
-        qDebug() << (gesture->state() == Qt::GestureFinished ? "pinch GestureFinished dFac"
+        qDebug() << (state == Qt::GestureFinished ? "pinch GestureFinished dFac"
                                                               : "pinch GestureCanceled dFac")
                  << factor;
         break;
