@@ -13,6 +13,8 @@
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "interact/StaveTrackManager.h"
+#include "items/GotoItem.h"
+#include "pdf/PdfPageItem.h"
 #include "view/ExportRectangle.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
@@ -127,9 +129,16 @@ bool ZoreduvViewImpl::hitTestAtPix(const QPoint& point, TPos& pos) const
 
 // ---- press
 
-bool ZoreduvViewImpl::annotationAt(QGraphicsItem*, const QPointF&, QStringList&, QStringList&) const
+bool ZoreduvViewImpl::annotationAt(QGraphicsItem* item, const QPointF& scenePoint, QStringList& kinds,
+                                   QStringList& texts) const
 {
-    return false;
+    if (auto* jump = dynamic_cast<GotoItem*>(item)) {
+        kinds = QStringList{QStringLiteral("Text")};
+        texts = QStringList{jump->target()};
+        return true;
+    }
+    auto* page = m_pPdf ? dynamic_cast<PdfPageItem*>(item) : nullptr;
+    return page && page->annotationAt(page->mapFromScene(scenePoint), kinds, texts);
 }
 
 bool ZoreduvViewImpl::mousePressEvent1(QMouseEvent* event)
