@@ -43,7 +43,7 @@ void traceMouseStep(const char* step)
         qDebug() << step << elapsedSecs();
 }
 
-QPoint roundedPoint(const QPointF& point)
+QPoint viewMouseRoundedPoint(const QPointF& point)
 {
     return QPoint(int(std::lround(point.x())), int(std::lround(point.y())));
 }
@@ -122,7 +122,7 @@ bool ZoreduvViewImpl::hitTestAtPix(const QPoint& point, TPos& pos) const
     const int page = pageAtScenePos(q);
     if (page < 0)
         return false;
-    const QPoint local = roundedPoint(q - QPointF(pageOrigin(page)));
+    const QPoint local = viewMouseRoundedPoint(q - QPointF(pageOrigin(page)));
     m_pScore->PosAtPoint(page, pos, local);
     return pos.system >= 0;
 }
@@ -206,7 +206,7 @@ void ZoreduvViewImpl::mousePressEvent2(QMouseEvent* event)
     if (!grabber) {
         if ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier)) {
             m_rubberBandActive = true;
-            m_dragAnchor = QPointF(roundedPoint(m_pView->mapToScene(event->pos())));
+            m_dragAnchor = QPointF(viewMouseRoundedPoint(m_pView->mapToScene(event->pos())));
             m_dragCurrent = m_dragAnchor;
             m_pRubberBand->setGeometry(QRect(event->pos(), QSize()));
             m_pRubberBand->show();
@@ -478,7 +478,7 @@ void ZoreduvViewImpl::pinchTriggered(QPinchGesture* gesture)
 
 void ZoreduvViewImpl::pinchStep(Qt::GestureState state, const QPointF& globalCentre, double factor)
 {
-    const QPoint centre = m_pView->viewport()->mapFromGlobal(roundedPoint(globalCentre));
+    const QPoint centre = m_pView->viewport()->mapFromGlobal(viewMouseRoundedPoint(globalCentre));
     switch (state) {
     case Qt::GestureStarted:
         if (m_pPageAnim->isAnimating())

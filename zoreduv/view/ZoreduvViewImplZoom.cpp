@@ -3,6 +3,8 @@
 // user zooms out to a row of pages).
 #include "view/ZoreduvViewImpl.h"
 
+#include "pdf/PDFdocument.h"
+
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "view/PageItem.h"
@@ -87,7 +89,15 @@ void ZoreduvViewImpl::enableZoomWholeDocLimit(bool on)
 
 namespace {
 
-// Width and height of the score's first page (its special width if it has one).
+// Width and height of the first page: the score's (its special width if it
+// has one) or the PDF document's.
+QSize viewZoomPageSize(const Score* score, const PDFdocument* pdf)
+{
+    if (score)
+        return score->PageSize(0);
+    return pdf ? pdf->pageSize(0) : QSize();
+}
+
 } // namespace
 
 double ZoreduvViewImpl::zoomForPageH() const
@@ -100,7 +110,7 @@ double ZoreduvViewImpl::zoomForPageH() const
         h -= m_pView->horizontalScrollBar()->sizeHint().height();
     const double available = qMax(1, h - 2) / s;
     const double needed = m_pageMode == 0 ? double(m_sceneSize.height())
-                                          : double(docPageRect(0).size().height() + 2 * m_pageGap);
+                                          : double(viewZoomPageSize(m_pScore, m_pPdf).height() + 2 * m_pageGap);
     return needed > 0.0 ? available / needed : 1.0;
 }
 
@@ -119,7 +129,7 @@ double ZoreduvViewImpl::zoomForPageW(int pages, bool all) const
         for (int i = 0; i < pageCount(); ++i)
             needed = qMax(needed, double(m_pScore ? m_pScore->PageContentWidth(i) : docPageRect(i).width()));
     } else {
-        const double pageW = docPageRect(0).size().width();
+        const double pageW = viewZoomPageSize(m_pScore, m_pPdf).width();
         needed = n * pageW + (n + 1) * double(m_pageGap);
     }
     return needed > 0.0 ? available / needed : 1.0;
@@ -145,7 +155,7 @@ double ZoreduvViewImpl::zoomForWholePages(int pages, bool all) const
     const double aw = qMax(1, v.width() - 2) / s;
     const double ah = qMax(1, v.height() - 2) / s;
     const int n = qMax(1, all ? pages : qMin(pages, pageCount()));
-    const QSize page = docPageRect(0).size();
+    const QSize page = viewZoomPageSize(m_pScore, m_pPdf);
     const double w = n * double(page.width()) + (n + 1) * double(m_pageGap);
     const double h = page.height() + 2.0 * m_pageGap;
     return qMin(aw / qMax(1.0, w), ah / qMax(1.0, h));
@@ -178,7 +188,7 @@ void ZoreduvViewImpl::enterAnimPageSingleMode(int page, int columns, bool group)
 
     // The group's rectangle in the current layout and the scroll position that centres it at zoom g.
     QRectF rect = QRectF(docPageRect(first)).translated(m_pageP0.value(first));
-    const double pageW = docPageRect(0).size().width();
+    const double pageW = viewZoomPageSize(m_pScore, m_pPdf).width();
     rect.setWidth(size * pageW + (size - 1) * double(m_pageGap));
     const QPointF centre = rect.center() * (scrollPixPerUnit() * g);
     const QSize half = m_pView->maximumViewportSize() / 2;

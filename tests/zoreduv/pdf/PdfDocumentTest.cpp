@@ -5,6 +5,7 @@
 #include "../view/ViewTestSupport.h"
 #include "PdfTestPlugin.h"
 
+#include "core/ZoreduvTools.h"
 #include "items/GotoItem.h"
 #include "pdf/PDFdocument.h"
 #include "pdf/PdfPageItem.h"
@@ -18,10 +19,12 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +316,43 @@ TEST(PdfDocumentTest, JumpTargetTextsAndClicks)
     QGraphicsSceneMouseEvent again(QEvent::GraphicsSceneMousePress);
     again.setButton(Qt::LeftButton);
     f.view->scene()->sendEvent(withTip, &again);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+// With long clicks the view reports quick presses on jump targets and
+// annotations itself: a click, or the context request when held longer.
+TEST(PdfDocumentTest, LongClickModeReportsShortAndLongPressesOnJumpTargets)
+{
+    PdfFixture f;
+    f.view->setGotoItemsVisible(true);
+    f.view->enableLongMouseClick(true);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    PdfPageItem* item = f.pdfItem(1);
+    ASSERT_NE(item, nullptr);
+    GotoItem* jump = jumpTargets(item).value(1);
+    ASSERT_NE(jump, nullptr);
+    f.view->centerOn(jump);
+    QCoreApplication::processEvents();
+    const QPoint at = f.view->mapFromScene(jump->sceneBoundingRect().center());
+    ASSERT_EQ(f.view->itemAt(at), jump);
+    QSignalSpy clicked(f.view.get(), &ZoreduvView::si_annotClicked);
+    QSignalSpy context(f.view.get(), &ZoreduvView::si_annotContext);
+
+    // Pressed just now (as the page-turn manager saw it): a short click.
+    f.impl()->setLastPressTime(elapsedSecs());
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toString(), QStringLiteral("Text"));
+    EXPECT_EQ(clicked.at(0).at(1).toString(), jump->target());
+    EXPECT_EQ(context.count(), 0);
+
+    // A press that reaches the view long after the button went down: the context request.
+    f.impl()->setLastPressTime(elapsedSecs() - 10.0);
+    QMouseEvent late(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(f.impl()->mousePressEvent1(&late));
+    ASSERT_EQ(context.count(), 1);
+    EXPECT_EQ(context.at(0).at(1).toStringList(), QStringList{jump->target()});
     EXPECT_EQ(clicked.count(), 1);
 }
 
