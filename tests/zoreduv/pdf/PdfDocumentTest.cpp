@@ -321,8 +321,23 @@ TEST(PdfDocumentTest, JumpTargetTextsAndClicks)
 
 // With long clicks the view reports quick presses on jump targets and
 // annotations itself: a click, or the context request when held longer.
+double pdfDocumentTestNow = 1000.0;
+double pdfDocumentTestClock()
+{
+    return pdfDocumentTestNow;
+}
+
+// The library clock replaced for the life of the guard (it outlives the view).
+struct PdfTestClockGuard
+{
+    PdfTestClockGuard() { setLibraryClockSource(&pdfDocumentTestClock); }
+    ~PdfTestClockGuard() { setLibraryClockSource(nullptr); }
+};
+
 TEST(PdfDocumentTest, LongClickModeReportsShortAndLongPressesOnJumpTargets)
 {
+    pdfDocumentTestNow = 1000.0;
+    PdfTestClockGuard clock;
     PdfFixture f;
     f.view->setGotoItemsVisible(true);
     f.view->enableLongMouseClick(true);
@@ -348,7 +363,8 @@ TEST(PdfDocumentTest, LongClickModeReportsShortAndLongPressesOnJumpTargets)
     EXPECT_EQ(context.count(), 0);
 
     // A press that reaches the view long after the button went down: the context request.
-    f.impl()->setLastPressTime(elapsedSecs() - 10.0);
+    f.impl()->setLastPressTime(elapsedSecs());
+    pdfDocumentTestNow += 10.0;
     QMouseEvent late(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(f.impl()->mousePressEvent1(&late));
     ASSERT_EQ(context.count(), 1);
