@@ -47,6 +47,8 @@ PACKAGES=(
     xvfb x11-apps xdotool
     # TIFF export of the score view, and reading back the PDF files it writes in tests
     qt5-image-formats-plugins poppler-utils
+    # the PDF reader behind our PDF plug-in (platform/pdf/)
+    libpoppler-qt5-dev
     # text fonts the score library measures with (metric-compatible with the
     # common office fonts)
     fonts-liberation2 fonts-dejavu

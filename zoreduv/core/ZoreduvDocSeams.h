@@ -22,7 +22,8 @@ int zoreduvWriteLegacyStream(Score& score, QIODevice& device);
 // ZoreduvViewSeam.cpp: detaches every view that shows the score.
 void zoreduvDetachViews(Score* score);
 
-// ZoreduvPdfDocSeam.cpp: the PDF plug-in's side of closing a PDF document.
+// ZoreduvImplPdf.cpp: closing a PDF document: its views let go of it, the
+// plug-in closes the file and the document is freed.
 void zoreduvClosePdfDoc(ZoreduvAbstractDoc* doc);
 
 // ZoreduvMusicXmlExport.cpp: saves the score as MusicXML (kinds 80, 81)

@@ -2,13 +2,51 @@
 
 #include "view/ZoreduvViewImpl.h"
 
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+
 MouseHandleItem::MouseHandleItem(ZoreduvViewImpl* view, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_view(view)
 {
 }
 
-MouseHandleItem::~MouseHandleItem() = default;
+MouseHandleItem::~MouseHandleItem()
+{
+    if (m_statusShown && m_view)
+        m_view->removeStatusInfo(m_statusInfo);
+}
+
+void MouseHandleItem::setHoverHighlight(bool on)
+{
+    m_hoverHighlight = on;
+    setAcceptHoverEvents(on || !m_statusInfo.isEmpty());
+}
+
+void MouseHandleItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+}
+
+void MouseHandleItem::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    if (m_hoverHighlight)
+        update();
+    if (m_view && !m_statusInfo.isEmpty() && m_view->isHoverFeedbackActive()) {
+        m_view->pushStatusInfo(m_statusInfo);
+        m_statusShown = true;
+    }
+}
+
+void MouseHandleItem::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    if (m_hoverHighlight)
+        update();
+    if (m_statusShown && m_view) {
+        m_statusShown = false;
+        m_view->removeStatusInfo(m_statusInfo);
+    }
+}
 
 void MouseHandleItem::setAnchor(const QPointF& anchor)
 {

@@ -4,6 +4,7 @@
 
 #include <QGraphicsObject>
 #include <QPointF>
+#include <QString>
 
 class ZoreduvViewImpl;
 
@@ -27,8 +28,12 @@ public:
     void setPixelSize(int halfSize);
     // Half the handle's minimum size in scene units.
     void setMinimumSize(double halfSize);
+    int pixelSize() const { return m_pixelSize; }
     void setKeepInsideParent(bool on) { m_keepInsideParent = on; }
-    void setHoverHighlight(bool on) { m_hoverHighlight = on; }
+    void setHoverHighlight(bool on);
+    // The text the view's status line shows while the mouse is over the handle.
+    void setStatusInfo(const QString& text) { m_statusInfo = text; }
+    QString statusInfo() const { return m_statusInfo; }
     ZoreduvViewImpl* viewImpl() const { return m_view; }
 
     QRectF boundingRect() const override;
@@ -36,6 +41,10 @@ public:
 
 protected:
     virtual void paintHandle(QPainter* painter) = 0;
+    // The base takes presses, so that the release reaches the handle.
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     double halfSize() const;
@@ -47,4 +56,6 @@ private:
     double m_minimumSize = 45.0;
     bool m_keepInsideParent = false;
     bool m_hoverHighlight = false;
+    QString m_statusInfo;
+    bool m_statusShown = false;
 };

@@ -1,5 +1,7 @@
 #include "view/PageItem.h"
 
+#include "pdf/PdfPageItem.h"
+
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
@@ -148,7 +150,18 @@ void PageItem::setDecorFlags(int flags)
         return;
     m_flags = flags;
     m_anchor->setVisible((flags & DECOR_ANCHOR) != 0);
+    if (m_pdfItem)
+        m_pdfItem->showJumpTargets((flags & DECOR_GOTO) != 0);
     update();
+}
+
+PdfPageItem* PageItem::createPdfPageItem(int page)
+{
+    if (!m_pdfItem) {
+        m_pdfItem = new PdfPageItem(m_view, page, this);
+        m_pdfItem->createJumpTargets((m_flags & DECOR_GOTO) != 0);
+    }
+    return m_pdfItem;
 }
 
 QRectF PageItem::anchorRect() const

@@ -14,6 +14,7 @@
 
 class DrawObj;
 class PageItem;
+class PdfPageItem;
 class Stave;
 class ZoreduvViewImpl;
 
@@ -64,6 +65,11 @@ public:
     void setDecorFlags(int flags);
     QRectF anchorRect() const;
 
+    // The item that renders this page of a shown PDF document, made once,
+    // with its jump targets visible as DECOR_GOTO says.
+    PdfPageItem* createPdfPageItem(int page);
+    PdfPageItem* pdfPageItem() const { return m_pdfItem; }
+
     void addDrawObj(DrawObj* obj);
     const QList<DrawObj*>& pageObjects() const { return m_pageObjects; }
     int addStaveCollision(Stave* upper, Stave* lower, QGraphicsItem* upperItem, QGraphicsItem* lowerItem);
@@ -92,6 +98,7 @@ private:
     double m_extraWidth;
     int m_flags;
     PageAnchorItem* m_anchor = nullptr;         // child
+    PdfPageItem* m_pdfItem = nullptr;           // child
     QList<DrawObj*> m_pageObjects;              // not owned
     QMap<Stave*, ScoreStaveCollision> m_staveCollisions;
 };

@@ -8,6 +8,8 @@
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
+#include "pdf/PDFdocument.h"
+#include "pdf/ZoreduvPdfDoc.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
@@ -175,6 +177,21 @@ QTransform ZoreduvViewImpl::viewTransform() const
 
 void ZoreduvViewImpl::unbind()
 {
+    if (m_pPdf) {
+        restoreHiddenItems();
+        setClickCandidate(nullptr);
+        m_pScene->clear();
+        m_pExportRect = nullptr;
+        createExportRectangle();
+        m_pPageItem.fill(nullptr);
+        m_pageBuilt.fill(false);
+        m_pPdf->removeView(m_pView);
+        disconnect(m_pPdf->doc(), &ZoreduvAbstractDoc::si_destroying, this, nullptr);
+        m_pPdf = nullptr;
+        adaptPixTileSize();
+        adaptCurrPage();
+        return;
+    }
     if (!m_pScore)
         return;
     restoreHiddenItems();
@@ -209,6 +226,10 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
         adaptCurrPage();
         return;
     }
+    if (ZoreduvPdfDoc* pdfDoc = qobject_cast<ZoreduvPdfDoc*>(abstractDoc)) {
+        setPdfDoc(pdfDoc);
+        return;
+    }
     ZoreduvDoc* scoreDoc = qobject_cast<ZoreduvDoc*>(abstractDoc);
     if (!scoreDoc)
         return;
@@ -237,6 +258,32 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
     adaptCurrPage();
     setPageSingleNumber(0);
     qDebug() << "ZoreduvViewImpl::setDoc: m_pScene->isActive()" << m_pScene->isActive();
+}
+
+void ZoreduvViewImpl::setPdfDoc(ZoreduvPdfDoc* pdfDoc)
+{
+    PDFdocument* pdf = pdfDoc->getPdf();
+    if (!pdf || pdf == m_pPdf)
+        return;
+    unbind();
+    m_pKeyboardManager->resetSelections();
+    m_pPdf = pdf;
+    pdf->addView(m_pView);
+    // Closing the document unbinds the view first.
+    connect(pdfDoc, &ZoreduvAbstractDoc::si_destroying, this, [this]() { setDoc(nullptr); });
+    const int n = pageCount();
+    m_pPageItem = QVector<PageItem*>(n, nullptr);
+    m_pageBuilt = QVector<bool>(n, false);
+    arrangePages();
+    adaptPageItems();
+    adaptPixTileSize();
+    updateSceneRect(false);
+    adaptZoom();
+    adaptPixCacheSize(true, false);
+    m_pPageAnim->rebuildSystemStops();
+    m_pKeyboardManager->setCursorShown(false);
+    adaptCurrPage();
+    setPageSingleNumber(0);
 }
 
 void ZoreduvViewImpl::setDocUpdateDelay(double seconds)
@@ -329,6 +376,8 @@ void ZoreduvViewImpl::resizeHandling()
 
 void ZoreduvViewImpl::contextMenuEventAfterItems(QContextMenuEvent* event)
 {
+    if (event->isAccepted() || (!m_pScore && m_pPdf))
+        return;
     if (m_pScore)
         contextClick(ZoreduvView::CLICK_EMPTY, m_pKeyboardManager->selection(), event->globalPos(), nullptr);
     else

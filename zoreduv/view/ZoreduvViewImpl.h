@@ -36,6 +36,8 @@ class MessageManager;
 class MiniScrollBar;
 class PageAnimManager;
 class PageItem;
+class PDFdocument;
+class ZoreduvPdfDoc;
 class ScrollShadow;
 class QAction;
 class QGestureEvent;
@@ -84,8 +86,15 @@ public:
     ZoreduvView* view() const { return m_pView; }
     QGraphicsScene* scene() const { return m_pScene; }
     Score* score() const { return m_pScore; }
+    // The PDF document shown instead of a score; null when none.
+    PDFdocument* pdfDocument() const { return m_pPdf; }
+    bool hasDoc() const { return m_pScore || m_pPdf; }
+    // The full rectangle of a page of the shown document at its origin
+    // (score pages with margins, PDF pages at their size).
+    QRect docPageRect(int page) const;
     ZoreduvDoc* doc() const;
     void setDoc(ZoreduvAbstractDoc* doc);
+    void setPdfDoc(ZoreduvPdfDoc* doc);
     QString lastError() const { return m_lastError; }
     double docUpdateDelay() const { return m_docUpdateDelay; }
     void setDocUpdateDelay(double seconds);
@@ -116,6 +125,8 @@ public:
     bool gestureEvent(QGestureEvent* event);
     void touchEvent(QTouchEvent* event);
     void pinchTriggered(QPinchGesture* gesture);
+    // One step of a pinch: its state, its centre (global) and its scale factor.
+    void pinchStep(Qt::GestureState state, const QPointF& globalCentre, double factor);
     void enableDragScroll(bool on);
     bool isDragScrollEnabled() const { return m_dragScroll; }
     void enableKinScroll(bool on);
@@ -516,6 +527,7 @@ private:
     void updateStatusInfo();
     void layoutOverlays();
     void runSequenceF();
+    void arrangePdfPages();
     // The score position under a viewport point (the page's hit test); false
     // when the point lies in no system.
     bool hitTestAtPix(const QPoint& point, TPos& pos) const;
@@ -539,6 +551,7 @@ private:
     QSize m_minimumSizeHint = QSize(-1, -1);
     // 3. Binding.
     Score* m_pScore = nullptr;
+    PDFdocument* m_pPdf = nullptr;   // not owned
     // 4. Cursor flags, current page, scroll times.
     ZoreduvView::CursorFlags m_cursorFlags = ZoreduvView::CursorFlags(13);
     int m_currentPage = -1;

@@ -36,7 +36,7 @@ PageItem* ZoreduvViewImpl::pageItem(int page) const
 
 QPoint ZoreduvViewImpl::pageOrigin(int page) const
 {
-    if (!m_pScore || page < 0 || page >= m_pageP0.size())
+    if (!hasDoc() || page < 0 || page >= m_pageP0.size())
         return QPoint(0, 0);
     return m_pageP0.at(page);
 }
@@ -44,7 +44,7 @@ QPoint ZoreduvViewImpl::pageOrigin(int page) const
 QRect ZoreduvViewImpl::pageRect(int page) const
 {
     const int n = qMin(pageCount(), m_pPageItem.size());
-    if (!m_pScore || n == 0)
+    if (!hasDoc() || n == 0)
         return QRect();
     page = qBound(0, page, n - 1);
     return pageItemSceneRect(page).toRect();
@@ -53,7 +53,7 @@ QRect ZoreduvViewImpl::pageRect(int page) const
 QRect ZoreduvViewImpl::pagePixRect(int page) const
 {
     const int n = qMin(pageCount(), m_pPageItem.size());
-    if (!m_pScore || n == 0)
+    if (!hasDoc() || n == 0)
         return QRect();
     page = qBound(0, page, n - 1);
     return m_pView->viewportTransform().mapRect(pageItemSceneRect(page)).toAlignedRect();
@@ -82,9 +82,9 @@ QSize ZoreduvViewImpl::sceneZoomSize() const
 
 QRect ZoreduvViewImpl::pageZoomRect(int page) const
 {
-    if (!m_pScore || page < 0 || page >= pageCount() || page >= m_pPageItem.size())
+    if (!hasDoc() || page < 0 || page >= pageCount() || page >= m_pPageItem.size())
         return QRect(0, 0, 1, 1);
-    if (m_pageMode == 0 || m_pScore->HasSpecialPageWidths())
+    if (m_pageMode == 0 || (m_pScore && m_pScore->HasSpecialPageWidths()))
         return sceneRectToZoomRect(pageItemSceneRect(page));
     const QRect r0 = sceneRectToZoomRect(pageItemSceneRect(0));
     const QRect s0 = sceneRectToZoomRect(singlePageSceneRect(0));
@@ -116,7 +116,7 @@ int ZoreduvViewImpl::pageAtPix(const QPoint& point) const
 int ZoreduvViewImpl::pageAtScenePos(const QPointF& q) const
 {
     const int n = qMin(pageCount(), m_pageP0.size());
-    if (!m_pScore || n == 0)
+    if (!hasDoc() || n == 0)
         return 0;
     if (m_pageMode == 3)
         return m_pageSingleNumber;
@@ -136,7 +136,7 @@ int ZoreduvViewImpl::pageAtScenePos(const QPointF& q) const
     int best = first;
     double bestDistance = std::numeric_limits<double>::max();
     for (int i = first; i <= last; ++i) {
-        const QPointF c = QRectF(m_pScore->PageRect(i, true)).translated(m_pageP0.at(i)).center();
+        const QPointF c = QRectF(docPageRect(i)).translated(m_pageP0.at(i)).center();
         const double distance = std::hypot(c.x() - q.x(), c.y() - q.y());
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -148,7 +148,7 @@ int ZoreduvViewImpl::pageAtScenePos(const QPointF& q) const
 
 int ZoreduvViewImpl::currentVisPage() const
 {
-    if (!m_pScore)
+    if (!hasDoc())
         return -1;
     if (m_pageMode == 0 || m_pageMode == 3 || m_pageMode == 4)
         return m_currentPage;

@@ -13,6 +13,8 @@
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "interact/StaveTrackManager.h"
+#include "items/GotoItem.h"
+#include "pdf/PdfPageItem.h"
 #include "view/ExportRectangle.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
@@ -41,7 +43,7 @@ void traceMouseStep(const char* step)
         qDebug() << step << elapsedSecs();
 }
 
-QPoint roundedPoint(const QPointF& point)
+QPoint viewMouseRoundedPoint(const QPointF& point)
 {
     return QPoint(int(std::lround(point.x())), int(std::lround(point.y())));
 }
@@ -120,16 +122,23 @@ bool ZoreduvViewImpl::hitTestAtPix(const QPoint& point, TPos& pos) const
     const int page = pageAtScenePos(q);
     if (page < 0)
         return false;
-    const QPoint local = roundedPoint(q - QPointF(pageOrigin(page)));
+    const QPoint local = viewMouseRoundedPoint(q - QPointF(pageOrigin(page)));
     m_pScore->PosAtPoint(page, pos, local);
     return pos.system >= 0;
 }
 
 // ---- press
 
-bool ZoreduvViewImpl::annotationAt(QGraphicsItem*, const QPointF&, QStringList&, QStringList&) const
+bool ZoreduvViewImpl::annotationAt(QGraphicsItem* item, const QPointF& scenePoint, QStringList& kinds,
+                                   QStringList& texts) const
 {
-    return false;
+    if (auto* jump = dynamic_cast<GotoItem*>(item)) {
+        kinds = QStringList{QStringLiteral("Text")};
+        texts = QStringList{jump->target()};
+        return true;
+    }
+    auto* page = m_pPdf ? dynamic_cast<PdfPageItem*>(item) : nullptr;
+    return page && page->annotationAt(page->mapFromScene(scenePoint), kinds, texts);
 }
 
 bool ZoreduvViewImpl::mousePressEvent1(QMouseEvent* event)
@@ -197,7 +206,7 @@ void ZoreduvViewImpl::mousePressEvent2(QMouseEvent* event)
     if (!grabber) {
         if ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier)) {
             m_rubberBandActive = true;
-            m_dragAnchor = QPointF(roundedPoint(m_pView->mapToScene(event->pos())));
+            m_dragAnchor = QPointF(viewMouseRoundedPoint(m_pView->mapToScene(event->pos())));
             m_dragCurrent = m_dragAnchor;
             m_pRubberBand->setGeometry(QRect(event->pos(), QSize()));
             m_pRubberBand->show();
@@ -464,9 +473,13 @@ bool ZoreduvViewImpl::gestureEvent(QGestureEvent* event)
 void ZoreduvViewImpl::pinchTriggered(QPinchGesture* gesture)
 {
     traceMouseStep("ZoreduvViewImpl::pinchTriggered p0");
-    const QPoint centre = m_pView->viewport()->mapFromGlobal(roundedPoint(gesture->centerPoint()));
-    const double factor = gesture->scaleFactor();
-    switch (gesture->state()) {
+    pinchStep(gesture->state(), gesture->centerPoint(), gesture->scaleFactor());
+}
+
+void ZoreduvViewImpl::pinchStep(Qt::GestureState state, const QPointF& globalCentre, double factor)
+{
+    const QPoint centre = m_pView->viewport()->mapFromGlobal(viewMouseRoundedPoint(globalCentre));
+    switch (state) {
     case Qt::GestureStarted:
         if (m_pPageAnim->isAnimating())
             break;
@@ -492,7 +505,7 @@ void ZoreduvViewImpl::pinchTriggered(QPinchGesture* gesture)
     case Qt::GestureCanceled:
         m_motion.pinch = false;
         adaptShowPixCache();
-        qDebug() << (gesture->state() == Qt::GestureFinished ? "pinch GestureFinished dFac"
+        qDebug() << (state == Qt::GestureFinished ? "pinch GestureFinished dFac"
                                                               : "pinch GestureCanceled dFac")
                  << factor;
         break;

@@ -8,6 +8,7 @@
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "view/ExportRectangle.h"
+#include "pdf/PDFdocument.h"
 #include "view/PageItem.h"
 
 #include <QFileInfo>
@@ -132,9 +133,9 @@ void ZoreduvViewImpl::prepareOutputPage(int page)
 
 QRectF ZoreduvViewImpl::printSourceRect(int page, const QPageLayout& layout, QRectF& target) const
 {
-    if (!m_pScore)
+    if (!hasDoc())
         return QRectF();
-    QRectF source = m_pScore->PageRect(page, true);
+    QRectF source = docPageRect(page);
     const QMarginsF m = layout.margins(QPageLayout::Millimeter) * 100.0;
     source.adjust(m.left(), m.top(), -m.right(), -m.bottom());
     const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
@@ -155,12 +156,12 @@ QRectF ZoreduvViewImpl::exportSourceRect(int page) const
 {
     if (page == ZoreduvView::EXPORT_RECT)
         return m_pExportRect ? m_pExportRect->rect().normalized() : QRectF();
-    return QRectF(m_pScore->PageRect(page, true)).translated(pageOrigin(page));
+    return QRectF(docPageRect(page)).translated(pageOrigin(page));
 }
 
 bool ZoreduvViewImpl::refuseExport(int page)
 {
-    if (!m_pScore) {
+    if (!hasDoc()) {
         m_lastError = tr("Interner Fehler: Kein Dokument geladen");
         return true;
     }
@@ -199,6 +200,8 @@ bool ZoreduvViewImpl::print(QPrinter* printer, const ZoreduvView::CustomPrintInf
         return false;
     if (m_pScore && printer->outputFormat() == QPrinter::PdfFormat)
         printer->setPageSize(viewOutputPageSize(m_pScore));
+    else if (m_pPdf && printer->outputFormat() == QPrinter::PdfFormat && m_pPdf->paperSize().isValid())
+        printer->setPageSize(QPageSize(QSizeF(m_pPdf->paperSize()) / 100.0, QPageSize::Millimeter));
     const QPageLayout layout = printer->pageLayout();
     QPainter painter;
     if (!painter.begin(printer)) {
@@ -228,13 +231,13 @@ bool ZoreduvViewImpl::print(QPrinter* printer, const ZoreduvView::CustomPrintInf
         const int number = reverse ? last - k : first + k;
         QRectF t = target;
         QRectF source;
-        if (m_pScore) {
+        if (hasDoc()) {
             prepareOutputPage(number - 1);
             source = printSourceRect(number - 1, layout, t);
         }
         if (!printed(number))
             continue;
-        if (m_pScore)
+        if (hasDoc())
             m_pScene->render(&painter, t, source, Qt::KeepAspectRatio);
         bool more = false;
         for (int j = k + 1; j <= last - first && !more; ++j)
@@ -253,6 +256,8 @@ bool ZoreduvViewImpl::savePDF(QPdfWriter* writer)
         return false;
     if (m_pScore)
         writer->setPageSize(viewOutputPageSize(m_pScore));
+    else if (m_pPdf && m_pPdf->paperSize().isValid())
+        writer->setPageSize(QPageSize(QSizeF(m_pPdf->paperSize()) / 100.0, QPageSize::Millimeter));
     const QPageLayout layout = writer->pageLayout();
     QPainter painter;
     if (!painter.begin(writer)) {
@@ -265,7 +270,7 @@ bool ZoreduvViewImpl::savePDF(QPdfWriter* writer)
     OutputState st;
     enterOutputState(st, OUTPUT_PDF, false);
     for (int p = 0; p < last; ++p) {
-        if (m_pScore) {
+        if (hasDoc()) {
             prepareOutputPage(p);
             QRectF t = target;
             const QRectF source = printSourceRect(p, layout, t);

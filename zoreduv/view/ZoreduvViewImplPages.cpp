@@ -2,6 +2,8 @@
 // modes, origins, scene size and rectangle, page items, current page).
 #include "view/ZoreduvViewImpl.h"
 
+#include "pdf/PDFdocument.h"
+
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
@@ -41,7 +43,9 @@ int systemRight(const System* system)
 
 int ZoreduvViewImpl::pageCount() const
 {
-    return m_pScore ? qMax(0, m_pScore->pageCount) : 0;
+    if (m_pScore)
+        return qMax(0, m_pScore->pageCount);
+    return m_pPdf ? m_pPdf->numPages() : 0;
 }
 
 int ZoreduvViewImpl::pagesPerScreen() const
@@ -60,18 +64,65 @@ void ZoreduvViewImpl::setPageBuilt(int page)
         m_pageBuilt[page] = true;
 }
 
+QRect ZoreduvViewImpl::docPageRect(int page) const
+{
+    if (m_pScore)
+        return m_pScore->PageRect(page, true);
+    if (m_pPdf)
+        return m_pPdf->pageRect(page, true).toRect();
+    return QRect();
+}
+
+// PDF pages in rows of columns (one column in the continuous mode), each
+// with its own size; a row is as high as its highest page.
+void ZoreduvViewImpl::arrangePdfPages()
+{
+    const int n = pageCount();
+    const int g = m_pageGap;
+    const QSize first = m_pPdf->pageSize(0);
+    int c = 1;
+    if (m_pageMode == 2) {
+        const double scale = m_pixPerMm * 0.01 * m_zoom;
+        const int viewportW = scale > 0.0 ? int(m_pView->viewport()->width() / scale) : 0;
+        c = first.width() + g > 0 ? (viewportW - 2 - g) / (first.width() + g) : 1;
+    } else if (m_pageMode != 0) {
+        c = m_pageMultiNumCols;
+    }
+    const int d = qMin(qMax(1, c), n);
+    int y = g;
+    int width = 0;
+    for (int row = 0; row * d < n; ++row) {
+        int x = g;
+        int rowHeight = 0;
+        for (int i = row * d; i < qMin(n, (row + 1) * d); ++i) {
+            const QSize size = m_pPdf->pageSize(i);
+            m_pageP0[i] = QPoint(x, y);
+            x += qMax(1, size.width()) + g;
+            rowHeight = qMax(rowHeight, size.height());
+        }
+        width = qMax(width, x);
+        y += qMax(1, rowHeight) + g;
+    }
+    m_columns = d;
+    m_sceneSize = QSize(width, y);
+}
+
 void ZoreduvViewImpl::arrangePages()
 {
     const int n = pageCount();
     m_pageP0.clear();
     m_pageExtension = 0;
     m_columns = 1;
-    if (!m_pScore || n == 0) {
+    if (!hasDoc() || n == 0) {
         // No document, or a document without pages: nothing to arrange.
         m_sceneSize = QSize(1, 1);
         return;
     }
     m_pageP0.resize(n);
+    if (m_pPdf) {
+        arrangePdfPages();
+        return;
+    }
     const Score* score = m_pScore;
     if (m_pageMode == 0) {
         int y = 0;
@@ -155,8 +206,11 @@ void ZoreduvViewImpl::adaptPageItems()
     for (int i = 0; i < n; ++i) {
         QRectF bound;
         QRectF content;
-        const QRect pr = m_pScore->PageRect(i, true);
-        if (m_pageMode == 0) {
+        const QRect pr = docPageRect(i);
+        if (m_pPdf) {
+            bound = QRectF(pr);
+            content = QRectF(pr);
+        } else if (m_pageMode == 0) {
             const int used = usedHeight(m_pScore, i);
             bound = QRectF(-m_pageP0.at(i).x(), 0, m_sceneSize.width(), used);
             content = QRectF(0, 0, m_pScore->PageContentWidth(i), used);
@@ -201,18 +255,18 @@ void ZoreduvViewImpl::adaptPageDecor()
 
 QRectF ZoreduvViewImpl::singlePageSceneRect(int page) const
 {
-    if (!m_pScore || page < 0 || page >= m_pageP0.size())
+    if (!hasDoc() || page < 0 || page >= m_pageP0.size())
         return QRectF(0, 0, 1, 1);
-    const QRectF full = QRectF(m_pScore->PageRect(page, true)).translated(m_pageP0.at(page));
+    const QRectF full = QRectF(docPageRect(page)).translated(m_pageP0.at(page));
     return full.adjusted(-m_pageGap, -m_pageGap, m_pageGap, m_pageGap);
 }
 
 QRectF ZoreduvViewImpl::groupSceneRect(int page) const
 {
-    if (!m_pScore || page < 0 || page >= m_pageP0.size())
+    if (!hasDoc() || page < 0 || page >= m_pageP0.size())
         return QRectF(0, 0, 1, 1);
     const int first = page - page % qMax(1, m_columns);
-    QRectF full = QRectF(m_pScore->PageRect(first, true)).translated(m_pageP0.at(first));
+    QRectF full = QRectF(docPageRect(first)).translated(m_pageP0.at(first));
     full.setWidth(m_columns * full.width() + (m_columns - 1) * m_pageGap);
     return full.adjusted(-m_pageGap, -m_pageGap, m_pageGap, m_pageGap);
 }
@@ -226,7 +280,7 @@ void ZoreduvViewImpl::updateSceneRect(bool refreshKeyboard)
         emit m_pView->si_pageSingleNumberChanged(m_pageSingleNumber);
     }
     QRectF rect(0, 0, 1, 1);
-    if (m_pScore && n > 0) {
+    if (hasDoc() && n > 0) {
         if (m_pageMode == 3)
             rect = singlePageSceneRect(m_pageSingleNumber);
         else if (m_pageMode == 4)
@@ -275,7 +329,7 @@ void ZoreduvViewImpl::updateSceneRect(bool refreshKeyboard)
 
 void ZoreduvViewImpl::adjustSceneRect()
 {
-    if (!m_pScore || (m_pageMode != 3 && m_pageMode != 4) || pageCount() == 0)
+    if (!hasDoc() || (m_pageMode != 3 && m_pageMode != 4) || pageCount() == 0)
         return;
     QRect target = pageZoomRect(m_pageSingleNumber);
     if (m_pageMode == 4) {
@@ -411,7 +465,7 @@ void ZoreduvViewImpl::setPageMultiNumCols(int columns)
 void ZoreduvViewImpl::setPageSingleNumber(int page, bool noCurrentPageUpdate)
 {
     const int n = pageCount();
-    page = m_pScore ? qMax(0, qMin(page, n - 1)) : qMax(0, page);
+    page = hasDoc() ? qMax(0, qMin(page, n - 1)) : qMax(0, page);
     if (page == m_pageSingleNumber)
         return;
     const int old = m_pageSingleNumber;

@@ -3,6 +3,8 @@
 // over the tiles (page decoration, the current-page frame, the host's paint).
 #include "view/ZoreduvViewImpl.h"
 
+#include "pdf/PDFdocument.h"
+
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
@@ -79,8 +81,8 @@ void ZoreduvViewImpl::setPixTileSmall(bool on)
 
 void ZoreduvViewImpl::adaptPixTileSize()
 {
-    // Score pages: 200 or 50 pixels; the rule's larger edges belong to shown PDF documents.
-    const int edge = m_pixTileSmall ? 50 : 200;
+    // Score pages: 200 or 50 pixels; PDF pages, which render slowly per call, 2000 or 1000.
+    const int edge = m_pPdf ? (m_pixTileSmall ? 1000 : 2000) : (m_pixTileSmall ? 50 : 200);
     m_pPixCache->setTileSize(QSize(edge, edge));
 }
 
@@ -171,7 +173,7 @@ void ZoreduvViewImpl::adaptShowPixCache()
 
 void ZoreduvViewImpl::forcePageDraw(int page)
 {
-    if (!m_pScore || page < 0 || page >= pageCount())
+    if (!hasDoc() || page < 0 || page >= pageCount())
         return;
     drawPage(page);
 }
@@ -188,6 +190,8 @@ void ZoreduvViewImpl::drawPage(int page)
     const double t0 = elapsedSecs();
     if (m_pScore)
         viewBuildScorePageItems(m_pScore, page, context);
+    else if (m_pPdf)
+        m_pPdf->drawPage(page, context);
     const double t1 = elapsedSecs();
     ZoreduvImpl* library = ZoreduvImpl::instance();
     qDebug().noquote() << "ZoreduvViewImpl::drawPage(): drawing page" << page + 1 << "-" << (t1 - t0) << "s";
@@ -223,7 +227,7 @@ void ZoreduvViewImpl::on_createTile(const QRect& tileRect, QPixmap* pixmap)
     QRect region = viewPaintScaledRect(tileRect.adjusted(0, 0, 2, 2), h, l);
     region.translate(-o.width(), -o.height());
     region.adjust(0, 0, 2, 2);
-    if (m_pScore) {
+    if (hasDoc()) {
         const QRectF sceneRegion = m_pView->mapToScene(region).boundingRect();
         for (int i = 0; i < m_pPageItem.size(); ++i) {
             PageItem* item = m_pPageItem.at(i);
@@ -280,7 +284,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
         return true;
     }
     if (!m_pixCache) {
-        if (m_pScore) {
+        if (hasDoc()) {
             const QRectF sceneRect = m_pView->mapToScene(r).boundingRect();
             for (int i = 0; i < m_pPageItem.size(); ++i) {
                 PageItem* item = m_pPageItem.at(i);
@@ -312,7 +316,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
         if (m_refreshPending && m_refreshDeadline > 0.0)
             flags = PixAreaCache::PAINT_NO_CREATION;
         painter.fillRect(r, ground);
-        if (m_pScore && m_pageMode != 0) {
+        if (hasDoc() && m_pageMode != 0) {
             QColor paper = m_paperColor;
             if (!paper.isValid() && ZoreduvImpl::instance())
                 paper = ZoreduvImpl::instance()->colors()[0];
@@ -356,7 +360,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
 
     // Overlays.
     m_pDrawObjManager->paintCrossSnapItems(painter);
-    if (m_pScore && (m_pageMode == 1 || m_pageMode == 2)) {
+    if (hasDoc() && (m_pageMode == 1 || m_pageMode == 2)) {
         paintPageDecor(painter, r, o);
         const QPen pen = m_pageDecorOptions.currentPagePen;
         if (m_markPage >= 0 && m_markPage < n && pen.style() != Qt::NoPen) {
@@ -368,7 +372,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
     m_pPageAnim->updateSystemStepping();
     if (m_pPageAnim->isSystemSteppingActive())
         paintStepVeil(painter, r);
-    if (m_pScore && ((m_pageMode == 3 && n > 1) || (m_pageMode == 4 && n > m_columns))) {
+    if (hasDoc() && ((m_pageMode == 3 && n > 1) || (m_pageMode == 4 && n > m_columns))) {
         const int group = m_pageMode == 3 ? 1 : qMax(1, m_columns);
         const int first = m_pageSingleNumber - m_pageSingleNumber % group;
         const int last = qMin(n - 1, first + group - 1);
@@ -459,15 +463,15 @@ void ZoreduvViewImpl::refreshDeadlineStep()
 
 bool ZoreduvViewImpl::prefetchStep()
 {
-    if (!m_pScore || !m_pixCache || m_tilesShown || m_interactionCount > 0 || m_outputRunning)
+    if (!hasDoc() || !m_pixCache || m_tilesShown || m_interactionCount > 0 || m_outputRunning)
         return false;
     if (m_pPageAnim->isAnimating())
         return false;
     if (m_refreshPending && m_refreshDeadline > 0.0)
         return false;
-    if (m_pDrawObjManager->isDragging() || m_pScore->isXMLModelLocked())
+    if (m_pDrawObjManager->isDragging() || (m_pScore && m_pScore->isXMLModelLocked()))
         return false;
-    if (elapsedSecs() - g_lastTileTime < 0.01)
+    if (elapsedSecs() - g_lastTileTime < (m_pPdf ? 0.2 : 0.01))
         return false;
     const QSize o = scrollOffset();
     const QSize v = m_pView->viewport()->size();

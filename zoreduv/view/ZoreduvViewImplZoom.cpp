@@ -3,6 +3,8 @@
 // user zooms out to a row of pages).
 #include "view/ZoreduvViewImpl.h"
 
+#include "pdf/PDFdocument.h"
+
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "view/PageItem.h"
@@ -21,7 +23,7 @@
 
 bool ZoreduvViewImpl::isDocShown() const
 {
-    return m_pScore && pageCount() > 0;
+    return hasDoc() && pageCount() > 0;
 }
 
 double ZoreduvViewImpl::limitZoom(double x) const
@@ -87,10 +89,13 @@ void ZoreduvViewImpl::enableZoomWholeDocLimit(bool on)
 
 namespace {
 
-// Width and height of the score's first page (its special width if it has one).
-QSize viewZoomPageSize(const Score* score)
+// Width and height of the first page: the score's (its special width if it
+// has one) or the PDF document's.
+QSize viewZoomPageSize(const Score* score, const PDFdocument* pdf)
 {
-    return score->PageSize(0);
+    if (score)
+        return score->PageSize(0);
+    return pdf ? pdf->pageSize(0) : QSize();
 }
 
 } // namespace
@@ -105,7 +110,7 @@ double ZoreduvViewImpl::zoomForPageH() const
         h -= m_pView->horizontalScrollBar()->sizeHint().height();
     const double available = qMax(1, h - 2) / s;
     const double needed = m_pageMode == 0 ? double(m_sceneSize.height())
-                                          : double(viewZoomPageSize(m_pScore).height() + 2 * m_pageGap);
+                                          : double(viewZoomPageSize(m_pScore, m_pPdf).height() + 2 * m_pageGap);
     return needed > 0.0 ? available / needed : 1.0;
 }
 
@@ -122,9 +127,9 @@ double ZoreduvViewImpl::zoomForPageW(int pages, bool all) const
     double needed = 0.0;
     if (m_pageMode == 0) {
         for (int i = 0; i < pageCount(); ++i)
-            needed = qMax(needed, double(m_pScore->PageContentWidth(i)));
+            needed = qMax(needed, double(m_pScore ? m_pScore->PageContentWidth(i) : docPageRect(i).width()));
     } else {
-        const double pageW = viewZoomPageSize(m_pScore).width();
+        const double pageW = viewZoomPageSize(m_pScore, m_pPdf).width();
         needed = n * pageW + (n + 1) * double(m_pageGap);
     }
     return needed > 0.0 ? available / needed : 1.0;
@@ -150,7 +155,7 @@ double ZoreduvViewImpl::zoomForWholePages(int pages, bool all) const
     const double aw = qMax(1, v.width() - 2) / s;
     const double ah = qMax(1, v.height() - 2) / s;
     const int n = qMax(1, all ? pages : qMin(pages, pageCount()));
-    const QSize page = viewZoomPageSize(m_pScore);
+    const QSize page = viewZoomPageSize(m_pScore, m_pPdf);
     const double w = n * double(page.width()) + (n + 1) * double(m_pageGap);
     const double h = page.height() + 2.0 * m_pageGap;
     return qMin(aw / qMax(1.0, w), ah / qMax(1.0, h));
@@ -182,8 +187,8 @@ void ZoreduvViewImpl::enterAnimPageSingleMode(int page, int columns, bool group)
     const double g = zoomForWholePages(size, false);
 
     // The group's rectangle in the current layout and the scroll position that centres it at zoom g.
-    QRectF rect = QRectF(m_pScore->PageRect(first, true)).translated(m_pageP0.value(first));
-    const double pageW = viewZoomPageSize(m_pScore).width();
+    QRectF rect = QRectF(docPageRect(first)).translated(m_pageP0.value(first));
+    const double pageW = viewZoomPageSize(m_pScore, m_pPdf).width();
     rect.setWidth(size * pageW + (size - 1) * double(m_pageGap));
     const QPointF centre = rect.center() * (scrollPixPerUnit() * g);
     const QSize half = m_pView->maximumViewportSize() / 2;

@@ -135,8 +135,9 @@ TEST_F(ZoreduvDocumentsTest, OpenFailuresLeaveTheirTexts)
 
     EXPECT_EQ(m_lib->importMidiFile(path("song.mid")), nullptr);
     EXPECT_EQ(m_lib->lastError(), QStringLiteral("Das MIDI-Import Programmmodul konnte nicht geladen werden"));
+    // The PDF plug-in beside the program refuses what it cannot read.
     EXPECT_EQ(m_lib->openPdfDoc(path("song.pdf")), nullptr);
-    EXPECT_EQ(m_lib->lastError(), QStringLiteral("Das PDF-Import Programmmodul konnte nicht geladen werden"));
+    EXPECT_EQ(m_lib->lastError(), QStringLiteral("PDF-Datei %1 nicht gefunden oder nicht lesbar").arg(path("song.pdf")));
 }
 
 TEST_F(ZoreduvDocumentsTest, SaveFailuresLeaveTheirTexts)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "zoreduv_global.h"
+#include "edit/ZoreduvAbstractDoc.h"
+
+class PDFdocument;
+
+// A PDF file opened by the library, as the host sees it: a document that a
+// score view shows page by page, read-only.
+class ZOREDUV_EXPORT ZoreduvPdfDoc : public ZoreduvAbstractDoc
+{
+    Q_OBJECT
+
+public:
+    explicit ZoreduvPdfDoc(PDFdocument* pdf);
+    ~ZoreduvPdfDoc() override;
+
+    PDFdocument* getPdf() const { return m_pdf; }
+    int numPages() const override;
+
+private:
+    PDFdocument* m_pdf;   // not owned
+};
