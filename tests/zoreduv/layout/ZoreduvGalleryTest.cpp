@@ -302,6 +302,12 @@ TEST_F(GalleryTest, FilesOfEveryTypeCarryTheObjectsIntoAnotherScore)
         QString stepName;
         other->UndoName(stepName);
         EXPECT_EQ(stepName, QStringLiteral("Galerie-Datei anfügen")) << type;
+        // The addition is undone and redone as a whole.
+        TSelection sel;
+        ASSERT_TRUE(other->Undo(sel)) << type;
+        EXPECT_EQ(stateOf(other), GalleryState()) << type;
+        ASSERT_TRUE(other->Redo(sel)) << type;
+        EXPECT_EQ(stateOf(other), read) << type;
     }
     EXPECT_EQ(state(), written) << "saving changes nothing";
 }
