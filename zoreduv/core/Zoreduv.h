@@ -13,6 +13,7 @@ class ClavAlteration;
 class QIcon;
 class QObject;
 class ScoreStyleData;
+class ScoreWizardModel;
 class ZoreduvAbstractDoc;
 class ZoreduvColors;
 class ZoreduvDoc;
@@ -137,6 +138,11 @@ public:
 
     // Text of the last failure of an entry point.
     QString lastError() const;
+    // The item model of a score-creation wizard over the wizard data file at
+    // path, shown in language ("en" when the data does not offer it). The
+    // library owns the model and deletes it on the next call; null, with the
+    // last error set, when the file cannot be parsed.
+    ScoreWizardModel* getInstrumentData(const QString& path, const QString& language);
     // MIME type of a file by its extension; empty when unknown.
     static QString mimeTypeForFile(const QString& fileName);
 

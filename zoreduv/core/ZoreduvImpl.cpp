@@ -1,6 +1,7 @@
 #include "core/ZoreduvImpl.h"
 
 #include "layout/FontTable.h"
+#include "layout/ScoreWizardModel.h"
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
 

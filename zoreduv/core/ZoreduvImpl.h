@@ -2,6 +2,7 @@
 
 #include "core/ZoreduvColors.h"
 #include "core/Zoreduv.h"
+#include "fileformat/XmlNode.h"
 
 #include <QFont>
 #include <QIcon>
@@ -30,6 +31,7 @@ class QTranslator;
 class RororizideraInterface;
 class Score;
 class ScoreStyleData;
+class ScoreWizardModel;
 class TLogFont;
 class XpdfInterface;
 class ZoreduvAbstractDoc;
@@ -227,6 +229,15 @@ public:
     // with the desktop's viewer); false with the last error set otherwise.
     bool showScriptHelpFile(const QString& path);
 
+    // ---- score wizard
+    // Parses a wizard data file (root element "scoreWizardData"), keeps its
+    // tree and builds a new model over a copy of it for the language; the
+    // previous model is deleted first. Null, with the last error naming the
+    // file and the line, when the file cannot be parsed.
+    ScoreWizardModel* getInstrumentData(const QString& path, const QString& language);
+    // The tree of the last wizard data file read; empty after a failure.
+    XmlNode wizardData() const { return m_wizardData; }
+
 private:
     // Steps 1 and 2 of every save: the last error "Unbekannter Fehler", the
     // loss count 0; the document's score, or null when it is not open.
@@ -265,6 +276,8 @@ private:
     QStringList m_specialDirs;
     QString m_lastError;
     QVector<ZoreduvAbstractDoc*> m_documents;   // owned through their scores (PDF documents directly)
+    XmlNode m_wizardData;
+    std::unique_ptr<ScoreWizardModel> m_wizardModel;
 
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_translatorVezEdaviv;

@@ -4,6 +4,7 @@
 #include "core/ZoreduvDocSeams.h"
 #include "core/Zoreduv.h"
 #include "core/ZoreduvImpl.h"
+#include "document/ConfigFilePath.h"
 #include "document/Score.h"
 #include "python/ZoreduvPyRunner.h"
 
@@ -72,8 +73,8 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path)
     // Three list items: a path may hold blanks and double quotes.
     const QStringList arguments { QStringLiteral("-l%1").arg(musicXmlLanguageCode()),
                                   QStringLiteral("-f") + sourceBase, QStringLiteral("-o") + path };
-    const QString script = impl.specialDir(Zoreduv::SpecialDirScriptExtRoot)
-        + QStringLiteral("/py-ext/musicxml/export.py");
+    // A user's own copy of the script below the personal "config" folder takes precedence.
+    const QString script = configFilePath(QStringLiteral("py-ext/musicxml/export.py"));
     const bool ran = runScriptFile(script, nullptr, arguments);
     QString errors;
     if (takeScriptErrors(errors)) {

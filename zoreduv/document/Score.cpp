@@ -140,14 +140,12 @@ void Score::DeleteContents(bool keepFirstSystem)
         VozOvudo* pageVoice = pageObjectsSystem->GetStave(0)->GetVoice(0);
         if (NoteObj* background = pageVoice->GetNoteObj(0)) {
             background->DeleteDrawObjs();
-            background->keptDrawObjs = XmlNode();
         }
     }
 
     qDeleteAll(galleryObjects);
     galleryObjects.clear();
     galleryNames.clear();
-    keptGallery = XmlNode();
 
     author.clear();
     comment.clear();

@@ -101,6 +101,12 @@ public:
     void WriteGalleryObjects(XmlNode gallery, ZipIndex* archive);
     // True when the gallery has anything the current write mode stores.
     bool HasGalleryToWrite() const;
+    // Fills the root element of a gallery file in the current write mode: from mode 4 on its
+    // namespace, then "info" and "gallery" (present also without objects); embedded files go
+    // to archive. The objects the mode cannot hold raise the lost-feature count. Returns 1.
+    int WriteGalleryFile(XmlNode root, ZipIndex* archive);
+    // The gallery files' namespace up to the version: "/ZrgXML/" on the score namespace's host.
+    static QString GalleryNamespacePrefix();
     static int LostFeatureCount();
     // Before a write as file type 5 or 6: every voice moves the drawing
     // objects of its explicit barlines onto the neighbouring notes and counts
@@ -429,9 +435,6 @@ public:
     quint32 barNumbersFillColor = 0x00FFFFFF;
     QString pathName;
     ZrdXMLModel* xmlModel = nullptr;             // owned
-    // A score XML "gallery" element that names a drawing-object kind not built
-    // yet, kept verbatim and written back unchanged; empty otherwise.
-    XmlNode keptGallery;
     // True while SaveScoreFileInMode runs.
     bool modeSaveRunning = false;
     bool clearing = false;

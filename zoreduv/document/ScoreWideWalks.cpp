@@ -13,21 +13,6 @@
 
 namespace {
 
-bool scoreWalksHasKeptDrawObjs(const ::System* system)
-{
-    if (!system)
-        return false;
-    for (const Stave* stave : system->staves) {
-        for (const VozOvudo* voice : stave->voices) {
-            for (const NoteObj* obj : voice->objects) {
-                if (!obj->keptDrawObjs.isEmpty())
-                    return true;
-            }
-        }
-    }
-    return false;
-}
-
 bool scoreWalksHasDrawObjs(const ::System* system)
 {
     if (!system)
@@ -50,16 +35,6 @@ void Score::RebuildZipIndex()
     nextEmbeddedNumber = 0;
     if (embeddedFiles.isEmpty())
         return;
-    // Drawing objects kept as their score XML refer to the entries by their
-    // numbers as read: while any is kept, the index stays as it is.
-    bool kept = !keptGallery.isEmpty() || scoreWalksHasKeptDrawObjs(pageObjectsSystem);
-    for (const ::System* system : qAsConst(systems))
-        kept = kept || scoreWalksHasKeptDrawObjs(system);
-    if (kept) {
-        nextEmbeddedNumber = embeddedFiles.size();
-        return;
-    }
-
     QVector<EmbeddedFile> oldFiles;
     oldFiles.swap(embeddedFiles);
     XmlNode gallery = xmlTree.child("gallery");

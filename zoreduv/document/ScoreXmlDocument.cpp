@@ -133,6 +133,8 @@ int Score::ReadZRDX(XmlNode root, ZipIndex* archive, bool record)
                                                      {"pageObjects", 0, 1}, {"barCount", 0, 1},
                                                      {"systems", 1, 1}};
     XmlChildSequence sequence(kKinds, 7);
+    // Lists left without objects leave the tree once the walk is done.
+    XmlNode emptyGallery;
     XmlNode emptyPageObjects;
     const int result = sequence.read(root, [&](int kind, XmlNode child) {
         switch (kind) {
@@ -147,16 +149,16 @@ int Score::ReadZRDX(XmlNode root, ZipIndex* archive, bool record)
         case 3:
             // An object that cannot be read is logged and left out, as in the note objects' lists.
             ReadGalleryObjects(child, archive);
+            if (child.childCount() == 0)
+                emptyGallery = child;
             return true;
         case 4: {
             PageBackgroundObj* background = scoreXmlDocBackground(this);
-            if (child.childCount() == 0) {
-                if (background)
-                    background->keptDrawObjs = XmlNode();
+            if (background && background->ReadZRDX(child, archive) != 0)
+                return false;
+            if (child.childCount() == 0)
                 emptyPageObjects = child;
-                return true;
-            }
-            return !background || background->ReadZRDX(child, archive) == 0;
+            return true;
         }
         case 5: {
             barNumbersFrame = quint8(XmlAttr::getAttributeInt(child, "frame", 0));
@@ -211,6 +213,8 @@ int Score::ReadZRDX(XmlNode root, ZipIndex* archive, bool record)
         }
         }
     });
+    if (!emptyGallery.isEmpty())
+        emptyGallery.deleteNode();
     if (!emptyPageObjects.isEmpty())
         emptyPageObjects.deleteNode();
     if (result != 0)
@@ -283,44 +287,31 @@ void Score::WriteBarCount(XmlNode parent, int position)
 
 bool Score::ReadGalleryObjects(XmlNode gallery, ZipIndex* archive)
 {
+    // The embedded files of the objects replaced go with them.
+    ReleaseEmbeddedFiles(galleryObjects);
     galleryObjects.Clear(true);
     galleryNames.clear();
-    keptGallery = XmlNode();
     if (gallery.childCount() == 0)
         return false;
-    if (!DrawObjList::HoldsOnlyBuiltKinds(gallery)) {
-        // A gallery naming a kind that is not built yet is kept whole, with
-        // the names of its frames, so that no object is lost.
-        keptGallery = detachedCopy(gallery);
-        for (XmlNode d = gallery.firstChild("drawObj"); !d.isEmpty(); d = d.nextSibling("drawObj")) {
-            const char* name = d.getAttribute("name");
-            galleryNames.append(name ? QString::fromUtf8(name) : QString());
-        }
-        return false;
-    }
     return galleryObjects.ReadZRDX(gallery, archive, nullptr, &galleryNames);
 }
 
 bool Score::HasGalleryToWrite() const
 {
-    return !keptGallery.isEmpty() || galleryObjects.CountMatching(true, xmlWriteMode()) > 0;
+    return galleryObjects.CountMatching(true, xmlWriteMode()) > 0;
 }
 
 void Score::WriteGalleryObjects(XmlNode gallery, ZipIndex* archive)
 {
-    const int kept = keptGallery.childCount("drawObj");
-    while (galleryNames.size() < kept + galleryObjects.size())
+    while (galleryNames.size() < galleryObjects.size())
         galleryNames.append(QStringLiteral("G%1").arg(galleryNames.size() + 1));
-    // A kept gallery goes back as it was read; objects added since follow it.
-    for (XmlNode d = keptGallery.firstChild(); !d.isEmpty(); d = d.nextSibling())
-        gallery.attachChild(d);
     const int mode = xmlWriteMode();
     for (int i = 0; i < galleryObjects.size(); ++i) {
         DrawObj* obj = galleryObjects.at(i);
         if (!obj->IsStorable(true, mode))
             continue;
         XmlNode drawObj = gallery.addChild("drawObj");
-        drawObj.addAttribute("name", galleryNames.at(kept + i).toUtf8().constData());
+        drawObj.addAttribute("name", galleryNames.at(i).toUtf8().constData());
         obj->WriteZRDX(drawObj, archive);
         obj->WriteBasic(drawObj);
     }

@@ -89,27 +89,20 @@ void DrawObjList::CreateItems(ItemBuildContext& context, bool behindNotes, int p
     }
 }
 
-bool DrawObjList::HoldsOnlyBuiltKinds(XmlNode list)
-{
-    for (XmlNode d = list.firstChild(); !d.isEmpty(); d = d.nextSibling()) {
-        if (std::strcmp(d.name(), "drawObj") != 0)
-            return false;
-        for (XmlNode k = d.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
-            if (!isBasic(k) && !isDrawObjKindBuilt(drawObjTypeOfElement(QString::fromUtf8(k.name()))))
-                return false;
-        }
-    }
-    return true;
-}
-
 bool DrawObjList::ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStringList* names)
 {
     bool failed = false;
+    // What makes no object leaves the tree afterwards, so that the tree a
+    // score keeps says what its objects say: a kind element that could not be
+    // read, and a frame that made nothing.
+    QVector<XmlNode> dropped;
     int d = 0;
     for (XmlNode drawObj = list.firstChild("drawObj"); !drawObj.isEmpty(); drawObj = drawObj.nextSibling("drawObj")) {
         ++d;
         const char* name = names ? drawObj.getAttribute("name") : nullptr;
         const XmlNode basic = drawObj.child("basic");
+        const int droppedBefore = dropped.size();
+        bool made = false;
         int f = 0;
         for (XmlNode kind = drawObj.firstChild(); !kind.isEmpty(); kind = kind.nextSibling()) {
             ++f;
@@ -119,6 +112,7 @@ bool DrawObjList::ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStri
             if (!obj) {
                 logElementReadError(f, kind);
                 logElementReadError(d, list);
+                dropped.append(kind);
                 continue;
             }
             obj->SetOwner(owner);
@@ -128,14 +122,22 @@ bool DrawObjList::ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStri
                 logElementReadError(f, kind);
                 delete obj;
                 failed = true;
+                dropped.append(kind);
                 continue;
             }
             obj->SetOwner(owner);
             append(obj);
+            made = true;
             if (names)
                 names->append(name ? QString::fromUtf8(name) : QString());
         }
+        if (!made) {
+            dropped.resize(droppedBefore);
+            dropped.append(drawObj);
+        }
     }
+    for (XmlNode& node : dropped)
+        node.deleteNode();
     return failed;
 }
 

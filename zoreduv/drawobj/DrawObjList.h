@@ -27,16 +27,15 @@ public:
     // takes every page) and registers them with the context's page item; a context that only
     // collects gets the objects appended to its list instead, and no item is made.
     void CreateItems(ItemBuildContext& context, bool behindNotes, int page);
-    // True when an object could not be read (the others are read all the same). With names,
-    // every object read appends the "name" of its "drawObj" element (empty when it has none), so
-    // that the names stay parallel to the objects even where an element makes none or two.
+    // True when an object could not be read (the others are read all the same). A kind element
+    // that makes no object (logged) and a frame that makes none are removed from the list
+    // element, so that a kept tree says what the objects say. With names, every object read
+    // appends the "name" of its "drawObj" element (empty when it has none), so that the names
+    // stay parallel to the objects even where an element makes two.
     bool ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStringList* names);
     bool WriteZRDX(XmlNode parent, ZipIndex* archive, const char* elementName, int position) const;
     // The legacy form; a kind code the stream cannot hold, or counts beyond the data, end the
     // read and mark the archive damaged.
     void Serialize(StreamArchive& ar, NoteObj* owner);
     QVector<ZoreduvDrawObj*> Wrappers() const;
-    // False when a list element holds anything but "drawObj" elements of kinds that are built
-    // (a kind not built yet, or not known to this version): such a list is kept as it stands.
-    static bool HoldsOnlyBuiltKinds(XmlNode list);
 };

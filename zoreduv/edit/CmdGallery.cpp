@@ -2,6 +2,7 @@
 
 #include "document/Score.h"
 #include "fileformat/XmlNode.h"
+#include "fileformat/XmlValues.h"
 
 CmdGallery::CmdGallery(Score* score) : CmdXmlSnapshot(score, "Gallery")
 {
@@ -10,11 +11,14 @@ CmdGallery::CmdGallery(Score* score) : CmdXmlSnapshot(score, "Gallery")
 
 void CmdGallery::writePart(XmlNode top, ZipIndex& context)
 {
+    setCurrentXmlScore(m_score);
     m_score->WriteGalleryObjects(top, &context);
 }
 
 bool CmdGallery::readPart(const XmlNode& top, ZipIndex& context, int* flags)
 {
+    // Embedded files of the objects are entered into this score's table.
+    setCurrentXmlScore(m_score);
     m_score->ReadGalleryObjects(top, &context);
     m_score->UpdateGalleryNode(nullptr);
     if (flags)

@@ -331,7 +331,7 @@ int NChord::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
             return true;
         }
         case 6:
-            if (!keepDrawObjects(this, child))
+            if (!readDrawObjects(this, child))
                 emptyDrawObjs = child;
             return true;
         default: {

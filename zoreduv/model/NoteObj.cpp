@@ -135,7 +135,6 @@ void NoteObj::CopyBaseTo(NoteObj* target) const
         }
     }
     target->index = index;
-    target->keptDrawObjs = keptDrawObjs;
 }
 
 // ---- transposition of chord symbols ---------------------------------------------

@@ -148,10 +148,6 @@ public:
     quint32 color = 0;                     // 0x00BBGGRR, 0 is black
     DrawObjList* drawObjects = nullptr;    // owned; null while there are none
     QMap<QObject*, QGraphicsItem*> items;  // not owned: the scenes own their items
-    // The score XML "drawObjects" element of this object as read, kept verbatim
-    // and written back unchanged until drawing objects read their own XML; empty
-    // when there is none.
-    XmlNode keptDrawObjs;
 
 private:
     static bool itemPassBehind;

@@ -101,7 +101,7 @@ int Rest::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
             readBeamChild(this, child);
             return true;
         default:
-            if (!keepDrawObjects(this, child))
+            if (!readDrawObjects(this, child))
                 emptyDrawObjs = child;
             return true;
         }

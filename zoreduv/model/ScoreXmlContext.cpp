@@ -270,55 +270,25 @@ void writeBeamChild(const DurationalObj* obj, XmlNode element, int shift)
         XmlAttr::addAttributeScaled(beam, "gradient", obj->BeamSlope(), 4);
 }
 
-XmlNode detachedCopy(XmlNode element)
+bool readDrawObjects(NoteObj* obj, XmlNode element)
 {
-    if (element.isEmpty())
-        return XmlNode();
-    // The copy lives under a holder element of a tree of its own.
-    XmlNode holder = XmlNode::createTopNode("kept");
-    return holder.attachChild(element);
-}
-
-bool keepDrawObjects(NoteObj* obj, XmlNode element)
-{
-    obj->keptDrawObjs = XmlNode();
+    obj->DeleteDrawObjs();
     if (element.childCount() == 0)
         return false;
-    // A list that names a kind not built yet is kept as it stands, whole, so that nothing is lost.
-    if (!DrawObjList::HoldsOnlyBuiltKinds(element)) {
-        obj->keptDrawObjs = detachedCopy(element);
-        return true;
-    }
     obj->CreateDrawObjList();
     obj->DrawObjs()->ReadZRDX(element, nullptr, obj, nullptr);
-    if (obj->DrawObjs()->isEmpty())
-        obj->DeleteDrawObjs();
-    return true;
-}
-
-int keptDrawObjectCount(const NoteObj* obj)
-{
-    return obj->keptDrawObjs.childCount() + obj->NDrawObjs();
+    if (!obj->DrawObjs()->isEmpty())
+        return true;
+    obj->DeleteDrawObjs();
+    return false;
 }
 
 void writeDrawObjects(const NoteObj* obj, XmlNode parent, const char* elementName, int position)
 {
-    const int at = position >= 0 && position < parent.childCount() ? position : -1;
-    if (obj->keptDrawObjs.isEmpty()) {
-        if (obj->DrawObjs())
-            obj->DrawObjs()->WriteZRDX(parent, nullptr, elementName, at);
+    if (!obj->DrawObjs())
         return;
-    }
-    XmlNode written = parent.attachChild(obj->keptDrawObjs, at);
-    written.setName(elementName);
-    if (obj->NDrawObjs() > 0) {
-        // Objects added since the list was read follow the kept ones.
-        XmlNode holder = XmlNode::createTopNode("holder");
-        obj->DrawObjs()->WriteZRDX(holder, nullptr, elementName, -1);
-        const XmlNode list = holder.child(0);
-        for (XmlNode d = list.firstChild(); !d.isEmpty(); d = d.nextSibling())
-            written.attachChild(d);
-    }
+    const int at = position >= 0 && position < parent.childCount() ? position : -1;
+    obj->DrawObjs()->WriteZRDX(parent, nullptr, elementName, at);
 }
 
 } // namespace ScoreXml

@@ -77,16 +77,13 @@ ZOREDUV_EXPORT void writeCommonDisplayFlags(const DurationalObj* obj, XmlNode di
 ZOREDUV_EXPORT void readBeamChild(DurationalObj* obj, XmlNode beam);
 ZOREDUV_EXPORT void writeBeamChild(const DurationalObj* obj, XmlNode element, int shift);
 
-// ---- drawing objects kept verbatim ---------------------------------------------
-// Drawing objects are not read into objects yet: their element is kept as it
-// stands and written back unchanged. Keeps a copy of element as the object's
-// list; answers false when it holds no child (the caller removes it from the tree).
-ZOREDUV_EXPORT bool keepDrawObjects(NoteObj* obj, XmlNode element);
-// The number of drawing objects an object keeps.
-ZOREDUV_EXPORT int keptDrawObjectCount(const NoteObj* obj);
-// Writes the kept list under elementName at position; nothing without one.
+// ---- drawing-object lists ------------------------------------------------------
+// Reads a list element into the object's drawing objects, replacing the ones
+// it held; an object of a kind that cannot be read is logged and left out, in
+// the tree too. Answers false when no object was read (the caller removes the
+// element from the tree).
+ZOREDUV_EXPORT bool readDrawObjects(NoteObj* obj, XmlNode element);
+// Writes the object's list under elementName at position; nothing without objects.
 ZOREDUV_EXPORT void writeDrawObjects(const NoteObj* obj, XmlNode parent, const char* elementName, int position);
-// A standalone copy of an element (its own tree).
-ZOREDUV_EXPORT XmlNode detachedCopy(XmlNode element);
 
 } // namespace ScoreXml

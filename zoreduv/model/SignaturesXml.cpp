@@ -136,7 +136,7 @@ int ExplicitBarline::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
         range = RangeStave;
     sigXmlReadColor(this, element);
     XmlNode drawObjs = element.child("drawObjects");
-    if (!drawObjs.isEmpty() && !keepDrawObjects(this, drawObjs))
+    if (!drawObjs.isEmpty() && !readDrawObjects(this, drawObjs))
         drawObjs.deleteNode();
     return 0;
 }
@@ -149,7 +149,7 @@ int ExplicitBarline::WriteZRDX(XmlNode parent, ZipIndex* /*archive*/, int positi
     if (range != RangeStave)
         e.addAttribute("range", range == RangeInternal ? "internal" : "full");
     sigXmlWriteColor(this, e);
-    const int n = keptDrawObjectCount(this);
+    const int n = NDrawObjs();
     if (n > 0 && writableFrom(3, n))
         writeDrawObjects(this, e, "drawObjects", -1);
     return 1;
@@ -167,9 +167,9 @@ int ImplicitBarline::WriteZRDX(XmlNode /*parent*/, ZipIndex* /*archive*/, int /*
 
 int PageBackgroundObj::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
 {
+    // The caller removes an element left without objects from its tree.
     setPageObjectContext(true);
-    if (!keepDrawObjects(this, element))
-        element.deleteNode();
+    readDrawObjects(this, element);
     setPageObjectContext(false);
     return 0;
 }

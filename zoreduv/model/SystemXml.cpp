@@ -17,6 +17,7 @@
 
 #include "core/XmlAttr.h"
 #include "document/Score.h"
+#include "drawobj/DrawObj.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
@@ -468,9 +469,12 @@ bool VozOvudo::ReadNoteObjects(VozOvudo* voice, XmlNode noteObjects, ZipIndex* s
             logElementReadError(position, child);
             return true;
         }
-        // Drawing objects are kept verbatim; their placement is set when they
-        // are read as objects.
-        (void)noAutoPlacement;
+        // A fragment pasted into a score without automatic placement brings its
+        // drawing objects in manually placed.
+        if (noAutoPlacement && obj->IsMusical()) {
+            for (int k = 0; k < obj->NDrawObjs(); ++k)
+                obj->GetDrawObj(k)->SetPlacement(AnchorMode::PlacementManual);
+        }
     }
     return false;
 }

@@ -13,12 +13,14 @@
 #include "core/ScoreLayoutTemplateParams.h"
 #include "core/Zoreduv.h"
 #include "document/Score.h"
+#include "drawobj/CTransposableObj.h"
 #include "document/ScoreFileContainer.h"
 #include "edit/ZoreduvDoc.h"
 #include "fileformat/XmlNode.h"
 #include "layout/ZoreduvLayout.h"
 #include "model/NChord.h"
 #include "model/Rest.h"
+#include "model/ScoreXmlContext.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <quazip/quazip.h>
@@ -63,8 +66,10 @@ QByteArray musicXmlScriptTestSymbol(const QByteArray& object)
 
 void musicXmlScriptTestAttach(NoteObj* obj, const QByteArray& xml)
 {
-    obj->keptDrawObjs = XmlNode::parseString(xml, "drawObjects");
-    ASSERT_FALSE(obj->keptDrawObjs.isEmpty()) << xml.constData();
+    const XmlNode list = XmlNode::parseString(xml, "drawObjects");
+    ASSERT_FALSE(list.isEmpty()) << xml.constData();
+    ASSERT_TRUE(ScoreXml::readDrawObjects(obj, list)) << xml.constData();
+    ASSERT_EQ(obj->NDrawObjs(), list.childCount("drawObj")) << xml.constData();
 }
 
 QByteArray musicXmlScriptTestReadAll(const QString& path)
@@ -127,14 +132,17 @@ protected:
                                  musicXmlScriptTestSymbol(musicXmlScriptTestGroup(
                                      musicXmlScriptTestText("B", "Times New Roman", 10)
                                      + musicXmlScriptTestText("Q", "zovadav3", 12))));
-        const QByteArray d7 = musicXmlScriptTestGroup(musicXmlScriptTestText("D", "Times New Roman", 10)
-                                                      + musicXmlScriptTestText("7", "Times New Roman", 7));
-        const QByteArray c7 = musicXmlScriptTestGroup(musicXmlScriptTestText("C", "Times New Roman", 10)
-                                                      + musicXmlScriptTestText("7", "Times New Roman", 7));
+        // A transposable object holds a variant for each of its twelve roots.
+        QByteArray variants;
+        for (int slot = 4; slot <= 15; ++slot) {
+            const QByteArray root(CTransposableObj::RootName(slot));
+            variants += "<drawObj base=\"" + root + "\">"
+                + musicXmlScriptTestGroup(musicXmlScriptTestText(root.constData(), "Times New Roman", 10)
+                                          + musicXmlScriptTestText("7", "Times New Roman", 7))
+                + "</drawObj>";
+        }
         musicXmlScriptTestAttach(upper->objects.at(signatures + 9),
-                                 musicXmlScriptTestSymbol(QByteArrayLiteral("<transposable base=\"D\"><drawObj base=\"C\">")
-                                                          + c7 + "</drawObj><drawObj base=\"D\">" + d7
-                                                          + "</drawObj></transposable>"));
+                                 musicXmlScriptTestSymbol("<transposable base=\"D\">" + variants + "</transposable>"));
         // The half rest of the lower voice is hidden (not a filler).
         for (NoteObj* obj : qAsConst(lower->objects)) {
             if (obj->IsRest() && !static_cast<Rest*>(obj)->IsFiller())
@@ -244,7 +252,7 @@ TEST_F(MusicXmlExportScriptTest, ThePieceArrivesInPlainAndCompressedMusicXml)
         ASSERT_EQ(run({QStringLiteral("-l1"), QStringLiteral("-f") + base, QStringLiteral("-o") + target}), 0)
             << errors.toStdString();
         EXPECT_EQ(lint(target), QString());
-        EXPECT_EQ(summary(target), kMusicXmlScriptTestPiece);
+        EXPECT_EQ(summary(target).join(QLatin1Char('\n')).toStdString(), kMusicXmlScriptTestPiece.join(QLatin1Char('\n')).toStdString());
     }
     const QByteArray plain = musicXmlScriptTestReadAll(base + QStringLiteral(".musicxml"));
     EXPECT_TRUE(plain.contains("<page-width>1166.67</page-width>")) << "A4 at 7.2 mm a staff";
@@ -257,13 +265,20 @@ TEST_F(MusicXmlExportScriptTest, ThePieceArrivesInPlainAndCompressedMusicXml)
 
 TEST_F(MusicXmlExportScriptTest, TheOlderScoreFormatsGiveTheSameMusicXml)
 {
+    // Generations before XML 4 cannot mark a drawing object as chord symbol:
+    // their export has the same notes without the harmonies.
+    QStringList withoutHarmonies;
+    for (const QString& line : kMusicXmlScriptTestPiece)
+        withoutHarmonies.append(QString(line).remove(QRegularExpression(QStringLiteral("\\[[^\\]]*\\] "))));
     for (const Zoreduv::filetypezovadav kind : {Zoreduv::FileScoreXml4, Zoreduv::FileScoreXml3, Zoreduv::FileScoreXml2}) {
         SCOPED_TRACE(int(kind));
+        const QStringList expected = kind == Zoreduv::FileScoreXml4 ? kMusicXmlScriptTestPiece : withoutHarmonies;
         const QString older = dir.filePath(QStringLiteral("Aelter%1").arg(int(kind)));
         writeScore(older + QStringLiteral(".zrdx"), kind);
         ASSERT_EQ(run({QStringLiteral("-f") + older, QStringLiteral("-o") + older + QStringLiteral(".mxl")}), 0)
             << errors.toStdString();
-        EXPECT_EQ(summary(older + QStringLiteral(".mxl")), kMusicXmlScriptTestPiece);
+        EXPECT_EQ(summary(older + QStringLiteral(".mxl")).join(QLatin1Char('\n')).toStdString(),
+                  expected.join(QLatin1Char('\n')).toStdString());
     }
 }
 
@@ -277,10 +292,10 @@ TEST_F(MusicXmlExportScriptTest, TheLibrarysArgumentStringAndASecondExportReplac
     old.write("an older export");
     old.close();
     ASSERT_EQ(run({QStringLiteral("-l5 \"-f%1\" \"-o%2\"").arg(base, target)}), 0) << errors.toStdString();
-    EXPECT_EQ(summary(target), kMusicXmlScriptTestPiece);
+    EXPECT_EQ(summary(target).join(QLatin1Char('\n')).toStdString(), kMusicXmlScriptTestPiece.join(QLatin1Char('\n')).toStdString());
     ASSERT_EQ(run({QStringLiteral("-f") + base + QStringLiteral(".zrdx"), QStringLiteral("-o") + target}), 0)
         << errors.toStdString();
-    EXPECT_EQ(summary(target), kMusicXmlScriptTestPiece);
+    EXPECT_EQ(summary(target).join(QLatin1Char('\n')).toStdString(), kMusicXmlScriptTestPiece.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(othersInFolder(), QStringList{QStringLiteral("Stück.musicxml")});
 }
 

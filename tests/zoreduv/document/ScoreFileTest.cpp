@@ -176,15 +176,14 @@ TEST_F(ScoreFileTest, AScoreSavesAndReopensEqual)
 
 TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndSave)
 {
-    // The rich-text kind stands in for a kind the library cannot make.
-    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
     QByteArray xml = savedXml();
     ASSERT_FALSE(xml.isEmpty());
     const QByteArray pageObjects = "<pageObjects><drawObj><text x=\"0\" y=\"0\"><font face=\"Times New Roman\" height=\"12\"/>"
                                    "<content>Titel</content></text></drawObj><drawObj><metafile file=\"obj____1.wmf\" "
                                    "x=\"0\" y=\"0\" width=\"0\" height=\"0\"/></drawObj></pageObjects>";
-    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar x=\"0\" y=\"-8\" strings=\"x02220\"/></drawObj>"
-                                "<drawObj name=\"Feld\"><richText file=\"obj____2.rtf\"/></drawObj></gallery>";
+    const QByteArray gallery = "<gallery><drawObj name=\"Stern\"><guitar x=\"0\" y=\"-8\" strings=\"/02220\"/></drawObj>"
+                               "<drawObj name=\"Feld\"><richText file=\"obj____2.rtf\" fileHtml=\"obj____2.html\" "
+                               "textFormat=\"rtf\" x=\"0\" y=\"0\" width=\"0\"/></drawObj></gallery>";
     const QByteArray harmony =
         "<harmony sourceInterpretation=\"jazz\" text=\"Dm7\"><tones base=\"2\"><tone degree=\"1\"/>"
         "<tone degree=\"3\" alteration=\"-1\"/><tone degree=\"5\"/><tone degree=\"7\" alteration=\"-1\"/></tones>"
@@ -210,12 +209,23 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1));
     const QByteArray out = scoreFileTestEntry(saved, QStringLiteral("score.xml"));
-    const QByteArray compact = XmlNode::parseString(out).toByteArray(false);
-    EXPECT_TRUE(compact.contains(pageObjects)) << compact.constData();
-    EXPECT_TRUE(compact.contains(gallery)) << compact.constData();
+    const XmlNode savedRoot = XmlNode::parseString(out);
+    const QByteArray compact = savedRoot.toByteArray(false);
     EXPECT_TRUE(compact.contains(harmony)) << compact.constData();
-    EXPECT_EQ(scoreFileTestEntry(saved, QStringLiteral("obj____1.wmf")), QByteArray("metafile"));
-    EXPECT_EQ(scoreFileTestEntry(saved, QStringLiteral("obj____2.html")), QByteArray("<p/>"));
+    // The gallery's objects are read and written by their kinds, with their names.
+    const XmlNode savedGallery = savedRoot.child("gallery");
+    ASSERT_EQ(savedGallery.childCount("drawObj"), 2) << compact.constData();
+    EXPECT_STREQ(savedGallery.child(0).getAttribute("name"), "Stern");
+    EXPECT_STREQ(savedGallery.child(0).child(0).name(), "guitar");
+    EXPECT_STREQ(savedGallery.child(1).getAttribute("name"), "Feld");
+    const XmlNode field = savedGallery.child(1).child("richText");
+    ASSERT_FALSE(field.isEmpty()) << compact.constData();
+    EXPECT_EQ(scoreFileTestEntry(saved, QString::fromLatin1(field.getAttribute("file"))), QByteArray("{\\rtf}"));
+    const XmlNode savedPageObjects = savedRoot.child("pageObjects");
+    EXPECT_TRUE(savedPageObjects.toByteArray(false).contains("<content>Titel</content>")) << compact.constData();
+    const XmlNode metafile = savedPageObjects.child(1).child("metafile");
+    ASSERT_FALSE(metafile.isEmpty()) << compact.constData();
+    EXPECT_EQ(scoreFileTestEntry(saved, QString::fromLatin1(metafile.getAttribute("file"))), QByteArray("metafile"));
 
     // A full rebuild of the tree writes the same page objects, gallery and harmony.
     const QByteArray rebuilt = XmlNode::parseString(scoreFileTestFreshTree(score)).toByteArray(false);

@@ -168,19 +168,6 @@ TEST_F(DrawObjListTest, ReadingMakesOneObjectPerKindElementAndSkipsUnknownOnes)
     objs.Clear(true);
 }
 
-TEST_F(DrawObjListTest, ListsOfKindsNotBuiltYetAreToldApart)
-{
-    // The rich-text kind stands in for a kind the library cannot make.
-    UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
-    EXPECT_TRUE(DrawObjList::HoldsOnlyBuiltKinds(
-        XmlNode::parseString("<drawObjects><drawObj><text/><basic/></drawObj><drawObj><line/></drawObj></drawObjects>")));
-    EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(
-        XmlNode::parseString("<drawObjects><drawObj><text/></drawObj><drawObj><x/></drawObj></drawObjects>")));
-    EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(XmlNode::parseString("<drawObjects><a/></drawObjects>")));
-    EXPECT_FALSE(DrawObjList::HoldsOnlyBuiltKinds(
-        XmlNode::parseString("<drawObjects><drawObj><text/></drawObj><drawObj><richText/></drawObj></drawObjects>")));
-}
-
 TEST_F(DrawObjListTest, StorabilityDecidesWhatIsWrittenAndCounted)
 {
     DrawObjList list;

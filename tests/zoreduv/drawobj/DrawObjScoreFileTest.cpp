@@ -1,7 +1,7 @@
-// Drawing objects in whole score files: lists of built kinds are read into
-// objects, lists naming a kind not built yet are kept whole, and both come
-// back unchanged when the score is saved again; the gallery follows the same
-// rule, names its objects and keeps its names beside them.
+// Drawing objects in whole score files: lists are read into objects, objects
+// of a kind the library cannot make are logged and left out, and what was read
+// comes back unchanged when the score is saved again; the gallery follows the
+// same rule, names its objects and keeps its names beside them.
 #include "DrawObjFixture.h"
 #include "UnbuiltKindGuard.h"
 
@@ -63,7 +63,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndSave)
+TEST_F(DrawObjScoreFileTest, KnownKindsSurviveOpenAndSaveAndUnknownOnesAreLeftOut)
 {
     // The rich-text kind stands in for a kind the library cannot make.
     UnbuiltKindGuard richTextUnbuilt(DrawObj::TypeRichText);
@@ -80,7 +80,7 @@ TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndS
     score->UpdateScoreNode(6);
     QByteArray xml = score->xmlTree.toByteArray(false);
 
-    // The list of the second note gets an object of a kind that is not built: the whole list stays kept.
+    // The list of the second note gets an object of a kind that is not built, the gallery only such an object.
     const QByteArray builtList = "<drawObjects><drawObj><text x1=\"5\" y1=\"-40\"/></drawObj></drawObjects>";
     const QByteArray mixedList = "<drawObjects><drawObj><text x1=\"5\" y1=\"-40\"/></drawObj>"
                                  "<drawObj><richText x1=\"3\" bow=\"up\"/><basic noteRange=\"1\"/></drawObj></drawObjects>";
@@ -96,9 +96,9 @@ TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndS
     Score reopened;
     ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();
     const VozOvudo* v = reopened.System(0)->GetStave(0)->GetVoice(0);
-    const NoteObj* kept = v->GetNoteObj(1);
-    EXPECT_EQ(kept->NDrawObjs(), 0);
-    EXPECT_EQ(kept->keptDrawObjs.childCount("drawObj"), 2);
+    const NoteObj* marked = v->GetNoteObj(1);
+    ASSERT_EQ(marked->NDrawObjs(), 1);
+    EXPECT_EQ(marked->GetDrawObj(0)->GetPos1(), QPoint(5, -40));
     const NoteObj* lineOwner = v->GetNoteObj(3);
     ASSERT_EQ(lineOwner->NDrawObjs(), 1);
     const DrawObj* lineBack = lineOwner->GetDrawObj(0);
@@ -112,13 +112,14 @@ TEST_F(DrawObjScoreFileTest, BuiltKindsAreReadAndUnbuiltListsKeptThroughOpenAndS
     EXPECT_TRUE(holder->GetDrawObj(0)->IsOnPage(1));
     EXPECT_FALSE(holder->GetDrawObj(0)->IsOnPage(2));
     EXPECT_TRUE(reopened.galleryObjects.isEmpty());
-    EXPECT_EQ(reopened.galleryNames, QStringList({"Stern"}));
+    EXPECT_TRUE(reopened.galleryNames.isEmpty()) << "a name stays only beside an object read";
 
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(saved, -1, -1));
     const QByteArray out = compact(drawObjScoreFileZipEntry(saved, QStringLiteral("score.xml")));
-    EXPECT_EQ(out.count(mixedList), 1) << out.constData();
-    EXPECT_TRUE(out.contains(gallery)) << out.constData();
+    EXPECT_EQ(out.count(builtList), 1) << out.constData();
+    EXPECT_FALSE(out.contains("richText")) << out.constData();
+    EXPECT_FALSE(out.contains("<gallery")) << out.constData();
     EXPECT_TRUE(out.contains("<line x1=\"0\" y1=\"-30\" x2=\"8\" y2=\"-30\"/><basic noteRange=\"1\"/>"))
         << out.constData();
     EXPECT_TRUE(out.contains("<pageObjects><drawObj><text x1=\"700\" y1=\"100\"/>"
@@ -173,7 +174,6 @@ TEST_F(DrawObjScoreFileTest, GalleryOfBuiltKindsIsReadIntoObjectsWithTheirNames)
     EXPECT_EQ(back.galleryObjects[0]->GetPos1(), QPoint(1, 2));
     EXPECT_EQ(back.galleryObjects[1]->GetPos2(), QPoint(9, 0));
     EXPECT_EQ(back.galleryObjects[1]->Owner(), nullptr);
-    EXPECT_TRUE(back.keptGallery.isEmpty());
 }
 
 TEST_F(DrawObjScoreFileTest, GalleryNamesStayBesideTheirObjectsWhenFramesMakeNoneOrTwo)

@@ -3,6 +3,7 @@
 #include "../fileformat/XmlStateFixture.h"
 
 #include "document/Score.h"
+#include "drawobj/DrawObj.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/ClefObj.h"
@@ -90,7 +91,8 @@ TEST_F(NoteObjectsXmlTest, EveryKindRoundTripsWithAllItsAttributes)
         R"(<keySign fifths="-3" mode="minor" color="00FF00"/>)",
         R"(<timeSign time="3/8" color="0000FF" space="1.5" invisible="true"/>)",
         R"(<timeSign time="C" space="0"/>)",
-        R"(<barline type="repEndBegin" range="internal" color="123456"><drawObjects><text x="1"/><line y="2"/></drawObjects></barline>)",
+        R"(<barline type="repEndBegin" range="internal" color="123456"><drawObjects><drawObj><line x1="1" y1="-2" x2="3.5" y2="-2"/><basic noAdjust="true"/></drawObj>)"
+        R"(<drawObj><line x1="0" y1="0" x2="1" y2="1" color="FF0000" lineWidth="0.2"/><basic noAdjust="true"/></drawObj></drawObjects></barline>)",
         R"(<barline range="full"/>)",
         R"(<clefSign clef="treble"/><chord tempo="92.25 120"><duration base="1/8" noDuration="true" dots="2">)"
         R"(<tuplet count="3" tripartite="true" prolong="true"/></duration>)"
@@ -98,7 +100,7 @@ TEST_F(NoteObjectsXmlTest, EveryKindRoundTripsWithAllItsAttributes)
         R"(<stem dir="up" lengthening="1.25" tremoloBars="3"/><beam group="split" shift="1.5" gradient="-0.5"/>)"
         R"(<articulation type="strongAccent"/><lyric><verse i="0" align="left" extender="true" hyphen="true" )"
         R"(extentControl="true" melisms="true" verseNumber="1.">Hal</verse><verse i="2">lo</verse></lyric>)"
-        R"(<drawObjects><slur a="1"/></drawObjects><heads>)"
+        R"(<drawObjects><drawObj><slur x1="0" y1="-1" x2="1" y2="-3" x3="-1" y3="-3" x4="0" y4="-1"/></drawObj></drawObjects><heads>)"
         R"(<head pitch="C4" silent="true" shape="slash" otherSide="true" notationStaff="down">)"
         R"(<alter step="1" display="parenth" xShift="0.5"/><tie end="true" begin="true" explicitOrientation="down" shape="dotted"/></head>)"
         R"(<head pitch="E4" shape="diamond"><alter step="-2" display="force"/><tie end="true" begin="true"/></head>)"
@@ -108,7 +110,7 @@ TEST_F(NoteObjectsXmlTest, EveryKindRoundTripsWithAllItsAttributes)
         R"(<rest tempo="60"><duration base="1/16" dots="1" noDuration="true"><tuplet count="5"/></duration>)"
         R"(<display color="00FF00" notationStaff="up" small="true" postGrace="true" invisible="true" filler="true" )"
         R"(onlySingle="true" dotsInvisible="true" xShift="-0.5" stemUnderBeam="force"/>)"
-        R"(<verticalPos centered="true" shift="-3"/><beam group="force" shift="0.25"/><drawObjects><text/></drawObjects></rest>)",
+        R"(<verticalPos centered="true" shift="-3"/><beam group="force" shift="0.25"/><drawObjects><drawObj><line x1="0" y1="0" x2="0" y2="0"/><basic noAdjust="true"/></drawObj></drawObjects></rest>)",
         R"(<rest><duration base="4"/><display churchStyle="true" number="up"/></rest>)",
         R"(<rest><duration base="2"/><display widthBarStyle="8" number="down"/></rest>)",
         R"(<rest><duration base="1"/></rest>)",
@@ -123,7 +125,7 @@ TEST_F(NoteObjectsXmlTest, EveryKindRoundTripsWithAllItsAttributes)
         const QByteArray canonical = inner(XmlNode::parseString("<noteObjects>" + text + "</noteObjects>"));
         ASSERT_FALSE(read(text)) << text.constData() << "\n" << logText().constData();
         const QByteArray once = written();
-        EXPECT_EQ(once, canonical);
+        EXPECT_EQ(once.toStdString(), canonical.toStdString());
         // And read once more from the written form: the same text again.
         qDeleteAll(m_voice->objects);
         m_voice->objects.clear();
@@ -305,7 +307,8 @@ TEST_F(NoteObjectsXmlTest, OlderModesLeaveOutAndCountWhatTheyCannotHold)
         {R"(<keySign fifths="-1" mode="minor"/>)", 3, R"(<keySign fifths="-1"/>)", 1},
         {R"(<keySign fifths="-1" mode="minor"/>)", 4, R"(<keySign fifths="-1" mode="minor"/>)", 0},
         {R"(<timeSign time="3/4" space="2" invisible="true"/>)", 2, R"(<timeSign time="3/4"/>)", 2},
-        {R"(<barline><drawObjects><a/><b/></drawObjects></barline>)", 2, R"(<barline/>)", 2},
+        {R"(<barline><drawObjects><drawObj><line x1="0" y1="0" x2="0" y2="0"/></drawObj><drawObj><line x1="1" y1="0" x2="0" y2="0"/></drawObj></drawObjects></barline>)",
+         2, R"(<barline/>)", 2},
         {R"(<clefSign clef="treble"/><chord><duration base="1/4"/><heads><head pitch="C5" shape="slash"/></heads></chord>)", 2,
          R"(<clefSign clef="treble"/><chord><duration base="1/4"/><heads><head pitch="C5"/></heads></chord>)", 1},
         {R"(<clefSign clef="treble"/><chord><duration base="1/4"/><display noAutoXShift="true"/><heads><head pitch="C5"/></heads></chord>)", 3,
@@ -324,6 +327,26 @@ TEST_F(NoteObjectsXmlTest, OlderModesLeaveOutAndCountWhatTheyCannotHold)
         setLostFeatureCount(0);
         EXPECT_EQ(written(), QByteArray(c.written)) << c.element;
         EXPECT_EQ(lostFeatureCount(), c.lost) << c.element;
+    }
+}
+
+// A fragment pasted into a score without automatic placement brings the
+// drawing objects of its musical objects in manually placed.
+TEST_F(NoteObjectsXmlTest, PastingWithoutAutomaticPlacementPlacesDrawingObjectsManually)
+{
+    const QByteArray objects = R"(<clefSign clef="treble"/><chord><duration base="1/4"/><drawObjects>)"
+                               R"(<drawObj><line x1="0" y1="0" x2="1" y2="0"/><basic placement="auto"/></drawObj>)"
+                               R"(</drawObjects><heads><head pitch="C5"/></heads></chord>)";
+    for (const bool noAutoPlacement : {false, true}) {
+        qDeleteAll(m_voice->objects);
+        m_voice->objects.clear();
+        m_tree = XmlNode::parseString("<noteObjects>" + objects + "</noteObjects>");
+        ASSERT_FALSE(VozOvudo::ReadNoteObjects(m_voice, m_tree, nullptr, -1, noAutoPlacement));
+        ASSERT_EQ(m_voice->objects.size(), 2);
+        const NoteObj* chord = m_voice->objects.at(1);
+        ASSERT_EQ(chord->NDrawObjs(), 1);
+        EXPECT_EQ(chord->GetDrawObj(0)->IsManualPlacement(), noAutoPlacement);
+        EXPECT_EQ(chord->GetDrawObj(0)->IsAutoPlacement(), !noAutoPlacement);
     }
 }
 
