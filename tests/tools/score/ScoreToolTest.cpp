@@ -1,0 +1,188 @@
+// The command-line score tool run as a user runs it: the summary of a score,
+// saving it under a new name (never over an existing file unasked), and the
+// reasons it gives when something is wrong.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace scoretooltest {
+
+const QString kScoreTool = QStringLiteral(ONDIVO_BIN_DIR "/ondivo_score");
+
+struct ScoreToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ScoreToolRun runScoreTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(kScoreTool, args);
+    ScoreToolRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A score file of one system: the empty German template with a bar of four
+// quarter notes, a slur over them, and a bar of a half note and a half rest.
+bool writeSmallScore(const QString& path)
+{
+    QFile templ(QStringLiteral(ONDIVO_TEST_DATA_DIR "/../../zoreduv/templates/de/score.xml"));
+    if (!templ.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray xml = templ.readAll();
+    const QByteArray music =
+        "<timeSign time=\"4/4\" />"
+        "<chord><duration base=\"1/4\" /><drawObjects><drawObj><slur x1=\"1.5\" y1=\"-2.5\" x2=\"2.5\" y2=\"-4\" "
+        "x3=\"-0.75\" y3=\"-4\" x4=\"0.25\" y4=\"-2.5\" /><basic noteRange=\"3\" /></drawObj></drawObjects>"
+        "<heads><head pitch=\"C5\" /></heads></chord>"
+        "<chord><duration base=\"1/4\" /><heads><head pitch=\"D5\" /></heads></chord>"
+        "<chord><duration base=\"1/4\" /><heads><head pitch=\"E5\" /><head pitch=\"G5\" /></heads></chord>"
+        "<chord><duration base=\"1/4\" /><heads><head pitch=\"F5\" /></heads></chord>"
+        "<chord><duration base=\"1/2\" /><heads><head pitch=\"G5\" /></heads></chord>"
+        "<rest><duration base=\"1/2\" /></rest>";
+    const int at = xml.indexOf("<timeSign time=\"4/4\" />");
+    if (at < 0)
+        return false;
+    xml.replace(at, int(qstrlen("<timeSign time=\"4/4\" />")), music);
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("score.xml"))))
+        return false;
+    entry.write(xml);
+    entry.close();
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// The summary lines of an info run, without the lines naming the file.
+QStringList summaryLines(const QString& out)
+{
+    QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString& line) {
+                                   return line.startsWith(QLatin1String("file: "))
+                                          || line.startsWith(QLatin1String("kind: "));
+                               }),
+                lines.end());
+    return lines;
+}
+
+class ScoreToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QFileInfo(kScoreTool).isExecutable()) << kScoreTool.toStdString();
+        ASSERT_TRUE(writeSmallScore(path(QStringLiteral("small.zrdx"))));
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ScoreToolTest, InfoPrintsTheScoresFiguresAndObjectKinds)
+{
+    const ScoreToolRun run = runScoreTool({ QStringLiteral("info"), path(QStringLiteral("small.zrdx")) });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char* expected : { "kind: 11", "systems: 1", "staves: 1", "bars: 2", "voices: 1", "objects.chord: 5",
+                                  "objects.rest: 1", "objects.clef: 1", "objects.meter: 1", "drawObjects.slur: 1" }) {
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected << "\n" << run.out.toStdString();
+    }
+}
+
+TEST_F(ScoreToolTest, SaveWritesAScoreThatOpensEqualAndNeverReplacesUnasked)
+{
+    const QString source = path(QStringLiteral("small.zrdx"));
+    const QString copy = path(QStringLiteral("copy.zrdx"));
+    const ScoreToolRun saved = runScoreTool({ QStringLiteral("save"), source, copy });
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    ASSERT_TRUE(QFileInfo(copy).isFile());
+
+    const ScoreToolRun original = runScoreTool({ QStringLiteral("info"), source });
+    const ScoreToolRun reopened = runScoreTool({ QStringLiteral("info"), copy });
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err.toStdString();
+    EXPECT_EQ(summaryLines(reopened.out), summaryLines(original.out));
+
+    // A second save to the same name is refused and leaves the file as it was.
+    QFile first(copy);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray before = first.readAll();
+    first.close();
+    const ScoreToolRun again = runScoreTool({ QStringLiteral("save"), source, copy });
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("--force"))) << again.err.toStdString();
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), before);
+    first.close();
+
+    const ScoreToolRun forced = runScoreTool({ QStringLiteral("save"), source, copy, QStringLiteral("--force") });
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    // Nothing but the two scores is left in the folder (no temporary files, no backup).
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({ QStringLiteral("copy.zrdx"),
+                                                                       QStringLiteral("small.zrdx") }));
+}
+
+struct ScoreToolRefusal
+{
+    const char* label;
+    QStringList args;       // "@" stands for the temporary folder
+    const char* reason;     // a part of the text on standard error
+};
+
+TEST_F(ScoreToolTest, RefusesWithAReasonAndExitCodeOne)
+{
+    QFile broken(path(QStringLiteral("broken.zrdx")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("PK\x03\x04 this is no zip container at all");
+    broken.close();
+
+    const ScoreToolRefusal cases[] = {
+        { "no command", {}, "Usage" },
+        { "unknown command", { "print", "@/small.zrdx" }, "unknown command" },
+        { "missing file", { "info", "@/none.zrdx" }, "no such file" },
+        { "broken score", { "info", "@/broken.zrdx" }, "broken.zrdx" },
+        { "info without file", { "info" }, "info takes one file" },
+        { "unknown target kind", { "save", "@/small.zrdx", "@/out.pdf" }, "unknown kind" },
+        { "target folder missing", { "save", "@/small.zrdx", "@/no/out.zrdx" }, "folder does not exist" },
+        { "target is the source", { "save", "@/small.zrdx", "@/small.zrdx", "--force" }, "file being read" },
+    };
+    for (const ScoreToolRefusal& c : cases) {
+        QStringList args;
+        for (const QString& arg : c.args)
+            args << QString(arg).replace(QLatin1Char('@'), m_dir.path());
+        const ScoreToolRun run = runScoreTool(args);
+        EXPECT_EQ(run.exitCode, 1) << c.label;
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << c.label << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.label;
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out.pdf"))));
+}
+
+} // namespace scoretooltest
