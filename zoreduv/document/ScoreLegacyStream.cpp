@@ -340,8 +340,10 @@ int legacyStreamLoad(Score& score, StreamArchive& ar)
         setCodePageFromCharset(legacyStreamGeneralCharset());
         score.paperName.clear();
         int result = scoreReadOlderBinary(score, ar, int(older));
-        if (result == 0)
+        if (result == 0) {
             score.RecountDrawObjRanges();
+            score.UpdateScoreNode(6);
+        }
         return result < 0 ? result : score.CompleteLoading(result);
     }
     if ((magic & 0xFFFF) == 0x4B50) {   // "PK": a zip score file
@@ -385,6 +387,8 @@ int legacyStreamLoad(Score& score, StreamArchive& ar)
         legacyStreamReadTail(score, ar);
     score.RecountDrawObjRanges();
     qDebug() << "Score::Serialize successful read native zovadav3 format";
+    // The in-memory score tree is built from what was read, as for every older kind.
+    score.UpdateScoreNode(6);
     return score.CompleteLoading(0);
 }
 

@@ -229,7 +229,8 @@ void CScoreLayout::Serialize(StreamArchive& ar)
             if (bracket->line)
                 addLostFeature();
         }
-        addLostFeature(int(autoPlacementVersion != 1 || breathMarkDistY != 2 || !breathMarkLiftToNextNote));
+        // The automatic-placement version is no setting of the user's: only the breath marks count.
+        addLostFeature(int(breathMarkDistY != 2 || !breathMarkLiftToNextNote));
         addLostFeature(int(suppressBracketsSpanningOneStaff || suppressLineBracketsSpanningOneStaff
                            || !suppressCurlyBracketsSpanningOneStaff || !suppressBracketsInOneStaffSystems
                            || !suppressBracketsInOneStaffSystemsSingle));

@@ -305,7 +305,7 @@ TEST_F(ZoreduvDocumentsTest, LegacyStreamSavedAndOpenedAgain)
 {
     ZoreduvDoc* doc = openText(documentsTestTwoBars);
     ASSERT_NE(doc, nullptr);
-    const ScoreCommandTestDump before = scoreCommandTestDump(score(doc));
+    const QStringList music = scoretext::compactSystems(score(doc));
     const QString target = path(QStringLiteral("stream.ond"));
     int lost = -1;
     ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileStream, &lost)) << m_lib->lastError().toStdString();
@@ -318,7 +318,11 @@ TEST_F(ZoreduvDocumentsTest, LegacyStreamSavedAndOpenedAgain)
     ZoreduvDoc* again = m_lib->openDoc(target);
     ASSERT_NE(again, nullptr) << m_lib->lastError().toStdString();
     EXPECT_EQ(score(again).fileType, 5);
-    EXPECT_EQ(scoreCommandTestDump(score(again)).model, before.model);
+    EXPECT_EQ(scoretext::compactSystems(score(again)), music);
+    // Nothing in it is placed automatically: the older file takes the current placement version.
+    EXPECT_EQ(score(again).layout.autoPlacementVersion, 2);
+    const ScoreCommandTestDump reopened = scoreCommandTestDump(score(again));
+    EXPECT_EQ(reopened.kept.toStdString(), reopened.model.toStdString()) << "the score tree follows the model";
 }
 
 TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)

@@ -127,6 +127,8 @@ TEST_F(ScoreLegacyStreamTest, WrittenReadAndWrittenAgainByteForByte)
         EXPECT_EQ(owner->GetDrawObj(0)->tag, 2 * 4096 + 3);
         EXPECT_EQ(owner->GetDrawObj(0)->NoteRange(), 2);
         EXPECT_EQ(store(*back).toHex(), first.toHex());
+        EXPECT_EQ(back->layout.autoPlacementVersion, 2) << "nothing in it is placed automatically";
+        EXPECT_FALSE(back->xmlTree.isEmpty());
     }
 }
 
