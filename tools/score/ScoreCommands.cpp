@@ -47,7 +47,8 @@ const QVector<ScoreCommand>& scoreCommands()
           "voices and objects by kind.",
           scoreCommandInfo },
         { "save", "FILE OUT [--force]",
-          "Opens a score and saves it as OUT, the kind by OUT's extension (.zrdx, .musicxml, .xml, .mxl). "
+          "Opens a score and saves it as OUT, the kind by OUT's extension (.zrdx, .musicxml, .xml, .mxl, or .zrd "
+          "for the older score stream). "
           "An existing OUT is replaced only with --force.",
           scoreCommandSave },
     };
@@ -84,6 +85,8 @@ int scoreKindForSavePath(const QString& path)
         return Zoreduv::FileMusicXml;
     if (suffix == QLatin1String("mxl"))
         return Zoreduv::FileCompressedMusicXml;
+    if (suffix == QLatin1String("zrd"))
+        return Zoreduv::FileStream;
     return -1;
 }
 
@@ -114,7 +117,7 @@ int scoreCommandSave(ScoreCommandContext& context)
     const int kind = scoreKindForSavePath(target);
     if (kind < 0) {
         return scoreCommandFail(
-            context, QStringLiteral("%1: unknown kind of file to save (use .zrdx, .musicxml, .xml or .mxl)").arg(target));
+            context, QStringLiteral("%1: unknown kind of file to save (use .zrdx, .musicxml, .xml, .mxl or .zrd)").arg(target));
     }
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && !force)

@@ -12,10 +12,10 @@ class ZoreduvImpl;
 // MusicXML export through the scripting layer). Each lives in a file of its
 // own that the owning part replaces.
 
-// ZoreduvLegacyStreamSeam.cpp: whether the score reader reads files of this
+// ZoreduvLegacyStream.cpp: whether the score reader reads files of this
 // kind; why not when it does not.
 bool zoreduvReaderKnowsKind(int kind, QString* why);
-// ZoreduvLegacyStreamSeam.cpp: writes the score into device as the legacy
+// ZoreduvLegacyStream.cpp: writes the score into device as the legacy
 // stream (kind 5) through a storing archive; 0 on success.
 int zoreduvWriteLegacyStream(Score& score, QIODevice& device);
 

@@ -383,8 +383,24 @@ int Score::CompleteLoading(int result)
         SwapPaperSize();
     qDebug() << "Score::Serialize: ArrangeSystems";
     ArrangeSystems(true);
+    // Files older than the score file of the tenth kind may hold links between systems that the
+    // arrangement changes: linked anew, they are arranged once more.
+    if (fileType < 10 && RelinkSystems())
+        ArrangeSystems(true);
     qDebug() << "Score::Serialize: Synchronize";
     Synchronize(0);
     qDebug() << "Score::Serialize: Synchronize fertig";
+
+    // An older file without automatically placed objects or lyrics gets the current automatic-placement
+    // version, so that what it holds keeps the places it was given. A current score file carries its
+    // own version and keeps it, so that it is written back as it was read.
+    const bool pageObjectsAuto = pageObjectsSystem
+                                 && (pageObjectsSystem->hasAutoDrawObjs || pageObjectsSystem->hasAutoLyrics);
+    if (fileType < 11 && !hasAutoObjs() && !hasAutoLyrics() && !pageObjectsAuto && !resolveStaveCollisions) {
+        layout.autoPlacementVersion = 2;
+        qDebug() << (useAutoPlacement ? "Score::Serialize: autoPlacement - set _CURR_VERSION"
+                                      : "Score::Serialize: autoPlacement - setNewDoc()");
+        UpdateLayoutNode();
+    }
     return result;
 }

@@ -71,10 +71,20 @@ public:
     int ReadZRDX(XmlNode layout, bool templateMode);
     int WriteZRDX(XmlNode parent, int position) const;
     int ReadAutoPlacement(XmlNode autoPlacement);
+    // The layout part of the legacy stream, in the archive's direction. In its
+    // oldest revision the block carries a beam-grouping byte and a tempo for
+    // every system; reading keeps them for the systems (legacyBeamGrouping,
+    // legacyTempo).
     void Serialize(StreamArchive& ar);
+    // The preferred MIDI channels of the stave layouts' first sounds, as one
+    // record of the stream's extension block: whether any is set; writing the
+    // record with its tag (at most 255 stave layouts, answers their number);
+    // reading it after its tag (answers the bytes consumed, the count byte included).
     bool HasPreferredChannels() const;
     int WriteChannelSection(StreamArchive& ar) const;
     int ReadChannelSection(StreamArchive& ar);
+    static quint8 legacyBeamGrouping();
+    static int legacyTempo();
 
     // Fields, in this order.
     ScoreStyleData style;

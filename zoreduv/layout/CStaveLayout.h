@@ -31,7 +31,8 @@ public:
     std::wstring VisibleVoicesName(const std::wstring& text) const;
     int ReadZRDX(XmlNode staffLayout, CScoreLayout* scoreLayout);
     int WriteZRDX(XmlNode parent, XmlNode staves) const;
-    void Serialize(StreamArchive& ar);
+    // The legacy stream form, in the archive's direction; its texts in codePage.
+    void Serialize(StreamArchive& ar, int codePage);
 
     // Fields, in this order.
     int minLine = -2;

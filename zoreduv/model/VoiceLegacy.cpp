@@ -66,23 +66,37 @@ void VozOvudo::Serialize(StreamArchive& ar)
 
 int VozOvudo::ReadLegacyObjects(VozOvudo* voice, StreamArchive& ar, int start)
 {
+    // A voice holds at most this many objects; later records are read and dropped.
+    constexpr int maxObjects = 65535;
     quint32 count = 0;
     archiveReadCompactUInt(count, ar);
     // Every object takes at least its type byte.
     if (!ar.plausibleCount(count))
-        count = quint32(qMax<qint64>(0, ar.bytesLeft()));
+        return 0;
     int index = start;
     for (quint32 i = 0; i < count && ar.bytesLeft() > 0; ++i) {
         quint8 type = 0xFF;
         archiveReadByte(type, ar);
-        NoteObj* obj = NoteObj::CreateByType(type);
-        if (!obj)
-            continue;
-        voice->InsertElem(obj, index);
-        obj->Serialize(ar);
-        ++index;
+        // An implicit barline or an unknown type has no record the stream can be followed past.
+        NoteObj* obj = type == NoteObj::TypeImplicitBarline ? nullptr : NoteObj::CreateByType(type);
+        if (!obj) {
+            ar.setDamaged();
+            break;
+        }
+        if (index < maxObjects) {
+            voice->InsertElem(obj, index);
+            obj->Serialize(ar);
+            obj->voice = voice;
+            if (NoteObj* linked = obj->LinkedObj())
+                linked->voice = voice;
+            ++index;
+        } else {
+            obj->voice = voice;
+            obj->Serialize(ar);
+            delete obj;
+        }
     }
-    return index - start;
+    return int(count);
 }
 
 void Stave::Serialize(StreamArchive& ar)

@@ -178,6 +178,24 @@ TEST_F(ScoreToolTest, MusicXmlIsSummarisedAndSavedAsAScoreThatOpensEqual)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("not a valid score-partwise MusicXML file"))) << refused.err.toStdString();
 }
 
+TEST_F(ScoreToolTest, OlderScoreStreamIsWrittenAndReadBack)
+{
+    const QString source = path(QStringLiteral("small.zrdx"));
+    const QString stream = path(QStringLiteral("small.zrd"));
+    const ScoreToolRun saved = runScoreTool({ QStringLiteral("save"), source, stream });
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    QFile file(stream);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(8), QByteArray("zrd3-v:a"));
+    file.close();
+
+    const ScoreToolRun original = runScoreTool({ QStringLiteral("info"), source });
+    const ScoreToolRun reopened = runScoreTool({ QStringLiteral("info"), stream });
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err.toStdString();
+    EXPECT_TRUE(reopened.out.contains(QStringLiteral("kind: 5"))) << reopened.out.toStdString();
+    EXPECT_EQ(summaryLines(reopened.out), summaryLines(original.out));
+}
+
 struct ScoreToolRefusal
 {
     const char* label;

@@ -159,8 +159,6 @@ TEST_F(ZoreduvDocumentsTest, SaveFailuresLeaveTheirTexts)
                              "Sie das Programm und installieren Sie es erneut, um das Problem zu beheben.") },
         { 81, QStringLiteral("Fehler beim MusicXML-Export: Python-Installation nicht vorhanden. Bitte deinstallieren "
                              "Sie das Programm und installieren Sie es erneut, um das Problem zu beheben.") },
-        // The legacy stream writer is not there yet: the kind-5 save fails cleanly.
-        { 5, QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten").arg(target) },
         { 0, QStringLiteral("Unbekannter Fehler") },
         { 4, QStringLiteral("Unbekannter Fehler") },
         { 7, QStringLiteral("Unbekannter Fehler") },
@@ -302,6 +300,30 @@ TEST_F(ZoreduvDocumentsTest, CurrentKindSaveAdoptsThePathUnlessKeepPath)
     ZoreduvDoc* again = m_lib->openDoc(path("saved.zrdx"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(scoreCommandTestDump(score(again)).model, before.model);
+}
+
+TEST_F(ZoreduvDocumentsTest, LegacyStreamSavedAndOpenedAgain)
+{
+    ZoreduvDoc* doc = openText(documentsTestTwoBars);
+    ASSERT_NE(doc, nullptr);
+    const QStringList music = scoretext::compactSystems(score(doc));
+    const QString target = path(QStringLiteral("stream.ond"));
+    int lost = -1;
+    ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::FileStream, &lost)) << m_lib->lastError().toStdString();
+    EXPECT_EQ(lost, 0);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(8), QByteArray("zrd3-v:a"));
+    file.close();
+
+    ZoreduvDoc* again = m_lib->openDoc(target);
+    ASSERT_NE(again, nullptr) << m_lib->lastError().toStdString();
+    EXPECT_EQ(score(again).fileType, 5);
+    EXPECT_EQ(scoretext::compactSystems(score(again)), music);
+    // Nothing in it is placed automatically: the older file takes the current placement version.
+    EXPECT_EQ(score(again).layout.autoPlacementVersion, 2);
+    const ScoreCommandTestDump reopened = scoreCommandTestDump(score(again));
+    EXPECT_EQ(reopened.kept.toStdString(), reopened.model.toStdString()) << "the score tree follows the model";
 }
 
 TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)

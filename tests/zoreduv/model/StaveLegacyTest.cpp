@@ -263,3 +263,27 @@ TEST_F(StaveLegacyTest, SystemRecordClaimingMoreThanTheDataStopsAndMarksDamage)
     EXPECT_FALSE(readDamaged(write(*sys, 3), c));
     EXPECT_EQ(c.NStaves(), 2);
 }
+
+TEST_F(StaveLegacyTest, VoiceObjectListStopsAtATypeWithoutRecord)
+{
+    // Two clef records, the second after a type byte that no object reads (6, an implicit barline,
+    // and 9, unknown): the first clef is kept and the read ends there, damaged.
+    std::unique_ptr<System> sys(scoretext::system("treble c4"));
+    const QByteArray clef = write(*sys->staves.at(0)->GetVoice(0)->GetNoteObj(0), 2);
+    for (const char type : {'\x06', '\x09'}) {
+        SCOPED_TRACE(int(type));
+        QByteArray bytes = QByteArray("\x02\x02", 2) + clef + QByteArray(1, type) + clef;
+        setXmlWriteMode(2);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
+        System target(nullptr, System::KindEmpty);
+        Stave stave(&target);
+        VozOvudo voice(&stave);
+        EXPECT_EQ(VozOvudo::ReadLegacyObjects(&voice, ar, 0), 2);
+        ASSERT_EQ(voice.NNoteObjs(), 1);
+        EXPECT_EQ(voice.GetNoteObj(0)->Type(), NoteObj::TypeClef);
+        EXPECT_EQ(voice.GetNoteObj(0)->voice, &voice);
+        EXPECT_TRUE(ar.isDamaged());
+    }
+}

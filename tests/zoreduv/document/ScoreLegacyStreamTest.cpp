@@ -1,0 +1,169 @@
+// The legacy native score stream: a score written, read and written again
+// byte for byte, the revision markers, and damaged or foreign streams refused
+// with a message and no score.
+#include "../drawobj/DrawObjFixture.h"
+
+#include "core/StreamArchive.h"
+#include "document/ScoreFileContainer.h"
+#include "layout/CStaveLayout.h"
+#include "model/NoteObjLegacy.h"
+
+#include <QBuffer>
+
+namespace scorelegacystreamtest {
+
+QStringList messages;
+
+void capture(const QString& text)
+{
+    messages << text;
+}
+
+QByteArray store(Score& score)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        StreamArchive ar(&buffer, StreamArchive::MODE_STORE);
+        EXPECT_EQ(score.Serialize(ar), 0);
+        ar.flush();
+    }
+    return bytes;
+}
+
+// Reads bytes into a new score; null (the half-read score deleted) when the read fails.
+Score* load(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    auto* score = new Score;
+    StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
+    if (score->Serialize(ar) != 0) {
+        delete score;
+        return nullptr;
+    }
+    return score;
+}
+
+} // namespace scorelegacystreamtest
+
+class ScoreLegacyStreamTest : public DrawObjTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawObjTest::SetUp();
+        scorelegacystreamtest::messages.clear();
+        previous = ScoreFileContainer::setMessageHandler(&scorelegacystreamtest::capture);
+    }
+    void TearDown() override
+    {
+        ScoreFileContainer::setMessageHandler(previous);
+        LegacyNoteRecords::resetState();
+        DrawObjTest::TearDown();
+    }
+
+    // A score of two systems with info strings, bar-number settings, margins, a preferred channel
+    // and a tagged drawing object.
+    void makeRichScore()
+    {
+        makeScore({"treble 4/4 c4 d4 e4 f4 | ; bass 4/4 c2 g,2 |", "treble g4 a4 b4 c'4 | ; bass c1 |"});
+        score->author = L"Anna";
+        score->keywords = L"Lied";
+        score->comment = L"Abend";
+        score->spacingRel = 90;
+        score->barNumbersX = -5;
+        score->barNumbersY = 20;
+        score->barInterval = 4;
+        score->barNumbersLineColor = 0x00123456;
+        score->firstPageNumber = 3;
+        for (int& m : score->marginsOdd)
+            m = 1500;
+        std::copy(score->marginsOdd, score->marginsOdd + 4, score->marginsEven);
+        score->layout.StaveLayout(1)->sounds.first().preferredChannel = 10;
+        score->layout.StaveLayout(1)->name = L"Bass";
+        // Reading makes equal descriptions unique; these already are.
+        score->layout.StaveLayout(0)->description = L"Oben";
+        score->layout.StaveLayout(1)->description = L"Unten";
+        auto* line = attach<TestRangeObj>(note(1, 3));
+        line->SetNoteRange(2);
+        line->tag = 2 * 4096 + 3;
+        attach<TestPointObj>(note(0, 3))->p1 = QPoint(4, -30);
+    }
+
+    ScoreFileContainer::MessageHandler previous = nullptr;
+};
+
+TEST_F(ScoreLegacyStreamTest, WrittenReadAndWrittenAgainByteForByte)
+{
+    using namespace scorelegacystreamtest;
+    for (const int fileType : {5, 7}) {
+        SCOPED_TRACE(fileType);
+        makeRichScore();
+        score->fileType = fileType;
+        const QStringList music = scoretext::compactSystems(*score);
+        const QByteArray first = store(*score);
+        EXPECT_EQ(first.left(8), QByteArray(fileType == 7 ? "zrd3-v:b" : "zrd3-v:a"));
+        EXPECT_EQ(lostFeatureCount(), 0);
+
+        std::unique_ptr<Score> back(load(first));
+        ASSERT_TRUE(back) << messages.join('\n').toStdString();
+        EXPECT_EQ(back->fileType, fileType);
+        EXPECT_EQ(scoretext::compactSystems(*back), music);
+        EXPECT_EQ(back->author, L"Anna");
+        EXPECT_EQ(back->comment, L"Abend");
+        EXPECT_EQ(back->spacingRel, 90);
+        EXPECT_EQ(back->barNumbersX, -5);
+        EXPECT_EQ(back->barInterval, 4);
+        EXPECT_EQ(back->barNumbersLineColor, 0x00123456u);
+        EXPECT_EQ(back->firstPageNumber, 3);
+        EXPECT_EQ(back->marginsEven[2], 1500);
+        EXPECT_EQ(back->layout.StaveLayout(1)->sounds.first().preferredChannel, 10);
+        EXPECT_EQ(back->layout.StaveLayout(1)->name, L"Bass");
+        const NoteObj* owner = back->System(1)->GetStave(0)->GetVoice(0)->GetNoteObj(3);
+        ASSERT_EQ(owner->NDrawObjs(), 1);
+        EXPECT_EQ(owner->GetDrawObj(0)->tag, 2 * 4096 + 3);
+        EXPECT_EQ(owner->GetDrawObj(0)->NoteRange(), 2);
+        EXPECT_EQ(store(*back).toHex(), first.toHex());
+        EXPECT_EQ(back->layout.autoPlacementVersion, 2) << "nothing in it is placed automatically";
+        EXPECT_FALSE(back->xmlTree.isEmpty());
+    }
+}
+
+TEST_F(ScoreLegacyStreamTest, MarkersAndDamageAreChecked)
+{
+    using namespace scorelegacystreamtest;
+    makeRichScore();
+    const QByteArray good = store(*score);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int fileType;   // -1: refused
+    };
+    const int half = good.size() / 2;
+    const Case cases[] = {
+        {"a later letter reads as the latest revision", QByteArray(good).replace(7, 1, "c"), 7},
+        {"a capital letter is no revision", QByteArray(good).replace(7, 1, "A"), -1},
+        {"an unknown marker", QByteArray(good).replace(4, 4, "/r02"), -1},
+        {"a wrong magic word", QByteArray(good).replace(0, 4, "zrd4"), -1},
+        {"a stream cut in the middle", good.left(half), -1},
+        {"a stream without a body", QByteArray("zrd3-v:a\0\0\0\0", 12), -1},
+        {"a stream ending after its systems", good.left(good.size() - 1), 5},
+        {"the older binary format", QByteArray::fromHex("8ae2b374") + QByteArray(16, '\0'), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        std::unique_ptr<Score> back(load(c.bytes));
+        if (c.fileType < 0) {
+            EXPECT_FALSE(back);
+            EXPECT_EQ(messages.size(), 1);
+        } else {
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->fileType, c.fileType);
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
