@@ -1,8 +1,8 @@
 // The MIDI import through the Dezivudoz plug-in: the plug-in converts the MIDI
 // file into a legacy score stream in a temporary file, which is then opened as
-// a document of kind 82. The placement change of the imported objects
-// (ZoreduvDoc::changePlacement) is added by the MIDI import issue together
-// with the legacy stream reader, without which no conversion can be opened.
+// a document of kind 82. The imported objects keep the placement the stream
+// gives them: the document's placement change (ZoreduvDoc::changePlacement)
+// is not built yet.
 #include "core/ZoreduvImpl.h"
 
 #include "core/DezivudozInterface.h"
