@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThread>
 #include <QtEndian>
 
 #include <cstring>
@@ -22,6 +21,16 @@ QString socketPath(int display)
 bool displayInUse(int display)
 {
     return QFile::exists(socketPath(display)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display));
+}
+
+// The process id written in a display's lock file by the server holding it;
+// 0 when there is none.
+qint64 lockHolder(int display)
+{
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.read(64).trimmed().toLongLong();
 }
 
 // The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
@@ -64,34 +73,47 @@ bool VirtualScreen::start(int firstDisplay, int lastDisplay, const QString& geom
         m_error = QStringLiteral("Xvfb is not installed (scripts/install-deps.sh installs it)");
         return false;
     }
+    // Two tests may pick the same free display at the same moment; only one
+    // server gets it (its process id stands in the display's lock file), the
+    // other ends, and its test goes on to the next display.
     m_display = -1;
-    for (int n = firstDisplay; n <= lastDisplay && m_display < 0; ++n) {
-        if (!displayInUse(n))
-            m_display = n;
-    }
-    if (m_display < 0) {
-        m_error = QStringLiteral("no free display between :%1 and :%2").arg(firstDisplay).arg(lastDisplay);
-        return false;
-    }
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(program, {displayName(), QStringLiteral("-screen"), QStringLiteral("0"), geometry,
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(30000)) {
-        m_error = QStringLiteral("Xvfb did not start: %1").arg(m_server.errorString());
-        return false;
+    for (int n = firstDisplay; n <= lastDisplay; ++n) {
+        if (displayInUse(n))
+            continue;
+        m_server.start(program, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"), geometry,
+                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(30000)) {
+            m_error = QStringLiteral("Xvfb did not start: %1").arg(m_server.errorString());
+            return false;
+        }
+        // A busy machine may take a while to bring the server up.
+        QElapsedTimer waited;
+        waited.start();
+        bool ours = false;
+        while (waited.elapsed() < 30000 && m_server.state() == QProcess::Running) {
+            if (QFile::exists(socketPath(n)) && lockHolder(n) == m_server.processId()) {
+                ours = true;
+                break;
+            }
+            // Waiting on the process (not sleeping) lets it notice that the
+            // server ended.
+            if (m_server.waitForFinished(50))
+                break;
+        }
+        if (ours) {
+            m_display = n;
+            return true;
+        }
+        if (m_server.state() == QProcess::Running) {
+            endProcess(m_server);
+            m_error = QStringLiteral("Xvfb on :%1 opened no socket").arg(n);
+            return false;
+        }
+        m_server.waitForFinished(3000);
     }
-    const QString socket = socketPath(m_display);
-    // A busy machine may take a while to bring the server up.
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(socket) && waited.elapsed() < 30000 && m_server.state() == QProcess::Running)
-        QThread::msleep(50);
-    if (!QFile::exists(socket)) {
-        m_error = QStringLiteral("Xvfb on %1 opened no socket").arg(displayName());
-        endProcess(m_server);
-        return false;
-    }
-    return true;
+    m_error = QStringLiteral("no free display between :%1 and :%2").arg(firstDisplay).arg(lastDisplay);
+    return false;
 }
 
 bool VirtualScreen::grab(bool* varied, int* width, int* height, QString* error) const
