@@ -12,8 +12,10 @@
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjPreviewSeam.h"
 #include "edit/ZoreduvDoc.h"
+#include "view/ItemBuildContext.h"
 
 #include <QCoreApplication>
+#include <QGraphicsItem>
 #include <QPainter>
 
 #include <memory>
@@ -163,6 +165,19 @@ ZoreduvDrawObj::AnchorType ZoreduvDrawObj::anchorType() const
     if (!object->Owner())
         return AnchorNone;
     return object->IsPageObject() ? AnchorPage : AnchorNote;
+}
+
+QGraphicsItem* ZoreduvDrawObj::createItem(QObject* key) const
+{
+    if (!key)
+        return nullptr;
+    ItemBuildContext context;
+    context.initStandalone(key);
+    object->createItem(context);
+    QGraphicsItem* item = object->Item(key);
+    if (item)
+        item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    return item;
 }
 
 QPixmap ZoreduvDrawObj::createPixmap(QSize size, int ratio) const

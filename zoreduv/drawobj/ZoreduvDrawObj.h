@@ -11,6 +11,8 @@
 
 class DrawObj;
 class DrawObjProps;
+class QGraphicsItem;
+class QObject;
 class TSelection;
 class ZoreduvDoc;
 
@@ -64,6 +66,11 @@ public:
     // device pixel ratio ratio (a pixmap of size x ratio pixels); a null
     // pixmap for an empty size.
     QPixmap createPixmap(QSize size, int ratio) const;
+
+    // The object's scene item outside any view, kept by the object under
+    // key (not selectable); null when this kind makes no item. The caller
+    // owns the item; deleting it makes the object forget it.
+    QGraphicsItem* createItem(QObject* key) const;
 
     // The editing operations on this one object, each one undo step of its
     // score over the pages of the owner's system (every page for a page

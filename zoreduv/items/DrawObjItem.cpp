@@ -38,7 +38,8 @@ void registerDrawObjItem(DrawObj* obj, QGraphicsItem* item, ItemBuildContext& co
 }
 
 DrawObjItem::DrawObjItem(DrawObj* drawObj, const ItemBuildContext& context)
-    : NoteObjItem(nullptr, qobject_cast<ZoreduvViewImpl*>(context.host)), m_drawObj(drawObj), m_part(context.page)
+    : NoteObjItem(nullptr, qobject_cast<ZoreduvViewImpl*>(context.host)), m_drawObj(drawObj), m_part(context.page),
+      m_registryKey(context.host)
 {
     m_highlighted = ItemBuildFlags::isCurrentVoice(context);
     if (drawObj)
@@ -49,7 +50,7 @@ DrawObjItem::~DrawObjItem()
 {
     delete m_chainLine.data();
     if (m_drawObj) {
-        auto view = m_drawObj->itemRegistry.find(m_key);
+        auto view = m_drawObj->itemRegistry.find(m_registryKey);
         if (view != m_drawObj->itemRegistry.end()) {
             auto entry = view->find(m_part);
             if (entry != view->end() && entry.value() == this)

@@ -63,6 +63,7 @@ protected:
 
     DrawObj* m_drawObj;   // not owned
     int m_part;
+    QObject* m_registryKey;   // the key the object keeps this item under (a view, or a caller's own key)
     bool m_chainEnabled = true;
     QPointer<DrawObjChainItem> m_chainLine;   // owned while shown
 };

@@ -4,6 +4,7 @@
 
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CSlurObj.h"
+#include "drawobj/ZoreduvDrawObj.h"
 #include "edit/TSelection.h"
 #include "items/ChordItem.h"
 #include "items/DrawObjItem.h"
@@ -19,6 +20,8 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +216,30 @@ TEST(DrawObjItemTest, TheViewTellsNoteItemsFromGraphicObjectItems)
     EXPECT_EQ(entry.pos.column, 0);
     EXPECT_EQ(entry.index, 0);
     EXPECT_FALSE(ZoreduvViewImpl::drawObjEntryOfItem(f.item(3), entry));
+}
+
+TEST(DrawObjItemTest, AnObjectMakesAFreeItemForACallersKey)
+{
+    SlurFixture f;
+    QObject key;
+    // A slur gives its item under the caller's key, in no scene and not selectable.
+    std::unique_ptr<QGraphicsItem> slurItem(f.first->Wrapper()->createItem(&key));
+    ASSERT_NE(slurItem, nullptr);
+    EXPECT_NE(dynamic_cast<SlurItem*>(slurItem.get()), nullptr);
+    EXPECT_EQ(slurItem->scene(), nullptr);
+    EXPECT_EQ(slurItem->parentItem(), nullptr);
+    EXPECT_FALSE(slurItem->flags() & QGraphicsItem::ItemIsSelectable);
+    EXPECT_EQ(f.first->Item(&key), slurItem.get());
+    // A group brings its members' items along.
+    std::unique_ptr<QGraphicsItem> groupItem(f.group->Wrapper()->createItem(&key));
+    ASSERT_NE(groupItem, nullptr);
+    EXPECT_NE(dynamic_cast<GroupObjItem*>(groupItem.get()), nullptr);
+    EXPECT_FALSE(groupItem->flags() & QGraphicsItem::ItemIsSelectable);
+    // Deleting the item makes the object forget it; items of other keys stay.
+    f.build();
+    slurItem.reset();
+    EXPECT_EQ(f.first->Item(&key), nullptr);
+    EXPECT_NE(f.itemOf(f.first), nullptr);
+    // No key, no item.
+    EXPECT_EQ(f.second->Wrapper()->createItem(nullptr), nullptr);
 }
