@@ -190,6 +190,35 @@ TEST_F(PythonRunnerTest, MissingSupportFileFailsTheRun)
     EXPECT_FALSE(m_python.py()->pyIsInitialized());
 }
 
+TEST_F(PythonRunnerTest, APersonalSupportFileIsRunInPlaceOfTheProgramsOne)
+{
+    // The program's support file with one line more that leaves a mark, put
+    // where a person keeps their own copy.
+    QFile programSupport(pytest::binDir() + QStringLiteral("/py-ext/support.py"));
+    ASSERT_TRUE(programSupport.open(QIODevice::ReadOnly));
+    const QString personalDir = m_python.personal() + QStringLiteral("/config/py-ext");
+    ASSERT_TRUE(QDir().mkpath(personalDir));
+    const QString mark = m_python.personal() + QStringLiteral("/personal-support-ran.txt");
+    QFile personalSupport(personalDir + QStringLiteral("/support.py"));
+    ASSERT_TRUE(personalSupport.open(QIODevice::WriteOnly));
+    personalSupport.write(programSupport.readAll());
+    personalSupport.write("\nopen(" + QByteArray("'") + mark.toUtf8() + "', 'w').close()\n");
+    personalSupport.close();
+
+    EXPECT_TRUE(runScriptFile(script(QStringLiteral("coding_utf8.py")), nullptr, QString()));
+    EXPECT_EQ(m_python.takeResult(), QStringLiteral("Grüße"));
+    QString errors;
+    EXPECT_FALSE(takeScriptErrors(errors)) << errors.toStdString();
+    EXPECT_TRUE(QFile::exists(mark)) << "the personal support file was not run";
+
+    // Without the personal copy the program's own is run again.
+    ASSERT_TRUE(QFile::remove(mark));
+    ASSERT_TRUE(QFile::remove(personalDir + QStringLiteral("/support.py")));
+    EXPECT_TRUE(runScriptFile(script(QStringLiteral("coding_utf8.py")), nullptr, QString()));
+    EXPECT_EQ(m_python.takeResult(), QStringLiteral("Grüße"));
+    EXPECT_FALSE(QFile::exists(mark));
+}
+
 TEST_F(PythonRunnerTest, MissingPythonHomeFailsTheRun)
 {
     QTemporaryDir dir;
