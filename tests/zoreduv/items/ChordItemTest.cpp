@@ -114,7 +114,8 @@ TEST(ChordItemTest, AccidentalsPlainParenthesisedAndWithoutHead)
     // The accidental stands left of the head by the layout's distance.
     const int U = f.lineDist();
     const GraphicsCharsItem* acc = chorditemtest::glyphsWithText(f.item(2), mappedGlyph('S')).first();
-    EXPECT_DOUBLE_EQ(acc->pos().x(), -std::round(sharp->heads[0].AccidentalX() * U / 32.0));
+    const double accidentalX = acc->pos().x();
+    EXPECT_DOUBLE_EQ(accidentalX, -std::round(sharp->heads[0].AccidentalX() * U / 32.0));
 
     // Parenthesised: both parentheses in Arial; a hidden chord hides all three.
     sharp->heads[0].SetAlterDisplay(1);
@@ -127,7 +128,8 @@ TEST(ChordItemTest, AccidentalsPlainParenthesisedAndWithoutHead)
     ASSERT_EQ(open.size(), 1);
     ASSERT_EQ(close.size(), 1);
     EXPECT_EQ(open.first()->font().family(), QStringLiteral("Arial"));
-    EXPECT_LT(open.first()->pos().x(), acc->pos().x());
+    // (the items of the first build are gone: the accidental's place was kept)
+    EXPECT_LT(open.first()->pos().x(), accidentalX);
     for (GraphicsCharsItem* g : glyphChildren(f.item(2)))
         EXPECT_FALSE(g->isVisible()) << g->text().toStdString();
 

@@ -206,6 +206,9 @@ TEST(ViewPaint, DisplayDecisionOverTheMotionFlags)
         // A running interaction keeps the live items on screen.
         f.impl()->beginInteraction(false);
         EXPECT_FALSE(f.impl()->isTilesShown());
+        // A timer step meanwhile ends an edge scroll that no drag holds; the
+        // motion is set again so that only the interaction's end is judged.
+        f.impl()->motionFlags() = c.motion;
         f.impl()->endInteraction();
         EXPECT_EQ(c.shown, f.impl()->isTilesShown());
     }
