@@ -6,6 +6,7 @@
 // given as a ratio to one frame of 16.7 ms; required: at most 0.3.
 //
 // Run: build-dir/bin/EditManagerBench   (or scripts/bench.sh EditManagerBench)
+#include "BenchQuietGui.h"
 #include "BenchRecording.h"
 #include "BenchTranscription.h"
 
@@ -95,11 +96,5 @@ BENCHMARK(BM_EditManagerRefresh20k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    return benchrec::runBenchmarks(argc, argv) ? 0 : 1;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The start of the window: preprocessing the shipped style sheet (budget
 // 20 ms) and building the GUI object until the main window is shown,
 // offscreen (budget 500 ms). The kernel is built once, outside the timing.
+#include "BenchQuietGui.h"
 #include "BenchRecording.h"
 
 #include "app/Kernel.h"
@@ -44,11 +45,5 @@ BENCHMARK(BM_GuiToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    return benchrec::runBenchmarks(argc, argv) ? 0 : 1;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 //
 // Run: build-dir/bin/NoteItemsBench   (or scripts/bench.sh NoteItemsBench)
 
+#include "BenchQuietGui.h"
 #include "ScoreText.h"
 
 #include "core/Zoreduv.h"
@@ -179,14 +180,5 @@ BENCHMARK(BM_ColorModeSwitch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

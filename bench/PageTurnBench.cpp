@@ -9,6 +9,7 @@
 //
 // Run: build-dir/bin/PageTurnBench   (or scripts/bench.sh PageTurnBench)
 
+#include "BenchQuietGui.h"
 #include "BenchScores.h"
 
 #include "core/Zoreduv.h"
@@ -119,14 +120,5 @@ BENCHMARK(BM_MakeVisibleTenTargets)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 //
 // Run: build-dir/bin/ScorePaintBench   (or scripts/bench.sh ScorePaintBench)
 
+#include "BenchQuietGui.h"
 #include "BenchScores.h"
 
 #include "core/Zoreduv.h"
@@ -215,14 +216,5 @@ BENCHMARK(BM_SavePdf30Pages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

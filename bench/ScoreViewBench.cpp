@@ -14,6 +14,7 @@
 //
 // Run: build-dir/bin/ScoreViewBench   (or scripts/bench.sh ScoreViewBench)
 
+#include "BenchQuietGui.h"
 #include "BenchScores.h"
 
 #include "core/Zoreduv.h"
@@ -155,14 +156,5 @@ BENCHMARK(BM_TextExtentUncached)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 //
 // Run: build-dir/bin/ViewMouseBench   (or scripts/bench.sh ViewMouseBench)
 
+#include "BenchQuietGui.h"
 #include "BenchScores.h"
 
 #include "core/Zoreduv.h"
@@ -104,14 +105,5 @@ BENCHMARK(BM_PdfTile)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

@@ -141,6 +141,36 @@ bool VirtualScreen::grab(bool* varied, int* width, int* height, QString* error) 
     return true;
 }
 
+bool VirtualScreen::grabUntilVaried(QProcess* program, bool* varied, int* width, int* height, QString* error,
+                                    int timeoutMs) const
+{
+    *varied = false;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (program && program->state() != QProcess::Running) {
+            *error = QStringLiteral("the program ended before the screen showed it");
+            return false;
+        }
+        if (!grab(varied, width, height, error))
+            return false;
+        if (!*varied && program)
+            program->waitForFinished(200);
+    } while (!*varied && waited.elapsed() < timeoutMs);
+    return true;
+}
+
+QProcessEnvironment VirtualScreen::programEnvironment(const QString& home) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), displayName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    return env;
+}
+
 void endProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -150,6 +180,18 @@ void endProcess(QProcess& process)
         process.kill();
         process.waitForFinished(3000);
     }
+}
+
+bool waitForOutput(QProcess& program, const QByteArray& marker, QByteArray* out, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!out->contains(marker) && program.state() == QProcess::Running && waited.elapsed() < timeoutMs) {
+        program.waitForReadyRead(300);
+        *out += program.readAllStandardOutput();
+    }
+    *out += program.readAllStandardOutput();
+    return out->contains(marker);
 }
 
 int sampledColourCount(const QImage& image)

@@ -35,6 +35,19 @@ public:
     // more than one colour.
     bool grab(bool* varied, int* width, int* height, QString* error) const;
 
+    // Grabs the screen until it shows more than one colour or timeoutMs
+    // pass, waiting on the program between grabs (null: none). False with
+    // *error when a grab fails or the program ends meanwhile; on success
+    // *varied tells whether a grab showed more than one colour and *width,
+    // *height give the last grab's size.
+    bool grabUntilVaried(QProcess* program, bool* varied, int* width, int* height, QString* error,
+                         int timeoutMs = 30000) const;
+
+    // The system environment for a program shown on this screen: this
+    // display, the X platform plug-in, and home, configuration and data
+    // folders of its own below home.
+    QProcessEnvironment programEnvironment(const QString& home) const;
+
 private:
     QProcess m_server;
     int m_display = -1;
@@ -44,6 +57,10 @@ private:
 // Ends a process: asks it to terminate, kills it when it does not end
 // within 3 s. A process that is not running is left alone.
 void endProcess(QProcess& process);
+
+// Reads the program's standard output into *out until it holds marker, the
+// program ends or timeoutMs pass; whether the marker came.
+bool waitForOutput(QProcess& program, const QByteArray& marker, QByteArray* out, int timeoutMs = 60000);
 
 // How many different colours every second pixel of every second row holds:
 // a window that draws something gives more than one.

@@ -5,12 +5,10 @@
 // the recognised tones'. The screen shows more than one colour; program and
 // server are ended by their ids.
 
-#include "../../kernel/document/PipelineTestScene.h"
 #include "../../kernel/sound/SoundTestAudio.h"
+#include "../shell/PipelineProject.h"
 
-#include "document/RecogDoc.h"
 #include "edit/RecogViewGuiData.h"
-#include "views/RecogView.h"
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
 
@@ -144,26 +142,12 @@ TEST(SoundBarOnScreen, SpacePlaysTheRecordingAndTheNotesAndStopsAgain)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString wav = dir.filePath(QStringLiteral("zweistimmig.wav"));
-    ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
-    const QString project = dir.filePath(QStringLiteral("zweistimmig.ondprj"));
-    {
-        pipetest::Scene scene;
-        QString error;
-        std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
-        ASSERT_TRUE(doc) << qPrintable(error);
-        RecogViewGuiData state;
-        state.valid = true;
-        state.wizardKnown = true;
-        state.wizardMode = false;
-        state.displayMode = RecogView::DisplayRecog;
-        state.introPlayed = true;
-        // The recording and the notes half and half.
-        state.soundSettings.waveMidi = 50;
-        RecogViewGuiData::registerMetaType();
-        doc->setGuiData(QVariant::fromValue(state));
-        ASSERT_TRUE(doc->writeProject(project, error)) << qPrintable(error);
-    }
+    QString project;
+    QString projectError;
+    // The recording and the notes half and half.
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError,
+                                              [](RecogViewGuiData& state) { state.soundSettings.waveMidi = 50; }))
+        << qPrintable(projectError);
 
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(440, 459)) << qPrintable(screen.errorText());
@@ -174,12 +158,7 @@ TEST(SoundBarOnScreen, SpacePlaysTheRecordingAndTheNotesAndStopsAgain)
         << error.toStdString();
     const QString capture = dir.filePath(QStringLiteral("capture"));
     ASSERT_TRUE(QDir().mkpath(capture));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcessEnvironment env = screen.programEnvironment(dir.path());
     env.insert(QStringLiteral("ONDIVO_AUDIO_CAPTURE"), capture);
     QProcess program;
     program.setProcessEnvironment(env);
@@ -231,12 +210,8 @@ TEST(SoundBarOnScreen, SpacePlaysTheRecordingAndTheNotesAndStopsAgain)
     bool varied = false;
     int width = 0;
     int height = 0;
-    waited.restart();
-    while (!varied && waited.elapsed() < 30000) {
-        ASSERT_TRUE(screen.grab(&varied, &width, &height, &error)) << error.toStdString();
-        if (!varied)
-            program.waitForFinished(200);
-    }
+    ASSERT_TRUE(screen.grabUntilVaried(&program, &varied, &width, &height, &error))
+        << error.toStdString() << program.readAll().toStdString();
     EXPECT_TRUE(varied) << "the screen stayed of one colour";
     EXPECT_EQ(program.state(), QProcess::Running);
     testsupport::endProcess(program);

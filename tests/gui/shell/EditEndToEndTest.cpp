@@ -1,12 +1,11 @@
 // Editing a transcription made by the pipeline, through the program's
 // window and keys: a tone cut with Ctrl+X, the edit history listing the step,
 // Ctrl+Z bringing the tone back.
-#include "../../kernel/document/PipelineTestScene.h"
 #include "GuiTestKit.h"
+#include "PipelineProject.h"
 
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
-#include "edit/RecogViewGuiData.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/OpProtocolDlg.h"
@@ -26,24 +25,9 @@ TEST(EditEndToEnd, CutListedInTheHistoryAndUndoneByKey)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString wav = dir.filePath(QStringLiteral("zweistimmig.wav"));
-    ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
-    const QString project = dir.filePath(QStringLiteral("zweistimmig.ondprj"));
-    {
-        pipetest::Scene scene;
-        QString error;
-        std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
-        ASSERT_TRUE(doc) << qPrintable(error);
-        RecogViewGuiData state;
-        state.valid = true;
-        state.wizardKnown = true;
-        state.wizardMode = false;
-        state.displayMode = RecogView::DisplayRecog;
-        state.introPlayed = true;
-        RecogViewGuiData::registerMetaType();
-        doc->setGuiData(QVariant::fromValue(state));
-        ASSERT_TRUE(doc->writeProject(project, error)) << qPrintable(error);
-    }
+    QString project;
+    QString projectError;
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError)) << qPrintable(projectError);
 
     guitest::clearGuiSettings();
     Kernel kernel;

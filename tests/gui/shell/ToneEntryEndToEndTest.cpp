@@ -2,13 +2,12 @@
 // program's window and keys: "C" and "E" enter two tones as two undo steps,
 // Ctrl+Z takes the "E" out again; and the same typing in the program on a
 // virtual X server, whose screen is grabbed afterwards.
-#include "../../kernel/document/PipelineTestScene.h"
+#include "PipelineProject.h"
 #include "GuiTestKit.h"
 #include "VirtualScreen.h"
 
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
-#include "edit/RecogViewGuiData.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "music/CMusicKey.h"
@@ -38,33 +37,6 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     return done();
 }
 
-// A project of the two-part recording made by the pipeline, opening in the
-// main program in recognition mode.
-bool writeToneEntryProject(const QString& folder, QString* project)
-{
-    const QString wav = folder + QStringLiteral("/zweistimmig.wav");
-    if (!pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050))
-        return false;
-    *project = folder + QStringLiteral("/zweistimmig.ondprj");
-    pipetest::Scene scene;
-    QString error;
-    std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
-    EXPECT_TRUE(doc) << qPrintable(error);
-    if (!doc)
-        return false;
-    RecogViewGuiData state;
-    state.valid = true;
-    state.wizardKnown = true;
-    state.wizardMode = false;
-    state.displayMode = RecogView::DisplayRecog;
-    state.introPlayed = true;
-    RecogViewGuiData::registerMetaType();
-    doc->setGuiData(QVariant::fromValue(state));
-    const bool written = doc->writeProject(*project, error);
-    EXPECT_TRUE(written) << qPrintable(error);
-    return written;
-}
-
 bool beginsAt(const RecogDoc& doc, int voice, CFraction p)
 {
     for (const RecogTone& t : doc.result().tones.value(voice)) {
@@ -81,7 +53,8 @@ TEST(ToneEntryEndToEnd, TypedTonesAreUndoneByKey)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString project;
-    ASSERT_TRUE(toneentrye2etest::writeToneEntryProject(dir.path(), &project));
+    QString error;
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &error)) << qPrintable(error);
 
     guitest::clearGuiSettings();
     Kernel kernel;
@@ -154,43 +127,28 @@ TEST(ToneEntryOnScreen, ProgramShowsTypedTones)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString project;
-    ASSERT_TRUE(toneentrye2etest::writeToneEntryProject(dir.path(), &project));
+    QString error;
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &error)) << qPrintable(error);
 
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(460, 479)) << qPrintable(screen.errorText());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), screen.displayName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     QProcess program;
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(screen.programEnvironment(dir.path()));
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(helper, { project });
     ASSERT_TRUE(program.waitForStarted(5000));
 
     // The tones are typed (at most a minute on a busy machine).
     QByteArray out;
-    QElapsedTimer waited;
-    waited.start();
-    while (!out.contains('\n') && waited.elapsed() < 60000) {
-        program.waitForReadyRead(300);
-        out += program.readAllStandardOutput();
-        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-    }
+    ASSERT_TRUE(testsupport::waitForOutput(program, "\n", &out))
+        << out.toStdString() << program.readAllStandardError().toStdString();
     EXPECT_TRUE(out.startsWith("typed 2")) << out.toStdString() << program.readAllStandardError().toStdString();
 
     bool varied = false;
     int width = 0;
     int height = 0;
-    QString error;
-    waited.restart();
-    while (!varied && waited.elapsed() < 30000) {
-        ASSERT_TRUE(screen.grab(&varied, &width, &height, &error)) << error.toStdString();
-        if (!varied)
-            program.waitForFinished(200);
-    }
+    ASSERT_TRUE(screen.grabUntilVaried(&program, &varied, &width, &height, &error))
+        << error.toStdString() << program.readAllStandardError().toStdString();
     EXPECT_TRUE(varied) << "the screen stayed of one colour";
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);

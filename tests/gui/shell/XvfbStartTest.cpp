@@ -1,14 +1,10 @@
 // The built program on a virtual X server: started, its screen grabbed, the
 // picture not of one colour; the program and the server ended by their ids.
-#include "../../kernel/document/PipelineTestScene.h"
-#include "document/RecogDoc.h"
-#include "edit/RecogViewGuiData.h"
-#include "views/RecogView.h"
+#include "PipelineProject.h"
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,7 +28,6 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
     ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(97, 139)) << qPrintable(screen.errorText());
-    const QString displayName = screen.displayName();
 
     // The program's settings go to a folder of the test. The program runs
     // from a folder of the test too: one first instance is allowed per user
@@ -44,14 +39,8 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
     ASSERT_TRUE(testsupport::makeProgramFolder(folder, QStringLiteral("ondivopro"), {}, &error))
         << error.toStdString();
     const QString program = folder + QStringLiteral("/ondivopro");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), displayName);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
     QProcess ondivo;
-    ondivo.setProcessEnvironment(env);
+    ondivo.setProcessEnvironment(screen.programEnvironment(home.path()));
     ondivo.setProcessChannelMode(QProcess::MergedChannels);
     ondivo.start(program, arguments);
     ASSERT_TRUE(ondivo.waitForStarted(30000));
@@ -61,19 +50,13 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
     // Grab the screen until the window shows (at most half a minute on a
     // busy machine).
     bool varied = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!varied && waited.elapsed() < 30000) {
-        ondivo.waitForFinished(300);
-        ASSERT_EQ(ondivo.state(), QProcess::Running) << ondivo.readAll().toStdString();
-        int width = 0;
-        int height = 0;
-        QString error;
-        ASSERT_TRUE(screen.grab(&varied, &width, &height, &error)) << error.toStdString();
-        EXPECT_EQ(width, 1024);
-        EXPECT_EQ(height, 768);
-    }
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(screen.grabUntilVaried(&ondivo, &varied, &width, &height, &error))
+        << error.toStdString() << ondivo.readAll().toStdString();
     EXPECT_TRUE(varied) << "the screen stayed of one colour";
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
 
     testsupport::endProcess(ondivo);
 }
@@ -91,23 +74,8 @@ TEST(ProgramStart, ShowsAProjectInTheMainProgram)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString wav = dir.filePath(QStringLiteral("zweistimmig.wav"));
-    ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
-    const QString project = dir.filePath(QStringLiteral("zweistimmig.ondprj"));
-    {
-        pipetest::Scene scene;
-        QString error;
-        std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
-        ASSERT_TRUE(doc) << qPrintable(error);
-        RecogViewGuiData state;
-        state.valid = true;
-        state.wizardKnown = true;
-        state.wizardMode = false;
-        state.displayMode = RecogView::DisplayRecog;
-        state.introPlayed = true;
-        RecogViewGuiData::registerMetaType();
-        doc->setGuiData(QVariant::fromValue(state));
-        ASSERT_TRUE(doc->writeProject(project, error)) << qPrintable(error);
-    }
+    QString project;
+    QString projectError;
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError)) << qPrintable(projectError);
     startTestShowOnXvfb({ project }, 1500);
 }
