@@ -404,6 +404,48 @@ TEST(ChordItemTest, StaccatoAndTenutoPositions)
     }
 }
 
+TEST(ChordItemTest, CrossStaffArticulationsKeepTheirPlaceOnTheStaveBelow)
+{
+    // A chord notated on the stave below is drawn as on that stave: its
+    // articulation keeps the place it has there (the middle-line rules count
+    // from that stave's middle), moved down by the stave distance.
+    for (const int code : {int(NChord::ArtStaccato), int(NChord::ArtTenuto), int(NChord::ArtNormalAccent)}) {
+        SCOPED_TRACE(code);
+        QVector<double> ys[2];
+        int below = 0;
+        for (const int staff : {0, 1}) {
+            ItemFixture f({QStringLiteral("treble 4/4 g,4 a,4 e'4 f'4 | ; treble 4/4 r1 |")});
+            for (int i = 2; i <= 5; ++i) {
+                NChord* chord = chorditemtest::chordAt(f, i);
+                chord->SetNotationStaff(staff);
+                chord->SetArticulation(code);
+                chord->RecalcMetrics();
+            }
+            int line = 0;
+            below = 0;
+            ASSERT_TRUE(chorditemtest::chordAt(f, 2)->GetNotationStave(line, below, 1));
+            f.build();
+            for (int i = 2; i <= 5; ++i) {
+                ASSERT_EQ(chorditemtest::chordAt(f, i)->stemUp, i < 4);
+                double y = 0;
+                int found = 0;
+                for (GraphicsCharsItem* g : glyphChildren(f.item(i))) {
+                    if (g->text() == mappedGlyph(0x2E) || g->text() == mappedGlyph(0xC8)
+                        || g->text() == mappedGlyph(0xCA)) {
+                        y = g->pos().y();
+                        ++found;
+                    }
+                }
+                ASSERT_EQ(found, 1) << i;
+                ys[staff].append(y);
+            }
+        }
+        ASSERT_GT(below, 0);
+        for (int k = 0; k < ys[0].size(); ++k)
+            EXPECT_DOUBLE_EQ(ys[1].at(k), ys[0].at(k) + below) << k;
+    }
+}
+
 TEST(ChordItemTest, TieStarts)
 {
     ItemFixture f({QStringLiteral("treble 4/4 c4~ c4 d4 e4~")});
