@@ -73,9 +73,10 @@ public:
     // Kind code of a file (FileKindCode); name decides by its extension (path when empty).
     static int FileKind(const QString& path, const QString& name);
     bool LoadFile(const QString& path, const QString& name);
-    // The zip branch of loading: reads the score file at path, rebuilds the
-    // kept tree when the file is not of the current generation, and runs the
-    // completion steps. 0 on success, -1 on failure.
+    // The zip branch of loading: reads the score file at path, recounts the
+    // note ranges of a first-version file, rebuilds the kept tree when the
+    // file is not of the current generation, and runs the completion steps.
+    // 0 on success, -1 on failure.
     int ReadZippedScore(const QString& path);
     // The completion steps after any read: sizes, bar numbers, paper,
     // arrangement and synchronisation. Answers result, or -1 without systems.

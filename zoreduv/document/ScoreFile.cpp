@@ -363,6 +363,10 @@ int Score::ReadZippedScore(const QString& path)
     fileVersionText.clear();
     fileVersionNewer = false;
     const int result = ReadScoreFile(path) ? 0 : -1;
+    // The first score file version counts note ranges over notes and rests
+    // only; in memory they count explicit barlines as well.
+    if (result == 0 && fileType == 6)
+        RecountDrawObjRanges();
     if (result == 0 && (fileType != 11 || fileVersionNewer))
         UpdateScoreNode(6);
     return CompleteLoading(result);

@@ -10,6 +10,7 @@
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
+#include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 #include "python/PyDict.h"
@@ -188,7 +189,8 @@ int CBracketObj::AdjustToNotes(int mode, int* side)
     const bool orientationChanged = orientation != oldOrientation;
 
     // Extents of the objects: the side away from the stem keeps a margin; a
-    // beamed chord's stem-side extent is its beam (the beam pass put it there).
+    // beamed chord's stem-side extent is its beam (the beam pass put it there
+    // as the chord's stem end); a beamed rest's is the beam's y at the rest.
     ContourCalculator calc(n);
     for (int j = 0; j < n; ++j) {
         const NoteObj* o = objs[j];
@@ -199,9 +201,18 @@ int CBracketObj::AdjustToNotes(int mode, int* side)
             calc.TOP[j] = chord->yTop - (up ? 0 : 16);
             calc.BOT[j] = chord->yBottom + (up ? 16 : 0);
             calc.BEAM[j] = chord->beamLayout1 != 0;
-        } else if (o->IsDurational()) {
+        } else if (o->IsRest()) {
+            const auto* rest = static_cast<const Rest*>(o);
             calc.TOP[j] = -64;
             calc.BOT[j] = 64;
+            calc.BEAM[j] = rest->beamLayout1 != 0;
+            if (calc.BEAM[j]) {
+                const int beamY = UnscaleValue(rest->beamGeometry[0]);
+                if (up)
+                    calc.TOP[j] = beamY;
+                else
+                    calc.BOT[j] = beamY;
+            }
         } else {
             calc.TOP[j] = 0;
             calc.BOT[j] = 0;

@@ -56,6 +56,23 @@ void headPositions(const NChord* chord, int* pos)
         pos[i] = chord->heads[i].Pitch() + keyPitch - inputPitch;
 }
 
+// The stave a head is notated on: the chord's own stave, or the neighbouring
+// stave its cross-staff value points to (null when there is no such stave,
+// the head then stands on its own stave).
+const Stave* headStave(const NChord* chord, int head)
+{
+    const Stave* own = chord->voice ? chord->voice->stave : nullptr;
+    const int headDir = chord->heads[head].NotationStaff();
+    const int dir = headDir != 0 ? headDir : chord->NotationStaff();
+    if (dir == 0 || !own || !own->system)
+        return own;
+    const System* system = own->system;
+    const int target = system->staves.indexOf(const_cast<Stave*>(own)) + dir;
+    if (target < 0 || target >= system->NStaves())
+        return own;
+    return system->GetStave(target);
+}
+
 // The dot position of every head: a single head on a line moves its dot up, or
 // down for a voice with stems down; several heads share the spaces of their cluster.
 void dotPositions(const NChord* chord, const int* pos, int n, int* dots)
@@ -239,7 +256,22 @@ void ChordItem::objColors(bool colorMode, QColor& fg, QColor& bg, bool& fgVisibl
 
 void ChordItem::buildLedgerLines(ChordItemBuild& b)
 {
-    const Stave* stave = m_chord->voice ? m_chord->voice->stave : nullptr;
+    // Each stave the heads stand on gets the lines its own heads need, tested
+    // against that stave's line range and drawn at its height.
+    const Stave* done[3] = {nullptr, nullptr, nullptr};
+    int nDone = 0;
+    for (int i = 0; i < b.nHeads; ++i) {
+        const Stave* stave = chorditemimpl::headStave(m_chord, i);
+        if (std::find(done, done + nDone, stave) != done + nDone)
+            continue;
+        if (nDone < 3)
+            done[nDone++] = stave;
+        buildLedgerLinesOn(b, stave, b.yOff[i]);
+    }
+}
+
+void ChordItem::buildLedgerLinesOn(ChordItemBuild& b, const Stave* stave, int yOff)
+{
     const CStaveLayout* sl = stave ? stave->Layout() : nullptr;
     const Notelines lines = sl ? sl->notelines : Notelines();
     int lo0 = 10000;
@@ -250,8 +282,9 @@ void ChordItem::buildLedgerLines(ChordItemBuild& b)
             hi0 = std::max(hi0, i);
         }
     }
-    if (lo0 >= 10000 || b.nHeads == 0)
+    if (lo0 >= 10000)
         return;
+    auto onThisStave = [&](int i) { return chorditemimpl::headStave(m_chord, i) == stave; };
     const int lo = lo0 - 1;
     const int hi = hi0 + 1;
     const int U = b.U;
@@ -262,7 +295,13 @@ void ChordItem::buildLedgerLines(ChordItemBuild& b)
     // Second-column heads widen the lines that reach them.
     int outerSecond = 0;
     bool anySecond = false;
+    int lowest = 1000;
+    int highest = -1000;
     for (int i = 0; i < b.nHeads; ++i) {
+        if (!onThisStave(i))
+            continue;
+        lowest = std::min(lowest, b.pos[i]);
+        highest = std::max(highest, b.pos[i]);
         if (m_chord->heads[i].IsDisplaced()) {
             if (!anySecond || std::abs(b.pos[i]) > std::abs(outerSecond))
                 outerSecond = b.pos[i];
@@ -272,15 +311,6 @@ void ChordItem::buildLedgerLines(ChordItemBuild& b)
     const QColor staveColor = objectColor(stave ? stave->lineColor : 0);
     const QColor lineColor = (!m_highlighted && m_fgColor != m_bgColor) ? libraryColor(3) : staveColor;
     const double width = std::max(1, U / 6);
-    // Heads on the chord's own stave only; cross-staff heads keep the lines of their stave.
-    int lowest = 1000;
-    int highest = -1000;
-    for (int i = 0; i < b.nHeads; ++i) {
-        if (b.yOff[i] != 0)
-            continue;
-        lowest = std::min(lowest, b.pos[i]);
-        highest = std::max(highest, b.pos[i]);
-    }
     auto addLine = [&](int k) {
         double l = left;
         double r = right;
@@ -290,7 +320,7 @@ void ChordItem::buildLedgerLines(ChordItemBuild& b)
             else
                 l -= w;
         }
-        auto* line = new NotelineItem(l, r, -k * U, width, U, lineColor, this);
+        auto* line = new NotelineItem(l, r, -k * U + yOff, width, U, lineColor, this);
         line->setVisible(b.visible);
         addRect(line->mapRectToParent(line->boundingRect()));
     };
@@ -344,7 +374,14 @@ void ChordItem::buildDots(ChordItemBuild& b)
         b.dotX += m_chord->HeadWidth();
     }
 
-    chorditemimpl::dotPositions(m_chord, b.pos, b.nHeads, b.dotPos);
+    // With heads on two staves the leading heads on head 0's stave and the
+    // remaining heads spread their dots apart, each against its own stave.
+    int leading = 1;
+    while (leading < b.nHeads && chorditemimpl::headStave(m_chord, leading) == chorditemimpl::headStave(m_chord, 0))
+        ++leading;
+    chorditemimpl::dotPositions(m_chord, b.pos, leading, b.dotPos);
+    if (leading < b.nHeads)
+        chorditemimpl::dotPositions(m_chord, b.pos + leading, b.nHeads - leading, b.dotPos + leading);
     const int xdAlone = xd;
     placePartnerDots(b, gap, xd);
     b.dotX += xd - xdAlone;

@@ -11,6 +11,7 @@ class ItemBuildContext;
 class NChord;
 class QPainter;
 class QRectF;
+class Stave;
 struct ChordItemBuild;
 
 // The scene item of one chord: heads, accidentals, dots and ledger lines,
@@ -47,6 +48,7 @@ protected:
 private:
     // The construction steps (heads here, the stem-side steps in their own file).
     void buildLedgerLines(ChordItemBuild& b);
+    void buildLedgerLinesOn(ChordItemBuild& b, const Stave* stave, int yOff);
     void buildDots(ChordItemBuild& b);
     // The dots beside a partner chord of another voice (moves xd and the dot positions).
     void placePartnerDots(ChordItemBuild& b, int gap, int& xd);

@@ -9,6 +9,7 @@
 #include "core/ZoreduvPropsGeneral.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
+#include "drawobj/CWedgeObj.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
@@ -364,6 +365,67 @@ TEST_F(ZoreduvDocumentsTest, OlderKindsLeaveTheDocumentInMemoryAsItWas)
         // As a copy the path and kind stay.
         ASSERT_TRUE(m_lib->saveDoc(doc, path("copy.zrdx"), Zoreduv::filetypezovadav(kind), &lost, true));
         EXPECT_EQ(s.pathName, target);
+        m_lib->closeDoc(doc);
+    }
+}
+
+TEST_F(ZoreduvDocumentsTest, OlderKindsMoveHairpinsOffExplicitBarlinesAndOpenWithTheirSpans)
+{
+    // The older kinds keep no drawing objects on explicit barlines and count
+    // note ranges over notes and rests only: a hairpin on the barline comes
+    // back on the next note, ending where it ended, and a hairpin across the
+    // barline keeps its span.
+    for (int kind : { int(Zoreduv::FileStream), int(Zoreduv::FileScoreXml1) }) {
+        SCOPED_TRACE(kind);
+        ZoreduvDoc* doc = openText({ QStringLiteral("treble 4/4 c4 d e f || g4 a b c' |") });
+        ASSERT_NE(doc, nullptr);
+        Score& s = score(doc);
+        VozOvudo* voice = s.System(0)->GetStave(0)->GetVoice(0);
+        NoteObj* barline = voice->GetNoteObj(6);
+        ASSERT_EQ(barline->Type(), NoteObj::TypeExplicitBarline);
+        auto* onBarline = new CWedgeObj(barline);
+        onBarline->SetNoteRange(3);   // to b
+        barline->InsertDrawObj(onBarline);
+        auto* across = new CWedgeObj(voice->GetNoteObj(4), true);
+        across->SetNoteRange(3);      // from e over f and the barline to g
+        voice->GetNoteObj(4)->InsertDrawObj(across);
+        ASSERT_EQ(onBarline->EndNote(), voice->GetNoteObj(9));
+        ASSERT_EQ(across->EndNote(), voice->GetNoteObj(7));
+        s.UpdateScoreNode(6);
+        const QStringList music = scoretext::compactSystems(s);
+
+        const QString target =
+            path(kind == Zoreduv::FileStream ? QStringLiteral("hairpins.ond") : QStringLiteral("hairpins.zrdx"));
+        int lost = -1;
+        ASSERT_TRUE(m_lib->saveDoc(doc, target, Zoreduv::filetypezovadav(kind), &lost, true))
+            << m_lib->lastError().toStdString();
+        // The document in memory keeps its hairpin on the barline (the save
+        // puts the score back as it was, so its objects are looked up again).
+        const NoteObj* kept = s.System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(6);
+        ASSERT_EQ(kept->NDrawObjs(), 1);
+        EXPECT_EQ(kept->GetDrawObj(0)->NoteRange(), 3);
+        EXPECT_EQ(scoretext::compactSystems(s), music);
+
+        ZoreduvDoc* again = m_lib->openDoc(target);
+        ASSERT_NE(again, nullptr) << m_lib->lastError().toStdString();
+        EXPECT_EQ(scoretext::compactSystems(score(again)), music);
+        VozOvudo* back = score(again).System(0)->GetStave(0)->GetVoice(0);
+        EXPECT_EQ(back->GetNoteObj(6)->NDrawObjs(), 0);
+        const NoteObj* g = back->GetNoteObj(7);
+        ASSERT_EQ(g->NDrawObjs(), 1);
+        const auto* moved = dynamic_cast<const CWedgeObj*>(g->GetDrawObj(0));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_FALSE(moved->IsDecrescendo());
+        EXPECT_EQ(moved->NoteRange(), 2);
+        EXPECT_EQ(moved->EndNote(), back->GetNoteObj(9));
+        const NoteObj* e = back->GetNoteObj(4);
+        ASSERT_EQ(e->NDrawObjs(), 1);
+        const auto* spanning = dynamic_cast<const CWedgeObj*>(e->GetDrawObj(0));
+        ASSERT_NE(spanning, nullptr);
+        EXPECT_TRUE(spanning->IsDecrescendo());
+        EXPECT_EQ(spanning->NoteRange(), 3);
+        EXPECT_EQ(spanning->EndNote(), back->GetNoteObj(7));
+        m_lib->closeDoc(again);
         m_lib->closeDoc(doc);
     }
 }

@@ -260,6 +260,44 @@ TEST_F(LineBracketFormsTest, BracketsReachStemsOverBeamsAndStayOutsideTheLines)
     EXPECT_EQ(single->point2.x(), centre);
 }
 
+TEST_F(LineBracketFormsTest, BeamedRestsGiveTheBracketTheirBeam)
+{
+    // A rest at the start of the bracket keeps the extent -64..64, except on
+    // its stem side when it lies in a beam: there the beam's y at the rest
+    // (in scene units, as the beam pass stores it) is its extent.
+    makeScore({"treble r8 c8 d8 e8"});
+    auto* rest = static_cast<DurationalObj*>(note(0, 1));
+    ASSERT_TRUE(rest->IsRest());
+    const int lineDist = voice(0)->stave->LineDist();
+    struct Case {
+        bool beamed;
+        bool restStemUp;
+        int orientation;
+        int beamLines;   // the beam's y at the rest, in line distances
+        int y;           // the bracket's first point
+    };
+    const Case cases[] = {
+        {false, true, CBracketObj::OrientationUp, -3, -64 - 48},
+        {false, false, CBracketObj::OrientationDown, 3, 64 + 48},
+        {true, true, CBracketObj::OrientationUp, -3, -96 - 48},
+        {true, true, CBracketObj::OrientationUp, -1, -32 - 48},   // a beam inside the rest's extent
+        {true, true, CBracketObj::OrientationDown, -3, 64 + 48},  // the side away from the beam
+        {true, false, CBracketObj::OrientationDown, 4, 128 + 48},
+        {true, false, CBracketObj::OrientationUp, 4, -64 - 48},
+    };
+    auto* bracket = attach<CBracketObj>(rest);
+    bracket->SetNoteRange(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.beamed << c.restStemUp << c.orientation << c.beamLines);
+        rest->beamLayout1 = c.beamed ? 1 : 0;
+        rest->stemUp = c.restStemUp;
+        rest->beamGeometry[0] = c.beamLines * lineDist;
+        bracket->orientation = qint8(c.orientation);
+        EXPECT_EQ(bracket->AdjustToNotes(0, nullptr), 1);
+        EXPECT_EQ(bracket->point1, QPoint(0, c.y));
+    }
+}
+
 TEST_F(LineBracketFormsTest, ConnectorLineFollowsThePitchesItJoins)
 {
     makeScore({"treble c4 c4 e4"});

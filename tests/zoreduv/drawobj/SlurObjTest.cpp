@@ -1,6 +1,7 @@
 // The free slur: its defaults, its element with presets and own forms in new
 // and old write modes, its legacy record, and its contour over the notes of
-// a score (fitted, mirrored, shaped after reading when it had no points).
+// a score (fitted, mirrored, shaped after reading when it had no points, with
+// notes notated on the stave below).
 #include "DrawObjFixture.h"
 
 #include "core/StreamArchive.h"
@@ -281,4 +282,48 @@ TEST_F(SlurObjTest, OpenEndsStartAfterTheTiedNotesNeighbourAndStopBeforeASignatu
     int side = 1;
     slur->AdjustToNotes(0, &side);
     EXPECT_EQ(slur->points[3].x(), slur->UnscaleValue(key->XPos(true) - key->DxLeft() - last->XPos(true)));
+}
+
+TEST_F(SlurObjTest, CrossStaffNotesShapeTheSlurOnTheStaveTheyStandOn)
+{
+    // The upper stave's chords may be notated on the stave below. The contour
+    // is found where the notes are seen; each end's points stay relative to
+    // the stave its chord stands on.
+    auto slurOver = [this](const char* upper, int firstStaff, int lastStaff, QPoint out[4]) {
+        makeScore({QString::fromLatin1(upper) + QStringLiteral(" ; treble c,4 c,4")});
+        score->System(0)->CalcStavePositions();
+        score->System(0)->SynchVoices(false, false);
+        auto* first = static_cast<NChord*>(note(0, 1));
+        auto* last = static_cast<NChord*>(note(0, 2));
+        first->SetNotationStaff(firstStaff);
+        last->SetNotationStaff(lastStaff);
+        first->RecalcMetrics();
+        last->RecalcMetrics();
+        auto* slur = attach<CSlurObj>(first);
+        slur->SetNoteRange(1);
+        int side = -1;
+        slur->AdjustToNotes(0, &side);
+        for (int i = 0; i < 4; ++i)
+            out[i] = slur->points[i];
+        int line = 0, y = 0;
+        return lastStaff != 0 && last->GetNotationStave(line, y, 0) ? slur->UnscaleValue(y) : 0;
+    };
+    QPoint plain[4], both[4], mixed[4], deep[4];
+    EXPECT_EQ(slurOver("treble c,4 c,4", 0, 0, plain), 0);
+    // Both ends on the stave below: the same shape as on the own stave.
+    const int offset = slurOver("treble c,4 c,4", 1, 1, both);
+    ASSERT_EQ(offset, 256) << "the stave below lies eight spaces lower";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(both[i], plain[i]) << i;
+    // Only the end on the stave below: the curve is that of a slur to a note
+    // sixteen steps (eight spaces) lower on the own stave, its end half
+    // given relative to the stave below.
+    EXPECT_EQ(slurOver("treble c,4 c,4", 0, 1, mixed), offset);
+    slurOver("treble c,4 a,,,,4", 0, 0, deep);
+    ASSERT_NE(deep[1], plain[1]) << "the lower end tilts the curve";
+    EXPECT_EQ(mixed[0], deep[0]);
+    EXPECT_EQ(mixed[1], deep[1]);
+    EXPECT_EQ(mixed[2] + QPoint(0, offset), deep[2]);
+    EXPECT_EQ(mixed[3] + QPoint(0, offset), deep[3]);
+    EXPECT_EQ(mixed[3], plain[3]) << "the end stands at its own note";
 }

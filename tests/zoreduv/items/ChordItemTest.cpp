@@ -200,6 +200,81 @@ TEST(ChordItemTest, LedgerLinesOutsideTheStave)
     EXPECT_DOUBLE_EQ(static_cast<NotelineItem*>(*it)->length(), chorditemtest::chordAt(f, 5)->HeadWidth() + 2 * overhang);
 }
 
+TEST(ChordItemTest, CrossStaffHeadsGetLedgerLinesAndDotsOnTheirStave)
+{
+    // Ledger lines above a treble stave start at line index 3 (position 6).
+    auto linesAbove = [](int p, double yOff, int U, QVector<double>& ys) {
+        for (int k = 3; 2 * k <= p; ++k)
+            ys.append(-k * U + yOff);
+    };
+    struct Case
+    {
+        const char* note;   // a chord of the upper stave
+        int chordStaff;     // the chord's own cross-staff value
+        int head1Staff;     // the second head's value (0: the chord's)
+    };
+    const Case cases[] = {
+        {"e'4", 1, 0},        // the whole chord on the stave below
+        {"<c' e'>4", 0, 1},   // the upper head on the stave below
+        {"<c' e'>4", 0, 0},   // both on the own stave
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        ItemFixture f({QStringLiteral("treble 4/4 %1 r2. | ; treble 4/4 r1 |").arg(QLatin1String(c.note))});
+        NChord* chord = chorditemtest::chordAt(f, 2);
+        ASSERT_NE(chord, nullptr);
+        chord->SetNotationStaff(c.chordStaff);
+        if (c.head1Staff != 0)
+            chord->heads[1].SetNotationStaff(c.head1Staff);
+        chord->RecalcMetrics();
+        int line = 0, below = 0;
+        ASSERT_TRUE(chord->GetNotationStave(line, below, 1));
+        ASSERT_GE(below, 8 * f.lineDist()) << "the stave below lies lower";
+        f.build();
+        const int U = f.lineDist();
+        QVector<double> expected;
+        for (int i = 0; i < chord->NHeads(); ++i) {
+            const bool onBelow = c.chordStaff == 1 || (i == 1 && c.head1Staff == 1);
+            const int p = chorditemtest::headPosition(chord, i);
+            if (i + 1 < chord->NHeads() && (c.chordStaff == 1 || c.head1Staff == 0))
+                continue;   // the highest head of a stave decides its lines
+            linesAbove(p, onBelow ? below : 0, U, expected);
+        }
+        std::sort(expected.begin(), expected.end());
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(chorditemtest::ledgerLineYs(f.item(2)), expected);
+    }
+
+    // Dots: d is on a line and e in the space above. On one stave the two
+    // heads share the spaces around their cluster (below and above d); with
+    // e on the stave below, d's dot moves up into its space and e's stays in
+    // its own.
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split);
+        ItemFixture f({QStringLiteral("treble 4/4 <d e>2. r4 | ; treble 4/4 r1 |")});
+        NChord* chord = chorditemtest::chordAt(f, 2);
+        ASSERT_NE(chord, nullptr);
+        if (split)
+            chord->heads[1].SetNotationStaff(1);
+        chord->RecalcMetrics();
+        int line = 0, below = 0;
+        ASSERT_TRUE(chord->GetNotationStave(line, below, 1));
+        f.build();
+        const int U = f.lineDist();
+        const int p = chorditemtest::headPosition(chord, 0);
+        ASSERT_EQ(p % 2, 0) << "the lower head stands on a line";
+        ASSERT_EQ(chorditemtest::headPosition(chord, 1), p + 1);
+        QVector<double> dotYs;
+        for (GraphicsCharsItem* dot : chorditemtest::glyphsWithText(f.item(2), mappedGlyph(0x2E)))
+            dotYs.append(dot->pos().y());
+        std::sort(dotYs.begin(), dotYs.end());
+        QVector<double> expected = split ? QVector<double>{-(p + 1) * U / 2.0, -(p + 1) * U / 2.0 + below}
+                                         : QVector<double>{-(p + 1) * U / 2.0, -(p - 1) * U / 2.0};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dotYs, expected);
+    }
+}
+
 TEST(ChordItemTest, StemsAndFlags)
 {
     ItemFixture f({QStringLiteral("treble 4/4 c16 r8. c8 d c4 r4 |")});
@@ -326,6 +401,48 @@ TEST(ChordItemTest, StaccatoAndTenutoPositions)
         ASSERT_EQ(tenuto.size(), 1);
         EXPECT_DOUBLE_EQ(dot.first()->pos().y(), -(U * P + 1) / 2) << lo;
         EXPECT_DOUBLE_EQ(tenuto.first()->pos().y(), -(U * (P - 2) + 1) / 2) << lo;
+    }
+}
+
+TEST(ChordItemTest, CrossStaffArticulationsKeepTheirPlaceOnTheStaveBelow)
+{
+    // A chord notated on the stave below is drawn as on that stave: its
+    // articulation keeps the place it has there (the middle-line rules count
+    // from that stave's middle), moved down by the stave distance.
+    for (const int code : {int(NChord::ArtStaccato), int(NChord::ArtTenuto), int(NChord::ArtNormalAccent)}) {
+        SCOPED_TRACE(code);
+        QVector<double> ys[2];
+        int below = 0;
+        for (const int staff : {0, 1}) {
+            ItemFixture f({QStringLiteral("treble 4/4 g,4 a,4 e'4 f'4 | ; treble 4/4 r1 |")});
+            for (int i = 2; i <= 5; ++i) {
+                NChord* chord = chorditemtest::chordAt(f, i);
+                chord->SetNotationStaff(staff);
+                chord->SetArticulation(code);
+                chord->RecalcMetrics();
+            }
+            int line = 0;
+            below = 0;
+            ASSERT_TRUE(chorditemtest::chordAt(f, 2)->GetNotationStave(line, below, 1));
+            f.build();
+            for (int i = 2; i <= 5; ++i) {
+                ASSERT_EQ(chorditemtest::chordAt(f, i)->stemUp, i < 4);
+                double y = 0;
+                int found = 0;
+                for (GraphicsCharsItem* g : glyphChildren(f.item(i))) {
+                    if (g->text() == mappedGlyph(0x2E) || g->text() == mappedGlyph(0xC8)
+                        || g->text() == mappedGlyph(0xCA)) {
+                        y = g->pos().y();
+                        ++found;
+                    }
+                }
+                ASSERT_EQ(found, 1) << i;
+                ys[staff].append(y);
+            }
+        }
+        ASSERT_GT(below, 0);
+        for (int k = 0; k < ys[0].size(); ++k)
+            EXPECT_DOUBLE_EQ(ys[1].at(k), ys[0].at(k) + below) << k;
     }
 }
 

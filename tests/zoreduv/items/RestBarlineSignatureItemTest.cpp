@@ -8,6 +8,7 @@
 #include "items/RestItem.h"
 #include "items/SignatureItems.h"
 #include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
 #include "model/ImplicitBarline.h"
@@ -152,6 +153,42 @@ TEST(RestItemTest, WholeRestLedgerLineAndColours)
     f.build(false);
     EXPECT_FALSE(glyphChildren(f.item(3)).first()->isVisible());
     EXPECT_TRUE(glyphChildren(f.item(4)).first()->isVisible());
+}
+
+TEST(RestItemTest, ColourModeMarksSpecialRestsInColourSix)
+{
+    // Colour mode, current voice: a plain rest keeps its own colour; an
+    // "onlySingle" rest and a rest of a triplet show library colour 6;
+    // invisible rests show colour 9 (filler) or 7, but colour 6 when the stave
+    // shows only one of its two voices.
+    const QColor own = objectColor(0);
+    struct Case
+    {
+        int index;
+        bool oneOfTwoShown;
+        QColor color;
+    };
+    const Case cases[] = {
+        {2, false, own},             {3, false, libraryColor(6)}, {4, false, libraryColor(6)},
+        {7, false, libraryColor(9)}, {8, false, libraryColor(7)}, {2, true, own},
+        {3, true, libraryColor(6)},  {7, true, libraryColor(6)},  {8, true, libraryColor(6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.oneOfTwoShown);
+        ItemFixture f({QStringLiteral("treble 4/4 r8 r8 r8t r8t r8t s4 x4 | & r1 |")});
+        dynamic_cast<Rest*>(f.object(3))->onlySingle = true;
+        ASSERT_TRUE(dynamic_cast<Rest*>(f.object(4))->IsIrregular());
+        if (c.oneOfTwoShown) {
+            f.score->layout.singlePart = true;
+            f.score->layout.StaveLayout(0)->voiceSuppressed[1] = true;
+        }
+        ASSERT_EQ(f.voice()->stave->NVoicesVisible(), c.oneOfTwoShown ? 1 : 2);
+        f.build(true, 0);
+        ASSERT_NE(f.itemAs<RestItem>(c.index), nullptr);
+        const QList<GraphicsCharsItem*> glyphs = glyphChildren(f.item(c.index));
+        ASSERT_FALSE(glyphs.isEmpty());
+        EXPECT_EQ(glyphs.first()->color(), c.color);
+    }
 }
 
 TEST(BarlineItemTest, TheSevenKinds)
