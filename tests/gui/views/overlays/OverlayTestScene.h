@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <memory>
@@ -38,7 +39,10 @@ struct OverlayScene
     explicit OverlayScene(const QString& text = overlayText(), bool quantised = false, QSize size = QSize(900, 600))
     {
         doc = viewtest::makeDoc(text);
-        const BeatTable& beats = doc->beatTable();
+        // The beat table counts the analysis' samples (10 ms each).
+        BeatTable& beats = doc->beatTable();
+        beats.sampleCount = doc->sampleCount();
+        beats.tickLength = doc->sampleToTime(1);
         for (QVector<RecogTone>& voice : doc->result().tones) {
             for (RecogTone& t : voice) {
                 t.beginSample = doc->timeToSample(beats.rhythmTToTime(t.rhythmBegin.toDouble()));
@@ -46,6 +50,8 @@ struct OverlayScene
             }
         }
         doc->result().updateIndices(-1, true, true);
+        doc->result().calcScorePositions(-1, beats);
+        doc->recalcVoiceChords();
         view = viewtest::makeView(doc.get(), size);
         viewtest::settleLayout(view.get());
         view->setDisplayMode(RecogView::DisplayPost);
@@ -93,7 +99,9 @@ struct OverlayScene
     void hoverAt(QPoint p)
     {
         QCursor::setPos(carpet()->mapToGlobal(p));
-        QTest::mouseMove(carpet(), p);
+        QMouseEvent move(QEvent::MouseMove, p, carpet()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         QGuiApplication::queryKeyboardModifiers());
+        QApplication::sendEvent(carpet(), &move);
         QApplication::processEvents();
     }
     std::unique_ptr<RecogDoc> doc;
