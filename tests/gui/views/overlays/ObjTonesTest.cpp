@@ -8,6 +8,10 @@
 #include "tools/GuiTools.h"
 
 #include <QMouseEvent>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -224,4 +228,195 @@ TEST(ObjTones, StatusTextsAndCursors)
     // Without editing a box has no cursor of its own.
     s.view->setDisplayMode(RecogView::DisplayBeats);
     EXPECT_FALSE(s.tones()->cursor(box, c));
+}
+
+namespace objtonespainttest {
+
+// A paint device that records what is drawn on it: rectangles, polygons
+// and paths with the brush, pen and opacity they were drawn with.
+struct Drawn
+{
+    enum Kind { Rect, Polygon, Path } kind;
+    QRectF bounds;
+    QColor brush; // invalid: no brush
+    QColor pen;   // invalid: no pen
+    double opacity;
+};
+
+class RecordingEngine : public QPaintEngine
+{
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyOpacity)
+            m_opacity = state.opacity();
+    }
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            add(Drawn::Rect, QRectF(rects[i]));
+    }
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            add(Drawn::Rect, rects[i]);
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override
+    {
+        add(Drawn::Polygon, QPolygonF(QVector<QPointF>(points, points + count)).boundingRect());
+    }
+    void drawPath(const QPainterPath& path) override { add(Drawn::Path, path.boundingRect()); }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    QVector<Drawn> drawn;
+
+private:
+    void add(Drawn::Kind kind, const QRectF& bounds)
+    {
+        const QColor brush = m_brush.style() == Qt::NoBrush ? QColor() : m_brush.color();
+        const QColor pen = m_pen.style() == Qt::NoPen ? QColor() : m_pen.color();
+        drawn.append(Drawn{ kind, bounds, brush, pen, m_opacity });
+    }
+    QBrush m_brush;
+    QPen m_pen;
+    double m_opacity = 1.0;
+};
+
+class RecordingDevice : public QPaintDevice
+{
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QVector<Drawn>& drawn() { return m_engine.drawn; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 1000;
+        case PdmHeight: return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    mutable RecordingEngine m_engine;
+};
+
+QVector<Drawn> paintTones(const OverlayScene& s)
+{
+    RecordingDevice device;
+    {
+        QPainter p(&device);
+        s.tones()->paint(&p, s.carpet()->clientRect());
+    }
+    return device.drawn();
+}
+
+} // namespace objtonespainttest
+
+TEST(ObjTones, PaintPassesAndTheMouseFade)
+{
+    using objtonespainttest::Drawn;
+    OverlayScene s;
+    s.view->setIntensity(RecogView::IntensTones, 0.4, false);
+    const QColor voice0 = s.doc->voiceTable().voiceColors().value(0);
+    const QColor outline(0, 0, 0, 0xc0);
+    const QRectF box02(s.rect(0, 2));
+    const QRectF box03(s.rect(0, 3));
+    const auto count = [](const QVector<Drawn>& d, Drawn::Kind kind, const QRectF& r) {
+        return std::count_if(d.begin(), d.end(), [&](const Drawn& x) { return x.kind == kind && x.bounds == r; });
+    };
+
+    // Every tone in sight: a fill at the tone intensity, an outline at full
+    // opacity and an onset triangle at twice the intensity.
+    QVector<Drawn> d = objtonespainttest::paintTones(s);
+    const auto fill02 = std::find_if(d.begin(), d.end(), [&](const Drawn& x) {
+        return x.kind == Drawn::Rect && x.bounds == box02 && !x.pen.isValid();
+    });
+    ASSERT_NE(fill02, d.end());
+    EXPECT_EQ(fill02->brush.rgb(), voice0.rgb());
+    EXPECT_DOUBLE_EQ(fill02->opacity, 0.4);
+    const auto outline02 = std::find_if(d.begin(), d.end(), [&](const Drawn& x) {
+        return x.kind == Drawn::Rect && x.bounds == box02 && x.pen.isValid();
+    });
+    ASSERT_NE(outline02, d.end());
+    EXPECT_EQ(outline02->pen, outline);
+    EXPECT_FALSE(outline02->brush.isValid());
+    EXPECT_DOUBLE_EQ(outline02->opacity, 1.0);
+    const auto onset02 = std::find_if(d.begin(), d.end(), [&](const Drawn& x) {
+        return x.kind == Drawn::Polygon && std::abs(x.bounds.left() - (box02.left() + 0.5)) < 1e-9
+            && std::abs(x.bounds.top() - (box02.top() + 0.5)) < 1e-9;
+    });
+    ASSERT_NE(onset02, d.end());
+    EXPECT_DOUBLE_EQ(onset02->opacity, 0.8);
+    EXPECT_EQ(count(d, Drawn::Rect, box03), 2);
+
+    // Shown only while the mouse moves, and faded out: only the selected
+    // and the lit tones, fills at the intensity and outlines at full.
+    RecogViewSettings v = s.view->viewSettings();
+    v.onlyOnMouseMove = true;
+    s.view->setViewSettings(v);
+    s.view->setMouseFadeOpacity(0.0);
+    s.select({ RecogSelTone(0, 2) });
+    const QColor light(0, 0, 0, 0x20);
+    s.view->setLightingTones({ RecogSelTone(2, 0) }, light);
+    d = objtonespainttest::paintTones(s);
+    const QRectF box20(s.rect(2, 0));
+    EXPECT_EQ(count(d, Drawn::Rect, box02), 2);
+    EXPECT_EQ(count(d, Drawn::Rect, box20), 2);
+    EXPECT_EQ(count(d, Drawn::Rect, box03), 0);
+    EXPECT_EQ(count(d, Drawn::Rect, QRectF(s.rect(1, 0))), 0);
+    for (const Drawn& x : d) {
+        if (x.kind == Drawn::Rect && x.bounds == box02)
+            EXPECT_DOUBLE_EQ(x.opacity, x.pen.isValid() ? 1.0 : 0.4);
+    }
+    // The lit tone last, enlarged, in the lighting colour.
+    const QRectF lit(ObjTones::toneRect(s.view.get(), 2, 0, false, true));
+    ASSERT_FALSE(d.isEmpty());
+    EXPECT_EQ(d.last().bounds, lit);
+    EXPECT_EQ(d.last().brush, light);
+
+    // Tones of a hidden voice are not drawn unless selected.
+    v.onlyOnMouseMove = false;
+    v.voiceSel = VoiceSel(VoiceSel::Custom, { false, true, true });
+    s.view->setViewSettings(v);
+    s.view->setLightingTones({}, light);
+    d = objtonespainttest::paintTones(s);
+    EXPECT_EQ(count(d, Drawn::Rect, box02), 2);
+    EXPECT_EQ(count(d, Drawn::Rect, box03), 0);
+    EXPECT_EQ(count(d, Drawn::Rect, QRectF(s.rect(1, 0))), 2);
+}
+
+TEST(ObjTones, HoverLightsTheToneAndShowsItsBars)
+{
+    OverlayScene s(overlaytest::overlayText(), true);
+    s.hoverAt(s.centre(0, 2));
+    ASSERT_EQ(s.carpet()->objManager()->hoveredObj(), s.tones());
+    EXPECT_EQ(s.view->lightingTones(), QVector<RecogSelTone>{ RecogSelTone(0, 2) });
+    EXPECT_EQ(s.view->lightingColor(), QColor(0, 0, 0, 0x20));
+    const RhythmTScaleState state = s.view->rhythmTScaleState();
+    EXPECT_TRUE(state.onTones);
+    EXPECT_EQ(state.from, CFraction(0, 1));
+    EXPECT_EQ(state.to, CFraction(1, 1));
+    EXPECT_EQ(state.pitchLow, 67);
+    EXPECT_EQ(state.pitchHigh, 67);
+    EXPECT_EQ(state.highlights, (QVector<CFraction>{ CFraction(1, 2), CFraction(1, 1) }));
+    // Leaving clears both.
+    s.carpet()->objManager()->leave();
+    EXPECT_TRUE(s.view->lightingTones().isEmpty());
+    EXPECT_FALSE(s.view->rhythmTScaleState().onTones);
 }
