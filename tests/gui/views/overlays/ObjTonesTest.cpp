@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace objtonestest {
 
@@ -236,7 +237,7 @@ namespace objtonespainttest {
 // and paths with the brush, pen and opacity they were drawn with.
 struct Drawn
 {
-    enum Kind { Rect, Polygon, Path } kind;
+    enum Kind { Rect, Polygon, Path, Line } kind;
     QRectF bounds;
     QColor brush; // invalid: no brush
     QColor pen;   // invalid: no pen
@@ -273,10 +274,18 @@ public:
         add(Drawn::Polygon, QPolygonF(QVector<QPointF>(points, points + count)).boundingRect());
     }
     void drawPath(const QPainterPath& path) override { add(Drawn::Path, path.boundingRect()); }
+    void drawLines(const QLineF* lines, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            add(Drawn::Line, QRectF(lines[i].p1(), lines[i].p2()));
+            penWidth = m_pen.widthF();
+        }
+    }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     Type type() const override { return QPaintEngine::User; }
 
     QVector<Drawn> drawn;
+    double penWidth = 0.0;
 
 private:
     void add(Drawn::Kind kind, const QRectF& bounds)
@@ -295,6 +304,7 @@ class RecordingDevice : public QPaintDevice
 public:
     QPaintEngine* paintEngine() const override { return &m_engine; }
     QVector<Drawn>& drawn() { return m_engine.drawn; }
+    double penWidth() const { return m_engine.penWidth; }
 
 protected:
     int metric(PaintDeviceMetric m) const override
@@ -419,4 +429,59 @@ TEST(ObjTones, HoverLightsTheToneAndShowsItsBars)
     s.carpet()->objManager()->leave();
     EXPECT_TRUE(s.view->lightingTones().isEmpty());
     EXPECT_FALSE(s.view->rhythmTScaleState().onTones);
+}
+
+TEST(ObjTones, ToneCursorAndOctaveBandOnlyWhileEditing)
+{
+    using objtonespainttest::Drawn;
+    OverlayScene s(overlaytest::overlayText(), true);
+    s.view->setAnimSettings(RecogViewAnimSettings());
+    RecogSel cursor = s.view->selection();
+    cursor.clear();
+    cursor.anchorVoice = 1;
+    cursor.position = CFraction(1, 2);
+    s.view->setSelection(cursor, false);
+    const auto paintLayers = [&s](double& penWidth) {
+        objtonespainttest::RecordingDevice device;
+        {
+            QPainter p(&device);
+            s.tones()->paintInputOctave(&p);
+            s.tones()->paintToneCursor(&p);
+        }
+        penWidth = device.penWidth();
+        return device.drawn();
+    };
+    ASSERT_TRUE(s.view->isEditInputActive());
+    ASSERT_TRUE(s.view->isToneCursorTrackVisible());
+    double width = 0.0;
+    QVector<Drawn> d = paintLayers(width);
+    if (!s.view->isToneCursorBlinkVisible()) {
+        // Between two blink phases: wait for the visible one.
+        QTRY_VERIFY_WITH_TIMEOUT(s.view->isToneCursorBlinkVisible(), 20000);
+        d = paintLayers(width);
+    }
+    // The band from the cursor 20 pixels to the right, the cursor a line of
+    // three pixels at the cursor's time (plus half a pixel: odd width) in the
+    // cursor voice's colour.
+    const double x = std::round(s.view->timeToPix(1.0, true));
+    const auto line = std::find_if(d.begin(), d.end(), [](const Drawn& e) { return e.kind == Drawn::Line; });
+    ASSERT_NE(line, d.end());
+    EXPECT_DOUBLE_EQ(line->bounds.left(), x + 0.5);
+    EXPECT_EQ(line->bounds.width(), 0.0);
+    EXPECT_EQ(line->pen, s.doc->voiceTable().voiceColors().value(1));
+    EXPECT_EQ(width, 3.0);
+    const auto band = std::find_if(d.begin(), d.end(), [](const Drawn& e) { return e.kind == Drawn::Rect; });
+    ASSERT_NE(band, d.end());
+    EXPECT_DOUBLE_EQ(band->bounds.left(), x);
+    EXPECT_DOUBLE_EQ(band->bounds.width(), 20.0);
+    // Twelve semitone rows.
+    EXPECT_NEAR(band->bounds.height(), 12 * s.view->semitoneHeight(), 1.0);
+
+    // The track hidden (a drag or an insert runs): neither is drawn.
+    s.view->setToneCursorTrackVisible(false);
+    EXPECT_TRUE(paintLayers(width).isEmpty());
+    s.view->setToneCursorTrackVisible(true);
+    // Outside the tone display modes neither is drawn either.
+    s.view->setDisplayMode(RecogView::DisplayBeats);
+    EXPECT_TRUE(paintLayers(width).isEmpty());
 }

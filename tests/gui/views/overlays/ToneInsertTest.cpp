@@ -51,9 +51,6 @@ void key(QWidget* w, Qt::Key k, bool down)
 } // namespace toneinserttest
 
 using overlaytest::OverlayScene;
-using toneinserttest::at;
-using toneinserttest::key;
-using toneinserttest::mouseTo;
 
 TEST(ToneInsert, ClickFilesTheToneAndDragsItsEnd)
 {
@@ -63,9 +60,9 @@ TEST(ToneInsert, ClickFilesTheToneAndDragsItsEnd)
     anchor.anchorVoice = 2;
     s.view->setSelection(anchor, false);
     // Pitch 70 at 3 s (rhythm 3/2) in voice 2.
-    const QPoint p = at(s, 3.0, 70);
-    mouseTo(s, p);
-    key(s.view.get(), Qt::Key_I, true);
+    const QPoint p = toneinserttest::at(s, 3.0, 70);
+    toneinserttest::mouseTo(s, p);
+    toneinserttest::key(s.view.get(), Qt::Key_I, true);
     ASSERT_TRUE(s.view->isToneInserting());
     EXPECT_TRUE(ObjManagerInst::isKeyTracking());
     EXPECT_FALSE(s.view->isToneCursorTrackVisible());
@@ -98,13 +95,13 @@ TEST(ToneInsert, ClickFilesTheToneAndDragsItsEnd)
     // A quarter further right lengthens it by a quarter.
     const double pps = 1.0 / (s.view->pixToTime(1, false) - s.view->pixToTime(0, false));
     const QPoint end = s.carpet()->mapFromGlobal(QCursor::pos()) + QPoint(int(std::lround(0.5 * pps)), 0);
-    mouseTo(s, end);
+    toneinserttest::mouseTo(s, end);
     QTest::mouseRelease(s.carpet(), Qt::LeftButton, Qt::NoModifier, end);
     ASSERT_EQ(s.doc->editor()->stepCount(), 2);
     EXPECT_EQ(s.doc->editor()->steps().last().description, QStringLiteral("Ton ziehen nach Einfügen"));
     EXPECT_EQ(s.doc->result().tones[2][n - 1].rhythmEnd, CFraction(2, 1));
     EXPECT_EQ(s.doc->result().tones[2][n - 1].rhythmBegin, CFraction(3, 2));
-    key(s.view.get(), Qt::Key_I, false);
+    toneinserttest::key(s.view.get(), Qt::Key_I, false);
     EXPECT_FALSE(ObjManagerInst::isTracking());
 }
 
@@ -113,11 +110,11 @@ TEST(ToneInsert, ReleaseWithoutClickChangesNothing)
     OverlayScene s(overlaytest::overlayText(), true);
     toneinserttest::focusView(s.view.get());
     const auto tonesBefore = s.doc->result().tones;
-    mouseTo(s, at(s, 3.0, 70));
-    key(s.view.get(), Qt::Key_I, true);
+    toneinserttest::mouseTo(s, toneinserttest::at(s, 3.0, 70));
+    toneinserttest::key(s.view.get(), Qt::Key_I, true);
     ASSERT_TRUE(s.view->isToneInserting());
     ASSERT_NE(s.doc->result().tones, tonesBefore);
-    key(s.view.get(), Qt::Key_I, false);
+    toneinserttest::key(s.view.get(), Qt::Key_I, false);
     EXPECT_FALSE(s.view->isToneInserting());
     EXPECT_FALSE(ObjManagerInst::isKeyTracking());
     EXPECT_EQ(s.doc->result().tones, tonesBefore);
@@ -132,8 +129,8 @@ TEST(ToneInsert, VerticalMovesSoundAgainHorizontalOnesDoNot)
 {
     OverlayScene s(overlaytest::overlayText(), true);
     toneinserttest::focusView(s.view.get());
-    mouseTo(s, at(s, 3.0, 70));
-    key(s.view.get(), Qt::Key_I, true);
+    toneinserttest::mouseTo(s, toneinserttest::at(s, 3.0, 70));
+    toneinserttest::key(s.view.get(), Qt::Key_I, true);
     ToneInserting* ins = s.view->toneInserting();
     ASSERT_TRUE(ins && ins->valid);
     ins->feedback = true;
@@ -153,13 +150,13 @@ TEST(ToneInsert, VerticalMovesSoundAgainHorizontalOnesDoNot)
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
-        mouseTo(s, at(s, st.seconds, st.pitch));
+        toneinserttest::mouseTo(s, toneinserttest::at(s, st.seconds, st.pitch));
         ASSERT_TRUE(ins->valid);
         EXPECT_EQ(ins->tone.pitch, st.pitch);
         EXPECT_EQ(ins->tone.rhythmBegin, st.begin);
         EXPECT_EQ(ins->feedbackCount, st.sounds);
     }
-    key(s.view.get(), Qt::Key_I, false);
+    toneinserttest::key(s.view.get(), Qt::Key_I, false);
 }
 
 TEST(ToneInsert, NoToneWhereNoneFitsAndAClickGoesOn)
@@ -180,9 +177,9 @@ TEST(ToneInsert, NoToneWhereNoneFitsAndAClickGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto tonesBefore = s.doc->result().tones;
-        QPoint p = at(s, std::min(c.seconds, 3.0), c.pitch ? c.pitch : 70);
-        mouseTo(s, p);
-        key(s.view.get(), Qt::Key_I, true);
+        QPoint p = toneinserttest::at(s, std::min(c.seconds, 3.0), c.pitch ? c.pitch : 70);
+        toneinserttest::mouseTo(s, p);
+        toneinserttest::key(s.view.get(), Qt::Key_I, true);
         ASSERT_TRUE(s.view->isToneInserting());
         if (c.seconds > 3.0)
             p.setX(int(std::lround(s.view->timeToPix(c.seconds, true))) + 3);
@@ -192,7 +189,7 @@ TEST(ToneInsert, NoToneWhereNoneFitsAndAClickGoesOn)
             QApplication::processEvents();
             p.setY(int(std::lround(s.view->pitchToY(s.doc->maxPitch() + 2))));
         }
-        mouseTo(s, p);
+        toneinserttest::mouseTo(s, p);
         ToneInserting* ins = s.view->toneInserting();
         ASSERT_TRUE(ins);
         EXPECT_FALSE(ins->valid);
@@ -200,10 +197,10 @@ TEST(ToneInsert, NoToneWhereNoneFitsAndAClickGoesOn)
         EXPECT_EQ(s.doc->result().tones, tonesBefore);
         QTest::mouseClick(s.carpet(), Qt::LeftButton, Qt::NoModifier, p);
         EXPECT_TRUE(s.view->isToneInserting());
-        key(s.view.get(), Qt::Key_O, true); // O does not end it either
+        toneinserttest::key(s.view.get(), Qt::Key_O, true); // O does not end it either
         EXPECT_TRUE(s.view->isToneInserting());
-        key(s.view.get(), Qt::Key_O, false);
-        key(s.view.get(), Qt::Key_I, false);
+        toneinserttest::key(s.view.get(), Qt::Key_O, false);
+        toneinserttest::key(s.view.get(), Qt::Key_I, false);
         EXPECT_FALSE(s.view->isToneInserting());
         EXPECT_EQ(s.doc->editor()->stepCount(), 0);
         s.view->scrollZoomWidget(RecogView::ZoomPitch)->setX1(300);
@@ -215,10 +212,10 @@ TEST(ToneInsert, OFilesAndMovesByKey)
 {
     OverlayScene s(overlaytest::overlayText(), true);
     toneinserttest::focusView(s.view.get());
-    mouseTo(s, at(s, 3.0, 70));
-    key(s.view.get(), Qt::Key_I, true);
+    toneinserttest::mouseTo(s, toneinserttest::at(s, 3.0, 70));
+    toneinserttest::key(s.view.get(), Qt::Key_I, true);
     ASSERT_TRUE(s.view->isToneInserting());
-    key(s.view.get(), Qt::Key_O, true);
+    toneinserttest::key(s.view.get(), Qt::Key_O, true);
     EXPECT_FALSE(s.view->isToneInserting());
     ASSERT_EQ(s.view->keyOperation(), RecogView::KeyOpToneMove);
     EXPECT_TRUE(ObjManagerInst::isKeyTracking());
@@ -227,13 +224,13 @@ TEST(ToneInsert, OFilesAndMovesByKey)
     ToneTracking* move = s.view->toneKeyTracking();
     ASSERT_TRUE(move);
     EXPECT_EQ(move->mode, 6);
-    key(s.view.get(), Qt::Key_Up, true);
-    key(s.view.get(), Qt::Key_Up, false);
+    toneinserttest::key(s.view.get(), Qt::Key_Up, true);
+    toneinserttest::key(s.view.get(), Qt::Key_Up, false);
     EXPECT_EQ(move->statusText(), QStringLiteral("Tonhöhe: +1.  Zeit: +0"));
-    key(s.view.get(), Qt::Key_Right, true);
-    key(s.view.get(), Qt::Key_Right, false);
+    toneinserttest::key(s.view.get(), Qt::Key_Right, true);
+    toneinserttest::key(s.view.get(), Qt::Key_Right, false);
     EXPECT_EQ(move->statusText(), QStringLiteral("Tonhöhe: +1.  Zeit: +1/4"));
-    key(s.view.get(), Qt::Key_O, false);
+    toneinserttest::key(s.view.get(), Qt::Key_O, false);
     EXPECT_EQ(s.view->keyOperation(), RecogView::KeyOpNone);
     EXPECT_FALSE(ObjManagerInst::isKeyTracking());
     ASSERT_EQ(s.doc->editor()->stepCount(), 2);
@@ -241,6 +238,6 @@ TEST(ToneInsert, OFilesAndMovesByKey)
     const RecogTone& t = s.doc->result().tones[0].last();
     EXPECT_EQ(t.pitch, 71);
     EXPECT_EQ(t.rhythmBegin, CFraction(7, 4));
-    key(s.view.get(), Qt::Key_I, false);
+    toneinserttest::key(s.view.get(), Qt::Key_I, false);
     EXPECT_EQ(s.doc->editor()->stepCount(), 2);
 }
