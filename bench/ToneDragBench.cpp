@@ -10,11 +10,16 @@
 // program's transcription view, offscreen: alternately a chord tone entered
 // at the tone cursor and the same tone removed again, each one undo step
 // with the update of the changed voice, the view's selection and the
-// feedback sound.
+// feedback sound. Two more drag the tone boxes of that view by a semitone
+// (1 tone, and 50 tones of one voice), as the keyboard move does: each step
+// is the drag's document update through the open step plus the view's
+// refresh (selection, rhythm time scale, status, and the tone carpet painted
+// at once).
 //
 // Reported: time per move (or undo, or typed tone) and its share of a 60 Hz
 // frame (16.7 ms); goals: one voice and one typed tone at most 0.25 of a
-// frame, all eight voices at most one frame.
+// frame, all eight voices at most one frame, a drag step through the view
+// (1 or 50 tones) at most one frame.
 //
 // Run: build-dir/bin/ToneDragBench   (or scripts/bench.sh ToneDragBench)
 
@@ -25,7 +30,10 @@
 #include "edit/RecogOpTonesDrag.h"
 #include "managers/EditManager.h"
 #include "shell/Gui.h"
+#include "scrollzoom/ScrollZoomWidget.h"
 #include "views/RecogView.h"
+#include "views/ToneTracking.h"
+#include "views/ToneWidget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -206,8 +214,82 @@ void BM_ToneDragTypedTone(benchmark::State& state)
     state.counters["frame_share"] = perTone / (1.0 / 60.0);
 }
 
+// The drag of `count` tones of voice 0 (from the middle of the piece) a
+// semitone up and down through the transcription view, with the carpet
+// repainted after every step.
+void toneDragBenchViewSteps(benchmark::State& state, int count)
+{
+    Kernel kernel;
+    Gui gui;
+    auto* doc = new RecogDoc;
+    toneDragBenchFill(*doc);
+    doc->setAnalysisFormat(3, 1, kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100,
+                           (kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100) * 0.01);
+    kernel.docManager()->addDoc(doc);
+    gui.setWizardMode(false);
+    EditManager* edit = gui.editManager();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(edit->currRecogView() && edit->currRecogView()->recogDoc() == doc) && waited.elapsed() < 30000)
+        QApplication::processEvents();
+    RecogView* view = edit->currRecogView();
+    if (!view || !view->canEdit()) {
+        state.SkipWithError("no editable transcription view");
+        return;
+    }
+    view->setDisplayMode(RecogView::DisplayPost);
+    RecogViewSettings settings = view->viewSettings();
+    settings.showTones = true;
+    view->setViewSettings(settings);
+    view->setIntensity(RecogView::IntensTones, 1.0, false);
+    QVector<RecogSelTone> tones;
+    for (int i = 0; i < count; ++i)
+        tones.append(RecogSelTone(0, kToneDragBenchPerVoice / 2 + i));
+    RecogSel sel;
+    sel.setTones(tones);
+    view->setSelection(sel, true, RecogView::SelShowTones | RecogView::SelShowPitches | RecogView::SelScrollAlways);
+    waited.restart();
+    while (waited.elapsed() < 300 || ((view->scrollZoomWidget(RecogView::ZoomTime)->isAnimating()
+                                       || view->scrollZoomWidget(RecogView::ZoomPitch)->isAnimating())
+                                      && waited.elapsed() < 30000))
+        QApplication::processEvents();
+    ToneWidget* carpet = view->toneWidget();
+    carpet->repaint();
+    ToneTracking drag;
+    drag.begin(view, 6, nullptr, RecogSelTone(), false, 0);
+    drag.feedback = false;
+    double total = 0.0;
+    int steps = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        drag.keyStep(0, (steps & 1) ? -1 : 1);
+        carpet->repaint();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++steps;
+    }
+    drag.finish();
+    const double perStep = steps ? total / steps : 0.0;
+    state.counters["step_ms"] = perStep * 1000.0;
+    state.counters["frame_share"] = perStep / (1.0 / 60.0);
+    state.counters["tones"] = double(kToneDragBenchVoices * kToneDragBenchPerVoice);
+}
+
+void BM_ToneDragViewOneTone(benchmark::State& state)
+{
+    toneDragBenchViewSteps(state, 1);
+}
+
+void BM_ToneDragViewFiftyTones(benchmark::State& state)
+{
+    toneDragBenchViewSteps(state, 50);
+}
+
 } // namespace
 
+BENCHMARK(BM_ToneDragViewOneTone)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToneDragViewFiftyTones)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneDragMove)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneDragMoveAllVoices)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneDragUndo)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

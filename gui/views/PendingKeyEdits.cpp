@@ -1,24 +1,15 @@
 #include "views/PendingKeyEdits.h"
 
-bool keyEditStartToneMove(RecogView*)
-{
-    return false;
-}
+#include "music/CFraction.h"
+
+#include <QPoint>
 
 bool keyEditStartHarmonyMove(RecogView*)
 {
     return false;
 }
 
-void keyEditToneStep(RecogView*, int, int)
-{
-}
-
 void keyEditHarmonyStep(RecogView*, int)
-{
-}
-
-void keyEditEndToneMove(RecogView*)
 {
 }
 
@@ -26,12 +17,7 @@ void keyEditEndHarmonyMove(RecogView*)
 {
 }
 
-bool keyEditCanInsert()
-{
-    return false;
-}
-
-bool keyEditStartToneInsert(RecogView*, KeyInsertTarget)
+bool keyEditCanInsertHarmony()
 {
     return false;
 }
@@ -41,28 +27,25 @@ bool keyEditStartHarmonyInsert(RecogView*)
     return false;
 }
 
-bool keyEditFinishToneInsert(RecogView*)
-{
-    return false;
-}
-
 bool keyEditFinishHarmonyInsert(RecogView*)
 {
     return false;
-}
-
-void keyEditCancelToneInsert(RecogView*)
-{
 }
 
 void keyEditCancelHarmonyInsert(RecogView*)
 {
 }
 
-void keyEditToneInsertMove(RecogView*, QMouseEvent*)
+void keyEditHarmonyInsertMove(RecogView*, QMouseEvent*)
 {
 }
 
-void keyEditHarmonyInsertMove(RecogView*, QMouseEvent*)
+bool scorePreviewCanInsertTones()
 {
+    return false;
+}
+
+bool scorePreviewToneInputAt(RecogView*, QWidget*, const QPoint&, int, int&, CFraction&, int&)
+{
+    return false;
 }

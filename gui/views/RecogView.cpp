@@ -23,6 +23,8 @@
 #include "tools/GuiTools.h"
 #include "views/ObjManagerInst.h"
 #include "views/PendingViews.h"
+#include "views/ToneInserting.h"
+#include "views/ToneTracking.h"
 #include "managers/EditManager.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
@@ -103,6 +105,13 @@ RecogView::RecogView(RecogDoc* doc)
     Gui* gui = Gui::instance();
     if (gui && gui->guiDocManager())
         connect(gui->guiDocManager(), &GuiDocManager::si_currViewChanged, this, &RecogView::on_currViewChanged);
+    // A change of note value or alteration reshapes a tentative tone.
+    if (EditManager* edit = gui ? gui->editManager() : nullptr) {
+        connect(edit, &EditManager::si_inputStateChanged, this, [this] {
+            if (m_toneInserting)
+                m_toneInserting->updateFromCursor();
+        });
+    }
     if (gui) {
         connect(gui, &Gui::si_wizardModeChanging, this, &RecogView::on_wizardModeChanging);
         connect(gui, &Gui::si_wizardModeChanged, this, &RecogView::on_wizardModeChanged);
@@ -119,6 +128,11 @@ RecogView::RecogView(RecogDoc* doc)
 
 RecogView::~RecogView()
 {
+    // A running keyboard operation ends with the view.
+    if (m_keyOp != KeyOpNone)
+        ObjManagerInst::setKeyTracking(false);
+    m_toneInserting.reset();
+    m_toneKeyTracking.reset();
     delete m_stripes;
 }
 

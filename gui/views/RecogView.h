@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class QAction;
 class QGridLayout;
 class QMenu;
@@ -32,7 +34,9 @@ class ShowVoicesMenu;
 class SplitWidget;
 class TitleWidget;
 class QMouseEvent;
+class ToneInserting;
 class ToneStripeLayout;
+class ToneTracking;
 class ToneWidget;
 
 // The main window's view of one transcription: the tone carpet (or, in the
@@ -201,6 +205,9 @@ public:
     // insert.
     void toneInsertMouseMove(QMouseEvent* e);
     void harmonyInsertMouseMove(QMouseEvent* e);
+    // The running tone insert and keyboard tone move (null while none runs).
+    ToneInserting* toneInserting() const { return m_toneInserting.get(); }
+    ToneTracking* toneKeyTracking() const { return m_toneKeyTracking.get(); }
 
     // The context menus of the tones and of the harmonies, at the mouse
     // position plus (10, 10); only while editing is possible and the
@@ -342,6 +349,8 @@ private:
     int m_splitStartScore = 0;
     bool m_introRunning = false;
     KeyOperation m_keyOp = KeyOpNone;
+    std::unique_ptr<ToneInserting> m_toneInserting;
+    std::unique_ptr<ToneTracking> m_toneKeyTracking;
 
     // A linear axis scale: v0 at content pixel 0, v1 at the content end
     // (pixels), shown from content pixel offset on over visible pixels.

@@ -16,6 +16,8 @@
 #include "tools/Tools.h"
 #include "views/ObjManagerInst.h"
 #include "views/PendingKeyEdits.h"
+#include "views/ToneInserting.h"
+#include "views/ToneTracking.h"
 #include "views/PendingViews.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
@@ -485,7 +487,9 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
             finishHarmonyInsert();
         if (ObjManagerInst::isTracking() || m_keyOp != KeyOpNone)
             return true;
-        if (canEdit() && m_selection.isTones() && keyEditStartToneMove(this)) {
+        if (canEdit() && m_selection.isTones()) {
+            m_toneKeyTracking = std::make_unique<ToneTracking>();
+            m_toneKeyTracking->begin(this, 6, nullptr, RecogSelTone(), false, 0);
             m_keyOp = KeyOpToneMove;
             ObjManagerInst::setKeyTracking(true);
             return true;
@@ -504,7 +508,8 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
         };
         for (const auto& st : steps) {
             if (st.key == key) {
-                keyEditToneStep(this, st.dt, st.dp);
+                if (m_toneKeyTracking)
+                    m_toneKeyTracking->keyStep(st.dt, st.dp);
                 return true;
             }
         }
@@ -516,24 +521,36 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
         keyEditHarmonyStep(this, key == Qt::Key_Left ? -1 : 1);
         return true;
     }
-    if (key != Qt::Key_I || ObjManagerInst::isTracking() || m_keyOp != KeyOpNone || !keyEditCanInsert())
+    if (key != Qt::Key_I || ObjManagerInst::isTracking() || m_keyOp != KeyOpNone)
         return false;
     // The target under the mouse.
     const auto under = [](QWidget* w) { return w && w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos())); };
     int target = -1;
     if (canEdit() && under(m_toneWidget))
         target = int(KeyInsertTarget::Carpet);
-    else if (canEdit() && under(child("scoreWidget")))
+    else if (canEdit() && scorePreviewCanInsertTones() && under(child("scoreWidget")))
         target = int(KeyInsertTarget::Score);
-    else if (canEditHarmonies() && under(child("harmonyWidget")))
+    else if (canEditHarmonies() && keyEditCanInsertHarmony() && under(child("harmonyWidget")))
         target = int(KeyInsertTarget::HarmonyLane);
     if (target < 0 || !(m_selection.isEmpty() || m_selection.isTones() || m_selection.isHarmonies()))
         return false;
-    setSelection(RecogSel(), false, SelDefault);
+    // Cleared, keeping the cursor voice and position the insert starts from.
+    RecogSel cleared = m_selection;
+    cleared.clear();
+    setSelection(cleared, false, SelDefault);
     setDisplayMode(DisplayPost);
     const bool harmony = target == int(KeyInsertTarget::HarmonyLane);
-    if (harmony ? !keyEditStartHarmonyInsert(this) : !keyEditStartToneInsert(this, KeyInsertTarget(target)))
-        return true;
+    if (harmony) {
+        if (!keyEditStartHarmonyInsert(this))
+            return true;
+    } else {
+        QWidget* host = target == int(KeyInsertTarget::Carpet) ? static_cast<QWidget*>(m_toneWidget)
+                                                               : child("scoreWidget");
+        m_toneInserting = std::make_unique<ToneInserting>();
+        // Key tracking first: the insert's first state is applied at once.
+        ObjManagerInst::setKeyTracking(true);
+        m_toneInserting->begin(this, target, host);
+    }
     m_keyOp = harmony ? KeyOpHarmonyInsert : KeyOpToneInsert;
     ObjManagerInst::setKeyTracking(true);
     if (harmony)
@@ -567,13 +584,17 @@ void RecogView::endKeyOperation(KeyOperation op)
 {
     switch (op) {
     case KeyOpToneMove:
-        keyEditEndToneMove(this);
+        if (m_toneKeyTracking)
+            m_toneKeyTracking->finish();
+        m_toneKeyTracking.reset();
         break;
     case KeyOpHarmonyMove:
         keyEditEndHarmonyMove(this);
         break;
     case KeyOpToneInsert:
-        keyEditCancelToneInsert(this);
+        if (m_toneInserting)
+            m_toneInserting->cancel();
+        m_toneInserting.reset();
         break;
     case KeyOpHarmonyInsert:
         keyEditCancelHarmonyInsert(this);
@@ -591,8 +612,9 @@ void RecogView::endKeyOperation(KeyOperation op)
 
 void RecogView::toneInsertMouseMove(QMouseEvent* e)
 {
-    if (m_keyOp == KeyOpToneInsert)
-        keyEditToneInsertMove(this, e);
+    Q_UNUSED(e);
+    if (m_keyOp == KeyOpToneInsert && m_toneInserting)
+        m_toneInserting->updateFromCursor();
 }
 
 void RecogView::harmonyInsertMouseMove(QMouseEvent* e)
@@ -603,11 +625,19 @@ void RecogView::harmonyInsertMouseMove(QMouseEvent* e)
 
 bool RecogView::finishToneInsert()
 {
-    if (m_keyOp != KeyOpToneInsert || !keyEditFinishToneInsert(this))
+    if (m_keyOp != KeyOpToneInsert || !m_toneInserting || !m_toneInserting->commit())
         return false;
+    m_toneInserting.reset();
     m_keyOp = KeyOpNone;
     ObjManagerInst::setKeyTracking(false);
     emit si_toneInsertingChanged(false);
+    // The next tone starts without dot and accidental.
+    if (EditManager* edit = Gui::instance() ? Gui::instance()->editManager() : nullptr) {
+        EditInputState input = edit->inputState();
+        input.dotted = false;
+        input.alteration = 0;
+        edit->setInputState(input);
+    }
     return true;
 }
 

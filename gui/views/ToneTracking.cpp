@@ -5,6 +5,9 @@
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpTonesDrag.h"
 #include "edit/RhythmTScaleState.h"
+#include "managers/IconManager.h"
+#include "recog/BeatTable.h"
+#include "shell/Gui.h"
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
@@ -35,6 +38,43 @@ constexpr int kToneTrackingDeadZone = 10;
 bool toneTrackingCtrlHeld()
 {
     return queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+// The GUI's icon manager, or one of our own where no GUI runs.
+IconManager* toneTrackingIcons()
+{
+    if (Gui* gui = Gui::instance()) {
+        if (IconManager* icons = gui->iconManager())
+            return icons;
+    }
+    static IconManager* own = new IconManager();
+    return own;
+}
+
+// How each kind shows the selection it changes: keep the view's display,
+// and which parts to bring into sight.
+void toneTrackingSelFlags(int mode, bool& adapt, unsigned& flags)
+{
+    switch (mode) {
+    case 0:
+    case 4:
+        adapt = true;
+        flags = 160;
+        break;
+    case 1:
+    case 5:
+        adapt = true;
+        flags = 144;
+        break;
+    case 6:
+        adapt = true;
+        flags = 177;
+        break;
+    default:
+        adapt = false;
+        flags = 127;
+        break;
+    }
 }
 
 } // namespace
@@ -392,4 +432,113 @@ void ToneTracking::playFeedback()
     }
     if (sound)
         sound->playFeedbackTones(feedbackTones, d.stdPitch(), true, true, false);
+}
+
+// ---------------------------------------------------------------- view steps
+
+void ToneTracking::apply(bool playFeedbackNow)
+{
+    if (!op || !doc || !view || !doc->editor())
+        return;
+    RecogDoc& d = *doc;
+    const BeatTable& beats = d.beatTable();
+    const bool flag = view->toneEditSettings().syncQuant;
+    const bool endsOnly = mode == 3 || mode == 4 || mode == 5;
+    const bool byRhythm = rhythmic || copy || mode == 4 || mode == 5 || flag;
+    const CFraction zero(0, 1);
+    const int samples = d.sampleCount();
+    QVector<QVector<RecogTone>> lists = origTones;
+    const auto movedSample = [&](int sample) {
+        const double r = std::max(0.0, beats.timeToRhythmT(d.sampleToTime(sample))) + timeDelta;
+        return d.timeToSample(beats.rhythmTToTime(r));
+    };
+    for (const RecogSelTone& ref : sel.selTones) {
+        if (ref.voice < 0 || ref.voice >= lists.size() || ref.index < 0 || ref.index >= lists[ref.voice].size())
+            continue;
+        RecogTone& t = lists[ref.voice][ref.index];
+        if (byRhythm) {
+            if (!endsOnly)
+                t.rhythmBegin += delta;
+            if (mode != 2)
+                t.rhythmEnd += delta;
+        }
+        if (!rhythmic && timeDelta != 0.0) {
+            if (!endsOnly)
+                t.beginSample = movedSample(t.beginSample);
+            if (mode != 2)
+                t.endSample = movedSample(t.endSample);
+            t.beginSample = std::min(std::max(t.beginSample, 0), std::max(0, samples - 1));
+            t.endSample = std::min(std::max(t.endSample, t.beginSample + 1), std::max(t.beginSample + 1, samples));
+        }
+        if (rhythmic && delta != zero && (copy || mode == 4 || mode == 5 || flag))
+            t.updateSamples(beats);
+        t.pitch += pitchDelta;
+        if (pitchDelta % 12 != 0) {
+            if (alteration != 0)
+                t.alter = alteration;
+            else
+                t.calcAlter(d.stdPitch(), &d.toneAreaData(), &d.onsetValues(), d.result(), d.recogMethod());
+        }
+    }
+    if (copy && (timeDelta != 0.0 || delta != zero || pitchDelta != 0)) {
+        for (const RecogSelTone& ref : sel.selTones) {
+            if (ref.voice < 0 || ref.voice >= origTones.size() || ref.index < 0
+                || ref.index >= origTones[ref.voice].size())
+                continue;
+            lists[ref.voice].append(origTones[ref.voice][ref.index]);
+        }
+    }
+    RecogSel s = sel;
+    if (rhythmic || copy || flag) {
+        const CFraction end = d.voiceChords().scoreEnd;
+        s.position = std::min(std::max(s.position + delta, zero), std::max(zero, end));
+    }
+    const bool changed = op->setNew(lists, &s);
+    d.editor()->updateOp(changed, &s);
+    bool adapt = false;
+    unsigned flags = 127;
+    toneTrackingSelFlags(mode, adapt, flags);
+    view->setSelection(s, adapt, flags);
+    if (changed)
+        moved = true;
+    updateCursor();
+    updateRhythmScale();
+    showStatus();
+    if (playFeedbackNow)
+        playFeedback();
+}
+
+QString ToneTracking::statusText() const
+{
+    QString text;
+    if (mode != 2 && mode != 3) {
+        text = QCoreApplication::translate("ToneTracking", "Tonhöhe: %1%2")
+                   .arg(pitchDelta >= 0 ? QStringLiteral("+") : QStringLiteral("-"))
+                   .arg(std::abs(pitchDelta));
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral(".  ");
+    const CFraction zero(0, 1);
+    text += QCoreApplication::translate("ToneTracking", "Zeit: %1%2")
+                .arg(delta >= zero ? QStringLiteral("+") : QStringLiteral("-"))
+                .arg(delta.abs().toString(true));
+    return text;
+}
+
+void ToneTracking::showStatus()
+{
+    if (Gui* gui = Gui::instance())
+        gui->showInfo(statusText());
+}
+
+void ToneTracking::updateCursor()
+{
+    if (!m_cursorPushed)
+        return;
+    if (mode == 0 || mode == 1)
+        QApplication::changeOverrideCursor(toneTrackingIcons()->cursorToneTracking(copy));
+    else if (mode == 6)
+        QApplication::changeOverrideCursor(QCursor(Qt::SizeAllCursor));
+    else
+        QApplication::changeOverrideCursor(QCursor(Qt::SizeHorCursor));
 }

@@ -74,6 +74,9 @@ public:
     // The view's steps: the offsets as document state (telling whether the
     // pitch changed), as status text, as cursor.
     void apply(bool playFeedback);
+    // The offsets as status text ("Tonhöhe: +1.  Zeit: +1/4"; border drags
+    // only the time).
+    QString statusText() const;
     void showStatus();
     void updateCursor();
 

@@ -8,6 +8,7 @@
 #include "bars/SoundBar.h"
 #include "codes/ValueCodes.h"
 #include "document/RecogDoc.h"
+#include "managers/EditManager.h"
 #include "music/PitchBasics.h"
 #include "recog/OnsetValues2.h"
 #include "recog/RecogInstrPool.h"
@@ -18,6 +19,7 @@
 #include "views/ManagedObj.h"
 #include "views/ObjManager.h"
 #include "views/RecogView.h"
+#include "views/overlays/ObjTones.h"
 #include "tools/GuiTools.h"
 
 #include <QContextMenuEvent>
@@ -55,6 +57,14 @@ void toneWidgetTriggerSoundBar(int which)
     SoundBar* bar = window ? window->soundBar() : nullptr;
     if (QAction* action = bar ? bar->playAction(which) : nullptr)
         triggerIfEnabled(action);
+}
+
+// The alteration of the note input (0 without an edit manager).
+int toneWidgetInputAlteration()
+{
+    Gui* gui = Gui::instance();
+    EditManager* edit = gui ? gui->editManager() : nullptr;
+    return edit ? edit->inputState().alteration : 0;
 }
 
 } // namespace
@@ -95,6 +105,11 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     Gui* gui = Gui::instance();
     if (gui && gui->mainWindow())
         m_objManager->setStatusBar(gui->mainWindow()->statusBar());
+    // The overlays in hit-test and paint order: play position, beat
+    // elements, intensity, tone boxes, playing-tone highlights, rhythm time
+    // scale.
+    m_objTones = new ObjTones(view, this);
+    m_objManager->addObj(m_objTones);
     setAutoScrollMode(Qt::LeftButton);
     setAutoScrollParams(10, 0.5);
     m_source = docCarpetSource(m_doc);
@@ -225,10 +240,19 @@ void ToneWidget::setPlayCursor(double time)
 void ToneWidget::mousePressEvent(QMouseEvent* e)
 {
     if (m_view->isToneInserting()) {
-        // A left click files the insert (the new tone's drag comes with the
-        // tone boxes); other buttons do nothing meanwhile.
-        if (e->button() == Qt::LeftButton)
-            m_view->finishToneInsert();
+        // A left click files the insert and drags the new tone's end at
+        // once; other buttons do nothing meanwhile.
+        if (e->button() != Qt::LeftButton)
+            return;
+        const int alteration = toneWidgetInputAlteration();
+        if (m_view->finishToneInsert()) {
+            const RecogSel sel = m_view->selection();
+            if (sel.isTones() && !sel.selTones.isEmpty()) {
+                const RecogSelTone t = sel.selTones.first();
+                m_objManager->setHover(m_objTones, ObjTones::insertedToneHover(t.voice, t.index, alteration));
+                m_objManager->mousePressEvent(e, Qt::RightButton);
+            }
+        }
         return;
     }
     if (m_objManager->mousePressEvent(e, Qt::RightButton))
@@ -838,7 +862,10 @@ void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
     // groups of a research recognition, which no document keeps yet.
     if (m_view->forschSettings().onsetValues2Segm)
         paintSegmentCells(p, work);
+    m_objTones->paintSelection(p);
+    m_objTones->paintInputOctave(p);
     m_objManager->paintObjs(p, work);
+    m_objTones->paintToneCursor(p);
     p->restore();
 }
 

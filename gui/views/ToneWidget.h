@@ -14,6 +14,7 @@
 class CarpetColumnStore;
 class ManagedObj;
 class ObjManager;
+class ObjTones;
 class RecogDoc;
 class RecogView;
 
@@ -68,6 +69,8 @@ public:
     ~ToneWidget() override;
 
     ObjManager* objManager() const { return m_objManager; }
+    // The tone boxes.
+    ObjTones* objTones() const { return m_objTones; }
     // Adds an overlay in hit-test and paint order (the overlays come with
     // their own pieces of work).
     void addOverlay(ManagedObj* obj);
@@ -123,6 +126,7 @@ private:
     RecogDoc* const m_doc;
     RecogView* const m_view;
     ObjManager* m_objManager = nullptr;
+    ObjTones* m_objTones = nullptr;
     RecogViewSettings m_viewSettings;
     SoundSettings m_soundSettings;
     int m_levelIndex = 0;

@@ -396,39 +396,32 @@ TEST(RecogViewSelection, AdaptedSelectionScrollsIntoView)
     EXPECT_LE(y, view->toneWidget()->height());
 }
 
-TEST(RecogViewSelection, KeyboardEditKeysWaitForTheToneEditing)
+TEST(RecogViewSelection, HarmonyKeyEditsWaitForTheHarmonyEditing)
 {
-    // Moving tones by "O"/"P" and inserting with "I" held are not built yet:
-    // their keys start nothing, change nothing and go on to the widget.
+    // Moving harmonies by "O"/"P" is not built yet: with harmonies selected
+    // the keys start nothing, change nothing and go on to the widget.
     auto doc = makeDoc(snapText());
     auto view = makeView(doc.get());
     focus(*view);
     QCursor::setPos(view->toneWidget()->mapToGlobal(QPoint(100, 100)));
-    RecogSel tones = cursorAt(0, CFraction(1, 4));
-    tones.setTones({ RecogSelTone{ 0, 1 } });
     RecogSel harmonies = cursorAt(0, CFraction(0, 1));
     harmonies.setHarmonies({ 0 });
-    QSignalSpy toneInserting(view.get(), &RecogView::si_toneInsertingChanged);
     QSignalSpy harmonyInserting(view.get(), &RecogView::si_harmonyInsertingChanged);
     const auto tonesBefore = doc->result().tones;
-    for (const RecogSel& sel : { tones, harmonies, RecogSel() }) {
-        view->setSelection(sel, false);
-        const RecogSel before = view->selection();
-        for (int key : { Qt::Key_O, Qt::Key_P, Qt::Key_I }) {
-            for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
-                for (bool repeat : { false, true }) {
-                    QKeyEvent e(type, key, Qt::NoModifier, QString(), repeat);
-                    QApplication::sendEvent(view.get(), &e);
-                    EXPECT_FALSE(e.isAccepted()) << key;
-                    EXPECT_EQ(view->keyOperation(), RecogView::KeyOpNone) << key;
-                    EXPECT_FALSE(ObjManagerInst::isKeyTracking()) << key;
-                }
+    view->setSelection(harmonies, false);
+    const RecogSel before = view->selection();
+    for (int key : { Qt::Key_O, Qt::Key_P }) {
+        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            for (bool repeat : { false, true }) {
+                QKeyEvent e(type, key, Qt::NoModifier, QString(), repeat);
+                QApplication::sendEvent(view.get(), &e);
+                EXPECT_FALSE(e.isAccepted()) << key;
+                EXPECT_EQ(view->keyOperation(), RecogView::KeyOpNone) << key;
+                EXPECT_FALSE(ObjManagerInst::isKeyTracking()) << key;
             }
         }
-        EXPECT_EQ(view->selection(), before);
-        EXPECT_EQ(view->displayMode(), RecogView::DisplayRecog);
     }
-    EXPECT_EQ(toneInserting.count(), 0);
+    EXPECT_EQ(view->selection(), before);
     EXPECT_EQ(harmonyInserting.count(), 0);
     EXPECT_TRUE(doc->result().tones == tonesBefore);
     EXPECT_FALSE(view->finishToneInsert());

@@ -170,8 +170,10 @@ TEST(ToneTracking, BeginSetsUpStateBoundsAndCursor)
         // One open step, a blank cursor, the cursor track hidden.
         ASSERT_TRUE(t.op);
         EXPECT_EQ(doc.editor()->currentOp(), t.op);
+        // The kind's cursor: the tone drag's pointer, or the border arrows.
         ASSERT_TRUE(QApplication::overrideCursor());
-        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BlankCursor);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(),
+                  c.kind == 0 || c.kind == 1 ? Qt::BitmapCursor : Qt::SizeHorCursor);
         EXPECT_FALSE(s.view->isToneCursorTrackVisible());
         if (c.kind == 2) {
             EXPECT_EQ(s.view->selection().position, CFraction(1, 1));
@@ -270,7 +272,7 @@ TEST(ToneTracking, MovesSnapBoundAndFollowCtrl)
     EXPECT_FALSE(t.copy);
     EXPECT_EQ(t.description(), QStringLiteral("Töne verschieben"));
     t.finish();
-    EXPECT_EQ(doc.editor()->stepCount(), 0); // the view's steps filed nothing
+    EXPECT_EQ(doc.editor()->stepCount(), 0); // back where it began: nothing filed
 
     // A boundary drag never changes the pitch and keeps its own text.
     ToneTracking border;
@@ -339,6 +341,8 @@ TEST(ToneTracking, KeyStepsByRasterAndSemitones)
             EXPECT_EQ(t.pitchDelta, st.pitchDelta);
         }
         t.finish();
+        // The next case starts from the original tones.
+        s.doc->editor()->setIndex(0, nullptr);
     }
 }
 

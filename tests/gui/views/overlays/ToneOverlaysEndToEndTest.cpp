@@ -1,0 +1,224 @@
+// The tone boxes in the program: a project that the pipeline made of a
+// synthesised recording, opened in the main window; a tone clicked, dragged
+// a semitone up and the drag undone by key. And the program on a virtual X
+// server with the tone boxes shown, whose screen is grabbed.
+#include "../../../kernel/document/PipelineTestScene.h"
+#include "GuiTestKit.h"
+#include "VirtualScreen.h"
+
+#include "document/RecogDoc.h"
+#include "edit/RecogEditor.h"
+#include "edit/RecogViewGuiData.h"
+#include "managers/EditManager.h"
+#include "managers/GuiDocManager.h"
+#include "scrollzoom/ScrollZoomWidget.h"
+#include "shell/MainWindow.h"
+#include "views/ObjManager.h"
+#include "views/RecogView.h"
+#include "views/ToneWidget.h"
+#include "views/overlays/ObjTones.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace toneoverlayse2etest {
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return done();
+}
+
+// A project of the two-part recording made by the pipeline, opening in the
+// main program in recognition mode.
+bool writeProject(const QString& folder, QString* project)
+{
+    const QString wav = folder + QStringLiteral("/tonkästen.wav");
+    if (!pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050))
+        return false;
+    *project = folder + QStringLiteral("/tonkästen.ondprj");
+    pipetest::Scene scene;
+    QString error;
+    std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
+    EXPECT_TRUE(doc) << qPrintable(error);
+    if (!doc)
+        return false;
+    RecogViewGuiData state;
+    state.valid = true;
+    state.wizardKnown = true;
+    state.wizardMode = false;
+    state.displayMode = RecogView::DisplayRecog;
+    state.introPlayed = true;
+    RecogViewGuiData::registerMetaType();
+    doc->setGuiData(QVariant::fromValue(state));
+    const bool written = doc->writeProject(*project, error);
+    EXPECT_TRUE(written) << qPrintable(error);
+    return written;
+}
+
+void sendMove(QWidget* w, QPoint p, Qt::MouseButtons buttons)
+{
+    QCursor::setPos(w->mapToGlobal(p));
+    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+} // namespace toneoverlayse2etest
+
+TEST(ToneOverlaysEndToEnd, ToneDraggedASemitoneUpAndUndone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString project;
+    ASSERT_TRUE(toneoverlayse2etest::writeProject(dir.path(), &project));
+
+    guitest::clearGuiSettings();
+    Kernel kernel;
+    Gui gui;
+    MainWindow* window = gui.mainWindow();
+    auto* doc = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
+    ASSERT_TRUE(doc);
+    gui.setWizardMode(false);
+    EditManager* edit = gui.editManager();
+    ASSERT_TRUE(toneoverlayse2etest::waitFor(
+        [&]() { return edit->currRecogView() && edit->currRecogView()->recogDoc() == doc; }));
+    RecogView* view = edit->currRecogView();
+    ASSERT_TRUE(toneoverlayse2etest::waitFor([&]() { return view->canEdit(); }));
+    ASSERT_FALSE(doc->result().tones.value(0).isEmpty());
+    // No background run may change the tones behind the drag.
+    ASSERT_TRUE(toneoverlayse2etest::waitFor([&]() { return !doc->editor()->isFinishing(); }));
+
+    // The corrected tones with their boxes; the first tone of voice 0 in
+    // sight, then nothing selected.
+    view->setDisplayMode(RecogView::DisplayPost);
+    RecogViewSettings settings = view->viewSettings();
+    settings.showTones = true;
+    view->setViewSettings(settings);
+    RecogSel sel;
+    sel.setTones({ RecogSelTone(0, 0) });
+    view->setSelection(sel, true, RecogView::SelShowTones | RecogView::SelShowPitches | RecogView::SelScrollAlways);
+    // The scrolling may start from a deferred step: let it begin, then wait
+    // for the bars to rest.
+    QTest::qWait(100);
+    ASSERT_TRUE(toneoverlayse2etest::waitFor([&]() {
+        return !view->scrollZoomWidget(RecogView::ZoomTime)->isAnimating()
+            && !view->scrollZoomWidget(RecogView::ZoomPitch)->isAnimating();
+    }));
+    RecogSel none = view->selection();
+    none.clear();
+    view->setSelection(none, false);
+
+    // A tone whose box is in sight with room for a semitone above it.
+    ToneWidget* carpet = view->toneWidget();
+    const bool quantised = view->soundSettings().quantised;
+    const int h = int(std::ceil(std::max(1.0, view->semitoneHeight())));
+    RecogSelTone grabbed;
+    QRect box;
+    for (int v = 0; v < doc->result().tones.size() && grabbed.voice < 0; ++v) {
+        for (int i = 0; i < doc->result().tones[v].size(); ++i) {
+            const QRect r = ObjTones::toneRect(view, v, i, quantised, false);
+            const QRect inner = carpet->clientRect().adjusted(10, 2 * h + 2, -10, -2);
+            if (r.width() > 6 && inner.contains(r.center())
+                && ObjTones::tonesInRect(view, QRectF(r.adjusted(-1, -1, 1, 1))).size() == 1) {
+                grabbed = RecogSelTone(v, i);
+                box = r;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(grabbed.voice, 0) << "no tone box in sight";
+    const auto tonesBefore = doc->result().tones;
+    const int index = doc->editor()->index();
+    const int pitch = grabbed.tone(*doc).pitch;
+
+    // Click the tone and drag it a semitone up.
+    const QPoint from = box.center();
+    toneoverlayse2etest::sendMove(carpet, from, Qt::NoButton);
+    ASSERT_EQ(carpet->objManager()->hoveredObj(), carpet->objTones());
+    QTest::mousePress(carpet, Qt::LeftButton, Qt::NoModifier, from);
+    ASSERT_TRUE(carpet->objTones()->tracking());
+    EXPECT_EQ(view->selection().selTones, QVector<RecogSelTone>{ grabbed });
+    const QPoint to = from - QPoint(0, h + 1);
+    toneoverlayse2etest::sendMove(carpet, to, Qt::LeftButton);
+    QTest::mouseRelease(carpet, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(doc->editor()->index(), index + 1);
+    EXPECT_EQ(doc->editor()->steps().value(index).description, QStringLiteral("Töne verschieben"));
+    EXPECT_EQ(grabbed.tone(*doc).pitch, pitch + 1);
+
+    // Undone by key: the document is as before.
+    window->activateWindow();
+    ASSERT_TRUE(toneoverlayse2etest::waitFor([&]() { return QApplication::activeWindow() == window; }));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc->editor()->index(), index);
+    EXPECT_EQ(doc->result().tones, tonesBefore);
+}
+
+TEST(ToneOverlaysOnScreen, ProgramShowsToneBoxes)
+{
+    const QString xvfb = testsupport::VirtualScreen::serverProgram();
+    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
+    const QString helper = QStringLiteral(ONDIVO_BIN_DIR "/tone_boxes_show_helper");
+    if (xvfb.isEmpty() || xwd.isEmpty())
+        GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
+    ASSERT_TRUE(QFile::exists(helper));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString project;
+    ASSERT_TRUE(toneoverlayse2etest::writeProject(dir.path(), &project));
+
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(500, 519)) << qPrintable(screen.errorText());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), screen.displayName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(helper, { project });
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    // The boxes are shown (at most a minute on a busy machine).
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains('\n') && waited.elapsed() < 60000) {
+        program.waitForReadyRead(300);
+        out += program.readAllStandardOutput();
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(out.startsWith("boxes ")) << out.toStdString() << program.readAllStandardError().toStdString();
+    EXPECT_GT(out.mid(6).trimmed().toInt(), 0) << out.toStdString();
+
+    bool varied = false;
+    int width = 0;
+    int height = 0;
+    QString error;
+    waited.restart();
+    while (!varied && waited.elapsed() < 30000) {
+        ASSERT_TRUE(screen.grab(&varied, &width, &height, &error)) << error.toStdString();
+        if (!varied)
+            program.waitForFinished(200);
+    }
+    EXPECT_TRUE(varied) << "the screen stayed of one colour";
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    testsupport::endProcess(program);
+}
