@@ -133,6 +133,67 @@ TEST(PdfDocumentTest, TheViewArrangesThePagesBySize)
     EXPECT_EQ(impl->pageCount(), 0);
 }
 
+// The continuous mode stacks the pages without gaps, 600 units in, and the
+// page items keep the whole picture; the current page follows what the
+// viewport shows in every mode.
+TEST(PdfDocumentTest, ContinuousModeAndTheCurrentPage)
+{
+    PdfFixture f;
+    ZoreduvViewImpl* impl = f.impl();
+    EXPECT_EQ(f.view->currentPage(), 0);
+    QSignalSpy pages(f.view.get(), &ZoreduvView::si_currentPageChanged);
+    f.view->centerOn(impl->pageItem(2)->sceneBoundingRect().center());
+    impl->adaptCurrPage();
+    EXPECT_EQ(f.view->currentPage(), 2);
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.at(0).at(0).toInt(), 2);
+
+    f.view->setPageMode(0);
+    EXPECT_EQ(impl->pageOrigin(0), QPoint(600, 0));
+    EXPECT_EQ(impl->pageOrigin(1), QPoint(600, 29700));
+    EXPECT_EQ(impl->pageOrigin(2), QPoint(600, 29700 + 21000));
+    const QSizeF scene = impl->scene()->sceneRect().size();
+    EXPECT_EQ(scene, QSizeF(600 + 29700, 29700 + 21000 + 29700));
+    for (int page = 0; page < 3; ++page) {
+        PdfPageItem* item = f.pdfItem(page);
+        ASSERT_NE(item, nullptr) << page;
+        const QSizeF size = f.plugin.sizes.at(page);
+        EXPECT_EQ(impl->pageItem(page)->pageRect(), QRectF(-600, 0, scene.width(), size.height())) << page;
+        EXPECT_EQ(impl->pageItem(page)->printRect(), QRectF(QPointF(0, 0), size)) << page;
+        // The page item clips its children to its rectangle: the picture lies inside it.
+        EXPECT_TRUE(impl->pageItem(page)->sceneBoundingRect().contains(item->sceneBoundingRect())) << page;
+    }
+    f.view->centerOn(impl->pageItem(0)->sceneBoundingRect().center());
+    impl->adaptCurrPage();
+    EXPECT_EQ(f.view->currentPage(), 0);
+
+    // The single page modes name the page or the group shown.
+    const struct {
+        int mode;
+        int single;
+        int current;
+    } cases[] = {{3, 1, 1}, {3, 2, 2}, {4, 2, 2}, {4, 1, 0}};
+    f.view->setPageMultiNumCols(2);
+    for (const auto& c : cases) {
+        f.view->setPageMode(c.mode);
+        f.view->setPageSingleNumber(c.single);
+        impl->adaptCurrPage();
+        EXPECT_EQ(f.view->currentPage(), c.current) << c.mode << " " << c.single;
+    }
+
+    // Unbound, there is no current page.
+    f.view->setDoc(nullptr);
+    EXPECT_EQ(f.view->currentPage(), -1);
+    // A PDF document shown again is bound afresh, on its first page.
+    f.view->setPageMode(3);
+    f.view->setDoc(f.document->doc());
+    f.view->setPageSingleNumber(2);
+    f.view->setDoc(f.document->doc());
+    EXPECT_EQ(f.view->pageSingleNumber(), 0);
+    EXPECT_EQ(f.view->currentPage(), 0);
+    EXPECT_EQ(f.document->views(), QVector<ZoreduvView*>{f.view.get()});
+}
+
 TEST(PdfDocumentTest, PaintingRendersTheExposedPixelsOnly)
 {
     PdfFixture f;
