@@ -433,6 +433,66 @@ TEST(PdfDocumentTest, LongClickModeReportsShortAndLongPressesOnJumpTargets)
     EXPECT_EQ(clicked.count(), 1);
 }
 
+// With long clicks a press of the gesture button on a PDF page asks the
+// document for an annotation there: a quick press reports the first one, a
+// late one all of them; elsewhere on the page a quick press is a short click
+// and a late one an ordinary press.
+TEST(PdfDocumentTest, LongClickModeReportsPressesOnAnnotations)
+{
+    pdfDocumentTestNow = 1000.0;
+    PdfTestClockGuard clock;
+    PdfFixture f;
+    f.view->enableLongMouseClick(true);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    PdfPageItem* item = f.pdfItem(0);
+    ASSERT_NE(item, nullptr);
+    // (0.2, 0.88) from the bottom lies in both annotations; (0.8, 0.2) in none.
+    const QPointF onBoth = item->mapToScene(QPointF(0.2 * 21000, (1.0 - 0.88) * 29700));
+    const QPointF onNone = item->mapToScene(QPointF(0.8 * 21000, (1.0 - 0.2) * 29700));
+    const struct {
+        const char* name;
+        QPointF at;
+        Qt::MouseButton button;
+        double late;   // seconds between the press and its arrival at the view
+        bool swallowed;
+        int clicked;
+        int context;
+        int shortClicks;
+    } cases[] = {
+        {"quick on the annotations", onBoth, Qt::LeftButton, 0.0, true, 1, 0, 0},
+        {"late on the annotations", onBoth, Qt::LeftButton, 10.0, true, 0, 1, 0},
+        {"quick elsewhere", onNone, Qt::LeftButton, 0.0, true, 0, 0, 1},
+        {"late elsewhere", onNone, Qt::LeftButton, 10.0, false, 0, 0, 0},
+        {"another button", onBoth, Qt::RightButton, 0.0, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        f.view->centerOn(c.at);
+        QCoreApplication::processEvents();
+        const QPoint at = f.view->mapFromScene(c.at);
+        ASSERT_EQ(f.view->itemAt(at), item) << c.name;
+        QSignalSpy clicked(f.view.get(), &ZoreduvView::si_annotClicked);
+        QSignalSpy context(f.view.get(), &ZoreduvView::si_annotContext);
+        QSignalSpy shortClicks(f.view.get(), &ZoreduvView::si_shortMouseClick);
+        f.impl()->setLastPressTime(elapsedSecs());
+        pdfDocumentTestNow += c.late;
+        QMouseEvent press(QEvent::MouseButtonPress, at, c.button, c.button, Qt::NoModifier);
+        EXPECT_EQ(f.impl()->mousePressEvent1(&press), c.swallowed) << c.name;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, c.button, Qt::NoButton, Qt::NoModifier);
+        f.impl()->mouseReleaseEvent(&release);
+        EXPECT_EQ(clicked.count(), c.clicked) << c.name;
+        EXPECT_EQ(context.count(), c.context) << c.name;
+        EXPECT_EQ(shortClicks.count(), c.shortClicks) << c.name;
+        if (c.clicked) {
+            EXPECT_EQ(clicked.at(0).at(0).toString(), QStringLiteral("Text"));
+            EXPECT_EQ(clicked.at(0).at(1).toString(), QStringLiteral("Notiz"));
+        }
+        if (c.context)
+            EXPECT_EQ(context.at(0).at(1).toStringList(), (QStringList{QStringLiteral("Notiz"), QStringLiteral("zweite")}));
+        pdfDocumentTestNow += 1.0;
+    }
+}
+
 TEST(PdfDocumentTest, ClosingUnbindsTheViewsAndClosesTheFile)
 {
     PdfFixture f;
