@@ -8,6 +8,7 @@
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "edit/SelDrawObjEntry.h"
+#include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "items/DrawObjItem.h"
@@ -169,9 +170,6 @@ bool sameEntries(const QVector<BandEntry>& a, const QVector<BandEntry>& b)
 }
 
 } // namespace viewnoteitemsmousetest
-
-using viewnoteitemsmousetest::BandEntry;
-using viewnoteitemsmousetest::NoteItemsMouseFixture;
 
 // Under the band lie chords, graphic objects of two chords (collected in the
 // reverse of their order), an object anchored to the page and the member item
@@ -398,4 +396,47 @@ TEST(ViewNoteItemsMouseTest, NoteInputTurnsIntoASelectionDragSideways)
         EXPECT_EQ(f.score->UndoRedoTotalIndex(), undoIndex + (c.handedOver ? 0 : 1)) << c.name;
         f.view.library.setMouseMode(false);
     }
+}
+
+// A double click on a selected graphic object runs the graphic objects'
+// double-click action and reports kind 4 with the selection; on a chord, with
+// no graphic object selected, the view adds nothing to the chord's own report.
+TEST(ViewNoteItemsMouseTest, ADoubleClickOnAGraphicObjectRunsItsAction)
+{
+    using namespace viewnoteitemsmousetest;
+    NoteItemsMouseFixture f;
+    ASSERT_GE(f.notes.size(), 4);
+    ZoreduvViewImpl* impl = f.impl();
+    const QRectF chord = f.sceneRectOf(f.notes[1]);
+    DrawObjItem* obj = f.placeObj(f.object(f.notes[1]), QRectF(chord.topLeft() - QPointF(0, 1000), QSizeF(300, 300)), 5.0);
+    QSignalSpy doubled(f.widget(), &ZoreduvView::si_contextDblClicked);
+    const int actions = impl->drawObjManager()->doubleClickCount();
+
+    const struct {
+        const char* name;
+        QPoint at;
+        bool onObject;
+    } cases[] = {
+        {"graphic object", f.toViewport(obj->sceneBoundingRect().center()), true},
+        {"chord", f.itemPoint(f.notes[3]), false},
+    };
+    for (const auto& c : cases) {
+        doubled.clear();
+        // A double click as the window system delivers it: a click, then the
+        // second press as a double click, then its release.
+        f.click(c.at);
+        QTest::mouseDClick(f.viewport(), Qt::LeftButton, Qt::NoModifier, c.at);
+        f.release(c.at);
+        const TSelection sel = f.widget()->selection();
+        EXPECT_EQ(sel.IsDrawObj(), c.onObject) << c.name;
+        int kindFour = 0;
+        for (const QList<QVariant>& signal : doubled) {
+            if (signal.at(0).value<ZoreduvView::ClickContext>() == ZoreduvView::CLICK_DRAWOBJ) {
+                ++kindFour;
+                EXPECT_EQ(signal.at(1).value<TSelection>(), sel) << c.name;
+            }
+        }
+        EXPECT_EQ(kindFour, c.onObject ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(impl->drawObjManager()->doubleClickCount(), actions + 1);
 }
