@@ -10,11 +10,13 @@
 #include "pdf/PDFdocument.h"
 #include "pdf/PdfPageItem.h"
 #include "pdf/ZoreduvPdfDoc.h"
+#include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -22,9 +24,11 @@
 #include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,33 @@ TEST(PdfDocumentTest, ContinuousModeAndTheCurrentPage)
     EXPECT_EQ(f.view->pageSingleNumber(), 0);
     EXPECT_EQ(f.view->currentPage(), 0);
     EXPECT_EQ(f.document->views(), QVector<ZoreduvView*>{f.view.get()});
+}
+
+// A PDF shown page by page turns its pages with the wheel as a score does.
+TEST(PdfDocumentTest, TheWheelTurnsThePagesOfAPdfShownPageByPage)
+{
+    PdfFixture f;
+    f.view->setPageMode(3);
+    f.view->setZoom(0.1);
+    f.view->enableMousePageSingleAnim(true);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    const QScrollBar* v = f.view->verticalScrollBar();
+    ASSERT_EQ(v->maximum(), v->minimum());
+    // One notch towards the user: the next page, rolled in; on the last page nothing more.
+    const struct {
+        int start;
+        int expected;
+    } cases[] = {{0, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        f.view->setPageSingleNumber(c.start);
+        QWheelEvent wheel(QPointF(50, 50), QPointF(f.view->viewport()->mapToGlobal(QPoint(50, 50))), QPoint(0, 0),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.view->viewport(), &wheel);
+        EXPECT_EQ(f.view->pageSingleNumber(), c.expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.impl()->pageAnimManager()->isAnimating(), 20000);
+        EXPECT_EQ(f.view->currentPage(), c.expected);
+    }
 }
 
 TEST(PdfDocumentTest, PaintingRendersTheExposedPixelsOnly)
