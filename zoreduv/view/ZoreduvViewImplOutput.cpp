@@ -169,7 +169,12 @@ QRectF ZoreduvViewImpl::exportSourceRect(int page) const
 
 bool ZoreduvViewImpl::refuseExport(int page)
 {
-    if (!hasDoc()) {
+    // SVG and raster images are made of scores only.
+    if (m_pPdf) {
+        m_lastError = tr("Für PDF nicht unterstützt");
+        return true;
+    }
+    if (!m_pScore) {
         m_lastError = tr("Interner Fehler: Kein Dokument geladen");
         return true;
     }

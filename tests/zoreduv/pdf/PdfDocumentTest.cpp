@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -27,6 +28,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -222,6 +225,38 @@ TEST(PdfDocumentTest, TheWheelTurnsThePagesOfAPdfShownPageByPage)
         EXPECT_EQ(f.view->pageSingleNumber(), c.expected);
         QTRY_VERIFY_WITH_TIMEOUT(!f.impl()->pageAnimManager()->isAnimating(), 20000);
         EXPECT_EQ(f.view->currentPage(), c.expected);
+    }
+}
+
+// SVG and raster images are refused for a shown PDF, the page and the
+// export rectangle alike, and the files are not written.
+TEST(PdfDocumentTest, SvgAndImagesOfAPdfAreRefused)
+{
+    PdfFixture f;
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        bool svg;
+        int page;
+    } cases[] = {
+        {"svg of a page", true, 0},
+        {"svg of the export rectangle", true, ZoreduvView::EXPORT_RECT},
+        {"image of a page", false, 1},
+        {"image of the export rectangle", false, ZoreduvView::EXPORT_RECT},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + (c.svg ? ".svg" : ".png"));
+        bool saved = true;
+        if (c.svg) {
+            QSvgGenerator generator;
+            generator.setFileName(file);
+            saved = f.view->saveSVG(&generator, c.page);
+        } else {
+            saved = f.view->saveImage(file, c.page, 100, -1);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(f.view->lastError(), QStringLiteral("Für PDF nicht unterstützt")) << c.name;
+        EXPECT_FALSE(QFile::exists(file)) << c.name;
     }
 }
 
