@@ -1,7 +1,10 @@
 // The score view under the mouse:
 // - BM_HoverMove: a mouse move without a button over the densest page of a
 //   large score with hover feedback on (the view's and the scene's handling,
-//   painting excluded: the repaint is only scheduled); target 0.5 ms.
+//   painting excluded: the repaint is only scheduled); the page's stave rows,
+//   voice rows and note items are built through the note objects' factories,
+//   so that the moves pass over chords; target 0.5 ms. Counter: the items
+//   under the mouse path.
 // - BM_PdfTile: one 200 x 200 pixel tile of a PDF page rendered by its page
 //   item through our PDF plug-in (the tests' three-page PDF, written by
 //   tests/zoreduv/pdf/make_test_pdf.py).
@@ -14,9 +17,16 @@
 #include "core/Zoreduv.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
+#include "items/ItemBuildFlags.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "pdf/PdfPageItem.h"
 #include "pdf/ZoreduvPdfDoc.h"
+#include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
+#include "view/StaveItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -47,9 +57,42 @@ struct ViewMouseBenchSetup
         view->setInteractionFlags(255);
         view->show();
         QCoreApplication::processEvents();
-        for (int page = 0; page < ZoreduvView::impl(view.get())->pageCount(); ++page)
+        ZoreduvViewImpl* impl = ZoreduvView::impl(view.get());
+        for (int page = 0; page < impl->pageCount(); ++page)
             view->forcePageDraw(page);
+        buildPageMusic(impl, 0);
     }
+
+    // The music of a page as the score's item builders make it: a stave row
+    // per stave of each of the page's systems, a voice row per voice and the
+    // note objects' items under them.
+    void buildPageMusic(ZoreduvViewImpl* impl, int page)
+    {
+        ItemBuildContext context = impl->buildContext(page);
+        int first = 0;
+        int last = -1;
+        score->GetPageSystems(page, first, last);
+        for (int s = first; s <= last && s < score->NSystems(); ++s) {
+            System* system = score->System(s);
+            for (Stave* stave : system->staves) {
+                auto* row = new StaveItem(stave, impl, QPoint(system->x, system->y + stave->y), 0, system->finalWidth);
+                row->setParentItem(impl->pageItem(page));
+                stave->PrepareMusicFonts();
+                for (int v = 0; v < stave->NVoices(); ++v) {
+                    VozOvudo* voice = stave->GetVoice(v);
+                    auto* voiceRow = new VozOvudoItem(voice, impl);
+                    voiceRow->setParentItem(row);
+                    voice->voiceItems.insert(impl, voiceRow);
+                    ItemBuildFlags::setCurrentVoice(context, true);
+                    for (int i = 0; i < voice->NNoteObjs(); ++i) {
+                        for (NoteObj* obj = voice->GetNoteObj(i); obj; obj = obj->LinkedObj())
+                            obj->DoCreateItem(context);
+                    }
+                }
+            }
+        }
+    }
+
     Zoreduv library;
     std::unique_ptr<Score> score;
     std::unique_ptr<ZoreduvView> view;
@@ -59,13 +102,18 @@ void BM_HoverMove(benchmark::State& state)
 {
     static ViewMouseBenchSetup* setup = new ViewMouseBenchSetup;
     QWidget* viewport = setup->view->viewport();
+    const auto pointAt = [](int x) { return QPoint(x, 200 + (x % 300)); };
+    int under = 0;
+    for (int x = 10; x <= 1150; x += 7)
+        under += setup->view->items(pointAt(x)).size();
     int x = 10;
     for (auto _ : state) {
-        const QPoint p(x, 200 + (x % 300));
+        const QPoint p = pointAt(x);
         QMouseEvent move(QEvent::MouseMove, p, viewport->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
         x = x > 1150 ? 10 : x + 7;
     }
+    state.counters["items_on_path"] = under;
 }
 
 void BM_PdfTile(benchmark::State& state)

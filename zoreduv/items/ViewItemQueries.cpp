@@ -27,6 +27,10 @@ bool ZoreduvViewImpl::drawObjEntryOfItem(const QGraphicsItem* item, SelDrawObjEn
         return false;
     TPos pos;
     owner->GetPos(pos);
+    // The page's own holder of graphic objects stands in no system: its
+    // objects are anchored to the page, not to a note object.
+    if (pos.IsBackgr())
+        return false;
     pos.column = 0;
     entry.pos = pos;
     entry.index = index;

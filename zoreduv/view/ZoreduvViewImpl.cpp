@@ -263,12 +263,14 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
 void ZoreduvViewImpl::setPdfDoc(ZoreduvPdfDoc* pdfDoc)
 {
     PDFdocument* pdf = pdfDoc->getPdf();
-    if (!pdf || pdf == m_pPdf)
+    if (!pdf)
         return;
+    // A PDF document is always bound afresh, also the one already shown.
     unbind();
     m_pKeyboardManager->resetSelections();
     m_pPdf = pdf;
     pdf->addView(m_pView);
+    m_pageSingleNumber = 0;
     // Closing the document unbinds the view first.
     connect(pdfDoc, &ZoreduvAbstractDoc::si_destroying, this, [this]() { setDoc(nullptr); });
     const int n = pageCount();

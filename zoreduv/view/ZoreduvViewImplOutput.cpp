@@ -34,6 +34,14 @@ QPageSize viewOutputPageSize(const Score* score)
     return QPageSize(mm, QPageSize::Millimeter, QString::fromStdString(score->paperName), QPageSize::FuzzyMatch);
 }
 
+// The paper of a shown PDF document: the size of its first page, with the
+// name of its standard paper size.
+QPageSize viewPdfOutputPageSize(const PDFdocument* pdf)
+{
+    return QPageSize(QSizeF(pdf->paperSize()) / 100.0, QPageSize::Millimeter, pdf->paperName(),
+                     QPageSize::ExactMatch);
+}
+
 } // namespace
 
 struct ZoreduvViewImpl::OutputState
@@ -161,7 +169,12 @@ QRectF ZoreduvViewImpl::exportSourceRect(int page) const
 
 bool ZoreduvViewImpl::refuseExport(int page)
 {
-    if (!hasDoc()) {
+    // SVG and raster images are made of scores only.
+    if (m_pPdf) {
+        m_lastError = tr("Für PDF nicht unterstützt");
+        return true;
+    }
+    if (!m_pScore) {
         m_lastError = tr("Interner Fehler: Kein Dokument geladen");
         return true;
     }
@@ -201,7 +214,7 @@ bool ZoreduvViewImpl::print(QPrinter* printer, const ZoreduvView::CustomPrintInf
     if (m_pScore && printer->outputFormat() == QPrinter::PdfFormat)
         printer->setPageSize(viewOutputPageSize(m_pScore));
     else if (m_pPdf && printer->outputFormat() == QPrinter::PdfFormat && m_pPdf->paperSize().isValid())
-        printer->setPageSize(QPageSize(QSizeF(m_pPdf->paperSize()) / 100.0, QPageSize::Millimeter));
+        printer->setPageSize(viewPdfOutputPageSize(m_pPdf));
     const QPageLayout layout = printer->pageLayout();
     QPainter painter;
     if (!painter.begin(printer)) {
@@ -257,7 +270,7 @@ bool ZoreduvViewImpl::savePDF(QPdfWriter* writer)
     if (m_pScore)
         writer->setPageSize(viewOutputPageSize(m_pScore));
     else if (m_pPdf && m_pPdf->paperSize().isValid())
-        writer->setPageSize(QPageSize(QSizeF(m_pPdf->paperSize()) / 100.0, QPageSize::Millimeter));
+        writer->setPageSize(viewPdfOutputPageSize(m_pPdf));
     const QPageLayout layout = writer->pageLayout();
     QPainter painter;
     if (!painter.begin(writer)) {

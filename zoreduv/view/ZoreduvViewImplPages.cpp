@@ -73,11 +73,28 @@ QRect ZoreduvViewImpl::docPageRect(int page) const
     return QRect();
 }
 
-// PDF pages in rows of columns (one column in the continuous mode), each
-// with its own size; a row is as high as its highest page.
+// PDF pages: in the continuous mode one below the other without gaps, 600
+// units in from the left like the systems of a score; in the page modes in
+// rows of columns, each page with its own size, a row as high as its highest
+// page.
 void ZoreduvViewImpl::arrangePdfPages()
 {
     const int n = pageCount();
+    if (m_pageMode == 0) {
+        int y = 0;
+        int width = 1;
+        for (int i = 0; i < n; ++i) {
+            const QSize size = m_pPdf->pageSize(i);
+            m_pageP0[i] = QPoint(600, y);
+            y += size.height();
+            // The scene reaches to the right edge of the widest page: the
+            // page item clips its picture to the scene's width.
+            width = qMax(width, 600 + size.width());
+        }
+        m_columns = 1;
+        m_sceneSize = QSize(width, qMax(1, y));
+        return;
+    }
     const int g = m_pageGap;
     const QSize first = m_pPdf->pageSize(0);
     int c = 1;
@@ -85,8 +102,10 @@ void ZoreduvViewImpl::arrangePdfPages()
         const double scale = m_pixPerMm * 0.01 * m_zoom;
         const int viewportW = scale > 0.0 ? int(m_pView->viewport()->width() / scale) : 0;
         c = first.width() + g > 0 ? (viewportW - 2 - g) / (first.width() + g) : 1;
-    } else if (m_pageMode != 0) {
+    } else if (m_pageMode == 1 || m_pageMode == 3 || m_pageMode == 4) {
         c = m_pageMultiNumCols;
+    } else {
+        Zoreduv_Tools_ERR("ZoreduvViewImpl::arrangePages - Invalid page mode");
     }
     const int d = qMin(qMax(1, c), n);
     int y = g;
@@ -207,7 +226,10 @@ void ZoreduvViewImpl::adaptPageItems()
         QRectF bound;
         QRectF content;
         const QRect pr = docPageRect(i);
-        if (m_pPdf) {
+        if (m_pPdf && m_pageMode == 0) {
+            bound = QRectF(-m_pageP0.at(i).x(), 0, m_sceneSize.width(), pr.height());
+            content = m_pPdf->pageRect(i, false);
+        } else if (m_pPdf) {
             bound = QRectF(pr);
             content = QRectF(pr);
         } else if (m_pageMode == 0) {
@@ -612,11 +634,13 @@ void ZoreduvViewImpl::adaptCurrPage()
 {
     const int n = pageCount();
     int current = -1;
-    if (m_pScore && n > 0) {
+    if (hasDoc() && n > 0) {
         if (m_pageMode == 3) {
             current = m_pageSingleNumber;
         } else {
-            int p = m_pKeyboardManager->selection().cursor.GetPage(doc());
+            // A score starts the search at the cursor's page, a PDF document
+            // at its first page (of the group in mode 4).
+            int p = m_pScore ? m_pKeyboardManager->selection().cursor.GetPage(doc()) : 0;
             int first = 0;
             int last = n - 1;
             if (m_pageMode == 4) {

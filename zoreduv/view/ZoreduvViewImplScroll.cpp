@@ -151,7 +151,7 @@ void ZoreduvViewImpl::makeVisible(const QVector<int>& pages, const QVector<QRect
                     focus = QPointF(centre.x(), midV);
                 }
                 // The focus point in animation pixels: relative to the animated area's top-left corner.
-                const QRectF full = QRectF(m_pScore->PageRect(groupFirst(pages.at(0)), true));
+                const QRectF full = QRectF(docPageRect(groupFirst(pages.at(0))));
                 const double s = scrollPixPerUnit() * m_zoom;
                 const QPointF pix = (focus - full.topLeft()) * s;
                 m_pPageAnim->animateTowards(pages.at(0), pages.at(other), dx, dy, pix);
@@ -197,7 +197,7 @@ void ZoreduvViewImpl::makeVisible(const QVector<int>& pages, const QVector<QRect
         double margin = 50.0;
         if (r.isNull()) {
             PageItem* item = pageItem(page);
-            r = item ? item->boundingRect() : QRectF(m_pScore->PageRect(page, true));
+            r = item ? item->boundingRect() : QRectF(docPageRect(page));
             if (m_pageMode != 0)
                 r.adjust(-m_pageGap, -m_pageGap, m_pageGap, m_pageGap);
             margin = 0.0;
@@ -301,7 +301,7 @@ void ZoreduvViewImpl::makeVisible(int page, double fractionY, double fractionX)
 {
     if (!isDocShown() || page < 0 || page >= pageCount())
         return;
-    QRectF r = QRectF(m_pScore->PageRect(page, true));
+    QRectF r = QRectF(docPageRect(page));
     r.setTop(r.top() + fractionY * r.height());
     r.setLeft(r.left() + fractionX * r.width());
     makeVisible(page, r);

@@ -10,21 +10,28 @@
 #include "pdf/PDFdocument.h"
 #include "pdf/PdfPageItem.h"
 #include "pdf/ZoreduvPdfDoc.h"
+#include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +138,126 @@ TEST(PdfDocumentTest, TheViewArrangesThePagesBySize)
     EXPECT_TRUE(f.document->views().isEmpty());
     EXPECT_EQ(impl->pdfDocument(), nullptr);
     EXPECT_EQ(impl->pageCount(), 0);
+}
+
+// The continuous mode stacks the pages without gaps, 600 units in, and the
+// page items keep the whole picture; the current page follows what the
+// viewport shows in every mode.
+TEST(PdfDocumentTest, ContinuousModeAndTheCurrentPage)
+{
+    PdfFixture f;
+    ZoreduvViewImpl* impl = f.impl();
+    EXPECT_EQ(f.view->currentPage(), 0);
+    QSignalSpy pages(f.view.get(), &ZoreduvView::si_currentPageChanged);
+    f.view->centerOn(impl->pageItem(2)->sceneBoundingRect().center());
+    impl->adaptCurrPage();
+    EXPECT_EQ(f.view->currentPage(), 2);
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.at(0).at(0).toInt(), 2);
+
+    f.view->setPageMode(0);
+    EXPECT_EQ(impl->pageOrigin(0), QPoint(600, 0));
+    EXPECT_EQ(impl->pageOrigin(1), QPoint(600, 29700));
+    EXPECT_EQ(impl->pageOrigin(2), QPoint(600, 29700 + 21000));
+    const QSizeF scene = impl->scene()->sceneRect().size();
+    EXPECT_EQ(scene, QSizeF(600 + 29700, 29700 + 21000 + 29700));
+    for (int page = 0; page < 3; ++page) {
+        PdfPageItem* item = f.pdfItem(page);
+        ASSERT_NE(item, nullptr) << page;
+        const QSizeF size = f.plugin.sizes.at(page);
+        EXPECT_EQ(impl->pageItem(page)->pageRect(), QRectF(-600, 0, scene.width(), size.height())) << page;
+        EXPECT_EQ(impl->pageItem(page)->printRect(), QRectF(QPointF(0, 0), size)) << page;
+        // The page item clips its children to its rectangle: the picture lies inside it.
+        EXPECT_TRUE(impl->pageItem(page)->sceneBoundingRect().contains(item->sceneBoundingRect())) << page;
+    }
+    f.view->centerOn(impl->pageItem(0)->sceneBoundingRect().center());
+    impl->adaptCurrPage();
+    EXPECT_EQ(f.view->currentPage(), 0);
+
+    // The single page modes name the page or the group shown.
+    const struct {
+        int mode;
+        int single;
+        int current;
+    } cases[] = {{3, 1, 1}, {3, 2, 2}, {4, 2, 2}, {4, 1, 0}};
+    f.view->setPageMultiNumCols(2);
+    for (const auto& c : cases) {
+        f.view->setPageMode(c.mode);
+        f.view->setPageSingleNumber(c.single);
+        impl->adaptCurrPage();
+        EXPECT_EQ(f.view->currentPage(), c.current) << c.mode << " " << c.single;
+    }
+
+    // Unbound, there is no current page.
+    f.view->setDoc(nullptr);
+    EXPECT_EQ(f.view->currentPage(), -1);
+    // A PDF document shown again is bound afresh, on its first page.
+    f.view->setPageMode(3);
+    f.view->setDoc(f.document->doc());
+    f.view->setPageSingleNumber(2);
+    f.view->setDoc(f.document->doc());
+    EXPECT_EQ(f.view->pageSingleNumber(), 0);
+    EXPECT_EQ(f.view->currentPage(), 0);
+    EXPECT_EQ(f.document->views(), QVector<ZoreduvView*>{f.view.get()});
+}
+
+// A PDF shown page by page turns its pages with the wheel as a score does.
+TEST(PdfDocumentTest, TheWheelTurnsThePagesOfAPdfShownPageByPage)
+{
+    PdfFixture f;
+    f.view->setPageMode(3);
+    f.view->setZoom(0.1);
+    f.view->enableMousePageSingleAnim(true);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    const QScrollBar* v = f.view->verticalScrollBar();
+    ASSERT_EQ(v->maximum(), v->minimum());
+    // One notch towards the user: the next page, rolled in; on the last page nothing more.
+    const struct {
+        int start;
+        int expected;
+    } cases[] = {{0, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        f.view->setPageSingleNumber(c.start);
+        QWheelEvent wheel(QPointF(50, 50), QPointF(f.view->viewport()->mapToGlobal(QPoint(50, 50))), QPoint(0, 0),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.view->viewport(), &wheel);
+        EXPECT_EQ(f.view->pageSingleNumber(), c.expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.impl()->pageAnimManager()->isAnimating(), 20000);
+        EXPECT_EQ(f.view->currentPage(), c.expected);
+    }
+}
+
+// SVG and raster images are refused for a shown PDF, the page and the
+// export rectangle alike, and the files are not written.
+TEST(PdfDocumentTest, SvgAndImagesOfAPdfAreRefused)
+{
+    PdfFixture f;
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        bool svg;
+        int page;
+    } cases[] = {
+        {"svg of a page", true, 0},
+        {"svg of the export rectangle", true, ZoreduvView::EXPORT_RECT},
+        {"image of a page", false, 1},
+        {"image of the export rectangle", false, ZoreduvView::EXPORT_RECT},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + (c.svg ? ".svg" : ".png"));
+        bool saved = true;
+        if (c.svg) {
+            QSvgGenerator generator;
+            generator.setFileName(file);
+            saved = f.view->saveSVG(&generator, c.page);
+        } else {
+            saved = f.view->saveImage(file, c.page, 100, -1);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(f.view->lastError(), QStringLiteral("Für PDF nicht unterstützt")) << c.name;
+        EXPECT_FALSE(QFile::exists(file)) << c.name;
+    }
 }
 
 TEST(PdfDocumentTest, PaintingRendersTheExposedPixelsOnly)
@@ -370,6 +497,66 @@ TEST(PdfDocumentTest, LongClickModeReportsShortAndLongPressesOnJumpTargets)
     ASSERT_EQ(context.count(), 1);
     EXPECT_EQ(context.at(0).at(1).toStringList(), QStringList{jump->target()});
     EXPECT_EQ(clicked.count(), 1);
+}
+
+// With long clicks a press of the gesture button on a PDF page asks the
+// document for an annotation there: a quick press reports the first one, a
+// late one all of them; elsewhere on the page a quick press is a short click
+// and a late one an ordinary press.
+TEST(PdfDocumentTest, LongClickModeReportsPressesOnAnnotations)
+{
+    pdfDocumentTestNow = 1000.0;
+    PdfTestClockGuard clock;
+    PdfFixture f;
+    f.view->enableLongMouseClick(true);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    PdfPageItem* item = f.pdfItem(0);
+    ASSERT_NE(item, nullptr);
+    // (0.2, 0.88) from the bottom lies in both annotations; (0.8, 0.2) in none.
+    const QPointF onBoth = item->mapToScene(QPointF(0.2 * 21000, (1.0 - 0.88) * 29700));
+    const QPointF onNone = item->mapToScene(QPointF(0.8 * 21000, (1.0 - 0.2) * 29700));
+    const struct {
+        const char* name;
+        QPointF at;
+        Qt::MouseButton button;
+        double late;   // seconds between the press and its arrival at the view
+        bool swallowed;
+        int clicked;
+        int context;
+        int shortClicks;
+    } cases[] = {
+        {"quick on the annotations", onBoth, Qt::LeftButton, 0.0, true, 1, 0, 0},
+        {"late on the annotations", onBoth, Qt::LeftButton, 10.0, true, 0, 1, 0},
+        {"quick elsewhere", onNone, Qt::LeftButton, 0.0, true, 0, 0, 1},
+        {"late elsewhere", onNone, Qt::LeftButton, 10.0, false, 0, 0, 0},
+        {"another button", onBoth, Qt::RightButton, 0.0, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        f.view->centerOn(c.at);
+        QCoreApplication::processEvents();
+        const QPoint at = f.view->mapFromScene(c.at);
+        ASSERT_EQ(f.view->itemAt(at), item) << c.name;
+        QSignalSpy clicked(f.view.get(), &ZoreduvView::si_annotClicked);
+        QSignalSpy context(f.view.get(), &ZoreduvView::si_annotContext);
+        QSignalSpy shortClicks(f.view.get(), &ZoreduvView::si_shortMouseClick);
+        f.impl()->setLastPressTime(elapsedSecs());
+        pdfDocumentTestNow += c.late;
+        QMouseEvent press(QEvent::MouseButtonPress, at, c.button, c.button, Qt::NoModifier);
+        EXPECT_EQ(f.impl()->mousePressEvent1(&press), c.swallowed) << c.name;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, c.button, Qt::NoButton, Qt::NoModifier);
+        f.impl()->mouseReleaseEvent(&release);
+        EXPECT_EQ(clicked.count(), c.clicked) << c.name;
+        EXPECT_EQ(context.count(), c.context) << c.name;
+        EXPECT_EQ(shortClicks.count(), c.shortClicks) << c.name;
+        if (c.clicked) {
+            EXPECT_EQ(clicked.at(0).at(0).toString(), QStringLiteral("Text"));
+            EXPECT_EQ(clicked.at(0).at(1).toString(), QStringLiteral("Notiz"));
+        }
+        if (c.context)
+            EXPECT_EQ(context.at(0).at(1).toStringList(), (QStringList{QStringLiteral("Notiz"), QStringLiteral("zweite")}));
+        pdfDocumentTestNow += 1.0;
+    }
 }
 
 TEST(PdfDocumentTest, ClosingUnbindsTheViewsAndClosesTheFile)

@@ -133,10 +133,16 @@ TEST(PdfPluginTest, TheWrittenPdfOpensShowsAndSavesThreePages)
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
         ADD_FAILURE() << "pdfinfo (poppler-utils) is not installed";
     } else {
-        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                                  .match(runPdfTool(QStringLiteral("pdfinfo"), {saved}));
+        const QString info = runPdfTool(QStringLiteral("pdfinfo"), {saved});
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         ASSERT_TRUE(pages.hasMatch());
         EXPECT_EQ(pages.captured(1).toInt(), 3);
+        // The paper is the shown document's: A4 in points.
+        const QRegularExpressionMatch paper =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+        ASSERT_TRUE(paper.hasMatch()) << info.toStdString();
+        EXPECT_NEAR(paper.captured(1).toDouble(), 595.3, 1.0);
+        EXPECT_NEAR(paper.captured(2).toDouble(), 841.9, 1.0);
     }
 
     // Closing the document unbinds the view.

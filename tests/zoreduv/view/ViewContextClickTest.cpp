@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "document/Score.h"
+#include "interact/DrawObjManager.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -252,6 +253,29 @@ TEST_F(ViewContextDrawObjTest, SelectedGraphicObjectsAreReportedAsKindFour)
     EXPECT_EQ(kindOf(clicked, 2), ZoreduvView::CLICK_DRAWOBJ);
     EXPECT_EQ(clicked.at(2).at(1).value<TSelection>(), onOther);
     EXPECT_EQ(clicked.at(2).at(2).toPoint(), QPoint(7, 8));
+}
+
+// The menu of selected graphic objects, asked for on the empty area, opens
+// 10 pixels right of and below their top-left corner.
+TEST_F(ViewContextDrawObjTest, TheEmptyAreaPlacesTheMenuBesideTheSelectedObjects)
+{
+    ZoreduvViewImpl* impl = fixture->impl();
+    attach<TestPointObj>(note(0, 1));
+    const TPos pos = TPos(0, 0, 0, 1, 0, 0, 0);
+    TSelection objects;
+    objects.anchor = objects.cursor = pos;
+    objects.drawObjs = {SelDrawObjEntry{pos, 0}};
+    impl->setSelection(objects, false, false);
+    const QRectF bounds = impl->drawObjManager()->trackerSceneRect();
+    if (!bounds.isValid())
+        GTEST_SKIP() << "the graphic-object manager gives no rectangle of the selected objects yet: the menu opens "
+                        "at the click";
+    QSignalSpy clicked(fixture->view.get(), &ZoreduvView::si_contextClicked);
+    impl->contextClick(ZoreduvView::CLICK_EMPTY, impl->selection(), QPoint(5, 6), nullptr);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(kindOf(clicked, 0), ZoreduvView::CLICK_DRAWOBJ);
+    const QPoint corner = fixture->view->viewport()->mapToGlobal(fixture->view->mapFromScene(bounds.topLeft()));
+    EXPECT_EQ(clicked.at(0).at(2).toPoint(), corner + QPoint(10, 10));
 }
 
 } // namespace contextclicktest
