@@ -389,4 +389,89 @@ TEST_F(MusicXmlImportPathsTest, CreditsAlignByHalignElseByJustify)
     }
 }
 
+TEST_F(MusicXmlImportPathsTest, EveryDynamicMarkArticulationAndBowBecomesItsSign)
+{
+    struct MarkCase
+    {
+        const char* notations;   // inside the note's "notations"
+        const char* seen;        // the chord's articulation, then its objects' texts
+    };
+    const MarkCase cases[] = {
+        { "<dynamics><ppp/></dynamics>", "- r" },         { "<dynamics><pp/></dynamics>", "- q" },
+        { "<dynamics><p/></dynamics>", "- p" },           { "<dynamics><mp/></dynamics>", "- i" },
+        { "<dynamics><mf/></dynamics>", "- j" },          { "<dynamics><f/></dynamics>", "- f" },
+        { "<dynamics><ff/></dynamics>", "- g" },          { "<dynamics><fff/></dynamics>", "- h" },
+        { "<dynamics><sf/></dynamics>", "- s" },          { "<dynamics><sfz/></dynamics>", "- z" },
+        { "<dynamics><fz/></dynamics>", "- {" },          { "<dynamics><fp/></dynamics>", "- |" },
+        { "<dynamics><rfz/></dynamics>", "- #" },         { "<dynamics/>", "- " },
+        { "<articulations><staccato/></articulations>", "staccato " },
+        { "<articulations><tenuto/><staccato/></articulations>", "staccato tenuto " },
+        { "<articulations><staccatissimo/></articulations>", "staccatissimo " },
+        { "<articulations><accent/></articulations>", "normalAccent " },
+        { "<articulations><strong-accent/></articulations>", "strongAccent " },
+        { "<articulations><spiccato/></articulations>", "- " },
+        { "<fermata type=\"inverted\"/>", "- k" },        { "<fermata/>", "- u" },
+        // Objects of one note are written newest first.
+        { "<technical><down-bow/><up-bow/><fingering>1</fingering></technical>", "- Z,Y" },
+        { "<ornaments><trill-mark/></ornaments>", "- t" },
+    };
+    for (const MarkCase& m : cases) {
+        SCOPED_TRACE(m.notations);
+        const QByteArray mark = "<type>whole</type><notations>" + QByteArray(m.notations) + "</notations>";
+        const musicxmltest::Conversion c =
+            convert(musicxmltest::onePart({ QString::fromUtf8(opening(1) + note("C", 5, 4, 1, mark)) }));
+        ASSERT_EQ(c.result, 0) << c.error.toStdString();
+        const XmlNode chord =
+            musicxmltest::elementsAt(c.score, "systems/system/staves/staff/voices/voice/noteObjects/chord").value(0);
+        QByteArrayList texts;
+        for (const XmlNode& t : musicxmltest::elementsAt(chord, "drawObjects/drawObj/text"))
+            texts << QByteArray(t.firstChild("content").text());
+        EXPECT_EQ((attr(chord.firstChild("articulation"), "type") + " " + texts.join(',')).toStdString(), std::string(m.seen));
+    }
+}
+
+TEST_F(MusicXmlImportPathsTest, TimeSymbolsAndClefSignsTakeTheScoresNames)
+{
+    struct SignCase
+    {
+        const char* attributes;   // time and clef of the first bar
+        const char* time;         // the voice's time signature and the staff's default meter
+        const char* clef;
+    };
+    const SignCase cases[] = {
+        { "<time symbol=\"cut\"><beats>3</beats><beat-type>2</beat-type></time><clef><sign>G</sign><line>2</line>"
+          "<clef-octave-change>-1</clef-octave-change></clef>", "allaBreve", "G2-" },
+        { "<time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line>"
+          "<clef-octave-change>1</clef-octave-change></clef>", "C", "G2+" },
+        { "<time><beats>3+2</beats><beat-type>8</beat-type></time><clef><sign>F</sign><line>4</line>"
+          "<clef-octave-change>-1</clef-octave-change></clef>", "3/8", "F4-" },
+        { "<time><senza-misura/></time><clef><sign>C</sign><line>3</line></clef>", "infinite", "alto" },
+        { "<time><beats>6</beats><beat-type>8</beat-type></time><clef><sign>C</sign><line>4</line></clef>", "6/8", "tenor" },
+        { "<time><beats>2</beats><beat-type>4</beat-type></time><clef><sign>C</sign><line>1</line></clef>", "2/4", "treble" },
+        { "<time><beats>2</beats><beat-type>2</beat-type></time><clef><sign>percussion</sign></clef>", "2/2", "P3" },
+    };
+    for (const SignCase& k : cases) {
+        SCOPED_TRACE(k.attributes);
+        const musicxmltest::Conversion c = convert(musicxmltest::onePart({ QString::fromUtf8(
+            "<attributes><divisions>1</divisions>" + QByteArray(k.attributes) + "</attributes>"
+            + note("C", 5, 1, 1, "<type>quarter</type>")) }));
+        ASSERT_EQ(c.result, 0) << c.error.toStdString();
+        const XmlNode staff = musicxmltest::elementsAt(c.score, "systems/system/staves/staff").value(0);
+        const XmlNode voice = musicxmltest::elementsAt(staff, "voices/voice/noteObjects").value(0);
+        const QByteArray seen = attr(voice.firstChild("timeSign"), "time") + " " + attr(staff, "defaultTime") + " "
+                                + attr(voice.firstChild("clefSign"), "clef") + " "
+                                + attr(musicxmltest::elementsAt(c.score, "layout/staves/staffLayout/notation").value(0),
+                                       "defaultClef");
+        EXPECT_EQ(seen.toStdString(),
+                  QByteArray(k.time + QByteArray(" ") + k.time + " " + k.clef + " " + k.clef).toStdString());
+    }
+
+    // A tablature staff cannot be converted.
+    const musicxmltest::Conversion tab = convert(musicxmltest::onePart({ QString::fromUtf8(
+        "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef></attributes>"
+        + note("C", 5, 1, 1, "<type>quarter</type>")) }));
+    EXPECT_EQ(tab.result, 1);
+    EXPECT_TRUE(tab.error.endsWith(QStringLiteral("No support for tablature"))) << tab.error.toStdString();
+}
+
 } // namespace musicxmlpathstest
