@@ -311,9 +311,11 @@ TEST_F(MusicXmlImportPathsTest, KeysPerStaffReachTheirOwnStaves)
 TEST_F(MusicXmlImportPathsTest, TranspositionUnpitchedNotesAndTremolosAsTuplets)
 {
     const QByteArray xml = parts({
-        // A B-flat instrument: two semitones down, given in the first bar.
-        { opening(1, "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>")
-              + note("C", 5, 4, 1, "<type>whole</type>") },
+        // A B-flat instrument: two semitones down, given only in the second
+        // bar (the staff layout's transposition is for the whole part).
+        { opening(1) + note("C", 5, 4, 1, "<type>whole</type>"),
+          "<attributes><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>"
+              + note("D", 5, 4, 1, "<type>whole</type>") },
         // Unpitched notes on a percussion staff: a display position with an x
         // head (on a half note the thick cross), and none (the middle line's B4).
         { "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
