@@ -12,6 +12,7 @@
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "fileformat/XmlValues.h"
+#include "model/System.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -474,6 +475,40 @@ TEST_F(MusicXmlImportPathsTest, TimeSymbolsAndClefSignsTakeTheScoresNames)
         + note("C", 5, 1, 1, "<type>quarter</type>")) }));
     EXPECT_EQ(tab.result, 1);
     EXPECT_TRUE(tab.error.endsWith(QStringLiteral("No support for tablature"))) << tab.error.toStdString();
+}
+
+TEST_F(MusicXmlImportPathsTest, ALongSystemIsSplitUntilEverySystemFitsItsWidth)
+{
+    // 40 bars of eighth notes with a syllable each, all in one system of the
+    // converted file. (Bars so wide that two of them overfill a system and
+    // one fills less than half of it are not split further by the score's
+    // rule and stay unjustified.)
+    QStringList bars;
+    const char* const steps[] = { "C", "D", "E", "F", "G", "A", "B" };
+    const char* const words[] = { "la", "so", "i", "mir" };
+    for (int b = 0; b < 40; ++b) {
+        QByteArray bar = b == 0 ? opening(1) : QByteArray();
+        for (int n = 0; n < 8; ++n)
+            bar += note(steps[(b + n) % 7], 5, 1, 1,
+                        "<type>eighth</type><lyric number=\"1\"><syllabic>single</syllabic><text>"
+                            + QByteArray(words[(b + n) % 4]) + "</text></lyric>");
+        bars << QString::fromUtf8(bar);
+    }
+    QByteArray xml = musicxmltest::onePart(bars);
+    xml.replace("<divisions>1</divisions>", "<divisions>2</divisions>");
+    ZoreduvDoc* doc = m_lib->openDoc(write(QStringLiteral("long.musicxml"), xml));
+    ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    const Score* score = ZoreduvDoc::score(doc);
+    EXPECT_GT(score->NSystems(), 2);
+    EXPECT_EQ(score->NumBars(), 40);
+    for (int s = 0; s < score->NSystems(); ++s) {
+        SCOPED_TRACE(s);
+        const ::System* system = score->System(s);
+        EXPECT_TRUE(system->flags & ::System::JustifiedFlag);
+        ASSERT_FALSE(system->_systemPositions.isEmpty());
+        EXPECT_LE(system->_systemPositions.last().x, system->justifyWidth);
+    }
+    m_lib->closeDoc(doc);
 }
 
 } // namespace musicxmlpathstest
