@@ -179,8 +179,8 @@ TEST_F(MusicXmlImportPathsTest, HiddenStavesAndPartsAreLeftOutAndTheRestKeepsIts
 {
     const QByteArray quarter = "<type>quarter</type>";
     const QByteArray whole = "<type>whole</type>";
-    // Part 1: staff 2 hidden. Part 2: its only staff hidden, with a divisions
-    // change that must not disturb part 3.
+    // P1: staff 2 hidden. P2: its only staff hidden, with a divisions
+    // change that must not disturb P3.
     const QByteArray hiddenSecond = "<staff-details number=\"2\" print-object=\"no\"/>";
     const QByteArray xml = parts({
         { opening(2, hiddenSecond) + note("C", 5, 4, 1, whole, 1) + backup(4) + note("C", 3, 4, 2, whole, 2),
