@@ -5,6 +5,9 @@
 // violin) through the converter alone (MusicXMLImport_). Budget: 300 ms.
 // BM_OpenQuartet: the same file through the library's openDoc (conversion,
 // reading, justification and splitting of the systems, arrangement). Budget: 3 s.
+// BM_ReadQuartet: the part of it before the justification (conversion, reading,
+// paper, signatures, margins). BM_JustifyQuartet: the justify-and-split loop
+// alone, on the score as the reading leaves it.
 // BM_ConvertSpans: 8 parts of 500 bars, without (0) and with (1) 2,000 slurs
 // and wedges. Budget: with spans within 4 times without; more means that the
 // look-ahead for the span ends is quadratic and needs an index.
@@ -16,6 +19,7 @@
 #include "BenchRecording.h"
 
 #include "core/Zoreduv.h"
+#include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "musicxml/MusicXmlImport.h"
@@ -135,6 +139,44 @@ void BM_OpenQuartet(benchmark::State& state)
     state.counters["systems"] = systems;
 }
 
+void BM_ReadQuartet(benchmark::State& state)
+{
+    MusicXmlBenchFile file(musicXmlBenchScore(4, 200, 200, true));
+    Zoreduv library(QStringLiteral("de"));
+    for (auto _ : state) {
+        Score* score = ZoreduvImpl::instance()->readMusicXML(file.path);
+        if (!score) {
+            state.SkipWithError(qPrintable(library.lastError()));
+            break;
+        }
+        state.PauseTiming();
+        delete score;
+        state.ResumeTiming();
+    }
+}
+
+void BM_JustifyQuartet(benchmark::State& state)
+{
+    MusicXmlBenchFile file(musicXmlBenchScore(4, 200, 200, true));
+    Zoreduv library(QStringLiteral("de"));
+    int systems = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Score* score = ZoreduvImpl::instance()->readMusicXML(file.path);
+        if (!score) {
+            state.SkipWithError(qPrintable(library.lastError()));
+            break;
+        }
+        state.ResumeTiming();
+        ZoreduvImpl::justifyAndSplitSystems(score);
+        state.PauseTiming();
+        systems = score->NSystems();
+        delete score;
+        state.ResumeTiming();
+    }
+    state.counters["systems"] = systems;
+}
+
 void BM_ConvertSpans(benchmark::State& state)
 {
     // 8 parts × 125 slur-and-wedge pairs each: 1,000 slurs and 1,000 wedges.
@@ -153,6 +195,8 @@ void BM_ConvertSpans(benchmark::State& state)
 
 BENCHMARK(BM_ConvertQuartet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenQuartet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadQuartet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JustifyQuartet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConvertSpans)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "tools/TimeFunctions.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 
 FontMetrCache& FontMetrCache::instance()
@@ -20,14 +21,18 @@ FontMetrCache::FontMetrCache()
 
 FontMetrCache::~FontMetrCache()
 {
-    for (Metrics& entry : m_fonts)
+    for (Metrics& entry : m_fonts) {
         delete entry.strings;
+        delete entry.advances;
+    }
 }
 
 void FontMetrCache::clear()
 {
-    for (Metrics& entry : m_fonts)
+    for (Metrics& entry : m_fonts) {
         delete entry.strings;
+        delete entry.advances;
+    }
     m_fonts.clear();
     for (int i = 0; i < RecentFonts; ++i)
         m_recentEntry[i] = nullptr;
@@ -51,7 +56,7 @@ int FontMetrCache::stringCount() const
 {
     int count = 0;
     for (const Metrics& entry : m_fonts)
-        count += entry.strings ? entry.strings->size() : 0;
+        count += (entry.strings ? entry.strings->size() : 0) + (entry.advances ? entry.advances->size() : 0);
     return count;
 }
 
@@ -66,6 +71,8 @@ void FontMetrCache::checkCleanUp()
         for (Metrics& entry : m_fonts) {
             if (entry.strings)
                 entry.strings->clear();
+            if (entry.advances)
+                entry.advances->clear();
         }
         qDebug() << "FontMetrCache: cleaning up";
     }
@@ -88,6 +95,7 @@ const FontMetrCache::Metrics& FontMetrCache::metrics(const QFont& font)
     entry.ascent = fm.ascent();
     entry.descent = fm.descent();
     entry.strings = new StringTable;
+    entry.advances = new AdvanceTable;
     if (it == m_fonts.end())
         it = m_fonts.insert(font, entry);
     else
@@ -107,4 +115,15 @@ QRectF FontMetrCache::boundingRect(const QString& text, const QFont& font)
     rect = QFontMetricsF(font).boundingRect(text);
     strings->insert(text, rect);
     return rect;
+}
+
+int FontMetrCache::horizontalAdvance(const QString& text, const QFont& font)
+{
+    AdvanceTable* advances = metrics(font).advances; // runs the clean-up check
+    auto it = advances->constFind(text);
+    if (it != advances->constEnd())
+        return *it;
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    advances->insert(text, advance);
+    return advance;
 }

@@ -9,7 +9,7 @@ class TLogFont;
 
 // Text extents per font and string, remembered so that each extent is
 // measured once: the font's line metrics and the layout box of strings
-// (QFontMetricsF). One instance per deliverable (the program and the score
+// (QFontMetricsF) and the whole-pixel advance of strings (QFontMetrics). One instance per deliverable (the program and the score
 // library each carry their own), created on first use; GUI thread only.
 // The string tables grow without limit between clean-up checks; a check (at
 // most every checkInterval seconds of the toolkit clock) empties all of them
@@ -18,12 +18,14 @@ class FontMetrCache
 {
 public:
     using StringTable = QHash<QString, QRectF>;
+    using AdvanceTable = QHash<QString, int>;
     struct Metrics
     {
         double height = 0.0;
         double ascent = 0.0;
         double descent = 0.0;
         StringTable* strings = nullptr; // owned by the cache
+        AdvanceTable* advances = nullptr; // owned by the cache
 
         // Whole pixels for callers that lay out in ints.
         int heightPx() const { return qRound(height); }
@@ -45,6 +47,8 @@ public:
     const Metrics& metrics(const QFont& font);
     // The string's box as QFontMetricsF::boundingRect gives it (baseline origin).
     QRectF boundingRect(const QString& text, const QFont& font);
+    // The string's advance as QFontMetrics::horizontalAdvance gives it.
+    int horizontalAdvance(const QString& text, const QFont& font);
     // The same for a text of the score, whose font the score describes with
     // a font descriptor (font is the descriptor's QFont or the one the caller
     // draws with). Defined by the score library, which owns descriptors; the

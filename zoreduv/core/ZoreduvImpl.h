@@ -238,6 +238,15 @@ public:
     // The tree of the last wizard data file read; empty after a failure.
     XmlNode wizardData() const { return m_wizardData; }
 
+    // The steps of the MusicXML import of openDoc, callable one by one so
+    // that each can be measured: the converted and read score with paper,
+    // signatures, brackets and margins settled (null with the last error set),
+    // the justification with the splitting of overfull systems, and the
+    // arrangement with the document's nodes.
+    Score* readMusicXML(const QString& path);
+    static void justifyAndSplitSystems(Score* score);
+    static void finishMusicXMLImport(Score* score);
+
 private:
     // Steps 1 and 2 of every save: the last error "Unbekannter Fehler", the
     // loss count 0; the document's score, or null when it is not open.

@@ -18,12 +18,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-namespace {
-
 // Justification and splitting: every system from the first on is justified
 // and synchronised; a system whose content is wider than its room is split,
 // and the marking starts again at that system.
-void zoreduvJustifyAndSplit(Score* score)
+void ZoreduvImpl::justifyAndSplitSystems(Score* score)
 {
     int i = 0;
     // Each split adds a system; a bound keeps a system that cannot be split
@@ -54,9 +52,17 @@ void zoreduvJustifyAndSplit(Score* score)
     }
 }
 
-} // namespace
-
 Score* ZoreduvImpl::importMusicXML(const QString& path)
+{
+    Score* score = readMusicXML(path);
+    if (!score)
+        return nullptr;
+    justifyAndSplitSystems(score);
+    finishMusicXMLImport(score);
+    return score;
+}
+
+Score* ZoreduvImpl::readMusicXML(const QString& path)
 {
     const QSize paper = GetPaperSize(nullptr);
     // Every import writes into a folder of its own, removed when the import ends.
@@ -93,7 +99,11 @@ Score* ZoreduvImpl::importMusicXML(const QString& path)
     }
     score->layout.SetNewDocBracketFlags();
     score->FitMarginsToSystems();
-    zoreduvJustifyAndSplit(score);
+    return score;
+}
+
+void ZoreduvImpl::finishMusicXMLImport(Score* score)
+{
     score->ArrangeSystems(false);
     TSelection all;
     all.SelectAll(score->zoreduvDoc, -1);
@@ -101,5 +111,4 @@ Score* ZoreduvImpl::importMusicXML(const QString& path)
     score->UpdateScoreNode(6);
     setNewDocPlacement(score);
     score->UpdateLayoutNode();
-    return score;
 }

@@ -15,7 +15,9 @@
 #include "core/ZoreduvTools.h"
 #include "drawobj/AnchorMode.h"
 #include "drawobj/DrawObj.h"
+#include "fontcache/FontMetrCache.h"
 #include "layout/FontRef.h"
+#include "layout/TLogFont.h"
 #include "notes/NoteLib.h"
 
 #include <QFont>
@@ -61,6 +63,21 @@ const ScoreStyleData& noteMetricsDefaultStyle()
 {
     static const ScoreStyleData style;
     return style;
+}
+
+// The drawing font of a lyric font descriptor. The syllables of a score share
+// a handful of descriptors, so the font of the last one is kept.
+const QFont& noteMetricsLyricFont(const TLogFont& descriptor)
+{
+    static TLogFont lastDescriptor;
+    static QFont lastFont;
+    static bool made = false;
+    if (!made || descriptor != lastDescriptor) {
+        lastFont = descriptor.ToQFont(true);
+        lastDescriptor = descriptor;
+        made = true;
+    }
+    return lastFont;
 }
 
 } // namespace
@@ -817,8 +834,9 @@ void NChord::RecalcLayout(bool stemStep)
             }
             if (!opt.useLyricsSize || !voice || voice->fonts.isEmpty())
                 continue;
-            const QFont font = voice->fonts.at(qMin(v, voice->fonts.size() - 1)).ToQFont();
-            const int w = QFontMetrics(font).horizontalAdvance(syl->text);
+            // Measured once per font and syllable: systems are laid out again and again.
+            const QFont& font = noteMetricsLyricFont(voice->fonts.at(qMin(v, voice->fonts.size() - 1)).LogFont());
+            const int w = FontMetrCache::instance().horizontalAdvance(syl->text, font);
             const int gap = (opt.maySkipHyphens && syl->hyphen) ? 0 : ld / 4;
             if (!syl->leftAligned) {
                 right = qMax(right, gap + w / 2 + b);

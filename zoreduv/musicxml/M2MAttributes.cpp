@@ -88,8 +88,9 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         return entry ? index : -1;
     };
 
-    const XmlNode key = attributes.firstChild("key");
-    if (!key.isEmpty()) {
+    // Every key: a part whose staves have keys of their own gives one per
+    // staff, each with its staff number.
+    for (XmlNode key = attributes.firstChild("key"); !key.isEmpty(); key = key.nextSibling("key")) {
         const int fifths = qBound(-7, mxInt(key.firstChild("fifths")), 7);
         const int number = key.hasAttribute("number") ? mxIntAttr(key, "number") : 0;
         for (int s = 0; s < part.staffCount; ++s) {
@@ -247,10 +248,17 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
                 break;
             }
         }
-        if (done || partTime < slot.time)
-            continue;
-        XmlNode time = node.addChild("timeSign");
-        mxAdd(time, "time", text);
+        if (!done && partTime >= slot.time) {
+            XmlNode time = node.addChild("timeSign");
+            mxAdd(time, "time", text);
+            done = true;
+        }
+        // A sign before the first chord, rest or barline of the voice is the
+        // meter the staff begins with: the staff's default meter (the first
+        // system's staves are opened before the first measure's attributes).
+        if (done && slot.time == 0 && !entry->staff.isEmpty() && node.firstChild("chord").isEmpty()
+            && node.firstChild("rest").isEmpty() && node.firstChild("barline").isEmpty())
+            mxSet(entry->staff, "defaultTime", text);
     }
 }
 

@@ -22,6 +22,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
     if (!slot || slot->noteObjects.isEmpty() || chord.headCount == 0) {
+        // A note that is not written still moves the part's clock, as the
+        // backups after it count on.
+        if (!slot || slot->noteObjects.isEmpty())
+            m_pPartTime[size_t(m_iPart)] += note.grace ? 0 : note.duration;
         chord.clear();
         note.clear();
         return;

@@ -294,8 +294,16 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             noteVoice = v;
             const XmlNode staffNode = noteElement.firstChild("staff");
             const int staff = qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+            const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
+            if (mapped.hidden && mapped.staffInPart >= 0 && m_pParts[size_t(p)].staves[mapped.staffInPart].hidden) {
+                // A voice of a hidden staff: its notes are not written (and
+                // are no cross-staff notes of the voice written before).
+                walk.stave = -1;
+                walk.voice = 0;
+                continue;
+            }
             const int newStave = staffLayoutIndex(p, staff);
-            const int newVoice = qMax(0, currentSystem().map[size_t(p)][size_t(v)].voiceInStaff);
+            const int newVoice = qMax(0, mapped.voiceInStaff);
             const VoiceSlot* slot = voiceSlot(newStave, newVoice);
             const bool absent = !slot || slot->noteObjects.isEmpty();
             if (newStave != walk.stave && absent && walk.chordState == StateChord) {

@@ -2,6 +2,7 @@
 #include "fontcache/FontRealMetrCache.h"
 #include "tools/TimeFunctions.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainterPath>
 
@@ -202,4 +203,33 @@ TEST(toolkit_forms_FontCacheInstances, OneInstancePerDeliverable)
 {
     EXPECT_EQ(&FontMetrCache::instance(), &FontMetrCache::instance());
     EXPECT_EQ(&FontRealMetrCache::instance(), &FontRealMetrCache::instance());
+}
+
+// Advances are whole pixels as QFontMetrics gives them (not the rounded
+// QFontMetricsF width), kept per font and string, counted with the boxes and
+// emptied by the same clean-up.
+TEST_F(toolkit_forms_FontCaches, AdvancesPerFontAndStringShareTheCleanUp)
+{
+    FontMetrCache metr;
+    const QStringList texts{ QStringLiteral("Wolkenkratzer"), QStringLiteral("i"), QString(), QStringLiteral("so_a") };
+    for (int px : { 9, 31, 400 }) {
+        const QFont font = fontCacheTestFont(px);
+        for (const QString& text : texts) {
+            EXPECT_EQ(metr.horizontalAdvance(text, font), QFontMetrics(font).horizontalAdvance(text)) << px;
+            EXPECT_EQ(metr.horizontalAdvance(text, fontCacheTestFont(px)), QFontMetrics(font).horizontalAdvance(text));
+        }
+    }
+    EXPECT_EQ(metr.fontCount(), 3);
+    EXPECT_EQ(metr.stringCount(), 12);
+    metr.boundingRect(QStringLiteral("i"), fontCacheTestFont(9));
+    EXPECT_EQ(metr.stringCount(), 13);
+
+    metr.setCleanUp(12, 600);
+    fontCacheTestNow += 601.0;
+    metr.horizontalAdvance(QStringLiteral("i"), fontCacheTestFont(9));
+    EXPECT_EQ(metr.stringCount(), 1);
+    metr.clear();
+    EXPECT_EQ(metr.horizontalAdvance(QStringLiteral("i"), fontCacheTestFont(31)),
+              QFontMetrics(fontCacheTestFont(31)).horizontalAdvance(QStringLiteral("i")));
+    EXPECT_EQ(metr.fontCount(), 1);
 }
