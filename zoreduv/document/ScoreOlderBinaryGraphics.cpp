@@ -190,7 +190,7 @@ bool OlderBinaryReader::readPictures()
     if (in.failed())
         return failWith("file ends before its pictures");
     if (count < 0 || qint64(count) * kOlderBinaryPictureHead > in.left())
-        return failWith("picture count larger than the data");
+        return failWith("picture count negative or larger than the data");
     for (int p = 0; p < count; ++p) {
         in.skip(kOlderBinaryPictureHead - 2);
         const int present = in.i16();
@@ -201,7 +201,7 @@ bool OlderBinaryReader::readPictures()
         in.skip(8);   // mapping mode, extents: the picture keeps the metafile's own frame
         const qint32 length = in.i32();
         if (in.failed() || length < 0 || length > in.left())
-            return failWith("picture length larger than the data");
+            return failWith("picture length negative or larger than the data");
         const QByteArray bytes = in.take(length);
         // Without a chord in the score the pictures have no place.
         if (anchor)

@@ -83,7 +83,7 @@ bool OlderBinaryReader::readSystems()
         return failWith("file ends before its systems");
     // A system record has at least its two flag words.
     if (count < 0 || qint64(count) * 4 > in.left())
-        return failWith("system count larger than the data");
+        return failWith("system count negative or larger than the data");
     qDeleteAll(score.systems);
     score.systems.clear();
     for (int i = 0; i < count; ++i) {
@@ -160,7 +160,7 @@ bool OlderBinaryReader::readStaveEntry(::System* system, int systemIndex, Stave*
     if (in.failed())
         return failWith("file ends in a stave entry");
     if (count < 0 || qint64(count + 1) * 2 > in.left())
-        return failWith("object count larger than the data");
+        return failWith("object count negative or larger than the data");
     QVector<int> offsets(count);
     for (int k = 0; k < count; ++k)
         offsets[k] = in.i16();
@@ -178,7 +178,7 @@ bool OlderBinaryReader::readStaveEntry(::System* system, int systemIndex, Stave*
             return failWith("more voices than a stave holds");
         OlderBinaryNewVoiceFillersOff fillersOff;
         entry.stave = previous;
-        entry.voice = previous->InsertVoiceWithSigns(-1, true, false);
+        entry.voice = previous->InsertVoiceWithSigns(-1, false, false);
         entry.voice->stemDir = -1;
     } else {
         entry.stave = system->InsertNewStave(layoutIndex, false, false, nullptr, false, false);
