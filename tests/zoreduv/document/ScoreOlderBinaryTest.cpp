@@ -7,6 +7,7 @@
 #include "OlderBinaryBuilder.h"
 
 #include "core/StreamArchive.h"
+#include "core/Zoreduv.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
 #include "drawobj/CBracketObj.h"
@@ -17,6 +18,7 @@
 #include "drawobj/CSlurObj.h"
 #include "drawobj/CVoltaObj.h"
 #include "drawobj/CWedgeObj.h"
+#include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
@@ -28,6 +30,8 @@
 #include "model/VozOvudo.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -492,4 +496,36 @@ TEST_F(ScoreOlderBinaryTest, AFileCutAnywhereIsRefused)
         EXPECT_FALSE(load(whole.left(length)));
         EXPECT_EQ(messages.size(), 1);
     }
+}
+
+TEST_F(ScoreOlderBinaryTest, TheLibraryOpensAnOlderBinaryFile)
+{
+    using namespace scoreolderbinarytest;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("alt.ond"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(twoSystemFile(1).build());
+    file.close();
+    const QString damagedPath = dir.filePath(QStringLiteral("kaputt.ond"));
+    QFile damaged(damagedPath);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(twoSystemFile(1).build().left(300));
+    damaged.close();
+
+    auto lib = std::make_unique<Zoreduv>(QStringLiteral("de"));
+    ZoreduvDoc* doc = lib->openDoc(path);
+    ASSERT_TRUE(doc) << messages.join('\n').toStdString();
+    const Score* score = ZoreduvDoc::score(doc);
+    EXPECT_EQ(score->fileType, 5) << "opened older files are saved as the stream";
+    EXPECT_EQ(scoretext::compactSystems(*score).size(), 2);
+    EXPECT_EQ(scoretext::compactSystem(*score->System(1)),
+              QStringLiteral("treble key:8 g2 a4 | ; bass key:8 r1 | & bass key:8 c,2 r4 | r4"));
+    EXPECT_GT(score->paperHeight, 0) << "the paper is chosen after reading";
+    lib->closeDoc(doc);
+
+    messages.clear();
+    EXPECT_FALSE(lib->openDoc(damagedPath));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("invalid file")});
 }
