@@ -127,12 +127,13 @@ bool OlderBinaryReader::failWith(const char* reason)
 
 bool OlderBinaryReader::read()
 {
-    // The library's default style with its reference glyph boxes.
+    // The library's default style; its reference glyph boxes are measured once the file is read whole
+    // (the arrangement after reading lays everything out with them).
     score.layout.style = ScoreStyleData();
-    score.layout.UpdateGlyphBoxes();
     if (!readHeader() || !readStaveLayouts() || !readSystems() || !readPictures())
         return false;
     finish();
+    score.layout.UpdateGlyphBoxes();
     return true;
 }
 
@@ -307,6 +308,8 @@ bool OlderBinaryReader::readStaveLayouts()
     instruments[0] = char(quint8(instruments.at(0)) & 0x7F);
 
     CScoreLayout& layout = score.layout;
+    if (layout.NStaveLayouts() == 0)
+        layout.AppendStaveLayout(new CStaveLayout(4));
     while (layout.NStaveLayouts() > 1)
         delete layout.TakeStaveLayout(layout.NStaveLayouts() - 1);
     for (int i = 1; i < count; ++i)

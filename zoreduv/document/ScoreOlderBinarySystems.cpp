@@ -188,7 +188,7 @@ bool OlderBinaryReader::readStaveEntry(::System* system, int systemIndex, Stave*
         entry.stave->extraDistTop = qBound(-100, extraTop, 100);
         entry.stave->extraDistBottom = qBound(-100, extraBottom, 100);
         entry.voice = entry.stave->GetVoice(0);
-        entry.voice->stemDir = qint8(kind);
+        entry.voice->stemDir = kind == 1 ? 1 : 0;
     }
     entry.place = entry.stave->voices.indexOf(entry.voice);
     // The clef in effect: the one the new voice opens with, the stave layout's own when it has none.

@@ -529,3 +529,55 @@ TEST_F(ScoreOlderBinaryTest, TheLibraryOpensAnOlderBinaryFile)
     EXPECT_FALSE(lib->openDoc(damagedPath));
     EXPECT_EQ(messages, QStringList{QStringLiteral("invalid file")});
 }
+
+TEST_F(ScoreOlderBinaryTest, SignaturesInsideAVoice)
+{
+    using namespace scoreolderbinarytest;
+    auto withSigns = [](Object o, int clef, int key, int meter) {
+        o.signs = true;
+        o.clef = clef;
+        o.key = key;
+        o.meter = meter;
+        return o;
+    };
+    struct Case {
+        const char* what;
+        bool metersShown;        // flags 1 bit 1 of the system
+        int scoreFlags;
+        QVector<Object> objects;
+        QString voice;
+    };
+    const Case cases[] = {
+        {"the first meter is the stave's default, shown only when the system says so", false, 0,
+         {signs(kTreble, 7, 2), chord(2, {0}), chord(2, {1}), chord(2, {2}), terminator()}, "treble c4 d4 | e4"},
+        {"a clef change in the voice", true, 0,
+         {signs(kTreble, 7, 2), chord(2, {0}), chord(2, {1}), withSigns(chord(2, {-7}), kBass, kNoKey, kNoMeter),
+          terminator()},
+         "treble 2/4 c4 d4 bass | c,4"},
+        {"a clef equal to the one in effect and a clef code meaning none add nothing", true, 0,
+         {signs(kTreble, 7, 2), withSigns(chord(2, {0}), kTreble, kNoKey, kNoMeter),
+          withSigns(chord(2, {1}), kNoClef | kTreble, kNoKey, kNoMeter), terminator()},
+         "treble 2/4 c4 d4 |"},
+        {"a key and a meter later in the voice are always added", false, 0,
+         {signs(kTreble, 7, 2), chord(2, {0}), chord(2, {1}), withSigns(chord(1, {0}), kNoClef, 6, 3), terminator()},
+         "treble c4 d4 key:6 3/4 f2"},
+        {"a repeated signature is cleaned away", true, 0,
+         {signs(kTreble, 8, 2), chord(2, {0}), chord(2, {1}), signs(kNoClef, 8, 2), chord(2, {2}), terminator()},
+         "treble key:8 2/4 g4 a4 | b4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        File file;
+        file.scoreFlags = c.scoreFlags;
+        SystemRecord system;
+        if (c.metersShown)
+            system.flags1 |= 0x2;
+        Entry entry;
+        entry.objects = c.objects;
+        system.entries = {entry};
+        file.systems = {system};
+        std::unique_ptr<Score> score = load(file.build());
+        ASSERT_TRUE(score) << messages.join('\n').toStdString();
+        EXPECT_EQ(scoretext::compactSystems(*score), QStringList{c.voice});
+    }
+}
