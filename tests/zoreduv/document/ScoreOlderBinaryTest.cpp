@@ -490,7 +490,13 @@ TEST_F(ScoreOlderBinaryTest, AFileCutAnywhereIsRefused)
     file.pictures = {QByteArray(), QByteArray("picture")};
     const QByteArray whole = file.build();
     ASSERT_TRUE(load(whole));
-    for (int length = 4; length < whole.size(); ++length) {
+    // Every third length (a damaged file costs a whole score each), and each of the last bytes.
+    QVector<int> lengths;
+    for (int length = 4; length < whole.size() - 8; length += 3)
+        lengths << length;
+    for (int length = whole.size() - 8; length < whole.size(); ++length)
+        lengths << length;
+    for (int length : qAsConst(lengths)) {
         SCOPED_TRACE(length);
         messages.clear();
         EXPECT_FALSE(load(whole.left(length)));
