@@ -18,6 +18,8 @@
 #include <QDebug>
 #include <QSize>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 // ---- the byte source ------------------------------------------------------------------
