@@ -111,7 +111,7 @@ private:
     OlderBinaryBytes in;
     const int version;
 
-    TLogFont textFont;            // block 4: texts with font index 1
+    TLogFont textFont;            // the header's default text font: graphic texts with font index 1
     quint8 beamGrouping = 3;
     quint16 tempo = 120;
     bool meterSymbols = false;
