@@ -9,7 +9,7 @@
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "document/ScoreFileContainer.h"
-#include "document/ScoreOlderBinarySeam.h"
+#include "document/ScoreOlderBinary.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 #include "fileformat/ArchivePrimitives.h"
@@ -339,7 +339,7 @@ int legacyStreamLoad(Score& score, StreamArchive& ar)
         setXmlWriteMode(0);
         setCodePageFromCharset(legacyStreamGeneralCharset());
         score.paperName.clear();
-        int result = scoreReadOlderBinary(score, ar, int(older));
+        int result = ReadOnd2(score, ar, int(older));
         if (result == 0) {
             score.RecountDrawObjRanges();
             score.UpdateScoreNode(6);

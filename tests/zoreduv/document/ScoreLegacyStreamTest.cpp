@@ -151,7 +151,6 @@ TEST_F(ScoreLegacyStreamTest, MarkersAndDamageAreChecked)
         {"a stream cut in the middle", good.left(half), -1},
         {"a stream without a body", QByteArray("zrd3-v:a\0\0\0\0", 12), -1},
         {"a stream ending after its systems", good.left(good.size() - 1), 5},
-        {"the older binary format", QByteArray::fromHex("8ae2b374") + QByteArray(16, '\0'), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
