@@ -10,6 +10,7 @@
 #include "edit/TPos.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvLayout.h"
+#include "model/ScoreXmlContext.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -94,7 +95,10 @@ bool ZoreduvImpl::saveOlderKind(Score* score, const QString& path, int kind, int
     bool ok = false;
     if (kind == Zoreduv::FileStream) {
         // The stream goes to a temporary file beside the target, which
-        // replaces the target only when the whole score was written.
+        // replaces the target only when the whole score was written. A part
+        // of the score is written through the writers' system range.
+        if (firstSystem >= 0)
+            ScoreXml::setSystemRange(firstSystem, lastSystem);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Speichern von %1: %2")
@@ -106,6 +110,7 @@ bool ZoreduvImpl::saveOlderKind(Score* score, const QString& path, int kind, int
             setLastError(QCoreApplication::translate("ZoreduvImpl", "Beim Speichern von %1 ist ein Fehler aufgetreten")
                              .arg(path));
         }
+        ScoreXml::setSystemRange(-1, -1);
     } else {
         ok = singleMode > 0 ? score->SaveScoreFileInMode(path, singleMode)
                             : score->SaveScoreFile(path, firstSystem, lastSystem);

@@ -81,6 +81,13 @@ public:
     // The completion steps after any read: sizes, bar numbers, paper,
     // arrangement and synchronisation. Answers result, or -1 without systems.
     int CompleteLoading(int result);
+    // Completion step of the music-font style: the style a "<style>" tag of the comment names
+    // when the layout names none, a built-in style of the older formats taken afresh, the
+    // library's current style when the layout still names none.
+    void CompleteStyle();
+    // The systems of a legacy stream: their count and records, inserted into the system list at
+    // first; answers the count read (0 when the stream cannot hold that many).
+    int ReadSystems(StreamArchive& ar, int first);
     bool ReadScoreFile(const QString& path);
     bool SaveScoreFile(const QString& path, int firstSystem, int lastSystem);
     bool SaveScoreFileInMode(const QString& path, int mode);

@@ -1,6 +1,6 @@
-// The score file: opening (LoadFile, OnOpenDocument and the zip branch with its
-// completion steps), reading the zip container with "score.xml" and the
-// embedded files, and saving it through a temporary file beside the target.
+// The score file: opening (LoadFile, OnOpenDocument and the zip branch),
+// reading the zip container with "score.xml" and the embedded files, and
+// saving it through a temporary file beside the target.
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
 
@@ -185,8 +185,6 @@ bool Score::ReadScoreFile(const QString& path)
         setXmlLogDevice(nullptr);
         return false;
     }
-    // Slurs and brackets read without their points are fitted to their notes now.
-    AdjustAutoSlurs();
     const ZoreduvImpl* impl = ZoreduvImpl::instance();
     if (impl && impl->readWarnings() && log.size() > 0) {
         xmlLog("processing file %s\n", path.toLatin1().constData());
@@ -359,6 +357,7 @@ bool Score::LoadFile(const QString& path, const QString& name)
 
 int Score::ReadZippedScore(const QString& path)
 {
+    setAutoSlursPending(false);
     fileType = 0;
     fileVersionText.clear();
     fileVersionNewer = false;
@@ -370,41 +369,4 @@ int Score::ReadZippedScore(const QString& path)
     if (result == 0 && (fileType != 11 || fileVersionNewer))
         UpdateScoreNode(6);
     return CompleteLoading(result);
-}
-
-int Score::CompleteLoading(int result)
-{
-    if (systems.isEmpty()) {
-        qDebug() << "Score::Serialize: No valid system found";
-        return -1;
-    }
-    UpdateSizeTable();
-    layout.CalcNameWidths();
-    ComputeBarNumbers();
-    if (paperName.empty() || paperWidth == 0)
-        SetPaperFromPrinter(nullptr);
-    else if (landscape)
-        SwapPaperSize();
-    qDebug() << "Score::Serialize: ArrangeSystems";
-    ArrangeSystems(true);
-    // Files older than the score file of the tenth kind may hold links between systems that the
-    // arrangement changes: linked anew, they are arranged once more.
-    if (fileType < 10 && RelinkSystems())
-        ArrangeSystems(true);
-    qDebug() << "Score::Serialize: Synchronize";
-    Synchronize(0);
-    qDebug() << "Score::Serialize: Synchronize fertig";
-
-    // An older file without automatically placed objects or lyrics gets the current automatic-placement
-    // version, so that what it holds keeps the places it was given. A current score file carries its
-    // own version and keeps it, so that it is written back as it was read.
-    const bool pageObjectsAuto = pageObjectsSystem
-                                 && (pageObjectsSystem->hasAutoDrawObjs || pageObjectsSystem->hasAutoLyrics);
-    if (fileType < 11 && !hasAutoObjs() && !hasAutoLyrics() && !pageObjectsAuto && !resolveStaveCollisions) {
-        layout.autoPlacementVersion = 2;
-        qDebug() << (useAutoPlacement ? "Score::Serialize: autoPlacement - set _CURR_VERSION"
-                                      : "Score::Serialize: autoPlacement - setNewDoc()");
-        UpdateLayoutNode();
-    }
-    return result;
 }

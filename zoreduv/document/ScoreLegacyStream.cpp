@@ -19,6 +19,7 @@
 #include "layout/TLogFont.h"
 #include "model/NoteObj.h"
 #include "model/NoteObjLegacy.h"
+#include "model/ScoreXmlContext.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -27,7 +28,9 @@
 #include <QDebug>
 #include <QFileDevice>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -168,6 +171,24 @@ void legacyStreamPadGalleryNames(Score& score)
         score.galleryNames.append(QString::asprintf("G%d", score.galleryNames.size() + 1));
 }
 
+// The page's paper against the library's default paper: the stream keeps no paper of its own.
+void legacyStreamCountPaper(Score& score)
+{
+    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    if (!impl)
+        return;
+    std::string defaultName;
+    QSize paper = impl->GetPaperSize(&defaultName);   // 0.1 mm
+    if (score.landscape)
+        paper.transpose();
+    if (!score.paperName.empty() && score.paperName != defaultName) {
+        addLostFeature();
+        return;
+    }
+    if (std::abs(10 * paper.width() - score.paperWidth) >= 10 || std::abs(10 * paper.height() - score.paperHeight) >= 10)
+        addLostFeature();
+}
+
 // Body items 1 to 22; the systems follow.
 void legacyStreamBody(Score& score, StreamArchive& ar, int revision)
 {
@@ -230,39 +251,28 @@ void legacyStreamBody(Score& score, StreamArchive& ar, int revision)
         archiveCompactUInt(margin, ar);
     if (ar.isStoring()) {
         addLostFeature(int(!std::equal(score.marginsOdd, score.marginsOdd + 4, score.marginsEven)));
+        legacyStreamCountPaper(score);
         addLostFeature(int(score.useAutoPlacement || score.resolveStaveCollisions));
     } else {
         std::copy(score.marginsOdd, score.marginsOdd + 4, score.marginsEven);
     }
 }
 
+// All systems, or those of the writers' system range when one is set (the range is then cleared).
 void legacyStreamWriteSystems(Score& score, StreamArchive& ar)
 {
-    quint32 n = quint32(score.systems.size());
-    archiveWriteCompactUInt(n, ar);
-    for (::System* system : qAsConst(score.systems))
-        system->Serialize(ar);
-}
-
-// Reads the systems' count and records into the score's system list at first; the number read.
-int legacyStreamReadSystems(Score& score, StreamArchive& ar, int first, int revision)
-{
-    quint32 n = 0;
-    archiveReadCompactUInt(n, ar);
-    // A system record takes at least its tag and four more bytes.
-    if (!ar.plausibleCount(n, 5))
-        return 0;
-    for (quint32 i = 0; i < n && !ar.isDamaged(); ++i) {
-        qDebug() << "Score::ReadSystems: reading system" << i;
-        auto* system = new ::System(&score, ::System::KindNormal);
-        score.systems.insert(first + int(i), system);
-        system->Serialize(ar);
-        if (revision == 0) {
-            system->SetTempo(float(CScoreLayout::legacyTempo()), 0);
-            system->beamGrouping = CScoreLayout::legacyBeamGrouping();
-        }
+    int first = ScoreXml::systemRangeFirst();
+    int last = ScoreXml::systemRangeLast();
+    if (first < 0) {
+        first = 0;
+        last = score.systems.size() - 1;
     }
-    return int(n);
+    last = qMin(last, score.systems.size() - 1);
+    quint32 n = quint32(qMax(0, last - first + 1));
+    archiveWriteCompactUInt(n, ar);
+    for (int i = first; i <= last; ++i)
+        score.systems.at(i)->Serialize(ar);
+    ScoreXml::setSystemRange(-1, -1);
 }
 
 void legacyStreamWriteTail(const Score& score, StreamArchive& ar)
@@ -325,6 +335,7 @@ int legacyStreamFail(Score& score, const QString& text)
 
 int legacyStreamLoad(Score& score, StreamArchive& ar)
 {
+    setAutoSlursPending(false);
     quint32 magic = 0;
     archiveReadInt(magic, ar);
     score.fileType = 0;
@@ -377,7 +388,11 @@ int legacyStreamLoad(Score& score, StreamArchive& ar)
         setCodePageFromCharset(legacyStreamGeneralCharset());
 
     legacyStreamBody(score, ar, revision);
-    legacyStreamReadSystems(score, ar, 0, revision);
+    // Every stave refers to a stave layout: a layout without any leaves nothing to refer to.
+    if (score.layout.NStaveLayouts() == 0)
+        ar.setDamaged();
+    if (!ar.isDamaged())
+        score.ReadSystems(ar, 0);
     // A stream cut short reads zeros to its end: without the closing zero word it is damaged too.
     if (ar.isDamaged() || ar.bytesLeft() < 4 || score.systems.isEmpty())
         return legacyStreamFail(score, legacyStreamInvalidFile());
@@ -393,6 +408,29 @@ int legacyStreamLoad(Score& score, StreamArchive& ar)
 }
 
 } // namespace
+
+int Score::ReadSystems(StreamArchive& ar, int first)
+{
+    quint32 n = 0;
+    archiveReadCompactUInt(n, ar);
+    // A system record takes at least its tag and four more bytes.
+    if (!ar.plausibleCount(n, 5))
+        return 0;
+    first = qBound(0, first, systems.size());
+    const bool oldest = xmlWriteMode() == 0;
+    for (quint32 i = 0; i < n && !ar.isDamaged(); ++i) {
+        qDebug() << "Score::ReadSystems: reading system" << i;
+        auto* system = new ::System(this, ::System::KindNormal);
+        systems.insert(first + int(i), system);
+        system->Serialize(ar);
+        // The oldest revision keeps tempo and beam grouping once, in the layout, for all systems.
+        if (oldest) {
+            system->SetTempo(float(CScoreLayout::legacyTempo()), 0);
+            system->beamGrouping = CScoreLayout::legacyBeamGrouping();
+        }
+    }
+    return int(n);
+}
 
 int Score::Serialize(StreamArchive& ar)
 {

@@ -54,6 +54,7 @@ int CBracketObj::ReadZRDX(XmlNode element, ZipIndex*)
     if (!element.getAttribute("x1")) {
         // Fitted by the score's automatic-shape pass once the score is read.
         point1.setX(ComputedMarker);
+        setAutoSlursPending(true);
         return 0;
     }
     ReadLineAttributes(element);

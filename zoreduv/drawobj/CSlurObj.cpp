@@ -134,6 +134,7 @@ int CSlurObj::ReadZRDX(XmlNode element, ZipIndex*)
     if (!element.getAttribute("x1")) {
         // Shaped by the score's automatic-shape pass once the score is read.
         points[0].setX(ComputedMarker);
+        setAutoSlursPending(true);
         return 0;
     }
     for (int i = 0; i < 4; ++i) {

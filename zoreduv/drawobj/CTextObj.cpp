@@ -462,7 +462,10 @@ void CTextObj::Serialize(StreamArchive& ar)
     width = w;
     qint32 ratio = 0;
     archiveCompactInt(ratio, ar);
-    storedHeight = ratio == 2147483647 ? 0 : int(qint64(ratio) * width / 65536);
+    // Rounded as the writer rounds, so that a height read writes back the same ratio.
+    const qint64 product = qint64(ratio) * width;
+    storedHeight = ratio == 2147483647 ? 0
+                                       : int(product >= 0 ? (product + 32768) / 65536 : -((32768 - product) / 65536));
     quint32 length = 0;
     archiveCompactUInt(length, ar);
     QByteArray rtf;

@@ -47,11 +47,12 @@ void ArchiveRef::set(qint64 value) const
 namespace {
 
 // n little-endian bytes as an unsigned value; bytes missing at the end of the
-// data count as 0.
+// data count as 0 and mark the archive damaged.
 quint32 archPrimReadLE(StreamArchive& ar, int n)
 {
     unsigned char bytes[4] = {0, 0, 0, 0};
-    ar.readRaw(bytes, n);
+    if (ar.readRaw(bytes, n) < n)
+        ar.setDamaged();
     return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
 }
 

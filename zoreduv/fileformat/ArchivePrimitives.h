@@ -13,7 +13,8 @@ class StreamArchive;
 // The value one legacy stream primitive reads into or writes from: a byte, a
 // 16-bit or 32-bit integer (colours are 32-bit values 0x00BBGGRR), a bool held
 // as one byte, or a point. Reading stores the value truncated to the bound
-// width; a value that ends early in the stream reads as 0.
+// width; a value that ends early in the stream reads as 0 and marks the
+// archive damaged.
 class ZOREDUV_EXPORT ArchiveRef
 {
 public:

@@ -24,6 +24,7 @@ struct XmlValuesState
     int lostFeatures = 0;
     Score* currentScore = nullptr;
     bool singlePartWriting = false;
+    bool autoSlursPending = false;
     std::string narrowBuffer;
     std::wstring wideBuffer;
 };
@@ -118,6 +119,16 @@ void setLostFeatureCount(int count)
 void addLostFeature(int count)
 {
     xmlValuesState().lostFeatures += count;
+}
+
+void setAutoSlursPending(bool on)
+{
+    xmlValuesState().autoSlursPending = on;
+}
+
+bool autoSlursPending()
+{
+    return xmlValuesState().autoSlursPending;
 }
 
 void setCurrentXmlScore(Score* score)

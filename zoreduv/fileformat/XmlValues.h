@@ -48,6 +48,12 @@ ZOREDUV_EXPORT int lostFeatureCount();
 ZOREDUV_EXPORT void setLostFeatureCount(int count);
 ZOREDUV_EXPORT void addLostFeature(int count = 1);
 
+// Raised by a reader that leaves a slur or bracket without its points (their
+// shape to be computed once the whole score is read); the opening of a score
+// clears it before reading and, when it is raised, shapes them at its end.
+ZOREDUV_EXPORT void setAutoSlursPending(bool on);
+ZOREDUV_EXPORT bool autoSlursPending();
+
 // The score whose embedded files the XML readers and writers use when they get
 // no archive (not owned; null when none).
 ZOREDUV_EXPORT void setCurrentXmlScore(Score* score);

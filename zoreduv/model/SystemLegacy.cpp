@@ -156,17 +156,18 @@ void System::Serialize(StreamArchive& ar)
     flags |= quint32((bits >> 3) & 0x03) << 4;
     quint32 n = 0;
     archiveReadCompactUInt(n, ar);
-    // A stave record takes at least eight bytes; a larger count is damage and the read stops here.
-    if (!ar.plausibleCount(n, 8))
-        return;
     qDeleteAll(staves);
     staves.clear();
-    for (quint32 i = 0; i < n; ++i) {
+    // A stave record takes at least eight bytes; a larger count is damage and the read stops
+    // here. A system has at least one stave.
+    if (n == 0 || !ar.plausibleCount(n, 8)) {
+        ar.setDamaged();
+        return;
+    }
+    for (quint32 i = 0; i < n && !ar.isDamaged(); ++i) {
         auto* s = new Stave(this);
         staves.append(s);
         s->Serialize(ar);
-        if (ar.bytesLeft() <= 0)
-            break;
     }
 }
 

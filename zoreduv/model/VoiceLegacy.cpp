@@ -23,12 +23,9 @@ void voiceLegacyExtension(StreamArchive& ar)
         return;
     }
     archiveReadCompactUInt(n, ar);
-    if (!ar.plausibleCount(n))
-        n = quint32(qMax<qint64>(0, ar.bytesLeft()));
-    for (quint32 i = 0; i < n; ++i) {
-        quint8 skip = 0;
-        archiveReadByte(skip, ar);
-    }
+    // A block longer than the data left is damage (flagged by the check).
+    if (ar.plausibleCount(n))
+        ar.skipRaw(n);
 }
 
 } // namespace
@@ -74,7 +71,7 @@ int VozOvudo::ReadLegacyObjects(VozOvudo* voice, StreamArchive& ar, int start)
     if (!ar.plausibleCount(count))
         return 0;
     int index = start;
-    for (quint32 i = 0; i < count && ar.bytesLeft() > 0; ++i) {
+    for (quint32 i = 0; i < count && !ar.isDamaged(); ++i) {
         quint8 type = 0xFF;
         archiveReadByte(type, ar);
         // An implicit barline or an unknown type has no record the stream can be followed past.
@@ -145,18 +142,19 @@ void Stave::Serialize(StreamArchive& ar)
     }
     quint32 n = 0;
     archiveReadCompactUInt(n, ar);
-    // A voice header takes at least five bytes; a larger count is damage.
-    if (!ar.plausibleCount(n, 5))
-        n = quint32(qMax<qint64>(0, ar.bytesLeft() / 5));
     qDeleteAll(voices);
     voices.clear();
-    for (quint32 i = 0; i < n; ++i) {
+    // A voice header takes at least five bytes; a larger count is damage. A stave has at
+    // least one voice.
+    if (n == 0 || !ar.plausibleCount(n, 5)) {
+        ar.setDamaged();
+        return;
+    }
+    for (quint32 i = 0; i < n && !ar.isDamaged(); ++i) {
         auto* v = new VozOvudo(this);
         voices.append(v);
         v->Serialize(ar);
         VozOvudo::ReadLegacyObjects(v, ar, 0);
-        if (ar.bytesLeft() <= 0)
-            break;
     }
     if (activeVoice >= voices.size())
         activeVoice = qMax(0, voices.size() - 1);

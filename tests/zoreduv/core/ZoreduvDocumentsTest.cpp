@@ -6,7 +6,9 @@
 
 #include "core/ScoreStyleData.h"
 #include "core/Zoreduv.h"
+#include "core/ZoreduvImpl.h"
 #include "core/ZoreduvPropsGeneral.h"
+#include "core/ZoreduvStyleRegistry.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
 #include "drawobj/CWedgeObj.h"
@@ -451,6 +453,72 @@ TEST_F(ZoreduvDocumentsTest, SaveSystemsSavesTheClampedRangeAsACopy)
               scoretext::shape(*score(doc).System(2)->GetStave(0)->GetVoice(0)));
     EXPECT_EQ(scoretext::shape(*score(part).System(1)->GetStave(0)->GetVoice(0)),
               scoretext::shape(*score(doc).System(3)->GetStave(0)->GetVoice(0)));
+}
+
+TEST_F(ZoreduvDocumentsTest, SaveSystemsWritesTheRangeIntoALegacyStream)
+{
+    ZoreduvDoc* doc = openText(documentsTestFourSystems);
+    ASSERT_NE(doc, nullptr);
+    int lost = -1;
+    ASSERT_TRUE(m_lib->saveSystems(doc, path("part.ond"), 1, 2, Zoreduv::FileStream, &lost))
+        << m_lib->lastError().toStdString();
+    ZoreduvDoc* part = m_lib->openDoc(path("part.ond"));
+    ASSERT_NE(part, nullptr) << m_lib->lastError().toStdString();
+    ASSERT_EQ(score(part).NSystems(), 2);
+    EXPECT_EQ(scoretext::shape(*score(part).System(0)->GetStave(0)->GetVoice(0)),
+              scoretext::shape(*score(doc).System(1)->GetStave(0)->GetVoice(0)));
+    EXPECT_EQ(scoretext::shape(*score(part).System(1)->GetStave(0)->GetVoice(0)),
+              scoretext::shape(*score(doc).System(2)->GetStave(0)->GetVoice(0)));
+
+    // The range was used once: the next save of the stream holds every system.
+    ASSERT_TRUE(m_lib->saveDoc(doc, path("whole.ond"), Zoreduv::FileStream, &lost, true));
+    ZoreduvDoc* whole = m_lib->openDoc(path("whole.ond"));
+    ASSERT_NE(whole, nullptr) << m_lib->lastError().toStdString();
+    EXPECT_EQ(score(whole).NSystems(), 4);
+}
+
+TEST_F(ZoreduvDocumentsTest, OpeningTakesTheStyleTheCommentNames)
+{
+    const QStringList names = ZoreduvStyleRegistry::fixedStyleNames();
+    ASSERT_GE(names.size(), 3);
+    ScoreStyleData named;
+    ZoreduvImpl::instance()->getFixedStyle(2, &named);
+    ScoreStyleData current = ZoreduvImpl::instance()->styles().currentStyle();
+    ASSERT_TRUE(named != current);
+
+    struct Case {
+        const char* what;
+        QString comment;
+        bool layoutNamesOne;
+        bool takesNamed;
+    };
+    const Case cases[] = {
+        {"tags in any letter case", QStringLiteral("Abend <Style>%1</STYLE> Lied").arg(names.at(2)), false, true},
+        {"no closing tag", QStringLiteral("<style>%1").arg(names.at(2)), false, false},
+        {"nothing between the tags", QStringLiteral("<style></style>"), false, false},
+        {"the layout names its own style", QStringLiteral("<style>%1</style>").arg(names.at(2)), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Score> made = scoreCommandTestScore(documentsTestTwoBars);
+        made->comment = c.comment.toStdWString();
+        if (c.layoutNamesOne)
+            ZoreduvImpl::instance()->getFixedStyle(1, &made->layout.style);
+        made->UpdateScoreNode(6);
+        made->fileType = Zoreduv::FileScoreXml;
+        const QString file = path(QStringLiteral("styled.zrdx"));
+        ASSERT_TRUE(made->SaveScoreFile(file, -1, -1));
+        ZoreduvDoc* doc = m_lib->openDoc(file);
+        ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        ScoreStyleData expected = current;
+        if (c.takesNamed)
+            expected = named;
+        else if (c.layoutNamesOne)
+            ZoreduvImpl::instance()->getFixedStyle(1, &expected);
+        EXPECT_EQ(score(doc).layout.style.FontName, expected.FontName);
+        EXPECT_TRUE(score(doc).layout.style == expected);
+        m_lib->closeDoc(doc);
+    }
 }
 
 TEST_F(ZoreduvDocumentsTest, FailedSaveLeavesTheOldFile)

@@ -8,6 +8,7 @@
 #include "core/ZipIndex.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
+#include "fileformat/XmlValues.h"
 #include "edit/TPos.h"
 #include "layout/CStaveLayout.h"
 #include "model/HarmonyObj.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -347,6 +349,29 @@ TEST_F(ScoreFileTest, OlderGenerationsAndPartialSaves)
     EXPECT_EQ(reopened.fileType, 8);
     // Read from an older generation, the kept tree is rebuilt in the current one.
     EXPECT_TRUE(QByteArray(reopened.xmlTree.getAttribute("xmlns")).endsWith("5.2"));
+}
+
+TEST_F(ScoreFileTest, SlursWithoutPointsAreShapedWhenTheOpeningEnds)
+{
+    // A slur element without its points over the first two notes: the reader asks for its shape,
+    // which the opening computes once the systems stand.
+    QByteArray xml = savedXml();
+    const int heads = xml.indexOf("<heads>");
+    ASSERT_GT(heads, 0);
+    xml.insert(heads, "<drawObjects><drawObj><slur/><basic noteRange=\"1\"/></drawObj></drawObjects>");
+    const QString file = path(QStringLiteral("slur.zrdx"));
+    ASSERT_TRUE(scoreFileTestWriteZip(file, {{QStringLiteral("score.xml"), xml}}));
+    Score reopened;
+    ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();
+    EXPECT_FALSE(autoSlursPending());
+    const NoteObj* owner = nullptr;
+    const VozOvudo* voice = reopened.System(0)->GetStave(0)->GetVoice(0);
+    for (int i = 0; i < voice->NNoteObjs() && !owner; ++i)
+        if (voice->GetNoteObj(i)->NDrawObjs() > 0)
+            owner = voice->GetNoteObj(i);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_EQ(owner->GetDrawObj(0)->objType(), DrawObj::TypeSlur);
+    EXPECT_NE(owner->GetDrawObj(0)->GetPos1().x(), INT_MIN) << "shaped";
 }
 
 TEST_F(ScoreFileTest, NamespaceVersionsSetGenerationAndNewerFlag)

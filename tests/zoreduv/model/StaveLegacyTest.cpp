@@ -3,6 +3,7 @@
 
 #include "core/StreamArchive.h"
 #include "fileformat/XmlValues.h"
+#include "model/ClefObj.h"
 #include "model/NoteObjLegacy.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -286,4 +287,34 @@ TEST_F(StaveLegacyTest, VoiceObjectListStopsAtATypeWithoutRecord)
         EXPECT_EQ(voice.GetNoteObj(0)->voice, &voice);
         EXPECT_TRUE(ar.isDamaged());
     }
+}
+
+TEST_F(StaveLegacyTest, VoiceObjectListKeepsAtMost65535Objects)
+{
+    // 70,000 clef records of revision 1 (type, colour, clef), then a byte that follows the list.
+    QByteArray bytes;
+    bytes.append(char(255));
+    const quint32 count = 70000;
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char((count >> (8 * i)) & 0xFF));
+    for (quint32 i = 0; i < count; ++i)
+        bytes.append(char(NoteObj::TypeClef)).append(char(0)).append(char(quint8(Clef::createBass())));
+    bytes.append('Z');
+    setXmlWriteMode(1);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
+    System target(nullptr, System::KindEmpty);
+    Stave stave(&target);
+    VozOvudo voice(&stave);
+    EXPECT_EQ(VozOvudo::ReadLegacyObjects(&voice, ar, 0), 70000);
+    ASSERT_EQ(voice.NNoteObjs(), 65535);
+    EXPECT_EQ(voice.GetNoteObj(65534)->voice, &voice);
+    EXPECT_EQ(quint8(static_cast<const ClefObj*>(voice.GetNoteObj(65534))->clefValue), quint8(Clef::createBass()));
+    // The records past the limit were read: the stream stands at the byte after the list.
+    EXPECT_FALSE(ar.isDamaged());
+    EXPECT_EQ(ar.bytesLeft(), 1);
+    char next = 0;
+    ar.readRaw(&next, 1);
+    EXPECT_EQ(next, 'Z');
 }
