@@ -2,8 +2,8 @@
 // synthesised recording, opened in the main window; a tone clicked, dragged
 // a semitone up and the drag undone by key. And the program on a virtual X
 // server with the tone boxes shown, whose screen is grabbed.
-#include "../../../kernel/document/PipelineTestScene.h"
 #include "GuiTestKit.h"
+#include "PipelineProject.h"
 #include "VirtualScreen.h"
 
 #include "document/RecogDoc.h"
@@ -42,33 +42,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
     return done();
 }
 
-// A project of the two-part recording made by the pipeline, opening in the
-// main program in recognition mode.
-bool writeProject(const QString& folder, QString* project)
-{
-    const QString wav = folder + QStringLiteral("/tonkästen.wav");
-    if (!pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050))
-        return false;
-    *project = folder + QStringLiteral("/tonkästen.ondprj");
-    pipetest::Scene scene;
-    QString error;
-    std::unique_ptr<RecogDoc> doc = pipetest::createDoc(wav, error);
-    EXPECT_TRUE(doc) << qPrintable(error);
-    if (!doc)
-        return false;
-    RecogViewGuiData state;
-    state.valid = true;
-    state.wizardKnown = true;
-    state.wizardMode = false;
-    state.displayMode = RecogView::DisplayRecog;
-    state.introPlayed = true;
-    RecogViewGuiData::registerMetaType();
-    doc->setGuiData(QVariant::fromValue(state));
-    const bool written = doc->writeProject(*project, error);
-    EXPECT_TRUE(written) << qPrintable(error);
-    return written;
-}
-
 void sendMove(QWidget* w, QPoint p, Qt::MouseButtons buttons)
 {
     QCursor::setPos(w->mapToGlobal(p));
@@ -83,7 +56,8 @@ TEST(ToneOverlaysEndToEnd, ToneDraggedASemitoneUpAndUndone)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString project;
-    ASSERT_TRUE(toneoverlayse2etest::writeProject(dir.path(), &project));
+    QString projectError;
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError)) << qPrintable(projectError);
 
     guitest::clearGuiSettings();
     Kernel kernel;
@@ -178,31 +152,21 @@ TEST(ToneOverlaysOnScreen, ProgramShowsToneBoxes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString project;
-    ASSERT_TRUE(toneoverlayse2etest::writeProject(dir.path(), &project));
+    QString projectError;
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError)) << qPrintable(projectError);
 
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(500, 519)) << qPrintable(screen.errorText());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), screen.displayName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     QProcess program;
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(screen.programEnvironment(dir.path()));
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(helper, { project });
     ASSERT_TRUE(program.waitForStarted(5000));
 
     // The boxes are shown (at most a minute on a busy machine).
     QByteArray out;
-    QElapsedTimer waited;
-    waited.start();
-    while (!out.contains('\n') && waited.elapsed() < 60000) {
-        program.waitForReadyRead(300);
-        out += program.readAllStandardOutput();
-        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-    }
+    ASSERT_TRUE(testsupport::waitForOutput(program, "\n", &out))
+        << out.toStdString() << program.readAllStandardError().toStdString();
     ASSERT_TRUE(out.startsWith("boxes ")) << out.toStdString() << program.readAllStandardError().toStdString();
     EXPECT_GT(out.mid(6).trimmed().toInt(), 0) << out.toStdString();
 
@@ -210,12 +174,8 @@ TEST(ToneOverlaysOnScreen, ProgramShowsToneBoxes)
     int width = 0;
     int height = 0;
     QString error;
-    waited.restart();
-    while (!varied && waited.elapsed() < 30000) {
-        ASSERT_TRUE(screen.grab(&varied, &width, &height, &error)) << error.toStdString();
-        if (!varied)
-            program.waitForFinished(200);
-    }
+    ASSERT_TRUE(screen.grabUntilVaried(&program, &varied, &width, &height, &error))
+        << error.toStdString() << program.readAllStandardError().toStdString();
     EXPECT_TRUE(varied) << "the screen stayed of one colour";
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
