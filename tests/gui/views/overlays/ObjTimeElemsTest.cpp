@@ -134,14 +134,22 @@ TEST(TimeElems, ShiftDragExtendsFromThePressSelection)
     v.press(p, Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_TRUE(v.manager->isTracking());
     v.move(p + QPoint(10, 5), Qt::LeftButton, Qt::ShiftModifier);
-    const RecogSel s = v.view->selection();
+    RecogSel s = v.view->selection();
     EXPECT_TRUE(s.isTones());
-    EXPECT_TRUE(s.containsTone(*v.doc, 0, 0));
+    EXPECT_TRUE(s.containsTone(*v.doc, 0, 1));
     EXPECT_TRUE(s.containsTone(*v.doc, 0, 2));
-    EXPECT_GE(s.selTones.size(), 3);
+    EXPECT_FALSE(s.containsTone(*v.doc, 0, 3));
     // No rectangle while Shift is held.
     EXPECT_FALSE(v.view->lightingRect().isValid());
-    v.release(p + QPoint(10, 5), Qt::LeftButton, Qt::ShiftModifier);
+    // Further on, the range still starts from the press selection.
+    const QPoint further = v.at(4.6, 85.0);
+    v.move(further, Qt::LeftButton, Qt::ShiftModifier);
+    s = v.view->selection();
+    EXPECT_TRUE(s.containsTone(*v.doc, 0, 1));
+    EXPECT_TRUE(s.containsTone(*v.doc, 0, 3));
+    EXPECT_EQ(s.anchorVoice, 0);
+    EXPECT_FALSE(v.view->lightingRect().isValid());
+    v.release(further, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(v.sound->soundState(), SoundManager::SoundStop);
 }
 

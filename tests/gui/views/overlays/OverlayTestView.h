@@ -61,6 +61,11 @@ public:
         carpet = view->toneWidget();
         manager = carpet->objManager();
         time = view->scrollZoomWidget(RecogView::ZoomTime);
+        // Background and tone boxes shown, as after the introduction.
+        RecogViewSettings vs = view->viewSettings();
+        vs.showBackgr = true;
+        vs.showTones = true;
+        view->setViewSettings(vs);
         // 100 pixels a second, from time 0.
         view->setZoom(RecogView::ZoomTime, 1.0);
         time->setX1(0.0);
