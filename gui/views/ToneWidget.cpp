@@ -8,6 +8,7 @@
 #include "bars/SoundBar.h"
 #include "codes/ValueCodes.h"
 #include "document/RecogDoc.h"
+#include "managers/EditManager.h"
 #include "music/PitchBasics.h"
 #include "recog/OnsetValues2.h"
 #include "recog/RecogInstrPool.h"
@@ -21,6 +22,7 @@
 #include "views/overlays/ObjIntensity.h"
 #include "views/overlays/ObjRhythmTScale.h"
 #include "views/overlays/ObjTimeElems.h"
+#include "views/overlays/ObjTones.h"
 #include "views/overlays/ObjToneBlobs.h"
 #include "tools/GuiTools.h"
 
@@ -61,6 +63,14 @@ void toneWidgetTriggerSoundBar(int which)
         triggerIfEnabled(action);
 }
 
+// The alteration of the note input (0 without an edit manager).
+int toneWidgetInputAlteration()
+{
+    Gui* gui = Gui::instance();
+    EditManager* edit = gui ? gui->editManager() : nullptr;
+    return edit ? edit->inputState().alteration : 0;
+}
+
 } // namespace
 
 const void* ToneRecogCarpetSource::take(int sample, const std::uint8_t*& level, const std::uint8_t*& second)
@@ -99,12 +109,15 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     Gui* gui = Gui::instance();
     if (gui && gui->mainWindow())
         m_objManager->setStatusBar(gui->mainWindow()->statusBar());
-    // The overlays in hit-test and paint order; the beat elements come after
-    // the time markers, the tone boxes before the blobs.
+    // The overlays in hit-test and paint order: play position, beat
+    // elements (still to come), intensity, tone boxes, playing-tone
+    // highlights, rhythm time scale.
     m_objTimeElems = new ObjTimeElems(view, this);
     addOverlay(m_objTimeElems);
     m_objIntensity = new ObjIntensity(view, this);
     addOverlay(m_objIntensity);
+    m_objTones = new ObjTones(view, this);
+    addOverlay(m_objTones);
     m_objToneBlobs = new ObjToneBlobs(view, this);
     addOverlay(m_objToneBlobs);
     m_objRhythmTScale = new ObjRhythmTScale(view, 0, this);
@@ -267,10 +280,19 @@ void ToneWidget::setPlayCursor(double time)
 void ToneWidget::mousePressEvent(QMouseEvent* e)
 {
     if (m_view->isToneInserting()) {
-        // A left click files the insert (the new tone's drag comes with the
-        // tone boxes); other buttons do nothing meanwhile.
-        if (e->button() == Qt::LeftButton)
-            m_view->finishToneInsert();
+        // A left click files the insert and drags the new tone's end at
+        // once; other buttons do nothing meanwhile.
+        if (e->button() != Qt::LeftButton)
+            return;
+        const int alteration = toneWidgetInputAlteration();
+        if (m_view->finishToneInsert()) {
+            const RecogSel sel = m_view->selection();
+            if (sel.isTones() && !sel.selTones.isEmpty()) {
+                const RecogSelTone t = sel.selTones.first();
+                m_objManager->setHover(m_objTones, ObjTones::insertedToneHover(t.voice, t.index, alteration));
+                m_objManager->mousePressEvent(e, Qt::RightButton);
+            }
+        }
         return;
     }
     if (m_objManager->mousePressEvent(e, Qt::RightButton))
@@ -892,14 +914,19 @@ void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
     // groups of a research recognition, which no document keeps yet.
     if (m_view->forschSettings().onsetValues2Segm)
         paintSegmentCells(p, work);
-    // The overlays in their order, the time markers over the tone boxes and
-    // blobs, then the two layers of the rhythm time scale.
+    // The overlays in their order: the selection and input-octave layers of
+    // the tone boxes, the overlays themselves with the time markers over the
+    // tone boxes and blobs, the rhythm time scale's band, the tone cursor and
+    // the scale's ruler and lines.
+    m_objTones->paintSelection(p);
+    m_objTones->paintInputOctave(p);
     for (ManagedObj* obj : m_objManager->objs()) {
         if (obj != m_objTimeElems)
             obj->paint(p, work);
     }
     m_objTimeElems->paint(p, work);
     m_objRhythmTScale->paintScale(p, work, 0);
+    m_objTones->paintToneCursor(p);
     m_objRhythmTScale->paintScale(p, work, 1);
     p->restore();
 }

@@ -18,6 +18,7 @@ class ObjManager;
 class ObjRhythmTScale;
 class ObjTimeElems;
 class ObjToneBlobs;
+class ObjTones;
 class RecogDoc;
 class RecogView;
 
@@ -76,6 +77,8 @@ public:
     ObjIntensity* objIntensity() const { return m_objIntensity; }
     ObjToneBlobs* objToneBlobs() const { return m_objToneBlobs; }
     ObjRhythmTScale* objRhythmTScale() const { return m_objRhythmTScale; }
+    // The tone boxes.
+    ObjTones* objTones() const { return m_objTones; }
     // Adds an overlay in hit-test and paint order (the overlays come with
     // their own pieces of work).
     void addOverlay(ManagedObj* obj);
@@ -139,6 +142,7 @@ private:
     ObjManager* m_objManager = nullptr;
     ObjTimeElems* m_objTimeElems = nullptr;
     ObjIntensity* m_objIntensity = nullptr;
+    ObjTones* m_objTones = nullptr;
     ObjToneBlobs* m_objToneBlobs = nullptr;
     ObjRhythmTScale* m_objRhythmTScale = nullptr;
     RecogViewSettings m_viewSettings;

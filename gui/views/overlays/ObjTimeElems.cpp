@@ -6,7 +6,7 @@
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "sound/SoundManager.h"
 #include "views/RecogView.h"
-#include "views/overlays/ToneRectSelection.h"
+#include "views/overlays/ObjTones.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -221,7 +221,7 @@ void ObjTimeElems::updateSelection(int dx, int dy)
                                     m_view->yToValue(m_pressPos.y() + dy)))
                          .normalized();
     m_view->setLightingRect(r);
-    const QVector<RecogSelTone> tones = tonesInSelectionRect(m_view, QRectF(toPixRect(r)));
+    const QVector<RecogSelTone> tones = ObjTones::tonesInRect(m_view, QRectF(toPixRect(r)));
     cur.setTones(tones);
     if (tones.isEmpty())
         cur.anchorVoice = m_pressSel.anchorVoice;
