@@ -2,6 +2,7 @@
 // hit, its drag with sound from a click into empty carpet, and what the drag
 // does to the selection.
 
+#include "OverlayTestScene.h"
 #include "OverlayTestView.h"
 
 #include "document/RecogDoc.h"
@@ -174,6 +175,78 @@ TEST(TimeElems, WithToneBoxesHiddenTheDragClearsATonesSelection)
     EXPECT_FALSE(v.view->lightingRect().isValid());
     v.release(p + QPoint(200, 100));
     EXPECT_FALSE(v.manager->isTracking());
+}
+
+void sendCarpetMouse(ToneWidget* carpet, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                     Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, carpet->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(carpet, &e);
+}
+
+struct RectCase
+{
+    const char* name;
+    double t0, p0, t1, p1; // press and drag end: seconds and pitch
+    QVector<RecogSelTone> selected;
+};
+
+TEST(TimeElems, DragOverEmptyCarpetSelectsTheBoxesInsideTheRectangle)
+{
+    // Voice 0: 60 64 at 0-0.5 s, 67 at 1-2 s, 72 at 2-4 s; voice 1: 62 at
+    // 0.25-1 s, 72 at 3-5 s (the two 72s share their row in stripes);
+    // voice 2: 48 at 0-2 s.
+    const QVector<RectCase> cases = {
+        { "one box inside", 0.9, 70.0, 4.2, 66.4, { { 0, 2 } } },
+        { "dragged up and to the left", 4.2, 66.4, 0.9, 70.0, { { 0, 2 } } },
+        { "a box cut by the edge stays out", 1.2, 70.0, 4.2, 66.4, {} },
+        { "striped boxes inside", 0.9, 74.0, 5.5, 66.4, { { 0, 2 }, { 0, 3 }, { 1, 1 } } },
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlaytest::OverlayScene scene;
+        ToneWidget* carpet = scene.carpet();
+        RecogView* view = scene.view.get();
+        ObjTimeElems* marks = carpet->objTimeElems();
+        const auto at = [view](double t, double pitch) {
+            return QPoint(int(std::lround(view->timeToPix(t, true))), int(std::lround(view->pitchToY(pitch))));
+        };
+        const QPoint a = at(c.t0, c.p0);
+        const QPoint b = at(c.t1, c.p1);
+        sendCarpetMouse(carpet, QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
+        sendCarpetMouse(carpet, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(carpet->objManager()->isTracking());
+        ASSERT_EQ(carpet->objManager()->hoveredObj(), marks);
+        sendCarpetMouse(carpet, QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::LeftButton);
+        sendCarpetMouse(carpet, QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(scene.selected(), c.selected);
+
+        // The lit rectangle spans press and pointer, in time and pitch, and
+        // the carpet paints it outlined and tinted.
+        const QRectF lit = view->lightingRect();
+        ASSERT_TRUE(lit.isValid());
+        const QRect px = marks->toPixRect(lit);
+        EXPECT_LE(std::abs(px.left() - std::min(a.x(), b.x())), 1);
+        EXPECT_LE(std::abs(px.right() + 1 - std::max(a.x(), b.x())), 1);
+        EXPECT_LE(std::abs(px.top() - std::min(a.y(), b.y())), 1);
+        overlaypaint::PaintRecorder rec(carpet->size());
+        carpet->render(&rec);
+        int litRects = 0;
+        for (const PaintItem& it : rec.items()) {
+            if (it.kind == PaintItem::Rect && it.strokedWith(QColor(QStringLiteral("#666666")))
+                && it.filledWith(QColor(QStringLiteral("#20000000")))) {
+                ++litRects;
+                EXPECT_EQ(it.rect, QRectF(px));
+            }
+        }
+        EXPECT_EQ(litRects, 1);
+
+        sendCarpetMouse(carpet, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(carpet->objManager()->isTracking());
+        EXPECT_FALSE(view->lightingRect().isValid());
+        EXPECT_EQ(scene.selected(), c.selected);
+    }
 }
 
 } // namespace timeelemsoverlaytest
