@@ -9,11 +9,20 @@
 //   paint again;
 // - a 1-pixel scroll of the time axis with the repaint of the widget (the
 //   cached background scrolls; only the new strip is painted);
-// - the tone stripe update with 20,000 tones and a voice filter on.
+// - the tone stripe update with 20,000 tones and a voice filter on;
+// - the whole carpet repainted over its cached background with its
+//   overlays: 20,000 tone boxes in 8 voices, the rhythm time scale of a bar
+//   with its raster and emphasised lines, the time markers (the play
+//   position's bar itself is hidden while editing input is active, as on
+//   the carpet of a stopped transcription), at full zoom-out and at a
+//   4-second zoom;
+// - a hover change from one tone box to another with a voice filter on: the
+//   lit tone's stripe update and the repaint of the carpet.
 //
 // Each figure is also given as a ratio to one frame of 16.7 ms. Required:
 // warm full repaints at pixel ratio 1 at most 1.0, the scroll at most 0.1,
-// the stripe update at most 0.3; pixel ratio 2 is reported.
+// the stripe update at most 0.3, the whole carpet at most 1.0, the hover
+// change at most 0.3; pixel ratio 2 is reported.
 //
 // Run: build-dir/bin/RecogViewBench   (or scripts/bench.sh RecogViewBench)
 
@@ -25,8 +34,10 @@
 #include "views/RecogView.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
+#include "views/overlays/ObjTones.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -223,6 +234,127 @@ void BM_StripeUpdate(benchmark::State& state)
     state.counters["frames"] = ms / kFrameMs;
 }
 
+// The 20,000 tones, shown as boxes at the opacity the introduction leaves.
+void showTwentyThousandTones(RecogViewBenchScene& s, const VoiceSel& voices)
+{
+    static bool filled = false;
+    if (!filled) {
+        fillTwentyThousandTones(*s.doc);
+        filled = true;
+    }
+    RecogViewSettings vs = s.view->viewSettings();
+    vs.showTones = true;
+    vs.voiceSel = voices;
+    s.view->setViewSettings(vs);
+    s.view->setIntensity(RecogView::IntensTones, 0.4, false);
+    s.view->updateToneStripes();
+}
+
+// The rhythm time scale of the bar at a second, with its raster and the
+// begin and end of a tone emphasised, up to the rows of pitches 55 to 60.
+void showRhythmScaleAt(RecogViewBenchScene& s, double second)
+{
+    const BeatTable& beats = s.doc->beatTable();
+    RhythmTScaleState st;
+    st.onTones = true;
+    st.from = beats.floorToBar(CFraction::fromDouble(beats.timeToRhythmT(second)));
+    st.to = st.from + beats.musicTime.toFraction();
+    st.pitchLow = 55;
+    st.pitchHigh = 60;
+    // The raster of sixteenths over the bar (the bench's document has no
+    // score positions to snap to).
+    for (CFraction q = st.from; q <= st.to; q = q + CFraction(1, 16))
+        st.marks.append(q);
+    st.highlights = { st.from + CFraction(1, 4), st.from + CFraction(1, 2) };
+    s.view->setRhythmTScaleState(st);
+}
+
+// range(0): 1 full zoom-out, 0 the 4-second zoom.
+void BM_WholeCarpet(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError(s.error.toStdString().c_str());
+        return;
+    }
+    const bool full = state.range(0) != 0;
+    s.setColours(true);
+    showTwentyThousandTones(s, VoiceSel());
+    s.place(full, 300.0);
+    showRhythmScaleAt(s, full ? 300.0 : 301.0);
+    s.doc->setPlayStart(300.5);
+    s.view->setPlayPosition(301.5);
+    ToneWidget* w = s.widget();
+    // The first repaint fills the cached background.
+    w->repaint();
+    double ms = 0.0;
+    for (auto _ : state) {
+        ms = msOf([&] { w->repaint(); });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    int shown = 0;
+    double from = 0.0;
+    double to = 0.0;
+    s.view->visibleTimeRange(0.0, from, to);
+    const BeatTable& beats = s.doc->beatTable();
+    for (const QVector<RecogTone>& voice : s.doc->result().tones) {
+        for (const RecogTone& t : voice) {
+            const double b = beats.rhythmTToTime(t.rhythmBegin.toDouble());
+            shown += b >= from && b <= to ? 1 : 0;
+        }
+    }
+    state.counters["tones_in_view"] = shown;
+    state.counters["scale_marks"] = s.view->rhythmTScaleState().marks.size();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+    s.view->setRhythmTScaleState(RhythmTScaleState());
+}
+
+void BM_HoverChange(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError(s.error.toStdString().c_str());
+        return;
+    }
+    s.setColours(true);
+    showTwentyThousandTones(s, VoiceSel(VoiceSel::Custom, { true, false, true, true, false, true, true, true }));
+    s.place(false, 300.0);
+    ToneWidget* w = s.widget();
+    // Two tones of shown voices in view: the pointer goes from one to the
+    // other.
+    QVector<QPoint> points;
+    const bool rhythmic = s.view->soundSettings().quantised;
+    const QRect client = w->clientRect();
+    for (int v : { 0, 2 }) {
+        const QVector<RecogTone>& list = s.doc->result().tones[v];
+        for (int i = 0; i < list.size() && points.size() < (v == 0 ? 1 : 2); ++i) {
+            const QRect r = ObjTones::toneRect(s.view.get(), v, i, rhythmic, false);
+            if (r.width() > 4 && client.contains(r.center()))
+                points.append(r.center());
+        }
+    }
+    if (points.size() < 2) {
+        state.SkipWithError("no tone boxes in view");
+        return;
+    }
+    w->repaint();
+    int k = 0;
+    double ms = 0.0;
+    for (auto _ : state) {
+        const QPoint p = points[k++ % 2];
+        ms = msOf([&] {
+            QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+            w->repaint();
+        });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["lit_tones"] = s.view->lightingTones().size();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_CarpetBackground)
@@ -233,6 +365,8 @@ BENCHMARK(BM_CarpetBackground)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOnePixel)->ArgNames({ "colour" })->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripeUpdate)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCarpet)->ArgNames({ "full" })->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

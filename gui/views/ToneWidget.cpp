@@ -19,7 +19,11 @@
 #include "views/ManagedObj.h"
 #include "views/ObjManager.h"
 #include "views/RecogView.h"
+#include "views/overlays/ObjIntensity.h"
+#include "views/overlays/ObjRhythmTScale.h"
+#include "views/overlays/ObjTimeElems.h"
 #include "views/overlays/ObjTones.h"
+#include "views/overlays/ObjToneBlobs.h"
 #include "tools/GuiTools.h"
 
 #include <QContextMenuEvent>
@@ -106,16 +110,25 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     if (gui && gui->mainWindow())
         m_objManager->setStatusBar(gui->mainWindow()->statusBar());
     // The overlays in hit-test and paint order: play position, beat
-    // elements, intensity, tone boxes, playing-tone highlights, rhythm time
-    // scale.
+    // elements (still to come), intensity, tone boxes, playing-tone
+    // highlights, rhythm time scale.
+    m_objTimeElems = new ObjTimeElems(view, this);
+    addOverlay(m_objTimeElems);
+    m_objIntensity = new ObjIntensity(view, this);
+    addOverlay(m_objIntensity);
     m_objTones = new ObjTones(view, this);
-    m_objManager->addObj(m_objTones);
+    addOverlay(m_objTones);
+    m_objToneBlobs = new ObjToneBlobs(view, this);
+    addOverlay(m_objToneBlobs);
+    m_objRhythmTScale = new ObjRhythmTScale(view, 0, this);
+    addOverlay(m_objRhythmTScale);
     setAutoScrollMode(Qt::LeftButton);
     setAutoScrollParams(10, 0.5);
     m_source = docCarpetSource(m_doc);
 
     connect(m_doc, &AbstractDoc::si_changed, this, &ToneWidget::on_docChanged);
-    connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_repaint);
+    connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_playCursorChanged);
+    connect(m_doc, &RecogDoc::si_playStartChanged, this, &ToneWidget::on_playCursorChanged);
     connect(view, &RecogView::si_displayModeChanged, this, &ToneWidget::on_displayModeChanged);
     connect(view, &RecogView::si_intensityChanged, this,
             [this](RecogView::IntensityKind kind, double) { on_viewIntensityChanged(kind); });
@@ -126,14 +139,14 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
         connect(view, sig, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_lightingRectChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_lightingTonesChanged, this, &ToneWidget::on_repaint);
-    connect(view, &RecogView::si_lightingTimeLineChanged, this, &ToneWidget::on_repaint);
+    connect(view, &RecogView::si_lightingTimeLineChanged, this, &ToneWidget::on_lightingTimeLineChanged);
     connect(view, &RecogView::si_rhythmTScaleStateChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_selectionChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_toneCursorBlinkVisibleChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_toneCursorTrackVisibleChanged, this, &ToneWidget::on_repaint);
     Kernel* kernel = Kernel::instance();
     if (SoundManager* sound = kernel ? kernel->soundManager() : nullptr)
-        connect(sound, &SoundManager::si_soundStateChanged, this, &ToneWidget::on_repaint);
+        connect(sound, &SoundManager::si_soundStateChanged, this, &ToneWidget::on_soundStateChanged);
     connect(view, &RecogView::si_mouseFadeOpacityChanged, this, [this] {
         const RecogViewSettings s = m_view->viewSettings();
         if (s.showTones && s.onlyOnMouseMove)
@@ -167,6 +180,33 @@ void ToneWidget::clearHover()
 void ToneWidget::on_repaint()
 {
     update();
+}
+
+void ToneWidget::on_playCursorChanged(double dTimeNew, double dTimeOld)
+{
+    m_objTimeElems->repaintMarker(dTimeOld);
+    m_objTimeElems->repaintMarker(dTimeNew);
+}
+
+void ToneWidget::on_lightingTimeLineChanged(double dTimeNew, bool, double dTimeOld)
+{
+    m_objTimeElems->repaintTimeLine(dTimeOld);
+    m_objTimeElems->repaintTimeLine(dTimeNew);
+}
+
+void ToneWidget::on_soundStateChanged()
+{
+    update();
+    releaseTimeElemsHover();
+    if (!m_view->isEditInputActive() && m_objManager->hoveredObj() == m_objRhythmTScale)
+        clearHover();
+}
+
+void ToneWidget::releaseTimeElemsHover()
+{
+    if (!m_objManager->isTracking() && m_view->isEditInputActive()
+        && m_objManager->hoveredObj() == m_objTimeElems)
+        clearHover();
 }
 
 void ToneWidget::on_docChanged(int nFlags)
@@ -263,17 +303,29 @@ void ToneWidget::mousePressEvent(QMouseEvent* e)
     if (b != Qt::LeftButton && b != Qt::RightButton)
         return;
     setPlayCursor(m_view->pixToTime(e->pos().x(), true));
-    if (b == Qt::RightButton) {
+    if (b == Qt::LeftButton) {
+        // A click into empty space drags the play position from there.
+        m_objManager->setHover(m_objTimeElems, ObjTimeElems::playPositionHover());
+        if (m_objManager->mousePressEvent(e, 0) && m_objManager->isTracking())
+            return;
+    } else {
         m_view->pushInputGate(false);
         m_view->moveToneCursorToPlayPos(0);
         m_view->popInputGate();
+        // A right drag over the time markers or the rhythm scale sets the
+        // display intensity.
+        ManagedObj* hovered = m_objManager->hoveredObj();
+        if ((hovered == m_objTimeElems || hovered == m_objRhythmTScale) && m_objIntensity->dragAllowed()) {
+            m_objManager->setHover(m_objIntensity, ObjIntensity::dragHover());
+            m_objManager->mousePressEvent(e, 0);
+        }
     }
-    // The play-position drag and the intensity drag come with their overlays.
 }
 
 void ToneWidget::mouseReleaseEvent(QMouseEvent* e)
 {
     const bool endedDrag = m_objManager->mouseReleaseEvent();
+    releaseTimeElemsHover();
     ScrollZoomBackgrWidget::mouseReleaseEvent(e);
     // The middle button switches the mouse mode.
     if (!endedDrag && e->button() == Qt::MiddleButton)
@@ -862,10 +914,20 @@ void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
     // groups of a research recognition, which no document keeps yet.
     if (m_view->forschSettings().onsetValues2Segm)
         paintSegmentCells(p, work);
+    // The overlays in their order: the selection and input-octave layers of
+    // the tone boxes, the overlays themselves with the time markers over the
+    // tone boxes and blobs, the rhythm time scale's band, the tone cursor and
+    // the scale's ruler and lines.
     m_objTones->paintSelection(p);
     m_objTones->paintInputOctave(p);
-    m_objManager->paintObjs(p, work);
+    for (ManagedObj* obj : m_objManager->objs()) {
+        if (obj != m_objTimeElems)
+            obj->paint(p, work);
+    }
+    m_objTimeElems->paint(p, work);
+    m_objRhythmTScale->paintScale(p, work, 0);
     m_objTones->paintToneCursor(p);
+    m_objRhythmTScale->paintScale(p, work, 1);
     p->restore();
 }
 

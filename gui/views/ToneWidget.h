@@ -13,7 +13,11 @@
 
 class CarpetColumnStore;
 class ManagedObj;
+class ObjIntensity;
 class ObjManager;
+class ObjRhythmTScale;
+class ObjTimeElems;
+class ObjToneBlobs;
 class ObjTones;
 class RecogDoc;
 class RecogView;
@@ -69,6 +73,10 @@ public:
     ~ToneWidget() override;
 
     ObjManager* objManager() const { return m_objManager; }
+    ObjTimeElems* objTimeElems() const { return m_objTimeElems; }
+    ObjIntensity* objIntensity() const { return m_objIntensity; }
+    ObjToneBlobs* objToneBlobs() const { return m_objToneBlobs; }
+    ObjRhythmTScale* objRhythmTScale() const { return m_objRhythmTScale; }
     // The tone boxes.
     ObjTones* objTones() const { return m_objTones; }
     // Adds an overlay in hit-test and paint order (the overlays come with
@@ -113,10 +121,16 @@ private slots:
     void on_viewSettingsChanged(const RecogViewSettings& s);
     void on_forschSettingsChanged();
     void on_soundSettingsChanged(const SoundSettings& s);
+    void on_playCursorChanged(double dTimeNew, double dTimeOld);
+    void on_lightingTimeLineChanged(double dTimeNew, bool bThick, double dTimeOld);
+    void on_soundStateChanged();
     void on_repaint();
 
 private:
     void clearHover();
+    // After a play-position drag or a change of the sound state the tone
+    // boxes under the mouse become hoverable again.
+    void releaseTimeElemsHover();
     void setPlayCursor(double time);
     void paintCarpet(QPainter* p, const QRect& work);
     void paintRawToneBands(QPainter* p, const QRect& work);
@@ -126,7 +140,11 @@ private:
     RecogDoc* const m_doc;
     RecogView* const m_view;
     ObjManager* m_objManager = nullptr;
+    ObjTimeElems* m_objTimeElems = nullptr;
+    ObjIntensity* m_objIntensity = nullptr;
     ObjTones* m_objTones = nullptr;
+    ObjToneBlobs* m_objToneBlobs = nullptr;
+    ObjRhythmTScale* m_objRhythmTScale = nullptr;
     RecogViewSettings m_viewSettings;
     SoundSettings m_soundSettings;
     int m_levelIndex = 0;

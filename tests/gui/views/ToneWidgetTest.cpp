@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -352,23 +353,31 @@ TEST(ToneCarpetInput, ClicksWheelAndCache)
     RecogSel tones;
     tones.setTones({ RecogSelTone{ 0, 1 } });
     const auto click = [w](QEvent::Type type, QPoint pos, Qt::MouseButton b, Qt::KeyboardModifiers mods) {
+        // As the window system delivers it, so that the application knows
+        // the modifiers held.
         QMouseEvent e(type, pos, w->mapToGlobal(pos), b, b, mods);
-        QApplication::sendEvent(w, &e);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(w, &e);
     };
 
     // Left click: selection cleared, play position set.
     f.view->setSelection(tones, false);
     click(QEvent::MouseButtonPress, QPoint(120, 100), Qt::LeftButton, Qt::NoModifier);
+    // The press drags the play position until the release.
+    click(QEvent::MouseButtonRelease, QPoint(120, 100), Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(f.view->selection().isEmpty());
     EXPECT_NEAR(f.doc->playCursor(), f.view->pixToTime(120, true), 1e-9);
     // Shift keeps the selection and still moves the play position.
     f.view->setSelection(tones, false);
     click(QEvent::MouseButtonPress, QPoint(200, 100), Qt::LeftButton, Qt::ShiftModifier);
+    click(QEvent::MouseButtonRelease, QPoint(200, 100), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_TRUE(f.view->selection().isTones());
     EXPECT_NEAR(f.doc->playCursor(), f.view->pixToTime(200, true), 1e-9);
     // Right click: through a false input gate the tone cursor follows.
     const int x = int(std::lround(f.view->timeToPix(f.doc->beatTable().rhythmTToTime(0.3), true)));
     click(QEvent::MouseButtonPress, QPoint(x, 100), Qt::RightButton, Qt::NoModifier);
+    // (a right press over empty carpet starts the intensity drag)
+    click(QEvent::MouseButtonRelease, QPoint(x, 100), Qt::RightButton, Qt::NoModifier);
     EXPECT_TRUE(f.view->selection().isEmpty());
     EXPECT_EQ(f.view->selection().position, CFraction(1, 4));
     EXPECT_TRUE(f.view->isEditInputActive()); // the gate is gone again
