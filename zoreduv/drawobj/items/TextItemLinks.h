@@ -1,6 +1,7 @@
 #pragma once
 
 class CSimpleTextObj;
+class CTextObj;
 class ItemBuildContext;
 class QObject;
 class QPoint;
@@ -16,3 +17,7 @@ void simpleTextObjCreateItem(CSimpleTextObj* obj, ItemBuildContext& context, con
 // The text tracker, and taking its reference point back.
 TrackerItem* simpleTextObjCreateTracker(CSimpleTextObj* obj);
 bool simpleTextObjApplyTracker(CSimpleTextObj* obj, TrackerItem* tracker, QObject* view);
+
+// The scene item of a rich-text field, registered with the object under the
+// context's key; offset is the group's offset for a group member.
+void textObjCreateItem(CTextObj* obj, ItemBuildContext& context, const QPoint* offset);
