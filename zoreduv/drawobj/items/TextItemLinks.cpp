@@ -1,15 +1,22 @@
-// Rich-text fields make their items here. The simple text item and its
-// tracker are not built yet: a simple text makes no item or tracker, and no
-// tracker can be applied.
+// Simple texts and rich-text fields make their items here. The text tracker
+// is not built yet: a simple text makes no tracker, and none can be applied.
 #include "drawobj/items/TextItemLinks.h"
 
 #include "drawobj/CTextObj.h"
 #include "items/DrawObjItem.h"
 #include "items/RichTextItem.h"
+#include "items/SimpleTextItem.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "view/ItemBuildContext.h"
 
-void simpleTextObjCreateItem(CSimpleTextObj*, ItemBuildContext&, const QPoint*)
+void simpleTextObjCreateItem(CSimpleTextObj* obj, ItemBuildContext& context, const QPoint* offset)
 {
+    auto* item = new SimpleTextItem(obj, context, offset == nullptr);
+    QPoint at = obj->ScaledRefPoint();
+    if (offset)
+        at += *offset;
+    item->setPos(at);
+    registerDrawObjItem(obj, item, context);
 }
 
 TrackerItem* simpleTextObjCreateTracker(CSimpleTextObj*)

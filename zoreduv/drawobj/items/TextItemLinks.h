@@ -7,9 +7,9 @@ class QObject;
 class QPoint;
 class TrackerItem;
 
-// Link between the simple text and its scene item and tracker. The simple
-// text item and its tracker are not built yet: until they are, a text makes
-// no item and no tracker, and a tracker changes nothing.
+// Link between the texts and their scene items and tracker. The text tracker
+// is not built yet: until it is, a text makes no tracker, and a tracker
+// changes nothing.
 
 // The scene item of the text (its frame drawn by the same item), registered
 // with the object under the context's key.
