@@ -70,6 +70,27 @@ bool isHarmonic(const Stave* stave)
     return layout && layout->type == 1;
 }
 
+// The tempo display of a system, owned by the first shown stave's row; shown
+// with the colour mode and the library's tempo display setting.
+void buildTempoItem(System* system, QGraphicsItem* group, const ItemBuildContext& context)
+{
+    const int first = system->StaveNotSuppressedNext(0);
+    if (system->tempo.isEmpty() || first < 0 || first >= system->NStaves() || !group)
+        return;
+    for (QGraphicsItem* child : group->childItems()) {
+        if (dynamic_cast<TempoItem*>(child))
+            return;
+    }
+    const CScoreLayout& layout = system->score->layout;
+    const int d = layout.SingleFlag(2) ? layout.normalLineDist : layout.normalLineDistSingle;
+    const Stave* stave = system->GetStave(first);
+    QGraphicsItem* owner = stave->staveItems.value(context.host, nullptr);
+    auto* item = new TempoItem(owner, system->tempo, system->x, system->y + stave->y, d, context);
+    item->setParentItem(group);
+    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    item->setVisible(context.colorMode && (!impl || impl->tempoDisplay()));
+}
+
 } // namespace systemitempasses
 
 QList<BarNumberItem*> System::BarNumberItems(QObject* viewKey) const
@@ -96,6 +117,7 @@ void System::UpdateItems(ItemBuildContext& context, int mode)
         BuildItems(context, false);
         for (Stave* stave : qAsConst(staves))
             stave->CreateItems(context);
+        systemitempasses::buildTempoItem(this, items.value(context.host, nullptr), context);
         break;
     case 2: {
         QVector<QList<QGraphicsItem*>> collisions(staves.size());
@@ -230,13 +252,9 @@ void System::BuildItems(ItemBuildContext& context, bool rebuild)
     }
 
     Stave* firstStave = staves.at(first);
-    if (!tempo.isEmpty()) {
-        QGraphicsItem* owner = firstStave->staveItems.value(context.host, nullptr);
-        auto* item = new TempoItem(owner, tempo, sx, y + firstStave->y, d, context);
-        item->setParentItem(group);
-        const ZoreduvImpl* impl = ZoreduvImpl::instance();
-        item->setVisible(context.colorMode && (!impl || impl->tempoDisplay()));
-    }
+    // On a first build the stave rows do not exist yet: the pass makes the tempo display after them.
+    if (firstStave->staveItems.value(context.host, nullptr))
+        systemitempasses::buildTempoItem(this, group, context);
 
     if (!score->barNumbersAtSystems && !score->barIntervalOn)
         return;

@@ -188,11 +188,15 @@ TEST(PageItemsBuildTest, VoicesAreBuiltInPassOrder)
         stave->activeVoice = c.active;
         ItemBuildContext context = f.impl()->buildContext(0);
         ItemBuildFlags::setActiveVoiceLast(context, c.activeLast);
-        f.score->CreatePageItems(0, context);
+        System* system = f.score->System(0);
+        system->UpdateItems(context, 0);
+        system->UpdateItems(context, 1);
         StaveItem* row = stave->staveItems.value(f.key(), nullptr);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(pageitemsbuildtest::voiceRowOrder(row), c.order) << c.activeLast << " " << c.active;
-        // The active voice's row ends up in front of the stave's other voice rows.
+        system->UpdateItems(context, 2);
+        system->UpdateItems(context, 3);
+        // The last pass makes the active voice's row the current one, in front of the others.
         auto* active = dynamic_cast<VozOvudoItem*>(stave->GetVoice(c.active)->findItem(f.key()));
         ASSERT_NE(active, nullptr);
         EXPECT_TRUE(active->isActive());
