@@ -54,7 +54,7 @@ const QVector<ScoreCommand>& scoreCommands()
         { "open", "[--edit] FILE",
           "Shows a score in a small window with a score view: page mode, zoom and colour mode; --edit allows "
           "every interaction and keyboard input.",
-          scoreCommandOpen },
+          scoreCommandOpenWindow },
         { "render", "FILE --page N --png OUT",
           "Writes page N (from 1) of a score as a PNG picture.",
           scoreCommandRender },

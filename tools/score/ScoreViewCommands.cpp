@@ -154,7 +154,7 @@ int scoreCommandPdf(ScoreCommandContext& context)
     return result;
 }
 
-int scoreCommandOpen(ScoreCommandContext& context)
+int scoreCommandOpenWindow(ScoreCommandContext& context)
 {
     QStringList args = context.args;
     const bool edit = args.removeAll(QStringLiteral("--edit")) > 0;
