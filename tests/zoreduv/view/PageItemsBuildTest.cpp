@@ -9,6 +9,7 @@
 #include "items/ChordItem.h"
 #include "items/ItemBuildFlags.h"
 #include "items/LyricSyllableItem.h"
+#include "items/StaveNameItem.h"
 #include "items/SysItem.h"
 #include "items/SystemBarItem.h"
 #include "items/SystemBracketItem.h"
@@ -505,5 +506,49 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
         f.draw(0);
         const VozOvudo* first = f.score->System(0)->GetStave(0)->GetVoice(0);
         EXPECT_EQ(first->MelismaReachesEnd(0), c.continues);
+    }
+}
+
+TEST(PageItemsBuildTest, StaveNamesWithPairNamesAndAlignment)
+{
+    struct Case
+    {
+        int align;   // 0 left, 1 centred, 2 right
+        bool fillersOnly;
+    };
+    const Case cases[] = {{1, false}, {2, false}, {0, false}, {1, true}};
+    for (const Case& c : cases) {
+        const QString first = c.fillersOnly ? QStringLiteral("treble 4/4 s1 ||") : QStringLiteral("treble 4/4 c1 ||");
+        PageFixture f({first + QStringLiteral(" ; bass 4/4 c,1 ||")}, [&](Score& score) {
+            score.layout.instrumentNameAlign = quint8(c.align);
+            score.layout.StaveLayout(0)->name = L"Flöte\nin C";
+            score.layout.StaveLayout(0)->pairName = L"a 2";
+            score.layout.StaveLayout(1)->name = L"Fagott";
+            score.layout.StaveLayout(1)->pairName = L"unten";
+            score.layout.singlePart = c.fillersOnly;
+            score.System(0)->flags = (score.System(0)->flags & ~quint32(System::InstrNotationMask)) | 0x20;
+        });
+        f.draw(0);
+        const System* system = f.score->System(0);
+        const int d = 2 * f.score->layout.normalLineDist;
+        for (int s = 0; s < 2; ++s) {
+            const Stave* stave = system->GetStave(s);
+            StaveNameItem* name = stave->nameItems.value(f.key(), nullptr);
+            if (c.fillersOnly && s == 0 && !f.score->layout.SingleFlag(2)) {
+                EXPECT_EQ(name, nullptr);
+                continue;
+            }
+            ASSERT_NE(name, nullptr) << s;
+            EXPECT_EQ(name->parentItem(), stave->staveItems.value(f.key()));
+            // Only a stave with one below shows its pair name.
+            EXPECT_EQ(name->pairText(), s == 0 ? QStringLiteral("a 2") : QString()) << s;
+            if (c.fillersOnly && s == 0)
+                EXPECT_EQ(name->nameText(), QString());
+            else
+                EXPECT_EQ(name->nameText(), s == 0 ? QStringLiteral("Flöte\nin C") : QStringLiteral("Fagott"));
+            const double x = c.align == 0 ? -system->Left() : c.align == 2 ? -d : (-system->Left() - d) / 2;
+            EXPECT_DOUBLE_EQ(name->pos().x(), x) << c.align;
+            EXPECT_EQ(name->statusInfo(), QStringLiteral("Bezeichnung"));
+        }
     }
 }
