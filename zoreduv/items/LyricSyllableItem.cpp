@@ -127,7 +127,7 @@ LyricSyllableItem::LyricSyllableItem(NChord* chord, NChord* nextChord, int verse
         m_textWidth = m_rect.width();
 
         const bool isLast = lastDurational(voice) == chord;
-        const int systemWidth = system ? system->justifyWidth : 0;
+        const int systemWidth = system ? system->finalWidth : 0;
         double lineStart = 0.0;
         double lineEnd = 0.0;
         double minLength = -1.0;   // an extender line is drawn when it is longer than this

@@ -145,7 +145,8 @@ void Stave::CreateItems(ItemBuildContext& context)
     PrepareMusicFonts();
     const int sx = system ? system->x : 0;
     const int sy = system ? system->y : 0;
-    const int width = system ? system->justifyWidth : 0;
+    // The width the system is drawn with: its justified width when it is justified.
+    const int width = system ? system->finalWidth : 0;
     auto* row = new StaveItem(this, view, QPoint(sx, sy + y), 0, width);
     staveItems.insert(context.host, row);
     if (context.parentItem)

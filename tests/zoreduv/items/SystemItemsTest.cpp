@@ -145,10 +145,12 @@ TEST(SystemItemsTest, TempoLabelsBarsAndStatusText)
     // Per pass a label backdrop and a bar; the first bar made is the fastest tempo's.
     ASSERT_EQ(rects.size(), 4);
     EXPECT_EQ(rects.at(1)->rect(), QRectF(0, -593, 120, 593));
-    EXPECT_EQ(two.statusInfo(), QStringLiteral("Tempoanweisung, 1. Mal: 120, 2. Mal: 60"));
+    // Without an owner of a known kind the status text names no passes.
+    EXPECT_EQ(two.statusInfo(), QStringLiteral("Tempoanweisung"));
 
-    TempoItem none(nullptr, {120.0f, 0.0f}, 0, 0, 180, context);
-    EXPECT_EQ(none.statusInfo(), QStringLiteral("Tempoanweisung, 1. Mal: 120, 2. Mal: keine Änderung"));
+    QGraphicsRectItem staveRow;   // of no known kind either
+    TempoItem none(&staveRow, {120.0f, 0.0f}, 0, 0, 180, context);
+    EXPECT_EQ(none.statusInfo(), QStringLiteral("Tempoanweisung"));
     QStringList texts;
     for (QGraphicsItem* child : none.childItems()) {
         if (auto* chars = dynamic_cast<GraphicsCharsItem*>(child))

@@ -201,41 +201,48 @@ TEST(PageItemsBuildTest, VoicesAreBuiltInPassOrder)
         auto* active = dynamic_cast<VozOvudoItem*>(stave->GetVoice(c.active)->findItem(f.key()));
         ASSERT_NE(active, nullptr);
         EXPECT_TRUE(active->isActive());
-        // The library-wide voice values are back at rest after the passes.
+        // Each stave pass ends with every part switched on; the voice values are back at rest.
         EXPECT_TRUE(ItemBuildFlags::voicePass().activeVoicePass);
         EXPECT_TRUE(NoteObj::ItemPassNotes());
+        EXPECT_TRUE(NoteObj::ItemPassBehind());
+        EXPECT_TRUE(NoteObj::ItemPassFront());
+        // A page build leaves them as they are before any pass: behind off, own and front on.
+        f.draw(0);
         EXPECT_FALSE(NoteObj::ItemPassBehind());
+        EXPECT_TRUE(NoteObj::ItemPassNotes());
         EXPECT_TRUE(NoteObj::ItemPassFront());
     }
 }
 
 TEST(PageItemsBuildTest, VoiceExtentStartsAtTheStaffLinesWithAutomaticPlacement)
 {
-    // Version 1: the extent starts at the middle line and only items widen it.
-    // Version 2: it starts at the outer staff lines; a stave without lines starts at 0.
-    for (int version : {1, 2}) {
-        for (bool lines : {true, false}) {
-            PageFixture f({QStringLiteral("treble 4/4 r1 ||")}, [&](Score& score) {
-                score.layout.autoPlacementVersion = version;
-                if (!lines) {
-                    for (int k = Notelines::FIRST; k <= Notelines::LAST; ++k)
-                        score.layout.StaveLayout(0)->notelines.SetLine(k, 0);
-                }
-            });
-            f.draw(0);
-            const Stave* stave = f.score->System(0)->GetStave(0);
-            const VozOvudo* voice = stave->GetVoice(0);
-            const int d = stave->LineDist();
-            if (version == 2 && lines) {
-                EXPECT_LE(voice->itemTop, -2 * d);
-                EXPECT_GE(voice->itemBottom, 2 * d);
-            } else {
-                EXPECT_GT(voice->itemTop, -2 * d) << version << lines;
-                EXPECT_LT(voice->itemBottom, 2 * d) << version << lines;
+    // An empty voice: only the start value counts. Version 2 starts at the outer
+    // staff lines, version 1 and a stave without lines at the middle line.
+    struct Case
+    {
+        int version;
+        bool lines;
+        bool atLines;
+    };
+    const Case cases[] = {{1, true, false}, {2, true, true}, {2, false, false}};
+    for (const Case& c : cases) {
+        PageFixture f({QStringLiteral("treble 4/4 r1 ||")}, [&](Score& score) {
+            score.layout.autoPlacementVersion = c.version;
+            if (!c.lines) {
+                for (int k = Notelines::FIRST; k <= Notelines::LAST; ++k)
+                    score.layout.StaveLayout(0)->notelines.SetLine(k, 0);
             }
-            EXPECT_LE(voice->itemTop, 0);
-            EXPECT_GE(voice->itemBottom, 0);
-        }
+            VozOvudo* voice = score.System(0)->GetStave(0)->GetVoice(0);
+            qDeleteAll(voice->objects);
+            voice->objects.clear();
+        });
+        f.draw(0);
+        const Stave* stave = f.score->System(0)->GetStave(0);
+        const VozOvudo* voice = stave->GetVoice(0);
+        const int d = stave->LineDist();
+        EXPECT_EQ(voice->itemTop, c.atLines ? -2 * d : 0) << c.version << c.lines;
+        EXPECT_EQ(voice->itemBottom, c.atLines ? 2 * d : 0) << c.version << c.lines;
+        EXPECT_NE(voice->findItem(f.key()), nullptr);
     }
 }
 
@@ -368,6 +375,14 @@ TEST(PageItemsBuildTest, TempoDisplayOnlyWithTemposAndColourMode)
             EXPECT_EQ(tempos.first()->isVisible(), c.visible);
             EXPECT_EQ(tempos.first()->owner(), f.score->System(0)->GetStave(0)->staveItems.value(f.key()));
             EXPECT_EQ(tempos.first()->statusInfo(), QStringLiteral("Tempoanweisung für System: 120"));
+            f.score->System(0)->tempo = {120.0f, 0.0f};
+            ItemBuildContext context = f.impl()->buildContext(0);
+            // Rebuilding empties the group and fills it again.
+            f.score->System(0)->BuildItems(context, true);
+            const auto again = f.groupChildren<TempoItem>(0);
+            ASSERT_EQ(again.size(), 1);
+            EXPECT_EQ(again.first()->statusInfo(),
+                      QStringLiteral("Tempoanweisung für System, 1. Mal: 120, 2. Mal: keine Änderung"));
         }
     }
 }
@@ -450,10 +465,11 @@ TEST(PageItemsBuildTest, LyricSyllablesAndVerseRowsOfTwoVerses)
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->parentItem(), chord->items.value(f.key()));
         // Hyphens between syllables: "Hal-" and "Stro-" join to the next syllable.
-        if (chordIndex == 0)
+        if (chordIndex == 0) {
             EXPECT_EQ(pageitemsbuildtest::hyphenChildren(first), 1);
-        if (chordIndex == 1)
+        } else if (chordIndex == 1) {
             EXPECT_EQ(pageitemsbuildtest::hyphenChildren(first), 0);
+        }
         ++chordIndex;
     }
     EXPECT_EQ(chordIndex, 4);
@@ -497,7 +513,9 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
         EXPECT_EQ(second->MelismaFromPrevious(0), c.continues) << c.firstSystemLyrics.toStdString();
         // Page 2 first: the next system's first chord carries the continuation without page 1 being built.
         f.draw(1);
-        auto* chord = dynamic_cast<NChord*>(second->GetNoteObj(3));
+        NChord* chord = nullptr;
+        for (int i = 0; i < second->NNoteObjs() && !chord; ++i)
+            chord = dynamic_cast<NChord*>(second->GetNoteObj(i));
         ASSERT_NE(chord, nullptr);
         auto* item = dynamic_cast<LyricSyllableItem*>(chord->itemFor(f.key(), 0));
         ASSERT_NE(item, nullptr) << c.firstSystemLyrics.toStdString();
@@ -542,10 +560,9 @@ TEST(PageItemsBuildTest, StaveNamesWithPairNamesAndAlignment)
             EXPECT_EQ(name->parentItem(), stave->staveItems.value(f.key()));
             // Only a stave with one below shows its pair name.
             EXPECT_EQ(name->pairText(), s == 0 ? QStringLiteral("a 2") : QString()) << s;
-            if (c.fillersOnly && s == 0)
-                EXPECT_EQ(name->nameText(), QString());
-            else
-                EXPECT_EQ(name->nameText(), s == 0 ? QStringLiteral("Flöte\nin C") : QStringLiteral("Fagott"));
+            const QString expected =
+                c.fillersOnly && s == 0 ? QString() : s == 0 ? QStringLiteral("Flöte\nin C") : QStringLiteral("Fagott");
+            EXPECT_EQ(name->nameText(), expected);
             const double x = c.align == 0 ? -system->Left() : c.align == 2 ? -d : (-system->Left() - d) / 2;
             EXPECT_DOUBLE_EQ(name->pos().x(), x) << c.align;
             EXPECT_EQ(name->statusInfo(), QStringLiteral("Bezeichnung"));
