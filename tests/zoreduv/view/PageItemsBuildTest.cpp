@@ -10,6 +10,8 @@
 #include "items/ItemBuildFlags.h"
 #include "items/LyricSyllableItem.h"
 #include "items/StaveNameItem.h"
+#include "items/StaveSizeBarItem.h"
+#include "items/StaveSizeSepItem.h"
 #include "items/SysItem.h"
 #include "items/SystemBarItem.h"
 #include "items/SystemBracketItem.h"
@@ -567,5 +569,36 @@ TEST(PageItemsBuildTest, StaveNamesWithPairNamesAndAlignment)
             EXPECT_DOUBLE_EQ(name->pos().x(), x) << c.align;
             EXPECT_EQ(name->statusInfo(), QStringLiteral("Bezeichnung"));
         }
+    }
+}
+
+TEST(PageItemsBuildTest, StaveDistanceHandlesOnEveryPageHiddenUnlessShown)
+{
+    for (bool shown : {false, true}) {
+        PageFixture f({QStringLiteral("treble 4/4 c1 || ; bass 4/4 c,1 ||")});
+        ItemBuildContext context = f.impl()->buildContext(0);
+        context.distanceBars = shown;
+        f.score->CreatePageItems(0, context);
+        const System* system = f.score->System(0);
+        for (int s = 0; s < 2; ++s) {
+            const Stave* stave = system->GetStave(s);
+            StaveSizeBarItem* bar = stave->sizeBarItems.value(f.key(), nullptr);
+            StaveSizeSepItem* sep = stave->sizeSepItems.value(f.key(), nullptr);
+            ASSERT_NE(bar, nullptr) << s;
+            ASSERT_NE(sep, nullptr) << s;
+            EXPECT_EQ(bar->isVisible(), shown);
+            EXPECT_EQ(sep->isVisible(), shown);
+            EXPECT_EQ(bar->parentItem(), f.impl()->pageItem(0));
+            EXPECT_DOUBLE_EQ(bar->pos().x(), -200.0);
+            EXPECT_DOUBLE_EQ(sep->pos().x(), -450.0);
+            // Only the page's first stave moves its upper distance alone; only its lowest has no stave below.
+            EXPECT_EQ(bar->changesUpper(), s == 0);
+            EXPECT_EQ(sep->isLast(), s == 1);
+            EXPECT_EQ(bar->owner(), static_cast<const StaveSizeBarItemOwner*>(stave));
+        }
+        // A handle that dies takes itself out of its stave's map.
+        Stave* stave = f.score->System(0)->GetStave(1);
+        delete stave->sizeBarItems.value(f.key());
+        EXPECT_TRUE(stave->sizeBarItems.isEmpty());
     }
 }
