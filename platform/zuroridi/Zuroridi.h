@@ -6,6 +6,8 @@
 
 class QPainter;
 class QPicture;
+class QTextDocument;
+class QColor;
 
 // Our small converter of vector picture files (WMF/EMF) for the score
 // library's vector pictures. This platform has no converter of those formats:
@@ -22,5 +24,9 @@ QPicture* createPictureFromEmf(const QByteArray& bytes, bool convert, QSize* siz
 // Plays the picture into target as recorded: its top-left at the target's
 // top-left, clipped to the target, without scaling.
 void playPictureNoScaling(QPainter* painter, const QPicture& picture, const QRectF& target);
+
+// Draws the laid-out document into the painter, clipped to area (document
+// coordinates); a valid textColor replaces the document's own text colours.
+void drawContents(QPainter* painter, const QTextDocument& document, const QRectF& area, const QColor& textColor);
 
 } // namespace Zuroridi

@@ -51,6 +51,16 @@ const QVector<ScoreCommand>& scoreCommands()
           "for the older score stream). "
           "An existing OUT is replaced only with --force.",
           scoreCommandSave },
+        { "open", "[--edit] FILE",
+          "Shows a score in a small window with a score view: page mode, zoom and colour mode; --edit allows "
+          "every interaction and keyboard input.",
+          scoreCommandOpenWindow },
+        { "render", "FILE --page N --png OUT",
+          "Writes page N (from 1) of a score as a PNG picture.",
+          scoreCommandRender },
+        { "pdf", "FILE OUT",
+          "Writes every page of a score into the PDF file OUT.",
+          scoreCommandPdf },
     };
     return commands;
 }

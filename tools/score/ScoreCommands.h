@@ -41,3 +41,6 @@ int scoreKindForSavePath(const QString& path);
 // The subcommands.
 int scoreCommandInfo(ScoreCommandContext& context);
 int scoreCommandSave(ScoreCommandContext& context);
+int scoreCommandOpenWindow(ScoreCommandContext& context);
+int scoreCommandRender(ScoreCommandContext& context);
+int scoreCommandPdf(ScoreCommandContext& context);

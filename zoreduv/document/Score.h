@@ -183,7 +183,10 @@ public:
     // The neighbouring visible stave below (above), crossing into the next (previous) system.
     Stave* NextStave(const Stave* stave) const;
     Stave* PrevStave(const Stave* stave) const;
+    // Builds every scene item of a page for the view of the context.
     void CreatePageItems(int page, ItemBuildContext& context);
+    // The stave distance handles of a page, hidden unless the context shows distance bars.
+    void CreateStaveSizeItems(int page, ItemBuildContext& context);
     QRect PageContentRect(int page, bool full) const;
     void SetLandscape(bool isLandscape, bool printerIfNoName, bool noRelayout);
     void setPaperNameFromSize(int width, int height);

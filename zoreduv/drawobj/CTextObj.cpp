@@ -19,6 +19,7 @@
 #include "python/PyDict.h"
 
 #include "ZuroridiText.h"
+#include "drawobj/items/TextItemLinks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCache>
@@ -693,10 +694,11 @@ DrawObj* CTextObj::Clone() const
     return copy;
 }
 
-void CTextObj::createItem(ItemBuildContext&, const QPoint*)
+void CTextObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
     ApplyWidth();
     Measure();
+    textObjCreateItem(this, context, offset);
 }
 
 void CTextObj::BoundingRect(QRect& out, QObject*) const

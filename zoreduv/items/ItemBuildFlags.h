@@ -2,6 +2,8 @@
 
 #include "view/ItemBuildContext.h"
 
+class QGraphicsItem;
+
 // Bits that the stave and page builders keep in the build context's builder
 // value for the note-object items.
 namespace ItemBuildFlags {
@@ -10,6 +12,11 @@ namespace ItemBuildFlags {
 constexpr qint64 NonCurrentVoice = 0x1;
 // The items are built for the page objects of a page background.
 constexpr qint64 PageObjectMode = 0x2;
+// The staves build their active voice after the others, so that its items lie on top.
+constexpr qint64 ActiveVoiceLast = 0x4;
+// The first step of the front pass is running: drawing objects in front of the
+// notes add their items to the builder list for the placement.
+constexpr qint64 FrontStepCollect = 0x8;
 
 inline bool isCurrentVoice(const ItemBuildContext& context)
 {
@@ -36,5 +43,59 @@ inline void setPageObjectMode(ItemBuildContext& context, bool on)
     else
         context.builderValue &= ~PageObjectMode;
 }
+
+inline bool isActiveVoiceLast(const ItemBuildContext& context)
+{
+    return (context.builderValue & ActiveVoiceLast) != 0;
+}
+
+inline void setActiveVoiceLast(ItemBuildContext& context, bool on)
+{
+    if (on)
+        context.builderValue |= ActiveVoiceLast;
+    else
+        context.builderValue &= ~ActiveVoiceLast;
+}
+
+// The step of the front pass: 1 while the first step collects, 0 otherwise.
+inline int frontStep(const ItemBuildContext& context)
+{
+    return (context.builderValue & FrontStepCollect) != 0 ? 1 : 0;
+}
+
+inline void setFrontStep(ItemBuildContext& context, int step)
+{
+    if (step == 1)
+        context.builderValue |= FrontStepCollect;
+    else
+        context.builderValue &= ~FrontStepCollect;
+}
+
+// The items gathered by the first step of the front pass.
+inline QList<QGraphicsItem*> collectedItems(const ItemBuildContext& context)
+{
+    QList<QGraphicsItem*> items;
+    items.reserve(context.builderList.size());
+    for (void* p : context.builderList)
+        items.append(static_cast<QGraphicsItem*>(p));
+    return items;
+}
+
+inline void collectItem(ItemBuildContext& context, QGraphicsItem* item)
+{
+    if (frontStep(context) == 1 && item)
+        context.builderList.append(item);
+}
+
+// The voice the stave passes are building, for the item constructors; valid
+// only while a stave builds its voices.
+struct VoicePass
+{
+    bool activeVoicePass = true;   // the stave's active voice (or every shown voice in plain order)
+    int visibleVoiceCount = 1;     // the stave's shown voices
+    int visibleVoiceNumber = 0;    // 0 for the first shown voice built, counting up
+};
+
+ZOREDUV_EXPORT VoicePass& voicePass();
 
 } // namespace ItemBuildFlags

@@ -2,6 +2,8 @@
 // neighbours in the voice, ties and the per-chord lyric verses.
 #include "model/NChord.h"
 
+#include "items/LyricSyllableItem.h"
+
 #include "model/LyricSyllable.h"
 #include "model/PackedFields.h"
 #include "model/Stave.h"
@@ -78,6 +80,14 @@ NChord::NChord(int durStep, int dots, int pitch, int alteration, int headShape)
 
 NChord::~NChord()
 {
+    // Syllable items of views that outlive the chord forget it.
+    for (const QMap<int, QGraphicsItem*>& verses : qAsConst(verseItems)) {
+        for (QGraphicsItem* item : verses) {
+            if (auto* syllable = dynamic_cast<LyricSyllableItem*>(item))
+                syllable->detachChord();
+        }
+    }
+    verseItems.clear();
     if (verses) {
         qDeleteAll(*verses);
         delete verses;

@@ -1,4 +1,8 @@
 #include "model/Stave.h"
+
+#include "items/StaveNameItem.h"
+#include "items/StaveSizeBarItem.h"
+#include "items/StaveSizeSepItem.h"
 #include "model/ModelGeneration.h"
 
 #include "core/ZoreduvImpl.h"
@@ -59,6 +63,18 @@ Stave::~Stave()
     }
     qDeleteAll(voices);
     voices.clear();
+    for (StaveNameItem* item : qAsConst(nameItems)) {
+        if (item)
+            item->detachStave();
+    }
+    for (StaveSizeBarItem* item : qAsConst(sizeBarItems)) {
+        if (item)
+            item->setOwner(nullptr);
+    }
+    for (StaveSizeSepItem* item : qAsConst(sizeSepItems)) {
+        if (item)
+            item->setOwner(nullptr);
+    }
     // The scenes own these items.
     staveItems.clear();
     nameItems.clear();

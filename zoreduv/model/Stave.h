@@ -94,8 +94,14 @@ public:
     int SnapForward(TTime& time, int& order) const;
 
     // Scene items.
+    // Pass 0: the drawing objects behind the notes.
+    void CreateBehindItems(ItemBuildContext& context);
+    // Pass 1: the name, the stave row and the voices' items.
     void CreateItems(ItemBuildContext& context);
+    // Pass 2, steps 1 (collect) and 2 (place): the drawing objects in front of the notes.
     void CreateFrontItems(ItemBuildContext& context, int step, QList<QGraphicsItem*>& collisions);
+    // Pass 3: the verse rows of the voices.
+    void CreateVerseItems(ItemBuildContext& context);
 
     // File forms.
     void Serialize(StreamArchive& ar);

@@ -1,4 +1,6 @@
 #include "model/System.h"
+
+#include "items/SysItem.h"
 #include "model/ModelGeneration.h"
 
 #include "document/Score.h"
@@ -46,7 +48,13 @@ System::~System()
     raiseModelGeneration();
     qDeleteAll(staves);
     staves.clear();
-    qDeleteAll(items);
+    // Each group takes itself out of the map as it dies; the copy keeps the walk valid.
+    const QList<QGraphicsItem*> groups = items.values();
+    for (QGraphicsItem* group : groups) {
+        if (auto* sys = dynamic_cast<SysItem*>(group))
+            sys->detachSystem();
+        delete group;
+    }
     items.clear();
 }
 

@@ -4,11 +4,13 @@
 #include "core/TTime.h"
 #include "model/SystemPosition.h"
 
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QPoint>
 #include <QVector>
 
+class BarNumberItem;
 class ItemBuildContext;
 class NChord;
 class NoteObj;
@@ -142,6 +144,8 @@ public:
     // Scene items.
     void BuildItems(ItemBuildContext& context, bool rebuild);
     void UpdateItems(ItemBuildContext& context, int mode);
+    // The bar-number items of the system's group for a view; empty without a group.
+    QList<BarNumberItem*> BarNumberItems(QObject* viewKey) const;
 
     // File forms.
     void Serialize(StreamArchive& ar);

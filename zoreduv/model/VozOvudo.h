@@ -193,6 +193,13 @@ public:
     void ClearVerseFlags();
     void SetVerseFlag(int verse, quint8 value);
     void LayoutLyrics(QObject* viewKey);
+    // The voice with this voice's index in the stave of the same layout in the previous system.
+    const VozOvudo* PreviousSystemVoice() const;
+    bool LastChordHasExtender(int verse) const;
+    // Melisma hyphens of the verse run to the end of the system (from the chords alone).
+    bool MelismaReachesEnd(int verse) const;
+    // The previous system's melisma hyphens of the verse run on into this system.
+    bool MelismaFromPrevious(int verse) const;
     // The verse text of this voice (verse -1: all verses in use, one line each); the caret offsets of
     // the selection's syllable, -1 when the selection is not in the text.
     void LyricsText(QString& text, const TSelection& sel, int* caretStart, int* caretEnd, int verse) const;

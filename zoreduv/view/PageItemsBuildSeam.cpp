@@ -1,11 +1,7 @@
-// The score's item builders are not built yet: a page shows its paper, its
-// frames and what its page item carries, but no music. Nothing is collected
-// while building, so there is no placement to commit either.
+// Graphic objects cannot commit a placement computed while building yet: the
+// automatic placement that computes them is not built, so nothing is
+// collected while building and there is nothing to commit.
 #include "view/PageItemsBuildSeam.h"
-
-void viewBuildScorePageItems(Score* /*score*/, int /*page*/, ItemBuildContext& /*context*/)
-{
-}
 
 void viewCommitPagePlacements(Score* /*score*/, ItemBuildContext& /*context*/)
 {

@@ -14,6 +14,7 @@
 #include "interact/KeyboardManager.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
+#include "items/ItemBuildFlags.h"
 #include "view/PageItemsBuildSeam.h"
 #include "view/PixAreaCache.h"
 
@@ -188,8 +189,11 @@ void ZoreduvViewImpl::drawPage(int page)
     context.zFront = 1.0;
     context.zBehind = -1.0;
     const double t0 = elapsedSecs();
-    if (m_pScore)
-        viewBuildScorePageItems(m_pScore, page, context);
+    if (m_pScore) {
+        // In colour mode the current voice of each stave is built last, on top of the others.
+        ItemBuildFlags::setActiveVoiceLast(context, context.colorMode);
+        m_pScore->CreatePageItems(page, context);
+    }
     else if (m_pPdf)
         m_pPdf->drawPage(page, context);
     const double t1 = elapsedSecs();

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -233,3 +236,52 @@ TEST_F(ScoreToolTest, RefusesWithAReasonAndExitCodeOne)
 }
 
 } // namespace scoretooltest
+
+TEST(ScoreToolView, RenderWritesAPageWithInkOnTheStaveAndPdfWritesEveryPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString score = dir.filePath(QStringLiteral("small.zrdx"));
+    ASSERT_TRUE(scoretooltest::writeSmallScore(score));
+    const QString png = dir.filePath(QStringLiteral("page1.png"));
+    const scoretooltest::ScoreToolRun render = scoretooltest::runScoreTool(
+        {QStringLiteral("render"), score, QStringLiteral("--page"), QStringLiteral("1"), QStringLiteral("--png"), png});
+    ASSERT_EQ(render.exitCode, 0) << render.err.toStdString();
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    // The stave of the one system lies in the upper part of the page: dark pixels there, a blank foot.
+    int darkTop = 0;
+    int darkFoot = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 128)
+                continue;
+            if (y < image.height() / 3)
+                ++darkTop;
+            else if (y > image.height() * 9 / 10)
+                ++darkFoot;
+        }
+    }
+    EXPECT_GT(darkTop, 200);
+    EXPECT_EQ(darkFoot, 0);
+
+    const scoretooltest::ScoreToolRun beyond = scoretooltest::runScoreTool(
+        {QStringLiteral("render"), score, QStringLiteral("--page"), QStringLiteral("9"), QStringLiteral("--png"), png});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_TRUE(beyond.err.contains(QStringLiteral("not 9"))) << beyond.err.toStdString();
+
+    const QString pdf = dir.filePath(QStringLiteral("small.pdf"));
+    const scoretooltest::ScoreToolRun written = scoretooltest::runScoreTool({QStringLiteral("pdf"), score, pdf});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf + QStringLiteral(".part")));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+}

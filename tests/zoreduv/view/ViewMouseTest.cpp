@@ -47,6 +47,10 @@ struct MouseFixture : ViewTestFixture
         view->resize(800, 600);
         view->setPageMode(pageMode);
         view->setDoc(score->zoreduvDoc);
+        // These tests drive the view's own mouse handling on the pages: the
+        // pages stay without their music items, which take presses themselves.
+        for (int p = 0; p < impl()->pageCount(); ++p)
+            impl()->setPageBuilt(p);
         view->setZoom(zoom);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))

@@ -177,8 +177,7 @@ TEST(ViewOutput, PdfPagesShowTheirMusic)
     OutputFixture f(3, false);
     const int before = f.view->scene()->items().size();
     f.view->forcePageDraw(0);
-    if (f.view->scene()->items().size() == before)
-        GTEST_SKIP() << "the score's item builders are not built yet: the pages carry no music to look for";
+    ASSERT_GT(f.view->scene()->items().size(), before) << "building a page adds its music";
     const QString file = f.path(QStringLiteral("music.pdf"));
     {
         QPdfWriter writer(file);

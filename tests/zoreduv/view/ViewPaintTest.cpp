@@ -299,6 +299,9 @@ TEST(ViewPaint, DocumentUpdateDelayKeepsTheOldPictureUntilItHasPassed)
     setLibraryClockSource(&fakeClock);
     {
         PaintFixture f(2);
+        // The pages show no music: only the timing of their picture counts here.
+        for (int p = 0; p < f.impl()->pageCount(); ++p)
+            f.impl()->setPageBuilt(p);
         f.view->enablePixCache(true);
         f.view->setDocUpdateDelay(1.0);
         paintViewport(f.view.get());   // the picture of the pages

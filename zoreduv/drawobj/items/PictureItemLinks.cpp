@@ -1,9 +1,15 @@
-// The picture items and the rectangle tracker are not built yet: no picture
-// makes an item or a tracker, and no tracker can be applied.
+// Vector pictures make their items here. The bitmap and SVG picture items and
+// the rectangle tracker are not built yet: those pictures make no item, no
+// picture makes a tracker, and no tracker can be applied.
 #include "drawobj/items/PictureItemLinks.h"
 
-void metafileObjCreateItem(CMetafileObj*, ItemBuildContext&, const QRect&)
+#include "drawobj/CMetafileObj.h"
+#include "items/MetafileItem.h"
+#include "view/ItemBuildContext.h"
+
+void metafileObjCreateItem(CMetafileObj* obj, ItemBuildContext& context, const QRect& rect)
 {
+    registerDrawObjItem(obj, new MetafileItem(obj, context, rect), context);
 }
 
 void pixmapObjCreateItem(CPixmapObj*, ItemBuildContext&, const QRect&)

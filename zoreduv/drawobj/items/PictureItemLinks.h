@@ -10,9 +10,7 @@ class ItemBuildContext;
 class QObject;
 class TrackerItem;
 
-// Link between the picture objects and their scene items and tracker. The
-// picture items and the rectangle tracker are not built yet: until they are,
-// a picture makes no item and no tracker, and a tracker changes nothing.
+// Link between the picture objects and their scene items and tracker.
 
 // The scene item of a picture for the rectangle rect (scene units), registered
 // with the object under the context's key.

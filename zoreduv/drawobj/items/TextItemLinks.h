@@ -1,14 +1,15 @@
 #pragma once
 
 class CSimpleTextObj;
+class CTextObj;
 class ItemBuildContext;
 class QObject;
 class QPoint;
 class TrackerItem;
 
-// Link between the simple text and its scene item and tracker. The simple
-// text item and its tracker are not built yet: until they are, a text makes
-// no item and no tracker, and a tracker changes nothing.
+// Link between the texts and their scene items and tracker. The text tracker
+// is not built yet: until it is, a text makes no tracker, and a tracker
+// changes nothing.
 
 // The scene item of the text (its frame drawn by the same item), registered
 // with the object under the context's key.
@@ -16,3 +17,7 @@ void simpleTextObjCreateItem(CSimpleTextObj* obj, ItemBuildContext& context, con
 // The text tracker, and taking its reference point back.
 TrackerItem* simpleTextObjCreateTracker(CSimpleTextObj* obj);
 bool simpleTextObjApplyTracker(CSimpleTextObj* obj, TrackerItem* tracker, QObject* view);
+
+// The scene item of a rich-text field, registered with the object under the
+// context's key; offset is the group's offset for a group member.
+void textObjCreateItem(CTextObj* obj, ItemBuildContext& context, const QPoint* offset);

@@ -1,0 +1,7 @@
+#include "items/ItemBuildFlags.h"
+
+ItemBuildFlags::VoicePass& ItemBuildFlags::voicePass()
+{
+    static VoicePass pass;
+    return pass;
+}

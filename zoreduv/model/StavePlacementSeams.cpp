@@ -1,0 +1,18 @@
+// Automatic placement of front items and lyrics is not built yet: the overlap
+// check finds nothing, front items and lyrics keep their stored place, and no
+// collision between staves is measured.
+#include "model/StavePlacementSeams.h"
+
+QList<QGraphicsItem*> collectFrontItemCollisions(Stave* /*stave*/, const QList<QGraphicsItem*>& /*collected*/,
+                                                 ItemBuildContext& /*context*/)
+{
+    return {};
+}
+
+void placeFrontItems(Stave* /*stave*/, QList<QGraphicsItem*>& /*collisions*/, ItemBuildContext& /*context*/)
+{
+}
+
+void measureStaveCollisions(Stave* /*stave*/, ItemBuildContext& /*context*/)
+{
+}
