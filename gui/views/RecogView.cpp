@@ -62,6 +62,22 @@ double nowSeconds()
     return VezEdaviv::elapsedSecs();
 }
 
+// The lit tones of voices whose boxes are hidden, sorted, each once.
+QVector<RecogSelTone> recogViewHiddenLitTones(const RecogView& view, const QVector<RecogSelTone>& lit)
+{
+    const RecogViewSettings settings = view.viewSettings();
+    const bool modeShows = view.isRecogDisplayMode() && settings.showTones;
+    const int anchor = view.selection().anchorVoice;
+    QVector<RecogSelTone> out;
+    for (const RecogSelTone& t : lit) {
+        if (!modeShows || !settings.voiceSel.contains(t.voice, anchor))
+            out.append(t);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 } // namespace
 
 RecogView::RecogView(RecogDoc* doc)
@@ -654,9 +670,14 @@ void RecogView::setLightingTones(const QVector<RecogSelTone>& tones, const QColo
 {
     if (tones == m_lightingTones && color == m_lightingTonesColor)
         return;
+    // Lit tones share rows like shown ones, but a lit tone of a shown voice
+    // takes part anyway: only a change among the lit tones of hidden voices
+    // (a hover never lights one) changes the stripes.
+    const bool stripesChange = !showsAllToneBoxes()
+        && recogViewHiddenLitTones(*this, tones) != recogViewHiddenLitTones(*this, m_lightingTones);
     m_lightingTones = tones;
     m_lightingTonesColor = color;
-    if (!showsAllToneBoxes())
+    if (stripesChange)
         m_stripes->update();
     emit si_lightingTonesChanged(m_lightingTones, m_lightingTonesColor);
 }

@@ -314,6 +314,13 @@ TEST(ToneStripes, HiddenVoicesTakePartOnlyWhenSelectedOrLit)
     EXPECT_EQ(layout->rhythmStripe(1, 0), ToneStripe());
     view->setLightingTones({ RecogSelTone{ 1, 0 } }, Qt::red);
     EXPECT_EQ(layout->rhythmStripe(0, 0).count, 2);
+    // The light moving on to a shown tone frees the row again, and lighting
+    // the hidden one anew shares it again.
+    view->setLightingTones({ RecogSelTone{ 0, 0 } }, Qt::red);
+    EXPECT_EQ(layout->rhythmStripe(0, 0), ToneStripe());
+    EXPECT_EQ(layout->rhythmStripe(1, 0), ToneStripe());
+    view->setLightingTones({ RecogSelTone{ 0, 0 }, RecogSelTone{ 1, 0 } }, Qt::red);
+    EXPECT_EQ(layout->rhythmStripe(1, 0).index, 1);
     // Tones hidden altogether: nothing shares.
     view->setLightingTones({}, QColor());
     s.showTones = false;
