@@ -30,6 +30,8 @@ const QColor kObjTonesOutline(0, 0, 0, 0xc0);
 const QColor kObjTonesOnsetFill(0xff, 0xff, 0xff, 0xff);
 const QColor kObjTonesSelection(0xff, 0xc6, 0x00, 0xf0);
 const QColor kObjTonesHoverLight(0, 0, 0, 0x20);
+// Onset triangles at least this wide (pixels) are drawn antialiased.
+constexpr double kObjTonesSmoothOnset = 4.0;
 
 // Appends the tones of the buckets that can hold tones between from and to
 // (candidates only: callers test the boxes), ascending and each once.
@@ -228,50 +230,70 @@ void ObjTones::paint(QPainter* p, const QRect& clip)
     const int toS = qRound(doc.timeToSampleF(to));
     const int voices = doc.result().tones.size();
 
+    // The boxes in sight with the opacity of each pass, gathered once: the
+    // candidates, their rectangles and whether they are marked do not
+    // change between the passes.
+    const double o = std::min(1.0, 2.0 * l);
+    m_paintBoxes.clear();
+    for (int v = 0; v < voices; ++v) {
+        const bool shown = modeShows && settings.voiceSel.contains(v, sel.anchorVoice);
+        objTonesCandidates(doc, v, rhythmic, fromR, toR, fromS, toS, m_candidates);
+        for (int t : m_candidates) {
+            const bool marked = sel.containsTone(doc, v, t) || objTonesLit(lit, v, t);
+            if (!marked && !shown)
+                continue;
+            PaintBox box;
+            box.voice = v;
+            box.fill = marked ? l : l * a;
+            box.outline = marked ? 1.0 : (a > 0.0 ? a : -1.0);
+            box.onset = marked ? o : o * a;
+            if (box.fill <= 0.0 && box.outline <= 0.0 && box.onset <= 0.0)
+                continue;
+            box.rect = toneRect(m_view, v, t, rhythmic, false);
+            m_paintBoxes.push_back(box);
+        }
+    }
+
     p->save();
-    // Three passes over the same candidates: fills, outlines, onsets.
-    for (int pass = 0; pass < 3; ++pass) {
-        if (pass == 1) {
-            p->setPen(QPen(kObjTonesOutline, 1));
-            p->setBrush(Qt::NoBrush);
-        } else if (pass == 2) {
-            p->setRenderHint(QPainter::Antialiasing, true);
-            p->setPen(QPen(kObjTonesOutline, 1));
-            p->setBrush(kObjTonesOnsetFill);
+    // Three passes: fills, outlines, onsets.
+    for (const PaintBox& box : m_paintBoxes) {
+        if (box.fill <= 0.0)
+            continue;
+        p->setOpacity(box.fill);
+        p->fillRect(box.rect, colours.value(box.voice, Qt::gray));
+    }
+    p->setPen(QPen(kObjTonesOutline, 1));
+    p->setBrush(Qt::NoBrush);
+    for (const PaintBox& box : m_paintBoxes) {
+        if (box.outline <= 0.0)
+            continue;
+        p->setOpacity(box.outline);
+        p->drawRect(box.rect);
+    }
+    // The onset triangle spans the box's height and half of it across,
+    // clipped to the box. A box one pixel wide has no room for one (its
+    // outline fills the column), and a small triangle is drawn without
+    // antialiasing: at a few pixels the smoothing is not seen, yet it costs
+    // most of the painting of a zoomed-out carpet.
+    p->setBrush(kObjTonesOnsetFill);
+    bool smooth = false;
+    p->setRenderHint(QPainter::Antialiasing, false);
+    for (const PaintBox& box : m_paintBoxes) {
+        const QRect& r = box.rect;
+        if (box.onset <= 0.0 || r.width() < 2)
+            continue;
+        const double left = r.left() + 0.5;
+        const double top = r.top() + 0.5;
+        const double right = std::min(left + r.height() / 2.0, double(r.left() + r.width()));
+        const bool big = right - left >= kObjTonesSmoothOnset;
+        if (big != smooth) {
+            smooth = big;
+            p->setRenderHint(QPainter::Antialiasing, smooth);
         }
-        const double o = std::min(1.0, 2.0 * l);
-        for (int v = 0; v < voices; ++v) {
-            const bool shown = modeShows && settings.voiceSel.contains(v, sel.anchorVoice);
-            objTonesCandidates(doc, v, rhythmic, fromR, toR, fromS, toS, m_candidates);
-            const QColor colour = colours.value(v, Qt::gray);
-            for (int t : m_candidates) {
-                const bool marked = sel.containsTone(doc, v, t) || objTonesLit(lit, v, t);
-                double opacity = 0.0;
-                if (pass == 0)
-                    opacity = marked ? l : (shown ? l * a : -1.0);
-                else if (pass == 1)
-                    opacity = marked ? 1.0 : (shown && a > 0.0 ? a : -1.0);
-                else
-                    opacity = marked ? o : (shown ? o * a : -1.0);
-                if (opacity <= 0.0)
-                    continue;
-                const QRect r = toneRect(m_view, v, t, rhythmic, false);
-                p->setOpacity(opacity);
-                if (pass == 0) {
-                    p->fillRect(r, colour);
-                } else if (pass == 1) {
-                    p->drawRect(r);
-                } else {
-                    const double left = r.left() + 0.5;
-                    const double top = r.top() + 0.5;
-                    const QPointF corners[3] = { QPointF(left, top),
-                                                 QPointF(std::min(left + r.height() / 2.0, double(r.left() + r.width())),
-                                                         top + r.height() / 2.0),
-                                                 QPointF(left, r.top() + r.height() + 0.5) };
-                    p->drawPolygon(corners, 3);
-                }
-            }
-        }
+        p->setOpacity(box.onset);
+        const QPointF corners[3] = { QPointF(left, top), QPointF(right, top + r.height() / 2.0),
+                                     QPointF(left, r.top() + r.height() + 0.5) };
+        p->drawPolygon(corners, 3);
     }
     p->restore();
 

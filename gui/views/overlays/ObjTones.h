@@ -102,4 +102,16 @@ private:
     // Candidate tones of one voice, kept so that painting allocates nothing
     // once it has grown.
     std::vector<int> m_candidates;
+    // A box to paint: its rectangle, voice and the opacity of each pass
+    // (not above 0: not drawn in that pass).
+    struct PaintBox
+    {
+        QRect rect;
+        int voice;
+        double fill;
+        double outline;
+        double onset;
+    };
+    // The boxes of one paint, kept for the same reason.
+    std::vector<PaintBox> m_paintBoxes;
 };
