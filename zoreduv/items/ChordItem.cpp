@@ -149,6 +149,10 @@ ChordItemBuild::ChordItemBuild(const NChord* chord, const ItemBuildContext& ctx,
     }
     if (small)
         wb = wb * 256 / 384;
+    if (chord->NotationStaff() != 0) {
+        int line = 0;
+        chord->GetNotationStave(line, chordYOff, 0);
+    }
     const int keyPitch = chord->key.DiatonicPitch();
     const int inputPitch = chord->clef.InputPitch();
     for (int i = 0; i < nHeads; ++i) {

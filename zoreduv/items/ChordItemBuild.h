@@ -34,6 +34,8 @@ struct ChordItemBuild
     int nHeads;
     int pos[15];                    // head positions (half line distances up from the clef reference)
     int yOff[15];                   // vertical offset of a head's stave (cross-staff heads)
+    int chordYOff = 0;              // offset of the stave the whole chord is notated on: the frame of its
+                                    // unbeamed stem ends (a beam's y counts from the own stave)
     int dotPos[15];                 // dot position of each head
     int dotX = 0;                   // x of the first dot, without the font correction
     bool hasDots = false;

@@ -66,8 +66,9 @@ void ChordItem::buildStem(ChordItemBuild& b, bool opposite)
         const int bN = m_chord->beamGeometry[chorditemsteps::GeomBeamLines];
         yFree = up ? bY - bD * bN : bY + bD * bN;
     } else {
+        // Unbeamed stem ends count from the stave the chord is notated on.
         const int value = up ? m_chord->yTop : m_chord->yBottom;
-        yFree = double(value / 8) * U / 4;
+        yFree = double(value / 8) * U / 4 + b.chordYOff;
     }
     const int width = std::max(1, (U * (b.layout ? b.layout->style.LineWidth[0] : 24) + 128) / 256);
     const double x = up ? attach.x() - width : attach.x();
@@ -108,8 +109,9 @@ void ChordItem::buildGraceSlashOrTremolo(ChordItemBuild& b)
     const int bY = m_chord->beamGeometry[chorditemsteps::GeomBeamY];
     const int bD = m_chord->beamGeometry[chorditemsteps::GeomBeamDistance];
     const int bN = m_chord->beamGeometry[chorditemsteps::GeomBeamLines];
+    // The stem's free end as drawn (see buildStem).
     const double freeEnd = beamed ? (up ? bY - bD * bN : bY + bD * bN)
-                                  : double((up ? m_chord->yTop : m_chord->yBottom) / 8) * U / 4;
+                                  : double((up ? m_chord->yTop : m_chord->yBottom) / 8) * U / 4 + b.chordYOff;
     auto addPolygon = [&](const QPolygonF& polygon) {
         auto* item = new QGraphicsPolygonItem(polygon, this);
         item->setBrush(QBrush(b.color));
@@ -183,16 +185,36 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
     const int V = cross != 0 ? 0 : (m_chord->voice ? m_chord->voice->StemDir(true) : 0);
     const bool up = b.stemUp;
     const bool beamed = m_chord->beamLayout1 || m_chord->beamLayout2;
-    const int lo = b.pos[0];
-    const int hi = b.pos[b.nHeads - 1];
+    // The outermost heads as drawn: with heads on two staves the lowest by
+    // pitch need not be the lowest on the page. Every position below counts
+    // from the middle line of the stave its anchor stands on (m = 0 there),
+    // and its y gets that stave's offset.
+    int bottomHead = 0;
+    int topHead = b.nHeads - 1;
+    for (int i = 0; i < b.nHeads; ++i) {
+        const int y2 = -b.pos[i] * U + 2 * b.yOff[i];
+        if (y2 > -b.pos[bottomHead] * U + 2 * b.yOff[bottomHead])
+            bottomHead = i;
+        if (y2 < -b.pos[topHead] * U + 2 * b.yOff[topHead])
+            topHead = i;
+    }
+    const int lo = b.pos[bottomHead];
+    const int hi = b.pos[topHead];
+    const int loOff = b.yOff[bottomHead];
+    const int hiOff = b.yOff[topHead];
     const int m = 0;
-    const int stave0 = b.yOff[0];
+    // The stem's free end, in half positions of the stave of the head next to
+    // it: a beam's y counts from the own stave, the unbeamed stem ends from
+    // the stave the chord is notated on.
+    const int stemOff = up ? hiOff : loOff;
     int t;
     if (!beamed) {
-        t = up ? (m_chord->yBottom - m_chord->yTop) / 8 + 2 * (lo + 1)
-               : (m_chord->yTop - m_chord->yBottom) / 8 + 2 * (hi - 1);
+        const int extentOff = b.chordYOff;
+        t = up ? (m_chord->yBottom - m_chord->yTop) / 8 + 2 * (-m_chord->yBottom / 16 + 1)
+               : (m_chord->yTop - m_chord->yBottom) / 8 + 2 * (-m_chord->yTop / 16 - 1);
+        t -= 4 * (extentOff - stemOff) / U;
     } else {
-        t = 3 - (up ? 0 : 6) - 4 * (m_chord->beamGeometry[chorditemsteps::GeomBeamY] + stave0) / U;
+        t = 3 - (up ? 0 : 6) - 4 * (m_chord->beamGeometry[chorditemsteps::GeomBeamY] - stemOff) / U;
     }
     if (m_chord->StemLength() == 0)
         t += up ? 2 : -2;
@@ -203,6 +225,9 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
     int d;
     int R5;
     int R6;
+    int pOff;
+    int r5Off;
+    int r6Off;
     double Yt = 0;
     double x = w / 2.0;
     const bool hasStem = m_chord->StemDir() != 3 && b.step > 0;
@@ -219,6 +244,7 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
             P = even ? E + 1 : E;
         }
         R5 = R6 = P;
+        pOff = r5Off = r6Off = stemOff;
     } else if (V == 0 && !up) {
         P = hi + 2;
         if (P % 2 == 0 && m - 5 < P && P < m + 5)
@@ -226,14 +252,17 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
         d = 2;
         R5 = hi > m + 3 ? hi + 2 : m + 5;
         R6 = R5;
+        pOff = r5Off = r6Off = hiOff;
     } else if (V == 0) {
         P = lo - 2;
         if (P % 2 == 0 && m - 5 < P && P < m + 5)
             P = lo - 3;
         d = -2;
         R5 = lo >= m - 3 ? m - 5 : lo - 2;
-        const int mp = stave0 * 2 / std::max(1, U);
-        R6 = E - mp < 5 ? 7 + mp : E + 2;
+        pOff = r5Off = loOff;
+        // The strong accent goes to the stem end, at least above the stave.
+        R6 = E - m < 5 ? 7 + m : E + 2;
+        r6Off = stemOff;
     } else if (V == 1 && !up) {
         P = hi + 2;
         if (P % 2 == 0 && hi >= -6 && hi <= 2)
@@ -241,6 +270,7 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
         d = 2;
         R5 = hi > 3 ? hi + 2 : 5;
         R6 = R5;
+        pOff = r5Off = r6Off = hiOff;
     } else if (V == -1 && !up) {
         P = E;
         if (E % 2 == 0 && E >= -4 && E <= 4)
@@ -249,6 +279,7 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
         R5 = E > -6 ? -5 : E;
         R6 = R5;
         Yt = U * parity / 4.0;
+        pOff = r5Off = r6Off = stemOff;
     } else if (V == 1) {
         P = E;
         if (E % 2 == 0 && E >= -4 && E <= 4)
@@ -257,6 +288,7 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
         R5 = E < 6 ? 5 : E;
         R6 = R5;
         Yt = U * parity / 4.0;
+        pOff = r5Off = r6Off = stemOff;
     } else {
         P = lo - 2;
         if (P % 2 == 0 && lo >= -2 && lo <= 6)
@@ -264,8 +296,9 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
         d = -2;
         R5 = lo < -3 ? lo - 2 : -5;
         R6 = R5;
+        pOff = r5Off = r6Off = loOff;
     }
-    auto yOf = [&](int q) { return -(U * q + 1) / 2 + stave0 + Yt; };
+    auto yOf = [&](int q, int off) { return -(U * q + 1) / 2 + off + Yt; };
     auto centreOf = [&](int code) {
         int h = U * b.glyphs.box(code).center().x() / 256;
         if (b.small)
@@ -274,7 +307,7 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
     };
     if (a == 1 || a == 3) {
         const int h = centreOf(0x2E);
-        const double y = yOf(P);
+        const double y = yOf(P, pOff);
         GraphicsCharsItem* dot = b.glyphs.add(this, glyphCode(0x2E), x - h, y, b.font, b.color);
         addRect(x - h, y - U / 4, glyphRunWidth(dot), U);
         if (a == 1)
@@ -282,7 +315,7 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
     }
     if (a == 2 || a == 3) {
         const int h = centreOf(0xC8);
-        const double y = yOf(a == 2 ? P : P + d);
+        const double y = yOf(a == 2 ? P : P + d, pOff);
         GraphicsCharsItem* tenuto = b.glyphs.add(this, glyphCode(0xC8), x - h, y, b.font, b.color);
         addRect(x - h, y - U / 4, glyphRunWidth(tenuto), U);
         return;
@@ -293,17 +326,17 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
     const int code = below ? kBelow[a - 4] : kAbove[a - 4];
     double y;
     if (a == 5)
-        y = yOf(R5) - (U * d + 4) / 8;
+        y = yOf(R5, r5Off) - (U * d + 4) / 8;
     else if (a == 6)
-        y = yOf(R6) - (U * d + 2) / 4;
+        y = yOf(R6, r6Off) - (U * d + 2) / 4;
     else
-        y = yOf(R5);
+        y = yOf(R5, r5Off);
     const QRect box = b.glyphs.box(code);
     int h = (code == 0xCD || code == 0xCF) ? U * box.left() / 256 : U * box.center().x() / 256;
     if (b.small)
         h = (2 * h + 1) / 3;
     bool turned = false;
-    if (a == 6 && y > stave0) {
+    if (a == 6 && y > r6Off) {
         turned = true;
         h -= U * box.right() / 256;
         y += double(U) * (box.top() + box.bottom()) / 256;

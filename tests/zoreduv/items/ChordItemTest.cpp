@@ -444,6 +444,118 @@ TEST(ChordItemTest, CrossStaffArticulationsKeepTheirPlaceOnTheStaveBelow)
         for (int k = 0; k < ys[0].size(); ++k)
             EXPECT_DOUBLE_EQ(ys[1].at(k), ys[0].at(k) + below) << k;
     }
+
+    // A strong accent of a stem-up chord sits just above the stem's end as
+    // drawn, on the chord's own stave or on the stave below, beamed or not;
+    // the stem itself keeps its length there.
+    struct StemCase
+    {
+        const char* music;
+        int index;      // the chord with the accent
+        int staff;      // its cross-staff value
+    };
+    const StemCase stemCases[] = {
+        {"e,4 r2.", 2, 0},
+        {"e,4 r2.", 2, 1},
+        {"e,8 f,8 g,8 a,8 r2", 3, 0},
+        {"e,8 f,8 g,8 a,8 r2", 3, 1},
+        {"e,8 f,8 g,8 a,8 r2", 2, 1},
+    };
+    double unbeamedStemLength = -1;
+    for (const StemCase& c : stemCases) {
+        SCOPED_TRACE(std::string(c.music) + " index " + std::to_string(c.index) + " staff "
+                     + std::to_string(c.staff));
+        ItemFixture f({QStringLiteral("treble 4/4 %1 | ; treble 4/4 r1 |").arg(QLatin1String(c.music))});
+        const int U = f.lineDist();
+        NChord* chord = chorditemtest::chordAt(f, c.index);
+        ASSERT_NE(chord, nullptr);
+        chord->SetNotationStaff(c.staff);
+        chord->SetArticulation(NChord::ArtStrongAccent);
+        for (int i = 0; i < f.voice()->NNoteObjs(); ++i) {
+            if (f.voice()->GetNoteObj(i)->IsDurational())
+                f.voice()->GetNoteObj(i)->RecalcMetrics();
+        }
+        f.voice()->LayoutBeams(false);
+        const bool beamed = chord->beamLayout1 != 0;
+        ASSERT_EQ(beamed, std::string(c.music).find('8') != std::string::npos);
+        f.build();
+        ASSERT_TRUE(chord->stemUp);
+        QRectF stem;
+        for (QGraphicsItem* child : f.item(c.index)->childItems()) {
+            if (auto* r = dynamic_cast<QGraphicsRectItem*>(child))
+                stem = r->rect();
+        }
+        ASSERT_FALSE(stem.isEmpty());
+        int line = 0, below = 0;
+        if (c.staff != 0)
+            ASSERT_TRUE(chord->GetNotationStave(line, below, 1));
+        const double headY = -(chorditemtest::headPosition(chord, 0) - line) * U / 2.0 + below;
+        EXPECT_NEAR(stem.bottom(), headY, U / 2.0) << "the stem starts at the head";
+        if (!beamed) {
+            if (unbeamedStemLength < 0)
+                unbeamedStemLength = stem.height();
+            EXPECT_DOUBLE_EQ(stem.height(), unbeamedStemLength);
+        }
+        const QList<GraphicsCharsItem*> accents = chorditemtest::glyphsWithText(f.item(c.index), mappedGlyph(0xCB));
+        ASSERT_EQ(accents.size(), 1);
+        EXPECT_DOUBLE_EQ(accents.first()->scale(), 1.0) << "not turned";
+        const double y = accents.first()->pos().y();
+        EXPECT_LT(y, stem.top());
+        EXPECT_GT(y, stem.top() - 2.5 * U);
+    }
+
+    // With heads on both staves, the articulation goes beyond the outermost
+    // head as drawn, on that head's stave: below the lowest head on the page
+    // for an up stem, above the highest for a down stem.
+    struct SplitCase
+    {
+        const char* chord;
+        int lowerHeadOnBelow;   // which head goes to the stave below
+        int stemDir;
+        int code;
+        int glyph;
+    };
+    const SplitCase splitCases[] = {
+        {"<g, c''>4", 0, 1, NChord::ArtStaccato, 0x2E},       {"<g, c''>4", 0, -1, NChord::ArtStaccato, 0x2E},
+        {"<g, c''>4", 0, 1, NChord::ArtNormalAccent, 0xCA},   {"<g, c''>4", 0, -1, NChord::ArtNormalAccent, 0xCA},
+        {"<c' e'>4", 1, 1, NChord::ArtStaccato, 0x2E},       {"<c' e'>4", 1, -1, NChord::ArtTenuto, 0xC8},
+    };
+    for (const SplitCase& c : splitCases) {
+        SCOPED_TRACE(std::string(c.chord) + " stem " + std::to_string(c.stemDir) + " code "
+                     + std::to_string(c.code));
+        ItemFixture f({QStringLiteral("treble 4/4 %1 r2. | ; treble 4/4 r1 |").arg(QLatin1String(c.chord))});
+        const int U = f.lineDist();
+        NChord* chord = chorditemtest::chordAt(f, 2);
+        ASSERT_NE(chord, nullptr);
+        chord->heads[c.lowerHeadOnBelow].SetNotationStaff(1);
+        chord->SetStemDir(c.stemDir);
+        chord->SetArticulation(c.code);
+        chord->RecalcMetrics();
+        int line = 0, below = 0;
+        ASSERT_TRUE(chord->GetNotationStave(line, below, 1));
+        ASSERT_GE(below, 8 * U);
+        f.build();
+        ASSERT_EQ(chord->stemUp, c.stemDir > 0);
+        double top = 1e9;
+        double bottom = -1e9;
+        for (int i = 0; i < chord->NHeads(); ++i) {
+            const bool onBelow = i == c.lowerHeadOnBelow;
+            const double y = -(chorditemtest::headPosition(chord, i) - (onBelow ? line : 0)) * U / 2.0
+                             + (onBelow ? below : 0);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        const QList<GraphicsCharsItem*> marks = chorditemtest::glyphsWithText(f.item(2), mappedGlyph(c.glyph));
+        ASSERT_EQ(marks.size(), 1);
+        const double y = marks.first()->pos().y();
+        if (c.stemDir > 0) {
+            EXPECT_GT(y, bottom);
+            EXPECT_LT(y, bottom + 3 * U);
+        } else {
+            EXPECT_LT(y, top);
+            EXPECT_GT(y, top - 3 * U);
+        }
+    }
 }
 
 TEST(ChordItemTest, TieStarts)
