@@ -168,7 +168,11 @@ void ChordItem::buildGraceSlashOrTremolo(ChordItemBuild& b)
         if (up || U / 2 < r)
             y += U;
     }
-    y += b.yOff[up ? 0 : b.nHeads - 1];
+    // The strokes cross the stem as drawn: a beam's y already counts in the
+    // item's frame, an unbeamed stem end counts from the stave the chord is
+    // notated on, and a stemless chord's strokes follow its outer head.
+    if (!beamed)
+        y += b.step <= 0 ? b.yOff[up ? b.nHeads - 1 : 0] : b.chordYOff;
     for (int i = 0; i < bars; ++i) {
         addPolygon(beamPolygon(centre - U / 2, y + U / 8, centre + U / 2, y - U / 8, t));
         y += 2 * (U / 3);

@@ -749,3 +749,59 @@ TEST(ChordItemTest, SymbolPixmapsOfHeadsAndArticulations)
     EXPECT_GT(inkIn(accent.toImage(), QRect(0, 0, 32, 32)), 0);
     EXPECT_EQ(inkIn(ScorePropsChordsHeads::headPixmap(6, 32).toImage(), QRect(0, 0, 64, 32)), 0);
 }
+
+TEST(ChordItemTest, TremoloStrokesStayOnTheStemAcrossStaves)
+{
+    // Whatever stave a chord or its heads are notated on, beamed or not,
+    // its tremolo strokes cross the stem as drawn.
+    struct Case
+    {
+        const char* music;
+        int index;          // the chord with the strokes
+        int staff;          // its cross-staff value
+        int upperHeadStaff; // the cross-staff value of its second head (0: none)
+        int stemDir;
+    };
+    const Case cases[] = {
+        {"e,4 r2.", 2, 0, 0, 1},           {"e,4 r2.", 2, 1, 0, 1},
+        {"e''4 r2.", 2, 0, 0, -1},         {"e''4 r2.", 2, 1, 0, -1},
+        {"e,8 f,8 g,8 a,8 r2", 3, 0, 0, 1}, {"e,8 f,8 g,8 a,8 r2", 3, 1, 0, 1},
+        {"e,8 f,8 g,8 a,8 r2", 2, 1, 0, 1}, {"e''8 f''8 g''8 a''8 r2", 3, 1, 0, -1},
+        {"<c' e'>4 r2.", 2, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.music) + " index " + std::to_string(c.index) + " staff "
+                     + std::to_string(c.staff) + " head " + std::to_string(c.upperHeadStaff) + " stem "
+                     + std::to_string(c.stemDir));
+        ItemFixture f({QStringLiteral("treble 4/4 %1 | ; treble 4/4 r1 |").arg(QLatin1String(c.music))});
+        NChord* chord = chorditemtest::chordAt(f, c.index);
+        ASSERT_NE(chord, nullptr);
+        chord->SetNotationStaff(c.staff);
+        if (c.upperHeadStaff != 0)
+            chord->heads[1].SetNotationStaff(c.upperHeadStaff);
+        chord->SetStemDir(c.stemDir);
+        chord->SetTremoloBars(2);
+        for (int i = 0; i < f.voice()->NNoteObjs(); ++i) {
+            if (f.voice()->GetNoteObj(i)->IsDurational())
+                f.voice()->GetNoteObj(i)->RecalcMetrics();
+        }
+        f.voice()->LayoutBeams(false);
+        ASSERT_EQ(chord->beamLayout1 != 0, std::string(c.music).find('8') != std::string::npos);
+        f.build();
+        ASSERT_EQ(chord->stemUp, c.stemDir > 0);
+        QRectF stem;
+        QVector<double> strokes;
+        for (QGraphicsItem* child : f.item(c.index)->childItems()) {
+            if (auto* r = dynamic_cast<QGraphicsRectItem*>(child))
+                stem = r->rect();
+            else if (auto* p = dynamic_cast<QGraphicsPolygonItem*>(child))
+                strokes.append(p->polygon().boundingRect().center().y());
+        }
+        ASSERT_FALSE(stem.isEmpty());
+        ASSERT_EQ(strokes.size(), 2);
+        for (const double y : strokes) {
+            EXPECT_GT(y, stem.top()) << "stem " << stem.top() << " .. " << stem.bottom();
+            EXPECT_LT(y, stem.bottom()) << "stem " << stem.top() << " .. " << stem.bottom();
+        }
+    }
+}
