@@ -23,6 +23,8 @@
 //
 // Run: build-dir/bin/ToneDragBench   (or scripts/bench.sh ToneDragBench)
 
+#include "BenchLargeTranscription.h"
+
 #include "app/Kernel.h"
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
@@ -44,58 +46,12 @@
 
 namespace {
 
-constexpr int kToneDragBenchVoices = 8;
-constexpr int kToneDragBenchPerVoice = 2500;
-constexpr int kToneDragBenchTicksPerEighth = 25; // 0.01 s ticks
-
-void toneDragBenchFill(RecogDoc& doc)
-{
-    const int ticks = kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100;
-    BeatTable& beats = doc.beatTable();
-    beats.init(ticks, 0.01, doc.recogMethod(), RecogInstrSet());
-    for (int tick = 0, i = 0; tick < ticks; tick += 2 * kToneDragBenchTicksPerEighth, ++i)
-        beats.beats.append(BeatInfo{tick, i / 4 + 1, i % 4});
-    beats.calcTempoMap();
-    VoiceTable& voices = doc.voiceTable();
-    voices.setDefaultLayout(0, kToneDragBenchVoices);
-    for (VoiceValues& v : voices.voiceValues())
-        v.active = false;
-    RecogResult& result = doc.result();
-    result.reset(kToneDragBenchVoices);
-    for (int v = 0; v < kToneDragBenchVoices; ++v) {
-        QVector<RecogTone>& tones = result.tones[v];
-        tones.reserve(kToneDragBenchPerVoice);
-        for (int i = 0; i < kToneDragBenchPerVoice; ++i) {
-            RecogTone t;
-            t.pitch = 40 + v * 5 + (i * 7) % 12;
-            t.beginSample = i * kToneDragBenchTicksPerEighth;
-            t.endSample = (i + 1) * kToneDragBenchTicksPerEighth;
-            t.rhythmBegin = CFraction(i, 8);
-            t.rhythmEnd = CFraction(i + 1, 8);
-            tones.append(t);
-        }
-    }
-    result.updateIndices(-1, true, true);
-    result.calcScorePositions(-1, beats);
-    RecogHarmonies& harmonies = doc.harmonies();
-    harmonies.params.active = false;
-    for (int b = 0; b < kToneDragBenchPerVoice / 8; ++b) {
-        RecogHarmony h;
-        h.chord = CChord(2, (b * 7) % 12, (b * 7) % 12);
-        h.begin = CFraction(b, 1);
-        h.end = CFraction(b + 1, 1);
-        harmonies.harmonies.append(h);
-    }
-    harmonies.resort();
-    doc.recalcVoiceChords();
-}
-
 // Moves of a drag: each changes one tone in each of `spread` voices (1:
 // the usual drag of one tone, 8: a selection over all voices).
 void toneDragBenchMoves(benchmark::State& state, int spread)
 {
     RecogDoc doc;
-    toneDragBenchFill(doc);
+    benchlarge::fill(doc);
     RecogEditor* editor = doc.editor();
     RecogSel sel;
     auto* op = new RecogOpTonesDrag(&doc, sel);
@@ -107,8 +63,8 @@ void toneDragBenchMoves(benchmark::State& state, int spread)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int k = 0; k < spread; ++k) {
-            const int v = (move + k) % kToneDragBenchVoices;
-            const int i = (move * 131 + k * 17) % kToneDragBenchPerVoice;
+            const int v = (move + k) % benchlarge::kVoices;
+            const int i = (move * 131 + k * 17) % benchlarge::kPerVoice;
             tones[v][i].pitch += (move & 1) ? -1 : 1;
         }
         const bool changed = op->setNew(tones);
@@ -124,7 +80,7 @@ void toneDragBenchMoves(benchmark::State& state, int spread)
     const double perMove = move ? total / move : 0.0;
     state.counters["move_ms"] = perMove * 1000.0;
     state.counters["frame_share"] = perMove / (1.0 / 60.0);
-    state.counters["tones"] = double(kToneDragBenchVoices * kToneDragBenchPerVoice);
+    state.counters["tones"] = double(benchlarge::kVoices * benchlarge::kPerVoice);
 }
 
 void BM_ToneDragMove(benchmark::State& state)
@@ -134,14 +90,14 @@ void BM_ToneDragMove(benchmark::State& state)
 
 void BM_ToneDragMoveAllVoices(benchmark::State& state)
 {
-    toneDragBenchMoves(state, kToneDragBenchVoices);
+    toneDragBenchMoves(state, benchlarge::kVoices);
 }
 
 // Undo and redo of a finished drag of one tone (one step each way).
 void BM_ToneDragUndo(benchmark::State& state)
 {
     RecogDoc doc;
-    toneDragBenchFill(doc);
+    benchlarge::fill(doc);
     RecogEditor* editor = doc.editor();
     RecogSel sel;
     auto* op = new RecogOpTonesDrag(&doc, sel);
@@ -168,27 +124,18 @@ void BM_ToneDragTypedTone(benchmark::State& state)
 {
     Kernel kernel;
     Gui gui;
-    auto* doc = new RecogDoc;
-    toneDragBenchFill(*doc);
-    doc->setAnalysisFormat(3, 1, kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100,
-                           (kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100) * 0.01);
-    kernel.docManager()->addDoc(doc);
-    gui.setWizardMode(false);
-    EditManager* edit = gui.editManager();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(edit->currRecogView() && edit->currRecogView()->recogDoc() == doc) && waited.elapsed() < 30000)
-        QApplication::processEvents();
-    RecogView* view = edit->currRecogView();
-    if (!view || !view->canEdit()) {
+    RecogDoc* doc = nullptr;
+    RecogView* view = benchlarge::openInProgram(kernel, gui, &doc);
+    if (!view) {
         state.SkipWithError("no editable transcription view");
         return;
     }
+    EditManager* edit = gui.editManager();
     // The cursor on a tone of voice 0 in the middle of the piece: the typed
     // C joins it as a chord tone, the next one removes it again.
     RecogSel cursor;
     cursor.anchorVoice = 0;
-    cursor.position = CFraction(kToneDragBenchPerVoice / 2, 8);
+    cursor.position = CFraction(benchlarge::kPerVoice / 2, 8);
     view->setSelection(cursor, false);
     const int before = doc->result().tones[0].size();
     // The sound library loads its soundfont with the first feedback tone:
@@ -221,19 +168,9 @@ void toneDragBenchViewSteps(benchmark::State& state, int count)
 {
     Kernel kernel;
     Gui gui;
-    auto* doc = new RecogDoc;
-    toneDragBenchFill(*doc);
-    doc->setAnalysisFormat(3, 1, kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100,
-                           (kToneDragBenchPerVoice * kToneDragBenchTicksPerEighth + 100) * 0.01);
-    kernel.docManager()->addDoc(doc);
-    gui.setWizardMode(false);
-    EditManager* edit = gui.editManager();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(edit->currRecogView() && edit->currRecogView()->recogDoc() == doc) && waited.elapsed() < 30000)
-        QApplication::processEvents();
-    RecogView* view = edit->currRecogView();
-    if (!view || !view->canEdit()) {
+    RecogDoc* doc = nullptr;
+    RecogView* view = benchlarge::openInProgram(kernel, gui, &doc);
+    if (!view) {
         state.SkipWithError("no editable transcription view");
         return;
     }
@@ -244,11 +181,12 @@ void toneDragBenchViewSteps(benchmark::State& state, int count)
     view->setIntensity(RecogView::IntensTones, 1.0, false);
     QVector<RecogSelTone> tones;
     for (int i = 0; i < count; ++i)
-        tones.append(RecogSelTone(0, kToneDragBenchPerVoice / 2 + i));
+        tones.append(RecogSelTone(0, benchlarge::kPerVoice / 2 + i));
     RecogSel sel;
     sel.setTones(tones);
     view->setSelection(sel, true, RecogView::SelShowTones | RecogView::SelShowPitches | RecogView::SelScrollAlways);
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (waited.elapsed() < 300 || ((view->scrollZoomWidget(RecogView::ZoomTime)->isAnimating()
                                        || view->scrollZoomWidget(RecogView::ZoomPitch)->isAnimating())
                                       && waited.elapsed() < 30000))
@@ -273,7 +211,7 @@ void toneDragBenchViewSteps(benchmark::State& state, int count)
     const double perStep = steps ? total / steps : 0.0;
     state.counters["step_ms"] = perStep * 1000.0;
     state.counters["frame_share"] = perStep / (1.0 / 60.0);
-    state.counters["tones"] = double(kToneDragBenchVoices * kToneDragBenchPerVoice);
+    state.counters["tones"] = double(benchlarge::kVoices * benchlarge::kPerVoice);
 }
 
 void BM_ToneDragViewOneTone(benchmark::State& state)

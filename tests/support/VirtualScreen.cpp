@@ -160,6 +160,33 @@ bool VirtualScreen::grabUntilVaried(QProcess* program, bool* varied, int* width,
     return true;
 }
 
+::testing::AssertionResult VirtualScreen::showsProgram(QProcess& program, const QSize& size) const
+{
+    bool varied = false;
+    int width = 0;
+    int height = 0;
+    QString error;
+    const bool grabbed = grabUntilVaried(&program, &varied, &width, &height, &error);
+    const QString errorOutput = QString::fromLocal8Bit(program.readAllStandardError());
+    if (!grabbed)
+        return ::testing::AssertionFailure() << error.toStdString() << "; error output: " << errorOutput.toStdString();
+    if (!varied)
+        return ::testing::AssertionFailure() << "the screen stayed of one colour; error output: "
+                                             << errorOutput.toStdString();
+    if (QSize(width, height) != size)
+        return ::testing::AssertionFailure() << "the grab is " << width << " x " << height;
+    if (program.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the program ended; error output: " << errorOutput.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QString VirtualScreen::missingTools()
+{
+    if (serverProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty())
+        return QStringLiteral("Xvfb or xwd missing (scripts/install-deps.sh installs them)");
+    return QString();
+}
+
 QProcessEnvironment VirtualScreen::programEnvironment(const QString& home) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 class QImage;
 
@@ -42,6 +45,16 @@ public:
     // *height give the last grab's size.
     bool grabUntilVaried(QProcess* program, bool* varied, int* width, int* height, QString* error,
                          int timeoutMs = 30000) const;
+
+    // Grabs until the screen shows more than one colour (as grabUntilVaried)
+    // and checks that it did, at the given size, with the program still
+    // running; the failure says what differed and what the program wrote
+    // on its error output.
+    ::testing::AssertionResult showsProgram(QProcess& program, const QSize& size = QSize(1024, 768)) const;
+
+    // Empty when the server and the grabbing tool are installed, else what
+    // is missing, for the test's skip message.
+    static QString missingTools();
 
     // The system environment for a program shown on this screen: this
     // display, the X platform plug-in, and home, configuration and data

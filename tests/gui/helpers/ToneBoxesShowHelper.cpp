@@ -7,50 +7,20 @@
 // tone of voice 0 into sight. Prints "boxes <n>" with the number of tone
 // boxes wholly inside the carpet's visible part once the view has scrolled,
 // then runs until it is ended.
-#include "app/App.h"
-#include "app/Kernel.h"
-#include "document/RecogDoc.h"
-#include "managers/EditManager.h"
-#include "managers/GuiDocManager.h"
+#include "ShowHelperMain.h"
+
 #include "scrollzoom/ScrollZoomWidget.h"
-#include "shell/Gui.h"
-#include "shell/MainWindow.h"
-#include "views/RecogView.h"
 #include "views/ToneWidget.h"
 #include "views/overlays/ObjTones.h"
 
-#include <QTimer>
-#include <QWindow>
-
-#include <cstdio>
-
 int main(int argc, char** argv)
 {
-    App app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tone_boxes_show_helper <project file>\n");
-        return 2;
-    }
-    const QString project = QString::fromLocal8Bit(argv[1]);
-    Kernel kernel;
-    Gui gui;
-    auto* doc = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
-    if (!doc) {
-        std::fprintf(stderr, "project not opened\n");
-        return 3;
-    }
-    gui.setWizardMode(false);
-    MainWindow* window = gui.mainWindow();
-    EditManager* edit = gui.editManager();
-    QTimer poll;
-    int stage = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (stage == 2 || !window->windowHandle() || !window->windowHandle()->isExposed())
-            return;
-        RecogView* view = edit->currRecogView();
-        if (!view || view->recogDoc() != doc || !view->canEdit() || doc->result().tones.value(0).isEmpty())
-            return;
-        if (stage == 0) {
+    bool shown = false;
+    return showhelper::run(argc, argv, "tone_boxes_show_helper", [&](Gui& gui, MainWindow*, RecogDoc* doc) {
+        RecogView* view = showhelper::editableView(gui, doc);
+        if (!view || doc->result().tones.value(0).isEmpty())
+            return false;
+        if (!shown) {
             view->setDisplayMode(RecogView::DisplayPost);
             RecogViewSettings s = view->viewSettings();
             s.showTones = true;
@@ -60,20 +30,18 @@ int main(int argc, char** argv)
             sel.setTones({ RecogSelTone(0, 0) });
             view->setSelection(sel, true, RecogView::SelShowTones | RecogView::SelShowPitches
                                               | RecogView::SelScrollAlways);
-            stage = 1;
-            return;
+            shown = true;
+            return false;
         }
         for (int kind : { int(RecogView::ZoomTime), int(RecogView::ZoomPitch) }) {
             if (view->scrollZoomWidget(kind)->isAnimating())
-                return;
+                return false;
         }
         ToneWidget* carpet = view->toneWidget();
         carpet->update();
         const int boxes = ObjTones::tonesInRect(view, QRectF(carpet->clientRect())).size();
-        stage = 2;
         std::printf("boxes %d\n", boxes);
         std::fflush(stdout);
+        return true;
     });
-    poll.start(100);
-    return QApplication::exec();
 }

@@ -7,20 +7,9 @@
 // the first quarter of voice 0 where no tone of the voice begins (nor a
 // quarter later), and "C" and "E" are typed. Prints "typed <n>" with the
 // number of tones that came in, then runs until it is ended.
-#include "app/App.h"
-#include "app/Kernel.h"
-#include "document/RecogDoc.h"
-#include "managers/EditManager.h"
-#include "managers/GuiDocManager.h"
-#include "shell/Gui.h"
-#include "shell/MainWindow.h"
-#include "views/RecogView.h"
+#include "ShowHelperMain.h"
 
 #include <QKeyEvent>
-#include <QTimer>
-#include <QWindow>
-
-#include <cstdio>
 
 namespace {
 
@@ -46,37 +35,22 @@ void toneEntryHelperType(QWidget* target, int key)
 
 int main(int argc, char** argv)
 {
-    App app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tone_entry_show_helper <project file>\n");
-        return 2;
-    }
-    const QString project = QString::fromLocal8Bit(argv[1]);
-    Kernel kernel;
-    Gui gui;
-    auto* doc = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
-    if (!doc) {
-        std::fprintf(stderr, "project not opened\n");
-        return 3;
-    }
-    gui.setWizardMode(false);
-    MainWindow* window = gui.mainWindow();
-    EditManager* edit = gui.editManager();
-    EditManagConfig config = edit->config();
-    config.inputScale = QStringLiteral("CDEFGAH");
-    edit->setConfig(config);
-    QTimer poll;
-    bool typed = false;
-    QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (typed || !window->windowHandle() || !window->windowHandle()->isExposed())
-            return;
-        RecogView* view = edit->currRecogView();
-        if (!view || view->recogDoc() != doc || !view->canEdit())
-            return;
+    bool configured = false;
+    return showhelper::run(argc, argv, "tone_entry_show_helper", [&](Gui& gui, MainWindow* window, RecogDoc* doc) {
+        EditManager* edit = gui.editManager();
+        if (!configured) {
+            EditManagConfig config = edit->config();
+            config.inputScale = QStringLiteral("CDEFGAH");
+            edit->setConfig(config);
+            configured = true;
+        }
+        RecogView* view = showhelper::editableView(gui, doc);
+        if (!view)
+            return false;
         window->activateWindow();
         view->setFocus(Qt::OtherFocusReason);
         if (!view->hasFocus())
-            return;
+            return false;
         const CFraction quarter(1, 4);
         CFraction at(0, 1);
         while (at + quarter + quarter <= doc->voiceChords().scoreEnd
@@ -89,10 +63,8 @@ int main(int argc, char** argv)
         const int before = doc->result().tones.value(0).size();
         toneEntryHelperType(view, Qt::Key_C);
         toneEntryHelperType(view, Qt::Key_E);
-        typed = true;
         std::printf("typed %d\n", doc->result().tones.value(0).size() - before);
         std::fflush(stdout);
+        return true;
     });
-    poll.start(100);
-    return QApplication::exec();
 }

@@ -5,6 +5,8 @@
 #include "edit/RecogViewGuiData.h"
 #include "views/RecogView.h"
 
+#include <QFile>
+
 namespace guitest {
 
 bool writePipelineProject(const QString& folder, QString* project, QString* error,
@@ -31,6 +33,47 @@ bool writePipelineProject(const QString& folder, QString* project, QString* erro
     RecogViewGuiData::registerMetaType();
     doc->setGuiData(QVariant::fromValue(state));
     return doc->writeProject(*project, *error);
+}
+
+ProjectOnScreen::~ProjectOnScreen()
+{
+    testsupport::endProcess(m_program);
+}
+
+bool ProjectOnScreen::start(const QString& helper, int firstDisplay, int lastDisplay, QString* error)
+{
+    if (!QFile::exists(helper)) {
+        *error = QStringLiteral("%1 is not built").arg(helper);
+        return false;
+    }
+    if (!m_dir.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QString project;
+    if (!writePipelineProject(m_dir.path(), &project, error))
+        return false;
+    if (!m_screen.start(firstDisplay, lastDisplay)) {
+        *error = m_screen.errorText();
+        return false;
+    }
+    m_program.setProcessEnvironment(m_screen.programEnvironment(m_dir.path()));
+    m_program.setProcessChannelMode(QProcess::SeparateChannels);
+    m_program.start(helper, { project });
+    if (!m_program.waitForStarted(5000)) {
+        *error = QStringLiteral("%1 did not start: %2").arg(helper, m_program.errorString());
+        return false;
+    }
+    return true;
+}
+
+::testing::AssertionResult ProjectOnScreen::waitForOutput(const QByteArray& marker, QByteArray* out)
+{
+    if (testsupport::waitForOutput(m_program, marker, out))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << marker.toStdString() << "\" in the output: "
+                                         << out->toStdString() << "; error output: "
+                                         << m_program.readAllStandardError().toStdString();
 }
 
 } // namespace guitest

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "VirtualScreen.h"
+
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -15,5 +19,33 @@ namespace guitest {
 // state before it is saved. False with *error when anything fails.
 bool writePipelineProject(const QString& folder, QString* project, QString* error,
                           const std::function<void(RecogViewGuiData&)>& adjust = {});
+
+// A show helper of the program on a virtual screen with the pipeline-made
+// project, written into a folder of its own that is also the helper's home;
+// the helper ends with the object, before the screen.
+class ProjectOnScreen
+{
+public:
+    ProjectOnScreen() = default;
+    ~ProjectOnScreen();
+    ProjectOnScreen(const ProjectOnScreen&) = delete;
+    ProjectOnScreen& operator=(const ProjectOnScreen&) = delete;
+
+    // Writes the project, starts the screen on a display of the range and
+    // the helper with the project's path; false with *error.
+    bool start(const QString& helper, int firstDisplay, int lastDisplay, QString* error);
+
+    // Waits for the helper to print marker (at most a minute on a busy
+    // machine); *out holds what it printed, the failure text its error output.
+    ::testing::AssertionResult waitForOutput(const QByteArray& marker, QByteArray* out);
+
+    const testsupport::VirtualScreen& screen() const { return m_screen; }
+    QProcess& program() { return m_program; }
+
+private:
+    QTemporaryDir m_dir;
+    testsupport::VirtualScreen m_screen;
+    QProcess m_program;
+};
 
 } // namespace guitest

@@ -21,10 +21,8 @@ namespace {
 // their ids.
 void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
 {
-    const QString xvfb = testsupport::VirtualScreen::serverProgram();
-    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
-    if (xvfb.isEmpty() || xwd.isEmpty())
-        GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
+    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
+        GTEST_SKIP() << qPrintable(missing);
     ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(97, 139)) << qPrintable(screen.errorText());
@@ -49,14 +47,7 @@ void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
 
     // Grab the screen until the window shows (at most half a minute on a
     // busy machine).
-    bool varied = false;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(screen.grabUntilVaried(&ondivo, &varied, &width, &height, &error))
-        << error.toStdString() << ondivo.readAll().toStdString();
-    EXPECT_TRUE(varied) << "the screen stayed of one colour";
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 768);
+    EXPECT_TRUE(screen.showsProgram(ondivo)) << ondivo.readAll().toStdString();
 
     testsupport::endProcess(ondivo);
 }

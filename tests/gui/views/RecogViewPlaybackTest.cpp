@@ -4,13 +4,8 @@
 // the carpet's edges and lets the tone cursor follow. Sound goes into a
 // capture folder (no sound card needed).
 
-#include "ViewTestDoc.h"
+#include "ViewSoundKernel.h"
 
-#include "analysis/CWaveSpectrum.h"
-#include "analysis/CreateFFTSpectrumFromPool.h"
-#include "app/Kernel.h"
-#include "audio/CWavePool.h"
-#include "scoresound/ScoreSoundRecords.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "sound/SoundManager.h"
 #include "tools/Tools.h"
@@ -18,10 +13,8 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,49 +23,15 @@
 
 namespace recogviewplaybacktest {
 
-constexpr int kRate = 22050;
-
-// A transcription over a synthesised 10-second recording (440 Hz), 100
-// spectrum samples a second.
-std::unique_ptr<RecogDoc> docWithRecording()
-{
-    const int n = 10 * kRate;
-    CWavePool pool(n);
-    pool.setSampleRate(kRate);
-    for (int i = 0; i < n; ++i)
-        pool.samples()[size_t(i)] = float(0.3 * std::sin(2.0 * M_PI * 440.0 * i / kRate));
-    QString error;
-    std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
-        &pool, nullptr, 1, 0, n - 1, 2048, 100.0, 1, 2.0, true, false, 0.0, &error, nullptr));
-    EXPECT_TRUE(spectrum) << error.toStdString();
-    const int columns = spectrum ? spectrum->numSamples() : 1000;
-    auto doc = viewtest::makeDoc(viewtest::threeVoices(), 3, columns, columns / 100.0);
-    if (spectrum)
-        doc->setSpectrum(0, spectrum.release());
-    return doc;
-}
-
 class ViewWithSound : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_hadCapture = qEnvironmentVariableIsSet("ONDIVO_AUDIO_CAPTURE");
-        m_capture = qgetenv("ONDIVO_AUDIO_CAPTURE");
-        qputenv("ONDIVO_AUDIO_CAPTURE", m_dir.path().toLocal8Bit());
-        SoundManager::setLibraryFolders({ QStringLiteral(ONDIVO_BIN_DIR) });
-        kernel = std::make_unique<Kernel>();
-        sound = kernel->soundManager();
-        SoundManagConfig config = sound->config();
-        config.midiOutDev = QFileInfo::exists(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"))
-            ? QStringLiteral("SF2: TimGM6mb")
-            : ScoreSoundAbi::defaultSoundfontDevice();
-        config.waveOutLatMs = 50;
-        config.midiOutLatMs = 50;
-        sound->setConfig(config);
-        doc = docWithRecording();
-        ASSERT_TRUE(QMetaObject::invokeMethod(sound, "on_currDocChanged", Qt::DirectConnection,
-                                              Q_ARG(AbstractDoc*, doc.get())));
+        doc = viewtest::makeDocWithRecording();
+        soundKernel = std::make_unique<viewtest::SoundKernel>(doc.get());
+        ASSERT_TRUE(soundKernel->attached());
+        sound = soundKernel->sound;
         view = viewtest::makeView(doc.get(), QSize(760, 500));
         view->resize(view->width() + 500 - view->toneWidget()->width(), 500);
         QApplication::processEvents();
@@ -84,19 +43,11 @@ protected:
     }
     void TearDown() override
     {
-        if (sound)
-            sound->setSoundState(SoundManager::SoundStop);
+        if (soundKernel)
+            soundKernel->stop();
         view.reset();
-        if (sound)
-            QMetaObject::invokeMethod(sound, "on_currDocChanged", Qt::DirectConnection,
-                                      Q_ARG(AbstractDoc*, nullptr));
-        kernel.reset();
+        soundKernel.reset();
         doc.reset();
-        SoundManager::setLibraryFolders({});
-        if (m_hadCapture)
-            qputenv("ONDIVO_AUDIO_CAPTURE", m_capture);
-        else
-            qunsetenv("ONDIVO_AUDIO_CAPTURE");
     }
     void moveMouse(int x)
     {
@@ -112,12 +63,9 @@ protected:
         EXPECT_TRUE(viewtest::settleScroll(time));
     }
 
-    QTemporaryDir m_dir;
-    bool m_hadCapture = false;
-    QByteArray m_capture;
-    std::unique_ptr<Kernel> kernel;
-    SoundManager* sound = nullptr;
     std::unique_ptr<RecogDoc> doc;
+    std::unique_ptr<viewtest::SoundKernel> soundKernel;
+    SoundManager* sound = nullptr;
     std::unique_ptr<RecogView> view;
     ToneWidget* carpet = nullptr;
     ScrollZoomWidget* time = nullptr;

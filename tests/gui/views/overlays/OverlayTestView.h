@@ -5,22 +5,15 @@
 // (sound into a capture folder, no sound card needed), and its tone carpet
 // painted into a recording paint device.
 
-#include "../ViewTestDoc.h"
+#include "../ViewSoundKernel.h"
 #include "OverlayPaintRecorder.h"
 
-#include "analysis/CWaveSpectrum.h"
-#include "analysis/CreateFFTSpectrumFromPool.h"
-#include "app/Kernel.h"
-#include "audio/CWavePool.h"
-#include "scoresound/ScoreSoundRecords.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "sound/SoundManager.h"
 #include "views/ObjManager.h"
 #include "views/ToneWidget.h"
 
-#include <QFileInfo>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -37,22 +30,9 @@ public:
     explicit OverlayView(bool withSound = false, QSize size = QSize(900, 600))
     {
         if (withSound) {
-            m_hadCapture = qEnvironmentVariableIsSet("ONDIVO_AUDIO_CAPTURE");
-            m_capture = qgetenv("ONDIVO_AUDIO_CAPTURE");
-            qputenv("ONDIVO_AUDIO_CAPTURE", m_dir.path().toLocal8Bit());
-            SoundManager::setLibraryFolders({ QStringLiteral(ONDIVO_BIN_DIR) });
-            kernel = std::make_unique<Kernel>();
-            sound = kernel->soundManager();
-            SoundManagConfig config = sound->config();
-            config.midiOutDev = QFileInfo::exists(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"))
-                ? QStringLiteral("SF2: TimGM6mb")
-                : ScoreSoundAbi::defaultSoundfontDevice();
-            config.waveOutLatMs = 50;
-            config.midiOutLatMs = 50;
-            sound->setConfig(config);
-            doc = docWithRecording();
-            QMetaObject::invokeMethod(sound, "on_currDocChanged", Qt::DirectConnection,
-                                      Q_ARG(AbstractDoc*, doc.get()));
+            doc = viewtest::makeDocWithRecording();
+            soundKernel = std::make_unique<viewtest::SoundKernel>(doc.get());
+            sound = soundKernel->sound;
         } else {
             doc = viewtest::makeDoc();
         }
@@ -73,21 +53,11 @@ public:
     }
     ~OverlayView()
     {
-        if (sound)
-            sound->setSoundState(SoundManager::SoundStop);
+        if (soundKernel)
+            soundKernel->stop();
         view.reset();
-        if (sound)
-            QMetaObject::invokeMethod(sound, "on_currDocChanged", Qt::DirectConnection,
-                                      Q_ARG(AbstractDoc*, nullptr));
-        kernel.reset();
+        soundKernel.reset();
         doc.reset();
-        if (sound) {
-            SoundManager::setLibraryFolders({});
-            if (m_hadCapture)
-                qputenv("ONDIVO_AUDIO_CAPTURE", m_capture);
-            else
-                qunsetenv("ONDIVO_AUDIO_CAPTURE");
-        }
     }
 
     // The carpet painted into a recorder.
@@ -121,38 +91,13 @@ public:
         return QPoint(int(std::lround(view->timeToPix(seconds, true))), int(std::lround(view->pitchToY(pitch))));
     }
 
-    // A transcription over a synthesised 10-second recording (440 Hz), 100
-    // spectrum samples a second.
-    static std::unique_ptr<RecogDoc> docWithRecording()
-    {
-        const int rate = 22050;
-        const int n = 10 * rate;
-        CWavePool pool(n);
-        pool.setSampleRate(rate);
-        for (int i = 0; i < n; ++i)
-            pool.samples()[size_t(i)] = float(0.3 * std::sin(2.0 * M_PI * 440.0 * i / rate));
-        QString error;
-        std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
-            &pool, nullptr, 1, 0, n - 1, 2048, 100.0, 1, 2.0, true, false, 0.0, &error, nullptr));
-        const int columns = spectrum ? spectrum->numSamples() : 1000;
-        auto doc = viewtest::makeDoc(viewtest::threeVoices(), 3, columns, columns / 100.0);
-        if (spectrum)
-            doc->setSpectrum(0, spectrum.release());
-        return doc;
-    }
-
-    std::unique_ptr<Kernel> kernel;
-    SoundManager* sound = nullptr;
     std::unique_ptr<RecogDoc> doc;
+    std::unique_ptr<viewtest::SoundKernel> soundKernel;
+    SoundManager* sound = nullptr;
     std::unique_ptr<RecogView> view;
     ToneWidget* carpet = nullptr;
     ObjManager* manager = nullptr;
     ScrollZoomWidget* time = nullptr;
-
-private:
-    QTemporaryDir m_dir;
-    bool m_hadCapture = false;
-    QByteArray m_capture;
 };
 
 } // namespace overlaytest
