@@ -377,6 +377,11 @@ TEST(PageItemsBuildTest, TempoDisplayOnlyWithTemposAndColourMode)
             EXPECT_EQ(tempos.first()->isVisible(), c.visible);
             EXPECT_EQ(tempos.first()->owner(), f.score->System(0)->GetStave(0)->staveItems.value(f.key()));
             EXPECT_EQ(tempos.first()->statusInfo(), QStringLiteral("Tempoanweisung für System: 120"));
+            // Switching the colour mode shows or hides the built display.
+            f.view.view->setColorMode(!c.colorMode);
+            EXPECT_EQ(tempos.first()->isVisible(), !c.colorMode);
+            f.view.view->setColorMode(c.colorMode);
+            EXPECT_EQ(tempos.first()->isVisible(), c.visible);
             f.score->System(0)->tempo = {120.0f, 0.0f};
             ItemBuildContext context = f.impl()->buildContext(0);
             // Rebuilding empties the group and fills it again.
