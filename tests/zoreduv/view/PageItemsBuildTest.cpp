@@ -30,6 +30,7 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 
 #include <gtest/gtest.h>
@@ -505,11 +506,13 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
     {
         QString firstSystemLyrics;
         bool continues;
+        bool extender = false;   // the system's last syllable holds an extender on into the next system
     };
     const Case cases[] = {
         {QStringLiteral("Ah=///"), true},     // the melisma runs over the rest of the system
         {QStringLiteral("Ah=//la/"), false},  // a later syllable ends it
         {QStringLiteral("Ah//"), false},      // no melisma
+        {QStringLiteral("a/b/c/Ah_/"), false, true},
     };
     for (const Case& c : cases) {
         PageFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g1 ||")}, [&](Score& score) {
@@ -527,6 +530,16 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
         auto* item = dynamic_cast<LyricSyllableItem*>(chord->itemFor(f.key(), 0));
         ASSERT_NE(item, nullptr) << c.firstSystemLyrics.toStdString();
         EXPECT_EQ(pageitemsbuildtest::hyphenChildren(item) > 0, c.continues) << c.firstSystemLyrics.toStdString();
+        // A held syllable goes on as a line up to the end of the first head.
+        int lines = 0;
+        for (QGraphicsItem* child : item->childItems()) {
+            if (auto* line = dynamic_cast<QGraphicsLineItem*>(child)) {
+                ++lines;
+                EXPECT_DOUBLE_EQ(line->line().x1(), 0.0);
+                EXPECT_DOUBLE_EQ(line->line().x2(), chord->HeadWidth());
+            }
+        }
+        EXPECT_EQ(lines, c.extender ? 1 : 0) << c.firstSystemLyrics.toStdString();
         // Building page 1 afterwards agrees with the model's answer.
         f.draw(0);
         const VozOvudo* first = f.score->System(0)->GetStave(0)->GetVoice(0);
