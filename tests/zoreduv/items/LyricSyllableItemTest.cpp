@@ -18,8 +18,10 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QAction>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPen>
 
@@ -274,7 +276,7 @@ TEST(LyricSyllableItemTest, ExtenderOfTheFirstChordStartsWhereAContinuedSlurBegi
 TEST(LyricSyllableItemTest, ClickPutsTheLyricsCursorOnTheClickedCharacter)
 {
     LyricFixture f;
-    f.setSyllables({QString(), QStringLiteral("Welt")});
+    f.setSyllables({QStringLiteral("Hal"), QStringLiteral("Welt")});
     f.build();
     ZoreduvView* view = f.f.view.view.get();
     view->setInteractionFlags(view->interactionFlags() | 0x80);
@@ -306,4 +308,29 @@ TEST(LyricSyllableItemTest, ClickPutsTheLyricsCursorOnTheClickedCharacter)
     // Beside the text: the cursor goes to the syllable's start.
     press(text->pos().x() + lyricsyllableitemtest::textWidth(word, text->font()) + 400);
     EXPECT_EQ(view->selection().textPos, 0);
+
+    // A context click on the syllable that holds the lyrics cursor keeps the cursor's character;
+    // on another syllable it reports that syllable's start.
+    press(text->pos().x() + lyricsyllableitemtest::textWidth(word.left(2), text->font())
+          + lyricsyllableitemtest::textWidth(word.mid(2, 1), text->font()) / 2.0);
+    ASSERT_EQ(view->selection().textPos, 2);
+    QList<QPair<int, TSelection>> reported;
+    QObject::connect(view, &ZoreduvView::si_contextClicked,
+                     [&](ZoreduvView::ClickContext kind, const TSelection& sel, QPoint, QAction*) {
+                         reported.append(qMakePair(int(kind), sel));
+                     });
+    auto contextClick = [&](LyricSyllableItem* target) {
+        QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+        event.setPos(target->boundingRect().center());
+        event.setScenePos(target->mapToScene(target->boundingRect().center()));
+        f.f.impl()->scene()->sendEvent(target, &event);
+    };
+    contextClick(item);
+    contextClick(f.syllable(0));
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported[0].first, int(ZoreduvView::CLICK_LYRICS));
+    EXPECT_TRUE(reported[0].second.lyricsMode);
+    EXPECT_EQ(reported[0].second.textPos, 2);
+    EXPECT_EQ(reported[1].second.cursor.object, f.f.voice()->objects.indexOf(f.chord(0)));
+    EXPECT_EQ(reported[1].second.textPos, 0);
 }
