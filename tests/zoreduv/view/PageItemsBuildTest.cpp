@@ -5,6 +5,7 @@
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvStyleRegistry.h"
 #include "document/Score.h"
+#include "drawobj/CSlurObj.h"
 #include "items/BarNumberItem.h"
 #include "items/ChordItem.h"
 #include "items/ItemBuildFlags.h"
@@ -507,18 +508,40 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
         QString firstSystemLyrics;
         bool continues;
         bool extender = false;   // the system's last syllable holds an extender on into the next system
+        bool continuedSlur = false;   // a slur from the previous system runs into the first chord
     };
     const Case cases[] = {
         {QStringLiteral("Ah=///"), true},     // the melisma runs over the rest of the system
         {QStringLiteral("Ah=//la/"), false},  // a later syllable ends it
         {QStringLiteral("Ah//"), false},      // no melisma
         {QStringLiteral("a/b/c/Ah_/"), false, true},
+        // Not on the voice's last chord (there the line ends the voice): it starts where the slur does.
+        {QStringLiteral("a/b/c/Ah_/"), false, true, true},
     };
     for (const Case& c : cases) {
-        PageFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g1 ||")}, [&](Score& score) {
+        CSlurObj* slur = nullptr;
+        const QString next = c.continuedSlur ? QStringLiteral("treble 4/4 g2 a2 ||") : QStringLiteral("treble 4/4 g1 ||");
+        PageFixture f({QStringLiteral("treble 4/4 c4 d e f |"), next}, [&](Score& score) {
             pageitemsbuildtest::setLyrics(score, 0, c.firstSystemLyrics);
+            if (c.continuedSlur) {
+                VozOvudo* voice = score.System(1)->GetStave(0)->GetVoice(0);
+                for (NoteObj* obj : voice->objects) {
+                    if (obj->IsChord()) {
+                        slur = new CSlurObj(obj);
+                        slur->points[0] = QPoint(-500, 0);
+                        slur->continued = true;
+                        obj->InsertDrawObj(slur, nullptr);
+                        break;
+                    }
+                }
+            }
             score.Synchronize(0);
         });
+        ASSERT_EQ(slur != nullptr, c.continuedSlur);
+        // The line starts at the chord, or where the slur from the previous system begins.
+        const double lineStart = slur ? slur->AbsolutePoint(0).x() - slur->AnchorPoint(false).x() : 0.0;
+        if (slur)
+            EXPECT_LT(lineStart, 0.0);
         const VozOvudo* second = f.score->System(1)->GetStave(0)->GetVoice(0);
         EXPECT_EQ(second->MelismaFromPrevious(0), c.continues) << c.firstSystemLyrics.toStdString();
         // Page 2 first: the next system's first chord carries the continuation without page 1 being built.
@@ -535,7 +558,7 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
         for (QGraphicsItem* child : item->childItems()) {
             if (auto* line = dynamic_cast<QGraphicsLineItem*>(child)) {
                 ++lines;
-                EXPECT_DOUBLE_EQ(line->line().x1(), 0.0);
+                EXPECT_DOUBLE_EQ(line->line().x1(), lineStart);
                 EXPECT_DOUBLE_EQ(line->line().x2(), chord->HeadWidth());
             }
         }
