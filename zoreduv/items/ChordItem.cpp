@@ -8,6 +8,7 @@
 #include "items/ChordItemBuild.h"
 #include "items/ItemBuildFlags.h"
 #include "items/MusicGlyphs.h"
+#include "items/TempoItem.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ModelLayoutAccess.h"
@@ -181,6 +182,7 @@ ChordItem::ChordItem(NChord* chord, const ItemBuildContext& context, const QVect
     b.color = childColor();
     b.visible = childVisible();
     setPos(chord->XPos(true, false), 0);
+    TempoItem::addToNoteItem(this, chord->tempo, b.U, context);
     if (chord->NotationStaff() != 0 || chord->headNotationStaff() != 0)
         addHitRect(QRectF());
     buildLedgerLines(b);

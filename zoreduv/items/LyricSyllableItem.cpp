@@ -2,6 +2,8 @@
 
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
+#include "drawobj/CSlurObj.h"
+#include "drawobj/DrawObjList.h"
 #include "edit/TSelection.h"
 #include "items/ItemBuildFlags.h"
 #include "layout/CScoreLayout.h"
@@ -71,6 +73,38 @@ const NoteObj* lastDurational(const VozOvudo* voice)
     return nullptr;
 }
 
+// The width of an object: its extent left and right of its x.
+int extentWidth(const NoteObj* obj)
+{
+    return obj->DxLeft() + obj->DxRight();
+}
+
+// Where an extender starts after a tie from the previous object: behind that
+// object, or three line distances in front of the chord at the voice's start.
+int startAfterTiedObject(const NChord* chord, int x, int ld)
+{
+    const NoteObj* prev = chord->PrevObj();
+    return prev ? extentWidth(prev) + ld / 4 + prev->XPos(false) - x : -3 * ld;
+}
+
+// A slur that runs on from the previous system into this chord: the first
+// slur attached to the chord that is marked continued. Its first curve point
+// relative to its anchor tells where the lyrics' extender starts.
+bool continuedSlurStart(const NChord* chord, int* start)
+{
+    const DrawObjList* list = chord->DrawObjs();
+    if (!list)
+        return false;
+    for (const DrawObj* obj : *list) {
+        if (!obj || obj->objType() != DrawObj::TypeSlur || !obj->continued)
+            continue;
+        const auto* slur = static_cast<const CSlurObj*>(obj);
+        *start = slur->AbsolutePoint(0).x() - slur->AnchorPoint(false).x();
+        return true;
+    }
+    return false;
+}
+
 } // namespace lyricsyllableitem
 
 LyricSyllableItem::LyricSyllableItem(NChord* chord, NChord* nextChord, int verse, bool continuedExtender,
@@ -131,6 +165,7 @@ LyricSyllableItem::LyricSyllableItem(NChord* chord, NChord* nextChord, int verse
         double lineStart = 0.0;
         double lineEnd = 0.0;
         double minLength = -1.0;   // an extender line is drawn when it is longer than this
+        int slurStart = 0;
         if (isLast && (rec.extender || continuedExtender)) {
             if (rec.extender) {
                 const NoteObj* following = chord->NextObj();
@@ -171,8 +206,9 @@ LyricSyllableItem::LyricSyllableItem(NChord* chord, NChord* nextChord, int verse
             if (w > 0) {
                 lineStart = left + w + h / 2;
             } else if (startsAtZero(chord) && chord->TieFlag(false)) {
-                const NoteObj* prev = chord->PrevObj();
-                lineStart = prev ? prev->DxRight() + ld / 4 + prev->XPos(false) - x : -3 * ld;
+                lineStart = startAfterTiedObject(chord, x, ld);
+            } else if (startsAtZero(chord) && continuedSlurStart(chord, &slurStart)) {
+                lineStart = slurStart;
             } else if (continuedExtender) {
                 lineStart = 0;
             } else {
@@ -194,12 +230,12 @@ LyricSyllableItem::LyricSyllableItem(NChord* chord, NChord* nextChord, int verse
             minLength = 2 * h;
         } else if (!rec.extender && !rec.hyphen && continuedExtender) {
             lineEnd = headWidth;
-            if (chord->TieFlag(false)) {
-                const NoteObj* prev = chord->PrevObj();
-                lineStart = prev ? prev->DxRight() + ld / 4 + prev->XPos(false) - x : -3 * ld;
-            } else {
+            if (chord->TieFlag(false))
+                lineStart = startAfterTiedObject(chord, x, ld);
+            else if (startsAtZero(chord) && continuedSlurStart(chord, &slurStart))
+                lineStart = slurStart;
+            else
                 lineStart = 0;
-            }
             minLength = 2 * h;
         }
         if (minLength >= 0 && lineStart + minLength < lineEnd) {

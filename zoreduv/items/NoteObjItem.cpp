@@ -10,9 +10,12 @@
 #include "items/BeamItem.h"
 #include "items/DrawObjItem.h"
 #include "items/ItemBuildFlags.h"
+#include "items/LyricSyllableItem.h"
 #include "items/MusicGlyphs.h"
+#include "items/TempoItem.h"
 #include "items/TieSlurItem.h"
 #include "model/DurationalObj.h"
+#include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/TSelNotesIterator.h"
@@ -153,6 +156,26 @@ void NoteObjItem::propagateHighlight()
     walk(*m_noteObj->DrawObjs());
 }
 
+namespace noteobjitem {
+
+// Whether the syllable items under a chord's item take its colour changes:
+// a chord with lyrics, or one at the start of its voice's time, which may
+// carry what runs on from the previous system.
+bool hasSyllableChildren(const NoteObj* obj)
+{
+    if (!obj || !obj->IsChord())
+        return false;
+    const bool startsAtZero = obj->time.Divisor() == 0 || obj->time.Value() / obj->time.Divisor() == 0;
+    return obj->hasLyrics() || startsAtZero;
+}
+
+bool hasTempoChildren(const NoteObj* obj)
+{
+    return obj && obj->IsDurational() && static_cast<const DurationalObj*>(obj)->NTempos() > 0;
+}
+
+} // namespace noteobjitem
+
 void NoteObjItem::updateColors(bool colorMode)
 {
     if (!m_noteObj)
@@ -162,6 +185,18 @@ void NoteObjItem::updateColors(bool colorMode)
     if (BeamItem* beam = beamItem())
         beam->updateColors(colorMode);
     applyColors();
+    if (noteobjitem::hasTempoChildren(m_noteObj)) {
+        for (QGraphicsItem* child : childItems()) {
+            if (auto* tempo = dynamic_cast<TempoItem*>(child))
+                tempo->updateColors(colorMode);
+        }
+    }
+    if (noteobjitem::hasSyllableChildren(m_noteObj)) {
+        for (QGraphicsItem* child : childItems()) {
+            if (auto* syllable = dynamic_cast<LyricSyllableItem*>(child))
+                syllable->updateColors(colorMode);
+        }
+    }
 }
 
 BeamItem* NoteObjItem::beamItem() const
@@ -177,6 +212,12 @@ void NoteObjItem::setHighlight(bool highlight)
     if (m_fgColor != m_bgColor) {
         applyColors();
         notifyItemChanged(this);
+    }
+    if (noteobjitem::hasSyllableChildren(m_noteObj)) {
+        for (QGraphicsItem* child : childItems()) {
+            if (auto* syllable = dynamic_cast<LyricSyllableItem*>(child))
+                syllable->setHighlight(highlight);
+        }
     }
     propagateHighlight();
 }
@@ -197,7 +238,11 @@ void NoteObjItem::applyColors()
         color = m_fgColor;
         visible = m_fgVisible;
         if (v) {
-            if (const auto* drawItem = dynamic_cast<const DrawObjItem*>(this)) {
+            if (const auto* syllable = dynamic_cast<const LyricSyllableItem*>(this)) {
+                const NChord* chord = syllable->chord();
+                if (chord && chord->voice)
+                    v->lyricsPlacementColor(chord->voice->placement, color);
+            } else if (const auto* drawItem = dynamic_cast<const DrawObjItem*>(this)) {
                 if (drawItem->drawObj())
                     v->objPlacementColor(drawItem->drawObj(), color);
             }

@@ -1,6 +1,7 @@
 #include "items/RestItem.h"
 
 #include "items/MusicGlyphs.h"
+#include "items/TempoItem.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ModelLayoutAccess.h"
@@ -209,6 +210,7 @@ RestItem::RestItem(Rest* rest, const ItemBuildContext& context)
         line->setVisible(v);
         addRect(line->mapRectToParent(line->boundingRect()));
     }
+    TempoItem::addToNoteItem(this, rest->tempo, U, context);
     m_rect.adjust(-20, -20, 20, 20);
     setStatusInfo(QCoreApplication::translate("RestItem", "Pause"), false);
 }

@@ -1,5 +1,6 @@
 #include "items/TempoItem.h"
 
+#include "core/ZoreduvImpl.h"
 #include "items/ChordItem.h"
 #include "items/RestItem.h"
 #include "layout/TLogFont.h"
@@ -132,7 +133,26 @@ TempoItem::TempoItem(QGraphicsItem* owner, const QVector<float>& tempos, int x, 
     setStatusInfo(status, false);
 }
 
+bool TempoItem::shownIn(bool colorMode)
+{
+    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    return colorMode && (!impl || impl->tempoDisplay());
+}
+
+TempoItem* TempoItem::addToNoteItem(NoteObjItem* owner, const QVector<float>& tempos, int unit,
+                                    const ItemBuildContext& context)
+{
+    if (!owner || tempos.isEmpty())
+        return nullptr;
+    auto* item = new TempoItem(owner, tempos, 0, 0, unit, context);
+    item->setParentItem(owner);
+    item->setVisible(shownIn(context.colorMode));
+    return item;
+}
+
 void TempoItem::updateColors(bool colorMode)
 {
-    setVisible(colorMode);
+    // The library-wide setting keeps the displays hidden in colour mode too,
+    // as the builders do.
+    setVisible(shownIn(colorMode));
 }

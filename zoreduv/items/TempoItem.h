@@ -15,7 +15,15 @@ public:
     TempoItem(QGraphicsItem* owner, const QVector<float>& tempos, int x, int baseline, int unit,
               const ItemBuildContext& context);
 
+    // The tempo display of a note or rest: a child of its item at the item's
+    // origin, shown while the colour mode is on and the library shows tempi.
+    static TempoItem* addToNoteItem(NoteObjItem* owner, const QVector<float>& tempos, int unit,
+                                    const ItemBuildContext& context);
+    // Whether tempo displays are shown in the given colour mode.
+    static bool shownIn(bool colorMode);
+
     QGraphicsItem* owner() const { return m_owner; }
+    // Shown with the colour mode (and the library's tempo display setting).
     void updateColors(bool colorMode) override;
 
     // The top of the bar of a tempo at the given baseline and unit.

@@ -1,15 +1,19 @@
 // The lyric step of a chord: one syllable item per verse index below the
 // chord's verse count, as children of the chord's item; the first chord of a
-// voice also carries what runs on from the previous system.
+// voice also carries what runs on from the previous system. A voice runs the
+// step alone for all its objects when only its lyrics changed.
 #include "model/NChord.h"
 
 #include "document/Score.h"
+#include "items/ItemBuildFlags.h"
 #include "items/LyricSyllableItem.h"
 #include "layout/CScoreLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/TNoteObjIterator.h"
 #include "model/VozOvudo.h"
 #include "view/ItemBuildContext.h"
+#include "view/ZoreduvViewImpl.h"
 
 #include <QGraphicsScene>
 
@@ -46,15 +50,41 @@ void NChord::DoCreateLyricItems(ItemBuildContext& context)
             }
         }
     }
+    // The syllables built before for this view go, also those of verses the
+    // chord no longer has (each item takes itself out of the map).
+    const QMap<int, QGraphicsItem*> previous = verseItems.value(context.host);
+    for (QGraphicsItem* old : previous) {
+        if (old->scene())
+            old->scene()->removeItem(old);
+        delete old;
+    }
+    verseItems.remove(context.host);
     NChord* next = NextChord();
     for (int v = 0; v < count && v < 9; ++v) {
-        if (QGraphicsItem* old = itemFor(context.host, v)) {
-            if (old->scene())
-                old->scene()->removeItem(old);
-            delete old;
-        }
         auto* item = new LyricSyllableItem(this, next, v, continuedExtender[v], continuedHyphen[v], context);
         verseItems[context.host].insert(v, item);
         item->setParentItem(own);
+    }
+}
+
+void VozOvudo::LayoutLyrics(QObject* viewKey)
+{
+    const System* system = stave ? stave->system : nullptr;
+    ItemBuildContext context;
+    if (auto* view = qobject_cast<ZoreduvViewImpl*>(viewKey))
+        context = view->buildContext(system ? system->page : 0);
+    else
+        context.host = viewKey;
+    // The syllables take the colours the voice's items were built with: in
+    // colour mode only the stave's current voice shows its own colours.
+    const bool current = stave && stave->activeVoice >= 0 && stave->activeVoice < stave->NVoices()
+                         && stave->GetVoice(stave->activeVoice) == this;
+    ItemBuildFlags::setCurrentVoice(context, !context.colorMode || current);
+    ClearVerseFlags();
+    TNoteObjIterator it;
+    it.Init(this, 1);
+    for (; !it.IsDone(); it.Advance()) {
+        if (NoteObj* obj = it.Item())
+            obj->DoCreateLyricItems(context);
     }
 }

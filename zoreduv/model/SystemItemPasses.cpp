@@ -87,8 +87,7 @@ void buildTempoItem(System* system, QGraphicsItem* group, const ItemBuildContext
     QGraphicsItem* owner = stave->staveItems.value(context.host, nullptr);
     auto* item = new TempoItem(owner, system->tempo, system->x, system->y + stave->y, d, context);
     item->setParentItem(group);
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
-    item->setVisible(context.colorMode && (!impl || impl->tempoDisplay()));
+    item->setVisible(TempoItem::shownIn(context.colorMode));
 }
 
 } // namespace systemitempasses

@@ -3,6 +3,7 @@
 
 #include "document/Score.h"
 #include "interact/KeyboardManager.h"
+#include "items/SysItem.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -46,6 +47,8 @@ void ZoreduvViewImpl::adaptColorModeItems()
     // scene items that carry them; the stave rows take the colour mode.
     for (int s = 0; s < m_pScore->NSystems(); ++s) {
         const ::System* system = m_pScore->System(s);
+        if (auto* group = dynamic_cast<SysItem*>(system->items.value(this)))
+            group->updateTempoColors(m_colorMode);
         for (int k = 0; k < system->NStaves(); ++k) {
             Stave* stave = system->GetStave(k);
             for (int v = 0; v < stave->NVoices(); ++v) {

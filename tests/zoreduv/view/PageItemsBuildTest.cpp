@@ -5,6 +5,7 @@
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvStyleRegistry.h"
 #include "document/Score.h"
+#include "drawobj/CSlurObj.h"
 #include "items/BarNumberItem.h"
 #include "items/ChordItem.h"
 #include "items/ItemBuildFlags.h"
@@ -30,6 +31,7 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 
 #include <gtest/gtest.h>
@@ -377,6 +379,11 @@ TEST(PageItemsBuildTest, TempoDisplayOnlyWithTemposAndColourMode)
             EXPECT_EQ(tempos.first()->isVisible(), c.visible);
             EXPECT_EQ(tempos.first()->owner(), f.score->System(0)->GetStave(0)->staveItems.value(f.key()));
             EXPECT_EQ(tempos.first()->statusInfo(), QStringLiteral("Tempoanweisung für System: 120"));
+            // Switching the colour mode shows or hides the built display.
+            f.view.view->setColorMode(!c.colorMode);
+            EXPECT_EQ(tempos.first()->isVisible(), !c.colorMode);
+            f.view.view->setColorMode(c.colorMode);
+            EXPECT_EQ(tempos.first()->isVisible(), c.visible);
             f.score->System(0)->tempo = {120.0f, 0.0f};
             ItemBuildContext context = f.impl()->buildContext(0);
             // Rebuilding empties the group and fills it again.
@@ -500,17 +507,41 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
     {
         QString firstSystemLyrics;
         bool continues;
+        bool extender = false;   // the system's last syllable holds an extender on into the next system
+        bool continuedSlur = false;   // a slur from the previous system runs into the first chord
     };
     const Case cases[] = {
         {QStringLiteral("Ah=///"), true},     // the melisma runs over the rest of the system
         {QStringLiteral("Ah=//la/"), false},  // a later syllable ends it
         {QStringLiteral("Ah//"), false},      // no melisma
+        {QStringLiteral("a/b/c/Ah_/"), false, true},
+        // Not on the voice's last chord (there the line ends the voice): it starts where the slur does.
+        {QStringLiteral("a/b/c/Ah_/"), false, true, true},
     };
     for (const Case& c : cases) {
-        PageFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g1 ||")}, [&](Score& score) {
+        CSlurObj* slur = nullptr;
+        const QString next = c.continuedSlur ? QStringLiteral("treble 4/4 g2 a2 ||") : QStringLiteral("treble 4/4 g1 ||");
+        PageFixture f({QStringLiteral("treble 4/4 c4 d e f |"), next}, [&](Score& score) {
             pageitemsbuildtest::setLyrics(score, 0, c.firstSystemLyrics);
+            if (c.continuedSlur) {
+                VozOvudo* voice = score.System(1)->GetStave(0)->GetVoice(0);
+                for (NoteObj* obj : voice->objects) {
+                    if (obj->IsChord()) {
+                        slur = new CSlurObj(obj);
+                        slur->points[0] = QPoint(-500, 0);
+                        slur->continued = true;
+                        obj->InsertDrawObj(slur, nullptr);
+                        break;
+                    }
+                }
+            }
             score.Synchronize(0);
         });
+        ASSERT_EQ(slur != nullptr, c.continuedSlur);
+        // The line starts at the chord, or where the slur from the previous system begins.
+        const double lineStart = slur ? slur->AbsolutePoint(0).x() - slur->AnchorPoint(false).x() : 0.0;
+        if (slur)
+            EXPECT_LT(lineStart, 0.0);
         const VozOvudo* second = f.score->System(1)->GetStave(0)->GetVoice(0);
         EXPECT_EQ(second->MelismaFromPrevious(0), c.continues) << c.firstSystemLyrics.toStdString();
         // Page 2 first: the next system's first chord carries the continuation without page 1 being built.
@@ -522,6 +553,16 @@ TEST(PageItemsBuildTest, MelismaRunsOnIntoTheNextSystemAlsoWhenItIsBuiltFirst)
         auto* item = dynamic_cast<LyricSyllableItem*>(chord->itemFor(f.key(), 0));
         ASSERT_NE(item, nullptr) << c.firstSystemLyrics.toStdString();
         EXPECT_EQ(pageitemsbuildtest::hyphenChildren(item) > 0, c.continues) << c.firstSystemLyrics.toStdString();
+        // A held syllable goes on as a line up to the end of the first head.
+        int lines = 0;
+        for (QGraphicsItem* child : item->childItems()) {
+            if (auto* line = dynamic_cast<QGraphicsLineItem*>(child)) {
+                ++lines;
+                EXPECT_DOUBLE_EQ(line->line().x1(), lineStart);
+                EXPECT_DOUBLE_EQ(line->line().x2(), chord->HeadWidth());
+            }
+        }
+        EXPECT_EQ(lines, c.extender ? 1 : 0) << c.firstSystemLyrics.toStdString();
         // Building page 1 afterwards agrees with the model's answer.
         f.draw(0);
         const VozOvudo* first = f.score->System(0)->GetStave(0)->GetVoice(0);
