@@ -24,11 +24,13 @@ const char kXmlEditScoreNamespace[] = "https://www.ondivo.org/ZrdXML/";
 // What a context-menu entry does.
 enum XmlEditActionKind { XmlEditDelete, XmlEditText, XmlEditAttribute, XmlEditElement, XmlEditAbove, XmlEditBelow };
 
-QAction* xmlEditAddAction(QMenu* menu, const QString& text, int kind, const QString& name = QString(),
-                          const QString& value = QString())
+// An entry of the menu; chosen records it when it is triggered (also from a submenu).
+QAction* xmlEditAddAction(QMenu* menu, const QAction** chosen, const QString& text, int kind,
+                          const QString& name = QString(), const QString& value = QString())
 {
     QAction* action = menu->addAction(text);
     action->setData(QVariantList{kind, name, value});
+    QObject::connect(action, &QAction::triggered, menu, [chosen, action]() { *chosen = action; });
     return action;
 }
 
@@ -165,27 +167,29 @@ void XMLEdit::contextMenuEvent(QContextMenuEvent* event)
     }
 
     QMenu menu(this);
-    xmlEditAddAction(&menu, tr("Löschen"), XmlEditDelete);
+    const QAction* chosen = nullptr;
+    xmlEditAddAction(&menu, &chosen, tr("Löschen"), XmlEditDelete);
     if (!isAttribute) {
         QMenu* attributeMenu = menu.addMenu(tr("Attribut einsetzen"));
         for (const XmlSchemaWalk::Attribute& attribute : qAsConst(attributes))
-            xmlEditAddAction(attributeMenu, attribute.first, XmlEditAttribute, attribute.first, attribute.second);
+            xmlEditAddAction(attributeMenu, &chosen, attribute.first, XmlEditAttribute, attribute.first, attribute.second);
         QMenu* elementMenu = menu.addMenu(tr("Element einsetzen"));
         for (const QString& element : qAsConst(elements))
-            xmlEditAddAction(elementMenu, element, XmlEditElement, element);
+            xmlEditAddAction(elementMenu, &chosen, element, XmlEditElement, element);
         if (siblingMultiplicity != 1) {
             QMenu* above = menu.addMenu(tr("Geschwister-Element oberhalb einsetzen"));
             for (const QString& sibling : siblings)
-                xmlEditAddAction(above, sibling, XmlEditAbove, sibling);
+                xmlEditAddAction(above, &chosen, sibling, XmlEditAbove, sibling);
             QMenu* below = menu.addMenu(tr("Geschwister-Element unterhalb einsetzen"));
             for (const QString& sibling : siblings)
-                xmlEditAddAction(below, sibling, XmlEditBelow, sibling);
+                xmlEditAddAction(below, &chosen, sibling, XmlEditBelow, sibling);
         }
         if (valueType == QLatin1String("xsd:string"))
-            xmlEditAddAction(&menu, tr("Text einsetzen"), XmlEditText);
+            xmlEditAddAction(&menu, &chosen, tr("Text einsetzen"), XmlEditText);
     }
 
-    const QAction* chosen = menu.exec(event->globalPos());
+    if (QAction* picked = menu.exec(event->globalPos()))
+        chosen = picked;
     if (!chosen)
         return;
     const QVariantList data = chosen->data().toList();
