@@ -14,6 +14,7 @@
 #include "view/ItemBuildContext.h"
 #include "view/ZoreduvDrawObjWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsItem>
 #include <QPainter>
@@ -183,7 +184,8 @@ QGraphicsItem* ZoreduvDrawObj::createItem(QObject* key) const
 
 QPixmap ZoreduvDrawObj::createPixmap(QSize size, int ratio) const
 {
-    if (size.isEmpty())
+    // The preview is drawn by a widget: nothing without a widget application.
+    if (size.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QPixmap();
     const int r = qMax(1, ratio);
     // The preview widget draws the object's own scene item, fitted into the picture.

@@ -51,9 +51,6 @@ bool hasInk(const QImage& image)
     return false;
 }
 
-} // namespace previewwidgetstest
-
-using namespace previewwidgetstest;
 
 TEST(TupletWidget, DiagramsPlaceTheNotesOfBothRows)
 {
@@ -216,3 +213,5 @@ TEST(DrawObjWidget, LineObjectPreview)
     EXPECT_FALSE(widget.scene()->items().isEmpty());
     EXPECT_TRUE(hasInk(line->Wrapper()->createPixmap(QSize(40, 40), 1).toImage()));
 }
+
+} // namespace previewwidgetstest

@@ -215,9 +215,6 @@ QString attributeRows(const QAbstractItemModel* model, const QModelIndex& row)
     return rows.join(QLatin1Char(' '));
 }
 
-} // namespace xmledittest
-
-using namespace xmledittest;
 
 TEST(XmlEditTest, InteractionFlagsDecideBetweenEditingAndShowing)
 {
@@ -496,3 +493,5 @@ TEST(XmlEditTest, CopyButtonPutsTheFormattedScoreOnTheClipboard)
     EXPECT_EQ(text, QString::fromUtf8(f.score->xmlTree.toByteArray(true)));
     EXPECT_TRUE(text.contains(QStringLiteral("\n\t<systems>")));
 }
+
+} // namespace xmledittest
