@@ -173,8 +173,10 @@ TEST(DrawObjWidget, TextObjectFitsAndItsPixmapIsNotBlank)
     ZoreduvDrawObj* wrapper = text->Wrapper();
     ASSERT_NE(wrapper, nullptr);
     ZoreduvDrawObjWidget widget;
-    if (!wrapper->createItem(&widget))
+    QGraphicsItem* probe = wrapper->createItem(&widget);
+    if (!probe)
         GTEST_SKIP() << "the scene item of simple texts is not built yet";
+    delete probe;
     widget.resize(300, 120);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
