@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -190,6 +192,13 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
         if (edit) {
             view->setInteractionFlags(0xFFF);
             view->setKeyboardFlags(0xFFFF);
+            // The editing entries of the window's menu.
+            auto* menuBar = new QMenuBar;
+            QMenu* editMenu = menuBar->addMenu(QStringLiteral("Bearbeiten"));
+            QAction* xmlEdit = editMenu->addAction(QStringLiteral("Strukturbaum (ZrdXML)..."));
+            xmlEdit->setObjectName(QStringLiteral("actionXmlEdit"));
+            QObject::connect(xmlEdit, &QAction::triggered, view, [view, &window]() { view->runXMLEdit(&window); });
+            layout->setMenuBar(menuBar);
         }
         view->setDoc(doc);
         pageMode->setCurrentIndex(1);

@@ -314,7 +314,9 @@ public:
     void finishDocChange(int firstPage, int lastPage, int flags, bool fromHistory);
     void finishDocChangeNow(int firstPage, int lastPage, int flags, bool fromHistory);
     bool ReloadFromXmlTree(ZipIndex* archive);
-    void refreshXMLSubtree(const QModelIndex& index);
+    // Reads the score's content again from the kept tree after an edit of the item model at index;
+    // false when the tree cannot be read (the content is then whatever the reader left).
+    bool refreshXMLSubtree(const QModelIndex& index);
     // The host's lock of the item model: while the count is above 0 a starting change only
     // detaches the model from the tree; the last unlock deletes it.
     void unlockXMLModel();

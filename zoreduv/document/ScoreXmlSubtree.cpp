@@ -30,13 +30,13 @@ int scoreSubtreeSystemIndex(const XmlNode& system)
 
 } // namespace
 
-void Score::refreshXMLSubtree(const QModelIndex& index)
+bool Score::refreshXMLSubtree(const QModelIndex& index)
 {
     if (!xmlModel)
-        return;
+        return false;
     const XMLModelItem* item = xmlModel->itemOf(index);
     if (!item)
-        return;
+        return false;
     const XMLModelItem* parentItem = item->parent;
     XmlNode node = item->node;
 
@@ -64,11 +64,13 @@ void Score::refreshXMLSubtree(const QModelIndex& index)
         }
     }
 
+    bool read = true;
     auto* background = pageObjects ? dynamic_cast<PageBackgroundObj*>(PageBackground()) : nullptr;
     if (gallery) {
-        ReadGalleryObjects(node);
+        // The list reader answers true when it fails.
+        read = !ReadGalleryObjects(node);
     } else if (background) {
-        background->ReadZRDX(node, nullptr);
+        read = background->ReadZRDX(node, nullptr) == 0;
     } else if (systemIndex >= 0 && systemIndex < NSystems()) {
         // The new system stands in its place while it reads, as when the whole score is read.
         ::System* old = systems.at(systemIndex);
@@ -77,7 +79,7 @@ void Score::refreshXMLSubtree(const QModelIndex& index)
         if (fresh->ReadZRDX(systemNode, nullptr, false) || fresh->NStaves() == 0) {
             systems[systemIndex] = old;
             delete fresh;
-            ReloadFromXmlTree(nullptr);
+            read = !ReloadFromXmlTree(nullptr);
         } else {
             fresh->score = this;
             delete old;
@@ -87,7 +89,8 @@ void Score::refreshXMLSubtree(const QModelIndex& index)
             Synchronize(0);
         }
     } else {
-        ReloadFromXmlTree(nullptr);
+        read = !ReloadFromXmlTree(nullptr);
     }
     CountStaveLayoutUsage();
+    return read;
 }

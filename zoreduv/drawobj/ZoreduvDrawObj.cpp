@@ -10,13 +10,15 @@
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/ChordSymbolProducer.h"
 #include "drawobj/DrawObj.h"
-#include "drawobj/DrawObjPreviewSeam.h"
 #include "edit/ZoreduvDoc.h"
 #include "view/ItemBuildContext.h"
+#include "view/ZoreduvDrawObjWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsItem>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <memory>
 
@@ -182,15 +184,22 @@ QGraphicsItem* ZoreduvDrawObj::createItem(QObject* key) const
 
 QPixmap ZoreduvDrawObj::createPixmap(QSize size, int ratio) const
 {
-    if (size.isEmpty())
+    // The preview is drawn by a widget: nothing without a widget application.
+    if (size.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QPixmap();
     const int r = qMax(1, ratio);
-    QPixmap pixmap(size * r);
-    pixmap.fill(Qt::white);
-    {
-        QPainter painter(&pixmap);
-        paintDrawObjPreview(object, &painter, pixmap.size());
-    }
+    // The preview widget draws the object's own scene item, fitted into the picture.
+    ZoreduvDrawObjWidget widget;
+    widget.setFrameShape(QFrame::NoFrame);
+    widget.setBackgroundBrush(Qt::white);
+    widget.resize(size * r);
+    // A widget never shown gets its resize only when asked: the view lays out its viewport on it.
+    QResizeEvent resize(widget.size(), QSize());
+    QCoreApplication::sendEvent(&widget, &resize);
+    widget.setDrawObj(const_cast<ZoreduvDrawObj*>(this));
+    QPixmap pixmap = widget.grab();
+    if (pixmap.size() != size * r)
+        pixmap = pixmap.scaled(size * r);
     if (r > 1)
         pixmap.setDevicePixelRatio(r);
     return pixmap;

@@ -186,6 +186,7 @@ bool ZoreduvView::saveImage(const QString& fileName, int page, int dpi, int qual
 void ZoreduvView::setExportRectangleBegin() { m_pImpl->setExportRectangleBegin(); }
 void ZoreduvView::setExportRectangleEnd() { m_pImpl->setExportRectangleEnd(); }
 bool ZoreduvView::exportRectangleIsActive() const { return m_pImpl->exportRectangleIsActive(); }
+void ZoreduvView::runXMLEdit(QWidget* parent) { m_pImpl->runXMLEdit(parent); }
 
 // ---- life and binding
 

@@ -282,6 +282,8 @@ public:
     void setExportRectangleBegin();
     void setExportRectangleEnd();
     bool exportRectangleIsActive() const;
+    // The shown score's XML tree in the modal editor; an accepted edit is one undo step.
+    void runXMLEdit(QWidget* parent);
 
 public slots:
     // Animation hints: the view shows its pixmap cache while something moves.

@@ -493,6 +493,11 @@ public:
     void setExportRectangleBegin();
     void setExportRectangleEnd();
     bool exportRectangleIsActive() const { return m_exportRectActive; }
+
+    // ---- the score XML editor (ZoreduvViewImplXmlEdit.cpp)
+    void runXMLEdit(QWidget* parent);
+    // True while the XML editor of this view is open.
+    bool isXMLEditOpen() const { return m_xmlEditOpen; }
     bool isOutputRunning() const { return m_outputRunning; }
     // The score page's source rectangle for paper of the given layout (mm), and
     // the part of the target it is drawn into (target is changed when the paper is larger).
@@ -551,6 +556,7 @@ private:
     QSize m_minimumSizeHint = QSize(-1, -1);
     // 3. Binding.
     Score* m_pScore = nullptr;
+    bool m_xmlEditOpen = false;
     PDFdocument* m_pPdf = nullptr;   // not owned
     // 4. Cursor flags, current page, scroll times.
     ZoreduvView::CursorFlags m_cursorFlags = ZoreduvView::CursorFlags(13);
