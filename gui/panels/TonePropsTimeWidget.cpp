@@ -249,10 +249,15 @@ void TonePropsTimeWidget::updateGui(RecogView* view, int)
     const TonePropsRanges r = TonePropsRanges::of(sel, *m_doc);
     if (!r.any)
         return;
-    const auto seconds = [this](int samples) { return QString::number(m_doc->sampleToTime(samples), 'f', 2); };
-    m_form->edBeginUnquant->setText(tonePropsRangeText(seconds(r.minBegin), seconds(r.maxBegin)));
-    m_form->edDurUnquant->setText(tonePropsRangeText(seconds(r.minLength), seconds(r.maxLength)));
-    m_form->edDurQuant->setText(tonePropsRangeText(r.minDurQuant.toString(true), r.maxDurQuant.toString(true)));
+    const auto range = [this](int a, int b) {
+        const double ta = m_doc->sampleToTime(a);
+        const double tb = m_doc->sampleToTime(b);
+        return tonePropsRangeText(QString::number(ta, 'f', 2), QString::number(tb, 'f', 2), ta == tb);
+    };
+    m_form->edBeginUnquant->setText(range(r.minBegin, r.maxBegin));
+    m_form->edDurUnquant->setText(range(r.minLength, r.maxLength));
+    m_form->edDurQuant->setText(tonePropsRangeText(r.minDurQuant.toString(true), r.maxDurQuant.toString(true),
+                                                   r.minDurQuant == r.maxDurQuant));
 }
 
 void TonePropsTimeWidget::on_edBeginUnquant()

@@ -47,9 +47,9 @@ TonePropsRanges TonePropsRanges::of(const RecogSel& sel, const RecogDoc& doc)
     return r;
 }
 
-QString tonePropsRangeText(const QString& a, const QString& b)
+QString tonePropsRangeText(const QString& a, const QString& b, bool equal)
 {
-    if (a == b)
+    if (equal)
         return a;
     return QStringLiteral("[%1 .. %2]").arg(a, b);
 }

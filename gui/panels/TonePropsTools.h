@@ -30,8 +30,8 @@ struct TonePropsRanges
     static TonePropsRanges of(const RecogSel& sel, const RecogDoc& doc);
 };
 
-// "%1" with a when both ends agree, else "[%1 .. %2]".
-QString tonePropsRangeText(const QString& a, const QString& b);
+// "%1" with a when the values of both ends are equal, else "[%1 .. %2]".
+QString tonePropsRangeText(const QString& a, const QString& b, bool equal);
 // A text that only repeats a range display ("[" ... "]"): confirming it
 // changes nothing.
 bool tonePropsIsRangeText(const QString& text);

@@ -84,7 +84,8 @@ void TonePropsVelWidget::updateGui(RecogView* view, int)
     m_form->edVel->setEnabled(view->canEdit());
     const TonePropsRanges r = TonePropsRanges::of(sel, *m_doc);
     if (r.any)
-        m_form->edVel->setText(tonePropsRangeText(QString::number(r.minVelocity), QString::number(r.maxVelocity)));
+        m_form->edVel->setText(tonePropsRangeText(QString::number(r.minVelocity), QString::number(r.maxVelocity),
+                                                   r.minVelocity == r.maxVelocity));
 }
 
 void TonePropsVelWidget::on_edVel()
