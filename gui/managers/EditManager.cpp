@@ -9,6 +9,13 @@
 #include "edit/RecogEditor.h"
 #include "managers/GuiDocManager.h"
 #include "managers/ShiftKeyTracker.h"
+#include "panels/SelNoneTitleWidget.h"
+#include "panels/SelTitleWidget.h"
+#include "panels/TonePropsActionWidget.h"
+#include "panels/TonePropsPitchWidget.h"
+#include "panels/TonePropsTimeWidget.h"
+#include "panels/TonePropsVelWidget.h"
+#include "panels/TonePropsVoiceWidget.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
@@ -323,6 +330,16 @@ void EditManager::createWidgets()
     // harmony input, properties) take their places here, in the docks'
     // order, once they are built; until then their getters answer null.
 
+    // The edit dock's titles and the tone property panels.
+    m_selNoneTitleWidget = new SelNoneTitleWidget(false, m_widgetParent);
+    m_selTitleWidget = new SelTitleWidget(m_widgetParent);
+    m_tonePropsVoiceWidget = new TonePropsVoiceWidget(m_widgetParent);
+    m_tonePropsTimeWidget = new TonePropsTimeWidget(m_widgetParent);
+    m_tonePropsPitchWidget = new TonePropsPitchWidget(m_widgetParent);
+    m_tonePropsVelWidget = new TonePropsVelWidget(m_widgetParent);
+    m_tonePropsActionWidget = new TonePropsActionWidget(m_widgetParent);
+    m_selNoneTitleWidget2 = new SelNoneTitleWidget(true, m_widgetParent);
+
     m_hintInvalidBeatsLabel = new QLabel(
         tr("Die Schlagmarken passen nicht zum Tempobereich. Bitte Marken oder Tempobereich korrigieren."),
         m_widgetParent);
@@ -344,11 +361,29 @@ void EditManager::createWidgets()
                                      metrics.height());
 }
 
-void EditManager::updateWidgets(int)
+void EditManager::updateWidgets(int flags)
 {
     // 1. The side panels are refreshed here, in their order, once they exist.
     RecogView* view = m_currRecogView;
     RecogDoc* doc = m_currRecogDoc;
+
+    // The edit dock's titles and the tone property panels.
+    if (m_selNoneTitleWidget)
+        m_selNoneTitleWidget->updateGui(m_currView);
+    if (m_selTitleWidget)
+        m_selTitleWidget->updateGui(m_currView);
+    if (m_tonePropsVoiceWidget)
+        m_tonePropsVoiceWidget->updateGui(view, flags);
+    if (m_tonePropsTimeWidget)
+        m_tonePropsTimeWidget->updateGui(view, flags);
+    if (m_tonePropsPitchWidget)
+        m_tonePropsPitchWidget->updateGui(view, flags);
+    if (m_tonePropsVelWidget)
+        m_tonePropsVelWidget->updateGui(view, flags);
+    if (m_tonePropsActionWidget)
+        m_tonePropsActionWidget->updateGui(view, flags);
+    if (m_selNoneTitleWidget2)
+        m_selNoneTitleWidget2->updateGui(view);
 
     // 2. Beat markers or taps that do not fit the tempo range.
     const bool invalidBeats = view && doc && doc->beatTable().beatState < 2;

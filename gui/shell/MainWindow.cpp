@@ -18,6 +18,7 @@
 #include "managers/GuiDocManager.h"
 #include "managers/StyleManager.h"
 #include "mdi/SplitMdiArea.h"
+#include "panels/DockWidgetEdit.h"
 #include "shell/Gui.h"
 #include "managers/EditManager.h"
 #include "shell/MainWindowEdit.h"
@@ -83,6 +84,12 @@ MainWindow::MainWindow(QWidget* parent)
     addEditStatusWidgets(statusBar());
     statusBar()->addPermanentWidget(new SpacerWidget(1, 1, this));
 
+    // The edit dock at the right, neither closable, movable nor floatable.
+    m_dockEdit = new DockWidgetEdit;
+    addDockWidget(Qt::RightDockWidgetArea, m_dockEdit);
+    m_dockEdit->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    connect(m_dockEdit, &DockWidgetEdit::si_escPressed, this, &MainWindow::handleEscape);
+
     Gui* gui = Gui::instance();
     GuiDocManager* docs = gui ? gui->guiDocManager() : nullptr;
 
@@ -118,12 +125,13 @@ MainWindow::MainWindow(QWidget* parent)
             addAction(display->action(DisplayManager::ActDockVoicesExp));
     }
     addEditWindowActions(this);
-    // The display modes by their keys. The edit dock's bar offers them once
-    // it exists; until then the tool bar's hidden bar does (never both: equal
-    // shortcuts would be ambiguous).
-    if (m_modeBar)
+    // The display modes by their keys: those of the edit dock's bar, or,
+    // without one, of the tool bar's hidden bar (never both: equal shortcuts
+    // would be ambiguous).
+    DisplayModeBar* keysBar = m_dockEdit->displayModeBar() ? m_dockEdit->displayModeBar() : m_modeBar;
+    if (keysBar)
         for (int i = DisplayModeBar::ActBarlines; i <= DisplayModeBar::ActAudioEdit; ++i)
-            addAction(m_modeBar->action(i));
+            addAction(keysBar->action(i));
 
     if (DocManager* dm = mainWindowDocManager()) {
         connect(dm, &DocManager::si_docCreated, this, &MainWindow::on_docCreated);

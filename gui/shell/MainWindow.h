@@ -7,6 +7,7 @@
 class AbstractDoc;
 class BannerWidget;
 class DisplayModeBar;
+class DockWidgetEdit;
 class QAction;
 class QToolBar;
 class SoundBar;
@@ -45,6 +46,8 @@ public:
     // The tool bar's display-mode bar (always hidden; its first four actions
     // belong to the window).
     DisplayModeBar* displayModeBar() const { return m_modeBar; }
+    // The edit dock at the right.
+    DockWidgetEdit* dockWidgetEdit() const { return m_dockEdit; }
 
 public slots:
     void handleEscape();
@@ -82,6 +85,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     DisplayModeBar* m_modeBar = nullptr;
     SoundBar* m_soundBar = nullptr;
+    DockWidgetEdit* m_dockEdit = nullptr;
     QAction* m_modeBarAction = nullptr;
     QAction* m_widthTwinAction = nullptr;
     QAction* m_quitAction = nullptr;

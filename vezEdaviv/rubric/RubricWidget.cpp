@@ -71,9 +71,12 @@ void RubricWidget::addRubric(const QString& title, QWidget* content, bool expand
     m_titles.append(titleBar);
     m_frames.append(frame);
     m_contents.append(content);
-    const int at = m_pLayout->count() - 1; // before the closing stretch
-    m_pLayout->insertWidget(at - m_extraWidgets.size(), titleBar);
-    m_pLayout->insertWidget(at - m_extraWidgets.size() + 1, frame);
+    // Before the closing stretch: after the rubrics and plain widgets added
+    // so far, so that a plain widget stands between the rubrics it was added
+    // between.
+    const int at = m_pLayout->count() - 1;
+    m_pLayout->insertWidget(at, titleBar);
+    m_pLayout->insertWidget(at + 1, frame);
 
     content->installEventFilter(this);
     updateRubricVisibility(m_titles.size() - 1);

@@ -6,6 +6,7 @@
 #include "ViewControlsScene.h"
 
 #include "bars/DisplayModeBar.h"
+#include "panels/DockWidgetEdit.h"
 #include "managers/DisplayManager.h"
 #include "views/ObjManagerInst.h"
 
@@ -73,10 +74,15 @@ TEST(DisplayModeBar, WindowKeysSwitchTheMode)
     ASSERT_TRUE(window && view);
     DisplayModeBar* bar = window->displayModeBar();
     ASSERT_NE(bar, nullptr);
-    // The tool bar's bar stays hidden; its first four actions are the window's.
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(window->actions().contains(bar->action(i))) << i;
-    EXPECT_FALSE(window->actions().contains(bar->action(4)));
+    // The tool bar's bar stays hidden; the first four actions of the edit
+    // dock's bar are the window's, and the tool bar's follow them.
+    ASSERT_TRUE(window->dockWidgetEdit() && window->dockWidgetEdit()->displayModeBar());
+    DisplayModeBar* keysBar = window->dockWidgetEdit()->displayModeBar();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(window->actions().contains(keysBar->action(i))) << i;
+        EXPECT_FALSE(window->actions().contains(bar->action(i))) << i;
+    }
+    EXPECT_FALSE(window->actions().contains(keysBar->action(4)));
     EXPECT_FALSE(bar->isVisibleTo(window));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

@@ -204,3 +204,23 @@ TEST(RubricWidget, SizeHintCountsTitlesAndExpandedContents)
     EXPECT_EQ(f.rubrics->sizeHint().height(), expanded - f.panels[0]->sizeHint().height());
     EXPECT_LT(f.rubrics->minimumSizeHint().height(), f.rubrics->sizeHint().height());
 }
+
+TEST(RubricWidget, PlainWidgetStaysBetweenTheRubricsItWasAddedBetween)
+{
+    RubricWidget rubrics;
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* plain = new QLabel(QStringLiteral("plain"));
+    auto* last = new QLabel(QStringLiteral("last"));
+    rubrics.addRubric(QStringLiteral("A"), first, true, QString(), QStringLiteral("A"));
+    rubrics.addWidget(plain);
+    rubrics.addRubric(QStringLiteral("B"), last, true, QString(), QStringLiteral("B"));
+    QLayout* column = rubrics.widget()->layout();
+    const int a = column->indexOf(rubrics.titleWidget(0));
+    const int p = column->indexOf(plain);
+    const int b = column->indexOf(rubrics.titleWidget(1));
+    ASSERT_GE(a, 0);
+    EXPECT_LT(a, p);
+    EXPECT_LT(p, b);
+    // The closing stretch stays last.
+    EXPECT_EQ(column->indexOf(rubrics.contentWidget(1)->parentWidget()), column->count() - 2);
+}
