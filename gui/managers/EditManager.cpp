@@ -9,6 +9,11 @@
 #include "edit/RecogEditor.h"
 #include "managers/GuiDocManager.h"
 #include "managers/ShiftKeyTracker.h"
+#include "panels/RecogQuantWidget.h"
+#include "panels/ToneInputWidget.h"
+#include "panels/VoicesManualWidget.h"
+#include "panels/VoicesTemplateWidget.h"
+#include "panels/WorkRasterWidget.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
@@ -323,6 +328,15 @@ void EditManager::createWidgets()
     // harmony input, properties) take their places here, in the docks'
     // order, once they are built; until then their getters answer null.
 
+    // Voice template and hints, quantisation, work raster (both forms) and
+    // tone input.
+    m_voicesTemplateWidget = new VoicesTemplateWidget(m_widgetParent);
+    m_voicesManualWidget = new VoicesManualWidget(m_widgetParent);
+    m_recogQuantWidget = new RecogQuantWidget(m_widgetParent);
+    m_workRasterWidget = new WorkRasterWidget(false, m_widgetParent);
+    m_toneInputWidget = new ToneInputWidget(m_widgetParent);
+    m_workRasterWidget2 = new WorkRasterWidget(true, m_widgetParent);
+
     m_hintInvalidBeatsLabel = new QLabel(
         tr("Die Schlagmarken passen nicht zum Tempobereich. Bitte Marken oder Tempobereich korrigieren."),
         m_widgetParent);
@@ -344,11 +358,26 @@ void EditManager::createWidgets()
                                      metrics.height());
 }
 
-void EditManager::updateWidgets(int)
+void EditManager::updateWidgets(int flags)
 {
     // 1. The side panels are refreshed here, in their order, once they exist.
     RecogView* view = m_currRecogView;
     RecogDoc* doc = m_currRecogDoc;
+
+    // Voice template and hints, quantisation, work raster (both forms) and
+    // tone input.
+    if (m_voicesTemplateWidget)
+        m_voicesTemplateWidget->updateGui(view, flags);
+    if (m_voicesManualWidget)
+        m_voicesManualWidget->updateGui(view, flags);
+    if (m_recogQuantWidget)
+        m_recogQuantWidget->updateGui(view, flags);
+    if (m_workRasterWidget)
+        m_workRasterWidget->updateGui(view, flags);
+    if (m_toneInputWidget)
+        m_toneInputWidget->updateGui(view, flags);
+    if (m_workRasterWidget2)
+        m_workRasterWidget2->updateGui(view, flags);
 
     // 2. Beat markers or taps that do not fit the tempo range.
     const bool invalidBeats = view && doc && doc->beatTable().beatState < 2;
