@@ -2,6 +2,7 @@
 
 #include "music/CQuantSettings.h"
 
+#include <QMetaType>
 #include <QObject>
 
 class QAbstractButton;
@@ -45,3 +46,6 @@ private:
     QAbstractButton* m_chkTriplet;
     CQuantSettings m_quant;
 };
+
+// Carried by the quantisation signals.
+Q_DECLARE_METATYPE(CQuantSettings)

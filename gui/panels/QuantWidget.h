@@ -1,6 +1,6 @@
 #pragma once
 
-#include "music/CQuantSettings.h"
+#include "panels/CQuantGuiGroup.h"
 
 #include <QWidget>
 

@@ -54,6 +54,7 @@ WorkRasterWidget::WorkRasterWidget(bool bForSelection, QWidget* parent)
            "href='help:///workRaster'>Details</a></p>"));
     m_form.hfQuantMode->setHelpText(tr("<p>Für normale Anwendungsfälle sollte 'Quantisiert' gewählt sein.</p><p><a "
                                        "href='help:///quantUnquant'>Details</a></p>"));
+    hide();
     updateGui(nullptr, -1);
 }
 
