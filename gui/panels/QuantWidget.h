@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class CQuantGuiGroup;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;

@@ -1,8 +1,8 @@
 #include "panels/WorkRasterWidget.h"
 
-#include "document/RecogDoc.h"
 #include "bars/HelpField.h"
 #include "buttons/Switch.h"
+#include "document/RecogDoc.h"
 #include "managers/IconManager.h"
 #include "music/MusicIcons.h"
 #include "panels/QuantModeMenu.h"
