@@ -9,13 +9,18 @@
 #include "edit/RecogEditor.h"
 #include "managers/GuiDocManager.h"
 #include "managers/ShiftKeyTracker.h"
+#include "panels/RecogQuantWidget.h"
 #include "panels/SelNoneTitleWidget.h"
 #include "panels/SelTitleWidget.h"
+#include "panels/ToneInputWidget.h"
 #include "panels/TonePropsActionWidget.h"
 #include "panels/TonePropsPitchWidget.h"
 #include "panels/TonePropsTimeWidget.h"
 #include "panels/TonePropsVelWidget.h"
 #include "panels/TonePropsVoiceWidget.h"
+#include "panels/VoicesManualWidget.h"
+#include "panels/VoicesTemplateWidget.h"
+#include "panels/WorkRasterWidget.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
@@ -330,8 +335,15 @@ void EditManager::createWidgets()
     // harmony input, properties) take their places here, in the docks'
     // order, once they are built; until then their getters answer null.
 
-    // The edit dock's titles and the tone property panels.
+    // Voice template and hints, the edit dock's no-selection title,
+    // quantisation, work raster and tone input, the selection title, the
+    // tone property panels and the post-edit forms.
+    m_voicesTemplateWidget = new VoicesTemplateWidget(m_widgetParent);
+    m_voicesManualWidget = new VoicesManualWidget(m_widgetParent);
     m_selNoneTitleWidget = new SelNoneTitleWidget(false, m_widgetParent);
+    m_recogQuantWidget = new RecogQuantWidget(m_widgetParent);
+    m_workRasterWidget = new WorkRasterWidget(false, m_widgetParent);
+    m_toneInputWidget = new ToneInputWidget(m_widgetParent);
     m_selTitleWidget = new SelTitleWidget(m_widgetParent);
     m_tonePropsVoiceWidget = new TonePropsVoiceWidget(m_widgetParent);
     m_tonePropsTimeWidget = new TonePropsTimeWidget(m_widgetParent);
@@ -339,6 +351,7 @@ void EditManager::createWidgets()
     m_tonePropsVelWidget = new TonePropsVelWidget(m_widgetParent);
     m_tonePropsActionWidget = new TonePropsActionWidget(m_widgetParent);
     m_selNoneTitleWidget2 = new SelNoneTitleWidget(true, m_widgetParent);
+    m_workRasterWidget2 = new WorkRasterWidget(true, m_widgetParent);
 
     m_hintInvalidBeatsLabel = new QLabel(
         tr("Die Schlagmarken passen nicht zum Tempobereich. Bitte Marken oder Tempobereich korrigieren."),
@@ -367,9 +380,21 @@ void EditManager::updateWidgets(int flags)
     RecogView* view = m_currRecogView;
     RecogDoc* doc = m_currRecogDoc;
 
-    // The edit dock's titles and the tone property panels.
+    // Voice template and hints, the edit dock's no-selection title,
+    // quantisation, work raster and tone input, the selection title, the
+    // tone property panels and the post-edit forms.
+    if (m_voicesTemplateWidget)
+        m_voicesTemplateWidget->updateGui(view, flags);
+    if (m_voicesManualWidget)
+        m_voicesManualWidget->updateGui(view, flags);
     if (m_selNoneTitleWidget)
         m_selNoneTitleWidget->updateGui(m_currView);
+    if (m_recogQuantWidget)
+        m_recogQuantWidget->updateGui(view, flags);
+    if (m_workRasterWidget)
+        m_workRasterWidget->updateGui(view, flags);
+    if (m_toneInputWidget)
+        m_toneInputWidget->updateGui(view, flags);
     if (m_selTitleWidget)
         m_selTitleWidget->updateGui(m_currView);
     if (m_tonePropsVoiceWidget)
@@ -384,6 +409,8 @@ void EditManager::updateWidgets(int flags)
         m_tonePropsActionWidget->updateGui(view, flags);
     if (m_selNoneTitleWidget2)
         m_selNoneTitleWidget2->updateGui(view);
+    if (m_workRasterWidget2)
+        m_workRasterWidget2->updateGui(view, flags);
 
     // 2. Beat markers or taps that do not fit the tempo range.
     const bool invalidBeats = view && doc && doc->beatTable().beatState < 2;
