@@ -20,7 +20,8 @@ inline constexpr int kVoices = 8;
 inline constexpr int kPerVoice = 2500;
 inline constexpr int kTicksPerEighth = 25; // 0.01 s ticks
 
-inline void fill(RecogDoc& doc)
+// varied: velocities and lengths differ from tone to tone (for range texts).
+inline void fill(RecogDoc& doc, bool varied = false)
 {
     const int ticks = kPerVoice * kTicksPerEighth + 100;
     BeatTable& beats = doc.beatTable();
@@ -41,7 +42,9 @@ inline void fill(RecogDoc& doc)
             RecogTone t;
             t.pitch = 40 + v * 5 + (i * 7) % 12;
             t.beginSample = i * kTicksPerEighth;
-            t.endSample = (i + 1) * kTicksPerEighth;
+            t.endSample = (i + 1) * kTicksPerEighth - (varied ? i % 3 : 0);
+            if (varied)
+                t.velocity = 60 + (i * 13) % 60;
             t.rhythmBegin = CFraction(i, 8);
             t.rhythmEnd = CFraction(i + 1, 8);
             tones.append(t);
@@ -64,11 +67,12 @@ inline void fill(RecogDoc& doc)
 
 // The large transcription handed to the kernel and shown in the main
 // program's transcription view (outside the assistant); its editable view,
-// or null when none shows within 30 s. *doc is the document.
-inline RecogView* openInProgram(Kernel& kernel, Gui& gui, RecogDoc** doc)
+// or null when none shows within 30 s. *doc is the document; varied as
+// for fill.
+inline RecogView* openInProgram(Kernel& kernel, Gui& gui, RecogDoc** doc, bool varied = false)
 {
     auto* made = new RecogDoc;
-    fill(*made);
+    fill(*made, varied);
     made->setAnalysisFormat(3, 1, kPerVoice * kTicksPerEighth + 100, (kPerVoice * kTicksPerEighth + 100) * 0.01);
     kernel.docManager()->addDoc(made);
     *doc = made;

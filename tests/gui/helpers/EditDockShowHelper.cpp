@@ -6,66 +6,35 @@
 // 0 is marked. Prints "dock <title>" with the selection title once the dock
 // is visible and has slid to the selection page, then runs until it is
 // ended.
-#include "app/App.h"
-#include "app/Kernel.h"
+#include "ShowHelperMain.h"
+
 #include "containers/SlidingStackedWidget.h"
-#include "document/RecogDoc.h"
-#include "managers/EditManager.h"
-#include "managers/GuiDocManager.h"
 #include "panels/DockWidgetEdit.h"
 #include "panels/SelTitleWidget.h"
-#include "shell/Gui.h"
-#include "shell/MainWindow.h"
-#include "views/RecogView.h"
 
 #include <QLabel>
-#include <QTimer>
-#include <QWindow>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    App app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: edit_dock_show_helper <project file>\n");
-        return 2;
-    }
-    const QString project = QString::fromLocal8Bit(argv[1]);
-    Kernel kernel;
-    Gui gui;
-    auto* doc = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
-    if (!doc) {
-        std::fprintf(stderr, "project not opened\n");
-        return 3;
-    }
-    gui.setWizardMode(false);
-    MainWindow* window = gui.mainWindow();
-    EditManager* edit = gui.editManager();
-    DockWidgetEdit* dock = window->dockWidgetEdit();
-    QTimer poll;
-    int stage = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (stage == 2 || !window->windowHandle() || !window->windowHandle()->isExposed())
-            return;
-        RecogView* view = edit->currRecogView();
-        if (!view || view->recogDoc() != doc || !view->canEdit() || doc->result().tones.value(0).isEmpty())
-            return;
-        if (stage == 0) {
+    bool marked = false;
+    return showhelper::run(argc, argv, "edit_dock_show_helper", [&](Gui& gui, MainWindow* window, RecogDoc* doc) {
+        RecogView* view = showhelper::editableView(gui, doc);
+        if (!view || doc->result().tones.value(0).isEmpty())
+            return false;
+        if (!marked) {
             view->setDisplayMode(RecogView::DisplayPost);
             RecogSel sel;
             sel.setTones({ RecogSelTone(0, 0) });
             view->setSelection(sel, false);
-            stage = 1;
-            return;
+            marked = true;
+            return false;
         }
+        DockWidgetEdit* dock = window->dockWidgetEdit();
         if (!dock->isVisible() || dock->pageStack()->isSliding()
             || dock->pageStack()->currentIndex() != DockWidgetEdit::PageSel)
-            return;
-        stage = 2;
-        std::printf("dock %s\n", qPrintable(edit->selTitleWidget()->label()->text()));
+            return false;
+        std::printf("dock %s\n", qPrintable(gui.editManager()->selTitleWidget()->label()->text()));
         std::fflush(stdout);
+        return true;
     });
-    poll.start(100);
-    return QApplication::exec();
 }

@@ -23,12 +23,9 @@
 #include "views/overlays/ObjTones.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,44 +149,15 @@ TEST(EditDockEndToEnd, ToneClickedShowsItsVelocityAndATypedOneIsUndone)
 
 TEST(EditDockOnScreen, ProgramShowsTheDockWithItsSelectionPage)
 {
-    const QString xvfb = testsupport::VirtualScreen::serverProgram();
-    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
-    const QString helper = QStringLiteral(ONDIVO_BIN_DIR "/edit_dock_show_helper");
-    if (xvfb.isEmpty() || xwd.isEmpty())
-        GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
-    ASSERT_TRUE(QFile::exists(helper));
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QString project;
-    QString projectError;
-    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError)) << qPrintable(projectError);
-
-    testsupport::VirtualScreen screen;
-    ASSERT_TRUE(screen.start(540, 559)) << qPrintable(screen.errorText());
-    QProcess program;
-    program.setProcessEnvironment(screen.programEnvironment(dir.path()));
-    program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.start(helper, { project });
-    ASSERT_TRUE(program.waitForStarted(5000));
-
-    // The dock is shown on its selection page (at most a minute on a busy
-    // machine).
-    QByteArray out;
-    ASSERT_TRUE(testsupport::waitForOutput(program, "\n", &out))
-        << out.toStdString() << program.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(out).trimmed(), QStringLiteral("dock Markierter Ton"))
-        << program.readAllStandardError().toStdString();
-
-    bool varied = false;
-    int width = 0;
-    int height = 0;
+    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
+        GTEST_SKIP() << qPrintable(missing);
+    guitest::ProjectOnScreen run;
     QString error;
-    ASSERT_TRUE(screen.grabUntilVaried(&program, &varied, &width, &height, &error))
-        << error.toStdString() << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(varied) << "the screen stayed of one colour";
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 768);
-    EXPECT_EQ(program.state(), QProcess::Running);
-    testsupport::endProcess(program);
+    ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/edit_dock_show_helper"), 540, 559, &error))
+        << qPrintable(error);
+    // The dock is shown on its selection page.
+    QByteArray out;
+    ASSERT_TRUE(run.waitForOutput("\n", &out));
+    EXPECT_EQ(QString::fromUtf8(out).trimmed(), QStringLiteral("dock Markierter Ton"));
+    EXPECT_TRUE(run.screen().showsProgram(run.program()));
 }
