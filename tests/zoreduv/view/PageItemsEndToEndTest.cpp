@@ -306,14 +306,13 @@ void checkPage(ZoreduvViewImpl* view, Score& score, int page)
 
 } // namespace pageitemsendtoendtest
 
-using namespace pageitemsendtoendtest;
 
 TEST(PageItemsEndToEndTest, TwoPagesOpenedFromAFileShowTheModel)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("zwei-seiten.zrdx"));
-    ASSERT_TRUE(writeFixtureScore(file));
+    ASSERT_TRUE(pageitemsendtoendtest::writeFixtureScore(file));
 
     ViewTestFixture f;
     ZoreduvDoc* doc = f.library.openDoc(file);
@@ -326,8 +325,8 @@ TEST(PageItemsEndToEndTest, TwoPagesOpenedFromAFileShowTheModel)
     for (System* system : score.systems)
         ASSERT_EQ(system->GetStave(0)->GetVoice(0)->NVerses(), 2);
     // The picture is on page 1, the text on page 2, a bar number starts the second system.
-    const PageModel first = pageModel(score, 0);
-    const PageModel second = pageModel(score, 1);
+    const pageitemsendtoendtest::PageModel first = pageitemsendtoendtest::pageModel(score, 0);
+    const pageitemsendtoendtest::PageModel second = pageitemsendtoendtest::pageModel(score, 1);
     ASSERT_EQ(first.pictures, 1);
     ASSERT_EQ(first.texts, 0);
     ASSERT_EQ(second.texts, 1);
@@ -345,8 +344,8 @@ TEST(PageItemsEndToEndTest, TwoPagesOpenedFromAFileShowTheModel)
     // Page 2 first, then page 1: each builds on its own.
     f.view->forcePageDraw(1);
     f.view->forcePageDraw(0);
-    checkPage(view, score, 0);
-    checkPage(view, score, 1);
+    pageitemsendtoendtest::checkPage(view, score, 0);
+    pageitemsendtoendtest::checkPage(view, score, 1);
 
     // A note put in through the document: the page goes, and the next drawing builds it again with the note.
     const QStringList music = scoretext::compactSystems(score);
@@ -363,7 +362,7 @@ TEST(PageItemsEndToEndTest, TwoPagesOpenedFromAFileShowTheModel)
     EXPECT_FALSE(view->isPageBuilt(0));
     f.view->forcePageDraw(0);
     ASSERT_TRUE(view->isPageBuilt(0));
-    checkPage(view, score, 0);
+    pageitemsendtoendtest::checkPage(view, score, 0);
 
     // The document closed under the view: the view lets go of every page and item.
     QPointer<QGraphicsScene> scene = f.view->scene();
