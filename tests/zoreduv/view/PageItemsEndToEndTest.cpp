@@ -269,6 +269,11 @@ void checkPage(ZoreduvViewImpl* view, Score& score, int page)
             ASSERT_NE(name, nullptr) << s;
             EXPECT_EQ(name->parentItem(), row);
             EXPECT_EQ(name->nameText(), QString::fromWCharArray(staveNames[s]));
+            // Left, right or centred in the space left of the system.
+            const int align = score.layout.instrumentNameAlign;
+            const int gap = 2 * score.layout.normalLineDist;
+            const double nameX = align == 0 ? -system->Left() : align == 2 ? -gap : (-system->Left() - gap) / 2;
+            EXPECT_DOUBLE_EQ(name->pos().x(), nameX) << s;
             ASSERT_NE(stave->sizeBarItems.value(key, nullptr), nullptr);
             EXPECT_EQ(stave->sizeBarItems.value(key)->isVisible(), view->distanceBarsShown());
 
