@@ -116,26 +116,56 @@ bool VirtualScreen::start(int firstDisplay, int lastDisplay, const QString& geom
     return false;
 }
 
-bool VirtualScreen::grab(bool* varied, int* width, int* height, QString* error) const
+namespace {
+
+// The screen dump of a display as raw pixels; empty with *error when it fails.
+QByteArray virtualScreenDump(const QString& display, int* width, int* height, QString* error)
 {
-    *varied = false;
     const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
     if (xwd.isEmpty()) {
         *error = QStringLiteral("xwd is not installed (scripts/install-deps.sh installs it)");
-        return false;
+        return QByteArray();
     }
     QProcess grabber;
-    grabber.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"), displayName()});
+    grabber.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"), display});
     if (!grabber.waitForFinished(20000)) {
         *error = QStringLiteral("xwd did not finish");
         endProcess(grabber);
-        return false;
+        return QByteArray();
     }
     const QByteArray pixels = xwdPixels(grabber.readAllStandardOutput(), width, height);
-    if (pixels.isEmpty()) {
+    if (pixels.isEmpty())
         *error = QStringLiteral("xwd gave no screen dump: ") + QString::fromLocal8Bit(grabber.readAllStandardError());
+    return pixels;
+}
+
+} // namespace
+
+bool VirtualScreen::grabImage(QImage* image, QString* error) const
+{
+    int width = 0;
+    int height = 0;
+    const QByteArray pixels = virtualScreenDump(displayName(), &width, &height, error);
+    if (pixels.isEmpty() || height <= 0)
+        return false;
+    // The servers these tests start hold 32 bits a pixel.
+    const int bytesPerLine = pixels.size() / height;
+    if (bytesPerLine < 4 * width) {
+        *error = QStringLiteral("the screen dump holds fewer than 32 bits a pixel");
         return false;
     }
+    *image = QImage(reinterpret_cast<const uchar*>(pixels.constData()), width, height, bytesPerLine,
+                    QImage::Format_RGB32)
+                 .copy();
+    return true;
+}
+
+bool VirtualScreen::grab(bool* varied, int* width, int* height, QString* error) const
+{
+    *varied = false;
+    const QByteArray pixels = virtualScreenDump(displayName(), width, height, error);
+    if (pixels.isEmpty())
+        return false;
     for (int i = 4; i + 3 < pixels.size() && !*varied; i += 4)
         *varied = std::memcmp(pixels.constData(), pixels.constData() + i, 3) != 0;
     return true;

@@ -43,6 +43,9 @@ public:
     // *error when a grab fails or the program ends meanwhile; on success
     // *varied tells whether a grab showed more than one colour and *width,
     // *height give the last grab's size.
+    // Grabs the whole screen as a picture; false with *error when the grab fails.
+    bool grabImage(QImage* image, QString* error) const;
+
     bool grabUntilVaried(QProcess* program, bool* varied, int* width, int* height, QString* error,
                          int timeoutMs = 30000) const;
 

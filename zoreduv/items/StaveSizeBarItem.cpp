@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
-#include <QGraphicsSceneMouseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QtMath>
@@ -54,7 +53,7 @@ void drawGripLines(QPainter* painter, const QRectF& rect, double y, int lines, b
 
 } // namespace stavesizebaritem
 
-StaveSizeBarItem::StaveSizeBarItem(ZoreduvViewImpl* key, QGraphicsItem* parent) : BaseItem(parent), m_key(key)
+StaveSizeBarItem::StaveSizeBarItem(ZoreduvViewImpl* key, QGraphicsItem* parent) : StaveSizeHandleItem(parent), m_key(key)
 {
     setAcceptHoverEvents(true);
     setFlag(ItemIsMovable, true);
@@ -305,18 +304,6 @@ void StaveSizeBarItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     painter->restore();
 }
 
-void StaveSizeBarItem::cancelTrack()
-{
-    if (!m_tracking)
-        return;
-    if (m_steps != 0) {
-        m_steps = 0;
-        emit si_trackMove(0);
-    }
-    m_tracking = false;
-    emit si_trackEnd(0);
-}
-
 void StaveSizeBarItem::hoverEnterEvent(QGraphicsSceneHoverEvent*)
 {
     if (!(m_interactFlags & 1) || m_hovered)
@@ -341,35 +328,4 @@ void StaveSizeBarItem::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
         update();
     }
     emit si_hoverChanged(false);
-}
-
-void StaveSizeBarItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
-{
-    // The press is always taken, so that the items below never see it.
-    event->accept();
-    if (!(m_interactFlags & 4) || event->button() != Qt::LeftButton)
-        return;
-    m_tracking = true;
-    m_pressY = event->scenePos().y();
-    m_steps = 0;
-    emit si_trackStart();
-}
-
-void StaveSizeBarItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (!m_tracking)
-        return;
-    const int n = int((event->scenePos().y() - m_pressY) / m_scale);
-    if (n != m_steps) {
-        m_steps = n;
-        emit si_trackMove(n);
-    }
-}
-
-void StaveSizeBarItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
-{
-    if (!m_tracking)
-        return;
-    m_tracking = false;
-    emit si_trackEnd(m_steps);
 }

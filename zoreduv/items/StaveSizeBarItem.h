@@ -1,9 +1,8 @@
 #pragma once
 
 #include "zoreduv_global.h"
-#include "layout/BaseItem.h"
+#include "items/StaveSizeHandleItem.h"
 
-#include <QObject>
 #include <QPainterPath>
 
 class StaveSizeBarItemOwner;
@@ -12,7 +11,7 @@ class ZoreduvViewImpl;
 // The distance bar left of a stave: its length shows the stave's area (the
 // template distances above and below plus the stave's own extra distances);
 // dragging it moves the stave. Hidden unless the view shows distance bars.
-class ZOREDUV_EXPORT StaveSizeBarItem : public QObject, public BaseItem
+class ZOREDUV_EXPORT StaveSizeBarItem : public StaveSizeHandleItem
 {
     Q_OBJECT
 
@@ -43,26 +42,17 @@ public:
     int baseLength() const { return m_baseLength; }
     int marker() const { return m_marker; }
     int visualState() const { return m_visualState; }
-    bool isTracking() const { return m_tracking; }
     QString toolTipText() const override { return m_toolTip; }
-    void cancelTrack();
 
     QRectF boundingRect() const override { return m_rect; }
     QPainterPath shape() const override { return m_path; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-signals:
-    void si_hoverChanged(bool hovered);
-    void si_trackStart();
-    void si_trackMove(int steps);
-    void si_trackEnd(int steps);
-
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    int trackFlags() const override { return m_interactFlags; }
+    double trackStep() const override { return m_scale; }
 
 private:
     void rebuild();
@@ -85,8 +75,5 @@ private:
     QPainterPath m_path;
     int m_visualState = 0;
     bool m_hovered = false;
-    bool m_tracking = false;
-    double m_pressY = 0.0;
-    int m_steps = 0;
     QString m_toolTip;
 };

@@ -6,11 +6,10 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
-#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 
-StaveSizeSepItem::StaveSizeSepItem(ZoreduvViewImpl* key, QGraphicsItem* parent) : BaseItem(parent), m_key(key)
+StaveSizeSepItem::StaveSizeSepItem(ZoreduvViewImpl* key, QGraphicsItem* parent) : StaveSizeHandleItem(parent), m_key(key)
 {
     setAcceptHoverEvents(true);
     setFlag(ItemIsMovable, true);
@@ -137,18 +136,6 @@ void StaveSizeSepItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     painter->restore();
 }
 
-void StaveSizeSepItem::cancelTrack()
-{
-    if (!m_tracking)
-        return;
-    if (m_steps != 0) {
-        m_steps = 0;
-        emit si_trackMove(0);
-    }
-    m_tracking = false;
-    emit si_trackEnd(0);
-}
-
 void StaveSizeSepItem::hoverEnterEvent(QGraphicsSceneHoverEvent*)
 {
     if (!(m_interactFlags & 1) || m_hovered)
@@ -167,34 +154,4 @@ void StaveSizeSepItem::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     popStatusInfo();
     update();
     emit si_hoverChanged(false);
-}
-
-void StaveSizeSepItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
-{
-    event->accept();
-    if (!(m_interactFlags & 4) || event->button() != Qt::LeftButton)
-        return;
-    m_tracking = true;
-    m_pressY = event->scenePos().y();
-    m_steps = 0;
-    emit si_trackStart();
-}
-
-void StaveSizeSepItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (!m_tracking)
-        return;
-    const int n = int((event->scenePos().y() - m_pressY) / m_scale);
-    if (n != m_steps) {
-        m_steps = n;
-        emit si_trackMove(n);
-    }
-}
-
-void StaveSizeSepItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
-{
-    if (!m_tracking)
-        return;
-    m_tracking = false;
-    emit si_trackEnd(m_steps);
 }

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "zoreduv_global.h"
-#include "layout/BaseItem.h"
-
-#include <QObject>
+#include "items/StaveSizeHandleItem.h"
 
 class StaveSizeSepItemOwner;
 class ZoreduvViewImpl;
 
 // The separator at the lower end of a stave's area: dragging it shifts the
 // border between this stave's lower distance and the next stave's upper one.
-class ZOREDUV_EXPORT StaveSizeSepItem : public QObject, public BaseItem
+class ZOREDUV_EXPORT StaveSizeSepItem : public StaveSizeHandleItem
 {
     Q_OBJECT
 
@@ -28,25 +26,16 @@ public:
     void setRestrictionTip(const QString& tip);
     bool isLast() const { return m_last; }
     double gap() const { return m_gap; }
-    bool isTracking() const { return m_tracking; }
     QString toolTipText() const override { return m_toolTip; }
-    void cancelTrack();
 
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-signals:
-    void si_hoverChanged(bool hovered);
-    void si_trackStart();
-    void si_trackMove(int steps);
-    void si_trackEnd(int steps);
-
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    int trackFlags() const override { return m_interactFlags; }
+    double trackStep() const override { return m_scale; }
 
 private:
     void rebuild();
@@ -61,8 +50,5 @@ private:
     bool m_last = false;
     QRectF m_rect;
     bool m_hovered = false;
-    bool m_tracking = false;
-    double m_pressY = 0.0;
-    int m_steps = 0;
     QString m_toolTip;
 };

@@ -248,3 +248,53 @@ TEST(SystemItemsTest, StaveSizeHandlesDragInWholeUnits)
     sep.setLast(true);
     EXPECT_TRUE(sep.toolTipText().startsWith(QStringLiteral("Ziehen Sie, um den unteren Abstand dieser")));
 }
+
+TEST(SystemItemsTest, BothHandlesTrackAndCancelAlike)
+{
+    // The bar and the separator share their drag: the same presses give the same
+    // signals; a cancelled drag reports a zero move and a zero end.
+    QGraphicsScene scene;
+    auto* bar = new StaveSizeBarItem(nullptr);
+    auto* sep = new StaveSizeSepItem(nullptr);
+    bar->setScale(100);
+    sep->setScale(100);
+    const QList<StaveSizeHandleItem*> handles = {bar, sep};
+    for (StaveSizeHandleItem* handle : handles) {
+        scene.addItem(handle);
+        QSignalSpy move(handle, &StaveSizeHandleItem::si_trackMove);
+        QSignalSpy end(handle, &StaveSizeHandleItem::si_trackEnd);
+        auto send = [&](QEvent::Type type, double y, Qt::MouseButton button = Qt::LeftButton) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setButton(button);
+            event.setScenePos(QPointF(0, y));
+            scene.sendEvent(handle, &event);
+        };
+        // A right press starts nothing, and moves without a drag report nothing.
+        send(QEvent::GraphicsSceneMousePress, 0, Qt::RightButton);
+        send(QEvent::GraphicsSceneMouseMove, 300);
+        EXPECT_FALSE(handle->isTracking());
+        EXPECT_EQ(move.count(), 0);
+
+        send(QEvent::GraphicsSceneMousePress, 0);
+        EXPECT_TRUE(handle->isTracking());
+        send(QEvent::GraphicsSceneMouseMove, -250);   // upwards: two whole steps
+        handle->cancelTrack();
+        EXPECT_FALSE(handle->isTracking());
+        ASSERT_EQ(move.count(), 2);
+        EXPECT_EQ(move.at(0).at(0).toInt(), -2);
+        EXPECT_EQ(move.at(1).at(0).toInt(), 0);
+        ASSERT_EQ(end.count(), 1);
+        EXPECT_EQ(end.at(0).at(0).toInt(), 0);
+        // The release after a cancel and a second cancel add nothing.
+        send(QEvent::GraphicsSceneMouseRelease, -250);
+        handle->cancelTrack();
+        EXPECT_EQ(end.count(), 1);
+
+        // A drag that ends away from its start reports its last step count.
+        send(QEvent::GraphicsSceneMousePress, 0);
+        send(QEvent::GraphicsSceneMouseMove, 399);
+        send(QEvent::GraphicsSceneMouseRelease, 399);
+        ASSERT_EQ(end.count(), 2);
+        EXPECT_EQ(end.at(1).at(0).toInt(), 3);
+    }
+}

@@ -5,11 +5,13 @@
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvStyleRegistry.h"
 #include "document/Score.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
 #include "items/BarNumberItem.h"
 #include "items/ChordItem.h"
 #include "items/ItemBuildFlags.h"
 #include "items/LyricSyllableItem.h"
+#include "items/ScorePageDecorOptions.h"
 #include "items/StaveNameItem.h"
 #include "items/StaveSizeBarItem.h"
 #include "items/StaveSizeSepItem.h"
@@ -32,7 +34,9 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
 
 #include <gtest/gtest.h>
 
@@ -642,4 +646,213 @@ TEST(PageItemsBuildTest, StaveDistanceHandlesOnEveryPageHiddenUnlessShown)
         delete stave->sizeBarItems.value(f.key());
         EXPECT_TRUE(stave->sizeBarItems.isEmpty());
     }
+}
+
+namespace pageitemsbuildtest {
+
+QStringList debugLines;
+
+void collectDebugLines(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    debugLines << text;
+}
+
+void sendHover(QGraphicsItem* item, QEvent::Type type)
+{
+    QGraphicsSceneHoverEvent event(type);
+    item->scene()->sendEvent(item, &event);
+}
+
+} // namespace pageitemsbuildtest
+
+TEST(PageItemsBuildTest, PageBeyondTheCountBuildsTheBackgroundOnlyAndWarns)
+{
+    PageFixture f({QStringLiteral("treble 4/4 c1 ||")}, [](Score& score) {
+        // A page text on every even page number: page index 5 is the sixth page.
+        auto* text = new CSimpleTextObj(score.PageBackground(), L"Seite");
+        text->SetPageFilter(false, false, true);
+        score.PageBackground()->InsertDrawObj(text);
+    });
+    ASSERT_EQ(f.impl()->pageCount(), 1);
+    auto* text = dynamic_cast<CSimpleTextObj*>(f.score->PageBackground()->GetDrawObj(0));
+    ASSERT_NE(text, nullptr);
+    ItemBuildContext context = f.impl()->buildContext(0);
+    pageitemsbuildtest::debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&pageitemsbuildtest::collectDebugLines);
+    f.score->CreatePageItems(5, context);
+    qInstallMessageHandler(previous);
+    EXPECT_NE(text->Item(f.key()), nullptr);
+    EXPECT_EQ(f.group(0), nullptr);
+    EXPECT_TRUE(f.score->System(0)->GetStave(0)->staveItems.isEmpty());
+    EXPECT_TRUE(f.score->System(0)->GetStave(0)->sizeBarItems.isEmpty());
+    // One warning: the handles' own page lookup is not reached.
+    EXPECT_EQ(pageitemsbuildtest::debugLines.count(QStringLiteral("Score::GetPageSystems(): ArrangeSystems() nicht gelaufen?")),
+              1);
+}
+
+TEST(PageItemsBuildTest, IdleSecondFrontStepPreparesNoFonts)
+{
+    // Stave 1 is small, so preparing the fonts of stave 0 changes the shared music font.
+    struct Case
+    {
+        bool collision;
+        bool lyrics;
+        bool prepared;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        PageFixture f({QStringLiteral("treble 4/4 c4 d e f || ; treble 4/4 c1 ||")}, [&](Score& score) {
+            score.layout.StaveLayout(1)->small = true;
+            if (c.lyrics) {
+                pageitemsbuildtest::setLyrics(score, 0, QStringLiteral("la/la/la/la/"));
+                score.Synchronize(0);
+            }
+        });
+        System* system = f.score->System(0);
+        Stave* normal = system->GetStave(0);
+        Stave* small = system->GetStave(1);
+        ItemBuildContext context = f.impl()->buildContext(0);
+        system->UpdateItems(context, 0);
+        system->UpdateItems(context, 1);
+        const VozOvudo* voice = normal->GetVoice(0);
+        ASSERT_EQ(voice->firstVerse <= voice->lastVerse, c.lyrics);
+        normal->PrepareMusicFonts();
+        const QFont normalFont = Stave::MusicFont(false);
+        small->PrepareMusicFonts();
+        const QFont smallFont = Stave::MusicFont(false);
+        ASSERT_NE(normalFont, smallFont);
+        QGraphicsRectItem marker;
+        QList<QGraphicsItem*> collisions;
+        if (c.collision)
+            collisions.append(&marker);
+        normal->CreateFrontItems(context, 2, collisions);
+        EXPECT_EQ(Stave::MusicFont(false) == normalFont, c.prepared) << c.collision << c.lyrics;
+        EXPECT_EQ(Stave::MusicFont(false) == smallFont, !c.prepared) << c.collision << c.lyrics;
+        EXPECT_TRUE(NoteObj::ItemPassBehind() && NoteObj::ItemPassNotes() && NoteObj::ItemPassFront());
+    }
+}
+
+TEST(PageItemsBuildTest, BracketColoursWhenHoveredAndSelected)
+{
+    struct Case
+    {
+        QColor hover;
+        QColor selection;
+        int hoverAlpha;       // the hovered fill's alpha before darkening
+        int selectionAlpha;   // the selected fill's alpha before darkening
+    };
+    const Case cases[] = {
+        {QColor(128, 128, 128, 20), QColor(255, 234, 0, 150), 160, 255},
+        {QColor(0, 0, 255, 40), QColor(0, 200, 0, 50), 255, 150},
+        {QColor(10, 20, 30, 0), QColor(30, 20, 10, 0), 0, 0},
+    };
+    for (const Case& c : cases) {
+        PageFixture f({QStringLiteral("treble 4/4 c1 || ; bass 4/4 c,1 ||")}, [](Score& score) {
+            qDeleteAll(score.layout.brackets);
+            score.layout.brackets.clear();
+            score.layout.SetBracket(0, 1, 1);
+        });
+        f.view.view->setHoverBrush(QBrush(c.hover));
+        f.view.view->setSelectionBrush(QBrush(c.selection));
+        f.draw(0);
+        const auto brackets = f.groupChildren<SystemBracketItem>(0);
+        ASSERT_EQ(brackets.size(), 1);
+        SystemBracketItem* bracket = brackets.first();
+        const QColor plain = bracket->color();
+        EXPECT_EQ(bracket->paintColor(), plain);
+
+        QColor hovered = c.hover;
+        hovered.setAlpha(c.hoverAlpha);
+        QColor selected = c.selection;
+        selected.setAlpha(c.selectionAlpha);
+        bracket->setSelected(true);
+        EXPECT_EQ(bracket->paintColor(), selected.darker(130));
+        // Hover wins over the selection.
+        pageitemsbuildtest::sendHover(bracket, QEvent::GraphicsSceneHoverEnter);
+        EXPECT_TRUE(bracket->isHovered());
+        EXPECT_EQ(bracket->paintColor(), hovered.darker(230));
+        pageitemsbuildtest::sendHover(bracket, QEvent::GraphicsSceneHoverLeave);
+        EXPECT_FALSE(bracket->isHovered());
+        bracket->setSelected(false);
+        EXPECT_EQ(bracket->paintColor(), plain);
+
+        // Without hover feedback in the view the bracket stays as it is.
+        f.view.view->setInteractionFlags(0x1, 0);
+        pageitemsbuildtest::sendHover(bracket, QEvent::GraphicsSceneHoverEnter);
+        EXPECT_FALSE(bracket->isHovered());
+        EXPECT_EQ(bracket->paintColor(), plain);
+    }
+}
+
+TEST(PageItemsBuildTest, SecondaryBracketArmsRunToTheSystemStart)
+{
+    PageFixture f({QStringLiteral("treble 4/4 c1 || ; treble 4/4 c1 || ; bass 4/4 c,1 ||")}, [](Score& score) {
+        qDeleteAll(score.layout.brackets);
+        score.layout.brackets.clear();
+        score.layout.SetBracket(0, 1, 3);
+    });
+    f.draw(0);
+    const auto brackets = f.groupChildren<SystemBracketItem>(0);
+    ASSERT_EQ(brackets.size(), 1);
+    const SystemBracketItem* bracket = brackets.first();
+    EXPECT_EQ(bracket->statusInfo(), QStringLiteral("Sekundärklammer"));
+    const System* system = f.score->System(0);
+    const Stave* top = system->GetStave(0);
+    const Stave* bottom = system->GetStave(1);
+    const int d = f.score->layout.normalLineDist;
+    const int w = d * f.score->layout.style.LineWidth[2] / 256;
+    const int h = d * f.score->layout.style.LineWidth[2] / 512;
+    const QRectF box = bracket->path().boundingRect();
+    // The line stands half a unit and its own width left of the system; both arms end at its start.
+    EXPECT_DOUBLE_EQ(box.left(), system->x - w - d / 2);
+    EXPECT_DOUBLE_EQ(box.right(), system->x);
+    EXPECT_DOUBLE_EQ(box.top(), system->y + top->y - 2 * top->LineDist() - h);
+    EXPECT_DOUBLE_EQ(box.bottom(), system->y + bottom->y + 2 * bottom->LineDist() - h + w);
+    // The arms: the path holds the whole system start at both ends, nothing right of it.
+    EXPECT_TRUE(bracket->path().contains(QPointF(system->x - 1, box.top() + w / 2.0)));
+    EXPECT_TRUE(bracket->path().contains(QPointF(system->x - 1, box.bottom() - w / 2.0)));
+    EXPECT_FALSE(bracket->path().contains(QPointF(system->x - 1, (box.top() + box.bottom()) / 2.0)));
+}
+
+TEST(PageItemsBuildTest, DefaultPageDecoration)
+{
+    const ScorePageDecorOptions options;
+    EXPECT_FALSE(options.pageFrameVisible);
+    EXPECT_EQ(options.pageFramePen.style(), Qt::SolidLine);
+    EXPECT_EQ(options.pageFramePen.color(), QColor(64, 64, 64));
+    EXPECT_DOUBLE_EQ(options.pageFramePen.widthF(), 1.0);
+    EXPECT_FALSE(options.pageNumbersVisible);
+    const QColor outline[2] = {QColor(0, 118, 205), QColor(255, 255, 255)};
+    const QColor fill[2] = {QColor(255, 255, 255), QColor(0, 49, 85)};
+    const QColor text[2] = {QColor(0, 49, 85), QColor(255, 255, 255)};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(options.numberOutlineColors[i], outline[i]) << i;
+        EXPECT_EQ(options.numberFillColors[i], fill[i]) << i;
+        EXPECT_EQ(options.numberTextColors[i], text[i]) << i;
+    }
+    EXPECT_EQ(options.maxNumberSize, 40);
+    EXPECT_EQ(options.otherPagesBrush.style(), Qt::SolidPattern);
+    EXPECT_EQ(options.otherPagesBrush.color(), QColor(0, 0, 0, 50));
+    EXPECT_EQ(options.currentPagePen.style(), Qt::SolidLine);
+    EXPECT_EQ(options.currentPagePen.brush().style(), Qt::SolidPattern);
+    EXPECT_EQ(options.currentPagePen.color(), QColor(0, 49, 85));
+    EXPECT_DOUBLE_EQ(options.currentPagePen.widthF(), 3.0);
+    EXPECT_EQ(options.currentPagePen.capStyle(), Qt::SquareCap);
+    EXPECT_EQ(options.currentPagePen.joinStyle(), Qt::MiterJoin);
+    EXPECT_FALSE(options.highlightCurrentNumber);
+
+    // A view starts with them and keeps a copy of what it is given.
+    ViewTestFixture view;
+    const ScorePageDecorOptions start = view.view->pageDecorOptions();
+    EXPECT_EQ(start.otherPagesBrush, options.otherPagesBrush);
+    EXPECT_EQ(start.currentPagePen, options.currentPagePen);
+    EXPECT_EQ(start.pageFramePen, options.pageFramePen);
+    EXPECT_EQ(start.maxNumberSize, 40);
+    ScorePageDecorOptions changed = options;
+    changed.pageNumbersVisible = true;
+    changed.maxNumberSize = 24;
+    view.view->setPageDecorOptions(changed);
+    changed.maxNumberSize = 99;
+    EXPECT_TRUE(view.view->pageDecorOptions().pageNumbersVisible);
+    EXPECT_EQ(view.view->pageDecorOptions().maxNumberSize, 24);
 }
