@@ -53,7 +53,7 @@ const QVector<ScoreCommand>& scoreCommands()
           scoreCommandSave },
         { "open", "[--edit] FILE",
           "Shows a score in a small window with a score view: page mode, zoom and colour mode; --edit allows "
-          "every interaction and keyboard input.",
+          "every interaction and keyboard input and adds an editing menu (automatic enlargement of stave distances).",
           scoreCommandOpenWindow },
         { "render", "FILE --page N --png OUT",
           "Writes page N (from 1) of a score as a PNG picture.",

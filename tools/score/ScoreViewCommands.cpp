@@ -2,6 +2,7 @@
 // at it, one page as a PNG picture, and every page as a PDF.
 #include "ScoreCommands.h"
 
+#include "core/ScorePropsEditOptions.h"
 #include "core/Zoreduv.h"
 #include "edit/ZoreduvDoc.h"
 #include "view/PageItem.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -58,6 +60,40 @@ std::unique_ptr<ZoreduvView> makeView(ZoreduvDoc* doc)
     view->resize(900, 1000);
     view->setDoc(doc);
     return view;
+}
+
+// The editing menu of the window: the automatic enlargement of stave
+// distances is switched as the score's edit option, an undoable step; the
+// entry follows the option when an edit or a failed resolution changes it.
+QMenu* addEditMenu(QMenuBar* bar, ZoreduvDoc* doc, QLabel* notice)
+{
+    QMenu* menu = bar->addMenu(QStringLiteral("Bearbeiten"));
+    QAction* resolve = menu->addAction(QStringLiteral("Zeilenabstände automatisch vergrößern"));
+    resolve->setObjectName(QStringLiteral("resolveStaveCollisions"));
+    resolve->setCheckable(true);
+    resolve->setChecked(doc->isResolvingStaveCollisions());
+    QObject::connect(resolve, &QAction::toggled, doc, [doc](bool on) {
+        if (on == doc->isResolvingStaveCollisions())
+            return;
+        ScorePropsEditOptions options;
+        doc->getScorePropsEditOptions(options);
+        options.resolveStaveCollisions = on;
+        doc->setScorePropsEditOptions(options,
+                                      on ? QStringLiteral("Zeilenabstände automatisch vergrößern: an")
+                                         : QStringLiteral("Zeilenabstände automatisch vergrößern: aus"),
+                                      false);
+    });
+    QObject::connect(doc, &ZoreduvDoc::si_docChanged, resolve, [doc, resolve]() {
+        const QSignalBlocker blocker(resolve);
+        resolve->setChecked(doc->isResolvingStaveCollisions());
+    });
+    QObject::connect(doc, &ZoreduvDoc::si_staveCollisionResolveError, notice, [notice](const TSelection& sel) {
+        notice->setText(QStringLiteral("Die Kollision der Notenzeile %1 in System %2 ließ sich nicht auflösen; "
+                                       "die automatische Vergrößerung ist aus.")
+                            .arg(sel.cursor.stave + 1)
+                            .arg(sel.cursor.system + 1));
+    });
+    return menu;
 }
 
 } // namespace scoreviewcommands
@@ -193,12 +229,15 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
             view->setInteractionFlags(0xFFF);
             view->setKeyboardFlags(0xFFFF);
             // The editing entries of the window's menu.
+            auto* notice = new QLabel;
+            notice->setWordWrap(true);
             auto* menuBar = new QMenuBar;
-            QMenu* editMenu = menuBar->addMenu(QStringLiteral("Bearbeiten"));
+            QMenu* editMenu = scoreviewcommands::addEditMenu(menuBar, doc, notice);
             QAction* xmlEdit = editMenu->addAction(QStringLiteral("Strukturbaum (ZrdXML)..."));
             xmlEdit->setObjectName(QStringLiteral("actionXmlEdit"));
             QObject::connect(xmlEdit, &QAction::triggered, view, [view, &window]() { view->runXMLEdit(&window); });
             layout->setMenuBar(menuBar);
+            layout->addWidget(notice);
         }
         view->setDoc(doc);
         pageMode->setCurrentIndex(1);

@@ -1,8 +1,9 @@
 // The page pass of producing a part file: a score view without parent draws
 // every page of the part, so that the automatic placement of every page is
-// computed before the part is saved. Without a widget application (a
-// console tool) there is no view, and the part keeps the layout of its
-// division. Resolving the stave collisions of the pages is not built yet.
+// computed before the part is saved, and when asked the stave collisions the
+// pages report are resolved through the same view. Without a widget
+// application (a console tool) there is no view, and the part keeps the
+// layout of its division.
 #include "core/VoiceExtractionViewSteps.h"
 
 #include "edit/ZoreduvDoc.h"
@@ -10,7 +11,7 @@
 
 #include <QApplication>
 
-void voiceExtractionLayoutPages(ZoreduvDoc* doc, bool /*resolveCollisions*/)
+void voiceExtractionLayoutPages(ZoreduvDoc* doc, bool resolveCollisions)
 {
     if (!doc || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
@@ -18,5 +19,8 @@ void voiceExtractionLayoutPages(ZoreduvDoc* doc, bool /*resolveCollisions*/)
     view.setDoc(doc);
     for (int page = 0; page < doc->numPages(); ++page)
         view.forcePageDraw(page);
+    // A collision that cannot be resolved leaves its staves as they were; the part is saved all the same.
+    if (resolveCollisions)
+        doc->resolveStaveCollisions(&view);
     view.setDoc(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "core/ScoreNote.h"
 #include "core/Zoreduv.h"
 #include "edit/ZoreduvAbstractDoc.h"
+#include "harmony/HarmonyInterpretation.h"
 
 #include <QList>
 #include <QRect>
@@ -37,12 +38,14 @@ class ScorePropsStave;
 class ScorePropsSys;
 class ScorePropsVoice;
 class ScorePropsFixedBarline;
+class ScorePropsHarmony;
 class ScoreTempoRecord;
 class TPos;
 class TSelection;
 class ZoreduvGallery;
 class ZoreduvLayout;
 class ZoreduvVoiceExtractionTable;
+class ZoreduvView;
 
 // The exported editing interface of one score. Made and deleted by its score;
 // valid exactly as long as the score. Every change runs the score's change
@@ -361,6 +364,28 @@ public:
     bool deleteSelection(TSelection& sel, bool noStep);
     bool canDeleteNoteLeft(const TSelection& sel) const;
     void deleteNoteLeft(TSelection& sel);
+
+    // ---- harmony symbols in voices and stave collisions (ZoreduvDocHarmonies.cpp,
+    // ZoreduvDocStaveCollisions.cpp)
+    bool canInsertHarmony(const TSelection& sel) const;
+    // A range is deleted first as its own step; the new harmony shows an interpretation of the kind.
+    void insertHarmony(TSelection& sel, VezEdaviv::HarmonyInterpretationType kind);
+    bool canHarmonyProps(const TSelection& sel) const;
+    // The first harmony's data (a copy) and text; the text is empty when the harmonies differ.
+    void getHarmonyProps(const TSelection& sel, ScorePropsHarmony& props) const;
+    // Every harmony reached gets its own copy of the record's data; null data leaves it as it
+    // was. "Format Harmonie" / "Format Harmonien" for an empty step name.
+    void setHarmonyProps(TSelection& sel, const ScorePropsHarmony& props, const QString& stepName);
+    void setMultiHarmonyProps(const QVector<TPos>& positions, const QVector<ScorePropsHarmony>& props,
+                              const QString& stepName);
+    // A plain cursor on a stave whose collision with the stave below the view reports.
+    bool canResolveStaveCollision(const TSelection& sel, ZoreduvView* view) const;
+    // Raises the distance of the two staves step by step until the view reports the collision no
+    // more (at most 30 steps, 15 seconds and a distance of 100); one step "Kollision auflösen".
+    bool resolveStaveCollision(const TSelection& sel, ZoreduvView* view);
+    // Every collision of a page, or of every page, one after another; false at the first failure.
+    bool resolveStaveCollisions(int page, ZoreduvView* view);
+    bool resolveStaveCollisions(ZoreduvView* view);
 
 signals:
     // At the start of every change; true when it comes from the undo history.

@@ -167,6 +167,14 @@ void ZoreduvView::setMinimumSizeHint(const QSize& size) { m_pImpl->setMinimumSiz
 // ---- painting and the tile cache
 
 void ZoreduvView::forcePageDraw(int page) { m_pImpl->forcePageDraw(page); }
+QList<ScoreStaveCollision> ZoreduvView::staveCollisions(int page, bool forceDraw)
+{
+    return m_pImpl->staveCollisions(page, forceDraw);
+}
+ScoreStaveCollision ZoreduvView::staveCollision(int system, int stave, bool forceDraw)
+{
+    return m_pImpl->staveCollision(system, stave, forceDraw);
+}
 void ZoreduvView::enablePixCache(bool on) { m_pImpl->enablePixCache(on); }
 bool ZoreduvView::isPixCacheEnabled() const { return m_pImpl->isPixCacheEnabled(); }
 void ZoreduvView::enablePixTileMode(bool on) { m_pImpl->enablePixTileMode(on); }

@@ -5,11 +5,13 @@
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "items/ScorePageDecorOptions.h"
+#include "layout/ScoreStaveCollision.h"
 #include "view/ScoreScrollOptions.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFlags>
+#include <QList>
 #include <QGraphicsView>
 #include <QMap>
 #include <QPen>
@@ -267,6 +269,14 @@ public:
 
     // Painting and the pixmap tile cache.
     void forcePageDraw(int page);
+
+    // Stave collisions the items of a page found while they were built, sorted
+    // by upper system and stave; with forceDraw an unbuilt page is built first.
+    // Empty without a score or for a page outside it.
+    QList<ScoreStaveCollision> staveCollisions(int page, bool forceDraw);
+    // The collision whose upper stave is the given one; an empty record when
+    // there is none.
+    ScoreStaveCollision staveCollision(int system, int stave, bool forceDraw);
     void enablePixCache(bool on);
     bool isPixCacheEnabled() const;
     void enablePixTileMode(bool on);

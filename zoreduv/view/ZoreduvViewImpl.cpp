@@ -194,6 +194,7 @@ void ZoreduvViewImpl::unbind()
     }
     if (!m_pScore)
         return;
+    m_staveCollisionWaiting.clear();
     restoreHiddenItems();
     setClickCandidate(nullptr);
     m_pKeyboardManager->setCursorShown(false);

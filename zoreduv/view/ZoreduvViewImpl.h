@@ -399,6 +399,25 @@ public:
     int interactionCount() const { return m_interactionCount; }
     void forcePageDraw(int page);
     void drawPage(int page);
+
+    // ---- stave collisions and their automatic resolution (ZoreduvViewImplCollisions.cpp)
+    QList<ScoreStaveCollision> staveCollisions(int page, bool forceDraw);
+    ScoreStaveCollision staveCollision(int system, int stave, bool forceDraw);
+    // One run of the automatic enlargement of stave distances for a page:
+    // resolves the page's first collision when the view is idle and no edit
+    // is running; started by single-shot timers only.
+    void autoResolveStaveCollisions(int page);
+    // Arms a single-shot run for the page after the collision delay.
+    void armStaveCollisionRun(int page);
+    // Whether the user is doing nothing with the view that a run would disturb.
+    bool isIdleForStaveCollisions() const;
+    // Pages whose run waits for the end of the running edit.
+    QVector<int> staveCollisionWaitingPages() const { return m_staveCollisionWaiting; }
+    // Runs that found an existing, built page with the option on (busy or not).
+    int staveCollisionRunCount() const { return m_staveCollisionRuns; }
+    // The delay of a run, 1000 ms; tests shorten it.
+    int staveCollisionDelay() const { return m_staveCollisionDelay; }
+    void setStaveCollisionDelay(int ms) { m_staveCollisionDelay = qMax(0, ms); }
     void paintEvent0(QPaintEvent* event);
     bool paintEvent1(QPaintEvent* event);
     void paintEvent2(QPaintEvent* event);
@@ -681,6 +700,11 @@ private:
     double m_hideTime = 0.0;
     QGraphicsItem* m_pClickCandidate = nullptr;
     QAction* m_pHideItemAction = nullptr;
+    // Stave collisions: pages waiting for the end of an edit, the runs so far, the delay of a run (ms).
+    QVector<int> m_staveCollisionWaiting;
+    int m_staveCollisionRuns = 0;
+    int m_staveCollisionDelay = 1000;
+    void armWaitingStaveCollisionRuns();
     // 19. The timer.
     QTimer* m_pTimer = nullptr;
     // Option changes that repainted the view.

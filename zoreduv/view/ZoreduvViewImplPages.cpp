@@ -590,6 +590,7 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     }
     m_pKeyboardManager->setCursorShown(m_pScore != nullptr);
     adaptCurrPage();
+    armWaitingStaveCollisionRuns();
 }
 
 void ZoreduvViewImpl::setSystemBarVisible(bool on)

@@ -215,6 +215,9 @@ void ZoreduvViewImpl::drawPage(int page)
         m_pScore->finishDocChange(0, -1, 0, false);
     }
     m_pKeyboardManager->updateSelectionItems(page, false);
+    // A built page is examined for stave collisions a second later.
+    if (m_pScore && m_pScore->resolveStaveCollisions)
+        armStaveCollisionRun(page);
     emit m_pView->si_pageDrawn(page);
 }
 

@@ -1,0 +1,127 @@
+// Resolving stave collisions on the densest page of the large score: the
+// 200-bar, 4-stave score (50 systems) with beams and two verses, on A4.
+// - BM_CollisionDistanceStep: one distance step of a resolution on a system of
+//   the densest page: the stave's distance read and written as an undoable
+//   step (re-layout), the page built again and the view's collision record
+//   of the stave recomputed. Budget (Release, one core): at most 100 ms, so
+//   that a typical collision resolves well inside the 15 s of an attempt.
+//   Counters: the page, its item count.
+//
+// Run: build-dir/bin/CollisionBench   (or scripts/bench.sh CollisionBench)
+
+#include "ScoreText.h"
+
+#include "core/Zoreduv.h"
+#include "document/Score.h"
+#include "edit/ScorePropsStave.h"
+#include "edit/TSelection.h"
+#include "edit/ZoreduvDoc.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "model/Stave.h"
+#include "view/PageItem.h"
+#include "view/ZoreduvView.h"
+#include "view/ZoreduvViewImpl.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace collisionbench {
+
+constexpr int kSystems = 50;
+
+std::unique_ptr<Score> makeScore()
+{
+    const QString bar1 = QStringLiteral("c4 d e f | <c e g>2 a4 b | c'8 b a g f e d c | <d f a>1 |");
+    const QString bar2 = QStringLiteral("r4 e g e | f2 <a c'>2 | g4. f8 e4 d | c1 |");
+    QStringList systems;
+    for (int s = 0; s < kSystems; ++s) {
+        const QString head = s == 0 ? QStringLiteral("treble 4/4 ") : QString();
+        const QString bass = s == 0 ? QStringLiteral("bass 4/4 ") : QString();
+        systems << head + bar1 + QStringLiteral(" ; ") + head + bar2 + QStringLiteral(" ; ") + head + bar2
+                       + QStringLiteral(" ; ") + bass + bar1;
+    }
+    std::unique_ptr<Score> score(scoretext::score(systems));
+    for (int s = 0; s < score->NSystems(); ++s) {
+        VozOvudo* voice = score->System(s)->GetStave(0)->GetVoice(0);
+        voice->SyllablesFromText(QStringLiteral("Lo-/bet/den/Her-/ren/al-/le=/////Vol_/ker///Ha-/lle-/lu-/ja//\n"
+                                                "Sin-/get/ihm/neu-/e/Lie-/der/und/spielt/schön/dem/Her-/ren/"),
+                                 0, 0, nullptr, nullptr, false, -1);
+    }
+    score->paperWidth = 21000;
+    score->paperHeight = 29700;
+    score->Synchronize(0);
+    score->ArrangeSystems(true);
+    return score;
+}
+
+int itemsBelow(const QGraphicsItem* item)
+{
+    int n = 0;
+    for (const QGraphicsItem* child : item->childItems())
+        n += 1 + itemsBelow(child);
+    return n;
+}
+
+} // namespace collisionbench
+
+static void BM_CollisionDistanceStep(benchmark::State& state)
+{
+    Zoreduv library;
+    std::unique_ptr<Score> score = collisionbench::makeScore();
+    ZoreduvDoc* doc = score->zoreduvDoc;
+    auto view = std::make_unique<ZoreduvView>();
+    view->resize(1200, 900);
+    view->setPageMode(1);
+    view->setDoc(doc);
+    ZoreduvViewImpl* impl = ZoreduvView::impl(view.get());
+    // The densest page: the most items.
+    int densest = 0;
+    int mostItems = -1;
+    for (int p = 0; p < impl->pageCount(); ++p) {
+        view->forcePageDraw(p);
+        const int items = impl->pageItem(p) ? collisionbench::itemsBelow(impl->pageItem(p)) : 0;
+        if (items > mostItems) {
+            mostItems = items;
+            densest = p;
+        }
+    }
+    int first = 0;
+    int last = -1;
+    score->GetPageSystems(densest, first, last);
+    TSelection sel;
+    sel.cursor = TPos(qMax(0, first), 1, 0, 0, 0, 0, 0);
+    sel.Reset();
+    int step = 0;
+    for (auto _ : state) {
+        // Up and down by one, so that the layout stays the same on average.
+        ScorePropsStave props;
+        doc->getStaveProps(sel, props);
+        props.general.distBottom += step++ % 2 == 0 ? 1 : -1;
+        doc->setStaveProps(sel, props);
+        benchmark::DoNotOptimize(view->staveCollision(sel.cursor.system, sel.cursor.stave, true));
+    }
+    state.counters["page"] = densest;
+    state.counters["items"] = mostItems;
+    view.reset();
+}
+
+BENCHMARK(BM_CollisionDistanceStep)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
