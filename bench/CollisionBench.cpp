@@ -6,6 +6,10 @@
 //   of the stave recomputed. Budget (Release, one core): at most 100 ms, so
 //   that a typical collision resolves well inside the 15 s of an attempt.
 //   Counters: the page, its item count.
+// - BM_XmlEditOpen: the structure editor opened on that score and cancelled:
+//   the snapshot, the XML tree, the schema and the dialog with its tree view,
+//   shown until the event loop turns, then the cancel (the tree rebuilt from
+//   the score). Budget: opening within 1 s.
 //
 // Run: build-dir/bin/CollisionBench   (or scripts/bench.sh CollisionBench)
 
@@ -22,8 +26,10 @@
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "view/XMLEdit.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +117,31 @@ static void BM_CollisionDistanceStep(benchmark::State& state)
 }
 
 BENCHMARK(BM_CollisionDistanceStep)->Unit(benchmark::kMillisecond);
+
+static void BM_XmlEditOpen(benchmark::State& state)
+{
+    Zoreduv library;
+    std::unique_ptr<Score> score = collisionbench::makeScore();
+    auto view = std::make_unique<ZoreduvView>();
+    view->resize(1200, 900);
+    view->setPageMode(1);
+    view->setInteractionFlags(0xFFF);
+    view->setDoc(score->zoreduvDoc);
+    // The dialog is cancelled as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&closer]() {
+        if (auto* dialog = qobject_cast<XMLEdit*>(QApplication::activeModalWidget())) {
+            closer.stop();
+            dialog->reject();
+        }
+    });
+    for (auto _ : state) {
+        closer.start(0);
+        view->runXMLEdit(nullptr);
+    }
+    view.reset();
+}
+BENCHMARK(BM_XmlEditOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
