@@ -1,6 +1,7 @@
 // Inserting new graphic objects: refused types, texts and music symbols, hairpins, voltas, note
 // ranges, the page-object layer and the warning about rests of a part extraction.
 #include "DocEditTestSupport.h"
+#include "DrawObjEditTestSupport.h"
 #include "../model/ScoreText.h"
 #include "core/SMuFLCodeTable.h"
 #include "core/Zoreduv.h"
@@ -56,7 +57,7 @@ QString insertTestUndoName(Score& score)
 DrawObj* insertTestStep(Score& score, TSelection& sel, int type, const QString& text, QString* warning = nullptr)
 {
     ZoreduvDrawObj* made = nullptr;
-    EXPECT_TRUE(docEditTestStep(score, [&] {
+    EXPECT_TRUE(drawObjEditTestStep(score, [&] {
         made = score.zoreduvDoc->insertNewDrawObj(sel, ZoreduvDrawObj::ObjType(type), text, QByteArray(), warning);
     }));
     return made ? made->drawObj() : nullptr;
@@ -339,7 +340,7 @@ TEST(ZoreduvDocDrawObjInsert, RichTextPresetsShapesAndPictures)
     ASSERT_TRUE(image.save(&buffer, "PNG"));
     sel = insertTestRange(4, 4);
     ZoreduvDrawObj* made = nullptr;
-    EXPECT_TRUE(docEditTestStep(*score, [&] {
+    EXPECT_TRUE(drawObjEditTestStep(*score, [&] {
         made = score->zoreduvDoc->insertNewDrawObj(sel, ZoreduvDrawObj::TypePixmap, QStringLiteral("PNG"), png, nullptr);
     }));
     ASSERT_NE(made, nullptr);

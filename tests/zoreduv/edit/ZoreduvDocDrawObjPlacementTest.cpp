@@ -1,6 +1,7 @@
 // The score-wide placement switch, fitting selected objects to their notes and the properties
 // of selected graphic objects.
 #include "DocEditTestSupport.h"
+#include "DrawObjEditTestSupport.h"
 #include "../model/ScoreText.h"
 #include "core/DrawObjProps.h"
 #include "core/ScoreChangePlacementParams.h"
@@ -101,7 +102,7 @@ TEST(ZoreduvDocDrawObjPlacement, TheDefaultParametersMakeAutomaticWhatMayBe)
     score->UpdateScoreNode(6);
     const int a = AnchorMode::PlacementAuto;
     const int m = AnchorMode::PlacementManual;
-    EXPECT_TRUE(docEditTestStep(*score, [&] { score->zoreduvDoc->changePlacement(ScoreChangePlacementParams(), false); }));
+    EXPECT_TRUE(drawObjEditTestStep(*score, [&] { score->zoreduvDoc->changePlacement(ScoreChangePlacementParams(), false); }));
     EXPECT_EQ(placementTestUndoName(*score), QStringLiteral("Platzierung aller Elemente"));
     // text, picture | line, text behind the notes | adjusted slur, free slur | page text
     EXPECT_EQ(placementTestModes(*score), QVector<int>({a, m, m, m, m, a, m}));
@@ -121,7 +122,7 @@ TEST(ZoreduvDocDrawObjPlacement, ManualForAllGivesNoAdjustToTwoPointObjects)
     score->UpdateScoreNode(6);
     ScoreChangePlacementParams params;
     params.objPlacement = 2;
-    EXPECT_TRUE(docEditTestStep(*score, [&] { score->zoreduvDoc->changePlacement(params, false); }));
+    EXPECT_TRUE(drawObjEditTestStep(*score, [&] { score->zoreduvDoc->changePlacement(params, false); }));
     const int m = AnchorMode::PlacementManual;
     EXPECT_EQ(placementTestModes(*score), QVector<int>({m, m, m, m, m, m, m}));
     NoteObj* slurs = scoreCommandTestVoice(*score)->GetNoteObj(4);
