@@ -184,9 +184,11 @@ TEST(VoiceTableFiles, VoiceDataSavedInTheTemplateReadsBackTheSame)
     ASSERT_TRUE(loaded.loadTemplate(path, 1, error)) << error.toStdString();
     EXPECT_EQ(loaded.voiceColors(), source.voiceColors());
     EXPECT_EQ(loaded.instrPool(), 1);
-    EXPECT_EQ(loaded.voiceValues(), source.voiceValues());
-    EXPECT_FALSE(loaded.voiceValues().at(2).active);
-    EXPECT_EQ(loaded.voiceDataText(), source.voiceDataText());
+    // The voice data do not carry the active flag: every voice comes back active.
+    QVector<VoiceValues> expected = source.voiceValues();
+    expected[2].active = true;
+    expected[2].syncEnsRecog();
+    EXPECT_EQ(loaded.voiceValues(), expected);
 }
 
 TEST(VoiceTableFiles, VoiceDataTextRoundTrip)

@@ -39,8 +39,9 @@ QVector<PageTextFound> pageTextsOf(ZoreduvDoc& doc)
         text.firstPage = props.pagerange.firstPage != 0;
         text.otherPages = props.pagerange.oddPagesExceptFirst != 0 && props.pagerange.evenPages != 0;
         found.append(text);
-        for (int page = 0; page < doc.numPages(); ++page)
-            EXPECT_EQ(obj->drawObj()->IsOnPage(page), page == 0 || text.otherPages) << page;
+        // Pages count from 1 here.
+        for (int page = 1; page <= qMax(2, doc.numPages()); ++page)
+            EXPECT_EQ(obj->drawObj()->IsOnPage(page), page == 1 || text.otherPages) << page;
     }
     return found;
 }
