@@ -16,6 +16,7 @@
 
 class QAbstractItemModel;
 class QColor;
+class QMimeData;
 class QModelIndex;
 class Score;
 class ScoreChord;
@@ -361,6 +362,21 @@ public:
     bool deleteSelection(TSelection& sel, bool noStep);
     bool canDeleteNoteLeft(const TSelection& sel) const;
     void deleteNoteLeft(TSelection& sel);
+
+    // ---- the clipboard (ZoreduvDocClipboard.cpp). Copying never changes the score; a paste is one
+    // undo step (with the deletion of the selection it replaces), and a refused or failed paste
+    // changes nothing and leaves its reason in the library's lastError().
+    enum PasteFormat { PasteFragment = 0, PasteRaster = 1, PasteVector = 2 };
+    bool canEditCopy(const TSelection& sel) const;
+    bool editCopy(const TSelection& sel);
+    bool canEditCut(const TSelection& sel) const;
+    bool editCut(TSelection& sel);
+    // format (may be null) receives what would be pasted.
+    bool canEditPaste(const TSelection& sel, PasteFormat* format) const;
+    bool editPaste(TSelection& sel);
+    // The same on given clipboard data instead of the system clipboard's.
+    bool canPasteData(const TSelection& sel, const QMimeData* data, PasteFormat* format) const;
+    bool pasteData(TSelection& sel, const QMimeData* data);
 
 signals:
     // At the start of every change; true when it comes from the undo history.
