@@ -52,9 +52,21 @@ private:
 // The clef and key in effect at index of voice, written as objects of their own.
 void clipboardCopySigns(XmlNode parent, ZipIndex& context, VozOvudo* voice, int index, bool withKey)
 {
-    Clef clef;
-    Key key;
-    voice->GetClefKeyMeter(index, &clef, &key, nullptr);
+    // The signatures standing in front of index; the stave's defaults before any.
+    Clef clef = voice->stave && voice->stave->Layout() ? voice->stave->Layout()->defaultClef : Clef::createTreble();
+    Key key = voice->stave ? voice->stave->defaultKey : Key(7);
+    bool clefFound = false;
+    bool keyFound = false;
+    for (int k = qMin(index, voice->NNoteObjs()) - 1; k >= 0 && !(clefFound && keyFound); --k) {
+        const NoteObj* obj = voice->GetNoteObj(k);
+        if (!clefFound && obj->Type() == NoteObj::TypeClef) {
+            clef = static_cast<const ClefObj*>(obj)->clefValue;
+            clefFound = true;
+        } else if (!keyFound && obj->Type() == NoteObj::TypeKey) {
+            key = static_cast<const KeyObj*>(obj)->keyValue;
+            keyFound = true;
+        }
+    }
     ClefObj clefObj(clef);
     clefObj.voice = voice;
     clefObj.WriteZRDX(parent, &context, -1);
@@ -149,6 +161,13 @@ void Score::copySectionStaves(int systemIndex, XmlNode root, const char* element
             if (NoteObj* f = voice->GetNoteObj(end); f && f->IsFiller() && f->time < high && end >= first) {
                 tailStart = f->time;
                 tailFiller = high - f->time;
+            }
+            // Signatures at the window's start are what the fragment's clef and key stand for.
+            while (first < end && voice->GetNoteObj(first)->time == low) {
+                const int type = voice->GetNoteObj(first)->Type();
+                if (type != NoteObj::TypeClef && type != NoteObj::TypeKey && type != NoteObj::TypeMeter)
+                    break;
+                ++first;
             }
             end = qMax(first, end);
             clipboardCopySigns(fragment, context, voice, first, !(staveLayout && staveLayout->percussion));
@@ -298,8 +317,9 @@ bool Score::editCopy(const TSelection& sel)
     QMimeData* mime = clipboardData(sel, &failed);
     if (!mime) {
         if (failed) {
+            lastError = QCoreApplication::translate("Score", "Fehler beim Kopieren in die Zwischenablage.");
             if (ZoreduvImpl* impl = ZoreduvImpl::instance())
-                impl->setLastError(QCoreApplication::translate("Score", "Fehler beim Kopieren in die Zwischenablage."));
+                impl->setLastError(lastError);
         }
         return false;
     }

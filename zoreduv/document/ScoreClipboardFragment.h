@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zoreduv_global.h"
 #include "core/ZipIndex.h"
 #include "edit/XmlFragmentBuffer.h"
 #include "fileformat/XmlNode.h"
@@ -10,7 +11,7 @@
 // One clipboard fragment being pasted: the container checked as the score file reader checks
 // its archives (sizes per entry and in total, entry names as keys only, their number), then
 // its document. The archive stays open while the objects are read.
-struct ClipboardFragment
+struct ZOREDUV_EXPORT ClipboardFragment
 {
     static constexpr int MaxEntries = 4096;
     static constexpr int MaxSystems = 4096;

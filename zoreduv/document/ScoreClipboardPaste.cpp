@@ -42,8 +42,9 @@ QString clipboardPasteText(const char* text)
     return QCoreApplication::translate("Score", text);
 }
 
-void clipboardPasteError(const QString& text)
+void clipboardPasteError(Score* score, const QString& text)
 {
+    score->lastError = text;
     if (ZoreduvImpl* impl = ZoreduvImpl::instance())
         impl->setLastError(text);
 }
@@ -182,28 +183,28 @@ bool Score::editPaste(TSelection& sel, const QMimeData* data)
     QString pictureStep;
     if (format == ZoreduvClipboard::notesFormat()) {
         if (!fragment.Read(bytes, "voiceFragment")) {
-            clipboardPasteError(fragment.error);
+            clipboardPasteError(this, fragment.error);
             return false;
         }
     } else if (format == ZoreduvClipboard::sectionsFormat()) {
         if (!fragment.Read(bytes, "scoreFragment")) {
-            clipboardPasteError(fragment.error);
+            clipboardPasteError(this, fragment.error);
             return false;
         }
         if (!fragment.CheckSections(layout.NStaveLayouts())) {
-            clipboardPasteError(clipboardPasteText(ClipboardFragment::TooManyText));
+            clipboardPasteError(this, clipboardPasteText(ClipboardFragment::TooManyText));
             return false;
         }
         bool allKnown = true;
         int first = qMax(0, sel.StartPos().stave);
         int last = first;
         if (!CanPasteSectionFragment(fragment.root, allKnown, first, last)) {
-            clipboardPasteError(clipboardPasteText(ClipboardFragment::TooManyText));
+            clipboardPasteError(this, clipboardPasteText(ClipboardFragment::TooManyText));
             return false;
         }
     } else if (format == ZoreduvClipboard::drawObjsFormat()) {
         if (!fragment.Read(bytes, "drawObjParent") || fragment.root.firstChild("drawObjs").isEmpty()) {
-            clipboardPasteError(fragment.error.isEmpty() ? clipboardPasteText(ClipboardFragment::DamagedText)
+            clipboardPasteError(this, fragment.error.isEmpty() ? clipboardPasteText(ClipboardFragment::DamagedText)
                                                          : fragment.error);
             return false;
         }
@@ -272,7 +273,7 @@ bool Score::pasteNOTES(TSelection& sel, XmlNode root, ZipIndex& context)
     // The fragment is read whole into a scratch voice on the target's stave before anything changes.
     VozOvudo scratch(target->stave, *target);
     if (VozOvudo::ReadNoteObjects(&scratch, root, &context, -1, !useAutoPlacement)) {
-        clipboardPasteError(clipboardPasteText(ClipboardFragment::DamagedText));
+        clipboardPasteError(this, clipboardPasteText(ClipboardFragment::DamagedText));
         return false;
     }
     const int system = sel.cursor.system;
@@ -361,7 +362,7 @@ bool Score::pasteDrawObjs(TSelection& sel, XmlNode root, ZipIndex& context)
     ScoreXml::setPageObjectContext(false);
     if (failed || incoming.isEmpty() || incoming.size() > ClipboardFragment::MaxDrawObjs) {
         incoming.Clear(true);
-        clipboardPasteError(clipboardPasteText(ClipboardFragment::DamagedText));
+        clipboardPasteError(this, clipboardPasteText(ClipboardFragment::DamagedText));
         return false;
     }
     prepareDocChange(true, false);

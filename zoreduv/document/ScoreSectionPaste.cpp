@@ -9,6 +9,9 @@
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CStaveLayout.h"
+#include "model/ClefObj.h"
+#include "model/KeyObj.h"
+#include "model/MeterObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -86,6 +89,33 @@ void scoreSectionPasteConsumeFiller(VozOvudo* voice, int index, TTime duration)
         delete voice->RemoveNoteObjs(index, 1);
     }
     voice->CalcTimes();
+}
+
+// The clef, key and meter standing in the voice in front of index (the stave's defaults before any).
+ScoreSectionPasteSigns scoreSectionPasteSignsAt(const VozOvudo* voice, int index)
+{
+    ScoreSectionPasteSigns signs;
+    const Stave* stave = voice->stave;
+    signs.clef = stave && stave->Layout() ? stave->Layout()->defaultClef : Clef::createTreble();
+    signs.key = stave ? stave->defaultKey : Key(7);
+    signs.meter = stave ? stave->defaultTime : Meter();
+    bool clef = false;
+    bool key = false;
+    bool meter = false;
+    for (int k = qMin(index, voice->NNoteObjs()) - 1; k >= 0 && !(clef && key && meter); --k) {
+        const NoteObj* obj = voice->GetNoteObj(k);
+        if (!clef && obj->Type() == NoteObj::TypeClef) {
+            signs.clef = static_cast<const ClefObj*>(obj)->clefValue;
+            clef = true;
+        } else if (!key && obj->Type() == NoteObj::TypeKey) {
+            signs.key = static_cast<const KeyObj*>(obj)->keyValue;
+            key = true;
+        } else if (!meter && obj->Type() == NoteObj::TypeMeter) {
+            signs.meter = static_cast<const MeterObj*>(obj)->meterValue;
+            meter = true;
+        }
+    }
+    return signs;
 }
 
 QMap<int, ScoreSectionPasteSigns>& scoreSectionPasteRecord()
@@ -283,30 +313,52 @@ void Score::pasteSectionStave(bool layoutMode, ::System* system, XmlNode root, X
         } else if (mode == 1) {
             index = voice->NNoteObjs();
         } else {
-            index = voice->skipSigns(0);
-            while (index > 0 && voice->GetNoteObj(index - 1)->IsDurational())
-                --index;
+            index = 0;
+            while (index < voice->NNoteObjs()) {
+                const int type = voice->GetNoteObj(index)->Type();
+                if (type != NoteObj::TypeClef && type != NoteObj::TypeKey && type != NoteObj::TypeMeter)
+                    break;
+                ++index;
+            }
         }
         insertTime = index < voice->NNoteObjs() ? voice->GetNoteObj(index)->time : voice->endTime;
-        Clef clef = stave->Layout() ? stave->Layout()->defaultClef : Clef::createTreble();
-        Key key(7);
-        Meter meter;
-        voice->GetClefKeyMeter(index, &clef, &key, &meter);
-        if (mode == 2 && scoreSectionPasteRecord().contains(stave->layoutIndex)) {
-            const ScoreSectionPasteSigns& kept = scoreSectionPasteRecord()[stave->layoutIndex];
-            clef = kept.clef;
-            key = kept.key;
-            meter = kept.meter;
-        } else if (mode == 1) {
-            scoreSectionPasteRecord()[stave->layoutIndex] = ScoreSectionPasteSigns{clef, key, meter};
+        ScoreSectionPasteSigns noted = scoreSectionPasteSignsAt(voice, index);
+        if (mode == 2 && scoreSectionPasteRecord().contains(stave->layoutIndex))
+            noted = scoreSectionPasteRecord()[stave->layoutIndex];
+        else if (mode == 1)
+            scoreSectionPasteRecord()[stave->layoutIndex] = noted;
+        const bool inside = index < voice->NNoteObjs();
+        // The element is read whole into a scratch voice; its leading clef and key are context and
+        // go in only where they change what is in effect.
+        VozOvudo scratch(stave, *voice);
+        VozOvudo::ReadNoteObjects(&scratch, fragment, &context, -1, !useAutoPlacement);
+        const ScoreSectionPasteSigns inEffect = scoreSectionPasteSignsAt(voice, index);
+        int k = 0;
+        for (; k < 2 && k < scratch.NNoteObjs(); ++k) {
+            const NoteObj* obj = scratch.GetNoteObj(k);
+            const bool same = (obj->Type() == NoteObj::TypeClef
+                               && static_cast<const ClefObj*>(obj)->clefValue == (unsigned char)inEffect.clef)
+                              || (obj->Type() == NoteObj::TypeKey
+                                  && static_cast<const KeyObj*>(obj)->keyValue == inEffect.key);
+            if (!same)
+                break;
         }
-        const int before = voice->NNoteObjs();
-        const bool inside = index < before;
-        VozOvudo::ReadNoteObjects(voice, fragment, &context, index, !useAutoPlacement);
-        int end = index + (voice->NNoteObjs() - before);
-        voice->CalcTimes();
-        if (inside)
-            end = VozOvudo::EnsureSignatures(voice, end, clef, key, meter);
+        int end = index;
+        for (int m = k; m < scratch.NNoteObjs(); ++m)
+            voice->InsertElem(scratch.objects.at(m), end++);
+        for (int m = k; m < scratch.NNoteObjs(); ++m)
+            scratch.objects[m] = nullptr;
+        scratch.objects.removeAll(nullptr);
+        // Behind the pasted objects the signatures that were in effect there hold again.
+        if (inside) {
+            const ScoreSectionPasteSigns now = scoreSectionPasteSignsAt(voice, end);
+            if ((unsigned char)now.clef != (unsigned char)noted.clef)
+                voice->InsertElem(new ClefObj(noted.clef), end++);
+            if (!(now.key == noted.key))
+                voice->InsertElem(new KeyObj(noted.key), end++);
+            if (now.meter != noted.meter)
+                voice->InsertElem(new MeterObj(noted.meter), end++);
+        }
         voice->CalcTimes();
         const TTime after = end < voice->NNoteObjs() ? voice->GetNoteObj(end)->time : voice->endTime;
         duration = after - insertTime;
@@ -317,12 +369,6 @@ void Score::pasteSectionStave(bool layoutMode, ::System* system, XmlNode root, X
             // The part of a cut filler behind the time stays behind the pasted objects.
             voice->InsertFillersFiller(end, remainder, after);
         }
-        TPos pos;
-        pos.system = IndexOfSystem(system);
-        pos.stave = system->staves.indexOf(stave);
-        pos.voice = j;
-        pos.object = 0;
-        VozOvudo::RemoveRedundantSignatures(voice, this, pos, nullptr);
         voice->CalcTimes();
         voice->Prepare(false, false);
         voice->receivedMark = 1;
@@ -341,8 +387,9 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
     int firstStave = qMax(0, sel.cursor.stave);
     int lastStave = firstStave;
     if (!CanPasteSectionFragment(root, layoutMode, firstStave, lastStave)) {
+        lastError = QCoreApplication::translate("ZoreduvDoc", ClipboardFragment::TooManyText);
         if (ZoreduvImpl* impl = ZoreduvImpl::instance())
-            impl->setLastError(QCoreApplication::translate("ZoreduvDoc", ClipboardFragment::TooManyText));
+            impl->setLastError(lastError);
         return false;
     }
     ::System* system = System(sel.cursor.system);
@@ -398,6 +445,18 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
                 TPos at = sel.cursor;
                 split = SplitSystem(at, false);
                 system = System(sysIndex);
+                // The split rebuilt both halves: what followed the cursor now starts the next system.
+                following = nullptr;
+                if (::System* next = split ? System(sysIndex + 1) : nullptr) {
+                    const TPos& c = sel.cursor;
+                    if (c.stave < next->NStaves() && c.voice < next->GetStave(c.stave)->NVoices()) {
+                        VozOvudo* v = next->GetStave(c.stave)->GetVoice(c.voice);
+                        int i = 0;
+                        while (i < v->NNoteObjs() && !v->GetNoteObj(i)->IsDurational())
+                            ++i;
+                        following = v->GetNoteObj(i);
+                    }
+                }
                 for (Stave* stave : system->staves) {
                     for (VozOvudo* voice : stave->voices)
                         voice->CalcTimes();
@@ -434,9 +493,9 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
                 InsertSystem(at, fresh);
                 if (fresh->ReadZRDX(element, &context, !useAutoPlacement) || fresh->NStaves() == 0) {
                     delete RemoveSystem(at);
+                    lastError = QCoreApplication::translate("ZoreduvDoc", ClipboardFragment::SystemDamagedText);
                     if (ZoreduvImpl* impl = ZoreduvImpl::instance())
-                        impl->setLastError(
-                            QCoreApplication::translate("ZoreduvDoc", ClipboardFragment::SystemDamagedText));
+                        impl->setLastError(lastError);
                     return false;
                 }
                 fresh->score = this;
