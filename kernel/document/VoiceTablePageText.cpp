@@ -1,17 +1,62 @@
 #include "document/VoiceTablePageText.h"
 
+#include "core/DrawObjProps.h"
+#include "drawobj/ZoreduvDrawObj.h"
+#include "edit/TPos.h"
+#include "edit/TSelection.h"
+#include "edit/ZoreduvDoc.h"
+
 #include <QCoreApplication>
 
-// Waits for the score library's drawing objects; see the header.
-QString findTemplateVoicesText(ZoreduvDoc& /*doc*/, const QString& /*marker*/)
+namespace {
+
+TPos voiceTablePageLayer()
 {
+    return TPos(-1, 0, 0, 0, 0, 0, 0);
+}
+
+} // namespace
+
+QString findTemplateVoicesText(ZoreduvDoc& doc, const QString& marker)
+{
+    if (marker.isEmpty())
+        return QString();
+    for (ZoreduvDrawObj* obj : voiceTablePageLayer().DrawObjs(&doc)) {
+        if (!obj || obj->objType() != ZoreduvDrawObj::TypeSimpleText)
+            continue;
+        DrawObjProps props;
+        obj->getProps(props);
+        const QString text = props.text.text;
+        if (text.startsWith(marker))
+            return text.mid(marker.size());
+    }
     return QString();
 }
 
-bool insertTemplateVoicesText(ZoreduvDoc& /*doc*/, const QString& /*text*/, QString& error)
+bool insertTemplateVoicesText(ZoreduvDoc& doc, const QString& text, QString& error)
 {
-    error = QCoreApplication::translate("VoiceTable",
-                                        "Vorlagen mit Stimmdaten können noch nicht gespeichert werden: "
-                                        "die Partiturbibliothek kennt noch keine Textobjekte.");
-    return false;
+    TSelection sel;
+    sel.cursor = voiceTablePageLayer();
+    sel.Reset();
+    ZoreduvDrawObj* obj = doc.insertNewDrawObj(sel, ZoreduvDrawObj::TypeSimpleText, QString(), QByteArray(), nullptr);
+    if (!obj) {
+        error = QCoreApplication::translate("VoiceTable",
+                                            "Die Stimmdaten konnten nicht in die Vorlage geschrieben werden.");
+        return false;
+    }
+    DrawObjProps props;
+    obj->getProps(props);
+    props.text.text = text;
+    props.text.textMixed = 0;
+    props.pagerange.firstPage = 1;
+    props.pagerange.oddPagesExceptFirst = 0;
+    props.pagerange.evenPages = 0;
+    props.pagerange.x1 = 5000;
+    props.pagerange.y1 = 1000;
+    if (!obj->setProps(props, QString())) {
+        error = QCoreApplication::translate("VoiceTable",
+                                            "Die Stimmdaten konnten nicht in die Vorlage geschrieben werden.");
+        return false;
+    }
+    return true;
 }

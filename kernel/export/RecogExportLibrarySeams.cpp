@@ -1,7 +1,10 @@
 #include "export/RecogExportLibrarySeams.h"
 
+#include "core/DrawObjProps.h"
+#include "drawobj/ZoreduvDrawObj.h"
 #include "edit/ScorePropsScore.h"
 #include "edit/ScorePropsSys.h"
+#include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 
@@ -21,18 +24,28 @@ void setUniformTempo(ZoreduvDoc* doc, int tempo)
 void insertPageText(ZoreduvDoc* doc, const QString& text, int pointSize, bool bold, const QPointF& pos,
                     bool firstPageOnly)
 {
-    // Waits for ZoreduvDoc::insertNewDrawObj and ZoreduvDrawObj::getProps /
-    // setProps: on a TSelection whose end position has system -1 and all
-    // other fields 0 (after TSelection::Reset) insert a text object (type 3,
-    // empty name and data, no parent), then set its text, font size, bold,
-    // horizontal centre alignment (4), page flags (first page 1 and odd and
-    // even pages 0, or all three 1) and position, with an empty step name.
-    Q_UNUSED(doc)
-    Q_UNUSED(text)
-    Q_UNUSED(pointSize)
-    Q_UNUSED(bold)
-    Q_UNUSED(pos)
-    Q_UNUSED(firstPageOnly)
+    if (!doc)
+        return;
+    // A simple text on the page-object layer, then its text, font, centring, pages and place.
+    TSelection sel;
+    sel.cursor = TPos(-1, 0, 0, 0, 0, 0, 0);
+    sel.Reset();
+    ZoreduvDrawObj* obj = doc->insertNewDrawObj(sel, ZoreduvDrawObj::TypeSimpleText, QString(), QByteArray(), nullptr);
+    if (!obj)
+        return;
+    DrawObjProps props;
+    obj->getProps(props);
+    props.text.text = text;
+    props.text.textMixed = 0;
+    props.text.fontSize = pointSize;
+    props.text.bold = bold ? 1 : 0;
+    props.text.alignment = Qt::AlignHCenter;
+    props.pagerange.firstPage = 1;
+    props.pagerange.oddPagesExceptFirst = firstPageOnly ? 0 : 1;
+    props.pagerange.evenPages = firstPageOnly ? 0 : 1;
+    props.pagerange.x1 = pos.x();
+    props.pagerange.y1 = pos.y();
+    obj->setProps(props, QString());
 }
 
 void setBarNumbersAtSystemStarts(ZoreduvDoc* doc)

@@ -6,10 +6,7 @@
 class ZoreduvDoc;
 
 // Steps of the export score build that go through the score library's
-// exported document interface. The page texts wait for the library's
-// graphic-object operations (as the chord-symbol objects wait in
-// ExportChordSymbolObjects::create): insertPageText does nothing until they
-// exist, and its comment says what it waits for.
+// exported document interface.
 namespace RecogExportLibrarySeams {
 
 // The one tempo of the whole score (quarter notes per minute, 10 .. 720) as

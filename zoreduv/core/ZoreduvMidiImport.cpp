@@ -1,12 +1,12 @@
 // The MIDI import through the Dezivudoz plug-in: the plug-in converts the MIDI
 // file into a legacy score stream in a temporary file, which is then opened as
-// a document of kind 82. The imported objects keep the placement the stream
-// gives them: the document's placement change (ZoreduvDoc::changePlacement)
-// is not built yet.
+// a document of kind 82. Its graphic objects and lyrics are then switched to
+// automatic placement (the default placement change, without undo step).
 #include "core/ZoreduvImpl.h"
 
 #include "core/DezivudozInterface.h"
 #include "core/MIDMORPARAMS.h"
+#include "core/ScoreChangePlacementParams.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 
@@ -46,5 +46,6 @@ ZoreduvDoc* ZoreduvImpl::importMidiFile(const QString& path, const MIDMORPARAMS&
     score->UpdateEditOptionsNode();
     setNewDocPlacement(score);
     score->UpdateLayoutNode();
+    doc->changePlacement(ScoreChangePlacementParams(), true);
     return doc;
 }

@@ -243,6 +243,18 @@ public:
     void AdjustDrawObjsToNotes(const TSelection& sel);
     void AdjustAutoSlurs();
     bool CanInsertNewDrawObj(const TSelection& sel) const;
+    // Graphic-object insertion (ScoreInsertDrawObj.cpp). A copy of sel in reading order; the
+    // object at its start that a new graphic object hangs on (null when none stands there);
+    // the number of further musical objects the copy spans (0 on the page-object layer).
+    TSelection DrawObjSelectionInOrder(const TSelection& sel) const;
+    NoteObj* DrawObjAnchorAt(const TSelection& ordered) const;
+    int DrawObjNoteRangeOf(const TSelection& ordered) const;
+    // Attaches obj at the start of sel as one undo step (placement -1 keeps the object's mode,
+    // 0 makes it manual, 1 automatic; stepName empty: "<description> einfügen") and selects it.
+    // keepStepOpen leaves the step for the caller to close (a paste of several objects). False
+    // when the anchor rule fails: then nothing changed and obj stays the caller's.
+    bool insertDrawObj(TSelection& sel, DrawObj* obj, int placement, const QString& stepName, QString* warning,
+                       bool keepStepOpen = false);
     int ToggleHead(TSelection sel, VozOvudo* voice, NChord* chord, int pitch, int page, bool noStepClose);
     bool ShiftChordPitch(TSelection sel, VozOvudo* voice, NChord* chord, bool chromatic, int steps);
     bool Transpose(TransposeJob& job, const QString& stepName);

@@ -392,30 +392,17 @@ bool Score::pasteDrawObjs(TSelection& sel, XmlNode root, ZipIndex& context)
 
 bool Score::pastePicture(TSelection& sel, DrawObj* picture, const QString& stepName)
 {
-    NoteObj* anchor = clipboardAnchor(sel.cursor);
-    int index = 0;
-    VozOvudo* voice = clipboardPasteAnchorVoice(*this, sel.cursor, index);
-    if (!anchor || !voice || sel.cursor.IsBackgr()) {
+    if (sel.cursor.IsBackgr() || !clipboardAnchor(sel.cursor)) {
         delete picture;
         return false;
     }
-    prepareDocChange(true, false);
-    auto* cmd = new CmdEditNoteObj(this, voice, anchor, index);
-    cmd->SetCursors(sel.cursor, sel.cursor);
-    AddCommand(cmd);
-    anchor->InsertDrawObj(picture);
     // Placed automatically when the score places automatically and the picture does not keep its place.
-    if (useAutoPlacement && !picture->KeepsManualPlacement())
-        picture->SetPlacement(AnchorMode::PlacementAuto);
-    else
-        picture->SetPlacement(AnchorMode::PlacementManual);
-    picture->UpdateAutoPlacementHint(false);
-    const TPos at = sel.cursor;
+    const int placement = useAutoPlacement && !picture->KeepsManualPlacement() ? 1 : 0;
     sel.Reset();
-    sel.drawObjs = {SelDrawObjEntry{at, anchor->DrawObjIndex(picture)}};
-    if (System(at.system))
-        System(at.system)->SynchVoices(false, false);
-    UpdateNoteObjNode(anchor, nullptr);
-    CloseUndoCmd(stepName, 0, INT_MAX, 0);
+    if (!insertDrawObj(sel, picture, placement, stepName, nullptr)) {
+        delete picture;
+        return false;
+    }
+    picture->UpdateAutoPlacementHint(false);
     return true;
 }

@@ -6,10 +6,13 @@
 #include "core/Meter.h"
 #include "core/ScoreNote.h"
 #include "core/Zoreduv.h"
+#include "drawobj/ZoreduvDrawObj.h"
 #include "edit/ZoreduvAbstractDoc.h"
 
 #include <QList>
+#include <QByteArray>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,6 +21,8 @@ class QAbstractItemModel;
 class QColor;
 class QMimeData;
 class QModelIndex;
+class DrawObjProps;
+class ScoreChangePlacementParams;
 class Score;
 class ScoreChord;
 class ScoreDivisionParams;
@@ -43,6 +48,7 @@ class TPos;
 class TSelection;
 class ZoreduvGallery;
 class ZoreduvLayout;
+class ZoreduvView;
 class ZoreduvVoiceExtractionTable;
 
 // The exported editing interface of one score. Made and deleted by its score;
@@ -377,6 +383,52 @@ public:
     // The same on given clipboard data instead of the system clipboard's.
     bool canPasteData(const TSelection& sel, const QMimeData* data, PasteFormat* format) const;
     bool pasteData(TSelection& sel, const QMimeData* data);
+    // ---- graphic objects: insertion (ZoreduvDocDrawObjInsert.cpp). A graphic object hangs on the
+    // page-object layer (no graphic object selected) or on the musical object at the start of a cursor
+    // or of a range in one voice; both tests are that rule.
+    bool canInsertNewDrawObj(const TSelection& sel) const;
+    bool canInsertDrawObjClone(const TSelection& sel) const;
+    // A new object of type 3 to 18 (null for any other type, nothing changed). text names a preset
+    // ("systemTitle", "tempoMarking" ...), a music symbol "SYMBOL|code|x|y" (x and y integers or
+    // "AUTO"), the hairpin ("CRESC") or shape ("RECT") kind or a picture's format (data its bytes).
+    // warning (may be null) gets the text about anchors that exist only in a part extraction. The
+    // selection then selects the new object.
+    ZoreduvDrawObj* insertNewDrawObj(TSelection& sel, ZoreduvDrawObj::ObjType type, const QString& text,
+                                     const QByteArray& data, QString* warning);
+    // A clone of source; placement -1 follows the score's automatic placement, 0 not automatic,
+    // any other value automatic.
+    ZoreduvDrawObj* insertDrawObjClone(TSelection& sel, const ZoreduvDrawObj* source, int placement,
+                                       const QString& stepName, QString* warning);
+
+    // ---- graphic objects: grouping, mirroring, shifting and stacking (ZoreduvDocDrawObjArrange.cpp)
+    bool canGroupDrawObj(const TSelection& sel) const;
+    void groupDrawObj(TSelection& sel);
+    bool canUngroupDrawObj(const TSelection& sel) const;
+    void ungroupDrawObj(TSelection& sel);
+    bool canMirrorDrawObjs(const TSelection& sel) const;
+    void mirrorDrawObjs(TSelection& sel);
+    bool canShiftDrawObjs(const TSelection& sel) const;
+    // offset in graphic-object units, or in scene units with sceneUnits.
+    void shiftDrawObjs(TSelection& sel, QSize offset, bool sceneUnits);
+    bool canShiftDrawObjToPage(const TSelection& sel) const;
+    // Moves the first selected object (on the cursor's anchor) inside the view's page.
+    void shiftDrawObjToPage(TSelection& sel, ZoreduvView* view);
+    void changeDrawObjLevels(TSelection& sel, ZoreduvDrawObj::Level level);
+
+    // ---- graphic objects: placement and properties (ZoreduvDocDrawObjPlacement.cpp)
+    // Switches every graphic object and the lyrics of every voice; withoutUndo records no step.
+    void changePlacement(const ScoreChangePlacementParams& params, bool withoutUndo);
+    bool canAdjustDrawObjsToNotes(const TSelection& sel) const;
+    void adjustDrawObjsToNotes(TSelection& sel);
+    // Without selected graphic objects the record stays as it was.
+    void getDrawObjProps(const TSelection& sel, DrawObjProps& props) const;
+    void setDrawObjProps(const TSelection& sel, DrawObjProps& props);
+
+    // ---- transposable symbols (ZoreduvDocTranspObj.cpp)
+    // From the first graphic objects of 12 or 21 consecutive objects of one voice, into the gallery.
+    ZoreduvDrawObj* createTranspObj(const TSelection& sel);
+    // Lays the variants of the transposable symbol at the cursor out on the objects that follow it.
+    bool arrangeTranspObj(const TSelection& sel);
 
 signals:
     // At the start of every change; true when it comes from the undo history.

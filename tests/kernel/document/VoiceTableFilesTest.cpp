@@ -171,15 +171,22 @@ TEST(VoiceTableFiles, RefusalsLeaveTheTableUnchanged)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(VoiceTableFiles, SavingVoiceDataFailsClearlyWithoutPageTexts)
+TEST(VoiceTableFiles, VoiceDataSavedInTheTemplateReadsBackTheSame)
 {
-    // The score library cannot hold the page text yet: no file, a message.
+    // The voice data travel as a page text of the template; reading gives the same table.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("mit.ondtpl"));
+    const QString path = dir.filePath(QStringLiteral("mit.zrdx"));
+    const VoiceTable source = voiceTableFilesDataTable();
     QString error;
-    EXPECT_FALSE(voiceTableFilesDataTable().saveTemplate(path, true, error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_TRUE(source.saveTemplate(path, true, error)) << error.toStdString();
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    VoiceTable loaded;
+    ASSERT_TRUE(loaded.loadTemplate(path, 1, error)) << error.toStdString();
+    EXPECT_EQ(loaded.voiceColors(), source.voiceColors());
+    EXPECT_EQ(loaded.instrPool(), 1);
+    EXPECT_EQ(loaded.voiceValues(), source.voiceValues());
+    EXPECT_FALSE(loaded.voiceValues().at(2).active);
+    EXPECT_EQ(loaded.voiceDataText(), source.voiceDataText());
 }
 
 TEST(VoiceTableFiles, VoiceDataTextRoundTrip)
