@@ -57,6 +57,8 @@ bool scoreSectionPasteKnown(const CScoreLayout& layout, const XmlNode& element)
 
 } // namespace
 
+namespace {
+
 // The clef, key and meter in effect per stave layout, kept for the last partial system.
 struct ScoreSectionPasteSigns
 {
@@ -123,6 +125,8 @@ QMap<int, ScoreSectionPasteSigns>& scoreSectionPasteRecord()
     static QMap<int, ScoreSectionPasteSigns> record;
     return record;
 }
+
+} // namespace
 
 bool Score::CanPasteSectionFragment(XmlNode root, bool& allKnown, int& firstStave, int& lastStave) const
 {

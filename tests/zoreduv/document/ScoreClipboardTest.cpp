@@ -108,7 +108,7 @@ QString voiceText(Score& score, int system, int stave = 0, int voice = 0)
 
 } // namespace scoreclipboardtest
 
-using namespace scoreclipboardtest;
+namespace scoreclipboardtest {
 
 TEST(ScoreClipboard, CopyingWritesTheFragmentOfTheSelectionsShape)
 {
@@ -387,8 +387,6 @@ TEST(ScoreClipboard, GraphicObjectsPasteOntoTheObjectAtTheCursor)
     EXPECT_TRUE(scoreCommandTestVoice(*score)->GetNoteObj(4)->GetDrawObj(0)->IsAutoPlacement());
 }
 
-namespace scoreclipboardtest {
-
 void nameLayouts(Score& score, const QList<const wchar_t*>& names)
 {
     for (int i = 0; i < names.size() && i < score.layout.NStaveLayouts(); ++i)
@@ -405,7 +403,6 @@ TSelection sections(int system, int from, int toSystem, int to)
     return sel;
 }
 
-} // namespace scoreclipboardtest
 
 TEST(ScoreClipboard, SectionsPasteIntoTheCursorsSystemAndAsNewSystems)
 {
@@ -542,3 +539,5 @@ TEST(ScoreClipboard, OversizedEntriesAreRefusedBeforeTheyAreRead)
     EXPECT_FALSE(fragment.Read(archive, "voiceFragment"));
     EXPECT_EQ(fragment.error, QString::fromUtf8(ClipboardFragment::DamagedText));
 }
+
+} // namespace scoreclipboardtest
