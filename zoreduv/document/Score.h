@@ -27,6 +27,7 @@
 #include <string>
 
 class CmdScore;
+class QMimeData;
 class Command;
 class DrawObj;
 class DurationalObj;
@@ -310,6 +311,42 @@ public:
     // Section paste support: whether a section fragment fits the score, by stave layout names or
     // else by stave count (then the stave indices are corrected).
     bool CanPasteSectionFragment(XmlNode root, bool& allKnown, int& firstStave, int& lastStave) const;
+
+    // The clipboard (ScoreClipboardCopy.cpp, ScoreClipboardPaste.cpp, ScoreSectionPaste.cpp).
+    // The clipboard data a selection gives: its fragment under its format (the container), and for
+    // one selected picture the picture too; null when the selection gives no fragment, with failed
+    // set when the container could not be written. Copying never changes the score.
+    QMimeData* clipboardData(const TSelection& sel, bool* failed);
+    bool editCopy(const TSelection& sel);
+    // The fragment writers; they answer the number of elements written under root.
+    int copyNOTES(const TSelection& sel, XmlNode root, ZipIndex& context);
+    int copyDrawObjs(const TSelection& sel, XmlNode root, ZipIndex& context);
+    int copySections(const TSelection& forward, XmlNode root, ZipIndex& context);
+    void copySectionStaves(int system, XmlNode root, const char* elementName, int firstStave, int firstVoice,
+                           int lastStave, int lastVoice, const TTime& low, const TTime& high, ZipIndex& context);
+    // The object a graphic object at pos hangs on (the page background for the page-object layer).
+    NoteObj* clipboardAnchor(const TPos& pos) const;
+    // The paste dispatcher over the clipboard's data, in the order notes, sections, graphic
+    // objects, vector picture, raster picture; false when nothing could be pasted (the reason in
+    // lastError). A refused paste changes nothing.
+    bool editPaste(TSelection& sel, const QMimeData* data);
+    // The pastes of one kind, on a fragment already read and checked (root and the archive its
+    // objects load embedded files from); the picture is owned by the paste.
+    bool pasteNOTES(TSelection& sel, XmlNode root, ZipIndex& context);
+    bool pasteDrawObjs(TSelection& sel, XmlNode root, ZipIndex& context);
+    bool pastePicture(TSelection& sel, DrawObj* picture, const QString& stepName);
+    bool pasteSections(TSelection& sel, XmlNode root, ZipIndex& context);
+    // One stave element of a sections fragment into system: at time (mode 0), at the end of the
+    // voices (1) or behind the leading signatures (2). The inserted duration goes to duration.
+    void pasteSectionStave(bool layoutMode, ::System* system, XmlNode root, XmlNode element, int& nextStave,
+                           int mode, const TTime& time, ZipIndex& context, TTime& duration);
+    Stave* findStaveForFragment(bool layoutMode, ::System* system, XmlNode staveElement, int& nextStave,
+                                bool& created);
+    int iNoteObjForPaste(const TTime& time, int order, VozOvudo* voice, NoteObj** following, TTime* remainder);
+    bool padOtherVoices(::System* system, XmlNode root, XmlNode staveElement, const TTime& time,
+                        const TTime& duration);
+    // Undoes and drops the commands of the open undo step (a failed paste after a deletion).
+    void DiscardOpenStep();
 
     // Auxiliary staves of the single-part view.
     void CollectSinglePartVoices(QVector<std::wstring>& digits, QVector<ushort>& voiceCounts) const;

@@ -28,6 +28,14 @@ public:
     // must not outlive the buffer. Empty when there is no such element.
     XmlNode Read(ZipIndex& context, const char* rootName);
 
+    // Takes an archive made elsewhere (the clipboard's data); Read checks it.
+    void SetData(const QByteArray& data)
+    {
+        if (m_device.isOpen())
+            m_device.close();
+        m_data = data;
+    }
+
     bool IsEmpty() const { return m_data.isEmpty(); }
     const QByteArray& Data() const { return m_data; }
 

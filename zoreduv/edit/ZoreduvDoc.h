@@ -20,6 +20,7 @@
 
 class QAbstractItemModel;
 class QColor;
+class QMimeData;
 class QModelIndex;
 class DrawObjProps;
 class ScoreChangePlacementParams;
@@ -392,6 +393,21 @@ public:
     // Every collision of a page, or of every page, one after another; false at the first failure.
     bool resolveStaveCollisions(int page, ZoreduvView* view);
     bool resolveStaveCollisions(ZoreduvView* view);
+
+    // ---- the clipboard (ZoreduvDocClipboard.cpp). Copying never changes the score; a paste is one
+    // undo step (with the deletion of the selection it replaces), and a refused or failed paste
+    // changes nothing and leaves its reason in the library's lastError().
+    enum PasteFormat { PasteFragment = 0, PasteRaster = 1, PasteVector = 2 };
+    bool canEditCopy(const TSelection& sel) const;
+    bool editCopy(const TSelection& sel);
+    bool canEditCut(const TSelection& sel) const;
+    bool editCut(TSelection& sel);
+    // format (may be null) receives what would be pasted.
+    bool canEditPaste(const TSelection& sel, PasteFormat* format) const;
+    bool editPaste(TSelection& sel);
+    // The same on given clipboard data instead of the system clipboard's.
+    bool canPasteData(const TSelection& sel, const QMimeData* data, PasteFormat* format) const;
+    bool pasteData(TSelection& sel, const QMimeData* data);
 
     // ---- graphic objects: insertion (ZoreduvDocDrawObjInsert.cpp). A graphic object hangs on the
     // page-object layer (no graphic object selected) or on the musical object at the start of a cursor

@@ -72,8 +72,11 @@ TEST(ScoreSectionPaste, FragmentsAreMatchedByNameOrElseByStaveCount)
          {QStringLiteral("S: Sopran Geige Tenor Bass Alt")}, 0, 0, false, false, 0, 0},
         {"last fragments by position are moved up",
          {QStringLiteral("1: Sopran"), QStringLiteral("2: Bratsche Alt Tenor")}, 0, 2, true, false, 0, 1},
-        {"known whole systems end the walk before the last fragments",
-         {QStringLiteral("S: Sopran"), QStringLiteral("2: Bratsche Alt Tenor")}, 0, 2, true, true, 0, 2},
+        {"an unknown name among the last fragments after known whole systems pastes by position",
+         {QStringLiteral("S: Sopran"), QStringLiteral("2: Bratsche Alt Tenor")}, 0, 2, true, false, 0, 1},
+        {"known names before and after the whole systems",
+         {QStringLiteral("1: Alt"), QStringLiteral("S: Sopran Alt"), QStringLiteral("2: Tenor Bass")}, 0, 2, true,
+         true, 0, 2},
         {"more stave fragments than stave layouts",
          {QStringLiteral("1: Geige Alt Tenor Bass Sopran")}, 0, 0, false, false, 0, 0},
     };
