@@ -1,10 +1,12 @@
 #include "VirtualScreen.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstring>
@@ -207,6 +209,36 @@ bool VirtualScreen::grabUntilVaried(QProcess* program, bool* varied, int* width,
         return ::testing::AssertionFailure() << "the grab is " << width << " x " << height;
     if (program.state() != QProcess::Running)
         return ::testing::AssertionFailure() << "the program ended; error output: " << errorOutput.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult VirtualScreen::runTestsOnScreen(const QString& filter, const char* marker, int passed,
+                                                          const QList<QPair<QString, QString>>& extra,
+                                                          int timeoutMs) const
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), displayName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(marker), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    for (const auto& variable : extra)
+        env.insert(variable.first, variable.second);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=") + filter });
+    if (!child.waitForStarted(30000))
+        return ::testing::AssertionFailure() << "the test program did not start again";
+    const bool finished = child.waitForFinished(timeoutMs);
+    const QByteArray output = child.readAll();
+    endProcess(child);
+    const QByteArray expected = passed == 1 ? QByteArrayLiteral("[  PASSED  ] 1 test.")
+                                            : QStringLiteral("[  PASSED  ] %1 tests.").arg(passed).toLatin1();
+    if (!finished)
+        return ::testing::AssertionFailure() << "the tests did not end in time: " << output.toStdString();
+    if (child.exitCode() != 0 || !output.contains(expected) || output.contains("SKIPPED"))
+        return ::testing::AssertionFailure() << "exit code " << child.exitCode() << ": " << output.toStdString();
     return ::testing::AssertionSuccess();
 }
 

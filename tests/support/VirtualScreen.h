@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -54,6 +56,15 @@ public:
     // running; the failure says what differed and what the program wrote
     // on its error output.
     ::testing::AssertionResult showsProgram(QProcess& program, const QSize& size = QSize(1024, 768)) const;
+
+    // Runs this test program again on the screen with only the tests the
+    // filter names, its environment marked with marker (its tests run only
+    // where it is set) and the extra variables, in a configuration folder of
+    // its own; checks that it ends within timeoutMs having passed `passed`
+    // tests and skipped none.
+    ::testing::AssertionResult runTestsOnScreen(const QString& filter, const char* marker, int passed,
+                                                const QList<QPair<QString, QString>>& extra = {},
+                                                int timeoutMs = 90000) const;
 
     // Empty when the server and the grabbing tool are installed, else what
     // is missing, for the test's skip message.

@@ -34,27 +34,10 @@ TEST(PageTurnOnScreen, AHalfTurnedPageDrawsOnAVirtualScreen)
         GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(420, 439)) << qPrintable(screen.errorText());
-    QTemporaryDir home;
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(scale);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), screen.displayName());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-        env.insert(QString::fromLatin1(kPageTurnChildMarker), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PageTurnOnScreenChild.*")});
-        ASSERT_TRUE(child.waitForStarted(5000));
-        const bool finished = child.waitForFinished(60000);
-        const QByteArray output = child.readAll();
-        testsupport::endProcess(child);
-        ASSERT_TRUE(finished) << output.toStdString();
-        EXPECT_EQ(0, child.exitCode()) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-        EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+        EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("PageTurnOnScreenChild.*"), kPageTurnChildMarker, 1,
+                                            {{QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale)}}, 60000));
     }
 }
 

@@ -38,30 +38,10 @@ TEST(ViewOnScreen, ShownViewDrawsOnAVirtualScreen)
         GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(211, 279)) << qPrintable(screen.errorText());
-    const QString displayName = screen.displayName();
-
-    QTemporaryDir home;
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(scale);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), displayName);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-        env.insert(QString::fromLatin1(kChildMarker), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ViewOnScreenChild.*")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        const bool finished = child.waitForFinished(60000);
-        const QByteArray output = child.readAll();
-        testsupport::endProcess(child);
-        ASSERT_TRUE(finished) << output.toStdString();
-        EXPECT_EQ(0, child.exitCode()) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-        EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+        EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("ViewOnScreenChild.*"), kChildMarker, 1,
+                                            {{QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale)}}, 60000));
     }
 }
 

@@ -51,25 +51,7 @@ TEST(XmlEditOnScreen, EditorAndTupletWidgetDrawOnAVirtualScreen)
         GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(560, 579)) << qPrintable(screen.errorText());
-
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), screen.displayName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildMarker), QStringLiteral("1"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=XmlEditOnScreenChild.*")});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    const bool finished = child.waitForFinished(90000);
-    const QByteArray output = child.readAll();
-    testsupport::endProcess(child);
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(0, child.exitCode()) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
-    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+    EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("XmlEditOnScreenChild.*"), kChildMarker, 2));
 }
 
 TEST(XmlEditOnScreenChild, EditorGrabsNonEmpty)
