@@ -5,6 +5,9 @@
 #include "ScoreText.h"
 
 #include "document/Score.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 
 #include <memory>
 
@@ -23,6 +26,41 @@ inline std::unique_ptr<Score> fourStaveSystems(int count)
     score->paperWidth = 21000;
     score->paperHeight = 29700;
     return score;
+}
+
+// The page benchmarks' piece: count systems of four bars (16 beats a stave)
+// on 4 staves (treble, treble, treble, bass) with chords and beamed eighths,
+// and two verses in the top voice with hyphens, an extender and a melisma in
+// every system. Not yet laid out: callers add their own decoration, then
+// call finishChorale.
+inline std::unique_ptr<Score> chorale(int count)
+{
+    const QString bar1 = QStringLiteral("c4 d e f | <c e g>2 a4 b | c'8 b a g f e d c | <d f a>1 |");
+    const QString bar2 = QStringLiteral("r4 e g e | f2 <a c'>2 | g4. f8 e4 d | c1 |");
+    QStringList systems;
+    for (int s = 0; s < count; ++s) {
+        const QString head = s == 0 ? QStringLiteral("treble 4/4 ") : QString();
+        const QString bass = s == 0 ? QStringLiteral("bass 4/4 ") : QString();
+        systems << head + bar1 + QStringLiteral(" ; ") + head + bar2 + QStringLiteral(" ; ") + head + bar2
+                       + QStringLiteral(" ; ") + bass + bar1;
+    }
+    std::unique_ptr<Score> score(scoretext::score(systems));
+    for (int s = 0; s < score->NSystems(); ++s) {
+        VozOvudo* voice = score->System(s)->GetStave(0)->GetVoice(0);
+        voice->SyllablesFromText(QStringLiteral("Lo-/bet/den/Her-/ren/al-/le=/////Vol_/ker///Ha-/lle-/lu-/ja//\n"
+                                                "Sin-/get/ihm/neu-/e/Lie-/der/und/spielt/schön/dem/Her-/ren/"),
+                                 0, 0, nullptr, nullptr, false, -1);
+    }
+    return score;
+}
+
+// The chorale on A4 paper, synchronised and arranged in systems.
+inline void finishChorale(Score& score)
+{
+    score.paperWidth = 21000;
+    score.paperHeight = 29700;
+    score.Synchronize(0);
+    score.ArrangeSystems(true);
 }
 
 } // namespace benchscore

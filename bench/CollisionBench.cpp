@@ -13,7 +13,7 @@
 //
 // Run: build-dir/bin/CollisionBench   (or scripts/bench.sh CollisionBench)
 
-#include "ScoreText.h"
+#include "BenchScores.h"
 
 #include "core/Zoreduv.h"
 #include "document/Score.h"
@@ -42,26 +42,8 @@ constexpr int kSystems = 50;
 
 std::unique_ptr<Score> makeScore()
 {
-    const QString bar1 = QStringLiteral("c4 d e f | <c e g>2 a4 b | c'8 b a g f e d c | <d f a>1 |");
-    const QString bar2 = QStringLiteral("r4 e g e | f2 <a c'>2 | g4. f8 e4 d | c1 |");
-    QStringList systems;
-    for (int s = 0; s < kSystems; ++s) {
-        const QString head = s == 0 ? QStringLiteral("treble 4/4 ") : QString();
-        const QString bass = s == 0 ? QStringLiteral("bass 4/4 ") : QString();
-        systems << head + bar1 + QStringLiteral(" ; ") + head + bar2 + QStringLiteral(" ; ") + head + bar2
-                       + QStringLiteral(" ; ") + bass + bar1;
-    }
-    std::unique_ptr<Score> score(scoretext::score(systems));
-    for (int s = 0; s < score->NSystems(); ++s) {
-        VozOvudo* voice = score->System(s)->GetStave(0)->GetVoice(0);
-        voice->SyllablesFromText(QStringLiteral("Lo-/bet/den/Her-/ren/al-/le=/////Vol_/ker///Ha-/lle-/lu-/ja//\n"
-                                                "Sin-/get/ihm/neu-/e/Lie-/der/und/spielt/schön/dem/Her-/ren/"),
-                                 0, 0, nullptr, nullptr, false, -1);
-    }
-    score->paperWidth = 21000;
-    score->paperHeight = 29700;
-    score->Synchronize(0);
-    score->ArrangeSystems(true);
+    std::unique_ptr<Score> score = benchscore::chorale(kSystems);
+    benchscore::finishChorale(*score);
     return score;
 }
 

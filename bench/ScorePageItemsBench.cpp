@@ -11,7 +11,7 @@
 //
 // Run: build-dir/bin/ScorePageItemsBench   (or scripts/bench.sh ScorePageItemsBench)
 
-#include "ScoreText.h"
+#include "BenchScores.h"
 
 #include "core/Zoreduv.h"
 #include "document/Score.h"
@@ -44,16 +44,8 @@ constexpr int kSystems = 50;
 
 std::unique_ptr<Score> makeScore()
 {
-    const QString bar1 = QStringLiteral("c4 d e f | <c e g>2 a4 b | c'8 b a g f e d c | <d f a>1 |");
-    const QString bar2 = QStringLiteral("r4 e g e | f2 <a c'>2 | g4. f8 e4 d | c1 |");
-    QStringList systems;
-    for (int s = 0; s < kSystems; ++s) {
-        const QString head = s == 0 ? QStringLiteral("treble 4/4 ") : QString();
-        const QString bass = s == 0 ? QStringLiteral("bass 4/4 ") : QString();
-        systems << head + bar1 + QStringLiteral(" ; ") + head + bar2 + QStringLiteral(" ; ") + head + bar2
-                       + QStringLiteral(" ; ") + bass + bar1;
-    }
-    std::unique_ptr<Score> score(scoretext::score(systems));
+    // Two verses with hyphens, an extender and a melisma in every system.
+    std::unique_ptr<Score> score = benchscore::chorale(kSystems);
     CScoreLayout& layout = score->layout;
     const wchar_t* names[4] = {L"Sopran", L"Alt", L"Tenor", L"Bass"};
     for (int i = 0; i < 4 && i < layout.NStaveLayouts(); ++i)
@@ -66,16 +58,8 @@ std::unique_ptr<Score> makeScore()
         System* system = score->System(s);
         if (s % 7 == 3)
             system->tempo = {96.0f, 0.0f};
-        VozOvudo* voice = system->GetStave(0)->GetVoice(0);
-        // Two verses: hyphens, an extender and a melisma in every system.
-        voice->SyllablesFromText(QStringLiteral("Lo-/bet/den/Her-/ren/al-/le=/////Vol_/ker///Ha-/lle-/lu-/ja//\n"
-                                                "Sin-/get/ihm/neu-/e/Lie-/der/und/spielt/schön/dem/Her-/ren/"),
-                                 0, 0, nullptr, nullptr, false, -1);
     }
-    score->paperWidth = 21000;
-    score->paperHeight = 29700;
-    score->Synchronize(0);
-    score->ArrangeSystems(true);
+    benchscore::finishChorale(*score);
     return score;
 }
 
