@@ -13,6 +13,7 @@
 //
 // Run: build-dir/bin/CollisionBench   (or scripts/bench.sh CollisionBench)
 
+#include "BenchQuietGui.h"
 #include "BenchScores.h"
 
 #include "core/Zoreduv.h"
@@ -33,7 +34,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace collisionbench {
@@ -127,14 +127,5 @@ BENCHMARK(BM_XmlEditOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }
