@@ -26,8 +26,13 @@ public:
     // A tool-tip text computed when asked; empty leaves the fixed tool tip.
     virtual QString toolTipText() const { return QString(); }
 
+    // 1: a placed item that still collides, 2: a manually placed item that
+    // collides, 4: an item that one of those (or a note checked against the
+    // neighbouring stave) collides with. The placement only adds marks; the
+    // items are rebuilt with every layout of their page.
     int collisionMarks() const { return m_flags; }
     void setCollisionMarks(int flags) { m_flags = flags; }
+    void addCollisionMarks(int flags) { m_flags |= flags; }
 
 private:
     QString m_statusInfo;
