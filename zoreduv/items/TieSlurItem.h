@@ -63,6 +63,8 @@ public:
     void setColor(const QColor& color);
     TieSlurItem* curve() const { return m_curve; }
     bool isHovered() const { return m_hovered; }
+    // The chord whose note head the tie starts at.
+    NChord* note() const { return m_note; }
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;

@@ -10,10 +10,7 @@ BaseItem::BaseItem(QGraphicsItem* parent)
 
 BaseItem::~BaseItem()
 {
-    if (m_statusPushed) {
-        if (ZoreduvViewImpl* view = viewImplOfItem(this))
-            view->removeStatusInfo(m_statusInfo);
-    }
+    popStatusInfo();
 }
 
 void BaseItem::setStatusInfo(const QString& text, bool asToolTip)
@@ -28,15 +25,21 @@ void BaseItem::pushStatusInfo()
     ZoreduvViewImpl* view = viewImplOfItem(this);
     if (!view || !view->isHoverFeedbackActive() || m_statusInfo.isEmpty())
         return;
+    // A text pushed before and not taken away leaves first.
+    if (!m_pushedStatus.isEmpty() && m_pushedStatus != m_statusInfo)
+        view->removeStatusInfo(m_pushedStatus);
     view->pushStatusInfo(m_statusInfo);
-    m_statusPushed = true;
+    m_pushedStatus = m_statusInfo;
 }
 
 void BaseItem::popStatusInfo()
 {
-    if (!m_statusPushed)
+    // Takes away what was pushed, even when the text or the hover feedback
+    // changed in between, so that nothing stays on the view's stack.
+    if (m_pushedStatus.isEmpty())
         return;
-    m_statusPushed = false;
+    const QString pushed = m_pushedStatus;
+    m_pushedStatus.clear();
     if (ZoreduvViewImpl* view = viewImplOfItem(this))
-        view->removeStatusInfo(m_statusInfo);
+        view->removeStatusInfo(pushed);
 }

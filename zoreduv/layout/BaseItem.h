@@ -37,5 +37,5 @@ public:
 private:
     QString m_statusInfo;
     int m_flags = 0;
-    bool m_statusPushed = false;
+    QString m_pushedStatus;   // what pushStatusInfo put on the view's stack; empty when nothing
 };

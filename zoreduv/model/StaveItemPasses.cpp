@@ -9,6 +9,7 @@
 #include "items/NoteObjItem.h"
 #include "items/StaveNameItem.h"
 #include "layout/CStaveLayout.h"
+#include "layout/NoteStaveOverlapCheck.h"
 #include "model/NoteObj.h"
 #include "model/StavePlacementSeams.h"
 #include "model/System.h"
@@ -156,8 +157,11 @@ void Stave::CreateItems(ItemBuildContext& context)
     if (name)
         name->setParentItem(row);
     staveitempasses::forVoicesInPassOrder(this, context, [&context](VozOvudo* voice) { voice->CreateItems(context); });
-    if (score && score->layout.autoPlacementVersion > 1 && view && view->staveCollisionSwitch())
-        measureStaveCollisions(this, context);
+    // Last: where the notes of this stave and of the visible stave above overlap.
+    if (score && score->layout.autoPlacementVersion > 1 && view && view->isNoteStaveCollisionsEnabled()) {
+        NoteStaveOverlapCheck check(this, &context);
+        check.run();
+    }
     NoteObj::SetItemPasses(true, true, true);
 }
 

@@ -1,6 +1,5 @@
 // Automatic placement of front items and lyrics is not built yet: the overlap
-// check finds nothing, front items and lyrics keep their stored place, and no
-// collision between staves is measured.
+// check finds nothing and front items and lyrics keep their stored place.
 #include "model/StavePlacementSeams.h"
 
 QList<QGraphicsItem*> collectFrontItemCollisions(Stave* /*stave*/, const QList<QGraphicsItem*>& /*collected*/,
@@ -10,9 +9,5 @@ QList<QGraphicsItem*> collectFrontItemCollisions(Stave* /*stave*/, const QList<Q
 }
 
 void placeFrontItems(Stave* /*stave*/, QList<QGraphicsItem*>& /*collisions*/, ItemBuildContext& /*context*/)
-{
-}
-
-void measureStaveCollisions(Stave* /*stave*/, ItemBuildContext& /*context*/)
 {
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "zoreduv_global.h"
+
+#include <QList>
+
+class DrawObj;
+class NoteObj;
+class QGraphicsItem;
+class Stave;
+class VozOvudo;
+
+// One scene item that another item collides with, and what it stands for.
+// kind: 0 a note object's item, 1 a beam, 2 a tie, 3 a stave row, 4 a
+// drawing object standing on a page, 5 a lyrics verse row, 6 a bar number.
+struct ZOREDUV_EXPORT CollisionRecord
+{
+    QGraphicsItem* item = nullptr;   // the touched item
+    int kind = 0;
+    NoteObj* noteObj = nullptr;      // the note object behind the item (the owner of a drawing object)
+    DrawObj* drawObj = nullptr;      // kind 4 only
+    Stave* stave = nullptr;
+    VozOvudo* voice = nullptr;
+    int verse = -1;                  // the verse of a lyrics verse row, -1 otherwise
+};
+
+// Whether a touches b; when b is drawn through child items, whether a touches
+// one of them (tempo displays, ties and the frames of keys and time
+// signatures left aside). b itself is not tested when it has children.
+ZOREDUV_EXPORT bool collidesWithItemOrChildren(QGraphicsItem* a, QGraphicsItem* b);
+// The items of item's scene that item touches, classified, in the scene's
+// descending stacking order; item itself and exclude (may be null) are left
+// out, and so is every item that stands for nothing the placement knows.
+ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude);
+// The same for an item drawn through its child items: the children's
+// collisions (the parent excluded), or the item's own when it has no children.
+ZOREDUV_EXPORT QList<CollisionRecord> collidingItemsOfTree(QGraphicsItem* item);
