@@ -20,6 +20,7 @@
 
 #include "core/Zoreduv.h"
 #include "document/Score.h"
+#include "edit/ZoreduvDoc.h"
 #include "items/NoteObjItem.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CollisionRecord.h"

@@ -29,7 +29,7 @@ bool barlineCounts(const Stave* stave)
 {
     if (!stave)
         return true;
-    return (barlineMode(stave) & 1) != 0 && !stave->ExternalBarsToNext();
+    return (ModelLayout::barlineMode(stave) & 1) != 0 && !stave->ExternalBarsToNext();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "items/TieSlurItem.h"
 #include "layout/BaseItem.h"
 #include "layout/CollisionRecord.h"
+#include "model/KeyObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
