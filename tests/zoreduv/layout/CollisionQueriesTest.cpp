@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace collisionqueriestest {
 
@@ -59,6 +60,7 @@ struct QueryScene
         VozOvudo* voice = f.voice();
         voice->SyllablesFromText(QStringLiteral("la/le/li/lo/lu/ma/me/mi/\nna/ne/ni/no/nu/pa/pe/pi/"), 0, 0, nullptr,
                                  nullptr, false, -1);
+        f.score->Synchronize(0);
         f.score->ArrangeSystems(true);
         f.view.view->setInteractionFlags(0xFFF);
         f.view.view->forcePageDraw(0);
@@ -130,13 +132,14 @@ struct QueryScene
     std::vector<std::unique_ptr<DrawObj>> unlisted;
 };
 
-const CollisionRecord* recordOf(const QList<CollisionRecord>& records, const QGraphicsItem* item)
+// The record of item among records, if there is one.
+std::optional<CollisionRecord> recordOf(const QList<CollisionRecord>& records, const QGraphicsItem* item)
 {
     for (const CollisionRecord& r : records) {
         if (r.item == item)
-            return &r;
+            return r;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace collisionqueriestest
@@ -220,10 +223,10 @@ TEST(CollisionQueries, ChildrenStandForTheirParentExceptTempoAndSignatureFrames)
     EXPECT_FALSE(collidesWithItemOrChildren(onTempo, chordItem));
     EXPECT_TRUE(collidesWithItemOrChildren(onGlyph, chordItem));
     EXPECT_FALSE(collidesWithItemOrChildren(inRectOnly, chordItem)) << "the parent is not tested when it has children";
-    EXPECT_EQ(recordOf(collidingItems(onTempo, nullptr), chordItem), nullptr);
-    EXPECT_EQ(recordOf(collidingItems(onTempo, nullptr), tempo), nullptr) << "a tempo display inside a chord";
-    const CollisionRecord* hit = recordOf(collidingItems(onGlyph, nullptr), chordItem);
-    ASSERT_NE(hit, nullptr);
+    EXPECT_FALSE(recordOf(collidingItems(onTempo, nullptr), chordItem).has_value());
+    EXPECT_FALSE(recordOf(collidingItems(onTempo, nullptr), tempo).has_value()) << "a tempo display inside a chord";
+    const std::optional<CollisionRecord> hit = recordOf(collidingItems(onGlyph, nullptr), chordItem);
+    ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->kind, 0);
     // Without children the item's own shape counts.
     NoteObjItem* bare = s.noteItem(s.chord(5), QRectF(8000, 0, 1000, 1000));
@@ -243,9 +246,9 @@ TEST(CollisionQueries, ChildrenStandForTheirParentExceptTempoAndSignatureFrames)
     ProbeItem* onFrame = s.probe(frame->sceneBoundingRect().adjusted(100, 5, -100, -5));
     ProbeItem* onKey = s.probe(key->mapRectToScene(glyphs));
     EXPECT_FALSE(collidesWithItemOrChildren(onFrame, key));
-    EXPECT_EQ(recordOf(collidingItems(onFrame, nullptr), key), nullptr);
+    EXPECT_FALSE(recordOf(collidingItems(onFrame, nullptr), key).has_value());
     EXPECT_TRUE(collidesWithItemOrChildren(onKey, key));
-    ASSERT_NE(recordOf(collidingItems(onKey, nullptr), key), nullptr);
+    ASSERT_TRUE(recordOf(collidingItems(onKey, nullptr), key).has_value());
     EXPECT_EQ(recordOf(collidingItems(onKey, nullptr), key)->noteObj, keyObj);
 }
 
@@ -290,8 +293,8 @@ TEST(CollisionQueries, DrawingObjectItemsCountOnlyStandingOnAPageInFrontOfTheNot
         item->setPos(item->parentItem()->mapFromScene(s.onPage(QRectF(x, 10000, 1, 1)).topLeft()));
         const QList<CollisionRecord> records =
             collidingItems(s.probe(item->sceneBoundingRect().adjusted(100, 100, -100, -100)), nullptr);
-        const CollisionRecord* r = recordOf(records, item);
-        ASSERT_EQ(r != nullptr, c.reported) << c.name;
+        const std::optional<CollisionRecord> r = recordOf(records, item);
+        ASSERT_EQ(r.has_value(), c.reported) << c.name;
         if (!r)
             continue;
         EXPECT_EQ(r->kind, 4) << c.name;
@@ -337,8 +340,8 @@ TEST(CollisionQueries, ItemsOfABuiltPageAreClassifiedByWhatTheyShow)
     for (const Case& c : cases) {
         ProbeItem* probe = s.probe(c.item->sceneBoundingRect());
         const QList<CollisionRecord> records = collidingItems(probe, nullptr);
-        const CollisionRecord* r = recordOf(records, c.item);
-        ASSERT_NE(r, nullptr) << c.name;
+        const std::optional<CollisionRecord> r = recordOf(records, c.item);
+        ASSERT_TRUE(r.has_value()) << c.name;
         EXPECT_EQ(r->kind, c.kind) << c.name;
         EXPECT_EQ(r->noteObj, c.noteObj) << c.name;
         EXPECT_EQ(r->voice, c.voice) << c.name;
@@ -346,7 +349,7 @@ TEST(CollisionQueries, ItemsOfABuiltPageAreClassifiedByWhatTheyShow)
         EXPECT_EQ(r->verse, c.verse) << c.name;
         EXPECT_EQ(r->drawObj, nullptr) << c.name;
         // The stave row is reported as such; voice rows never are.
-        const CollisionRecord* rowRecord = recordOf(records, row);
+        const std::optional<CollisionRecord> rowRecord = recordOf(records, row);
         if (rowRecord) {
             EXPECT_EQ(rowRecord->kind, 3) << c.name;
             EXPECT_EQ(rowRecord->stave, stave) << c.name;
@@ -356,12 +359,12 @@ TEST(CollisionQueries, ItemsOfABuiltPageAreClassifiedByWhatTheyShow)
             EXPECT_TRUE(!dynamic_cast<VozOvudoItem*>(other.item) || dynamic_cast<LyricsVerseItem*>(other.item))
                 << c.name;
     }
-    const CollisionRecord* rowRecord = recordOf(collidingItems(s.probe(row->sceneBoundingRect()), nullptr), row);
-    ASSERT_NE(rowRecord, nullptr);
+    const std::optional<CollisionRecord> rowRecord = recordOf(collidingItems(s.probe(row->sceneBoundingRect()), nullptr), row);
+    ASSERT_TRUE(rowRecord.has_value());
     EXPECT_EQ(rowRecord->kind, 3);
     if (auto* number = s.firstOnPage0<BarNumberItem>()) {
-        const CollisionRecord* r = recordOf(collidingItems(s.probe(number->sceneBoundingRect()), nullptr), number);
-        ASSERT_NE(r, nullptr);
+        const std::optional<CollisionRecord> r = recordOf(collidingItems(s.probe(number->sceneBoundingRect()), nullptr), number);
+        ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->kind, 6);
         EXPECT_EQ(r->noteObj, nullptr);
         EXPECT_EQ(r->stave, stave);

@@ -49,9 +49,11 @@ std::unique_ptr<Score> threeSystems()
 struct HandScene
 {
     HandScene()
-        : score(scoretext::score({QStringLiteral("treble 4/4 c4 d4 e4 f4 | ; treble 4/4 c4 d4 e4 f4 |")}))
+        : score(scoretext::score({QStringLiteral("c4 d4 e4 f4 | ; c4 d4 e4 f4 |")}))
     {
         score->layout.autoPlacementVersion = 2;
+        stave(0)->y = 1000;
+        stave(1)->y = 4000;
         page = new PageItem(nullptr, 0, 0.0, QPointF(0.0, 1000.0), QRectF(0, 0, 21000, 29700),
                             QRectF(0, 0, 21000, 29700), 0.0, 0, nullptr);
         scene.addItem(page);
@@ -63,12 +65,17 @@ struct HandScene
     ~HandScene() { delete page; }
 
     Stave* stave(int k) const { return score->System(0)->GetStave(k); }
-    NoteObj* object(int stave, int index) const { return this->stave(stave)->GetVoice(0)->GetNoteObj(index); }
+    // The chords are the voices' objects 0 to 3.
+    NChord* object(int stave, int index) const
+    {
+        return dynamic_cast<NChord*>(this->stave(stave)->GetVoice(0)->GetNoteObj(index));
+    }
     // An item of object index of stave k with its rectangle relative to the
     // stave's origin (also its hit rectangle); the voice's extent grows with it.
     NoteObjItem* item(int k, int index, const QRectF& rect)
     {
-        NoteObj* obj = object(k, index);
+        NChord* obj = object(k, index);
+        EXPECT_NE(obj, nullptr);
         auto* item = new NoteObjItem(obj, nullptr);
         item->addRect(rect);
         item->setParentItem(page);
@@ -266,8 +273,8 @@ TEST(NoteStaveOverlapCheck, ItemsAreExaminedOnlyWhereTheContentBandsOverlap)
             s.stave(1)->GetVoice(0)->itemTop = -10;
         }
         if (c.crossStaff) {
-            static_cast<NChord*>(s.object(0, 0))->SetNotationStaff(1);
-            static_cast<NChord*>(s.object(1, 0))->SetNotationStaff(-1);
+            s.object(0, 0)->SetNotationStaff(1);
+            s.object(1, 0)->SetNotationStaff(-1);
         }
         s.run();
         EXPECT_EQ(s.page->staveCollisions().size(), c.reported ? 1 : 0) << c.name;
