@@ -2,16 +2,19 @@
 // (100 systems of 2 bars, 2 voices a stave) with a verse of lyrics in every
 // stave's top voice, on A4, its pages built one after another in an offscreen
 // view with the note overlap check between neighbouring staves switched on.
+// The densest page is the page with the most items. Argument 0: the pages up
+// to the densest one are built (the scene as the layout of that page finds
+// it); argument 1: every page of the score is built (the largest scene).
 // - BM_CollidingItemsQuery: one collidingItems query of a note item of the
-//   densest page (the page with the most items), the page's note items taken
-//   in turn. Budget (Release, one core): under 20 us a query.
+//   densest page, the page's note items taken in turn. Budget (Release, one
+//   core): under 20 us a query.
 // - BM_NoteOverlapCheckPerStave: the overlap check of one stave of that page
 //   with the visible stave above it, the page's staves taken in turn. Budget:
 //   under 0.3 ms a stave, so that the 32 staves of a page stay within 10 ms.
 // - BM_BuildPageWithOverlapCheck / BM_BuildPageWithoutOverlapCheck: the
 //   densest page built again with and without the check (the difference is
 //   the check's share of a page build).
-// Counters: the page, its items, note items and staves.
+// Counters: the page, the pages built, its items, note items and staves.
 //
 // Run: build-dir/bin/StaveCollisionBench   (or scripts/bench.sh StaveCollisionBench)
 
@@ -68,39 +71,65 @@ void collectNoteItems(QGraphicsItem* item, QVector<QGraphicsItem*>& out, int& al
     }
 }
 
-// The score in a view whose pages have all been built once, page by page.
+int itemsOfPage(ZoreduvViewImpl* impl, int page, QVector<QGraphicsItem*>* notes)
+{
+    QVector<QGraphicsItem*> found;
+    int all = 0;
+    if (PageItem* item = impl->pageItem(page))
+        collectNoteItems(item, found, all);
+    if (notes)
+        *notes = found;
+    return all;
+}
+
+// The densest page of the score: the page with the most items.
+int densestPage(Score* score)
+{
+    ZoreduvView view;
+    view.resize(1200, 900);
+    view.setPageMode(1);
+    view.setDoc(score->zoreduvDoc);
+    ZoreduvViewImpl* impl = ZoreduvView::impl(&view);
+    int densest = 0;
+    int most = -1;
+    for (int p = 0; p < impl->pageCount(); ++p) {
+        view.forcePageDraw(p);
+        const int items = itemsOfPage(impl, p, nullptr);
+        if (items > most) {
+            most = items;
+            densest = p;
+        }
+    }
+    return densest;
+}
+
+// The score in a view whose pages are built one after another, with the note
+// overlap check on: up to the densest page (the scene as the layout of that
+// page finds it) or every page of the score (the largest scene).
 struct Setup
 {
-    Setup()
+    explicit Setup(bool allPages)
         : score(makeScore())
     {
+        page = densestPage(score.get());
         view.reset(new ZoreduvView);
         view->resize(1200, 900);
         view->setPageMode(1);
         view->enableNoteStaveCollisions(true);
         view->setDoc(score->zoreduvDoc);
         ZoreduvViewImpl* impl = ZoreduvView::impl(view.get());
-        int most = -1;
-        for (int p = 0; p < impl->pageCount(); ++p) {
+        const int last = allPages ? impl->pageCount() - 1 : page;
+        for (int p = 0; p <= last; ++p)
             view->forcePageDraw(p);
-            QVector<QGraphicsItem*> notes;
-            int all = 0;
-            if (PageItem* item = impl->pageItem(p))
-                collectNoteItems(item, notes, all);
-            if (all > most) {
-                most = all;
-                page = p;
-                items = all;
-                noteItems = notes;
-            }
-        }
+        items = itemsOfPage(impl, page, &noteItems);
         int first = 0;
-        int last = -1;
-        score->GetPageSystems(page, first, last);
-        for (int s = qMax(0, first); s <= last && s < score->NSystems(); ++s) {
+        int lastSystem = -1;
+        score->GetPageSystems(page, first, lastSystem);
+        for (int s = qMax(0, first); s <= lastSystem && s < score->NSystems(); ++s) {
             for (int k = 0; k < score->System(s)->NStaves(); ++k)
                 staves.append(score->System(s)->GetStave(k));
         }
+        builtPages = last + 1;
     }
     ~Setup()
     {
@@ -111,6 +140,7 @@ struct Setup
     void counters(benchmark::State& state) const
     {
         state.counters["page"] = page;
+        state.counters["builtPages"] = builtPages;
         state.counters["items"] = items;
         state.counters["noteItems"] = noteItems.size();
         state.counters["staves"] = staves.size();
@@ -120,14 +150,20 @@ struct Setup
     std::unique_ptr<Score> score;
     std::unique_ptr<ZoreduvView> view;
     int page = 0;
+    int builtPages = 0;
     int items = 0;
     QVector<QGraphicsItem*> noteItems;
     QVector<Stave*> staves;
 };
 
-Setup& setup()
+// Kept to the end of the run: the benchmarks share the built scores.
+Setup& setup(bool allPages)
 {
-    static Setup* shared = new Setup;   // kept to the end: the benchmarks share one built score
+    static Setup* upToDensest = nullptr;
+    static Setup* everyPage = nullptr;
+    Setup*& shared = allPages ? everyPage : upToDensest;
+    if (!shared)
+        shared = new Setup(allPages);
     return *shared;
 }
 
@@ -135,7 +171,7 @@ Setup& setup()
 
 static void BM_CollidingItemsQuery(benchmark::State& state)
 {
-    stavecollisionbench::Setup& s = stavecollisionbench::setup();
+    stavecollisionbench::Setup& s = stavecollisionbench::setup(state.range(0) != 0);
     if (s.noteItems.isEmpty()) {
         state.SkipWithError("the densest page has no note items");
         return;
@@ -151,11 +187,11 @@ static void BM_CollidingItemsQuery(benchmark::State& state)
     s.counters(state);
     state.counters["recordsPerQuery"] = double(records) / double(state.iterations());
 }
-BENCHMARK(BM_CollidingItemsQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollidingItemsQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 static void BM_NoteOverlapCheckPerStave(benchmark::State& state)
 {
-    stavecollisionbench::Setup& s = stavecollisionbench::setup();
+    stavecollisionbench::Setup& s = stavecollisionbench::setup(state.range(0) != 0);
     if (s.staves.isEmpty()) {
         state.SkipWithError("the densest page has no staves");
         return;
@@ -172,17 +208,19 @@ static void BM_NoteOverlapCheckPerStave(benchmark::State& state)
     PageItem* page = s.impl()->pageItem(s.page);
     state.counters["staveCollisions"] = page ? page->staveCollisions().size() : 0;
 }
-BENCHMARK(BM_NoteOverlapCheckPerStave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteOverlapCheckPerStave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 static void buildPage(benchmark::State& state, bool check)
 {
-    stavecollisionbench::Setup& s = stavecollisionbench::setup();
+    stavecollisionbench::Setup& s = stavecollisionbench::setup(false);
     s.view->enableNoteStaveCollisions(check);
     for (auto _ : state) {
         s.impl()->invalidatePages(s.page, s.page);
         s.view->forcePageDraw(s.page);
     }
     s.view->enableNoteStaveCollisions(true);
+    // The page's items were made again.
+    s.items = stavecollisionbench::itemsOfPage(s.impl(), s.page, &s.noteItems);
     s.counters(state);
 }
 

@@ -8,6 +8,7 @@
 #include "items/SignatureItems.h"
 #include "items/TempoItem.h"
 #include "items/TieSlurItem.h"
+#include "layout/BaseItem.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
@@ -20,6 +21,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QTransform>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -28,6 +30,18 @@ bool isSignatureFrame(const QGraphicsItem* parent, const QGraphicsItem* child)
 {
     return child->type() == QGraphicsRectItem::Type
         && (dynamic_cast<const MeterItem*>(parent) || dynamic_cast<const KeyItem*>(parent));
+}
+
+// An item's scene bounding rectangle as the scene's rectangle query tests
+// it: a side of length 0 counts as a tiny one.
+QRectF sceneRectAsQueried(const QGraphicsItem* item)
+{
+    QRectF r = item->boundingRect();
+    if (r.width() == 0.0)
+        r.adjust(-0.00001, 0.0, 0.00001, 0.0);
+    if (r.height() == 0.0)
+        r.adjust(0.0, -0.00001, 0.0, 0.00001);
+    return item->sceneTransform().mapRect(r);
 }
 
 bool collidesByShape(const QGraphicsItem* a, const QGraphicsItem* b)
@@ -46,6 +60,10 @@ void fillFromNoteObj(CollisionRecord& record, NoteObj* obj)
 // Fills record for a candidate item; false when the candidate is left out.
 bool classify(QGraphicsItem* item, QGraphicsItem* candidate, CollisionRecord& record)
 {
+    // Every kind is a scene item of the library's base; glyphs, lines and
+    // frames are not, and leave after one test.
+    if (!dynamic_cast<BaseItem*>(candidate))
+        return false;
     record.item = candidate;
     if (auto* drawItem = dynamic_cast<DrawObjItem*>(candidate)) {
         // Only an item standing directly on a page, for an object its owner still lists.
@@ -163,10 +181,43 @@ QList<CollisionRecord> collidingItemsOfTree(QGraphicsItem* item)
     if (children.isEmpty())
         return collidingItems(item, nullptr);
     QList<CollisionRecord> records;
+    QGraphicsScene* scene = item->scene();
+    if (!scene)
+        return records;
+    // The children asked, and the area they cover together.
+    QVarLengthArray<QGraphicsItem*, 32> asked;
+    QVarLengthArray<QRectF, 32> askedRects;
+    QRectF area;
     for (QGraphicsItem* child : children) {
         if (dynamic_cast<TempoItem*>(child) || isSignatureFrame(item, child))
             continue;
-        records += collidingItems(child, item);
+        const QRectF r = child->sceneBoundingRect();
+        asked.append(child);
+        askedRects.append(r);
+        if (!r.isEmpty())
+            area |= r;
+    }
+    if (area.isEmpty())
+        return records;
+    // One scene query for all children: the candidates of a child are the
+    // items of the common query whose bounding rectangles meet the child's,
+    // in the query's order, as the scene would give them for the child alone.
+    const QList<QGraphicsItem*> candidates =
+        scene->items(area, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform());
+    QVarLengthArray<QRectF, 128> candidateRects;
+    for (QGraphicsItem* candidate : candidates)
+        candidateRects.append(sceneRectAsQueried(candidate));
+    for (int c = 0; c < asked.size(); ++c) {
+        QGraphicsItem* child = asked[c];
+        const QRectF& r = askedRects[c];
+        for (int i = 0; i < candidates.size(); ++i) {
+            QGraphicsItem* candidate = candidates.at(i);
+            if (candidate == child || candidate == item || !r.intersects(candidateRects[i]))
+                continue;
+            CollisionRecord record;
+            if (classify(child, candidate, record))
+                records.append(record);
+        }
     }
     return records;
 }

@@ -425,3 +425,36 @@ TEST(CollisionQueries, TreeQueriesAskTheChildrenWithoutTheirParent)
     EXPECT_EQ(a, b);
     EXPECT_TRUE(a.contains(tree));
 }
+
+TEST(CollisionQueries, TreeQueryOfEveryItemOfABuiltPageEqualsItsChildrensQueries)
+{
+    QueryScene s;
+    int trees = 0;
+    for (QGraphicsItem* item : s.scene->items(Qt::AscendingOrder)) {
+        auto* noteItem = dynamic_cast<NoteObjItem*>(item);
+        if (!noteItem || noteItem->childItems().isEmpty() || s.page->isAncestorOf(item))
+            continue;
+        ++trees;
+        QList<QGraphicsItem*> expected;
+        QList<int> expectedKinds;
+        for (QGraphicsItem* child : noteItem->childItems()) {
+            if (dynamic_cast<TempoItem*>(child)
+                || (child->type() == QGraphicsRectItem::Type
+                    && (dynamic_cast<MeterItem*>(noteItem) || dynamic_cast<KeyItem*>(noteItem))))
+                continue;
+            for (const CollisionRecord& r : collidingItems(child, noteItem)) {
+                expected << r.item;
+                expectedKinds << r.kind;
+            }
+        }
+        QList<QGraphicsItem*> found;
+        QList<int> foundKinds;
+        for (const CollisionRecord& r : collidingItemsOfTree(noteItem)) {
+            found << r.item;
+            foundKinds << r.kind;
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(foundKinds, expectedKinds);
+    }
+    EXPECT_GT(trees, 5);
+}
