@@ -8,6 +8,8 @@
 // - BM_CollidingItemsQuery: one collidingItems query of a note item of the
 //   densest page, the page's note items taken in turn. Budget (Release, one
 //   core): under 20 us a query.
+// - BM_SceneRectQuery: the scene's rectangle query alone that each of those
+//   queries starts with (the scene index's share).
 // - BM_NoteOverlapCheckPerStave: the overlap check of one stave of that page
 //   with the visible stave above it, the page's staves taken in turn. Budget:
 //   under 0.3 ms a stave, so that the 32 staves of a page stay within 10 ms.
@@ -35,6 +37,8 @@
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+
+#include <QGraphicsScene>
 
 #include <benchmark/benchmark.h>
 
@@ -188,6 +192,27 @@ static void BM_CollidingItemsQuery(benchmark::State& state)
     state.counters["recordsPerQuery"] = double(records) / double(state.iterations());
 }
 BENCHMARK(BM_CollidingItemsQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The bare rectangle query of the scene that every collidingItems call starts
+// with: the share of the query that the scene's index takes.
+static void BM_SceneRectQuery(benchmark::State& state)
+{
+    stavecollisionbench::Setup& s = stavecollisionbench::setup(state.range(0) != 0);
+    if (s.noteItems.isEmpty()) {
+        state.SkipWithError("the densest page has no note items");
+        return;
+    }
+    QGraphicsScene* scene = s.noteItems.first()->scene();
+    int i = 0;
+    for (auto _ : state) {
+        QGraphicsItem* item = s.noteItems.at(i);
+        benchmark::DoNotOptimize(
+            scene->items(item->sceneBoundingRect(), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform()));
+        i = (i + 1) % s.noteItems.size();
+    }
+    s.counters(state);
+}
+BENCHMARK(BM_SceneRectQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 static void BM_NoteOverlapCheckPerStave(benchmark::State& state)
 {
