@@ -268,9 +268,10 @@ TEST(NoteStaveOverlapCheck, ItemsAreExaminedOnlyWhereTheContentBandsOverlap)
         NoteObjItem* down = s.item(0, 0, QRectF(0, 0, 1000, d - 100));
         NoteObjItem* up = s.item(1, 0, QRectF(0, -d + 100, 1000, d - 100));
         if (!c.bandsOverlap) {
-            // The voices' extents as if their items kept to the staves.
-            s.stave(0)->GetVoice(0)->itemBottom = 10;
-            s.stave(1)->GetVoice(0)->itemTop = -10;
+            // The staves' content extents end just apart in the middle: the
+            // check stops there, though the items themselves reach further.
+            s.stave(0)->GetVoice(0)->itemBottom = d / 2 - 10;
+            s.stave(1)->GetVoice(0)->itemTop = -d / 2 + 10;
         }
         if (c.crossStaff) {
             s.object(0, 0)->SetNotationStaff(1);
