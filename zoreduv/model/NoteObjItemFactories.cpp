@@ -5,11 +5,13 @@
 #include "items/BarlineItem.h"
 #include "items/BeamItem.h"
 #include "items/ChordItem.h"
+#include "items/HarmonyItem.h"
 #include "items/ItemBuildFlags.h"
 #include "items/RestItem.h"
 #include "items/SignatureItems.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
+#include "model/HarmonyObj.h"
 #include "model/ImplicitBarline.h"
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
@@ -96,6 +98,14 @@ void NChord::DoCreateItem(ItemBuildContext& context)
         noteobjfactories::registerItem(this, new ChordItem(this, context), context);
         DoCreateBeamItem(context);
     }
+    noteobjfactories::drawObjsFront(this, context);
+}
+
+void HarmonyObj::DoCreateItem(ItemBuildContext& context)
+{
+    noteobjfactories::drawObjsBehind(this, context);
+    if (NoteObj::ItemPassNotes())
+        noteobjfactories::registerItem(this, new HarmonyItem(this, context), context);
     noteobjfactories::drawObjsFront(this, context);
 }
 

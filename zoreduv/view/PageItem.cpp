@@ -5,6 +5,7 @@
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
+#include "items/CollisionItem.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -196,6 +197,8 @@ int PageItem::addStaveCollision(Stave* upper, Stave* lower, QGraphicsItem* upper
 int PageItem::showCollisionMarkers(bool visible)
 {
     Score* score = m_view ? m_view->score() : nullptr;
+    qDeleteAll(m_collisionMarkers);
+    m_collisionMarkers.clear();
     if (!score)
         return 0;
     int made = 0;
@@ -209,14 +212,19 @@ int PageItem::showCollisionMarkers(bool visible)
         if (c.upperStave < 0 || c.upperStave >= sysA->NStaves() || c.lowerStave < 0 || c.lowerStave >= sysB->NStaves())
             continue;
         const double y = (sysA->GetStave(c.upperStave)->Pos().y() + sysB->GetStave(c.lowerStave)->Pos().y()) / 2.0;
-        QGraphicsItem* marker = createCollisionMarker(m_view, c.upperSystem, c.upperStave, this);
-        if (!marker)
-            continue;
+        auto* marker = new CollisionItem(m_view, c.upperSystem, c.upperStave, this);
         marker->setPos(0.0, y);
         marker->setVisible(visible);
+        m_collisionMarkers.append(marker);
         ++made;
     }
     return made;
+}
+
+void PageItem::setCollisionMarkersVisible(bool visible)
+{
+    for (CollisionItem* marker : qAsConst(m_collisionMarkers))
+        marker->setVisible(visible);
 }
 
 QPointF PageItem::freeMarkerPlace(const QVector<QPointF>& taken, QPointF p, double height)

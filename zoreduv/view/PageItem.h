@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QVector>
 
+class CollisionItem;
 class DrawObj;
 class PageItem;
 class PdfPageItem;
@@ -76,7 +77,10 @@ public:
     const QMap<Stave*, ScoreStaveCollision>& staveCollisions() const { return m_staveCollisions; }
     // Markers of the recorded collisions and of page objects placed outside
     // the page; the number of markers made.
+    // The collision markers replace those of an earlier call.
     int showCollisionMarkers(bool visible);
+    const QList<CollisionItem*>& collisionMarkers() const { return m_collisionMarkers; }
+    void setCollisionMarkersVisible(bool visible);
     int placeLostObjectMarkers(bool visible);
     // The item a lost object's marker stands on: the page's anchor handle for
     // a page object, else this view's item of the object's owner note object
@@ -101,4 +105,5 @@ private:
     PdfPageItem* m_pdfItem = nullptr;           // child
     QList<DrawObj*> m_pageObjects;              // not owned
     QMap<Stave*, ScoreStaveCollision> m_staveCollisions;
+    QList<CollisionItem*> m_collisionMarkers;   // children
 };

@@ -1,7 +1,6 @@
 #include "view/ZoreduvDrawObjWidget.h"
 
 #include "drawobj/ZoreduvDrawObj.h"
-#include "view/DrawObjWidgetPictureSeam.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -47,8 +46,6 @@ void ZoreduvDrawObjWidget::updateContent()
 {
     m_scene->clear();
     QGraphicsItem* item = m_drawObj ? m_drawObj->createItem(this) : nullptr;
-    if (!item && m_drawObj)
-        item = drawObjWidgetPictureItem(m_drawObj->drawObj());
     if (!item) {
         m_scene->setSceneRect(QRectF(0, 0, 10, 10));
         return;

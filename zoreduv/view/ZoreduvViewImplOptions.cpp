@@ -11,6 +11,7 @@
 #include <algorithm>
 #include "view/MiniScrollBar.h"
 #include "view/PageAnimManager.h"
+#include "view/PageItem.h"
 #include "view/ScrollShadow.h"
 #include "view/StaveItem.h"
 
@@ -63,6 +64,12 @@ void ZoreduvViewImpl::adaptColorModeItems()
             if (StaveItem* row = stave->staveItems.value(this))
                 row->updateVoiceColors(m_colorMode);
         }
+    }
+    // The collision markers show only in colour mode with the markers switched on.
+    const bool markers = m_colorMode && m_collisionOptions.showCollisionMarkers;
+    for (PageItem* page : qAsConst(m_pPageItem)) {
+        if (page)
+            page->setCollisionMarkersVisible(markers);
     }
 }
 

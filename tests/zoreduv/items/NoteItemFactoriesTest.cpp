@@ -9,6 +9,7 @@
 #include "items/RestItem.h"
 #include "items/SignatureItems.h"
 #include "drawobj/CWedgeObj.h"
+#include "items/HarmonyItem.h"
 #include "model/HarmonyObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
@@ -180,6 +181,6 @@ TEST(NoteItemFactoriesTest, BarlinesWithHairpinsAndHarmoniesBuildWithoutEnding)
     f.build();
     NoteObj::SetItemPasses(false, true, true);
     EXPECT_NE(dynamic_cast<ExplicitBarlineItem*>(barline->items.value(f.impl())), nullptr);
-    EXPECT_FALSE(harmony->items.contains(f.impl())) << "a harmony symbol makes no item yet";
+    EXPECT_NE(dynamic_cast<HarmonyItem*>(harmony->items.value(f.impl())), nullptr);
     EXPECT_NE(f.item(5), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemBuildContext.h"
 #include "view/ItemSupport.h"
+#include "items/CollisionItem.h"
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvView.h"
@@ -109,8 +110,10 @@ TEST(PageItemTest, AnchorCollisionsAndMarkerPlaces)
     EXPECT_EQ(c.lowerStave, 1);
     EXPECT_EQ(c.upperReach, 310);
     EXPECT_EQ(c.lowerReach, 400);
-    // No marker items exist yet: nothing is made.
-    EXPECT_EQ(page->showCollisionMarkers(true), 0);
+    // One marker per recorded collision, midway between the two staves.
+    EXPECT_EQ(page->showCollisionMarkers(true), 1);
+    ASSERT_EQ(page->collisionMarkers().size(), 1);
+    EXPECT_EQ(page->collisionMarkers().first()->pos(), QPointF(0.0, (upper->Pos().y() + lower->Pos().y()) * 0.5));
 
     // Two markers at the same anchor stack upwards by 1.2 marker heights.
     QVector<QPointF> taken;

@@ -1,10 +1,13 @@
-// Vector pictures make their items here. The bitmap and SVG picture items and
-// the rectangle tracker are not built yet: those pictures make no item, no
-// picture makes a tracker, and no tracker can be applied.
+// The pictures make their items here. The rectangle tracker is not built
+// yet: no picture makes a tracker, and no tracker can be applied.
 #include "drawobj/items/PictureItemLinks.h"
 
 #include "drawobj/CMetafileObj.h"
+#include "drawobj/CPixmapObj.h"
+#include "drawobj/CSvgObj.h"
 #include "items/MetafileItem.h"
+#include "items/PixmapItem.h"
+#include "items/SvgItem.h"
 #include "view/ItemBuildContext.h"
 
 void metafileObjCreateItem(CMetafileObj* obj, ItemBuildContext& context, const QRect& rect)
@@ -12,12 +15,14 @@ void metafileObjCreateItem(CMetafileObj* obj, ItemBuildContext& context, const Q
     registerDrawObjItem(obj, new MetafileItem(obj, context, rect), context);
 }
 
-void pixmapObjCreateItem(CPixmapObj*, ItemBuildContext&, const QRect&)
+void pixmapObjCreateItem(CPixmapObj* obj, ItemBuildContext& context, const QRect& rect)
 {
+    registerDrawObjItem(obj, new PixmapItem(obj, context, rect), context);
 }
 
-void svgObjCreateItem(CSvgObj*, ItemBuildContext&, const QRect&)
+void svgObjCreateItem(CSvgObj* obj, ItemBuildContext& context, const QRect& rect)
 {
+    registerDrawObjItem(obj, new SvgItem(obj, context, rect), context);
 }
 
 TrackerItem* rectObjCreateTracker(CRectObj*)
