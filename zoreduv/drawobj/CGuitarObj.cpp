@@ -5,6 +5,7 @@
 #include "core/StreamArchive.h"
 #include "core/XmlAttr.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/items/GuitarItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
@@ -189,8 +190,9 @@ DrawObj* CGuitarObj::Clone() const
     return copy;
 }
 
-void CGuitarObj::createItem(ItemBuildContext&, const QPoint*)
+void CGuitarObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
+    guitarObjCreateItem(this, context, offset);
 }
 
 QPoint CGuitarObj::GridOrigin() const

@@ -1,9 +1,14 @@
-// The polygon item and its tracker are not built yet: no polygon makes an
-// item or a tracker, and no tracker can be applied.
+// The polygon's scene item is built here. The polygon tracker is not built
+// yet: no polygon makes a tracker, and no tracker can be applied.
 #include "drawobj/items/PolygonItemLinks.h"
 
-void polygonObjCreateItem(CPolygonObj*, ItemBuildContext&, const QPoint*)
+#include "drawobj/CPolygonObj.h"
+#include "items/ShapeItems.h"
+#include "view/ItemBuildContext.h"
+
+void polygonObjCreateItem(CPolygonObj* obj, ItemBuildContext& context, const QPoint* offset)
 {
+    registerDrawObjItem(obj, new PolygonItem(obj, context, offset), context);
 }
 
 TrackerItem* polygonObjCreateTracker(CPolygonObj*)
