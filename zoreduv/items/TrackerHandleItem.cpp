@@ -1,7 +1,7 @@
 #include "items/TrackerHandleItem.h"
 
 #include "items/trackers/TrackerItem.h"
-#include "items/TrackerAnchorCursor.h"
+#include "core/ZoreduvImpl.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -75,7 +75,8 @@ TrackerAnchorItem::TrackerAnchorItem(TrackerItem* tracker, int index)
     const QString text = index == 0 ? tr("Anker des Grafikobjekts") : tr("Rechter Anker des Grafikobjekts");
     setStatusInfo(text);
     setToolTip(text);
-    setCursor(trackerAnchorCursor());
+    if (const ZoreduvImpl* library = ZoreduvImpl::instance())
+        setCursor(library->anchorCursor());
 }
 
 void TrackerAnchorItem::paintHandle(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

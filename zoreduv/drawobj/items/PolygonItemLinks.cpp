@@ -1,12 +1,14 @@
-// The polygon item is not built yet: no polygon makes an item. Its tracker
-// is made and taken back here.
+// The polygon's scene item and its tracker are made here.
 #include "drawobj/items/PolygonItemLinks.h"
 
 #include "drawobj/CPolygonObj.h"
+#include "items/ShapeItems.h"
 #include "items/trackers/PolygonTracker.h"
+#include "view/ItemBuildContext.h"
 
-void polygonObjCreateItem(CPolygonObj*, ItemBuildContext&, const QPoint*)
+void polygonObjCreateItem(CPolygonObj* obj, ItemBuildContext& context, const QPoint* offset)
 {
+    registerDrawObjItem(obj, new PolygonItem(obj, context, offset), context);
 }
 
 // ---- trackers
