@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -312,4 +313,20 @@ TEST(TrackerItemTest, MouseDragsInTheViewEmitTheSignals)
     QCoreApplication::processEvents();
     EXPECT_EQ(log.last(), QStringLiteral("anchor end 0"));
     EXPECT_EQ(tracker->anchorNote(0), f.note(2));
+}
+
+TEST(TrackerItemTest, ContextClickOnTheTrackerReportsTheGraphicObject)
+{
+    TrackerFixture f;
+    auto* line = f.attach<CLineObj>(f.note(1));
+    f.show();
+    TrackerItem* tracker = f.track(line);
+    QSignalSpy clicked(f.view.view.get(), &ZoreduvView::si_contextClicked);
+    QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+    event.setScreenPos(QPoint(10, 20));
+    f.impl()->scene()->sendEvent(tracker, &event);
+    EXPECT_TRUE(event.isAccepted());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<ZoreduvView::ClickContext>(), ZoreduvView::CLICK_DRAWOBJ);
+    EXPECT_EQ(clicked.at(0).at(2).toPoint(), QPoint(10, 20));
 }

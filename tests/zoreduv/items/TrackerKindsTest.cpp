@@ -8,6 +8,8 @@
 
 #include "drawobj/CBracketObj.h"
 #include "drawobj/CGroupObj.h"
+#include "drawobj/CGuitarObj.h"
+#include "drawobj/CHorizontalRangeObj.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
@@ -18,6 +20,8 @@
 #include "drawobj/CSvgObj.h"
 #include "drawobj/CTextObj.h"
 #include "drawobj/CTransposableObj.h"
+#include "drawobj/CTrillObj.h"
+#include "drawobj/CVoltaObj.h"
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
 #include "items/trackers/BoxTrackers.h"
@@ -85,6 +89,12 @@ QVector<int> linePoints(DrawObj* obj)
     return flat({line->point1, line->point2});
 }
 
+QVector<int> rangeFields(DrawObj* obj)
+{
+    auto* range = static_cast<CHorizontalRangeObj*>(obj);
+    return {range->x1, range->x2, range->y};
+}
+
 QVector<int> shifted(QVector<int> v, const QVector<int>& by)
 {
     for (int i = 0; i < v.size(); ++i)
@@ -100,6 +110,9 @@ TEST(TrackerKindsTest, EveryKindMovesEachHandleAndTakesItBack)
 {
     const QList<QPair<int, QPoint>> lineMoves = {{1, {4, 2}}, {2, {-2, 6}}, {0, {2, -2}}};
     const QVector<int> lineShift = {6, 0, 0, 4};
+    // Spans move from the press of each drag; handles never change the height.
+    const QList<QPair<int, QPoint>> spanMoves = {{1, {-4, 3}}, {2, {6, -2}}, {0, {2, -3}}};
+    auto spanExpected = [](const QVector<int>& v) { return shifted(v, {-2, 8, -3}); };
     const KindCase cases[] = {
         {"line", [](TrackerFixture& f) { return f.attach<CLineObj>(f.note(1)); }, lineMoves, linePoints,
          [=](const QVector<int>& v) { return shifted(v, lineShift); }},
@@ -168,6 +181,15 @@ TEST(TrackerKindsTest, EveryKindMovesEachHandleAndTakesItBack)
          },
          {{0, {3, 4}}},
          [](DrawObj* obj) { return flat({static_cast<CSimpleTextObj*>(static_cast<CTransposableObj*>(obj)->Shown())->pos}); },
+         [](const QVector<int>& v) { return shifted(v, {3, 4}); }},
+        {"note lines", [](TrackerFixture& f) { return f.attach<CNotelinesObj>(f.note(1)); }, spanMoves, rangeFields,
+         spanExpected},
+        {"trill", [](TrackerFixture& f) { return f.attach<CTrillObj>(f.note(1)); }, spanMoves, rangeFields, spanExpected},
+        {"volta", [](TrackerFixture& f) { return f.attach<CVoltaObj>(f.note(1)); }, spanMoves, rangeFields, spanExpected},
+        {"octave line", [](TrackerFixture& f) { return f.attach<COctaveClefObj>(f.note(1)); }, spanMoves, rangeFields,
+         spanExpected},
+        {"guitar grid", [](TrackerFixture& f) { return f.attach<CGuitarObj>(f.note(1)); }, {{0, {3, 4}}},
+         [](DrawObj* obj) { return flat({static_cast<CGuitarObj*>(obj)->pos}); },
          [](const QVector<int>& v) { return shifted(v, {3, 4}); }},
         {"simple text", [](TrackerFixture& f) { return f.attach<CSimpleTextObj>(f.note(1), L"dolce"); }, {{0, {3, 4}}},
          [](DrawObj* obj) { return flat({static_cast<CSimpleTextObj*>(obj)->pos}); },

@@ -1,5 +1,6 @@
 #include "items/trackers/RectEllipseTracker.h"
 
+#include "drawobj/DrawObj.h"
 #include "tools/GuiToolFunctions.h"
 
 #include <QGuiApplication>

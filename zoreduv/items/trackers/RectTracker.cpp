@@ -1,5 +1,7 @@
 #include "items/trackers/RectTracker.h"
 
+#include "drawobj/DrawObj.h"
+
 #include <QtGlobal>
 
 namespace {
