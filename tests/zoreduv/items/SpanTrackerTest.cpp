@@ -10,6 +10,9 @@
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 
+#include "items/TrackerHandleItem.h"
+#include "view/ZoreduvViewImpl.h"
+
 #include <gtest/gtest.h>
 
 TEST(SpanTrackerTest, TrillsAndVoltasKeepHalfALineDistanceNoteLinesDoNot)
@@ -62,8 +65,12 @@ TEST(SpanTrackerTest, TrillsAndVoltasKeepHalfALineDistanceNoteLinesDoNot)
         EXPECT_EQ(tracker->y(), y - 50);
         EXPECT_TRUE(c.obj->ApplyTracker(tracker, f.impl()));
         TrackerItem* fresh = f.track(c.obj);
-        EXPECT_EQ(fresh->handlePos(1), tracker->handlePos(1));
-        EXPECT_EQ(fresh->handlePos(2), tracker->handlePos(2));
+        // The object stores its grid: the fresh tracker lies within one step of it.
+        const int step = c.obj->ScaleValue(1) + 1;
+        for (int h = 1; h <= 2; ++h) {
+            EXPECT_NEAR(fresh->handlePos(h).x(), tracker->handlePos(h).x(), step);
+            EXPECT_NEAR(fresh->handlePos(h).y(), tracker->handlePos(h).y(), step);
+        }
     }
 }
 

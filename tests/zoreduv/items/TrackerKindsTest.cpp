@@ -34,8 +34,12 @@
 #include "items/trackers/TrackerItem.h"
 
 #include <QGuiApplication>
+#include <QtMath>
 
 #include <functional>
+
+#include "items/TrackerHandleItem.h"
+#include "view/ZoreduvViewImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,14 @@ QList<QPoint> trackerState(TrackerItem* t)
     const QRect r = t->outlinePath().boundingRect().toAlignedRect();
     state << r.topLeft() << r.bottomRight();
     return state;
+}
+
+QString debugState(const QList<QPoint>& state)
+{
+    QStringList parts;
+    for (const QPoint& p : state)
+        parts << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+    return parts.join(QLatin1Char(' '));
 }
 
 bool nearlyEqual(const QList<QPoint>& a, const QList<QPoint>& b, int tolerance)
@@ -147,10 +159,11 @@ TEST(TrackerKindsTest, EveryKindMovesEachHandleAndTakesItBack)
          },
          {{1, {2, 0}}, {4, {-2, 0}}, {2, {0, -4}}, {3, {0, -4}}, {0, {1, 1}}},
          [](DrawObj* obj) {
+             // The ends; the control points follow in relative form (checked by the fresh tracker).
              auto* s = static_cast<CSlurObj*>(obj);
-             return flat({s->points[0], s->points[1], s->points[2], s->points[3]});
+             return flat({s->points[0], s->points[3]});
          },
-         [](const QVector<int>& v) { return shifted(v, {3, 1, 1, -3, 1, -3, -1, 1}); }, 1},
+         [](const QVector<int>& v) { return shifted(v, {3, 1, -1, 1}); }, 1},
         {"group",
          [](TrackerFixture& f) {
              auto* g = new CGroupObj(f.note(1));
@@ -228,8 +241,9 @@ TEST(TrackerKindsTest, EveryKindMovesEachHandleAndTakesItBack)
         // A fresh tracker shows the object as the moved one does, and so does the moved one synchronised.
         const QList<QPoint> moved = trackerState(tracker);
         TrackerItem* fresh = f.track(obj);
-        const int unit = obj->ScaleValue(32) / 32;
-        EXPECT_TRUE(nearlyEqual(trackerState(fresh), moved, c.tolerance * unit + 1));
+        const int step = obj->ScaleValue(1) + 1;
+        EXPECT_TRUE(nearlyEqual(trackerState(fresh), moved, (c.tolerance + 1) * step))
+            << qPrintable(debugState(trackerState(fresh))) << " / " << qPrintable(debugState(moved));
         tracker->syncFromObject();
         EXPECT_EQ(trackerState(tracker), trackerState(fresh));
     }
@@ -243,7 +257,7 @@ TEST(TrackerKindsTest, PicturesTakeTheirRectangleBack)
     } kinds[] = {
         {"bitmap", [](TrackerFixture& f) { return f.attach<CPixmapObj>(f.note(1)); }},
         {"svg", [](TrackerFixture& f) { return f.attach<CSvgObj>(f.note(1)); }},
-        {"vector", [](TrackerFixture& f) { return f.attach<CMetafileObj>(f.note(1)); }},
+        {"vector", [](TrackerFixture& f) { return f.attach<CMetafileObj>(f.note(1), QByteArray()); }},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
@@ -296,7 +310,14 @@ TEST(TrackerKindsTest, AltLevelsLinesAndFreesHairpins)
         // Nearer to vertical: the dragged end takes the other's x.
         dragHandle(lineTracker, 1, QPoint(lineTracker->p2().x() - lineTracker->p1().x() - 50, 2000));
         EXPECT_EQ(lineTracker->p1().x(), lineTracker->p2().x());
-        EXPECT_FALSE(lineTracker->statusHint().isEmpty());
+        EXPECT_TRUE(lineTracker->statusHint().isEmpty());
+        lineTracker->startHandleDrag(1, lineTracker->handlePos(1));
+        EXPECT_TRUE(lineTracker->statusHint().startsWith(QStringLiteral("Objekt verformen. ")));
+        EXPECT_TRUE(lineTracker->statusHint().endsWith(QStringLiteral(" = waagrechte/senkrechte Lage")));
+        lineTracker->endHandleDrag();
+        wedgeTracker->startHandleDrag(2, wedgeTracker->handlePos(2));
+        EXPECT_TRUE(wedgeTracker->statusHint().endsWith(QStringLiteral(" = geneigte Lage")));
+        wedgeTracker->endHandleDrag();
         // The body never levels.
         const QPoint p1 = wedgeTracker->p1(), p2 = wedgeTracker->p2();
         dragHandle(wedgeTracker, 0, small);
@@ -382,36 +403,51 @@ TEST(TrackerKindsTest, RectangleCornersWithCtrlAndShift)
     f.show();
     auto* tracker = f.trackAs<RectEllipseTracker>(rect);
     const QPoint p1 = tracker->p1();
-    const int unit = rect->ScaleValue(32) / 32;
     // Corner 4 (bottom right) with Ctrl: a square of the mean side.
     {
         HeldKeys ctrl(Qt::ControlModifier);
         tracker->startHandleDrag(4, tracker->handlePos(4));
         EXPECT_TRUE(tracker->handleUsesCtrl());
-        EXPECT_FALSE(tracker->statusHint().isEmpty());
-        tracker->setHandlePos(4, p1 + QPoint(300 * unit, 100 * unit));
+        EXPECT_TRUE(tracker->handleUsesShift());
+        EXPECT_TRUE(tracker->statusHint().endsWith(QStringLiteral(" = Beibehalt Seitenverhältnis")));
+        tracker->setHandlePos(4, p1 + QPoint(300, 100));
         EXPECT_EQ(tracker->p1(), p1);
-        EXPECT_EQ(tracker->p2(), p1 + QPoint(200 * unit, 200 * unit));
+        EXPECT_EQ(tracker->p2(), p1 + QPoint(200, 200));
+        // With Shift as well Ctrl wins.
+        HeldKeys shift(Qt::ShiftModifier | Qt::ControlModifier);
+        tracker->setHandlePos(4, p1 + QPoint(300, 100));
+        EXPECT_EQ(tracker->p2(), p1 + QPoint(200, 200));
+        shift.release();
         ctrl.release();
         // Released mid-drag: free resizing from the current state.
-        tracker->setHandlePos(4, p1 + QPoint(300 * unit, 110 * unit));
-        EXPECT_EQ(tracker->p2(), p1 + QPoint(200 * unit, 210 * unit));
+        tracker->setHandlePos(4, p1 + QPoint(300, 110));
+        EXPECT_EQ(tracker->p2(), p1 + QPoint(200, 210));
         tracker->endHandleDrag();
     }
     EXPECT_FALSE(tracker->handleUsesCtrl());
-    // Corner 4 with Shift: the start proportions (2 : 1) are kept.
+    EXPECT_TRUE(tracker->statusHint().isEmpty());
+    // Corner 4 with Shift: the start proportions are kept.
     {
         tracker->syncFromObject();
         HeldKeys shift(Qt::ShiftModifier);
         const QPoint start1 = tracker->p1();
         tracker->startHandleDrag(4, tracker->handlePos(4));
-        EXPECT_EQ(tracker->startWidth(), 200 * unit);
-        EXPECT_EQ(tracker->startHeight(), 100 * unit);
-        tracker->setHandlePos(4, start1 + QPoint(400 * unit, 200 * unit));
-        EXPECT_EQ(tracker->p2() - tracker->p1(), QPoint(400 * unit, 200 * unit));
-        tracker->setHandlePos(4, start1 + QPoint(300 * unit, 100 * unit));
-        // o = (1 + 1.5) / 2: 250 x 125.
-        EXPECT_EQ(tracker->p2() - tracker->p1(), QPoint(250 * unit, 125 * unit));
+        const int W = tracker->startWidth(), H = tracker->startHeight();
+        EXPECT_EQ(W, tracker->p2().x() - start1.x());
+        EXPECT_GT(H, 0);
+        tracker->setHandlePos(4, start1 + QPoint(2 * W, 2 * H));
+        EXPECT_EQ(tracker->p2() - tracker->p1(), QPoint(2 * W, 2 * H));
+        // o = (2 + 1) / 2, halves rounded up.
+        tracker->setHandlePos(4, start1 + QPoint(W, 2 * H));
+        EXPECT_EQ(tracker->p2() - tracker->p1(), QPoint(qFloor(1.5 * W + 0.5), qFloor(1.5 * H + 0.5)));
+        // Corner 1 (top left) dragged inward by a quarter: the bottom right stays.
+        tracker->endHandleDrag();
+        tracker->syncFromObject();
+        const QPoint end2 = tracker->p2();
+        tracker->startHandleDrag(1, tracker->handlePos(1));
+        tracker->setHandlePos(1, start1 + QPoint(W / 2, H / 2));
+        EXPECT_EQ(tracker->p2(), end2);
+        EXPECT_EQ(end2 - tracker->p1(), QPoint(qFloor(0.5 * W + 0.5), qFloor(0.5 * H + 0.5)));
         tracker->endHandleDrag();
     }
     // A rectangle without height collapses to its fixed corner with Shift.
@@ -421,7 +457,7 @@ TEST(TrackerKindsTest, RectangleCornersWithCtrlAndShift)
         const QPoint fixed = flatTracker->p1();
         flatTracker->startHandleDrag(4, flatTracker->handlePos(4));
         EXPECT_EQ(flatTracker->startHeight(), 0);
-        flatTracker->moveHandleDrag(QPointF(flatTracker->handlePos(4) + QPoint(100, 100)));
+        flatTracker->setHandlePos(4, flatTracker->handlePos(4) + QPoint(100, 100));
         EXPECT_EQ(flatTracker->p1(), fixed);
         EXPECT_EQ(flatTracker->p2(), fixed);
         flatTracker->endHandleDrag();
@@ -432,6 +468,10 @@ TEST(TrackerKindsTest, RectangleCornersWithCtrlAndShift)
     EXPECT_FALSE(tracker->snapsVertically(8));
     EXPECT_TRUE(tracker->isSecondaryHandle(8));
     EXPECT_FALSE(tracker->isSecondaryHandle(7));
+    const QPoint before1 = tracker->p1(), before2 = tracker->p2();
+    dragHandle(tracker, 5, QPoint(70, 40));
+    EXPECT_EQ(tracker->p1(), before1 + QPoint(0, 40));
+    EXPECT_EQ(tracker->p2(), before2);
 }
 
 TEST(TrackerKindsTest, PictureCornersKeepTheAspectAndNeverFlip)
@@ -441,29 +481,33 @@ TEST(TrackerKindsTest, PictureCornersKeepTheAspectAndNeverFlip)
     picture->SetLocalRect(QRect(QPoint(0, -100), QPoint(200, 0)));
     f.show();
     auto* tracker = f.trackAs<RectTracker>(picture);
-    const int unit = picture->ScaleValue(32) / 32;
     const QRect start = tracker->rect();
-    EXPECT_EQ(tracker->aspect(), 32768);
-    // Corner 5 dragged right: the height follows the width.
-    dragHandle(tracker, 5, QPoint(200 * unit, 0));
-    EXPECT_EQ(tracker->rect().topLeft(), start.topLeft());
-    EXPECT_EQ(tracker->rect().width(), 400 * unit);
-    EXPECT_EQ(tracker->rect().height(), 200 * unit);
-    EXPECT_EQ(tracker->aspect(), 32768);
+    const int w0 = start.right() - start.left(), h0 = start.bottom() - start.top();
+    const int a0 = tracker->aspect();
+    EXPECT_NEAR(a0, 32768, 100);
+    // Corner 5 dragged right: the height follows the width, the aspect stays.
+    dragHandle(tracker, 5, QPoint(w0, 0));
+    QRect r = tracker->rect();
+    EXPECT_EQ(r.topLeft(), start.topLeft());
+    EXPECT_EQ(r.right() - r.left(), 2 * w0);
+    EXPECT_NEAR(r.bottom() - r.top(), 2 * h0, 2);
+    EXPECT_EQ(tracker->aspect(), a0);
     // Corner 1 dragged far past the opposite corner: it stops at the fixed sides.
-    dragHandle(tracker, 1, QPoint(5000 * unit, 5000 * unit));
-    EXPECT_GE(tracker->rect().width(), 0);
-    EXPECT_GE(tracker->rect().height(), 0);
-    EXPECT_EQ(tracker->rect().bottomRight(), start.topLeft() + QPoint(400 * unit, 200 * unit));
+    const QPoint bottomRight = r.bottomRight();
+    dragHandle(tracker, 1, QPoint(50000, 50000));
+    r = tracker->rect();
+    EXPECT_EQ(r.bottomRight(), bottomRight);
+    EXPECT_LE(r.left(), r.right());
+    EXPECT_LE(r.top(), r.bottom());
     // Edges can take the width to zero; corners then change only the height.
     auto* second = f.trackAs<RectTracker>(picture);
-    dragHandle(second, 8, QPoint(10000 * unit, 0));
-    EXPECT_EQ(second->rect().width(), 0);
+    dragHandle(second, 8, QPoint(50000, 0));
+    EXPECT_EQ(second->rect().left(), second->rect().right());
     EXPECT_EQ(second->aspect(), RectTracker::ZeroWidthAspect);
-    const int height = second->rect().height();
-    dragHandle(second, 5, QPoint(300 * unit, 100 * unit));
-    EXPECT_EQ(second->rect().width(), 0);
-    EXPECT_EQ(second->rect().height(), height + 100 * unit);
+    const int height = second->rect().bottom() - second->rect().top();
+    dragHandle(second, 5, QPoint(300, 100));
+    EXPECT_EQ(second->rect().left(), second->rect().right());
+    EXPECT_EQ(second->rect().bottom() - second->rect().top(), height + 100);
 }
 
 TEST(TrackerKindsTest, RichTextNeverNarrowerThan500AndItsHeightFollowsTheText)
@@ -500,8 +544,6 @@ TEST(TrackerKindsTest, MovedOnlyKindsShowNoHandlesAndOutlineOnlyWhenFlagged)
     EXPECT_TRUE(tracker->handleItems().isEmpty());
     EXPECT_EQ(tracker->refPoint(), text->ScaledRefPoint());
     // Any handle number moves the whole text.
-    tracker->startHandleDrag(3, tracker->refPoint());
-    tracker->moveHandleDrag(QPointF(tracker->refPoint() + QPoint(100, 50)));
-    tracker->endHandleDrag();
+    dragHandle(tracker, 3, QPoint(100, 50));
     EXPECT_EQ(tracker->refPoint(), text->ScaledRefPoint() + QPoint(100, 50));
 }

@@ -75,7 +75,9 @@ void dragHandle(TrackerItem* tracker, int handle, const QPoint& delta)
 {
     const QPoint from = handle == 0 ? tracker->outlinePath().boundingRect().center().toPoint() : tracker->handlePos(handle);
     tracker->startHandleDrag(handle, from);
-    tracker->moveHandleDrag(from + delta);
+    // The press is on the object's grid; the move goes exactly by delta, as
+    // a point snapped by the graphic-object editing does.
+    tracker->setHandlePos(handle, tracker->pressPoint() + delta);
     tracker->endHandleDrag();
 }
 

@@ -49,7 +49,8 @@ struct TrackerFixture
     QList<TrackerItem*> trackers;
 };
 
-// A handle drag from a handle's position by delta (page units), as the mouse does it.
+// A handle drag from a handle's position (the middle of the outline for the
+// body) by exactly delta (page units).
 void dragHandle(TrackerItem* tracker, int handle, const QPoint& delta);
 
 // Holds a modifier key through the application's keyboard state while it lives.
