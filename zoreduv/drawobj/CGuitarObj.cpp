@@ -5,6 +5,7 @@
 #include "core/StreamArchive.h"
 #include "core/XmlAttr.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/items/GuitarItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
@@ -189,8 +190,9 @@ DrawObj* CGuitarObj::Clone() const
     return copy;
 }
 
-void CGuitarObj::createItem(ItemBuildContext&, const QPoint*)
+void CGuitarObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
+    guitarObjCreateItem(this, context, offset);
 }
 
 QPoint CGuitarObj::GridOrigin() const
@@ -266,4 +268,14 @@ void CGuitarObj::setProps(const DrawObjProps& props)
         for (int i = 0; i < MaxStrings; ++i)
             marks[i] = quint8(qBound(DrawObjPropsGuitar::_MIN_DOT, g.dots.at(i), DrawObjPropsGuitar::_MAX_DOT));
     }
+}
+
+TrackerItem* CGuitarObj::CreateTracker()
+{
+    return guitarObjCreateTracker(this);
+}
+
+bool CGuitarObj::ApplyTracker(TrackerItem* tracker, QObject* view)
+{
+    return guitarObjApplyTracker(this, tracker, view);
 }

@@ -6,6 +6,7 @@
 #include "core/StreamArchive.h"
 #include "core/XmlAttr.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/items/RangeItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
@@ -85,8 +86,9 @@ DrawObj* CTrillObj::Clone() const
     return copy;
 }
 
-void CTrillObj::createItem(ItemBuildContext&, const QPoint*)
+void CTrillObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
+    trillObjCreateItem(this, context, offset);
 }
 
 void CTrillObj::BoundingRect(QRect& out, QObject*) const
@@ -192,8 +194,9 @@ DrawObj* CNotelinesObj::Clone() const
     return copy;
 }
 
-void CNotelinesObj::createItem(ItemBuildContext&, const QPoint*)
+void CNotelinesObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
+    notelinesObjCreateItem(this, context, offset);
 }
 
 void CNotelinesObj::BoundingRect(QRect& out, QObject*) const
@@ -238,4 +241,14 @@ void CNotelinesObj::setProps(const DrawObjProps& props)
     if (props.notelines.text != DrawObjPropsNotelines::STR_TRISTATE)
         lines.FromString(props.notelines.text.toStdString());
     ApplyContinued(props.continued);
+}
+
+TrackerItem* CTrillObj::CreateTracker()
+{
+    return trillObjCreateTracker(this);
+}
+
+TrackerItem* CNotelinesObj::CreateTracker()
+{
+    return notelinesObjCreateTracker(this);
 }

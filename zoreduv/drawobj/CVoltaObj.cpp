@@ -6,6 +6,7 @@
 #include "core/StreamArchive.h"
 #include "core/XmlAttr.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/items/RangeItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
@@ -206,8 +207,9 @@ PyObject* CVoltaObj::WritePyDict() const
     return dict;
 }
 
-void CVoltaObj::createItem(ItemBuildContext&, const QPoint*)
+void CVoltaObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
+    voltaObjCreateItem(this, context, offset);
 }
 
 int CVoltaObj::RangeExtremeY(int anchorY) const
@@ -461,8 +463,9 @@ PyObject* COctaveClefObj::WritePyDict() const
     return dict;
 }
 
-void COctaveClefObj::createItem(ItemBuildContext&, const QPoint*)
+void COctaveClefObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
+    octaveClefObjCreateItem(this, context, offset);
 }
 
 int COctaveClefObj::AdjustToNotes(int mode, int* sideArg)
@@ -517,4 +520,9 @@ void COctaveClefObj::setProps(const DrawObjProps& props)
     // A side chosen through the placement turns the octave's sign with it.
     if (upBent != (octave < 0))
         octave = upBent ? -std::abs(octave) : std::abs(octave);
+}
+
+TrackerItem* CVoltaObj::CreateTracker()
+{
+    return voltaObjCreateTracker(this);
 }

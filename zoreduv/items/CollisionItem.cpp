@@ -113,7 +113,7 @@ TSelection CollisionItem::markerSelection() const
     return sel;
 }
 
-void CollisionItem::paintHandle(QPainter* painter)
+void CollisionItem::paintHandle(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QPixmap pixmap = warningIcon().pixmap(2 * pixelSize());
     if (pixmap.isNull())

@@ -25,7 +25,7 @@ public:
     TSelection markerSelection() const;
 
 protected:
-    void paintHandle(QPainter* painter) override;
+    void paintHandle(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 

@@ -1,6 +1,9 @@
-// The pictures make their items here. The rectangle tracker is not built
-// yet: no picture makes a tracker, and no tracker can be applied.
+// The pictures make their items here, and every picture's rectangle tracker
+// is made and taken back here.
 #include "drawobj/items/PictureItemLinks.h"
+
+#include "drawobj/CRectObj.h"
+#include "items/trackers/RectTracker.h"
 
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
@@ -25,12 +28,18 @@ void svgObjCreateItem(CSvgObj* obj, ItemBuildContext& context, const QRect& rect
     registerDrawObjItem(obj, new SvgItem(obj, context, rect), context);
 }
 
-TrackerItem* rectObjCreateTracker(CRectObj*)
+// ---- trackers
+
+TrackerItem* rectObjCreateTracker(CRectObj* obj)
 {
-    return nullptr;
+    return new RectTracker(obj);
 }
 
-bool rectObjApplyTracker(CRectObj*, TrackerItem*, QObject*)
+bool rectObjApplyTracker(CRectObj* obj, TrackerItem* tracker, QObject*)
 {
-    return false;
+    auto* rect = dynamic_cast<RectTracker*>(tracker);
+    if (!rect)
+        return false;
+    obj->SetSceneRect(rect->rect());
+    return true;
 }

@@ -1,0 +1,69 @@
+#include "items/GraphicItemSupport.h"
+
+#include "core/ZoreduvTools.h"
+#include "document/Score.h"
+#include "drawobj/DrawObj.h"
+#include "layout/TLogFont.h"
+#include "model/DurationalObj.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+
+#include <QPainterPathStroker>
+#include <QPen>
+
+namespace graphicitem {
+
+namespace {
+
+const Stave* ownerStave(const DrawObj* obj)
+{
+    const NoteObj* owner = obj ? obj->Owner() : nullptr;
+    return owner && owner->voice ? owner->voice->stave : nullptr;
+}
+
+} // namespace
+
+int lineDistance(const DrawObj* obj)
+{
+    const Stave* stave = ownerStave(obj);
+    return stave ? stave->LineDist() : 100;
+}
+
+Score* scoreOf(const DrawObj* obj)
+{
+    const Stave* stave = ownerStave(obj);
+    return stave && stave->system ? stave->system->score : nullptr;
+}
+
+QFont musicFont(const DrawObj* obj, bool small)
+{
+    const Score* score = scoreOf(obj);
+    TLogFont font(TLogFont::MusicFont, score ? &score->layout.style : nullptr);
+    // Four line distances, in thousandths of a point, as the staves prepare it.
+    int height = mulDivRound(lineDistance(obj), 28800, 254);
+    if (small)
+        height = mulDivRound(height, 2, 3);
+    font.SetHeight(height);
+    return font.ToQFont(true);
+}
+
+bool isContinuation(const DrawObj* obj)
+{
+    return obj->continued && !obj->drawNormal;
+}
+
+bool ownerIsSmall(const DrawObj* obj)
+{
+    const NoteObj* owner = obj->Owner();
+    return owner && owner->IsDurational() && static_cast<const DurationalObj*>(owner)->IsSmall();
+}
+
+QPainterPath strokeOf(const QPainterPath& path, const QPen& pen)
+{
+    QPainterPathStroker stroker(pen);
+    return stroker.createStroke(path);
+}
+
+} // namespace graphicitem
