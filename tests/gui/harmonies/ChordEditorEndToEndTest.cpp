@@ -81,8 +81,8 @@ TEST(ChordEditorEndToEnd, HarmonyChordChangedInTheEditorIsOneStepThatUndoTakesBa
     const CChord before = doc->harmonies().harmonies.at(marked).chord;
     EXPECT_EQ(chord->chord(), before);
 
-    // A root a tritone away from the old one, typed into the editor.
-    const int newRoot = before.isValid() ? (before.root + 6) % 12 : 2;
+    // Another root, typed as one letter (each text the box shows is a chord).
+    const int newRoot = before.isValid() && before.root == 2 ? 7 : 2;
     const char* const names[] = { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
     auto* root = chord->findChild<QComboBox*>(QStringLiteral("cbTone0"));
     ASSERT_TRUE(root && root->lineEdit());
