@@ -9,7 +9,12 @@
 #include "edit/RecogEditor.h"
 #include "managers/GuiDocManager.h"
 #include "managers/ShiftKeyTracker.h"
+#include "panels/HarmonyActionWidget.h"
+#include "panels/HarmonyInputWidget.h"
+#include "panels/HarmonyParamsWidget.h"
+#include "panels/HarmonyPropsWidget.h"
 #include "panels/RecogQuantWidget.h"
+#include "panels/RecogTuneKeyWidget.h"
 #include "panels/SelNoneTitleWidget.h"
 #include "panels/SelTitleWidget.h"
 #include "panels/ToneInputWidget.h"
@@ -353,6 +358,15 @@ void EditManager::createWidgets()
     m_selNoneTitleWidget2 = new SelNoneTitleWidget(true, m_widgetParent);
     m_workRasterWidget2 = new WorkRasterWidget(true, m_widgetParent);
 
+    // Tuning and key, the harmony parameters and hints, the chord of marked
+    // harmonies and their actions.
+    m_recogTuneKeyWidget = new RecogTuneKeyWidget(m_widgetParent);
+    m_harmonyParamsWidget = new HarmonyParamsWidget(m_widgetParent);
+    m_harmonyInputWidget = new HarmonyInputWidget(m_widgetParent);
+    m_harmonyPropsWidget = new HarmonyPropsWidget(m_widgetParent);
+    m_harmonyPropsWidget->setPlayToolTip(m_actions[ActHarmonyPlay]->toolTip());
+    m_harmonyActionWidget = new HarmonyActionWidget(m_widgetParent);
+
     m_hintInvalidBeatsLabel = new QLabel(
         tr("Die Schlagmarken passen nicht zum Tempobereich. Bitte Marken oder Tempobereich korrigieren."),
         m_widgetParent);
@@ -411,6 +425,16 @@ void EditManager::updateWidgets(int flags)
         m_selNoneTitleWidget2->updateGui(view);
     if (m_workRasterWidget2)
         m_workRasterWidget2->updateGui(view, flags);
+    if (m_recogTuneKeyWidget)
+        m_recogTuneKeyWidget->updateGui(view, flags);
+    if (m_harmonyParamsWidget)
+        m_harmonyParamsWidget->updateGui(view, flags);
+    if (m_harmonyInputWidget)
+        m_harmonyInputWidget->updateGui(view, flags);
+    if (m_harmonyPropsWidget)
+        m_harmonyPropsWidget->updateGui(view, flags);
+    if (m_harmonyActionWidget)
+        m_harmonyActionWidget->updateGui(view);
 
     // 2. Beat markers or taps that do not fit the tempo range.
     const bool invalidBeats = view && doc && doc->beatTable().beatState < 2;

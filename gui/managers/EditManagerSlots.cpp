@@ -9,6 +9,7 @@
 #include "edit/RecogEdits.h"
 #include "edit/RecogSel.h"
 #include "managers/OpProtocolDlg.h"
+#include "panels/HarmonyPropsWidget.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "tools/GuiTools.h"
@@ -254,8 +255,8 @@ void EditManager::on_harmonyPlay()
 {
     if (editBlocked())
         return;
-    // The harmony is played by the harmony properties panel, which comes
-    // with the edit dock's harmony panels.
+    if (m_harmonyPropsWidget)
+        m_harmonyPropsWidget->play();
 }
 
 void EditManager::deleteForward(bool backward)

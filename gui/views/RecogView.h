@@ -94,6 +94,8 @@ public:
     RecogViewForschSettings forschSettings() const { return m_forschSettings; }
     SoundSettings soundSettings() const { return m_soundSettings; }
     RecogSel selection() const { return m_selection; }
+    // The selection holds harmonies, exactly one of them.
+    bool isSingleHarmonySelected() const { return m_selection.isHarmonies() && m_selection.harmonies.size() == 1; }
     ToneEditSettings toneEditSettings() const { return m_toneEditSettings; }
     RhythmTScaleState rhythmTScaleState() const { return m_rhythmTScaleState; }
     void setViewSettings(const RecogViewSettings& settings);
