@@ -28,6 +28,8 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -654,6 +656,20 @@ void VoiceParamsWidget::refill()
     const bool neural = m_doc->recogMethod() > 3;
     const int pool = m_doc->instrPool();
 
+    // Everything the form shows, as one text: an unchanged voice of a
+    // changed table keeps its form as it is.
+    const QString shownKey = QString::fromUtf8(QJsonDocument(v.toJson(pool, true).toObject()).toJson())
+        + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7")
+              .arg(table.voiceName(m_voiceIndex), c.name(QColor::HexArgb))
+              .arg(int(neural))
+              .arg(pool)
+              .arg(int(VoiceValuesUserData::fromVariant(v.userData).expanded))
+              .arg(m_doc->result().params.volThreshF)
+              .arg(quintptr(m_doc.data()));
+    if (!m_dirty && shownKey == m_shownKey)
+        return;
+    m_shownKey = shownKey;
+
     setEnabled(v.active);
     m_chkActive->setEnabled(true);
     setTitle(table.voiceName(m_voiceIndex));
@@ -837,11 +853,14 @@ void VoiceParamsWidget::on_chkActive(bool bChecked)
     if (!m_view || !hasVoice())
         return;
     const RecogSel sel = m_view->selection();
+    // The switch goes back to the stored state: a full refill.
     if (!m_doc->canSetVoiceActive(sel, m_voiceIndex, bChecked)) {
+        m_dirty = true;
         updateGui(m_view, 255);
         return;
     }
     if (bChecked) {
+        m_dirty = true;
         updateGui(m_view, 255);
         // The warning runs its own event loop: the panel, its view or the
         // document may go meanwhile.

@@ -176,4 +176,7 @@ private:
     int m_stepDepth = 0;
     RecogOpVoiceTabValuesDrag* m_stepOp = nullptr;
     bool m_dirty = false;
+    // What the last refill showed; a voice-table change that leaves it
+    // alone needs no refill.
+    QString m_shownKey;
 };

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
             return false;
         const QList<VoiceParamsWidget*> panels = gui.editManager()->voiceParamsWidgets();
         if (!moded) {
+            window->resize(1024, 768);
             view->setDisplayMode(RecogView::DisplayRecog);
             if (!panels.isEmpty())
                 panels.first()->setExpanded(true);
