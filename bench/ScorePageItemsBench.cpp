@@ -15,6 +15,13 @@
 //   the median build of the bare page and of the page with the objects, the
 //   extra time (ms) and the items made per object. Budget (Release, one
 //   core): at most 30 ms extra.
+// - BM_TrackersForSelection: on that page, the trackers of 50 selected
+//   objects made by their objects and placed as the graphic-object editing
+//   places them. Budget: at most 10 ms.
+// - BM_ZoomResizesHandles: trackers on the page holding at least 200 handle
+//   items (handles and anchors); one zoom change that re-sizes every handle.
+//   Counter: handles.
+//   Budget: at most 5 ms.
 //
 // Run: build-dir/bin/ScorePageItemsBench   (or scripts/bench.sh ScorePageItemsBench)
 
@@ -42,6 +49,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "items/MouseHandleItem.h"
+#include "items/trackers/TrackerItem.h"
+#include "items/trackers/TrackerPlacement.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -237,6 +247,29 @@ double medianRebuildMs(Setup& setup, int page, int runs, int& items)
     return times.at(times.size() / 2);
 }
 
+// The objects of a list that make a tracker, at most count of them.
+QList<DrawObj*> trackedObjects(const QList<DrawObj*>& objs, int count)
+{
+    QList<DrawObj*> out;
+    for (DrawObj* obj : objs) {
+        if (out.size() >= count)
+            break;
+        if (TrackerItem* probe = obj->CreateTracker()) {
+            delete probe;
+            out.append(obj);
+        }
+    }
+    return out;
+}
+
+int handleItems(QGraphicsScene* scene)
+{
+    int n = 0;
+    for (QGraphicsItem* item : scene->items())
+        n += dynamic_cast<MouseHandleItem*>(item) ? 1 : 0;
+    return n;
+}
+
 } // namespace scorepageitemsbench
 
 static void BM_BuildEveryPage(benchmark::State& state)
@@ -326,9 +359,52 @@ static void BM_GraphicObjectsPage(benchmark::State& state)
     state.counters["items_per_object"] = itemsPerObject;
 }
 
+static void BM_TrackersForSelection(benchmark::State& state)
+{
+    scorepageitemsbench::Setup setup;
+    ZoreduvViewImpl* impl = setup.impl();
+    const int page = qMin(2, impl->pageCount() - 1);
+    const QList<DrawObj*> objs = scorepageitemsbench::trackedObjects(
+        scorepageitemsbench::addGraphicObjects(*setup.score, page, 200), 50);
+    setup.view->forcePageDraw(page);
+    for (auto _ : state) {
+        const QList<TrackerItem*> trackers = makePageTrackers(impl, page, objs);
+        state.PauseTiming();
+        qDeleteAll(trackers);
+        state.ResumeTiming();
+    }
+    state.counters["trackers"] = objs.size();
+}
+
+static void BM_ZoomResizesHandles(benchmark::State& state)
+{
+    scorepageitemsbench::Setup setup;
+    ZoreduvViewImpl* impl = setup.impl();
+    const int page = qMin(2, impl->pageCount() - 1);
+    const QList<DrawObj*> objs = scorepageitemsbench::trackedObjects(
+        scorepageitemsbench::addGraphicObjects(*setup.score, page, 200), 200);
+    setup.view->forcePageDraw(page);
+    QList<TrackerItem*> trackers;
+    for (DrawObj* obj : objs) {
+        if (scorepageitemsbench::handleItems(impl->scene()) >= 200)
+            break;
+        trackers += makePageTrackers(impl, page, {obj});
+    }
+    int handles = 0;
+    bool larger = false;
+    for (auto _ : state) {
+        larger = !larger;
+        handles = resizeTrackerHandles(setup.view.get(), larger ? 1.5 : 1.0);
+    }
+    state.counters["handles"] = handles;
+    qDeleteAll(trackers);
+}
+
 BENCHMARK(BM_BuildEveryPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RebuildPageAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphicObjectsPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrackersForSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomResizesHandles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -269,3 +269,13 @@ void CGuitarObj::setProps(const DrawObjProps& props)
             marks[i] = quint8(qBound(DrawObjPropsGuitar::_MIN_DOT, g.dots.at(i), DrawObjPropsGuitar::_MAX_DOT));
     }
 }
+
+TrackerItem* CGuitarObj::CreateTracker()
+{
+    return guitarObjCreateTracker(this);
+}
+
+bool CGuitarObj::ApplyTracker(TrackerItem* tracker, QObject* view)
+{
+    return guitarObjApplyTracker(this, tracker, view);
+}

@@ -28,8 +28,8 @@ public:
     QPoint GetPos1() const override { return pos; }
     void SetPos1(const QPoint& p) override { pos = p; }
     void createItem(ItemBuildContext& context, const QPoint* offset = nullptr) override;
-    TrackerItem* CreateTracker() override { return nullptr; }
-    bool ApplyTracker(TrackerItem*, QObject*) override { return false; }
+    TrackerItem* CreateTracker() override;
+    bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
     void SetLineColor(const QColor& c) override;

@@ -3,6 +3,7 @@
 #include "core/StreamArchive.h"
 #include "core/XmlAttr.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/items/RangeItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
@@ -19,10 +20,9 @@ void CHorizontalRangeObj::SetPos1(const QPoint& p)
     y = p.y();
 }
 
-bool CHorizontalRangeObj::ApplyTracker(TrackerItem*, QObject*)
+bool CHorizontalRangeObj::ApplyTracker(TrackerItem* tracker, QObject* view)
 {
-    // The trackers of these objects are not built yet: nothing to take back.
-    return false;
+    return rangeObjApplyTracker(this, tracker, view);
 }
 
 void CHorizontalRangeObj::MoveBy(const QPoint& d)

@@ -701,6 +701,16 @@ void CTextObj::createItem(ItemBuildContext& context, const QPoint* offset)
     textObjCreateItem(this, context, offset);
 }
 
+TrackerItem* CTextObj::CreateTracker()
+{
+    return textObjCreateTracker(this);
+}
+
+bool CTextObj::ApplyTracker(TrackerItem* tracker, QObject* view)
+{
+    return textObjApplyTracker(this, tracker, view);
+}
+
 void CTextObj::BoundingRect(QRect& out, QObject*) const
 {
     out = contentRect.translated(TextBoxRect().topLeft());

@@ -40,8 +40,8 @@ public:
     bool SnapsToPage() const override { return true; }
     bool IsMemFileObj() const override { return true; }
     void createItem(ItemBuildContext& context, const QPoint* offset = nullptr) override;
-    TrackerItem* CreateTracker() override { return nullptr; }
-    bool ApplyTracker(TrackerItem*, QObject*) override { return false; }
+    TrackerItem* CreateTracker() override;
+    bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
     void ResetScope() override;

@@ -242,3 +242,13 @@ void CNotelinesObj::setProps(const DrawObjProps& props)
         lines.FromString(props.notelines.text.toStdString());
     ApplyContinued(props.continued);
 }
+
+TrackerItem* CTrillObj::CreateTracker()
+{
+    return trillObjCreateTracker(this);
+}
+
+TrackerItem* CNotelinesObj::CreateTracker()
+{
+    return notelinesObjCreateTracker(this);
+}

@@ -19,7 +19,7 @@ public:
     int objType() const override { return TypeTrill; }
     QString description() const override;
     void createItem(ItemBuildContext& context, const QPoint* offset = nullptr) override;
-    TrackerItem* CreateTracker() override { return nullptr; }
+    TrackerItem* CreateTracker() override;
     void BoundingRect(QRect& out, QObject* view) const override;
     int AdjustToNotes(int mode, int* side) override;
     void getProps(DrawObjProps& props) const override;
@@ -45,7 +45,7 @@ public:
     QString description() const override;
     bool SnapsToPage() const override { return true; }
     void createItem(ItemBuildContext& context, const QPoint* offset = nullptr) override;
-    TrackerItem* CreateTracker() override { return nullptr; }
+    TrackerItem* CreateTracker() override;
     void BoundingRect(QRect& out, QObject* view) const override;
     int AdjustToNotes(int mode, int* side) override;
     void getProps(DrawObjProps& props) const override;

@@ -521,3 +521,8 @@ void COctaveClefObj::setProps(const DrawObjProps& props)
     if (upBent != (octave < 0))
         octave = upBent ? -std::abs(octave) : std::abs(octave);
 }
+
+TrackerItem* CVoltaObj::CreateTracker()
+{
+    return voltaObjCreateTracker(this);
+}

@@ -18,7 +18,7 @@ public:
     int objType() const override { return TypeVolta; }
     QString description() const override;
     void createItem(ItemBuildContext& context, const QPoint* offset = nullptr) override;
-    TrackerItem* CreateTracker() override { return nullptr; }
+    TrackerItem* CreateTracker() override;
     void BoundingRect(QRect& out, QObject* view) const override;
     int yStaveHintFromCoord() const override;
     QPoint GetPos1Scaled() const override;

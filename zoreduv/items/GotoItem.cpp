@@ -48,7 +48,7 @@ GotoItem::GotoItem(ZoreduvViewImpl* view, int page, const QPointF& pos, const QS
     }
 }
 
-void GotoItem::paintHandle(QPainter* painter)
+void GotoItem::paintHandle(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const ZoreduvImpl* library = ZoreduvImpl::instance();
     if (!library)

@@ -21,7 +21,7 @@ public:
     bool isBackward() const { return m_backward; }
 
 protected:
-    void paintHandle(QPainter* painter) override;
+    void paintHandle(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 

@@ -66,7 +66,7 @@ PageAnchorItem::PageAnchorItem(ZoreduvViewImpl* view, int page, double z, PageIt
     setVisible((parent->decorFlags() & PageItem::DECOR_ANCHOR) != 0);
 }
 
-void PageAnchorItem::paintHandle(QPainter* painter)
+void PageAnchorItem::paintHandle(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     painter->fillRect(boundingRect(), libraryColor(2, QColor(192, 192, 192)));
 }

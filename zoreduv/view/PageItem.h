@@ -29,7 +29,7 @@ public:
     int page() const { return m_page; }
 
 protected:
-    void paintHandle(QPainter* painter) override;
+    void paintHandle(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 

@@ -1,6 +1,7 @@
-// The group and transposable trackers are not built yet: no group makes a
-// tracker, and no tracker has a rectangle. The group's scene item is built here.
+// The group's scene item, and the trackers of groups and transposable objects.
 #include "drawobj/items/GroupItemLinks.h"
+
+#include "items/trackers/BoxTrackers.h"
 
 #include "drawobj/CGroupObj.h"
 #include "items/DrawObjItem.h"
@@ -14,12 +15,21 @@ void groupObjCreateItem(DrawObj* group, ItemBuildContext& context, const QPoint*
     registerDrawObjItem(g, new GroupObjItem(g, context, offset), context);
 }
 
-TrackerItem* groupObjCreateTracker(DrawObj*, bool)
+// ---- trackers
+
+TrackerItem* groupObjCreateTracker(DrawObj* group, bool transposable)
 {
-    return nullptr;
+    if (transposable)
+        return new TransposableTracker(group);
+    return new GroupTracker(group);
 }
 
-bool groupObjTrackerTopLeft(TrackerItem*, QObject*, int&, int&)
+bool groupObjTrackerTopLeft(TrackerItem* tracker, QObject*, int& x, int& y)
 {
-    return false;
+    auto* group = dynamic_cast<GroupTracker*>(tracker);
+    if (!group)
+        return false;
+    x = group->rect().left();
+    y = group->rect().top();
+    return true;
 }

@@ -7,8 +7,7 @@ class QPoint;
 class TrackerItem;
 
 // Link between groups and transposable objects and their scene items and
-// trackers. The group and transposable trackers are not built yet: until
-// they are, a group makes no tracker.
+// trackers.
 
 // The group's scene item, registered with the object under the context's key;
 // offset (a nested group's) moves its members.

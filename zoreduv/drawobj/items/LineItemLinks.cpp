@@ -1,6 +1,6 @@
 // The line family's scene items are built here: lines, hairpins, brackets,
-// wavy lines, rectangles and ellipses. The line tracker is not built yet: no
-// line makes a tracker, and no tracker can be applied.
+// wavy lines, rectangles and ellipses; and their trackers (the line tracker,
+// the rectangle tracker of rectangles and ellipses).
 #include "drawobj/items/LineItemLinks.h"
 
 #include "drawobj/CBracketObj.h"
@@ -10,6 +10,8 @@
 #include "drawobj/CWedgeObj.h"
 #include "items/LineItems.h"
 #include "items/ShapeItems.h"
+#include "items/trackers/LineTracker.h"
+#include "items/trackers/RectEllipseTracker.h"
 #include "view/ItemBuildContext.h"
 
 void lineObjCreateItem(CLineObj* obj, ItemBuildContext& context, const QPoint* offset)
@@ -35,12 +37,33 @@ void lineObjCreateItem(CLineObj* obj, ItemBuildContext& context, const QPoint* o
     registerDrawObjItem(obj, item, context);
 }
 
-TrackerItem* lineObjCreateTracker(CLineObj*)
+// ---- trackers
+
+TrackerItem* lineObjCreateTracker(CLineObj* obj)
 {
-    return nullptr;
+    if (obj->objType() == DrawObj::TypeRectEllipse)
+        return new RectEllipseTracker(obj);
+    auto* tracker = new LineTracker(obj);
+    tracker->setLevelMode(obj->objType() == DrawObj::TypeWedge);
+    return tracker;
 }
 
-bool lineObjApplyTracker(CLineObj*, TrackerItem*, QObject*)
+bool lineObjApplyTracker(CLineObj* obj, TrackerItem* tracker, QObject*)
 {
-    return false;
+    QPoint p1, p2;
+    if (auto* line = dynamic_cast<LineTracker*>(tracker)) {
+        p1 = line->p1();
+        p2 = line->p2();
+    } else if (auto* box = dynamic_cast<RectEllipseTracker*>(tracker)) {
+        p1 = box->p1();
+        p2 = box->p2();
+    } else {
+        return false;
+    }
+    const QPoint point1 = obj->UnscaleFromStave(p1 - obj->AnchorPoint(false));
+    const QPoint point2 = obj->UnscaleFromStave(p2 - obj->AnchorPoint(true));
+    const bool changed = point1 != obj->point1 || point2 != obj->point2;
+    obj->point1 = point1;
+    obj->point2 = point2;
+    return obj->objType() == DrawObj::TypeRectEllipse ? changed : true;
 }

@@ -1,7 +1,10 @@
-// Vector pictures make their items here. The bitmap and SVG picture items and
-// the rectangle tracker are not built yet: those pictures make no item, no
-// picture makes a tracker, and no tracker can be applied.
+// Vector pictures make their items here. The bitmap and SVG picture items
+// are not built yet: those pictures make no item. Every picture's rectangle
+// tracker is made and taken back here.
 #include "drawobj/items/PictureItemLinks.h"
+
+#include "drawobj/CRectObj.h"
+#include "items/trackers/RectTracker.h"
 
 #include "drawobj/CMetafileObj.h"
 #include "items/MetafileItem.h"
@@ -20,12 +23,18 @@ void svgObjCreateItem(CSvgObj*, ItemBuildContext&, const QRect&)
 {
 }
 
-TrackerItem* rectObjCreateTracker(CRectObj*)
+// ---- trackers
+
+TrackerItem* rectObjCreateTracker(CRectObj* obj)
 {
-    return nullptr;
+    return new RectTracker(obj);
 }
 
-bool rectObjApplyTracker(CRectObj*, TrackerItem*, QObject*)
+bool rectObjApplyTracker(CRectObj* obj, TrackerItem* tracker, QObject*)
 {
-    return false;
+    auto* rect = dynamic_cast<RectTracker*>(tracker);
+    if (!rect)
+        return false;
+    obj->SetSceneRect(rect->rect());
+    return true;
 }

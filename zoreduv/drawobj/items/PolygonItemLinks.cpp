@@ -1,9 +1,9 @@
-// The polygon's scene item is built here. The polygon tracker is not built
-// yet: no polygon makes a tracker, and no tracker can be applied.
+// The polygon's scene item and its tracker are made here.
 #include "drawobj/items/PolygonItemLinks.h"
 
 #include "drawobj/CPolygonObj.h"
 #include "items/ShapeItems.h"
+#include "items/trackers/PolygonTracker.h"
 #include "view/ItemBuildContext.h"
 
 void polygonObjCreateItem(CPolygonObj* obj, ItemBuildContext& context, const QPoint* offset)
@@ -11,12 +11,21 @@ void polygonObjCreateItem(CPolygonObj* obj, ItemBuildContext& context, const QPo
     registerDrawObjItem(obj, new PolygonItem(obj, context, offset), context);
 }
 
-TrackerItem* polygonObjCreateTracker(CPolygonObj*)
+// ---- trackers
+
+TrackerItem* polygonObjCreateTracker(CPolygonObj* obj)
 {
-    return nullptr;
+    return new PolygonTracker(obj);
 }
 
-bool polygonObjApplyTracker(CPolygonObj*, TrackerItem*, QObject*)
+bool polygonObjApplyTracker(CPolygonObj* obj, TrackerItem* tracker, QObject*)
 {
-    return false;
+    auto* polygon = dynamic_cast<PolygonTracker*>(tracker);
+    if (!polygon)
+        return false;
+    const QPoint anchor = obj->AnchorPoint(false);
+    const QVector<QPoint>& points = polygon->points();
+    for (int i = 0; i < points.size() && i < obj->points.size(); ++i)
+        obj->points[i] = obj->UnscaleFromStave(points.at(i) - anchor);
+    return true;
 }

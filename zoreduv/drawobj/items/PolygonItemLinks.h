@@ -6,9 +6,7 @@ class QObject;
 class QPoint;
 class TrackerItem;
 
-// Link between the polygon and its scene item and tracker. The polygon
-// tracker is not built yet: until it is, a polygon makes no tracker, and a
-// tracker changes nothing.
+// Link between the polygon and its scene item and tracker.
 void polygonObjCreateItem(CPolygonObj* obj, ItemBuildContext& context, const QPoint* offset);
 TrackerItem* polygonObjCreateTracker(CPolygonObj* obj);
 bool polygonObjApplyTracker(CPolygonObj* obj, TrackerItem* tracker, QObject* view);

@@ -1,6 +1,7 @@
-// The slur tracker is not built yet: a slur makes no tracker, and no tracker
-// can be applied. The slur's scene item is built here.
+// The slur's scene item and its tracker are made here.
 #include "drawobj/items/SlurItemLinks.h"
+
+#include "items/trackers/SlurTracker.h"
 
 #include "drawobj/CSlurObj.h"
 #include "items/SlurItem.h"
@@ -11,12 +12,19 @@ void slurObjCreateItem(CSlurObj* obj, ItemBuildContext& context, const QPoint* o
     registerDrawObjItem(obj, new SlurItem(obj, context, offset), context);
 }
 
-TrackerItem* slurObjCreateTracker(CSlurObj*)
+// ---- trackers
+
+TrackerItem* slurObjCreateTracker(CSlurObj* obj)
 {
-    return nullptr;
+    return new SlurTracker(obj);
 }
 
-bool slurObjApplyTracker(CSlurObj*, TrackerItem*, QObject*)
+bool slurObjApplyTracker(CSlurObj* obj, TrackerItem* tracker, QObject*)
 {
-    return false;
+    auto* slur = dynamic_cast<SlurTracker*>(tracker);
+    if (!slur)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        obj->points[i] = obj->UnscaleFromStave(slur->point(i) - obj->AnchorPoint(i >= 2));
+    return true;
 }

@@ -6,9 +6,7 @@ class QObject;
 class QPoint;
 class TrackerItem;
 
-// Link between the free slur and its scene item and tracker. The slur
-// tracker is not built yet: until it is, a slur makes no tracker, and a
-// tracker changes nothing.
+// Link between the free slur and its scene item and tracker.
 void slurObjCreateItem(CSlurObj* obj, ItemBuildContext& context, const QPoint* offset);
 TrackerItem* slurObjCreateTracker(CSlurObj* obj);
 bool slurObjApplyTracker(CSlurObj* obj, TrackerItem* tracker, QObject* view);

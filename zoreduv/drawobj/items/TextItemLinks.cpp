@@ -1,6 +1,8 @@
-// Simple texts and rich-text fields make their items here. The text tracker
-// is not built yet: a simple text makes no tracker, and none can be applied.
+// Simple texts and rich-text fields make their items and trackers here.
 #include "drawobj/items/TextItemLinks.h"
+
+#include "items/trackers/BoxTrackers.h"
+#include "items/trackers/TextTracker.h"
 
 #include "drawobj/CTextObj.h"
 #include "items/DrawObjItem.h"
@@ -19,15 +21,6 @@ void simpleTextObjCreateItem(CSimpleTextObj* obj, ItemBuildContext& context, con
     registerDrawObjItem(obj, item, context);
 }
 
-TrackerItem* simpleTextObjCreateTracker(CSimpleTextObj*)
-{
-    return nullptr;
-}
-
-bool simpleTextObjApplyTracker(CSimpleTextObj*, TrackerItem*, QObject*)
-{
-    return false;
-}
 
 void textObjCreateItem(CTextObj* obj, ItemBuildContext& context, const QPoint* offset)
 {
@@ -35,4 +28,44 @@ void textObjCreateItem(CTextObj* obj, ItemBuildContext& context, const QPoint* o
     if (offset)
         placed.translate(*offset);
     registerDrawObjItem(obj, new RichTextItem(obj, context, placed, obj->ContentRect(), offset == nullptr), context);
+}
+
+// ---- trackers
+
+TrackerItem* simpleTextObjCreateTracker(CSimpleTextObj* obj)
+{
+    return new SimpleTextTracker(obj);
+}
+
+bool simpleTextObjApplyTracker(CSimpleTextObj* obj, TrackerItem* tracker, QObject*)
+{
+    auto* text = dynamic_cast<SimpleTextTracker*>(tracker);
+    if (!text)
+        return false;
+    obj->pos = obj->UnscaleFromStave(text->refPoint() - obj->AnchorPoint(false));
+    if (obj->framed)
+        obj->UpdateFrame();
+    return true;
+}
+
+TrackerItem* textObjCreateTracker(CTextObj* obj)
+{
+    return new TextTracker(obj);
+}
+
+bool textObjApplyTracker(CTextObj* obj, TrackerItem* tracker, QObject*)
+{
+    auto* text = dynamic_cast<TextTracker*>(tracker);
+    if (!text)
+        return false;
+    const QRect r = text->rect().translated(-obj->AnchorPoint(false));
+    obj->pos = obj->UnscaleFromStave(r.topLeft());
+    const int width = obj->UnscaleValue(r.width());
+    if (width != obj->width) {
+        obj->width = width;
+        obj->storedHeight = -1;
+    }
+    obj->ApplyWidth();
+    obj->Measure();
+    return true;
 }

@@ -7,9 +7,7 @@ class QObject;
 class QPoint;
 class TrackerItem;
 
-// Link between the texts and their scene items and tracker. The text tracker
-// is not built yet: until it is, a text makes no tracker, and a tracker
-// changes nothing.
+// Link between the texts and their scene items and trackers.
 
 // The scene item of the text (its frame drawn by the same item), registered
 // with the object under the context's key.
@@ -21,3 +19,7 @@ bool simpleTextObjApplyTracker(CSimpleTextObj* obj, TrackerItem* tracker, QObjec
 // The scene item of a rich-text field, registered with the object under the
 // context's key; offset is the group's offset for a group member.
 void textObjCreateItem(CTextObj* obj, ItemBuildContext& context, const QPoint* offset);
+// The rich-text field's tracker, and taking its rectangle back (position and
+// width; the height follows the text).
+TrackerItem* textObjCreateTracker(CTextObj* obj);
+bool textObjApplyTracker(CTextObj* obj, TrackerItem* tracker, QObject* view);
