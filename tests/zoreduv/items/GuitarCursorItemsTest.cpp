@@ -26,7 +26,7 @@ struct Lines
     int curves = 0;   // elements of circles
 };
 
-// The single straight pieces of a path (a move and one line) sorted by
+// The single straight segments of a path (a move and one line) sorted by
 // direction; rectangles are left out, circle elements counted.
 Lines linesOf(const QPainterPath& path)
 {

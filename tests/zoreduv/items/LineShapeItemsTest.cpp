@@ -4,15 +4,18 @@
 #include "ItemTestSupport.h"
 
 #include "drawobj/CBracketObj.h"
+#include "drawobj/CGroupObj.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CPolygonObj.h"
 #include "drawobj/CRectEllipseObj.h"
 #include "drawobj/CWavyLineObj.h"
+#include "drawobj/CVoltaObj.h"
 #include "drawobj/CWedgeObj.h"
 #include "items/ItemBuildFlags.h"
 #include "items/LineItems.h"
 #include "items/MusicGlyphs.h"
 #include "items/ShapeItems.h"
+#include "items/VoltaItems.h"
 #include "model/NoteObj.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemBuildContext.h"
@@ -353,4 +356,33 @@ TEST(LineShapeItemsTest, PolygonsArePlacedAtTheirFirstCorner)
     EXPECT_TRUE(item.shape().contains(QPointF(250, -100)));
     EXPECT_FALSE(item.shape().contains(QPointF(250, -130)));
     EXPECT_EQ(item.boundingRect(), item.shape().boundingRect());
+}
+
+TEST(LineShapeItemsTest, GroupMembersAreMovedByTheGroupAndHangUnderItsItem)
+{
+    ScoreLines f;
+    NoteObj* owner = f.object(3);
+    auto* group = new CGroupObj(owner);
+    auto* line = new CLineObj(owner);
+    line->point1 = QPoint(0, -96);
+    line->point2 = QPoint(96, -96);
+    auto* volta = new CVoltaObj(owner);
+    volta->lastNumber = 1;
+    group->AddMember(line);
+    group->AddMember(volta);
+    owner->InsertDrawObj(group);
+    f.build();
+    auto* groupItem = f.itemOf<GroupObjItem>(group);
+    ASSERT_NE(groupItem, nullptr);
+    auto* lineItem = f.itemOf<LineItem>(line);
+    auto* voltaItem = f.itemOf<VoltaItem>(volta);
+    ASSERT_NE(lineItem, nullptr);
+    ASSERT_NE(voltaItem, nullptr);
+    EXPECT_EQ(lineItem->parentItem(), groupItem);
+    EXPECT_EQ(voltaItem->parentItem(), groupItem);
+    // Both members keep their places relative to each other.
+    const QPointF lineAt = groupItem->mapToParent(lineItem->pos());
+    const QPointF voltaAt = groupItem->mapToParent(voltaItem->pos());
+    EXPECT_EQ(voltaAt - lineAt, QPointF(volta->GetPos1Scaled() - QPoint(1, 0) - line->ScenePos1()));
+    EXPECT_FALSE(lineItem->isChainEnabled());
 }

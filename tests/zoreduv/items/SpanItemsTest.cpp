@@ -31,7 +31,7 @@ QList<T*> children(const QGraphicsItem* item)
 }
 
 // The horizontal segments of a path as (start x, end x), in path order.
-QList<QPair<double, double>> horizontalPieces(const QPainterPath& path)
+QList<QPair<double, double>> horizontalSegments(const QPainterPath& path)
 {
     QList<QPair<double, double>> out;
     QPointF at;
@@ -124,12 +124,12 @@ TEST(SpanItemsTest, VoltaHooksLinesAndContinuations)
             EXPECT_TRUE(children<NotelineItem>(&item).isEmpty());
             EXPECT_EQ(item.pen().widthF(), 10);   // a tenth of the line distance
             // Dashes of (|hy| + 2) / 5 with gaps as long, up to the end of the line.
-            const auto pieces = horizontalPieces(item.dashPath());
-            ASSERT_FALSE(pieces.isEmpty());
-            EXPECT_EQ(pieces.first(), qMakePair(0.0, 64.0));
-            EXPECT_EQ(pieces.at(1).first, 128.0);
+            const auto segments = horizontalSegments(item.dashPath());
+            ASSERT_FALSE(segments.isEmpty());
+            EXPECT_EQ(segments.first(), qMakePair(0.0, 64.0));
+            EXPECT_EQ(segments.at(1).first, 128.0);
             // The line ends in a gap: the last dash stops a gap before its end.
-            EXPECT_EQ(pieces.last(), qMakePair(item.length() - 128, item.length() - 64));
+            EXPECT_EQ(segments.last(), qMakePair(item.length() - 128, item.length() - 64));
         }
         // The outline covers the line and the hooks' ends.
         EXPECT_TRUE(item.shape().contains(QPointF(item.length() / 2, 0)));
@@ -195,13 +195,13 @@ TEST(SpanItemsTest, OctaveLinesSignsParenthesesAndTheirSolidEnd)
             EXPECT_EQ(item.dashStart(), size / 2) << "a bare dashed line";
         else
             EXPECT_GT(item.dashStart(), size / 2);
-        const auto pieces = horizontalPieces(item.dashPath());
-        ASSERT_GE(pieces.size(), 2);
-        EXPECT_EQ(pieces.first().first, item.dashStart());
-        EXPECT_EQ(pieces.first().second - pieces.first().first, h);
+        const auto segments = horizontalSegments(item.dashPath());
+        ASSERT_GE(segments.size(), 2);
+        EXPECT_EQ(segments.first().first, item.dashStart());
+        EXPECT_EQ(segments.first().second - segments.first().first, h);
         // About two sign sizes of solid line before the hook.
-        const double solid = pieces.last().second - pieces.last().first;
-        EXPECT_EQ(pieces.last().second, item.length());
+        const double solid = segments.last().second - segments.last().first;
+        EXPECT_EQ(segments.last().second, item.length());
         EXPECT_GE(solid, 2 * size - h);
         EXPECT_LT(solid, 2 * size + h);
         const QPainterPath::Element last = item.dashPath().elementAt(item.dashPath().elementCount() - 1);
