@@ -14,6 +14,8 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QGraphicsLineItem>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -292,5 +294,37 @@ TEST(SpanItemsTest, TrillSignAndWaves)
         }
         for (GraphicsCharsItem* run : runs)
             EXPECT_TRUE(item.boundingRect().contains(run->mapRectToParent(run->boundingRect())));
+    }
+}
+
+TEST(SpanItemsTest, ADottedVoltaShowsNoCollisionMarkUnlessHoveredOrSelected)
+{
+    ItemFixture f({QStringLiteral("treble 4/4 c4 d e f | g a b c'")});
+    auto* solid = new CVoltaObj(f.object(2));
+    f.object(2)->InsertDrawObj(solid);
+    auto* dotted = new CVoltaObj(f.object(4));
+    dotted->dotted = true;
+    f.object(4)->InsertDrawObj(dotted);
+    ScoreCollisionOptions options = f.impl()->collisionOptions();
+    options.collisionHighlightMask = 1;
+    f.impl()->setCollisionOptions(options);
+    f.build(true);
+    ASSERT_TRUE(f.impl()->collisionColor(1).isValid());
+    for (CVoltaObj* volta : {solid, dotted}) {
+        SCOPED_TRACE(volta->dotted ? "dotted" : "solid");
+        auto* item = dynamic_cast<VoltaItem*>(volta->ItemAt(f.impl(), f.impl()->buildContext(0).page));
+        ASSERT_NE(item, nullptr);
+        item->setCollisionMarks(1);
+        const QRectF r = item->boundingRect();
+        QImage image(r.size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.translate(-r.topLeft() + QPointF(1, 1));
+            item->paint(&painter, nullptr, nullptr);
+        }
+        // A point of the outline beside the line, where only the mark fills.
+        const QPoint probe = (QPointF(item->length() / 2, -20) - r.topLeft() + QPointF(1, 1)).toPoint();
+        EXPECT_EQ(image.pixelColor(probe) != QColor(Qt::white), !volta->dotted);
     }
 }
