@@ -208,8 +208,7 @@ TEST(DrawObjWidget, LineObjectPreview)
     std::unique_ptr<CLineObj> line(new CLineObj(nullptr));
     ZoreduvDrawObjWidget widget;
     QGraphicsItem* item = line->Wrapper()->createItem(&widget);
-    if (!item)
-        GTEST_SKIP() << "the scene items of lines are not built yet: their preview stays empty";
+    ASSERT_NE(item, nullptr);
     delete item;
     widget.setDrawObj(line->Wrapper());
     EXPECT_FALSE(widget.scene()->items().isEmpty());

@@ -15,6 +15,7 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QSignalSpy>
 
@@ -221,6 +222,12 @@ TEST(ViewServicesTest, LibraryIconsByName)
     EXPECT_FALSE(library->iconByName(QStringLiteral("arrow4")).isNull());
     EXPECT_TRUE(library->iconByName(QStringLiteral("noSuchIcon")).isNull());
     EXPECT_EQ(library->selectionCursor().pixmap().size(), QSize(32, 32));
+    // The anchor drag cursor: its own drawing, pointing with its top left corner.
+    const QCursor anchor = library->anchorCursor();
+    EXPECT_EQ(anchor.pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(anchor.hotSpot(), QPoint(0, 0));
+    EXPECT_FALSE(library->iconByName(QStringLiteral("anchor")).isNull());
+    EXPECT_NE(anchor.pixmap().toImage(), library->selectionCursor().pixmap().toImage());
 }
 
 TEST(ViewCoordinatesTest, PageQueriesClampOrAnswerNeutralValues)
