@@ -51,6 +51,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -368,6 +369,18 @@ void BM_HoverChange(benchmark::State& state)
     state.counters["frames"] = ms / kFrameMs;
 }
 
+// Waits until the view's deferred layout step has run (it keeps the view's
+// updates off until then, so nothing would paint).
+void settleViewLayout(RecogViewBenchScene& s)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QApplication::processEvents();
+    while (!s.view->updatesEnabled() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+}
+
 // A harmony on every beat of the piece (4/4: four a bar), as the lane
 // benchmarks want it.
 void harmonyPerBeat(RecogViewBenchScene& s)
@@ -375,7 +388,9 @@ void harmonyPerBeat(RecogViewBenchScene& s)
     RecogHarmonies& track = s.doc->harmonies();
     if (track.harmonies.size() > 1000)
         return;
-    const CFraction end = s.doc->voiceChords().scoreEnd;
+    // The voice chords give the piece's end, which bounds the drags.
+    s.doc->recalcVoiceChords();
+    const CFraction end(benchtrans::kBars, 1);
     track.harmonies.clear();
     int k = 0;
     for (CFraction b(0, 1); b < end; b = b + CFraction(1, 4), ++k) {
@@ -391,7 +406,7 @@ void harmonyPerBeat(RecogViewBenchScene& s)
     vs.showHarmonies = true;
     s.view->setViewSettings(vs);
     s.view->setDisplayMode(RecogView::DisplayPost);
-    QApplication::processEvents();
+    settleViewLayout(s);
 }
 
 HarmonyWidget* harmonyLane(RecogViewBenchScene& s)
@@ -423,6 +438,7 @@ void BM_HarmonyLanePaint(benchmark::State& state)
         time->setX1(300.0 * 100.0);
         QApplication::processEvents();
     }
+    settleViewLayout(s);
     lane->repaint();
     double ms = 0.0;
     for (auto _ : state) {
@@ -456,7 +472,7 @@ void BM_HarmonyDragStep(benchmark::State& state)
     ScrollZoomWidget* time = s.view->scrollZoomWidget(RecogView::ZoomTime);
     s.view->setZoom(RecogView::ZoomTime, s.widget()->width() / 1000.0); // 10 s across
     time->setX1(300.0 * 100.0);
-    QApplication::processEvents();
+    settleViewLayout(s);
     // Ten harmonies in view, every other one, from the one at 302 s.
     const BeatTable& beats = s.doc->beatTable();
     const CFraction first = CFraction::fromDouble(beats.timeToRhythmT(302.0));
