@@ -19,10 +19,19 @@
 // - a hover change from one tone box to another with a voice filter on: the
 //   lit tone's stripe update and the repaint of the carpet.
 //
+// - the harmony lane with a harmony on every beat: its paint at full
+//   zoom-out, at a 4-second zoom and with one minute in view (only the
+//   boxes in the painted strip are filled);
+// - one step of a drag of 10 selected harmonies on the lane: the overlaps
+//   resolved, the document updated with its voice chords and the lane
+//   repainted.
+//
 // Each figure is also given as a ratio to one frame of 16.7 ms. Required:
 // warm full repaints at pixel ratio 1 at most 1.0, the scroll at most 0.1,
 // the stripe update at most 0.3, the whole carpet at most 1.0, the hover
-// change at most 0.3; pixel ratio 2 is reported.
+// change at most 0.3, the lane at a 4-second zoom at most 0.3 and with one
+// minute in view at most 3 ms, the drag step at most 1.0; pixel ratio 2 is
+// reported.
 //
 // Run: build-dir/bin/RecogViewBench   (or scripts/bench.sh RecogViewBench)
 
@@ -34,10 +43,15 @@
 #include "views/RecogView.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
+#include "views/HarmonyTracking.h"
+#include "views/HarmonyWidget.h"
+#include "views/overlays/ObjHarmonies.h"
+#include "edit/RecogEditor.h"
 #include "views/overlays/ObjTones.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -355,6 +369,151 @@ void BM_HoverChange(benchmark::State& state)
     state.counters["frames"] = ms / kFrameMs;
 }
 
+// Waits until the view's deferred layout step has run (it keeps the view's
+// updates off until then, so nothing would paint).
+void settleViewLayout(RecogViewBenchScene& s)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QApplication::processEvents();
+    while (!s.view->updatesEnabled() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+}
+
+// A harmony on every beat of the piece (4/4: four a bar), as the lane
+// benchmarks want it.
+void harmonyPerBeat(RecogViewBenchScene& s)
+{
+    RecogHarmonies& track = s.doc->harmonies();
+    if (track.harmonies.size() > 1000)
+        return;
+    // The voice chords give the piece's end, which bounds the drags.
+    s.doc->recalcVoiceChords();
+    const CFraction end(benchtrans::kBars, 1);
+    track.harmonies.clear();
+    int k = 0;
+    for (CFraction b(0, 1); b < end; b = b + CFraction(1, 4), ++k) {
+        RecogHarmony h;
+        const int root = (k * 7) % 12;
+        h.chord = CChord(2 + k % 2, root, root);
+        h.begin = b;
+        h.end = std::min(b + CFraction(1, 4), end);
+        track.harmonies.append(h);
+    }
+    track.resort();
+    RecogViewSettings vs = s.view->viewSettings();
+    vs.showHarmonies = true;
+    s.view->setViewSettings(vs);
+    s.view->setDisplayMode(RecogView::DisplayPost);
+    settleViewLayout(s);
+}
+
+HarmonyWidget* harmonyLane(RecogViewBenchScene& s)
+{
+    return qobject_cast<HarmonyWidget*>(s.view->child("harmonyWidget"));
+}
+
+// range(0): 0 full zoom-out, 1 the 4-second zoom, 2 one minute in view.
+void BM_HarmonyLanePaint(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError(s.error.toStdString().c_str());
+        return;
+    }
+    harmonyPerBeat(s);
+    HarmonyWidget* lane = harmonyLane(s);
+    if (!lane || !lane->isVisible()) {
+        state.SkipWithError("no harmony lane");
+        return;
+    }
+    const int kind = int(state.range(0));
+    if (kind == 0) {
+        s.place(true, 0.0);
+    } else {
+        ScrollZoomWidget* time = s.view->scrollZoomWidget(RecogView::ZoomTime);
+        const double columns = kind == 1 ? 400.0 : 6000.0;
+        s.view->setZoom(RecogView::ZoomTime, s.widget()->width() / columns);
+        time->setX1(300.0 * 100.0);
+        QApplication::processEvents();
+    }
+    settleViewLayout(s);
+    lane->repaint();
+    double ms = 0.0;
+    for (auto _ : state) {
+        ms = msOf([&] { lane->repaint(); });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    const QSet<int> shown = lane->harmonies()->harmoniesInPixels(0, lane->width());
+    state.counters["harmonies"] = s.doc->harmonies().harmonies.size();
+    state.counters["in_view"] = shown.size();
+    state.counters["lane_width"] = lane->width();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+}
+
+// One mouse step of a drag of 10 selected harmonies by a beat, back and
+// forth: overlaps resolved, the document updated (voice chords), the lane
+// repainted.
+void BM_HarmonyDragStep(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError(s.error.toStdString().c_str());
+        return;
+    }
+    harmonyPerBeat(s);
+    HarmonyWidget* lane = harmonyLane(s);
+    if (!lane || !lane->isVisible()) {
+        state.SkipWithError("no harmony lane");
+        return;
+    }
+    ScrollZoomWidget* time = s.view->scrollZoomWidget(RecogView::ZoomTime);
+    s.view->setZoom(RecogView::ZoomTime, s.widget()->width() / 1000.0); // 10 s across
+    time->setX1(300.0 * 100.0);
+    settleViewLayout(s);
+    // Ten harmonies in view, every other one, from the one at 302 s.
+    const BeatTable& beats = s.doc->beatTable();
+    const CFraction first = CFraction::fromDouble(beats.timeToRhythmT(302.0));
+    QVector<int> chosen;
+    const QVector<RecogHarmony>& list = s.doc->harmonies().harmonies;
+    for (int i = 0; i < list.size() && chosen.size() < 10; ++i) {
+        if (!(list[i].begin < first) && (list[i].begin - first).toDouble() * 4.0 == 2.0 * chosen.size())
+            chosen.append(i);
+    }
+    if (chosen.size() < 10) {
+        state.SkipWithError("no ten harmonies in view");
+        return;
+    }
+    RecogSel sel;
+    sel.setHarmonies(chosen);
+    s.view->setSelection(sel, false);
+    const QRect r = lane->harmonies()->harmonyRect(chosen.first(), false);
+    QCursor::setPos(lane->mapToGlobal(r.center()));
+    const double pixPerBeat = s.view->timeToPix(beats.rhythmTToTime((first + CFraction(1, 4)).toDouble()), true)
+        - s.view->timeToPix(beats.rhythmTToTime(first.toDouble()), true);
+    HarmonyTracking drag;
+    drag.begin(s.view.get(), 0, lane, chosen.first(), false);
+    lane->repaint();
+    int k = 0;
+    double ms = 0.0;
+    for (auto _ : state) {
+        const int dx = (k++ % 2 == 0) ? int(pixPerBeat + 0.5) : 0;
+        ms = msOf([&] {
+            drag.move(dx);
+            lane->repaint();
+        });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    drag.move(0);
+    drag.finish();
+    state.counters["dragged"] = chosen.size();
+    state.counters["harmonies"] = list.size();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_CarpetBackground)
@@ -367,6 +526,8 @@ BENCHMARK(BM_ScrollOnePixel)->ArgNames({ "colour" })->Arg(0)->Arg(1)->UseManualT
 BENCHMARK(BM_StripeUpdate)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCarpet)->ArgNames({ "full" })->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarmonyLanePaint)->ArgNames({ "view" })->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarmonyDragStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -23,6 +23,9 @@
 #include "tools/GuiTools.h"
 #include "views/ObjManagerInst.h"
 #include "views/PendingViews.h"
+#include "views/HarmonyInserting.h"
+#include "views/HarmonyTracking.h"
+#include "views/HarmonyWidget.h"
 #include "views/ToneInserting.h"
 #include "views/ToneTracking.h"
 #include "managers/EditManager.h"
@@ -126,6 +129,8 @@ RecogView::RecogView(RecogDoc* doc)
         connect(edit, &EditManager::si_inputStateChanged, this, [this] {
             if (m_toneInserting)
                 m_toneInserting->updateFromCursor();
+            else if (m_harmonyInserting)
+                m_harmonyInserting->updateFromCursor();
         });
     }
     if (gui) {
@@ -149,6 +154,8 @@ RecogView::~RecogView()
         ObjManagerInst::setKeyTracking(false);
     m_toneInserting.reset();
     m_toneKeyTracking.reset();
+    m_harmonyInserting.reset();
+    m_harmonyKeyTracking.reset();
     delete m_stripes;
 }
 
@@ -244,7 +251,8 @@ void RecogView::createChildren()
     QWidget* pitchStrip = createPendingPane("tonePitchWidget", m_container);
     QWidget* specWidget = createPendingPane("specWidget", m_container);
     QWidget* specScale = createPendingPane("specScaleWidget", m_container);
-    QWidget* harmony = createPendingPane("harmonyWidget", m_container);
+    QWidget* harmony = new HarmonyWidget(this, m_bars[ZoomTime]);
+    harmony->setParent(m_container);
     QWidget* corners[4];
     for (int i = 0; i < 4; ++i) {
         auto* f = new QFrame(m_container);

@@ -35,6 +35,8 @@ class SplitWidget;
 class TitleWidget;
 class QMouseEvent;
 class ToneInserting;
+class HarmonyInserting;
+class HarmonyTracking;
 class ToneStripeLayout;
 class ToneTracking;
 class ToneWidget;
@@ -210,6 +212,9 @@ public:
     // The running tone insert and keyboard tone move (null while none runs).
     ToneInserting* toneInserting() const { return m_toneInserting.get(); }
     ToneTracking* toneKeyTracking() const { return m_toneKeyTracking.get(); }
+    // The running harmony insert and keyboard harmony move (null while none runs).
+    HarmonyInserting* harmonyInserting() const { return m_harmonyInserting.get(); }
+    HarmonyTracking* harmonyKeyTracking() const { return m_harmonyKeyTracking.get(); }
 
     // The context menus of the tones and of the harmonies, at the mouse
     // position plus (10, 10); only while editing is possible and the
@@ -353,6 +358,8 @@ private:
     KeyOperation m_keyOp = KeyOpNone;
     std::unique_ptr<ToneInserting> m_toneInserting;
     std::unique_ptr<ToneTracking> m_toneKeyTracking;
+    std::unique_ptr<HarmonyInserting> m_harmonyInserting;
+    std::unique_ptr<HarmonyTracking> m_harmonyKeyTracking;
 
     // A linear axis scale: v0 at content pixel 0, v1 at the content end
     // (pixels), shown from content pixel offset on over visible pixels.

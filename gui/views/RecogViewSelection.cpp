@@ -15,6 +15,8 @@
 #include "sound/SoundManager.h"
 #include "tools/Tools.h"
 #include "views/ObjManagerInst.h"
+#include "views/HarmonyInserting.h"
+#include "views/HarmonyTracking.h"
 #include "views/PendingKeyEdits.h"
 #include "views/ToneInserting.h"
 #include "views/ToneTracking.h"
@@ -494,7 +496,9 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
             ObjManagerInst::setKeyTracking(true);
             return true;
         }
-        if (canEditHarmonies() && m_selection.isHarmonies() && keyEditStartHarmonyMove(this)) {
+        if (canEditHarmonies() && m_selection.isHarmonies()) {
+            m_harmonyKeyTracking = std::make_unique<HarmonyTracking>();
+            m_harmonyKeyTracking->begin(this, 4, nullptr, -1, false);
             m_keyOp = KeyOpHarmonyMove;
             ObjManagerInst::setKeyTracking(true);
             return true;
@@ -518,7 +522,8 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
     if (m_keyOp == KeyOpHarmonyMove) {
         if (key != Qt::Key_Left && key != Qt::Key_Right)
             return false;
-        keyEditHarmonyStep(this, key == Qt::Key_Left ? -1 : 1);
+        if (m_harmonyKeyTracking)
+            m_harmonyKeyTracking->keyMove(key == Qt::Key_Left ? -1 : 1);
         return true;
     }
     if (key != Qt::Key_I || ObjManagerInst::isTracking() || m_keyOp != KeyOpNone)
@@ -530,7 +535,7 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
         target = int(KeyInsertTarget::Carpet);
     else if (canEdit() && scorePreviewCanInsertTones() && under(child("scoreWidget")))
         target = int(KeyInsertTarget::Score);
-    else if (canEditHarmonies() && keyEditCanInsertHarmony() && under(child("harmonyWidget")))
+    else if (canEditHarmonies() && under(child("harmonyWidget")))
         target = int(KeyInsertTarget::HarmonyLane);
     if (target < 0 || !(m_selection.isEmpty() || m_selection.isTones() || m_selection.isHarmonies()))
         return false;
@@ -541,8 +546,10 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
     setDisplayMode(DisplayPost);
     const bool harmony = target == int(KeyInsertTarget::HarmonyLane);
     if (harmony) {
-        if (!keyEditStartHarmonyInsert(this))
-            return true;
+        m_harmonyInserting = std::make_unique<HarmonyInserting>();
+        // Key tracking first: the insert's first state is applied at once.
+        ObjManagerInst::setKeyTracking(true);
+        m_harmonyInserting->begin(this, child("harmonyWidget"));
     } else {
         QWidget* host = target == int(KeyInsertTarget::Carpet) ? static_cast<QWidget*>(m_toneWidget)
                                                                : child("scoreWidget");
@@ -589,7 +596,9 @@ void RecogView::endKeyOperation(KeyOperation op)
         m_toneKeyTracking.reset();
         break;
     case KeyOpHarmonyMove:
-        keyEditEndHarmonyMove(this);
+        if (m_harmonyKeyTracking)
+            m_harmonyKeyTracking->finish();
+        m_harmonyKeyTracking.reset();
         break;
     case KeyOpToneInsert:
         if (m_toneInserting)
@@ -597,7 +606,9 @@ void RecogView::endKeyOperation(KeyOperation op)
         m_toneInserting.reset();
         break;
     case KeyOpHarmonyInsert:
-        keyEditCancelHarmonyInsert(this);
+        if (m_harmonyInserting)
+            m_harmonyInserting->cancel();
+        m_harmonyInserting.reset();
         break;
     case KeyOpNone:
         return;
@@ -619,8 +630,9 @@ void RecogView::toneInsertMouseMove(QMouseEvent* e)
 
 void RecogView::harmonyInsertMouseMove(QMouseEvent* e)
 {
-    if (m_keyOp == KeyOpHarmonyInsert)
-        keyEditHarmonyInsertMove(this, e);
+    Q_UNUSED(e);
+    if (m_keyOp == KeyOpHarmonyInsert && m_harmonyInserting)
+        m_harmonyInserting->updateFromCursor();
 }
 
 bool RecogView::finishToneInsert()
@@ -643,11 +655,19 @@ bool RecogView::finishToneInsert()
 
 bool RecogView::finishHarmonyInsert()
 {
-    if (m_keyOp != KeyOpHarmonyInsert || !keyEditFinishHarmonyInsert(this))
+    if (m_keyOp != KeyOpHarmonyInsert || !m_harmonyInserting || !m_harmonyInserting->commit())
         return false;
+    m_harmonyInserting.reset();
     m_keyOp = KeyOpNone;
     ObjManagerInst::setKeyTracking(false);
     emit si_harmonyInsertingChanged(false);
+    // The next input starts without dot and accidental.
+    if (EditManager* edit = Gui::instance() ? Gui::instance()->editManager() : nullptr) {
+        EditInputState input = edit->inputState();
+        input.dotted = false;
+        input.alteration = 0;
+        edit->setInputState(input);
+    }
     return true;
 }
 

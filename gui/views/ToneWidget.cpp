@@ -16,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
 #include "views/CarpetColumnStore.h"
+#include "views/ColorLegend.h"
 #include "views/ManagedObj.h"
 #include "views/ObjManager.h"
 #include "views/RecogView.h"
@@ -26,6 +27,8 @@
 #include "views/overlays/ObjToneBlobs.h"
 #include "tools/GuiTools.h"
 
+#include <QBoxLayout>
+#include <QSignalBlocker>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -104,6 +107,35 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     m_viewSettings = view->viewSettings();
     m_soundSettings = view->soundSettings();
     m_levelIndex = m_doc->result().params.levelIndex();
+    // The colour legend of the instrument classes at the top-right corner.
+    {
+        const int pool = m_doc->instrPool();
+        const int n = m_doc->instrCount();
+        const std::vector<int>& indices = instrIndicesOfGroup(pool);
+        m_legend = new ColorLegend(n, this);
+        QVector<QString> texts;
+        QVector<QString> tips;
+        for (int i = 0; i < n; ++i) {
+            const int index = i < int(indices.size()) ? indices[size_t(i)] : i;
+            texts.append(instrShortName(pool, index));
+            tips.append(instrDescription(pool, index));
+        }
+        m_legend->setTexts(texts);
+        m_legend->setToolTips(tips);
+        m_legend->setCursor(Qt::ArrowCursor);
+        m_legend->setMinimumHeight(1);
+        auto* column = new QVBoxLayout;
+        column->setContentsMargins(3, 3, 3, 3);
+        column->addWidget(m_legend);
+        column->addStretch();
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(3, 3, 3, 3);
+        row->addStretch();
+        row->addLayout(column);
+        setLayout(row);
+        // Scrolling moves the carpet, not the legend.
+        setScrollChildren(false);
+    }
     setMouseTracking(true);
     m_objManager = new ObjManager(this);
     Gui* gui = Gui::instance();
@@ -126,6 +158,8 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     setAutoScrollParams(10, 0.5);
     m_source = docCarpetSource(m_doc);
 
+    updateColLegend();
+    connect(m_legend, &ColorLegend::si_colorsChanged, this, &ToneWidget::on_colLegendChanged);
     connect(m_doc, &AbstractDoc::si_changed, this, &ToneWidget::on_docChanged);
     connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_playCursorChanged);
     connect(m_doc, &RecogDoc::si_playStartChanged, this, &ToneWidget::on_playCursorChanged);
@@ -248,11 +282,45 @@ void ToneWidget::on_viewSettingsChanged(const RecogViewSettings& s)
     if (s.showBackgr != o.showBackgr || s.backgrColors != o.backgrColors || s.colorLegend != o.colorLegend
         || s.rawTones != o.rawTones || s.onsets != o.onsets || s.instrColors != o.instrColors) {
         invalidateBackgr();
-        // The colour legend comes with the transcription harmonies.
+        updateColLegend();
     }
     update();
     m_viewSettings = s;
     clearHover();
+}
+
+void ToneWidget::updateColLegend()
+{
+    const RecogViewSettings s = m_view->viewSettings();
+    const std::vector<int>& indices = instrIndicesOfGroup(m_doc->instrPool());
+    QVector<QColor> colors;
+    for (int i = 0; i < m_legend->count(); ++i) {
+        const int index = i < int(indices.size()) ? indices[size_t(i)] : i;
+        colors.append(s.instrColors.value(index, QColor(Qt::black)));
+    }
+    {
+        const QSignalBlocker quiet(m_legend);
+        m_legend->setColors(colors);
+    }
+    m_legend->setVisible(s.showBackgr && s.backgrColors && s.colorLegend);
+}
+
+void ToneWidget::on_colLegendChanged()
+{
+    const int pool = m_doc->instrPool();
+    const int n = m_doc->instrCount();
+    QVector<QColor> colors = RecogViewSettings::defaultInstrColors(pool);
+    colors.resize(n);
+    const std::vector<int>& indices = instrIndicesOfGroup(pool);
+    const QVector<QColor> picked = m_legend->colors();
+    for (int i = 0; i < n && i < picked.size(); ++i) {
+        const int index = i < int(indices.size()) ? indices[size_t(i)] : i;
+        if (index >= 0 && index < n)
+            colors[index] = picked.at(i);
+    }
+    RecogViewSettings s = m_view->viewSettings();
+    s.instrColors = colors;
+    m_view->setViewSettings(s);
 }
 
 void ToneWidget::on_forschSettingsChanged()
@@ -384,6 +452,10 @@ bool ToneWidget::zoomFactor(double factor)
 void ToneWidget::doScrZUpdate(bool bScroll, int dx, int dy)
 {
     ScrollZoomBackgrWidget::doScrZUpdate(bScroll, dx, dy);
+    if (bScroll && m_legend && m_legend->isVisible()) {
+        update();
+        return;
+    }
     if (!bScroll || dy == 0)
         return;
     const RecogViewSettings s = m_view->viewSettings();

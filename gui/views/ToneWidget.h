@@ -65,6 +65,8 @@ private:
 // beat elements, play position, rhythm time scale) in the foreground. Clicks
 // set the play position, a right click moves the tone cursor there, a
 // double click sets it too, and the wheel zooms time only.
+class ColorLegend;
+
 class ToneWidget : public ScrollZoomBackgrWidget
 {
     Q_OBJECT
@@ -79,6 +81,11 @@ public:
     ObjRhythmTScale* objRhythmTScale() const { return m_objRhythmTScale; }
     // The tone boxes.
     ObjTones* objTones() const { return m_objTones; }
+    // The colour legend of the instrument classes (top right).
+    ColorLegend* colorLegend() const { return m_legend; }
+    // The legend's colours from the view's settings, quietly; shown exactly
+    // with the coloured background and its legend switched on.
+    void updateColLegend();
     // Adds an overlay in hit-test and paint order (the overlays come with
     // their own pieces of work).
     void addOverlay(ManagedObj* obj);
@@ -125,6 +132,8 @@ private slots:
     void on_lightingTimeLineChanged(double dTimeNew, bool bThick, double dTimeOld);
     void on_soundStateChanged();
     void on_repaint();
+    // A colour picked in the legend becomes the view's instrument colour.
+    void on_colLegendChanged();
 
 private:
     void clearHover();
@@ -145,6 +154,7 @@ private:
     ObjTones* m_objTones = nullptr;
     ObjToneBlobs* m_objToneBlobs = nullptr;
     ObjRhythmTScale* m_objRhythmTScale = nullptr;
+    ColorLegend* m_legend = nullptr;
     RecogViewSettings m_viewSettings;
     SoundSettings m_soundSettings;
     int m_levelIndex = 0;

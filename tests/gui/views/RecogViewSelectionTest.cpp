@@ -403,38 +403,6 @@ TEST(RecogViewSelection, AdaptedSelectionScrollsIntoView)
     EXPECT_LE(y, view->toneWidget()->height());
 }
 
-TEST(RecogViewSelection, HarmonyKeyEditsWaitForTheHarmonyEditing)
-{
-    // Moving harmonies by "O"/"P" is not built yet: with harmonies selected
-    // the keys start nothing, change nothing and go on to the widget.
-    auto doc = makeDoc(snapText());
-    auto view = makeView(doc.get());
-    focus(*view);
-    QCursor::setPos(view->toneWidget()->mapToGlobal(QPoint(100, 100)));
-    RecogSel harmonies = cursorAt(0, CFraction(0, 1));
-    harmonies.setHarmonies({ 0 });
-    QSignalSpy harmonyInserting(view.get(), &RecogView::si_harmonyInsertingChanged);
-    const auto tonesBefore = doc->result().tones;
-    view->setSelection(harmonies, false);
-    const RecogSel before = view->selection();
-    for (int key : { Qt::Key_O, Qt::Key_P }) {
-        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
-            for (bool repeat : { false, true }) {
-                QKeyEvent e(type, key, Qt::NoModifier, QString(), repeat);
-                QApplication::sendEvent(view.get(), &e);
-                EXPECT_FALSE(e.isAccepted()) << key;
-                EXPECT_EQ(view->keyOperation(), RecogView::KeyOpNone) << key;
-                EXPECT_FALSE(ObjManagerInst::isKeyTracking()) << key;
-            }
-        }
-    }
-    EXPECT_EQ(view->selection(), before);
-    EXPECT_EQ(harmonyInserting.count(), 0);
-    EXPECT_TRUE(doc->result().tones == tonesBefore);
-    EXPECT_FALSE(view->finishToneInsert());
-    EXPECT_FALSE(view->finishHarmonyInsert());
-}
-
 TEST(ToneStripes, SamplePlacementHasItsOwnStripes)
 {
     // Two tones at pitch 60 in two voices: whether they share the row is
