@@ -17,6 +17,7 @@
 #include "layout/FontRef.h"
 
 #include <QList>
+#include <QMap>
 #include <QModelIndex>
 #include <QPoint>
 #include <QSize>
@@ -47,6 +48,16 @@ class ZoreduvDoc;
 class ZoreduvGallery;
 class ZoreduvLayout;
 class ZoreduvView;
+
+// The clef, key and meter in effect in one stave layout, kept during a sections paste for its
+// last partial system (one record per paste, by stave-layout index).
+struct ScoreSectionPasteSigns
+{
+    Clef clef;
+    Key key;
+    Meter meter;
+};
+using ScoreSectionPasteRecord = QMap<int, ScoreSectionPasteSigns>;
 
 // The score document: systems, page objects, layout, gallery, undo list and the exported interfaces to them.
 class ZOREDUV_EXPORT Score : public CMapDocument
@@ -338,8 +349,10 @@ public:
     bool pasteSections(TSelection& sel, XmlNode root, ZipIndex& context);
     // One stave element of a sections fragment into system: at time (mode 0), at the end of the
     // voices (1) or behind the leading signatures (2). The inserted duration goes to duration.
+    // record holds the signatures in effect per stave layout for the last partial system (one per paste).
     void pasteSectionStave(bool layoutMode, ::System* system, XmlNode root, XmlNode element, int& nextStave,
-                           int mode, const TTime& time, ZipIndex& context, TTime& duration);
+                           int mode, const TTime& time, ZipIndex& context, TTime& duration,
+                           ScoreSectionPasteRecord& record);
     Stave* findStaveForFragment(bool layoutMode, ::System* system, XmlNode staveElement, int& nextStave,
                                 bool& created);
     int iNoteObjForPaste(const TTime& time, int order, VozOvudo* voice, NoteObj** following, TTime* remainder);

@@ -59,14 +59,6 @@ bool scoreSectionPasteKnown(const CScoreLayout& layout, const XmlNode& element)
 
 namespace {
 
-// The clef, key and meter in effect per stave layout, kept for the last partial system.
-struct ScoreSectionPasteSigns
-{
-    Clef clef;
-    Key key;
-    Meter meter;
-};
-
 bool scoreSectionPasteHasContent(const VozOvudo* voice)
 {
     for (const NoteObj* obj : voice->objects) {
@@ -118,12 +110,6 @@ ScoreSectionPasteSigns scoreSectionPasteSignsAt(const VozOvudo* voice, int index
         }
     }
     return signs;
-}
-
-QMap<int, ScoreSectionPasteSigns>& scoreSectionPasteRecord()
-{
-    static QMap<int, ScoreSectionPasteSigns> record;
-    return record;
 }
 
 } // namespace
@@ -282,7 +268,8 @@ bool Score::padOtherVoices(::System* system, XmlNode root, XmlNode staveElement,
 }
 
 void Score::pasteSectionStave(bool layoutMode, ::System* system, XmlNode root, XmlNode element, int& nextStave,
-                              int mode, const TTime& time, ZipIndex& context, TTime& duration)
+                              int mode, const TTime& time, ZipIndex& context, TTime& duration,
+                              ScoreSectionPasteRecord& record)
 {
     bool created = false;
     Stave* stave = findStaveForFragment(layoutMode, system, element, nextStave, created);
@@ -327,10 +314,10 @@ void Score::pasteSectionStave(bool layoutMode, ::System* system, XmlNode root, X
         }
         insertTime = index < voice->NNoteObjs() ? voice->GetNoteObj(index)->time : voice->endTime;
         ScoreSectionPasteSigns noted = scoreSectionPasteSignsAt(voice, index);
-        if (mode == 2 && scoreSectionPasteRecord().contains(stave->layoutIndex))
-            noted = scoreSectionPasteRecord()[stave->layoutIndex];
+        if (mode == 2 && record.contains(stave->layoutIndex))
+            noted = record.value(stave->layoutIndex);
         else if (mode == 1)
-            scoreSectionPasteRecord()[stave->layoutIndex] = noted;
+            record.insert(stave->layoutIndex, noted);
         const bool inside = index < voice->NNoteObjs();
         // The element is read whole into a scratch voice; its leading clef and key are context and
         // go in only where they change what is in effect.
@@ -405,7 +392,7 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
     auto* cmd = new CmdScoreX(this);
     cmd->before = sel.cursor;
     AddCommand(cmd);
-    scoreSectionPasteRecord().clear();
+    ScoreSectionPasteRecord record;
 
     for (::System* s : qAsConst(systems)) {
         for (Stave* stave : s->staves) {
@@ -420,16 +407,31 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
     }
 
     sel.cursor.object = qBound(0, sel.cursor.object, cursorVoice->NNoteObjs());
-    const TTime t = sel.cursor.object < cursorVoice->NNoteObjs() ? cursorVoice->GetNoteObj(sel.cursor.object)->time
-                                                                 : cursorVoice->endTime;
+    const auto cursorTime = [&sel, cursorVoice] {
+        return sel.cursor.object < cursorVoice->NNoteObjs() ? cursorVoice->GetNoteObj(sel.cursor.object)->time
+                                                            : cursorVoice->endTime;
+    };
+    TTime t = cursorTime();
+    bool filled = false;
     for (Stave* stave : system->staves) {
         for (VozOvudo* voice : stave->voices) {
             voice->CalcTimes();
             if (int(voice->endTime) < int(t)) {
                 voice->InsertFillersFiller(voice->NNoteObjs(), t - voice->endTime, voice->endTime);
                 voice->CalcTimes();
+                filled = true;
             }
         }
+    }
+    if (filled)
+        system->SynchVoices(false, false);
+    // The pasted staves go in at one time in every voice: where some voice holds a note that
+    // sounds across the cursor time, the cursor steps back to the last time all voices share.
+    if (!system->IsTimeInVoices(t)) {
+        CursorStep(sel.cursor, -1, 3);
+        sel.Reset();
+        cmd->before = sel.cursor;
+        t = cursorTime();
     }
     const int startSystem = sel.cursor.system;
     const bool atVoiceEnd = sel.cursor.object >= cursorVoice->NNoteObjs();
@@ -468,7 +470,8 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
             }
             for (XmlNode element = child; !element.isEmpty() && std::strcmp(element.name(), "staveFragment1") == 0;
                  element = element.nextSibling()) {
-                pasteSectionStave(layoutMode, system, root, element, next, split ? 1 : 0, t, context, duration);
+                pasteSectionStave(layoutMode, system, root, element, next, split ? 1 : 0, t, context, duration,
+                                  record);
                 child = element;
             }
         } else if (std::strcmp(name, "systems") == 0) {
@@ -486,7 +489,7 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
                             continue;
                         ScoreSectionPasteSigns signs;
                         stave->GetVoice(0)->GetClefKeyMeter(0, &signs.clef, &signs.key, &signs.meter);
-                        scoreSectionPasteRecord()[stave->layoutIndex] = signs;
+                        record.insert(stave->layoutIndex, signs);
                     }
                 }
             }
@@ -525,7 +528,8 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
             for (XmlNode element = child; !element.isEmpty() && std::strcmp(element.name(), "staveFragment2") == 0;
                  element = element.nextSibling()) {
                 if (last)
-                    pasteSectionStave(layoutMode, last, root, element, next, 2, TTime(), context, duration);
+                    pasteSectionStave(layoutMode, last, root, element, next, 2, TTime(), context, duration,
+                                      record);
                 child = element;
             }
             lastPart = true;
@@ -566,8 +570,13 @@ bool Score::pasteSections(TSelection& sel, XmlNode root, ZipIndex& context)
         }
     }
     MakeValid(sel.cursor);
-    sel.anchor = sel.cursor;
-    sel.allStaves = false;
+    // The selection spans the pasted content over all staves: from where the paste went in
+    // (the start of the first inserted system when systems went in front) to the cursor.
+    sel.anchor.system = qBound(0, startSystem, NSystems() - 1);
+    if (!split && inserted > 0 && !atVoiceEnd)
+        sel.anchor.object = 0;
+    MakeValid(sel.anchor);
+    sel.allStaves = true;
     cmd->after = sel.cursor;
     UpdateSystemsNode(0, NSystems() - 1);
     sel.MakeValid(doc);

@@ -1,5 +1,6 @@
 // The score clipboard: the fragments copying writes, the pastes of notes, sections, graphic
 // objects and pictures, and the refusal of clipboard data that cannot be trusted.
+#include "../edit/DrawObjEditTestSupport.h"
 #include "../edit/ScoreCommandTestSupport.h"
 #include "../model/ScoreText.h"
 #include "ScoreEditStepCheck.h"
@@ -336,16 +337,15 @@ TEST(ScoreClipboard, PasteFormatsInTheirOrderOfPreference)
             EXPECT_TRUE(scoreEditStepCheck(*score, [&] { return doc->pasteData(sel, &data); }, row.step));
             continue;
         }
-        // A picture: one named step that undo takes back.
-        const ScoreCommandTestDump before = scoreCommandTestDump(*score);
-        ASSERT_TRUE(doc->pasteData(sel, &data));
+        // A picture: one named step that undo takes back and redo makes again (the embedded
+        // file's name is numbered afresh when its element is written anew).
+        bool pasted = false;
+        EXPECT_TRUE(drawObjEditTestStep(*score, [&] { pasted = doc->pasteData(sel, &data); }));
+        EXPECT_TRUE(pasted);
         QString name;
         EXPECT_TRUE(score->UndoName(name));
         EXPECT_EQ(name.toStdString(), std::string(row.step));
         EXPECT_EQ(sel.drawObjs.size(), 1);
-        TSelection undoSel;
-        EXPECT_TRUE(score->Undo(undoSel));
-        EXPECT_TRUE(scoreCommandTestDump(*score) == before);
     }
 }
 
@@ -440,6 +440,105 @@ TEST(ScoreClipboard, SectionsPasteIntoTheCursorsSystemAndAsNewSystems)
         EXPECT_EQ(scoreCommandTestVoice(*score, 2)->GetNoteObj(sel.cursor.object),
                   scoreCommandTestVoice(*score, 2)->GetNoteObj(3));   // the a that stood behind the cursor
     }
+}
+
+TEST(ScoreClipboard, SectionsPasteGoesInWhereEveryVoiceHasATime)
+{
+    auto source = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f | ; bass 4/4 c4 d e f |")});
+    nameLayouts(*source, {L"Sopran", L"Bass"});
+    std::unique_ptr<QMimeData> first(source->clipboardData(sections(0, 2, 0, 4), nullptr));
+    ASSERT_TRUE(first);
+    const char* step = "Systemabschnitte aus Zwischenablage einfügen";
+
+    struct Row {
+        const char* what;
+        int stave;
+        int object;
+        const char* treble;
+        const char* bass;
+        int anchorObject;
+        int cursorObject;
+    };
+    const Row rows[] = {
+        // The half note of the upper stave sounds across the bass's d: the paste goes in at the
+        // last time both voices share, in front of the half note and the bass's c.
+        {"cursor inside a held note", 1, 3, "treble 4/4 c4 d4 c2 | d2", "bass 4/4 c4 d4 c4 d4 | e4 f4", 2, 4},
+        {"cursor at a shared time", 1, 4, "treble 4/4 c2 c4 d4 | d2", "bass 4/4 c4 d4 c4 d4 | e4 f4", 4, 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c2 d2 | ; bass 4/4 c4 d e f |")});
+        nameLayouts(*score, {L"Sopran", L"Bass"});
+        TSelection sel = cursorAt(0, row.stave, 0, row.object);
+        score->modified = false;
+        EXPECT_TRUE(scoreEditStepCheck(*score, [&] { return score->zoreduvDoc->pasteData(sel, first.get()); }, step));
+        EXPECT_TRUE(score->modified);   // the automatic backup will save it
+        EXPECT_EQ(voiceText(*score, 0, 0).toStdString(), std::string(row.treble));
+        EXPECT_EQ(voiceText(*score, 0, 1).toStdString(), std::string(row.bass));
+        // The pasted staves stand selected: from where they went in to behind them, on all staves.
+        EXPECT_TRUE(sel.allStaves);
+        EXPECT_EQ(sel.anchor.system, 0);
+        EXPECT_EQ(sel.anchor.stave, 1);
+        EXPECT_EQ(sel.anchor.object, row.anchorObject);
+        EXPECT_EQ(sel.cursor.stave, 1);
+        EXPECT_EQ(sel.cursor.object, row.cursorObject);
+    }
+}
+
+TEST(ScoreClipboard, CutTakesTheNotesToTheClipboardInOneStep)
+{
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 s1 |")});
+    ZoreduvDoc* doc = score->zoreduvDoc;
+    QGuiApplication::clipboard()->clear();
+    const ScoreCommandTestDump before = scoreCommandTestDump(*score);
+    const int steps = score->UndoRedoIndex();
+
+    TSelection sel = range(0, 0, 0, 3, 5);   // d and e
+    ASSERT_TRUE(doc->canEditCut(sel));
+    ASSERT_TRUE(doc->editCut(sel));
+    EXPECT_EQ(score->UndoRedoIndex(), steps + 1);
+    EXPECT_NE(voiceText(*score, 0).toStdString(), std::string("treble 4/4 c4 d4 e4 f4 |"));
+
+    // What was cut pastes elsewhere as it stood.
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clipboard && clipboard->hasFormat(ZoreduvClipboard::notesFormat()));
+    TSelection into = cursorAt(1, 0, 0, 2);
+    ASSERT_TRUE(doc->pasteData(into, clipboard));
+    EXPECT_EQ(voiceText(*score, 1).toStdString().substr(0, 18), std::string("treble 4/4 d4 e4 s"));
+
+    // Undoing both steps gives back the score as it was.
+    TSelection undoSel;
+    EXPECT_TRUE(score->Undo(undoSel));
+    EXPECT_TRUE(score->Undo(undoSel));
+    EXPECT_TRUE(scoreCommandTestDump(*score) == before);
+
+    // Nothing selected: nothing to cut, and the clipboard keeps what it had.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    TSelection none = cursorAt(0, 0, 0, 3);
+    EXPECT_FALSE(doc->canEditCut(none));
+    EXPECT_FALSE(doc->editCut(none));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST(ScoreClipboard, ADamagedSystemUndoesTheWholePaste)
+{
+    // The fragment passes the fit test, but its system holds no stave and cannot be read. The
+    // selection it was to replace had already been deleted: that deletion is undone too.
+    auto score = scoreCommandTestScore({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g4 a b c' |")});
+    nameLayouts(*score, {L"Sopran"});
+    QMimeData data;
+    data.setData(ZoreduvClipboard::sectionsFormat(),
+                 container({{XmlFragmentBuffer::EntryName,
+                             "<scoreFragment><systems><system/></systems></scoreFragment>"}}));
+    const int systems = score->NSystems();
+    TSelection sel = range(0, 0, 0, 3, 5);
+    EXPECT_FALSE(scoreEditStepCheck(*score, [&] { return score->zoreduvDoc->pasteData(sel, &data); }, ""));
+    EXPECT_EQ(score->lastError.toStdString(),
+              QString::fromUtf8(ClipboardFragment::SystemDamagedText).toStdString());
+    EXPECT_EQ(score->NSystems(), systems);
+    // No step is left open: the next edit is a step of its own that undo takes back alone.
+    QString name;
+    EXPECT_FALSE(score->UndoName(name));
 }
 
 TEST(ScoreClipboard, SectionsPasteByStaveOrderPadsAndTakesStemDirections)
