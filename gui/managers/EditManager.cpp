@@ -18,6 +18,7 @@
 #include "panels/TonePropsTimeWidget.h"
 #include "panels/TonePropsVelWidget.h"
 #include "panels/TonePropsVoiceWidget.h"
+#include "panels/VoicesEditWidget.h"
 #include "panels/VoicesManualWidget.h"
 #include "panels/VoicesTemplateWidget.h"
 #include "panels/WorkRasterWidget.h"
@@ -137,9 +138,10 @@ void EditManager::setConfig(const EditManagConfig& config)
     emit si_configChanged(m_config);
 }
 
-void EditManager::setVoicesEditExpanded(bool)
+void EditManager::setVoicesEditExpanded(bool expanded)
 {
-    // The voices editing panel takes the expanded state once it is built.
+    if (m_voicesEditWidget)
+        m_voicesEditWidget->setEditorExpanded(expanded);
 }
 
 void EditManager::clearSelection()
@@ -339,6 +341,8 @@ void EditManager::createWidgets()
     // quantisation, work raster and tone input, the selection title, the
     // tone property panels and the post-edit forms.
     m_voicesTemplateWidget = new VoicesTemplateWidget(m_widgetParent);
+    m_voicesEditWidget = new VoicesEditWidget(m_widgetParent);
+    m_voicesEditWidget->setFriendWidget(m_voicesTemplateWidget);
     m_voicesManualWidget = new VoicesManualWidget(m_widgetParent);
     m_selNoneTitleWidget = new SelNoneTitleWidget(false, m_widgetParent);
     m_recogQuantWidget = new RecogQuantWidget(m_widgetParent);
@@ -385,6 +389,8 @@ void EditManager::updateWidgets(int flags)
     // tone property panels and the post-edit forms.
     if (m_voicesTemplateWidget)
         m_voicesTemplateWidget->updateGui(view, flags);
+    if (m_voicesEditWidget)
+        m_voicesEditWidget->updateGui(view, flags);
     if (m_voicesManualWidget)
         m_voicesManualWidget->updateGui(view, flags);
     if (m_selNoneTitleWidget)

@@ -19,6 +19,7 @@
 #include "managers/StyleManager.h"
 #include "mdi/SplitMdiArea.h"
 #include "panels/DockWidgetEdit.h"
+#include "shell/PendingVoicesDock.h"
 #include "shell/Gui.h"
 #include "managers/EditManager.h"
 #include "shell/MainWindowEdit.h"
@@ -350,6 +351,7 @@ void MainWindow::updateLayout()
         m_soundBar->show();
     }
     m_banner->setDocOpen(recog != nullptr);
+    showPendingVoicesPanel(this, !w && recog && gui && gui->guiState().dockVoicesVis);
 }
 
 void MainWindow::updateWindowTitle()
