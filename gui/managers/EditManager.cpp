@@ -9,7 +9,10 @@
 #include "edit/RecogEditor.h"
 #include "managers/GuiDocManager.h"
 #include "managers/ShiftKeyTracker.h"
+#include "panels/HintScoreDiffWidget.h"
+#include "panels/RecogArrangeWidget.h"
 #include "panels/RecogQuantWidget.h"
+#include "panels/RecogSensitivityWidget.h"
 #include "panels/SelNoneTitleWidget.h"
 #include "panels/SelTitleWidget.h"
 #include "panels/ToneInputWidget.h"
@@ -18,9 +21,11 @@
 #include "panels/TonePropsTimeWidget.h"
 #include "panels/TonePropsVelWidget.h"
 #include "panels/TonePropsVoiceWidget.h"
+#include "panels/VoiceParamsWidget.h"
 #include "panels/VoicesEditWidget.h"
 #include "panels/VoicesManualWidget.h"
 #include "panels/VoicesTemplateWidget.h"
+#include "panels/VoicesTitleWidget.h"
 #include "panels/WorkRasterWidget.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
@@ -340,12 +345,19 @@ void EditManager::createWidgets()
     // Voice template and hints, the edit dock's no-selection title,
     // quantisation, work raster and tone input, the selection title, the
     // tone property panels and the post-edit forms.
+    m_voicesTitleWidget = new VoicesTitleWidget(m_widgetParent);
     m_voicesTemplateWidget = new VoicesTemplateWidget(m_widgetParent);
     m_voicesEditWidget = new VoicesEditWidget(m_widgetParent);
     m_voicesEditWidget->setFriendWidget(m_voicesTemplateWidget);
     m_voicesManualWidget = new VoicesManualWidget(m_widgetParent);
     m_selNoneTitleWidget = new SelNoneTitleWidget(false, m_widgetParent);
+    m_recogSensitivityWidget = new RecogSensitivityWidget(m_widgetParent);
+    m_recogArrangeWidget = new RecogArrangeWidget(m_widgetParent);
     m_recogQuantWidget = new RecogQuantWidget(m_widgetParent);
+    // One recognition panel per voice for the voices 0 to 29; further voices
+    // have none.
+    for (int i = 0; i < voiceActionCount; ++i)
+        m_voiceParamsWidgets.append(new VoiceParamsWidget(i, m_widgetParent));
     m_workRasterWidget = new WorkRasterWidget(false, m_widgetParent);
     m_toneInputWidget = new ToneInputWidget(m_widgetParent);
     m_selTitleWidget = new SelTitleWidget(m_widgetParent);
@@ -366,6 +378,8 @@ void EditManager::createWidgets()
         m_widgetParent);
     m_hintInvalidTapsLabel->setObjectName(QStringLiteral("hintInvalidBeatWidget"));
     m_hintInvalidTapsLabel->setWordWrap(true);
+    m_hintScoreDiffWidget = new HintScoreDiffWidget(m_widgetParent);
+    m_hintScoreDiffWidget->hide();
     m_hintUnquantLabel =
         new QLabel(tr("Sie sehen, hören und bearbeiten die <b>unquantisierten</b> Töne."), m_widgetParent);
     m_hintUnquantLabel->setObjectName(QStringLiteral("hintUnquantWidget"));
@@ -387,6 +401,8 @@ void EditManager::updateWidgets(int flags)
     // Voice template and hints, the edit dock's no-selection title,
     // quantisation, work raster and tone input, the selection title, the
     // tone property panels and the post-edit forms.
+    if (m_voicesTitleWidget)
+        m_voicesTitleWidget->updateGui(view);
     if (m_voicesTemplateWidget)
         m_voicesTemplateWidget->updateGui(view, flags);
     if (m_voicesEditWidget)
@@ -395,8 +411,14 @@ void EditManager::updateWidgets(int flags)
         m_voicesManualWidget->updateGui(view, flags);
     if (m_selNoneTitleWidget)
         m_selNoneTitleWidget->updateGui(m_currView);
+    if (m_recogSensitivityWidget)
+        m_recogSensitivityWidget->updateGui(view, flags);
+    if (m_recogArrangeWidget)
+        m_recogArrangeWidget->updateGui(view, flags);
     if (m_recogQuantWidget)
         m_recogQuantWidget->updateGui(view, flags);
+    for (VoiceParamsWidget* panel : qAsConst(m_voiceParamsWidgets))
+        panel->updateGui(view, flags);
     if (m_workRasterWidget)
         m_workRasterWidget->updateGui(view, flags);
     if (m_toneInputWidget)
@@ -425,9 +447,17 @@ void EditManager::updateWidgets(int flags)
     if (m_hintInvalidTapsLabel)
         m_hintInvalidTapsLabel->setVisible(invalidBeats);
 
-    // 3. The score-difference hint comes with its widget.
+    // 3. Tone boxes that differ from the score, while the quantised tones
+    // are shown and heard.
     const bool recogMode = view && view->isRecogDisplayMode();
     const bool quantised = view && view->soundSettings().quantised;
+    if (m_hintScoreDiffWidget) {
+        const bool scoreDiff = recogMode && quantised && doc && view->viewSettings().showTones
+            && doc->result().differsFromScore();
+        m_hintScoreDiffWidget->setVisible(scoreDiff);
+        if (scoreDiff)
+            m_hintScoreDiffWidget->setView(view);
+    }
 
     // 4. Unquantised tones.
     if (m_hintUnquantLabel)

@@ -22,6 +22,10 @@
 // The panels of the other side-panel families take their places as soon as
 // their classes are built (each in gui/panels/ under its class name); until
 // then their getters answer null and the dock leaves their places out.
+// A compiler cache may hand back an object compiled before a panel's header
+// existed: a new panel class comes with an edit of this file, so that it is
+// compiled again (built so far: the sensitivity, tone-selection and voice
+// panels).
 #if __has_include("panels/BeatManualWidget.h")
 #include "panels/BeatManualWidget.h"
 #endif

@@ -1,6 +1,7 @@
 #include "shell/MainWindowEdit.h"
 
 #include "managers/EditManager.h"
+#include "panels/HintScoreDiffWidget.h"
 #include "shell/Gui.h"
 
 #include <QAction>
@@ -50,10 +51,8 @@ void addEditStatusWidgets(QStatusBar* statusBar)
     EditManager* edit = mainWindowEditManager();
     if (!edit)
         return;
-    // The score-difference hint takes its place before the last one once it
-    // is built.
     const QList<QWidget*> widgets = { edit->recogProgressBar(), edit->hintInvalidBeatsLabel(),
-                                      edit->hintUnquantLabel() };
+                                      edit->hintScoreDiffWidget(), edit->hintUnquantLabel() };
     for (QWidget* w : widgets) {
         if (!w)
             continue;

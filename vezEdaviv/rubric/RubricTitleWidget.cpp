@@ -15,6 +15,8 @@ RubricTitleWidget::RubricTitleWidget(QWidget* parent)
     setObjectName(QStringLiteral("RubricTitleWidget"));
     setCursor(Qt::PointingHandCursor);
     m_pLabel->setObjectName(QStringLiteral("RubricTitleWidgetLabel"));
+    // Titles may be user texts (voice names): never read as markup.
+    m_pLabel->setTextFormat(Qt::PlainText);
     m_pButton->setAutoRaise(true);
     m_pButton->setArrowType(Qt::DownArrow);
     m_pButton->setToolTip(QCoreApplication::translate("VezEdaviv::RubricTitleWidget", "Rubrik auf/zu klappen"));

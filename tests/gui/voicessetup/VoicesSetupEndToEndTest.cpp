@@ -18,10 +18,7 @@
 #include "shell/PendingVoicesDock.h"
 #include "views/RecogView.h"
 
-#if __has_include("panels/VoiceParamsWidget.h")
 #include "panels/VoiceParamsWidget.h"
-#define VOICES_SETUP_HAS_VOICE_PANELS 1
-#endif
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -82,13 +79,11 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     const int staves = doc->voiceTable().staffCount();
     ASSERT_GE(voices, 1);
     const int lastStaffVoices = doc->voiceTable().voicesPerStaff().last();
-#ifdef VOICES_SETUP_HAS_VOICE_PANELS
     const QList<VoiceParamsWidget*> panels = edit->voiceParamsWidgets();
     ASSERT_GT(panels.size(), voices + lastStaffVoices);
     DockWidgetEdit* dock = window->dockWidgetEdit();
     for (int i = 0; i < voices + lastStaffVoices; ++i)
         EXPECT_EQ(panels.at(i)->isVisibleTo(dock), i < voices) << i;
-#endif
 
     // A copy of the last staff below it, from the tool bar.
     editor->setSelectedStaves({ staves - 1 });
@@ -104,9 +99,7 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     // The copy's voices have the tones of the voices they copy.
     for (int i = 0; i < lastStaffVoices; ++i)
         EXPECT_EQ(doc->result().tones.at(voices + i).size(), tonesBefore.at(voices - lastStaffVoices + i).size());
-#ifdef VOICES_SETUP_HAS_VOICE_PANELS
     ASSERT_TRUE(waitUntil([&]() { return panels.at(voices)->isVisibleTo(dock); }));
-#endif
 
     // The program's undo command.
     QAction* undo = edit->action(EditManager::ActUndo);
@@ -119,9 +112,7 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     VoiceTable shown;
     shown.setLayoutXml(panel->edContent());
     EXPECT_EQ(shown.staffCount(), staves);
-#ifdef VOICES_SETUP_HAS_VOICE_PANELS
     EXPECT_TRUE(waitUntil([&]() { return !panels.at(voices)->isVisibleTo(dock); }));
-#endif
 
     // Ctrl+J hides the window.
     GuiState state = gui.guiState();
