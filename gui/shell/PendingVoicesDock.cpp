@@ -5,6 +5,8 @@
 #include "shell/Gui.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -12,25 +14,27 @@
 namespace {
 
 // Holds the panel and gives it back to its host before it goes, so that
-// the edit manager's panel outlives the window.
-class VoicesSetupWindow : public QWidget
+// the edit manager's panel outlives the dock.
+class PendingVoicesDockWidget : public QDockWidget
 {
 public:
-    VoicesSetupWindow(QWidget* mainWindow, VoicesEditWidget* panel)
-        : QWidget(mainWindow, Qt::Tool), m_panel(panel), m_host(panel->parentWidget())
+    PendingVoicesDockWidget(QMainWindow* mainWindow, VoicesEditWidget* panel)
+        : QDockWidget(QCoreApplication::translate("MainWindow", "Stimmen einrichten"), mainWindow)
+        , m_panel(panel)
+        , m_host(panel->parentWidget())
     {
         setObjectName(QStringLiteral("voicesSetupWindow"));
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowTitle(QCoreApplication::translate("MainWindow", "Stimmen einrichten"));
-        auto* layout = new QVBoxLayout(this);
+        setFeatures(QDockWidget::NoDockWidgetFeatures);
+        auto* content = new QWidget(this);
+        auto* layout = new QVBoxLayout(content);
         layout->setContentsMargins(4, 4, 4, 4);
         const bool hidden = panel->isHidden();
         layout->addWidget(panel);
         panel->setHidden(hidden);
         layout->addStretch(1);
-        resize(qMax(480, panel->sizeHint().width()), 320);
+        setWidget(content);
     }
-    ~VoicesSetupWindow() override
+    ~PendingVoicesDockWidget() override
     {
         if (m_panel && m_host)
             m_panel->setParent(m_host);
@@ -52,16 +56,19 @@ QWidget* pendingVoicesWindow(QWidget* mainWindow)
 
 void showPendingVoicesPanel(QWidget* mainWindow, bool visible)
 {
-    QWidget* window = pendingVoicesWindow(mainWindow);
-    if (!window) {
-        if (!visible)
+    QWidget* dock = pendingVoicesWindow(mainWindow);
+    if (!dock) {
+        auto* window = qobject_cast<QMainWindow*>(mainWindow);
+        if (!visible || !window)
             return;
         Gui* gui = Gui::instance();
         EditManager* edit = gui ? gui->editManager() : nullptr;
         VoicesEditWidget* panel = edit ? edit->voicesEditWidget() : nullptr;
         if (!panel)
             return;
-        window = new VoicesSetupWindow(mainWindow, panel);
+        auto* made = new PendingVoicesDockWidget(window, panel);
+        window->addDockWidget(Qt::LeftDockWidgetArea, made);
+        dock = made;
     }
-    window->setVisible(visible);
+    dock->setVisible(visible);
 }

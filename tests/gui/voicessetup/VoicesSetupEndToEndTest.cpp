@@ -1,6 +1,6 @@
 // The voice setup in the program: a project that the pipeline made of a
 // synthesised recording, opened in the main window; the setup panel (shown
-// alone in its tool window while the voices dock does not exist) inserts a
+// alone in a dock of its own while the voices dock does not exist) inserts a
 // staff from its tool bar; the new voice's recognition panel appears on the
 // edit dock; the undo command takes the staff and its panel back.
 #include "GuiTestKit.h"
@@ -65,13 +65,13 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     ASSERT_TRUE(waitUntil([&]() { return !doc->editor()->isFinishing(); }));
     view->setDisplayMode(RecogView::DisplayRecog);
 
-    // The panel alone in its window beside the main window (Ctrl+J).
+    // The panel alone in its dock at the left of the main window (Ctrl+J).
     QWidget* setupWindow = pendingVoicesWindow(window);
     ASSERT_TRUE(setupWindow);
     ASSERT_TRUE(waitUntil([&]() { return setupWindow->isVisible(); }));
     VoicesEditWidget* panel = edit->voicesEditWidget();
     ASSERT_TRUE(panel && panel->isVisible());
-    ASSERT_EQ(panel->window(), setupWindow);
+    ASSERT_TRUE(setupWindow->isAncestorOf(panel));
     Zezerer::systemTemplateEditor* editor = panel->editorWidget();
     ASSERT_TRUE(editor) << "the score-sound library made no staff-template editor";
 
@@ -81,9 +81,9 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     const int lastStaffVoices = doc->voiceTable().voicesPerStaff().last();
     const QList<VoiceParamsWidget*> panels = edit->voiceParamsWidgets();
     ASSERT_GT(panels.size(), voices + lastStaffVoices);
-    DockWidgetEdit* dock = window->dockWidgetEdit();
+    ASSERT_TRUE(waitUntil([&]() { return window->dockWidgetEdit()->isVisible(); }));
     for (int i = 0; i < voices + lastStaffVoices; ++i)
-        EXPECT_EQ(panels.at(i)->isVisibleTo(dock), i < voices) << i;
+        EXPECT_EQ(!panels.at(i)->isHidden(), i < voices) << i;
 
     // A copy of the last staff below it, from the tool bar.
     editor->setSelectedStaves({ staves - 1 });
@@ -99,7 +99,7 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     // The copy's voices have the tones of the voices they copy.
     for (int i = 0; i < lastStaffVoices; ++i)
         EXPECT_EQ(doc->result().tones.at(voices + i).size(), tonesBefore.at(voices - lastStaffVoices + i).size());
-    ASSERT_TRUE(waitUntil([&]() { return panels.at(voices)->isVisibleTo(dock); }));
+    ASSERT_TRUE(waitUntil([&]() { return !panels.at(voices)->isHidden(); }));
 
     // The program's undo command.
     QAction* undo = edit->action(EditManager::ActUndo);
@@ -112,9 +112,9 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     VoiceTable shown;
     shown.setLayoutXml(panel->edContent());
     EXPECT_EQ(shown.staffCount(), staves);
-    EXPECT_TRUE(waitUntil([&]() { return !panels.at(voices)->isVisibleTo(dock); }));
+    EXPECT_TRUE(waitUntil([&]() { return panels.at(voices)->isHidden(); }));
 
-    // Ctrl+J hides the window.
+    // Ctrl+J hides the dock.
     GuiState state = gui.guiState();
     state.dockVoicesVis = false;
     gui.setGuiState(state);
