@@ -351,7 +351,9 @@ void MainWindow::updateLayout()
         m_soundBar->show();
     }
     m_banner->setDocOpen(recog != nullptr);
-    showPendingVoicesPanel(this, !w && recog && gui && gui->guiState().dockVoicesVis);
+    // Kept through the assistant: hiding it there would resize the document
+    // area behind the assistant page.
+    showPendingVoicesPanel(this, recog && gui && gui->guiState().dockVoicesVis);
 }
 
 void MainWindow::updateWindowTitle()
