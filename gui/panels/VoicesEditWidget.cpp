@@ -47,11 +47,16 @@ QIcon panelIcon(const char* name)
     return icons ? icons->icon(QLatin1String(name)) : QIcon();
 }
 
+SoundManager* kernelSoundManager()
+{
+    Kernel* kernel = Kernel::instance();
+    return kernel ? kernel->soundManager() : nullptr;
+}
+
 // The editor of the sound manager, when it made one of the right kind.
 Zezerer::systemTemplateEditor* editorFromSoundManager()
 {
-    Kernel* kernel = Kernel::instance();
-    SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
+    SoundManager* sound = kernelSoundManager();
     QWidget* made = sound ? sound->createTemplateEditor() : nullptr;
     if (made && !made->inherits("Zezerer::systemTemplateEditor")) {
         delete made;
@@ -64,18 +69,26 @@ Zezerer::systemTemplateEditor* editorFromSoundManager()
 
 } // namespace
 
+// Without a kernel no sound library was asked for an editor: nothing to
+// report.
 VoicesEditWidget::VoicesEditWidget(QWidget* parent)
-    : VoicesEditWidget(parent, editorFromSoundManager())
+    : VoicesEditWidget(parent, editorFromSoundManager(), kernelSoundManager() != nullptr)
 {
 }
 
 VoicesEditWidget::VoicesEditWidget(QWidget* parent, Zezerer::systemTemplateEditor* givenEditor)
+    : VoicesEditWidget(parent, givenEditor, true)
+{
+}
+
+VoicesEditWidget::VoicesEditWidget(QWidget* parent, Zezerer::systemTemplateEditor* givenEditor,
+                                   bool reportMissing)
     : VezEdaviv::RubricContentWidget(parent)
     , collapsedColumns({ 3, 6, 7, 9, 10, 11, 2, 39, 44 })
     , expandedColumns({ 3, 4, 5, 6, 7, 9, 10, 11, 2, 39, 44, 33, 34, 35, 36, 37, 12 })
     , editor(givenEditor)
 {
-    construct();
+    construct(reportMissing);
 }
 
 VoicesEditWidget::~VoicesEditWidget()
@@ -105,7 +118,7 @@ void VoicesEditWidget::buildForm()
     form.verticalLayout->addWidget(form.wiEdContainer, 1);
 }
 
-void VoicesEditWidget::construct()
+void VoicesEditWidget::construct(bool reportMissing)
 {
     // 1.
     buildForm();
@@ -124,7 +137,7 @@ void VoicesEditWidget::construct()
         form.wiEdContainer->editor = editor;
         form.wiEdContainer->addWidget(editor);
         form.wiEdContainer->setCurrentWidget(editor);
-    } else {
+    } else if (reportMissing) {
         // Shown without a nested event loop: the panel is made while the
         // edit manager builds its widgets.
         auto* box = new QMessageBox(QMessageBox::Critical, tr("Schwerer Fehler"),

@@ -108,7 +108,9 @@ public slots:
     void releaseFriendWidget();
 
 private:
-    void construct();
+    // reportMissing: a missing editor is reported with the critical box.
+    VoicesEditWidget(QWidget* parent, Zezerer::systemTemplateEditor* editor, bool reportMissing);
+    void construct(bool reportMissing);
     void buildForm();
     void connectEditor();
     void buildToolBar();
