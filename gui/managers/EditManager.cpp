@@ -27,6 +27,7 @@
 #include "panels/TonePropsVelWidget.h"
 #include "panels/TonePropsVoiceWidget.h"
 #include "panels/VoiceParamsWidget.h"
+#include "panels/VoicesEditWidget.h"
 #include "panels/VoicesManualWidget.h"
 #include "panels/VoicesTemplateWidget.h"
 #include "panels/VoicesTitleWidget.h"
@@ -147,9 +148,10 @@ void EditManager::setConfig(const EditManagConfig& config)
     emit si_configChanged(m_config);
 }
 
-void EditManager::setVoicesEditExpanded(bool)
+void EditManager::setVoicesEditExpanded(bool expanded)
 {
-    // The voices editing panel takes the expanded state once it is built.
+    if (m_voicesEditWidget)
+        m_voicesEditWidget->setEditorExpanded(expanded);
 }
 
 void EditManager::clearSelection()
@@ -350,6 +352,8 @@ void EditManager::createWidgets()
     // tone property panels and the post-edit forms.
     m_voicesTitleWidget = new VoicesTitleWidget(m_widgetParent);
     m_voicesTemplateWidget = new VoicesTemplateWidget(m_widgetParent);
+    m_voicesEditWidget = new VoicesEditWidget(m_widgetParent);
+    m_voicesEditWidget->setFriendWidget(m_voicesTemplateWidget);
     m_voicesManualWidget = new VoicesManualWidget(m_widgetParent);
     m_selNoneTitleWidget = new SelNoneTitleWidget(false, m_widgetParent);
     m_recogSensitivityWidget = new RecogSensitivityWidget(m_widgetParent);
@@ -415,6 +419,8 @@ void EditManager::updateWidgets(int flags)
         m_voicesTitleWidget->updateGui(view);
     if (m_voicesTemplateWidget)
         m_voicesTemplateWidget->updateGui(view, flags);
+    if (m_voicesEditWidget)
+        m_voicesEditWidget->updateGui(view, flags);
     if (m_voicesManualWidget)
         m_voicesManualWidget->updateGui(view, flags);
     if (m_selNoneTitleWidget)

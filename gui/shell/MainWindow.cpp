@@ -19,6 +19,7 @@
 #include "managers/StyleManager.h"
 #include "mdi/SplitMdiArea.h"
 #include "panels/DockWidgetEdit.h"
+#include "shell/PendingVoicesDock.h"
 #include "shell/Gui.h"
 #include "managers/EditManager.h"
 #include "shell/MainWindowEdit.h"
@@ -350,6 +351,9 @@ void MainWindow::updateLayout()
         m_soundBar->show();
     }
     m_banner->setDocOpen(recog != nullptr);
+    // Kept through the assistant: hiding it there would resize the document
+    // area behind the assistant page.
+    showPendingVoicesPanel(this, recog && gui && gui->guiState().dockVoicesVis);
 }
 
 void MainWindow::updateWindowTitle()

@@ -201,6 +201,53 @@ QString VoiceTable::voiceDataText() const
     return m_voicesMarker + QLatin1Char('\n') + QString::fromUtf8(QJsonDocument(voices).toJson());
 }
 
+namespace {
+
+// A note-value denominator of the duration choices: 1, 2, 4, 8, 16 or 32
+// (the largest not above the value).
+int clampDenominator(int value)
+{
+    int d = 1;
+    while (d < 32 && d * 2 <= value)
+        d *= 2;
+    return d;
+}
+
+// A volume threshold factor of the threshold sliders (0.02 to 50), or -1 for
+// "the transcription's".
+double clampThreshold(double value)
+{
+    if (!(value >= 0.0))
+        return -1.0;
+    return std::max(0.02, std::min(value, 50.0));
+}
+
+// A template's voice data is outside input: every value is brought into the
+// range the voice's settings panel offers for it.
+void clampToControlRanges(VoiceValues& v)
+{
+    if (v.type < VoiceValues::Ensemble || v.type > VoiceValues::AccForMel)
+        v.type = VoiceValues::Ensemble;
+    EnsRecogValues& e = v.ensRecog;
+    e.instrGroup = std::max(0, std::min(e.instrGroup, 4));
+    e.chordsMaxTones = std::max(2, std::min(e.chordsMaxTones, 10));
+    e.chordsMaxInterval = std::max(1, std::min(e.chordsMaxInterval, 24));
+    e.chordsOnlyDurMin = clampDenominator(e.chordsOnlyDurMin);
+    e.octNums = std::max(-3, std::min(e.octNums, 3));
+    e.charactPerc = std::max(-90, std::min(e.charactPerc, 90));
+    e.volThreshF = clampThreshold(e.volThreshF);
+    VoiceSingingRecog& s = v.singingRecog;
+    s.volThreshF = clampThreshold(s.volThreshF);
+    s.details = s.details < 0 ? -1 : std::min(s.details, 40);
+    s.octNums = std::max(-3, std::min(s.octNums, 3));
+    VoiceAccForMelParams& a = v.accForMel;
+    a.maxTones = std::max(1, std::min(a.maxTones, 10));
+    a.maxInterval = std::max(1, std::min(a.maxInterval, 24));
+    a.onlyDurMin = clampDenominator(a.onlyDurMin);
+}
+
+} // namespace
+
 bool VoiceTable::applyVoiceData(const QString& json, int pool, QString& error)
 {
     QJsonParseError parseError;
@@ -231,6 +278,7 @@ bool VoiceTable::applyVoiceData(const QString& json, int pool, QString& error)
         }
         VoiceValues value(pool);
         value.fromJson(voice.value(QStringLiteral("voiceValues")), pool);
+        clampToControlRanges(value);
         values.append(value);
     }
     m_instrPool = pool;

@@ -7,6 +7,7 @@
 #include "ZezererEngine.h"
 #include "ZezererObject.h"
 #include "ZezererSoundfonts.h"
+#include "ZezererStaffTable.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,6 +84,15 @@ ZEZERER_EXPORT int C23(int count, const std::uint16_t* noteIds)
     if (engine() && noteIds && count > 0)
         engine()->stopNotes(noteIds, count);
     return 0;
+}
+
+// The staff-template editor (a QGraphicsView), owned by the caller; none
+// without a widget application.
+ZEZERER_EXPORT QWidget* C51(QWidget* parent)
+{
+    if (!canShowDialogs())
+        return nullptr;
+    return new ZezererStaffTable(parent);
 }
 
 ZEZERER_EXPORT int C67(QWidget* parent, int flags, const QString* /*textB*/, const QString* /*textA*/)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const char* const voiceTableFilesIncompatible =
@@ -300,4 +302,55 @@ TEST(VoiceTableFiles, TemplatePaletteEntries)
     EXPECT_EQ(VoiceTable::templatePaletteEntries(QStringLiteral("piano2")), QVector<int>({ 0, 3 }));
     EXPECT_EQ(VoiceTable::templatePaletteEntries(QStringLiteral("piano2String5Wind5")).size(), 12);
     EXPECT_TRUE(VoiceTable::templatePaletteEntries(QStringLiteral("Piano2")).isEmpty());
+}
+
+TEST(VoiceTableFiles, TemplateVoiceDataIsBroughtIntoTheSettingsRanges)
+{
+    // Each case sets one value of voice 0 in the file; the table holds the
+    // nearest value its settings panel offers.
+    struct Case {
+        const char* what;
+        const char* group; // nested object of voiceValues, or "" for its top level
+        const char* key;
+        double written;
+        std::function<double(const VoiceValues&)> read;
+        double expected;
+    };
+    const Case cases[] = {
+        { "instrument group", "ensRecog", "instrGroup", 9, [](const VoiceValues& v) { return v.ensRecog.instrGroup; }, 4 },
+        { "chord tones", "ensRecog", "chordsMaxTones", 40, [](const VoiceValues& v) { return v.ensRecog.chordsMaxTones; }, 10 },
+        { "chord tones low", "ensRecog", "chordsMaxTones", 0, [](const VoiceValues& v) { return v.ensRecog.chordsMaxTones; }, 2 },
+        { "chord interval", "ensRecog", "chordsMaxInterval", -3, [](const VoiceValues& v) { return v.ensRecog.chordsMaxInterval; }, 1 },
+        { "chord duration", "ensRecog", "chordsOnlyDurMin", 12, [](const VoiceValues& v) { return v.ensRecog.chordsOnlyDurMin; }, 8 },
+        { "chord duration high", "ensRecog", "chordsOnlyDurMin", 1000, [](const VoiceValues& v) { return v.ensRecog.chordsOnlyDurMin; }, 32 },
+        { "octaves", "ensRecog", "octNums", -7, [](const VoiceValues& v) { return v.ensRecog.octNums; }, -3 },
+        { "character", "ensRecog", "charactPerc", 500, [](const VoiceValues& v) { return v.ensRecog.charactPerc; }, 90 },
+        { "threshold", "ensRecog", "volThreshF", 1000.0, [](const VoiceValues& v) { return v.ensRecog.volThreshF; }, 50.0 },
+        { "threshold low", "ensRecog", "volThreshF", 0.0001, [](const VoiceValues& v) { return v.ensRecog.volThreshF; }, 0.02 },
+        { "threshold off", "ensRecog", "volThreshF", -5.0, [](const VoiceValues& v) { return v.ensRecog.volThreshF; }, -1.0 },
+        { "singing details", "singingRecog", "details", 99, [](const VoiceValues& v) { return v.singingRecog.details; }, 40 },
+        { "singing details off", "singingRecog", "details", -9, [](const VoiceValues& v) { return v.singingRecog.details; }, -1 },
+        { "singing octaves", "singingRecog", "octNums", 5, [](const VoiceValues& v) { return v.singingRecog.octNums; }, 3 },
+        { "accompaniment tones", "accForMel", "maxTones", 77, [](const VoiceValues& v) { return v.accForMel.maxTones; }, 10 },
+        { "accompaniment interval", "accForMel", "maxInterval", 30, [](const VoiceValues& v) { return v.accForMel.maxInterval; }, 24 },
+        { "accompaniment duration", "accForMel", "onlyDurMin", 0, [](const VoiceValues& v) { return v.accForMel.onlyDurMin; }, 1 },
+        { "in range stays", "ensRecog", "charactPerc", -40, [](const VoiceValues& v) { return v.ensRecog.charactPerc; }, -40 },
+    };
+    const VoiceTable source = voiceTableFilesDataTable();
+    for (const Case& c : cases) {
+        QJsonArray voices = voiceTableFilesArray(source);
+        QJsonObject voice = voices.at(0).toObject();
+        QJsonObject values = voice.value(QStringLiteral("voiceValues")).toObject();
+        QJsonObject group = values.value(QLatin1String(c.group)).toObject();
+        ASSERT_TRUE(group.contains(QLatin1String(c.key))) << c.what;
+        group.insert(QLatin1String(c.key), c.written);
+        values.insert(QLatin1String(c.group), group);
+        voice.insert(QStringLiteral("voiceValues"), values);
+        voices.replace(0, voice);
+
+        VoiceTable table = voiceTableFilesTable(false);
+        QString error;
+        ASSERT_TRUE(table.applyVoiceData(QString::fromUtf8(QJsonDocument(voices).toJson()), 1, error)) << c.what;
+        EXPECT_DOUBLE_EQ(c.read(table.voiceValues().at(0)), c.expected) << c.what;
+    }
 }
