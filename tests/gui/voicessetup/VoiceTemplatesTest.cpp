@@ -5,6 +5,7 @@
 // program's own templates carry the recognition settings and are refused by
 // a project of the other instrument pool.
 #include "VoicesEditScene.h"
+#include "VoicesSetupScene.h"
 
 #include "QuantAndInputScene.h"
 
@@ -62,13 +63,6 @@ struct Answers
     quantandinputscene::ModalAnswerer answerer;
 };
 
-QString undoText(RecogDoc* doc)
-{
-    QString text;
-    doc->editor()->undoText(&text);
-    return text;
-}
-
 struct TemplateScene
 {
     TemplateScene()
@@ -119,7 +113,7 @@ TEST(VoiceTemplates, ScoreFileLoadsWithTheInformationAsOneUndoableStep)
     ASSERT_EQ(a.boxTitles, QStringList({ QStringLiteral("Vorlage laden") }));
     EXPECT_TRUE(a.boxTexts.first().startsWith(QStringLiteral("<p>zovadav-Vorlage erfolgreich geladen.</p>")));
     EXPECT_EQ(doc->editor()->index(), steps + 1);
-    EXPECT_EQ(undoText(doc), QStringLiteral("Vorlage laden"));
+    EXPECT_EQ(voicessetuptest::undoText(doc), QStringLiteral("Vorlage laden"));
     // At most two voices per staff come from a score file.
     EXPECT_EQ(doc->voiceTable().voicesPerStaff(), QVector<int>({ 2, 2, 1, 1 }));
     EXPECT_TRUE(aligned(*doc));
@@ -221,7 +215,7 @@ TEST(VoiceTemplates, OwnTemplatesCarryTheRecognitionSettingsAndKeepToTheirPool)
         t.panel()->actLoad->trigger();
         EXPECT_TRUE(a.boxTexts.isEmpty()) << qPrintable(a.boxTexts.join(QLatin1Char('\n')));
     }
-    EXPECT_EQ(undoText(doc), QStringLiteral("Vorlage laden"));
+    EXPECT_EQ(voicessetuptest::undoText(doc), QStringLiteral("Vorlage laden"));
     EXPECT_EQ(doc->voiceTable().voicesPerStaff(), QVector<int>({ 2, 1, 1 }));
     EXPECT_EQ(valueTags(*doc), QVector<int>({ 0, 1, 2, 3 }));
     EXPECT_TRUE(aligned(*doc));

@@ -4,6 +4,7 @@
 // every staff, the drag steps, the staff selection, zoom, size hints, the
 // columns and the keyboard tip.
 #include "VoicesEditScene.h"
+#include "VoicesSetupScene.h"
 
 #include "QuantAndInputScene.h"
 
@@ -25,13 +26,6 @@ using editdocktest::DockScene;
 using namespace voicesedittest;
 
 namespace {
-
-QString undoText(RecogDoc* doc)
-{
-    QString text;
-    doc->editor()->undoText(&text);
-    return text;
-}
 
 const int D = -1; // a default record, an empty tone list
 
@@ -94,7 +88,7 @@ TEST(VoicesEditReports, StructuralReportsMoveRecordsAndTonesWithTheirVoices)
         c.report(p.editor);
 
         EXPECT_EQ(doc->editor()->index(), steps + 1);
-        EXPECT_EQ(undoText(doc), QString::fromUtf8(c.undo));
+        EXPECT_EQ(voicessetuptest::undoText(doc), QString::fromUtf8(c.undo));
         EXPECT_EQ(doc->voiceTable().voicesPerStaff(), c.layoutAfter);
         EXPECT_TRUE(aligned(*doc));
         EXPECT_EQ(valueTags(*doc), c.values);
@@ -136,7 +130,7 @@ TEST(VoicesEditReports, LayoutOnlyEditKeepsTheSelectionAndACountChangeEmptiesIt)
     p.editor->change({ 2, 3, 1, 1 }, { QStringLiteral("Flöte") });
     emit p.editor->contentChanged();
     EXPECT_EQ(doc->editor()->index(), steps + 1);
-    EXPECT_EQ(undoText(doc), QStringLiteral("Stimmen einrichten"));
+    EXPECT_EQ(voicessetuptest::undoText(doc), QStringLiteral("Stimmen einrichten"));
     EXPECT_EQ(doc->voiceTable().staffDescrs().value(0), QStringLiteral("Flöte"));
     EXPECT_EQ(valueTags(*doc), QVector<int>({ 0, 1, 2, 3, 4, 5, 6 }));
     EXPECT_TRUE(s.view()->selection().isTones());
@@ -199,7 +193,7 @@ TEST(VoicesEditReports, DragFollowsTheDocumentAndFilesOneStepOnlyWhenItChangedSo
     EXPECT_EQ(doc->voiceTable().staffDescrs().value(0), QStringLiteral("AB"));
     emit p.editor->contentChangedFinished(false);
     EXPECT_EQ(doc->editor()->index(), steps + 1);
-    EXPECT_EQ(undoText(doc), QStringLiteral("Stimmen einrichten"));
+    EXPECT_EQ(voicessetuptest::undoText(doc), QStringLiteral("Stimmen einrichten"));
     EXPECT_TRUE(s.view()->selection().isTones());
     EXPECT_FALSE(p.editor->log.contains(QStringLiteral("setContent")));
     RecogSel sel;
