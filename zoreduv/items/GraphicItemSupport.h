@@ -4,6 +4,9 @@
 #include <QPainterPath>
 
 class DrawObj;
+class ItemBuildContext;
+class QColor;
+class QGraphicsItem;
 class QPen;
 class Score;
 
@@ -24,5 +27,10 @@ bool isContinuation(const DrawObj* obj);
 bool ownerIsSmall(const DrawObj* obj);
 // The outline of a pen stroke along path.
 QPainterPath strokeOf(const QPainterPath& path, const QPen& pen);
+// The colours every graphic-object item starts with: the object's own colour,
+// and grey for the voices that are not current in colour mode.
+void objectColors(quint32 color, const ItemBuildContext& context, QColor& fg, QColor& bg);
+// Gives the item's child lines, stave lines and glyph runs the colour.
+void recolourChildren(const QGraphicsItem* item, const QColor& color);
 
 } // namespace graphicitem
