@@ -3,6 +3,7 @@
 // decoded picture into the rectangle; bytes that decode to nothing draw
 // nothing.
 #include "ItemTestSupport.h"
+#include "../drawobj/SolidPng.h"
 
 #include "document/Score.h"
 #include "drawobj/CPixmapObj.h"
@@ -28,13 +29,7 @@ namespace pictureitemstest {
 
 QByteArray redPng(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(w, h, Qt::red);
 }
 
 QByteArray blueSvg()
