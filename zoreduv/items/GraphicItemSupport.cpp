@@ -71,6 +71,20 @@ QPainterPath strokeOf(const QPainterPath& path, const QPen& pen)
     return stroker.createStroke(path);
 }
 
+bool rangeEnds(const DrawObj* obj, const QPoint* offset, int& x1, int& x2, int& y)
+{
+    const QPoint a = obj->GetPos1Scaled();
+    x1 = a.x();
+    x2 = obj->GetPos2Scaled().x();
+    y = a.y();
+    if (!offset)
+        return false;
+    x1 += offset->x();
+    x2 += offset->x();
+    y += offset->y();
+    return true;
+}
+
 void objectColors(quint32 color, const ItemBuildContext& context, QColor& fg, QColor& bg)
 {
     fg = objectColor(color);

@@ -18,16 +18,8 @@ namespace {
 // bounding rectangle.
 void rangePlacement(const CHorizontalRangeObj* obj, const QPoint* offset, int& x1, int& x2, int& y)
 {
-    const QPoint a = obj->GetPos1Scaled();
-    x1 = a.x();
-    x2 = obj->GetPos2Scaled().x();
-    y = a.y();
-    if (offset) {
-        x1 += offset->x();
-        x2 += offset->x();
-        y += offset->y();
+    if (graphicitem::rangeEnds(obj, offset, x1, x2, y))
         return;
-    }
     QRect bounds;
     obj->BoundingRect(bounds, nullptr);
     QRect fitted = bounds;

@@ -23,17 +23,8 @@ namespace {
 // moved by the group offset, or the height by the minimum distance.
 void spanPlacement(const CVoltaObj* obj, const QPoint* offset, int& x1, int& x2, int& y)
 {
-    const QPoint a = obj->GetPos1Scaled();
-    x1 = a.x();
-    x2 = obj->GetPos2Scaled().x();
-    y = a.y();
-    if (offset) {
-        x1 += offset->x();
-        x2 += offset->x();
-        y += offset->y();
-    } else {
+    if (!graphicitem::rangeEnds(obj, offset, x1, x2, y))
         obj->ApplyMinDistY(y, obj->y < 0);
-    }
 }
 
 // Dashes of length dash with gaps of gap from a towards b; a dash the end
