@@ -21,12 +21,7 @@ constexpr unsigned kHarmonyInsertingSelFlags = 127;
 
 QCursor harmonyInsertingCursor()
 {
-    if (Gui* gui = Gui::instance()) {
-        if (IconManager* icons = gui->iconManager())
-            return icons->cursorHarmonyInserting();
-    }
-    static IconManager* own = new IconManager();
-    return own->cursorHarmonyInserting();
+    return lanegesture::icons()->cursorHarmonyInserting();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "views/LaneGesture.h"
 
 #include "managers/EditManager.h"
+#include "managers/IconManager.h"
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "shell/Gui.h"
 #include "views/RecogView.h"
@@ -16,6 +17,24 @@ EditInputState currentInput()
     Gui* gui = Gui::instance();
     EditManager* edit = gui ? gui->editManager() : nullptr;
     return edit ? edit->inputState() : EditInputState();
+}
+
+IconManager* icons()
+{
+    if (Gui* gui = Gui::instance()) {
+        if (IconManager* icons = gui->iconManager())
+            return icons;
+    }
+    static IconManager* own = new IconManager();
+    return own;
+}
+
+int contentX(QWidget* host)
+{
+    int scroll = 0;
+    if (auto* client = qobject_cast<ScrollZoomClientWidget*>(host))
+        scroll = client->scrollPos().x();
+    return host->mapFromGlobal(QCursor::pos()).x() + scroll;
 }
 
 QVector<CFraction> marksWithin(const QVector<CFraction>& snaps, CFraction from, CFraction to)

@@ -5,6 +5,7 @@
 
 #include <QVector>
 
+class IconManager;
 class QCursor;
 class QWidget;
 class RecogView;
@@ -14,6 +15,13 @@ namespace lanegesture {
 
 // The note input of the edit manager now (the default without one).
 EditInputState currentInput();
+
+// The GUI's icon manager, or one of our own where no GUI runs.
+IconManager* icons();
+
+// The mouse position on host in its content: the x under the cursor plus
+// the host's horizontal scroll position.
+int contentX(QWidget* host);
 
 // The raster positions of snaps from from to to, both ends included: the
 // marks of the rhythm time scale.

@@ -32,12 +32,7 @@ SoundManager* toneInsertingSound()
 
 QCursor toneInsertingCursor()
 {
-    if (Gui* gui = Gui::instance()) {
-        if (IconManager* icons = gui->iconManager())
-            return icons->cursorToneInserting();
-    }
-    static IconManager* own = new IconManager();
-    return own->cursorToneInserting();
+    return lanegesture::icons()->cursorToneInserting();
 }
 
 } // namespace
