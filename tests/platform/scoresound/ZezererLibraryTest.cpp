@@ -173,8 +173,9 @@ TEST(ZezererLibraryExports, OnlyTheEntryPointsTheProgramCalls)
 {
     QLibrary lib(libraryFolder() + QStringLiteral("/zezerer"));
     ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
-    const std::set<int> expected = { 1,  14, 15, 17, 18, 23, 67, 69, 74, 75, 83, 86, 92, 97, 105, 106, 107,
-                                     108, 112, 119, 138, 140, 162 };
+    // 51 makes the staff-template editor of the voice setup.
+    const std::set<int> expected = { 1,  14, 15, 17, 18, 23, 51, 67, 69, 74, 75, 83, 86, 92, 97, 105, 106,
+                                     107, 108, 112, 119, 138, 140, 162 };
     std::set<int> found;
     for (int i = 0; i < EntryCount; ++i) {
         char name[8];
