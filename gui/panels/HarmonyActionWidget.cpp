@@ -4,6 +4,7 @@
 #include "document/RecogDoc.h"
 #include "edit/RecogSel.h"
 #include "managers/EditManager.h"
+#include "panels/EditActionRow.h"
 #include "shell/Gui.h"
 #include "views/RecogView.h"
 
@@ -14,11 +15,7 @@
 struct HarmonyActionWidget::Form
 {
     QVBoxLayout* verticalLayout = nullptr;
-    QHBoxLayout* horizontalLayout = nullptr;
-    VezEdaviv::ActionToolButton* buDel = nullptr;
-    VezEdaviv::ActionToolButton* buCut = nullptr;
-    VezEdaviv::ActionToolButton* buCopy = nullptr;
-    VezEdaviv::ActionToolButton* buPaste = nullptr;
+    EditActionRow edits;
     QHBoxLayout* horizontalLayout_2 = nullptr;
     VezEdaviv::ActionToolButton* buRecog = nullptr;
 
@@ -35,37 +32,25 @@ struct HarmonyActionWidget::Form
         form->resize(163, 66);
         verticalLayout = new QVBoxLayout(form);
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-        horizontalLayout = new QHBoxLayout;
-        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-        horizontalLayout->setSpacing(0);
-        buDel = button(form, "buDel");
-        horizontalLayout->addWidget(buDel);
-        horizontalLayout->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        buCut = button(form, "buCut");
-        buCopy = button(form, "buCopy");
-        buPaste = button(form, "buPaste");
-        horizontalLayout->addWidget(buCut);
-        horizontalLayout->addWidget(buCopy);
-        horizontalLayout->addWidget(buPaste);
-        horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        verticalLayout->addLayout(horizontalLayout);
+        edits.setupUi(form);
+        verticalLayout->addLayout(edits.layout);
         horizontalLayout_2 = new QHBoxLayout;
         horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
         buRecog = button(form, "buRecog");
         horizontalLayout_2->addWidget(buRecog);
         horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         verticalLayout->addLayout(horizontalLayout_2);
-        QWidget::setTabOrder(buDel, buCut);
-        QWidget::setTabOrder(buCut, buCopy);
-        QWidget::setTabOrder(buCopy, buPaste);
-        QWidget::setTabOrder(buPaste, buRecog);
+        QWidget::setTabOrder(edits.buDel, edits.buCut);
+        QWidget::setTabOrder(edits.buCut, edits.buCopy);
+        QWidget::setTabOrder(edits.buCopy, edits.buPaste);
+        QWidget::setTabOrder(edits.buPaste, buRecog);
 
         const auto tr = [](const char* s) { return QCoreApplication::translate("HarmonyActionWidget", s); };
         form->setWindowTitle(tr("Form"));
-        buDel->setText(tr("del"));
-        buCut->setText(tr("cut"));
-        buCopy->setText(tr("copy"));
-        buPaste->setText(tr("paste"));
+        edits.buDel->setText(tr("del"));
+        edits.buCut->setText(tr("cut"));
+        edits.buCopy->setText(tr("copy"));
+        edits.buPaste->setText(tr("paste"));
         buRecog->setText(tr("recog"));
     }
 };
@@ -80,10 +65,7 @@ HarmonyActionWidget::HarmonyActionWidget(QWidget* parent)
     setTitleToolTip(tr("Aktionen für die markierten Harmonien"));
     Gui* gui = Gui::instance();
     if (EditManager* edit = gui ? gui->editManager() : nullptr) {
-        m_form->buDel->setAction(edit->action(EditManager::ActDelete));
-        m_form->buCut->setAction(edit->action(EditManager::ActCut));
-        m_form->buCopy->setAction(edit->action(EditManager::ActCopy));
-        m_form->buPaste->setAction(edit->action(EditManager::ActPaste));
+        m_form->edits.setActions(edit);
         m_form->buRecog->setAction(edit->action(EditManager::ActHarmonyRecog));
     }
     for (VezEdaviv::ActionToolButton* b : findChildren<VezEdaviv::ActionToolButton*>())

@@ -4,6 +4,7 @@
 #include "document/RecogDoc.h"
 #include "edit/RecogSel.h"
 #include "managers/EditManager.h"
+#include "panels/EditActionRow.h"
 #include "panels/TonePropsTools.h"
 #include "shell/Gui.h"
 #include "views/RecogView.h"
@@ -15,11 +16,7 @@
 struct TonePropsActionWidget::Form
 {
     QVBoxLayout* verticalLayout = nullptr;
-    QHBoxLayout* horizontalLayout = nullptr;
-    VezEdaviv::ActionToolButton* buDel = nullptr;
-    VezEdaviv::ActionToolButton* buCut = nullptr;
-    VezEdaviv::ActionToolButton* buCopy = nullptr;
-    VezEdaviv::ActionToolButton* buPaste = nullptr;
+    EditActionRow edits;
     QHBoxLayout* horizontalLayout_2 = nullptr;
     VezEdaviv::ActionToolButton* buJoin = nullptr;
     VezEdaviv::ActionToolButton* buQuant = nullptr;
@@ -36,20 +33,8 @@ struct TonePropsActionWidget::Form
         form->resize(163, 66);
         verticalLayout = new QVBoxLayout(form);
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-        horizontalLayout = new QHBoxLayout;
-        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-        horizontalLayout->setSpacing(0);
-        buDel = button(form, "buDel");
-        horizontalLayout->addWidget(buDel);
-        horizontalLayout->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        buCut = button(form, "buCut");
-        buCopy = button(form, "buCopy");
-        buPaste = button(form, "buPaste");
-        horizontalLayout->addWidget(buCut);
-        horizontalLayout->addWidget(buCopy);
-        horizontalLayout->addWidget(buPaste);
-        horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        verticalLayout->addLayout(horizontalLayout);
+        edits.setupUi(form);
+        verticalLayout->addLayout(edits.layout);
         horizontalLayout_2 = new QHBoxLayout;
         horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
         buJoin = button(form, "buJoin");
@@ -64,10 +49,10 @@ struct TonePropsActionWidget::Form
     {
         const auto tr = [](const char* s) { return QCoreApplication::translate("TonePropsActionWidget", s); };
         form->setWindowTitle(tr("Form"));
-        buDel->setText(tr("del"));
-        buCut->setText(tr("cut"));
-        buCopy->setText(tr("copy"));
-        buPaste->setText(tr("paste"));
+        edits.buDel->setText(tr("del"));
+        edits.buCut->setText(tr("cut"));
+        edits.buCopy->setText(tr("copy"));
+        edits.buPaste->setText(tr("paste"));
         buJoin->setText(tr("join"));
         buQuant->setText(tr("quant"));
     }
@@ -84,10 +69,7 @@ TonePropsActionWidget::TonePropsActionWidget(QWidget* parent)
     setExpanded(true);
     Gui* gui = Gui::instance();
     if (EditManager* edit = gui ? gui->editManager() : nullptr) {
-        m_form->buDel->setAction(edit->action(EditManager::ActDelete));
-        m_form->buCut->setAction(edit->action(EditManager::ActCut));
-        m_form->buCopy->setAction(edit->action(EditManager::ActCopy));
-        m_form->buPaste->setAction(edit->action(EditManager::ActPaste));
+        m_form->edits.setActions(edit);
         m_form->buJoin->setAction(edit->action(EditManager::ActToneJoin));
         m_form->buQuant->setAction(edit->action(EditManager::ActToneQuant));
     }

@@ -1,19 +1,16 @@
 #include "views/HarmonyInserting.h"
 
 #include "document/RecogDoc.h"
-#include "edit/EditInputState.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpHarmoniesDrag.h"
 #include "edit/RecogSel.h"
 #include "edit/RhythmTScaleState.h"
-#include "managers/EditManager.h"
 #include "managers/IconManager.h"
 #include "recog/BeatTable.h"
-#include "scrollzoom/ScrollZoomClientWidget.h"
 #include "shell/Gui.h"
+#include "views/LaneGesture.h"
 #include "views/RecogView.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QWidget>
@@ -22,21 +19,9 @@ namespace {
 
 constexpr unsigned kHarmonyInsertingSelFlags = 127;
 
-EditInputState harmonyInsertingInput()
-{
-    Gui* gui = Gui::instance();
-    EditManager* edit = gui ? gui->editManager() : nullptr;
-    return edit ? edit->inputState() : EditInputState();
-}
-
 QCursor harmonyInsertingCursor()
 {
-    if (Gui* gui = Gui::instance()) {
-        if (IconManager* icons = gui->iconManager())
-            return icons->cursorHarmonyInserting();
-    }
-    static IconManager* own = new IconManager();
-    return own->cursorHarmonyInserting();
+    return lanegesture::icons()->cursorHarmonyInserting();
 }
 
 } // namespace
@@ -70,15 +55,7 @@ void HarmonyInserting::begin(RecogView* v, QWidget* hostWidget)
     op = new RecogOpHarmoniesDrag(d, sel);
     d->editor()->beginOp(op);
     m_running = true;
-    v->setToneCursorTrackVisible(false);
-    QApplication::setOverrideCursor(harmonyInsertingCursor());
-    m_cursorPushed = true;
-    if (host) {
-        if (host->isVisible())
-            host->grabMouse();
-        if (auto* client = qobject_cast<ScrollZoomClientWidget*>(host.data()))
-            client->startAutoScroll();
-    }
+    m_hold.take(v, host, harmonyInsertingCursor());
     // The first state: applied even without a tentative harmony, so that
     // the status line asks for the click.
     updateFromCursor();
@@ -90,7 +67,7 @@ void HarmonyInserting::updateFromCursor()
 {
     if (!m_running || !doc || !view || !host)
         return;
-    const EditInputState input = harmonyInsertingInput();
+    const EditInputState input = lanegesture::currentInput();
     const QPoint p = host->mapFromGlobal(QCursor::pos());
     const CFraction rt = view->snappedRhythmT(view->pixToTime(p.x(), true), 2);
     const CFraction dur = input.duration();
@@ -144,10 +121,7 @@ void HarmonyInserting::updateRhythmTScale()
         state.onTones = true;
         state.from = beats.floorToBar(harmony.begin);
         state.to = beats.ceilToBar(harmony.end);
-        for (const CFraction p : snaps) {
-            if (!(p < state.from) && !(state.to < p))
-                state.marks.append(p);
-        }
+        state.marks = lanegesture::marksWithin(snaps, state.from, state.to);
         state.highlights = { harmony.begin, harmony.end };
     }
     view->setRhythmTScaleState(state);
@@ -180,17 +154,6 @@ void HarmonyInserting::cancel()
 
 void HarmonyInserting::end()
 {
-    if (host) {
-        if (auto* client = qobject_cast<ScrollZoomClientWidget*>(host.data()))
-            client->stopAutoScroll();
-        if (QWidget::mouseGrabber() == host.data())
-            host->releaseMouse();
-    }
-    if (m_cursorPushed) {
-        m_cursorPushed = false;
-        QApplication::restoreOverrideCursor();
-    }
-    if (m_running && view)
-        view->setToneCursorTrackVisible(savedTrackVisible);
+    m_hold.release(view, host, m_running, savedTrackVisible);
     m_running = false;
 }

@@ -2,6 +2,7 @@
 
 #include "document/RecogHarmonies.h"
 #include "music/CFraction.h"
+#include "views/LaneGesture.h"
 
 #include <QPointer>
 #include <QString>
@@ -55,5 +56,5 @@ private:
     void end();
 
     bool m_running = false;
-    bool m_cursorPushed = false;
+    lanegesture::Hold m_hold;
 };

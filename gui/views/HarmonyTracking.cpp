@@ -9,6 +9,7 @@
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "shell/Gui.h"
 #include "tools/GuiTools.h"
+#include "views/LaneGesture.h"
 #include "views/RecogView.h"
 #include "views/ToneTracking.h"
 
@@ -23,16 +24,6 @@ namespace {
 
 constexpr unsigned kHarmonyTrackingSelFlags = 127;
 constexpr unsigned kHarmonyTrackingKeySelFlags = 130;
-
-IconManager* harmonyTrackingIcons()
-{
-    if (Gui* gui = Gui::instance()) {
-        if (IconManager* icons = gui->iconManager())
-            return icons;
-    }
-    static IconManager* own = new IconManager();
-    return own;
-}
 
 CFraction harmonyTrackingClamp(CFraction x, CFraction lo, CFraction hi)
 {
@@ -87,10 +78,7 @@ void HarmonyTracking::begin(RecogView* v, int dragMode, QWidget* hostWidget, int
     origHarmonies = list;
     sel = v->selection();
     if (!keys && host) {
-        int scroll = 0;
-        if (auto* client = qobject_cast<ScrollZoomClientWidget*>(host.data()))
-            scroll = client->scrollPos().x();
-        startX = host->mapFromGlobal(QCursor::pos()).x() + scroll;
+        startX = lanegesture::contentX(host);
     }
 
     if (mode == 2 || mode == 3) {
@@ -247,7 +235,7 @@ void HarmonyTracking::updateCursor()
     if (!m_cursorPushed)
         return;
     if (mode == 0)
-        QApplication::changeOverrideCursor(harmonyTrackingIcons()->cursorHarmonyTracking(copy));
+        QApplication::changeOverrideCursor(lanegesture::icons()->cursorHarmonyTracking(copy));
     else
         QApplication::changeOverrideCursor(QCursor(Qt::SizeHorCursor));
 }
@@ -263,10 +251,7 @@ void HarmonyTracking::updateRhythmTScale()
     state.onTones = true;
     state.from = beats.floorToBar(current.minHarmonyBegin(d));
     state.to = beats.ceilToBar(current.maxHarmonyEnd(d));
-    for (const CFraction p : snaps) {
-        if (!(p < state.from) && !(state.to < p))
-            state.marks.append(p);
-    }
+    state.marks = lanegesture::marksWithin(snaps, state.from, state.to);
     if (mode == 4) {
         state.highlights = { current.minHarmonyBegin(d), current.maxHarmonyEnd(d) };
     } else if (grabbed >= 0 && grabbed < origHarmonies.size()) {

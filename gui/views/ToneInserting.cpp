@@ -2,23 +2,20 @@
 
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
-#include "edit/EditInputState.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpTonesDrag.h"
 #include "edit/RecogSel.h"
 #include "edit/RhythmTScaleState.h"
-#include "managers/EditManager.h"
 #include "managers/IconManager.h"
 #include "notes/NoteLib.h"
 #include "recog/BeatTable.h"
-#include "scrollzoom/ScrollZoomClientWidget.h"
 #include "shell/Gui.h"
 #include "sound/FeedbackTone.h"
 #include "sound/SoundManager.h"
 #include "views/PendingKeyEdits.h"
+#include "views/LaneGesture.h"
 #include "views/RecogView.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QWidget>
@@ -33,21 +30,9 @@ SoundManager* toneInsertingSound()
     return kernel ? kernel->soundManager() : nullptr;
 }
 
-EditInputState toneInsertingInput()
-{
-    Gui* gui = Gui::instance();
-    EditManager* edit = gui ? gui->editManager() : nullptr;
-    return edit ? edit->inputState() : EditInputState();
-}
-
 QCursor toneInsertingCursor()
 {
-    if (Gui* gui = Gui::instance()) {
-        if (IconManager* icons = gui->iconManager())
-            return icons->cursorToneInserting();
-    }
-    static IconManager* own = new IconManager();
-    return own->cursorToneInserting();
+    return lanegesture::icons()->cursorToneInserting();
 }
 
 } // namespace
@@ -89,15 +74,7 @@ void ToneInserting::begin(RecogView* v, int insertMode, QWidget* hostWidget)
     op = new RecogOpTonesDrag(d, sel);
     d->editor()->beginOp(op);
     m_running = true;
-    v->setToneCursorTrackVisible(false);
-    QApplication::setOverrideCursor(toneInsertingCursor());
-    m_cursorPushed = true;
-    if (host) {
-        if (host->isVisible())
-            host->grabMouse();
-        if (auto* client = qobject_cast<ScrollZoomClientWidget*>(host.data()))
-            client->startAutoScroll();
-    }
+    m_hold.take(v, host, toneInsertingCursor());
     // The first state: applied even when no tone fits here, so that the
     // status line asks for the click.
     updateFromCursor();
@@ -110,7 +87,7 @@ void ToneInserting::updateFromCursor()
     if (!m_running || !doc || !view || !host)
         return;
     const RecogDoc& d = *doc;
-    const EditInputState input = toneInsertingInput();
+    const EditInputState input = lanegesture::currentInput();
     const RecogSel sel = view->selection();
     int v = -1;
     int pitch = INT_MIN;
@@ -204,10 +181,7 @@ void ToneInserting::updateRhythmTScale()
         state.from = beats.floorToBar(tone.rhythmBegin);
         state.to = beats.ceilToBar(tone.rhythmEnd);
         state.pitchLow = state.pitchHigh = tone.pitch;
-        for (const CFraction p : snaps) {
-            if (p >= state.from && p <= state.to)
-                state.marks.append(p);
-        }
+        state.marks = lanegesture::marksWithin(snaps, state.from, state.to);
         state.highlights = { tone.rhythmBegin, tone.rhythmEnd };
     }
     view->setRhythmTScaleState(state);
@@ -260,17 +234,6 @@ void ToneInserting::cancel()
 
 void ToneInserting::end()
 {
-    if (host) {
-        if (auto* client = qobject_cast<ScrollZoomClientWidget*>(host.data()))
-            client->stopAutoScroll();
-        if (QWidget::mouseGrabber() == host.data())
-            host->releaseMouse();
-    }
-    if (m_cursorPushed) {
-        m_cursorPushed = false;
-        QApplication::restoreOverrideCursor();
-    }
-    if (m_running && view)
-        view->setToneCursorTrackVisible(savedTrackVisible);
+    m_hold.release(view, host, m_running, savedTrackVisible);
     m_running = false;
 }

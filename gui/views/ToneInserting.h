@@ -2,6 +2,7 @@
 
 #include "document/RecogTone.h"
 #include "music/CFraction.h"
+#include "views/LaneGesture.h"
 
 #include <QPointer>
 #include <QString>
@@ -70,5 +71,5 @@ private:
     void end();
 
     bool m_running = false;
-    bool m_cursorPushed = false;
+    lanegesture::Hold m_hold;
 };

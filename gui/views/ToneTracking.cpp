@@ -11,6 +11,7 @@
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
+#include "views/LaneGesture.h"
 #include "views/RecogView.h"
 
 #include <QApplication>
@@ -38,17 +39,6 @@ constexpr int kToneTrackingDeadZone = 10;
 bool toneTrackingCtrlHeld()
 {
     return queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
-
-// The GUI's icon manager, or one of our own where no GUI runs.
-IconManager* toneTrackingIcons()
-{
-    if (Gui* gui = Gui::instance()) {
-        if (IconManager* icons = gui->iconManager())
-            return icons;
-    }
-    static IconManager* own = new IconManager();
-    return own;
 }
 
 // How each kind shows the selection it changes: keep the view's display,
@@ -147,10 +137,7 @@ void ToneTracking::begin(RecogView* v, int kind, QWidget* source, RecogSelTone a
     sel = current;
 
     if (!keys && host) {
-        int scroll = 0;
-        if (auto* client = qobject_cast<ScrollZoomClientWidget*>(host.data()))
-            scroll = client->scrollPos().x();
-        startX = host->mapFromGlobal(QCursor::pos()).x() + scroll;
+        startX = lanegesture::contentX(host);
     }
 
     // Bounds. The tones' extremes over the selection.
@@ -384,10 +371,7 @@ void ToneTracking::updateRhythmScale()
         state.pitchLow = sel.minTonePitch(d);
         state.pitchHigh = sel.maxTonePitch(d);
     }
-    for (const CFraction p : snaps) {
-        if (p >= state.from && p <= state.to)
-            state.marks.append(p);
-    }
+    state.marks = lanegesture::marksWithin(snaps, state.from, state.to);
     if (mode == 6) {
         if (sel.isTones()) {
             state.highlights.append(sel.minToneBeginR(d));
@@ -536,7 +520,7 @@ void ToneTracking::updateCursor()
     if (!m_cursorPushed)
         return;
     if (mode == 0 || mode == 1)
-        QApplication::changeOverrideCursor(toneTrackingIcons()->cursorToneTracking(copy));
+        QApplication::changeOverrideCursor(lanegesture::icons()->cursorToneTracking(copy));
     else if (mode == 6)
         QApplication::changeOverrideCursor(QCursor(Qt::SizeAllCursor));
     else

@@ -3,13 +3,18 @@
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "drawobj/DrawObj.h"
+#include "items/MusicGlyphs.h"
 #include "layout/TLogFont.h"
 #include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "view/GraphicsCharsItem.h"
+#include "view/ItemBuildContext.h"
+#include "view/StaveItem.h"
 
+#include <QGraphicsLineItem>
 #include <QPainterPathStroker>
 #include <QPen>
 
@@ -64,6 +69,41 @@ QPainterPath strokeOf(const QPainterPath& path, const QPen& pen)
 {
     QPainterPathStroker stroker(pen);
     return stroker.createStroke(path);
+}
+
+bool rangeEnds(const DrawObj* obj, const QPoint* offset, int& x1, int& x2, int& y)
+{
+    const QPoint a = obj->GetPos1Scaled();
+    x1 = a.x();
+    x2 = obj->GetPos2Scaled().x();
+    y = a.y();
+    if (!offset)
+        return false;
+    x1 += offset->x();
+    x2 += offset->x();
+    y += offset->y();
+    return true;
+}
+
+void objectColors(quint32 color, const ItemBuildContext& context, QColor& fg, QColor& bg)
+{
+    fg = objectColor(color);
+    bg = context.colorMode ? libraryColor(3) : fg;
+}
+
+void recolourChildren(const QGraphicsItem* item, const QColor& color)
+{
+    for (QGraphicsItem* child : item->childItems()) {
+        if (auto* line = dynamic_cast<QGraphicsLineItem*>(child)) {
+            QPen pen = line->pen();
+            pen.setColor(color);
+            line->setPen(pen);
+        } else if (auto* staffLine = dynamic_cast<NotelineItem*>(child)) {
+            staffLine->setColor(color);
+        } else if (auto* chars = dynamic_cast<GraphicsCharsItem*>(child)) {
+            chars->setColor(color);
+        }
+    }
 }
 
 } // namespace graphicitem

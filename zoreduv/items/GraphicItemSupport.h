@@ -4,7 +4,11 @@
 #include <QPainterPath>
 
 class DrawObj;
+class ItemBuildContext;
+class QColor;
+class QGraphicsItem;
 class QPen;
+class QPoint;
 class Score;
 
 // What the items of the graphic objects share: the owner stave's measures,
@@ -24,5 +28,13 @@ bool isContinuation(const DrawObj* obj);
 bool ownerIsSmall(const DrawObj* obj);
 // The outline of a pen stroke along path.
 QPainterPath strokeOf(const QPainterPath& path, const QPen& pen);
+// The left x, right x and height of a range object in scene units, moved by
+// the group offset when there is one; answers whether it was moved.
+bool rangeEnds(const DrawObj* obj, const QPoint* offset, int& x1, int& x2, int& y);
+// The colours every graphic-object item starts with: the object's own colour,
+// and grey for the voices that are not current in colour mode.
+void objectColors(quint32 color, const ItemBuildContext& context, QColor& fg, QColor& bg);
+// Gives the item's child lines, stave lines and glyph runs the colour.
+void recolourChildren(const QGraphicsItem* item, const QColor& color);
 
 } // namespace graphicitem

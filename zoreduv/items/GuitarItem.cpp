@@ -15,8 +15,7 @@
 GuitarItem::GuitarItem(CGuitarObj* guitar, const ItemBuildContext& context, const QPoint* offset)
     : DrawObjItemS(guitar, context), m_guitar(guitar)
 {
-    m_fgColor = objectColor(quint32(guitar->color));
-    m_bgColor = context.colorMode ? libraryColor(3) : m_fgColor;
+    graphicitem::objectColors(quint32(guitar->color), context, m_fgColor, m_bgColor);
     const QColor colour = childColor();
     const int l = graphicitem::lineDistance(guitar);
 

@@ -18,14 +18,6 @@
 
 namespace {
 
-// The colours every graphic-object item starts with: the object's own colour,
-// and grey for the voices that are not current in colour mode.
-void objectColors(quint32 color, const ItemBuildContext& context, QColor& fg, QColor& bg)
-{
-    fg = objectColor(color);
-    bg = context.colorMode ? libraryColor(3) : fg;
-}
-
 QGraphicsLineItem* addLine(QGraphicsItem* parent, const QPointF& a, const QPointF& b, const QPen& pen)
 {
     auto* line = new QGraphicsLineItem(QLineF(a, b), parent);
@@ -82,7 +74,7 @@ LineItem::LineItem(CLineObj* line, const ItemBuildContext& context, const QPoint
     line->SceneEndPoints(p1, p2, offset);
     setPos(p1);
     const QPointF d = p2 - p1;
-    objectColors(quint32(line->color), context, m_fgColor, m_bgColor);
+    graphicitem::objectColors(quint32(line->color), context, m_fgColor, m_bgColor);
     const int w = line->ScaleLength(line->lineWidth);
     addLine(this, QPointF(0, 0), d, QPen(childColor(), w, Qt::SolidLine, Qt::FlatCap));
     line->HitPath(m_path, QPointF(0, 0), d);
@@ -106,7 +98,7 @@ WedgeItem::WedgeItem(CWedgeObj* wedge, const ItemBuildContext& context, const QP
     wedge->SceneEndPoints(p1, p2, offset);
     setPos(p1);
     const QPointF d = p2 - p1;
-    objectColors(quint32(wedge->color), context, m_fgColor, m_bgColor);
+    graphicitem::objectColors(quint32(wedge->color), context, m_fgColor, m_bgColor);
     const int l = graphicitem::lineDistance(wedge);
     const int w = wedge->ScaleLength(wedge->lineWidth);
 
@@ -164,7 +156,7 @@ BracketItem::BracketItem(CBracketObj* bracket, const ItemBuildContext& context, 
     bracket->SceneEndPoints(p1, p2, offset);
     setPos(p1);
     const QPointF d = p2 - p1;
-    objectColors(quint32(bracket->color), context, m_fgColor, m_bgColor);
+    graphicitem::objectColors(quint32(bracket->color), context, m_fgColor, m_bgColor);
     const int l = graphicitem::lineDistance(bracket);
     const int w = bracket->ScaleLength(bracket->lineWidth);
     const QString number = QString::number(bracket->number);
@@ -234,7 +226,7 @@ WavyLineItem::WavyLineItem(CWavyLineObj* wavy, const ItemBuildContext& context, 
     QPoint p1, p2;
     wavy->SceneEndPoints(p1, p2, offset);
     setPos(p1);
-    objectColors(quint32(wavy->color), context, m_fgColor, m_bgColor);
+    graphicitem::objectColors(quint32(wavy->color), context, m_fgColor, m_bgColor);
     const int l = graphicitem::lineDistance(wavy);
     QPoint d = p2 - p1;
 

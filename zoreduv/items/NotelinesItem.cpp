@@ -18,16 +18,8 @@ namespace {
 // bounding rectangle.
 void rangePlacement(const CHorizontalRangeObj* obj, const QPoint* offset, int& x1, int& x2, int& y)
 {
-    const QPoint a = obj->GetPos1Scaled();
-    x1 = a.x();
-    x2 = obj->GetPos2Scaled().x();
-    y = a.y();
-    if (offset) {
-        x1 += offset->x();
-        x2 += offset->x();
-        y += offset->y();
+    if (graphicitem::rangeEnds(obj, offset, x1, x2, y))
         return;
-    }
     QRect bounds;
     obj->BoundingRect(bounds, nullptr);
     QRect fitted = bounds;
@@ -45,8 +37,7 @@ NotelinesItem::NotelinesItem(CNotelinesObj* lines, const ItemBuildContext& conte
     int x1 = 0, x2 = 0, y = 0;
     rangePlacement(lines, offset, x1, x2, y);
     setPos(x1, y);
-    m_fgColor = objectColor(quint32(lines->color));
-    m_bgColor = context.colorMode ? libraryColor(3) : m_fgColor;
+    graphicitem::objectColors(quint32(lines->color), context, m_fgColor, m_bgColor);
     const QColor colour = childColor();
     const int l = graphicitem::lineDistance(lines);
     const int w1 = qMax(1, l / 10);
@@ -80,15 +71,8 @@ NotelinesItem::~NotelinesItem() = default;
 
 void NotelinesItem::setChildColor(const QColor& color, bool)
 {
-    for (QGraphicsItem* child : childItems()) {
-        if (auto* dashed = dynamic_cast<QGraphicsLineItem*>(child)) {
-            QPen pen = dashed->pen();
-            pen.setColor(color);
-            dashed->setPen(pen);
-        } else if (auto* line = dynamic_cast<NotelineItem*>(child)) {
-            line->setColor(color);
-        }
-    }
+    // Its children are dashed lines and stave lines only.
+    graphicitem::recolourChildren(this, color);
 }
 
 // ---- trill --------------------------------------------------------------------------------------
@@ -100,8 +84,7 @@ TrillItem::TrillItem(CTrillObj* trill, const ItemBuildContext& context, const QP
     rangePlacement(trill, offset, x1, x2, y);
     setPos(x1, y);
     const int length = x2 - x1;
-    m_fgColor = objectColor(quint32(trill->color));
-    m_bgColor = context.colorMode ? libraryColor(3) : m_fgColor;
+    graphicitem::objectColors(quint32(trill->color), context, m_fgColor, m_bgColor);
     const QColor colour = childColor();
     const int l = graphicitem::lineDistance(trill);
     const MusicGlyphs glyphs(graphicitem::scoreOf(trill));

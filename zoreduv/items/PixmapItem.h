@@ -1,23 +1,19 @@
 #pragma once
 
-#include "items/DrawObjItem.h"
-
-#include <QSizeF>
+#include "items/PictureItem.h"
 
 class CPixmapObj;
 
 // The item of a raster picture: the decoded pixmap drawn smoothly into the object's rectangle.
-class ZOREDUV_EXPORT PixmapItem : public DrawObjItem
+class ZOREDUV_EXPORT PixmapItem : public PictureItem
 {
 public:
     PixmapItem(CPixmapObj* picture, const ItemBuildContext& context, const QRect& target);
     ~PixmapItem() override;
 
     CPixmapObj* picture() const { return m_picture; }
-    QSizeF targetSize() const { return m_size; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
     CPixmapObj* m_picture;   // not owned
-    QSizeF m_size;
 };

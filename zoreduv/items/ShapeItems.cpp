@@ -56,8 +56,7 @@ RectEllipseItem::RectEllipseItem(CRectEllipseObj* shape, const ItemBuildContext&
     setPos(p1);
     const QRectF rect = QRectF(QPointF(0, 0), QPointF(p2 - p1)).normalized();
 
-    m_fgColor = objectColor(quint32(shape->color));
-    m_bgColor = context.colorMode ? libraryColor(3) : m_fgColor;
+    graphicitem::objectColors(quint32(shape->color), context, m_fgColor, m_bgColor);
     const int l = graphicitem::lineDistance(shape);
     const int w = shape->lineWidth > 0 ? shape->ScaleLength(shape->lineWidth) : 0;
     const QPen pen = w > 0 ? QPen(childColor(), w) : QPen(Qt::NoPen);
@@ -122,8 +121,7 @@ PolygonItem::PolygonItem(CPolygonObj* polygon, const ItemBuildContext& context, 
     for (const QPoint& p : points)
         shape.append(QPointF(p - origin));
 
-    m_fgColor = objectColor(quint32(polygon->lineColor));
-    m_bgColor = context.colorMode ? libraryColor(3) : m_fgColor;
+    graphicitem::objectColors(quint32(polygon->lineColor), context, m_fgColor, m_bgColor);
     const int w = polygon->lineWidth > 0 ? polygon->ScaleLength(polygon->lineWidth) : 0;
     const QPen pen = w > 0 ? QPen(childColor(), w, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin) : QPen(Qt::NoPen);
     auto* child = new QGraphicsPolygonItem(shape, this);

@@ -1,23 +1,19 @@
 #pragma once
 
-#include "items/DrawObjItem.h"
-
-#include <QSizeF>
+#include "items/PictureItem.h"
 
 class CSvgObj;
 
 // The item of an SVG picture: the drawing rendered into the object's rectangle.
-class ZOREDUV_EXPORT SvgItem : public DrawObjItem
+class ZOREDUV_EXPORT SvgItem : public PictureItem
 {
 public:
     SvgItem(CSvgObj* picture, const ItemBuildContext& context, const QRect& target);
     ~SvgItem() override;
 
     CSvgObj* picture() const { return m_picture; }
-    QSizeF targetSize() const { return m_size; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
     CSvgObj* m_picture;   // not owned
-    QSizeF m_size;
 };

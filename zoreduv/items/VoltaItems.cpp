@@ -23,17 +23,8 @@ namespace {
 // moved by the group offset, or the height by the minimum distance.
 void spanPlacement(const CVoltaObj* obj, const QPoint* offset, int& x1, int& x2, int& y)
 {
-    const QPoint a = obj->GetPos1Scaled();
-    x1 = a.x();
-    x2 = obj->GetPos2Scaled().x();
-    y = a.y();
-    if (offset) {
-        x1 += offset->x();
-        x2 += offset->x();
-        y += offset->y();
-    } else {
+    if (!graphicitem::rangeEnds(obj, offset, x1, x2, y))
         obj->ApplyMinDistY(y, obj->y < 0);
-    }
 }
 
 // Dashes of length dash with gaps of gap from a towards b; a dash the end
@@ -51,21 +42,6 @@ void addDashes(QPainterPath& path, const QPointF& a, const QPointF& b, double da
     }
 }
 
-void recolourChildren(const QGraphicsItem* item, const QColor& color)
-{
-    for (QGraphicsItem* child : item->childItems()) {
-        if (auto* line = dynamic_cast<QGraphicsLineItem*>(child)) {
-            QPen pen = line->pen();
-            pen.setColor(color);
-            line->setPen(pen);
-        } else if (auto* staffLine = dynamic_cast<NotelineItem*>(child)) {
-            staffLine->setColor(color);
-        } else if (auto* chars = dynamic_cast<GraphicsCharsItem*>(child)) {
-            chars->setColor(color);
-        }
-    }
-}
-
 } // namespace
 
 // ---- volta --------------------------------------------------------------------------------------
@@ -79,8 +55,7 @@ VoltaItem::VoltaItem(CVoltaObj* volta, const ItemBuildContext& context, const QP
     const double L = qMax(x2, x1 + 1) - x1;
     m_length = L;
 
-    m_fgColor = objectColor(quint32(volta->color));
-    m_bgColor = context.colorMode ? libraryColor(3) : m_fgColor;
+    graphicitem::objectColors(quint32(volta->color), context, m_fgColor, m_bgColor);
     const QColor colour = childColor();
     const int l = graphicitem::lineDistance(volta);
     const int w1 = qMax(1, l / 10);
@@ -175,7 +150,7 @@ void VoltaItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
 void VoltaItem::setChildColor(const QColor& color, bool)
 {
     m_pen.setColor(color);
-    recolourChildren(this, color);
+    graphicitem::recolourChildren(this, color);
     update();
 }
 
@@ -190,8 +165,7 @@ OctaveClefItem::OctaveClefItem(COctaveClefObj* octave, const ItemBuildContext& c
     const double L = qMax(x2, x1 + 1) - x1;
     m_length = L;
 
-    m_fgColor = objectColor(quint32(octave->color));
-    m_bgColor = context.colorMode ? libraryColor(3) : m_fgColor;
+    graphicitem::objectColors(quint32(octave->color), context, m_fgColor, m_bgColor);
     const QColor colour = childColor();
     const int l = graphicitem::lineDistance(octave);
     const int w1 = qMax(1, l / 10);
@@ -315,6 +289,6 @@ void OctaveClefItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* op
 void OctaveClefItem::setChildColor(const QColor& color, bool)
 {
     m_pen.setColor(color);
-    recolourChildren(this, color);
+    graphicitem::recolourChildren(this, color);
     update();
 }

@@ -34,22 +34,9 @@
 #include <cmath>
 #include <functional>
 
-namespace editdocke2etest {
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    return done();
-}
-
-} // namespace editdocke2etest
-
 TEST(EditDockEndToEnd, ToneClickedShowsItsVelocityAndATypedOneIsUndone)
 {
-    using editdocke2etest::waitUntil;
+    const auto waitUntil = [](const std::function<bool()>& done) { return guitest::waitFor(done); };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString project;
@@ -60,14 +47,10 @@ TEST(EditDockEndToEnd, ToneClickedShowsItsVelocityAndATypedOneIsUndone)
     Kernel kernel;
     Gui gui;
     MainWindow* window = gui.mainWindow();
-    auto* doc = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
-    ASSERT_TRUE(doc);
-    gui.setWizardMode(false);
+    RecogDoc* doc = nullptr;
+    RecogView* view = nullptr;
+    ASSERT_TRUE(guitest::openForEditing(gui, project, &doc, &view));
     EditManager* edit = gui.editManager();
-    ASSERT_TRUE(waitUntil([&]() { return edit->currRecogView() && edit->currRecogView()->recogDoc() == doc; }));
-    RecogView* view = edit->currRecogView();
-    ASSERT_TRUE(waitUntil([&]() { return view->canEdit(); }));
-    ASSERT_TRUE(waitUntil([&]() { return !doc->editor()->isFinishing(); }));
     ASSERT_FALSE(doc->result().tones.value(0).isEmpty());
     DockWidgetEdit* dock = window->dockWidgetEdit();
     ASSERT_TRUE(waitUntil([&]() { return dock->isVisible(); }));

@@ -2,10 +2,16 @@
 
 #include "../../kernel/document/PipelineTestScene.h"
 #include "document/RecogDoc.h"
+#include "edit/RecogEditor.h"
+#include "managers/EditManager.h"
+#include "managers/GuiDocManager.h"
+#include "shell/Gui.h"
 #include "edit/RecogViewGuiData.h"
 #include "views/RecogView.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 namespace guitest {
 
@@ -74,6 +80,34 @@ bool ProjectOnScreen::start(const QString& helper, int firstDisplay, int lastDis
     return ::testing::AssertionFailure() << "no \"" << marker.toStdString() << "\" in the output: "
                                          << out->toStdString() << "; error output: "
                                          << m_program.readAllStandardError().toStdString();
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return done();
+}
+
+::testing::AssertionResult openForEditing(Gui& gui, const QString& project, RecogDoc** doc, RecogView** view)
+{
+    auto* d = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
+    if (!d)
+        return ::testing::AssertionFailure() << "the project did not open as a transcription";
+    gui.setWizardMode(false);
+    EditManager* edit = gui.editManager();
+    if (!waitFor([&]() { return edit->currRecogView() && edit->currRecogView()->recogDoc() == d; }))
+        return ::testing::AssertionFailure() << "no view shows the project";
+    RecogView* v = edit->currRecogView();
+    if (!waitFor([&]() { return v->canEdit(); }))
+        return ::testing::AssertionFailure() << "the view cannot edit";
+    if (!waitFor([&]() { return !d->editor()->isFinishing(); }))
+        return ::testing::AssertionFailure() << "an edit step is still finishing";
+    *doc = d;
+    *view = v;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace guitest

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class Gui;
+class RecogDoc;
+class RecogView;
 class RecogViewGuiData;
 
 namespace guitest {
@@ -19,6 +22,15 @@ namespace guitest {
 // state before it is saved. False with *error when anything fails.
 bool writePipelineProject(const QString& folder, QString* project, QString* error,
                           const std::function<void(RecogViewGuiData&)>& adjust = {});
+
+// Lets the event loop run (QTest::qWait) until done holds or timeoutMs
+// passed; whether done holds at the end.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000);
+
+// Opens project in the program's main window out of the wizard and waits
+// until its view can edit and no edit step is finishing; the document and
+// the view in *doc and *view.
+::testing::AssertionResult openForEditing(Gui& gui, const QString& project, RecogDoc** doc, RecogView** view);
 
 // A show helper of the program on a virtual screen with the pipeline-made
 // project, written into a folder of its own that is also the helper's home;

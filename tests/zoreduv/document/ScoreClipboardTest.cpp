@@ -4,6 +4,7 @@
 #include "../edit/ScoreCommandTestSupport.h"
 #include "../model/ScoreText.h"
 #include "ScoreEditStepCheck.h"
+#include "../drawobj/SolidPng.h"
 #include "core/ZipIndex.h"
 #include "core/ZoreduvClipboard.h"
 #include "core/ZoreduvImpl.h"
@@ -70,13 +71,7 @@ QStringList fragmentNames(const QMimeData* mime, const QString& format, const ch
 
 QByteArray pngBytes()
 {
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer device(&png);
-    device.open(QIODevice::WriteOnly);
-    image.save(&device, "PNG");
-    return png;
+    return solidPng(4, 3, Qt::red, QImage::Format_ARGB32);
 }
 
 CPixmapObj* picture()

@@ -4,6 +4,7 @@
 // table entry is made for it, and the other pictures are read as they stand.
 // A score file holding such an entry does not open and keeps nothing.
 #include "DrawObjFixture.h"
+#include "SolidPng.h"
 
 #include "core/ZipIndex.h"
 #include "document/ScoreFileContainer.h"
@@ -36,13 +37,7 @@ void captureMessage(const QString& text)
 
 QByteArray tinyPng()
 {
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(3, 2, Qt::blue);
 }
 
 const QByteArray kSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");

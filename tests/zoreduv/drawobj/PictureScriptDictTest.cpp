@@ -2,6 +2,7 @@
 // a round trip of each kind, and picture files named by scripts that are
 // refused or defaulted with a message while the picture keeps no bytes.
 #include "DrawObjFixture.h"
+#include "SolidPng.h"
 
 #include "core/Zoreduv.h"
 #include "core/ZoreduvImpl.h"
@@ -29,13 +30,7 @@ const QString kBridgeStandIn = QStringLiteral(ONDIVO_BIN_DIR "/testplugins/zored
 
 QByteArray smallPng()
 {
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(3, 2, Qt::green);
 }
 
 } // namespace picturedicttest

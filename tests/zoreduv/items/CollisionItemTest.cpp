@@ -1,6 +1,7 @@
 // The markers of stave collisions: where the page puts them and when they
 // show, what they say and how the pointer looks by the view's interaction
 // flags, and what a click, a context click and hovering do.
+#include "ItemTestSupport.h"
 #include "../view/StaveCollisionTestSupport.h"
 #include "../view/ViewTestSupport.h"
 #include "VirtualScreen.h"
@@ -254,20 +255,7 @@ TEST(CollisionMarker, TextsCursorAndIconFollowTheInteractionFlags)
     ASSERT_NE(marker, nullptr);
     const QRectF bounds = marker->boundingRect();
     ASSERT_GT(bounds.width(), 0.0);
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.scale(64.0 / bounds.width(), 64.0 / bounds.height());
-    painter.translate(-bounds.topLeft());
-    QStyleOptionGraphicsItem option;
-    marker->paint(&painter, &option, nullptr);
-    painter.end();
-    int painted = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    }
-    EXPECT_GT(painted, 64 * 64 / 10);
+    EXPECT_GT(paintedPixels(marker, 64), 64 * 64 / 10);
 }
 
 TEST(CollisionMarker, ClickWithoutEditFlagsOnlyShowsTheToolTip)

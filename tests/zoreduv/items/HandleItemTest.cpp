@@ -2,6 +2,7 @@
 // levels, the anchor point of the square, keeping inside the parent, no
 // recomputation for unchanged values, and the hover feedback of tracker
 // handles and anchor handles.
+#include "ItemTestSupport.h"
 #include "TrackerTestSupport.h"
 
 #include "core/ZoreduvTools.h"
@@ -48,24 +49,6 @@ QGraphicsItem* holder(TrackerFixture& f)
 double screenSide(ZoreduvView* view, const MouseHandleItem& handle)
 {
     return sceneSizeToView(view, handle.size()).width();
-}
-
-// How many pixels an item paints into an image of its bounding rectangle.
-int paintedPixels(QGraphicsItem* item)
-{
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    const QRectF r = item->boundingRect();
-    painter.scale(64.0 / r.width(), 64.0 / r.height());
-    painter.translate(-r.topLeft());
-    item->paint(&painter, nullptr, nullptr);
-    painter.end();
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += qAlpha(image.pixel(x, y)) != 0 ? 1 : 0;
-    return n;
 }
 
 } // namespace handleitemtest
@@ -201,11 +184,11 @@ TEST(HandleItemTest, OnlyAnchorHandlesDarkenAndPushTheirStatusText)
 
     QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
     QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
-    const int plain = paintedPixels(handle);
+    const int plain = paintedPixels(handle, 64);
     f.impl()->scene()->sendEvent(handle, &enter);
     EXPECT_FALSE(handle->isHovered());
     EXPECT_NE(f.impl()->statusInfo(), QStringLiteral("Anker des Grafikobjekts"));
-    EXPECT_EQ(paintedPixels(handle), plain);
+    EXPECT_EQ(paintedPixels(handle, 64), plain);
 
     f.impl()->scene()->sendEvent(anchor, &enter);
     EXPECT_TRUE(anchor->isHovered());
@@ -229,18 +212,18 @@ TEST(HandleItemTest, HandlesAndAnchorsPaintNothingWhileAHandleIsDraggedButStayIn
     ASSERT_NE(tracker, nullptr);
     TrackerHandleItem* second = tracker->handleItems().at(1);
     TrackerAnchorItem* anchor = tracker->anchorItem(0);
-    EXPECT_GT(paintedPixels(second), 0);
-    EXPECT_GT(paintedPixels(anchor), 0);
+    EXPECT_GT(paintedPixels(second, 64), 0);
+    EXPECT_GT(paintedPixels(anchor, 64), 0);
     const QPointF secondAt = second->pos(), anchorAt = anchor->pos();
     tracker->startHandleDrag(0, tracker->handlePos(1));
-    EXPECT_EQ(paintedPixels(second), 0);
-    EXPECT_EQ(paintedPixels(tracker->handleItems().at(0)), 0);
-    EXPECT_EQ(paintedPixels(anchor), 0);
+    EXPECT_EQ(paintedPixels(second, 64), 0);
+    EXPECT_EQ(paintedPixels(tracker->handleItems().at(0), 64), 0);
+    EXPECT_EQ(paintedPixels(anchor, 64), 0);
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->pos(), secondAt);
     EXPECT_EQ(anchor->pos(), anchorAt);
     tracker->endHandleDrag();
-    EXPECT_GT(paintedPixels(second), 0);
+    EXPECT_GT(paintedPixels(second, 64), 0);
     // The second handle is an outlined square: it paints less than the filled first one.
-    EXPECT_LT(paintedPixels(second), paintedPixels(tracker->handleItems().at(0)));
+    EXPECT_LT(paintedPixels(second, 64), paintedPixels(tracker->handleItems().at(0), 64));
 }

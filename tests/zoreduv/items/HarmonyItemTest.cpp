@@ -43,26 +43,6 @@ struct HarmonyFixture : ItemFixture
     HarmonyObj* harmony = nullptr;
 };
 
-// How many pixels a painting of the item leaves not transparent.
-int paintedPixels(HarmonyItem* item)
-{
-    const QRectF bounds = item->boundingRect();
-    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.scale(200.0 / bounds.width(), 200.0 / bounds.height());
-    painter.translate(-bounds.topLeft());
-    QStyleOptionGraphicsItem option;
-    item->paint(&painter, &option, nullptr);
-    painter.end();
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    }
-    return n;
-}
-
 } // namespace harmonyitemtest
 
 using namespace harmonyitemtest;
@@ -84,11 +64,11 @@ TEST(HarmonyItem, StandsAtItsObjectFramedByItsSymbolWithAMargin)
         if (interpreted) {
             EXPECT_GT(symbol.width(), 0.0);
             EXPECT_TRUE(item->isSymbolVisible());
-            EXPECT_GT(paintedPixels(item), 0) << "an interpreted harmony draws its symbol";
+            EXPECT_GT(paintedPixels(item, 200), 0) << "an interpreted harmony draws its symbol";
         } else {
             EXPECT_TRUE(symbol.isEmpty());
             EXPECT_EQ(item->boundingRect().size(), QSizeF(40, 40));
-            EXPECT_EQ(paintedPixels(item), 0) << "an empty symbol draws nothing";
+            EXPECT_EQ(paintedPixels(item, 200), 0) << "an empty symbol draws nothing";
         }
     }
 }
@@ -143,15 +123,15 @@ TEST(HarmonyItem, DrawsTheSymbolOnlyWhenToldVisible)
     HarmonyItem* item = f.item();
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->isSymbolVisible());
-    EXPECT_EQ(paintedPixels(item), 0);
+    EXPECT_EQ(paintedPixels(item, 200), 0);
 
     item->setChildColor(QColor(0, 0, 200), false);
-    EXPECT_EQ(paintedPixels(item), 0);
+    EXPECT_EQ(paintedPixels(item, 200), 0);
     EXPECT_EQ(item->symbolColor(), QColor(0, 0, 200));
 
     item->setChildColor(QColor(0, 0, 200), true);
     EXPECT_TRUE(item->isSymbolVisible());
-    EXPECT_GT(paintedPixels(item), 0);
+    EXPECT_GT(paintedPixels(item, 200), 0);
 
     // The harmony object's item map holds the item until the item goes.
     delete item;

@@ -19,6 +19,9 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 ItemFixture::ItemFixture(const QStringList& systems) : score(viewTestScore(systems))
 {
@@ -123,4 +126,23 @@ QString glyphTexts(const QGraphicsItem* item)
     for (GraphicsCharsItem* chars : glyphChildren(item))
         text += chars->text();
     return text;
+}
+
+int paintedPixels(QGraphicsItem* item, int side)
+{
+    const QRectF bounds = item->boundingRect();
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(side / bounds.width(), side / bounds.height());
+    painter.translate(-bounds.topLeft());
+    QStyleOptionGraphicsItem option;
+    item->paint(&painter, &option, nullptr);
+    painter.end();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    return n;
 }

@@ -56,6 +56,9 @@ QString mappedGlyph(int code, bool small = false);
 QList<GraphicsCharsItem*> glyphChildren(const QGraphicsItem* item);
 // The texts of the glyph-run children, concatenated in child order.
 QString glyphTexts(const QGraphicsItem* item);
+// How many pixels of a side x side image are not transparent after the item
+// painted its bounding rectangle, stretched to fill the image, into it.
+int paintedPixels(QGraphicsItem* item, int side);
 // How many direct children of an item have type T.
 template <class T>
 int childCount(const QGraphicsItem* item)

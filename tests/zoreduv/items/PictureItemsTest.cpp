@@ -2,7 +2,8 @@
 // item at its rectangle, sized to it with a margin around, and draws the
 // decoded picture into the rectangle; bytes that decode to nothing draw
 // nothing.
-#include "../view/ViewTestSupport.h"
+#include "ItemTestSupport.h"
+#include "../drawobj/SolidPng.h"
 
 #include "document/Score.h"
 #include "drawobj/CPixmapObj.h"
@@ -28,13 +29,7 @@ namespace pictureitemstest {
 
 QByteArray redPng(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(w, h, Qt::red);
 }
 
 QByteArray blueSvg()
@@ -74,26 +69,6 @@ struct PictureFixture : ViewTestFixture
     std::unique_ptr<Score> score;
     ZoreduvDoc* doc = nullptr;
 };
-
-// Pixels of the item's painting (its rectangle and margin) that are not transparent.
-int paintedPixels(QGraphicsItem* item)
-{
-    const QRectF bounds = item->boundingRect();
-    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.scale(120.0 / bounds.width(), 120.0 / bounds.height());
-    painter.translate(-bounds.topLeft());
-    QStyleOptionGraphicsItem option;
-    item->paint(&painter, &option, nullptr);
-    painter.end();
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    }
-    return n;
-}
 
 } // namespace pictureitemstest
 
@@ -140,7 +115,7 @@ TEST(PictureItems, PicturesOnAPageGetItemsAtTheirRectangleWithAMargin)
         }
         EXPECT_EQ(item->pos(), QPointF(rect.topLeft()));
         EXPECT_EQ(item->boundingRect(), local.adjusted(-100, -100, 100, 100));
-        EXPECT_GT(paintedPixels(item), 0) << "a decodable picture draws";
+        EXPECT_GT(paintedPixels(item, 120), 0) << "a decodable picture draws";
     }
 }
 
@@ -158,6 +133,6 @@ TEST(PictureItems, UndecodableBytesAndAnInvalidSvgDrawNothing)
     for (DrawObj* obj : {raster, vector}) {
         QGraphicsItem* item = f.itemOf(obj);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(paintedPixels(item), 0) << obj->objType();
+        EXPECT_EQ(paintedPixels(item, 120), 0) << obj->objType();
     }
 }

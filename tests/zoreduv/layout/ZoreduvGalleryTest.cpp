@@ -4,6 +4,7 @@
 // files an import refuses, which leave gallery and undo list as they were.
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
+#include "../drawobj/SolidPng.h"
 
 #include "core/ZipIndex.h"
 #include "document/Score.h"
@@ -51,13 +52,7 @@ QByteArray objectXml(DrawObj* obj)
 
 QByteArray pngBytes()
 {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(4, 3, Qt::blue);
 }
 
 std::ostream& operator<<(std::ostream& out, const GalleryState& state)

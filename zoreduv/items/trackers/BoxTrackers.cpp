@@ -7,10 +7,31 @@
 
 #include <cmath>
 
+// ---- BoxTracker
+
+QPainterPath BoxTracker::outlinePath() const
+{
+    QPainterPath path;
+    path.addRect(QRectF(box()));
+    return path;
+}
+
+void BoxTracker::paintOutline(QPainter* painter, int mode)
+{
+    if (mode == 2)
+        painter->drawPath(outlinePath());
+}
+
+void BoxTracker::setHandlePos(int, const QPoint& point)
+{
+    moveBy(point - lastPoint());
+    setLastPoint(point);
+}
+
 // ---- GroupTracker
 
 GroupTracker::GroupTracker(DrawObj* obj)
-    : TrackerItem(obj)
+    : BoxTracker(obj)
 {
     syncFrom(obj);
 }
@@ -20,29 +41,10 @@ void GroupTracker::syncFrom(const DrawObj* obj)
     obj->BoundingRect(m_rect, nullptr);
 }
 
-QPainterPath GroupTracker::outlinePath() const
-{
-    QPainterPath path;
-    path.addRect(QRectF(m_rect));
-    return path;
-}
-
-void GroupTracker::paintOutline(QPainter* painter, int mode)
-{
-    if (mode == 2)
-        painter->drawPath(outlinePath());
-}
-
-void GroupTracker::setHandlePos(int, const QPoint& point)
-{
-    m_rect.translate(point - lastPoint());
-    setLastPoint(point);
-}
-
 // ---- GuitarTracker
 
 GuitarTracker::GuitarTracker(DrawObj* obj)
-    : TrackerItem(obj)
+    : BoxTracker(obj)
 {
     syncFrom(obj);
 }
@@ -55,29 +57,10 @@ void GuitarTracker::syncFrom(const DrawObj* obj)
     }
 }
 
-QPainterPath GuitarTracker::outlinePath() const
-{
-    QPainterPath path;
-    path.addRect(QRectF(QRect(m_pos, m_size)));
-    return path;
-}
-
-void GuitarTracker::paintOutline(QPainter* painter, int mode)
-{
-    if (mode == 2)
-        painter->drawPath(outlinePath());
-}
-
-void GuitarTracker::setHandlePos(int, const QPoint& point)
-{
-    m_pos += point - lastPoint();
-    setLastPoint(point);
-}
-
 // ---- SimpleTextTracker
 
 SimpleTextTracker::SimpleTextTracker(DrawObj* obj)
-    : TrackerItem(obj)
+    : BoxTracker(obj)
 {
     syncFrom(obj);
 }
@@ -91,29 +74,15 @@ void SimpleTextTracker::syncFrom(const DrawObj* obj)
     }
 }
 
-QPainterPath SimpleTextTracker::outlinePath() const
-{
-    QPainterPath path;
-    path.addRect(QRectF(m_textRect.translated(m_ref)));
-    return path;
-}
-
 void SimpleTextTracker::paintOutline(QPainter* painter, int mode)
 {
-    if (mode == 2)
-        painter->drawPath(outlinePath());
+    BoxTracker::paintOutline(painter, mode);
     if (!m_centred)
         return;
-    const QRect r = m_textRect.translated(m_ref);
+    const QRect r = box();
     const int left = r.left(), right = r.left() + r.width(), top = r.top(), bottom = r.top() + r.height();
     const int c = (left + right) / 2;
     const int t = int(std::lround((bottom - top) / 5.0));
     painter->drawLine(QPoint(c, top), QPoint(c, top + t));
     painter->drawLine(QPoint(c, bottom), QPoint(c, bottom - t));
-}
-
-void SimpleTextTracker::setHandlePos(int, const QPoint& point)
-{
-    m_ref += point - lastPoint();
-    setLastPoint(point);
 }
