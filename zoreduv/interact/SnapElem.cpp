@@ -29,27 +29,6 @@ int SnapElem::roundHalfUp(double v)
     return int(std::floor(v + 0.5));
 }
 
-bool SnapElem::isFreeGraphic(const DrawObj* o)
-{
-    if (!o)
-        return false;
-    switch (o->objType()) {
-    case DrawObj::TypeLine:
-    case DrawObj::TypeRectEllipse:
-    case DrawObj::TypeRichText:
-    case DrawObj::TypeMetafile:
-    case DrawObj::TypePixmap:
-    case DrawObj::TypeSvg:
-    case DrawObj::TypeNotelines:
-    case DrawObj::TypePolygon:
-        return true;
-    case DrawObj::TypeSimpleText:
-        return !static_cast<const CSimpleTextObj*>(o)->UsesMusicFont();
-    default:
-        return false;
-    }
-}
-
 SnapElem::SnapElem(const DrawObj* o, const DrawObj* g, QObject* view) : obj(o)
 {
     if (!o || !g)
@@ -63,8 +42,8 @@ SnapElem::SnapElem(const DrawObj* o, const DrawObj* g, QObject* view) : obj(o)
     o->BoundingRect(b, view);
     const int ul = g->UnscaleValue(b.left());
     const int ut = g->UnscaleValue(b.top());
-    const int ur = g->UnscaleValue(b.left() + b.width());
-    const int ub = g->UnscaleValue(b.top() + b.height());
+    const int ur = g->UnscaleValue(b.right());
+    const int ub = g->UnscaleValue(b.bottom());
     const int w = ur - ul;
     const int h = ub - ut;
     const double left = g->ScaleValue(ul);
@@ -115,7 +94,7 @@ SnapElem::SnapElem(const DrawObj* o, const DrawObj* g, QObject* view) : obj(o)
             const Qt::Alignment a = text->QtAlignment() & Qt::AlignHorizontal_Mask;
             const int kind = a == Qt::AlignLeft ? 0 : (a == Qt::AlignHCenter ? 1 : 2);
             xLines << SnapLine(kind, x1, false);
-            const int margin = text->framed ? onGrid(g, o->ScaleValue(text->frameDistance)) : 0;
+            const int margin = onGrid(g, text->GlyphMidHeight());
             yLines << SnapLine(2, y1, false) << SnapLine(1, y1 - margin, false);
         } else {
             shapeRect();

@@ -47,10 +47,6 @@ public:
     void filterForHandle(const TrackerItem* ti, int nHandle);
     bool hasLines() const { return !xLines.isEmpty() || !yLines.isEmpty(); }
 
-    // True for the kinds that stand freely on the page: lines, rectangles
-    // and ellipses, rich texts, pictures, note lines, polygons and simple
-    // texts not set in the music font.
-    static bool isFreeGraphic(const DrawObj* o);
     // Round half up: 0.5 gives 1, -2.5 gives -2.
     static int roundHalfUp(double v);
 
