@@ -1,5 +1,7 @@
 #include "interact/KeyboardManager.h"
 
+#include "interact/DrawObjManager.h"
+
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
 #include "model/System.h"
@@ -87,14 +89,18 @@ QRect KeyboardManager::cursorRect(const TPos& pos) const
     return cursorRect(at, false);
 }
 
-void KeyboardManager::updateSelectionItems(int, bool)
+void KeyboardManager::updateSelectionItems(int page, bool)
 {
     ++m_refreshCount;
+    // The trackers of the selected graphic objects follow the selection; a
+    // rebuild of all pages starts the snapping modes afresh.
+    if (DrawObjManager* drawObjs = m_view ? m_view->drawObjManager() : nullptr)
+        drawObjs->updateTrackers(page == -1);
 }
 
 void KeyboardManager::refreshSelectionItems()
 {
-    ++m_refreshCount;
+    updateSelectionItems(-1, true);
 }
 
 void KeyboardManager::keyPressEvent(QKeyEvent* event)

@@ -53,6 +53,9 @@ public:
     // cursor); -1 for any other item. This form makes no markers.
     int markerIndex(const QGraphicsItem*) const { return -1; }
 
+    // Renews the selection display of a page (-1: all pages); in this form
+    // the trackers of the selected graphic objects. refreshSelectionItems
+    // renews it for all pages.
     void updateSelectionItems(int page, bool force);
     void refreshSelectionItems();
     int selectionItemsRefreshCount() const { return m_refreshCount; }

@@ -274,6 +274,8 @@ public:
     void pushStatusInfo(const QString& text);
     void removeStatusInfo(const QString& text);
     void setPriorityStatusInfo(int index, const QString& text);
+    // Drops the hover texts the items pushed and publishes the status.
+    void clearHoverStatusInfo();
     QString statusInfo() const { return m_lastStatusInfo; }
     void showAllVoicesHint();
     QString editHint() const { return m_editHint; }

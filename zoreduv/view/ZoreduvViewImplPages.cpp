@@ -586,7 +586,7 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
         TSelection sel = m_pKeyboardManager->selection();
         sel.MakeValid(doc());
         m_pKeyboardManager->setSelection(sel, false);
-        m_pDrawObjManager->refreshSelection();
+        m_pDrawObjManager->updateTrackers(true);
     }
     m_pKeyboardManager->setCursorShown(m_pScore != nullptr);
     adaptCurrPage();

@@ -366,7 +366,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
     }
 
     // Overlays.
-    m_pDrawObjManager->paintCrossSnapItems(painter);
+    m_pDrawObjManager->paintCrossSnapItems(&painter);
     if (hasDoc() && (m_pageMode == 1 || m_pageMode == 2)) {
         paintPageDecor(painter, r, o);
         const QPen pen = m_pageDecorOptions.currentPagePen;
@@ -476,7 +476,7 @@ bool ZoreduvViewImpl::prefetchStep()
         return false;
     if (m_refreshPending && m_refreshDeadline > 0.0)
         return false;
-    if (m_pDrawObjManager->isDragging() || (m_pScore && m_pScore->isXMLModelLocked()))
+    if (m_pDrawObjManager->isTracking() || (m_pScore && m_pScore->isXMLModelLocked()))
         return false;
     if (elapsedSecs() - g_lastTileTime < (m_pPdf ? 0.2 : 0.01))
         return false;

@@ -86,6 +86,12 @@ void ZoreduvViewImpl::setPriorityStatusInfo(int index, const QString& text)
     updateStatusInfo();
 }
 
+void ZoreduvViewImpl::clearHoverStatusInfo()
+{
+    m_statusStack.clear();
+    updateStatusInfo();
+}
+
 void ZoreduvViewImpl::setEditHint(const QString& text)
 {
     m_editHint = text;

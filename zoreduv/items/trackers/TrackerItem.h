@@ -51,6 +51,9 @@ public:
     int currentAnchor() const { return m_currentAnchor; }
     QPoint pressPoint() const { return m_pressPoint; }
     QPoint lastPoint() const { return m_lastPoint; }
+    // Moves the last point of a drag by d: an object dragged along with
+    // another one, or snapped, follows the pointer from its new place.
+    void shiftLastPoint(const QPoint& d) { m_lastPoint += d; }
     QPoint grabOffset() const { return m_grabOffset; }
     DrawObj* dragClone() const { return m_dragClone; }
     NoteObj* anchorNote(int i) const { return m_anchorNotes[i & 1]; }
