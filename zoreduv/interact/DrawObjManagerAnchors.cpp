@@ -23,7 +23,7 @@
 
 namespace {
 
-System* systemOf(const NoteObj* note)
+System* anchorSystemOf(const NoteObj* note)
 {
     const Stave* stave = note && note->voice ? note->voice->stave : nullptr;
     return stave ? stave->system : nullptr;
@@ -110,7 +110,7 @@ void DrawObjManager::on_trackAnchorEnd(int nAnchor)
         }
         if (toPage)
             o->SetPlacement(2);
-        System* nSystem = systemOf(n);
+        System* nSystem = anchorSystemOf(n);
         if (t && (wholeScore || (nSystem && nSystem->page == page)))
             o->ApplyTracker(t, m_view);
         if (!toPage && o->IsManualPlacement() && !o->noAdjust)
@@ -123,7 +123,7 @@ void DrawObjManager::on_trackAnchorEnd(int nAnchor)
         n->GetPos(pos);
         sel.drawObjs.append(SelDrawObjEntry{pos, n->DrawObjIndex(o)});
 
-        System* pSystem = systemOf(p);
+        System* pSystem = anchorSystemOf(p);
         if (pSystem)
             pSystem->SynchVoices(false, false);
         if (nSystem && nSystem != pSystem)

@@ -31,10 +31,10 @@
 
 namespace {
 
-const int kSnapFlag = 0x800;
+const int kSnapGuideFlag = 0x800;
 
 // A closed interval that starts empty; widening an empty one replaces it.
-struct Range
+struct SnapGuideRange
 {
     double lo = 0.0;
     double hi = -1.0;
@@ -53,18 +53,18 @@ struct Range
     }
 };
 
-QPen guidePen(const QColor& color, double width, Qt::PenStyle style)
+QPen snapGuidePen(const QColor& color, double width, Qt::PenStyle style)
 {
     QPen pen(color, width, style, Qt::SquareCap, Qt::BevelJoin);
     return pen;
 }
 
-double sceneWidthOfPixels(const ZoreduvViewImpl* view, int pixels)
+double snapSceneWidthOfPixels(const ZoreduvViewImpl* view, int pixels)
 {
     return viewSizeToScene(view->view(), QSize(pixels, 0)).width();
 }
 
-bool hasKind(const QList<SnapLine>& lines, int kind, bool rect)
+bool snapHasKind(const QList<SnapLine>& lines, int kind, bool rect)
 {
     for (const SnapLine& l : lines) {
         if (l.kind == kind && l.bRect == rect)
@@ -191,7 +191,7 @@ void DrawObjManager::findSnap(DrawObj* obj, TrackerItem* ti, int nHandle, int& d
     dx = dy = 0;
     if (m_snapMode == 0 || !obj || !m_view)
         return;
-    const double tol = sceneWidthOfPixels(m_view, 5);
+    const double tol = snapSceneWidthOfPixels(m_view, 5);
     double bestX = tol;
     double bestY = tol;
     SnapElem e(obj, obj, m_view);
@@ -225,7 +225,7 @@ void DrawObjManager::findSnap(DrawObj* obj, TrackerItem* ti, int nHandle, int& d
 void DrawObjManager::updateCrossSnapMode(int nHandle)
 {
     Q_UNUSED(nHandle);
-    if (!m_view || !(m_view->interactionFlags() & kSnapFlag)) {
+    if (!m_view || !(m_view->interactionFlags() & kSnapGuideFlag)) {
         m_crossMode = m_snapMode = 0;
         return;
     }
@@ -252,7 +252,7 @@ void DrawObjManager::updateCrossSnapMode(int nHandle)
 void DrawObjManager::calcSnapLineXArea(QRectF rect0, QRectF rect1, bool bLarge, QList<double>& x0, QList<double>& x1)
 {
     Q_UNUSED(bLarge);
-    const double m = m_view ? sceneWidthOfPixels(m_view, 12) : 0.0;
+    const double m = m_view ? snapSceneWidthOfPixels(m_view, 12) : 0.0;
     x0 = {rect0.left() - m, rect1.left() - m};
     x1 = {rect0.right() + m, rect1.right() + m};
 }
@@ -260,7 +260,7 @@ void DrawObjManager::calcSnapLineXArea(QRectF rect0, QRectF rect1, bool bLarge, 
 void DrawObjManager::calcSnapLineYArea(QRectF rect0, QRectF rect1, bool bLarge, QList<double>& y0, QList<double>& y1)
 {
     Q_UNUSED(bLarge);
-    const double m = m_view ? sceneWidthOfPixels(m_view, 12) : 0.0;
+    const double m = m_view ? snapSceneWidthOfPixels(m_view, 12) : 0.0;
     y0 = {rect0.top() - m, rect1.top() - m};
     y1 = {rect0.bottom() + m, rect1.bottom() + m};
 }
@@ -292,18 +292,18 @@ void DrawObjManager::updateCrossSnapItems(int nHandle, TrackerItem* trackerClick
     if (!pageItem)
         return;
 
-    const double w = sceneWidthOfPixels(m_view, 1);
-    const QPen crossPen = guidePen(QColor(0, 0, 0, 200), w, Qt::DotLine);
-    const QPen rangePen = guidePen(QColor(0, 0, 0, 200), w, Qt::DashLine);
-    const QPen alignPen = guidePen(QColor(0, 63, 255, 255), 2 * w, Qt::DotLine);
-    const QPen framePen = guidePen(QColor(0, 0, 0, 64), 0, Qt::SolidLine);
+    const double w = snapSceneWidthOfPixels(m_view, 1);
+    const QPen crossPen = snapGuidePen(QColor(0, 0, 0, 200), w, Qt::DotLine);
+    const QPen rangePen = snapGuidePen(QColor(0, 0, 0, 200), w, Qt::DashLine);
+    const QPen alignPen = snapGuidePen(QColor(0, 63, 255, 255), 2 * w, Qt::DotLine);
+    const QPen framePen = snapGuidePen(QColor(0, 0, 0, 64), 0, Qt::SolidLine);
     const QBrush frameBrush(QColor(255, 234, 0, 64), Qt::SolidPattern);
 
     SnapElem e(objClicked, objClicked, m_view);
     e.filterForHandle(trackerClicked, nHandle);
     const QRectF pageRect = pageItem->boundingRect();
-    QMap<int, Range> rangeX;
-    QMap<int, Range> rangeY;
+    QMap<int, SnapGuideRange> rangeX;
+    QMap<int, SnapGuideRange> rangeY;
     QList<QGraphicsItem*> made;   // in the order of m_crossSnapItems
 
     auto prepend = [&](QObject* o, QGraphicsItem* g) {
@@ -364,25 +364,25 @@ void DrawObjManager::updateCrossSnapItems(int nHandle, TrackerItem* trackerClick
 
     if (m_crossMode > 0) {
         const bool rect = m_crossMode == 2;
-        const bool bothX = hasKind(e.xLines, 0, rect) && hasKind(e.xLines, 2, rect);
+        const bool bothX = snapHasKind(e.xLines, 0, rect) && snapHasKind(e.xLines, 2, rect);
         for (const SnapLine& l : qAsConst(e.xLines)) {
             if (l.bRect != rect || (l.kind == 1 && bothX))
                 continue;
             auto* cross = new SnapLineItem(l.value, pageRect.top(), l.value, pageRect.bottom(), crossPen);
             prepend(cross, cross);
-            const Range r = rangeX.value(l.kind);
+            const SnapGuideRange r = rangeX.value(l.kind);
             if (!r.isEmpty()) {
                 auto* range = new SnapLineItem(l.value, r.lo, l.value, r.hi, rangePen);
                 prepend(range, range);
             }
         }
-        const bool bothY = hasKind(e.yLines, 0, rect) && hasKind(e.yLines, 3, rect);
+        const bool bothY = snapHasKind(e.yLines, 0, rect) && snapHasKind(e.yLines, 3, rect);
         for (const SnapLine& l : qAsConst(e.yLines)) {
             if (l.bRect != rect || (l.kind == 1 && bothY))
                 continue;
             auto* cross = new SnapLineItem(pageRect.left(), l.value, pageRect.right(), l.value, crossPen);
             prepend(cross, cross);
-            const Range r = rangeY.value(l.kind);
+            const SnapGuideRange r = rangeY.value(l.kind);
             if (!r.isEmpty()) {
                 auto* range = new SnapLineItem(r.lo, l.value, r.hi, l.value, rangePen);
                 prepend(range, range);
@@ -410,7 +410,7 @@ void DrawObjManager::showCrossSnapItems()
     TrackerItem* first = m_trackers.first();
     if (first->currentHandle() >= 0 || first->currentAnchor() >= 0)
         return;
-    if (!(m_view->interactionFlags() & kSnapFlag)) {
+    if (!(m_view->interactionFlags() & kSnapGuideFlag)) {
         m_crossMode = m_snapMode = 0;
         return;
     }

@@ -21,10 +21,10 @@
 
 namespace {
 
-const int kToolTips = 0x2;
-const int kSelectClicks = 0x10;
+const int kLostMarkerToolTips = 0x2;
+const int kLostMarkerSelectClicks = 0x10;
 
-QIcon markerIcon()
+QIcon lostMarkerIcon()
 {
     if (ZoreduvImpl* impl = ZoreduvImpl::instance()) {
         const QIcon icon = impl->iconById(Zoreduv::ZoreduvIconHandle);
@@ -36,7 +36,7 @@ QIcon markerIcon()
     return QIcon();
 }
 
-int smallIconSize()
+int lostMarkerIconSize()
 {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
@@ -53,11 +53,11 @@ LostDrawObjItem::LostDrawObjItem(ZoreduvViewImpl* view, int page, DrawObj* obj, 
     m_targetItem = (obj && view) ? obj->ItemAt(view, page) : nullptr;
     setAnchor(QPointF(0.5, 1.1));
     setSizeMode(1);
-    setPixelSize(smallIconSize() / 2);
+    setPixelSize(lostMarkerIconSize() / 2);
     setKeepInsideParent(true);
     setHoverHighlight(view && view->isHoverFeedbackOn());
     setStatusInfo(tr("Achtung: Grafikobjekt außerhalb der Seite"));
-    if (view && (view->interactionFlags() & kToolTips))
+    if (view && (view->interactionFlags() & kLostMarkerToolTips))
         setToolTip(tr("<p>Hier ist ein Grafikobjekt verankert, das außerhalb der Seite liegt.</p>"
                       "<p>Klicken Sie rechts zur Bearbeitung.</p>"));
     setZValue(2.3);
@@ -67,7 +67,7 @@ LostDrawObjItem::~LostDrawObjItem() = default;
 
 void LostDrawObjItem::paintHandle(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const QPixmap pixmap = markerIcon().pixmap(2 * pixelSize(), QIcon::Normal, QIcon::Off);
+    const QPixmap pixmap = lostMarkerIcon().pixmap(2 * pixelSize(), QIcon::Normal, QIcon::Off);
     if (pixmap.isNull())
         return;
     painter->drawPixmap(boundingRect().toRect(), pixmap);
@@ -109,7 +109,7 @@ void LostDrawObjItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 void LostDrawObjItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     MouseHandleItem::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton || !m_view || !(m_view->interactionFlags() & kSelectClicks)
+    if (event->button() != Qt::LeftButton || !m_view || !(m_view->interactionFlags() & kLostMarkerSelectClicks)
         || !m_targetItem)
         return;
     TSelection sel;

@@ -12,14 +12,14 @@
 namespace {
 
 // A page value put on the grid of g: into object units and back.
-int onGrid(const DrawObj* g, int v)
+int snapOnGrid(const DrawObj* g, int v)
 {
     return g->ScaleValue(g->UnscaleValue(v));
 }
 
-QPoint onGrid(const DrawObj* g, const QPoint& p)
+QPoint snapOnGrid(const DrawObj* g, const QPoint& p)
 {
-    return QPoint(onGrid(g, p.x()), onGrid(g, p.y()));
+    return QPoint(snapOnGrid(g, p.x()), snapOnGrid(g, p.y()));
 }
 
 } // namespace
@@ -52,12 +52,12 @@ SnapElem::SnapElem(const DrawObj* o, const DrawObj* g, QObject* view) : obj(o)
     const double cx = left + g->ScaleValue(w / 2);
     const double cy = top + g->ScaleValue(h / 2);
 
-    const QPoint p1 = onGrid(g, o->GetPos1Scaled());
+    const QPoint p1 = snapOnGrid(g, o->GetPos1Scaled());
     const double x1 = p1.x();
     const double y1 = p1.y();
     double minX = x1, maxX = x1, minY = y1, maxY = y1, midX = x1;
     if (o->HasNoteRange()) {
-        const QPoint p2 = onGrid(g, o->GetPos2Scaled());
+        const QPoint p2 = snapOnGrid(g, o->GetPos2Scaled());
         minX = qMin(x1, double(p2.x()));
         maxX = qMax(x1, double(p2.x()));
         minY = qMin(y1, double(p2.y()));
@@ -94,7 +94,7 @@ SnapElem::SnapElem(const DrawObj* o, const DrawObj* g, QObject* view) : obj(o)
             const Qt::Alignment a = text->QtAlignment() & Qt::AlignHorizontal_Mask;
             const int kind = a == Qt::AlignLeft ? 0 : (a == Qt::AlignHCenter ? 1 : 2);
             xLines << SnapLine(kind, x1, false);
-            const int margin = onGrid(g, text->GlyphMidHeight());
+            const int margin = snapOnGrid(g, text->GlyphMidHeight());
             yLines << SnapLine(2, y1, false) << SnapLine(1, y1 - margin, false);
         } else {
             shapeRect();
@@ -129,9 +129,9 @@ void SnapElem::alignToGrid(const DrawObj* g)
     if (!g)
         return;
     for (SnapLine& l : xLines)
-        l.value = onGrid(g, roundHalfUp(l.value));
+        l.value = snapOnGrid(g, roundHalfUp(l.value));
     for (SnapLine& l : yLines)
-        l.value = onGrid(g, roundHalfUp(l.value));
+        l.value = snapOnGrid(g, roundHalfUp(l.value));
 }
 
 void SnapElem::filterForHandle(const TrackerItem* ti, int nHandle)

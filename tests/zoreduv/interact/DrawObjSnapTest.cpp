@@ -316,3 +316,33 @@ TEST_F(DrawObjSnap, GuidesAfterKeyboardMovesArePaintedOverTheTiles)
     EXPECT_EQ(m->crossMode(), 0);
     EXPECT_TRUE(m->crossSnapItems().isEmpty());
 }
+
+// The status line of a drag names Ctrl and Shift only where the dragged
+// handle keeps a snap line and does not use the key itself; a rectangle's
+// corner handles use both keys.
+TEST_F(DrawObjSnap, StatusHintsNameTheKeysOnlyWhereTheHandleLeavesThemFree)
+{
+    SnapView v;
+    CRectEllipseObj* dragged = v.rect(v.chord(0), {0, -600}, {60, -560});
+    v.rebuild();
+    v.select({dragged});
+    DrawObjManager* m = managerOf(v);
+    ASSERT_EQ(m->trackers().size(), 1);
+    struct Case
+    {
+        int handle;
+        bool hints;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.handle);
+        TrackerItem* t = m->trackers().value(0);
+        ASSERT_NE(t, nullptr);
+        t->startHandleDrag(c.handle, t->handlePos(c.handle));
+        const QString status = v.impl()->statusInfo();
+        EXPECT_FALSE(status.isEmpty());
+        EXPECT_EQ(status.contains(QStringLiteral("ohne Schnappen")), c.hints) << status.toStdString();
+        EXPECT_EQ(status.contains(QStringLiteral("ohne Hilfslinien")), c.hints) << status.toStdString();
+        m->cancelTracking();
+        QCoreApplication::processEvents();
+    }
+}
