@@ -166,5 +166,18 @@ TEST_F(LostDrawObjMarker, ContextClickReportsTheLostObject)
     QContextMenuEvent event(QContextMenuEvent::Mouse, p, v.f.view->viewport()->mapToGlobal(p));
     QApplication::sendEvent(v.f.view->viewport(), &event);
     ASSERT_EQ(kinds, QList<int>{ZoreduvView::CLICK_LOSTDRAWOBJ});
+    EXPECT_EQ(reported.drawObjs.size(), 1);
     EXPECT_TRUE(selects(reported, lostA));
+
+    // With both lost objects selected, the click on one reports the whole selection.
+    v.select({lostA, lostB});
+    a = markerFor(page, lostA);
+    ASSERT_NE(a, nullptr);
+    const QPoint q = viewportPoint(a);
+    QContextMenuEvent again(QContextMenuEvent::Mouse, q, v.f.view->viewport()->mapToGlobal(q));
+    QApplication::sendEvent(v.f.view->viewport(), &again);
+    ASSERT_EQ(kinds.size(), 2);
+    EXPECT_EQ(kinds.last(), ZoreduvView::CLICK_LOSTDRAWOBJ);
+    EXPECT_EQ(reported.drawObjs.size(), 2);
+    EXPECT_TRUE(selects(reported, lostB));
 }
