@@ -85,13 +85,13 @@ struct DragSetup
         view->setInteractionFlags(0xAFF);
         view->setDoc(score->zoreduvDoc);
         view->forcePageDraw(0);
+        // As clicks select them: the first alone, the others added one by one.
         TSelection sel;
         for (int i = 0; i < selected.size(); ++i) {
             auto* item = dynamic_cast<DrawObjItem*>(selected.at(i)->ItemAt(impl(), 0));
             if (item && item->buildSelection(i > 0, sel, nullptr))
-                continue;
+                impl()->setSelection(sel, false, false);
         }
-        impl()->setSelection(sel, false, false);
     }
     ~DragSetup()
     {
