@@ -2,6 +2,7 @@
 
 #include "zoreduv_global.h"
 #include "interact/ModalBoxHook.h"
+#include "interact/SnapElem.h"
 
 #include <QList>
 #include <QObject>
@@ -55,6 +56,9 @@ public:
     bool anchorsAllowed() const { return m_anchorsAllowed; }
     int crossMode() const { return m_crossMode; }
     int snapMode() const { return m_snapMode; }
+    // The snap targets of the selection and the guide items now shown.
+    const QList<SnapElem>& snapElems() const { return m_snapElems; }
+    const QList<QObject*>& crossSnapItems() const { return m_crossSnapItems; }
 
 protected slots:
     void on_trackHandleStart(int nHandle);
@@ -93,6 +97,7 @@ protected:
     bool m_pageObjectsSelected = false;
     bool m_handlesAllowed = false;
     bool m_anchorsAllowed = false;
+    QList<SnapElem> m_snapElems;
     int m_crossMode = 0;
     int m_snapMode = 0;
     QList<QObject*> m_crossSnapItems;        // owned

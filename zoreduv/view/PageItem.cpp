@@ -10,7 +10,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "view/ItemSupport.h"
-#include "view/PageMarkerSeams.h"
+#include "interact/LostDrawObjItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -265,9 +265,7 @@ int PageItem::placeLostObjectMarkers(bool visible)
         QGraphicsItem* anchorItem = lostObjectAnchorItem(obj);
         if (!anchorItem)
             continue;
-        QGraphicsItem* marker = createLostDrawObjMarker(m_view, m_page, obj, this);
-        if (!marker)
-            continue;
+        auto* marker = new LostDrawObjItem(m_view, m_page, obj, this);
         const QRectF a = anchorItem->sceneBoundingRect();
         const QPointF place = freeMarkerPlace(taken, mapFromScene(QPointF(a.center().x(), a.top())),
                                               marker->boundingRect().height());

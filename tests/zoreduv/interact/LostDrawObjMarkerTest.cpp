@@ -1,0 +1,170 @@
+// The markers of graphic objects that lie outside their page, built with the
+// page in an offscreen score view: their place above the anchor, stacking,
+// hover, clicks and the context click.
+#include "SnapTestSupport.h"
+
+#include "interact/LostDrawObjItem.h"
+#include "items/NoteObjItem.h"
+#include "core/ScoreCollisionOptions.h"
+#include "view/PageItem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QTest>
+
+namespace {
+
+QList<LostDrawObjItem*> markersOf(PageItem* page)
+{
+    QList<LostDrawObjItem*> out;
+    for (QGraphicsItem* child : page->childItems()) {
+        if (auto* m = dynamic_cast<LostDrawObjItem*>(child))
+            out.append(m);
+    }
+    return out;
+}
+
+LostDrawObjItem* markerFor(PageItem* page, DrawObj* obj)
+{
+    for (LostDrawObjItem* m : markersOf(page)) {
+        if (m->drawObj() == obj)
+            return m;
+    }
+    return nullptr;
+}
+
+bool selects(const TSelection& sel, DrawObj* obj)
+{
+    TPos pos;
+    pos.page = 0;
+    obj->Owner()->GetPos(pos);
+    for (const SelDrawObjEntry& e : sel.drawObjs) {
+        if (e.pos.system == pos.system && e.pos.stave == pos.stave && e.pos.voice == pos.voice
+            && e.pos.object == pos.object && e.index == obj->Owner()->DrawObjIndex(obj))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class LostDrawObjMarker : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        owner = v.chord(1);
+        // Far above the page, and one that stays on it.
+        lostA = v.rect(owner, {0, -30000}, {40, -29980});
+        lostB = v.rect(owner, {0, -30000}, {60, -29980});
+        onPage = v.rect(owner, {0, -400}, {40, -380});
+        // The markers are shown with the collision markers, in colour mode.
+        ScoreCollisionOptions options = v.impl()->collisionOptions();
+        options.showCollisionMarkers = true;
+        v.f.view->setCollisionOptions(options);
+        v.f.view->setColorMode(true);
+        v.rebuild();
+        page = v.impl()->pageItem(0);
+    }
+    QPoint viewportPoint(QGraphicsItem* item)
+    {
+        v.f.view->centerOn(item);
+        const QPoint p = v.f.view->mapFromScene(item->sceneBoundingRect().center());
+        return p;
+    }
+
+    SnapView v;
+    NoteObj* owner = nullptr;
+    CRectEllipseObj* lostA = nullptr;
+    CRectEllipseObj* lostB = nullptr;
+    CRectEllipseObj* onPage = nullptr;
+    PageItem* page = nullptr;
+};
+
+TEST_F(LostDrawObjMarker, ObjectsOutsideThePageGetStackedMarkersAboveTheirAnchor)
+{
+    ASSERT_NE(page, nullptr);
+    const QList<LostDrawObjItem*> markers = markersOf(page);
+    ASSERT_EQ(markers.size(), 2);
+    EXPECT_EQ(markerFor(page, onPage), nullptr);
+    LostDrawObjItem* a = markerFor(page, lostA);
+    LostDrawObjItem* b = markerFor(page, lostB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->targetItem(), lostA->ItemAt(v.impl(), 0));
+    EXPECT_EQ(a->zValue(), 2.3);
+    EXPECT_EQ(a->statusInfo(), QStringLiteral("Achtung: Grafikobjekt außerhalb der Seite"));
+    EXPECT_FALSE(a->toolTip().isEmpty());
+    EXPECT_TRUE(a->isVisible());
+
+    // The first at the top centre of the owner's item, the second 1.2 marker heights above.
+    const QRectF anchor = owner->findItem(v.impl())->sceneBoundingRect();
+    const QPointF top = page->mapFromScene(QPointF(anchor.center().x(), anchor.top()));
+    EXPECT_EQ(a->pos(), top);
+    EXPECT_EQ(b->pos().x(), top.x());
+    EXPECT_NEAR(b->pos().y(), top.y() - 1.2 * b->boundingRect().height(), 1e-6);
+    // The marker sits centred just above its position.
+    EXPECT_LT(a->mapToParent(a->boundingRect().bottomLeft()).y(), a->pos().y());
+}
+
+TEST_F(LostDrawObjMarker, HoverLightsTheObjectAndClicksSelectOrToggleIt)
+{
+    LostDrawObjItem* a = markerFor(page, lostA);
+    LostDrawObjItem* b = markerFor(page, lostB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    auto* target = dynamic_cast<NoteObjItem*>(a->targetItem());
+    ASSERT_NE(target, nullptr);
+
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    enter.setScenePos(a->sceneBoundingRect().center());
+    v.impl()->scene()->sendEvent(a, &enter);
+    EXPECT_TRUE(target->isHovered());
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    v.impl()->scene()->sendEvent(a, &leave);
+    EXPECT_FALSE(target->isHovered());
+
+    QWidget* vp = v.f.view->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, viewportPoint(a));
+    TSelection sel = v.impl()->selection();
+    EXPECT_EQ(sel.drawObjs.size(), 1);
+    EXPECT_TRUE(selects(sel, lostA));
+
+    // The page was rebuilt for the selection: find the markers again.
+    b = markerFor(page, lostB);
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, viewportPoint(b));
+    sel = v.impl()->selection();
+    EXPECT_EQ(sel.drawObjs.size(), 2);
+    EXPECT_TRUE(selects(sel, lostA));
+    EXPECT_TRUE(selects(sel, lostB));
+
+    b = markerFor(page, lostB);
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, viewportPoint(b));
+    sel = v.impl()->selection();
+    EXPECT_EQ(sel.drawObjs.size(), 1);
+    EXPECT_TRUE(selects(sel, lostA));
+    EXPECT_FALSE(selects(sel, lostB));
+}
+
+TEST_F(LostDrawObjMarker, ContextClickReportsTheLostObject)
+{
+    LostDrawObjItem* a = markerFor(page, lostA);
+    ASSERT_NE(a, nullptr);
+    QList<int> kinds;
+    TSelection reported;
+    QObject::connect(v.f.view.get(), &ZoreduvView::si_contextClicked,
+                     [&](ZoreduvView::ClickContext kind, const TSelection& sel, QPoint, QAction*) {
+                         kinds.append(kind);
+                         reported = sel;
+                     });
+    const QPoint p = viewportPoint(a);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, p, v.f.view->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(v.f.view->viewport(), &event);
+    ASSERT_EQ(kinds, QList<int>{ZoreduvView::CLICK_LOSTDRAWOBJ});
+    EXPECT_TRUE(selects(reported, lostA));
+}
