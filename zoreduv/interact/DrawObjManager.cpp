@@ -93,6 +93,11 @@ int DrawObjManager::showModalBox(const ModalBoxRequest& request)
                                    request.buttons, request.defaultButton);
 }
 
+void DrawObjManager::setDragStatus(const QString& text)
+{
+    m_view->setPriorityStatusInfo(0, text);
+}
+
 void DrawObjManager::clearStatus()
 {
     m_view->setPriorityStatusInfo(0, QString());
@@ -237,7 +242,7 @@ void DrawObjManager::on_trackHandleStart(int nHandle)
                 text += tr(". %1 = ohne Hilfslinien").arg(VezEdaviv::modifierKeyName(Qt::ShiftModifier), 0, QLatin1Char(' '));
         }
     }
-    m_view->setPriorityStatusInfo(0, text);
+    setDragStatus(text);
 
     if (m_view->isPixCacheEnabled() && !m_interactionRunning) {
         m_view->beginInteraction(false);

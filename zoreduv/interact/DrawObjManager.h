@@ -84,6 +84,8 @@ protected:
     bool snapElemHasLines(DrawObj* obj, TrackerItem* ti, int nHandle);
     // The index of the tracker that sent the running signal; -1 when unknown.
     int senderIndex() const;
+    // The view's drag status text, published.
+    void setDragStatus(const QString& text);
     // Drag status text empty, the hover texts dropped, the status published.
     void clearStatus();
     void deleteTrackers();

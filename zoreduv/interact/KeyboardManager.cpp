@@ -106,6 +106,15 @@ void KeyboardManager::refreshSelectionItems()
 void KeyboardManager::keyPressEvent(QKeyEvent* event)
 {
     ++m_keyPressCount;
+    // A running drag of graphic objects takes Escape (it cancels the drag) and ignores every other key.
+    if (DrawObjManager* drawObjs = m_view ? m_view->drawObjManager() : nullptr) {
+        if (drawObjs->isTracking()) {
+            if (event->key() == Qt::Key_Escape)
+                drawObjs->cancelTracking();
+            event->accept();
+            return;
+        }
+    }
     event->ignore();
 }
 
