@@ -9,6 +9,8 @@
 // - BM_SelectionChange: the trackers of 20 selected objects rebuilt as a
 //   selection change does, with the collection of the 500 snap targets.
 //   Budget for the collection: at most 20 ms.
+// - BM_InitSnapElems: the snap-target collection alone for one selected
+//   object among the 500. Budget: at most 20 ms.
 //
 // Run: build-dir/bin/DrawObjDragBench   (or scripts/bench.sh DrawObjDragBench)
 
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +124,7 @@ static void BM_DragStep(benchmark::State& state)
     TrackerItem* tracker = manager->trackers().first();
     const QPointF from = tracker->outlinePath().boundingRect().center();
     tracker->startHandleDrag(0, from);
+    QGraphicsScene* scene = setup.impl()->scene();
     bool right = false;
     QElapsedTimer timer;
     timer.start();
@@ -128,6 +132,8 @@ static void BM_DragStep(benchmark::State& state)
     for (auto _ : state) {
         right = !right;
         tracker->moveHandleDrag(from + QPointF(right ? 48 : 0, right ? 32 : 0));
+        // The event loop between two mouse moves: the scene polishes the new items.
+        QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
         ++steps;
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6 / double(qMax<qint64>(1, steps));
@@ -147,8 +153,20 @@ static void BM_SelectionChange(benchmark::State& state)
     state.counters["trackers"] = manager->trackers().size();
 }
 
+// The snap targets collected for one selected object (the other 500 objects,
+// the page content area and the staves).
+static void BM_InitSnapElems(benchmark::State& state)
+{
+    drawobjdragbench::DragSetup setup(1);
+    DrawObjManager* manager = setup.manager();
+    for (auto _ : state)
+        QMetaObject::invokeMethod(manager, "initSnapElems", Qt::DirectConnection);
+    state.counters["targets"] = manager->snapElems().size();
+}
+
 BENCHMARK(BM_DragStep)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InitSnapElems)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
