@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -344,5 +345,55 @@ TEST_F(DrawObjSnap, StatusHintsNameTheKeysOnlyWhereTheHandleLeavesThemFree)
         EXPECT_EQ(status.contains(QStringLiteral("ohne Hilfslinien")), c.hints) << status.toStdString();
         m->cancelTracking();
         QCoreApplication::processEvents();
+    }
+}
+
+// The whole drag: a rectangle dragged with the mouse so that its left edge
+// ends 3 pixels from a target's left edge lands exactly on it; with Shift
+// held, or ending 7 pixels away, it stays where the mouse put it.
+TEST_F(DrawObjSnap, MouseDragLandsTheEdgeOnTheTarget)
+{
+    struct Case
+    {
+        int pixels;
+        Qt::KeyboardModifiers mods;
+        bool snaps;
+    };
+    for (const Case& c : {Case{3, Qt::NoModifier, true}, Case{3, Qt::ShiftModifier, false},
+                          Case{7, Qt::NoModifier, false}}) {
+        SCOPED_TRACE(testing::Message() << c.pixels << " pixels, mods " << int(c.mods));
+        SnapView v;
+        NoteObj* owner = v.chord(0);
+        CRectEllipseObj* target = v.rect(owner, {0, -400}, {60, -360});
+        CRectEllipseObj* dragged = v.rect(owner, {200, -600}, {260, -560});
+        v.rebuild();
+        v.f.view->setZoom(0.5);
+        v.select({dragged});
+        DrawObjManager* m = managerOf(v);
+        ASSERT_EQ(m->trackers().size(), 1);
+        auto gap = [&] { return SnapElem(dragged, dragged).rect.left() - SnapElem(target, dragged).rect.left(); };
+        const double px = viewSizeToScene(v.f.view.get(), QSize(1, 0)).width();
+        ASSERT_GT(gap(), 10 * px);
+
+        TrackerItem* t = m->trackers().first();
+        v.f.view->centerOn(t);
+        QWidget* vp = v.f.view->viewport();
+        const QPoint from = v.f.view->mapFromScene(t->mapToScene(t->outlinePath().boundingRect().center()));
+        const QPoint to = from - QPoint(int(std::lround(gap() / px)) - c.pixels, 0);
+        QTest::mousePress(vp, Qt::LeftButton, c.mods, from);
+        for (const QPoint& p : {(from + to) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, c.mods);
+            QCoreApplication::sendEvent(vp, &move);
+        }
+        QTest::mouseRelease(vp, Qt::LeftButton, c.mods, to);
+        QCoreApplication::processEvents();
+        if (c.snaps) {
+            EXPECT_EQ(gap(), 0);
+        } else {
+            EXPECT_NE(gap(), 0);
+            EXPECT_NEAR(gap(), c.pixels * px, 1.5 * px);
+        }
+        EXPECT_TRUE(m->crossSnapItems().isEmpty());   // the guides end with the drag
+        holdModifiers(Qt::NoModifier);
     }
 }
