@@ -49,8 +49,8 @@ LostDrawObjItem::LostDrawObjItem(ZoreduvViewImpl* view, int page, DrawObj* obj, 
     : MouseHandleItem(view, parent)
     , m_view(view)
     , m_drawObj(obj)
+    , m_page(page)
 {
-    m_targetItem = (obj && view) ? obj->ItemAt(view, page) : nullptr;
     setAnchor(QPointF(0.5, 1.1));
     setSizeMode(1);
     setPixelSize(lostMarkerIconSize() / 2);
@@ -65,6 +65,11 @@ LostDrawObjItem::LostDrawObjItem(ZoreduvViewImpl* view, int page, DrawObj* obj, 
 
 LostDrawObjItem::~LostDrawObjItem() = default;
 
+QGraphicsItem* LostDrawObjItem::targetItem() const
+{
+    return (m_drawObj && m_view) ? m_drawObj->ItemAt(m_view, m_page) : nullptr;
+}
+
 void LostDrawObjItem::paintHandle(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QPixmap pixmap = lostMarkerIcon().pixmap(2 * pixelSize(), QIcon::Normal, QIcon::Off);
@@ -77,7 +82,7 @@ bool LostDrawObjItem::targetSelection(TSelection& sel) const
 {
     // The marker stands only for items of graphic objects; the selection is
     // made as a plain (not toggling) click on that item would make it.
-    const auto* item = dynamic_cast<const DrawObjItem*>(m_targetItem);
+    const auto* item = dynamic_cast<const DrawObjItem*>(targetItem());
     if (!item)
         return false;
     return item->buildSelection(false, sel, nullptr);
@@ -90,9 +95,10 @@ bool LostDrawObjItem::contains(const TSelection& cur, const TSelection& sel)
 
 void LostDrawObjItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
-    if (m_targetItem && m_view && m_view->isHoverFeedbackActive()) {
-        if (QGraphicsScene* s = m_targetItem->scene())
-            s->sendEvent(m_targetItem, event);
+    QGraphicsItem* target = targetItem();
+    if (target && m_view->isHoverFeedbackActive()) {
+        if (QGraphicsScene* s = target->scene())
+            s->sendEvent(target, event);
     }
     MouseHandleItem::hoverEnterEvent(event);
 }
@@ -100,9 +106,10 @@ void LostDrawObjItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 void LostDrawObjItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     MouseHandleItem::hoverLeaveEvent(event);
-    if (m_targetItem && m_view && m_view->isHoverFeedbackActive()) {
-        if (QGraphicsScene* s = m_targetItem->scene())
-            s->sendEvent(m_targetItem, event);
+    QGraphicsItem* target = targetItem();
+    if (target && m_view->isHoverFeedbackActive()) {
+        if (QGraphicsScene* s = target->scene())
+            s->sendEvent(target, event);
     }
 }
 
@@ -110,7 +117,7 @@ void LostDrawObjItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     MouseHandleItem::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || !m_view || !(m_view->interactionFlags() & kLostMarkerSelectClicks)
-        || !m_targetItem)
+        || !targetItem())
         return;
     TSelection sel;
     if (!targetSelection(sel))
@@ -147,7 +154,7 @@ void LostDrawObjItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     }
     event->accept();
     TSelection sel;
-    if (!m_targetItem || !targetSelection(sel))
+    if (!targetSelection(sel))
         return;
     const TSelection cur = m_view->selection();
     if (cur.IsDrawObj()) {

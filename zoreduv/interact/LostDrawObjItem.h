@@ -21,8 +21,9 @@ public:
     ~LostDrawObjItem() override;
 
     DrawObj* drawObj() const { return m_drawObj; }
-    // The object's item on the marker's page; null when it has none.
-    QGraphicsItem* targetItem() const { return m_targetItem; }
+    // The object's item on the marker's page; null when it has none. Looked
+    // up at every use: a drag rebuilds the items of the objects it moves.
+    QGraphicsItem* targetItem() const;
 
 protected:
     void paintHandle(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -40,5 +41,5 @@ private:
 
     ZoreduvViewImpl* m_view;              // not owned
     DrawObj* m_drawObj;                   // not owned
-    QGraphicsItem* m_targetItem = nullptr; // not owned
+    int m_page;
 };

@@ -3,6 +3,7 @@
 // hover, clicks and the context click.
 #include "SnapTestSupport.h"
 
+#include "interact/DrawObjManager.h"
 #include "interact/LostDrawObjItem.h"
 #include "items/NoteObjItem.h"
 #include "core/ScoreCollisionOptions.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -180,4 +182,30 @@ TEST_F(LostDrawObjMarker, ContextClickReportsTheLostObject)
     EXPECT_EQ(kinds.last(), ZoreduvView::CLICK_LOSTDRAWOBJ);
     EXPECT_EQ(reported.drawObjs.size(), 2);
     EXPECT_TRUE(selects(reported, lostB));
+}
+
+// A drag rebuilds the items of the objects it moves; the marker finds the
+// lost object's new item afterwards.
+TEST_F(LostDrawObjMarker, MarkerFollowsTheItemsADragRebuilds)
+{
+    LostDrawObjItem* a = markerFor(page, lostA);
+    ASSERT_NE(a, nullptr);
+    QGraphicsItem* before = a->targetItem();
+    ASSERT_NE(before, nullptr);
+    v.select({lostA});
+    DrawObjManager* m = v.impl()->drawObjManager();
+    ASSERT_EQ(m->trackers().size(), 1);
+    TrackerItem* t = m->trackers().first();
+    const QPointF from = t->outlinePath().boundingRect().center();
+    t->startHandleDrag(0, from);
+    t->moveHandleDrag(from + QPointF(200, 0));
+    m->cancelTracking();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(markerFor(page, lostA), a);   // the page was not rebuilt
+    QGraphicsItem* now = lostA->ItemAt(v.impl(), 0);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(a->targetItem(), now);
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    v.impl()->scene()->sendEvent(a, &enter);
+    EXPECT_TRUE(dynamic_cast<NoteObjItem*>(now)->isHovered());
 }
