@@ -262,8 +262,9 @@ TEST(DrawObjDragTest, MoveAndDeformMakeOneNamedStepWithThePlacementRules)
         ASSERT_NE(now, nullptr);
         const QRect after = geometry(now);
         EXPECT_NE(after, before);
-        if (c.handle == 0)   // a move keeps the shape
+        if (c.handle == 0) {   // a move keeps the shape
             EXPECT_EQ(after.size(), before.size());
+        }
         EXPECT_EQ(changing.count(), 1);
         EXPECT_GE(tracking.count(), 1);
         EXPECT_EQ(f.undoName(), QCoreApplication::translate("DrawObjManager", c.step).arg(now->description()));
@@ -495,6 +496,7 @@ TEST(DrawObjDragTest, EditingViewMovesATextOfAReadScore)
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, click + QPoint(40, 25));
     QCoreApplication::processEvents();
     QString name;
+    EXPECT_NE(obj->GetPos1(), before);
     ASSERT_TRUE(doc->undoState(&name));
     EXPECT_EQ(name, QCoreApplication::translate("DrawObjManager", "%1 verschieben").arg(obj->description()));
     f.view->setDoc(nullptr);
