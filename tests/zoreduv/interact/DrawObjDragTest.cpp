@@ -481,6 +481,10 @@ TEST(DrawObjDragTest, EditingViewMovesATextOfAReadScore)
     view->centerOn(text);
     QCoreApplication::processEvents();
     const QPoint click = view->mapFromScene(text->sceneBoundingRect().center());
+    // The pointer comes to the text first, as a real mouse does.
+    QMouseEvent hover(QEvent::MouseMove, click, view->viewport()->mapToGlobal(click), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &hover);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, click);
     QCoreApplication::processEvents();
     DrawObjManager* manager = f.impl()->drawObjManager();
