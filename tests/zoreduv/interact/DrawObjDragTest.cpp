@@ -10,6 +10,7 @@
 #include "drawobj/CLineObj.h"
 #include "drawobj/CRectEllipseObj.h"
 #include "drawobj/CSlurObj.h"
+#include "drawobj/DrawObj.h"
 #include "edit/ZoreduvDoc.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
@@ -261,8 +262,9 @@ TEST(DrawObjDragTest, MoveAndDeformMakeOneNamedStepWithThePlacementRules)
         ASSERT_NE(now, nullptr);
         const QRect after = geometry(now);
         EXPECT_NE(after, before);
-        if (c.handle == 0)   // a move keeps the shape
+        if (c.handle == 0) {   // a move keeps the shape
             EXPECT_EQ(after.size(), before.size());
+        }
         EXPECT_EQ(changing.count(), 1);
         EXPECT_GE(tracking.count(), 1);
         EXPECT_EQ(f.undoName(), QCoreApplication::translate("DrawObjManager", c.step).arg(now->description()));
@@ -445,4 +447,62 @@ TEST(DrawObjDragTest, PartExtractObjectWarnsThroughTheHook)
     // A click without change warns of nothing.
     f.drag(f.bodyPoint(f.manager()->trackers().first()), QPoint());
     EXPECT_EQ(boxes.size(), 1);
+}
+
+// The score tool's editing window: a view with every interaction and keyboard
+// flag on a score read from a file. A click on a text object of the score
+// shows its tracker, and dragging it moves the text in one step.
+TEST(DrawObjDragTest, EditingViewMovesATextOfAReadScore)
+{
+    ViewTestFixture f;
+    ZoreduvDoc* doc = f.library.openDoc(QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/directions.musicxml"));
+    ASSERT_NE(doc, nullptr);
+    ZoreduvView* view = f.view.get();
+    view->setPageMode(1);
+    view->setInteractionFlags(0xFFF);
+    view->setKeyboardFlags(0xFFFF);
+    view->resize(1000, 900);
+    view->setDoc(doc);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    view->forcePageDraw(0);
+    QCoreApplication::processEvents();
+
+    // The dynamic "p" below the fourth note.
+    DrawObjItem* text = nullptr;
+    for (QGraphicsItem* item : f.impl()->scene()->items()) {
+        auto* objItem = dynamic_cast<DrawObjItem*>(item);
+        if (objItem && objItem->drawObj() && objItem->drawObj()->objType() == DrawObj::TypeSimpleText
+            && objItem->isVisible() && (!text || objItem->sceneBoundingRect().bottom() > text->sceneBoundingRect().bottom()))
+            text = objItem;
+    }
+    ASSERT_NE(text, nullptr);
+    DrawObj* obj = text->drawObj();
+    view->centerOn(text);
+    QCoreApplication::processEvents();
+    const QPoint click = view->mapFromScene(text->sceneBoundingRect().center());
+    // The pointer comes to the text first, as a real mouse does.
+    QMouseEvent hover(QEvent::MouseMove, click, view->viewport()->mapToGlobal(click), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &hover);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, click);
+    QCoreApplication::processEvents();
+    DrawObjManager* manager = f.impl()->drawObjManager();
+    ASSERT_TRUE(view->selection().IsDrawObj1());
+    ASSERT_EQ(manager->trackers().size(), 1);
+    EXPECT_EQ(manager->objects().first(), obj);
+
+    const QPoint before = obj->GetPos1();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, click);
+    QMouseEvent move(QEvent::MouseMove, click + QPoint(40, 25), view->viewport()->mapToGlobal(click + QPoint(40, 25)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, click + QPoint(40, 25));
+    QCoreApplication::processEvents();
+    QString name;
+    EXPECT_NE(obj->GetPos1(), before);
+    ASSERT_TRUE(doc->undoState(&name));
+    EXPECT_EQ(name, QCoreApplication::translate("DrawObjManager", "%1 verschieben").arg(obj->description()));
+    f.view->setDoc(nullptr);
+    f.library.closeDoc(doc);
 }
