@@ -1,7 +1,7 @@
 #include "panels/VoicesTemplateWidget.h"
 
+#include "bars/VoiceTemplateWidget.h"
 #include "document/RecogDoc.h"
-#include "panels/VoiceTemplateStandIn.h"
 #include "rubric/RubricWidget.h"
 #include "views/RecogView.h"
 
@@ -14,7 +14,7 @@ VoicesTemplateWidget::VoicesTemplateWidget(QWidget* parent)
 {
     setTitle(tr("Vorlage wählen"));
     setExpanded(true);
-    m_templateWidget = new VoiceTemplateStandIn();
+    m_templateWidget = new VoiceTemplateWidget();
     m_templateWidget->setObjectName(QStringLiteral("templateWidget"));
     m_templateWidget->setWizardMode(false);
     auto* layout = new QVBoxLayout();

@@ -6,7 +6,7 @@
 
 class RecogDoc;
 class RecogView;
-class VoiceTemplateStandIn;
+class VoiceTemplateWidget;
 
 // Rubric panel "Vorlage wählen" above the voice setup: the ensemble template
 // chooser. Shown while a transcription view is current; the chooser is
@@ -21,10 +21,10 @@ public:
 
     void updateGui(RecogView* view, int changeMask);
 
-    VoiceTemplateStandIn* templateWidget() const { return m_templateWidget; }
+    VoiceTemplateWidget* templateWidget() const { return m_templateWidget; }
 
 private:
-    VoiceTemplateStandIn* m_templateWidget = nullptr;
+    VoiceTemplateWidget* m_templateWidget = nullptr;
     QPointer<RecogDoc> m_doc;
     QPointer<RecogView> m_view;
 };

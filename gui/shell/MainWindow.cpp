@@ -7,6 +7,7 @@
 #include "bars/SoundBar.h"
 #include "bars/DisplayModeBar.h"
 #include "containers/QStackedWidgetX.h"
+#include "docks/DockWidgetVoices.h"
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
@@ -19,7 +20,6 @@
 #include "managers/StyleManager.h"
 #include "mdi/SplitMdiArea.h"
 #include "panels/DockWidgetEdit.h"
-#include "shell/PendingVoicesDock.h"
 #include "shell/Gui.h"
 #include "managers/EditManager.h"
 #include "shell/MainWindowEdit.h"
@@ -90,6 +90,11 @@ MainWindow::MainWindow(QWidget* parent)
     addDockWidget(Qt::RightDockWidgetArea, m_dockEdit);
     m_dockEdit->setFeatures(QDockWidget::NoDockWidgetFeatures);
     connect(m_dockEdit, &DockWidgetEdit::si_escPressed, this, &MainWindow::handleEscape);
+    // The voices dock at the left, likewise fixed.
+    m_dockVoices = new DockWidgetVoices;
+    addDockWidget(Qt::LeftDockWidgetArea, m_dockVoices);
+    m_dockVoices->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    connect(m_dockVoices, &DockWidgetVoices::si_escPressed, this, &MainWindow::handleEscape);
 
     Gui* gui = Gui::instance();
     GuiDocManager* docs = gui ? gui->guiDocManager() : nullptr;
@@ -351,9 +356,6 @@ void MainWindow::updateLayout()
         m_soundBar->show();
     }
     m_banner->setDocOpen(recog != nullptr);
-    // Kept through the assistant: hiding it there would resize the document
-    // area behind the assistant page.
-    showPendingVoicesPanel(this, recog && gui && gui->guiState().dockVoicesVis);
 }
 
 void MainWindow::updateWindowTitle()

@@ -8,6 +8,7 @@ class AbstractDoc;
 class BannerWidget;
 class DisplayModeBar;
 class DockWidgetEdit;
+class DockWidgetVoices;
 class QAction;
 class QToolBar;
 class SoundBar;
@@ -48,6 +49,8 @@ public:
     DisplayModeBar* displayModeBar() const { return m_modeBar; }
     // The edit dock at the right.
     DockWidgetEdit* dockWidgetEdit() const { return m_dockEdit; }
+    // The voices dock at the left.
+    DockWidgetVoices* dockWidgetVoices() const { return m_dockVoices; }
 
 public slots:
     void handleEscape();
@@ -86,6 +89,7 @@ private:
     DisplayModeBar* m_modeBar = nullptr;
     SoundBar* m_soundBar = nullptr;
     DockWidgetEdit* m_dockEdit = nullptr;
+    DockWidgetVoices* m_dockVoices = nullptr;
     QAction* m_modeBarAction = nullptr;
     QAction* m_widthTwinAction = nullptr;
     QAction* m_quitAction = nullptr;

@@ -16,6 +16,7 @@
 #include "bars/ShowTonesMenu.h"
 #include "bars/ShowVoicesMenu.h"
 #include "bars/SplitWidget.h"
+#include "bars/TonePropsMenuWidget.h"
 #include "bars/TitleWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/Gui.h"
@@ -47,6 +48,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <climits>
@@ -766,7 +768,12 @@ void RecogView::showContextMenu()
         if (tones)
             menu.addActions(em->voiceActions());
         menu.addSeparator();
-        // The tone properties panel joins here in quantised mode once built.
+        // The duration row of the selected tones, in quantised mode.
+        if (tones && m_soundSettings.quantised) {
+            auto* durations = new QWidgetAction(&menu);
+            durations->setDefaultWidget(new TonePropsMenuWidget);
+            menu.addAction(durations);
+        }
         menu.addSeparator();
         if (tones) {
             menu.addAction(em->action(EditManager::ActToneAlterM1));

@@ -325,14 +325,22 @@ void addShortcutsToToolTip(QAction* action, QAction* source, const QString& extr
         shortcuts = shortcuts.mid(0, maxCount);
     if (shortcuts.isEmpty())
         return;
+    QString tip = action->toolTip();
+    appendShortcutHint(tip, shortcuts, extra);
+    action->setToolTip(tip);
+}
+
+void appendShortcutHint(QString& text, const QList<QKeySequence>& shortcuts, const QString& extra)
+{
+    if (shortcuts.isEmpty())
+        return;
     QStringList texts;
     for (const QKeySequence& s : shortcuts)
         texts.append(s.toString(QKeySequence::NativeText));
-    QString tip = action->toolTip() + QStringLiteral(" [") + texts.join(QStringLiteral("; "));
+    text += QStringLiteral(" [") + texts.join(QStringLiteral("; "));
     if (!extra.isEmpty())
-        tip += QStringLiteral("; ") + extra;
-    tip += QLatin1Char(']');
-    action->setToolTip(tip);
+        text += QStringLiteral("; ") + extra;
+    text += QLatin1Char(']');
 }
 
 void addShortcutsToToolTip(QAction* action, const QString& extra, int maxCount)

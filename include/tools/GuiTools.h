@@ -6,6 +6,7 @@
 // properties and scroll positions. GUI thread only.
 
 #include <QColor>
+#include <QKeySequence>
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
@@ -127,5 +128,9 @@ void triggerIfEnabled(QAction* action);
 // (the first maxCount when maxCount >= 0).
 void addShortcutsToToolTip(QAction* action, const QString& extra = QString(), int maxCount = -1);
 void addShortcutsToToolTip(QAction* action, QAction* source, const QString& extra = QString(), int maxCount = -1);
+// Appends " [shortcuts; extra]" to text (the shortcuts in their native text,
+// joined by "; "; "; extra" only when extra is not empty); nothing when the
+// list is empty.
+void appendShortcutHint(QString& text, const QList<QKeySequence>& shortcuts, const QString& extra = QString());
 // The native name of the modifier keys ("Ctrl" for Qt::ControlModifier here).
 QString keySequenceText(int modifiers);

@@ -82,9 +82,13 @@ void voiceTableFilesRemoveChild(QDomElement& parent, const QString& name)
 // Brings the layout of a template score into voice-table form: per staff
 // one sound per voice, at most two; no single-part, suppression, percussion,
 // assignment or automatic-placement settings. False when a staff has no
-// sound element at all (its voices cannot be given sounds).
-bool voiceTableFilesCleanLayout(QDomDocument& dom, const ZoreduvLayout& layout)
+// sound element at all (its voices cannot be given sounds). kept receives,
+// for each sound that stays, the index of the file's sound it came from
+// (counted over all staves), fileSounds the number of the file's sounds.
+bool voiceTableFilesCleanLayout(QDomDocument& dom, const ZoreduvLayout& layout, QVector<int>& kept, int& fileSounds)
 {
+    kept.clear();
+    fileSounds = 0;
     QDomElement root = dom.documentElement();
     const QDomElement stavesElement = root.firstChildElement(QStringLiteral("staves"));
     QVector<QDomElement> staves;
@@ -99,6 +103,9 @@ bool voiceTableFilesCleanLayout(QDomDocument& dom, const ZoreduvLayout& layout)
             voiceTableFilesElements(staff.elementsByTagName(QStringLiteral("sound")));
         if (sounds.isEmpty())
             return false;
+        for (int k = 0; k < wanted; ++k)
+            kept.append(fileSounds + std::min(k, int(sounds.size()) - 1));
+        fileSounds += sounds.size();
         while (sounds.size() < wanted) {
             const QDomElement last = sounds.last();
             const QDomElement copy = last.cloneNode(true).toElement();
@@ -125,6 +132,23 @@ bool voiceTableFilesCleanLayout(QDomDocument& dom, const ZoreduvLayout& layout)
     return true;
 }
 
+// The voice data of the voices that stay after cleaning: a saved table with
+// more than two voices in a staff wrote one entry per voice of the file; the
+// entries of the voices left out go. Other texts are handed on as they are.
+QString voiceTableFilesKeptVoiceData(const QString& json, const QVector<int>& kept, int fileSounds)
+{
+    if (kept.size() == fileSounds)
+        return json;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    const QJsonArray voices = document.array();
+    if (!document.isArray() || voices.size() != fileSounds)
+        return json;
+    QJsonArray keptVoices;
+    for (int index : kept)
+        keptVoices.append(voices.at(index));
+    return QString::fromUtf8(QJsonDocument(keptVoices).toJson());
+}
+
 } // namespace
 
 bool VoiceTable::loadTemplate(const QString& path, int pool, QString& error, QString* layoutText)
@@ -142,7 +166,9 @@ bool VoiceTable::loadTemplate(const QString& path, int pool, QString& error, QSt
         error = tr("Die Vorlage '%1' enthält kein lesbares Layout.").arg(path);
         return false;
     }
-    if (!voiceTableFilesCleanLayout(dom, *doc->layout())) {
+    QVector<int> kept;
+    int fileSounds = 0;
+    if (!voiceTableFilesCleanLayout(dom, *doc->layout(), kept, fileSounds)) {
         error = tr("Die Vorlage '%1' enthält eine Notenzeile ohne Klang.").arg(path);
         return false;
     }
@@ -152,7 +178,7 @@ bool VoiceTable::loadTemplate(const QString& path, int pool, QString& error, QSt
 
     const QString json = findTemplateVoicesText(*doc, m_voicesMarker);
     if (!json.isNull()) {
-        if (!table.applyVoiceData(json, pool, error))
+        if (!table.applyVoiceData(voiceTableFilesKeptVoiceData(json, kept, fileSounds), pool, error))
             return false;
     } else {
         table.setColors(table.defaultColors());

@@ -6,6 +6,7 @@
 #include "../../kernel/export/TranscriptionText.h"
 
 #include "app/App.h"
+#include "bars/TonePropsMenuWidget.h"
 #include "app/Kernel.h"
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -743,7 +745,11 @@ TEST(EditManager, ViewContextMenusHoldTheEditActions)
             timer->stop();
             timer->deleteLater();
             for (QAction* a : menu->actions()) {
-                if (!a->isSeparator())
+                // The tone-duration row stands in the list as a null entry.
+                auto* row = qobject_cast<QWidgetAction*>(a);
+                if (row && qobject_cast<TonePropsMenuWidget*>(row->defaultWidget()))
+                    shown.append(nullptr);
+                else if (!a->isSeparator())
                     shown.append(a);
             }
             menu->close();
@@ -752,7 +758,11 @@ TEST(EditManager, ViewContextMenusHoldTheEditActions)
     };
     takeMenu();
     s.view()->showContextMenu();
+    // The duration row of the selected tones follows the voices (the view
+    // works on the quantised tones).
+    ASSERT_TRUE(s.view()->soundSettings().quantised);
     QList<QAction*> expected = em->voiceActions();
+    expected.append(nullptr);
     for (int i : { 10, 11, 26, 28, 29, 30, 22 })
         expected.append(em->action(i));
     // The edit dock's action leads when the dock is hidden; it is shown here.

@@ -3,7 +3,7 @@
 // only after a change of the voice table.
 #include "QuantAndInputScene.h"
 
-#include "panels/VoiceTemplateStandIn.h"
+#include "bars/VoiceTemplateWidget.h"
 #include "panels/VoicesManualWidget.h"
 #include "panels/VoicesTemplateWidget.h"
 
@@ -54,17 +54,15 @@ TEST(VoicesPanels, TemplateChooserRefreshedOnlyByVoiceTableChanges)
     PanelScene s;
     RecogDoc* doc = s.open(quantandinputscene::threeVoicesText());
     VoicesTemplateWidget* templ = s.edit()->voicesTemplateWidget();
-    VoiceTemplateStandIn* chooser = templ->templateWidget();
-    const int before = chooser->refreshCount();
+    VoiceTemplateWidget* chooser = templ->templateWidget();
+    // Unbound, the chooser is bound again only by a change of the voice table.
     struct Row {
         int mask;
-        int refreshes;
-    } rows[] = { { 0x20, 0 }, { 0x01, 0 }, { 0x10, 1 }, { 0x30, 1 }, { 0x08, 0 } };
-    int expected = before;
+        bool bound;
+    } rows[] = { { 0x20, false }, { 0x01, false }, { 0x08, false }, { 0x10, true }, { 0x30, true } };
     for (const Row& r : rows) {
+        chooser->updateGui(nullptr);
         doc->emitChanged(r.mask);
-        expected += r.refreshes;
-        EXPECT_EQ(chooser->refreshCount(), expected) << r.mask;
+        EXPECT_EQ(chooser->view() == s.view(), r.bound) << r.mask;
     }
-    EXPECT_EQ(chooser->lastView(), s.view());
 }

@@ -12,10 +12,10 @@
 #include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
+#include "docks/DockWidgetVoices.h"
 #include "panels/DockWidgetEdit.h"
 #include "panels/VoicesEditWidget.h"
 #include "shell/MainWindow.h"
-#include "shell/PendingVoicesDock.h"
 #include "views/RecogView.h"
 
 #include "panels/VoiceParamsWidget.h"
@@ -65,8 +65,8 @@ TEST(VoicesSetupEndToEnd, StaffInsertedFromTheToolBarGetsItsVoicePanelAndUndoTak
     ASSERT_TRUE(waitUntil([&]() { return !doc->editor()->isFinishing(); }));
     view->setDisplayMode(RecogView::DisplayRecog);
 
-    // The panel alone in its dock at the left of the main window (Ctrl+J).
-    QWidget* setupWindow = pendingVoicesWindow(window);
+    // The panel in the voices dock at the left of the main window (Ctrl+J).
+    QWidget* setupWindow = window->dockWidgetVoices();
     ASSERT_TRUE(setupWindow);
     ASSERT_TRUE(waitUntil([&]() { return setupWindow->isVisible(); }));
     VoicesEditWidget* panel = edit->voicesEditWidget();

@@ -279,6 +279,15 @@ TEST(GuiToolsTest, ToolBarActionsAndShortcutToolTips)
     other.setToolTip(QStringLiteral("Anderes"));
     addShortcutsToToolTip(&other, &action);
     EXPECT_EQ(QStringLiteral("Anderes [Ctrl+C; Ctrl+Ins]"), other.toolTip());
+    // The same hint on any text.
+    QString hint = QStringLiteral("Fenster");
+    appendShortcutHint(hint, {}, QStringLiteral("mehr"));
+    EXPECT_EQ(QStringLiteral("Fenster"), hint); // no shortcuts: unchanged
+    appendShortcutHint(hint, { QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_M) });
+    EXPECT_EQ(QStringLiteral("Fenster [Ctrl+Shift+M]"), hint);
+    hint = QStringLiteral("Fenster");
+    appendShortcutHint(hint, { QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F3) }, QStringLiteral("Klick"));
+    EXPECT_EQ(QStringLiteral("Fenster [F2; F3; Klick]"), hint);
 
     QSignalSpy triggered(&action, &QAction::triggered);
     action.setEnabled(false);

@@ -173,6 +173,36 @@ TEST(VoiceTableFiles, RefusalsLeaveTheTableUnchanged)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(VoiceTableFiles, StaffOfThreeVoicesWithVoiceDataKeepsTheDataOfTheVoicesLoaded)
+{
+    // Saved with its voice data, a staff of three voices loads with two: the
+    // third voice's data go with it, the others' stay with their voices.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drei-daten.zrdx"));
+    VoiceTable source = voiceTableFilesTable(true);
+    ASSERT_EQ(source.voiceCount(), 6);
+    QVector<QColor> colors;
+    QVector<VoiceValues> values(6, VoiceValues(1));
+    for (int v = 0; v < 6; ++v) {
+        colors.append(QColor(10 * (v + 1), 20, 30));
+        values[v].minPitch = 30 + v;
+        values[v].syncEnsRecog();
+    }
+    source.setColors(colors);
+    source.setVoiceValues(values);
+    QString error;
+    ASSERT_TRUE(source.saveTemplate(path, true, error)) << error.toStdString();
+    VoiceTable loaded;
+    ASSERT_TRUE(loaded.loadTemplate(path, 1, error)) << error.toStdString();
+    EXPECT_EQ(loaded.voicesPerStaff(), QVector<int>({ 2, 1, 2 }));
+    EXPECT_EQ(loaded.voiceColors(),
+              QVector<QColor>({ colors.at(0), colors.at(1), colors.at(2), colors.at(3), colors.at(4) }));
+    ASSERT_EQ(loaded.voiceValues().size(), 5);
+    for (int v = 0; v < 5; ++v)
+        EXPECT_EQ(loaded.voiceValues().at(v).minPitch, 30 + v) << v;
+    EXPECT_EQ(loaded.voiceSounds().at(4).instr, 2);
+}
+
 TEST(VoiceTableFiles, VoiceDataSavedInTheTemplateReadsBackTheSame)
 {
     // The voice data travel as a page text of the template; reading gives the same table.
