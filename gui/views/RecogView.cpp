@@ -17,6 +17,7 @@
 #include "bars/ShowVoicesMenu.h"
 #include "bars/SplitWidget.h"
 #include "bars/TitleWidget.h"
+#include "score/ScoreSignatureWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
@@ -261,7 +262,8 @@ void RecogView::createChildren()
     }
     QWidget* beat = createPendingPane("beatWidget", m_container);
     QWidget* score = createPendingPane("scoreWidget", m_container);
-    QWidget* scoreSig = createPendingPane("scoreSignatureWidget", m_container);
+    QWidget* scoreSig = new ScoreSignatureWidget(this, m_bars[ZoomScore]);
+    scoreSig->setParent(m_container);
     for (int i = 0; i < 3; ++i)
         m_titles[i] = new TitleWidget(m_container);
     m_titles[0]->setObjectName(QStringLiteral("toneSpecTitleW"));
