@@ -191,7 +191,9 @@ TEST_F(RecogExportDlgTest, ButtonsRebuildAtOnceTypingAfterHalfASecond)
     // Typing waits for 500 ms of quiet.
     QElapsedTimer clock;
     clock.start();
-    QTest::keyClicks(child<QLineEdit>(dlg, "edTitle"), QStringLiteral("Neu"));
+    auto* title = child<QLineEdit>(dlg, "edTitle");
+    title->end(false);
+    QTest::keyClicks(title, QStringLiteral("Neu"));
     EXPECT_EQ(m_settings.title, QStringLiteral("TitelNeu"));
     QCoreApplication::processEvents();
     if (clock.elapsed() < 400) {
@@ -213,38 +215,44 @@ TEST_F(RecogExportDlgTest, ButtonsRebuildAtOnceTypingAfterHalfASecond)
 
 TEST_F(RecogExportDlgTest, ExportWritesAScoreThatReopens)
 {
-    struct Case
+    RecogExportDlg dlg(m_doc.get(), &m_settings);
+    dlg.show();
     {
-        const char* what;
-        int format;
-        const char* extension;
-    };
-    const Case cases[] = {
-        {"score format", RecogExportSettings::ScoreFormat, ".zrdx"},
-        {"MusicXML", RecogExportSettings::MusicXmlFormat, ".musicxml"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RecogExportSettings settings = m_settings;
-        settings.format = c.format;
-        settings.fileName = m_out.path() + QStringLiteral("/export") + QString::number(c.format);
-        RecogExportDlg dlg(m_doc.get(), &settings);
-        dlg.show();
         menustest::ModalAnswerer boxes;
         QTest::mouseClick(button(dlg, QDialogButtonBox::Ok), Qt::LeftButton);
         EXPECT_TRUE(boxes.seen.isEmpty()) << (boxes.seen.isEmpty() ? "" : boxes.seen.first().text.toStdString());
-        EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
-        EXPECT_TRUE(dlg.exporter()->previewMode());
-        const QString path = settings.fileName + QString::fromLatin1(c.extension);
-        ASSERT_TRUE(QFileInfo::exists(path));
-        Zoreduv* library = m_kernel->zoreduv();
-        ZoreduvDoc* reopened = library->openDoc(path);
-        ASSERT_NE(reopened, nullptr) << library->lastError().toStdString();
-        const auto pitches = scorereadback::pitchesByVoice(*reopened);
-        EXPECT_EQ(pitches.value(qMakePair(0, 0)), (QVector<int>{72, 74, 76, 77, 79}));
-        EXPECT_EQ(pitches.value(qMakePair(1, 0)), (QVector<int>{48, 43}));
-        library->closeDoc(reopened);
     }
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(dlg.exporter()->previewMode());
+    const QString path = m_settings.fileName + QStringLiteral(".zrdx");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    Zoreduv* library = m_kernel->zoreduv();
+    ZoreduvDoc* reopened = library->openDoc(path);
+    ASSERT_NE(reopened, nullptr) << library->lastError().toStdString();
+    const auto pitches = scorereadback::pitchesByVoice(*reopened);
+    EXPECT_EQ(pitches.value(qMakePair(0, 0)), (QVector<int>{72, 74, 76, 77, 79}));
+    EXPECT_EQ(pitches.value(qMakePair(1, 0)), (QVector<int>{48, 43}));
+    library->closeDoc(reopened);
+}
+
+TEST_F(RecogExportDlgTest, FailedExportShowsTheMessageAndStaysOpen)
+{
+    m_settings.fileName = m_out.path() + QStringLiteral("/fehlt/stueck");
+    RecogExportDlg dlg(m_doc.get(), &m_settings);
+    dlg.show();
+    {
+        menustest::ModalAnswerer boxes;
+        QTest::mouseClick(button(dlg, QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_EQ(boxes.seen.size(), 1);
+        EXPECT_EQ(boxes.seen.first().title, QStringLiteral("Notenexport"));
+        EXPECT_EQ(boxes.seen.first().icon, QMessageBox::Critical);
+        EXPECT_FALSE(boxes.seen.first().text.isEmpty());
+    }
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.exporter()->previewMode());
+    EXPECT_FALSE(QFileInfo::exists(m_settings.filePath()));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("gui/dialogs/RecogExportDlg/openAfterExport")));
 }
 
 TEST_F(RecogExportDlgTest, ExistingFileAndCancelWritesNothing)

@@ -49,6 +49,9 @@ int expectedWidth(ScoreSignatureWidget* strip)
 QMenu* rightClickObject(ScoreSignatureWidget* strip, int stave, int object)
 {
     ZoreduvView* view = strip->scoreView();
+    // The page's items exist once it was drawn.
+    view->forcePageDraw(0);
+    QCoreApplication::processEvents();
     TSelection before;
     before.anchor = TPos(0, stave, 0, object, 0, 0, 0);
     before.cursor = before.anchor;
