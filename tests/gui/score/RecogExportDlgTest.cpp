@@ -2,6 +2,7 @@
 // settings copy, the delayed and immediate preview rebuilds, the file export
 // with its overwrite question, the remembered choices, and the main window's
 // entry that files an accepted change as one undo step.
+#include "../../vezEdaviv/ipc/OndIPCTestSupport.h"
 #include "../frame/MenusTestKit.h"
 #include "../panels/QuantAndInputScene.h"
 #include "GuiTestKit.h"
@@ -16,7 +17,9 @@
 #include "edit/RecogEditor.h"
 #include "edit/ZoreduvDoc.h"
 #include "export/RecogExport.h"
+#include "export/NotationProgram.h"
 #include "export/RecogExportSettings.h"
+#include "ipc/OndIPCZovadavClient.h"
 #include "managers/GuiDocManager.h"
 
 #include <QAction>
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QPageSize>
 #include <QPushButton>
 #include <QRadioButton>
@@ -253,6 +257,62 @@ TEST_F(RecogExportDlgTest, FailedExportShowsTheMessageAndStaysOpen)
     EXPECT_TRUE(dlg.exporter()->previewMode());
     EXPECT_FALSE(QFileInfo::exists(m_settings.filePath()));
     EXPECT_FALSE(QSettings().contains(QStringLiteral("gui/dialogs/RecogExportDlg/openAfterExport")));
+}
+
+TEST_F(RecogExportDlgTest, PdfIsPrintedThroughThePreview)
+{
+    m_settings.format = RecogExportSettings::PdfFormat;
+    RecogExportDlg dlg(m_doc.get(), &m_settings);
+    dlg.show();
+    {
+        menustest::ModalAnswerer boxes;
+        QTest::mouseClick(button(dlg, QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_TRUE(boxes.seen.isEmpty()) << (boxes.seen.isEmpty() ? "" : boxes.seen.first().text.toStdString());
+    }
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    QFile pdf(m_settings.fileName + QStringLiteral(".pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_EQ(dlg.preview()->doc(), dlg.exporter()->exportDoc());
+}
+
+// "Nach Zovadav übernehmen" hands the score to the notation program, played
+// by the stand-in peer of the inter-program message tests.
+TEST_F(RecogExportDlgTest, TransferHandsTheScoreToTheNotationProgram)
+{
+    const QString program = QString::fromLatin1(NotationProgram::registryName);
+    const QString version = QStringLiteral("v") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString seen = m_out.path() + QStringLiteral("/seen");
+    ASSERT_TRUE(QDir().mkpath(seen));
+    ondIPCTest::PeerProcess peer(m_configDir, program, version, {QStringLiteral("--copy-opened-to=") + seen});
+    ASSERT_TRUE(peer.waitListening());
+
+    RecogExportDlg dlg(m_doc.get(), &m_settings);
+    dlg.show();
+    {
+        menustest::ModalAnswerer boxes;
+        QTest::mouseClick(child<QPushButton>(dlg, "buZovadav"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.seen.isEmpty()) << (boxes.seen.isEmpty() ? "" : boxes.seen.first().text.toStdString());
+    }
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(dlg.exporter()->previewMode());
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("gui/dialogs/RecogExportDlg/geometry")));
+    // No file of the export's own name: the score went to the program.
+    EXPECT_FALSE(QFileInfo::exists(m_settings.filePath()));
+
+    Zoreduv* library = m_kernel->zoreduv();
+    ZoreduvDoc* sent = library->openDoc(seen + QStringLiteral("/temp0.zrdx"));
+    ASSERT_NE(sent, nullptr) << library->lastError().toStdString();
+    EXPECT_EQ(scorereadback::pitchesByVoice(*sent).value(qMakePair(1, 0)), (QVector<int>{48, 43}));
+    library->closeDoc(sent);
+
+    VezEdaviv::OndIPCZovadavClient client(program, version);
+    ASSERT_TRUE(client.tryConnect()) << client.lastError().toStdString();
+    VezEdaviv::OndIPCCommand quit;
+    quit.command = 99;
+    client.sendCommand(quit);
+    EXPECT_EQ(peer.finish(), 0);
+    QLocalServer::removeServer(VezEdaviv::OndIPCClient::serverName(program, version));
 }
 
 TEST_F(RecogExportDlgTest, ExistingFileAndCancelWritesNothing)
