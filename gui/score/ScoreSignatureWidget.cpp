@@ -58,42 +58,45 @@ ScoreSignatureWidget::ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* sc
         m_lastKey = m_doc->result().key;
     }
 
-    m_scoreView = new ZoreduvView(this);
-    m_scoreView->setObjectName(QStringLiteral("signatureScoreView"));
-    m_scoreView->setCursorFlags(ZoreduvView::CURSOR_NOFLAG, ZoreduvView::CURSOR_ALL_FLAGS);
-    m_scoreView->enableDragScroll(false);
-    m_scoreView->enableKinScroll(false);
-    m_scoreView->enableWheelScroll(false);
-    m_scoreView->enableTouchZoom(false);
-    m_scoreView->setMinZoom(0.0);
-    m_scoreView->setMaxZoom(DBL_MAX);
-    m_scoreView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scoreView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scoreView->setPixPerMm(kStripPixPerMm);
-    m_scoreView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_scoreView->setPageMode(ZoreduvView::PAGEMODE_MULTI);
-    m_scoreView->setPageMultiNumCols(1);
-    m_scoreView->setPageGap(0);
-    m_scoreView->setPaperColor(kStripGround);
-    m_scoreView->setGroundColor(kStripGround);
-    m_scoreView->setNoPageGroundColor(kStripGround);
-    m_scoreView->setSelectionBrush(QBrush(QColor::fromRgba(0xf0ffc600u)));
-    QPen noPen(QBrush(Qt::transparent), 1);
-    noPen.setStyle(Qt::NoPen);
-    m_scoreView->setSelectionPen(noPen);
-    m_scoreView->setColorMode(false);
-    m_scoreView->setDistBarsShowMode(ZoreduvView::SHOW_NEVER);
-    m_scoreView->setPrintFrameVisible(false);
-    m_scoreView->setPageFrameVisible(false);
-    m_scoreView->setInteractionFlags(1);
-    m_scoreView->setKeyboardFlags(0);
-    m_scoreView->setFocusPolicy(Qt::NoFocus);
-    connect(m_scoreView, &ZoreduvView::si_contextClicked, this,
-            [this](ZoreduvView::ClickContext context, const TSelection& sel, QPoint screenPos, QAction*) {
-                on_contextClicked(context, sel, screenPos);
-            });
+    // The strip's score needs the score library; without it (a view made
+    // without the kernel) the strip stays empty.
+    Zoreduv* library = stripLibrary();
+    if (library) {
+        m_scoreView = new ZoreduvView(this);
+        m_scoreView->setObjectName(QStringLiteral("signatureScoreView"));
+        m_scoreView->setCursorFlags(ZoreduvView::CURSOR_NOFLAG, ZoreduvView::CURSOR_ALL_FLAGS);
+        m_scoreView->enableDragScroll(false);
+        m_scoreView->enableKinScroll(false);
+        m_scoreView->enableWheelScroll(false);
+        m_scoreView->enableTouchZoom(false);
+        m_scoreView->setMinZoom(0.0);
+        m_scoreView->setMaxZoom(DBL_MAX);
+        m_scoreView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scoreView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scoreView->setPixPerMm(kStripPixPerMm);
+        m_scoreView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_scoreView->setPageMode(ZoreduvView::PAGEMODE_MULTI);
+        m_scoreView->setPageMultiNumCols(1);
+        m_scoreView->setPageGap(0);
+        m_scoreView->setPaperColor(kStripGround);
+        m_scoreView->setGroundColor(kStripGround);
+        m_scoreView->setNoPageGroundColor(kStripGround);
+        m_scoreView->setSelectionBrush(QBrush(QColor::fromRgba(0xf0ffc600u)));
+        QPen noPen(QBrush(Qt::transparent), 1);
+        noPen.setStyle(Qt::NoPen);
+        m_scoreView->setSelectionPen(noPen);
+        m_scoreView->setColorMode(false);
+        m_scoreView->setDistBarsShowMode(ZoreduvView::SHOW_NEVER);
+        m_scoreView->setPrintFrameVisible(false);
+        m_scoreView->setPageFrameVisible(false);
+        m_scoreView->setInteractionFlags(1);
+        m_scoreView->setKeyboardFlags(0);
+        m_scoreView->setFocusPolicy(Qt::NoFocus);
+        connect(m_scoreView, &ZoreduvView::si_contextClicked, this,
+                [this](ZoreduvView::ClickContext context, const TSelection& sel, QPoint screenPos, QAction*) {
+                    on_contextClicked(context, sel, screenPos);
+                });
 
-    if (Zoreduv* library = stripLibrary()) {
         m_scoreDoc = library->createEmptyDoc(QStringLiteral("doc"));
         if (m_scoreDoc)
             m_scoreView->setDoc(m_scoreDoc);
@@ -114,7 +117,8 @@ ScoreSignatureWidget::ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* sc
         connect(m_doc.data(), &AbstractDoc::si_changed, this, &ScoreSignatureWidget::on_docChanged);
 
     rebuildSignatures();
-    if (ScrollZoomWidget* axis = scrollZoomWidget())
+    ScrollZoomWidget* axis = scrollZoomWidget();
+    if (axis && m_scoreView)
         m_scoreView->setZoom(axis->zoomF());
     updateStripWidth();
     update();
@@ -139,7 +143,7 @@ QSize ScoreSignatureWidget::sizeHint() const
 void ScoreSignatureWidget::rebuildSignatures()
 {
     ++m_rebuildCount;
-    if (!m_scoreDoc || !m_doc)
+    if (!m_scoreDoc || !m_scoreView || !m_doc)
         return;
     const VoiceTable& voices = m_doc->voiceTable();
     const int staffCount = voices.staffCount();
@@ -176,9 +180,9 @@ void ScoreSignatureWidget::updateStripWidth()
     double d = 0.0;
     if (m_scoreDoc)
         d = m_scoreDoc->staffLineDist(TPos(0, 0, 0, 0, 0, 0, 0));
-    const int w = std::max(
-        1, roundHalfUp(m_scoreView->zoom() * kStripPixPerUnit * (d * m_slDistFactor + m_signatureEnd)) +
-               m_separatorWidth);
+    const double zoom = m_scoreView ? m_scoreView->zoom() : 1.0;
+    const int w =
+        std::max(1, roundHalfUp(zoom * kStripPixPerUnit * (d * m_slDistFactor + m_signatureEnd)) + m_separatorWidth);
     if (w != m_stripWidth) {
         m_stripWidth = w;
         updateGeometry();
@@ -187,6 +191,8 @@ void ScoreSignatureWidget::updateStripWidth()
 
 void ScoreSignatureWidget::placeScoreView()
 {
+    if (!m_scoreView)
+        return;
     const int W = width() - m_separatorWidth;
     int a = m_stripWidth - m_separatorWidth;
     if (a < 2)
@@ -206,7 +212,8 @@ void ScoreSignatureWidget::doScrZUpdate(bool bScroll, int dx, int dy)
     Q_UNUSED(dx)
     Q_UNUSED(dy)
     if (!bScroll) {
-        if (ScrollZoomWidget* axis = scrollZoomWidget())
+        ScrollZoomWidget* axis = scrollZoomWidget();
+        if (axis && m_scoreView)
             m_scoreView->setZoom(axis->zoomF());
         updateStripWidth();
         update();
