@@ -1,5 +1,10 @@
 #include "views/RecogView.h"
 
+#include "score/ScoreWidget.h"
+#if __has_include("score/ScoreSignatureWidget.h")
+#include "score/ScoreSignatureWidget.h"
+#endif
+
 #include "tools/TimeFunctions.h"
 
 #include "analysis/CWaveSpectrum.h"
@@ -260,8 +265,15 @@ void RecogView::createChildren()
         corners[i] = f;
     }
     QWidget* beat = createPendingPane("beatWidget", m_container);
-    QWidget* score = createPendingPane("scoreWidget", m_container);
+    QWidget* score = new ScoreWidget(this, m_bars[ZoomTime], m_bars[ZoomScore]);
+    score->setParent(m_container);
+#if __has_include("score/ScoreSignatureWidget.h")
+    QWidget* scoreSig = new ScoreSignatureWidget(this, m_bars[ZoomScore]);
+    scoreSig->setParent(m_container);
+    scoreSig->setObjectName(QStringLiteral("scoreSignatureWidget"));
+#else
     QWidget* scoreSig = createPendingPane("scoreSignatureWidget", m_container);
+#endif
     for (int i = 0; i < 3; ++i)
         m_titles[i] = new TitleWidget(m_container);
     m_titles[0]->setObjectName(QStringLiteral("toneSpecTitleW"));
