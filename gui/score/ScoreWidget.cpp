@@ -190,7 +190,8 @@ ScoreWidget::ScoreWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoom
 
     applyFlags();
     applySelAdjustLook();
-    m_scoreView->viewport()->installEventFilter(this);
+    // The base watches the application's events, the score view's viewport's
+    // among them (eventFilter), so the widget needs no filter of its own there.
 }
 
 ScoreWidget::~ScoreWidget()
@@ -209,6 +210,11 @@ ScoreWidget::~ScoreWidget()
 }
 
 // ---------------------------------------------------------------- document and pages
+
+double ScoreWidget::layoutHeightMm(const RecogDoc& doc)
+{
+    return doc.voiceTable().layoutHeight(false, false);
+}
 
 CFraction ScoreWidget::barLength() const
 {
@@ -234,7 +240,7 @@ void ScoreWidget::rebuildTemplate()
         params.keys.append(voices.staffKey(s, m_doc->result().key).fifths);
     params.meter = beats.musicTime.toMeter();
     params.voices = voices.voicesPerStaff();
-    params.paperSize = QSize(-1, ScoreWidget_round(100.0 * voices.layoutHeight(false, false)) + 2000);
+    params.paperSize = QSize(-1, ScoreWidget_round(100.0 * layoutHeightMm(*m_doc)) + 2000);
     params.margins[0] = 0;
     params.margins[1] = 1000;
     params.margins[2] = 0;
@@ -1078,6 +1084,8 @@ bool ScoreWidget::toneInsertPosAt(const QPoint& viewportPoint, int voice, int& v
 
 bool ScoreWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_scoreView)
+        return ScrollZoomClientWidget::eventFilter(watched, event);
     QWidget* viewport = m_scoreView->viewport();
     const QEvent::Type type = event->type();
     if (watched == viewport) {
@@ -1114,7 +1122,7 @@ bool ScoreWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == viewport && m_toneTracker) {
         if (type == QEvent::MouseMove) {
             auto* me = static_cast<QMouseEvent*>(event);
-            const QPoint p = mapFrom(viewport, me->pos()) + scrollPos() - m_pressPos;
+            const QPoint p = viewport->mapTo(this, me->pos()) + scrollPos() - m_pressPos;
             m_toneTracker->move(p.x(), p.y());
         } else if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             finishToneDrag();

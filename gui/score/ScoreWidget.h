@@ -48,6 +48,11 @@ public:
 
     QSize minimumSizeHint() const override { return QSize(0, 0); }
 
+    // The height of the voice layout's staves in millimetres, without the
+    // distances above the first and below the last; a preview page is 20 mm
+    // higher (its top and bottom margins).
+    static double layoutHeightMm(const RecogDoc& doc);
+
     // Rebuilds the empty preview document: system 0 before the first beat,
     // system 1 the pickup bar (a whole bar without upbeat), one system per
     // further bar up to the end of the notation.
