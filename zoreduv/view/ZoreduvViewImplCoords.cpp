@@ -245,7 +245,8 @@ QRectF ZoreduvViewImpl::noteObjItemRect(const TPos& pos, int head)
     if (!m_pScore || !d || pos.system < 0 || !pos.IsValid(d) || !pos.IsNotRight(d))
         return QRectF();
     forcePageDraw(pos.GetPage(d));
-    NoteObj* obj = m_pScore->GetNoteObj(pos);
+    const VozOvudo* voice = m_pScore->VoiceAt(pos);
+    NoteObj* obj = voice ? voice->GetNoteObj(pos.object) : nullptr;
     QGraphicsItem* item = obj ? obj->findItem(this) : nullptr;
     if (!item)
         return QRectF();
