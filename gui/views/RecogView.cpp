@@ -1,5 +1,10 @@
 #include "views/RecogView.h"
 
+#include "score/ScoreWidget.h"
+#if __has_include("score/ScoreSignatureWidget.h")
+#include "score/ScoreSignatureWidget.h"
+#endif
+
 #include "tools/TimeFunctions.h"
 
 #include "analysis/CWaveSpectrum.h"
@@ -17,7 +22,6 @@
 #include "bars/ShowVoicesMenu.h"
 #include "bars/SplitWidget.h"
 #include "bars/TitleWidget.h"
-#include "score/ScoreSignatureWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
@@ -261,9 +265,26 @@ void RecogView::createChildren()
         corners[i] = f;
     }
     QWidget* beat = createPendingPane("beatWidget", m_container);
-    QWidget* score = createPendingPane("scoreWidget", m_container);
-    QWidget* scoreSig = new ScoreSignatureWidget(this, m_bars[ZoomScore]);
-    scoreSig->setParent(m_container);
+    // The score preview's document lives in the kernel's score library;
+    // without it (the view on its own) the preview's place stays empty.
+    Kernel* kernel = Kernel::instance();
+    QWidget* score = nullptr;
+    if (kernel && kernel->zoreduv()) {
+        score = new ScoreWidget(this, m_bars[ZoomTime], m_bars[ZoomScore]);
+        score->setParent(m_container);
+    } else {
+        score = createPendingPane("scoreWidget", m_container);
+    }
+    QWidget* scoreSig = nullptr;
+#if __has_include("score/ScoreSignatureWidget.h")
+    if (kernel && kernel->zoreduv()) {
+        scoreSig = new ScoreSignatureWidget(this, m_bars[ZoomScore]);
+        scoreSig->setParent(m_container);
+        scoreSig->setObjectName(QStringLiteral("scoreSignatureWidget"));
+    }
+#endif
+    if (!scoreSig)
+        scoreSig = createPendingPane("scoreSignatureWidget", m_container);
     for (int i = 0; i < 3; ++i)
         m_titles[i] = new TitleWidget(m_container);
     m_titles[0]->setObjectName(QStringLiteral("toneSpecTitleW"));
@@ -856,7 +877,7 @@ void RecogView::updateTotals()
     m_bars[ZoomPitch]->setTotalX(0.0, 10.0 * std::max(1, d->pitchCount()), 2);
     const CWaveSpectrum* spectrum = d->spectrum(0);
     m_bars[ZoomFrq]->setTotalX(0.0, spectrum ? std::max(1, spectrum->numFrqs()) : 1.0, 2);
-    m_bars[ZoomScore]->setTotalX(0.0, (scoreLayoutHeightMm(this) + 20.0) * kPixelsPerMm, 2);
+    m_bars[ZoomScore]->setTotalX(0.0, (ScoreWidget::layoutHeightMm(*m_recogDoc) + 20.0) * kPixelsPerMm, 2);
 }
 
 void RecogView::updateScales()
@@ -879,7 +900,7 @@ void RecogView::updateScales()
     const double topFrq =
         spectrum && spectrum->numFrqs() > 1 ? spectrum->frq(spectrum->numFrqs() - 1) + spectrum->frq(1) : 1.0;
     fill(m_frqScale, m_bars[ZoomFrq], topFrq, 0.0);
-    fill(m_scoreScale, m_bars[ZoomScore], 0.0, scoreLayoutHeightMm(this) + 20.0);
+    fill(m_scoreScale, m_bars[ZoomScore], 0.0, ScoreWidget::layoutHeightMm(*m_recogDoc) + 20.0);
     // Tempo: 400 bpm at the top to 50 at the bottom of the visible pitch range.
     const int h = m_pitchScale.visible;
     const int margin = std::min(int(std::lround(0.2 * h)), 80);
