@@ -76,10 +76,18 @@ struct ScorePreviewBenchScene
     void repaint() const { preview->scoreView()->viewport()->repaint(); }
 };
 
+// Made on first use, gone before the application object.
+std::unique_ptr<ScorePreviewBenchScene>& sceneHolder()
+{
+    static std::unique_ptr<ScorePreviewBenchScene> s;
+    return s;
+}
+
 ScorePreviewBenchScene& scene()
 {
-    static ScorePreviewBenchScene s;
-    return s;
+    if (!sceneHolder())
+        sceneHolder() = std::make_unique<ScorePreviewBenchScene>();
+    return *sceneHolder();
 }
 
 double scorePreviewBenchMs(const std::chrono::steady_clock::time_point& start)
@@ -87,10 +95,12 @@ double scorePreviewBenchMs(const std::chrono::steady_clock::time_point& start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void report(benchmark::State& state, double totalMs, int count, double goalMs)
+void report(benchmark::State& state, double totalMs, double changeMs, int count, double goalMs)
 {
     const double ms = count ? totalMs / count : 0.0;
     state.counters["ms"] = ms;
+    // Of it: the preview's reaction to the change (before the paint).
+    state.counters["ms_change"] = count ? changeMs / count : 0.0;
     state.counters["of_goal"] = ms / goalMs;
     state.counters["systems"] = scene().preview->scoreDoc()->numSystems();
     state.counters["tones"] = benchtrans::toneCount(scene().doc->result());
@@ -109,19 +119,21 @@ void BM_ToneEdit(benchmark::State& state)
     while (index + 1 < tones.size() && tones.at(index).rhythmBegin < CFraction(104, 1))
         ++index;
     double total = 0.0;
+    double change = 0.0;
     int edits = 0;
     for (auto _ : state) {
         tones[index].pitch += (edits & 1) ? -1 : 1;
         s.doc->recalcVoiceChords({ 2 });
         const auto start = std::chrono::steady_clock::now();
         emit s.doc->si_changed(RecogDoc::ChangedTones | RecogDoc::ChangedVoiceChords);
+        change += scorePreviewBenchMs(start);
         s.repaint();
         const double ms = scorePreviewBenchMs(start);
         state.SetIterationTime(ms / 1000.0);
         total += ms;
         ++edits;
     }
-    report(state, total, edits, 16.0);
+    report(state, total, change, edits, 16.0);
 }
 
 void BM_TimeSignature(benchmark::State& state)
@@ -132,12 +144,14 @@ void BM_TimeSignature(benchmark::State& state)
         return;
     }
     double total = 0.0;
+    double change = 0.0;
     int edits = 0;
     for (auto _ : state) {
         s.doc->beatTable().musicTime = (edits & 1) ? CMusicTime(4, 4) : CMusicTime(3, 4);
         s.doc->recalcVoiceChords();
         const auto start = std::chrono::steady_clock::now();
         emit s.doc->si_changed(RecogDoc::ChangedBeats);
+        change += scorePreviewBenchMs(start);
         s.repaint();
         const double ms = scorePreviewBenchMs(start);
         state.SetIterationTime(ms / 1000.0);
@@ -147,7 +161,7 @@ void BM_TimeSignature(benchmark::State& state)
     s.doc->beatTable().musicTime = CMusicTime(4, 4);
     s.doc->recalcVoiceChords();
     emit s.doc->si_changed(RecogDoc::ChangedBeats);
-    report(state, total, edits, 100.0);
+    report(state, total, change, edits, 100.0);
 }
 
 } // namespace
@@ -157,5 +171,9 @@ BENCHMARK(BM_TimeSignature)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    return benchrec::runQuietWidgetBenchmarks(argc, argv);
+    benchrec::quietOffscreenLog();
+    QApplication app(argc, argv);
+    const bool ok = benchrec::runBenchmarks(argc, argv);
+    sceneHolder().reset();
+    return ok ? 0 : 1;
 }

@@ -877,7 +877,7 @@ void RecogView::updateTotals()
     m_bars[ZoomPitch]->setTotalX(0.0, 10.0 * std::max(1, d->pitchCount()), 2);
     const CWaveSpectrum* spectrum = d->spectrum(0);
     m_bars[ZoomFrq]->setTotalX(0.0, spectrum ? std::max(1, spectrum->numFrqs()) : 1.0, 2);
-    m_bars[ZoomScore]->setTotalX(0.0, (ScoreWidget::layoutHeightMm(*m_recogDoc) + 20.0) * kPixelsPerMm, 2);
+    m_bars[ZoomScore]->setTotalX(0.0, (scoreLayoutHeightMm(this) + 20.0) * kPixelsPerMm, 2);
 }
 
 void RecogView::updateScales()
@@ -900,7 +900,7 @@ void RecogView::updateScales()
     const double topFrq =
         spectrum && spectrum->numFrqs() > 1 ? spectrum->frq(spectrum->numFrqs() - 1) + spectrum->frq(1) : 1.0;
     fill(m_frqScale, m_bars[ZoomFrq], topFrq, 0.0);
-    fill(m_scoreScale, m_bars[ZoomScore], 0.0, ScoreWidget::layoutHeightMm(*m_recogDoc) + 20.0);
+    fill(m_scoreScale, m_bars[ZoomScore], 0.0, scoreLayoutHeightMm(this) + 20.0);
     // Tempo: 400 bpm at the top to 50 at the bottom of the visible pitch range.
     const int h = m_pitchScale.visible;
     const int margin = std::min(int(std::lround(0.2 * h)), 80);
