@@ -10,6 +10,8 @@
 #include "document/RecogDoc.h"
 #include "document/ResolveFileRefPath.h"
 #include "dialogs/MidiExportDlg.h"
+#include "dialogs/RecogExportDlg.h"
+#include "export/RecogExportSettings.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpSettings.h"
 #include "edit/RecogSel.h"
@@ -153,8 +155,6 @@ void GuiDocManager::createActions()
     m_actions[ActExportMidi] = make(tr("&MIDI..."), {QKeySequence(tr("Ctrl+K"), QKeySequence::NativeText)}, nullptr,
                                     tr("Die erkannten Töne als MIDI-Datei exportieren"),
                                     &GuiDocManager::on_exportMidi);
-    // The score export dialog is not built yet: its action stays hidden.
-    m_actions[ActExportScore]->setVisible(false);
     m_actions[ActWindowNew] = make(tr("&Neues Fenster"), {}, nullptr,
                                    tr("Ein weiteres Fenster für das aktive Projekt öffnen"),
                                    &GuiDocManager::on_windowNew);
@@ -568,11 +568,31 @@ void GuiDocManager::on_docClosed(AbstractDoc* pDoc)
 }
 
 // ---------------------------------------------------------------------------
-// Export (the score export dialog is not built yet: its action stays hidden)
+// Export
 // ---------------------------------------------------------------------------
 
 void GuiDocManager::on_exportScore()
 {
+    if (ObjManagerInst::isTracking())
+        return;
+    Kernel* kernel = Kernel::instance();
+    DocManager* dm = kernel ? kernel->docManager() : nullptr;
+    auto* doc = qobject_cast<RecogDoc*>(dm ? dm->currDoc() : nullptr);
+    if (!doc || !doc->editor())
+        return;
+    RecogExportSettings settings = doc->exportSettings();
+    Gui* gui = Gui::instance();
+    RecogExportDlg dialog(doc, &settings, gui ? gui->mainWindow() : nullptr);
+    if (dialog.exec() != QDialog::Accepted || settings == doc->exportSettings())
+        return;
+    // The changed settings are one undoable step of the project, with the
+    // selection of the document's remembered view.
+    auto* view = qobject_cast<RecogView*>(docView(doc));
+    RecogSel sel = view ? view->selection() : RecogSel();
+    doc->editor()->execOpChanged(new RecogOpRecogExportSett(doc, sel, settings), tr("Notenexport-Einstellungen"),
+                                 &sel);
+    if (view)
+        view->setSelection(sel, true, 127);
 }
 
 void GuiDocManager::on_exportMidi()

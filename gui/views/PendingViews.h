@@ -5,12 +5,16 @@ class RecogView;
 
 // Parts of the transcription view that wait for work not built yet.
 
-// The spectrum, the scales, the pitch and beat strips and
-// the score preview are not built yet: their places in the view hold empty
-// frames with the object names the view lays out and shows by mode.
+// The spectrum, the scales, the pitch and beat strips and the signature
+// strip beside the score preview are not built yet: their places in the view
+// hold empty frames with the object names the view lays out and shows by
+// mode. (The score preview's place holds one too while the view has no
+// score library, as a view on its own in a test.)
 QWidget* createPendingPane(const char* objectName, QWidget* parent);
 
-// The score preview is not built yet: its layout height in millimetres, which
-// sizes the score bar, is that of an empty page.
+// The score axis still spans a stand-in height: that of an empty page
+// (297 mm), not yet the voice layout's height that the preview's pages have
+// (ScoreWidget::layoutHeightMm). The zoom controls expect every bar to reach
+// the zooms typed into them, which the score bar could not below the zoom
+// that fits the shorter layout into its client.
 double scoreLayoutHeightMm(const RecogView* view);
-

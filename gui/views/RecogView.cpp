@@ -1,5 +1,10 @@
 #include "views/RecogView.h"
 
+#include "score/ScoreWidget.h"
+#if __has_include("score/ScoreSignatureWidget.h")
+#include "score/ScoreSignatureWidget.h"
+#endif
+
 #include "tools/TimeFunctions.h"
 
 #include "analysis/CWaveSpectrum.h"
@@ -262,8 +267,26 @@ void RecogView::createChildren()
         corners[i] = f;
     }
     QWidget* beat = createPendingPane("beatWidget", m_container);
-    QWidget* score = createPendingPane("scoreWidget", m_container);
-    QWidget* scoreSig = createPendingPane("scoreSignatureWidget", m_container);
+    // The score preview's document lives in the kernel's score library;
+    // without it (the view on its own) the preview's place stays empty.
+    Kernel* kernel = Kernel::instance();
+    QWidget* score = nullptr;
+    if (kernel && kernel->zoreduv()) {
+        score = new ScoreWidget(this, m_bars[ZoomTime], m_bars[ZoomScore]);
+        score->setParent(m_container);
+    } else {
+        score = createPendingPane("scoreWidget", m_container);
+    }
+    QWidget* scoreSig = nullptr;
+#if __has_include("score/ScoreSignatureWidget.h")
+    if (kernel && kernel->zoreduv()) {
+        scoreSig = new ScoreSignatureWidget(this, m_bars[ZoomScore]);
+        scoreSig->setParent(m_container);
+        scoreSig->setObjectName(QStringLiteral("scoreSignatureWidget"));
+    }
+#endif
+    if (!scoreSig)
+        scoreSig = createPendingPane("scoreSignatureWidget", m_container);
     for (int i = 0; i < 3; ++i)
         m_titles[i] = new TitleWidget(m_container);
     m_titles[0]->setObjectName(QStringLiteral("toneSpecTitleW"));

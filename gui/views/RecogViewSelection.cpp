@@ -17,7 +17,6 @@
 #include "views/ObjManagerInst.h"
 #include "views/HarmonyInserting.h"
 #include "views/HarmonyTracking.h"
-#include "views/PendingKeyEdits.h"
 #include "views/ToneInserting.h"
 #include "views/ToneTracking.h"
 #include "views/PendingViews.h"
@@ -533,7 +532,7 @@ bool RecogView::keyOperationKey(QKeyEvent* e)
     int target = -1;
     if (canEdit() && under(m_toneWidget))
         target = int(KeyInsertTarget::Carpet);
-    else if (canEdit() && scorePreviewCanInsertTones() && under(child("scoreWidget")))
+    else if (canEdit() && under(child("scoreWidget")))
         target = int(KeyInsertTarget::Score);
     else if (canEditHarmonies() && under(child("harmonyWidget")))
         target = int(KeyInsertTarget::HarmonyLane);

@@ -12,7 +12,8 @@
 #include "shell/Gui.h"
 #include "sound/FeedbackTone.h"
 #include "sound/SoundManager.h"
-#include "views/PendingKeyEdits.h"
+#include "score/ScoreWidget.h"
+#include "view/ZoreduvView.h"
 #include "views/LaneGesture.h"
 #include "views/RecogView.h"
 
@@ -97,9 +98,15 @@ void ToneInserting::updateFromCursor()
         v = sel.anchorVoice;
         pitch = int(std::floor(view->yToPitch(p.y()) + 0.5));
         rt = view->snappedRhythmT(view->pixToTime(p.x(), true), 1);
-    } else if (!scorePreviewToneInputAt(view, host, p, voiceHint, v, rt, pitch)) {
-        v = -1;
-        pitch = INT_MIN;
+    } else {
+        // The score preview answers for its score view's viewport; the
+        // pitch range is its check.
+        auto* score = qobject_cast<ScoreWidget*>(host.data());
+        QWidget* viewport = score ? score->scoreView()->viewport() : nullptr;
+        if (!viewport || !score->toneInsertPosAt(viewport->mapFrom(host, p), voiceHint, v, rt, pitch)) {
+            v = -1;
+            pitch = INT_MIN;
+        }
     }
     const CFraction dur = input.duration();
     // A voice outside the voice table takes no tone.

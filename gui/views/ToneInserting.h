@@ -23,6 +23,9 @@ class RecogView;
 // P) files it as "Ton eingeben"; cancel (I released) takes it out again. A
 // plain object, created and deleted by the view; GUI thread only.
 //
+// Where "I" inserts.
+enum class KeyInsertTarget { Carpet = 0, Score = 1, HarmonyLane = 2 };
+
 // Modes: 0 over the tone carpet, 1 over the score preview.
 class ToneInserting
 {

@@ -250,6 +250,7 @@ bool ZoreduvView::posAndPitchAtPix(const QPoint& point, const QMap<int, int>& vo
     return m_pImpl->posAndPitchAtPix(point, voiceOfStave, f1, f2, f3, soundingPitch, flag, pos, pitch);
 }
 QRect ZoreduvView::cursorRect(const TSelection& sel) { return m_pImpl->cursorRect(sel); }
+QRectF ZoreduvView::noteObjItemRect(const TPos& pos, int head, bool) { return m_pImpl->noteObjItemRect(pos, head); }
 
 // ---- selection and cursor
 

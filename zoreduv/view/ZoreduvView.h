@@ -175,6 +175,10 @@ public:
     bool posAndPitchAtPix(const QPoint& point, const QMap<int, int>& voiceOfStave, bool f1, bool f2, bool f3,
                           bool soundingPitch, bool& flag, TPos& pos, int& pitch);
     QRect cursorRect(const TSelection& sel);
+    // Scene rectangle of the note object at pos (head < 0) or of one of its
+    // chord's note heads; builds the page's items first. Invalid when there
+    // is no such object, item or head. The third argument is not used.
+    QRectF noteObjItemRect(const TPos& pos, int head, bool unused = false);
 
     // Selection and cursor.
     TSelection selection();

@@ -252,6 +252,7 @@ public:
     bool posAndPitchAtPix(const QPoint& point, const QMap<int, int>& voiceOfStave, bool f1, bool f2, bool f3,
                           bool soundingPitch, bool& flag, TPos& pos, int& pitch);
     QRect cursorRect(const TSelection& sel) const;
+    QRectF noteObjItemRect(const TPos& pos, int head);
     QRect sceneRectToZoomRect(const QRectF& rect) const;
     QSize scrollOffset() const;
     QSize sceneZoomSize() const;

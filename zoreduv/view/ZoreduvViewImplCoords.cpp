@@ -7,6 +7,8 @@
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
+#include "items/ChordItem.h"
+#include "model/NChord.h"
 #include "layout/CStaveLayout.h"
 #include "model/NoteHead.h"
 #include "model/Stave.h"
@@ -235,6 +237,25 @@ QRect ZoreduvViewImpl::cursorRect(const TSelection& sel) const
     const bool full = m_cursorFlags.testFlag(ZoreduvView::CURSOR_LONG);
     const int page = sel.cursor.GetPage(doc());
     return m_pKeyboardManager->cursorRect(sel, full).translated(pageOrigin(page));
+}
+
+QRectF ZoreduvViewImpl::noteObjItemRect(const TPos& pos, int head)
+{
+    const ZoreduvDoc* d = doc();
+    if (!m_pScore || !d || pos.system < 0 || !pos.IsValid(d) || !pos.IsNotRight(d))
+        return QRectF();
+    forcePageDraw(pos.GetPage(d));
+    const VozOvudo* voice = m_pScore->VoiceAt(pos);
+    NoteObj* obj = voice ? voice->GetNoteObj(pos.object) : nullptr;
+    QGraphicsItem* item = obj ? obj->findItem(this) : nullptr;
+    if (!item)
+        return QRectF();
+    if (head < 0)
+        return item->sceneBoundingRect();
+    auto* chordItem = dynamic_cast<ChordItem*>(item);
+    if (!chordItem || !chordItem->chord() || head >= chordItem->chord()->NHeads())
+        return QRectF();
+    return chordItem->mapRectToScene(chordItem->headRect(head, false));
 }
 
 QRect ZoreduvViewImpl::mapRectToViewport(const QRectF& sceneRect) const

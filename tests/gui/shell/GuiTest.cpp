@@ -367,6 +367,9 @@ TEST(MainWindow, MenusHoldTheManagersOwnActions)
     EXPECT_EQ(view->actions().first(), scene.gui->displayManager()->action(DisplayManager::ActWizardMode));
     // The style editor's hidden action works from the window.
     EXPECT_TRUE(window->actions().contains(scene.gui->styleManager()->action(0)));
-    // The export entries wait for their dialogs.
-    EXPECT_FALSE(docs->action(GuiDocManager::ActExportScore)->isVisible());
+    // The score export entry opens its dialog.
+    QAction* exportScore = docs->action(GuiDocManager::ActExportScore);
+    EXPECT_TRUE(exportScore->isVisible());
+    EXPECT_EQ(exportScore->text(), QStringLiteral("&Noten..."));
+    EXPECT_EQ(exportScore->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
 }
