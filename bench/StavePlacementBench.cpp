@@ -11,6 +11,9 @@
 //   page-height guard. Budget (Release, one core): at most 25 ms of
 //   placement a page, 400 ms for the score, on average at most 4 scene
 //   queries an object.
+//   searchMsPerPage is the share of the searches and their scene queries;
+//   the rest of the placement time is the building of the objects' and
+//   verses' items, which the front pass did before the placement existed.
 // - BM_RebuildDensestPage: one page built again (placement and all), for the
 //   share of the placement in a page build.
 //
@@ -185,6 +188,7 @@ static void BM_PlaceScorePageByPage(benchmark::State& state)
     state.counters["queriesPerObject"] = stats.sceneQueries / objects;
     state.counters["attemptsPerObject"] = stats.attempts / objects;
     state.counters["searches"] = double(stats.searches);
+    state.counters["searchMsPerPage"] = pages ? stats.searchNanoseconds / 1e6 / pages : 0;
     state.counters["guardStops"] = double(stats.guardStops);
 }
 BENCHMARK(BM_PlaceScorePageByPage)->Unit(benchmark::kMillisecond)->Iterations(1);

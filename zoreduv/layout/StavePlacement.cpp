@@ -15,6 +15,7 @@
 #include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsItem>
 
 #include <climits>
@@ -304,6 +305,8 @@ void StavePlacement::shiftUntilFree(const QVector<DrawObj*>& block, int side, co
         return;
     Statistics& stats = statistics();
     ++stats.searches;
+    QElapsedTimer timer;
+    timer.start();
     QObject* key = m_context ? m_context->host : nullptr;
     QVector<QGraphicsItem*> items;
     items.reserve(block.size());
@@ -392,6 +395,7 @@ void StavePlacement::shiftUntilFree(const QVector<DrawObj*>& block, int side, co
         m_innerBottom = qMax(m_innerBottom, bottom);
         growOuter(top, bottom);
     }
+    stats.searchNanoseconds += timer.nsecsElapsed();
 }
 
 void StavePlacement::filterObjectCollisions(DrawObj* object, QList<CollisionRecord>& records) const

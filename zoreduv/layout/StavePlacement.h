@@ -69,7 +69,8 @@ public:
         qint64 attempts = 0;       // positions tried by the searches
         qint64 searches = 0;       // searches started (blocks and lyrics)
         qint64 guardStops = 0;     // searches ended after travelling a page height
-        qint64 nanoseconds = 0;    // spent in the passes
+        qint64 nanoseconds = 0;    // spent in the passes (item building of the objects included)
+        qint64 searchNanoseconds = 0;   // of that, in the searches
     };
     static Statistics& statistics();
 

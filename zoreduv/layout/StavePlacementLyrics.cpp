@@ -12,6 +12,8 @@
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
 
 namespace {
@@ -67,6 +69,8 @@ void StavePlacement::shiftLyricsUntilFree(VozOvudo* voice, int side)
         return;
     Statistics& stats = statistics();
     ++stats.searches;
+    QElapsedTimer timer;
+    timer.start();
     Stave* partner = m_pass == 2 ? (side == 1 ? m_staveAbove : m_staveBelow) : nullptr;
     int offset = 0;
     bool blockedOdd = false;
@@ -147,6 +151,7 @@ void StavePlacement::shiftLyricsUntilFree(VozOvudo* voice, int side)
     int bottom = 0;
     lyricsExtent(voice, top, bottom);
     growOuter(top, bottom);
+    stats.searchNanoseconds += timer.nsecsElapsed();
 }
 
 void StavePlacement::placeLyrics()
