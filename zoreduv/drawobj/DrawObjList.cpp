@@ -6,6 +6,7 @@
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
+#include "items/ItemBuildFlags.h"
 #include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
 
@@ -79,10 +80,8 @@ void DrawObjList::CreateItems(ItemBuildContext& context, bool behindNotes, int p
             continue;
         if (!obj->IsVisible())
             continue;
-        if (context.collectOnly) {
-            context.collectedDrawObjs.append(obj);
+        if (ItemBuildFlags::collectDrawObj(context, obj))
             continue;
-        }
         obj->createItem(context);
         if (context.pageItem)
             context.pageItem->addDrawObj(obj);

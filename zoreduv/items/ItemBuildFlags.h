@@ -2,7 +2,9 @@
 
 #include "view/ItemBuildContext.h"
 
-class QGraphicsItem;
+#include <QVector>
+
+class DrawObj;
 
 // Bits that the stave and page builders keep in the build context's builder
 // value for the note-object items.
@@ -15,7 +17,7 @@ constexpr qint64 PageObjectMode = 0x2;
 // The staves build their active voice after the others, so that its items lie on top.
 constexpr qint64 ActiveVoiceLast = 0x4;
 // The first step of the front pass is running: drawing objects in front of the
-// notes add their items to the builder list for the placement.
+// notes are added to the builder list for the placement instead of getting items.
 constexpr qint64 FrontStepCollect = 0x8;
 
 inline bool isCurrentVoice(const ItemBuildContext& context)
@@ -71,20 +73,25 @@ inline void setFrontStep(ItemBuildContext& context, int step)
         context.builderValue &= ~FrontStepCollect;
 }
 
-// The items gathered by the first step of the front pass.
-inline QList<QGraphicsItem*> collectedItems(const ItemBuildContext& context)
+// The drawing objects gathered by the first step of the front pass, in the
+// order the voices' lists gave them: the stave placement places them.
+inline QVector<DrawObj*> collectedDrawObjs(const ItemBuildContext& context)
 {
-    QList<QGraphicsItem*> items;
-    items.reserve(context.builderList.size());
+    QVector<DrawObj*> objects;
+    objects.reserve(context.builderList.size());
     for (void* p : context.builderList)
-        items.append(static_cast<QGraphicsItem*>(p));
-    return items;
+        objects.append(static_cast<DrawObj*>(p));
+    return objects;
 }
 
-inline void collectItem(ItemBuildContext& context, QGraphicsItem* item)
+// While the first step of the front pass runs, a drawing-object list hands
+// its visible objects in front of the notes here instead of building items.
+inline bool collectDrawObj(ItemBuildContext& context, DrawObj* obj)
 {
-    if (frontStep(context) == 1 && item)
-        context.builderList.append(item);
+    if (frontStep(context) != 1)
+        return false;
+    context.builderList.append(obj);
+    return true;
 }
 
 // The voice the stave passes are building, for the item constructors; valid

@@ -14,6 +14,7 @@
 #include <QVector>
 
 class CStaveLayout;
+struct DeferredPlacement;
 class ItemBuildContext;
 class QGraphicsItem;
 class QObject;
@@ -98,8 +99,12 @@ public:
     void CreateBehindItems(ItemBuildContext& context);
     // Pass 1: the name, the stave row and the voices' items.
     void CreateItems(ItemBuildContext& context);
-    // Pass 2, steps 1 (collect) and 2 (place): the drawing objects in front of the notes.
-    void CreateFrontItems(ItemBuildContext& context, int step, QList<QGraphicsItem*>& collisions);
+    // Pass 2: the drawing objects in front of the notes and the lyrics, placed
+    // by the stave placement. Step 1 collects the objects and runs the first
+    // placement pass, handing on in deferred what the second pass places;
+    // step 2 runs the second pass when something is deferred or a shown voice
+    // has verses.
+    void CreateFrontItems(ItemBuildContext& context, int step, QVector<DeferredPlacement>& deferred);
     // Pass 3: the verse rows of the voices.
     void CreateVerseItems(ItemBuildContext& context);
 

@@ -10,8 +10,8 @@
 #include "items/StaveNameItem.h"
 #include "layout/CStaveLayout.h"
 #include "layout/NoteStaveOverlapCheck.h"
+#include "layout/StavePlacement.h"
 #include "model/NoteObj.h"
-#include "model/StavePlacementSeams.h"
 #include "model/System.h"
 #include "model/TNoteObjIterator.h"
 #include "model/VozOvudo.h"
@@ -165,30 +165,36 @@ void Stave::CreateItems(ItemBuildContext& context)
     NoteObj::SetItemPasses(true, true, true);
 }
 
-void Stave::CreateFrontItems(ItemBuildContext& context, int step, QList<QGraphicsItem*>& collisions)
+void Stave::CreateFrontItems(ItemBuildContext& context, int step, QVector<DeferredPlacement>& deferred)
 {
     if (staveitempasses::staveHidden(this))
         return;
     NoteObj::SetItemPasses(false, false, true);
+    const qint64 builderValue = context.builderValue;
     if (step == 1) {
         PrepareMusicFonts();
+        // The voices' drawing objects in front of the notes are collected, not built.
         ItemBuildFlags::setFrontStep(context, 1);
         context.builderList.clear();
         staveitempasses::forVoicesActiveLastByFlags(
             this, context, [&context](VozOvudo* voice) { staveitempasses::createMusicalItems(voice, context); });
         ItemBuildFlags::setFrontStep(context, 0);
-        const QList<QGraphicsItem*> collected = ItemBuildFlags::collectedItems(context);
+        const QVector<DrawObj*> objects = ItemBuildFlags::collectedDrawObjs(context);
         context.builderList.clear();
-        collisions = collectFrontItemCollisions(this, collected, context);
+        StavePlacement placement(this, objects, &context);
+        placement.run();
+        deferred = placement.takeDeferred();
     } else {
         bool lyrics = false;
         for (int v = 0; v < voices.size() && !lyrics; ++v)
             lyrics = !IsVoiceSuppressed(v) && voices.at(v)->firstVerse <= voices.at(v)->lastVerse;
-        if (!collisions.isEmpty() || lyrics) {
+        if (!deferred.isEmpty() || lyrics) {
             PrepareMusicFonts();
-            placeFrontItems(this, collisions, context);
+            StavePlacement placement(this, deferred, &context);
+            placement.run();
         }
     }
+    context.builderValue = builderValue;
     NoteObj::SetItemPasses(true, true, true);
 }
 
@@ -270,12 +276,16 @@ void VozOvudo::CreateVerseItems(ItemBuildContext& context)
     QGraphicsItem* staveRow = stave ? stave->staveItems.value(context.host, nullptr) : nullptr;
     for (int v = firstVerse; v <= lastVerse; ++v) {
         // A row the placement already made for this verse is replaced, never doubled.
+        // The marks the placement gave it stay with the new row.
+        int marks = 0;
         if (LyricsVerseItem* old = itemFor(context.host, v)) {
+            marks = old->collisionMarks();
             if (old->scene())
                 old->scene()->removeItem(old);
             delete old;
         }
         auto* row = new LyricsVerseItem(this, view, v);
+        row->addCollisionMarks(marks);
         verseItems[context.host].insert(v, row);
         if (staveRow)
             row->setParentItem(staveRow);

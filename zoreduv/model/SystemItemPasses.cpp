@@ -12,6 +12,7 @@
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
+#include "layout/StavePlacement.h"
 #include "layout/TLogFont.h"
 #include "model/ExplicitBarline.h"
 #include "model/ImplicitBarline.h"
@@ -119,11 +120,11 @@ void System::UpdateItems(ItemBuildContext& context, int mode)
         systemitempasses::buildTempoItem(this, items.value(context.host, nullptr), context);
         break;
     case 2: {
-        QVector<QList<QGraphicsItem*>> collisions(staves.size());
+        QVector<QVector<DeferredPlacement>> deferred(staves.size());
         for (int i = 0; i < staves.size(); ++i)
-            staves.at(i)->CreateFrontItems(context, 1, collisions[i]);
+            staves.at(i)->CreateFrontItems(context, 1, deferred[i]);
         for (int i = 0; i < staves.size(); ++i)
-            staves.at(i)->CreateFrontItems(context, 2, collisions[i]);
+            staves.at(i)->CreateFrontItems(context, 2, deferred[i]);
         break;
     }
     case 3:

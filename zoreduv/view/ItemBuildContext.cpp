@@ -13,7 +13,6 @@ void ItemBuildContext::initStandalone(QObject* hostObject)
     collisionMarkers = false;
     systemBar = true;
     pageItem = nullptr;
-    collectOnly = false;
 }
 
 double ItemBuildContext::nextZValue(bool behind)

@@ -42,6 +42,4 @@ public:
     QList<VozOvudo*> voicesToRefresh;     // lyrics settings to rewrite into the stored XML
     bool outputMode = false;              // items are built for printing or export
     PageItem* pageItem = nullptr;         // the page item the items are built for; null outside a page
-    bool collectOnly = false;             // drawing-object lists only collect their objects, no item is made
-    QList<DrawObj*> collectedDrawObjs;    // what they collected, in list order
 };

@@ -6,6 +6,7 @@
 
 #include "document/Score.h"
 #include "drawobj/DrawObjList.h"
+#include "items/ItemBuildFlags.h"
 #include "model/NoteObj.h"
 #include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
@@ -61,7 +62,7 @@ TEST(DrawObjItemPass, BuiltObjectsAreRecordedOnThePageItemAndCollectingBuildsNot
         const QList<DrawObj*> recordedBefore = page->pageObjects();
         ItemBuildContext context = f.impl()->buildContext(c.viewPage);
         EXPECT_EQ(context.pageItem, page);
-        context.collectOnly = c.collect;
+        ItemBuildFlags::setFrontStep(context, c.collect ? 1 : 0);
         list.CreateItems(context, c.behindNotes, c.pageNumber);
 
         const QList<DrawObj*> recorded = page->pageObjects().mid(recordedBefore.size());
@@ -69,11 +70,11 @@ TEST(DrawObjItemPass, BuiltObjectsAreRecordedOnThePageItemAndCollectingBuildsNot
         for (TestPointObj* obj : {firstOnly, everyPage, hidden, behind})
             made += obj->itemsMade;
         if (c.collect) {
-            EXPECT_EQ(context.collectedDrawObjs, c.objects);
+            EXPECT_EQ(ItemBuildFlags::collectedDrawObjs(context), QVector<DrawObj*>::fromList(c.objects));
             EXPECT_EQ(made, 0);
             EXPECT_TRUE(recorded.isEmpty()) << "collecting registers nothing";
         } else {
-            EXPECT_TRUE(context.collectedDrawObjs.isEmpty());
+            EXPECT_TRUE(context.builderList.isEmpty());
             EXPECT_EQ(made, c.objects.size());
             EXPECT_EQ(recorded, c.objects);
         }

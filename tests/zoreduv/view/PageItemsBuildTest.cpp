@@ -21,6 +21,7 @@
 #include "items/TempoItem.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "layout/StavePlacement.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
@@ -721,11 +722,13 @@ TEST(PageItemsBuildTest, IdleSecondFrontStepPreparesNoFonts)
         small->PrepareMusicFonts();
         const QFont smallFont = Stave::MusicFont(false);
         ASSERT_NE(normalFont, smallFont);
-        QGraphicsRectItem marker;
-        QList<QGraphicsItem*> collisions;
+        // A manual text handed on by the first step: the second step runs for
+        // it but leaves it where it stands.
+        CSimpleTextObj handedOn;
+        QVector<DeferredPlacement> deferred;
         if (c.collision)
-            collisions.append(&marker);
-        normal->CreateFrontItems(context, 2, collisions);
+            deferred.append({&handedOn, 1, handedOn.GetPos1(), QPoint()});
+        normal->CreateFrontItems(context, 2, deferred);
         EXPECT_EQ(Stave::MusicFont(false) == normalFont, c.prepared) << c.collision << c.lyrics;
         EXPECT_EQ(Stave::MusicFont(false) == smallFont, !c.prepared) << c.collision << c.lyrics;
         EXPECT_TRUE(NoteObj::ItemPassBehind() && NoteObj::ItemPassNotes() && NoteObj::ItemPassFront());

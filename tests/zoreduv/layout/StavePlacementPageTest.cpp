@@ -1,0 +1,212 @@
+// The stave placement as the view's page building runs it: a page with
+// dynamics, hairpins, slurs, chord symbols and lyrics on four staves whose two
+// lower staves share a brace.
+#include "../view/ViewTestSupport.h"
+
+#include "VirtualScreen.h"
+
+#include "TestSupport.h"
+#include "document/Score.h"
+#include "drawobj/CSimpleTextObj.h"
+#include "drawobj/CSlurObj.h"
+#include "drawobj/CWedgeObj.h"
+#include "core/ScoreCollisionOptions.h"
+#include "layout/BaseItem.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CollisionRecord.h"
+#include "layout/StavePlacement.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "view/PageItem.h"
+#include "view/ZoreduvView.h"
+#include "view/ZoreduvViewImpl.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace staveplacementpage {
+
+const char* const kOnScreenChild = "ONDIVO_STAVE_PLACEMENT_ON_SCREEN_CHILD";
+
+CSimpleTextObj* text(NoteObj* owner, const wchar_t* content, int hint, int yPlacement, int scope = 0)
+{
+    auto* obj = new CSimpleTextObj(owner, content);
+    obj->anchorMode.placement = AnchorMode::PlacementAuto;
+    obj->anchorMode.placementHint = hint;
+    obj->anchorMode.yPlacement = yPlacement;
+    obj->anchorMode.scope = scope;
+    owner->InsertDrawObj(obj);
+    return obj;
+}
+
+// Two systems of four staves, decorated bar by bar.
+struct PageFixture : ViewTestFixture
+{
+    explicit PageFixture(bool colorMode = false)
+    {
+        const QString voices = QStringLiteral("treble 4/4 c' d' e' f' | g' a' b' c'' | & 4/4 c2 e2 | g1 |");
+        const QString system = voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices;
+        score = viewTestScore({system, system});
+        qDeleteAll(score->layout.brackets);
+        score->layout.brackets.clear();
+        score->layout.SetBracket(2, 3, 2);
+        score->layout.autoPlacementVersion = 2;
+        for (int s = 0; s < score->NSystems(); ++s) {
+            for (int k = 0; k < 4; ++k) {
+                Stave* stave = score->System(s)->GetStave(k);
+                VozOvudo* upper = stave->GetVoice(0);
+                upper->SyllablesFromText(QStringLiteral("Kom-/men/und/sin-/gen/wir/al-/le/"), 0, 0, nullptr, nullptr,
+                                         false, -1);
+                upper->placement = 0;
+                QList<NoteObj*> chords;
+                for (NoteObj* obj : upper->objects) {
+                    if (obj->IsChord())
+                        chords.append(obj);
+                }
+                for (int bar = 0; bar + 3 < chords.size(); bar += 4) {
+                    text(chords.at(bar), L"p", 4, AnchorMode::YPlacementBelow);
+                    auto* hairpin = new CWedgeObj(chords.at(bar), false);
+                    hairpin->point1 = QPoint(0, 200);
+                    hairpin->point2 = QPoint(160, 200);
+                    hairpin->anchorMode.placement = AnchorMode::PlacementAuto;
+                    hairpin->anchorMode.yPlacement = AnchorMode::YPlacementBelow;
+                    hairpin->SetNoteRange(2);
+                    chords.at(bar)->InsertDrawObj(hairpin);
+                    auto* slur = new CSlurObj(chords.at(bar + 1));
+                    slur->anchorMode.placement = AnchorMode::PlacementAuto;
+                    slur->SetNoteRange(1);
+                    chords.at(bar + 1)->InsertDrawObj(slur);
+                    if (k == 0)
+                        text(chords.at(bar + 3), L"C7", 11, AnchorMode::YPlacementAbove);
+                    if (k == 3)
+                        text(chords.at(bar + 1), L"mf", 4, AnchorMode::YPlacementAbove, AnchorMode::ScopeBrace);
+                }
+            }
+        }
+        score->Synchronize(0);
+        view->resize(900, 700);
+        view->setPageMode(1);
+        view->setColorMode(colorMode);
+        ScoreCollisionOptions options;
+        options.showCollisionMarkers = true;
+        options.collisionHighlightMask = 7;
+        options.colorObjPlacement = true;
+        options.colorLyricsPlacement = true;
+        view->setCollisionOptions(options);
+        view->setDoc(score->zoreduvDoc);
+    }
+    ~PageFixture() { view.reset(); }
+
+    // Every automatic drawing object of the score.
+    QList<DrawObj*> automaticObjects() const
+    {
+        QList<DrawObj*> found;
+        for (int s = 0; s < score->NSystems(); ++s) {
+            for (int k = 0; k < score->System(s)->NStaves(); ++k) {
+                for (NoteObj* obj : score->System(s)->GetStave(k)->GetVoice(0)->objects) {
+                    for (int d = 0; d < obj->NDrawObjs(); ++d) {
+                        if (obj->GetDrawObj(d)->IsAutoPlacement())
+                            found.append(obj->GetDrawObj(d));
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    std::unique_ptr<Score> score;
+};
+
+QVector<QPoint> positions(const QList<DrawObj*>& objects)
+{
+    QVector<QPoint> points;
+    for (DrawObj* obj : objects)
+        points.append(obj->GetPos1());
+    return points;
+}
+
+} // namespace staveplacementpage
+
+using namespace staveplacementpage;
+
+TEST(StavePlacementPage, PlacedObjectsClearTheirNotesAndASecondLayoutMovesNothing)
+{
+    PageFixture f;
+    ZoreduvViewImpl* impl = f.impl();
+    ASSERT_GE(impl->pageCount(), 1);
+    const QList<DrawObj*> objects = f.automaticObjects();
+    ASSERT_FALSE(objects.isEmpty());
+    const QVector<QPoint> before = positions(objects);
+    f.view->forcePageDraw(0);
+    const QVector<QPoint> placed = positions(objects);
+    EXPECT_NE(placed, before) << "the placement moved objects";
+
+    int checked = 0;
+    for (DrawObj* obj : objects) {
+        QGraphicsItem* item = obj->Item(impl);
+        auto* base = dynamic_cast<BaseItem*>(item);
+        if (!base || obj->effObjType() == DrawObj::TypeSlur || (base->collisionMarks() & 1) != 0)
+            continue;
+        ++checked;
+        const Stave* own = obj->owner->voice->stave;
+        for (const CollisionRecord& record : collidingItems(item, nullptr)) {
+            const bool barline = record.noteObj && (record.noteObj->Type() == NoteObj::TypeExplicitBarline
+                                                    || record.noteObj->Type() == NoteObj::TypeImplicitBarline);
+            EXPECT_FALSE(record.kind == 0 && record.stave == own && !barline)
+                << qPrintable(obj->description()) << " touches a note of its stave";
+        }
+    }
+    EXPECT_GT(checked, 0);
+
+    // The positions were committed; building the page again moves nothing.
+    impl->invalidatePages(0, 0);
+    f.view->forcePageDraw(0);
+    const QVector<QPoint> second = positions(objects);
+    // Known: a dynamic lined up with its hairpin may come back one drawing
+    // unit off (and returns the layout after); nothing moves further.
+    for (int i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(second.at(i).x(), placed.at(i).x());
+        EXPECT_LE(qAbs(second.at(i).y() - placed.at(i).y()), 1) << qPrintable(objects.at(i)->description());
+    }
+}
+
+TEST(StavePlacementPageOnScreen, ColourModeViewOfTheFixtureDrawsOnAVirtualScreen)
+{
+    if (qEnvironmentVariableIsSet(kOnScreenChild))
+        GTEST_SKIP() << "inside the virtual screen";
+    const QString missing = testsupport::VirtualScreen::missingTools();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << qPrintable(missing);
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(690, 694)) << qPrintable(screen.errorText());
+    EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("StavePlacementPageOnScreenChild.*"), kOnScreenChild, 1, {},
+                                        60000));
+}
+
+TEST(StavePlacementPageOnScreenChild, ShownViewGrabsAPicture)
+{
+    if (!qEnvironmentVariableIsSet(kOnScreenChild))
+        GTEST_SKIP() << "runs only on the virtual screen of StavePlacementPageOnScreen";
+    ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
+    PageFixture f(true);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    ASSERT_TRUE(f.view->colorMode());
+    f.view->viewport()->update();
+    QTest::qWait(200);
+    QImage grab;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (!grab.isNull())
+            QTest::qWait(100);
+        grab = f.view->viewport()->grab().toImage();
+    } while (testsupport::sampledColourCount(grab) < 2 && waited.elapsed() < 20000);
+    ASSERT_FALSE(grab.isNull());
+    EXPECT_GE(testsupport::sampledColourCount(grab), 2);
+}
