@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -330,4 +331,28 @@ TEST_F(SelectionFixture, HoldingIAndClickingOverThePreviewFilesAToneAndDragsItsE
     EXPECT_LT(view->selection().selTones.first().tone(*doc).rhythmEnd, end);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_I, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &release);
+}
+
+TEST_F(SelectionFixture, AStaffContextClickMovesTheCursorBeforeTheMenu)
+{
+    openPiece();
+    selectTones({ { 0, 3 } }, 0, CFraction(1, 4));
+    // The view's context menu (without the program's GUI it has no entries)
+    // would close itself once shown.
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    closer.start();
+    TSelection context;
+    context.anchor = posOf(CFraction(1, 1), 1, 0);
+    context.cursor = context.anchor;
+    widget->on_contextClicked(ZoreduvView::ClickContext(2), context);
+    closer.stop();
+    const RecogSel q = view->selection();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(q.anchorVoice, 1);
+    EXPECT_EQ(q.position, CFraction(1, 1));
 }
