@@ -469,3 +469,8 @@ int StavePlacement::alignY(DrawObj* object, int side, bool atEnd) const
         return e->GetPos2Scaled().y();
     return e->GetPos1Scaled().y();
 }
+
+bool StavePlacement::manualFixed(const DrawObj* obj)
+{
+    return obj->IsManualPlacement() && obj->rawAnchor == 0;
+}

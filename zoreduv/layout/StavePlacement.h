@@ -119,6 +119,8 @@ public:
 
     // The automatic placement classes that a group pass places.
     static bool isGroupClass(int placementClass);
+    // A manual object with no anchor offset: placed by hand, never moved.
+    static bool manualFixed(const DrawObj* obj);
 
 private:
     void setUp();

@@ -23,11 +23,6 @@ int roundNearest(double v)
     return int(std::floor(v + 0.5));
 }
 
-bool manualFixed(const DrawObj* obj)
-{
-    return obj->IsManualPlacement() && obj->rawAnchor == 0;
-}
-
 bool placedAlone(const DrawObj* obj)
 {
     return (obj->GetPlacementFlags() & 1) != 0;
@@ -167,7 +162,7 @@ QVector<PlacementGroup> StavePlacement::buildVoiceGroups(int voiceIndex, int sid
     QVector<PlacementGroup> chains;
     for (int k = 0; k < sequence.size();) {
         const ChainElement& first = sequence.at(k);
-        if (manualFixed(first.obj)) {
+        if (StavePlacement::manualFixed(first.obj)) {
             ++k;
             continue;
         }
@@ -175,7 +170,7 @@ QVector<PlacementGroup> StavePlacement::buildVoiceGroups(int voiceIndex, int sid
         group.side = side;
         if (k > 0) {
             const ChainElement& before = sequence.at(k - 1);
-            if (manualFixed(before.obj) && !before.alone && first.start - before.end <= maxGap)
+            if (StavePlacement::manualFixed(before.obj) && !before.alone && first.start - before.end <= maxGap)
                 group.startAnchor = before.obj;
         }
         group.objects.append(first.obj);
@@ -185,7 +180,7 @@ QVector<PlacementGroup> StavePlacement::buildVoiceGroups(int voiceIndex, int sid
                 const ChainElement& next = sequence.at(last + 1);
                 if (next.start - sequence.at(last).end > maxGap)
                     break;
-                if (manualFixed(next.obj)) {
+                if (StavePlacement::manualFixed(next.obj)) {
                     // A manual object is never moved; one not placed alone is where the chain runs into.
                     if (!next.alone)
                         group.endAnchor = next.obj;
@@ -239,7 +234,7 @@ QVector<PlacementGroup> StavePlacement::buildTitleStacks() const
             VozOvudo* voice = m_stave->GetVoice(v);
             for (DrawObj* obj : m_objects) {
                 if (!obj->owner || obj->owner->voice != voice || obj->yStaveHintFromCoord() != side
-                    || manualFixed(obj))
+                    || StavePlacement::manualFixed(obj))
                     continue;
                 const int c = obj->AutoPlacementClass();
                 if (c >= 34 && c <= 36)

@@ -59,11 +59,6 @@ bool isTempoOrRehearsal(DrawObj* obj)
     return hint == 12 || hint == 13;
 }
 
-bool manualFixed(const DrawObj* obj)
-{
-    return obj->IsManualPlacement() && obj->rawAnchor == 0;
-}
-
 } // namespace
 
 bool StavePlacement::isGroupClass(int placementClass)
@@ -115,7 +110,7 @@ void StavePlacement::run()
     if (m_pass == 1) {
         for (int i = 0; i < m_objects.size(); ++i) {
             DrawObj* obj = m_objects.at(i);
-            if (!manualFixed(obj))
+            if (!StavePlacement::manualFixed(obj))
                 continue;
             buildItems(obj);
             if (QGraphicsItem* item = obj->Item(key)) {
@@ -144,7 +139,7 @@ void StavePlacement::run()
     QVector<QVector<int>> buckets(classCount);
     for (int i = 0; i < m_objects.size(); ++i) {
         DrawObj* obj = m_objects.at(i);
-        if (manualFixed(obj))
+        if (StavePlacement::manualFixed(obj))
             continue;
         const int c = qBound(0, obj->AutoPlacementClass(), classCount - 1);
         buckets[c].append(i);
