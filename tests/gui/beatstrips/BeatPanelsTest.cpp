@@ -112,6 +112,15 @@ TEST(BeatPanels, MarkerTypesThroughTheEditActions)
         EXPECT_EQ(props->typeBeatButton()->isChecked(), c.beat) << c.beats.size();
     }
 
+    // Tones instead of markers hide the panel.
+    s.view()->setDisplayMode(1);
+    s.selectNone();
+    s.selectTones({ RecogSelTone{ 0, 0 } });
+    QApplication::processEvents();
+    ASSERT_TRUE(s.view()->selection().isTones()) << doc->result().tones.value(0).size();
+    EXPECT_FALSE(shown(props));
+    s.view()->setDisplayMode(0);
+
     // "Taktstrich" with both selected: both become bar-line markers in one step.
     s.selectBeats({ 0, 1 });
     QApplication::processEvents();
@@ -124,11 +133,6 @@ TEST(BeatPanels, MarkerTypesThroughTheEditActions)
     EXPECT_EQ(doc->editor()->stepCount(), steps + 1);
     EXPECT_TRUE(props->typeBarButton()->isChecked());
     EXPECT_FALSE(props->typeBeatButton()->isChecked());
-
-    // Tones instead of markers hide the panel.
-    s.selectTones({ RecogSelTone{ 0, 0 } });
-    QApplication::processEvents();
-    EXPECT_FALSE(shown(props));
 }
 
 TEST(BeatPanels, DisplayAidsAreViewSettingsWithoutUndo)
@@ -183,7 +187,12 @@ TEST(BeatPanels, DeleteButtonMirrorsAndTriggersTheDeleteAction)
 TEST(MusicTimePanel, NewProjectShowsFourFourAndTheDefaultRange)
 {
     DockScene s;
-    s.open(editdocktest::threeVoices(), [](RecogDoc& doc) { doc.beatTable().musicTime = BeatTable().musicTime; });
+    s.open(editdocktest::threeVoices(), [](RecogDoc& doc) {
+        const BeatTable fresh;
+        doc.beatTable().musicTime = fresh.musicTime;
+        doc.beatTable().minTempo = fresh.minTempo;
+        doc.beatTable().maxTempo = fresh.maxTempo;
+    });
     s.view()->setDisplayMode(0);
     QApplication::processEvents();
     MusicTimeWidget* panel = s.edit()->musicTimeWidget();

@@ -151,12 +151,22 @@ struct KeyboardView
                     return QPoint(x + dx, r.center().y());
         return r.center();
     }
+    // Mouse input as the window system delivers it (the application then
+    // knows the modifiers held).
+    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods) const
+    {
+        QMouseEvent e(type, pos, clav->mapToGlobal(pos), button, buttons, mods);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(clav, &e);
+    }
     void click(int pitch, Qt::KeyboardModifiers mods = Qt::NoModifier) const
     {
         const QPoint p = keyCentre(pitch);
-        QTest::mouseMove(clav, p);
-        QTest::mousePress(clav, Qt::LeftButton, mods, p);
-        QTest::mouseRelease(clav, Qt::LeftButton, mods, p);
+        EXPECT_EQ(clav->pitchAt(p.x(), p.y()), pitch);
+        mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
         QApplication::processEvents();
     }
     QList<int> soundingPitches() const
