@@ -34,6 +34,9 @@
 #include "managers/EditManager.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
+#include "views/BeatWidget.h"
+#include "views/TempoScaleWidget.h"
+#include "views/TonePitchWidget.h"
 
 #include "popup/WidgetMenu.h"
 
@@ -250,8 +253,8 @@ void RecogView::createChildren()
     m_container = new QWidget(this);
     m_toneWidget = new ToneWidget(this, m_bars[ZoomTime], m_bars[ZoomPitch], m_container);
     QWidget* toneScale = new ToneScaleWidget(this, m_bars[ZoomPitch], m_container);
-    QWidget* tempoScale = createPendingPane("tempoScaleWidget", m_container);
-    QWidget* pitchStrip = createPendingPane("tonePitchWidget", m_container);
+    QWidget* tempoScale = new TempoScaleWidget(this, m_bars[ZoomPitch], m_container);
+    QWidget* pitchStrip = new TonePitchWidget(this, m_bars[ZoomPitch], m_container);
     QWidget* specWidget = new SpecWidget(this, m_bars[ZoomTime], m_bars[ZoomFrq], m_container);
     QWidget* specScale = new SpecScaleWidget(this, m_bars[ZoomFrq], m_container);
     QWidget* harmony = new HarmonyWidget(this, m_bars[ZoomTime]);
@@ -262,7 +265,7 @@ void RecogView::createChildren()
         f->setObjectName(QLatin1String(kCornerFrames[i]));
         corners[i] = f;
     }
-    QWidget* beat = createPendingPane("beatWidget", m_container);
+    QWidget* beat = new BeatWidget(this, m_bars[ZoomTime], m_container);
     QWidget* score = createPendingPane("scoreWidget", m_container);
     QWidget* scoreSig = createPendingPane("scoreSignatureWidget", m_container);
     for (int i = 0; i < 3; ++i)
@@ -355,6 +358,11 @@ void RecogView::updateLayout(bool keepTimeEnd)
                                              : spectrum ? child("specScaleWidget") : child("toneScaleWidget"));
     m_mainStack->setCurrentWidget(spectrum ? child("specWidget") : static_cast<QWidget*>(m_toneWidget));
     m_yBarStack->setCurrentWidget(spectrum ? m_bars[ZoomFrq] : m_bars[ZoomPitch]);
+    // The scale column is as wide as the scale it shows.
+    if (QWidget* scale = m_scaleStack->currentWidget()) {
+        const int w = scale->sizeHint().width();
+        m_scaleStack->setFixedWidth(w > 0 ? w : 40);
+    }
     for (const char* name : { "harmonyWidget", "harmonyLWidget", "harmonyRWidget" })
         child(name)->setVisible(harmonyLane);
     for (const char* name : { "beatWidget", "beatLWidget", "beatRWidget" })

@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 #include <vector>
 
@@ -32,6 +34,26 @@ QSize SpecScaleWidget::sizeHint() const
 void SpecScaleWidget::doScrZUpdate(bool, int, int)
 {
     update();
+}
+
+void SpecScaleWidget::resizeEvent(QResizeEvent* e)
+{
+    if (!isVisible()) {
+        m_resizePending = true;
+        QWidget::resizeEvent(e);
+        return;
+    }
+    m_resizePending = false;
+    ScrollZoomClientWidget::resizeEvent(e);
+}
+
+void SpecScaleWidget::showEvent(QShowEvent* e)
+{
+    ScrollZoomClientWidget::showEvent(e);
+    if (m_resizePending) {
+        QResizeEvent resize(size(), size());
+        resizeEvent(&resize);
+    }
 }
 
 void SpecScaleWidget::on_docChanged(int)

@@ -35,6 +35,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // A hidden page of the view's scale stack leaves the frequency axis
+    // alone: its size counts once it is shown.
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 public slots:
     void on_docChanged(int nFlags);
@@ -46,4 +50,5 @@ private:
     // label and tick.
     const int m_tickLengths[5] = { 7, 5, 3, 2, 4 };
     QFont m_font;
+    bool m_resizePending = false;
 };

@@ -14,14 +14,13 @@
 #include "views/ObjManager.h"
 #include "views/overlays/ObjIntensity.h"
 #include "views/overlays/ObjTimeElems.h"
-#if __has_include("views/overlays/ObjBeatElems.h")
 #include "views/overlays/ObjBeatElems.h"
-#define SPECWIDGET_HAS_BEAT_ELEMS 1
-#endif
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -76,10 +75,8 @@ SpecWidget::SpecWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     // Hit-test and paint order: play position, beat elements, intensity.
     m_objTimeElems = new ObjTimeElems(view, this);
     m_objManager->addObj(m_objTimeElems);
-#ifdef SPECWIDGET_HAS_BEAT_ELEMS
     m_objBeatElems = new ObjBeatElems(view, 0, this);
     m_objManager->addObj(m_objBeatElems);
-#endif
     m_objIntensity = new ObjIntensity(view, this);
     m_objManager->addObj(m_objIntensity);
     setAutoScrollMode(Qt::LeftButton);
@@ -231,6 +228,26 @@ void SpecWidget::leaveEvent(QEvent* e)
 void SpecWidget::contextMenuEvent(QContextMenuEvent* e)
 {
     m_objManager->contextMenuEvent(e);
+}
+
+void SpecWidget::resizeEvent(QResizeEvent* e)
+{
+    if (!isVisible()) {
+        m_resizePending = true;
+        QWidget::resizeEvent(e);
+        return;
+    }
+    m_resizePending = false;
+    ScrollZoomBackgrWidget::resizeEvent(e);
+}
+
+void SpecWidget::showEvent(QShowEvent* e)
+{
+    ScrollZoomBackgrWidget::showEvent(e);
+    if (m_resizePending) {
+        QResizeEvent resize(size(), size());
+        resizeEvent(&resize);
+    }
 }
 
 bool SpecWidget::zoomSteps(double steps)
@@ -405,9 +422,7 @@ void SpecWidget::paintForegr(QPainter* p, const QRect& rect)
         return;
     p->save();
     p->setClipRect(work, Qt::IntersectClip);
-#ifdef SPECWIDGET_HAS_BEAT_ELEMS
     m_objBeatElems->paint(p, work);
-#endif
     m_objTimeElems->paint(p, work);
     p->restore();
 }

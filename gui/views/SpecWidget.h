@@ -59,6 +59,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // A hidden page of the view's stacks leaves the shared axes alone: its
+    // size counts once it is shown.
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void paintBackgr(QPainter* painter, const QRect& rect) override;
     void paintForegr(QPainter* painter, const QRect& rect) override;
 
@@ -82,6 +86,7 @@ private:
     ObjIntensity* m_objIntensity = nullptr;
     RecogViewSettings m_viewSettings;
     int m_backgrPaints = 0;
+    bool m_resizePending = false;
     // Reused buffers of the spectrum painting.
     QImage m_image;
     QImage m_renderImage;

@@ -14,6 +14,8 @@
 #include <QBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -92,8 +94,23 @@ void ToneScaleWidget::leaveEvent(QEvent* e)
 
 void ToneScaleWidget::resizeEvent(QResizeEvent* e)
 {
+    if (!isVisible()) {
+        m_resizePending = true;
+        QWidget::resizeEvent(e);
+        return;
+    }
+    m_resizePending = false;
     ScrollZoomClientWidget::resizeEvent(e);
     layoutClaviature();
+}
+
+void ToneScaleWidget::showEvent(QShowEvent* e)
+{
+    ScrollZoomClientWidget::showEvent(e);
+    if (m_resizePending) {
+        QResizeEvent resize(size(), size());
+        resizeEvent(&resize);
+    }
 }
 
 void ToneScaleWidget::doScrZUpdate(bool, int, int)
