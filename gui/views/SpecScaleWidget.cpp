@@ -38,22 +38,10 @@ void SpecScaleWidget::doScrZUpdate(bool, int, int)
 
 void SpecScaleWidget::resizeEvent(QResizeEvent* e)
 {
-    if (!isVisible()) {
-        m_resizePending = true;
-        QWidget::resizeEvent(e);
-        return;
-    }
-    m_resizePending = false;
-    ScrollZoomClientWidget::resizeEvent(e);
-}
-
-void SpecScaleWidget::showEvent(QShowEvent* e)
-{
-    ScrollZoomClientWidget::showEvent(e);
-    if (m_resizePending) {
-        QResizeEvent resize(size(), size());
-        resizeEvent(&resize);
-    }
+    // The spectrum beside it, of the same height, sizes the frequency axis;
+    // the scale only follows it.
+    QWidget::resizeEvent(e);
+    on_yScrZUpdate();
 }
 
 void SpecScaleWidget::on_docChanged(int)

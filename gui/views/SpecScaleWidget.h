@@ -35,10 +35,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    // A hidden page of the view's scale stack leaves the frequency axis
-    // alone: its size counts once it is shown.
+    // Follows the frequency axis without sizing it (the spectrum does).
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 public slots:
     void on_docChanged(int nFlags);
@@ -50,5 +48,4 @@ private:
     // label and tick.
     const int m_tickLengths[5] = { 7, 5, 3, 2, 4 };
     QFont m_font;
-    bool m_resizePending = false;
 };

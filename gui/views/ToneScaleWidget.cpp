@@ -94,23 +94,11 @@ void ToneScaleWidget::leaveEvent(QEvent* e)
 
 void ToneScaleWidget::resizeEvent(QResizeEvent* e)
 {
-    if (!isVisible()) {
-        m_resizePending = true;
-        QWidget::resizeEvent(e);
-        return;
-    }
-    m_resizePending = false;
-    ScrollZoomClientWidget::resizeEvent(e);
+    // The carpet beside it, of the same height, sizes the pitch axis; the
+    // keyboard only follows it.
+    QWidget::resizeEvent(e);
+    on_yScrZUpdate();
     layoutClaviature();
-}
-
-void ToneScaleWidget::showEvent(QShowEvent* e)
-{
-    ScrollZoomClientWidget::showEvent(e);
-    if (m_resizePending) {
-        QResizeEvent resize(size(), size());
-        resizeEvent(&resize);
-    }
 }
 
 void ToneScaleWidget::doScrZUpdate(bool, int, int)

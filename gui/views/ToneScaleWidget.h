@@ -43,10 +43,8 @@ protected:
     void enterEvent(QEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    // A hidden page of the view's scale stack leaves the pitch axis alone:
-    // its size counts once it is shown.
+    // Follows the pitch axis without sizing it (the carpet does).
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 public slots:
     void on_docChanged(int nFlags);
@@ -67,5 +65,4 @@ private:
     QAction* m_configAction = nullptr;
     QList<FeedbackTone> m_lastFeedback;
     int m_feedbackCount = 0;
-    bool m_resizePending = false;
 };
