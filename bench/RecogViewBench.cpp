@@ -31,6 +31,10 @@
 // - one mouse step of a marker drag on the beat strip (strip and carpet
 //   repainted), and the release's beat recalculation of the whole piece in
 //   seconds.
+// - the spectrum background of the spectrum display mode (the grey image of
+//   the recording's spectrum) at 1920 x 1080, mono and stereo (the mean of
+//   two channels' spectra), at full zoom-out and at a 4-second zoom, pixel
+//   ratio 1 and 2.
 //
 // Each figure is also given as a ratio to one frame of 16.7 ms. Required:
 // warm full repaints at pixel ratio 1 at most 1.0, the scroll at most 0.1,
@@ -50,6 +54,8 @@
 #include "views/RecogView.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
+#include "views/SpecWidget.h"
+#include "analysis/CWaveSpectrum.h"
 #include "views/HarmonyTracking.h"
 #include "views/HarmonyWidget.h"
 #include "views/BeatWidget.h"
@@ -683,6 +689,50 @@ void BM_MarkerDragRelease(benchmark::State& state)
     state.counters["seconds"] = seconds;
 }
 
+// range(0): 1 full zoom-out, 0 the 4-second zoom; range(1): 1 stereo (the
+// recording's spectrum for both channels); range(2): pixel ratio.
+void BM_SpectrumBackground(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError(s.error.toStdString().c_str());
+        return;
+    }
+    const bool full = state.range(0) != 0;
+    const bool stereo = state.range(1) != 0;
+    const qreal dpr = qreal(state.range(2));
+    const int columns = s.carpet.spectrum->numSamples();
+    // The document's spectra: copies of the recording's (the carpet keeps
+    // reading its own).
+    if (!s.doc->spectrum(0) || s.doc->spectrum(0)->numSamples() != columns)
+        s.doc->setSpectrum(0, new CWaveSpectrum(*s.carpet.spectrum));
+    if (stereo && (!s.doc->spectrum(1) || s.doc->spectrum(1)->numSamples() != columns))
+        s.doc->setSpectrum(1, new CWaveSpectrum(*s.carpet.spectrum));
+    s.doc->setAnalysisFormat(3, stereo ? 2 : 1, columns, columns / 100.0);
+    const int mode = s.view->displayMode();
+    s.view->setDisplayMode(RecogView::DisplayAudioSpec);
+    QApplication::processEvents();
+    auto* spec = s.view->findChild<SpecWidget*>();
+    if (!spec || !spec->isVisible()) {
+        state.SkipWithError("no spectrum widget");
+        return;
+    }
+    s.place(full, 200.0);
+    const QRect rect = spec->clientRect();
+    double ms = 0.0;
+    for (auto _ : state) {
+        ms = msOf([&] { benchmark::DoNotOptimize(spec->renderBackgr(rect, dpr)); });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["width"] = rect.width();
+    state.counters["height"] = rect.height();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+    s.doc->setAnalysisFormat(3, 1, columns, columns / 100.0);
+    s.view->setDisplayMode(mode);
+    QApplication::processEvents();
+}
+
 } // namespace
 
 BENCHMARK(BM_CarpetBackground)
@@ -700,6 +750,12 @@ BENCHMARK(BM_HarmonyDragStep)->UseManualTime()->Iterations(20)->Unit(benchmark::
 BENCHMARK(BM_BeatCarpet)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkerDragMove)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkerDragRelease)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SpectrumBackground)
+    ->ArgNames({ "full", "stereo", "dpr" })
+    ->ArgsProduct({ { 1, 0 }, { 0, 1 }, { 1, 2 } })
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

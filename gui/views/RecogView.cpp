@@ -23,6 +23,9 @@
 #include "tools/GuiTools.h"
 #include "views/ObjManagerInst.h"
 #include "views/PendingViews.h"
+#include "views/SpecScaleWidget.h"
+#include "views/SpecWidget.h"
+#include "views/ToneScaleWidget.h"
 #include "views/HarmonyInserting.h"
 #include "views/HarmonyTracking.h"
 #include "views/HarmonyWidget.h"
@@ -249,11 +252,11 @@ void RecogView::createChildren()
 {
     m_container = new QWidget(this);
     m_toneWidget = new ToneWidget(this, m_bars[ZoomTime], m_bars[ZoomPitch], m_container);
-    QWidget* toneScale = createPendingPane("toneScaleWidget", m_container);
+    QWidget* toneScale = new ToneScaleWidget(this, m_bars[ZoomPitch], m_container);
     QWidget* tempoScale = new TempoScaleWidget(this, m_bars[ZoomPitch], m_container);
     QWidget* pitchStrip = new TonePitchWidget(this, m_bars[ZoomPitch], m_container);
-    QWidget* specWidget = createPendingPane("specWidget", m_container);
-    QWidget* specScale = createPendingPane("specScaleWidget", m_container);
+    QWidget* specWidget = new SpecWidget(this, m_bars[ZoomTime], m_bars[ZoomFrq], m_container);
+    QWidget* specScale = new SpecScaleWidget(this, m_bars[ZoomFrq], m_container);
     QWidget* harmony = new HarmonyWidget(this, m_bars[ZoomTime]);
     harmony->setParent(m_container);
     QWidget* corners[4];
