@@ -573,6 +573,8 @@ void BM_SpectrumBackground(benchmark::State& state)
     s.doc->setAnalysisFormat(3, 1, columns, columns / 100.0);
     s.view->setDisplayMode(mode);
     QApplication::processEvents();
+}
+
 // ---------------------------------------------------------------- beat elements
 
 // The tone areas of the recording (the accents and the beat tracking read

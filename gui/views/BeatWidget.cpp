@@ -108,3 +108,12 @@ void BeatWidget::paintEvent(QPaintEvent* e)
     p.drawLine(QPointF(work.left(), 0.5), QPointF(work.right() + 1, 0.5));
     m_objManager->paintObjs(&p, work);
 }
+
+void BeatWidget::resizeEvent(QResizeEvent* e)
+{
+    // A strip hidden in this display mode keeps an old size; its resize must
+    // not rescale the axis it shares with the carpet.
+    QWidget::resizeEvent(e);
+    on_xScrZUpdate();
+    update();
+}

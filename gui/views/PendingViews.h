@@ -5,8 +5,7 @@ class RecogView;
 
 // Parts of the transcription view that wait for work not built yet.
 
-// The spectrum, the keyboard and kHz scales and
-// the score preview are not built yet: their places in the view hold empty
+// The score preview is not built yet: its places in the view hold empty
 // frames with the object names the view lays out and shows by mode.
 QWidget* createPendingPane(const char* objectName, QWidget* parent);
 

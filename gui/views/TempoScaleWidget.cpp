@@ -86,3 +86,12 @@ void TempoScaleWidget::paintEvent(QPaintEvent*)
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
     }
 }
+
+void TempoScaleWidget::resizeEvent(QResizeEvent* e)
+{
+    // A strip hidden in this display mode keeps an old size; its resize must
+    // not rescale the axis it shares with the carpet.
+    QWidget::resizeEvent(e);
+    on_yScrZUpdate();
+    update();
+}

@@ -36,6 +36,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // The carpet beside sets the shared axis' pixels; the strip only follows it.
+    void resizeEvent(QResizeEvent* e) override;
 
 protected slots:
     void on_docChanged(int nFlags);

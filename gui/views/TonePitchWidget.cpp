@@ -95,3 +95,12 @@ void TonePitchWidget::paintEvent(QPaintEvent* e)
     p.setPen(QPen(frame, 1));
     p.drawLine(QPointF(width() - 0.5, 0), QPointF(width() - 0.5, height()));
 }
+
+void TonePitchWidget::resizeEvent(QResizeEvent* e)
+{
+    // A strip hidden in this display mode keeps an old size; its resize must
+    // not rescale the axis it shares with the carpet.
+    QWidget::resizeEvent(e);
+    on_yScrZUpdate();
+    update();
+}

@@ -28,6 +28,8 @@ protected slots:
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // The carpet beside sets the shared axis' pixels; the strip only follows it.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     RecogDoc* const m_doc;

@@ -261,6 +261,7 @@ TEST(BeatStripElems, ContextMenuOffersTheMarkerCommands)
     QSettings().remove(QStringLiteral("gui"));
     auto kernel = std::make_unique<Kernel>();
     auto gui = std::make_unique<Gui>();
+    gui->setWizardMode(false);
     ASSERT_NE(gui->editManager(), nullptr);
     {
         StripScene s;
@@ -329,16 +330,19 @@ TEST(BeatStripElems, HoverSetsTheLightingLine)
 
 TEST(BeatStripElems, CarpetDrawsRevealedBeatsAndFittingBarNumbers)
 {
-    // 60 seconds at full zoom-out: a bar of two seconds is about 30 pixels,
-    // too narrow for its number; zoomed in eight times the numbers show.
+    // 60 seconds at full zoom-out (zoom 0 here): a bar of two seconds is
+    // about 30 pixels, too narrow for its number; at a pixel a tick (zoom 1)
+    // the numbers show.
     struct Case { int num; int den; double zoom; bool numbers; };
-    const Case cases[] = { { 4, 4, 1.0, false }, { 4, 4, 8.0, true }, { 3, 8, 1.0, false }, { 3, 8, 8.0, true } };
+    const Case cases[] = { { 4, 4, 0.0, false }, { 4, 4, 1.0, true }, { 3, 8, 0.0, false }, { 3, 8, 1.0, true } };
     for (const Case& c : cases) {
         StripScene s(c.num, c.den, beatstrips::twoMarkers(), 6000);
-        s.setTimeZoom(c.zoom);
+        s.setTimeZoom(c.zoom > 0.0 ? c.zoom : s.view->scrollZoomWidget(RecogView::ZoomTime)->minZoomF());
         const QVector<PaintItem> items = paintOf(s.lines(), s.carpet());
         const int texts = countKind(items, PaintItem::Text);
-        EXPECT_EQ(texts > 0, c.numbers) << c.num << "/" << c.den << " zoom " << c.zoom;
+        EXPECT_EQ(texts > 0, c.numbers) << c.num << "/" << c.den << " zoom " << c.zoom << " bar pixels "
+                                        << s.lines()->xOf(50 * c.num) - s.lines()->xOf(0) << " min zoom "
+                                        << s.view->scrollZoomWidget(RecogView::ZoomTime)->minZoomF();
         // Every number drawn has its box left of the next bar's line.
         const BeatTable& bt = s.doc->beatTable();
         int boxes = 0;

@@ -34,6 +34,15 @@ struct PitchScene : StripScene
         QApplication::processEvents();
     }
     ObjTonePitches* obj() const { return pitchStrip->objTonePitches(); }
+    // Scrolls the pitch axis (ten units a semitone from the top) so that
+    // the pitch is in the middle.
+    void centrePitch(double pitch)
+    {
+        ScrollZoomWidget* bar = view->scrollZoomWidget(RecogView::ZoomPitch);
+        const double span = bar->x2() - bar->x1();
+        bar->setX1((doc->maxPitch() + 0.5 - pitch) * 10.0 - span / 2.0);
+        QApplication::processEvents();
+    }
     VoiceValues& values(int v) { return doc->voiceTable().voiceValues()[v]; }
     const VoiceValues& current(int v) const { return doc->voiceTable().voiceValues().at(v); }
     void setRange(int v, int lo, int hi)
@@ -82,8 +91,7 @@ TEST(PitchStripHandles, DraggedLimitsStopAtTheOtherLimitAndTheDocumentsRange)
     for (const Case& c : cases) {
         PitchScene s;
         s.setRange(0, 60, 72);
-        s.view->scrollZoomWidget(RecogView::ZoomPitch)->setX1(0.0);
-        QApplication::processEvents();
+        s.centrePitch(66);
         const int steps = s.stepCount();
         // The handle must be on screen: scroll the pitch axis to it.
         const QPoint h = s.handle(0, c.part);
@@ -101,6 +109,7 @@ TEST(PitchStripHandles, LessThanASemitoneFilesNothing)
 {
     PitchScene s;
     s.setRange(0, 60, 72);
+    s.centrePitch(66);
     const int steps = s.stepCount();
     const int part = +1;
     const QPoint from = s.handle(0, part);
@@ -126,6 +135,7 @@ TEST(PitchStripHandles, HoverTextsAndBarPress)
 {
     PitchScene s;
     s.setRange(1, 55, 67);
+    s.centrePitch(61);
     const QPoint handle = s.handle(1, +1);
     s.hoverAt(s.pitchStrip, handle);
     ObjManager* m = s.pitchStrip->objManager();
@@ -189,7 +199,7 @@ TEST(PitchStripHandles, InactiveVoicesAndPitchesOutsideTheSplitAreFaint)
         if (it.kind != PaintItem::Rect)
             continue;
         const int o = int(std::lround(it.opacity * 100));
-        if (it.filledWith(colours.at(0)))
+        if (it.filledWith(colours.at(0)) && std::abs(it.rect.center().x() - s.obj()->columnX(0)) < 0.01)
             inactive.insert(o);
         if (it.filledWith(colours.at(1)) && std::abs(it.rect.center().x() - s.obj()->columnX(1)) < 0.01)
             active1.insert(o);
@@ -226,7 +236,8 @@ TEST(PitchStripHandles, HandlesStayInsideTheContentAndRangesInsideTheDocument)
     const QVector<QColor>& colours = s.doc->voiceTable().voiceColors();
     int rows = 0;
     for (const PaintItem& it : s.painted()) {
-        if (it.kind == PaintItem::Rect && it.filledWith(colours.at(1)) && it.rect.height() > 2.5)
+        if (it.kind == PaintItem::Rect && it.filledWith(colours.at(1)) && it.rect.width() < 2.5
+            && std::abs(it.rect.center().x() - s.obj()->columnX(1)) < 0.01)
             ++rows;
     }
     EXPECT_EQ(rows, 108 - 21 + 1);

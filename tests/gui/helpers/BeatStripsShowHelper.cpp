@@ -8,6 +8,7 @@
 // runs until it is ended.
 #include "ShowHelperMain.h"
 
+#include "managers/EditManager.h"
 #include "recog/BeatTable.h"
 #include "views/BeatWidget.h"
 
@@ -15,7 +16,9 @@ int main(int argc, char** argv)
 {
     bool shown = false;
     return showhelper::run(argc, argv, "beat_strips_show_helper", [&](Gui& gui, MainWindow*, RecogDoc* doc) {
-        RecogView* view = showhelper::editableView(gui, doc);
+        // Editing (of tones) ends in the bar-line mode: once switched, the
+        // main program's view is taken as it is.
+        RecogView* view = shown ? gui.editManager()->currRecogView() : showhelper::editableView(gui, doc);
         if (!view)
             return false;
         if (!shown) {
