@@ -559,6 +559,10 @@ void BM_SpectrumBackground(benchmark::State& state)
         state.SkipWithError("no spectrum widget");
         return;
     }
+    // The spectrum at 1920 x 1080 (its mode lays the view out otherwise).
+    const QSize viewSize = s.view->size();
+    s.view->resize(viewSize.width() + 1920 - spec->width(), viewSize.height() + 1080 - spec->height());
+    QApplication::processEvents();
     s.place(full, 200.0);
     const QRect rect = spec->clientRect();
     double ms = 0.0;
@@ -571,6 +575,7 @@ void BM_SpectrumBackground(benchmark::State& state)
     state.counters["ms"] = ms;
     state.counters["frames"] = ms / kFrameMs;
     s.doc->setAnalysisFormat(3, 1, columns, columns / 100.0);
+    s.view->resize(viewSize);
     s.view->setDisplayMode(mode);
     QApplication::processEvents();
 }

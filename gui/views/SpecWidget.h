@@ -94,4 +94,5 @@ private:
     std::vector<float> m_colT;
     std::vector<int> m_rowB;
     std::vector<float> m_rowA;
+    std::vector<std::vector<float>> m_colBuffers;
 };
