@@ -554,20 +554,23 @@ void BM_SpectrumBackground(benchmark::State& state)
     const int mode = s.view->displayMode();
     s.view->setDisplayMode(RecogView::DisplayAudioSpec);
     QApplication::processEvents();
-    auto* spec = s.view->findChild<SpecWidget*>();
-    if (!spec || !spec->isVisible()) {
+    auto* spectrumView = s.view->findChild<SpecWidget*>();
+    if (!spectrumView || !spectrumView->isVisible()) {
         state.SkipWithError("no spectrum widget");
         return;
     }
     // The spectrum at 1920 x 1080 (its mode lays the view out otherwise).
+    // The rows of the view share a change of its height: a few steps.
     const QSize viewSize = s.view->size();
-    s.view->resize(viewSize.width() + 1920 - spec->width(), viewSize.height() + 1080 - spec->height());
-    QApplication::processEvents();
+    for (int step = 0; step < 4 && spectrumView->size() != QSize(1920, 1080); ++step) {
+        s.view->resize(s.view->width() + 1920 - spectrumView->width(), s.view->height() + 1080 - spectrumView->height());
+        QApplication::processEvents();
+    }
     s.place(full, 200.0);
-    const QRect rect = spec->clientRect();
+    const QRect rect = spectrumView->clientRect();
     double ms = 0.0;
     for (auto _ : state) {
-        ms = msOf([&] { benchmark::DoNotOptimize(spec->renderBackgr(rect, dpr)); });
+        ms = msOf([&] { benchmark::DoNotOptimize(spectrumView->renderBackgr(rect, dpr)); });
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["width"] = rect.width();

@@ -21,7 +21,7 @@
 
 #include <cmath>
 
-namespace spectest {
+namespace spectrumtest {
 
 constexpr int kSamples = 200;
 constexpr int kFrqs = 64;
@@ -56,7 +56,7 @@ struct SpecView
         view = viewtest::makeView(doc.get(), QSize(900, 600));
         view->setDisplayMode(RecogView::DisplayAudioSpec);
         viewtest::settleLayout(view.get());
-        spec = view->findChild<SpecWidget*>();
+        spectrumView = view->findChild<SpecWidget*>();
         RecogViewSettings vs = view->viewSettings();
         vs.showBackgr = true;
         view->setViewSettings(vs);
@@ -70,15 +70,15 @@ struct SpecView
     {
         const int n = doc->sampleCount();
         const int f = kFrqs;
-        const QRect work = spec->clientRect();
-        const double s = (m + work.left() + spec->xStart()) * double(n) / spec->xTotal();
+        const QRect work = spectrumView->clientRect();
+        const double s = (m + work.left() + spectrumView->xStart()) * double(n) / spectrumView->xTotal();
         int u = int(s);
         double t = s - u;
         if (u >= n - 1) {
             u = n - 2;
             t = 0.99;
         }
-        const double r = (i + work.top() + spec->yStart()) * double(f) / spec->yTotal();
+        const double r = (i + work.top() + spectrumView->yStart()) * double(f) / spectrumView->yTotal();
         int b = f - 1 - int(r);
         double a = r - int(r);
         if (b <= 0) {
@@ -97,33 +97,33 @@ struct SpecView
 
     void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) const
     {
-        QMouseEvent e(type, pos, spec->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(spec, &e);
+        QMouseEvent e(type, pos, spectrumView->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(spectrumView, &e);
     }
 
     std::unique_ptr<RecogDoc> doc;
     std::unique_ptr<RecogView> view;
-    SpecWidget* spec = nullptr;
+    SpecWidget* spectrumView = nullptr;
 };
 
-} // namespace spectest
+} // namespace spectrumtest
 
-using spectest::SpecView;
-using spectest::kFrqs;
-using spectest::kSamples;
+using spectrumtest::SpecView;
+using spectrumtest::kFrqs;
+using spectrumtest::kSamples;
 
 TEST(Spectrum, PixelsFollowTheFormulaForMonoAndStereo)
 {
     for (int channels : { 1, 2 }) {
         SCOPED_TRACE(channels);
         SpecView v(channels);
-        ASSERT_TRUE(v.spec);
-        ASSERT_TRUE(v.spec->isVisible());
+        ASSERT_TRUE(v.spectrumView);
+        ASSERT_TRUE(v.spectrumView->isVisible());
         // A zoom at which columns fall between spectrum samples.
         v.view->setZoom(RecogView::ZoomTime, 2.3);
         QApplication::processEvents();
-        const QRect work = v.spec->clientRect();
-        const QImage image = v.spec->spectrumImage(work, 1.0);
+        const QRect work = v.spectrumView->clientRect();
+        const QImage image = v.spectrumView->spectrumImage(work, 1.0);
         ASSERT_EQ(image.size(), work.size());
         const double k = v.view->intensity(RecogView::IntensBackgr) * 255.5;
         const QPoint points[] = { { 0, 0 }, { 3, 7 }, { work.width() / 2, work.height() / 3 },
@@ -141,8 +141,8 @@ TEST(Spectrum, PixelsFollowTheFormulaForMonoAndStereo)
     // Mono and stereo differ where the second channel's pattern differs.
     SpecView mono(1);
     SpecView stereo(2);
-    const QRect work = mono.spec->clientRect();
-    EXPECT_NE(mono.spec->spectrumImage(work, 1.0), stereo.spec->spectrumImage(work, 1.0));
+    const QRect work = mono.spectrumView->clientRect();
+    EXPECT_NE(mono.spectrumView->spectrumImage(work, 1.0), stereo.spectrumView->spectrumImage(work, 1.0));
 }
 
 TEST(Spectrum, WhiteWithoutDataOrBackgroundAndIntensityBounds)
@@ -173,8 +173,8 @@ TEST(Spectrum, WhiteWithoutDataOrBackgroundAndIntensityBounds)
         vs.showBackgr = c.backgr;
         v.view->setViewSettings(vs);
         v.view->setIntensity(RecogView::IntensBackgr, c.intensity, false);
-        const QRect work = v.spec->clientRect();
-        const QImage image = v.spec->renderBackgr(work, 1.0);
+        const QRect work = v.spectrumView->clientRect();
+        const QImage image = v.spectrumView->renderBackgr(work, 1.0);
         // A grid of pixels over the whole client area.
         int wrong = 0;
         for (int y = 0; y < image.height(); y += 7)
@@ -204,19 +204,19 @@ TEST(Spectrum, LeftClickClearsTheSelectionAndDragsThePlayPosition)
     sel.setBeats({ 0, 1 });
     v.view->setSelection(sel, false);
     ASSERT_FALSE(v.view->selection().isEmpty());
-    ASSERT_TRUE(v.spec->isVisible());
-    const int y = v.spec->height() / 2;
+    ASSERT_TRUE(v.spectrumView->isVisible());
+    const int y = v.spectrumView->height() / 2;
     const QPoint a(100, y);
     const QPoint b(220, y);
     v.mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
     v.mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(v.view->selection().isEmpty());
     EXPECT_NEAR(v.doc->playCursor(), v.view->pixToTime(a.x(), true), 0.02);
-    EXPECT_TRUE(v.spec->objManager()->isTracking());
+    EXPECT_TRUE(v.spectrumView->objManager()->isTracking());
     v.mouse(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
     EXPECT_NEAR(v.doc->playCursor(), v.view->pixToTime(b.x(), true), 0.02);
     v.mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(v.spec->objManager()->isTracking());
+    EXPECT_FALSE(v.spectrumView->objManager()->isTracking());
 }
 
 TEST(Spectrum, RightDragOnThePlayPositionChangesTheBrightness)
@@ -225,12 +225,12 @@ TEST(Spectrum, RightDragOnThePlayPositionChangesTheBrightness)
     v.view->setIntensity(RecogView::IntensBackgr, RecogView::sliderToIntensity(RecogView::IntensBackgr, 100), false);
     v.view->setPlayPosition(1.0);
     QApplication::processEvents();
-    const QPoint p(int(std::lround(v.view->timeToPix(v.doc->playCursor(), true))), v.spec->height() / 2);
+    const QPoint p(int(std::lround(v.view->timeToPix(v.doc->playCursor(), true))), v.spectrumView->height() / 2);
     // On it, the drag sets the brightness; the play position stays.
     v.mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(v.spec->objManager()->hoveredObj(), v.spec->objTimeElems());
+    EXPECT_EQ(v.spectrumView->objManager()->hoveredObj(), v.spectrumView->objTimeElems());
     v.mouse(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-    EXPECT_EQ(v.spec->objManager()->hoveredObj(), v.spec->objIntensity());
+    EXPECT_EQ(v.spectrumView->objManager()->hoveredObj(), v.spectrumView->objIntensity());
     v.mouse(QEvent::MouseMove, p + QPoint(40, 0), Qt::NoButton, Qt::RightButton);
     v.mouse(QEvent::MouseButtonRelease, p + QPoint(40, 0), Qt::RightButton, Qt::NoButton);
     EXPECT_DOUBLE_EQ(v.view->intensity(RecogView::IntensBackgr),
