@@ -26,23 +26,23 @@
 //   resolved, the document updated with its voice chords and the lane
 //   repainted.
 //
+// - the spectrum background of the spectrum display mode (the grey image of
+//   the recording's spectrum) at 1920 x 1080, mono and stereo (the mean of
+//   two channels' spectra), at full zoom-out and at a 4-second zoom, pixel
+//   ratio 1 and 2.
 // - the carpet in display mode 0 at full zoom-out with bar and beat lines,
 //   bar numbers, accents and the tempo curve (over its cached background);
 // - one mouse step of a marker drag on the beat strip (strip and carpet
 //   repainted), and the release's beat recalculation of the whole piece in
 //   seconds.
-// - the spectrum background of the spectrum display mode (the grey image of
-//   the recording's spectrum) at 1920 x 1080, mono and stereo (the mean of
-//   two channels' spectra), at full zoom-out and at a 4-second zoom, pixel
-//   ratio 1 and 2.
 //
 // Each figure is also given as a ratio to one frame of 16.7 ms. Required:
 // warm full repaints at pixel ratio 1 at most 1.0, the scroll at most 0.1,
 // the stripe update at most 0.3, the whole carpet at most 1.0, the hover
 // change at most 0.3, the lane at a 4-second zoom at most 0.3 and with one
 // minute in view at most 3 ms, the drag step at most 1.0, the carpet with
-// the beat elements at most 1.0, the marker drag step at most 0.3; pixel ratio 2 is
-// reported.
+// the beat elements at most 1.0, the marker drag step at most 0.3, the
+// spectrum background at most 1.0; pixel ratio 2 is reported.
 //
 // Run: build-dir/bin/RecogViewBench   (or scripts/bench.sh RecogViewBench)
 
@@ -531,6 +531,55 @@ void BM_HarmonyDragStep(benchmark::State& state)
     state.counters["frames"] = ms / kFrameMs;
 }
 
+// range(0): 1 full zoom-out, 0 the 4-second zoom; range(1): 1 stereo (the
+// recording's spectrum for both channels); range(2): pixel ratio.
+void BM_SpectrumBackground(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError(s.error.toStdString().c_str());
+        return;
+    }
+    const bool full = state.range(0) != 0;
+    const bool stereo = state.range(1) != 0;
+    const qreal dpr = qreal(state.range(2));
+    const int columns = s.carpet.spectrum->numSamples();
+    // The document's spectra: copies of the recording's (the carpet keeps
+    // reading its own).
+    if (!s.doc->spectrum(0) || s.doc->spectrum(0)->numSamples() != columns)
+        s.doc->setSpectrum(0, new CWaveSpectrum(*s.carpet.spectrum));
+    if (stereo && (!s.doc->spectrum(1) || s.doc->spectrum(1)->numSamples() != columns))
+        s.doc->setSpectrum(1, new CWaveSpectrum(*s.carpet.spectrum));
+    s.doc->setAnalysisFormat(3, stereo ? 2 : 1, columns, columns / 100.0);
+    const int mode = s.view->displayMode();
+    s.view->setDisplayMode(RecogView::DisplayAudioSpec);
+    QApplication::processEvents();
+    auto* spec = s.view->findChild<SpecWidget*>();
+    if (!spec || !spec->isVisible()) {
+        state.SkipWithError("no spectrum widget");
+        return;
+    }
+    // The spectrum at 1920 x 1080 (its mode lays the view out otherwise).
+    const QSize viewSize = s.view->size();
+    s.view->resize(viewSize.width() + 1920 - spec->width(), viewSize.height() + 1080 - spec->height());
+    QApplication::processEvents();
+    s.place(full, 200.0);
+    const QRect rect = spec->clientRect();
+    double ms = 0.0;
+    for (auto _ : state) {
+        ms = msOf([&] { benchmark::DoNotOptimize(spec->renderBackgr(rect, dpr)); });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["width"] = rect.width();
+    state.counters["height"] = rect.height();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+    s.doc->setAnalysisFormat(3, 1, columns, columns / 100.0);
+    s.view->resize(viewSize);
+    s.view->setDisplayMode(mode);
+    QApplication::processEvents();
+}
+
 // ---------------------------------------------------------------- beat elements
 
 // The tone areas of the recording (the accents and the beat tracking read
@@ -712,50 +761,6 @@ void BM_MarkerDragRelease(benchmark::State& state)
     state.counters["seconds"] = seconds;
 }
 
-// range(0): 1 full zoom-out, 0 the 4-second zoom; range(1): 1 stereo (the
-// recording's spectrum for both channels); range(2): pixel ratio.
-void BM_SpectrumBackground(benchmark::State& state)
-{
-    RecogViewBenchScene& s = scene();
-    if (!s.ok) {
-        state.SkipWithError(s.error.toStdString().c_str());
-        return;
-    }
-    const bool full = state.range(0) != 0;
-    const bool stereo = state.range(1) != 0;
-    const qreal dpr = qreal(state.range(2));
-    const int columns = s.carpet.spectrum->numSamples();
-    // The document's spectra: copies of the recording's (the carpet keeps
-    // reading its own).
-    if (!s.doc->spectrum(0) || s.doc->spectrum(0)->numSamples() != columns)
-        s.doc->setSpectrum(0, new CWaveSpectrum(*s.carpet.spectrum));
-    if (stereo && (!s.doc->spectrum(1) || s.doc->spectrum(1)->numSamples() != columns))
-        s.doc->setSpectrum(1, new CWaveSpectrum(*s.carpet.spectrum));
-    s.doc->setAnalysisFormat(3, stereo ? 2 : 1, columns, columns / 100.0);
-    const int mode = s.view->displayMode();
-    s.view->setDisplayMode(RecogView::DisplayAudioSpec);
-    QApplication::processEvents();
-    auto* spec = s.view->findChild<SpecWidget*>();
-    if (!spec || !spec->isVisible()) {
-        state.SkipWithError("no spectrum widget");
-        return;
-    }
-    s.place(full, 200.0);
-    const QRect rect = spec->clientRect();
-    double ms = 0.0;
-    for (auto _ : state) {
-        ms = msOf([&] { benchmark::DoNotOptimize(spec->renderBackgr(rect, dpr)); });
-        state.SetIterationTime(ms / 1000.0);
-    }
-    state.counters["width"] = rect.width();
-    state.counters["height"] = rect.height();
-    state.counters["ms"] = ms;
-    state.counters["frames"] = ms / kFrameMs;
-    s.doc->setAnalysisFormat(3, 1, columns, columns / 100.0);
-    s.view->setDisplayMode(mode);
-    QApplication::processEvents();
-}
-
 } // namespace
 
 BENCHMARK(BM_CarpetBackground)
@@ -770,15 +775,15 @@ BENCHMARK(BM_WholeCarpet)->ArgNames({ "full" })->Arg(1)->Arg(0)->UseManualTime()
 BENCHMARK(BM_HoverChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HarmonyLanePaint)->ArgNames({ "view" })->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HarmonyDragStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BeatCarpet)->ArgNames({ "layers" })->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkerDragMove)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkerDragRelease)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SpectrumBackground)
     ->ArgNames({ "full", "stereo", "dpr" })
     ->ArgsProduct({ { 1, 0 }, { 0, 1 }, { 1, 2 } })
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeatCarpet)->ArgNames({ "layers" })->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerDragMove)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerDragRelease)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 #include <vector>
 
@@ -32,6 +34,14 @@ QSize SpecScaleWidget::sizeHint() const
 void SpecScaleWidget::doScrZUpdate(bool, int, int)
 {
     update();
+}
+
+void SpecScaleWidget::resizeEvent(QResizeEvent* e)
+{
+    // The spectrum beside it, of the same height, sizes the frequency axis;
+    // the scale only follows it.
+    QWidget::resizeEvent(e);
+    on_yScrZUpdate();
 }
 
 void SpecScaleWidget::on_docChanged(int)

@@ -35,6 +35,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Follows the frequency axis without sizing it (the spectrum does).
+    void resizeEvent(QResizeEvent* e) override;
 
 public slots:
     void on_docChanged(int nFlags);

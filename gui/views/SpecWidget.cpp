@@ -14,18 +14,17 @@
 #include "views/ObjManager.h"
 #include "views/overlays/ObjIntensity.h"
 #include "views/overlays/ObjTimeElems.h"
-#if __has_include("views/overlays/ObjBeatElems.h")
 #include "views/overlays/ObjBeatElems.h"
-#define SPECWIDGET_HAS_BEAT_ELEMS 1
-#endif
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QPainter>
 #include <QStatusBar>
+#include <QThread>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <array>
@@ -78,10 +77,8 @@ SpecWidget::SpecWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     // Hit-test and paint order: play position, beat elements, intensity.
     m_objTimeElems = new ObjTimeElems(view, this);
     m_objManager->addObj(m_objTimeElems);
-#ifdef SPECWIDGET_HAS_BEAT_ELEMS
     m_objBeatElems = new ObjBeatElems(view, 0, this);
     m_objManager->addObj(m_objBeatElems);
-#endif
     m_objIntensity = new ObjIntensity(view, this);
     m_objManager->addObj(m_objIntensity);
     setAutoScrollMode(Qt::LeftButton);
@@ -235,6 +232,26 @@ void SpecWidget::contextMenuEvent(QContextMenuEvent* e)
     m_objManager->contextMenuEvent(e);
 }
 
+void SpecWidget::resizeEvent(QResizeEvent* e)
+{
+    if (!isVisible()) {
+        m_resizePending = true;
+        QWidget::resizeEvent(e);
+        return;
+    }
+    m_resizePending = false;
+    ScrollZoomBackgrWidget::resizeEvent(e);
+}
+
+void SpecWidget::showEvent(QShowEvent* e)
+{
+    ScrollZoomBackgrWidget::showEvent(e);
+    if (m_resizePending) {
+        QResizeEvent resize(size(), size());
+        resizeEvent(&resize);
+    }
+}
+
 bool SpecWidget::zoomSteps(double steps)
 {
     return zoomFactor(std::pow(1.05, steps));
@@ -326,44 +343,65 @@ QImage SpecWidget::spectrumImage(const QRect& work, qreal dpr)
 
     // Column blocks: the time-interpolated values of the frequencies in use
     // for a block of columns, frequency-major, then the rows of the block.
+    // The blocks are shared out among threads, each with a buffer of its own.
     const double* dec = cubicCode8::decodeTable();
     const QRgb* palette = specWidgetPalette().data();
     const float scale = second ? 0.5f : 1.0f;
+    const float kf = float(k);
     constexpr int block = 64;
     const int span = bMax - bMin + 1;
-    std::vector<float> cols(size_t(span) * block);
-    for (int m0 = 0; m0 < w; m0 += block) {
-        const int bw = std::min(block, w - m0);
-        for (int j = 0; j < bw; ++j) {
-            const int u = m_colU[size_t(m0 + j)];
-            const float t = m_colT[size_t(m0 + j)];
-            const CSpecSample::Element* a0 = first->sample(u).values.data();
-            const CSpecSample::Element* a1 = first->sample(u + 1).values.data();
-            const CSpecSample::Element* c0 = second ? second->sample(u).values.data() : nullptr;
-            const CSpecSample::Element* c1 = second ? second->sample(u + 1).values.data() : nullptr;
-            float* out = cols.data() + j;
-            for (int b = bMin; b <= bMax; ++b, out += block) {
-                float v0 = float(dec[a0[b].ampl]);
-                float v1 = float(dec[a1[b].ampl]);
-                if (c0) {
-                    v0 += float(dec[c0[b].ampl]);
-                    v1 += float(dec[c1[b].ampl]);
-                }
-                *out = scale * ((1.0f - t) * v0 + t * v1);
-            }
-        }
-        for (int i = 0; i < h; ++i) {
-            const float a = m_rowA[size_t(i)];
-            const float* hi = cols.data() + size_t(m_rowB[size_t(i)] - bMin) * block;
-            const float* lo = hi - block;
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(i)) + m0;
-            const float kf = float(k);
+    const int blocks = (w + block - 1) / block;
+    const int threads = std::max(1, std::min({ QThread::idealThreadCount(), blocks, 8 }));
+    if (int(m_colBuffers.size()) < threads)
+        m_colBuffers.resize(size_t(threads));
+    for (int i = 0; i < threads; ++i)
+        m_colBuffers[size_t(i)].resize(size_t(span) * block);
+    const auto paintBlocks = [&](int firstBlock, int endBlock, std::vector<float>& cols) {
+        for (int bl = firstBlock; bl < endBlock; ++bl) {
+            const int m0 = bl * block;
+            const int bw = std::min(block, w - m0);
             for (int j = 0; j < bw; ++j) {
-                const float z = (1.0f - a) * hi[j] + a * lo[j];
-                const int v = std::clamp(int(z * kf), 0, 255);
-                line[j] = palette[v];
+                const int u = m_colU[size_t(m0 + j)];
+                const float t = m_colT[size_t(m0 + j)];
+                const CSpecSample::Element* a0 = first->sample(u).values.data();
+                const CSpecSample::Element* a1 = first->sample(u + 1).values.data();
+                const CSpecSample::Element* c0 = second ? second->sample(u).values.data() : nullptr;
+                const CSpecSample::Element* c1 = second ? second->sample(u + 1).values.data() : nullptr;
+                float* out = cols.data() + j;
+                for (int b = bMin; b <= bMax; ++b, out += block) {
+                    float v0 = float(dec[a0[b].ampl]);
+                    float v1 = float(dec[a1[b].ampl]);
+                    if (c0) {
+                        v0 += float(dec[c0[b].ampl]);
+                        v1 += float(dec[c1[b].ampl]);
+                    }
+                    *out = scale * ((1.0f - t) * v0 + t * v1);
+                }
+            }
+            for (int i = 0; i < h; ++i) {
+                const float a = m_rowA[size_t(i)];
+                const float* hi = cols.data() + size_t(m_rowB[size_t(i)] - bMin) * block;
+                const float* lo = hi - block;
+                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(i)) + m0;
+                for (int j = 0; j < bw; ++j) {
+                    const float z = (1.0f - a) * hi[j] + a * lo[j];
+                    const int v = std::clamp(int(z * kf), 0, 255);
+                    line[j] = palette[v];
+                }
             }
         }
+    };
+    if (threads == 1) {
+        paintBlocks(0, blocks, m_colBuffers[0]);
+    } else {
+        QVector<int> parts(threads);
+        for (int i = 0; i < threads; ++i)
+            parts[i] = i;
+        uchar* bits = image.bits(); // detached once here, not from the threads
+        Q_UNUSED(bits);
+        QtConcurrent::blockingMap(parts, [&](int part) {
+            paintBlocks(blocks * part / threads, blocks * (part + 1) / threads, m_colBuffers[size_t(part)]);
+        });
     }
     return image;
 }
@@ -407,25 +445,7 @@ void SpecWidget::paintForegr(QPainter* p, const QRect& rect)
         return;
     p->save();
     p->setClipRect(work, Qt::IntersectClip);
-#ifdef SPECWIDGET_HAS_BEAT_ELEMS
     m_objBeatElems->paint(p, work);
-#endif
     m_objTimeElems->paint(p, work);
     p->restore();
-}
-
-void SpecWidget::resizeEvent(QResizeEvent* e)
-{
-    if (!isVisible()) {
-        QWidget::resizeEvent(e);
-        return;
-    }
-    ScrollZoomBackgrWidget::resizeEvent(e);
-}
-
-void SpecWidget::showEvent(QShowEvent* e)
-{
-    ScrollZoomBackgrWidget::showEvent(e);
-    QResizeEvent resize(size(), size());
-    ScrollZoomBackgrWidget::resizeEvent(&resize);
 }

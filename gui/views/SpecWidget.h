@@ -59,12 +59,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void paintBackgr(QPainter* painter, const QRect& rect) override;
-    // Hidden (outside the spectrum mode) the widget keeps an old size, which
-    // must not rescale the time axis it shares with the carpet; shown, it
-    // takes its part again.
+    // A hidden page of the view's stacks leaves the shared axes alone: its
+    // size counts once it is shown.
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintBackgr(QPainter* painter, const QRect& rect) override;
     void paintForegr(QPainter* painter, const QRect& rect) override;
 
 public slots:
@@ -87,6 +86,7 @@ private:
     ObjIntensity* m_objIntensity = nullptr;
     RecogViewSettings m_viewSettings;
     int m_backgrPaints = 0;
+    bool m_resizePending = false;
     // Reused buffers of the spectrum painting.
     QImage m_image;
     QImage m_renderImage;
@@ -94,4 +94,5 @@ private:
     std::vector<float> m_colT;
     std::vector<int> m_rowB;
     std::vector<float> m_rowA;
+    std::vector<std::vector<float>> m_colBuffers;
 };

@@ -14,6 +14,8 @@
 #include <QBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -92,7 +94,10 @@ void ToneScaleWidget::leaveEvent(QEvent* e)
 
 void ToneScaleWidget::resizeEvent(QResizeEvent* e)
 {
-    ScrollZoomClientWidget::resizeEvent(e);
+    // The carpet beside it, of the same height, sizes the pitch axis; the
+    // keyboard only follows it.
+    QWidget::resizeEvent(e);
+    on_yScrZUpdate();
     layoutClaviature();
 }
 

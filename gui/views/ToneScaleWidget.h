@@ -43,6 +43,7 @@ protected:
     void enterEvent(QEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Follows the pitch axis without sizing it (the carpet does).
     void resizeEvent(QResizeEvent* e) override;
 
 public slots:
