@@ -597,6 +597,19 @@ bool prepareBeats(RecogViewBenchScene& s)
         BeatTable& bt = s.doc->beatTable();
         bt.sampleCount = s.doc->sampleCount();
         bt.tickLength = s.doc->sampleToTime(1.0);
+        // The beats of the piece's tempo map, one per denominator note.
+        if (bt.beats.isEmpty()) {
+            const int num = std::max(1, bt.musicTime.num);
+            const int den = std::max(1, bt.musicTime.den);
+            for (int k = 0;; ++k) {
+                const int tick = int(std::lround(bt.rhythmTToTime(double(k) / den) / bt.tickLength));
+                if (tick >= bt.sampleCount)
+                    break;
+                if (!bt.beats.isEmpty() && tick <= bt.beats.last().position)
+                    continue;
+                bt.beats.append(BeatInfo{ tick, k / num + 1, k % num });
+            }
+        }
         if (bt.markers.isEmpty()) {
             const int num = std::max(1, bt.musicTime.num);
             for (int i = 0; i < bt.beats.size(); i += 8 * num)
@@ -633,6 +646,16 @@ void BM_BeatCarpet(benchmark::State& state)
     }
     s.setColours(false);
     s.place(true, 0.0);
+    // range(0): which layers (bit 0 lines, 1 numbers, 2 accents, 3 tempo curve).
+    const int layers = int(state.range(0));
+    RecogViewSettings vs = s.view->viewSettings();
+    vs.showBeat = (layers & 3) != 0;
+    vs.beatLines = vs.barLines = (layers & 1) != 0;
+    vs.barNumbers = (layers & 2) != 0;
+    vs.musicAccents = (layers & 4) != 0;
+    vs.tempoCurve = (layers & 8) != 0;
+    s.view->setViewSettings(vs);
+    settleViewLayout(s);
     ToneWidget* w = s.widget();
     w->repaint();
     double ms = 0.0;
@@ -761,7 +784,7 @@ BENCHMARK(BM_SpectrumBackground)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BeatCarpet)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeatCarpet)->ArgNames({ "layers" })->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkerDragMove)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkerDragRelease)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
 

@@ -523,30 +523,51 @@ void ObjBeatElems::paintCarpet(QPainter* p, const QRect& clip)
         const int shown = m_view->animSettings().beatsShown;
         const Range r = visibleBeats();
         const int last = std::min(r.last, shown == INT_MAX ? r.last : shown - 1);
-        p->setOpacity(m_view->intensity(RecogView::IntensBeat));
+        const QRect client = m_host->clientRect();
+        const double opacity = m_view->intensity(RecogView::IntensBeat);
+        // The lines are whole-pixel rectangles (odd widths centred on x +
+        // 0.5): filled without antialiasing, the intensity taken into the
+        // colours, so that the many lines of a full zoom-out stay cheap.
+        QColor barColour = kBarLineColor;
+        QColor beatColour = kBeatLineColor;
+        barColour.setAlphaF(barColour.alphaF() * opacity);
+        beatColour.setAlphaF(beatColour.alphaF() * opacity);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
         for (int j = r.first; j <= last; ++j) {
             const BeatInfo& b = bt.beats.at(j);
-            const bool bar = b.beat == 0;
-            if (!(s.beatLines || (s.barLines && bar)))
+            const bool bar = b.beat == 0 && s.barLines;
+            if (!(s.beatLines || bar))
                 continue;
-            p->fillRect(lineRect(j, false), bar && s.barLines ? kBarLineColor : kBeatLineColor);
+            const int w = bar ? m_barLineWidth : m_beatLineWidth;
+            p->fillRect(QRect(xOf(b.position) - (w - 1) / 2, client.top(), w, client.height()),
+                        bar ? barColour : beatColour);
         }
+        p->restore();
+        p->setOpacity(opacity);
         if (s.barNumbers) {
             QFont font = p->font();
             font.setBold(true);
             p->setFont(font);
             const QFontMetrics fm(font);
-            const int top = m_host->clientRect().top() + m_barNumberDist;
+            const int top = client.top() + m_barNumberDist;
+            const int num = std::max(1, bt.musicTime.num);
+            const int endX = xOf(m_doc->sampleCount());
             for (int j = r.first; j <= last; ++j) {
                 const BeatInfo& b = bt.beats.at(j);
                 if (b.beat != 0 || b.bar <= 0)
                     continue;
+                // The box needs the text and 6 pixels between the two
+                // distances; narrower bars are passed without measuring.
+                const int x = xOf(b.position);
+                const int nextX = j + num < bt.beats.size() ? xOf(bt.beats.at(j + num).position) : endX;
+                if (nextX - x - 2 * m_barNumberDist <= 6)
+                    continue;
                 const QString text = QString::number(b.bar);
                 const double w = fm.horizontalAdvance(text) + 6;
-                const double h = fm.height() + 6;
-                if (!barNumberFits(j, w))
+                if (!(x + m_barNumberDist + w < nextX - m_barNumberDist))
                     continue;
-                const QRectF box(xOf(b.position) + m_barNumberDist, top, w, h);
+                const QRectF box(x + m_barNumberDist, top, w, fm.height() + 6);
                 p->fillRect(box, kBarLineColor);
                 p->setPen(Qt::white);
                 p->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
@@ -565,7 +586,7 @@ void ObjBeatElems::paintCarpet(QPainter* p, const QRect& clip)
 
 // The accents (which 0) or the chosen research curve (which 1) as a closed
 // area rising from the bottom of the client.
-void ObjBeatElems::paintCurve(QPainter* p, const QRect& clip, int which) const
+void ObjBeatElems::paintCurve(QPainter* p, const QRect& clip, int which)
 {
     const QRect client = m_host->clientRect();
     const double baseline = client.top() + client.height() + 1;
@@ -598,17 +619,17 @@ void ObjBeatElems::paintCurve(QPainter* p, const QRect& clip, int which) const
         return;
     const int x0 = clip.left() - 3;
     const int x1 = clip.right() + 3;
-    QPainterPath path;
-    path.moveTo(x0, baseline);
+    m_points.resize(x1 - x0 + 3);
+    int n = 0;
+    m_points[n++] = QPointF(x0, baseline);
     for (int x = x0; x <= x1; ++x) {
         const int sample = m_doc->timeToSample(m_view->pixToTime(x, true));
         double v = 0.0;
         if (sample >= 0 && sample < count)
             v = research ? research->at(sample) : double(areas.sampleValue(sample));
-        path.lineTo(x, baseline - v * scale);
+        m_points[n++] = QPointF(x, baseline - v * scale);
     }
-    path.lineTo(x1, baseline);
-    path.closeSubpath();
+    m_points[n++] = QPointF(x1, baseline);
     if (which == 0) {
         p->setPen(QPen(kBeatLineColor, 1));
         p->setBrush(QColor(0x00, 0xad, 0x6d, 0xb0));
@@ -616,48 +637,59 @@ void ObjBeatElems::paintCurve(QPainter* p, const QRect& clip, int which) const
         p->setPen(QPen(QColor(0, 0, 0, 0x80), 1));
         p->setBrush(QColor(0x00, 0x00, 0xff, 0x40));
     }
-    p->drawPath(path);
+    p->drawPolygon(m_points.data(), n);
 }
 
-void ObjBeatElems::paintTempoCurve(QPainter* p, const QRect& clip) const
+void ObjBeatElems::paintTempoCurve(QPainter* p, const QRect& clip)
 {
-    CInterSplineExt spline = m_doc->beatTable().tempoSpline;
-    const std::vector<double>& kx = spline.xValues();
-    const std::vector<double>& ky = spline.yValues();
-    if (kx.empty())
+    const CInterSplineExt& stored = m_doc->beatTable().tempoSpline;
+    if (stored.xValues().empty())
         return;
+    // A copy: the look-up keeps the segment of the last value.
+    m_spline = stored;
+    const std::vector<double>& kx = m_spline.xValues();
+    const std::vector<double>& ky = m_spline.yValues();
     const double lo = kx.front();
     const double hi = kx.back();
-    QPainterPath path;
-    bool started = false;
-    for (int x = clip.left() - 10; x <= clip.right() + 10; ++x) {
+    const int x0 = clip.left() - 10;
+    const int x1 = clip.right() + 10;
+    m_points.resize(x1 - x0 + 1);
+    int n = 0;
+    for (int x = x0; x <= x1; ++x) {
         const double t = m_view->pixToTime(x + 0.5, true);
         if (t < lo || t > hi)
             continue;
-        const QPointF pt(x, m_view->tempoToY(spline.getValue(t)));
-        if (!started) {
-            path.moveTo(pt);
-            started = true;
-        } else {
-            path.lineTo(pt);
-        }
+        m_points[n++] = QPointF(x, m_view->tempoToY(m_spline.getValue(t)));
     }
     p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(kBarLineColor, m_tempoPenWidth));
-    if (started)
-        p->drawPath(path);
+    p->setPen(QPen(kBarLineColor, m_tempoPenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (n > 1)
+        p->drawPolyline(m_points.data(), n);
     const BeatTable& bt = m_doc->beatTable();
     const Range r = visibleBeats();
     if (r.last < r.first)
         return;
     const double from = m_doc->sampleToTime(bt.beats.at(r.first).position);
     const double to = m_doc->sampleToTime(bt.beats.at(r.last).position);
-    p->setPen(Qt::NoPen);
-    p->setBrush(kBarLineColor);
+    // The knots are stamped from one painted dot (several share a pixel at
+    // full zoom-out).
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const int size = int(std::ceil(2 * m_tempoPointRadius)) + 2;
+    if (m_dot.isNull() || m_dot.devicePixelRatioF() != dpr) {
+        m_dot = QPixmap(QSize(size, size) * dpr);
+        m_dot.setDevicePixelRatio(dpr);
+        m_dot.fill(Qt::transparent);
+        QPainter dp(&m_dot);
+        dp.setRenderHint(QPainter::Antialiasing, true);
+        dp.setPen(Qt::NoPen);
+        dp.setBrush(kBarLineColor);
+        dp.drawEllipse(QPointF(size / 2.0, size / 2.0), m_tempoPointRadius, m_tempoPointRadius);
+    }
     const auto begin = std::lower_bound(kx.begin(), kx.end(), from);
     for (auto it = begin; it != kx.end() && *it <= to; ++it) {
         const size_t i = size_t(it - kx.begin());
-        const QPointF c(m_view->timeToPix(kx[i], true), m_view->tempoToY(ky[i]));
-        p->drawEllipse(c, m_tempoPointRadius, m_tempoPointRadius);
+        const double cx = m_view->timeToPix(kx[i], true);
+        const double cy = m_view->tempoToY(ky[i]);
+        p->drawPixmap(QPointF(std::round(cx - size / 2.0), std::round(cy - size / 2.0)), m_dot);
     }
 }

@@ -4,7 +4,13 @@
 
 #include <QCursor>
 #include <QMetaType>
+#include <QPixmap>
+#include <QPointF>
 #include <QRectF>
+
+#include <vector>
+
+#include "analysis/CInterSplineExt.h"
 
 class QPainter;
 class RecogDoc;
@@ -90,8 +96,8 @@ private:
     void paintStrip(QPainter* p, const QRect& clip);
     void paintCarpet(QPainter* p, const QRect& clip);
     void paintMarker(QPainter* p, int tick, int type) const;
-    void paintCurve(QPainter* p, const QRect& clip, int which) const;
-    void paintTempoCurve(QPainter* p, const QRect& clip) const;
+    void paintCurve(QPainter* p, const QRect& clip, int which);
+    void paintTempoCurve(QPainter* p, const QRect& clip);
     void selectMarkers(const QVector<int>& list);
 
     QCursor m_savedCursor;
@@ -123,4 +129,8 @@ private:
     bool m_inserting = false;
     RecogOpBeatTabDrag* m_op = nullptr;
     bool m_opChanged = false;
+    // Painting buffers, kept so that repaints allocate nothing once grown.
+    std::vector<QPointF> m_points;
+    CInterSplineExt m_spline;
+    QPixmap m_dot;
 };

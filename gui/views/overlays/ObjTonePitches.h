@@ -24,9 +24,9 @@ public:
     // (voices - 1) * spacing + 2 * margin.
     int preferredWidth() const;
     double columnX(int voice) const;
-    // y of the top (part +1) or bottom (part -1) handle, kept inside the content.
+    // y of the top (+1) or bottom (-1) handle, kept inside the content.
     double handleY(int voice, int part) const;
-    // Hit rectangle of a handle (part -1, +1) or the bar (part 0).
+    // Hit rectangle of a handle (-1 bottom, +1 top) or of the bar (0).
     QRectF partRect(int voice, int part) const;
     // The voice's limits, put into the document's pitch range.
     int shownMinPitch(int voice) const;

@@ -60,8 +60,23 @@ int countKind(const QVector<PaintItem>& items, PaintItem::Kind kind)
     return n;
 }
 
+// Beat and bar lines: full-height rectangles of at most 5 pixels in the
+// line colours (their alpha carries the beat intensity).
+int countLines(const QVector<PaintItem>& items, int height)
+{
+    int n = 0;
+    for (const PaintItem& it : items) {
+        const QColor c = it.brush.color();
+        const bool lineColour = (c.rgb() & 0xffffff) == 0x0058b0 || (c.rgb() & 0xffffff) == 0;
+        n += it.kind == PaintItem::Rect && it.brush.style() != Qt::NoBrush && lineColour && it.rect.width() <= 5.0
+                && std::abs(it.rect.height() - height) < 0.5
+            ? 1
+            : 0;
+    }
+    return n;
+}
+
 const QColor kBar(0x00, 0x58, 0xb0);
-const QColor kBeat(0, 0, 0, 0xa0);
 
 } // namespace
 
@@ -364,7 +379,7 @@ TEST(BeatStripElems, CarpetDrawsRevealedBeatsAndFittingBarNumbers)
         anim.beatsShown = shown;
         s.view->setAnimSettings(anim);
         const QVector<PaintItem> items = paintOf(s.lines(), s.carpet());
-        const int lines = countFilled(items, kBar) + countFilled(items, kBeat);
+        const int lines = countLines(items, s.carpet()->clientRect().height());
         if (shown == INT_MAX)
             EXPECT_EQ(lines, s.doc->beatTable().beats.size());
         else
