@@ -26,12 +26,23 @@
 //   resolved, the document updated with its voice chords and the lane
 //   repainted.
 //
+// - the spectrum background of the spectrum display mode (the grey image of
+//   the recording's spectrum) at 1920 x 1080, mono and stereo (the mean of
+//   two channels' spectra), at full zoom-out and at a 4-second zoom, pixel
+//   ratio 1 and 2.
+// - the carpet in display mode 0 at full zoom-out with bar and beat lines,
+//   bar numbers, accents and the tempo curve (over its cached background);
+// - one mouse step of a marker drag on the beat strip (strip and carpet
+//   repainted), and the release's beat recalculation of the whole piece in
+//   seconds.
+//
 // Each figure is also given as a ratio to one frame of 16.7 ms. Required:
 // warm full repaints at pixel ratio 1 at most 1.0, the scroll at most 0.1,
 // the stripe update at most 0.3, the whole carpet at most 1.0, the hover
 // change at most 0.3, the lane at a 4-second zoom at most 0.3 and with one
-// minute in view at most 3 ms, the drag step at most 1.0; pixel ratio 2 is
-// reported.
+// minute in view at most 3 ms, the drag step at most 1.0, the carpet with
+// the beat elements at most 1.0, the marker drag step at most 0.3, the
+// spectrum background at most 1.0; pixel ratio 2 is reported.
 //
 // Run: build-dir/bin/RecogViewBench   (or scripts/bench.sh RecogViewBench)
 
@@ -43,8 +54,14 @@
 #include "views/RecogView.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
+#include "views/SpecWidget.h"
+#include "analysis/CWaveSpectrum.h"
 #include "views/HarmonyTracking.h"
 #include "views/HarmonyWidget.h"
+#include "views/BeatWidget.h"
+#include "views/ObjManager.h"
+#include "views/overlays/ObjBeatElems.h"
+#include "analysis/ToneAreaCalc.h"
 #include "views/overlays/ObjHarmonies.h"
 #include "edit/RecogEditor.h"
 #include "views/overlays/ObjTones.h"
@@ -514,6 +531,239 @@ void BM_HarmonyDragStep(benchmark::State& state)
     state.counters["frames"] = ms / kFrameMs;
 }
 
+// range(0): 1 full zoom-out, 0 the 4-second zoom; range(1): 1 stereo (the
+// recording's spectrum for both channels); range(2): pixel ratio.
+void BM_SpectrumBackground(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError(s.error.toStdString().c_str());
+        return;
+    }
+    const bool full = state.range(0) != 0;
+    const bool stereo = state.range(1) != 0;
+    const qreal dpr = qreal(state.range(2));
+    const int columns = s.carpet.spectrum->numSamples();
+    // The document's spectra: copies of the recording's (the carpet keeps
+    // reading its own).
+    if (!s.doc->spectrum(0) || s.doc->spectrum(0)->numSamples() != columns)
+        s.doc->setSpectrum(0, new CWaveSpectrum(*s.carpet.spectrum));
+    if (stereo && (!s.doc->spectrum(1) || s.doc->spectrum(1)->numSamples() != columns))
+        s.doc->setSpectrum(1, new CWaveSpectrum(*s.carpet.spectrum));
+    s.doc->setAnalysisFormat(3, stereo ? 2 : 1, columns, columns / 100.0);
+    const int mode = s.view->displayMode();
+    s.view->setDisplayMode(RecogView::DisplayAudioSpec);
+    QApplication::processEvents();
+    auto* spectrumView = s.view->findChild<SpecWidget*>();
+    if (!spectrumView || !spectrumView->isVisible()) {
+        state.SkipWithError("no spectrum widget");
+        return;
+    }
+    // The spectrum at 1920 x 1080 (its mode lays the view out otherwise).
+    // The rows of the view share a change of its height: a few steps.
+    const QSize viewSize = s.view->size();
+    for (int step = 0; step < 4 && spectrumView->size() != QSize(1920, 1080); ++step) {
+        s.view->resize(s.view->width() + 1920 - spectrumView->width(), s.view->height() + 1080 - spectrumView->height());
+        QApplication::processEvents();
+    }
+    s.place(full, 200.0);
+    const QRect rect = spectrumView->clientRect();
+    double ms = 0.0;
+    for (auto _ : state) {
+        ms = msOf([&] { benchmark::DoNotOptimize(spectrumView->renderBackgr(rect, dpr)); });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["width"] = rect.width();
+    state.counters["height"] = rect.height();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+    s.doc->setAnalysisFormat(3, 1, columns, columns / 100.0);
+    s.view->resize(viewSize);
+    s.view->setDisplayMode(mode);
+    QApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- beat elements
+
+// The tone areas of the recording (the accents and the beat tracking read
+// them), computed once for the beat benchmarks; markers every 8 bars.
+bool prepareBeats(RecogViewBenchScene& s)
+{
+    static bool done = false;
+    if (!done) {
+        ToneAreaCalc calc;
+        if (!calc.calc(&s.carpet.recog, &s.doc->toneAreaData(), false, nullptr))
+            return false;
+        BeatTable& bt = s.doc->beatTable();
+        bt.sampleCount = s.doc->sampleCount();
+        bt.tickLength = s.doc->sampleToTime(1.0);
+        // The beats of the piece's tempo map, one per denominator note.
+        if (bt.beats.isEmpty()) {
+            const int num = std::max(1, bt.musicTime.num);
+            const int den = std::max(1, bt.musicTime.den);
+            for (int k = 0;; ++k) {
+                const int tick = int(std::lround(bt.rhythmTToTime(double(k) / den) / bt.tickLength));
+                if (tick >= bt.sampleCount)
+                    break;
+                if (!bt.beats.isEmpty() && tick <= bt.beats.last().position)
+                    continue;
+                bt.beats.append(BeatInfo{ tick, k / num + 1, k % num });
+            }
+        }
+        if (bt.markers.isEmpty()) {
+            const int num = std::max(1, bt.musicTime.num);
+            for (int i = 0; i < bt.beats.size(); i += 8 * num)
+                bt.markers.append(BeatMarker{ bt.beats.at(i).position, 0 });
+        }
+        bt.calcTempoMap();
+        done = true;
+    }
+    RecogViewAnimSettings anim = s.view->animSettings();
+    anim.revealAll();
+    s.view->setAnimSettings(anim);
+    s.view->setDisplayMode(RecogView::DisplayBeats);
+    RecogViewSettings vs = s.view->viewSettings();
+    vs.showBeat = true;
+    vs.beatLines = true;
+    vs.barLines = true;
+    vs.barNumbers = true;
+    vs.musicAccents = true;
+    vs.tempoCurve = true;
+    vs.showTones = false;
+    s.view->setViewSettings(vs);
+    settleViewLayout(s);
+    return true;
+}
+
+// The carpet in display mode 0 at full zoom-out with bar and beat lines, bar
+// numbers, accents and the tempo curve, repainted over its cached background.
+void BM_BeatCarpet(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok || !prepareBeats(s)) {
+        state.SkipWithError(s.ok ? "no tone areas" : s.error.toStdString().c_str());
+        return;
+    }
+    s.setColours(false);
+    s.place(true, 0.0);
+    // range(0): which layers (bit 0 lines, 1 numbers, 2 accents, 3 tempo curve).
+    const int layers = int(state.range(0));
+    RecogViewSettings vs = s.view->viewSettings();
+    vs.showBeat = (layers & 3) != 0;
+    vs.beatLines = vs.barLines = (layers & 1) != 0;
+    vs.barNumbers = (layers & 2) != 0;
+    vs.musicAccents = (layers & 4) != 0;
+    vs.tempoCurve = (layers & 8) != 0;
+    s.view->setViewSettings(vs);
+    settleViewLayout(s);
+    ToneWidget* w = s.widget();
+    w->repaint();
+    double ms = 0.0;
+    for (auto _ : state) {
+        ms = msOf([&] { w->repaint(); });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["beats"] = s.doc->beatTable().beats.size();
+    state.counters["knots"] = double(s.doc->beatTable().tempoSpline.xValues().size());
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+}
+
+BeatWidget* beatStrip(RecogViewBenchScene& s)
+{
+    return qobject_cast<BeatWidget*>(s.view->child("beatWidget"));
+}
+
+// Presses the marker nearest to the middle of a 10-second zoom on the beat
+// strip (a drag begins); null without one.
+ObjBeatElems* pressMiddleMarker(RecogViewBenchScene& s, QPoint* at)
+{
+    BeatWidget* strip = beatStrip(s);
+    if (!strip || !strip->isVisible())
+        return nullptr;
+    ScrollZoomWidget* time = s.view->scrollZoomWidget(RecogView::ZoomTime);
+    s.view->setZoom(RecogView::ZoomTime, s.widget()->width() / 1000.0);
+    const BeatTable& bt = s.doc->beatTable();
+    const BeatMarker m = bt.markers.at(bt.markers.size() / 2);
+    time->setX1(std::max(0, m.position - 500));
+    settleViewLayout(s);
+    ObjBeatElems* obj = strip->objBeatElems();
+    *at = QPoint(obj->xOf(m.position), 20);
+    QMouseEvent move(QEvent::MouseMove, *at, strip->mapToGlobal(*at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    if (!obj->hovered)
+        return nullptr;
+    QMouseEvent press(QEvent::MouseButtonPress, *at, strip->mapToGlobal(*at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(strip, &press);
+    return strip->objManager()->isTracking() ? obj : nullptr;
+}
+
+// One mouse step of a marker drag on the beat strip, back and forth by 20
+// pixels: the marker list written, the document's change announced and the
+// strip and the carpet (with its beat lines) repainted.
+void BM_MarkerDragMove(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok || !prepareBeats(s)) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    QPoint at;
+    ObjBeatElems* obj = pressMiddleMarker(s, &at);
+    if (!obj) {
+        state.SkipWithError("no marker on the strip");
+        return;
+    }
+    BeatWidget* strip = beatStrip(s);
+    ToneWidget* w = s.widget();
+    int k = 0;
+    double ms = 0.0;
+    for (auto _ : state) {
+        const int dx = (k++ % 2 == 0) ? 20 : 0;
+        ms = msOf([&] {
+            obj->trackMove(dx, 0);
+            strip->repaint();
+            w->repaint();
+        });
+        state.SetIterationTime(ms / 1000.0);
+    }
+    // Escape: nothing is filed.
+    strip->objManager()->cancelTracking();
+    state.counters["markers"] = s.doc->beatTable().markers.size();
+    state.counters["ms"] = ms;
+    state.counters["frames"] = ms / kFrameMs;
+}
+
+// The release of a marker drag: the beats of the whole piece tracked again
+// through the markers, the tones carried into the new beats (seconds).
+void BM_MarkerDragRelease(benchmark::State& state)
+{
+    RecogViewBenchScene& s = scene();
+    if (!s.ok || !prepareBeats(s)) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        QPoint at;
+        ObjBeatElems* obj = pressMiddleMarker(s, &at);
+        if (!obj) {
+            state.SkipWithError("no marker on the strip");
+            return;
+        }
+        obj->trackMove(20, 0);
+        const auto start = std::chrono::steady_clock::now();
+        beatStrip(s)->objManager()->mouseReleaseEvent();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        // Back to the markers before, for the next round.
+        s.doc->editor()->setIndex(s.doc->editor()->index() - 1, nullptr);
+    }
+    state.counters["beats"] = s.doc->beatTable().beats.size();
+    state.counters["seconds"] = seconds;
+}
+
 } // namespace
 
 BENCHMARK(BM_CarpetBackground)
@@ -528,6 +778,15 @@ BENCHMARK(BM_WholeCarpet)->ArgNames({ "full" })->Arg(1)->Arg(0)->UseManualTime()
 BENCHMARK(BM_HoverChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HarmonyLanePaint)->ArgNames({ "view" })->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HarmonyDragStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumBackground)
+    ->ArgNames({ "full", "stereo", "dpr" })
+    ->ArgsProduct({ { 1, 0 }, { 0, 1 }, { 1, 2 } })
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeatCarpet)->ArgNames({ "layers" })->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerDragMove)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerDragRelease)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

@@ -9,11 +9,16 @@
 #include "edit/RecogEditor.h"
 #include "managers/GuiDocManager.h"
 #include "managers/ShiftKeyTracker.h"
+#include "panels/BeatHelperWidget.h"
+#include "panels/BeatManualWidget.h"
+#include "panels/BeatMarkerPropsWidget.h"
+#include "panels/BeatRecordWidget.h"
 #include "panels/HarmonyActionWidget.h"
 #include "panels/HarmonyInputWidget.h"
 #include "panels/HarmonyParamsWidget.h"
 #include "panels/HarmonyPropsWidget.h"
 #include "panels/HintScoreDiffWidget.h"
+#include "panels/MusicTimeWidget.h"
 #include "panels/RecogArrangeWidget.h"
 #include "panels/RecogQuantWidget.h"
 #include "panels/RecogSensitivityWidget.h"
@@ -383,6 +388,14 @@ void EditManager::createWidgets()
     m_harmonyPropsWidget->setPlayToolTip(m_actions[ActHarmonyPlay]->toolTip());
     m_harmonyActionWidget = new HarmonyActionWidget(m_widgetParent);
 
+    // The beat panels and the time-signature and tempo panel of the
+    // bar-line mode, and the properties of the selected beat markers.
+    m_beatManualWidget = new BeatManualWidget(m_widgetParent);
+    m_musicTimeWidget = new MusicTimeWidget(m_widgetParent);
+    m_beatRecordWidget = new BeatRecordWidget(m_widgetParent);
+    m_beatHelperWidget = new BeatHelperWidget(m_widgetParent);
+    m_beatMarkerPropsWidget = new BeatMarkerPropsWidget(m_widgetParent);
+
     m_hintInvalidBeatsLabel = new QLabel(
         tr("Die Schlagmarken passen nicht zum Tempobereich. Bitte Marken oder Tempobereich korrigieren."),
         m_widgetParent);
@@ -463,6 +476,16 @@ void EditManager::updateWidgets(int flags)
         m_harmonyPropsWidget->updateGui(view, flags);
     if (m_harmonyActionWidget)
         m_harmonyActionWidget->updateGui(view);
+    if (m_beatManualWidget)
+        m_beatManualWidget->updateGui(view, flags);
+    if (m_musicTimeWidget)
+        m_musicTimeWidget->updateGui(view, flags);
+    if (m_beatRecordWidget)
+        m_beatRecordWidget->updateGui(view, flags);
+    if (m_beatHelperWidget)
+        m_beatHelperWidget->updateGui(view, flags);
+    if (m_beatMarkerPropsWidget)
+        m_beatMarkerPropsWidget->updateGui(view, flags);
 
     // 2. Beat markers or taps that do not fit the tempo range.
     const bool invalidBeats = view && doc && doc->beatTable().beatState < 2;

@@ -26,18 +26,10 @@
 // existed: a new panel class comes with an edit of this file, so that it is
 // compiled again (built so far: the sensitivity, tone-selection and voice
 // panels).
-#if __has_include("panels/BeatManualWidget.h")
 #include "panels/BeatManualWidget.h"
-#endif
-#if __has_include("panels/MusicTimeWidget.h")
 #include "panels/MusicTimeWidget.h"
-#endif
-#if __has_include("panels/BeatRecordWidget.h")
 #include "panels/BeatRecordWidget.h"
-#endif
-#if __has_include("panels/BeatHelperWidget.h")
 #include "panels/BeatHelperWidget.h"
-#endif
 #if __has_include("panels/RecogTuneKeyWidget.h")
 #include "panels/RecogTuneKeyWidget.h"
 #endif
@@ -65,9 +57,7 @@
 #if __has_include("panels/HarmonyInputWidget.h")
 #include "panels/HarmonyInputWidget.h"
 #endif
-#if __has_include("panels/BeatMarkerPropsWidget.h")
 #include "panels/BeatMarkerPropsWidget.h"
-#endif
 #if __has_include("panels/HarmonyPropsWidget.h")
 #include "panels/HarmonyPropsWidget.h"
 #endif

@@ -5,11 +5,10 @@ class RecogView;
 
 // Parts of the transcription view that wait for work not built yet.
 
-// The spectrum, the scales, the pitch and beat strips and the signature
-// strip beside the score preview are not built yet: their places in the view
-// hold empty frames with the object names the view lays out and shows by
-// mode. (The score preview's place holds one too while the view has no
-// score library, as a view on its own in a test.)
+// The score preview and the signature strip beside it need the kernel's
+// score library: a view without it (a view on its own in a test) keeps
+// empty frames in their places, with the object names the view lays out
+// and shows by mode.
 QWidget* createPendingPane(const char* objectName, QWidget* parent);
 
 // The score axis still spans a stand-in height: that of an empty page

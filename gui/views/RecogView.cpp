@@ -1,9 +1,7 @@
 #include "views/RecogView.h"
 
 #include "score/ScoreWidget.h"
-#if __has_include("score/ScoreSignatureWidget.h")
 #include "score/ScoreSignatureWidget.h"
-#endif
 
 #include "tools/TimeFunctions.h"
 
@@ -29,6 +27,9 @@
 #include "tools/GuiTools.h"
 #include "views/ObjManagerInst.h"
 #include "views/PendingViews.h"
+#include "views/SpecScaleWidget.h"
+#include "views/SpecWidget.h"
+#include "views/ToneScaleWidget.h"
 #include "views/HarmonyInserting.h"
 #include "views/HarmonyTracking.h"
 #include "views/HarmonyWidget.h"
@@ -37,6 +38,9 @@
 #include "managers/EditManager.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
+#include "views/BeatWidget.h"
+#include "views/TempoScaleWidget.h"
+#include "views/TonePitchWidget.h"
 
 #include "popup/WidgetMenu.h"
 
@@ -253,11 +257,11 @@ void RecogView::createChildren()
 {
     m_container = new QWidget(this);
     m_toneWidget = new ToneWidget(this, m_bars[ZoomTime], m_bars[ZoomPitch], m_container);
-    QWidget* toneScale = createPendingPane("toneScaleWidget", m_container);
-    QWidget* tempoScale = createPendingPane("tempoScaleWidget", m_container);
-    QWidget* pitchStrip = createPendingPane("tonePitchWidget", m_container);
-    QWidget* specWidget = createPendingPane("specWidget", m_container);
-    QWidget* specScale = createPendingPane("specScaleWidget", m_container);
+    QWidget* toneScale = new ToneScaleWidget(this, m_bars[ZoomPitch], m_container);
+    QWidget* tempoScale = new TempoScaleWidget(this, m_bars[ZoomPitch], m_container);
+    QWidget* pitchStrip = new TonePitchWidget(this, m_bars[ZoomPitch], m_container);
+    QWidget* specWidget = new SpecWidget(this, m_bars[ZoomTime], m_bars[ZoomFrq], m_container);
+    QWidget* specScale = new SpecScaleWidget(this, m_bars[ZoomFrq], m_container);
     QWidget* harmony = new HarmonyWidget(this, m_bars[ZoomTime]);
     harmony->setParent(m_container);
     QWidget* corners[4];
@@ -266,7 +270,7 @@ void RecogView::createChildren()
         f->setObjectName(QLatin1String(kCornerFrames[i]));
         corners[i] = f;
     }
-    QWidget* beat = createPendingPane("beatWidget", m_container);
+    QWidget* beat = new BeatWidget(this, m_bars[ZoomTime], m_container);
     // The score preview's document lives in the kernel's score library;
     // without it (the view on its own) the preview's place stays empty.
     Kernel* kernel = Kernel::instance();
@@ -278,13 +282,11 @@ void RecogView::createChildren()
         score = createPendingPane("scoreWidget", m_container);
     }
     QWidget* scoreSig = nullptr;
-#if __has_include("score/ScoreSignatureWidget.h")
     if (kernel && kernel->zoreduv()) {
         scoreSig = new ScoreSignatureWidget(this, m_bars[ZoomScore]);
         scoreSig->setParent(m_container);
         scoreSig->setObjectName(QStringLiteral("scoreSignatureWidget"));
     }
-#endif
     if (!scoreSig)
         scoreSig = createPendingPane("scoreSignatureWidget", m_container);
     for (int i = 0; i < 3; ++i)
@@ -377,6 +379,11 @@ void RecogView::updateLayout(bool keepTimeEnd)
                                              : spectrum ? child("specScaleWidget") : child("toneScaleWidget"));
     m_mainStack->setCurrentWidget(spectrum ? child("specWidget") : static_cast<QWidget*>(m_toneWidget));
     m_yBarStack->setCurrentWidget(spectrum ? m_bars[ZoomFrq] : m_bars[ZoomPitch]);
+    // The scale column is as wide as the scale it shows.
+    if (QWidget* scale = m_scaleStack->currentWidget()) {
+        const int w = scale->sizeHint().width();
+        m_scaleStack->setFixedWidth(w > 0 ? w : 40);
+    }
     for (const char* name : { "harmonyWidget", "harmonyLWidget", "harmonyRWidget" })
         child(name)->setVisible(harmonyLane);
     for (const char* name : { "beatWidget", "beatLWidget", "beatRWidget" })

@@ -20,6 +20,7 @@
 #include "views/ManagedObj.h"
 #include "views/ObjManager.h"
 #include "views/RecogView.h"
+#include "views/overlays/ObjBeatElems.h"
 #include "views/overlays/ObjIntensity.h"
 #include "views/overlays/ObjRhythmTScale.h"
 #include "views/overlays/ObjTimeElems.h"
@@ -146,6 +147,8 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     // highlights, rhythm time scale.
     m_objTimeElems = new ObjTimeElems(view, this);
     addOverlay(m_objTimeElems);
+    m_objBeatElems = new ObjBeatElems(view, 0, this);
+    addOverlay(m_objBeatElems);
     m_objIntensity = new ObjIntensity(view, this);
     addOverlay(m_objIntensity);
     m_objTones = new ObjTones(view, this);

@@ -13,6 +13,7 @@
 
 class CarpetColumnStore;
 class ManagedObj;
+class ObjBeatElems;
 class ObjIntensity;
 class ObjManager;
 class ObjRhythmTScale;
@@ -76,6 +77,7 @@ public:
 
     ObjManager* objManager() const { return m_objManager; }
     ObjTimeElems* objTimeElems() const { return m_objTimeElems; }
+    ObjBeatElems* objBeatElems() const { return m_objBeatElems; }
     ObjIntensity* objIntensity() const { return m_objIntensity; }
     ObjToneBlobs* objToneBlobs() const { return m_objToneBlobs; }
     ObjRhythmTScale* objRhythmTScale() const { return m_objRhythmTScale; }
@@ -150,6 +152,7 @@ private:
     RecogView* const m_view;
     ObjManager* m_objManager = nullptr;
     ObjTimeElems* m_objTimeElems = nullptr;
+    ObjBeatElems* m_objBeatElems = nullptr;
     ObjIntensity* m_objIntensity = nullptr;
     ObjTones* m_objTones = nullptr;
     ObjToneBlobs* m_objToneBlobs = nullptr;
