@@ -1,5 +1,6 @@
 #include "panels/VoiceParamsWidget.h"
 
+#include "basics/Rounding.h"
 #include "bars/HelpField.h"
 #include "buttons/Switch.h"
 #include "containers/QStackedWidgetX.h"
@@ -141,11 +142,6 @@ void setSilent(W* w, void (W::*setter)(V), V value)
 {
     const QSignalBlocker block(w);
     (w->*setter)(value);
-}
-
-int roundHalfUp(double v)
-{
-    return int(std::floor(v + 0.5));
 }
 
 } // namespace

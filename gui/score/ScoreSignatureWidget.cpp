@@ -1,5 +1,6 @@
 #include "score/ScoreSignatureWidget.h"
 
+#include "basics/Rounding.h"
 #include "app/Kernel.h"
 #include "core/ScoreLayoutTemplateParams.h"
 #include "core/Zoreduv.h"
@@ -37,11 +38,6 @@ Zoreduv* stripLibrary()
 {
     Kernel* kernel = Kernel::instance();
     return kernel ? kernel->zoreduv() : nullptr;
-}
-
-int roundHalfUp(double v)
-{
-    return int(std::floor(v + 0.5));
 }
 
 } // namespace

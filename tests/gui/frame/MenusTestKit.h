@@ -24,10 +24,7 @@
 #include <ostream>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "../../kernel/export/QStringPrint.h"
 
 namespace menustest {
 

@@ -13,12 +13,11 @@
 
 namespace {
 
-const int kDynamics = 4;
 const int kChordSymbol = 11;
 
 bool dynamicOrHairpin(DrawObj* obj)
 {
-    return obj->EffectivePlacementHint() == kDynamics || obj->effObjType() == DrawObj::TypeWedge;
+    return obj->EffectivePlacementHint() == kPlacementHintDynamics || obj->effObjType() == DrawObj::TypeWedge;
 }
 
 bool chordSymbol(DrawObj* obj)
@@ -26,7 +25,7 @@ bool chordSymbol(DrawObj* obj)
     return obj->EffectivePlacementHint() == kChordSymbol;
 }
 
-PlacementBox* mark(PlacementScene& f, int note, double top, int hint = kDynamics, int side = -1)
+PlacementBox* mark(PlacementScene& f, int note, double top, int hint = kPlacementHintDynamics, int side = -1)
 {
     PlacementBox* box = f.box(1, note, top, 1.5, DrawObj::TypeSimpleText, 500 * note, 300);
     box->hint = hint;
@@ -91,9 +90,9 @@ TEST(StavePlacementGroups, GapsAndBarlines)
         int groups;
     };
     const Case cases[] = {
-        {"dynamics two notes apart", QStringLiteral("c4 d4 e4 f4 |"), 0, 2, kDynamics, 1, 2},
-        {"dynamics next to each other", QStringLiteral("c4 d4 e4 f4 |"), 0, 1, kDynamics, 1, 1},
-        {"an explicit barline does not count", QStringLiteral("c4 d4 bar e4 f4 |"), 1, 3, kDynamics, 1, 1},
+        {"dynamics two notes apart", QStringLiteral("c4 d4 e4 f4 |"), 0, 2, kPlacementHintDynamics, 1, 2},
+        {"dynamics next to each other", QStringLiteral("c4 d4 e4 f4 |"), 0, 1, kPlacementHintDynamics, 1, 1},
+        {"an explicit barline does not count", QStringLiteral("c4 d4 bar e4 f4 |"), 1, 3, kPlacementHintDynamics, 1, 1},
         {"chord symbols ten notes apart", QStringLiteral("c8 d e f g a b c' | d' e' f' g' |"), 0, 10, kChordSymbol,
          INT_MAX, 1},
     };
@@ -103,9 +102,9 @@ TEST(StavePlacementGroups, GapsAndBarlines)
         PlacementBox* a = mark(f, c.firstNote, 10, c.hint);
         PlacementBox* b = mark(f, c.secondNote, 10, c.hint);
         StavePlacement placement(f.stave(1), QVector<DrawObj*>{a, b}, &f.context);
-        const auto filter = c.hint == kDynamics ? StavePlacement::Filter(dynamicOrHairpin)
+        const auto filter = c.hint == kPlacementHintDynamics ? StavePlacement::Filter(dynamicOrHairpin)
                                                 : StavePlacement::Filter(chordSymbol);
-        EXPECT_EQ(placement.collectGroups(filter, c.maxGap, c.hint == kDynamics).size(), c.groups);
+        EXPECT_EQ(placement.collectGroups(filter, c.maxGap, c.hint == kPlacementHintDynamics).size(), c.groups);
     }
 }
 
@@ -156,11 +155,11 @@ TEST(StavePlacementGroups, FirstPassOffsetsOnlyMoveAway)
     // Above the stave, computed offsets 30, -10 and 0 become 0, -40 and -30.
     PlacementScene f;
     const int y = f.stave(1)->Pos().y();
-    PlacementBox* anchor = mark(f, 0, 0, kDynamics, 1);
+    PlacementBox* anchor = mark(f, 0, 0, kPlacementHintDynamics, 1);
     anchor->anchorMode.placement = AnchorMode::PlacementManual;
-    PlacementBox* m0 = mark(f, 1, 0, kDynamics, 1);
-    PlacementBox* m1 = mark(f, 2, 0, kDynamics, 1);
-    PlacementBox* m2 = mark(f, 3, 0, kDynamics, 1);
+    PlacementBox* m0 = mark(f, 1, 0, kPlacementHintDynamics, 1);
+    PlacementBox* m1 = mark(f, 2, 0, kPlacementHintDynamics, 1);
+    PlacementBox* m2 = mark(f, 3, 0, kPlacementHintDynamics, 1);
     m0->p1.setY(y - 3000);
     anchor->p1.setY(m0->p1.y() + 30);
     m1->p1.setY(m0->p1.y() + 40);

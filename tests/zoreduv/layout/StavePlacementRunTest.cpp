@@ -19,7 +19,6 @@
 namespace {
 
 const int kStaccato = 0xE4A2;   // placed in class 2
-const int kDynamics = 4;        // hint: class 19, lined up after the hairpins
 
 PlacementBox* below(PlacementScene& f, int note, double top, double h, int type = DrawObj::TypeSimpleText)
 {
@@ -52,7 +51,7 @@ TEST(StavePlacementRun, ClassesAndSpansDecideTheOrder)
         PlacementBox* staccato = below(f, 0, 5, 1.5);
         staccato->glyph = kStaccato;
         PlacementBox* dynamic = below(f, 0, 5, 1.5);
-        dynamic->hint = kDynamics;
+        dynamic->hint = kPlacementHintDynamics;
         ASSERT_EQ(staccato->AutoPlacementClass(), 2);
         ASSERT_EQ(dynamic->AutoPlacementClass(), 19);
         QVector<DrawObj*> objects = c.staccatoFirst ? QVector<DrawObj*>{staccato, dynamic}
@@ -140,7 +139,7 @@ TEST(StavePlacementRun, BraceScopedObjectsWaitForTheSecondPass)
         if (c.partnerObstacle)
             f.obstacle(0, 1, middleFromUpper - 3, middleFromUpper + 1.2);
         PlacementBox* dynamic = above(f, 0, -6, 1);
-        dynamic->hint = kDynamics;
+        dynamic->hint = kPlacementHintDynamics;
         dynamic->anchorMode.scope = AnchorMode::ScopeBrace;
         // A brace-scoped system title stays in the first pass.
         PlacementBox* title = above(f, 2, -30, 2);

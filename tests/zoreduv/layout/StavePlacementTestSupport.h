@@ -18,6 +18,9 @@ class PageItem;
 class Score;
 class Stave;
 
+// The placement hint of dynamics: class 19, lined up after the hairpins.
+constexpr int kPlacementHintDynamics = 4;
+
 // A drawing object of the placement tests: a box of w x h scene units whose
 // top-left corner is its first point, in page coordinates. Its item is a
 // drawing-object item of that box on the page. Kind, hint, glyph, side and
