@@ -6,6 +6,7 @@
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
+#include "shell/MainWindow.h"
 #include "edit/RecogViewGuiData.h"
 #include "views/RecogView.h"
 
@@ -91,12 +92,18 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+void giveDesktopRoom(Gui& gui)
+{
+    gui.mainWindow()->resize(1600, 1000);
+}
+
 ::testing::AssertionResult openForEditing(Gui& gui, const QString& project, RecogDoc** doc, RecogView** view)
 {
     auto* d = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
     if (!d)
         return ::testing::AssertionFailure() << "the project did not open as a transcription";
     gui.setWizardMode(false);
+    giveDesktopRoom(gui);
     EditManager* edit = gui.editManager();
     if (!waitFor([&]() { return edit->currRecogView() && edit->currRecogView()->recogDoc() == d; }))
         return ::testing::AssertionFailure() << "no view shows the project";
@@ -105,6 +112,16 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
         return ::testing::AssertionFailure() << "the view cannot edit";
     if (!waitFor([&]() { return !d->editor()->isFinishing(); }))
         return ::testing::AssertionFailure() << "an edit step is still finishing";
+    // The docks come in on the turns after the view: wait until the view's
+    // width has settled, so that positions taken now stay valid.
+    int lastWidth = -1;
+    int sameWidth = 0;
+    waitFor([&]() {
+        QTest::qWait(20);
+        sameWidth = v->width() == lastWidth ? sameWidth + 1 : 0;
+        lastWidth = v->width();
+        return sameWidth >= 3;
+    }, 5000);
     *doc = d;
     *view = v;
     return ::testing::AssertionSuccess();

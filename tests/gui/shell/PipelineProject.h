@@ -27,7 +27,13 @@ bool writePipelineProject(const QString& folder, QString* project, QString* erro
 // passed; whether done holds at the end.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000);
 
-// Opens project in the program's main window out of the wizard and waits
+// Sizes the main window as on a desktop screen: with both docks beside it
+// the transcription view of the default window leaves the carpet and the
+// strips too narrow to aim at.
+void giveDesktopRoom(Gui& gui);
+
+// Opens project in the program's main window out of the wizard (sized by
+// giveDesktopRoom) and waits
 // until its view can edit and no edit step is finishing; the document and
 // the view in *doc and *view.
 ::testing::AssertionResult openForEditing(Gui& gui, const QString& project, RecogDoc** doc, RecogView** view);

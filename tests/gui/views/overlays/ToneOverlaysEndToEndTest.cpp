@@ -66,6 +66,7 @@ TEST(ToneOverlaysEndToEnd, ToneDraggedASemitoneUpAndUndone)
     auto* doc = qobject_cast<RecogDoc*>(gui.guiDocManager()->openFile(project));
     ASSERT_TRUE(doc);
     gui.setWizardMode(false);
+    guitest::giveDesktopRoom(gui);
     EditManager* edit = gui.editManager();
     ASSERT_TRUE(toneoverlayse2etest::waitFor(
         [&]() { return edit->currRecogView() && edit->currRecogView()->recogDoc() == doc; }));
