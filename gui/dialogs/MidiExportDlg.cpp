@@ -1,5 +1,7 @@
 #include "dialogs/MidiExportDlg.h"
 
+#include "bars/FormWidgets.h"
+
 #include "app/App.h"
 #include "bars/HelpField.h"
 #include "binder/GuiDataSync.h"
@@ -38,21 +40,7 @@ const char* const kMidiDlgOpenAfter = "openAfterExport";
 const char* const kMidiDlgGeometry = "geometry";
 constexpr int kMidiUniformVelocity = 100;
 
-QGroupBox* midiGroupBox(QWidget* parent, const char* name, const QString& title)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
-HelpField* midiHelpField(QWidget* parent, const char* name, const QString& text)
-{
-    auto* field = new HelpField(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setMinimumSize(16, 16);
-    field->setHelpText(text);
-    return field;
-}
 
 QButtonGroup* midiButtonGroup(QObject* parent, const char* name, QAbstractButton* id0, QAbstractButton* id1)
 {
@@ -122,9 +110,7 @@ QList<int> MidiExportDlg::ticksPerQuarterChoices()
 
 QRadioButton* MidiExportDlg::radio(QWidget* parent, const char* name, const QString& text)
 {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
+    return formwidgets::radio(parent, name, text);
 }
 
 void MidiExportDlg::buildForm()
@@ -144,7 +130,7 @@ void MidiExportDlg::buildForm()
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("tab"));
     auto* tabLayout = new QVBoxLayout(tab);
-    QGroupBox* fileBox = midiGroupBox(tab, "groupBox", tr("&Dateiname"));
+    QGroupBox* fileBox = formwidgets::groupBox(tab, "groupBox", tr("&Dateiname"));
     auto* fileLayout = new QHBoxLayout(fileBox);
     m_fileName = new QLineEdit(fileBox);
     m_fileName->setObjectName(QStringLiteral("edFileName"));
@@ -154,7 +140,7 @@ void MidiExportDlg::buildForm()
     fileLayout->addWidget(m_buFileName);
     tabLayout->addWidget(fileBox);
 
-    QGroupBox* tempoBox = midiGroupBox(tab, "groupBox_10", tr("Tempo"));
+    QGroupBox* tempoBox = formwidgets::groupBox(tab, "groupBox_10", tr("Tempo"));
     auto* tempoLayout = new QVBoxLayout(tempoBox);
     QRadioButton* tempoUniform = radio(tempoBox, "rbTempoUniform", tr("&Gleichförmig (Mittelwert des Originals)"));
     QRadioButton* tempoDynamic = radio(tempoBox, "rbTempoDynamic", tr("Mit &Schwankungen (wie Original)"));
@@ -162,7 +148,7 @@ void MidiExportDlg::buildForm()
     tempoLayout->addWidget(tempoDynamic);
     tabLayout->addWidget(tempoBox);
 
-    QGroupBox* quantBox = midiGroupBox(tab, "groupBox_11", tr("Rhythmus"));
+    QGroupBox* quantBox = formwidgets::groupBox(tab, "groupBox_11", tr("Rhythmus"));
     auto* quantLayout = new QVBoxLayout(quantBox);
     QRadioButton* notQuant = radio(quantBox, "rbNotQuant", tr("&Unquantisierte Tonkästchen (-> Original)"));
     QRadioButton* quant = radio(quantBox, "rbQuant", tr("&Quantisierte Tonkästchen (-> Notenbild)"));
@@ -170,7 +156,7 @@ void MidiExportDlg::buildForm()
     quantLayout->addWidget(quant);
     tabLayout->addWidget(quantBox);
 
-    QGroupBox* velBox = midiGroupBox(tab, "groupBox_12", tr("Anschlag"));
+    QGroupBox* velBox = formwidgets::groupBox(tab, "groupBox_12", tr("Anschlag"));
     auto* velLayout = new QVBoxLayout(velBox);
     QRadioButton* velUniform = radio(velBox, "rbVelUniform",
                                      tr("Alle Töne g&leich laut (Anschlag XXX)")
@@ -187,26 +173,26 @@ void MidiExportDlg::buildForm()
     auto* tab2 = new QWidget;
     tab2->setObjectName(QStringLiteral("tab_2"));
     auto* tab2Layout = new QVBoxLayout(tab2);
-    QGroupBox* formatBox = midiGroupBox(tab2, "groupBox_13", tr("Format"));
+    QGroupBox* formatBox = formwidgets::groupBox(tab2, "groupBox_13", tr("Format"));
     auto* formatGrid = new QGridLayout(formatBox);
     QRadioButton* format0 = radio(formatBox, "rbFormat0", tr("&SMF-0"));
     QRadioButton* format1 = radio(formatBox, "rbFormat1", tr("S&MF-1"));
     formatGrid->addWidget(format0, 0, 0);
     formatGrid->addWidget(
-        midiHelpField(formatBox, "hfFormat0",
+        formwidgets::helpField(formatBox, "hfFormat0",
                       tr("<p>Standard Midi File, Typ 0</p><p>Alle Stimmen werden in einem einzigen Track gespeichert "
                          "(inkl. Tempoangaben).</p>")),
         0, 1);
     formatGrid->addItem(new QSpacerItem(2, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
     formatGrid->addWidget(format1, 1, 0);
     formatGrid->addWidget(
-        midiHelpField(formatBox, "hfFormat1",
+        formwidgets::helpField(formatBox, "hfFormat1",
                       tr("<p>Standard Midi File, Typ 1</p><p>Jede Stimme wird in einem separaten Track gespeichert; "
                          "am Anfang ein zusätzlicher Tempo-Track.</p><p>Empfohlen.</p>")),
         1, 1);
     tab2Layout->addWidget(formatBox);
 
-    QGroupBox* ticksBox = midiGroupBox(tab2, "groupBox_2", tr("&Auflösung"));
+    QGroupBox* ticksBox = formwidgets::groupBox(tab2, "groupBox_2", tr("&Auflösung"));
     auto* ticksLayout = new QHBoxLayout(ticksBox);
     m_ticks = new QComboBox(ticksBox);
     m_ticks->setObjectName(QStringLiteral("cbTicksPerQuarter"));
@@ -215,7 +201,7 @@ void MidiExportDlg::buildForm()
     ticksLayout->addItem(new QSpacerItem(2, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     tab2Layout->addWidget(ticksBox);
 
-    QGroupBox* tuningBox = midiGroupBox(tab2, "groupBox_3", tr("Stimmung"));
+    QGroupBox* tuningBox = formwidgets::groupBox(tab2, "groupBox_3", tr("Stimmung"));
     auto* tuningLayout = new QVBoxLayout(tuningBox);
     QRadioButton* noTuning = radio(tuningBox, "rbNoTuning", tr("&Ohne"));
     QRadioButton* tuning = radio(tuningBox, "rbTuning", tr("Wert aus &Projekt (-> Original)"));
@@ -232,7 +218,7 @@ void MidiExportDlg::buildForm()
     m_openAfter->setObjectName(QStringLiteral("chkOpenAfterExport"));
     bottom->addWidget(m_openAfter);
     bottom->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    bottom->addWidget(midiHelpField(
+    bottom->addWidget(formwidgets::helpField(
         this, "hfDlg",
         tr("<p>Alle <b>Exporteinstellungen</b> werden in der <b>Ondivo-Projektdatei</b> mit abgespeichert. Sie "
            "können also später ohne Probleme einen identischen Export wiederholen.</p>")));

@@ -1,5 +1,7 @@
 #include "dialogs/RecogExportDlg.h"
 
+#include "bars/FormWidgets.h"
+
 #include "app/App.h"
 #include "bars/HelpField.h"
 #include "binder/GuiDataSync.h"
@@ -46,6 +48,11 @@
 
 namespace {
 
+using formwidgets::checkBox;
+using formwidgets::groupBox;
+using formwidgets::helpField;
+using formwidgets::radio;
+
 const char* const kScoreDlgGroup = "gui/dialogs/RecogExportDlg";
 const char* const kScoreDlgOpenAfter = "openAfterExport";
 const char* const kScoreDlgGeometry = "geometry";
@@ -61,35 +68,9 @@ QSize pageSizeHundredths(QPageSize::PageSizeId id)
     return QSize(qRound(mm.width()) * 100, qRound(mm.height()) * 100);
 }
 
-QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
-HelpField* helpField(QWidget* parent, const char* name, const QString& text)
-{
-    auto* field = new HelpField(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setMinimumSize(16, 16);
-    field->setHelpText(text);
-    return field;
-}
 
-QRadioButton* radio(QWidget* parent, const char* name, const QString& text)
-{
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 QSpinBox* spinBox(QWidget* parent, const char* name, int min, int max)
 {

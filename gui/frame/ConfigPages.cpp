@@ -1,5 +1,7 @@
 #include "frame/ConfigPages.h"
 
+#include "bars/FormWidgets.h"
+
 #include "app/AppConfig.h"
 #include "app/DisplayManagConfig.h"
 #include "bars/HelpField.h"
@@ -27,28 +29,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QCheckBox* configCheckBox(QWidget* parent, const char* name, const QString& text)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
-QGroupBox* configGroupBox(QWidget* parent, const char* name, const QString& title)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
-HelpField* configHelpField(QWidget* parent, const char* name, const QString& text)
-{
-    auto* field = new HelpField(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setMinimumSize(16, 16);
-    field->setHelpText(text);
-    return field;
-}
 
 // The first of the two names the sound library gives for a sound (its device).
 QString configDeviceName(const ScoreSoundSound& sound)
@@ -83,9 +65,9 @@ ConfigSavePage::ConfigSavePage(VezEdaviv::GuiDataSync* sync, DocManagConfig* con
 {
     setObjectName(QStringLiteral("ConfigSavePage"));
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* group = configGroupBox(this, "groupBox", tr("Sicherungskopien"));
+    QGroupBox* group = formwidgets::groupBox(this, "groupBox", tr("Sicherungskopien"));
     auto* groupLayout = new QVBoxLayout(group);
-    QCheckBox* bak = configCheckBox(group, "chkBakFiles", tr("Beim &Speichern alte Version in *.bak umbenennen"));
+    QCheckBox* bak = formwidgets::checkBox(group, "chkBakFiles", tr("Beim &Speichern alte Version in *.bak umbenennen"));
     groupLayout->addWidget(bak);
     layout->addWidget(group);
     layout->addStretch(1);
@@ -100,12 +82,12 @@ ConfigExpertPage::ConfigExpertPage(VezEdaviv::GuiDataSync* sync, AppConfig* conf
 {
     setObjectName(QStringLiteral("ConfigExpertPage"));
     auto* layout = new QVBoxLayout(this);
-    QCheckBox* several = configCheckBox(this, "chkSeveralInst", tr("&Mehrere Instanzen des Programms erlauben"));
+    QCheckBox* several = formwidgets::checkBox(this, "chkSeveralInst", tr("&Mehrere Instanzen des Programms erlauben"));
     layout->addWidget(several);
     auto* proxyRow = new QHBoxLayout;
-    QCheckBox* proxy = configCheckBox(this, "chkProxy", tr("&Proxy-Konfiguration des Systems verwenden"));
+    QCheckBox* proxy = formwidgets::checkBox(this, "chkProxy", tr("&Proxy-Konfiguration des Systems verwenden"));
     proxyRow->addWidget(proxy);
-    proxyRow->addWidget(configHelpField(
+    proxyRow->addWidget(formwidgets::helpField(
         this, "hfProxy",
         tr("<p>Bei Netzwerkzugriffen die Proxy-Konfiguration des Betriebssystems verwenden.</p>"
            "<p><a href='help:///configExpert'>Details</a></p>")));
@@ -136,7 +118,7 @@ ConfigInputKeyboardPage::ConfigInputKeyboardPage(VezEdaviv::GuiDataSync* sync, E
 {
     setObjectName(QStringLiteral("ConfigInputKeyboardPage"));
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* group = configGroupBox(this, "groupBox", tr("Eingabetasten"));
+    QGroupBox* group = formwidgets::groupBox(this, "groupBox", tr("Eingabetasten"));
     auto* grid = new QGridLayout(group);
     auto* scale = new QComboBox(group);
     scale->setObjectName(QStringLiteral("cbInputScale"));
@@ -167,7 +149,7 @@ ConfigDisplayPage::ConfigDisplayPage(VezEdaviv::GuiDataSync* sync, DisplayManagC
 {
     setObjectName(QStringLiteral("ConfigDisplayPage"));
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* group = configGroupBox(this, "groupBox", tr("Ausgeblendete Hinweisdialoge"));
+    QGroupBox* group = formwidgets::groupBox(this, "groupBox", tr("Ausgeblendete Hinweisdialoge"));
     auto* groupLayout = new QHBoxLayout(group);
     m_reset = new QPushButton(tr("&Alle wieder anzeigen"), group);
     m_reset->setObjectName(QStringLiteral("buDontShowReset"));
@@ -201,7 +183,7 @@ ConfigPlaybackPage::ConfigPlaybackPage(VezEdaviv::GuiDataSync* sync, SoundManagC
     setObjectName(QStringLiteral("ConfigPlaybackPage"));
     auto* layout = new QVBoxLayout(this);
 
-    QGroupBox* wave = configGroupBox(this, "groupBox", tr("Vorspiel des Originals"));
+    QGroupBox* wave = formwidgets::groupBox(this, "groupBox", tr("Vorspiel des Originals"));
     auto* waveLayout = new QHBoxLayout(wave);
     auto* waveLabel = new QLabel(tr("&Gerät:"), wave);
     waveLabel->setObjectName(QStringLiteral("label"));
@@ -213,7 +195,7 @@ ConfigPlaybackPage::ConfigPlaybackPage(VezEdaviv::GuiDataSync* sync, SoundManagC
     waveLayout->addWidget(m_waveDev, 1);
     layout->addWidget(wave);
 
-    QGroupBox* midi = configGroupBox(this, "groupBox_2", tr("Vorspiel der Erkennung"));
+    QGroupBox* midi = formwidgets::groupBox(this, "groupBox_2", tr("Vorspiel der Erkennung"));
     auto* midiGrid = new QGridLayout(midi);
     auto* midiLabel = new QLabel(tr("G&erät:"), midi);
     midiLabel->setObjectName(QStringLiteral("label_2"));
@@ -224,7 +206,7 @@ ConfigPlaybackPage::ConfigPlaybackPage(VezEdaviv::GuiDataSync* sync, SoundManagC
     midiGrid->addWidget(midiLabel, 0, 0);
     midiGrid->addWidget(m_midiDev, 0, 1);
     midiGrid->addWidget(
-        configHelpField(midi, "hfMidiDev",
+        formwidgets::helpField(midi, "hfMidiDev",
                         tr("<p>Zum Vorspiel der erkannten Töne empfehlen wir den Soundfont <b>%1</b>.</p>"
                            "<p>Dieser Soundfont ist wegen seiner klaren Tonanfänge (bei Streichern / Gesang) besser "
                            "zum Kontrollhören geeignet als der Standard-Soundfont in Zovadav.</p>"
@@ -302,7 +284,7 @@ ConfigSoundFeedbackPage::ConfigSoundFeedbackPage(VezEdaviv::GuiDataSync* sync, S
 {
     setObjectName(QStringLiteral("ConfigSoundFeedbackPage"));
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* group = configGroupBox(this, "groupBox", tr("Sound-Rückmeldung bei"));
+    QGroupBox* group = formwidgets::groupBox(this, "groupBox", tr("Sound-Rückmeldung bei"));
     auto* feedback = new QVBoxLayout(group);
     feedback->setObjectName(QStringLiteral("layoutFeedback"));
     const struct
@@ -317,7 +299,7 @@ ConfigSoundFeedbackPage::ConfigSoundFeedbackPage(VezEdaviv::GuiDataSync* sync, S
         {"chkKeyboardIns", QT_TR_NOOP("Eingeben von Tönen mit der T&astatur"), &config->feedbackKeyboardIns},
     };
     for (const auto& b : boxes) {
-        QCheckBox* box = configCheckBox(group, b.name, tr(b.text));
+        QCheckBox* box = formwidgets::checkBox(group, b.name, tr(b.text));
         feedback->addWidget(box);
         sync->addCheckBox(box, b.value);
     }
