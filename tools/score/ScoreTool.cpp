@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -32,13 +33,24 @@ void scoreToolContainerMessage(const QString& text)
     std::fflush(stderr);
 }
 
+// Whether the command line runs "open", the one command that shows a window
+// on the user's screen.
+bool opensWindow(int argc, char** argv)
+{
+    int first = 1;
+    if (first < argc && std::strcmp(argv[first], "--verbose") == 0)
+        ++first;
+    return first < argc && std::strcmp(argv[first], "open") == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(scoreToolMessageHandler);
-    // The score library needs a GUI application object, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The score library needs a GUI application object, not a screen; only
+    // "open" shows its window on the screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !opensWindow(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);

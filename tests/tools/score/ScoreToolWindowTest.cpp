@@ -81,7 +81,10 @@ TEST(ScoreToolWindow, OpenShowsTheScoreInAWindow)
     const QString score = QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/piano.musicxml");
     ASSERT_TRUE(QFileInfo::exists(score));
     QProcess tool;
-    tool.setProcessEnvironment(screen.programEnvironment(home.path()));
+    // As started from a desktop's shell: a display, no platform chosen.
+    QProcessEnvironment environment = screen.programEnvironment(home.path());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    tool.setProcessEnvironment(environment);
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral(ONDIVO_BIN_DIR "/ondivo_score"), {QStringLiteral("open"), score});
     ASSERT_TRUE(tool.waitForStarted(30000));
