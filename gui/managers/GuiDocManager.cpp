@@ -571,51 +571,55 @@ void GuiDocManager::on_docClosed(AbstractDoc* pDoc)
 // Export
 // ---------------------------------------------------------------------------
 
-void GuiDocManager::on_exportScore()
+namespace {
+
+// The transcription shown in the current window, when it can be edited and
+// no view tracks the mouse; else null.
+RecogDoc* currentExportableDoc()
 {
     if (ObjManagerInst::isTracking())
-        return;
+        return nullptr;
     Kernel* kernel = Kernel::instance();
     DocManager* dm = kernel ? kernel->docManager() : nullptr;
     auto* doc = qobject_cast<RecogDoc*>(dm ? dm->currDoc() : nullptr);
-    if (!doc || !doc->editor())
-        return;
-    RecogExportSettings settings = doc->exportSettings();
+    return doc && doc->editor() ? doc : nullptr;
+}
+
+// Runs an export dialog on a copy of the document's settings. A changed copy
+// the user accepts is one undoable step of the project, with the selection
+// of the document's remembered view.
+template <class Dialog, class Op, class Settings>
+void execExportSettingsDlg(const GuiDocManager* manager, RecogDoc* doc, const Settings& current,
+                           const QString& stepName)
+{
+    Settings settings = current;
     Gui* gui = Gui::instance();
-    RecogExportDlg dialog(doc, &settings, gui ? gui->mainWindow() : nullptr);
-    if (dialog.exec() != QDialog::Accepted || settings == doc->exportSettings())
+    Dialog dialog(doc, &settings, gui ? gui->mainWindow() : nullptr);
+    if (dialog.exec() != QDialog::Accepted || settings == current)
         return;
-    // The changed settings are one undoable step of the project, with the
-    // selection of the document's remembered view.
-    auto* view = qobject_cast<RecogView*>(docView(doc));
+    auto* view = qobject_cast<RecogView*>(manager->docView(doc));
     RecogSel sel = view ? view->selection() : RecogSel();
-    doc->editor()->execOpChanged(new RecogOpRecogExportSett(doc, sel, settings), tr("Notenexport-Einstellungen"),
-                                 &sel);
+    doc->editor()->execOpChanged(new Op(doc, sel, settings), stepName, &sel);
     if (view)
         view->setSelection(sel, true, 127);
 }
 
+} // namespace
+
+void GuiDocManager::on_exportScore()
+{
+    if (RecogDoc* doc = currentExportableDoc()) {
+        execExportSettingsDlg<RecogExportDlg, RecogOpRecogExportSett>(this, doc, doc->exportSettings(),
+                                                                       tr("Notenexport-Einstellungen"));
+    }
+}
+
 void GuiDocManager::on_exportMidi()
 {
-    if (ObjManagerInst::isTracking())
-        return;
-    Kernel* kernel = Kernel::instance();
-    DocManager* dm = kernel ? kernel->docManager() : nullptr;
-    auto* doc = qobject_cast<RecogDoc*>(dm ? dm->currDoc() : nullptr);
-    if (!doc || !doc->editor())
-        return;
-    MidiExportSettings settings = doc->midiExportSettings();
-    Gui* gui = Gui::instance();
-    MidiExportDlg dialog(doc, &settings, gui ? gui->mainWindow() : nullptr);
-    if (dialog.exec() != QDialog::Accepted || settings == doc->midiExportSettings())
-        return;
-    // The changed settings are one undoable step of the project, with the
-    // selection of the document's remembered view.
-    auto* view = qobject_cast<RecogView*>(docView(doc));
-    RecogSel sel = view ? view->selection() : RecogSel();
-    doc->editor()->execOpChanged(new RecogOpMidiExportSett(doc, sel, settings), tr("MIDI-Export-Einstellungen"), &sel);
-    if (view)
-        view->setSelection(sel, true, 127);
+    if (RecogDoc* doc = currentExportableDoc()) {
+        execExportSettingsDlg<MidiExportDlg, RecogOpMidiExportSett>(this, doc, doc->midiExportSettings(),
+                                                                     tr("MIDI-Export-Einstellungen"));
+    }
 }
 
 // ---------------------------------------------------------------------------

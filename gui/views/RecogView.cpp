@@ -1038,6 +1038,12 @@ void RecogView::setZoomAll(double factor)
     }
 }
 
+void RecogView::zoomTimeAxisBy(double factor)
+{
+    ScrollZoomWidget* time = m_bars[ZoomTime];
+    setZoom(ZoomTime, time->zoomF() * time->limitZoomFactor(factor));
+}
+
 void RecogView::setTimeZoom(double factor)
 {
     for (ScrollZoomWidget* bar : m_bars)

@@ -159,6 +159,9 @@ public:
     void setZoom(int kind, double factor);
     void setZoomAll(double factor);
     void setTimeZoom(double factor);
+    // Zooms the time axis alone by factor, within its limits (the wheel and
+    // the pinch over the carpet and the spectrum).
+    void zoomTimeAxisBy(double factor);
     // The mean zoom of the visible bars; -1 when none is visible.
     double averageZoom() const;
     // The zoom of each bar and the mean of the visible ones in percent

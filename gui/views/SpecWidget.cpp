@@ -259,9 +259,7 @@ bool SpecWidget::zoomSteps(double steps)
 
 bool SpecWidget::zoomFactor(double factor)
 {
-    ScrollZoomWidget* time = m_view->scrollZoomWidget(RecogView::ZoomTime);
-    factor = time->limitZoomFactor(factor);
-    m_view->setZoom(RecogView::ZoomTime, time->zoomF() * factor);
+    m_view->zoomTimeAxisBy(factor);
     return true;
 }
 

@@ -446,9 +446,7 @@ bool ToneWidget::zoomSteps(double steps)
 
 bool ToneWidget::zoomFactor(double factor)
 {
-    ScrollZoomWidget* time = m_view->scrollZoomWidget(RecogView::ZoomTime);
-    factor = time->limitZoomFactor(factor);
-    m_view->setZoom(RecogView::ZoomTime, time->zoomF() * factor);
+    m_view->zoomTimeAxisBy(factor);
     return true;
 }
 
