@@ -345,11 +345,13 @@ TEST(DrawObjDragTest, ClicksAndEscapeLeaveNoStep)
         Qt::KeyboardModifiers mods;
         bool escape;
         int selectedAfter;
+        bool noKeyboard = false;   // interaction flag 8 clear: Escape still ends the drag
     } cases[] = {
         {"click", Qt::NoModifier, false, 2},
         {"ctrl click", Qt::ControlModifier, false, 1},
         {"shift click", Qt::ShiftModifier, false, 1},
         {"escape", Qt::NoModifier, true, 2},
+        {"escape without keyboard input", Qt::NoModifier, true, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,6 +359,8 @@ TEST(DrawObjDragTest, ClicksAndEscapeLeaveNoStep)
         auto* a = f.rect(f.note(2), {0, -700}, {300, -500});
         auto* b = f.rect(f.note(6), {0, -700}, {300, -500});
         f.open();
+        if (c.noKeyboard)
+            f.widget()->setInteractionFlags(f.widget()->interactionFlags() & ~8);
         f.select({a, b});
         ASSERT_EQ(f.manager()->trackers().size(), 2);
         const QRect beforeA = geometry(a);
