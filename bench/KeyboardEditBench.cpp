@@ -5,6 +5,11 @@
 //   the markers and the marked items are rebuilt for all pages. The range
 //   starts afresh (untimed) when it spans 10 systems. Counter: ms per key.
 //   Budget (Release, one core): at most 8 ms per key.
+// - BM_NoteLetterIntoPage: the letter C typed (press and release through the
+//   view's key handling) at the cursor in the middle of page 1: the note is
+//   inserted, the system synchronised and the page's items built again. The
+//   cursor goes back to the page's first system between keys (untimed).
+//   Counter: ms per letter. Budget: at most 60 ms (50 ms of it the page build).
 //
 // Run: build-dir/bin/KeyboardEditBench   (or scripts/bench.sh KeyboardEditBench)
 
@@ -22,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +81,15 @@ struct Setup
     std::unique_ptr<ZoreduvView> view;
 };
 
+// A key press and its release as the platform sends them to the view.
+void typeKey(ZoreduvView* view, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &release);
+}
+
 } // namespace keyboardeditbench
 
 static void BM_ShiftRightOverTenSystems(benchmark::State& state)
@@ -102,6 +117,35 @@ static void BM_ShiftRightOverTenSystems(benchmark::State& state)
     state.counters["frames_at_most"] = widest;
 }
 BENCHMARK(BM_ShiftRightOverTenSystems)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+static void BM_NoteLetterIntoPage(benchmark::State& state)
+{
+    keyboardeditbench::Setup setup;
+    setup.view->setInteractionFlags(0x200, 0x200);
+    int first = 0;
+    int last = -1;
+    setup.score->GetPageSystems(1, first, last);
+    const int system = qMax(0, first);
+    QElapsedTimer timer;
+    qint64 nanos = 0;
+    qint64 letters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSelection sel;
+        sel.anchor = sel.cursor = TPos(system, 0, 0, 6, 0, 0, 0);
+        sel.MakeValid(setup.score->zoreduvDoc);
+        setup.view->setSelection(sel, false, false);
+        const int page = sel.cursor.GetPage(setup.score->zoreduvDoc);
+        state.ResumeTiming();
+        timer.start();
+        keyboardeditbench::typeKey(setup.view.get(), Qt::Key_C, QStringLiteral("c"));
+        setup.view->forcePageDraw(page);
+        nanos += timer.nsecsElapsed();
+        ++letters;
+    }
+    state.counters["ms_per_letter"] = letters > 0 ? double(nanos) / double(letters) / 1e6 : 0.0;
+}
+BENCHMARK(BM_NoteLetterIntoPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {

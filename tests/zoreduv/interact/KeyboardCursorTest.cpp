@@ -412,3 +412,40 @@ TEST(KeyboardCursorTest, PageDownInAScrollingViewTakesTheCursorAlongAScreenDown)
     EXPECT_EQ(f.sel().anchor, down.anchor);
     EXPECT_LT(sceneY(f.sel()), sceneY(down));
 }
+
+TEST(KeyboardCursorTest, KeysTypedIntoTheViewMoveExtendAndReportOnce)
+{
+    CursorFixture f({oneBar, oneBar});
+    f.view->show();
+    f.view->activateWindow();
+    f.view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.view.get()));
+    f.select(f.at(0, 2));
+    QSignalSpy changed(f.view.get(), &ZoreduvView::si_selectionChanged);
+    struct Step
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int anchorSystem, anchorObject, cursorSystem, cursorObject;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, Qt::ShiftModifier, 0, 2, 0, 3},
+        {Qt::Key_Right, Qt::ShiftModifier, 0, 2, 0, 4},
+        {Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier, 0, 2, 1, -1},
+        {Qt::Key_Home, Qt::ControlModifier, 0, 0, 0, 0},
+        {Qt::Key_Right, Qt::NoModifier, 0, 1, 0, 1},
+    };
+    int reports = 0;
+    for (const Step& s : steps) {
+        QTest::keyClick(f.view.get(), Qt::Key(s.key), s.mods);
+        ++reports;
+        EXPECT_EQ(changed.count(), reports) << "one report per changed selection";
+        EXPECT_EQ(f.sel().anchor.system, s.anchorSystem);
+        EXPECT_EQ(f.sel().anchor.object, s.anchorObject);
+        EXPECT_EQ(f.sel().cursor.system, s.cursorSystem);
+        if (s.cursorObject >= 0)
+            EXPECT_EQ(f.sel().cursor.object, s.cursorObject);
+        ASSERT_NE(f.keys()->cursorItem(), nullptr);
+    }
+    EXPECT_EQ(f.keys()->marker(0), nullptr) << "a plain cursor has no markers";
+}
