@@ -126,9 +126,15 @@ static void BM_NoteLetterIntoPage(benchmark::State& state)
     int last = -1;
     setup.score->GetPageSystems(1, first, last);
     const int system = qMax(0, first);
+    const int before = setup.score->undoList.current;
+    int rebuiltPage = -1;
     QElapsedTimer timer;
     qint64 nanos = 0;
     qint64 letters = 0;
+    int rebuilt = 0;
+    QObject::connect(setup.view.get(), &ZoreduvView::si_pageDrawn, [&rebuilt, &page = rebuiltPage](int drawn) {
+        rebuilt += drawn == page ? 1 : 0;
+    });
     for (auto _ : state) {
         state.PauseTiming();
         TSelection sel;
@@ -136,14 +142,21 @@ static void BM_NoteLetterIntoPage(benchmark::State& state)
         sel.MakeValid(setup.score->zoreduvDoc);
         setup.view->setSelection(sel, false, false);
         const int page = sel.cursor.GetPage(setup.score->zoreduvDoc);
+        rebuiltPage = page;
         state.ResumeTiming();
         timer.start();
         keyboardeditbench::typeKey(setup.view.get(), Qt::Key_C, QStringLiteral("c"));
+        // The score hands its collected change to the views from the event loop.
+        QCoreApplication::processEvents();
         setup.view->forcePageDraw(page);
         nanos += timer.nsecsElapsed();
         ++letters;
     }
     state.counters["ms_per_letter"] = letters > 0 ? double(nanos) / double(letters) / 1e6 : 0.0;
+    // Every letter made its own undo step "Note einfügen" or the like.
+    state.counters["undo_steps"] = setup.score->undoList.current - before;
+    // Builds of the typed-into page (one per letter: the items are made anew).
+    state.counters["pages_built"] = rebuilt;
 }
 BENCHMARK(BM_NoteLetterIntoPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
