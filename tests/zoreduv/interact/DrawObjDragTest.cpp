@@ -271,10 +271,10 @@ TEST(DrawObjDragTest, MoveAndDeformMakeOneNamedStepWithThePlacementRules)
         EXPECT_EQ(now->GetPlacement(), c.placement < 0 ? placementBefore : c.placement);
         EXPECT_FALSE(f.score->changeOpen);
         EXPECT_TRUE(f.score->zoreduvDoc->modified());
-        // The trackers were rebuilt and the status line is clear again.
+        // The trackers were rebuilt and the status line is back to the selection's edit hint.
         ASSERT_EQ(f.manager()->trackers().size(), 1);
         EXPECT_TRUE(f.manager()->trackers().first()->handlesEnabled());
-        EXPECT_TRUE(f.impl()->statusInfo().isEmpty()) << f.impl()->statusInfo().toStdString();
+        EXPECT_EQ(f.impl()->statusInfo(), f.impl()->editHint());
 
         f.undo();
         // Undo puts the owner's copy of the drag's start in its place.
@@ -327,7 +327,7 @@ TEST(DrawObjDragTest, MovingOneOfThreeMovesAllInOneStep)
         EXPECT_EQ(objs.at(i)->GetPlacement(), 2) << i;
     }
     EXPECT_EQ(f.undoName(), QStringLiteral("Markierte Objekte verschieben"));
-    EXPECT_TRUE(f.impl()->statusInfo().isEmpty());
+    EXPECT_EQ(f.impl()->statusInfo(), f.impl()->editHint());
 
     f.undo();
     const int owners[] = {2, 5, 7};

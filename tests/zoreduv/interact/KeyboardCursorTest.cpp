@@ -356,3 +356,22 @@ TEST(KeyboardCursorTest, StaveToolTipNamesTheStaveAndItsVoice)
         EXPECT_EQ(f.keys()->lastStaveToolTip(), QString::fromUtf8(c.tip));
     }
 }
+
+TEST(KeyboardCursorTest, PassiveRangeIsFramedWithoutMarkersUntilCleared)
+{
+    CursorFixture f({oneBar, oneBar});
+    QSignalSpy changed(f.view.get(), &ZoreduvView::si_selectionChanged);
+    f.select(f.at(1, 3));
+    changed.clear();
+    TSelection passive = f.at(0, 2);
+    passive.cursor.object = 5;
+    f.view->setPassiveSelection(passive);
+    EXPECT_EQ(f.keys()->frameItemCount(), 1) << "the passive range is shown";
+    EXPECT_EQ(f.keys()->marker(0), nullptr) << "no markers to drag on a passive range";
+    EXPECT_EQ(f.keys()->marker(1), nullptr);
+    EXPECT_EQ(f.keys()->selection().cursor.system, 1) << "the cursor selection stays";
+    EXPECT_EQ(changed.count(), 0);
+
+    f.view->setPassiveSelection(TSelection());
+    EXPECT_EQ(f.keys()->frameItemCount(), 0);
+}
