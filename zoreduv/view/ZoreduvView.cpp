@@ -43,6 +43,10 @@ bool ZoreduvView::event(QEvent* event)
         }
     }
     switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+        m_pImpl->keyFocusLost();
+        break;
     case QEvent::Gesture:
     case QEvent::GestureOverride:
         return m_pImpl->gestureEvent(static_cast<QGestureEvent*>(event));

@@ -397,6 +397,11 @@ void ZoreduvViewImpl::keyRelease(QKeyEvent* event)
     m_pKeyboardManager->keyReleaseEvent(event);
 }
 
+void ZoreduvViewImpl::keyFocusLost()
+{
+    m_pKeyboardManager->focusLost();
+}
+
 void ZoreduvViewImpl::on_timer()
 {
     if (!m_pView->isVisible())

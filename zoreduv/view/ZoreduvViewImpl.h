@@ -185,6 +185,8 @@ public:
     void setClickCandidate(QGraphicsItem* item);
     QAction* hideItemAction() const { return m_pHideItemAction; }
     void keyRelease(QKeyEvent* event);
+    // The view lost the keyboard focus or its window was deactivated.
+    void keyFocusLost();
 
     // ---- page arrangement
     int pageMode() const { return m_pageMode; }
