@@ -7,27 +7,31 @@
 
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 class Command;
+class CursorItem;
 class NChord;
 class NoteObj;
 class QFont;
 class QGraphicsItem;
 class QKeyEvent;
+class QPainterPath;
 class QRectF;
 class Rest;
 class Score;
+class SelAdjustItem;
+class SelItem;
 class VozOvudo;
 class ZoreduvViewImpl;
 
-// The keyboard side of a score view: the cursor selection and the passive
-// selection with a time-stamped history of cursor selections. This form keeps
-// the selections and their history and answers the cursor rectangle; the
-// keys, the cursor and selection items and the in-place editors are added by
-// the keyboard editing.
+// The keyboard side of a score view: the keys, the cursor selection and the
+// passive selection with a time-stamped history of cursor selections, and
+// their display (cursor item, selection frames and markers, marked items).
 class ZOREDUV_EXPORT KeyboardManager
 {
 public:
@@ -37,51 +41,86 @@ public:
     void attach(Score* score);
     Score* score() const { return m_score; }
 
-    TSelection selection() const { return m_selection; }
-    // Stores the selection; a change is recorded in the history and announced
-    // through the view's si_selectionChanged.
-    void setSelection(const TSelection& sel, bool makeVisible);
-    TSelection passiveSelection() const { return m_passive; }
-    void setPassiveSelection(const TSelection& sel);
-    // Both selections become null; the history is emptied.
-    void resetSelections();
-    // The cursor selection that was current at the library time `time`
-    // (the current one when the history holds none that old).
-    TSelection selectionAt(double time) const;
-
-    // The cursor's rectangle for sel in page coordinates (full system height
-    // with fullHeight); empty without score.
-    QRect cursorRect(const TSelection& sel, bool fullHeight) const;
-    bool isCursorShown() const { return m_cursorShown; }
-    void setCursorShown(bool on) { m_cursorShown = on; }
-    int selectionDisplayFlags() const { return m_selectionDisplay; }
-    void setSelectionDisplayFlags(int flags) { m_selectionDisplay = flags; }
-
-    // The marker rectangle of a selection end at pos (page coordinates).
-    QRect cursorRect(const TPos& pos) const;
-    // Which end of the selection a marker item stands for (0 anchor, 1
-    // cursor); -1 for any other item. This form makes no markers.
-    int markerIndex(const QGraphicsItem*) const { return -1; }
-
-    // Renews the selection display of a page (-1: all pages); in this form
-    // the trackers of the selected graphic objects. refreshSelectionItems
-    // renews it for all pages.
-    void updateSelectionItems(int page, bool force);
-    void refreshSelectionItems();
-    int selectionItemsRefreshCount() const { return m_refreshCount; }
-
-
     // Key handling: the keys reach the manager; none has an effect yet.
     void keyPressEvent(QKeyEvent* event);
     void keyReleaseEvent(QKeyEvent* event);
     // The view lost the keyboard focus or its window was deactivated.
     void focusLost();
     int keyPressCount() const { return m_keyPressCount; }
+
+    // cursor & selection display
+    TSelection selection() const { return m_selection; }
+    // Takes the cursor selection and rebuilds the selection items of all
+    // pages (nothing when it equals the last reported one); scrolling it
+    // into view is the view's part.
+    void setSelection(const TSelection& sel);
+    TSelection passiveSelection() const { return m_passive; }
+    // Shown in place of the cursor selection while not empty; always rebuilds.
+    void setPassiveSelection(const TSelection& sel);
+    // Both selections become null (the history and the last report go too:
+    // they belong to the document that was shown).
+    void clearSelections();
+    // The cursor at the start of the first page, no passive selection.
+    void resetToDocStart();
+    // The selection frames, the markers, the marked items, the trackers and
+    // the edit hint of one page (-1 all pages); without force an unchanged
+    // selection rebuilds nothing for all pages.
+    void updateSelectionItems(int page, bool force);
+    void refreshSelectionItems() { updateSelectionItems(-1, true); }
+    void updatePageSelectionItems(int page) { updateSelectionItems(page, false); }
+    // Emits the view's si_selectionChanged once per changed selection.
+    void reportSelectionChange();
+    int selectionItemsRefreshCount() const { return m_refreshCount; }
+    // bit 1: rounded frames; bit 2: selected items in the selection colour.
+    int selectionDisplay() const { return m_selectionDisplay; }
+
+    // The cursor item: made (true) or removed (false); hideCursorItem only hides it.
+    void showCursor(bool on);
+    void hideCursorItem();
+    bool isCursorShown() const { return m_cursorShown; }
+    CursorItem* cursorItem() const { return m_cursorItem; }
     // The view timer's tick: the cursor's blinking (never hidden while forced visible).
-    void blinkCursor() {}
+    void blinkCursor();
     // Keeps the cursor from blinking out, e.g. while a page turn takes its pictures.
     bool isCursorForcedVisible() const { return m_cursorForcedVisible; }
     void setCursorForcedVisible(bool on) { m_cursorForcedVisible = on; }
+
+    // The cursor rectangle of a position (page coordinates): the voices of a
+    // stave get cursors stacked from top to bottom.
+    QRect cursorRect(const TPos& pos) const;
+    // The rectangle the cursor item takes for sel (page coordinates); stave
+    // asks for a bar as high as the system.
+    QRect inputCursorRect(const TSelection& sel, bool stave) const;
+
+    // The cursor keys (Qt key codes); false after an enharmonic step and
+    // whenever the selected graphic objects took the key.
+    bool moveCursor(int key, bool shift, bool ctrl, bool alt);
+    // PageUp (direction -1) and PageDown (+1) without Ctrl.
+    void pageKey(int direction, bool shift);
+    // The cursor to the score position under a viewport point.
+    void moveCursorToViewPoint(const QPoint& viewportPoint, bool extend);
+
+    // The cursor selection that was current at the library time `time`
+    // (the current one when the history holds none that old).
+    TSelection selectionAt(double time) const;
+    int historySize() const { return m_history.size(); }
+    // 0 or 1 for the two range markers, -1 for any other item.
+    int markerIndex(const QGraphicsItem* item) const;
+    SelAdjustItem* marker(int index) const { return index == 0 || index == 1 ? m_markers[index] : nullptr; }
+    int frameItemCount() const;
+    SelItem* frameItem(int i) const { return i >= 0 && i < m_frames.size() ? m_frames.at(i) : nullptr; }
+
+    // The stave name of the cursor as a tool tip beside rect (page coordinates).
+    void showStaveToolTip(const QRect& rect, int page);
+    QString lastStaveToolTip() const { return m_lastToolTip; }
+
+    // The outline of the part of sel inside one system in page coordinates;
+    // band receives the voice band of a range inside one voice of a stave
+    // with several voices (else null), page the system's page (-1 without
+    // an object of the range).
+    QPainterPath systemSelectionPath(int system, const TSelection& sel, int pageFilter, QRectF& band, int& page) const;
+    // Closes the gaps between neighbouring valid rectangles in the middle.
+    static void closeRectGaps(QVector<QRectF>& rects);
 
     // lyrics & held letters
     // The in-place editors: a one-line editor over the syllable at the
@@ -135,22 +174,34 @@ public:
     void adjustBeamGroupStems(VozOvudo* voice, int first, int last, int offset);
     void setTremoloBars(int bars, int page);
 
-    // stand-ins until the cursor display lands
-    void showCursor(bool on);
-    void hideCursorItem();
-    void reportSelectionChange();
-    void moveCursorToViewPoint(const QPoint& viewportPoint, bool extend);
-
 private:
     ZoreduvViewImpl* m_view;   // not owned
     Score* m_score = nullptr;  // not owned
     TSelection m_selection;
-    TSelection m_passive;
+    int m_keyPressCount = 0;
+
+    // cursor & selection display
+    void deleteFrameItems();
+    void deleteMarkers();
+    void markRangeItems(int system, int page, int type);
+    void markDrawObjItems(const TPos& pos, int page);
+    bool editHintForDrawObjs() const;
+    TSelection m_lastReported;
     QList<QPair<double, TSelection>> m_history;
-    bool m_cursorShown = false;
+    TSelection m_passive;
+    QVector<SelItem*> m_frames;
+    int m_frameBase = 0;
+    SelAdjustItem* m_markers[2] = {nullptr, nullptr};
+    CursorItem* m_cursorItem = nullptr;
+    double m_lastBlink = 0.0;
+    bool m_blinking = false;
+    bool m_blinkHidden = false;
+    int m_toolTipLayout = -2147483647 - 1;
+    int m_toolTipVoice = -2147483647 - 1;
+    QString m_lastToolTip;
     int m_selectionDisplay = 0;
     int m_refreshCount = 0;
-    int m_keyPressCount = 0;
+    bool m_cursorShown = false;
     bool m_cursorForcedVisible = false;
 
     // lyrics & held letters

@@ -208,7 +208,7 @@ bool KeyboardManager::lyricKey(int key, bool ctrl)
     case Qt::Key_PageDown: {
         const int dir = key == Qt::Key_PageUp ? -1 : 1;
         const int page = sel.cursor.GetPage(doc);
-        const QRect r = cursorRect(sel, false);
+        const QRect r = inputCursorRect(sel, false);
         QPoint point = m_view->view()->mapFromScene(QPointF(r.center() + m_view->pageOrigin(qMax(page, 0))));
         point.ry() += int(dir * 0.75 * m_view->view()->viewport()->height());
         m_view->on_scrollBarPageV(dir);
@@ -237,7 +237,7 @@ void KeyboardManager::updateLyricEditor(int page, bool force)
     ZoreduvDoc* doc = m_score->zoreduvDoc;
     const int type = m_selection.Type(doc);
     if (type != TSelection::TypeNone || !m_selection.lyricsMode) {
-        if (type != TSelection::TypeNone || page == -1 || force)
+        if (type != TSelection::TypeNone || page == -1 || force || m_selection != m_lastReported)
             finishLyricEdit(false);
         return;
     }

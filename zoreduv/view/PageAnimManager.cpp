@@ -507,7 +507,7 @@ void PageAnimManager::paint(QPainter& painter, const QRect& rect)
     if (m_view->score() && (mode == 3 || mode == 4) && keyboard->isCursorShown()) {
         const TSelection sel = keyboard->selection();
         const int page = sel.cursor.IsBackgr() ? sel.cursor.page : sel.cursor.GetPage(m_view->doc());
-        const QRect cursor = keyboard->cursorRect(sel, false);
+        const QRect cursor = keyboard->inputCursorRect(sel, false);
         const int g = groupSize();
         if (page >= 0 && page < m_view->pageCount() && cursor.isValid()) {
             int side = -1;

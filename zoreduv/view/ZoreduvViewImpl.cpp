@@ -197,7 +197,7 @@ void ZoreduvViewImpl::unbind()
     m_staveCollisionWaiting.clear();
     restoreHiddenItems();
     setClickCandidate(nullptr);
-    m_pKeyboardManager->setCursorShown(false);
+    m_pKeyboardManager->showCursor(false);
     m_pScene->clear();
     m_pExportRect = nullptr;
     createExportRectangle();
@@ -215,7 +215,7 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
 {
     if (!abstractDoc) {
         unbind();
-        m_pKeyboardManager->resetSelections();
+        m_pKeyboardManager->clearSelections();
         m_pPageItem.clear();
         m_pageBuilt.clear();
         arrangePages();
@@ -238,7 +238,7 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
     if (!score || score == m_pScore)
         return;
     unbind();
-    m_pKeyboardManager->resetSelections();
+    m_pKeyboardManager->clearSelections();
     m_pScore = score;
     score->AddView(m_pView);
     const int n = qMax(0, score->pageCount);
@@ -253,8 +253,8 @@ void ZoreduvViewImpl::setDoc(ZoreduvAbstractDoc* abstractDoc)
     m_pKeyboardManager->attach(score);
     TSelection start;
     start.ResetToStart(scoreDoc);
-    m_pKeyboardManager->setSelection(start, false);
-    m_pKeyboardManager->setCursorShown(true);
+    m_pKeyboardManager->setSelection(start);
+    m_pKeyboardManager->showCursor(true);
     connect(scoreDoc, &ZoreduvDoc::si_docChanging, this, &ZoreduvViewImpl::on_docChanging);
     adaptCurrPage();
     setPageSingleNumber(0);
@@ -268,7 +268,7 @@ void ZoreduvViewImpl::setPdfDoc(ZoreduvPdfDoc* pdfDoc)
         return;
     // A PDF document is always bound afresh, also the one already shown.
     unbind();
-    m_pKeyboardManager->resetSelections();
+    m_pKeyboardManager->clearSelections();
     m_pPdf = pdf;
     pdf->addView(m_pView);
     m_pageSingleNumber = 0;
@@ -284,7 +284,7 @@ void ZoreduvViewImpl::setPdfDoc(ZoreduvPdfDoc* pdfDoc)
     adaptZoom();
     adaptPixCacheSize(true, false);
     m_pPageAnim->rebuildSystemStops();
-    m_pKeyboardManager->setCursorShown(false);
+    m_pKeyboardManager->showCursor(false);
     adaptCurrPage();
     setPageSingleNumber(0);
 }

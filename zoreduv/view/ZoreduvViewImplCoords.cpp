@@ -236,7 +236,7 @@ QRect ZoreduvViewImpl::cursorRect(const TSelection& sel) const
         return QRect();
     const bool full = m_cursorFlags.testFlag(ZoreduvView::CURSOR_LONG);
     const int page = sel.cursor.GetPage(doc());
-    return m_pKeyboardManager->cursorRect(sel, full).translated(pageOrigin(page));
+    return m_pKeyboardManager->inputCursorRect(sel, full).translated(pageOrigin(page));
 }
 
 QRectF ZoreduvViewImpl::noteObjItemRect(const TPos& pos, int head)

@@ -386,8 +386,8 @@ void ZoreduvViewImpl::mouseReleaseEvent(QMouseEvent* event)
     m_pressedButtons &= ~event->button();
     if (m_pScore && event->button() == Qt::LeftButton
         && !(m_pKeyboardManager->isEditorOpen() && !m_pKeyboardManager->selection().lyricsMode)) {
-        m_pKeyboardManager->setCursorShown(false);
-        m_pKeyboardManager->setCursorShown(true);
+        m_pKeyboardManager->showCursor(false);
+        m_pKeyboardManager->showCursor(true);
     }
 }
 

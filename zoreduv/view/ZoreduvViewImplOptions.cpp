@@ -25,13 +25,13 @@ void ZoreduvViewImpl::repaint()
 void ZoreduvViewImpl::cursorBracketBegin()
 {
     if (m_pScore)
-        m_pKeyboardManager->setCursorShown(false);
+        m_pKeyboardManager->showCursor(false);
 }
 
 void ZoreduvViewImpl::cursorBracketEnd()
 {
     if (m_pScore)
-        m_pKeyboardManager->setCursorShown(true);
+        m_pKeyboardManager->showCursor(true);
 }
 
 bool ZoreduvViewImpl::distanceBarsShown() const

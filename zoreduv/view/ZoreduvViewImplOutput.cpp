@@ -71,8 +71,8 @@ void ZoreduvViewImpl::enterOutputState(OutputState& st, int kind, bool exportRec
     m_outputRunning = true;
     st.selection = m_pScore ? m_pKeyboardManager->selection() : TSelection();
     st.cursorShown = m_pKeyboardManager->isCursorShown();
-    m_pKeyboardManager->setCursorShown(false);
-    m_pKeyboardManager->setSelection(TSelection(), false);
+    m_pKeyboardManager->showCursor(false);
+    m_pKeyboardManager->setSelection(TSelection());
     st.colorMode = m_colorMode;
     st.printFrame = m_printFrameVisible;
     st.pageFrame = m_pageFrameVisible;
@@ -113,8 +113,8 @@ void ZoreduvViewImpl::leaveOutputState(const OutputState& st)
         library->setStaffLineFading(st.staffLineFading);
     if (st.hover)
         setInteractionFlags(0x1, 0x1);
-    m_pKeyboardManager->setCursorShown(st.cursorShown);
-    m_pKeyboardManager->setSelection(st.selection, false);
+    m_pKeyboardManager->showCursor(st.cursorShown);
+    m_pKeyboardManager->setSelection(st.selection);
     m_pKeyboardManager->refreshSelectionItems();
     setColorMode(st.colorMode);
     setPrintFrameVisible(st.printFrame);

@@ -549,7 +549,7 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
         return;
     const QSize oldSceneSize = m_sceneSize;
     restoreHiddenItems();
-    m_pKeyboardManager->setCursorShown(false);
+    m_pKeyboardManager->showCursor(false);
     // The scene polishes new items from the event loop and searches its list
     // of unpolished items for every item removed before that: changes that
     // follow each other without the event loop in between (a script, a run
@@ -585,10 +585,10 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     if (m_pScore) {
         TSelection sel = m_pKeyboardManager->selection();
         sel.MakeValid(doc());
-        m_pKeyboardManager->setSelection(sel, false);
+        m_pKeyboardManager->setSelection(sel);
         m_pDrawObjManager->updateTrackers(true);
     }
-    m_pKeyboardManager->setCursorShown(m_pScore != nullptr);
+    m_pKeyboardManager->showCursor(m_pScore != nullptr);
     adaptCurrPage();
     armWaitingStaveCollisionRuns();
 }

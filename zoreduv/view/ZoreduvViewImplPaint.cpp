@@ -214,7 +214,7 @@ void ZoreduvViewImpl::drawPage(int page)
         viewCommitPagePlacements(m_pScore, context);
         m_pScore->finishDocChange(0, -1, 0, false);
     }
-    m_pKeyboardManager->updateSelectionItems(page, false);
+    m_pKeyboardManager->updatePageSelectionItems(page);
     // A built page is examined for stave collisions a second later.
     if (m_pScore && m_pScore->resolveStaveCollisions)
         armStaveCollisionRun(page);

@@ -236,7 +236,7 @@ void ZoreduvViewImpl::makeVisible(const QVector<TSelection>& selections, const Q
             entryWeights.append(w);
             groups.append(index);
         };
-        QRectF cursor = QRectF(m_pKeyboardManager->cursorRect(sel, false));
+        QRectF cursor = QRectF(m_pKeyboardManager->inputCursorRect(sel, false));
         if (cursor.width() < 1.0)
             cursor.setWidth(1.0);
         if (cursor.height() < 1.0)
@@ -267,7 +267,7 @@ void ZoreduvViewImpl::makeVisible(const QVector<TSelection>& selections, const Q
                 add(item);
         }
         if (m_scrollOptions.fullCursorHeight && !background) {
-            const QRect full = m_pKeyboardManager->cursorRect(sel, true);
+            const QRect full = m_pKeyboardManager->inputCursorRect(sel, true);
             QRectF r = cursor;
             r.setTop(full.top());
             r.setBottom(full.bottom());

@@ -22,9 +22,9 @@ void ZoreduvViewImpl::setSelection(const TSelection& sel, bool makeVisible, bool
     copy.MakeValid(doc());
     if (!makeVisible && copy == m_pKeyboardManager->selection())
         return;
-    m_pKeyboardManager->setCursorShown(false);
-    m_pKeyboardManager->setSelection(copy, makeVisible);
-    m_pKeyboardManager->setCursorShown(true);
+    m_pKeyboardManager->showCursor(false);
+    m_pKeyboardManager->setSelection(copy);
+    m_pKeyboardManager->showCursor(true);
     if (makeVisible && (evenForRange || copy.anchor == copy.cursor))
         this->makeVisible(QVector<TSelection>{copy}, nullptr);
 }
@@ -42,9 +42,9 @@ void ZoreduvViewImpl::setPassiveSelection(const TSelection& sel)
     copy.MakeValid(doc());
     if (copy == m_pKeyboardManager->passiveSelection())
         return;
-    m_pKeyboardManager->setCursorShown(false);
+    m_pKeyboardManager->showCursor(false);
     m_pKeyboardManager->setPassiveSelection(copy);
-    m_pKeyboardManager->setCursorShown(true);
+    m_pKeyboardManager->showCursor(true);
 }
 
 void ZoreduvViewImpl::setCursorFlags(ZoreduvView::CursorFlags value, ZoreduvView::CursorFlags mask)
@@ -53,10 +53,10 @@ void ZoreduvViewImpl::setCursorFlags(ZoreduvView::CursorFlags value, ZoreduvView
     if (flags == m_cursorFlags)
         return;
     if (m_pScore)
-        m_pKeyboardManager->setCursorShown(false);
+        m_pKeyboardManager->showCursor(false);
     m_cursorFlags = flags;
     if (m_pScore)
-        m_pKeyboardManager->setCursorShown(true);
+        m_pKeyboardManager->showCursor(true);
     m_pKeyboardManager->refreshSelectionItems();
 }
 

@@ -87,7 +87,7 @@ void ZoreduvViewImpl::lyricsPlacementColor(int versePlacement, QColor& color) co
 
 int ZoreduvViewImpl::selectionDisplayFlags() const
 {
-    return m_pKeyboardManager->selectionDisplayFlags();
+    return m_pKeyboardManager->selectionDisplay();
 }
 
 ItemBuildContext ZoreduvViewImpl::buildContext(int page)

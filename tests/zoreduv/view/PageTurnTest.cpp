@@ -338,7 +338,7 @@ TEST(PageTurn, TheCursorShowsInThePictureOfItsGroup)
     f.view->setAnimPageSingleNumber(1, 0);
     PageAnimManager* anim = f.anim();
     ASSERT_TRUE(anim->isAnimating());
-    const QRect cursor = f.impl()->keyboardManager()->cursorRect(f.view->selection(), false);
+    const QRect cursor = f.impl()->keyboardManager()->inputCursorRect(f.view->selection(), false);
     const QRect pix = f.impl()->sceneRectToZoomRect(QRectF(cursor).translated(f.impl()->pageOrigin(0)));
     const QPoint centre = pix.translated(-f.impl()->pageZoomRect(0).topLeft()).center() + anim->animatedArea().topLeft();
     // At the start of the turn the old page shows, with its cursor.

@@ -232,7 +232,7 @@ TEST(ViewZoomScroll, ARangeIsMadeVisibleOnlyWithForce)
     f.view->makeVisible(range, true);
     EXPECT_GT(f.scroll().y(), 0);
     // The cursor now lies inside the viewport.
-    const QRect cursor = f.impl()->keyboardManager()->cursorRect(range, false);
+    const QRect cursor = f.impl()->keyboardManager()->inputCursorRect(range, false);
     const QRect onScreen = f.viewportRect(2, QRectF(cursor));
     EXPECT_TRUE(f.view->viewport()->rect().contains(onScreen)) << onScreen.top() << " " << onScreen.bottom();
     // showPage brings a page's top into sight.

@@ -381,7 +381,7 @@ TEST(XmlEditTest, OpensAtTheSelectedObjectAndVerse)
         sel.cursor = sel.anchor = TPos(0, 0, 0, f.chordIndex, 0, 0, 0);
         sel.lyricsMode = lyrics;
         sel.verse = lyrics ? 1 : -1;
-        f.impl()->keyboardManager()->setSelection(sel, false);
+        f.impl()->keyboardManager()->setSelection(sel);
         ASSERT_EQ(f.view->selection().lyricsMode, lyrics);
         EXPECT_TRUE(f.runEditor([&](XMLEdit* dialog) {
             const QModelIndex current = treeOf(dialog)->currentIndex();
