@@ -3,22 +3,30 @@
 #include "zoreduv_global.h"
 
 #include "edit/TSelection.h"
+#include "interact/SyllableProxyWidget.h"
 
 #include <QList>
 #include <QPair>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QVector>
 
+class Command;
 class CursorItem;
+class NChord;
+class NoteObj;
+class QFont;
 class QGraphicsItem;
 class QKeyEvent;
 class QPainterPath;
 class QRectF;
+class Rest;
 class Score;
 class SelAdjustItem;
 class SelItem;
+class VozOvudo;
 class ZoreduvViewImpl;
 
 // The keyboard side of a score view: the keys, the cursor selection and the
@@ -55,13 +63,7 @@ public:
     void attach(Score* score);
     Score* score() const { return m_score; }
 
-    // Whether an in-place editor is open (the view's backup check waits for its end).
-    bool isEditorOpen() const { return m_editorOpen; }
-    void setEditorOpen(bool on) { m_editorOpen = on; }
-    void endEditor() {}
-    bool startStaveNameEdit() { return false; }
-
-    // Key handling: the keys reach the manager; none has an effect yet.
+    // Key handling: the view hands every key event over unchanged.
     void keyPressEvent(QKeyEvent* event);
     void keyReleaseEvent(QKeyEvent* event);
     int keyPressCount() const { return m_keyPressCount; }
@@ -141,14 +143,56 @@ public:
     static void closeRectGaps(QVector<QRectF>& rects);
 
     // lyrics & held letters
+    // The in-place editors: a one-line editor over the syllable at the
+    // cursor in lyrics mode, a multi-line editor over a stave name. At most
+    // one is open; closing it writes the text back as one undo step.
+    bool startLyricEdit(NChord* chord, int verse);
+    void openSyllableEditor(QGraphicsItem* parent, const QString& text, int cursorOffset, int endOffset,
+                            const QRectF& rect, const QFont& font, int verse, int leftMargin);
+    // True when the score changed. A stave-name editor is committed with cancel.
+    bool finishLyricEdit(bool cancel);
+    bool startStavenameEdit();
+    bool finishStaveNameEdit(bool cancel);
+    // The lyrics-mode keys that move the lyrics cursor; true when it moved.
+    bool lyricKey(int key, bool ctrl);
+    SyllableProxyWidget* editor() const { return m_editor; }
+    // Whether an in-place editor is open (the view's backup check waits for its end).
+    bool isEditorOpen() const { return !m_editor.isNull() || m_editorOpenForTest; }
+    void setEditorOpen(bool on) { m_editorOpenForTest = on; }
+    // Commits an open editor (the document is about to change or the view goes).
+    void endEditor() { finishLyricEdit(false); }
+    // Key handling while in lyrics mode (after the lyrics flag test of the view).
+    void lyricsKeyPress(QKeyEvent* event);
+    // Keys while the stave-name editor is open: true when the key goes on
+    // (Return, Enter without Ctrl and Escape, which close the editor).
+    bool staveNameEditorKeyPress(QKeyEvent* event);
+    // A key release while an editor is open reaches the editor.
+    void editorKeyRelease(QKeyEvent* event);
+
+    // Held letters: while I, J, N, O, P, V or X is held, the cursor keys
+    // correct the object at the cursor; all changes of one hold make one
+    // undo step, closed when the letter is released.
     void SetKeyDown(char letter, bool down);
     bool isKeyDown(char letter) const;
-    void releaseHeldLetters();
-    void lyricsKeyPress(QKeyEvent* event);
-    bool staveNameEditorKeyPress(QKeyEvent* event);
-    void editorKeyRelease(QKeyEvent* event);
+    // A key while a letter is held: 0 no letter is held, 1 the key ends
+    // here, 2 the key goes on to the character step.
     int heldLetterKeyPress(QKeyEvent* event);
+    // The end of a held letter after its release (SetKeyDown(letter, false)
+    // has run): the undo step is named and closed; O and P step right.
     void heldLetterRelease(char letter);
+    // The view lost the keyboard focus or its window was deactivated: every
+    // held letter is released as by its key.
+    void releaseHeldLetters();
+    // The parts of the N, I, J, V and O/P modes.
+    void correctBeamStemRest(int key, int page);
+    Command* changeStemLength(NChord* chord, int key);
+    Command* changeRestPosition(Rest* rest, int key, int page);
+    void setStemDirection(int key, int page);
+    void shiftHorizontally(int key, int page);
+    void setNotationStaff(int key);
+    void transposeByKey(int key, int page);
+    void adjustBeamGroupStems(VozOvudo* voice, int first, int last, int offset);
+    void setTremoloBars(int bars, int page);
 
 private:
     ZoreduvViewImpl* m_view;   // not owned
@@ -174,7 +218,6 @@ private:
     Score* m_score = nullptr;  // not owned
     TSelection m_selection;
     int m_keyPressCount = 0;
-    bool m_editorOpen = false;
 
     // cursor & selection display
     void deleteFrameItems();
@@ -199,4 +242,23 @@ private:
     int m_refreshCount = 0;
     bool m_cursorShown = false;
     bool m_cursorForcedVisible = false;
+
+    // lyrics & held letters
+    QPointer<SyllableProxyWidget> m_editor;   // owned through its parent item
+    int m_editorVerse = 0;
+    double m_savedZ = 0.0;
+    bool m_editorOpenForTest = false;
+    bool m_keyDown[26] = {};
+    quint32 m_heldSteps = 0;   // one bit per letter whose hold added commands to the open undo step
+    // The syllable editor's part of the selection display (opened at the
+    // cursor's chord in lyrics mode, committed otherwise).
+    void updateLyricEditor(int page, bool force);
+    // A key press that the open editor handles through the scene.
+    void sendToEditor(QKeyEvent* event);
+    // The syllable editor's width follows its text.
+    void fitSyllableEditor();
+    // The object at the cursor; null outside the voice.
+    NoteObj* objectAtCursor() const;
+    // Names and closes the undo step that the hold of letter opened.
+    void closeHeldStep(char letter);
 };

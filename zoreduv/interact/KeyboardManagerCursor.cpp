@@ -428,10 +428,11 @@ void KeyboardManager::updateSelectionItems(int page, bool force)
     if (m_view->complSelObjColor().alpha() >= 1 && isRangeType(type) && shown.contextKind == TSelection::ContextNone)
         m_selectionDisplay = 2;
     const int flags = int(m_view->cursorFlags());
-    // 6. Frames and marked items of the selection's kind.
+    // 6. Frames and marked items of the selection's kind; the syllable
+    // editor opens in lyrics mode and is committed by any other selection.
+    updateLyricEditor(page, force);
     if (shown.contextKind == TSelection::ContextNone) {
         if (type == TSelection::TypeNone) {
-            // The in-place syllable editor belongs to the lyrics keys.
         } else if (isRangeType(type)) {
             const int first = qMin(shown.anchor.system, shown.cursor.system);
             const int last = qMax(shown.anchor.system, shown.cursor.system);

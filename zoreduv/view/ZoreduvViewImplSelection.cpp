@@ -62,7 +62,7 @@ void ZoreduvViewImpl::setCursorFlags(ZoreduvView::CursorFlags value, ZoreduvView
 
 bool ZoreduvViewImpl::startStavenameEdit()
 {
-    return m_pKeyboardManager->startStaveNameEdit();
+    return m_pKeyboardManager->startStavenameEdit();
 }
 
 void ZoreduvViewImpl::pushStatusInfo(const QString& text)

@@ -1,0 +1,8 @@
+#include "interact/MyLineEdit.h"
+
+MyLineEdit::MyLineEdit(const QString& text, const QSize& initialSize, QWidget* parent)
+    : QLineEdit(text, parent)
+    , m_initialLength(text.size())
+    , m_initialSize(initialSize)
+{
+}
