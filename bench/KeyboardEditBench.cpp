@@ -11,6 +11,11 @@
 //   cursor goes back to the page's first system between keys (untimed).
 //   Counter: ms per letter. Budget: at most 60 ms (50 ms of it the page build).
 //
+// - BM_HeldNUpOverBeamedGroup: N held on the first chord of a beamed group of
+//   eighths, 20 Up presses (each moves the beam and the stems, the page is
+//   built again), N released (untimed: it closes the one undo step).
+//   Counter: ms per Up press. Budget: at most 10 ms per press.
+//
 // Run: build-dir/bin/KeyboardEditBench   (or scripts/bench.sh KeyboardEditBench)
 
 #include "BenchQuietGui.h"
@@ -22,6 +27,9 @@
 #include "interact/KeyboardManager.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -159,6 +167,68 @@ static void BM_NoteLetterIntoPage(benchmark::State& state)
     state.counters["pages_built"] = rebuilt;
 }
 BENCHMARK(BM_NoteLetterIntoPage)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+static void BM_HeldNUpOverBeamedGroup(benchmark::State& state)
+{
+    keyboardeditbench::Setup setup;
+    setup.view->setInteractionFlags(0x200 | 0x800, 0x200 | 0x800);
+    setup.view->setKeyboardFlags(0x3FFFFFFF);
+    // The first beamed group of the top voice of system 1.
+    const int systemIndex = 1;
+    VozOvudo* voice = setup.score->System(systemIndex)->GetStave(0)->GetVoice(0);
+    int object = -1;
+    for (int i = 0; i < voice->NNoteObjs() && object < 0; ++i) {
+        int groupFirst = -1;
+        int groupLast = -1;
+        if (voice->GetGroupBounds(i, &groupFirst, &groupLast) && groupLast > groupFirst)
+            object = groupFirst;
+    }
+    if (object < 0) {
+        state.SkipWithError("no beamed group in the score");
+        return;
+    }
+    TSelection sel;
+    sel.anchor = sel.cursor = TPos(systemIndex, 0, 0, object, 0, 0, 0);
+    sel.MakeValid(setup.score->zoreduvDoc);
+    setup.view->setSelection(sel, false, false);
+    setup.view->show();
+    setup.view->activateWindow();
+    setup.view->setFocus();
+    QCoreApplication::processEvents();
+    const int before = setup.score->undoList.current;
+    QElapsedTimer timer;
+    qint64 nanos = 0;
+    qint64 presses = 0;
+    int holds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QKeyEvent pressN(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+        QApplication::sendEvent(setup.view.get(), &pressN);
+        state.ResumeTiming();
+        for (int i = 0; i < 20; ++i) {
+            timer.start();
+            QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(setup.view.get(), &up);
+            QKeyEvent upRelease(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(setup.view.get(), &upRelease);
+            QCoreApplication::processEvents();
+            setup.view->forcePageDraw(setup.score->System(systemIndex)->page);
+            nanos += timer.nsecsElapsed();
+            ++presses;
+        }
+        state.PauseTiming();
+        QKeyEvent releaseN(QEvent::KeyRelease, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+        QApplication::sendEvent(setup.view.get(), &releaseN);
+        QCoreApplication::processEvents();
+        ++holds;
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_press"] = presses > 0 ? double(nanos) / double(presses) / 1e6 : 0.0;
+    // One undo step per hold of N.
+    state.counters["undo_steps"] = setup.score->undoList.current - before;
+    state.counters["holds"] = holds;
+}
+BENCHMARK(BM_HeldNUpOverBeamedGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

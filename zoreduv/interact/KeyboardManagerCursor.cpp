@@ -433,6 +433,7 @@ void KeyboardManager::updateSelectionItems(int page, bool force)
     updateLyricEditor(page, force);
     if (shown.contextKind == TSelection::ContextNone) {
         if (type == TSelection::TypeNone) {
+            // A plain cursor: nothing is framed or marked.
         } else if (isRangeType(type)) {
             const int first = qMin(shown.anchor.system, shown.cursor.system);
             const int last = qMax(shown.anchor.system, shown.cursor.system);
