@@ -227,7 +227,8 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
         view->setPageMode(1);
         if (edit) {
             view->setInteractionFlags(0xFFF);
-            view->setKeyboardFlags(0xFFFF);
+            // Every key: notes, lyrics, clipboard and the held-letter corrections.
+            view->setKeyboardFlags(0x3FFFFFFF);
             // The editing entries of the window's menu.
             auto* notice = new QLabel;
             notice->setWordWrap(true);
@@ -249,6 +250,8 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
         QObject::connect(colors, &QCheckBox::toggled, view, [view](bool on) { view->setColorMode(on); });
         window.resize(1000, 900);
         window.show();
+        // Typing goes to the score right away.
+        view->setFocus();
         result = QApplication::exec();
         view->setDoc(nullptr);
     }

@@ -38,14 +38,34 @@ public:
     explicit KeyboardManager(ZoreduvViewImpl* view);
     ~KeyboardManager();
 
+    // ---- keys and note input
+    // The keyboard message shown while no correction letter is held.
+    static QString defaultKeyboardMessage();
+    // The view lost the keyboard focus or its window was deactivated: the
+    // keyboard shift returns to 0 and held letters end as by their keys.
+    void focusLost();
+    // True when the last Shift key pressed was the left one.
+    bool lastShiftWasLeft() const { return m_lastShiftWasLeft; }
+    // The native codes compared with key events (fixed at construction).
+    quint32 leftShiftScanCode() const { return m_leftShiftScanCode; }
+    quint32 rightShiftScanCode() const { return m_rightShiftScanCode; }
+    quint32 plusVirtualKey() const { return m_plusVirtualKey; }
+    quint32 minusVirtualKey() const { return m_minusVirtualKey; }
+    // Clipboard keys on the cursor selection (they need editing and their keyboard flag).
+    void editPaste();
+    void editCut();
+    void editCopy();
+    // Inserts a note of the letter (0 C to 6 B of the key's scale) at the
+    // cursor, or adds it to the chord there; with shift the keyboard shift
+    // moves it by an octave.
+    void insertNote(bool shift, bool addToChord, int letterIndex, int page);
+
     void attach(Score* score);
     Score* score() const { return m_score; }
 
     // Key handling: the keys reach the manager; none has an effect yet.
     void keyPressEvent(QKeyEvent* event);
     void keyReleaseEvent(QKeyEvent* event);
-    // The view lost the keyboard focus or its window was deactivated.
-    void focusLost();
     int keyPressCount() const { return m_keyPressCount; }
 
     // cursor & selection display
@@ -176,6 +196,25 @@ public:
 
 private:
     ZoreduvViewImpl* m_view;   // not owned
+    // ---- keys and note input
+    // Hands a selection to the view (it hides and shows the cursor and reports the change).
+    void setViewSelection(const TSelection& sel, bool makeVisible, bool forced);
+    void specialKey(QKeyEvent* event);
+    void characterKey(QChar c, QKeyEvent* event);
+    // The character the character step works on; null when the key stops there.
+    QChar characterOf(const QKeyEvent* event) const;
+    bool noteLetter(QChar upper, QKeyEvent* event);
+    void durationKey(QChar c);
+    void pdfKey(int key, bool ctrl);
+    // The degree of a letter relative to the key at pos (the score's pitch scale).
+    int letterDegree(bool shift, int letterIndex, const TPos& pos) const;
+    // A letter over a single selected head: that head moves to the letter's degree.
+    void moveSelectedHead(bool shift, int letterIndex);
+    bool m_lastShiftWasLeft = false;
+    quint32 m_leftShiftScanCode = 0;
+    quint32 m_rightShiftScanCode = 0;
+    quint32 m_plusVirtualKey = 0;
+    quint32 m_minusVirtualKey = 0;
     Score* m_score = nullptr;  // not owned
     TSelection m_selection;
     int m_keyPressCount = 0;

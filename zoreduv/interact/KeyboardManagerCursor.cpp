@@ -161,6 +161,8 @@ void KeyboardManager::deleteMarkers()
 }
 
 // ---------------------------------------------------------------- cursor item
+// The cursor item is never part of the view's tile pictures: showing and
+// hiding it repaints its area through the scene alone.
 
 void KeyboardManager::showCursor(bool on)
 {
@@ -171,7 +173,6 @@ void KeyboardManager::showCursor(bool on)
             CursorItem* item = m_cursorItem;
             m_cursorItem = nullptr;
             item->hide();
-            notifyItemChanged(item);
             if (item->scene())
                 item->scene()->removeItem(item);
             delete item;
@@ -214,7 +215,6 @@ void KeyboardManager::hideCursorItem()
 {
     if (m_cursorItem && m_cursorItem->isVisible()) {
         m_cursorItem->hide();
-        notifyItemChanged(m_cursorItem);
     }
 }
 
@@ -229,13 +229,11 @@ void KeyboardManager::blinkCursor()
         m_cursorItem->show();
         m_blinkHidden = false;
         m_lastBlink = now;
-        notifyItemChanged(m_cursorItem);
     } else if (!m_cursorForcedVisible && m_view->view()->hasFocus()
                && (int(m_view->cursorFlags()) & ZoreduvView::CURSOR_BLINK)) {
         m_cursorItem->hide();
         m_blinkHidden = true;
         m_lastBlink = now;
-        notifyItemChanged(m_cursorItem);
     }
 }
 

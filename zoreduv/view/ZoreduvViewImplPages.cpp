@@ -549,14 +549,16 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
         return;
     const QSize oldSceneSize = m_sceneSize;
     restoreHiddenItems();
-    m_pKeyboardManager->showCursor(false);
     // The scene polishes new items from the event loop and searches its list
     // of unpolished items for every item removed before that: changes that
     // follow each other without the event loop in between (a script, a run
     // of undo steps) would make every removal slower than the one before.
-    // The scene's queued work is done first, so the list is empty.
+    // The scene's queued work is done first, so the list is empty. The
+    // cursor item goes after that: its removal would otherwise repaint the
+    // old pictures at once, before the update delay holds them.
     if (!m_pPageItem.isEmpty())
         QCoreApplication::sendPostedEvents(m_pScene, QEvent::MetaCall);
+    m_pKeyboardManager->showCursor(false);
     if (!m_pPageItem.isEmpty()) {
         if (last >= first) {
             const int a = qMax(0, qMin(first, m_pPageItem.size() - 1));

@@ -103,7 +103,7 @@ TEST_F(AnchorMove, StartAnchorMovesToAnotherChordInOneStepThatUndoReverts)
     const TSelection sel = v->impl()->selection();
     ASSERT_EQ(sel.drawObjs.size(), 1);
     EXPECT_EQ(sel.drawObjs.first().pos.object, at(3)->FindIndex());
-    EXPECT_TRUE(v->impl()->statusInfo().isEmpty());
+    EXPECT_EQ(v->impl()->statusInfo(), v->impl()->editHint());
 
     TSelection undoSel;
     ASSERT_TRUE(v->score->Undo(undoSel));

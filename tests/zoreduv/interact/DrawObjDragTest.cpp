@@ -271,10 +271,10 @@ TEST(DrawObjDragTest, MoveAndDeformMakeOneNamedStepWithThePlacementRules)
         EXPECT_EQ(now->GetPlacement(), c.placement < 0 ? placementBefore : c.placement);
         EXPECT_FALSE(f.score->changeOpen);
         EXPECT_TRUE(f.score->zoreduvDoc->modified());
-        // The trackers were rebuilt and the status line is clear again.
+        // The trackers were rebuilt and the status line is back to the selection's edit hint.
         ASSERT_EQ(f.manager()->trackers().size(), 1);
         EXPECT_TRUE(f.manager()->trackers().first()->handlesEnabled());
-        EXPECT_TRUE(f.impl()->statusInfo().isEmpty()) << f.impl()->statusInfo().toStdString();
+        EXPECT_EQ(f.impl()->statusInfo(), f.impl()->editHint());
 
         f.undo();
         // Undo puts the owner's copy of the drag's start in its place.
@@ -327,7 +327,7 @@ TEST(DrawObjDragTest, MovingOneOfThreeMovesAllInOneStep)
         EXPECT_EQ(objs.at(i)->GetPlacement(), 2) << i;
     }
     EXPECT_EQ(f.undoName(), QStringLiteral("Markierte Objekte verschieben"));
-    EXPECT_TRUE(f.impl()->statusInfo().isEmpty());
+    EXPECT_EQ(f.impl()->statusInfo(), f.impl()->editHint());
 
     f.undo();
     const int owners[] = {2, 5, 7};
@@ -345,11 +345,13 @@ TEST(DrawObjDragTest, ClicksAndEscapeLeaveNoStep)
         Qt::KeyboardModifiers mods;
         bool escape;
         int selectedAfter;
+        bool noKeyboard = false;   // interaction flag 8 clear: Escape still ends the drag
     } cases[] = {
         {"click", Qt::NoModifier, false, 2},
         {"ctrl click", Qt::ControlModifier, false, 1},
         {"shift click", Qt::ShiftModifier, false, 1},
         {"escape", Qt::NoModifier, true, 2},
+        {"escape without keyboard input", Qt::NoModifier, true, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,6 +359,8 @@ TEST(DrawObjDragTest, ClicksAndEscapeLeaveNoStep)
         auto* a = f.rect(f.note(2), {0, -700}, {300, -500});
         auto* b = f.rect(f.note(6), {0, -700}, {300, -500});
         f.open();
+        if (c.noKeyboard)
+            f.widget()->setInteractionFlags(f.widget()->interactionFlags() & ~8);
         f.select({a, b});
         ASSERT_EQ(f.manager()->trackers().size(), 2);
         const QRect beforeA = geometry(a);

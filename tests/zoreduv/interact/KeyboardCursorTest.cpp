@@ -356,3 +356,59 @@ TEST(KeyboardCursorTest, StaveToolTipNamesTheStaveAndItsVoice)
         EXPECT_EQ(f.keys()->lastStaveToolTip(), QString::fromUtf8(c.tip));
     }
 }
+
+TEST(KeyboardCursorTest, PassiveRangeIsFramedWithoutMarkersUntilCleared)
+{
+    CursorFixture f({oneBar, oneBar});
+    QSignalSpy changed(f.view.get(), &ZoreduvView::si_selectionChanged);
+    f.select(f.at(1, 3));
+    changed.clear();
+    TSelection passive = f.at(0, 2);
+    passive.cursor.object = 5;
+    f.view->setPassiveSelection(passive);
+    EXPECT_EQ(f.keys()->frameItemCount(), 1) << "the passive range is shown";
+    EXPECT_EQ(f.keys()->marker(0), nullptr) << "no markers to drag on a passive range";
+    EXPECT_EQ(f.keys()->marker(1), nullptr);
+    EXPECT_EQ(f.keys()->selection().cursor.system, 1) << "the cursor selection stays";
+    EXPECT_EQ(changed.count(), 0);
+
+    f.view->setPassiveSelection(TSelection());
+    EXPECT_EQ(f.keys()->frameItemCount(), 0);
+}
+
+TEST(KeyboardCursorTest, PageDownInAScrollingViewTakesTheCursorAlongAScreenDown)
+{
+    // A page is less than three quarters of the viewport high: a page key
+    // takes the cursor at least one system (one page) further.
+    CursorFixture f({oneBar, oneBar, oneBar, oneBar, oneBar, oneBar});
+    f.view->setZoom(0.3);
+    f.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    QScrollBar* bar = f.view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->minimum());
+    f.select(f.at(0, 3));
+    f.view->makeVisible(f.sel(), true);
+    const ZoreduvDoc* doc = f.score->zoreduvDoc;
+    const auto sceneY = [&](const TSelection& sel) {
+        const int page = sel.cursor.GetPage(doc);
+        return f.keys()->cursorRect(sel.cursor).center().y() + f.impl()->pageOrigin(page).y();
+    };
+    const int before = sceneY(f.sel());
+    const int scrollBefore = bar->value();
+    f.keys()->pageKey(+1, false);
+    QTest::qWait(50);
+    EXPECT_GT(bar->value(), scrollBefore) << "the view scrolled";
+    EXPECT_GT(sceneY(f.sel()), before) << "the cursor went down with it";
+    EXPECT_GT(f.sel().cursor.system, 0);
+    EXPECT_TRUE(f.sel().IsEmpty()) << "without Shift no range";
+    ASSERT_NE(f.keys()->cursorItem(), nullptr);
+    EXPECT_TRUE(f.keys()->cursorItem()->isVisible());
+
+    // Shift+PageUp brings the cursor back up and keeps where the range began.
+    f.view->setInteractionFlags(0x20, 0x20);
+    const TSelection down = f.sel();
+    f.keys()->pageKey(-1, true);
+    QTest::qWait(50);
+    EXPECT_EQ(f.sel().anchor, down.anchor);
+    EXPECT_LT(sceneY(f.sel()), sceneY(down));
+}
