@@ -445,7 +445,9 @@ QChar KeyboardManager::characterOf(const QKeyEvent* event) const
             return QLatin1Char('+');
         if (vk == m_minusVirtualKey)
             return QLatin1Char('-');
-        return PlatformKeys::current().characterOfVirtualKey(vk);
+        // Otherwise only letter and digit keys.
+        const QChar c = PlatformKeys::current().characterOfVirtualKey(vk);
+        return c.isLetterOrNumber() ? c : QChar();
     }
     if (mods & Qt::MetaModifier) {
         if (asciiKey

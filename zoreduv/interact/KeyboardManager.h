@@ -63,7 +63,7 @@ public:
     void attach(Score* score);
     Score* score() const { return m_score; }
 
-    // Key handling: the keys reach the manager; none has an effect yet.
+    // Key handling: the view hands every key event over unchanged.
     void keyPressEvent(QKeyEvent* event);
     void keyReleaseEvent(QKeyEvent* event);
     int keyPressCount() const { return m_keyPressCount; }
