@@ -266,8 +266,6 @@ void KeyboardManager::releaseHeldLetters()
         if (isHeldLetter(letter))
             closeHeldStep(letter);
     }
-    if (ZoreduvImpl* lib = ZoreduvImpl::instance())
-        lib->setKeyboardShift(0);
 }
 
 void KeyboardManager::correctBeamStemRest(int key, int page)

@@ -503,6 +503,8 @@ bool KeyboardManager::startStavenameEdit()
 
 bool KeyboardManager::staveNameEditorKeyPress(QKeyEvent* event)
 {
+    if (!m_editor)
+        return true;
     hideCursorItem();
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
