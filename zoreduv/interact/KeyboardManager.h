@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include "zoreduv_global.h"
 
 #include "edit/TSelection.h"
@@ -34,6 +35,8 @@ class ZoreduvViewImpl;
 // their display (cursor item, selection frames and markers, marked items).
 class ZOREDUV_EXPORT KeyboardManager
 {
+    Q_DECLARE_TR_FUNCTIONS(KeyboardManager)
+
 public:
     explicit KeyboardManager(ZoreduvViewImpl* view);
     ~KeyboardManager();

@@ -51,11 +51,6 @@ const int DRAW_OBJ_STEP = 20;
 const int KEYBOARD_ENHARMONIC = 1 << 17;
 const int KEYBOARD_SHIFT_DRAW_OBJS = 1 << 18;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("KeyboardManager", text);
-}
-
 bool isRangeType(int type)
 {
     return type >= 2 && type <= 9;

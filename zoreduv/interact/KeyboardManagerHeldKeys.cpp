@@ -35,23 +35,18 @@ bool isHeldLetter(char letter)
     return letter >= 'A' && letter <= 'Z' && std::strchr(HELD_LETTERS, letter) != nullptr;
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("KeyboardManager", text);
-}
-
 QString helpMessage(char letter)
 {
     switch (letter) {
-    case 'I': return tr("Halsrichtung ändern:  [oben], [unten], [0]");
-    case 'J': return tr("Note horizontal ausrichten:  [links], [rechts], [0]");
+    case 'I': return KeyboardManager::tr("Halsrichtung ändern:  [oben], [unten], [0]");
+    case 'J': return KeyboardManager::tr("Note horizontal ausrichten:  [links], [rechts], [0]");
     case 'N':
-        return tr("Halslänge oder Pausenposition ändern bzw. Balken verschieben/drehen:  [links], [rechts], [oben], "
+        return KeyboardManager::tr("Halslänge oder Pausenposition ändern bzw. Balken verschieben/drehen:  [links], [rechts], [oben], "
                   "[unten], [0]");
-    case 'O': return tr("Note/Akkord diatonisch verschieben:  [oben], [unten], [Bild nach oben], [Bild nach unten]");
-    case 'P': return tr("Note/Akkord chromatisch verschieben:  [oben], [unten], [Bild nach oben], [Bild nach unten]");
-    case 'V': return tr("Note in Nachbar-Notenzeile notieren:  [oben], [unten], [0]");
-    case 'X': return tr("Abbreviaturbalken:  [0], [1], ... [5]");
+    case 'O': return KeyboardManager::tr("Note/Akkord diatonisch verschieben:  [oben], [unten], [Bild nach oben], [Bild nach unten]");
+    case 'P': return KeyboardManager::tr("Note/Akkord chromatisch verschieben:  [oben], [unten], [Bild nach oben], [Bild nach unten]");
+    case 'V': return KeyboardManager::tr("Note in Nachbar-Notenzeile notieren:  [oben], [unten], [0]");
+    case 'X': return KeyboardManager::tr("Abbreviaturbalken:  [0], [1], ... [5]");
     default: return QString();
     }
 }
@@ -59,13 +54,13 @@ QString helpMessage(char letter)
 QString stepName(char letter)
 {
     switch (letter) {
-    case 'I': return tr("Halsrichtung");
-    case 'J': return tr("horizontale Lage");
-    case 'N': return tr("Korrektur Balken/Hals/Pausenposition");
-    case 'O': return tr("Note/Akkord diatonisch verschieben");
-    case 'P': return tr("Note/Akkord chromatisch verschieben");
-    case 'V': return tr("Notation in Nachbarzeile");
-    case 'X': return tr("Abbreviatur");
+    case 'I': return KeyboardManager::tr("Halsrichtung");
+    case 'J': return KeyboardManager::tr("horizontale Lage");
+    case 'N': return KeyboardManager::tr("Korrektur Balken/Hals/Pausenposition");
+    case 'O': return KeyboardManager::tr("Note/Akkord diatonisch verschieben");
+    case 'P': return KeyboardManager::tr("Note/Akkord chromatisch verschieben");
+    case 'V': return KeyboardManager::tr("Notation in Nachbarzeile");
+    case 'X': return KeyboardManager::tr("Abbreviatur");
     default: return QString();
     }
 }

@@ -40,11 +40,6 @@ namespace {
 
 const int TEXT_END = INT_MAX;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("KeyboardManager", text);
-}
-
 // The editor's background: the view's selection colour laid over white.
 QColor editorBackground(const ZoreduvViewImpl* view)
 {
