@@ -35,27 +35,6 @@ qint64 lockHolder(int display)
     return lock.read(64).trimmed().toLongLong();
 }
 
-// The pixels of an XWD screen dump, as raw bytes; empty when the dump is not
-// one.
-QByteArray xwdPixels(const QByteArray& dump, int* width, int* height)
-{
-    if (dump.size() < 100)
-        return QByteArray();
-    const auto field = [&dump](int index) {
-        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
-    };
-    const quint32 headerSize = field(0);
-    const quint32 bytesPerLine = field(12);
-    const quint32 colours = field(19);
-    *width = int(field(4));
-    *height = int(field(5));
-    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
-    const qint64 length = qint64(bytesPerLine) * qint64(field(5));
-    if (length <= 0 || start + length > dump.size())
-        return QByteArray();
-    return dump.mid(int(start), int(length));
-}
-
 } // namespace
 
 VirtualScreen::~VirtualScreen()
@@ -120,8 +99,8 @@ bool VirtualScreen::start(int firstDisplay, int lastDisplay, const QString& geom
 
 namespace {
 
-// The screen dump of a display as raw pixels; empty with *error when it fails.
-QByteArray virtualScreenDump(const QString& display, int* width, int* height, QString* error)
+// The screen dump of a display in the dump tool's own form; empty with *error when it fails.
+QByteArray virtualScreenDump(const QString& display, QString* error)
 {
     const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
     if (xwd.isEmpty()) {
@@ -135,41 +114,120 @@ QByteArray virtualScreenDump(const QString& display, int* width, int* height, QS
         endProcess(grabber);
         return QByteArray();
     }
-    const QByteArray pixels = xwdPixels(grabber.readAllStandardOutput(), width, height);
-    if (pixels.isEmpty())
+    const QByteArray dump = grabber.readAllStandardOutput();
+    if (dump.isEmpty())
         *error = QStringLiteral("xwd gave no screen dump: ") + QString::fromLocal8Bit(grabber.readAllStandardError());
-    return pixels;
+    return dump;
+}
+
+// The shift that brings a colour mask's lowest bit to bit 0, and the mask's width in bits.
+void maskPlace(quint32 mask, int* shift, int* bits)
+{
+    *shift = 0;
+    *bits = 0;
+    if (mask == 0)
+        return;
+    while (!(mask & 1u)) {
+        mask >>= 1;
+        ++*shift;
+    }
+    while (mask & 1u) {
+        mask >>= 1;
+        ++*bits;
+    }
 }
 
 } // namespace
 
-bool VirtualScreen::grabImage(QImage* image, QString* error) const
+bool decodeScreenDump(const QByteArray& dump, QImage* image, QString* error)
 {
-    int width = 0;
-    int height = 0;
-    const QByteArray pixels = virtualScreenDump(displayName(), &width, &height, error);
-    if (pixels.isEmpty() || height <= 0)
-        return false;
-    // The servers these tests start hold 32 bits a pixel.
-    const int bytesPerLine = pixels.size() / height;
-    if (bytesPerLine < 4 * width) {
-        *error = QStringLiteral("the screen dump holds fewer than 32 bits a pixel");
+    // The header: 25 big-endian 32-bit fields, then the window name, then the
+    // colour table (12 bytes an entry), then the pixel rows.
+    if (dump.size() < 100) {
+        *error = QStringLiteral("the screen dump has no header");
         return false;
     }
-    *image = QImage(reinterpret_cast<const uchar*>(pixels.constData()), width, height, bytesPerLine,
-                    QImage::Format_RGB32)
-                 .copy();
+    const auto field = [&dump](int index) {
+        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
+    };
+    const quint32 headerSize = field(0);
+    const quint32 format = field(2);
+    const int width = int(field(4));
+    const int height = int(field(5));
+    const bool mostSignificantFirst = field(7) != 0;
+    const quint32 bitsPerPixel = field(11);
+    const quint32 bytesPerLine = field(12);
+    const quint32 colours = field(19);
+    // Only direct colour in whole bytes a pixel: what the tests' servers give.
+    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) || width <= 0 || height <= 0) {
+        *error = QStringLiteral("the screen dump holds %1 bits a pixel in format %2, not direct colour")
+                     .arg(bitsPerPixel)
+                     .arg(format);
+        return false;
+    }
+    const int bytesPerPixel = int(bitsPerPixel / 8);
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    if (qint64(bytesPerLine) < qint64(width) * bytesPerPixel
+        || start + qint64(bytesPerLine) * height > dump.size()) {
+        *error = QStringLiteral("the screen dump is shorter than its header says");
+        return false;
+    }
+    int shift[3];
+    int bits[3];
+    for (int c = 0; c < 3; ++c)
+        maskPlace(field(14 + c), &shift[c], &bits[c]);
+    if (bits[0] == 0 || bits[1] == 0 || bits[2] == 0) {
+        *error = QStringLiteral("the screen dump has no colour masks");
+        return false;
+    }
+    QImage decoded(width, height, QImage::Format_RGB32);
+    const auto* pixels = reinterpret_cast<const uchar*>(dump.constData()) + start;
+    for (int y = 0; y < height; ++y) {
+        const uchar* source = pixels + qint64(y) * bytesPerLine;
+        auto* target = reinterpret_cast<QRgb*>(decoded.scanLine(y));
+        for (int x = 0; x < width; ++x, source += bytesPerPixel) {
+            quint32 value = 0;
+            for (int i = 0; i < bytesPerPixel; ++i) {
+                const int place = mostSignificantFirst ? bytesPerPixel - 1 - i : i;
+                value |= quint32(source[i]) << (8 * place);
+            }
+            int channel[3];
+            for (int c = 0; c < 3; ++c) {
+                const quint32 v = (value >> shift[c]) & ((1u << bits[c]) - 1u);
+                channel[c] = bits[c] >= 8 ? int(v >> (bits[c] - 8)) : int(v * 255u / ((1u << bits[c]) - 1u));
+            }
+            target[x] = qRgb(channel[0], channel[1], channel[2]);
+        }
+    }
+    *image = decoded;
     return true;
+}
+
+bool grabScreen(const QString& display, QImage* image, QString* error)
+{
+    const QByteArray dump = virtualScreenDump(display, error);
+    return !dump.isEmpty() && decodeScreenDump(dump, image, error);
+}
+
+bool VirtualScreen::grabImage(QImage* image, QString* error) const
+{
+    return grabScreen(displayName(), image, error);
 }
 
 bool VirtualScreen::grab(bool* varied, int* width, int* height, QString* error) const
 {
     *varied = false;
-    const QByteArray pixels = virtualScreenDump(displayName(), width, height, error);
-    if (pixels.isEmpty())
+    QImage image;
+    if (!grabImage(&image, error))
         return false;
-    for (int i = 4; i + 3 < pixels.size() && !*varied; i += 4)
-        *varied = std::memcmp(pixels.constData(), pixels.constData() + i, 3) != 0;
+    *width = image.width();
+    *height = image.height();
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height() && !*varied; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width() && !*varied; ++x)
+            *varied = line[x] != first;
+    }
     return true;
 }
 

@@ -89,6 +89,16 @@ void endProcess(QProcess& process);
 // program ends or timeoutMs pass; whether the marker came.
 bool waitForOutput(QProcess& program, const QByteArray& marker, QByteArray* out, int timeoutMs = 60000);
 
+// The picture of a screen dump in the dump tool's form (direct colour, 24 or
+// 32 bits a pixel, either byte order); false with *error for another form.
+// The pixels are read at the width the dump gives them: a server of depth 24
+// may hand out three bytes a pixel in rows padded to four.
+bool decodeScreenDump(const QByteArray& dump, QImage* image, QString* error);
+
+// Grabs the whole screen of a display (":N") as a picture; false with *error
+// when the grab fails. For a test program shown on a screen it did not start.
+bool grabScreen(const QString& display, QImage* image, QString* error);
+
 // How many different colours every second pixel of every second row holds:
 // a window that draws something gives more than one.
 int sampledColourCount(const QImage& image);

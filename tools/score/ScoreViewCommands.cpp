@@ -1,8 +1,8 @@
 // The subcommands that show a score in a score view: a small window to look
 // at it, one page as a PNG picture, and every page as a PDF.
 #include "ScoreCommands.h"
+#include "ScoreWindow.h"
 
-#include "core/ScorePropsEditOptions.h"
 #include "core/Zoreduv.h"
 #include "edit/ZoreduvDoc.h"
 #include "view/PageItem.h"
@@ -10,22 +10,12 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGraphicsScene>
-#include <QHBoxLayout>
 #include <QImage>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <memory>
 
@@ -60,40 +50,6 @@ std::unique_ptr<ZoreduvView> makeView(ZoreduvDoc* doc)
     view->resize(900, 1000);
     view->setDoc(doc);
     return view;
-}
-
-// The editing menu of the window: the automatic enlargement of stave
-// distances is switched as the score's edit option, an undoable step; the
-// entry follows the option when an edit or a failed resolution changes it.
-QMenu* addEditMenu(QMenuBar* bar, ZoreduvDoc* doc, QLabel* notice)
-{
-    QMenu* menu = bar->addMenu(QStringLiteral("Bearbeiten"));
-    QAction* resolve = menu->addAction(QStringLiteral("Zeilenabstände automatisch vergrößern"));
-    resolve->setObjectName(QStringLiteral("resolveStaveCollisions"));
-    resolve->setCheckable(true);
-    resolve->setChecked(doc->isResolvingStaveCollisions());
-    QObject::connect(resolve, &QAction::toggled, doc, [doc](bool on) {
-        if (on == doc->isResolvingStaveCollisions())
-            return;
-        ScorePropsEditOptions options;
-        doc->getScorePropsEditOptions(options);
-        options.resolveStaveCollisions = on;
-        doc->setScorePropsEditOptions(options,
-                                      on ? QStringLiteral("Zeilenabstände automatisch vergrößern: an")
-                                         : QStringLiteral("Zeilenabstände automatisch vergrößern: aus"),
-                                      false);
-    });
-    QObject::connect(doc, &ZoreduvDoc::si_docChanged, resolve, [doc, resolve]() {
-        const QSignalBlocker blocker(resolve);
-        resolve->setChecked(doc->isResolvingStaveCollisions());
-    });
-    QObject::connect(doc, &ZoreduvDoc::si_staveCollisionResolveError, notice, [notice](const TSelection& sel) {
-        notice->setText(QStringLiteral("Die Kollision der Notenzeile %1 in System %2 ließ sich nicht auflösen; "
-                                       "die automatische Vergrößerung ist aus.")
-                            .arg(sel.cursor.stave + 1)
-                            .arg(sel.cursor.system + 1));
-    });
-    return menu;
 }
 
 } // namespace scoreviewcommands
@@ -203,57 +159,12 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
         return 1;
     int result = 0;
     {
-        QWidget window;
+        ScoreWindow window(doc, edit);
         window.setWindowTitle(QFileInfo(args.front()).fileName());
-        auto* layout = new QVBoxLayout(&window);
-        auto* bar = new QHBoxLayout;
-        auto* pageMode = new QComboBox;
-        pageMode->addItem(QStringLiteral("Fortlaufend"), int(ZoreduvView::PAGEMODE_CONTINUOUS));
-        pageMode->addItem(QStringLiteral("Seiten"), int(ZoreduvView::PAGEMODE_MULTI));
-        pageMode->addItem(QStringLiteral("Einzelseite"), int(ZoreduvView::PAGEMODE_SINGLE));
-        auto* zoom = new QDoubleSpinBox;
-        zoom->setRange(0.1, 8.0);
-        zoom->setSingleStep(0.1);
-        auto* colors = new QCheckBox(QStringLiteral("Farbmodus"));
-        bar->addWidget(new QLabel(QStringLiteral("Ansicht:")));
-        bar->addWidget(pageMode);
-        bar->addWidget(new QLabel(QStringLiteral("Zoom:")));
-        bar->addWidget(zoom);
-        bar->addWidget(colors);
-        bar->addStretch();
-        layout->addLayout(bar);
-        auto* view = new ZoreduvView;
-        layout->addWidget(view);
-        view->setPageMode(1);
-        if (edit) {
-            view->setInteractionFlags(0xFFF);
-            // Every key: notes, lyrics, clipboard and the held-letter corrections.
-            view->setKeyboardFlags(0x3FFFFFFF);
-            // The editing entries of the window's menu.
-            auto* notice = new QLabel;
-            notice->setWordWrap(true);
-            auto* menuBar = new QMenuBar;
-            QMenu* editMenu = scoreviewcommands::addEditMenu(menuBar, doc, notice);
-            QAction* xmlEdit = editMenu->addAction(QStringLiteral("Strukturbaum (ZrdXML)..."));
-            xmlEdit->setObjectName(QStringLiteral("actionXmlEdit"));
-            QObject::connect(xmlEdit, &QAction::triggered, view, [view, &window]() { view->runXMLEdit(&window); });
-            layout->setMenuBar(menuBar);
-            layout->addWidget(notice);
-        }
-        view->setDoc(doc);
-        pageMode->setCurrentIndex(1);
-        zoom->setValue(view->zoom());
-        QObject::connect(pageMode, QOverload<int>::of(&QComboBox::currentIndexChanged), view,
-                         [view, pageMode](int index) { view->setPageMode(pageMode->itemData(index).toInt()); });
-        QObject::connect(zoom, QOverload<double>::of(&QDoubleSpinBox::valueChanged), view,
-                         [view](double value) { view->setZoom(value); });
-        QObject::connect(colors, &QCheckBox::toggled, view, [view](bool on) { view->setColorMode(on); });
-        window.resize(1000, 900);
         window.show();
         // Typing goes to the score right away.
-        view->setFocus();
+        window.view()->setFocus();
         result = QApplication::exec();
-        view->setDoc(nullptr);
     }
     context.library.closeDoc(doc);
     return result;
