@@ -173,12 +173,12 @@ TEST(StavePlacementPage, PlacedObjectsClearTheirNotesAndASecondLayoutMovesNothin
     impl->invalidatePages(0, 0);
     f.view->forcePageDraw(0);
     const QVector<QPoint> second = positions(objects);
-    // Known: a dynamic lined up with its hairpin may come back one drawing
-    // unit off (and returns the layout after); nothing moves further.
-    for (int i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(second.at(i).x(), placed.at(i).x());
-        EXPECT_LE(qAbs(second.at(i).y() - placed.at(i).y()), 1) << qPrintable(objects.at(i)->description());
-    }
+    for (int i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(second.at(i), placed.at(i)) << qPrintable(objects.at(i)->description()) << " " << i;
+    // And a third time, after the second layout committed its own result.
+    impl->invalidatePages(0, 0);
+    f.view->forcePageDraw(0);
+    EXPECT_EQ(positions(objects), second);
 }
 
 TEST(StavePlacementPage, SavedScoreKeepsThePlacedPositions)
