@@ -181,6 +181,47 @@ TEST(StavePlacementPage, PlacedObjectsClearTheirNotesAndASecondLayoutMovesNothin
     EXPECT_EQ(positions(objects), second);
 }
 
+// The placement's queries walk the page themselves and pass over voice rows
+// that lie outside the area asked for; they must give what the scene gives,
+// for every placed object where it stands and moved up and down through the
+// staves (into notes, verse rows, other objects and empty space).
+TEST(StavePlacementPage, CachedQueriesGiveWhatTheSceneGives)
+{
+    PageFixture f;
+    ZoreduvViewImpl* impl = f.impl();
+    f.view->forcePageDraw(0);
+    const QList<DrawObj*> objects = f.automaticObjects();
+    CollisionQueryCache cache;
+    auto same = [](const QList<CollisionRecord>& a, const QList<CollisionRecord>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a.at(i).item != b.at(i).item || a.at(i).kind != b.at(i).kind || a.at(i).stave != b.at(i).stave)
+                return false;
+        }
+        return true;
+    };
+    int compared = 0;
+    int touching = 0;
+    for (DrawObj* obj : objects) {
+        QGraphicsItem* item = obj->Item(impl);
+        if (!item)
+            continue;
+        const QPointF home = item->pos();
+        for (int dy = -1500; dy <= 1500; dy += 150) {
+            item->setPos(home + QPointF(0, dy));
+            const QList<CollisionRecord> scene = collidingItems(item, nullptr);
+            EXPECT_TRUE(same(collidingItems(item, nullptr, &cache), scene))
+                << qPrintable(obj->description()) << " moved by " << dy;
+            ++compared;
+            touching += scene.isEmpty() ? 0 : 1;
+        }
+        item->setPos(home);
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(touching, 10) << "the moves reach notes and other items";
+}
+
 TEST(StavePlacementPage, SavedScoreKeepsThePlacedPositions)
 {
     PageFixture f;
