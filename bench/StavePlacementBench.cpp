@@ -38,7 +38,10 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QGraphicsScene>
 
 #include <benchmark/benchmark.h>
 
@@ -173,6 +176,8 @@ static void BM_PlaceScorePageByPage(benchmark::State& state)
             const double ms = (StavePlacement::statistics().nanoseconds - before) / 1e6;
             totalMs += ms;
             largestMs = std::max(largestMs, ms);
+            // The event loop between two pages coming into view: the scene polishes the new items.
+            QCoreApplication::sendPostedEvents(impl->scene(), QEvent::MetaCall);
         }
         state.PauseTiming();
         stats = StavePlacement::statistics();

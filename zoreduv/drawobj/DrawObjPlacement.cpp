@@ -173,7 +173,11 @@ bool DrawObj::PlaceVertically(int mode, int* side, int how)
         QRect r;
         BoundingRect(r, nullptr);
         const int sceneDelta = above ? (limit - r.bottom() - half) : (limit - r.top() + half);
-        const int delta = mulDivRound(sceneDelta, 32, scale);
+        // The box stands where the rounded scene position puts it; the move is
+        // taken from the unrounded one, so that the object lands on the same
+        // point wherever it starts (a second layout moves nothing).
+        const int rounding = ScaleValue(p1.y()) * 32 - p1.y() * scale;
+        const int delta = mulDivRound(sceneDelta * 32 + rounding, 1, scale);
         p1.ry() += delta;
         if (end)
             p2.setY(y2 + delta);

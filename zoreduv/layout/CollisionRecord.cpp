@@ -136,7 +136,134 @@ bool classify(QGraphicsItem* item, QGraphicsItem* candidate, CollisionRecord& re
     return false;
 }
 
+// A rectangle as the scene's rectangle query adjusts it: a side of length 0
+// counts as a tiny one.
+QRectF adjustedAsQueried(QRectF r)
+{
+    if (r.width() == 0.0)
+        r.adjust(-0.00001, 0.0, 0.00001, 0.0);
+    if (r.height() == 0.0)
+        r.adjust(0.0, -0.00001, 0.0, 0.00001);
+    return r;
+}
+
+bool opacityIsNull(qreal opacity)
+{
+    return opacity < qreal(0.001);
+}
+
+bool childrenCombineOpacity(const QGraphicsItem* item, const QList<QGraphicsItem*>& children)
+{
+    if (children.isEmpty())
+        return true;
+    if (item->flags() & QGraphicsItem::ItemDoesntPropagateOpacityToChildren)
+        return false;
+    for (const QGraphicsItem* child : children) {
+        if (child->flags() & QGraphicsItem::ItemIgnoresParentOpacity)
+            return false;
+    }
+    return true;
+}
+
+// The scene's walk of the bounding-rectangle query over one item and its
+// children, in ascending stacking order, passing over voice rows whose
+// covered area the cache knows to lie outside rect. False when an item asks
+// for what this walk does not do (clipping, untransformable items): the
+// caller then asks the scene.
+bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool parentPropagates,
+                   CollisionQueryCache& cache, QVarLengthArray<QGraphicsItem*, 64>& found)
+{
+    if (!item->isVisible())
+        return true;
+    const QGraphicsItem::GraphicsItemFlags flags = item->flags();
+    if (flags & QGraphicsItem::ItemIgnoresTransformations)
+        return false;
+    const bool clips = flags & (QGraphicsItem::ItemClipsChildrenToShape | QGraphicsItem::ItemContainsChildrenInShape);
+    const qreal opacity = (item->parentItem() && !(flags & QGraphicsItem::ItemIgnoresParentOpacity) && parentPropagates)
+                              ? parentOpacity * item->opacity()
+                              : item->opacity();
+    const QList<QGraphicsItem*> children = item->childItems();
+    const bool transparent = opacityIsNull(opacity);
+    if (transparent && (children.isEmpty() || childrenCombineOpacity(item, children)))
+        return true;
+    bool take = !transparent;
+    if (take) {
+        take = rect.intersects(sceneRectAsQueried(item));
+        if (!take && (children.isEmpty() || clips))
+            return true;
+    }
+    // Children of a clipping item are asked within its shape only.
+    if (clips && !children.isEmpty())
+        rect &= item->sceneTransform().map(item->shape()).controlPointRect();
+    if (!take && dynamic_cast<VozOvudoItem*>(item) && !rect.intersects(cache.voiceRowArea(item)))
+        return true;
+    const bool propagates = !(flags & QGraphicsItem::ItemDoesntPropagateOpacityToChildren);
+    int i = 0;
+    for (; i < children.size(); ++i) {
+        QGraphicsItem* child = children.at(i);
+        if (!(child->flags() & QGraphicsItem::ItemStacksBehindParent))
+            break;
+        if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
+            continue;
+        if (!walkAsQueried(child, rect, opacity, propagates, cache, found))
+            return false;
+    }
+    if (take)
+        found.append(item);
+    for (; i < children.size(); ++i) {
+        QGraphicsItem* child = children.at(i);
+        if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
+            continue;
+        if (!walkAsQueried(child, rect, opacity, propagates, cache, found))
+            return false;
+    }
+    return true;
+}
+
+void uniteSubtree(const QGraphicsItem* item, QRectF& area)
+{
+    for (const QGraphicsItem* child : item->childItems()) {
+        area |= sceneRectAsQueried(child);
+        uniteSubtree(child, area);
+    }
+}
+
 } // namespace
+
+QRectF CollisionQueryCache::voiceRowArea(QGraphicsItem* row)
+{
+    auto it = m_areas.constFind(row);
+    if (it != m_areas.constEnd())
+        return it.value();
+    QRectF area = sceneRectAsQueried(row);
+    uniteSubtree(row, area);
+    m_areas.insert(row, area);
+    return area;
+}
+
+QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude, CollisionQueryCache* cache)
+{
+    if (!cache || !item || !item->scene())
+        return collidingItems(item, exclude);
+    // Only the item's page holds what it can touch while it stands inside the page.
+    QGraphicsItem* page = item->topLevelItem();
+    const QRectF rect = adjustedAsQueried(item->sceneBoundingRect());
+    if (!dynamic_cast<PageItem*>(page) || !page->sceneBoundingRect().contains(rect))
+        return collidingItems(item, exclude);
+    QVarLengthArray<QGraphicsItem*, 64> found;
+    if (!walkAsQueried(page, rect, 1.0, true, *cache, found))
+        return collidingItems(item, exclude);
+    QList<CollisionRecord> records;
+    for (int i = found.size() - 1; i >= 0; --i) {
+        QGraphicsItem* candidate = found[i];
+        if (candidate == item || candidate == exclude)
+            continue;
+        CollisionRecord record;
+        if (classify(item, candidate, record))
+            records.append(record);
+    }
+    return records;
+}
 
 bool collidesWithItemOrChildren(QGraphicsItem* a, QGraphicsItem* b)
 {

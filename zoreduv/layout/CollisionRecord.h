@@ -2,7 +2,9 @@
 
 #include "zoreduv_global.h"
 
+#include <QHash>
 #include <QList>
+#include <QRectF>
 
 class DrawObj;
 class NoteObj;
@@ -32,6 +34,23 @@ ZOREDUV_EXPORT bool collidesWithItemOrChildren(QGraphicsItem* a, QGraphicsItem* 
 // descending stacking order; item itself and exclude (may be null) are left
 // out, and so is every item that stands for nothing the placement knows.
 ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude);
+// What repeated queries on one page may keep while the notes of the page stand
+// still (one stave placement pass): the area that all items under a voice
+// row cover. Queries with it walk the page's items themselves and pass over
+// the voice rows that lie wholly outside the area asked for, giving what the
+// scene's query gives.
+class ZOREDUV_EXPORT CollisionQueryCache
+{
+public:
+    // The scene area that the items under a voice row cover, found on first need.
+    QRectF voiceRowArea(QGraphicsItem* row);
+    void clear() { m_areas.clear(); }
+
+private:
+    QHash<QGraphicsItem*, QRectF> m_areas;
+};
+ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude,
+                                                     CollisionQueryCache* cache);
 // The same for an item drawn through its child items: the children's
 // collisions (the parent excluded), or the item's own when it has no children.
 ZOREDUV_EXPORT QList<CollisionRecord> collidingItemsOfTree(QGraphicsItem* item);

@@ -331,7 +331,7 @@ void StavePlacement::shiftUntilFree(const QVector<DrawObj*>& block, int side, co
             if (!item)
                 continue;
             ++stats.sceneQueries;
-            QList<CollisionRecord> list = collidingItems(item, nullptr);
+            QList<CollisionRecord> list = collidingItems(item, nullptr, &m_queryCache);
             filterObjectCollisions(block.at(j), list);
             if (block.size() > 1 || ignore) {
                 for (int r = list.size() - 1; r >= 0; --r) {

@@ -168,4 +168,6 @@ private:
     int m_innerBottom = 0;
     int m_outerBottom = 0;
     QVector<DeferredPlacement> deferredEntries;
+    // The notes stand still while a pass runs: its scene queries share what they learn of them.
+    CollisionQueryCache m_queryCache;
 };

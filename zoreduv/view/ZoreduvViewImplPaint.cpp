@@ -15,7 +15,7 @@
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 #include "items/ItemBuildFlags.h"
-#include "view/PageItemsBuildSeam.h"
+#include "view/PagePlacementCommit.h"
 #include "view/PixAreaCache.h"
 
 #include <QCoreApplication>

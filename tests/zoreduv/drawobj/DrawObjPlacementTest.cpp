@@ -1,6 +1,7 @@
 #include "DrawObjFixture.h"
 
 #include "core/ZoreduvTools.h"
+#include "drawobj/CSimpleTextObj.h"
 #include "layout/LayoutBracket.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
@@ -299,5 +300,37 @@ TEST_F(DrawObjPlacementTest, VerticalPlacementOutsideTheStaveMovesByTheBoundingR
         EXPECT_EQ(range->p1, QPoint(c.mode == 1 ? 0 : 5, 7 + c.delta));
         // The end moves with the start; mode 1 puts it two stave spaces right of a range of 0.
         EXPECT_EQ(range->p2, QPoint(c.mode == 1 ? 64 : 9, -3 + c.delta));
+    }
+}
+
+// On a stave whose space is no whole multiple of the stored unit (32), the
+// scene position of a point is rounded. An automatic text placed beside its
+// notes lands on one stored position wherever it started, so that laying out
+// again moves nothing.
+TEST_F(DrawObjPlacementTest, VerticalPlacementLandsOnOnePointWhereverTheObjectStarts)
+{
+    makeScore({"treble c4 d4"});
+    auto* text = new CSimpleTextObj(note(0, 1), L"p");
+    text->anchorMode.placement = AnchorMode::PlacementAuto;
+    text->anchorMode.placementHint = 4;
+    note(0, 1)->InsertDrawObj(text);
+    for (int lineDist = 161; lineDist < 200; lineDist += 3) {
+        score->layout.normalLineDist = lineDist;
+        ASSERT_EQ(note(0, 1)->voice->stave->LineDist(), lineDist);
+        for (int side : {1, -1}) {
+            SCOPED_TRACE(::testing::Message() << "line distance " << lineDist << " side " << side);
+            QVector<int> landed;
+            for (int start = -40; start <= 40; ++start) {
+                text->SetPos1(QPoint(0, start));
+                int s = side;
+                ASSERT_TRUE(text->PlaceVertically(1, &s, 0));
+                landed.append(text->GetPos1().y());
+            }
+            EXPECT_EQ(landed, QVector<int>(landed.size(), landed.first()));
+            // Placed again from where it landed, it stays.
+            int s = side;
+            text->PlaceVertically(1, &s, 0);
+            EXPECT_EQ(text->GetPos1().y(), landed.first());
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "items/NoteObjItem.h"
 #include "layout/StavePlacement.h"
+#include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -185,4 +186,92 @@ TEST(StavePlacementLyrics, ManualLyricsAreExaminedAndReported)
     EXPECT_EQ(f.staveCollisions(), 1);
     EXPECT_TRUE(f.page->staveCollisions().contains(f.stave(1)));
     EXPECT_TRUE(f.context.voicesToRefresh.isEmpty());
+}
+
+// What a verse row counts as an obstacle: everything of the scene except
+// barlines, the clef, key and meter that open a voice, and the verses of its
+// own voice. Slurs, beams and ties count for lyrics (a slur placed by the
+// placement leaves its own notes, beams and ties aside; lyrics never do).
+TEST(StavePlacementLyrics, VerseRowsCountEverythingButBarlinesLeadingSignsAndOwnVerses)
+{
+    PlacementScene f({QStringLiteral("treble 4/4 c4 d4 e4 f4 || bass g,4 a,4 b,4 c4 | & r1 | r1 |")}, 3000, true);
+    Stave* stave = f.stave(0);
+    VozOvudo* voice = stave->GetVoice(0);
+    VozOvudo* other = stave->GetVoice(1);
+    NoteObj* leadingClef = nullptr;
+    NoteObj* leadingMeter = nullptr;
+    NoteObj* laterClef = nullptr;
+    NoteObj* barline = nullptr;
+    NoteObj* chord = nullptr;
+    for (NoteObj* obj : voice->objects) {
+        const int t = obj->Type();
+        if (t == NoteObj::TypeClef)
+            (chord ? laterClef : leadingClef) = obj;
+        else if (t == NoteObj::TypeMeter && !chord)
+            leadingMeter = obj;
+        else if (t == NoteObj::TypeExplicitBarline)
+            barline = obj;
+        else if (t == NoteObj::TypeChord && !chord)
+            chord = obj;
+    }
+    ASSERT_TRUE(leadingClef && leadingMeter && laterClef && barline && chord);
+    ASSERT_EQ(voice->skipSigns(0), voice->INoteObj(chord));
+    PlacementBox* slur = f.box(0, voice->INoteObj(chord), -6, 2, DrawObj::TypeSlur);
+
+    auto record = [&](int kind, NoteObj* note, VozOvudo* owner) {
+        CollisionRecord r;
+        r.kind = kind;
+        r.noteObj = note;
+        r.voice = owner;
+        r.stave = owner ? owner->stave : nullptr;
+        return r;
+    };
+    struct Case
+    {
+        const char* name;
+        CollisionRecord record;
+        bool counts;
+    };
+    CollisionRecord slurRecord = record(4, chord, voice);
+    slurRecord.drawObj = slur;
+    CollisionRecord ownVerse = record(5, nullptr, voice);
+    ownVerse.verse = 0;
+    CollisionRecord otherVerse = record(5, nullptr, other);
+    otherVerse.verse = 0;
+    CollisionRecord row = record(3, nullptr, nullptr);
+    row.stave = stave;
+    const Case cases[] = {
+        {"a note of the voice", record(0, chord, voice), true},
+        {"a barline", record(0, barline, voice), false},
+        {"the clef opening the voice", record(0, leadingClef, voice), false},
+        {"the meter opening the voice", record(0, leadingMeter, voice), false},
+        {"a clef after the first note", record(0, laterClef, voice), true},
+        {"a beam of the voice", record(1, chord, voice), true},
+        {"a tie of the voice", record(2, chord, voice), true},
+        {"a slur of the voice", slurRecord, true},
+        {"the stave row", row, true},
+        {"a verse of the same voice", ownVerse, false},
+        {"a verse of the stave's other voice", otherVerse, true},
+        {"a bar number", record(6, nullptr, voice), true},
+    };
+    StavePlacement placement(stave, QVector<DrawObj*>{}, &f.context);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<CollisionRecord> records{c.record};
+        placement.filterLyricsCollisions(voice, records);
+        EXPECT_EQ(records.size(), c.counts ? 1 : 0);
+    }
+    // All at once: the filter keeps the counting ones in their order.
+    QList<CollisionRecord> all;
+    QVector<int> kept;
+    for (const Case& c : cases) {
+        all.append(c.record);
+        if (c.counts)
+            kept.append(c.record.kind);
+    }
+    placement.filterLyricsCollisions(voice, all);
+    QVector<int> kinds;
+    for (const CollisionRecord& r : qAsConst(all))
+        kinds.append(r.kind);
+    EXPECT_EQ(kinds, kept);
 }

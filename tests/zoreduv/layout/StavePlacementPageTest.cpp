@@ -10,6 +10,7 @@
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/CWedgeObj.h"
+#include "fileformat/XmlValues.h"
 #include "core/ScoreCollisionOptions.h"
 #include "layout/BaseItem.h"
 #include "layout/CScoreLayout.h"
@@ -25,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,23 @@ CSimpleTextObj* text(NoteObj* owner, const wchar_t* content, int hint, int yPlac
     obj->anchorMode.scope = scope;
     owner->InsertDrawObj(obj);
     return obj;
+}
+
+// Every automatic drawing object of a score, system by system, stave by stave.
+QList<DrawObj*> automaticObjectsOf(const Score& score)
+{
+    QList<DrawObj*> found;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        for (int k = 0; k < score.System(s)->NStaves(); ++k) {
+            for (NoteObj* obj : score.System(s)->GetStave(k)->GetVoice(0)->objects) {
+                for (int d = 0; d < obj->NDrawObjs(); ++d) {
+                    if (obj->GetDrawObj(d)->IsAutoPlacement())
+                        found.append(obj->GetDrawObj(d));
+                }
+            }
+        }
+    }
+    return found;
 }
 
 // Two systems of four staves, decorated bar by bar.
@@ -89,6 +108,8 @@ struct PageFixture : ViewTestFixture
             }
         }
         score->Synchronize(0);
+        // The kept tree holds the decorated score, as after opening it from a file.
+        score->UpdateScoreNode(6);
         view->resize(900, 700);
         view->setPageMode(1);
         view->setColorMode(colorMode);
@@ -102,22 +123,7 @@ struct PageFixture : ViewTestFixture
     }
     ~PageFixture() { view.reset(); }
 
-    // Every automatic drawing object of the score.
-    QList<DrawObj*> automaticObjects() const
-    {
-        QList<DrawObj*> found;
-        for (int s = 0; s < score->NSystems(); ++s) {
-            for (int k = 0; k < score->System(s)->NStaves(); ++k) {
-                for (NoteObj* obj : score->System(s)->GetStave(k)->GetVoice(0)->objects) {
-                    for (int d = 0; d < obj->NDrawObjs(); ++d) {
-                        if (obj->GetDrawObj(d)->IsAutoPlacement())
-                            found.append(obj->GetDrawObj(d));
-                    }
-                }
-            }
-        }
-        return found;
-    }
+    QList<DrawObj*> automaticObjects() const { return automaticObjectsOf(*score); }
 
     std::unique_ptr<Score> score;
 };
@@ -167,11 +173,82 @@ TEST(StavePlacementPage, PlacedObjectsClearTheirNotesAndASecondLayoutMovesNothin
     impl->invalidatePages(0, 0);
     f.view->forcePageDraw(0);
     const QVector<QPoint> second = positions(objects);
-    // Known: a dynamic lined up with its hairpin may come back one drawing
-    // unit off (and returns the layout after); nothing moves further.
+    for (int i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(second.at(i), placed.at(i)) << qPrintable(objects.at(i)->description()) << " " << i;
+    // And a third time, after the second layout committed its own result.
+    impl->invalidatePages(0, 0);
+    f.view->forcePageDraw(0);
+    EXPECT_EQ(positions(objects), second);
+}
+
+// The placement's queries walk the page themselves and pass over voice rows
+// that lie outside the area asked for; they must give what the scene gives,
+// for every placed object where it stands and moved up and down through the
+// staves (into notes, verse rows, other objects and empty space).
+TEST(StavePlacementPage, CachedQueriesGiveWhatTheSceneGives)
+{
+    PageFixture f;
+    ZoreduvViewImpl* impl = f.impl();
+    f.view->forcePageDraw(0);
+    const QList<DrawObj*> objects = f.automaticObjects();
+    CollisionQueryCache cache;
+    auto same = [](const QList<CollisionRecord>& a, const QList<CollisionRecord>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a.at(i).item != b.at(i).item || a.at(i).kind != b.at(i).kind || a.at(i).stave != b.at(i).stave)
+                return false;
+        }
+        return true;
+    };
+    int compared = 0;
+    int touching = 0;
+    for (DrawObj* obj : objects) {
+        QGraphicsItem* item = obj->Item(impl);
+        if (!item)
+            continue;
+        const QPointF home = item->pos();
+        for (int dy = -1500; dy <= 1500; dy += 150) {
+            item->setPos(home + QPointF(0, dy));
+            const QList<CollisionRecord> scene = collidingItems(item, nullptr);
+            EXPECT_TRUE(same(collidingItems(item, nullptr, &cache), scene))
+                << qPrintable(obj->description()) << " moved by " << dy;
+            ++compared;
+            touching += scene.isEmpty() ? 0 : 1;
+        }
+        item->setPos(home);
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(touching, 10) << "the moves reach notes and other items";
+}
+
+TEST(StavePlacementPage, SavedScoreKeepsThePlacedPositions)
+{
+    PageFixture f;
+    const QList<DrawObj*> objects = f.automaticObjects();
+    ASSERT_FALSE(objects.isEmpty());
+    const QVector<QPoint> before = positions(objects);
+    for (int p = 0; p < f.impl()->pageCount(); ++p)
+        f.view->forcePageDraw(p);
+    const QVector<QPoint> placed = positions(objects);
+    ASSERT_NE(placed, before) << "the placement moved objects";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Platzierung.zrdx"));
+    ASSERT_TRUE(f.score->SaveScoreFile(file, -1, -1));
+    Score reopened;
+    ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();
+    setCurrentXmlScore(nullptr);
+    const QList<DrawObj*> read = automaticObjectsOf(reopened);
+    ASSERT_EQ(read.size(), objects.size());
     for (int i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(second.at(i).x(), placed.at(i).x());
-        EXPECT_LE(qAbs(second.at(i).y() - placed.at(i).y()), 1) << qPrintable(objects.at(i)->description());
+        SCOPED_TRACE(qPrintable(objects.at(i)->description()));
+        EXPECT_EQ(read.at(i)->GetPos1(), placed.at(i));
+        if (objects.at(i)->HasNoteRange()) {
+            ASSERT_TRUE(read.at(i)->HasNoteRange());
+            EXPECT_EQ(read.at(i)->GetPos2(), objects.at(i)->GetPos2());
+        }
     }
 }
 
