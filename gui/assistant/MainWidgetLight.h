@@ -22,6 +22,27 @@ class GuiDataSync;
 class WaitingSpinnerWidget;
 } // namespace VezEdaviv
 
+// Used by the controls of the work pages.
+class CMusicKey;
+class CMusicKeyGuiGroup;
+class HelpField;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class RecogOpHarmoniesParamsDrag;
+class RecogOpParamsDrag;
+class TempoRangeMenu;
+class VoiceTemplateWidget;
+namespace VezEdaviv {
+class ActionToolButton;
+class QSliderX;
+} // namespace VezEdaviv
+
 // The assistant: the simplified main page shown in assistant mode. A row of
 // six tab pages leads through the workflow (open, recognition, notes, bar
 // lines, layout, export) while a live preview of the resulting score fills
@@ -144,4 +165,94 @@ private:
     void buildExportPages(QWidget* layout, QWidget* exportPage);
     void setupExportPages();
     void updateExportPages();
+
+public:
+    // Which volume threshold "Erkennung" shows: 0 instruments, 1 singing.
+    int thresholdKind() const { return m_thresholdKind; }
+    TempoRangeMenu* tempoPopup() const { return m_tempoPopup; }
+
+public slots:
+    void on_templateChanged();
+    void on_spTransp(int n);
+    void on_keyChanged(const CMusicKey& key);
+    void on_buVolThreshF();
+    void _on_slVolThreshF_value(int pos);
+    void _on_slVolThreshF_pressed();
+    void _on_slVolThreshF_released();
+    void _on_slSharpness_value(int value);
+    void _on_slSharpness_pressed();
+    void _on_slSharpness_released();
+    void on_chkTriplets(bool on);
+    void on_spHarmoniesPerBar();
+    void on_cbHarmInternat();
+    void on_cbHarmUseKey();
+    void on_spMusicTimeNum();
+    void on_cbMusicTimeDenom();
+    void on_buDeleteMarkers();
+    void on_syncGuiChanged(QObject* control);
+    void on_cbPageFormat(int index);
+    void on_edExportFileName(const QString& text);
+    void on_buExportFileName();
+    void on_cbSubformatMusicXML(int index);
+    void on_chkOpenAfterExport(bool on);
+    void on_buExport();
+    void on_buZovadav();
+
+private:
+    // The controls of the work pages that their code reaches directly; the
+    // rest is found by object name.
+    struct WorkPagesForm
+    {
+        VoiceTemplateWidget* wiTemplate = nullptr;
+        QLabel* lbVolThreshF = nullptr;
+        QToolButton* buVolThreshF = nullptr;
+        VezEdaviv::QSliderX* slVolThreshF = nullptr;
+        VezEdaviv::QSliderX* slSharpness = nullptr;
+        QCheckBox* chkTriplets = nullptr;
+        QSpinBox* spTransp = nullptr;
+        QComboBox* cbKeyAccs = nullptr;
+        QComboBox* cbKeyMajMin = nullptr;
+        QLabel* lbTune = nullptr;
+        HelpField* hfTune = nullptr;
+        QSpinBox* spHarmoniesPerBar = nullptr;
+        QComboBox* cbHarmInternat = nullptr;
+        QComboBox* cbHarmUseKey = nullptr;
+        QSpinBox* spMusicTimeNum = nullptr;
+        QComboBox* cbMusicTimeDenom = nullptr;
+        QToolButton* buTempoRange = nullptr;
+        QToolButton* buDeleteMarkers = nullptr;
+        QLabel* lbInvalidBeat = nullptr;
+        QComboBox* cbPageFormat = nullptr;
+        QSpinBox* spBarsPerSys = nullptr;
+        QLineEdit* edExportFileName = nullptr;
+        QPushButton* buExportFileName = nullptr;
+        QComboBox* cbSubformatMusicXML = nullptr;
+        VezEdaviv::ActionToolButton* buExport = nullptr;
+        QCheckBox* chkOpenAfterExport = nullptr;
+    };
+    void buildRecognitionPage(QWidget* page);
+    void buildNotesPage(QWidget* page);
+    void buildBarlinesPage(QWidget* page);
+    // The sensitivity step shared by both sliders: a press opens it, the
+    // release files it as "Empfindlichkeit"; a value change without a press
+    // opens and files it at once.
+    void beginParamsDrag();
+    void endParamsDrag();
+    void applyHarmonyDisplay();
+    void applyMusicTime();
+    // Files the working copy of the export settings as one undo step.
+    void applyExportSettings(const QString& description);
+    // Builds the complete export score (preview mode off) and writes it
+    // (transfer false) or hands it to the notation program.
+    bool deliverScore(bool transfer, QString& message);
+
+    WorkPagesForm m_work;
+    CMusicKeyGuiGroup* m_keyGroup = nullptr;
+    QMenu* m_tempoMenu = nullptr;
+    TempoRangeMenu* m_tempoPopup = nullptr;
+    int m_thresholdKind = 0;
+    int m_paramsDragCount = 0;
+    RecogOpParamsDrag* m_paramsDragOp = nullptr;
+    int m_harmDragCount = 0;
+    RecogOpHarmoniesParamsDrag* m_harmDragOp = nullptr;
 };
