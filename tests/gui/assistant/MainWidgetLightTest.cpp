@@ -404,7 +404,8 @@ TEST(MainWidgetLight, AClickInThePreviewMovesThePlayCursor)
     const double expected = doc->scorePosToTime(score, target.cursor, false);
     ASSERT_GT(expected, 1.0);
     const QRect r = preview->viewportTransform().mapRect(preview->cursorRect(target));
-    ASSERT_TRUE(r.isValid());
+    // The cursor is a vertical line: at a small zoom it may be 0 pixels wide.
+    ASSERT_GT(r.height(), 0);
     QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, r.center());
     QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 5000);
 
