@@ -2,7 +2,8 @@
 
 // A synthetic 10-minute, 8-voice transcription for the notation benchmarks:
 // 4/4 at 120 quarter notes per minute (300 bars, 0.01 s ticks), about 6,000
-// tones and a harmony in every bar. Each voice walks its own rhythm through
+// tones and a harmony in every bar; a shorter form has 3 minutes (90 bars)
+// and 4 voices. Each voice walks its own rhythm through
 // the bars: halves, quarters, eighth pairs, a triplet of eighths, a dotted
 // quarter with an eighth, whole notes and tones tied over the bar line; the
 // lowest voice adds a third below on every fourth tone (chords). About 20
@@ -21,16 +22,20 @@ namespace benchtrans {
 
 constexpr int kBars = 300; // 10 minutes of 4/4 at 2 s per bar
 constexpr int kVoices = 8;
+constexpr int kShortBars = 90; // 3 minutes
+constexpr int kShortVoices = 4;
 
 // Fills the parts of a transcription; voicesPerStaff 1 gives eight piano
 // staves, 2 four staves of two voices each. lengthScale is the density
 // option: every tone length is multiplied by it, so 3/10 gives the same
 // rhythms about 3.3 times as densely (about 20,000 tones).
-inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& result, RecogHarmonies& harmonies,
-                           int voicesPerStaff = 1, CFraction lengthScale = CFraction(1, 1))
+// The piece of the given length and voice count (the first voiceCount voices
+// of the ten-minute form's rhythms).
+inline void fillPiece(BeatTable& beats, VoiceTable& voices, RecogResult& result, RecogHarmonies& harmonies,
+                      int bars, int voiceCount, int voicesPerStaff = 1, CFraction lengthScale = CFraction(1, 1))
 {
-    beats.sampleCount = kBars * 200; // 0.01 s ticks, 2 s per bar
-    voices.setDefaultLayout(0, kVoices / voicesPerStaff);
+    beats.sampleCount = bars * 200; // 0.01 s ticks, 2 s per bar
+    voices.setDefaultLayout(0, voiceCount / voicesPerStaff);
     if (voicesPerStaff == 2) {
         QString xml = voices.layoutXml();
         xml.replace(QRegularExpression(QStringLiteral("(<sound [^>]*/>)")), QStringLiteral("\\1\\1"));
@@ -38,7 +43,7 @@ inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& re
         voices.setVoiceValues(QVector<VoiceValues>(voices.voiceCount(), VoiceValues(0)));
         voices.setColors(voices.defaultColors());
     }
-    result.reset(kVoices);
+    result.reset(voiceCount);
     const CFraction patterns[6][4] = {
         {CFraction(1, 2), CFraction(1, 2), CFraction(1, 2), CFraction(1, 2)},
         {CFraction(1, 8), CFraction(1, 8), CFraction(1, 4), CFraction(1, 2)},
@@ -47,10 +52,10 @@ inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& re
         {CFraction(3, 8), CFraction(1, 8), CFraction(1, 2), CFraction(1, 1)},
         {CFraction(3, 4), CFraction(1, 2), CFraction(1, 2), CFraction(1, 4)},
     };
-    for (int v = 0; v < kVoices; ++v) {
+    for (int v = 0; v < voiceCount; ++v) {
         QVector<RecogTone>& tones = result.tones[v];
         CFraction t(0, 1);
-        const CFraction end(kBars, 1);
+        const CFraction end(bars, 1);
         int k = v;
         while (t < end) {
             const CFraction len = patterns[(k / 4) % 6][k % 4] * lengthScale;
@@ -70,7 +75,7 @@ inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& re
         }
     }
     result.updateIndices(-1, true, true);
-    for (int b = 0; b < kBars; ++b) {
+    for (int b = 0; b < bars; ++b) {
         RecogHarmony h;
         const int root = (b * 7) % 12;
         h.chord = CChord(2 + b % 2, root, b % 4 == 3 ? (root + 4) % 12 : root);
@@ -79,6 +84,19 @@ inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& re
         harmonies.harmonies.append(h);
     }
     harmonies.resort();
+}
+
+inline void fillTenMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& result, RecogHarmonies& harmonies,
+                           int voicesPerStaff = 1, CFraction lengthScale = CFraction(1, 1))
+{
+    fillPiece(beats, voices, result, harmonies, kBars, kVoices, voicesPerStaff, lengthScale);
+}
+
+// The 3-minute, 4-voice form (about 1,000 tones).
+inline void fillThreeMinutes(BeatTable& beats, VoiceTable& voices, RecogResult& result, RecogHarmonies& harmonies,
+                             int voicesPerStaff = 1)
+{
+    fillPiece(beats, voices, result, harmonies, kShortBars, kShortVoices, voicesPerStaff);
 }
 
 inline int toneCount(const RecogResult& result)

@@ -1,5 +1,7 @@
 #include "dialogs/RecogExportDlg.h"
 
+#include "dialogs/ExportPaperSizes.h"
+
 #include "bars/FormWidgets.h"
 
 #include "app/App.h"
@@ -57,20 +59,6 @@ const char* const kScoreDlgGroup = "gui/dialogs/RecogExportDlg";
 const char* const kScoreDlgOpenAfter = "openAfterExport";
 const char* const kScoreDlgGeometry = "geometry";
 constexpr int kTypingDelayMs = 500;
-
-const QPageSize::PageSizeId kPageSizes[] = {QPageSize::A4, QPageSize::A5,     QPageSize::A3,    QPageSize::B4,
-                                            QPageSize::B5, QPageSize::Letter, QPageSize::Legal, QPageSize::Tabloid};
-
-// The page size in whole millimetres times 100.
-QSize pageSizeHundredths(QPageSize::PageSizeId id)
-{
-    const QSizeF mm = QPageSize::size(id, QPageSize::Millimeter);
-    return QSize(qRound(mm.width()) * 100, qRound(mm.height()) * 100);
-}
-
-
-
-
 
 QSpinBox* spinBox(QWidget* parent, const char* name, int min, int max)
 {
@@ -151,7 +139,7 @@ RecogExportDlg::RecogExportDlg(RecogDoc* doc, RecogExportSettings* settings, QWi
         m_subformat->addItem(RecogExportSettings::extension(RecogExportSettings::MusicXmlFormat, i).mid(1));
     connect(m_subformat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &RecogExportDlg::on_cbSubformatMusicXML);
-    for (QPageSize::PageSizeId id : kPageSizes)
+    for (QPageSize::PageSizeId id : exportpaper::kPageSizes)
         m_pageFormat->addItem(QPageSize::name(id), int(id));
     connect(m_pageFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &RecogExportDlg::on_cbPageFormat);
@@ -497,9 +485,9 @@ void RecogExportDlg::on_cbSubformatMusicXML(int index)
 
 void RecogExportDlg::on_cbPageFormat(int index)
 {
-    if (index < 0 || index >= int(sizeof(kPageSizes) / sizeof(kPageSizes[0])))
+    if (index < 0 || index >= exportpaper::kPageSizeCount)
         return;
-    const QSize size = pageSizeHundredths(kPageSizes[index]);
+    const QSize size = exportpaper::pageSizeHundredths(exportpaper::kPageSizes[index]);
     m_settings->pageWidth = size.width();
     m_settings->pageHeight = size.height();
     m_sync->emitGuiChanged(m_pageFormat);
@@ -544,14 +532,7 @@ void RecogExportDlg::on_updateGui()
     }
     m_subformat->setEnabled(m_settings->format == RecogExportSettings::MusicXmlFormat);
     {
-        int page = -1;
-        const QSize stored(int(std::lround(m_settings->pageWidth)), int(std::lround(m_settings->pageHeight)));
-        for (int i = 0; i < int(sizeof(kPageSizes) / sizeof(kPageSizes[0])); ++i) {
-            if (pageSizeHundredths(kPageSizes[i]) == stored) {
-                page = i;
-                break;
-            }
-        }
+        const int page = exportpaper::pageSizeIndex(m_settings->pageWidth, m_settings->pageHeight);
         const bool blocked = m_pageFormat->blockSignals(true);
         m_pageFormat->setCurrentIndex(page);
         m_pageFormat->blockSignals(blocked);

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Kernel.h"
+#include "assistant/MainWidgetLight.h"
 #include "document/AbstractDoc.h"
 #include "document/DocFileTypes.h"
 #include "document/DocManager.h"
@@ -608,6 +609,13 @@ void execExportSettingsDlg(const GuiDocManager* manager, RecogDoc* doc, const Se
 
 void GuiDocManager::on_exportScore()
 {
+    // In the assistant the export page comes to the front instead.
+    Gui* gui = Gui::instance();
+    if (gui && gui->isWizardMode()) {
+        if (MainWidgetLight* assistant = gui->mainWindow() ? gui->mainWindow()->mainWidgetLight() : nullptr)
+            assistant->showExportPage(true);
+        return;
+    }
     if (RecogDoc* doc = currentExportableDoc()) {
         execExportSettingsDlg<RecogExportDlg, RecogOpRecogExportSett>(this, doc, doc->exportSettings(),
                                                                        tr("Notenexport-Einstellungen"));

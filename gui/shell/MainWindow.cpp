@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Kernel.h"
 #include "assistant/BannerWidget.h"
+#include "assistant/MainWidgetLight.h"
 #include "assistant/StartSideBar.h"
 #include "bars/SoundBar.h"
 #include "bars/DisplayModeBar.h"
@@ -23,7 +24,6 @@
 #include "shell/Gui.h"
 #include "managers/EditManager.h"
 #include "shell/MainWindowEdit.h"
-#include "shell/PendingAssistant.h"
 #include "buttons/ActionToolButton.h"
 #include "tools/GuiTools.h"
 #include "tools/SmallWidgets.h"
@@ -115,7 +115,7 @@ MainWindow::MainWindow(QWidget* parent)
     innerLayout->setContentsMargins(20, 10, 20, 20);
     innerLayout->setSpacing(10);
     m_banner = new BannerWidget(inner);
-    m_assistant = createAssistantPlaceholder(inner);
+    m_assistant = new MainWidgetLight(inner);
     innerLayout->addWidget(m_banner);
     innerLayout->addWidget(m_assistant, 1);
     m_startSideBar = new StartSideBar(wizard);

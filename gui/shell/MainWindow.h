@@ -9,6 +9,7 @@ class BannerWidget;
 class DisplayModeBar;
 class DockWidgetEdit;
 class DockWidgetVoices;
+class MainWidgetLight;
 class QAction;
 class QToolBar;
 class SoundBar;
@@ -40,7 +41,8 @@ public:
     QToolBar* mainToolBar() const { return m_toolBar; }
     BannerWidget* banner() const { return m_banner; }
     StartSideBar* startSideBar() const { return m_startSideBar; }
-    QWidget* assistantView() const { return m_assistant; }
+    // The assistant view on the assistant page.
+    MainWidgetLight* mainWidgetLight() const { return m_assistant; }
     QAction* quitAction() const { return m_quitAction; }
     // The playback tool bar below the central area.
     SoundBar* soundBar() const { return m_soundBar; }
@@ -83,7 +85,7 @@ private:
 
     VezEdaviv::QStackedWidgetX* m_stack = nullptr;
     BannerWidget* m_banner = nullptr;
-    QWidget* m_assistant = nullptr;
+    MainWidgetLight* m_assistant = nullptr;
     StartSideBar* m_startSideBar = nullptr;
     QToolBar* m_toolBar = nullptr;
     DisplayModeBar* m_modeBar = nullptr;

@@ -1,6 +1,7 @@
 // The built program on a virtual X server: started, its screen grabbed, the
 // picture not of one colour; the program and the server ended by their ids.
 #include "PipelineProject.h"
+#include "edit/RecogViewGuiData.h"
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
 
@@ -16,16 +17,16 @@
 #include <sys/types.h>
 
 namespace {
-// Starts the program with the arguments on a virtual screen, grabs the
-// screen until it is not of one colour (the window shows) and ends both by
-// their ids.
-void startTestShowOnXvfb(const QStringList& arguments, int settleMs)
+// Starts the program with the arguments on a virtual screen (a display of
+// the range), grabs the screen until it is not of one colour (the window
+// shows) and ends both by their ids.
+void startTestShowOnXvfb(const QStringList& arguments, int settleMs, int firstDisplay = 97, int lastDisplay = 139)
 {
     if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
         GTEST_SKIP() << qPrintable(missing);
     ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
     testsupport::VirtualScreen screen;
-    ASSERT_TRUE(screen.start(97, 139)) << qPrintable(screen.errorText());
+    ASSERT_TRUE(screen.start(firstDisplay, lastDisplay)) << qPrintable(screen.errorText());
 
     // The program's settings go to a folder of the test. The program runs
     // from a folder of the test too: one first instance is allowed per user
@@ -69,4 +70,18 @@ TEST(ProgramStart, ShowsAProjectInTheMainProgram)
     QString projectError;
     ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError)) << qPrintable(projectError);
     startTestShowOnXvfb({ project }, 1500);
+}
+
+// The same project saved from the assistant: the program opens it on the
+// assistant page, the preview beside the work pages.
+TEST(ProgramStart, ShowsARecognisedProjectOnTheAssistantPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString project;
+    QString projectError;
+    ASSERT_TRUE(guitest::writePipelineProject(dir.path(), &project, &projectError,
+                                              [](RecogViewGuiData& state) { state.wizardMode = true; }))
+        << qPrintable(projectError);
+    startTestShowOnXvfb({ project }, 1500, 775, 789);
 }

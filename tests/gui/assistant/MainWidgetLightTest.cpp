@@ -1,0 +1,477 @@
+// The assistant view inside the real main window: which pages it offers and
+// shows, how it follows documents and views, the start page, the preview's
+// rebuild timing, the export page jump, the preview's cursor and the
+// example hint. Transcriptions come from the transcription text helper.
+#include "../../kernel/export/TranscriptionText.h"
+#include "../shell/PipelineProject.h"
+
+#include "app/Kernel.h"
+#include "assistant/DocHintWidget.h"
+#include "assistant/MainWidgetLight.h"
+#include "assistant/StartSideBar.h"
+#include "dialogs/ScoreMiniPreview.h"
+#include "document/DocManager.h"
+#include "document/RecogDoc.h"
+#include "document/RecogResult.h"
+#include "edit/RecogEditor.h"
+#include "edit/RecogOpSettings.h"
+#include "edit/RecogSel.h"
+#include "edit/RecogViewGuiData.h"
+#include "edit/TSelection.h"
+#include "export/RecogExport.h"
+#include "managers/GuiDocManager.h"
+#include "shell/Gui.h"
+#include "shell/MainWindow.h"
+#include "spinner/WaitingSpinnerWidget.h"
+#include "filelist/FileListWidget.h"
+#include "views/RecogView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const char* const kTwoBars = "voice 0: 60@0-1/4 64@1/4-1/2 67@1/2-3/4 72@3/4-1 71@1-3/2 67@3/2-2\n";
+
+// Kernel, GUI and the shown main window in assistant mode.
+struct AssistantScene
+{
+    AssistantScene()
+    {
+        QSettings().remove(QStringLiteral("gui"));
+        RecogView::setIntroTimeScale(0.0);
+        kernel = std::make_unique<Kernel>();
+        gui = std::make_unique<Gui>();
+        window()->resize(1400, 900);
+        window()->show();
+        [this]() { ASSERT_TRUE(QTest::qWaitForWindowExposed(window())); }();
+    }
+    ~AssistantScene()
+    {
+        gui.reset();
+        kernel.reset();
+    }
+    MainWindow* window() const { return gui->mainWindow(); }
+    MainWidgetLight* light() const { return window()->mainWidgetLight(); }
+    QTabWidget* tabs() const { return light()->tabMain(); }
+    template <class T>
+    T* child(const char* name) const
+    {
+        return light()->findChild<T*>(QLatin1String(name));
+    }
+
+    // Opens a transcription of the text as a new document; with mode >= 0 its
+    // view opens in that display mode (in the assistant). Waits until the
+    // assistant follows its view.
+    RecogDoc* open(const QString& text, int mode = -1)
+    {
+        std::unique_ptr<RecogDoc> made = transcriptiontext::doc(text);
+        made->setAnalysisFormat(3, 1, 1000, 10.0);
+        if (mode >= 0) {
+            RecogViewGuiData state;
+            state.valid = true;
+            state.wizardKnown = true;
+            state.wizardMode = true;
+            state.displayMode = mode;
+            state.introPlayed = true;
+            RecogViewGuiData::registerMetaType();
+            made->setGuiData(QVariant::fromValue(state));
+        }
+        RecogDoc* doc = made.release();
+        kernel->docManager()->addDoc(doc);
+        [&]() { QTRY_VERIFY_WITH_TIMEOUT(light()->currDoc() == doc && light()->currView(), 20000); }();
+        return doc;
+    }
+    // Waits until the preview shows a score of the current document.
+    bool waitForPreview() const
+    {
+        return guitest::waitFor([this]() {
+            return light()->preview()->doc() && light()->previewedDoc() == light()->currDoc()
+                && !light()->exporter()->needsUpdate();
+        }, 20000);
+    }
+
+    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Gui> gui;
+};
+
+// One undoable edit that changes the score: the triplets flag switched.
+void toggleTriplets(RecogDoc* doc)
+{
+    RecogSel sel;
+    auto* op = new RecogOpQuantDrag(doc, sel);
+    CQuantSettings quant = doc->result().quant;
+    quant.triplet = quant.triplet ? 0 : 1;
+    const bool changed = op->setNew(quant);
+    doc->editor()->execOp(op, QStringLiteral("Triolen"), changed, &sel);
+}
+
+} // namespace
+
+TEST(MainWidgetLight, WithoutADocumentOnlyTheStartPageIsOffered)
+{
+    AssistantScene scene;
+    MainWidgetLight* light = scene.light();
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(light->isVisible());
+    QTabWidget* tabs = scene.tabs();
+    ASSERT_EQ(tabs->count(), 6);
+    const QStringList texts = {"Start", "Erkennung", "Noten", "Taktstriche", "Layout", "Export"};
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tabs->tabText(i), texts.at(i));
+        EXPECT_EQ(tabs->isTabEnabled(i), i == MainWidgetLight::PageStart);
+        // The work pages sit in scroll areas that leave room for the bar.
+        EXPECT_EQ(light->page(i) == scene.child<QWidget>("tabPageStart"), i == 0);
+    }
+    EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageStart));
+    EXPECT_EQ(light->preview()->doc(), nullptr);
+    for (const char* name : {"buZovadav", "buPageCols1", "buPageCols2"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(scene.child<QToolButton>(name), nullptr);
+        EXPECT_FALSE(scene.child<QToolButton>(name)->isEnabled());
+    }
+    EXPECT_TRUE(scene.gui->isStartVisible());
+    EXPECT_TRUE(scene.window()->startSideBar()->isVisible());
+    EXPECT_TRUE(scene.child<QLabel>("lbPrgInfo")->text().contains(QStringLiteral("Zovadav Ondivo pro")));
+    EXPECT_FALSE(scene.child<QLabel>("lbPrgInfo")->text().contains(QStringLiteral("_PRG_")));
+    // The open button triggers the open action, showing its own text.
+    auto* open = scene.child<QToolButton>("buFileOpen");
+    EXPECT_EQ(open->text(), QStringLiteral("Audio-Datei oder Projekt &öffnen..."));
+    EXPECT_TRUE(open->property("mainButton").toBool());
+}
+
+TEST(MainWidgetLight, ANewDocumentChoosesItsPageFromTheDisplayMode)
+{
+    struct Case
+    {
+        int mode;
+        int page;
+    };
+    const Case cases[] = {
+        {RecogView::DisplayBeats, MainWidgetLight::PageBarlines},
+        {RecogView::DisplayRecog, MainWidgetLight::PageScore1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AssistantScene scene;
+        scene.open(QString::fromLatin1(kTwoBars), c.mode);
+        EXPECT_EQ(scene.tabs()->currentIndex(), c.page);
+        for (int i = 0; i < scene.tabs()->count(); ++i)
+            EXPECT_TRUE(scene.tabs()->isTabEnabled(i)) << i;
+        // Off the start page the start side bar goes.
+        EXPECT_FALSE(scene.gui->isStartVisible());
+        EXPECT_FALSE(scene.window()->startSideBar()->isVisible());
+    }
+}
+
+TEST(MainWidgetLight, PageAndDisplayModeFollowEachOther)
+{
+    AssistantScene scene;
+    scene.open(QString::fromLatin1(kTwoBars), RecogView::DisplayRecog);
+    RecogView* view = scene.light()->currView();
+    QTabWidget* tabs = scene.tabs();
+
+    // The view's mode moves the page.
+    tabs->setCurrentIndex(MainWidgetLight::PageScore2);
+    view->setDisplayMode(RecogView::DisplayBeats);
+    EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageBarlines));
+    view->setDisplayMode(RecogView::DisplayRecog);
+    EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageScore1));
+
+    // The user's tab moves the mode: clicks on the tab bar.
+    QTabBar* bar = tabs->tabBar();
+    struct Step
+    {
+        int page;
+        int mode;
+        bool startVisible;
+    };
+    const Step steps[] = {
+        {MainWidgetLight::PageBarlines, RecogView::DisplayBeats, false},
+        {MainWidgetLight::PageLayout, RecogView::DisplayRecog, false},
+        {MainWidgetLight::PageBarlines, RecogView::DisplayBeats, false},
+        {MainWidgetLight::PageStart, RecogView::DisplayBeats, true},
+        {MainWidgetLight::PageScore2, RecogView::DisplayRecog, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.page);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(s.page).center());
+        EXPECT_EQ(tabs->currentIndex(), s.page);
+        EXPECT_EQ(view->displayMode(), s.mode);
+        EXPECT_EQ(scene.gui->isStartVisible(), s.startVisible);
+        EXPECT_EQ(scene.window()->startSideBar()->isVisible(), s.startVisible);
+    }
+    // The start page stays when the mode changes.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(MainWidgetLight::PageStart).center());
+    view->setDisplayMode(RecogView::DisplayBeats);
+    EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageStart));
+}
+
+TEST(MainWidgetLight, StartPageListsOpenProjectsAndRecentFiles)
+{
+    AssistantScene scene;
+    auto* opened = scene.child<QGroupBox>("grpOpenedFiles");
+    auto* openedButton = scene.child<QToolButton>("buOpenedFiles");
+    QTabWidget* tabs = scene.tabs();
+    const struct
+    {
+        int docs;
+        bool shown;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.docs);
+        scene.open(QString::fromLatin1(kTwoBars));
+        tabs->setCurrentIndex(MainWidgetLight::PageStart);
+        EXPECT_EQ(opened->isVisible(), c.shown);
+        EXPECT_EQ(openedButton->text(), QStringLiteral("%1 &Projekte").arg(c.docs));
+    }
+    // The button's menu holds the open projects.
+    ASSERT_NE(openedButton->menu(), nullptr);
+    EXPECT_EQ(openedButton->menu()->actions(), scene.gui->guiDocManager()->openedFileActions());
+
+    // Recent files: examples by their titles, others by their file names.
+    GuiDocManager* docs = scene.gui->guiDocManager();
+    const QString mine = QStringLiteral("/tmp/assistant-recent/Mein Lied.ondprj");
+    docs->addRecentFile(mine);
+    auto* recent = scene.child<VezEdaviv::FileListWidget>("liRecentFiles");
+    ASSERT_EQ(recent->files(), docs->recentFiles());
+    ASSERT_EQ(recent->names().size(), recent->files().size());
+    EXPECT_EQ(recent->files().first(), mine);
+    EXPECT_EQ(recent->names().first(), QStringLiteral("Mein Lied.ondprj"));
+    const QVector<ExampleProject> examples = scene.kernel->docManager()->examples();
+    ASSERT_FALSE(examples.isEmpty());
+    for (const ExampleProject& example : examples) {
+        const int at = recent->files().indexOf(example.path);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(recent->names().at(at), example.title);
+        EXPECT_NE(example.title, QFileInfo(example.path).fileName());
+    }
+}
+
+TEST(MainWidgetLight, TwoQuickEditsRebuildThePreviewOnceAfterTheDelay)
+{
+    AssistantScene scene;
+    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.waitForPreview());
+    MainWidgetLight* light = scene.light();
+    ZoreduvDoc* first = light->preview()->doc();
+    EXPECT_TRUE(scene.child<QToolButton>("buZovadav")->isEnabled());
+
+    toggleTriplets(doc);
+    EXPECT_TRUE(light->previewTimer()->isActive());
+    EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
+    QTest::qWait(100);
+    toggleTriplets(doc);
+    // The second edit started the delay again.
+    ASSERT_TRUE(light->previewTimer()->isActive());
+    EXPECT_GT(light->previewTimer()->remainingTime(), 450);
+    EXPECT_EQ(light->preview()->doc(), first);
+
+    // Count the scores the preview shows from now on.
+    QVector<ZoreduvDoc*> shown;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&]() {
+        ZoreduvDoc* now = light->preview()->doc();
+        if (now != first && (shown.isEmpty() || shown.last() != now))
+            shown.append(now);
+    });
+    sampler.start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+    QTest::qWait(800);
+    sampler.stop();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_FALSE(light->exporter()->needsUpdate());
+    EXPECT_TRUE(scene.child<QToolButton>("buZovadav")->isEnabled());
+    EXPECT_FALSE(light->previewTimer()->isActive());
+}
+
+TEST(MainWidgetLight, AnEditDuringAFinishingRunWaitsForItsEnd)
+{
+    AssistantScene scene;
+    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.waitForPreview());
+    MainWidgetLight* light = scene.light();
+    ZoreduvDoc* first = light->preview()->doc();
+
+    std::atomic<bool> release{false};
+    doc->editor()->setFinishingStepHook([&release](int step, CBackgrWorkProt*, RecogEditor::FinishingResult&) {
+        while (step == 0 && !release.load())
+            QThread::msleep(5);
+    });
+    doc->editor()->startFinishing();
+    QTRY_VERIFY_WITH_TIMEOUT(doc->editor()->isFinishing(), 20000);
+    EXPECT_TRUE(light->spinner()->isSpinning());
+
+    // A new title: the preview is out of date, but no rebuild while the run is busy.
+    RecogExportSettings settings = doc->exportSettings();
+    settings.title = QStringLiteral("Während des Laufs");
+    RecogSel sel;
+    doc->editor()->execOpChanged(new RecogOpRecogExportSett(doc, sel, settings), QStringLiteral("Layout"), &sel);
+    QTRY_VERIFY_WITH_TIMEOUT(light->isPreviewPending(), 20000);
+    EXPECT_EQ(light->preview()->doc(), first);
+    EXPECT_TRUE(light->spinner()->isSpinning());
+    EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
+
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 30000);
+    doc->editor()->setFinishingStepHook({});
+    QTRY_VERIFY_WITH_TIMEOUT(light->preview()->doc() != first, 20000);
+    EXPECT_FALSE(light->isPreviewPending());
+    EXPECT_FALSE(light->spinner()->isSpinning());
+    EXPECT_EQ(light->exporter()->builtSettings().title, QStringLiteral("Während des Laufs"));
+}
+
+TEST(MainWidgetLight, CtrlFJumpsToTheExportPageAndBlinks)
+{
+    AssistantScene scene;
+    QAction* exportAction = scene.gui->guiDocManager()->action(GuiDocManager::ActExportScore);
+    QTabWidget* tabs = scene.tabs();
+    // Without a document nothing happens.
+    scene.light()->showExportPage(true);
+    EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageStart));
+
+    scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageScore1));
+    // Hidden: nothing happens.
+    scene.light()->hide();
+    scene.light()->showExportPage(true);
+    EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageScore1));
+    scene.light()->show();
+
+    // The key of the score-export entry, in the assistant: the export page
+    // blinks, no dialog.
+    scene.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scene.window()));
+    QVector<bool> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&]() {
+        const bool lit = tabs->tabBar()->property("highlighted").toBool();
+        if (seen.isEmpty() || seen.last() != lit)
+            seen.append(lit);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    });
+    watch.start(10);
+    ASSERT_EQ(exportAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QTest::keyClick(scene.window(), Qt::Key_F, Qt::ControlModifier);
+    watch.stop();
+    EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageExport));
+    EXPECT_FALSE(tabs->tabBar()->property("highlighted").toBool());
+    EXPECT_GE(seen.count(true), 2);
+}
+
+TEST(MainWidgetLight, BlinkingStopsWhenTheViewGoes)
+{
+    AssistantScene scene;
+    scene.open(QString::fromLatin1(kTwoBars));
+    // The window closes while the tab blinks.
+    QTimer::singleShot(150, [&scene]() { scene.gui.reset(); });
+    QPointer<MainWidgetLight> light(scene.light());
+    light->showExportPage(true);
+    EXPECT_TRUE(light.isNull());
+}
+
+TEST(MainWidgetLight, AClickInThePreviewMovesThePlayCursor)
+{
+    AssistantScene scene;
+    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.waitForPreview());
+    ScoreMiniPreview* preview = scene.light()->preview();
+    ZoreduvDoc* score = preview->doc();
+    EXPECT_DOUBLE_EQ(doc->playCursor(), 0.0);
+
+    // Where the fifth tone (bar 2) stands.
+    TSelection target;
+    doc->timeToScorePos(target.cursor, score, 2.0, -1, -1);
+    target.Reset();
+    const double expected = doc->scorePosToTime(score, target.cursor, false);
+    ASSERT_GT(expected, 1.0);
+    const QRect r = preview->viewportTransform().mapRect(preview->cursorRect(target));
+    // The cursor is a vertical line: at a small zoom it may be 0 pixels wide.
+    ASSERT_GT(r.height(), 0);
+    QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, r.center());
+    QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 5000);
+
+    // The play cursor moved elsewhere: the preview's cursor follows.
+    doc->setPlayCursor(0.0);
+    TSelection start;
+    doc->timeToScorePos(start.cursor, score, 0.0, -1, -1);
+    EXPECT_EQ(preview->selection().cursor.system, start.cursor.system);
+    EXPECT_NEAR(doc->scorePosToTime(score, preview->selection().cursor, false), 0.0, 1e-9);
+}
+
+TEST(MainWidgetLight, AClosedExampleHintStaysClosedForItsDocument)
+{
+    AssistantScene scene;
+    const QVector<ExampleProject> examples = scene.kernel->docManager()->examples();
+    ASSERT_FALSE(examples.isEmpty());
+    std::unique_ptr<RecogDoc> made = transcriptiontext::doc(QString::fromLatin1(kTwoBars));
+    made->setAnalysisFormat(3, 1, 1000, 10.0);
+    made->setFilePath(examples.first().path);
+    made->setHasFilePath(true);
+    RecogDoc* example = made.release();
+    scene.kernel->docManager()->addDoc(example);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.light()->currDoc() == example, 20000);
+    DocHintWidget* hint = scene.light()->docHint();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->textLabel()->text(), examples.first().description);
+    // Placed at the top right of the preview.
+    EXPECT_EQ(hint->y(), 10);
+    EXPECT_LE(hint->geometry().right(), scene.child<QWidget>("frmPreview")->width());
+
+    hint->closeButton()->click();
+    EXPECT_FALSE(hint->isVisible());
+    // Another project and back: still closed.
+    RecogDoc* other = scene.open(QString::fromLatin1(kTwoBars));
+    EXPECT_FALSE(hint->isVisible());
+    scene.kernel->docManager()->setCurrDoc(example);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.light()->currDoc() == example, 20000);
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_NE(other, example);
+}
+
+TEST(MainWidgetLight, PageColumnsAreStoredInTheSettings)
+{
+    {
+        AssistantScene scene;
+        scene.open(QString::fromLatin1(kTwoBars));
+        auto* one = scene.child<QToolButton>("buPageCols1");
+        auto* two = scene.child<QToolButton>("buPageCols2");
+        EXPECT_TRUE(two->isChecked());
+        EXPECT_FALSE(one->isChecked());
+        QTest::mouseClick(one, Qt::LeftButton);
+        EXPECT_EQ(scene.light()->numPageCols(), 1);
+        EXPECT_TRUE(one->isChecked());
+        EXPECT_FALSE(two->isChecked());
+        scene.light()->writeSettings();
+        QSettings settings;
+        EXPECT_EQ(settings.value(QStringLiteral("gui/mainWidgetLight/numPageCols")).toInt(), 1);
+        EXPECT_FALSE(settings.value(QStringLiteral("gui/mainWidgetLight/openAfterExport")).toBool());
+    }
+    QSettings().setValue(QStringLiteral("gui/mainWidgetLight/numPageCols"), 1);
+    QSettings().setValue(QStringLiteral("gui/mainWidgetLight/openAfterExport"), true);
+    {
+        Kernel kernel;
+        Gui gui;
+        EXPECT_EQ(gui.mainWindow()->mainWidgetLight()->numPageCols(), 1);
+        EXPECT_TRUE(gui.mainWindow()->mainWidgetLight()->openAfterExport());
+    }
+    QSettings().remove(QStringLiteral("gui/mainWidgetLight"));
+}
