@@ -152,8 +152,11 @@ MainWidgetLight::MainWidgetLight(QWidget* parent)
 
     // 2. Data sync, exporter, timer.
     m_sync = new VezEdaviv::GuiDataSync(nullptr);
-    m_export = new RecogExport();
-    m_export->setPreviewMode(true);
+    // The exporter, like the preview, needs the kernel's score library.
+    if (m_form->viewPreview) {
+        m_export = new RecogExport();
+        m_export->setPreviewMode(true);
+    }
     m_previewTimer = new QTimer(this);
     m_previewTimer->setSingleShot(true);
     m_previewTimer->setInterval(kPreviewDelayMs);
@@ -174,7 +177,8 @@ MainWidgetLight::MainWidgetLight(QWidget* parent)
             &MainWidgetLight::on_liRecentFiles);
     connect(m_form->buPageCols1, &QToolButton::clicked, this, &MainWidgetLight::on_buPageCols1);
     connect(m_form->buPageCols2, &QToolButton::clicked, this, &MainWidgetLight::on_buPageCols2);
-    connect(m_form->viewPreview, &ZoreduvView::si_selectionChanged, this, &MainWidgetLight::on_previewSelection);
+    if (m_form->viewPreview)
+        connect(m_form->viewPreview, &ZoreduvView::si_selectionChanged, this, &MainWidgetLight::on_previewSelection);
     connect(m_form->buHelp, &QToolButton::clicked, this, &MainWidgetLight::on_buHelp);
     connect(m_previewTimer, &QTimer::timeout, this, &MainWidgetLight::updatePreview);
 
@@ -313,8 +317,13 @@ void MainWidgetLight::buildForm()
     pm.setLeft(0);
     pm.setRight(0);
     previewLayout->setContentsMargins(pm);
-    f.viewPreview = named<ScoreMiniPreview>(f.frmPreview, "viewPreview");
-    previewLayout->addWidget(f.viewPreview);
+    // A score view needs the score library of the kernel: without one (a GUI
+    // made without a kernel) the preview area stays empty.
+    Kernel* kernel = Kernel::instance();
+    if (kernel && kernel->zoreduv()) {
+        f.viewPreview = named<ScoreMiniPreview>(f.frmPreview, "viewPreview");
+        previewLayout->addWidget(f.viewPreview);
+    }
     f.verticalLayout->addWidget(f.frmPreview, 1);
 
     // The bottom row.
@@ -461,8 +470,11 @@ void MainWidgetLight::setupPreviewColumn()
         f.buRedo->setIgnoreFlags(VezEdaviv::ActionIgnoreText);
         f.buRedo->setAction(edit->action(EditManager::ActRedo));
     }
-    setupAssistantView(f.viewPreview);
-    m_spinner = new VezEdaviv::WaitingSpinnerWidget(f.viewPreview, true, false);
+    if (f.viewPreview)
+        setupAssistantView(f.viewPreview);
+    m_spinner = new VezEdaviv::WaitingSpinnerWidget(f.viewPreview ? static_cast<QWidget*>(f.viewPreview)
+                                                                   : static_cast<QWidget*>(f.frmPreview),
+                                                    true, false);
     m_spinner->setObjectName(QStringLiteral("spinnerPreview"));
     m_docHint = new DocHintWidget(f.frmPreview);
     m_docHint->hide();
@@ -594,7 +606,7 @@ void MainWidgetLight::on_tabMain()
 
 bool MainWidgetLight::isExportScoreOutOfDate() const
 {
-    return m_export->needsUpdate();
+    return m_export && m_export->needsUpdate();
 }
 
 void MainWidgetLight::updateGui()
@@ -640,7 +652,8 @@ void MainWidgetLight::updateGui()
     }
 
     // 7. Preview columns.
-    setPreviewColumns(f.viewPreview, m_numPageCols);
+    if (f.viewPreview)
+        setPreviewColumns(f.viewPreview, m_numPageCols);
     for (VezEdaviv::ActionToolButton* b : {f.buPageCols1, f.buPageCols2}) {
         const QSignalBlocker block(b);
         b->setEnabled(withDoc);
@@ -648,7 +661,8 @@ void MainWidgetLight::updateGui()
     }
 
     // 8. The exporter's settings.
-    m_export->setSettings(m_settings);
+    if (m_export)
+        m_export->setSettings(m_settings);
 
     // 9. Preview timer and the delivering buttons.
     bool deliverable = false;
@@ -656,7 +670,7 @@ void MainWidgetLight::updateGui()
         const bool outOfDate = isExportScoreOutOfDate();
         if (outOfDate && isVisible() && !m_previewFailed)
             m_previewTimer->start(kPreviewDelayMs);
-        deliverable = !outOfDate && !(m_doc->editor() && m_doc->editor()->isFinishing());
+        deliverable = m_export && !outOfDate && !(m_doc->editor() && m_doc->editor()->isFinishing());
     }
     f.buZovadav->setEnabled(deliverable);
     if (auto* exportButton = findChild<QAbstractButton*>(QStringLiteral("buExport")))
@@ -687,6 +701,8 @@ void MainWidgetLight::updateGui()
 
 void MainWidgetLight::emptyPreview()
 {
+    if (!m_form->viewPreview)
+        return;
     m_syncing = true;
     showInPreview(m_form->viewPreview, nullptr, true);
     m_syncing = false;
@@ -695,6 +711,8 @@ void MainWidgetLight::emptyPreview()
 
 void MainWidgetLight::rebuildPreview()
 {
+    if (!m_form->viewPreview || !m_export)
+        return;
     if (m_doc->editor() && m_doc->editor()->isFinishing()) {
         m_previewPending = true;
         return;
@@ -730,7 +748,7 @@ void MainWidgetLight::updatePreview()
 void MainWidgetLight::syncPreviewCursor()
 {
     ScoreMiniPreview* view = m_form->viewPreview;
-    if (!isVisible() || !m_doc || !view->doc() || m_previewedDoc != m_doc)
+    if (!isVisible() || !m_doc || !view || !view->doc() || m_previewedDoc != m_doc)
         return;
     TSelection sel;
     m_doc->timeToScorePos(sel.cursor, view->doc(), m_doc->playCursor(), -1, -1);
@@ -747,7 +765,7 @@ void MainWidgetLight::syncPreviewCursor()
 void MainWidgetLight::on_previewSelection(const TSelection& sel)
 {
     ScoreMiniPreview* view = m_form->viewPreview;
-    if (m_syncing || !m_doc || !view->doc() || m_previewedDoc != m_doc)
+    if (m_syncing || !m_doc || !view || !view->doc() || m_previewedDoc != m_doc)
         return;
     const double time = std::clamp(m_doc->scorePosToTime(view->doc(), sel.cursor, false), 0.0, m_doc->duration());
     Kernel* kernel = Kernel::instance();
@@ -809,7 +827,8 @@ void MainWidgetLight::on_docExampleChanged(bool)
 void MainWidgetLight::on_docChanged(int nFlags)
 {
     if ((nFlags & ~kExportSettingsFlags) != 0 && !(m_doc && m_doc->editor() && m_doc->editor()->isDragging())) {
-        m_export->invalidate();
+        if (m_export)
+            m_export->invalidate();
         m_previewFailed = false;
     }
     if (m_doc)
@@ -861,7 +880,8 @@ void MainWidgetLight::on_currViewChanged(AbstractView* pView)
     m_doc = doc;
     // 2. and 3.
     if (docChanged) {
-        m_export->invalidate();
+        if (m_export)
+            m_export->invalidate();
         m_previewFailed = false;
     }
     if (m_doc)
@@ -911,7 +931,8 @@ void MainWidgetLight::on_soundSettingsChanged()
     if (!gui || !gui->isWizardMode() || !m_view || !m_view->soundSettings().tappingBeats)
         return;
     updatePreview();
-    forceAllPages(m_form->viewPreview);
+    if (m_form->viewPreview)
+        forceAllPages(m_form->viewPreview);
 }
 
 void MainWidgetLight::on_liRecentFiles(const QString& sFile)

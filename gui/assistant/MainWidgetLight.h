@@ -74,6 +74,8 @@ public:
     void syncPreviewCursor();
 
     QTabWidget* tabMain() const;
+    // The score preview and the exporter; null in a GUI made without the
+    // kernel's score library.
     ScoreMiniPreview* preview() const;
     // The page reference: the start page, else the scroll area wrapping it.
     QWidget* page(int index) const { return m_pages[index]; }

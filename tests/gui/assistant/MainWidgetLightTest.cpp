@@ -403,9 +403,10 @@ TEST(MainWidgetLight, AClickInThePreviewMovesThePlayCursor)
     target.Reset();
     const double expected = doc->scorePosToTime(score, target.cursor, false);
     ASSERT_GT(expected, 1.0);
-    const QRect r = preview->viewportTransform().mapRect(preview->cursorRect(target));
-    // The cursor is a vertical line: at a small zoom it may be 0 pixels wide.
-    ASSERT_GT(r.height(), 0);
+    const QRectF item = preview->noteObjItemRect(target.cursor, -1);
+    ASSERT_TRUE(item.isValid());
+    const QRect r = preview->viewportTransform().mapRect(item).toAlignedRect();
+    ASSERT_TRUE(preview->viewport()->rect().contains(r.center()));
     QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, r.center());
     QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 5000);
 
