@@ -1,4 +1,5 @@
 #include "assistant/MainWidgetLight.h"
+#include "bars/FormWidgets.h"
 
 #include "app/App.h"
 #include "app/Kernel.h"
@@ -82,22 +83,11 @@ DocManager* lightDocManager()
     return kernel ? kernel->docManager() : nullptr;
 }
 
-template <class W>
-W* named(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using formwidgets::named;
 
 QSpacerItem* hSpacer()
 {
     return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
-
-QSpacerItem* vSpacer()
-{
-    return new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
 }
 
 void makeMainButton(QWidget* button)

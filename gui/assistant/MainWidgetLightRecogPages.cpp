@@ -55,13 +55,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
     return l;
 }
 
-template <class W>
-W* named(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using formwidgets::named;
 
 // A slider indented by 15 pixels above its two end labels.
 QHBoxLayout* sliderRow(QWidget* parent, VezEdaviv::QSliderX*& slider, const char* sliderName, const char* leftName,

@@ -11,6 +11,15 @@
 
 namespace formwidgets {
 
+// Any widget type, named at construction.
+template <class W>
+W* named(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
 inline QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title)
 {
     auto* box = new QGroupBox(title, parent);
