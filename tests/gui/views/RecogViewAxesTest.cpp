@@ -57,7 +57,7 @@ TEST(RecogViewAxes, ZoomAllStaysWithinEveryBarsLimits)
     EXPECT_NEAR(view->zoomFactorOf(RecogView::ZoomTime) / view->zoomFactorOf(RecogView::ZoomPitch), 3.0 / 4.5, 1e-9);
 }
 
-TEST(RecogViewAxes, ScoreBarSpansTheVoiceLayoutAndBarsZoomOutBeyondTheirTotals)
+TEST(RecogViewAxes, ScoreBarSpansTheVoiceLayoutAndZoomsOutBeyondIt)
 {
     auto doc = makeDoc();
     auto view = makeView(doc.get());
@@ -73,14 +73,14 @@ TEST(RecogViewAxes, ScoreBarSpansTheVoiceLayoutAndBarsZoomOutBeyondTheirTotals)
     ASSERT_GT(spanPixels(), oneStaff);
     EXPECT_NEAR(score->totalX1() - score->totalX0(), spanPixels(), 1e-9);
 
-    // Every bar zooms out beyond its whole range (a zoom typed for all axes
-    // is reached by each): time and score keep their total at the start,
-    // pitch and frequency at the end.
+    // The score bar zooms out beyond its total (a zoom typed for all axes is
+    // reached on the short layout) and keeps it at the start; the other bars
+    // stop where their whole total is visible.
     struct Case {
         int kind;
-        bool atStart;
+        bool beyond;
     };
-    const Case cases[] = { { RecogView::ZoomTime, true },
+    const Case cases[] = { { RecogView::ZoomTime, false },
                            { RecogView::ZoomPitch, false },
                            { RecogView::ZoomFrq, false },
                            { RecogView::ZoomScore, true } };
@@ -90,11 +90,13 @@ TEST(RecogViewAxes, ScoreBarSpansTheVoiceLayoutAndBarsZoomOutBeyondTheirTotals)
         const double zoom = 0.001;
         ASSERT_LT(zoom * std::abs(bar->totalX1() - bar->totalX0()), 50.0) << c.kind;
         view->setZoom(c.kind, zoom);
-        EXPECT_NEAR(view->zoomFactorOf(c.kind), zoom, 1e-9) << c.kind;
-        if (c.atStart)
-            EXPECT_DOUBLE_EQ(bar->x1(), bar->totalX0()) << c.kind;
-        else
+        EXPECT_DOUBLE_EQ(bar->x1(), bar->totalX0()) << c.kind;
+        if (c.beyond) {
+            EXPECT_NEAR(view->zoomFactorOf(c.kind), zoom, 1e-9) << c.kind;
+        } else {
+            EXPECT_GT(view->zoomFactorOf(c.kind), zoom) << c.kind;
             EXPECT_DOUBLE_EQ(bar->x2(), bar->totalX1()) << c.kind;
+        }
     }
 }
 
