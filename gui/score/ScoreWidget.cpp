@@ -36,6 +36,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -255,6 +256,7 @@ void ScoreWidget::rebuildTemplate()
     params.justified = true;
     params.pageBreak = true;
     params.systemsTop = 0;
+    m_filledPages.clear();
     m_scoreDoc->layout()->createEmptyTemplate(params, voices.layoutXml().toUtf8());
     if (n > 0) {
         m_scoreDoc->setExplSystemDuration(1, ScoreWidget_round((bar - upbeat).toDouble() * ScoreWidget_ticksPerWhole));
@@ -306,10 +308,9 @@ void ScoreWidget::adaptScroll()
     v->setValue(v->minimum() + yStart());
 }
 
-void ScoreWidget::on_pageDrawing(int page)
+ScoreWidget::PageMusic ScoreWidget::pageMusic(int page) const
 {
-    if (page <= 0 || !m_scoreDoc || page >= m_scoreDoc->numSystems())
-        return;
+    PageMusic music;
     const VoiceTable& voices = m_doc->voiceTable();
     const VoiceChordModel& model = m_doc->voiceChords();
     const BeatTable& beats = m_doc->beatTable();
@@ -322,16 +323,14 @@ void ScoreWidget::on_pageDrawing(int page)
         to = from + bar;
     }
     const int count = std::min(voices.voiceCount(), model.voiceCount());
-    QVector<TPos> positions;
-    QVector<QVector<ScoreChord>> lists;
-    QVector<QColor> colors;
-    positions.reserve(count);
-    lists.reserve(count);
+    music.positions.reserve(count);
+    music.lists.reserve(count);
+    music.colors.reserve(count);
     for (int v = 0; v < count; ++v) {
         int staff = 0;
         int n = 0;
         voices.staffOfVoice(v, staff, n);
-        positions.append(TPos(page, staff, n, 0, 0, 0, 0));
+        music.positions.append(TPos(page, staff, n, 0, 0, 0, 0));
         const QVector<CFraction>& times = model.voiceTimes.at(v);
         const std::vector<ChordGroup>& chords = model.voiceChords.at(v);
         const int chordCount = int(chords.size());
@@ -341,14 +340,68 @@ void ScoreWidget::on_pageDrawing(int page)
             VoiceChordModel::chordToScoreChord(chords, times, i, beats, sc);
             list.append(std::move(sc));
         }
-        lists.append(std::move(list));
-        colors.append(v < voices.voiceColors().size() ? voices.voiceColors().at(v) : QColor(Qt::black));
+        music.lists.append(std::move(list));
+        music.colors.append(v < voices.voiceColors().size() ? voices.voiceColors().at(v) : QColor(Qt::black));
     }
-    const bool closing = page == 1 && upbeat != CFraction(0, 1);
-    m_scoreDoc->insertChordSequence(positions, lists, ScorePropsChordsTupletsMeta(), colors, QString(), true, closing);
+    music.closing = page == 1 && upbeat != CFraction(0, 1);
+    return music;
+}
+
+bool ScoreWidget::PageMusic::operator==(const PageMusic& other) const
+{
+    if (closing != other.closing || positions != other.positions || colors != other.colors
+        || lists.size() != other.lists.size())
+        return false;
+    for (int v = 0; v < lists.size(); ++v) {
+        const QVector<ScoreChord>& a = lists.at(v);
+        const QVector<ScoreChord>& b = other.lists.at(v);
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            const ScoreChord& x = a.at(i);
+            const ScoreChord& y = b.at(i);
+            if (x.duration != y.duration || x.flags != y.flags || x.notes != y.notes
+                || x.drawObjects != y.drawObjects)
+                return false;
+        }
+    }
+    return true;
+}
+
+void ScoreWidget::on_pageDrawing(int page)
+{
+    if (page <= 0 || !m_scoreDoc || page >= m_scoreDoc->numSystems())
+        return;
+    PageMusic music = pageMusic(page);
+    // The insertion moves the positions past what it inserted.
+    QVector<TPos> positions = music.positions;
+    m_scoreDoc->insertChordSequence(positions, music.lists, ScorePropsChordsTupletsMeta(), music.colors, QString(),
+                                    true, music.closing);
     // Page fills are not edits: the preview keeps no undo history.
     m_scoreDoc->flushUndoRedo();
+    m_filledPages.insert(page, std::move(music));
     syncSelectionToScore(false);
+}
+
+// Pages whose music an edit left as it was keep their items; the others are
+// built again (and filled again when drawn). A page the view has not built
+// is filled when it is drawn, whatever it held before.
+void ScoreWidget::invalidateChangedPages()
+{
+    int first = INT_MAX;
+    int last = -1;
+    for (auto it = m_filledPages.begin(); it != m_filledPages.end();) {
+        const int page = it.key();
+        if (page < m_scoreDoc->numSystems() && pageMusic(page) == it.value()) {
+            ++it;
+            continue;
+        }
+        first = std::min(first, page);
+        last = std::max(last, page);
+        it = m_filledPages.erase(it);
+    }
+    if (last >= first)
+        m_scoreView->invalidatePages(first, last);
 }
 
 void ScoreWidget::on_docChanged(int flags)
@@ -370,7 +423,7 @@ void ScoreWidget::on_docChanged(int flags)
         adaptScroll();
         m_scoreView->invalidatePages();
     } else if (flags & RecogDoc::ChangedVoiceChords) {
-        m_scoreView->invalidatePages();
+        invalidateChangedPages();
     }
     m_lastLayoutXml = layoutXml;
     m_lastKey = key;

@@ -5,10 +5,13 @@
 #include "edit/TSelection.h"
 #include "music/CFraction.h"
 #include "music/CMusicKey.h"
+#include "model/ScoreChord.h"
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "sound/SoundManager.h"
 #include "view/ZoreduvView.h"
 
+#include <QColor>
+#include <QMap>
 #include <QPoint>
 #include <QString>
 #include <QVector>
@@ -123,6 +126,20 @@ private:
     void paintLitTones(QPainter* painter);
     void finishToneDrag();
 
+    // The music one page of the preview shows: what a fill hands to the
+    // score document.
+    struct PageMusic
+    {
+        QVector<TPos> positions;
+        QVector<QVector<ScoreChord>> lists;
+        QVector<QColor> colors;
+        bool closing = false;
+
+        bool operator==(const PageMusic& other) const;
+    };
+    PageMusic pageMusic(int page) const;
+    void invalidateChangedPages();
+
     RecogDoc* m_doc = nullptr;
     RecogView* m_view = nullptr;
     ZoreduvView* m_scoreView = nullptr;
@@ -135,4 +152,7 @@ private:
     ToneTracking* m_toneTracker = nullptr;
     QPoint m_pressPos;
     int m_rebuilds = 0;
+    // The music of each filled page as it went into the score document; a
+    // tone edit rebuilds only the pages whose music differs.
+    QMap<int, PageMusic> m_filledPages;
 };

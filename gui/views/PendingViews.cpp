@@ -8,8 +8,3 @@ QWidget* createPendingPane(const char* objectName, QWidget* parent)
     pane->setObjectName(QLatin1String(objectName));
     return pane;
 }
-
-double scoreLayoutHeightMm(const RecogView*)
-{
-    return 297.0;
-}

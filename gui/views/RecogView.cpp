@@ -68,6 +68,17 @@ namespace {
 constexpr double kIntensMin[RecogView::IntensityKindCount] = { 0.1, 0.2, 0.0 };
 constexpr double kIntensMax[RecogView::IntensityKindCount] = { 10000.0, 1.0, 1.0 };
 constexpr const char* kCornerFrames[] = { "harmonyLWidget", "harmonyRWidget", "beatLWidget", "beatRWidget" };
+// How each bar places its total when zoomed out beyond it: the score bar,
+// whose total (the voice layout) is often shorter than its client, keeps it
+// at the start; the other bars never show more than their total.
+constexpr int kOverZoomAlign[RecogView::ZoomKindCount] = { 0, 0, 0, 1 };
+
+// The score axis spans the voice layout (without the distances above and
+// below the systems) and 20 mm more, as the preview's pages do.
+double recogViewScoreHeightMm(const RecogDoc& doc)
+{
+    return doc.voiceTable().layoutHeight(false, false) + 20.0;
+}
 
 // The view's stamps (blink, mouse fade) run on the program's monotonic
 // clock, which tests can replace.
@@ -240,6 +251,7 @@ void RecogView::createBars()
         bar->setObjectName(QLatin1String(names[k]));
         bar->setOrientation(orientationOf(k));
         Gui::initScrollZoomWidget(bar);
+        bar->setOverZoomAlign(kOverZoomAlign[k]);
         m_bars[k] = bar;
     }
     updateTotals();
@@ -891,7 +903,7 @@ void RecogView::updateTotals()
     m_bars[ZoomPitch]->setTotalX(0.0, 10.0 * std::max(1, d->pitchCount()), 2);
     const CWaveSpectrum* spectrum = d->spectrum(0);
     m_bars[ZoomFrq]->setTotalX(0.0, spectrum ? std::max(1, spectrum->numFrqs()) : 1.0, 2);
-    m_bars[ZoomScore]->setTotalX(0.0, (scoreLayoutHeightMm(this) + 20.0) * kPixelsPerMm, 2);
+    m_bars[ZoomScore]->setTotalX(0.0, recogViewScoreHeightMm(*d) * kPixelsPerMm, 2);
 }
 
 void RecogView::updateScales()
@@ -914,7 +926,7 @@ void RecogView::updateScales()
     const double topFrq =
         spectrum && spectrum->numFrqs() > 1 ? spectrum->frq(spectrum->numFrqs() - 1) + spectrum->frq(1) : 1.0;
     fill(m_frqScale, m_bars[ZoomFrq], topFrq, 0.0);
-    fill(m_scoreScale, m_bars[ZoomScore], 0.0, scoreLayoutHeightMm(this) + 20.0);
+    fill(m_scoreScale, m_bars[ZoomScore], 0.0, recogViewScoreHeightMm(*d));
     // Tempo: 400 bpm at the top to 50 at the bottom of the visible pitch range.
     const int h = m_pitchScale.visible;
     const int margin = std::min(int(std::lround(0.2 * h)), 80);

@@ -229,6 +229,7 @@ int ZoreduvView::markPage() const { return m_pImpl->markPage(); }
 void ZoreduvView::setMarkPage(int page) { m_pImpl->setMarkPage(page); }
 void ZoreduvView::refreshPages() { m_pImpl->refreshPages(); }
 void ZoreduvView::invalidatePages() { m_pImpl->invalidatePages(0, 2147483647); }
+void ZoreduvView::invalidatePages(int first, int last) { m_pImpl->invalidatePages(first, last); }
 void ZoreduvView::setSystemBarVisible(bool on) { m_pImpl->setSystemBarVisible(on); }
 bool ZoreduvView::isSystemBarVisible() const { return m_pImpl->isSystemBarVisible(); }
 void ZoreduvView::setPageFrameVisible(bool on) { m_pImpl->setPageFrameVisible(on); }

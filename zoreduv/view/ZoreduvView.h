@@ -111,6 +111,9 @@ public:
     void setMarkPage(int page);
     void refreshPages();
     void invalidatePages();
+    // Rebuilds the items of the built pages first .. last only (the music of
+    // the other pages is unchanged).
+    void invalidatePages(int first, int last);
     void setSystemBarVisible(bool on);
     bool isSystemBarVisible() const;
     void setPageFrameVisible(bool on);

@@ -667,6 +667,9 @@ private:
     // 15. Pages.
     QVector<PageItem*> m_pPageItem;
     QVector<bool> m_pageBuilt;
+    // The page whose items drawPage is building: a paint that the page's
+    // filling sets off (the scene's queued updates) does not build it twice.
+    int m_pageInDrawing = -1;
     QVector<QPoint> m_pageP0;
     QSize m_sceneSize = QSize(1, 1);
     int m_pageExtension = 0;

@@ -181,8 +181,10 @@ void ZoreduvViewImpl::forcePageDraw(int page)
 
 void ZoreduvViewImpl::drawPage(int page)
 {
-    if (page < 0 || page >= m_pageBuilt.size() || m_pageBuilt.at(page))
+    if (page < 0 || page >= m_pageBuilt.size() || m_pageBuilt.at(page) || page == m_pageInDrawing)
         return;
+    const int outerPage = m_pageInDrawing;
+    m_pageInDrawing = page;
     emit m_pView->si_pageDrawing(page);
     ItemBuildContext context = buildContext(page);
     context.outputMode = m_outputRunning;
@@ -208,6 +210,7 @@ void ZoreduvViewImpl::drawPage(int page)
                            << frm.stringCount() << "strings";
     }
     m_pageBuilt[page] = true;
+    m_pageInDrawing = outerPage;
     if (m_pScore && (!context.adjustedDrawObjs.isEmpty() || !context.voicesToRefresh.isEmpty())
         && !m_pScore->isXMLModelLocked()) {
         m_pScore->prepareDocChange(true, false);

@@ -13,8 +13,10 @@
 #include "recog/BeatTable.h"
 #include "spinner/WaitingSpinnerWidget.h"
 
+#include <QSignalSpy>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -160,6 +162,42 @@ TEST_F(PreviewFixture, ToneEditsRefillPagesAndStructureChangesRebuild)
     EXPECT_EQ(widget->rebuildCount(), rebuilds);
     drawPage(1);
     EXPECT_EQ(pitchesAt(1, 0), QVector<int>{ 69 });
+
+    // Only the pages whose music an edit changes are built and filled again;
+    // a tied tone changes every page of its run.
+    struct Edit {
+        const char* name;
+        int voice;
+        int index;
+        int pitch;
+        QVector<int> pages;
+    };
+    const Edit edits[] = {
+        { "nothing", 0, 4, 76, {} },
+        { "one bar", 0, 4, 77, { 3 } },
+        { "tied over four bars", 1, 3, 45, { 5, 6, 7, 8 } },
+        { "back", 0, 4, 76, { 3 } },
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        for (int page = 1; page < scoreDoc()->numPages(); ++page)
+            drawPage(page);
+        QSignalSpy drawing(scoreView(), &ZoreduvView::si_pageDrawing);
+        doc->result().tones[e.voice][e.index].pitch = e.pitch;
+        doc->recalcVoiceChords();
+        emit doc->si_changed(RecogDoc::ChangedTones | RecogDoc::ChangedVoiceChords);
+        for (int page = 1; page < scoreDoc()->numPages(); ++page)
+            drawPage(page);
+        // Each once (a page's fill may set off the paint of the next).
+        QVector<int> drawn;
+        for (const QList<QVariant>& args : drawing)
+            drawn.append(args.at(0).toInt());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, e.pages);
+        for (int page : e.pages)
+            EXPECT_EQ(pitchesAt(page, 0, e.voice == 0 ? 0 : 1), QVector<int>{ e.pitch }) << page;
+    }
+    EXPECT_EQ(widget->rebuildCount(), rebuilds);
 
     struct Case {
         const char* name;

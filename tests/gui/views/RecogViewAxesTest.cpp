@@ -57,6 +57,49 @@ TEST(RecogViewAxes, ZoomAllStaysWithinEveryBarsLimits)
     EXPECT_NEAR(view->zoomFactorOf(RecogView::ZoomTime) / view->zoomFactorOf(RecogView::ZoomPitch), 3.0 / 4.5, 1e-9);
 }
 
+TEST(RecogViewAxes, ScoreBarSpansTheVoiceLayoutAndZoomsOutBeyondIt)
+{
+    auto doc = makeDoc();
+    auto view = makeView(doc.get());
+    ScrollZoomWidget* score = view->scrollZoomWidget(RecogView::ZoomScore);
+    const auto spanPixels = [&doc]() {
+        return (doc->voiceTable().layoutHeight(false, false) + 20.0) * 3.7795275590551185;
+    };
+    EXPECT_NEAR(score->totalX1() - score->totalX0(), spanPixels(), 1e-9);
+    // A layout of more staves lengthens the axis.
+    const double oneStaff = spanPixels();
+    doc->voiceTable().setDefaultLayout(doc->voiceTable().instrPool(), 3);
+    emit doc->si_changed(RecogDoc::ChangedVoiceSettings);
+    ASSERT_GT(spanPixels(), oneStaff);
+    EXPECT_NEAR(score->totalX1() - score->totalX0(), spanPixels(), 1e-9);
+
+    // The score bar zooms out beyond its total (a zoom typed for all axes is
+    // reached on the short layout) and keeps it at the start; the other bars
+    // stop where their whole total is visible.
+    struct Case {
+        int kind;
+        bool beyond;
+    };
+    const Case cases[] = { { RecogView::ZoomTime, false },
+                           { RecogView::ZoomPitch, false },
+                           { RecogView::ZoomFrq, false },
+                           { RecogView::ZoomScore, true } };
+    for (const Case& c : cases) {
+        ScrollZoomWidget* bar = view->scrollZoomWidget(c.kind);
+        // Far below the zoom that fits the total into the bar's client.
+        const double zoom = 0.001;
+        ASSERT_LT(zoom * std::abs(bar->totalX1() - bar->totalX0()), 50.0) << c.kind;
+        view->setZoom(c.kind, zoom);
+        EXPECT_DOUBLE_EQ(bar->x1(), bar->totalX0()) << c.kind;
+        if (c.beyond) {
+            EXPECT_NEAR(view->zoomFactorOf(c.kind), zoom, 1e-9) << c.kind;
+        } else {
+            EXPECT_GT(view->zoomFactorOf(c.kind), zoom) << c.kind;
+            EXPECT_DOUBLE_EQ(bar->x2(), bar->totalX1()) << c.kind;
+        }
+    }
+}
+
 TEST(RecogViewAxes, ZoomLevels)
 {
     struct Case {
