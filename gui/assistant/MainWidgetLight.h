@@ -6,11 +6,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AbstractDoc;
 class AbstractView;
 class DocHintWidget;
 class RecogDoc;
 class RecogExport;
+class RecogParams;
 class RecogView;
 class ScoreMiniPreview;
 class TSelection;
@@ -240,6 +243,8 @@ private:
     // opens and files it at once.
     void beginParamsDrag();
     void endParamsDrag();
+    // One step of a sensitivity drag: the change applied to the current parameters.
+    void dragParams(const std::function<void(RecogDoc*, RecogParams&)>& change);
     void applyHarmonyDisplay();
     void applyMusicTime();
     // Files the working copy of the export settings as one undo step.

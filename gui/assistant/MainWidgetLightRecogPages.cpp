@@ -464,7 +464,7 @@ void MainWidgetLight::endParamsDrag()
         d->editor()->commitOp(tr("Empfindlichkeit"));
 }
 
-void MainWidgetLight::_on_slVolThreshF_value(int pos)
+void MainWidgetLight::dragParams(const std::function<void(RecogDoc*, RecogParams&)>& change)
 {
     RecogDoc* d = m_doc;
     if (!d)
@@ -472,14 +472,21 @@ void MainWidgetLight::_on_slVolThreshF_value(int pos)
     beginParamsDrag();
     if (m_paramsDragOp && m_view) {
         RecogParams params = d->result().params;
-        RecogSensitivityWidget::volThreshFRef(d, m_thresholdKind == 1, params) =
-            1.0 / m_work.slVolThreshF->posToLogValue(pos);
+        change(d, params);
         const bool changed = m_paramsDragOp->setNew(params);
         RecogSel sel = m_view->selection();
         d->editor()->updateOp(changed, &sel);
         m_view->setSelection(sel, true, 127);
     }
     endParamsDrag();
+}
+
+void MainWidgetLight::_on_slVolThreshF_value(int pos)
+{
+    dragParams([this, pos](RecogDoc* d, RecogParams& params) {
+        RecogSensitivityWidget::volThreshFRef(d, m_thresholdKind == 1, params) =
+            1.0 / m_work.slVolThreshF->posToLogValue(pos);
+    });
 }
 
 void MainWidgetLight::_on_slVolThreshF_pressed()
@@ -494,19 +501,7 @@ void MainWidgetLight::_on_slVolThreshF_released()
 
 void MainWidgetLight::_on_slSharpness_value(int value)
 {
-    RecogDoc* d = m_doc;
-    if (!d)
-        return;
-    beginParamsDrag();
-    if (m_paramsDragOp && m_view) {
-        RecogParams params = d->result().params;
-        params.sharpness = value;
-        const bool changed = m_paramsDragOp->setNew(params);
-        RecogSel sel = m_view->selection();
-        d->editor()->updateOp(changed, &sel);
-        m_view->setSelection(sel, true, 127);
-    }
-    endParamsDrag();
+    dragParams([value](RecogDoc*, RecogParams& params) { params.sharpness = value; });
 }
 
 void MainWidgetLight::_on_slSharpness_pressed()
