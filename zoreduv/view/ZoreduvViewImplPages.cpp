@@ -547,6 +547,10 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     const int n = pageCount();
     if (last < first && m_pPageItem.size() == n)
         return;
+    // An open in-place editor sits on an item about to go: its text is stored
+    // first, as a change of its own, while every item is still in place.
+    if (m_pKeyboardManager->isEditorOpen())
+        m_pKeyboardManager->endEditor();
     const QSize oldSceneSize = m_sceneSize;
     restoreHiddenItems();
     // The scene polishes new items from the event loop and searches its list

@@ -30,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace keyboardlyricstest {
 
 LyricSyllable syllable(const QString& text, bool hyphen = false)
@@ -129,6 +133,35 @@ TEST(KeyboardLyrics, TypedSyllableIsOneUndoStep)
     EXPECT_EQ(f.undoName(), QStringLiteral("Liedtext bearbeiten"));
     ASSERT_TRUE(f.undo());
     EXPECT_EQ(f.text(1), QString());
+}
+
+// Pages built again without a change of the music (another page mode, the
+// system bar, a host's refresh) take the editor's item with them: the typed
+// syllable is stored first, as one step, instead of being lost (or of being
+// stored while the items are half deleted). Lyrics mode goes on, so the
+// editor may open again on the rebuilt page, with the stored text.
+TEST(KeyboardLyrics, RebuiltPagesKeepTheTypedSyllable)
+{
+    const std::vector<std::pair<const char*, std::function<void(ZoreduvView*)>>> rebuilds = {
+        {"page mode", [](ZoreduvView* v) { v->setPageMode(0); }},
+        {"system bar", [](ZoreduvView* v) { v->setSystemBarVisible(false); }},
+        {"host refresh", [](ZoreduvView* v) { v->invalidatePages(); }},
+    };
+    for (const auto& rebuild : rebuilds) {
+        SCOPED_TRACE(rebuild.first);
+        LyricsFixture f;
+        f.enterLyrics(1);
+        ASSERT_NE(f.lineEdit(), nullptr);
+        const int steps = f.undoIndex();
+        f.type(QStringLiteral("Mond"));
+        rebuild.second(f.widget());
+        f.settle();
+        if (f.lineEdit())
+            EXPECT_EQ(f.lineEdit()->text(), QStringLiteral("Mond"));
+        EXPECT_EQ(f.text(1), QStringLiteral("Mond"));
+        EXPECT_EQ(f.undoIndex(), steps + 1);
+        EXPECT_EQ(f.undoName(), QStringLiteral("Liedtext bearbeiten"));
+    }
 }
 
 TEST(KeyboardLyrics, HyphenAtTheEndCommitsAndMovesOn)
