@@ -3,6 +3,7 @@
 // along the voice, continued objects and the part-extract warning. The drags
 // run through the tracker as its anchor handles run them.
 #include "ManagerSlots.h"
+#include "TestSupport.h"
 
 #include "drawobj/CLineObj.h"
 #include "view/PageItem.h"
@@ -219,6 +220,9 @@ TEST_F(AnchorMove, ContinuedObjectAsksFirstAndOkDropsTheProperty)
         t->startAnchorDrag(0);
         EXPECT_EQ(t->currentAnchor(), -1);   // the drag does not start
         EXPECT_TRUE(boxes.asked.isEmpty());  // the question comes from the event loop
+        // A busy machine can spend a short wait on other events before the
+        // question's timer is due: wait for the question itself.
+        ASSERT_TRUE(testsupport::waitUntil([&boxes] { return !boxes.asked.isEmpty(); }, 5000));
         QTest::qWait(20);
         ASSERT_EQ(boxes.asked.size(), 1);
         const ModalBoxRequest& r = boxes.asked.first();
