@@ -53,7 +53,8 @@ const QVector<ScoreCommand>& scoreCommands()
           scoreCommandSave },
         { "open", "[--edit] FILE",
           "Shows a score in a small window with a score view: page mode, zoom and colour mode; --edit allows "
-          "every interaction and keyboard input and adds an editing menu (automatic enlargement of stave distances).",
+          "every interaction and keyboard input (notes, lyrics, held-letter corrections) and adds a file menu "
+          "(saving back to FILE, Ctrl+S) and an editing menu (undo, redo, automatic enlargement of stave distances).",
           scoreCommandOpenWindow },
         { "render", "FILE --page N --png OUT",
           "Writes page N (from 1) of a score as a PNG picture.",
@@ -84,20 +85,6 @@ QString scoreToolUsage()
     text += QStringLiteral("\n--verbose writes the score library's diagnostics to standard error.\n"
                            "Errors go to standard error; the exit code is then 1.\n");
     return text;
-}
-
-int scoreKindForSavePath(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("zrdx"))
-        return Zoreduv::FileScoreXml;
-    if (suffix == QLatin1String("musicxml") || suffix == QLatin1String("xml"))
-        return Zoreduv::FileMusicXml;
-    if (suffix == QLatin1String("mxl"))
-        return Zoreduv::FileCompressedMusicXml;
-    if (suffix == QLatin1String("zrd"))
-        return Zoreduv::FileStream;
-    return -1;
 }
 
 int scoreCommandInfo(ScoreCommandContext& context)

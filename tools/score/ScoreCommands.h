@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScoreFileKinds.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -34,9 +36,6 @@ const QVector<ScoreCommand>& scoreCommands();
 const ScoreCommand* findScoreCommand(const QString& name);
 QString scoreToolUsage();
 
-// The kind a score is saved as, by the extension of the target path
-// (compared without regard to letter case); -1 for an extension no kind has.
-int scoreKindForSavePath(const QString& path);
 
 // The subcommands.
 int scoreCommandInfo(ScoreCommandContext& context);

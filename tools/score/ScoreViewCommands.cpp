@@ -161,9 +161,8 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
     {
         ScoreWindow window(doc, edit);
         window.setWindowTitle(QFileInfo(args.front()).fileName());
+        window.setSaveTarget(&context.library, args.front());
         window.show();
-        // Typing goes to the score right away.
-        window.view()->setFocus();
         result = QApplication::exec();
     }
     context.library.closeDoc(doc);

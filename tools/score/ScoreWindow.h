@@ -2,15 +2,20 @@
 
 #include <QWidget>
 
+class QAction;
+class QLabel;
+class Zoreduv;
 class ZoreduvDoc;
 class ZoreduvView;
 
 // The score tool's window ("ondivo_score open [--edit] FILE"): a score view
 // with pages shown under a bar that switches the page display, the zoom and
 // the colour mode. With editing on, the view takes the mouse and keyboard
-// edits of a score editor (notes, graphic objects and their anchors) and the
-// window gets the editing menu. The document stays the caller's; the view
-// lets go of it when the window goes.
+// edits of a score editor (notes, graphic objects and their anchors, lyrics
+// and the held-letter corrections), the keyboard focus starts on the view,
+// and the window gets a file menu (saving) and the editing menu (undo and
+// redo among others). The document stays the caller's; the view lets go of
+// it when the window goes.
 class ScoreWindow : public QWidget
 {
 public:
@@ -19,6 +24,21 @@ public:
 
     ZoreduvView* view() const { return m_view; }
 
+    // Where "Speichern" writes the document: path, through the library, in
+    // the kind the path's extension names. Without a target (or without
+    // editing) the entry is off.
+    void setSaveTarget(Zoreduv* library, const QString& path);
+    // Saves to the target; an open syllable or stave-name editor's text is
+    // stored first. False with the reason shown in the window's notice line.
+    bool save();
+    // The notice line under the view (empty without editing).
+    QString notice() const;
+
 private:
+    ZoreduvDoc* m_doc = nullptr;
     ZoreduvView* m_view = nullptr;
+    QLabel* m_notice = nullptr;
+    QAction* m_saveAction = nullptr;
+    Zoreduv* m_library = nullptr;
+    QString m_savePath;
 };

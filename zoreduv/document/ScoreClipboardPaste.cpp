@@ -64,6 +64,33 @@ bool clipboardPasteVoiceHasLyrics(const VozOvudo* voice)
     return false;
 }
 
+// A selection of whole systems is replaced inside them: the deletion starts
+// behind the leading clef, key and meter of the selection's first voice, so
+// that the systems' content goes and the first of them stays with its
+// signatures. Deleted whole, the system would take the place of the paste
+// with it, and the paste would land in front of the next system's clef (or,
+// behind the last system, in the system before).
+// The same holds for a range over a whole voice of a system, which the
+// deletion would take away with its stave or system.
+void clipboardPasteKeepSystemStart(const ZoreduvDoc* doc, TSelection& sel)
+{
+    const int type = sel.Type(doc);
+    const bool reverse = sel.IsReverse(doc);
+    TPos& start = reverse ? sel.cursor : sel.anchor;
+    if (start.object != 0)
+        return;
+    if (type == TSelection::TypeVoiceRange) {
+        const TPos& end = reverse ? sel.anchor : sel.cursor;
+        const VozOvudo* voice = ZoreduvDoc::score(doc)->VoiceAt(end);
+        if (!voice || end.object < voice->NNoteObjs())
+            return;
+    } else if (type != TSelection::TypeSystem && type != TSelection::TypeSystems) {
+        return;
+    }
+    start.object = start.GetSignEnd(doc);
+    start.column = 0;
+}
+
 } // namespace
 
 // ---- the fragment reader ---------------------------------------------------------------------
@@ -243,6 +270,7 @@ bool Score::editPaste(TSelection& sel, const QMimeData* data)
 
     // A selection is replaced: its deletion opens the step the paste closes.
     if (!sel.IsEmpty() && sel.contextKind == TSelection::ContextNone) {
+        clipboardPasteKeepSystemStart(doc, sel);
         TSelection doomed = sel;
         DeleteSelection(doomed, true, false);
         sel.ResetToStart(doc);
