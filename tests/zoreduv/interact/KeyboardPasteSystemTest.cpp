@@ -24,7 +24,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -163,33 +162,32 @@ TEST(KeyboardPasteSystem, CtrlDPastesTheLyricsOfTheCopiedNotes)
 }
 
 // A range over two systems comes as systems: Ctrl+D puts its first part
-// where the replaced content was and its second part at the start of the
-// next system; nothing before the target system changes, and undo gives the
-// score back whole.
+// where the replaced content was and its second part at the start of a new
+// system behind it (the replaced system was the last); nothing before the
+// target system changes, and undo gives the score back whole.
 TEST(KeyboardPasteSystem, CtrlDWithARangeOverTwoSystems)
 {
     PasteFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g4 a b c' |"),
                     QStringLiteral("treble 4/4 e4 f g a |")});
-    const QStringList before = f.systemList();
+    const std::string before = f.systems();
     f.range(0, 2, 1, 2);
     f.click(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(f.view.library.clipboardHasSections());
     f.cursorAt(0, 2);
     f.click(Qt::Key_D, Qt::ControlModifier);
-    const QStringList after = f.systemList();
-    ASSERT_GE(after.size(), 3);
-    EXPECT_EQ(after.mid(0, 2).join(QStringLiteral(" / ")).toStdString(),
-              before.mid(0, 2).join(QStringLiteral(" / ")).toStdString());
+    const std::string after = f.systems();
+    EXPECT_EQ(after, "treble 4/4 c4 d4 e4 f4 | / treble 4/4 g4 a4 b4 c'4 | / treble 4/4 e4 f4 / treble g4 a4 |");
     EXPECT_EQ(f.undoIndex(), 1);
-    // The copied notes, e f from the first system and g a from the second, in this order, and none of the
-    // replaced system's own.
-    const QString pasted = after.mid(2).join(QLatin1Char(' '));
-    EXPECT_TRUE(pasted.contains(QRegularExpression(QStringLiteral("e4 f4 .*g4 a4")))) << pasted.toStdString();
-    EXPECT_FALSE(pasted.contains(QStringLiteral("b4"))) << pasted.toStdString();
-    EXPECT_EQ(f.widget()->selection().cursor.system >= 2, true);
+    EXPECT_EQ(f.undoName().toStdString(), "Systemabschnitte aus Zwischenablage einfügen");
+    // The selection spans what came in, over all staves.
+    const TSelection sel = f.widget()->selection();
+    EXPECT_TRUE(sel.allStaves);
+    EXPECT_EQ(sel.anchor.system, 2);
+    EXPECT_EQ(sel.cursor.system, 3);
     ASSERT_TRUE(f.undo());
-    EXPECT_EQ(f.systems(), before.join(QStringLiteral(" / ")).toStdString());
+    EXPECT_EQ(f.systems(), before);
     ASSERT_TRUE(f.redo());
-    EXPECT_EQ(f.systems(), after.join(QStringLiteral(" / ")).toStdString());
+    EXPECT_EQ(f.systems(), after);
 }
 
 // Shift+Ctrl+D replaces only the cursor's voice; without something to paste
@@ -219,5 +217,36 @@ TEST(KeyboardPasteSystem, ShiftCtrlDAndAnEmptyClipboard)
         EXPECT_EQ(f.undoIndex(), 0);
         EXPECT_FALSE(f.widget()->selection().IsEmpty());
         EXPECT_EQ(f.widget()->selection().cursor.system, 1);
+    }
+}
+
+// A system of two staves keeps both staves with their signatures: the notes
+// go into the upper stave, the lower stave's content goes as well.
+// Ctrl+V over a whole system selected otherwise does the same as Ctrl+D.
+TEST(KeyboardPasteSystem, TwoStavesAndCtrlVOverASelectedSystem)
+{
+    const QStringList music = {QStringLiteral("treble 4/4 c4 d e f ; bass 4/4 c,1"),
+                               QStringLiteral("treble 4/4 g4 a b c' ; bass 4/4 g,,1")};
+    for (const bool viaSelection : {false, true}) {
+        SCOPED_TRACE(viaSelection ? "Ctrl+V over the system" : "Ctrl+D");
+        PasteFixture f(music);
+        const std::string before = f.systems();
+        f.range(0, 0, 0, 2);
+        f.click(Qt::Key_C, Qt::ControlModifier);
+        f.cursorAt(1, 1);
+        if (viaSelection) {
+            TSelection sel = f.widget()->selection();
+            sel.SelectSystem(f.score->zoreduvDoc, false);
+            f.select(sel);
+            f.click(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            f.click(Qt::Key_D, Qt::ControlModifier);
+        }
+        EXPECT_EQ(f.systems(), "treble 4/4 c4 d4 e4 f4 | ; bass 4/4 c,1 | / treble 4/4 c4 d4 ; bass 4/4");
+        EXPECT_EQ(f.undoIndex(), 1);
+        EXPECT_EQ(f.widget()->selection().cursor.system, 1);
+        EXPECT_TRUE(f.widget()->selection().IsEmpty());
+        ASSERT_TRUE(f.undo());
+        EXPECT_EQ(f.systems(), before);
     }
 }
