@@ -47,9 +47,9 @@ constexpr const char* kChildMarker = "ONDIVO_SCORE_TOOL_KEYBOARD_ON_SCREEN";
 // The score the window opens: one system of four quarters in C major.
 const char* const kMusic = "treble 4/4 c4 d e f |";
 
-// Writes the score of the text form as a score file: the score is built in
-// memory and saved through the library as a host saves its documents.
-bool writeScoreFile(Zoreduv& library, const QString& path)
+// Writes the score of the text form as a score file (the library's own file
+// writer; the score built in memory is no document the library has open).
+bool writeScoreFile(const QString& path)
 {
     std::unique_ptr<Score> score(scoretext::score(QStringList{QString::fromLatin1(kMusic)}));
     if (score->layout.style.FontName.isEmpty()) {
@@ -58,7 +58,7 @@ bool writeScoreFile(Zoreduv& library, const QString& path)
         score->layout.UpdateGlyphBoxes();
     }
     score->UpdateScoreNode(6);
-    return library.saveDoc(score->zoreduvDoc, path, Zoreduv::FileScoreXml, nullptr, true, true);
+    return score->SaveScoreFile(path, -1, -1);
 }
 
 // The keys reach the window as the window system hands them over: through
@@ -125,6 +125,23 @@ QString undoName(const ZoreduvDoc* doc)
     return doc->undoState(&name) ? name : QString();
 }
 
+// Ctrl+Home, then Right until the cursor stands on the n-th chord (past the
+// leading signatures); false when it does not get there.
+bool toNote(QWindow* window, ZoreduvView* view, int n)
+{
+    key(window, Qt::Key_Home, Qt::ControlModifier);
+    const ZoreduvDoc* doc = ZoreduvView::impl(view)->doc();
+    for (int presses = 0; presses < 8; ++presses) {
+        const TSelection sel = view->selection();
+        const VozOvudo* voice = scoreOf(doc)->VoiceAt(sel.cursor);
+        if (voice && voice->GetNoteObj(sel.cursor.object) == chordAt(doc, n))
+            return true;
+        key(window, Qt::Key_Right);
+    }
+    ADD_FAILURE() << "the cursor did not reach note " << n;
+    return false;
+}
+
 // The view's viewport in the screen's pixels.
 QRect viewportOnScreen(ZoreduvView* view)
 {
@@ -184,7 +201,7 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("lied.zrdx"));
     Zoreduv library(QStringLiteral("de"), QStringLiteral(ONDIVO_BIN_DIR "/plugins"));
-    ASSERT_TRUE(writeScoreFile(library, path)) << library.lastError().toStdString();
+    ASSERT_TRUE(writeScoreFile(path));
 
     // As "ondivo_score open --edit lied.zrdx" opens it.
     ZoreduvDoc* doc = library.openDoc(path);
@@ -205,7 +222,7 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
         ZoreduvView* view = window.view();
         // The keys of the window go to the score view.
         ASSERT_TRUE(testsupport::waitUntil([view]() { return QApplication::focusWidget() == view; }))
-            << "the focus is on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
+            << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                  : "nothing");
         QImage before;
         ASSERT_TRUE(testsupport::waitUntil([&]() { return grabViewport(view, &before); }));
@@ -229,11 +246,8 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
 
         // A lyric on the first note: Ctrl+L opens the syllable editor at the
         // cursor, the letters go into it, Return stores it as one step.
-        key(handle, Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_TRUE(toNote(handle, view, 0));
         KeyboardManager* keys = ZoreduvView::impl(view)->keyboardManager();
-        TSelection sel = view->selection();
-        ASSERT_EQ(chordAt(doc, 0), scoreOf(doc)->VoiceAt(sel.cursor)->GetNoteObj(sel.cursor.object))
-            << "Ctrl+Home did not go to the first note";
         key(handle, Qt::Key_L, Qt::ControlModifier);
         ASSERT_TRUE(view->selection().lyricsMode);
         ASSERT_TRUE(keys->isEditorOpen());
@@ -246,11 +260,10 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
 
         // O held with Up moves the note at the cursor a step up, N held with
         // Up lengthens the stem of the second note: one named step each.
-        key(handle, Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_TRUE(toNote(handle, view, 0));
         hold(handle, Qt::Key_O, {Qt::Key_Up});
         EXPECT_EQ(music(doc), QStringLiteral("treble 4/4 d4 d4 e4 f4 | g,4 a,4"));
-        key(handle, Qt::Key_Home, Qt::ControlModifier);
-        key(handle, Qt::Key_Right);
+        ASSERT_TRUE(toNote(handle, view, 1));
         NChord* second = chordAt(doc, 1);
         ASSERT_NE(second, nullptr);
         const int stem = second->DeltaStemLength();
