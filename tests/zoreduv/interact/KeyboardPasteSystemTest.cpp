@@ -151,6 +151,8 @@ TEST(KeyboardPasteSystem, CtrlDPastesTheLyricsOfTheCopiedNotes)
     f.cursorAt(2, 1);
     f.click(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(f.music(1).toStdString(), "treble 4/4 c4 d4");
+    EXPECT_EQ(f.widget()->selection().cursor.system, 1);
+    EXPECT_EQ(f.widget()->selection().cursor.object, f.noteIndex(1, 1) + 1);
     EXPECT_EQ(f.syllable(0, 1).toStdString(), "Son-");
     EXPECT_EQ(f.syllable(1, 1).toStdString(), "ne");
     EXPECT_EQ(f.syllable(0, 0).toStdString(), "Son-");
@@ -202,6 +204,8 @@ TEST(KeyboardPasteSystem, ShiftCtrlDAndAnEmptyClipboard)
         f.click(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_EQ(f.score->NSystems(), 2) << f.systems();
         EXPECT_EQ(f.music(1).toStdString(), "treble 4/4 c4");
+        EXPECT_EQ(f.widget()->selection().cursor.system, 1);
+        EXPECT_TRUE(f.widget()->selection().IsEmpty());
         EXPECT_EQ(f.music(0).toStdString(), "treble 4/4 c4 d4 e4 f4 |");
         EXPECT_EQ(f.undoIndex(), 1);
         ASSERT_TRUE(f.undo());
@@ -249,4 +253,27 @@ TEST(KeyboardPasteSystem, TwoStavesAndCtrlVOverASelectedSystem)
         ASSERT_TRUE(f.undo());
         EXPECT_EQ(f.systems(), before);
     }
+}
+
+// Ctrl+V over two whole systems: the first keeps its signatures and takes
+// the notes, the second goes; nothing lands in front of a clef.
+TEST(KeyboardPasteSystem, CtrlVOverTwoWholeSystems)
+{
+    PasteFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g4 a b c' |"),
+                    QStringLiteral("treble 4/4 e4 f g a |"), QStringLiteral("treble 4/4 c'4 b a g |")});
+    const std::string before = f.systems();
+    f.range(0, 0, 0, 2);
+    f.click(Qt::Key_C, Qt::ControlModifier);
+    TSelection sel;
+    sel.allStaves = true;
+    sel.anchor = TPos(1, 0, 0, 0, 0, 0, 0);
+    sel.cursor = TPos(2, 0, 0, f.voice(2)->NNoteObjs(), 0, 0, 0);
+    f.select(sel);
+    f.click(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.systems(), "treble 4/4 c4 d4 e4 f4 | / treble 4/4 c4 d4 / treble 4/4 c'4 b4 a4 g4 |");
+    EXPECT_TRUE(f.widget()->selection().IsEmpty());
+    EXPECT_EQ(f.widget()->selection().cursor.system, 1);
+    EXPECT_EQ(f.undoIndex(), 1);
+    ASSERT_TRUE(f.undo());
+    EXPECT_EQ(f.systems(), before);
 }
