@@ -277,3 +277,26 @@ TEST(KeyboardPasteSystem, CtrlVOverTwoWholeSystems)
     ASSERT_TRUE(f.undo());
     EXPECT_EQ(f.systems(), before);
 }
+
+// At the very end of the score (Ctrl+End) Ctrl+D replaces the last system;
+// the score keeps its number of systems, and the cursor stands behind the
+// pasted notes at the end of the score.
+TEST(KeyboardPasteSystem, CtrlDBehindTheLastNote)
+{
+    PasteFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g4 a b c' |")});
+    f.range(0, 1, 0, 3);
+    f.click(Qt::Key_C, Qt::ControlModifier);
+    f.click(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(f.widget()->selection().cursor.system, 1);
+    ASSERT_EQ(f.widget()->selection().cursor.object, f.voice(1)->NNoteObjs());
+    f.click(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(f.systems(), "treble 4/4 c4 d4 e4 f4 | / treble 4/4 d4 e4");
+    const TSelection sel = f.widget()->selection();
+    EXPECT_TRUE(sel.IsEmpty());
+    EXPECT_EQ(sel.cursor.system, 1);
+    EXPECT_EQ(sel.cursor.object, f.voice(1)->NNoteObjs());
+    ASSERT_TRUE(f.undo());
+    EXPECT_EQ(f.systems(), "treble 4/4 c4 d4 e4 f4 | / treble 4/4 g4 a4 b4 c'4 |");
+    ASSERT_TRUE(f.redo());
+    EXPECT_EQ(f.systems(), "treble 4/4 c4 d4 e4 f4 | / treble 4/4 d4 e4");
+}
