@@ -224,8 +224,15 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
         ASSERT_TRUE(testsupport::waitUntil([view]() { return QApplication::focusWidget() == view; }))
             << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                  : "nothing");
+        // The page as drawn before typing: two grabs in a row that agree and show more than one colour.
         QImage before;
-        ASSERT_TRUE(testsupport::waitUntil([&]() { return grabViewport(view, &before); }));
+        ASSERT_TRUE(testsupport::waitUntil([&]() {
+            QImage first;
+            if (!grabViewport(view, &first) || testsupport::sampledColourCount(first) <= 1)
+                return false;
+            QTest::qWait(150);
+            return grabViewport(view, &before) && !differs(first, before);
+        })) << "the window did not draw its page";
 
         // Ctrl+End to the end of the score, then three notes by their letters;
         // Ctrl+Z through the editing menu takes the last one back.
