@@ -12,10 +12,9 @@
 
 #include "ScoreText.h"
 #include "ScoreWindow.h"
+#include "ScoreWindowTestSupport.h"
 
 #include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvStyleRegistry.h"
 #include "document/Score.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
@@ -38,7 +37,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace scoretoolkeyboardonscreentest {
 
@@ -46,20 +44,6 @@ constexpr const char* kChildMarker = "ONDIVO_SCORE_TOOL_KEYBOARD_ON_SCREEN";
 
 // The score the window opens: one system of four quarters in C major.
 const char* const kMusic = "treble 4/4 c4 d e f |";
-
-// Writes the score of the text form as a score file (the library's own file
-// writer; the score built in memory is no document the library has open).
-bool writeScoreFile(const QString& path)
-{
-    std::unique_ptr<Score> score(scoretext::score(QStringList{QString::fromLatin1(kMusic)}));
-    if (score->layout.style.FontName.isEmpty()) {
-        if (ZoreduvImpl* impl = ZoreduvImpl::instance())
-            score->layout.style = impl->styles().currentStyle();
-        score->layout.UpdateGlyphBoxes();
-    }
-    score->UpdateScoreNode(6);
-    return score->SaveScoreFile(path, -1, -1);
-}
 
 // The keys reach the window as the window system hands them over: through
 // the application's shortcut map to the widget with the focus.
@@ -201,7 +185,7 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("lied.zrdx"));
     Zoreduv library(QStringLiteral("de"), QStringLiteral(ONDIVO_BIN_DIR "/plugins"));
-    ASSERT_TRUE(writeScoreFile(path));
+    ASSERT_TRUE(scorewindowtestsupport::writeTextFormScore(path, QString::fromLatin1(kMusic)));
 
     // As "ondivo_score open --edit lied.zrdx" opens it.
     ZoreduvDoc* doc = library.openDoc(path);
