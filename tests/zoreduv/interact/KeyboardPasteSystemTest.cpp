@@ -300,3 +300,24 @@ TEST(KeyboardPasteSystem, CtrlDBehindTheLastNote)
     ASSERT_TRUE(f.redo());
     EXPECT_EQ(f.systems(), "treble 4/4 c4 d4 e4 f4 | / treble 4/4 d4 e4");
 }
+
+// A range over two systems into a system in the middle: the first part
+// replaces its content, the second part goes into a new system of its own
+// in front of the system that followed, which keeps its music.
+TEST(KeyboardPasteSystem, CtrlDWithARangeOverTwoSystemsInTheMiddle)
+{
+    PasteFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4 g4 a b c' |"),
+                    QStringLiteral("treble 4/4 e4 f g a |"), QStringLiteral("treble 4/4 c'4 b a g |")});
+    const std::string before = f.systems();
+    f.range(0, 2, 1, 2);
+    f.click(Qt::Key_C, Qt::ControlModifier);
+    f.cursorAt(0, 2);
+    f.click(Qt::Key_D, Qt::ControlModifier);
+    const std::string after = f.systems();
+    EXPECT_EQ(after, "treble 4/4 c4 d4 e4 f4 | / treble 4/4 g4 a4 b4 c'4 | / treble 4/4 e4 f4 / treble g4 a4 | / "
+                     "treble 4/4 c'4 b4 a4 g4 |");
+    ASSERT_TRUE(f.undo());
+    EXPECT_EQ(f.systems(), before);
+    ASSERT_TRUE(f.redo());
+    EXPECT_EQ(f.systems(), after);
+}
