@@ -321,3 +321,24 @@ TEST(KeyboardPasteSystem, CtrlDWithARangeOverTwoSystemsInTheMiddle)
     ASSERT_TRUE(f.redo());
     EXPECT_EQ(f.systems(), after);
 }
+
+// A system that holds only its signatures takes the pasted notes behind them.
+TEST(KeyboardPasteSystem, CtrlDIntoASystemOfOnlySignatures)
+{
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::ControlModifier | Qt::ShiftModifier}) {
+        SCOPED_TRACE(mods == Qt::ControlModifier ? "Ctrl+D" : "Shift+Ctrl+D");
+        PasteFixture f({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("treble 4/4")});
+        const std::string before = f.systems();
+        f.range(0, 0, 0, 2);
+        f.click(Qt::Key_C, Qt::ControlModifier);
+        TSelection sel;
+        sel.anchor = sel.cursor = TPos(1, 0, 0, f.voice(1)->NNoteObjs(), 0, 0, 0);
+        f.select(sel);
+        f.click(Qt::Key_D, mods);
+        EXPECT_EQ(f.systems(), "treble 4/4 c4 d4 e4 f4 | / treble 4/4 c4 d4");
+        EXPECT_EQ(f.undoIndex(), 1);
+        ASSERT_TRUE(f.undo());
+        EXPECT_EQ(f.systems(), before);
+    }
+}
