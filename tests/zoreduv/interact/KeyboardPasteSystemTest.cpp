@@ -65,10 +65,6 @@ struct PasteFixture : KeyboardEditFixture
     }
 };
 
-// The leading clef and meter of a system in the compact form stay when its
-// content is replaced.
-const QString kSecond = QStringLiteral("treble 4/4 g4 a4 b4 c'4 |");
-
 } // namespace keyboardpastesystemtest
 
 using namespace keyboardpastesystemtest;
