@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 #include <QtEndian>
@@ -334,6 +335,8 @@ TEST(ScoreToolEditOnScreenChild, ClickAndDragATextAtItsInk)
         EXPECT_FALSE(marked.isEmpty()) << "no tracker painted around the text";
 
         // A drag from the glyphs moves the text as far as the pointer went.
+        // Pressing again within the double-click interval would be a double click, not a drag.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         const QPoint start = text->GetPos1();
         const QPoint step(8, 5);
         const int steps = 5;
