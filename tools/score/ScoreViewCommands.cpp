@@ -160,6 +160,7 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
     int result = 0;
     {
         ScoreWindow window(doc, edit);
+        window.setOutput(&context.out);
         window.setWindowTitle(QFileInfo(args.front()).fileName());
         window.show();
         // Typing goes to the score right away.
