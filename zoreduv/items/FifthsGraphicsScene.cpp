@@ -144,8 +144,12 @@ void FifthsGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void FifthsGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (dynamic_cast<FifthsSegmentItem*>(topLevelItemAt(event->scenePos())))
+    if (auto* segment = dynamic_cast<FifthsSegmentItem*>(topLevelItemAt(event->scenePos()))) {
+        // The key double-clicked is the one reported, also where a step
+        // button changed the key since the segment was selected.
+        m_fifths = segment->fifths();
         QTimer::singleShot(0, this, &FifthsGraphicsScene::on_timerEmitDoubleClicked);
+    }
     event->accept();
 }
 

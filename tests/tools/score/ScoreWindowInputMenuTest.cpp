@@ -182,7 +182,11 @@ TEST_F(ScoreWindowInputMenu, KeyChosenByDoubleClick)
     QGraphicsView* view = nullptr;
     FifthsGraphicsScene* scene = nullptr;
     openKeyChooser(&view, &scene);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, keyPoint(view, -3));
+    const QPoint p = keyPoint(view, -3);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     ASSERT_TRUE(testsupport::waitUntil([this] { return !output.isEmpty(); }));
     EXPECT_EQ(output, QStringLiteral("Tonart: -3\n"));
     EXPECT_EQ(window->chosenKey(), -3);

@@ -126,6 +126,16 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(scenePoint));
     }
 
+    // A double click as the user makes it: press, release, double click, release.
+    void doubleClick(const QPointF& scenePoint)
+    {
+        const QPoint p = viewPoint(scenePoint);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+
     void clickButton(QGraphicsProxyWidget* proxy)
     {
         ASSERT_NE(proxy, nullptr);
@@ -211,20 +221,28 @@ TEST_F(FifthsSceneTest, DoubleClickOnASegmentReportsItsKey)
 {
     using namespace fifthsscenetest;
     show(0);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(labelPoint(2)));
+    doubleClick(labelPoint(2));
     EXPECT_EQ(doubleClicked->count(), 0);
     ASSERT_TRUE(testsupport::waitUntil([this] { return doubleClicked->count() == 1; }));
     EXPECT_EQ(doubleClicked->at(0).at(0).toInt(), 2);
     EXPECT_EQ(doubleClicked->at(0).at(1).value<QGraphicsScene*>(), scene.get());
+    // Its first click selected the key.
     ASSERT_TRUE(waitForKeys(1));
-    EXPECT_EQ(keys(*selected).front(), 2);
+    EXPECT_EQ(keys(*selected), std::vector<int>{2});
 
     // A double click beside the ring reports nothing: the next double click
     // on a key is the only further report.
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(QPointF(0.0, 0.0)));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(labelPoint(-1)));
+    doubleClick(QPointF(0.0, 0.0));
+    doubleClick(labelPoint(-1));
     ASSERT_TRUE(testsupport::waitUntil([this] { return doubleClicked->count() >= 2; }));
     EXPECT_EQ(doubleClicked->at(1).at(0).toInt(), -1);
+
+    // After a step the double-clicked key is reported, not the key stepped to.
+    clickButton(scene->upButton());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return scene->fifths() == 0; }));
+    doubleClick(labelPoint(-1));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return doubleClicked->count() >= 3; }));
+    EXPECT_EQ(doubleClicked->at(2).at(0).toInt(), -1);
 }
 
 TEST_F(FifthsSceneTest, ClicksBesideTheRingKeepTheSelection)
