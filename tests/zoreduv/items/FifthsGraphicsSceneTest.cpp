@@ -376,6 +376,7 @@ TEST_F(FifthsSceneTest, StepButtonsStepFromTheSelectedKey)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         scene->clearSelection();
+        selected->clear();
         if (c.selectedKey != 99) {
             segmentOf(scene.get(), c.selectedKey)->setSelected(true);
             ASSERT_TRUE(waitForKeys(1));

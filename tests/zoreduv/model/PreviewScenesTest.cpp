@@ -14,15 +14,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <memory>
 
 namespace previewscenetest {
 
+// The command list of a preview: each command a QVariant holding its list.
+QList<QVariant> commandList(std::initializer_list<QList<QVariant>> commands)
+{
+    QList<QVariant> list;
+    for (const QList<QVariant>& command : commands)
+        list << QVariant(command);
+    return list;
+}
+
 // A preview scene of commands, with its middle staff line and that line's children by kind.
 struct Preview
 {
-    explicit Preview(const QList<QVariant>& commands)
+    Preview(std::initializer_list<QList<QVariant>> commands)
+        : Preview(commandList(commands), true)
+    {
+    }
+
+    Preview(const QList<QVariant>& commands, bool)
         : scene(buildPreviewScene(commands))
     {
         for (QGraphicsItem* item : scene->items()) {
@@ -59,10 +74,11 @@ QList<QVariant> barline()
 }
 
 // The x at which a barline after the commands stands: the running x they left.
-double runningX(QList<QVariant> commands)
+double runningX(std::initializer_list<QList<QVariant>> commands)
 {
-    commands << QVariant(barline());
-    Preview preview(commands);
+    QList<QVariant> list = commandList(commands);
+    list << QVariant(barline());
+    Preview preview(list, true);
     if (preview.rects.isEmpty())
         return -1.0;
     return preview.rects.last()->rect().x();
@@ -324,7 +340,8 @@ TEST_F(PreviewSceneTest, AttachedTexts)
 
 TEST_F(PreviewSceneTest, FacadeHandsOutTheScenes)
 {
-    std::unique_ptr<QGraphicsScene> preview(s_library->getPreviewScene({QList<QVariant>{5, 0}}));
+    std::unique_ptr<QGraphicsScene> preview(
+        s_library->getPreviewScene(previewscenetest::commandList({QList<QVariant>{5, 0}})));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->sceneRect(), QRectF(-10.0, -40.0, 150.0, 80.0));
     EXPECT_EQ(preview->items().size(), 6);
