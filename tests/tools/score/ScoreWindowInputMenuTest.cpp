@@ -59,6 +59,16 @@ protected:
         return window->findChild<QDialog*>(QStringLiteral("keyChooserDialog"));
     }
 
+    // Waits until the closed chooser is gone (it deletes itself on closing;
+    // deletions asked for outside an event loop are carried out here).
+    bool waitForDialogGone()
+    {
+        return testsupport::waitUntil([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return keyDialog() == nullptr;
+        });
+    }
+
     // Opens the key chooser through the menu; its view and scene.
     void openKeyChooser(QGraphicsView** view, FifthsGraphicsScene** scene)
     {
@@ -169,7 +179,7 @@ TEST_F(ScoreWindowInputMenu, KeyChosenByClickAndOk)
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(output, QStringLiteral("Tonart: 2\n"));
     EXPECT_EQ(window->chosenKey(), 2);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return keyDialog() == nullptr; }));
+    ASSERT_TRUE(waitForDialogGone());
 
     // The chooser opens again on the key chosen last.
     openKeyChooser(&view, &scene);
@@ -190,7 +200,7 @@ TEST_F(ScoreWindowInputMenu, KeyChosenByDoubleClick)
     ASSERT_TRUE(testsupport::waitUntil([this] { return !output.isEmpty(); }));
     EXPECT_EQ(output, QStringLiteral("Tonart: -3\n"));
     EXPECT_EQ(window->chosenKey(), -3);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return keyDialog() == nullptr; }));
+    ASSERT_TRUE(waitForDialogGone());
 }
 
 TEST_F(ScoreWindowInputMenu, CancelChoosesNothing)
@@ -204,7 +214,7 @@ TEST_F(ScoreWindowInputMenu, CancelChoosesNothing)
     auto* buttons = keyDialog()->findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return keyDialog() == nullptr; }));
+    ASSERT_TRUE(waitForDialogGone());
     EXPECT_TRUE(output.isEmpty());
     EXPECT_EQ(window->chosenKey(), 0);
 }
