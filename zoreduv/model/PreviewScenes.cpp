@@ -267,18 +267,17 @@ QGraphicsItem* addStaffLines(QGraphicsScene* scene, double x0, double x1, double
 void addPreviewSymbol(QList<QVariant> command, QGraphicsItem* parent, double& x, double penWidth, double space,
                       const QFont& font, const QColor& color)
 {
-    using namespace previewscenes;
     if (command.isEmpty())
         return;
     const int kind = command.at(0).toInt();
-    if (command.size() < commandLength(kind))
+    if (command.size() < previewscenes::commandLength(kind))
         return;
     switch (kind) {
-    case 1: addNote(command, parent, x, penWidth, space, font, color); break;
-    case 2: addClef(command, parent, x, space, font, color); break;
-    case 3: addKeySignature(command, parent, x, space, font, color); break;
-    case 4: addTimeSignature(command, parent, x, space, font, color); break;
-    case 5: addBarline(command, parent, x, penWidth, space, color); break;
+    case 1: previewscenes::addNote(command, parent, x, penWidth, space, font, color); break;
+    case 2: previewscenes::addClef(command, parent, x, space, font, color); break;
+    case 3: previewscenes::addKeySignature(command, parent, x, space, font, color); break;
+    case 4: previewscenes::addTimeSignature(command, parent, x, space, font, color); break;
+    case 5: previewscenes::addBarline(command, parent, x, penWidth, space, color); break;
     default: break;
     }
 }
@@ -286,7 +285,6 @@ void addPreviewSymbol(QList<QVariant> command, QGraphicsItem* parent, double& x,
 void addPreviewAttachment(QGraphicsItem* parent, double x, double space, const QFont& font,
                           const QList<QVariant>& attachment)
 {
-    using namespace previewscenes;
     if (attachment.size() < 5)
         return;
     QString text = attachment.at(4).toString();
@@ -303,7 +301,7 @@ void addPreviewAttachment(QGraphicsItem* parent, double x, double space, const Q
             itemFont = descriptor.ToQFont(true);
         }
         ZoreduvImpl* impl = ZoreduvImpl::instance();
-        if (smuflMode() && impl) {
+        if (previewscenes::smuflMode() && impl) {
             const QPoint offset = impl->symbolOffset(impl->styles().currentStyle(),
                                                      impl->styles().currentGlyphBoxes(), text.at(0).unicode() & 0xFF);
             px += offset.x() * space / 256.0;
@@ -311,7 +309,7 @@ void addPreviewAttachment(QGraphicsItem* parent, double x, double space, const Q
         }
         toSymbolFontChars(text);
         QFont drawFont;
-        text = glyphText(itemFont, text, drawFont);
+        text = previewscenes::glyphText(itemFont, text, drawFont);
         itemFont = drawFont;
     } else {
         TLogFont descriptor(TLogFont::TextFont);
@@ -324,7 +322,7 @@ void addPreviewAttachment(QGraphicsItem* parent, double x, double space, const Q
         }
         itemFont = descriptor.ToQFont(true);
     }
-    new GraphicsCharsItem(text, px, py, itemFont, Qt::black, kLeft, parent, true);
+    new GraphicsCharsItem(text, px, py, itemFont, Qt::black, previewscenes::kLeft, parent, true);
 }
 
 QGraphicsScene* buildPreviewScene(const QList<QVariant>& commands)
