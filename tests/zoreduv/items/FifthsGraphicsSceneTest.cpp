@@ -8,6 +8,7 @@
 #include "items/FifthsGraphicsScene.h"
 #include "items/FifthsSegmentItem.h"
 #include "view/GraphicsCharsItem.h"
+#include "view/StaveItem.h"
 #include "view/ZoreduvQObjSite.h"
 
 #include <QAbstractButton>
@@ -347,6 +348,20 @@ TEST_F(FifthsSceneTest, CentralKeyNames)
         sortedExpected.sort();
         EXPECT_EQ(names, sortedExpected);
         const bool inCircle = c.fifths >= -7 && c.fifths <= 7;
+        // The key signature on the central staff: one accidental per fifth.
+        int staffLines = 0;
+        int accidentals = -1;
+        for (QGraphicsItem* item : scene->items()) {
+            auto* line = dynamic_cast<NotelineItem*>(item);
+            if (!line || line->parentItem())
+                continue;
+            ++staffLines;
+            EXPECT_DOUBLE_EQ(line->length(), 80.0);
+            if (qFuzzyCompare(line->pos().y(), 0.5))
+                accidentals = line->childItems().size();
+        }
+        EXPECT_EQ(staffLines, 5);
+        EXPECT_EQ(accidentals, inCircle ? std::abs(c.fifths) : 0);
         ASSERT_EQ(scene->selectedItems().size(), inCircle ? 1 : 0);
         if (inCircle)
             EXPECT_EQ(scene->selectedItems().first()->data(0).toInt(), c.fifths);
