@@ -524,6 +524,14 @@ TEST_F(FifthsSceneTest, BlockedWhileBuiltTheSceneReportsNoKey)
     QSignalSpy spy(site, &ZoreduvQObjSite::si_keySceneFifthsSelected);
     auto* fifths = qobject_cast<FifthsGraphicsScene*>(built);
     ASSERT_NE(fifths, nullptr);
+    // The short form: blue highlight, both buttons.
+    EXPECT_NE(fifths->upButton(), nullptr);
+    EXPECT_NE(fifths->downButton(), nullptr);
+    ASSERT_EQ(fifths->selectedItems().size(), 1);
+    auto* segment = dynamic_cast<FifthsSegmentItem*>(fifths->selectedItems().first());
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(segment->fifths(), 5);
+    EXPECT_EQ(segment->disc()->brush().color(), QColor(Qt::blue));
     // A step reports whatever the signals: its report comes after the build's would have.
     fifths->stepFifths(1);
     ASSERT_TRUE(testsupport::waitUntil([&spy] { return spy.count() >= 1; }));
