@@ -182,7 +182,8 @@ void ScoreWindow::chooseKey()
     dialog->setWindowTitle(QStringLiteral("Tonart wählen"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     Zoreduv library;
-    QGraphicsScene* scene = library.getKeyScene(m_chosenKey, dialog->palette().color(QPalette::Window), true);
+    // On white: C major's light grey segment would vanish in a grey window.
+    QGraphicsScene* scene = library.getKeyScene(m_chosenKey, Qt::white, true);
     scene->setParent(dialog);
     auto* graphics = new QGraphicsView(scene);
     graphics->setObjectName(QStringLiteral("keyChooserView"));
