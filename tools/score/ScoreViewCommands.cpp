@@ -160,6 +160,7 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
     int result = 0;
     {
         ScoreWindow window(doc, edit);
+        window.setOutput(&context.out);
         window.setWindowTitle(QFileInfo(args.front()).fileName());
         window.setSaveTarget(&context.library, args.front());
         window.show();

@@ -7,21 +7,32 @@
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
+#include "view/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QTextStream>
 #include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -148,6 +159,7 @@ ScoreWindow::ScoreWindow(ZoreduvDoc* doc, bool edit, QWidget* parent)
         xmlEdit->setObjectName(QStringLiteral("actionXmlEdit"));
         QObject::connect(xmlEdit, &QAction::triggered, view, [view, this]() { view->runXMLEdit(this); });
         addUndoEntries(editMenu, doc, view);
+        addInputMenu(menuBar);
         layout->setMenuBar(menuBar);
         layout->addWidget(notice);
     }
@@ -204,4 +216,112 @@ QString ScoreWindow::notice() const
 ScoreWindow::~ScoreWindow()
 {
     m_view->setDoc(nullptr);
+}
+
+void ScoreWindow::addInputMenu(QMenuBar* bar)
+{
+    QMenu* menu = bar->addMenu(QStringLiteral("Eingabe"));
+    menu->setObjectName(QStringLiteral("menuInput"));
+    Zoreduv library;
+
+    // Notes entered and changed with the mouse: the library-wide switch,
+    // followed when another host window changes it.
+    QAction* mouse = menu->addAction(QStringLiteral("Mauseingabe"));
+    mouse->setObjectName(QStringLiteral("actionMouseInput"));
+    mouse->setCheckable(true);
+    mouse->setChecked(library.mouseMode());
+    QObject::connect(mouse, &QAction::toggled, mouse, [](bool on) {
+        Zoreduv lib;
+        if (lib.mouseMode() != on)
+            lib.setMouseMode(on);
+    });
+    if (auto* site = qobject_cast<ZoreduvQObjSite*>(library.qobj())) {
+        QObject::connect(site, &ZoreduvQObjSite::si_mouseModeChanged, mouse, [mouse](bool on) {
+            const QSignalBlocker blocker(mouse);
+            mouse->setChecked(on);
+        });
+    }
+
+    // When the handles that drag stave distances are shown.
+    QMenu* bars = menu->addMenu(QStringLiteral("Abstandsbalken"));
+    bars->setObjectName(QStringLiteral("menuDistBars"));
+    auto* group = new QActionGroup(bars);
+    const struct {
+        const char* text;
+        const char* name;
+        ZoreduvView::ShowMode mode;
+    } modes[] = {{"Nie", "actionDistBarsNever", ZoreduvView::SHOW_NEVER},
+                 {"Im Farbmodus", "actionDistBarsColorMode", ZoreduvView::SHOW_COLORMODE},
+                 {"Immer", "actionDistBarsAlways", ZoreduvView::SHOW_ALWAYS}};
+    ZoreduvView* view = m_view;
+    for (const auto& m : modes) {
+        QAction* action = bars->addAction(QString::fromUtf8(m.text));
+        action->setObjectName(QString::fromLatin1(m.name));
+        action->setCheckable(true);
+        action->setChecked(view->distBarsShowMode() == m.mode);
+        group->addAction(action);
+        const ZoreduvView::ShowMode mode = m.mode;
+        QObject::connect(action, &QAction::triggered, view, [view, mode]() { view->setDistBarsShowMode(mode); });
+    }
+
+    menu->addSeparator();
+    QAction* key = menu->addAction(QStringLiteral("Tonart wählen…"));
+    key->setObjectName(QStringLiteral("actionChooseKey"));
+    QObject::connect(key, &QAction::triggered, this, [this]() { chooseKey(); });
+}
+
+void ScoreWindow::chooseKey()
+{
+    // The library's key chooser in a dialog of its own; a double click on a
+    // key takes it at once, "OK" takes the key last selected.
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("keyChooserDialog"));
+    dialog->setWindowTitle(QStringLiteral("Tonart wählen"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Zoreduv library;
+    // On white: C major's light grey segment would vanish in a grey window.
+    QGraphicsScene* scene = library.getKeyScene(m_chosenKey, Qt::white, true);
+    scene->setParent(dialog);
+    auto* graphics = new QGraphicsView(scene);
+    graphics->setObjectName(QStringLiteral("keyChooserView"));
+    graphics->setRenderHint(QPainter::Antialiasing);
+    graphics->setMinimumSize(360, 360);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(graphics);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+    auto selected = std::make_shared<int>(m_chosenKey);
+    if (auto* site = qobject_cast<ZoreduvQObjSite*>(library.qobj())) {
+        QObject::connect(site, &ZoreduvQObjSite::si_keySceneFifthsSelected, dialog,
+                         [scene, selected](int fifths, QGraphicsScene* sender) {
+                             if (sender == scene)
+                                 *selected = fifths;
+                         });
+        QObject::connect(site, &ZoreduvQObjSite::si_keySceneFifthsDoubleClicked, dialog,
+                         [scene, selected, dialog](int fifths, QGraphicsScene* sender) {
+                             if (sender != scene)
+                                 return;
+                             *selected = fifths;
+                             dialog->accept();
+                         });
+    }
+    QObject::connect(dialog, &QDialog::accepted, this, [this, selected]() {
+        m_chosenKey = *selected;
+        writeLine(QStringLiteral("Tonart: %1").arg(m_chosenKey));
+    });
+    dialog->open();
+}
+
+void ScoreWindow::writeLine(const QString& line)
+{
+    if (m_out) {
+        *m_out << line << '\n';
+        m_out->flush();
+        return;
+    }
+    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
 }

@@ -4,6 +4,8 @@
 
 class QAction;
 class QLabel;
+class QMenuBar;
+class QTextStream;
 class Zoreduv;
 class ZoreduvDoc;
 class ZoreduvView;
@@ -13,9 +15,12 @@ class ZoreduvView;
 // the colour mode. With editing on, the view takes the mouse and keyboard
 // edits of a score editor (notes, graphic objects and their anchors, lyrics
 // and the held-letter corrections), the keyboard focus starts on the view,
-// and the window gets a file menu (saving) and the editing menu (undo and
-// redo among others). The document stays the caller's; the view lets go of
-// it when the window goes.
+// and the window gets a file menu (saving), the editing menu (undo and
+// redo among others) and the input menu (the library's mouse note input,
+// the stave-distance bars and the key chooser, whose chosen key is written
+// out as a line "Tonart: N", N the number of sharps, negative for flats).
+// The document stays the caller's; the view lets go of it when the window
+// goes.
 class ScoreWindow : public QWidget
 {
 public:
@@ -34,11 +39,22 @@ public:
     // The notice line under the view (empty without editing).
     QString notice() const;
 
+    // Where the window writes its output lines (the standard output when none is set).
+    void setOutput(QTextStream* out) { m_out = out; }
+    // The key last chosen in the key chooser (0, C major, before the first choice).
+    int chosenKey() const { return m_chosenKey; }
+
 private:
+    void addInputMenu(QMenuBar* bar);
+    void chooseKey();
+    void writeLine(const QString& line);
+
     ZoreduvDoc* m_doc = nullptr;
     ZoreduvView* m_view = nullptr;
     QLabel* m_notice = nullptr;
     QAction* m_saveAction = nullptr;
     Zoreduv* m_library = nullptr;
     QString m_savePath;
+    QTextStream* m_out = nullptr;
+    int m_chosenKey = 0;
 };

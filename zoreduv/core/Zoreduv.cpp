@@ -7,8 +7,12 @@
 #include "python/ZoreduvScriptInfo.h"
 #include "core/ZoreduvInputState.h"
 #include "core/ZoreduvPropsGeneral.h"
+#include "items/FifthsGraphicsScene.h"
+#include "model/PreviewScenes.h"
 #include "view/ZoreduvQObjSite.h"
 
+#include <QColor>
+#include <QGraphicsScene>
 #include <QIcon>
 
 ZoreduvImpl* Zoreduv::ms_pImpl = nullptr;
@@ -393,4 +397,22 @@ QChar Zoreduv::ondToSMuFL(QChar c)
 void Zoreduv::setIcon(ZoreduvIcon id, const QIcon& icon)
 {
     ms_pImpl->setIcon(id, icon);
+}
+
+// ---- scenes
+
+QGraphicsScene* Zoreduv::getKeyScene(int fifths, QColor background, bool showMnemonics)
+{
+    return getKeyScene2(fifths, background, showMnemonics, QColor(Qt::black), QColor(Qt::blue), false);
+}
+
+QGraphicsScene* Zoreduv::getKeyScene2(int fifths, QColor background, bool showMnemonics, QColor textColor,
+                                      QColor segmentColor, bool noButtons)
+{
+    return buildKeyScene(ms_pImpl->site(), fifths, background, showMnemonics, textColor, segmentColor, noButtons);
+}
+
+QGraphicsScene* Zoreduv::getPreviewScene(const QList<QVariant>& commands)
+{
+    return buildPreviewScene(commands);
 }

@@ -10,7 +10,10 @@
 #include <QStringList>
 
 class ClavAlteration;
+class QColor;
+class QGraphicsScene;
 class QIcon;
+class QVariant;
 class QObject;
 class ScoreStyleData;
 class ScoreWizardModel;
@@ -245,6 +248,17 @@ public:
     static QChar ondToSMuFL(QChar c);
     // Replaces one of the two standard icons.
     void setIcon(ZoreduvIcon id, const QIcon& icon);
+
+    // ---- scenes (the caller owns every scene returned)
+    // The circle-of-fifths key chooser with the key fifths (-7..7, positive
+    // for sharps) selected, black texts, blue highlights and the two step
+    // buttons. Choices are reported through qobj(): si_keySceneFifthsSelected
+    // and si_keySceneFifthsDoubleClicked.
+    QGraphicsScene* getKeyScene(int fifths, QColor background, bool showMnemonics);
+    QGraphicsScene* getKeyScene2(int fifths, QColor background, bool showMnemonics, QColor textColor,
+                                 QColor segmentColor, bool noButtons);
+    // A small music preview of symbol commands (see model/PreviewScenes.h).
+    QGraphicsScene* getPreviewScene(const QList<QVariant>& commands);
 
 private:
     void attach(const QString& language, const QString& pluginsDir);
