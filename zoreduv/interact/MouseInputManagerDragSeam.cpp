@@ -3,15 +3,14 @@
 // release only ends the drag and removes the preview, without changing the score.
 #include "interact/MouseInputManager.h"
 
-#include "core/Clef.h"
 #include "model/ModelUtilities.h"
-#include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 #include "view/ZoreduvViewImpl.h"
 
 #include <QtGlobal>
-#include <cstdlib>
+
+#include <cmath>
 
 void MouseInputManager::startDrag()
 {
@@ -33,7 +32,12 @@ bool MouseInputManager::isDragging() const
 
 bool MouseInputManager::isHorizontalDrag() const
 {
-    return false;
+    if (!isDragging())
+        return false;
+    const double distance = std::fabs(m_pressPos.x() - pointerScenePos().x());
+    const int lineDist = m_voice && m_voice->stave ? m_voice->stave->LineDist() : 180;
+    const double limit = m_moved ? double(lineDist) * qMax(qAbs(m_dragSteps), 5) : double(lineDist);
+    return distance > limit;
 }
 
 void MouseInputManager::finishDrag()
@@ -47,4 +51,15 @@ void MouseInputManager::targetPitch(int& pitch, int& alteration) const
 {
     pitch = m_pitch;
     alteration = m_alteration;
+    if (m_dragSteps == 0)
+        return;
+    if (!m_chromatic) {
+        pitch = m_pitch + m_dragSteps;
+    } else {
+        const int midi = qBound(0, Clef::ChromaticAtLine(m_clef, m_key.Code(), m_pitch, m_alteration) + m_dragSteps, 127);
+        int sign = m_dragAlteration;
+        Clef::ChromaticToLine(midi, m_clef, m_key.Code(), pitch, sign);
+        alteration = sign;
+    }
+    pitch = clampRelativeStep(pitch, m_clef, m_key);
 }
