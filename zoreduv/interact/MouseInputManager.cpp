@@ -30,9 +30,6 @@
 
 namespace {
 
-// Dots of the preview chord per dot state of the input.
-const int kMouseInputDotsOfState[10] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 0};
-
 ZoreduvInputState* mouseInputState()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
@@ -155,7 +152,7 @@ bool MouseInputManager::readInputState()
     const ZoreduvInputState* input = mouseInputState();
     const int duration = input ? input->curDuration(1) : 2;
     const int state = input ? input->dotState() : 0;
-    const int dots = state >= 0 && state < 10 ? kMouseInputDotsOfState[state] : 0;
+    const int dots = ZoreduvInputState::dotsOfState(state);
     const bool changed = duration != m_duration || dots != m_dots;
     m_duration = duration;
     m_dots = dots;
