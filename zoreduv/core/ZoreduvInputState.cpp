@@ -69,6 +69,22 @@ int ZoreduvInputState::largestStepOfDotKind(int kind)
     }
 }
 
+int ZoreduvInputState::dotsOfState(int state)
+{
+    static const int dots[10] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 0};
+    return state >= 0 && state < 10 ? dots[state] : 0;
+}
+
+int ZoreduvInputState::dotStateAfterNote(int state)
+{
+    switch (state) {
+    case 3: return 1;
+    case 5: return 2;
+    case 8: return 9;
+    default: return 0;
+    }
+}
+
 void ZoreduvInputState::setDotState(int kind)
 {
     if (kind == m_dotState)

@@ -37,6 +37,11 @@ public:
     bool applyDotState(int kind);
     // The largest duration step at which dot kind 1 to 9 may be chosen.
     static int largestStepOfDotKind(int kind);
+    // The number of dots a new note or rest gets in dot state 0 to 9 (0 for others).
+    static int dotsOfState(int state);
+    // The dot state after a note or rest was entered: one-shot dots end (3 becomes 1, 5
+    // becomes 2), 8 becomes 9, every other state 0.
+    static int dotStateAfterNote(int state);
 
     int curAlteration() const { return m_curAlteration; }
     void setCurAlteration(int alteration);

@@ -31,10 +31,6 @@
 
 namespace {
 
-// Dots of a new note or rest, and the dot state after it, per dot state of the input.
-const int kNoteInputDotsOfState[10] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 0};
-const int kNoteInputNextDotState[10] = {0, 0, 0, 1, 0, 2, 0, 0, 9, 0};
-
 ZoreduvInputState* zdNoteInputState()
 {
     ZoreduvImpl* impl = ZoreduvImpl::instance();
@@ -44,8 +40,7 @@ ZoreduvInputState* zdNoteInputState()
 int zdNoteInputDots()
 {
     const ZoreduvInputState* input = zdNoteInputState();
-    const int state = input ? input->dotState() : 0;
-    return state >= 0 && state < 10 ? kNoteInputDotsOfState[state] : 0;
+    return ZoreduvInputState::dotsOfState(input ? input->dotState() : 0);
 }
 
 int zdNoteInputDuration()
@@ -60,9 +55,7 @@ void zdNoteInputNextDotState()
     ZoreduvInputState* input = zdNoteInputState();
     if (!input)
         return;
-    const int state = input->dotState();
-    if (state >= 0 && state < 10)
-        input->applyDotState(kNoteInputNextDotState[state]);
+    input->applyDotState(ZoreduvInputState::dotStateAfterNote(input->dotState()));
 }
 
 // A stave whose notes take no automatic horizontal shift: percussion clef or percussion layout.

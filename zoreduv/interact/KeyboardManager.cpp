@@ -76,9 +76,6 @@ enum KeyboardFlagBit {
 // Interaction flag values read by the keys.
 enum InteractionFlagValue { IfKeyboard = 8, IfSelection = 32, IfLyrics = 128, IfEditing = 512 };
 
-// Dots of a new note and the dot state after it, per dot state of the input.
-const int kDotsOfState[10] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 0};
-const int kDotStateAfterNote[10] = {0, 0, 0, 1, 0, 2, 0, 0, 9, 0};
 // Duration steps a dot state adds to the chosen one.
 const int kExtraStepsOfState[10] = {0, 1, 2, 1, 1, 2, 2, 3, 3, 3};
 // The dot states of the four extra letters of a note-letter layout (indexes 7 to 10).
@@ -695,7 +692,8 @@ void KeyboardManager::insertNote(bool shift, bool addToChord, int letterIndex, i
     NChord* existing = addToChord ? chordAt(score, sel.cursor) : nullptr;
     if (tinkle) {
         // The chord only sounds: it reads the voice's clef and key but never enters the voice.
-        NChord chord(input->curDuration(1), kDotsOfState[state], degree, input->curAlteration(), input->curHeadShape());
+        NChord chord(input->curDuration(1), ZoreduvInputState::dotsOfState(state), degree, input->curAlteration(),
+                     input->curHeadShape());
         chord.voice = voice;
         chord.clef = clef;
         chord.key = key;
@@ -706,8 +704,8 @@ void KeyboardManager::insertNote(bool shift, bool addToChord, int letterIndex, i
         score->ToggleHead(sel, voice, existing, degree, page, false);
         score->PlayChord(existing, kPlayMs, 0);
     } else {
-        auto* chord = new NChord(input->curDuration(1), kDotsOfState[state], degree, input->curAlteration(),
-                                 input->curHeadShape());
+        auto* chord = new NChord(input->curDuration(1), ZoreduvInputState::dotsOfState(state), degree,
+                                 input->curAlteration(), input->curHeadShape());
         if (!chord->ValidPitch(degree, clef, key)) {
             delete chord;
             input->setCurAlteration(0);
@@ -719,7 +717,7 @@ void KeyboardManager::insertNote(bool shift, bool addToChord, int letterIndex, i
         score->DoInsert(sel.cursor, chord, addToChord);
         sel.Reset();
         score->CloseUndoCmd(QCoreApplication::translate("KeyboardManager", "Note einfügen"), page, INT_MAX, 0);
-        input->applyDotState(kDotStateAfterNote[state]);
+        input->applyDotState(ZoreduvInputState::dotStateAfterNote(state));
         setViewSelection(sel, false, false);
         score->PlayChord(chord, kPlayMs, 0);
     }
