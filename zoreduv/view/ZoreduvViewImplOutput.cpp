@@ -98,7 +98,7 @@ void ZoreduvViewImpl::enterOutputState(OutputState& st, int kind, bool exportRec
         st.staffLineFading = library->staffLineFading();
         library->setStaffLineFading(false);
     }
-    m_pMouseInputManager->refresh(1, TSelection());
+    m_pMouseInputManager->updateInput(1, TSelection());
     // Single-page display hides the other pages; an output needs every page it draws.
     for (PageItem* item : qAsConst(m_pPageItem)) {
         if (item)

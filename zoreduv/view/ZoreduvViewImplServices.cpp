@@ -23,7 +23,7 @@ void ZoreduvViewImpl::setInteractionFlags(int mask, int value)
         return;
     m_interactionFlags = flags;
     m_pStaveTrackManager->applyInteractionFlags();
-    m_pMouseInputManager->refresh(1, TSelection());
+    m_pMouseInputManager->updateInput(1, TSelection());
 }
 
 void ZoreduvViewImpl::setKeyboardFlags(int mask, int value)
@@ -147,16 +147,16 @@ void ZoreduvViewImpl::on_chordModeChanged(bool)
 
 void ZoreduvViewImpl::on_keyboardStateChanged()
 {
-    m_pMouseInputManager->refresh(0, TSelection());
+    m_pMouseInputManager->updateInput(0, TSelection());
 }
 
 void ZoreduvViewImpl::on_mouseModeChanged(bool)
 {
-    m_pMouseInputManager->refresh(1, TSelection());
+    m_pMouseInputManager->updateInput(1, TSelection());
 }
 
 void ZoreduvViewImpl::on_tinkleModeChanged(bool)
 {
     m_pKeyboardManager->refreshSelectionItems();
-    m_pMouseInputManager->refresh(1, TSelection());
+    m_pMouseInputManager->updateInput(1, TSelection());
 }
