@@ -445,3 +445,28 @@ TEST(MouseInputDragTest, AHeadPressedWithoutMouseModeIsSelectedOrMoved)
         EXPECT_FALSE(f.manager()->hasInputItem());
     }
 }
+
+// Escape during a drag removes the preview: the release then edits nothing
+// and sounds nothing.
+TEST(MouseInputDragTest, EscapeDuringADragLeavesTheScoreAlone)
+{
+    using namespace mouseinputdragtest;
+    MouseDragFixture f(QStringLiteral("treble 4/4 c4 e4 <c e g>4 g4 |"));
+    f.input().setMouseMode(true);
+    const QString before = f.music();
+    const int undoBefore = f.undoIndex();
+    QSignalSpy played(f.view.library.qobj(), SIGNAL(si_playChord(ScoreSoundChord, int, Zoreduv::PlayChordReason)));
+    const QPoint at = f.pixel(f.chordX(1), f.pitchY(2));
+    f.move(at, Qt::NoButton);
+    ASSERT_TRUE(f.manager()->hasInputItem());
+    f.press(at);
+    f.move(f.halfLinesUp(at, 2), Qt::LeftButton);
+    ASSERT_TRUE(f.manager()->isDragging());
+    QTest::keyClick(f.widget(), Qt::Key_Escape);
+    EXPECT_FALSE(f.manager()->isDragging());
+    EXPECT_FALSE(f.manager()->hasInputItem());
+    f.release(f.halfLinesUp(at, 2));
+    EXPECT_EQ(f.music(), before);
+    EXPECT_EQ(f.undoIndex(), undoBefore);
+    EXPECT_EQ(played.count(), 0);
+}
