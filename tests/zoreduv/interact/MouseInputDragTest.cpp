@@ -71,11 +71,12 @@ struct MouseDragFixture : KeyboardEditFixture
     double lineDist() const { return stave()->LineDist(); }
     double halfLinePixels() const { return widget()->transform().m22() * lineDist() / 2.0; }
 
-    // The scene y of the stave's top line: the highest of the stave row's lines.
-    double topLineY() const
+    // The scene y of the stave's middle line: halfway between the outermost of the stave row's lines.
+    double middleLineY() const
     {
         const StaveItem* row = stave()->staveItems.value(impl(), nullptr);
         double top = 0.0;
+        double bottom = 0.0;
         bool found = false;
         if (row) {
             for (QGraphicsItem* child : row->childItems()) {
@@ -83,19 +84,20 @@ struct MouseDragFixture : KeyboardEditFixture
                     continue;
                 const double y = child->scenePos().y();
                 top = found ? std::min(top, y) : y;
+                bottom = found ? std::max(bottom, y) : y;
                 found = true;
             }
         }
         EXPECT_TRUE(found) << "the stave row shows no lines";
-        return top;
+        return (top + bottom) / 2.0;
     }
-    // The pitch of the top line in the clef and key of the first note.
-    int topLinePitch() const
+    // The pitch of the middle line in the clef and key of the first note.
+    int middleLinePitch() const
     {
         const NoteObj* first = note(0);
         return first->clef.InputPitch() - first->key.DiatonicPitch();
     }
-    double pitchY(int pitch) const { return topLineY() + (topLinePitch() - pitch) * lineDist() / 2.0; }
+    double pitchY(int pitch) const { return middleLineY() + (middleLinePitch() - pitch) * lineDist() / 2.0; }
 
     QPointF headScenePoint(NChord* c, int head) const
     {
