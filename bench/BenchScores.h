@@ -5,6 +5,8 @@
 #include "ScoreText.h"
 
 #include "document/Score.h"
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -61,6 +63,29 @@ inline void finishChorale(Score& score)
     score.paperHeight = 29700;
     score.Synchronize(0);
     score.ArrangeSystems(true);
+}
+
+// The page items benchmarks' score: the chorale of count systems with stave
+// names, a brace and a bracket, bar numbers every 5 bars and tempo changes,
+// laid out on A4.
+inline std::unique_ptr<Score> pageItemsScore(int count)
+{
+    std::unique_ptr<Score> score = chorale(count);
+    CScoreLayout& layout = score->layout;
+    const wchar_t* names[4] = {L"Sopran", L"Alt", L"Tenor", L"Bass"};
+    for (int i = 0; i < 4 && i < layout.NStaveLayouts(); ++i)
+        layout.StaveLayout(i)->name = names[i];
+    layout.SetBracket(0, 1, 2);
+    layout.SetBracket(0, 3, 1);
+    score->barIntervalOn = true;
+    score->barInterval = 5;
+    for (int s = 0; s < score->NSystems(); ++s) {
+        System* system = score->System(s);
+        if (s % 7 == 3)
+            system->tempo = {96.0f, 0.0f};
+    }
+    finishChorale(*score);
+    return score;
 }
 
 } // namespace benchscore

@@ -73,23 +73,7 @@ constexpr int kSystems = 50;
 
 std::unique_ptr<Score> makeScore()
 {
-    // Two verses with hyphens, an extender and a melisma in every system.
-    std::unique_ptr<Score> score = benchscore::chorale(kSystems);
-    CScoreLayout& layout = score->layout;
-    const wchar_t* names[4] = {L"Sopran", L"Alt", L"Tenor", L"Bass"};
-    for (int i = 0; i < 4 && i < layout.NStaveLayouts(); ++i)
-        layout.StaveLayout(i)->name = names[i];
-    layout.SetBracket(0, 1, 2);
-    layout.SetBracket(0, 3, 1);
-    score->barIntervalOn = true;
-    score->barInterval = 5;
-    for (int s = 0; s < score->NSystems(); ++s) {
-        System* system = score->System(s);
-        if (s % 7 == 3)
-            system->tempo = {96.0f, 0.0f};
-    }
-    benchscore::finishChorale(*score);
-    return score;
+    return benchscore::pageItemsScore(kSystems);
 }
 
 struct Setup

@@ -397,6 +397,11 @@ QCursor ZoreduvImpl::multiSelCursor() const
     return QCursor(iconByName(QStringLiteral("multiSelAddDel")).pixmap(36, 50), 0, 30);
 }
 
+QCursor ZoreduvImpl::mouseInputCursor(const QString& suffix) const
+{
+    return QCursor(iconByName(QStringLiteral("mouseInput") + suffix).pixmap(36, 50), 0, 30);
+}
+
 QCursor ZoreduvImpl::anchorCursor() const
 {
     return QCursor(iconByName(QStringLiteral("anchor")).pixmap(32, 32), 0, 0);

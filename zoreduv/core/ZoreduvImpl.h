@@ -180,6 +180,9 @@ public:
     // The cursor over notes while a multiple note selection is built or
     // changed ("multiSelAddDel", 36 x 50, hot spot (0, 30)).
     QCursor multiSelCursor() const;
+    // The cursor of mouse note input: the icon "mouseInput" followed by the
+    // suffix ("", "Add", "Move", "DelMove"), 36 x 50 with hot spot (0, 30).
+    QCursor mouseInputCursor(const QString& suffix) const;
     // The anchor ("anchor", 32 x 32, hot spot at the top left): the cursor
     // while a graphic object's anchor is dragged to another note.
     QCursor anchorCursor() const;

@@ -138,9 +138,12 @@ private:
     // Algorithm steps of updateInput.
     bool readInputState();
     bool updateDragValues(bool stateChanged);
-    bool locateInput(int kind, const TSelection& selection, bool stateChanged);
+    // The position and pitch under the pointer (or of the selection's head,
+    // kind 2), stored when a preview is wanted; stop tells that nothing
+    // changed since the shown preview.
+    bool locateInput(int kind, const TSelection& selection, bool stateChanged, bool hadItem, bool& stop);
     void removeInputItem();
-    void showPreview(bool hadItem, VozOvudo* oldVoice);
+    void showPreview(bool hadItem, const VozOvudo* oldVoice);
     // Builds the preview chord and its head colours.
     void buildPreviewChord(QVector<QColor>& headColours);
     void layoutPreviewChord(NChord* chord) const;
