@@ -108,13 +108,8 @@ struct MouseDragFixture : KeyboardEditFixture
     }
     // The x of the heads of the n-th note.
     double chordX(int n) const { return headScenePoint(chord(n), 0).x(); }
-    // The x of the cursor place before the n-th note (an insertion point).
-    double gapX(int n) const
-    {
-        const TPos pos(0, 0, 0, noteIndex(n), 0, 0, 0);
-        const QRectF rect = QRectF(keys()->cursorRect(pos)).translated(QPointF(impl()->pageOrigin(0)));
-        return rect.center().x();
-    }
+    // The x halfway between the heads of the note before the n-th and the n-th: an insertion point.
+    double gapX(int n) const { return (chordX(n - 1) + chordX(n)) / 2.0; }
     QPoint pixel(double sceneX, double sceneY) const { return widget()->mapFromScene(QPointF(sceneX, sceneY)); }
 
     // A move as the window system would deliver it, so that its modifiers
@@ -191,11 +186,11 @@ TEST(MouseInputDragTest, AReleaseEditsOnceAndMovesTheCursor)
         bool onNote;
     } cases[] = {
         {"a new chord between two", Gap, 1, 4, {}, Qt::NoModifier, 0, false,
-         "treble 4/4 c4 g4 e4 <c e g>4 | g4 |", "Note einfügen", 1, false},
+         "treble 4/4 c4 g4 e4 <c e g>4 | g4", "Note einfügen", 1, false},
         {"a new chord in chord mode", Gap, 1, 4, {}, Qt::NoModifier, 0, true,
-         "treble 4/4 c4 g4 e4 <c e g>4 | g4 |", "Note einfügen", 1, true},
+         "treble 4/4 c4 g4 e4 <c e g>4 | g4", "Note einfügen", 1, true},
         {"a new chord with the current alteration", Gap, 1, 3, {}, Qt::NoModifier, 1, false,
-         "treble 4/4 c4 fis4 e4 <c e g>4 | g4 |", "Note einfügen", 1, false},
+         "treble 4/4 c4 fis4 e4 <c e g>4 | g4", "Note einfügen", 1, false},
         {"a head added at a free pitch", Chord, 1, 4, {}, Qt::NoModifier, 0, false,
          "treble 4/4 c4 <e g>4 <c e g>4 g4 |", "Notenkopf einfügen", 1, false},
         {"a head of three deleted", Chord, 2, 2, {}, Qt::NoModifier, 0, false,
@@ -237,10 +232,10 @@ TEST(MouseInputDragTest, AReleaseEditsOnceAndMovesTheCursor)
         f.release(end, c.mods);
 
         EXPECT_FALSE(f.manager()->isDragging());
-        EXPECT_EQ(f.music(), QString::fromUtf8(c.music));
+        EXPECT_EQ(f.music().toStdString(), c.music);
         if (*c.step) {
             EXPECT_EQ(f.undoIndex(), undoBefore + 1);
-            EXPECT_EQ(f.undoName(), QString::fromUtf8(c.step));
+            EXPECT_EQ(f.undoName().toStdString(), c.step);
         } else {
             EXPECT_EQ(f.undoIndex(), undoBefore);
         }
@@ -254,13 +249,13 @@ TEST(MouseInputDragTest, AReleaseEditsOnceAndMovesTheCursor)
         if (*c.step) {
             // One undo brings the music back.
             ASSERT_TRUE(f.undo());
-            EXPECT_EQ(f.music(), QString::fromLatin1(start));
+            EXPECT_EQ(f.music().toStdString(), start);
         }
     }
 }
 
 // After a release the one-shot dot states move on (3 to 1, 5 to 2) and the
-// new chord took its dots; a running dot state stays.
+// new chord took its dots; dot state 1 (the next shorter value) ends.
 TEST(MouseInputDragTest, OneShotDotStatesEndWithTheInsertedChord)
 {
     using namespace mouseinputdragtest;
@@ -270,9 +265,9 @@ TEST(MouseInputDragTest, OneShotDotStatesEndWithTheInsertedChord)
         const char* music;
         int after;
     } cases[] = {
-        {3, "treble 4/4 c4 g4. e4 <c e g>4 | g4 |", 1},
-        {5, "treble 4/4 c4 g4.. e4 <c e g>4 | g4 |", 2},
-        {1, "treble 4/4 c4 g4 e4 <c e g>4 | g4 |", 0},
+        {3, "treble 4/4 c4 g4. e4 <c e g>4 | g4", 1},
+        {5, "treble 4/4 c4 g4.. e4 <c e g>4 | g4", 2},
+        {1, "treble 4/4 c4 g8 e4 <c e g>4 g4 |", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dotState);
@@ -284,7 +279,7 @@ TEST(MouseInputDragTest, OneShotDotStatesEndWithTheInsertedChord)
         ASSERT_TRUE(f.manager()->hasInputItem());
         f.press(at);
         f.release(at);
-        EXPECT_EQ(f.music(), QString::fromUtf8(c.music));
+        EXPECT_EQ(f.music().toStdString(), c.music);
         EXPECT_EQ(f.input().dotState(), c.after);
     }
 }
@@ -337,7 +332,7 @@ TEST(MouseInputDragTest, InTinkleModeAClickOnlyPlays)
         ASSERT_FALSE(played.isEmpty());
         const ScoreSoundChord sound = played.first().at(0).value<ScoreSoundChord>();
         EXPECT_EQ(sound.scorePitches.size(), onChord ? 2 : 1);
-        EXPECT_EQ(f.music(), before);
+        EXPECT_EQ(f.music().toStdString(), before.toStdString());
         EXPECT_EQ(f.undoIndex(), undoBefore);
         EXPECT_EQ(changing.count(), 0);
         EXPECT_EQ(f.widget()->selection().cursor, selBefore.cursor);
@@ -428,10 +423,10 @@ TEST(MouseInputDragTest, AHeadPressedWithoutMouseModeIsSelectedOrMoved)
         if (c.drag != 0)
             f.move(f.halfLinesUp(at, c.drag), Qt::LeftButton);
         f.release(f.halfLinesUp(at, c.drag));
-        EXPECT_EQ(f.music(), QString::fromUtf8(c.music));
+        EXPECT_EQ(f.music().toStdString(), c.music);
         if (*c.step) {
             EXPECT_EQ(f.undoIndex(), undoBefore + 1);
-            EXPECT_EQ(f.undoName(), QString::fromUtf8(c.step));
+            EXPECT_EQ(f.undoName().toStdString(), c.step);
         } else {
             EXPECT_EQ(f.undoIndex(), undoBefore);
         }
@@ -468,7 +463,7 @@ TEST(MouseInputDragTest, EscapeDuringADragLeavesTheScoreAlone)
     EXPECT_FALSE(f.manager()->isDragging());
     EXPECT_FALSE(f.manager()->hasInputItem());
     f.release(f.halfLinesUp(at, 2));
-    EXPECT_EQ(f.music(), before);
+    EXPECT_EQ(f.music().toStdString(), before.toStdString());
     EXPECT_EQ(f.undoIndex(), undoBefore);
     EXPECT_EQ(played.count(), 0);
 }

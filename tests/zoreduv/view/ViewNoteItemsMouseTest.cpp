@@ -360,9 +360,9 @@ TEST(ViewNoteItemsMouseTest, NoteInputTurnsIntoASelectionDragSideways)
         Qt::KeyboardModifiers mods;
         bool handedOver;
     } cases[] = {
-        {"fine selection", 255, Qt::NoModifier, true},
-        {"without fine selection", 255 & ~0x10, Qt::NoModifier, false},
-        {"the host's Ctrl", 255 | 0x100, Qt::ControlModifier, false},
+        {"fine selection", 255 | 0x200, Qt::NoModifier, true},
+        {"without fine selection", (255 & ~0x10) | 0x200, Qt::NoModifier, false},
+        {"the host's Ctrl", 255 | 0x100 | 0x200, Qt::ControlModifier, false},
     };
     for (const auto& c : cases) {
         NoteItemsMouseFixture f;
