@@ -467,3 +467,70 @@ TEST(MouseInputDragTest, EscapeDuringADragLeavesTheScoreAlone)
     EXPECT_EQ(f.undoIndex(), undoBefore);
     EXPECT_EQ(played.count(), 0);
 }
+
+// The cursor during a drag: a free pitch shows "Add" before the press and
+// "Move" once dragged; a head of a chord of several heads shows "DelMove"
+// until the first vertical step, then "Move".
+TEST(MouseInputDragTest, TheCursorTurnsToMoveOnceTheHeadIsDragged)
+{
+    using namespace mouseinputdragtest;
+    const struct
+    {
+        const char* name;
+        int note;
+        int pitch;
+        const char* before;
+        const char* pressed;
+        const char* dragged;
+    } cases[] = {
+        {"a free pitch", 1, 4, "Add", "Move", "Move"},
+        {"a head of three", 2, 2, "DelMove", "DelMove", "Move"},
+        {"the only head", 1, 2, "Move", "Move", "Move"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseDragFixture f(QStringLiteral("treble 4/4 c4 e4 <c e g>4 g4 |"));
+        f.input().setMouseMode(true);
+        const QPoint at = f.pixel(f.chordX(c.note), f.pitchY(c.pitch));
+        f.move(at, Qt::NoButton);
+        ASSERT_TRUE(f.manager()->hasInputItem());
+        EXPECT_EQ(f.manager()->cursorSuffix().toStdString(), c.before);
+        f.press(at);
+        EXPECT_EQ(f.manager()->cursorSuffix().toStdString(), c.pressed);
+        f.move(f.halfLinesUp(at, 1), Qt::LeftButton);
+        EXPECT_EQ(f.manager()->cursorSuffix().toStdString(), c.dragged);
+        EXPECT_EQ(f.manager()->dragSteps(), 1);
+        f.release(f.halfLinesUp(at, 1));
+    }
+}
+
+// A chord entered on a percussion stave takes no automatic horizontal shift;
+// on a pitched stave it keeps the shift.
+TEST(MouseInputDragTest, AChordEnteredOnAPercussionStaveTakesNoAutomaticShift)
+{
+    using namespace mouseinputdragtest;
+    const struct
+    {
+        const char* music;
+        bool noShift;
+    } cases[] = {
+        {"clef:P3 4/4 c4 e4 g4 c'4 |", true},
+        {"treble 4/4 c4 e4 g4 c'4 |", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music);
+        MouseDragFixture f(QString::fromLatin1(c.music));
+        f.input().setMouseMode(true);
+        const QPoint at = f.pixel(f.gapX(1), f.pitchY(3));
+        f.move(at, Qt::NoButton);
+        ASSERT_TRUE(f.manager()->hasInputItem());
+        f.press(at);
+        f.release(at);
+        EXPECT_EQ(f.undoName().toStdString(), "Note einfügen");
+        NChord* entered = f.chord(1);
+        ASSERT_NE(entered, nullptr);
+        EXPECT_EQ(scoretext::pitchesOf(*entered), QVector<int>{3});
+        EXPECT_EQ(entered->noAutoXShift, c.noShift);
+        EXPECT_EQ(entered->color, 0u);
+    }
+}
