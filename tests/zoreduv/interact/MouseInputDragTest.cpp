@@ -247,9 +247,13 @@ TEST(MouseInputDragTest, AReleaseEditsOnceAndMovesTheCursor)
         EXPECT_EQ(sel.anchor, sel.cursor);
         EXPECT_EQ(sel.head, -1);
         if (*c.step) {
-            // One undo brings the music back.
+            // One undo brings the music back, and the cursor to the edited place; redo repeats the edit.
             ASSERT_TRUE(f.undo());
             EXPECT_EQ(f.music().toStdString(), start);
+            TSelection redoSel = f.widget()->selection();
+            ASSERT_TRUE(f.score->zoreduvDoc->doRedo(redoSel));
+            f.settle();
+            EXPECT_EQ(f.music().toStdString(), c.music);
         }
     }
 }
