@@ -408,15 +408,20 @@ TEST(MouseInputDragTest, AHeadPressedWithoutMouseModeIsSelectedOrMoved)
         const char* music;
         const char* step;
         int selectedHead;   // -1: the cursor stands after the note
+        bool tinkle;
     } cases[] = {
-        {"released in place", 2, 1, 0, "treble 4/4 c4 e4 <c e g>4 g4 |", "", 1},
-        {"dragged up a half line", 1, 0, 1, "treble 4/4 c4 f4 <c e g>4 g4 |", "Notenkopf verschieben", -1},
-        {"dragged onto another head", 2, 1, 3, "treble 4/4 c4 e4 <c g>4 g4 |", "Notenkopf löschen", -1},
+        {"released in place", 2, 1, 0, "treble 4/4 c4 e4 <c e g>4 g4 |", "", 1, false},
+        {"dragged up a half line", 1, 0, 1, "treble 4/4 c4 f4 <c e g>4 g4 |", "Notenkopf verschieben", -1, false},
+        {"dragged onto another head", 2, 1, 3, "treble 4/4 c4 e4 <c g>4 g4 |", "Notenkopf löschen", -1, false},
+        // Tinkle mode only sounds the dragged chord; the cursor still moves on.
+        {"dragged in tinkle mode", 1, 0, 1, "treble 4/4 c4 e4 <c e g>4 g4 |", "", -1, true},
+        {"released in place in tinkle mode", 2, 1, 0, "treble 4/4 c4 e4 <c e g>4 g4 |", "", 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MouseDragFixture f(QStringLiteral("treble 4/4 c4 e4 <c e g>4 g4 |"));
         ASSERT_FALSE(f.input().mouseMode());
+        f.input().setTinkleMode(c.tinkle);
         QSignalSpy played(f.view.library.qobj(), SIGNAL(si_playChord(ScoreSoundChord, int, Zoreduv::PlayChordReason)));
         const int undoBefore = f.undoIndex();
         const QPoint at = f.widget()->mapFromScene(f.headScenePoint(f.chord(c.note), c.head));
