@@ -283,8 +283,8 @@ bool MouseInputManager::locateInput(int kind, const TSelection& selection, bool 
             return false;
         pitch = chord->heads[head].Pitch();
     } else {
-        // One diatonic step per half line distance, rounded to the nearest step;
-        // exactly half-way the step farther from the top line wins.
+        // One diatonic step per half line distance from the clef's reference line,
+        // rounded to the nearest step; exactly half-way the step farther from that line wins.
         const int lineDist = qMax(1, stave->LineDist());
         if (y < 1)
             pitch = reference + (lineDist - 4 * y) / (2 * lineDist);
@@ -298,8 +298,12 @@ bool MouseInputManager::locateInput(int kind, const TSelection& selection, bool 
     int lowest = reference + m_lowerOffsets[range];
     int highest = reference + m_upperOffsets[range];
     if (chord) {
-        lowest = qMin(lowest, chord->MinExtent());
-        highest = qMax(highest, chord->MaxExtent());
+        // The chord's own heads are always reachable. Its extents are read from the
+        // heads: once laid out, the chord keeps them as staff positions, not pitches.
+        for (int i = 0; i < chord->NHeads(); ++i) {
+            lowest = qMin(lowest, chord->heads[i].Pitch());
+            highest = qMax(highest, chord->heads[i].Pitch());
+        }
     }
     if (kind != 2 && (pitch < lowest || pitch > highest))
         return false;

@@ -149,6 +149,15 @@ bool MouseInputFixture::showsInputCursor(const QString& suffix) const
     return mouseinputfixture::sameCursor(viewport()->cursor(), ZoreduvImpl::instance()->mouseInputCursor(suffix));
 }
 
+bool MouseInputFixture::showsAnyInputCursor() const
+{
+    for (const char* suffix : {"", "Add", "Move", "DelMove"}) {
+        if (showsInputCursor(QString::fromLatin1(suffix)))
+            return true;
+    }
+    return false;
+}
+
 bool MouseInputFixture::showsDefaultCursor() const
 {
     return viewport()->cursor().shape() == Qt::ArrowCursor;

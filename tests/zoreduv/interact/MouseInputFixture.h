@@ -25,15 +25,15 @@ struct MouseInputFixture : KeyboardEditFixture
     QWidget* viewport() const;
 
     int lineDist(int system = 0, int stave = 0) const;
-    // The pitch of the top line at an object (its clef and key in effect).
+    // The pitch of the stave's reference line (the clef's input pitch) at an object, with its clef and key.
     int referencePitch(int object, int system = 0, int stave = 0, int voice = 0) const;
-    // The offset below the top line at which a pitch stands.
+    // The offset below the reference line at which a pitch stands.
     int pitchOffset(int pitch, int object, int system = 0, int stave = 0, int voice = 0) const;
     // The x (from the system's origin) that points at a note object.
     int objectX(int object, int system = 0, int stave = 0, int voice = 0) const;
     // The x (from the system's origin) between a note object and the next one.
     int betweenX(int object, int system = 0, int stave = 0, int voice = 0) const;
-    // The scene point of a place in a stave: x from the system's origin, y from the top line.
+    // The scene point of a place in a stave: x from the system's origin, y from the reference line.
     QPointF scenePoint(int x, int y, int system = 0, int stave = 0) const;
 
     // Moves the pointer (no button held) to a scene point, scrolling it into the viewport first.
@@ -49,6 +49,8 @@ struct MouseInputFixture : KeyboardEditFixture
 
     // The viewport shows the mouse input cursor of that suffix.
     bool showsInputCursor(const QString& suffix) const;
+    // The viewport shows one of the mouse input cursors.
+    bool showsAnyInputCursor() const;
     // The viewport shows the view's default cursor.
     bool showsDefaultCursor() const;
 

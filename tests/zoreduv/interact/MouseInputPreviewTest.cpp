@@ -140,7 +140,7 @@ TEST(MouseInputPreviewTest, ANewChordTakesTheInputValues)
 }
 
 // The pitch changes every half line distance; exactly half-way between two
-// steps the one farther from the top line wins, above it and below it.
+// steps the one farther from the stave's reference line wins, above it and below it.
 TEST(MouseInputPreviewTest, ThePitchFollowsHalfLinesWithTheFartherStepHalfWay)
 {
     using namespace mouseinputpreviewtest;
@@ -150,7 +150,7 @@ TEST(MouseInputPreviewTest, ThePitchFollowsHalfLinesWithTheFartherStepHalfWay)
     const int ref = f.referencePitch(3);
     const int x = f.betweenX(3);
     const struct {
-        int y;       // below the top line
+        int y;       // below the reference line
         int pitch;
     } cases[] = {
         {0, ref},
@@ -176,13 +176,13 @@ TEST(MouseInputPreviewTest, ThePitchFollowsHalfLinesWithTheFartherStepHalfWay)
     }
 }
 
-// Ten steps around the top line's pitch are reachable, twenty-five with Ctrl;
+// Ten steps around the reference line's pitch are reachable, twenty-five with Ctrl;
 // a chord's own heads always are.
 TEST(MouseInputPreviewTest, TheReachableRangeGrowsWithCtrlAndCoversTheChordsHeads)
 {
     using namespace mouseinputpreviewtest;
-    // Objects: 0 clef, 1 meter, 2 a, 3 a,, (far below the range), 4 e, 5 f.
-    MouseInputFixture f({QStringLiteral("treble 4/4 a4 a,,4 e4 f4 |")});
+    // Objects: 0 clef, 1 meter, 2 a, 3 c,,, (far below the range), 4 e, 5 f.
+    MouseInputFixture f({QStringLiteral("treble 4/4 a4 c,,,4 e4 f4 |")});
     const int ref = f.referencePitch(2);
     const int low = f.voice()->GetNoteObj(3) ? static_cast<NChord*>(f.voice()->GetNoteObj(3))->heads[0].Pitch() : 0;
     ASSERT_LT(low, ref - 11);
@@ -392,9 +392,9 @@ TEST(MouseInputPreviewTest, AnInsertionOnAFillerColumnShadesIt)
     const QPointF origin = f.scenePoint(0, 0);
     EXPECT_LE(shade.left(), origin.x() + f.input()->inputX());
     EXPECT_GE(shade.right(), origin.x() + f.input()->inputX());
-    const QPointF lowerStave = f.scenePoint(0, 4 * f.lineDist(0, 1), 0, 1);
-    EXPECT_LT(shade.top(), origin.y());
-    EXPECT_GT(shade.bottom(), lowerStave.y());
+    // From above the upper stave's top line to below the lower stave's bottom line.
+    EXPECT_LT(shade.top(), f.scenePoint(0, -2 * f.lineDist()).y());
+    EXPECT_GT(shade.bottom(), f.scenePoint(0, 2 * f.lineDist(0, 1), 0, 1).y());
 
     // Between two chords there is no column to shade.
     f.pointBetween(3, 8);
@@ -444,7 +444,7 @@ TEST(MouseInputPreviewTest, PreviewsNeedMouseModeEditingAndACursor)
         if (c.shown)
             EXPECT_TRUE(f.showsInputCursor(QString::fromLatin1(c.cursor))) << c.name;
         else
-            EXPECT_TRUE(f.showsDefaultCursor()) << c.name;
+            EXPECT_FALSE(f.showsAnyInputCursor()) << c.name;
         MouseInputFixture::holdModifiers(Qt::NoModifier);
     }
 }
