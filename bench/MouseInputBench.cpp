@@ -3,7 +3,8 @@
 // - BM_MoveChangingStep: the pointer walks over every chord and gap of the
 //   first page's systems, each move to another pitch step or position, so
 //   that every move builds a new preview. Counters: moves per second, the
-//   share of moves that built a preview, the slowest move (ms).
+//   share of moves that built a preview, the slowest move (ms) and the
+//   number of moves above 2 ms.
 //   Budget (Release, one core): at most 2 ms a move.
 // - BM_MoveWithinStep: the pointer moves by a pixel back and forth over a
 //   chord without leaving its pitch step: nothing is built again.
@@ -78,11 +79,14 @@ void BM_MoveChangingStep(benchmark::State& state)
     qint64 moves = 0;
     const int builtBefore = input->buildCount();
     double slowest = 0.0;
+    qint64 over = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
         setup.moveTo(points.at(next));
-        slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        slowest = std::max(slowest, ms);
+        over += ms > 2.0 ? 1 : 0;
         next = (next + 1) % points.size();
         ++moves;
         if (moves % 64 == 0) {
@@ -94,6 +98,7 @@ void BM_MoveChangingStep(benchmark::State& state)
     state.counters["moves_per_s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
     state.counters["built_share"] = double(input->buildCount() - builtBefore) / double(std::max<qint64>(moves, 1));
     state.counters["slowest_ms"] = slowest;
+    state.counters["over_2ms"] = double(over);
     state.counters["points"] = points.size();
 }
 BENCHMARK(BM_MoveChangingStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -135,7 +135,7 @@ public slots:
     void on_inputItemDestroyed();
 
 private:
-    // Algorithm steps of updateInput.
+    // The steps of updateInput.
     bool readInputState();
     bool updateDragValues(bool stateChanged);
     // The position and pitch under the pointer (or of the selection's head,
