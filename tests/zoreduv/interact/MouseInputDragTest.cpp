@@ -16,6 +16,7 @@
 #include "document/Score.h"
 #include "edit/TSelection.h"
 #include "interact/KeyboardManager.h"
+#include "layout/CStaveLayout.h"
 #include "interact/MouseInputManager.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
@@ -513,22 +514,29 @@ TEST(MouseInputDragTest, TheCursorTurnsToMoveOnceTheHeadIsDragged)
     }
 }
 
-// A chord entered on a percussion stave takes no automatic horizontal shift;
-// on a pitched stave it keeps the shift.
+// A chord entered in a percussion clef or on a stave of a percussion layout
+// takes no automatic horizontal shift; on a pitched stave it keeps the shift.
 TEST(MouseInputDragTest, AChordEnteredOnAPercussionStaveTakesNoAutomaticShift)
 {
     using namespace mouseinputdragtest;
     const struct
     {
         const char* music;
+        bool percussionLayout;   // the stave's layout is a percussion layout
         bool noShift;
     } cases[] = {
-        {"clef:P3 4/4 c4 e4 g4 c'4 |", true},
-        {"treble 4/4 c4 e4 g4 c'4 |", false},
+        {"clef:P3 4/4 c4 e4 g4 c'4 |", false, true},
+        {"treble 4/4 c4 e4 g4 c'4 |", true, true},
+        {"treble 4/4 c4 e4 g4 c'4 |", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.music);
         MouseDragFixture f(QString::fromLatin1(c.music));
+        CStaveLayout* layout = f.stave()->Layout();
+        ASSERT_NE(layout, nullptr);
+        layout->percussion = c.percussionLayout;
+        if (c.percussionLayout)
+            ASSERT_TRUE(f.stave()->IsPercussion());
         f.input().setMouseMode(true);
         const QPoint at = f.pixel(f.gapX(1), f.pitchY(3));
         f.move(at, Qt::NoButton);
