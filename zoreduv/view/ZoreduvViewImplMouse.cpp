@@ -280,6 +280,12 @@ bool ZoreduvViewImpl::mouseMoveEvent1(QMouseEvent* event)
         m_dragSelPos[0] = inputPos;
         m_dragSelPos[1] = hit;
         m_markerOffset = QPoint(0, 0);
+        // The range shows at once, not only from the next move on.
+        TSelection sel = m_pKeyboardManager->selection();
+        sel.allStaves = (event->modifiers() & Qt::AltModifier) != 0;
+        sel.anchor = inputPos;
+        sel.cursor = hit;
+        setSelection(sel, false, false);
         showAllVoicesHint();
     }
     return true;

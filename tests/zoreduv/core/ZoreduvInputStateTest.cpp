@@ -1,6 +1,7 @@
 #include "core/ClavAlteration.h"
 #include "core/Clef.h"
 #include "core/Zoreduv.h"
+#include "core/ZoreduvInputState.h"
 
 #include <QSignalSpy>
 
@@ -120,6 +121,25 @@ TEST(ZoreduvInputState, DotKindsNeedADurationTheyFit)
     lib.setCurDuration(Zoreduv::STEP_256TH);
     lib.setDotState(0);
     EXPECT_EQ(lib.dotState(), 0);
+}
+
+// Every dot state gives a new note its dots; after the note the one-shot
+// states end (3 becomes 1, 5 becomes 2), 8 becomes 9 and the rest become 0.
+// States outside 0 to 9 give no dots and end.
+TEST(ZoreduvInputState, DotsOfAStateAndTheStateAfterANote)
+{
+    const struct {
+        int state;
+        int dots;
+        int after;
+    } cases[] = {
+        {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 1}, {4, 1, 0}, {5, 2, 2}, {6, 2, 0},
+        {7, 3, 0}, {8, 3, 9}, {9, 0, 0}, {-1, 0, 0}, {10, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZoreduvInputState::dotsOfState(c.state), c.dots) << c.state;
+        EXPECT_EQ(ZoreduvInputState::dotStateAfterNote(c.state), c.after) << c.state;
+    }
 }
 
 TEST(ZoreduvInputState, CurDurationShiftedByTheDotKind)

@@ -2,6 +2,7 @@
 // the user makes them: the view's selection and the host's signals.
 #include "ItemTestSupport.h"
 
+#include "document/Score.h"
 #include "edit/TSelection.h"
 #include "interact/MouseInputManager.h"
 #include "items/BeamItem.h"
@@ -132,11 +133,14 @@ TEST(NoteItemInteractionTest, HeadClicksSelectHeadsOrHandThemToMouseInput)
     EXPECT_EQ(sel.head, 1);
     EXPECT_TRUE(samePlace(sel.cursor, f.posOf(2)));
 
-    // With editing and head dragging the view selects the chord and mouse input takes the head.
+    // With editing and head dragging mouse input takes the head; released without a
+    // vertical step, the click changes nothing and selects that head.
     f.impl()->setInteractionFlags(0xFFF, 0x1 | 0x4 | 0x10 | 0x200 | 0x400);
     const int refreshes = f.impl()->mouseInputManager()->refreshCount(1);
+    const int steps = f.score->UndoRedoTotalIndex();
     QTest::mouseClick(f.view.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(chord, QRectF(head).center()));
-    EXPECT_EQ(f.impl()->selection().head, -1);
+    EXPECT_EQ(f.impl()->selection().head, 1);
+    EXPECT_EQ(f.score->UndoRedoTotalIndex(), steps);
     EXPECT_TRUE(samePlace(f.impl()->selection().cursor, f.posOf(2)));
     EXPECT_GT(f.impl()->mouseInputManager()->refreshCount(1), refreshes);
 }

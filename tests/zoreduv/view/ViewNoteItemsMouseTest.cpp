@@ -360,9 +360,9 @@ TEST(ViewNoteItemsMouseTest, NoteInputTurnsIntoASelectionDragSideways)
         Qt::KeyboardModifiers mods;
         bool handedOver;
     } cases[] = {
-        {"fine selection", 255, Qt::NoModifier, true},
-        {"without fine selection", 255 & ~0x10, Qt::NoModifier, false},
-        {"the host's Ctrl", 255 | 0x100, Qt::ControlModifier, false},
+        {"fine selection", 255 | 0x200, Qt::NoModifier, true},
+        {"without fine selection", (255 & ~0x10) | 0x200, Qt::NoModifier, false},
+        {"the host's Ctrl", 255 | 0x100 | 0x200, Qt::ControlModifier, false},
     };
     for (const auto& c : cases) {
         NoteItemsMouseFixture f;
@@ -394,6 +394,9 @@ TEST(ViewNoteItemsMouseTest, NoteInputTurnsIntoASelectionDragSideways)
         f.release(f.cursorPoint(f.notes[4]), c.mods);
         EXPECT_EQ(impl->draggedSelEnd(), -1) << c.name;
         EXPECT_EQ(f.score->UndoRedoTotalIndex(), undoIndex + (c.handedOver ? 0 : 1)) << c.name;
+        // An insertion builds the page again: the rows built by the fixture went
+        // with the old page item (the scene owns whatever is left of them).
+        f.staveRows.clear();
         f.view.library.setMouseMode(false);
     }
 }
