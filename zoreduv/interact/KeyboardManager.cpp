@@ -149,7 +149,9 @@ void KeyboardManager::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (StaveTrackManager* staves = m_view->staveTrackManager()) {
-        if (staves->isDragging()) {
+        if (staves->isTracking()) {
+            if (key == Qt::Key_Escape)
+                staves->cancelTrack();
             event->accept();
             return;
         }
@@ -226,7 +228,7 @@ void KeyboardManager::keyReleaseEvent(QKeyEvent* event)
     if (drawObjs && drawObjs->isTracking())
         return;
     if (StaveTrackManager* staves = m_view->staveTrackManager()) {
-        if (staves->isDragging())
+        if (staves->isTracking())
             return;
     }
     if (isEditorOpen())
