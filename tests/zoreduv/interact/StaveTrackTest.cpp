@@ -430,30 +430,35 @@ TEST(StaveTrackTest, SeparatorsShiftTheBorderOrTheLastLowerDistance)
     }
 }
 
-// The drag shows values beyond ±100; the step stores them limited.
+// The drag shows values beyond ±100; the step stores them limited. (A lower
+// distance of -99 puts the separator far above its stave: that stave is the
+// last of a full page.)
 TEST(StaveTrackTest, ValuesBeyondAHundredAreStoredLimited)
 {
     struct Case
     {
+        int systems;
         int start;
         double units;
         const char* tip;
         int stored;
     };
-    const Case cases[] = {{99, 3.5, "102", 100}, {-99, -3.5, "-102", -100}};
+    const Case cases[] = {{1, 99, 3.5, "102", 100}, {5, -99, -3.5, "-102", -100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);
-        StaveDragFixture f(twoStaveSystems(1), [&c](Score& score) {
-            setDistances(score.System(0)->GetStave(1), 0, c.start);
+        const int last = c.systems - 1;
+        StaveDragFixture f(twoStaveSystems(c.systems), [&c, last](Score& score) {
+            setDistances(score.System(last)->GetStave(1), 0, c.start);
         });
-        StaveSizeSepItem* sep = f.sep(0, 1);
+        StaveSizeSepItem* sep = f.sep(last, 1);
         ASSERT_NE(sep, nullptr);
         ASSERT_TRUE(sep->isLast());
-        const QPoint at = f.pressAndMove(sep, f.bar(0, 1)->scale(), c.units);
+        const QPoint at = f.pressAndMove(sep, f.bar(last, 1)->scale(), c.units);
+        EXPECT_EQ(f.manager()->mode(), 2);
         EXPECT_EQ(ToolTipHook::lastText(), QString::fromLatin1(c.tip));
         f.release(at);
         EXPECT_EQ(f.undoName(), QStringLiteral("Notenzeilen-Abstand ziehen"));
-        EXPECT_EQ(f.stave(0, 1)->ExtraDistBottom(), c.stored);
+        EXPECT_EQ(f.stave(last, 1)->ExtraDistBottom(), c.stored);
     }
 }
 
