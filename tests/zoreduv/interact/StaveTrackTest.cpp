@@ -443,7 +443,7 @@ TEST(StaveTrackTest, ValuesBeyondAHundredAreStoredLimited)
         const char* tip;
         int stored;
     };
-    const Case cases[] = {{1, 99, 3.5, "102", 100}, {5, -99, -3.5, "-102", -100}};
+    const Case cases[] = {{1, 99, 3.5, "102", 100}, {7, -99, -3.5, "-102", -100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);
         const int last = c.systems - 1;
@@ -453,6 +453,7 @@ TEST(StaveTrackTest, ValuesBeyondAHundredAreStoredLimited)
         StaveSizeSepItem* sep = f.sep(last, 1);
         ASSERT_NE(sep, nullptr);
         ASSERT_TRUE(sep->isLast());
+        ASSERT_EQ(f.score->System(last)->page, 0);
         const QPoint at = f.pressAndMove(sep, f.bar(last, 1)->scale(), c.units);
         EXPECT_EQ(f.manager()->mode(), 2);
         EXPECT_EQ(ToolTipHook::lastText(), QString::fromLatin1(c.tip));
