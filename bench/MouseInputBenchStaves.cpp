@@ -20,6 +20,7 @@
 #include "interact/StaveTrackManager.h"
 #include "items/StaveSizeBarItem.h"
 #include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace mouseinputbenchstaves {
 
@@ -54,6 +56,11 @@ std::unique_ptr<Score> tenSystemPage()
     for (int i = 0; i < 4; ++i) {
         score->marginsOdd[i] = 1000;
         score->marginsEven[i] = 1000;
+    }
+    // Three line distances above and below each stave: ten systems fit on the page.
+    for (int k = 0; k < 2; ++k) {
+        score->layout.StaveLayout(k)->top = 3;
+        score->layout.StaveLayout(k)->bottom = 3;
     }
     for (System* system : score->systems) {
         VozOvudo* voice = system->GetStave(0)->GetVoice(0);
@@ -106,7 +113,7 @@ static void BM_StaveDistanceDragStep(benchmark::State& state)
 {
     mouseinputbenchstaves::StaveDragSetup setup;
     if (setup.systemsOnPage0() != mouseinputbenchstaves::kSystems) {
-        state.SkipWithError("the first page does not hold the systems");
+        state.SkipWithError(("the first page holds " + std::to_string(setup.systemsOnPage0()) + " systems").c_str());
         return;
     }
     StaveSizeBarItem* bar = setup.score->System(0)->GetStave(1)->FindSizeBarItem(setup.impl());
