@@ -616,11 +616,37 @@ TEST(StaveTrackTest, HoveredHandlesMarkTheirStaves)
 
     f.hover(f.pointOn(f.bar(0, 1)));
     EXPECT_EQ(f.bar(0, 1)->visualState(), 7);
-    if (f.impl()->isHoverFeedbackActive()) {
-        EXPECT_TRUE(f.row(0, 1)->isStrongHover());
-        EXPECT_FALSE(f.row(0, 0)->isHover());
-    }
+    ASSERT_TRUE(f.impl()->isHoverFeedbackActive());
+    EXPECT_TRUE(f.row(0, 1)->isStrongHover());
+    EXPECT_FALSE(f.row(0, 0)->isHover());
     f.hover(away);
     EXPECT_FALSE(f.row(0, 1)->isHover());
     EXPECT_EQ(f.bar(0, 1)->visualState(), 0);
+}
+
+// The page built again during a drag (a change from elsewhere) takes the
+// dragged handle with it: the drag ends without a step, the staves are laid
+// out where they were, and the release that follows finds nothing to end.
+TEST(StaveTrackTest, PageBuiltAgainDuringADragEndsIt)
+{
+    StaveDragFixture f(twoStaveSystems(2));
+    StaveSizeBarItem* bar = f.bar(0, 1);
+    ASSERT_NE(bar, nullptr);
+    const QVector<int> ysBefore = staveYs(*f.score);
+    const int undoBefore = f.score->UndoRedoIndex();
+    const QPoint at = f.pressAndMove(bar, bar->scale(), 2.5);
+    ASSERT_TRUE(f.manager()->isTracking());
+    ASSERT_NE(staveYs(*f.score), ysBefore);
+
+    f.impl()->invalidatePages(0, 0);
+    EXPECT_FALSE(f.manager()->isTracking());
+    EXPECT_EQ(staveYs(*f.score), ysBefore);
+    f.settle();
+    f.release(at);
+    EXPECT_FALSE(f.manager()->isTracking());
+    EXPECT_EQ(f.score->UndoRedoIndex(), undoBefore);
+    EXPECT_EQ(staveYs(*f.score), ysBefore);
+    ASSERT_NE(f.bar(0, 1), nullptr);
+    EXPECT_EQ(f.bar(0, 1)->top(), 0);
+    EXPECT_EQ(f.row(0, 1)->pos().y(), f.score->System(0)->y + f.stave(0, 1)->y);
 }
