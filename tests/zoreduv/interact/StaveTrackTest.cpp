@@ -27,6 +27,7 @@
 #include "view/ZoreduvViewImpl.h"
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -569,6 +570,14 @@ TEST(StaveTrackTest, HandlesFollowTheViewsInteractionFlags)
         }
         const int undoBefore = f.score->UndoRedoIndex();
         StaveSizeBarItem* bar = f.bar(0, 1);
+        // The tip the view shows for the bar under the mouse.
+        const QPoint tipAt = f.pointOn(bar);
+        ToolTipHook::hideText();
+        QHelpEvent help(QEvent::ToolTip, tipAt, f.viewport()->mapToGlobal(tipAt));
+        QCoreApplication::sendEvent(f.viewport(), &help);
+        EXPECT_EQ(ToolTipHook::lastText(), bar->toolTipText());
+        if (c.handleFlags & 2)
+            EXPECT_EQ(ToolTipHook::lastText().endsWith(restriction), !draggable);
         const QPoint at = f.pressAndMove(bar, bar->scale(), 2.5);
         EXPECT_EQ(f.manager()->isTracking(), draggable);
         f.release(at);
