@@ -13,14 +13,12 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "view/ItemBuildContext.h"
-#include "view/PageItem.h"
 #include "view/StaveItem.h"
 #include "view/ToolTipHook.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
 #include <QGraphicsItem>
-#include <QScrollBar>
 
 #include <climits>
 #include <cmath>
@@ -375,7 +373,7 @@ void StaveTrackManager::applyMove(int n)
 
     // 2. The staves and the system's own items.
     if (m_mode <= 1)
-        applyStaveOffsets(n);
+        applyStaveOffsets(n, true);
 
     // 3. The items below.
     for (int i = 0; i < m_items.size(); ++i)
@@ -396,13 +394,13 @@ void StaveTrackManager::moveItem(QGraphicsItem* item, const QPointF& pos)
     m_view->invalidateItem(item);
 }
 
-void StaveTrackManager::applyStaveOffsets(int n)
+void StaveTrackManager::applyStaveOffsets(int n, bool rebuildItems)
 {
     Score* score = m_view->score();
     if (!score || !m_system || m_staveIndices.isEmpty())
         return;
     const int unit = stavetrackmanager::roundHalfUp(m_scale);
-    ItemBuildContext context = m_view->buildContext(m_system->page);
+    ItemBuildContext context = rebuildItems ? m_view->buildContext(m_system->page) : ItemBuildContext();
     const int systemIndex = score->IndexOfSystem(m_system);
     for (int i = systemIndex; i >= 0 && i < score->NSystems(); ++i) {
         System* system = score->System(i);
@@ -413,7 +411,7 @@ void StaveTrackManager::applyStaveOffsets(int n)
             if (k < system->NStaves())
                 system->GetStave(k)->y = m_staveStartYs.at(s) + n * unit;
         }
-        if (system->items.value(m_view, nullptr))
+        if (rebuildItems && system->items.value(m_view, nullptr))
             system->BuildItems(context, true);
     }
 }
@@ -440,19 +438,7 @@ void StaveTrackManager::finishTrack(int n)
     bool stored = false;
     if (n != 0 && score && m_stave) {
         // 2. The staves' positions are derived values: the commands lay them out again.
-        if (m_mode <= 1) {
-            const int systemIndex = score->IndexOfSystem(m_system);
-            for (int i = systemIndex; i >= 0 && i < score->NSystems(); ++i) {
-                System* system = score->System(i);
-                if (i > systemIndex && !system->IsLinkedToPrev())
-                    break;
-                for (int s = 0; s < m_staveIndices.size(); ++s) {
-                    const int k = m_staveIndices.at(s);
-                    if (k < system->NStaves())
-                        system->GetStave(k)->y = m_staveStartYs.at(s);
-                }
-            }
-        }
+        applyStaveOffsets(0, false);
         auto format = [score](Stave* stave, int top, int bottom) {
             return score->DoCommand(new CmdStaveFormat(stave, top, bottom, stave->lineColor, stave->defaultTime));
         };
@@ -542,19 +528,8 @@ void StaveTrackManager::abandonTrack()
     // back. The page built again shows the staves there, and its building
     // shows the cursor again.
     Score* score = m_view ? m_view->score() : nullptr;
-    if (score && m_system && score->systems.contains(m_system) && !m_staveIndices.isEmpty()) {
-        const int systemIndex = score->IndexOfSystem(m_system);
-        for (int i = systemIndex; i >= 0 && i < score->NSystems(); ++i) {
-            System* system = score->System(i);
-            if (i > systemIndex && !system->IsLinkedToPrev())
-                break;
-            for (int s = 0; s < m_staveIndices.size(); ++s) {
-                const int k = m_staveIndices.at(s);
-                if (k < system->NStaves())
-                    system->GetStave(k)->y = m_staveStartYs.at(s);
-            }
-        }
-    }
+    if (score && score->systems.contains(m_system))
+        applyStaveOffsets(0, false);
     ToolTipHook::hideText();
     clearTrack();
 }

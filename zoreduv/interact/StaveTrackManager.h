@@ -65,7 +65,9 @@ private:
     void collectItems(QGraphicsItem* pageItem);
     void moveItem(QGraphicsItem* item, const QPointF& pos);
     void applyMove(int n);
-    void applyStaveOffsets(int n);
+    // The moving staves (and those of the following linked systems) n units
+    // from their start; with rebuildItems the systems' own items follow.
+    void applyStaveOffsets(int n, bool rebuildItems);
     void finishTrack(int n);
     // Leaves a drag whose handle went away (its page was built again or the
     // document closed): the staves get their positions back, nothing is stored.
