@@ -563,10 +563,11 @@ TEST(StaveTrackTest, HandlesFollowTheViewsInteractionFlags)
             EXPECT_EQ(f.sep(0, k)->interactFlags(), c.handleFlags);
             EXPECT_EQ(f.bar(0, k)->restrictionTip(), draggable ? QString() : restriction);
             EXPECT_EQ(f.sep(0, k)->restrictionTip(), draggable ? QString() : restriction);
-            if (c.handleFlags & 2)
+            if (c.handleFlags & 2) {
                 EXPECT_EQ(f.bar(0, k)->toolTipText().endsWith(QStringLiteral("\n") + restriction), !draggable);
-            else
+            } else {
                 EXPECT_TRUE(f.bar(0, k)->toolTipText().isEmpty());
+            }
         }
         const int undoBefore = f.score->UndoRedoIndex();
         StaveSizeBarItem* bar = f.bar(0, 1);
@@ -576,8 +577,9 @@ TEST(StaveTrackTest, HandlesFollowTheViewsInteractionFlags)
         QHelpEvent help(QEvent::ToolTip, tipAt, f.viewport()->mapToGlobal(tipAt));
         QCoreApplication::sendEvent(f.viewport(), &help);
         EXPECT_EQ(ToolTipHook::lastText(), bar->toolTipText());
-        if (c.handleFlags & 2)
+        if (c.handleFlags & 2) {
             EXPECT_EQ(ToolTipHook::lastText().endsWith(restriction), !draggable);
+        }
         const QPoint at = f.pressAndMove(bar, bar->scale(), 2.5);
         EXPECT_EQ(f.manager()->isTracking(), draggable);
         f.release(at);
