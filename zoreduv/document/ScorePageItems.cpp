@@ -3,6 +3,7 @@
 // stave distance handles and the page's collision markers.
 #include "document/Score.h"
 
+#include "interact/StaveTrackManager.h"
 #include "items/StaveSizeBarItem.h"
 #include "items/StaveSizeSepItem.h"
 #include "items/SystemBarItem.h"
@@ -78,6 +79,8 @@ void Score::CreateStaveSizeItems(int page, ItemBuildContext& context)
     if (last < first)
         return;
     auto* view = qobject_cast<ZoreduvViewImpl*>(context.host);
+    // The view's drag manager takes the handles' signals and gives them the view's interaction flags.
+    StaveTrackManager* tracker = view ? view->staveTrackManager() : nullptr;
     const int d = layout.SingleFlag(2) ? layout.normalLineDist : layout.normalLineDistSingle;
     const Stave* below = nullptr;
     for (int i = last; i >= first; --i) {
@@ -110,6 +113,8 @@ void Score::CreateStaveSizeItems(int page, ItemBuildContext& context)
             bar->setBottom(stave->ExtraDistBottom());
             bar->setChangesUpper(i == first && k == firstShown);
             stave->sizeBarItems.insert(context.host, bar);
+            if (tracker)
+                tracker->connectBarItem(bar);
 
             const int b = y + bottom * d + stave->ExtraDistBottom() * d;
             auto* sep = new StaveSizeSepItem(view, context.parentItem);
@@ -130,6 +135,8 @@ void Score::CreateStaveSizeItems(int page, ItemBuildContext& context)
             sep->setGap(gap);
             sep->setLast(below == nullptr);
             stave->sizeSepItems.insert(context.host, sep);
+            if (tracker)
+                tracker->connectSepItem(sep);
             below = stave;
         }
     }

@@ -146,7 +146,9 @@ void KeyboardManager::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (StaveTrackManager* staves = m_view->staveTrackManager()) {
-        if (staves->isDragging()) {
+        if (staves->isTracking()) {
+            if (key == Qt::Key_Escape)
+                staves->cancelTrack();
             event->accept();
             return;
         }
@@ -223,7 +225,7 @@ void KeyboardManager::keyReleaseEvent(QKeyEvent* event)
     if (drawObjs && drawObjs->isTracking())
         return;
     if (StaveTrackManager* staves = m_view->staveTrackManager()) {
-        if (staves->isDragging())
+        if (staves->isTracking())
             return;
     }
     if (isEditorOpen())

@@ -32,6 +32,7 @@
 #include "tools/GuiToolFunctions.h"
 #include "view/ItemSupport.h"
 #include "view/PageItem.h"
+#include "view/ToolTipHook.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -39,7 +40,6 @@
 #include <QGraphicsScene>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <memory>
 
@@ -322,7 +322,7 @@ void KeyboardManager::showStaveToolTip(const QRect& rect, int page)
     const QRect area = m_view->view()->viewport()->rect();
     p.setX(qBound(area.left() + 20, p.x(), qMax(area.left() + 20, area.right() - 40)));
     p.setY(qBound(area.top() + 20, p.y(), qMax(area.top() + 20, area.bottom() - 60)));
-    QToolTip::showText(m_view->view()->viewport()->mapToGlobal(p), text, widget, QRect(), 1000);
+    ToolTipHook::showText(m_view->view()->viewport()->mapToGlobal(p), text, widget, QRect(), 1000);
 }
 
 // ---------------------------------------------------------------- selection items

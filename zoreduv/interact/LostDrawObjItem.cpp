@@ -5,6 +5,7 @@
 #include "drawobj/DrawObj.h"
 #include "edit/TSelection.h"
 #include "items/DrawObjItem.h"
+#include "view/ToolTipHook.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -17,7 +18,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
-#include <QToolTip>
 
 namespace {
 
@@ -143,7 +143,7 @@ void LostDrawObjItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         return;
     const QString tip = toolTip();
     if (!tip.isEmpty())
-        QToolTip::showText(event->screenPos(), tip, m_view ? m_view->view() : nullptr);
+        ToolTipHook::showText(event->screenPos(), tip, m_view ? m_view->view() : nullptr);
 }
 
 void LostDrawObjItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)

@@ -5,6 +5,7 @@
 #include "core/ZoreduvWidgetTools.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
+#include "view/ToolTipHook.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
-#include <QToolTip>
 
 namespace {
 
@@ -143,5 +143,5 @@ void CollisionItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     const QString tip = toolTip();
     if (!tip.isEmpty())
-        QToolTip::showText(event->screenPos(), tip, m_view ? m_view->view() : nullptr);
+        ToolTipHook::showText(event->screenPos(), tip, m_view ? m_view->view() : nullptr);
 }

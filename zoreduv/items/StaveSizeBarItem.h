@@ -42,6 +42,8 @@ public:
     int baseLength() const { return m_baseLength; }
     int marker() const { return m_marker; }
     int visualState() const { return m_visualState; }
+    int interactFlags() const { return m_interactFlags; }
+    QString restrictionTip() const { return m_restrictionTip; }
     QString toolTipText() const override { return m_toolTip; }
 
     QRectF boundingRect() const override { return m_rect; }

@@ -26,6 +26,9 @@ public:
     void setRestrictionTip(const QString& tip);
     bool isLast() const { return m_last; }
     double gap() const { return m_gap; }
+    int interactFlags() const { return m_interactFlags; }
+    QString restrictionTip() const { return m_restrictionTip; }
+    bool isHovered() const { return m_hovered; }
     QString toolTipText() const override { return m_toolTip; }
 
     QRectF boundingRect() const override { return m_rect; }

@@ -108,6 +108,10 @@ public:
     // Pass 3: the verse rows of the voices.
     void CreateVerseItems(ItemBuildContext& context);
 
+    // The stave's distance bar or separator in a view; null when it has none.
+    StaveSizeBarItem* FindSizeBarItem(QObject* key) const { return sizeBarItems.value(key, nullptr); }
+    StaveSizeSepItem* FindSizeSepItem(QObject* key) const { return sizeSepItems.value(key, nullptr); }
+
     // File forms.
     void Serialize(StreamArchive& ar);
     int ReadZRDX(XmlNode element, ZipIndex* source, bool noAutoPlacement);

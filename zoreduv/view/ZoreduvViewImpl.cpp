@@ -1,5 +1,6 @@
 // The view implementation: construction and destruction, binding a
 // document, the viewport's event filter and the routed widget events.
+#include "view/ToolTipHook.h"
 #include "view/ZoreduvViewImpl.h"
 
 #include "core/QScrollBarEx.h"
@@ -30,7 +31,6 @@
 #include <QScrollBar>
 #include <QScrollerProperties>
 #include <QTimer>
-#include <QToolTip>
 
 bool MyGraphicsScene::event(QEvent* event)
 {
@@ -322,7 +322,7 @@ bool ZoreduvViewImpl::eventFilter(QObject* watched, QEvent* event)
                 if (BaseItem* base = dynamic_cast<BaseItem*>(item)) {
                     const QString text = base->toolTipText();
                     if (!text.isEmpty()) {
-                        QToolTip::showText(help->globalPos(), text, m_pView->viewport());
+                        ToolTipHook::showText(help->globalPos(), text, m_pView->viewport());
                         shown = true;
                     }
                     break;

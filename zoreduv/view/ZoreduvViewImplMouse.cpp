@@ -542,7 +542,7 @@ void ZoreduvViewImpl::edgeAutoScrollStep()
         const QPoint p = m_lastMousePos;
         const int w = size.width();
         const int h = size.height();
-        if (!m_pStaveTrackManager->isDragging())
+        if (!m_pStaveTrackManager->isTracking())
             dx = p.x() < 20 ? p.x() - 20 : (p.x() > w - 20 ? p.x() - (w - 20) : 0);
         dy = p.y() < 20 ? p.y() - 20 : (p.y() > h - 20 ? p.y() - (h - 20) : 0);
         dx = qBound(-20, dx, 20);

@@ -22,7 +22,7 @@ void ZoreduvViewImpl::setInteractionFlags(int mask, int value)
     if (flags == m_interactionFlags)
         return;
     m_interactionFlags = flags;
-    m_pStaveTrackManager->applyInteractionFlags();
+    m_pStaveTrackManager->adaptAllInteractFlags();
     m_pMouseInputManager->updateInput(1, TSelection());
 }
 
@@ -51,7 +51,7 @@ void ZoreduvViewImpl::setRestrictionTip(const QString& tip)
     if (tip == m_restrictionTip)
         return;
     m_restrictionTip = tip;
-    m_pStaveTrackManager->applyInteractionFlags();
+    m_pStaveTrackManager->adaptAllInteractFlags();
 }
 
 QColor ZoreduvViewImpl::collisionColor(int flags) const

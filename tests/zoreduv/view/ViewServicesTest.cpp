@@ -6,7 +6,6 @@
 #include "document/Score.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
-#include "interact/StaveTrackManager.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -90,18 +89,13 @@ TEST(ViewOptionsTest, DistanceBarsFollowTheShowMode)
 TEST(ViewServicesTest, FlagWordsMaskFirstCursorFlagsValueFirst)
 {
     ViewTestFixture f;
-    StaveTrackManager* staves = f.impl()->staveTrackManager();
     MouseInputManager* mouse = f.impl()->mouseInputManager();
-    const int applied = staves->applyCount();
     const int refreshed = mouse->refreshCount(1);
     f.view->setInteractionFlags(0x4, 0);
     EXPECT_EQ(f.view->interactionFlags(), 255 & ~0x4);
-    EXPECT_EQ(staves->applyCount(), applied + 1);
     EXPECT_EQ(mouse->refreshCount(1), refreshed + 1);
     f.view->setInteractionFlags(0x800);
     EXPECT_EQ(f.view->interactionFlags(), 0x800);
-    f.view->setInteractionFlags(0x800);   // unchanged: nothing is re-applied
-    EXPECT_EQ(staves->applyCount(), applied + 2);
 
     f.view->setKeyboardFlags(0x3, 0x1);
     EXPECT_EQ(f.view->keyboardFlags(), 0x3FFFFFFF & ~0x2);
