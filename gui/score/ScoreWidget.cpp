@@ -418,10 +418,18 @@ void ScoreWidget::on_docChanged(int flags)
     if ((flags & RecogDoc::ChangedVoiceChords) && scoreEnd != m_lastScoreEnd)
         rebuild = true;
     if (rebuild) {
-        rebuildTemplate();
-        updatePageWidths();
+        // The template and the page widths reach the score view as one
+        // change: it renews its pages once. Each change of its own would let
+        // the view rebuild (and paint) its pages on the way.
+        if (m_scoreDoc) {
+            const bool collecting = m_scoreDoc->isAsyncUpdateEnabled();
+            m_scoreDoc->setAsyncUpdateEnabled(true);
+            rebuildTemplate();
+            m_scoreDoc->setAsyncUpdateEnabled(collecting);
+            // Its end of change delivers the template's with it.
+            updatePageWidths();
+        }
         adaptScroll();
-        m_scoreView->invalidatePages();
     } else if (flags & RecogDoc::ChangedVoiceChords) {
         invalidateChangedPages();
     }
