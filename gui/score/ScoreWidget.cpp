@@ -257,6 +257,7 @@ void ScoreWidget::rebuildTemplate()
     params.pageBreak = true;
     params.systemsTop = 0;
     m_filledPages.clear();
+    m_pageWidthsSet = false;
     m_scoreDoc->layout()->createEmptyTemplate(params, voices.layoutXml().toUtf8());
     if (n > 0) {
         m_scoreDoc->setExplSystemDuration(1, ScoreWidget_round((bar - upbeat).toDouble() * ScoreWidget_ticksPerWhole));
@@ -296,8 +297,16 @@ QVector<int> ScoreWidget::pageWidths() const
 
 void ScoreWidget::updatePageWidths()
 {
-    if (m_scoreDoc)
-        m_scoreDoc->setSpecialPageWidths(pageWidths());
+    if (!m_scoreDoc)
+        return;
+    // Widths as they stand change nothing: setting them again would only lay
+    // out every page anew.
+    const QVector<int> widths = pageWidths();
+    if (m_pageWidthsSet && widths == m_pageWidths)
+        return;
+    m_scoreDoc->setSpecialPageWidths(widths);
+    m_pageWidths = widths;
+    m_pageWidthsSet = true;
 }
 
 void ScoreWidget::adaptScroll()

@@ -287,6 +287,11 @@ TEST_F(PreviewFixture, StructureChangesReachTheViewOnceAndBuildEachShownPageOnce
               d.recalcVoiceChords();
           },
           RecogDoc::ChangedTones | RecogDoc::ChangedVoiceChords },
+        { "layout",
+          [](RecogDoc& d) {
+              d.voiceTable().setDefaultLayout(d.voiceTable().instrPool(), 3);
+          },
+          RecogDoc::ChangedVoiceSettings },
     };
     QWidget* viewport = scoreView()->viewport();
     for (const Case& c : cases) {
