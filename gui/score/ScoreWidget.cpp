@@ -257,6 +257,7 @@ void ScoreWidget::rebuildTemplate()
     params.pageBreak = true;
     params.systemsTop = 0;
     m_filledPages.clear();
+    m_pageWidthsSet = false;
     m_scoreDoc->layout()->createEmptyTemplate(params, voices.layoutXml().toUtf8());
     if (n > 0) {
         m_scoreDoc->setExplSystemDuration(1, ScoreWidget_round((bar - upbeat).toDouble() * ScoreWidget_ticksPerWhole));
@@ -296,8 +297,16 @@ QVector<int> ScoreWidget::pageWidths() const
 
 void ScoreWidget::updatePageWidths()
 {
-    if (m_scoreDoc)
-        m_scoreDoc->setSpecialPageWidths(pageWidths());
+    if (!m_scoreDoc)
+        return;
+    // Widths as they stand change nothing: setting them again would only lay
+    // out every page anew.
+    const QVector<int> widths = pageWidths();
+    if (m_pageWidthsSet && widths == m_pageWidths)
+        return;
+    m_scoreDoc->setSpecialPageWidths(widths);
+    m_pageWidths = widths;
+    m_pageWidthsSet = true;
 }
 
 void ScoreWidget::adaptScroll()
@@ -418,10 +427,18 @@ void ScoreWidget::on_docChanged(int flags)
     if ((flags & RecogDoc::ChangedVoiceChords) && scoreEnd != m_lastScoreEnd)
         rebuild = true;
     if (rebuild) {
-        rebuildTemplate();
-        updatePageWidths();
+        // The template and the page widths reach the score view as one
+        // change: it renews its pages once. Each change of its own would let
+        // the view rebuild (and paint) its pages on the way.
+        if (m_scoreDoc) {
+            const bool collecting = m_scoreDoc->isAsyncUpdateEnabled();
+            m_scoreDoc->setAsyncUpdateEnabled(true);
+            rebuildTemplate();
+            m_scoreDoc->setAsyncUpdateEnabled(collecting);
+            // Its end of change delivers the template's with it.
+            updatePageWidths();
+        }
         adaptScroll();
-        m_scoreView->invalidatePages();
     } else if (flags & RecogDoc::ChangedVoiceChords) {
         invalidateChangedPages();
     }

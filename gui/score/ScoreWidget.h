@@ -152,6 +152,10 @@ private:
     ToneTracking* m_toneTracker = nullptr;
     QPoint m_pressPos;
     int m_rebuilds = 0;
+    // The page widths last handed to the score document (set since the
+    // template was last built).
+    QVector<int> m_pageWidths;
+    bool m_pageWidthsSet = false;
     // The music of each filled page as it went into the score document; a
     // tone edit rebuilds only the pages whose music differs.
     QMap<int, PageMusic> m_filledPages;

@@ -13,10 +13,12 @@
 #include "recog/BeatTable.h"
 #include "spinner/WaitingSpinnerWidget.h"
 
+#include <QMap>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -246,6 +248,86 @@ TEST_F(PreviewFixture, ToneEditsRefillPagesAndStructureChangesRebuild)
         drawPage(page);
     EXPECT_FALSE(scoreDoc()->undoState(nullptr));
     EXPECT_TRUE(scoreDoc()->undoRedoSteps().isEmpty());
+}
+
+// A rebuild (template, durations, page widths) reaches the score view as one
+// change of the whole document, so the view renews its pages once: every
+// page shown is built once up to the next paint, none is built, thrown away
+// and built again on the way.
+TEST_F(PreviewFixture, StructureChangesReachTheViewOnceAndBuildEachShownPageOnce)
+{
+    open(ScorePreviewTest_piece());
+    struct Case {
+        const char* name;
+        std::function<void(RecogDoc&)> change;
+        int flags;
+    };
+    const Case cases[] = {
+        { "metre",
+          [](RecogDoc& d) {
+              d.beatTable().musicTime = CMusicTime(3, 4);
+              d.recalcVoiceChords();
+          },
+          RecogDoc::ChangedBeats },
+        { "metre back",
+          [](RecogDoc& d) {
+              d.beatTable().musicTime = CMusicTime(4, 4);
+              d.recalcVoiceChords();
+          },
+          RecogDoc::ChangedBeats },
+        { "key", [](RecogDoc& d) { d.result().key = CMusicKey(2, false); }, RecogDoc::ChangedTones },
+        { "end",
+          [](RecogDoc& d) {
+              RecogTone t = d.result().tones[0].last();
+              t.rhythmBegin = CFraction(12, 1);
+              t.rhythmEnd = CFraction(13, 1);
+              t.quantBegin = t.rhythmBegin;
+              t.quantEnd = t.rhythmEnd;
+              d.result().tones[0].append(t);
+              d.recalcVoiceChords();
+          },
+          RecogDoc::ChangedTones | RecogDoc::ChangedVoiceChords },
+        { "layout",
+          [](RecogDoc& d) {
+              d.voiceTable().setDefaultLayout(d.voiceTable().instrPool(), 3);
+          },
+          RecogDoc::ChangedVoiceSettings },
+    };
+    QWidget* viewport = scoreView()->viewport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewport->repaint();
+        int wholeChanges = 0;
+        const QMetaObject::Connection watch = QObject::connect(scoreDoc(), &ZoreduvDoc::si_docChanged, [&] {
+            int first = 0;
+            int last = -1;
+            scoreDoc()->getLastUpdatePages(first, last);
+            if (first == 0 && last == INT_MAX)
+                ++wholeChanges;
+        });
+        QSignalSpy drawing(scoreView(), &ZoreduvView::si_pageDrawing);
+        const int rebuilds = widget->rebuildCount();
+        c.change(*doc);
+        emit doc->si_changed(c.flags);
+        QObject::disconnect(watch);
+        ASSERT_EQ(widget->rebuildCount(), rebuilds + 1);
+        EXPECT_EQ(wholeChanges, 1);
+        viewport->repaint();
+
+        QMap<int, int> builds;
+        for (const QList<QVariant>& args : drawing)
+            ++builds[args.at(0).toInt()];
+        for (auto it = builds.constBegin(); it != builds.constEnd(); ++it)
+            EXPECT_EQ(it.value(), 1) << "page " << it.key();
+        int shown = 0;
+        for (int page = 0; page < scoreDoc()->numPages(); ++page) {
+            if (!scoreView()->pagePixRect(page).intersects(viewport->rect()))
+                continue;
+            ++shown;
+            EXPECT_TRUE(builds.contains(page)) << "page " << page;
+        }
+        EXPECT_GT(shown, 1);
+    }
 }
 
 TEST_F(PreviewFixture, WheelWithControlZoomsTheTimeAxisByFivePercentPerStep)
