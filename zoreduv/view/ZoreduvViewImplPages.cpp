@@ -582,7 +582,7 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
         // dirty region, one rectangle at a time, and the region grows with
         // each of them: the pages go with the view's updates off, and the
         // areas they covered are updated once afterwards.
-        QList<QRectF> gone;
+        QVector<QRectF> gone;
         const QGraphicsView::ViewportUpdateMode updateMode = m_pView->viewportUpdateMode();
         m_pView->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
         auto removePage = [this, &gone](int i) {
@@ -606,8 +606,15 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
         for (int i = n; i < m_pPageItem.size(); ++i)
             removePage(i);
         m_pView->setViewportUpdateMode(updateMode);
-        if (!gone.isEmpty())
-            m_pView->updateScene(gone);
+        // A page in sight is built again by the next paint: the whole
+        // viewport is painted then, so that paint takes the new items too.
+        const QRectF visible = m_pView->mapToScene(m_pView->viewport()->rect()).boundingRect();
+        for (const QRectF& rect : qAsConst(gone)) {
+            if (rect.intersects(visible)) {
+                m_pView->viewport()->update();
+                break;
+            }
+        }
     }
     m_pPageItem.resize(n);
     m_pageBuilt.resize(n);
