@@ -12,9 +12,12 @@
 //   Counter: ms per letter. Budget: at most 60 ms (50 ms of it the page build).
 //
 // - BM_HeldNUpOverBeamedGroup: N held on the first chord of a beamed group of
-//   eighths, 20 Up presses (each moves the beam and the stems, the page is
-//   built again), N released (untimed: it closes the one undo step).
-//   Counter: ms per Up press. Budget: at most 10 ms per press.
+//   eighths in a shown view, 20 Up presses (each moves the beam and the
+//   stems, the page is built again and painted), N released (untimed: it
+//   closes the one undo step). A press is timed until the event loop has
+//   nothing left to paint. Counters: ms per Up press, paints of the view per
+//   press, paints still asked for after the timed part (0 when the figure
+//   holds all of a press). Budget: at most 10 ms per press.
 //
 // Run: build-dir/bin/KeyboardEditBench   (or scripts/bench.sh KeyboardEditBench)
 

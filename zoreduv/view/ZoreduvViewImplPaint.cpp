@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <cmath>
@@ -321,7 +322,7 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
         // loop and paint the view a second time. When this paint covers the
         // whole viewport, every change the scene holds is painted now: it is
         // taken without asking for another paint.
-        if (built && event->region().contains(viewport->rect()))
+        if (built && (QRegion(viewport->rect()) - event->region()).isEmpty())
             settleSceneChangesPainted();
         m_keyboardMovePending = false;
         return false;

@@ -2,10 +2,16 @@
 // tile paths, the display decision over the motion flags, paper and
 // background in single-page display, the host's paint and the document
 // update delay.
+#include "TestSupport.h"
 #include "ViewTestSupport.h"
+
+#include "../edit/ScoreCommandTestSupport.h"
 
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "edit/CmdEditNoteObj.h"
+#include "model/NoteObj.h"
+#include "model/VozOvudo.h"
 #include "model/System.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
@@ -13,11 +19,13 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -430,5 +438,73 @@ TEST(ViewPaint, PrintSourceRectangleFollowsThePaperWithinOneMillimetre)
         const QRect page = f.score->PageRect(0, true);
         EXPECT_NEAR(origin.x() + page.x() + c.marginsMm.left() * 100, source.x(), 0.5);
         EXPECT_NEAR(origin.y() + page.y() + c.marginsMm.top() * 100, source.y(), 0.5);
+    }
+}
+
+namespace viewpainttest {
+
+// What the screen shows of a shown view: the picture its last paints left,
+// not a paint made for the question.
+QImage screenOf(ZoreduvView* view)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage();
+}
+
+// Counts the paint events of the widget it filters.
+struct ViewportPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace viewpainttest
+
+TEST(ViewPaint, AnEditedPageInSightIsShownWithItsNewItems)
+{
+    // A shown view without cache, the first page filling the viewport: an
+    // edit on it rebuilds its items in the next paint. The screen then shows
+    // the edited page, as a paint made afresh shows it, for edits changed
+    // once and twice without the event loop in between.
+    for (int edits : {1, 2}) {
+        SCOPED_TRACE(edits);
+        ViewTestFixture f;
+        auto score = viewTestScore(QStringList{QStringLiteral("treble 4/4 c4 d e f |"),
+                                               QStringLiteral("treble 4/4 g4 a b c5 |")});
+        f.view->resize(400, 300);
+        f.view->setPageMode(1);
+        f.view->setDoc(score->zoreduvDoc);
+        f.view->setZoom(1.0);
+        f.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+        f.view->centerOn(f.impl()->pageItem(0)->sceneBoundingRect().topLeft() + QPointF(150, 200));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return f.impl()->isPageBuilt(0); }, 10000));
+        QCoreApplication::processEvents();
+        const QImage before = screenOf(f.view.get());
+        ASSERT_FALSE(before.isNull());
+        ViewportPaints paints;
+        f.view->viewport()->installEventFilter(&paints);
+
+        VozOvudo* voice = scoreCommandTestVoice(*score, 0);
+        for (int k = 0; k < edits; ++k) {
+            score->prepareDocChange(true, false);
+            NoteObj* live = voice->GetNoteObj(1 + k);
+            score->AddCommand(new CmdEditNoteObj(score.get(), voice, live, 1 + k));
+            live->color = 0xFF;
+            score->UpdateNoteObjNode(live, nullptr);
+            score->CloseUndoCmd(QStringLiteral("Farbe"), 0, 0, 0);
+        }
+        EXPECT_FALSE(f.impl()->isPageBuilt(0));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return f.impl()->isPageBuilt(0) && paints.count > 0; }, 10000));
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        const QImage after = screenOf(f.view.get());
+        const QImage fresh = f.view->grab().toImage().convertToFormat(after.format());
+        ASSERT_EQ(after.size(), fresh.size());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fresh);
     }
 }
