@@ -9,9 +9,8 @@
 
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
-#include "edit/CmdEditNoteObj.h"
-#include "model/NoteObj.h"
-#include "model/VozOvudo.h"
+#include "edit/TPos.h"
+#include "edit/TSelection.h"
 #include "model/System.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
@@ -19,8 +18,10 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -465,10 +466,10 @@ struct ViewportPaints : QObject {
 
 TEST(ViewPaint, AnEditedPageInSightIsShownWithItsNewItems)
 {
-    // A shown view without cache, the first page filling the viewport: an
-    // edit on it rebuilds its items in the next paint. The screen then shows
-    // the edited page, as a paint made afresh shows it, for edits changed
-    // once and twice without the event loop in between.
+    // A shown view without cache on the first notes of a page, N held and Up
+    // pressed once and twice without the event loop in between: the stem
+    // grows. The page's items are then built again by the paint that shows
+    // them: the screen shows the edited page as a paint made afresh shows it.
     for (int edits : {1, 2}) {
         SCOPED_TRACE(edits);
         ViewTestFixture f;
@@ -480,28 +481,44 @@ TEST(ViewPaint, AnEditedPageInSightIsShownWithItsNewItems)
         f.view->setZoom(1.0);
         f.view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
-        f.view->centerOn(f.impl()->pageItem(0)->sceneBoundingRect().topLeft() + QPointF(150, 200));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return f.impl()->isPageBuilt(0); }, 10000));
-        QCoreApplication::processEvents();
-        const QImage before = screenOf(f.view.get());
-        ASSERT_FALSE(before.isNull());
+        const QRectF notes = f.impl()->noteObjItemRect(TPos(0, 0, 0, 1, 0, 0, 0), -1)
+                                 | f.impl()->noteObjItemRect(TPos(0, 0, 0, 2, 0, 0, 0), -1);
+        ASSERT_FALSE(notes.isEmpty());
         ViewportPaints paints;
         f.view->viewport()->installEventFilter(&paints);
+        f.view->centerOn(notes.center());
+        f.view->viewport()->update();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return paints.count > 0; }, 10000));
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        const QImage before = screenOf(f.view.get());
+        ASSERT_FALSE(before.isNull());
+        paints.count = 0;
 
-        VozOvudo* voice = scoreCommandTestVoice(*score, 0);
+        // N held and Up: the stem of the chord at the cursor grows a step.
+        f.view->setInteractionFlags(0x200 | 0x800, 0x200 | 0x800);
+        f.view->setKeyboardFlags(0x3FFFFFFF);
+        TSelection sel;
+        sel.anchor = sel.cursor = TPos(0, 0, 0, 1, 0, 0, 0);
+        sel.MakeValid(score->zoreduvDoc);
+        f.view->setSelection(sel, false, false);
+        QKeyEvent pressN(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+        QApplication::sendEvent(f.view.get(), &pressN);
         for (int k = 0; k < edits; ++k) {
-            score->prepareDocChange(true, false);
-            NoteObj* live = voice->GetNoteObj(1 + k);
-            score->AddCommand(new CmdEditNoteObj(score.get(), voice, live, 1 + k));
-            live->color = 0xFF;
-            score->UpdateNoteObjNode(live, nullptr);
-            score->CloseUndoCmd(QStringLiteral("Farbe"), 0, 0, 0);
+            QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(f.view.get(), &up);
+            QKeyEvent upRelease(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(f.view.get(), &upRelease);
         }
+        // The page is built again by the paint that shows it.
+        f.impl()->invalidatePages(0, 0);
         EXPECT_FALSE(f.impl()->isPageBuilt(0));
         ASSERT_TRUE(testsupport::waitUntil([&] { return f.impl()->isPageBuilt(0) && paints.count > 0; }, 10000));
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
         const QImage after = screenOf(f.view.get());
+        QKeyEvent releaseN(QEvent::KeyRelease, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+        QApplication::sendEvent(f.view.get(), &releaseN);
         const QImage fresh = f.view->grab().toImage().convertToFormat(after.format());
         ASSERT_EQ(after.size(), fresh.size());
         EXPECT_NE(after, before);
