@@ -12,9 +12,12 @@
 //   Counter: ms per letter. Budget: at most 60 ms (50 ms of it the page build).
 //
 // - BM_HeldNUpOverBeamedGroup: N held on the first chord of a beamed group of
-//   eighths, 20 Up presses (each moves the beam and the stems, the page is
-//   built again), N released (untimed: it closes the one undo step).
-//   Counter: ms per Up press. Budget: at most 10 ms per press.
+//   eighths in a shown view, 20 Up presses (each moves the beam and the
+//   stems, the page is built again and painted), N released (untimed: it
+//   closes the one undo step). A press is timed until the event loop has
+//   nothing left to paint. Counters: ms per Up press, paints of the view per
+//   press, paints still asked for after the timed part (0 when the figure
+//   holds all of a press). Budget: at most 10 ms per press.
 //
 // Run: build-dir/bin/KeyboardEditBench   (or scripts/bench.sh KeyboardEditBench)
 
@@ -97,6 +100,18 @@ void typeKey(ZoreduvView* view, int key, const QString& text)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(view, &release);
 }
+
+// Counts the paint events of a widget it filters.
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace keyboardeditbench
 
@@ -196,6 +211,10 @@ static void BM_HeldNUpOverBeamedGroup(benchmark::State& state)
     setup.view->setFocus();
     QCoreApplication::processEvents();
     const int before = setup.score->undoList.current;
+    keyboardeditbench::PaintCounter paints;
+    setup.view->viewport()->installEventFilter(&paints);
+    int late = 0;
+    int paintsTimed = 0;
     QElapsedTimer timer;
     qint64 nanos = 0;
     qint64 presses = 0;
@@ -206,15 +225,27 @@ static void BM_HeldNUpOverBeamedGroup(benchmark::State& state)
         QApplication::sendEvent(setup.view.get(), &pressN);
         state.ResumeTiming();
         for (int i = 0; i < 20; ++i) {
+            const int paintsBefore = paints.count;
             timer.start();
             QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
             QApplication::sendEvent(setup.view.get(), &up);
             QKeyEvent upRelease(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
             QApplication::sendEvent(setup.view.get(), &upRelease);
-            QCoreApplication::processEvents();
+            // The shown view paints from the event loop; the scene's own
+            // processing of the new items may ask for a later paint: the
+            // press is done when the loop has nothing left to paint.
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
             setup.view->forcePageDraw(setup.score->System(systemIndex)->page);
             nanos += timer.nsecsElapsed();
             ++presses;
+            paintsTimed += paints.count - paintsBefore;
+            state.PauseTiming();
+            const int p0 = paints.count;
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            late += paints.count - p0;
+            state.ResumeTiming();
         }
         state.PauseTiming();
         QKeyEvent releaseN(QEvent::KeyRelease, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
@@ -227,6 +258,10 @@ static void BM_HeldNUpOverBeamedGroup(benchmark::State& state)
     // One undo step per hold of N.
     state.counters["undo_steps"] = setup.score->undoList.current - before;
     state.counters["holds"] = holds;
+    // Paints of the view per Up press, and paints still asked for once the
+    // timed part of a press was over (0: the figure holds all of a press).
+    state.counters["paints_per_press"] = presses > 0 ? double(paintsTimed) / double(presses) : 0.0;
+    state.counters["late_paints"] = late;
 }
 BENCHMARK(BM_HeldNUpOverBeamedGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 

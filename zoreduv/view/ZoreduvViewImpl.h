@@ -403,6 +403,9 @@ public:
     void endInteraction();
     int interactionCount() const { return m_interactionCount; }
     void forcePageDraw(int page);
+    // Takes the changes of items the scene holds for the event loop as
+    // painted: the view's paint in progress covers all of its viewport.
+    void settleSceneChangesPainted();
     void drawPage(int page);
 
     // ---- stave collisions and their automatic resolution (ZoreduvViewImplCollisions.cpp)

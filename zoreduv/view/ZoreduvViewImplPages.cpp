@@ -15,6 +15,8 @@
 #include "view/PageItem.h"
 
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QMetaMethod>
 #include <QScrollBar>
 
 #include <climits>
@@ -31,6 +33,18 @@ bool fuzzyEqualRect(const QRectF& a, const QRectF& b)
 int usedHeight(const Score* score, int page)
 {
     return score->pageUsedHeight.value(page, 0);
+}
+
+// Polishes the items added to the scene since the event loop last ran, as
+// the scene would do from the event loop, and nothing else of the scene's
+// queued work: its queued updates would paint the view at once.
+void polishSceneItems(QGraphicsScene* scene)
+{
+    static const int slot = QGraphicsScene::staticMetaObject.indexOfSlot("_q_polishItems()");
+    if (slot >= 0)
+        QGraphicsScene::staticMetaObject.method(slot).invoke(scene, Qt::DirectConnection);
+    else
+        QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
 }
 
 // The right end of a system on its page (page-local).
@@ -557,26 +571,50 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
     // of unpolished items for every item removed before that: changes that
     // follow each other without the event loop in between (a script, a run
     // of undo steps) would make every removal slower than the one before.
-    // The scene's queued work is done first, so the list is empty. The
-    // cursor item goes after that: its removal would otherwise repaint the
-    // old pictures at once, before the update delay holds them.
+    // The list is emptied first. The cursor item goes after that: its removal
+    // would otherwise repaint the old pictures at once, before the update
+    // delay holds them.
     if (!m_pPageItem.isEmpty())
-        QCoreApplication::sendPostedEvents(m_pScene, QEvent::MetaCall);
+        polishSceneItems(m_pScene);
     m_pKeyboardManager->showCursor(false);
     if (!m_pPageItem.isEmpty()) {
+        // Every removed item would add its painted area to the viewport's
+        // dirty region, one rectangle at a time, and the region grows with
+        // each of them: the pages go with the view's updates off, and the
+        // areas they covered are updated once afterwards.
+        QVector<QRectF> gone;
+        const QGraphicsView::ViewportUpdateMode updateMode = m_pView->viewportUpdateMode();
+        m_pView->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        auto removePage = [this, &gone](int i) {
+            PageItem* item = m_pPageItem.at(i);
+            if (!item)
+                return;
+            gone.append(item->sceneBoundingRect());
+            delete item;
+            m_pPageItem[i] = nullptr;
+        };
         if (last >= first) {
             const int a = qMax(0, qMin(first, m_pPageItem.size() - 1));
             const int b = qMax(0, qMin(last, m_pPageItem.size() - 1));
             for (int i = a; i <= b; ++i) {
                 if (!m_pageBuilt.value(i))
                     continue;
-                delete m_pPageItem.at(i);
-                m_pPageItem[i] = nullptr;
+                removePage(i);
                 m_pageBuilt[i] = false;
             }
         }
         for (int i = n; i < m_pPageItem.size(); ++i)
-            delete m_pPageItem.at(i);
+            removePage(i);
+        m_pView->setViewportUpdateMode(updateMode);
+        // A page in sight is built again by the next paint: the whole
+        // viewport is painted then, so that paint takes the new items too.
+        const QRectF visible = m_pView->mapToScene(m_pView->viewport()->rect()).boundingRect();
+        for (const QRectF& rect : qAsConst(gone)) {
+            if (rect.intersects(visible)) {
+                m_pView->viewport()->update();
+                break;
+            }
+        }
     }
     m_pPageItem.resize(n);
     m_pageBuilt.resize(n);

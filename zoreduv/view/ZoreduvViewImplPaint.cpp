@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <cmath>
@@ -272,6 +273,17 @@ void ZoreduvViewImpl::on_createTile(const QRect& tileRect, QPixmap* pixmap)
 
 // ---- paint stages
 
+void ZoreduvViewImpl::settleSceneChangesPainted()
+{
+    static const int slot = QGraphicsScene::staticMetaObject.indexOfSlot("_q_processDirtyItems()");
+    if (slot < 0)
+        return;
+    const QGraphicsView::ViewportUpdateMode mode = m_pView->viewportUpdateMode();
+    m_pView->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    QGraphicsScene::staticMetaObject.method(slot).invoke(m_pScene, Qt::DirectConnection);
+    m_pView->setViewportUpdateMode(mode);
+}
+
 void ZoreduvViewImpl::paintEvent0(QPaintEvent*)
 {
     QPainter painter(m_pView);
@@ -294,14 +306,24 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
         return true;
     }
     if (!m_pixCache) {
+        bool built = false;
         if (hasDoc()) {
             const QRectF sceneRect = m_pView->mapToScene(r).boundingRect();
             for (int i = 0; i < m_pPageItem.size(); ++i) {
                 PageItem* item = m_pPageItem.at(i);
-                if (item && item->isVisible() && item->sceneBoundingRect().intersects(sceneRect))
+                if (item && item->isVisible() && item->sceneBoundingRect().intersects(sceneRect)) {
+                    built = built || !isPageBuilt(i);
                     drawPage(i);
+                }
             }
         }
+        // The items of a page built here are painted by this very paint. The
+        // scene would still take each of them for a change from the event
+        // loop and paint the view a second time. When this paint covers the
+        // whole viewport, every change the scene holds is painted now: it is
+        // taken without asking for another paint.
+        if (built && (QRegion(viewport->rect()) - event->region()).isEmpty())
+            settleSceneChangesPainted();
         m_keyboardMovePending = false;
         return false;
     }

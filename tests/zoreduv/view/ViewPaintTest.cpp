@@ -2,10 +2,15 @@
 // tile paths, the display decision over the motion flags, paper and
 // background in single-page display, the host's paint and the document
 // update delay.
+#include "TestSupport.h"
 #include "ViewTestSupport.h"
+
+#include "../edit/ScoreCommandTestSupport.h"
 
 #include "core/ZoreduvTools.h"
 #include "document/Score.h"
+#include "edit/TPos.h"
+#include "edit/TSelection.h"
 #include "model/System.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
@@ -13,11 +18,15 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -430,5 +439,89 @@ TEST(ViewPaint, PrintSourceRectangleFollowsThePaperWithinOneMillimetre)
         const QRect page = f.score->PageRect(0, true);
         EXPECT_NEAR(origin.x() + page.x() + c.marginsMm.left() * 100, source.x(), 0.5);
         EXPECT_NEAR(origin.y() + page.y() + c.marginsMm.top() * 100, source.y(), 0.5);
+    }
+}
+
+namespace viewpainttest {
+
+// What the screen shows of a shown view: the picture its last paints left,
+// not a paint made for the question.
+QImage screenOf(ZoreduvView* view)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage();
+}
+
+// Counts the paint events of the widget it filters.
+struct ViewportPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace viewpainttest
+
+TEST(ViewPaint, AnEditedPageInSightIsShownWithItsNewItems)
+{
+    // A shown view without cache on the first notes of a page, N held and Up
+    // pressed once and twice without the event loop in between: the stem
+    // grows. The page's items are then built again by the paint that shows
+    // them: the screen shows the edited page as a paint made afresh shows it.
+    for (int edits : {1, 2}) {
+        SCOPED_TRACE(edits);
+        ViewTestFixture f;
+        auto score = viewTestScore(QStringList{QStringLiteral("treble 4/4 c4 d e f |"),
+                                               QStringLiteral("treble 4/4 g4 a b c5 |")});
+        f.view->resize(400, 300);
+        f.view->setPageMode(1);
+        f.view->setDoc(score->zoreduvDoc);
+        f.view->setZoom(1.0);
+        f.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+        const QRectF notes = f.impl()->noteObjItemRect(TPos(0, 0, 0, 1, 0, 0, 0), -1)
+                                 | f.impl()->noteObjItemRect(TPos(0, 0, 0, 2, 0, 0, 0), -1);
+        ASSERT_FALSE(notes.isEmpty());
+        ViewportPaints paints;
+        f.view->viewport()->installEventFilter(&paints);
+        f.view->centerOn(notes.center());
+        f.view->viewport()->update();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return paints.count > 0; }, 10000));
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        const QImage before = screenOf(f.view.get());
+        ASSERT_FALSE(before.isNull());
+        paints.count = 0;
+
+        // N held and Up: the stem of the chord at the cursor grows a step.
+        f.view->setInteractionFlags(0x200 | 0x800, 0x200 | 0x800);
+        f.view->setKeyboardFlags(0x3FFFFFFF);
+        TSelection sel;
+        sel.anchor = sel.cursor = TPos(0, 0, 0, 1, 0, 0, 0);
+        sel.MakeValid(score->zoreduvDoc);
+        f.view->setSelection(sel, false, false);
+        QKeyEvent pressN(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+        QApplication::sendEvent(f.view.get(), &pressN);
+        for (int k = 0; k < edits; ++k) {
+            QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(f.view.get(), &up);
+            QKeyEvent upRelease(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(f.view.get(), &upRelease);
+        }
+        // The page is built again by the paint that shows it.
+        f.impl()->invalidatePages(0, 0);
+        EXPECT_FALSE(f.impl()->isPageBuilt(0));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return f.impl()->isPageBuilt(0) && paints.count > 0; }, 10000));
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        const QImage after = screenOf(f.view.get());
+        QKeyEvent releaseN(QEvent::KeyRelease, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+        QApplication::sendEvent(f.view.get(), &releaseN);
+        const QImage fresh = f.view->grab().toImage().convertToFormat(after.format());
+        ASSERT_EQ(after.size(), fresh.size());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fresh);
     }
 }
