@@ -2,6 +2,7 @@
 // of a kind the library cannot make are logged and left out, and what was read
 // comes back unchanged when the score is saved again; the gallery follows the
 // same rule, names its objects and keeps its names beside them.
+#include "../fileformat/ScoreZipSupport.h"
 #include "DrawObjFixture.h"
 #include "UnbuiltKindGuard.h"
 
@@ -19,16 +20,6 @@
 #include <quazip/quazipnewinfo.h>
 
 namespace {
-
-QByteArray drawObjScoreFileZipEntry(const QString& path, const QString& name)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 bool writeScoreZip(const QString& path, const QByteArray& scoreXml)
 {
@@ -116,7 +107,7 @@ TEST_F(DrawObjScoreFileTest, KnownKindsSurviveOpenAndSaveAndUnknownOnesAreLeftOu
 
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(saved, -1, -1));
-    const QByteArray out = compact(drawObjScoreFileZipEntry(saved, QStringLiteral("score.xml")));
+    const QByteArray out = compact(scorezip::entry(saved, QStringLiteral("score.xml")));
     EXPECT_EQ(out.count(builtList), 1) << out.constData();
     EXPECT_FALSE(out.contains("richText")) << out.constData();
     EXPECT_FALSE(out.contains("<gallery")) << out.constData();
