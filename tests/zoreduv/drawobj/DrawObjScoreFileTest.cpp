@@ -15,25 +15,7 @@
 
 #include <climits>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
 namespace {
-
-bool writeScoreZip(const QString& path, const QByteArray& scoreXml)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("score.xml"))))
-        return false;
-    file.write(scoreXml);
-    file.close();
-    zip.close();
-    return true;
-}
 
 QByteArray compact(const QByteArray& xml)
 {
@@ -82,7 +64,7 @@ TEST_F(DrawObjScoreFileTest, KnownKindsSurviveOpenAndSaveAndUnknownOnesAreLeftOu
     ASSERT_GT(pageObjects, 0) << xml.constData();
     xml.insert(pageObjects, gallery);
     const QString file = path(QStringLiteral("objects.zrdx"));
-    ASSERT_TRUE(writeScoreZip(file, xml));
+    ASSERT_TRUE(scorezip::write(file, {{QStringLiteral("score.xml"), xml}}));
 
     Score reopened;
     ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();

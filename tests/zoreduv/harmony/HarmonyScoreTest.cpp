@@ -23,10 +23,6 @@
 #include <QSharedPointer>
 #include <QTemporaryDir>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,20 +31,6 @@
 using namespace VezEdaviv;
 
 namespace {
-
-bool harmonyScoreWrite(const QString& path, const QByteArray& xml)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("score.xml"))))
-        return false;
-    file.write(xml);
-    file.close();
-    zip.close();
-    return true;
-}
 
 // The harmony elements of a score text, each on one line.
 QStringList harmonyScoreElements(const QByteArray& xml)
@@ -291,7 +273,8 @@ TEST_F(HarmonyScoreTest, ForeignValuesOpenShowThePlaceholderAndSaveUnchanged)
     xml.replace(bar2, 3 * rest.size(), foreignRest.join(QString()).toUtf8() + rest);
     xml.replace(bar1, 3 * rest.size(), foreign.join(QString()).toUtf8());
     const QString file = path(QStringLiteral("foreign.zrdx"));
-    ASSERT_TRUE(harmonyScoreWrite(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + xml));
+    ASSERT_TRUE(scorezip::write(
+        file, {{QStringLiteral("score.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + xml}}));
 
     Score score;
     ASSERT_TRUE(score.LoadFile(file, QString())) << score.lastError.toStdString();
