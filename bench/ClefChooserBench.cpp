@@ -3,6 +3,8 @@
 // same icons at device pixel ratio 2. Budget: 50 ms for the chooser with its
 // tool bar, so that the clef popup opens without a visible pause.
 
+#include "BenchQuietGui.h"
+
 #include "core/MusicFontRegistry.h"
 #include "clef/widgetClefEdit.h"
 #include "music/MusicLabelGlyphs.h"
@@ -59,27 +61,11 @@ void BM_PaintClefIcons(benchmark::State& state)
 }
 BENCHMARK(BM_PaintClefIcons)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-double bestOfFive(const std::function<void()>& run)
-{
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    benchrec::quietOffscreenLog();
     QApplication app(argc, argv);
     // The clef glyphs come from the score library's music font, as in the program.
     MusicFontRegistry registry;
@@ -89,9 +75,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     buildClefChooser();
-    const double ratio1 = bestOfFive(buildClefChooser);
-    const double ratio2Icons = bestOfFive([] { paintClefIcons(2); });
-    const double ratio1Icons = bestOfFive([] { paintClefIcons(1); });
+    const double ratio1 = benchrec::bestOfMs(5, buildClefChooser);
+    const double ratio2Icons = benchrec::bestOfMs(5, [] { paintClefIcons(2); });
+    const double ratio1Icons = benchrec::bestOfMs(5, [] { paintClefIcons(1); });
     // At ratio 2 the chooser paints the same icons at twice the pixels.
     const double ratio2 = ratio1 - ratio1Icons + ratio2Icons;
     std::printf("clef chooser with tool bar: %.1f ms at ratio 1, about %.1f ms at ratio 2 (budget 50 ms): %s\n",

@@ -7,7 +7,7 @@
 //
 // Run: build-dir/bin/DrawObjListBench   (or scripts/bench.sh DrawObjListBench)
 
-#include "BenchRecording.h"
+#include "BenchScoreXml.h"
 #include "BenchScores.h"
 #include "TestDrawObjKinds.h"
 
@@ -22,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -67,18 +66,7 @@ void BM_DrawObjWriteRead(benchmark::State& state)
     TestKindsRegistration kinds;
     std::unique_ptr<Score> score = benchscore::fourStaveSystems(kDrawObjBenchSystems);
     drawObjBenchFill(*score, int(state.range(0)));
-    double peakMb = 0.0;
-    for (auto _ : state) {
-        benchrec::resetPeakRss();
-        const auto start = std::chrono::steady_clock::now();
-        score->UpdateScoreNode(6);
-        Score back;
-        back.ReadZRDX(score->xmlTree, nullptr, false);
-        const auto stop = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-        peakMb = std::max(peakMb, benchrec::statusMb("VmHWM:"));
-    }
-    state.counters["peak_RSS_MB"] = peakMb;
+    benchrec::timeScoreXmlRoundTrip(state, *score);
 }
 BENCHMARK(BM_DrawObjWriteRead)->Arg(0)->Arg(kDrawObjBenchObjects)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,7 @@
 //
 // Run: build-dir/bin/DrawObjShapesBench   (or scripts/bench.sh DrawObjShapesBench)
 
-#include "BenchRecording.h"
+#include "BenchScoreXml.h"
 #include "BenchScores.h"
 
 #include "document/Score.h"
@@ -25,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <climits>
 #include <memory>
 
@@ -67,18 +66,7 @@ void BM_DrawObjShapesWriteRead(benchmark::State& state)
 {
     std::unique_ptr<Score> score = benchscore::fourStaveSystems(kShapesBenchSystems);
     shapesBenchFill(*score, int(state.range(0)));
-    double peakMb = 0.0;
-    for (auto _ : state) {
-        benchrec::resetPeakRss();
-        const auto start = std::chrono::steady_clock::now();
-        score->UpdateScoreNode(6);
-        Score back;
-        back.ReadZRDX(score->xmlTree, nullptr, false);
-        const auto stop = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-        peakMb = std::max(peakMb, benchrec::statusMb("VmHWM:"));
-    }
-    state.counters["peak_RSS_MB"] = peakMb;
+    benchrec::timeScoreXmlRoundTrip(state, *score);
 }
 BENCHMARK(BM_DrawObjShapesWriteRead)->Arg(0)->Arg(kShapesBenchObjects)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 //
 // Run: build-dir/bin/HarmonyBench   (or scripts/bench.sh HarmonyBench)
 
+#include "BenchQuietGui.h"
 #include "ScoreText.h"
 
 #include "core/Key.h"
@@ -244,28 +245,11 @@ void BM_JazzSuffixParse(benchmark::State& state)
 }
 BENCHMARK(BM_JazzSuffixParse)->Unit(benchmark::kMicrosecond);
 
-template <class Fn>
-double harmonyBenchBestOf(int runs, Fn run)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    benchrec::quietOffscreenLog();
     QApplication app(argc, argv);
     // The score library's music font draws the sharps and flats, as in the program.
     MusicFontRegistry registry;
@@ -278,10 +262,10 @@ int main(int argc, char** argv)
     score.LoadFile(harmonyBenchFile(), QString());
     const std::vector<HarmonyObj*> harmonies = harmonyBenchObjects(score);
     harmonyBenchLayOut(harmonies);
-    const double warm = harmonyBenchBestOf(5, [&] { harmonyBenchLayOut(harmonies); });
+    const double warm = benchrec::bestOfMs(5, [&] { harmonyBenchLayOut(harmonies); });
     const auto suffixes = harmonyBenchSuffixTexts();
     const double parse =
-        harmonyBenchBestOf(5, [&] {
+        benchrec::bestOfMs(5, [&] {
             for (int i = 0; i < 100; ++i)
                 benchmark::DoNotOptimize(harmonyBenchParseAll(suffixes));
         })

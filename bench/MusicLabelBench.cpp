@@ -4,6 +4,8 @@
 // cold. A third benchmark reports the clean-up check over 10,000 cached
 // strings (counting them; nothing is emptied at exactly the limit).
 
+#include "BenchQuietGui.h"
+
 #include "core/MusicFontRegistry.h"
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
@@ -135,29 +137,11 @@ void BM_CleanUpCheckOver10000Strings(benchmark::State& state)
 }
 BENCHMARK(BM_CleanUpCheckOver10000Strings)->Unit(benchmark::kMicrosecond);
 
-// The best of five runs in milliseconds.
-template <class Fn>
-double bestOfFive(Fn run)
-{
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    benchrec::quietOffscreenLog();
     QGuiApplication app(argc, argv);
     // The glyphs come from the score library's music font, as in the program.
     MusicFontRegistry registry;
@@ -169,11 +153,11 @@ int main(int argc, char** argv)
     const QStringList texts = musicLabelTexts();
     const std::vector<QFont> fonts = musicLabelFonts();
     layOutLabels(texts, fonts);
-    const double cold = bestOfFive([&] {
+    const double cold = benchrec::bestOfMs(5, [&] {
         clearCaches();
         layOutLabels(texts, fonts);
     });
-    const double warm = bestOfFive([&] { layOutLabels(texts, fonts); });
+    const double warm = benchrec::bestOfMs(5, [&] { layOutLabels(texts, fonts); });
     const double ratio = cold / std::max(warm, 1e-9);
     printf("1,000 music labels: cold caches %.2f ms, warm caches %.2f ms, warm %.1f times faster (required: >= 5, %s)\n",
            cold, warm, ratio, ratio >= 5.0 ? "met" : "NOT met");

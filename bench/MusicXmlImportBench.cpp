@@ -16,6 +16,7 @@
 //
 // Run: build-dir/bin/MusicXmlImportBench   (or scripts/bench.sh MusicXmlImportBench)
 
+#include "BenchQuietGui.h"
 #include "BenchRecording.h"
 
 #include "core/Zoreduv.h"
@@ -201,11 +202,5 @@ BENCHMARK(BM_ConvertSpans)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    return benchrec::runBenchmarks(argc, argv) ? 0 : 1;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 //
 // Run: build-dir/bin/PipelineBench   (or scripts/bench.sh PipelineBench)
 
+#include "BenchQuietGui.h"
 #include "BenchRecording.h"
 
 #include "app/Kernel.h"
@@ -134,11 +135,7 @@ BENCHMARK(BM_Pipeline)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    benchrec::quietOffscreenLog();
     QApplication app(argc, argv);
     if (!benchrec::runBenchmarks(argc, argv))
         return 1;

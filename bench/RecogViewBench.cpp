@@ -47,6 +47,7 @@
 // Run: build-dir/bin/RecogViewBench   (or scripts/bench.sh RecogViewBench)
 
 #include "BenchCarpet.h"
+#include "BenchQuietGui.h"
 #include "BenchTranscription.h"
 
 #include "document/RecogDoc.h"
@@ -790,11 +791,7 @@ BENCHMARK(BM_MarkerDragRelease)->UseManualTime()->Iterations(2)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    benchrec::quietOffscreenLog();
     QApplication app(argc, argv);
     const bool ok = benchrec::runBenchmarks(argc, argv);
     scene().view.reset();

@@ -24,6 +24,7 @@
 //
 // Run: build-dir/bin/ScoreXmlModelBench   (or scripts/bench.sh ScoreXmlModelBench)
 
+#include "BenchQuietGui.h"
 #include "BenchRecording.h"
 #include "BenchScores.h"
 
@@ -293,11 +294,7 @@ BENCHMARK(BM_SetSysPropsAllSystems)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    benchrec::quietOffscreenLog();
     QGuiApplication app(argc, argv);
     const int result = benchrec::runBenchmarks(argc, argv) ? 0 : 1;
     g_score.reset();

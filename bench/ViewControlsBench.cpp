@@ -11,6 +11,7 @@
 //
 // Run: build-dir/bin/ViewControlsBench   (or scripts/bench.sh ViewControlsBench)
 
+#include "BenchQuietGui.h"
 #include "BenchRecording.h"
 
 #include "bars/SoundSlider.h"
@@ -107,11 +108,5 @@ BENCHMARK(BM_TempoRangeCurve)->UseManualTime()->Iterations(50)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    return benchrec::runBenchmarks(argc, argv) ? 0 : 1;
+    return benchrec::runQuietWidgetBenchmarks(argc, argv);
 }

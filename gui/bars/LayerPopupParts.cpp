@@ -11,8 +11,20 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QGroupBox>
 
 namespace layerpopup {
+
+QGroupBox* addMainGroup(QWidget* popup, QVBoxLayout** content)
+{
+    auto* outer = new QVBoxLayout(popup);
+    auto* group = new QGroupBox(popup);
+    group->setObjectName(QStringLiteral("grpMain"));
+    group->setCheckable(true);
+    outer->addWidget(group);
+    *content = new QVBoxLayout(group);
+    return group;
+}
 
 IntensityRow addIntensityRow(QWidget* parent, QBoxLayout* layout, const char* helpName)
 {

@@ -9,6 +9,8 @@
 class HelpField;
 class QBoxLayout;
 class QFrame;
+class QGroupBox;
+class QVBoxLayout;
 class QWidget;
 class RecogView;
 
@@ -21,6 +23,11 @@ class Switch;
 // Parts shared by the layer popups of the transcription view (background,
 // beat elements, tone boxes, voice filter, harmonies).
 namespace layerpopup {
+
+// The checkable group box "grpMain" that holds a popup's content, alone in
+// a new vertical layout of the popup; *content receives the box's own
+// vertical layout.
+QGroupBox* addMainGroup(QWidget* popup, QVBoxLayout** content);
 
 // An intensity row: icon, slider (0 .. 200, a click sets the value) and,
 // with a help name, a help field; added to the layout in that order.

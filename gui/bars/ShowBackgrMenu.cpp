@@ -34,12 +34,8 @@ void ShowBackgrMenu::setupUi()
 {
     setObjectName(QStringLiteral("ShowBackgrMenu"));
     resize(262, 193);
-    auto* outer = new QVBoxLayout(this);
-    m_grpMain = new QGroupBox(this);
-    m_grpMain->setObjectName(QStringLiteral("grpMain"));
-    m_grpMain->setCheckable(true);
-    outer->addWidget(m_grpMain);
-    auto* main = new QVBoxLayout(m_grpMain);
+    QVBoxLayout* main = nullptr;
+    m_grpMain = layerpopup::addMainGroup(this, &main);
     const layerpopup::IntensityRow row = layerpopup::addIntensityRow(m_grpMain, main, "hfIntens");
     m_slIntens = row.slider;
     m_hfIntens = row.help;

@@ -28,12 +28,8 @@ void ShowBeatMenu::setupUi()
 {
     setObjectName(QStringLiteral("ShowBeatMenu"));
     resize(150, 193);
-    auto* outer = new QVBoxLayout(this);
-    m_grpMain = new QGroupBox(this);
-    m_grpMain->setObjectName(QStringLiteral("grpMain"));
-    m_grpMain->setCheckable(true);
-    outer->addWidget(m_grpMain);
-    auto* main = new QVBoxLayout(m_grpMain);
+    QVBoxLayout* main = nullptr;
+    m_grpMain = layerpopup::addMainGroup(this, &main);
     m_slIntens = layerpopup::addIntensityRow(m_grpMain, main, nullptr).slider;
     main->addWidget(layerpopup::newSeparator(m_grpMain, "line"));
     m_chkBarNumbers = layerpopup::newSwitch(m_grpMain, "chkBarNumbers");

@@ -34,12 +34,8 @@ void ShowHarmoniesMenu::setupUi()
 {
     setObjectName(QStringLiteral("ShowHarmoniesMenu"));
     resize(245, 227);
-    auto* outer = new QVBoxLayout(this);
-    m_grpMain = new QGroupBox(this);
-    m_grpMain->setObjectName(QStringLiteral("grpMain"));
-    m_grpMain->setCheckable(true);
-    outer->addWidget(m_grpMain);
-    auto* main = new QVBoxLayout(m_grpMain);
+    QVBoxLayout* main = nullptr;
+    m_grpMain = layerpopup::addMainGroup(this, &main);
     const auto indentedRadio = [this, main](const char* name, QButtonGroup* group) {
         auto* row = new QHBoxLayout;
         row->addItem(new QSpacerItem(15, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));

@@ -7,6 +7,7 @@
 #include "edit/RecogOpActive.h"
 #include "edit/RecogOpSettings.h"
 #include "edit/RecogSel.h"
+#include "panels/RecogPanelBinding.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"
@@ -94,19 +95,8 @@ QSpinBox* HarmonyParamsWidget::harmoniesPerBarBox() const
 
 void HarmonyParamsWidget::updateGui(RecogView* view, int)
 {
-    if (!view) {
-        m_doc = nullptr;
-        m_view = nullptr;
-        hide();
+    if (!bindRecogPanel(this, view, m_view, m_doc))
         return;
-    }
-    m_view = view;
-    m_doc = view->recogDoc();
-    if (view->displayMode() != RecogView::DisplayRecog || !m_doc) {
-        hide();
-        return;
-    }
-    show();
     const RecogHarmoniesParams& params = m_doc->harmonies().params;
     // The switch stays usable in the title bar; the content follows it.
     m_form->label_6->setEnabled(params.active);

@@ -6,6 +6,7 @@
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpSettings.h"
 #include "panels/QuantWidget.h"
+#include "panels/RecogPanelBinding.h"
 #include "views/ObjManagerInst.h"
 #include "views/RecogView.h"
 
@@ -73,19 +74,8 @@ void RecogQuantWidget::retranslateUi()
 
 void RecogQuantWidget::updateGui(RecogView* view, int)
 {
-    if (!view) {
-        m_doc = nullptr;
-        m_view = nullptr;
-        hide();
+    if (!bindRecogPanel(this, view, m_view, m_doc))
         return;
-    }
-    m_view = view;
-    m_doc = view->recogDoc();
-    if (view->displayMode() != RecogView::DisplayRecog || !m_doc) {
-        hide();
-        return;
-    }
-    show();
     {
         const QSignalBlocker block(m_form.chkActive);
         m_form.chkActive->setChecked(view->soundSettings().quantised);

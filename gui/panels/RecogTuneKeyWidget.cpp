@@ -8,6 +8,7 @@
 #include "edit/RecogOpStdPitchFrq.h"
 #include "edit/RecogSel.h"
 #include "panels/CMusicKeyGuiGroup.h"
+#include "panels/RecogPanelBinding.h"
 #include "views/RecogView.h"
 
 #include <QComboBox>
@@ -184,19 +185,8 @@ double RecogTuneKeyWidget::analysedStdPitch(const RecogDoc& doc)
 
 void RecogTuneKeyWidget::updateGui(RecogView* view, int)
 {
-    if (!view) {
-        m_doc = nullptr;
-        m_view = nullptr;
-        hide();
+    if (!bindRecogPanel(this, view, m_view, m_doc))
         return;
-    }
-    m_view = view;
-    m_doc = view->recogDoc();
-    if (view->displayMode() != RecogView::DisplayRecog || !m_doc) {
-        hide();
-        return;
-    }
-    show();
     m_form->lbTuneSemitones->setText(Wave_formatStdPitchFrq(analysedStdPitch(*m_doc), tr("HT")));
     {
         const QSignalBlocker block(m_form->spTuneSemitones);

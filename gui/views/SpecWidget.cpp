@@ -12,6 +12,7 @@
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
 #include "views/ObjManager.h"
+#include "views/ViewBackgrFrame.h"
 #include "views/overlays/ObjIntensity.h"
 #include "views/overlays/ObjTimeElems.h"
 #include "views/overlays/ObjBeatElems.h"
@@ -407,16 +408,7 @@ QImage SpecWidget::spectrumImage(const QRect& work, qreal dpr)
 void SpecWidget::paintBackgr(QPainter* p, const QRect& rect)
 {
     ++m_backgrPaints;
-    p->fillRect(rect, QColor(QStringLiteral("#f7f7f7")));
-    const QRect client = clientRect();
-    p->setPen(QPen(QColor(QStringLiteral("#666666")), 1));
-    if (xTotal() < xEnd())
-        p->drawLine(QPointF(client.right() + 0.5, client.top() - 0.5),
-                    QPointF(client.right() + 0.5, client.bottom() + 0.5));
-    if (yStart() < 0)
-        p->drawLine(QPointF(client.left() - 0.5, client.top() - 0.5),
-                    QPointF(client.right() + 0.5, client.top() - 0.5));
-    const QRect work = client & rect;
+    const QRect work = paintViewBackgrFrame(p, *this, rect);
     if (work.isEmpty())
         return;
     p->fillRect(work, Qt::white);

@@ -20,6 +20,7 @@
 #include "views/ManagedObj.h"
 #include "views/ObjManager.h"
 #include "views/RecogView.h"
+#include "views/ViewBackgrFrame.h"
 #include "views/overlays/ObjBeatElems.h"
 #include "views/overlays/ObjIntensity.h"
 #include "views/overlays/ObjRhythmTScale.h"
@@ -495,16 +496,7 @@ void paintPitchGrid(QPainter* p, const RecogView* view, const QRect& rect)
 void ToneWidget::paintBackgr(QPainter* p, const QRect& rect)
 {
     ++m_backgrPaints;
-    p->fillRect(rect, QColor(QStringLiteral("#f7f7f7")));
-    const QRect client = clientRect();
-    p->setPen(QPen(QColor(QStringLiteral("#666666")), 1));
-    if (xTotal() < xEnd())
-        p->drawLine(QPointF(client.right() + 0.5, client.top() - 0.5),
-                    QPointF(client.right() + 0.5, client.bottom() + 0.5));
-    if (yStart() < 0)
-        p->drawLine(QPointF(client.left() - 0.5, client.top() - 0.5),
-                    QPointF(client.right() + 0.5, client.top() - 0.5));
-    const QRect work = client & rect;
+    const QRect work = paintViewBackgrFrame(p, *this, rect);
     if (work.isEmpty())
         return;
     p->save();

@@ -53,4 +53,19 @@ void reportAndCloseMessageBoxes(int intervalMs)
     timer->start(intervalMs);
 }
 
+void answerNextModal(std::function<void(QWidget*)> fn)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        fn(modal);
+    });
+    timer->start();
+}
+
 } // namespace testsupport

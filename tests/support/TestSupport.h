@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace testsupport {
 
 // Runs the event loop until pred() holds or timeoutMs have passed; returns pred().
@@ -16,5 +18,9 @@ void autoCloseModalDialogs(int intervalMs = 20);
 // "BOX[title|icon|text|objectName]" (line breaks of the text as blanks), so
 // that a death test can match it, and closes it.
 void reportAndCloseMessageBoxes(int intervalMs = 20);
+
+// Answers the next modal widget that appears (a message box, a file dialog,
+// a dialog of ours) with fn, from a timer.
+void answerNextModal(std::function<void(QWidget*)> fn);
 
 } // namespace testsupport

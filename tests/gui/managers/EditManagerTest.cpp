@@ -4,6 +4,7 @@
 // settings, the progress bar and the hints, the edit history dialog and the
 // main window's places of all of them.
 #include "../../kernel/export/TranscriptionText.h"
+#include "TestSupport.h"
 
 #include "app/App.h"
 #include "bars/TonePropsMenuWidget.h"
@@ -105,22 +106,6 @@ const QString kThreeVoices = QStringLiteral("staves treble:2 bass\n"
                                             "voice 0: 67@0-1/4 71@1/4-1/2 72@1/2-1\n"
                                             "voice 1: 60@0-1/2 64@1/2-1\n"
                                             "voice 2: 48@0-1 43@1-2\n");
-
-// Answers the next modal widget with fn, from a timer.
-void answerModal(std::function<void(QWidget*)> fn)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(modal);
-    });
-    timer->start();
-}
 
 void sendShift(QWidget* target, bool press, quint32 nativeKey)
 {
@@ -403,7 +388,7 @@ TEST(EditManager, DeleteCutCopyPasteAndTracking)
     const RecogSel before = s.view()->selection();
     QString boxTitle;
     QString boxText;
-    editmanagertest::answerModal([&](QWidget* w) {
+    testsupport::answerNextModal([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (box) {
             boxTitle = box->windowTitle();
@@ -611,7 +596,7 @@ TEST(EditManager, HistoryDialogMovesThroughTheSteps)
 
     // Opened through action 3, as the user does.
     bool checked = false;
-    editmanagertest::answerModal([&](QWidget* w) {
+    testsupport::answerNextModal([&](QWidget* w) {
         auto* dialog = qobject_cast<OpProtocolDlg*>(w);
         ASSERT_TRUE(dialog);
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listOps"));

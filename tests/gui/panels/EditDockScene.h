@@ -118,20 +118,4 @@ struct DockScene
     std::unique_ptr<Gui> gui;
 };
 
-// Answers the next modal widget with fn, from a timer.
-inline void answerModal(const std::function<void(QWidget*)>& fn)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(modal);
-    });
-    timer->start();
-}
-
 } // namespace editdocktest

@@ -4,6 +4,7 @@
 // and the move into another voice, and the buttons that do what the edit
 // manager's menu entries do.
 #include "EditDockScene.h"
+#include "TestSupport.h"
 
 #include "buttons/ActionToolButton.h"
 #include "panels/TonePropsActionWidget.h"
@@ -111,7 +112,7 @@ TEST(TonePropsPanels, VelocityRangeExpressionsAndRefusedEntries)
         QString title;
         QString text;
         Qt::TextFormat format = Qt::AutoText;
-        editdocktest::answerModal([&](QWidget* w) {
+        testsupport::answerNextModal([&](QWidget* w) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 title = box->windowTitle();
                 text = box->text();

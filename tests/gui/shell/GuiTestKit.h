@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "app/Kernel.h"
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
@@ -52,22 +54,7 @@ private:
     int m_kind;
 };
 
-// Answers the next modal widget that appears (a message box, a file dialog,
-// a dialog of ours) with fn, from a timer.
-inline void answerNextModal(std::function<void(QWidget*)> fn)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(modal);
-    });
-    timer->start();
-}
+using testsupport::answerNextModal;
 
 // The settings the GUI reads, removed so that every test starts afresh.
 inline void clearGuiSettings()

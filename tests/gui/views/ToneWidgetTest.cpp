@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using viewtest::makeDoc;
 using viewtest::makeView;
@@ -155,6 +157,20 @@ int rowOfPitch(const Fixture& f, double pitch, const QRect& work, qreal dpr)
     return int(std::lround((f.view->pitchToY(pitch) - work.top()) * dpr));
 }
 
+// The document's onset segments between the given boundaries (in samples),
+// four instruments, every cell in state 2 (no tone).
+OnsetSegmentData& noToneSegments(const Fixture& f, const std::vector<std::int32_t>& starts)
+{
+    OnsetSegmentData& seg = f.doc->onsetValues().segData;
+    seg.reset(4, f.doc->pitchCount());
+    seg.segCount = std::int32_t(starts.size()) - 1;
+    seg.segStart = starts;
+    for (auto& instr : seg.states)
+        for (auto& p : instr)
+            p.assign(size_t(seg.segCount), OnsetSegEntry{ 2, 0.0f });
+    return seg;
+}
+
 } // namespace
 
 TEST(ToneCarpet, GreyPixelsFollowTheFormulas)
@@ -258,14 +274,7 @@ TEST(ToneCarpet, ColoursByInstrumentInThreePixelStripes)
     f.view->setViewSettings(vs);
     // One segment over the whole carpet; instruments: pitch 60 {0}, pitch 64
     // {0, 1, 2}, pitch 62 {1, 2}, others none.
-    OnsetSegmentData& seg = f.doc->onsetValues().segData;
-    const int pitches = f.doc->pitchCount();
-    seg.reset(4, pitches);
-    seg.segCount = 1;
-    seg.segStart = { 0, kSamples };
-    for (auto& instr : seg.states)
-        for (auto& p : instr)
-            p.assign(1, OnsetSegEntry{ 2, 0.0f });
+    OnsetSegmentData& seg = noToneSegments(f, { 0, kSamples });
     const int lo = f.doc->minPitch();
     seg.states[0][size_t(60 - lo)][0].state = 1;
     for (int i : { 0, 1, 2 })
@@ -305,14 +314,7 @@ TEST(ToneCarpet, ColoursByInstrumentInThreePixelStripes)
 TEST(ToneCarpet, OnsetMarkersOnlyForStateZero)
 {
     Fixture f(5);
-    OnsetSegmentData& seg = f.doc->onsetValues().segData;
-    const int pitches = f.doc->pitchCount();
-    seg.reset(4, pitches);
-    seg.segCount = 2;
-    seg.segStart = { 0, 300, 1000 };
-    for (auto& instr : seg.states)
-        for (auto& p : instr)
-            p.assign(2, OnsetSegEntry{ 2, 0.0f });
+    OnsetSegmentData& seg = noToneSegments(f, { 0, 300, 1000 });
     const int lo = f.doc->minPitch();
     seg.states[0][size_t(60 - lo)][1].state = 0; // a tone begins at column 300
     seg.states[0][size_t(64 - lo)][1].state = 1; // one continues: no marker
@@ -494,14 +496,7 @@ TEST(ToneCarpet, WideSpansReuseTheirColumns)
 TEST(ToneCarpet, ResearchSegmentCellsOverTheCarpet)
 {
     Fixture f(5);
-    OnsetSegmentData& seg = f.doc->onsetValues().segData;
-    const int pitches = f.doc->pitchCount();
-    seg.reset(4, pitches);
-    seg.segCount = 2;
-    seg.segStart = { 0, 300, 1000 };
-    for (auto& instr : seg.states)
-        for (auto& p : instr)
-            p.assign(2, OnsetSegEntry{ 2, 0.0f });
+    OnsetSegmentData& seg = noToneSegments(f, { 0, 300, 1000 });
     const int lo = f.doc->minPitch();
     seg.states[1][size_t(60 - lo)][1].state = 0; // instrument 1 begins at pitch 60
     seg.states[2][size_t(64 - lo)][1].state = 1; // instrument 2 goes on at 64

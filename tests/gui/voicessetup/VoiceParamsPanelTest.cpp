@@ -1,6 +1,7 @@
 // The recognition panels of the voices on the edit dock: which show, what
 // their controls file and how they refill.
 #include "VoicesSetupScene.h"
+#include "TestSupport.h"
 
 #include "buttons/Switch.h"
 #include "containers/QStackedWidgetX.h"
@@ -247,7 +248,7 @@ TEST(VoicePanels, SwitchingRecognitionOnAsksFirst)
         EXPECT_FALSE(sw->isChecked());
         const int steps = doc->editor()->stepCount();
         QString asked;
-        editdocktest::answerModal([&asked, ok](QWidget* modal) {
+        testsupport::answerNextModal([&asked, ok](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box)
                 return;

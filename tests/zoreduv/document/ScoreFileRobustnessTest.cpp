@@ -3,6 +3,7 @@
 // sizes past the archive bound, truncated containers, saves that fail with
 // the operating system's reason, and the rule that every file that opens
 // saves to a file that opens again to the same score.
+#include "../fileformat/ScoreZipSupport.h"
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
@@ -21,10 +22,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <gtest/gtest.h>
 
@@ -57,32 +54,6 @@ bool robustnessWrite(const QString& path, const QByteArray& data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
-bool robustnessZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto& entry : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
-
-QByteArray robustnessEntry(const QString& path, const QString& name)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 // Inserts text as the first content of the first element of that name.
@@ -172,7 +143,7 @@ protected:
         }
         const QString file = path(QStringLiteral("base.zrdx"));
         EXPECT_TRUE(score->SaveScoreFile(file, -1, -1));
-        QByteArray xml = robustnessEntry(file, QStringLiteral("score.xml"));
+        QByteArray xml = scorezip::entry(file, QStringLiteral("score.xml"));
         xml.replace("<systems>", "<pageObjects><drawObj><text x=\"0\" y=\"0\"><font face=\"Times New Roman\" height=\"12\"/>"
                                    "<content>Titel</content></text></drawObj></pageObjects><systems>");
         return xml;
@@ -181,7 +152,7 @@ protected:
     QString fileOf(const QString& name, const QByteArray& xml)
     {
         const QString file = path(name);
-        EXPECT_TRUE(robustnessZip(file, {{QStringLiteral("score.xml"), xml}}));
+        EXPECT_TRUE(scorezip::write(file, {{QStringLiteral("score.xml"), xml}}));
         return file;
     }
 
@@ -295,7 +266,7 @@ TEST_F(ScoreFileRobustnessTest, ADanglingStaveLayoutNameSavesTheLayoutItUsed)
         ASSERT_TRUE(score.LoadFile(file, QString())) << c.name << ": " << robustnessMessages().join('\n').toStdString();
         EXPECT_EQ(score.System(0)->NStaves(), c.staves) << c.name;
         ASSERT_TRUE(roundTrip(file, c.name)) << c.name;
-        const QByteArray saved = robustnessEntry(path(QStringLiteral("again.zrdx")), QStringLiteral("score.xml"));
+        const QByteArray saved = scorezip::entry(path(QStringLiteral("again.zrdx")), QStringLiteral("score.xml"));
         const XmlNode staves = XmlNode::parseString(saved).child("systems").child("system").child("staves");
         QByteArrayList names;
         for (XmlNode s = staves.firstChild("staff"); !s.isEmpty(); s = s.nextSibling("staff"))
@@ -415,8 +386,8 @@ TEST_F(ScoreFileRobustnessTest, ContainerDirectoryIsCheckedBeforeNamesAreReadOrE
 
     // A name of 60,000 bytes: refused from its recorded length; the message stays short.
     const QString longName = path(QStringLiteral("long.zrdx"));
-    ASSERT_TRUE(robustnessZip(longName, {{QStringLiteral("score.xml"), xml},
-                                          {QString(60000, QLatin1Char('o')) + QStringLiteral(".wmf"), "x"}}));
+    ASSERT_TRUE(scorezip::write(longName, {{QStringLiteral("score.xml"), xml},
+                                            {QString(60000, QLatin1Char('o')) + QStringLiteral(".wmf"), "x"}}));
     Score named;
     EXPECT_FALSE(named.LoadFile(longName, QString()));
     ASSERT_EQ(robustnessMessages().size(), 1);
@@ -427,7 +398,7 @@ TEST_F(ScoreFileRobustnessTest, ContainerDirectoryIsCheckedBeforeNamesAreReadOrE
     QList<QPair<QString, QByteArray>> entries = {{QStringLiteral("score.xml"), xml}};
     for (int i = 1; i <= 5; ++i)
         entries.append({QStringLiteral("obj____%1.wmf").arg(i), QByteArray("metafile")});
-    ASSERT_TRUE(robustnessZip(small, entries));
+    ASSERT_TRUE(scorezip::write(small, entries));
     const QByteArray original = robustnessRead(small);
     auto patched = [&](quint32 size, int howMany) {
         QByteArray bytes = original;

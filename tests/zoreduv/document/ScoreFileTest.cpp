@@ -1,5 +1,6 @@
 // The score file: saving and reopening, kept page objects and harmonies,
 // hostile containers, failed saves, the document level and the kept XML tree.
+#include "../fileformat/ScoreZipSupport.h"
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 #include "../drawobj/UnbuiltKindGuard.h"
@@ -82,16 +83,6 @@ QString scoreFileTestShapes(const Score& score)
     return out;
 }
 
-QByteArray scoreFileTestEntry(const QString& path, const QString& name)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // Writes a zip with the given entries; data for an entry may be produced in
 // repeated chunks so that large entries need little memory.
 bool scoreFileTestWriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries, qint64 repeatLast = 1)
@@ -135,7 +126,7 @@ protected:
         auto score = scoreFileTestScore({QStringLiteral("treble 4/4 c4 d e f |"), QStringLiteral("g2 a2 |")});
         const QString file = path(QStringLiteral("base.zrdx"));
         EXPECT_TRUE(score->SaveScoreFile(file, -1, -1));
-        return scoreFileTestEntry(file, QStringLiteral("score.xml"));
+        return scorezip::entry(file, QStringLiteral("score.xml"));
     }
 
     QTemporaryDir m_dir;
@@ -210,7 +201,7 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
 
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1));
-    const QByteArray out = scoreFileTestEntry(saved, QStringLiteral("score.xml"));
+    const QByteArray out = scorezip::entry(saved, QStringLiteral("score.xml"));
     const XmlNode savedRoot = XmlNode::parseString(out);
     const QByteArray compact = savedRoot.toByteArray(false);
     EXPECT_TRUE(compact.contains(harmony)) << compact.constData();
@@ -222,12 +213,12 @@ TEST_F(ScoreFileTest, PageObjectsHarmoniesGalleryAndEmbeddedFilesSurviveOpenAndS
     EXPECT_STREQ(savedGallery.child(1).getAttribute("name"), "Feld");
     const XmlNode field = savedGallery.child(1).child("richText");
     ASSERT_FALSE(field.isEmpty()) << compact.constData();
-    EXPECT_EQ(scoreFileTestEntry(saved, QString::fromLatin1(field.getAttribute("file"))), QByteArray("{\\rtf}"));
+    EXPECT_EQ(scorezip::entry(saved, QString::fromLatin1(field.getAttribute("file"))), QByteArray("{\\rtf}"));
     const XmlNode savedPageObjects = savedRoot.child("pageObjects");
     EXPECT_TRUE(savedPageObjects.toByteArray(false).contains("<content>Titel</content>")) << compact.constData();
     const XmlNode metafile = savedPageObjects.child(1).child("metafile");
     ASSERT_FALSE(metafile.isEmpty()) << compact.constData();
-    EXPECT_EQ(scoreFileTestEntry(saved, QString::fromLatin1(metafile.getAttribute("file"))), QByteArray("metafile"));
+    EXPECT_EQ(scorezip::entry(saved, QString::fromLatin1(metafile.getAttribute("file"))), QByteArray("metafile"));
 
     // A full rebuild of the tree writes the same page objects, gallery and harmony.
     const QByteArray rebuilt = XmlNode::parseString(scoreFileTestFreshTree(score)).toByteArray(false);
@@ -310,7 +301,7 @@ TEST_F(ScoreFileTest, AFailedSaveLeavesTheOldFile)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = folder + QStringLiteral("/old.zrdx");
     ASSERT_TRUE(score->SaveScoreFile(target, -1, -1));
-    const QByteArray oldBytes = scoreFileTestEntry(target, QStringLiteral("score.xml"));
+    const QByteArray oldBytes = scorezip::entry(target, QStringLiteral("score.xml"));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     QFile probe(folder + QStringLiteral("/probe"));
     const bool writable = probe.open(QIODevice::WriteOnly);
@@ -319,7 +310,7 @@ TEST_F(ScoreFileTest, AFailedSaveLeavesTheOldFile)
     } else {
         score->author = L"changed";
         EXPECT_FALSE(score->SaveScoreFile(target, -1, -1));
-        EXPECT_EQ(scoreFileTestEntry(target, QStringLiteral("score.xml")), oldBytes);
+        EXPECT_EQ(scorezip::entry(target, QStringLiteral("score.xml")), oldBytes);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -332,14 +323,14 @@ TEST_F(ScoreFileTest, OlderGenerationsAndPartialSaves)
     score->UpdateScoreNode(6);
     const QString part = path(QStringLiteral("part.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(part, 2, 3));
-    const XmlNode partTree = XmlNode::parseString(scoreFileTestEntry(part, QStringLiteral("score.xml")));
+    const XmlNode partTree = XmlNode::parseString(scorezip::entry(part, QStringLiteral("score.xml")));
     EXPECT_EQ(partTree.child("systems").childCount(), 2);
     EXPECT_EQ(score->xmlTree.child("systems").childCount(), 5);
 
     score->fileType = 8;
     const QString old = path(QStringLiteral("old.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(old, -1, -1));
-    const QByteArray oldXml = scoreFileTestEntry(old, QStringLiteral("score.xml"));
+    const QByteArray oldXml = scorezip::entry(old, QStringLiteral("score.xml"));
     EXPECT_TRUE(oldXml.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"));
     EXPECT_TRUE(oldXml.contains("ZrdXML/2.0"));
     // The kept tree is back in the current generation.

@@ -3,42 +3,30 @@
 // data, a type byte no object reads, a negative length, a stream cut short
 // anywhere before its end) refused with one message and no score.
 #include "LegacyStreamBuilder.h"
+#include "LegacyStreamSupport.h"
 
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
-#include "core/StreamArchive.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
 #include "model/NoteObjLegacy.h"
 #include "model/Stave.h"
 #include "model/System.h"
 
-#include <QBuffer>
 #include <QFile>
 
 #include <memory>
 
 namespace legacystreambuilttest {
 
+using legacystreamsupport::loadScore;
+
 QStringList messages;
 
 void capture(const QString& text)
 {
     messages << text;
-}
-
-// Reads bytes into a new score; null (the half-read score deleted, as the callers do) on failure.
-std::unique_ptr<Score> load(const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    std::unique_ptr<Score> score(new Score);
-    StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
-    if (score->Serialize(ar) != 0)
-        return nullptr;
-    return score;
 }
 
 using legacystreambuilder::Stream;
@@ -90,7 +78,7 @@ TEST_F(ScoreLegacyStreamBuiltTest, OldestRevisionsReadIntoTheExpectedScore)
         QFile seed(seeds + QStringLiteral("/revision-%1.ond").arg(revision));
         if (!seeds.isEmpty() && seed.open(QIODevice::WriteOnly))
             seed.write(bytes);
-        std::unique_ptr<Score> score = load(bytes);
+        std::unique_ptr<Score> score = loadScore(bytes);
         ASSERT_TRUE(score) << messages.join('\n').toStdString();
         EXPECT_EQ(score->fileType, revision == 0 ? 3 : 4);
         EXPECT_EQ(scoretext::compactSystems(*score).join(" / ").toStdString(), music.join(" / ").toStdString());
@@ -190,7 +178,7 @@ TEST_F(ScoreLegacyStreamBuiltTest, DamagedStreamsAreRefusedWithOneMessage)
     for (const Case& c : qAsConst(cases)) {
         SCOPED_TRACE(c.what);
         messages.clear();
-        EXPECT_FALSE(load(c.bytes));
+        EXPECT_FALSE(loadScore(c.bytes));
         EXPECT_EQ(messages, QStringList({QStringLiteral("invalid file")}));
     }
 }
@@ -199,12 +187,12 @@ TEST_F(ScoreLegacyStreamBuiltTest, AStreamCutAnywhereBeforeItsEndIsRefused)
 {
     using namespace legacystreambuilttest;
     const QByteArray whole = twoSystems(1).data;
-    ASSERT_TRUE(load(whole));
+    ASSERT_TRUE(loadScore(whole));
     // Every cut up to the closing zero word, which the stream needs to be whole.
     for (int length = 0; length < whole.size() - 3; ++length) {
         SCOPED_TRACE(length);
         messages.clear();
-        EXPECT_FALSE(load(whole.left(length)));
+        EXPECT_FALSE(loadScore(whole.left(length)));
         EXPECT_EQ(messages.size(), length < 4 ? messages.size() : 1);
     }
 }
@@ -216,7 +204,7 @@ TEST_F(ScoreLegacyStreamBuiltTest, AStaveLayoutIndexPastTheListIsRepaired)
     s.head().layout(2).pageAndMargins().uc(1);
     s.system(2).stave(0, 1).voice(2).clef().chord(2, 0).stave(9, 1).voice(2).clef(0x4A).chord(2, 0);
     s.end();
-    std::unique_ptr<Score> score = load(s.data);
+    std::unique_ptr<Score> score = loadScore(s.data);
     ASSERT_TRUE(score) << messages.join('\n').toStdString();
     EXPECT_EQ(score->System(0)->GetStave(0)->layoutIndex, 0);
     EXPECT_EQ(score->System(0)->GetStave(1)->layoutIndex, 1) << "the last stave layout";

@@ -4,8 +4,8 @@
 // and written again byte for byte, at both revisions the writer makes.
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
+#include "LegacyStreamSupport.h"
 
-#include "core/StreamArchive.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
 #include "drawobj/CBracketObj.h"
@@ -34,7 +34,6 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
-#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -42,21 +41,14 @@
 
 namespace legacystreamkindstest {
 
+using legacystreamsupport::loadScore;
+using legacystreamsupport::storeScore;
+
 QStringList messages;
 
 void capture(const QString& text)
 {
     messages << text;
-}
-
-QByteArray store(Score& score)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    StreamArchive ar(&buffer, StreamArchive::MODE_STORE);
-    EXPECT_EQ(score.Serialize(ar), 0);
-    return bytes;
 }
 
 // With ONDIVO_LEGACY_STREAM_SEEDS naming a folder, the streams of the round trips are kept there
@@ -69,18 +61,6 @@ void keepSeed(const QString& name, const QByteArray& bytes)
     QFile file(folder + QLatin1Char('/') + name);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
-}
-
-std::unique_ptr<Score> load(const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    std::unique_ptr<Score> score(new Score);
-    StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
-    if (score->Serialize(ar) != 0)
-        return nullptr;
-    return score;
 }
 
 void attach(NoteObj* owner, DrawObj* obj, int range, int tag = 0)
@@ -219,7 +199,7 @@ TEST_F(ScoreLegacyStreamKindsTest, EveryKindIsWrittenReadAndWrittenAgainByteForB
         std::unique_ptr<Score> score = everyKind();
         score->fileType = fileType;
         const QStringList music = scoretext::compactSystems(*score);
-        const QByteArray first = store(*score);
+        const QByteArray first = storeScore(*score);
         keepSeed(QStringLiteral("every-kind-%1.ond").arg(fileType), first);
         // At "-v:b" the harmony's content and the octave bracket's octave are all the stream cannot
         // hold (the octave bracket is kept as a volta); "-v:a" also loses the graphic objects'
@@ -230,17 +210,17 @@ TEST_F(ScoreLegacyStreamKindsTest, EveryKindIsWrittenReadAndWrittenAgainByteForB
         else
             EXPECT_GT(lost, 2);
 
-        std::unique_ptr<Score> back = load(first);
+        std::unique_ptr<Score> back = loadScore(first);
         ASSERT_TRUE(back) << messages.join('\n').toStdString();
         EXPECT_TRUE(messages.isEmpty());
         EXPECT_EQ(scoretext::compactSystems(*back), music);
-        EXPECT_EQ(store(*back).toHex().toStdString(), first.toHex().toStdString());
+        EXPECT_EQ(storeScore(*back).toHex().toStdString(), first.toHex().toStdString());
         // What was lost stays lost; a second writing loses nothing more.
         const int lostAgain = lostFeatureCount();
         if (fileType == 7)
             EXPECT_EQ(lostAgain, 1) << "the harmony's content";
         EXPECT_LT(lostAgain, lost);
-        store(*back);
+        storeScore(*back);
         EXPECT_EQ(lostFeatureCount(), lostAgain);
 
         // Every graphic object came back to its owner, with its kind and tag.

@@ -2,49 +2,22 @@
 // byte for byte, the revision markers, and damaged or foreign streams refused
 // with a message and no score.
 #include "../drawobj/DrawObjFixture.h"
+#include "LegacyStreamSupport.h"
 
-#include "core/StreamArchive.h"
 #include "document/ScoreFileContainer.h"
 #include "layout/CStaveLayout.h"
 #include "model/NoteObjLegacy.h"
 
-#include <QBuffer>
-
 namespace scorelegacystreamtest {
+
+using legacystreamsupport::loadScore;
+using legacystreamsupport::storeScore;
 
 QStringList messages;
 
 void capture(const QString& text)
 {
     messages << text;
-}
-
-QByteArray store(Score& score)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        StreamArchive ar(&buffer, StreamArchive::MODE_STORE);
-        EXPECT_EQ(score.Serialize(ar), 0);
-        ar.flush();
-    }
-    return bytes;
-}
-
-// Reads bytes into a new score; null (the half-read score deleted) when the read fails.
-Score* load(const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    auto* score = new Score;
-    StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
-    if (score->Serialize(ar) != 0) {
-        delete score;
-        return nullptr;
-    }
-    return score;
 }
 
 } // namespace scorelegacystreamtest
@@ -104,11 +77,11 @@ TEST_F(ScoreLegacyStreamTest, WrittenReadAndWrittenAgainByteForByte)
         makeRichScore();
         score->fileType = fileType;
         const QStringList music = scoretext::compactSystems(*score);
-        const QByteArray first = store(*score);
+        const QByteArray first = storeScore(*score);
         EXPECT_EQ(first.left(8), QByteArray(fileType == 7 ? "zrd3-v:b" : "zrd3-v:a"));
         EXPECT_EQ(lostFeatureCount(), 0);
 
-        std::unique_ptr<Score> back(load(first));
+        std::unique_ptr<Score> back(loadScore(first));
         ASSERT_TRUE(back) << messages.join('\n').toStdString();
         EXPECT_EQ(back->fileType, fileType);
         EXPECT_EQ(scoretext::compactSystems(*back), music);
@@ -126,7 +99,7 @@ TEST_F(ScoreLegacyStreamTest, WrittenReadAndWrittenAgainByteForByte)
         ASSERT_EQ(owner->NDrawObjs(), 1);
         EXPECT_EQ(owner->GetDrawObj(0)->tag, 2 * 4096 + 3);
         EXPECT_EQ(owner->GetDrawObj(0)->NoteRange(), 2);
-        EXPECT_EQ(store(*back).toHex(), first.toHex());
+        EXPECT_EQ(storeScore(*back).toHex(), first.toHex());
         EXPECT_EQ(back->layout.autoPlacementVersion, 2) << "nothing in it is placed automatically";
         EXPECT_FALSE(back->xmlTree.isEmpty());
     }
@@ -136,7 +109,7 @@ TEST_F(ScoreLegacyStreamTest, MarkersAndDamageAreChecked)
 {
     using namespace scorelegacystreamtest;
     makeRichScore();
-    const QByteArray good = store(*score);
+    const QByteArray good = storeScore(*score);
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -155,7 +128,7 @@ TEST_F(ScoreLegacyStreamTest, MarkersAndDamageAreChecked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
-        std::unique_ptr<Score> back(load(c.bytes));
+        std::unique_ptr<Score> back(loadScore(c.bytes));
         if (c.fileType < 0) {
             EXPECT_FALSE(back);
             EXPECT_EQ(messages.size(), 1);

@@ -4,9 +4,9 @@
 // no score, without reading outside the data.
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
+#include "LegacyStreamSupport.h"
 #include "OlderBinaryBuilder.h"
 
-#include "core/StreamArchive.h"
 #include "core/Zoreduv.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
@@ -29,7 +29,6 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -37,6 +36,8 @@
 #include <memory>
 
 namespace scoreolderbinarytest {
+
+using legacystreamsupport::loadScore;
 
 using namespace olderbinary;
 
@@ -55,19 +56,6 @@ void captureWarning(QtMsgType type, const QMessageLogContext& context, const QSt
         warnings << text;
     else if (previousQtHandler && type != QtDebugMsg)
         previousQtHandler(type, context, text);
-}
-
-// Reads bytes into a new score; null (the half-read score deleted) when the read fails.
-std::unique_ptr<Score> load(const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    auto score = std::make_unique<Score>();
-    StreamArchive ar(&buffer, StreamArchive::MODE_LOAD);
-    if (score->Serialize(ar) != 0)
-        return nullptr;
-    return score;
 }
 
 Object withTuplet(Object o, int count)
@@ -158,7 +146,7 @@ protected:
 TEST_F(ScoreOlderBinaryTest, TwoSystemsReadIntoTheirStavesAndVoices)
 {
     using namespace scoreolderbinarytest;
-    std::unique_ptr<Score> score = load(twoSystemFile(2).build());
+    std::unique_ptr<Score> score = loadScore(twoSystemFile(2).build());
     ASSERT_TRUE(score) << messages.join('\n').toStdString();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(score->fileType, 2);
@@ -250,7 +238,7 @@ TEST_F(ScoreOlderBinaryTest, EveryVersionReadsItsOwnHeader)
         file.firstPageNumber = 5;
         file.systemsTop = 7;
         file.systemsBetween = 3;
-        std::unique_ptr<Score> score = load(file.build());
+        std::unique_ptr<Score> score = loadScore(file.build());
         ASSERT_TRUE(score) << messages.join('\n').toStdString();
         EXPECT_EQ(scoretext::compactSystems(*score), music);
         EXPECT_EQ(score->fileType, 2);
@@ -295,7 +283,7 @@ TEST_F(ScoreOlderBinaryTest, TheLastChordOfAVoiceIsNotRead)
         entry.objects = c.objects;
         system.entries = {entry};
         file.systems = {system};
-        std::unique_ptr<Score> score = load(file.build());
+        std::unique_ptr<Score> score = loadScore(file.build());
         ASSERT_TRUE(score) << messages.join('\n').toStdString();
         EXPECT_EQ(scoretext::compactSystems(*score), QStringList{c.voice});
     }
@@ -314,7 +302,7 @@ TEST_F(ScoreOlderBinaryTest, LyricLinesGoToTheChordsSyllableBySyllable)
                      chord(2, {3}), chord(2, {4}), chord(2, {5}), terminator()};
     system.entries = {entry};
     file.systems = {system};
-    std::unique_ptr<Score> score = load(file.build());
+    std::unique_ptr<Score> score = loadScore(file.build());
     ASSERT_TRUE(score) << messages.join('\n').toStdString();
     const VozOvudo* voice = score->System(0)->GetStave(0)->GetVoice(0);
     EXPECT_EQ(voice->firstLine, 12);
@@ -361,7 +349,7 @@ TEST_F(ScoreOlderBinaryTest, GraphicRecordsBecomeDrawingObjects)
     system.entries = {entry};
     file.systems = {system};
     file.pictures = {QByteArray(), QByteArray("\x01\x00\x09\x00metafile", 12)};
-    std::unique_ptr<Score> score = load(file.build());
+    std::unique_ptr<Score> score = loadScore(file.build());
     ASSERT_TRUE(score) << messages.join('\n').toStdString();
     EXPECT_EQ(warnings.filter("Grafikobjekt type falsch: 12").size(), 1);
     EXPECT_EQ(warnings.filter("fontIndex falsch: 5").size(), 1);
@@ -434,7 +422,7 @@ TEST_F(ScoreOlderBinaryTest, DamagedFilesAreRefusedWithAMessage)
         return f.build();
     };
     const QByteArray good = simple().build();
-    ASSERT_TRUE(load(good)) << "the undamaged file reads";
+    ASSERT_TRUE(loadScore(good)) << "the undamaged file reads";
 
     const struct {
         const char* what;
@@ -476,7 +464,7 @@ TEST_F(ScoreOlderBinaryTest, DamagedFilesAreRefusedWithAMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
-        EXPECT_FALSE(load(c.bytes));
+        EXPECT_FALSE(loadScore(c.bytes));
         EXPECT_EQ(messages, QStringList{QStringLiteral("invalid file")});
     }
 }
@@ -489,7 +477,7 @@ TEST_F(ScoreOlderBinaryTest, AFileCutAnywhereIsRefused)
     file.systems[0].entries[0].objects[1].graphics = {textRecord(0, 5, -40, 2, "p", 10), wedgeRecord(1, 0, 0, 10, 4)};
     file.pictures = {QByteArray(), QByteArray("picture")};
     const QByteArray whole = file.build();
-    ASSERT_TRUE(load(whole));
+    ASSERT_TRUE(loadScore(whole));
     // Every third length (a damaged file costs a whole score each), and each of the last bytes.
     QVector<int> lengths;
     for (int length = 4; length < whole.size() - 8; length += 3)
@@ -499,7 +487,7 @@ TEST_F(ScoreOlderBinaryTest, AFileCutAnywhereIsRefused)
     for (int length : qAsConst(lengths)) {
         SCOPED_TRACE(length);
         messages.clear();
-        EXPECT_FALSE(load(whole.left(length)));
+        EXPECT_FALSE(loadScore(whole.left(length)));
         EXPECT_EQ(messages.size(), 1);
     }
 }
@@ -582,7 +570,7 @@ TEST_F(ScoreOlderBinaryTest, SignaturesInsideAVoice)
         entry.objects = c.objects;
         system.entries = {entry};
         file.systems = {system};
-        std::unique_ptr<Score> score = load(file.build());
+        std::unique_ptr<Score> score = loadScore(file.build());
         ASSERT_TRUE(score) << messages.join('\n').toStdString();
         EXPECT_EQ(scoretext::compactSystems(*score), QStringList{c.voice});
     }

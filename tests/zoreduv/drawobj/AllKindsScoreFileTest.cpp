@@ -1,5 +1,6 @@
 // A score holding one object of every built kind survives save, open and
 // save with an identical score XML.
+#include "../fileformat/ScoreZipSupport.h"
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
@@ -28,23 +29,6 @@
 #include <QTextDocument>
 
 #include <memory>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
-namespace allkindstest {
-
-QByteArray scoreXmlOf(const QString& path)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("score.xml")))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-} // namespace allkindstest
 
 class AllKindsScoreFileTest : public XmlStateTest
 {
@@ -109,7 +93,7 @@ TEST_F(AllKindsScoreFileTest, EveryKindSurvivesSaveOpenAndSave)
 
     const QString first = dir.filePath(QStringLiteral("first.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(first, -1, -1)) << score->saveError.toStdString();
-    const QByteArray written = allkindstest::scoreXmlOf(first);
+    const QByteArray written = scorezip::entry(first, QStringLiteral("score.xml"));
     for (const char* element : {"<text ", "<line ", "<ellipse ", "<wavyLine ", "<slur ", "<wedge ", "<bracket ",
                                 "<polygon ", "<volta ", "<octaveClef ", "<trill ", "<notelines ", "<guitar ",
                                 "<group>", "<transposable ", "<richText "})
@@ -119,7 +103,7 @@ TEST_F(AllKindsScoreFileTest, EveryKindSurvivesSaveOpenAndSave)
     ASSERT_TRUE(reopened.LoadFile(first, QString())) << reopened.lastError.toStdString();
     const QString second = dir.filePath(QStringLiteral("second.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(second, -1, -1)) << reopened.saveError.toStdString();
-    EXPECT_EQ(allkindstest::scoreXmlOf(second).toStdString(), written.toStdString());
+    EXPECT_EQ(scorezip::entry(second, QStringLiteral("score.xml")).toStdString(), written.toStdString());
     // The rich texts came back from their embedded files, in their source form.
     QStringList texts;
     for (const EmbeddedFile& entry : reopened.embeddedFiles)

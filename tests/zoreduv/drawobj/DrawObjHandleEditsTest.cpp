@@ -21,22 +21,50 @@
 #include <functional>
 #include <memory>
 
-class DrawObjHandleEditsTest : public XmlStateTest
-{
-};
+namespace handleeditstest {
 
-TEST_F(DrawObjHandleEditsTest, EachEditIsOneStepThatUndoRestores)
+// A score of one bar of quarter notes on one treble stave, synchronised.
+std::unique_ptr<Score> oneBarScore()
 {
     std::unique_ptr<Score> score(new Score);
     System* sys = scoretext::system(QStringLiteral("treble 4/4 c4 d e f |"), score.get());
     score->systems.append(sys);
     scoretext::staveLayouts(score.get(), 1);
     score->Synchronize(0);
-    VozOvudo* voice = sys->staves.at(0)->voices.at(0);
-    NoteObj* chord = nullptr;
-    for (int i = 0; i < voice->NNoteObjs() && !chord; ++i)
+    return score;
+}
+
+// The first chord of a voice.
+NoteObj* firstChordOf(VozOvudo* voice)
+{
+    for (int i = 0; i < voice->NNoteObjs(); ++i)
         if (voice->GetNoteObj(i)->IsChord())
-            chord = voice->GetNoteObj(i);
+            return voice->GetNoteObj(i);
+    return nullptr;
+}
+
+// The texts that hang on the first chord of a voice.
+QStringList textsOnFirstChord(VozOvudo* voice)
+{
+    QStringList texts;
+    NoteObj* chord = firstChordOf(voice);
+    for (int k = 0; chord && k < chord->NDrawObjs(); ++k)
+        if (auto* text = dynamic_cast<CSimpleTextObj*>(chord->GetDrawObj(k)))
+            texts << text->text;
+    return texts;
+}
+
+} // namespace handleeditstest
+
+class DrawObjHandleEditsTest : public XmlStateTest
+{
+};
+
+TEST_F(DrawObjHandleEditsTest, EachEditIsOneStepThatUndoRestores)
+{
+    std::unique_ptr<Score> score = handleeditstest::oneBarScore();
+    VozOvudo* voice = score->systems.at(0)->staves.at(0)->voices.at(0);
+    NoteObj* chord = handleeditstest::firstChordOf(voice);
     ASSERT_NE(chord, nullptr);
     auto* text = new CSimpleTextObj(chord, L"dolce");
     chord->InsertDrawObj(text);
@@ -91,16 +119,9 @@ TEST_F(DrawObjHandleEditsTest, EachEditIsOneStepThatUndoRestores)
 
 TEST_F(DrawObjHandleEditsTest, StackingLevelsChangeInOneStep)
 {
-    std::unique_ptr<Score> score(new Score);
-    System* sys = scoretext::system(QStringLiteral("treble 4/4 c4 d e f |"), score.get());
-    score->systems.append(sys);
-    scoretext::staveLayouts(score.get(), 1);
-    score->Synchronize(0);
-    VozOvudo* voice = sys->staves.at(0)->voices.at(0);
-    NoteObj* chord = nullptr;
-    for (int i = 0; i < voice->NNoteObjs() && !chord; ++i)
-        if (voice->GetNoteObj(i)->IsChord())
-            chord = voice->GetNoteObj(i);
+    std::unique_ptr<Score> score = handleeditstest::oneBarScore();
+    VozOvudo* voice = score->systems.at(0)->staves.at(0)->voices.at(0);
+    NoteObj* chord = handleeditstest::firstChordOf(voice);
     ASSERT_NE(chord, nullptr);
     auto* lower = new CSimpleTextObj(chord, L"cresc.");
     auto* upper = new CSimpleTextObj(chord, L"dim.");
@@ -162,30 +183,6 @@ TEST_F(DrawObjHandleEditsTest, MusicFontsOfTheLibraryAndOfADocument)
         << "the document's font is its own";
     EXPECT_FALSE(libraryFlag);
 }
-
-namespace handleeditstest {
-
-// The first chord of a voice.
-NoteObj* firstChordOf(VozOvudo* voice)
-{
-    for (int i = 0; i < voice->NNoteObjs(); ++i)
-        if (voice->GetNoteObj(i)->IsChord())
-            return voice->GetNoteObj(i);
-    return nullptr;
-}
-
-// The texts that hang on the first chord of a voice.
-QStringList textsOnFirstChord(VozOvudo* voice)
-{
-    QStringList texts;
-    NoteObj* chord = firstChordOf(voice);
-    for (int k = 0; chord && k < chord->NDrawObjs(); ++k)
-        if (auto* text = dynamic_cast<CSimpleTextObj*>(chord->GetDrawObj(k)))
-            texts << text->text;
-    return texts;
-}
-
-} // namespace handleeditstest
 
 TEST_F(DrawObjHandleEditsTest, CopiesForTheScopeGoToEveryOtherVoiceInOneStep)
 {

@@ -2,6 +2,7 @@
 // of a kind the library cannot make are logged and left out, and what was read
 // comes back unchanged when the score is saved again; the gallery follows the
 // same rule, names its objects and keeps its names beside them.
+#include "../fileformat/ScoreZipSupport.h"
 #include "DrawObjFixture.h"
 #include "UnbuiltKindGuard.h"
 
@@ -14,35 +15,7 @@
 
 #include <climits>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
 namespace {
-
-QByteArray drawObjScoreFileZipEntry(const QString& path, const QString& name)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-bool writeScoreZip(const QString& path, const QByteArray& scoreXml)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("score.xml"))))
-        return false;
-    file.write(scoreXml);
-    file.close();
-    zip.close();
-    return true;
-}
 
 QByteArray compact(const QByteArray& xml)
 {
@@ -91,7 +64,7 @@ TEST_F(DrawObjScoreFileTest, KnownKindsSurviveOpenAndSaveAndUnknownOnesAreLeftOu
     ASSERT_GT(pageObjects, 0) << xml.constData();
     xml.insert(pageObjects, gallery);
     const QString file = path(QStringLiteral("objects.zrdx"));
-    ASSERT_TRUE(writeScoreZip(file, xml));
+    ASSERT_TRUE(scorezip::write(file, {{QStringLiteral("score.xml"), xml}}));
 
     Score reopened;
     ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();
@@ -116,7 +89,7 @@ TEST_F(DrawObjScoreFileTest, KnownKindsSurviveOpenAndSaveAndUnknownOnesAreLeftOu
 
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(saved, -1, -1));
-    const QByteArray out = compact(drawObjScoreFileZipEntry(saved, QStringLiteral("score.xml")));
+    const QByteArray out = compact(scorezip::entry(saved, QStringLiteral("score.xml")));
     EXPECT_EQ(out.count(builtList), 1) << out.constData();
     EXPECT_FALSE(out.contains("richText")) << out.constData();
     EXPECT_FALSE(out.contains("<gallery")) << out.constData();

@@ -2,6 +2,7 @@
 // tests make, their element forms with the score's embedded files, the
 // legacy record of the vector picture, their dictionary forms through the
 // bridge's stand-in, bad picture files named by scripts, and the preview pixmap.
+#include "../fileformat/ScoreZipSupport.h"
 #include "DrawObjFixture.h"
 
 #include "core/StreamArchive.h"
@@ -57,16 +58,6 @@ QStringList zipNames(const QString& path)
 {
     QuaZip zip(path);
     return zip.open(QuaZip::mdUnzip) ? zip.getFileNameList() : QStringList();
-}
-
-QByteArray zipEntry(const QString& path, const QString& name)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 } // namespace pictureobjtest
@@ -190,8 +181,8 @@ TEST_F(PictureObjTest, ScoreWithThreePicturesSurvivesSaveAndOpenWithEntriesRenam
     EXPECT_TRUE(names.contains(QStringLiteral("obj____1.png"))) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("obj____2.svg"))) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("obj____3.wmf"))) << names.join(' ').toStdString();
-    EXPECT_EQ(pictureobjtest::zipEntry(file, QStringLiteral("obj____1.png")), raster->Bytes());
-    EXPECT_EQ(pictureobjtest::zipEntry(file, QStringLiteral("obj____3.wmf")), wmf);
+    EXPECT_EQ(scorezip::entry(file, QStringLiteral("obj____1.png")), raster->Bytes());
+    EXPECT_EQ(scorezip::entry(file, QStringLiteral("obj____3.wmf")), wmf);
 
     Score reopened;
     ASSERT_TRUE(reopened.LoadFile(file, QString())) << reopened.lastError.toStdString();
@@ -218,7 +209,7 @@ TEST_F(PictureObjTest, ScoreWithThreePicturesSurvivesSaveAndOpenWithEntriesRenam
     // Saved again, the text of the score and the entries are what the first save wrote.
     const QString again = path(QStringLiteral("again.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(again, -1, -1));
-    EXPECT_EQ(pictureobjtest::zipEntry(again, QStringLiteral("score.xml")), pictureobjtest::zipEntry(file, QStringLiteral("score.xml")));
+    EXPECT_EQ(scorezip::entry(again, QStringLiteral("score.xml")), scorezip::entry(file, QStringLiteral("score.xml")));
     EXPECT_EQ(pictureobjtest::zipNames(again), names);
 }
 

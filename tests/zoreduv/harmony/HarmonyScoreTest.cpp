@@ -1,5 +1,6 @@
 // Harmony objects in scores: their records through open, save and open, the
 // width their symbols give them, foreign values, and who owns a record.
+#include "../fileformat/ScoreZipSupport.h"
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 #include "HarmonyTestSupport.h"
@@ -22,10 +23,6 @@
 #include <QSharedPointer>
 #include <QTemporaryDir>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,30 +31,6 @@
 using namespace VezEdaviv;
 
 namespace {
-
-QByteArray harmonyScoreEntry(const QString& path)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("score.xml")))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-bool harmonyScoreWrite(const QString& path, const QByteArray& xml)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("score.xml"))))
-        return false;
-    file.write(xml);
-    file.close();
-    zip.close();
-    return true;
-}
 
 // The harmony elements of a score text, each on one line.
 QStringList harmonyScoreElements(const QByteArray& xml)
@@ -175,7 +148,7 @@ TEST_F(HarmonyScoreTest, HarmoniesKeepTheirRecordsThroughOpenSaveAndOpen)
     auto score = scoreWithHarmonies(harmonyScoreRecords());
     const QString first = path(QStringLiteral("first.zrdx"));
     ASSERT_TRUE(score->SaveScoreFile(first, -1, -1));
-    const QByteArray firstXml = harmonyScoreEntry(first);
+    const QByteArray firstXml = scorezip::entry(first, QStringLiteral("score.xml"));
     const QStringList written = harmonyScoreElements(firstXml);
     // A harmony object's own text ("C" when made) follows the record's attribute.
     ASSERT_EQ(written.size(), 5);
@@ -194,7 +167,7 @@ TEST_F(HarmonyScoreTest, HarmoniesKeepTheirRecordsThroughOpenSaveAndOpen)
     ASSERT_TRUE(reopened.LoadFile(first, QString())) << reopened.lastError.toStdString();
     const QString second = path(QStringLiteral("second.zrdx"));
     ASSERT_TRUE(reopened.SaveScoreFile(second, -1, -1));
-    const QByteArray secondXml = harmonyScoreEntry(second);
+    const QByteArray secondXml = scorezip::entry(second, QStringLiteral("score.xml"));
     EXPECT_EQ(harmonyScoreElements(secondXml), written);
     EXPECT_EQ(secondXml.toStdString(), firstXml.toStdString());
 
@@ -291,7 +264,7 @@ TEST_F(HarmonyScoreTest, ForeignValuesOpenShowThePlaceholderAndSaveUnchanged)
     auto base = scoreWithHarmonies({});
     const QString plain = path(QStringLiteral("plain.zrdx"));
     ASSERT_TRUE(base->SaveScoreFile(plain, -1, -1));
-    QByteArray xml = XmlNode::parseString(harmonyScoreEntry(plain)).toByteArray(false);
+    QByteArray xml = XmlNode::parseString(scorezip::entry(plain, QStringLiteral("score.xml"))).toByteArray(false);
     const QByteArray rest = "<rest><duration base=\"1/4\"/></rest>";
     const int bar2 = xml.lastIndexOf(rest + rest + rest);
     const int bar1 = bar2 - 3 * rest.size();
@@ -300,7 +273,8 @@ TEST_F(HarmonyScoreTest, ForeignValuesOpenShowThePlaceholderAndSaveUnchanged)
     xml.replace(bar2, 3 * rest.size(), foreignRest.join(QString()).toUtf8() + rest);
     xml.replace(bar1, 3 * rest.size(), foreign.join(QString()).toUtf8());
     const QString file = path(QStringLiteral("foreign.zrdx"));
-    ASSERT_TRUE(harmonyScoreWrite(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + xml));
+    ASSERT_TRUE(scorezip::write(
+        file, {{QStringLiteral("score.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + xml}}));
 
     Score score;
     ASSERT_TRUE(score.LoadFile(file, QString())) << score.lastError.toStdString();
@@ -332,7 +306,7 @@ TEST_F(HarmonyScoreTest, ForeignValuesOpenShowThePlaceholderAndSaveUnchanged)
 
     const QString saved = path(QStringLiteral("saved.zrdx"));
     ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1));
-    EXPECT_EQ(harmonyScoreElements(harmonyScoreEntry(saved)), foreign + foreignRest);
+    EXPECT_EQ(harmonyScoreElements(scorezip::entry(saved, QStringLiteral("score.xml"))), foreign + foreignRest);
 }
 
 TEST_F(HarmonyScoreTest, RecordsTravelAsClonesAndDieWithTheirOwners)

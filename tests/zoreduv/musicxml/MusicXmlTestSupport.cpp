@@ -1,5 +1,7 @@
 #include "MusicXmlTestSupport.h"
 
+#include "../fileformat/ScoreZipSupport.h"
+
 #include "musicxml/MusicXmlImport.h"
 
 #include <QDir>
@@ -31,18 +33,7 @@ bool writeFile(const QString& path, const QByteArray& data)
 
 bool writePackage(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto& entry : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
+    return scorezip::write(path, entries);
 }
 
 QByteArray containerXml(const QStringList& rootFiles)

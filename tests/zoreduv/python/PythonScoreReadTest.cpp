@@ -5,6 +5,7 @@
 // history and the view follow.
 #include "PythonTestSupport.h"
 
+#include "../fileformat/ScoreZipSupport.h"
 #include "../view/ViewTestSupport.h"
 
 #include "core/ZoreduvImpl.h"
@@ -23,10 +24,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <gtest/gtest.h>
 
@@ -60,33 +57,12 @@ QByteArray scoreReadFileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The score.xml entry of a score file.
-QByteArray scoreReadEntry(const QString& path)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("score.xml")))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A score file of score.xml and the embedded files given.
 bool scoreReadZip(const QString& path, const QByteArray& scoreXml, const QList<QPair<QString, QByteArray>>& more = {})
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
     QList<QPair<QString, QByteArray>> entries{ { QStringLiteral("score.xml"), scoreXml } };
     entries += more;
-    for (const auto& entry : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
+    return scorezip::write(path, entries);
 }
 
 // The chromatic pitches of the first chord of a voice, or none.
@@ -267,7 +243,7 @@ TEST_F(PythonScoreReadTest, AFileThatDoesNotReadLeavesTheScoreAsItWas)
     ASSERT_TRUE(scoreReadWriteFile(truncated, whole.left(whole.size() / 2)));
     const QString musicXml = m_dir.filePath(QStringLiteral("Lied.musicxml"));
     ASSERT_TRUE(scoreReadWriteFile(musicXml, "<?xml version=\"1.0\"?><score-partwise/>"));
-    QByteArray xml = scoreReadEntry(m_file);
+    QByteArray xml = scorezip::entry(m_file, QStringLiteral("score.xml"));
     const int ns = xml.indexOf(" xmlns=\"");
     ASSERT_GT(ns, 0);
     xml.remove(ns, xml.indexOf('"', ns + 8) + 1 - ns);
