@@ -166,11 +166,12 @@ bool childrenCombineOpacity(const QGraphicsItem* item, const QList<QGraphicsItem
 }
 
 // The scene's walk of the bounding-rectangle query over one item and its
-// children, in ascending stacking order, passing over voice rows whose
-// covered area the cache knows to lie outside rect. False when an item asks
-// for what this walk does not do (clipping, untransformable items): the
-// caller then asks the scene.
-bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool parentPropagates,
+// children, in ascending stacking order. Under a voice row (still), the
+// cache's areas stand in for the items' rectangles, and a subtree whose area
+// lies outside rect is passed over. False when an item asks for what this
+// walk does not do (clipping, untransformable items): the caller then asks
+// the scene.
+bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool parentPropagates, bool still,
                    CollisionQueryCache& cache, QVarLengthArray<QGraphicsItem*, 64>& found)
 {
     if (!item->isVisible())
@@ -178,6 +179,13 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
     const QGraphicsItem::GraphicsItemFlags flags = item->flags();
     if (flags & QGraphicsItem::ItemIgnoresTransformations)
         return false;
+    still = still || CollisionQueryCache::isStillRow(item);
+    CollisionQueryCache::Area area;
+    if (still) {
+        area = cache.area(item);
+        if (area.bounded && !rect.intersects(area.covered))
+            return true;
+    }
     const bool clips = flags & (QGraphicsItem::ItemClipsChildrenToShape | QGraphicsItem::ItemContainsChildrenInShape);
     const qreal opacity = (item->parentItem() && !(flags & QGraphicsItem::ItemIgnoresParentOpacity) && parentPropagates)
                               ? parentOpacity * item->opacity()
@@ -188,15 +196,13 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
         return true;
     bool take = !transparent;
     if (take) {
-        take = rect.intersects(sceneRectAsQueried(item));
+        take = rect.intersects(still ? area.own : sceneRectAsQueried(item));
         if (!take && (children.isEmpty() || clips))
             return true;
     }
     // Children of a clipping item are asked within its shape only.
     if (clips && !children.isEmpty())
         rect &= item->sceneTransform().map(item->shape()).controlPointRect();
-    if (!take && dynamic_cast<VozOvudoItem*>(item) && !rect.intersects(cache.voiceRowArea(item)))
-        return true;
     const bool propagates = !(flags & QGraphicsItem::ItemDoesntPropagateOpacityToChildren);
     int i = 0;
     for (; i < children.size(); ++i) {
@@ -205,7 +211,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
             break;
         if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
             continue;
-        if (!walkAsQueried(child, rect, opacity, propagates, cache, found))
+        if (!walkAsQueried(child, rect, opacity, propagates, still, cache, found))
             return false;
     }
     if (take)
@@ -214,31 +220,35 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
         QGraphicsItem* child = children.at(i);
         if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
             continue;
-        if (!walkAsQueried(child, rect, opacity, propagates, cache, found))
+        if (!walkAsQueried(child, rect, opacity, propagates, still, cache, found))
             return false;
     }
     return true;
 }
 
-void uniteSubtree(const QGraphicsItem* item, QRectF& area)
-{
-    for (const QGraphicsItem* child : item->childItems()) {
-        area |= sceneRectAsQueried(child);
-        uniteSubtree(child, area);
-    }
-}
-
 } // namespace
 
-QRectF CollisionQueryCache::voiceRowArea(QGraphicsItem* row)
+bool CollisionQueryCache::isStillRow(const QGraphicsItem* item)
 {
-    auto it = m_areas.constFind(row);
+    return dynamic_cast<const VozOvudoItem*>(item) && !dynamic_cast<const LyricsVerseItem*>(item);
+}
+
+CollisionQueryCache::Area CollisionQueryCache::area(QGraphicsItem* item)
+{
+    auto it = m_areas.constFind(item);
     if (it != m_areas.constEnd())
         return it.value();
-    QRectF area = sceneRectAsQueried(row);
-    uniteSubtree(row, area);
-    m_areas.insert(row, area);
-    return area;
+    Area a;
+    a.own = sceneRectAsQueried(item);
+    a.covered = a.own;
+    a.bounded = !(item->flags() & QGraphicsItem::ItemIgnoresTransformations);
+    for (QGraphicsItem* child : item->childItems()) {
+        const Area c = area(child);
+        a.covered |= c.covered;
+        a.bounded = a.bounded && c.bounded;
+    }
+    m_areas.insert(item, a);
+    return a;
 }
 
 QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude, CollisionQueryCache* cache)
@@ -251,7 +261,7 @@ QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclud
     if (!dynamic_cast<PageItem*>(page) || !page->sceneBoundingRect().contains(rect))
         return collidingItems(item, exclude);
     QVarLengthArray<QGraphicsItem*, 64> found;
-    if (!walkAsQueried(page, rect, 1.0, true, *cache, found))
+    if (!walkAsQueried(page, rect, 1.0, true, false, *cache, found))
         return collidingItems(item, exclude);
     QList<CollisionRecord> records;
     for (int i = found.size() - 1; i >= 0; --i) {

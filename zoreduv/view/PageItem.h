@@ -3,6 +3,7 @@
 #include "zoreduv_global.h"
 
 #include "items/MouseHandleItem.h"
+#include "layout/CollisionRecord.h"
 #include "layout/ScoreStaveCollision.h"
 
 #include <QGraphicsItem>
@@ -75,6 +76,10 @@ public:
     const QList<DrawObj*>& pageObjects() const { return m_pageObjects; }
     int addStaveCollision(Stave* upper, Stave* lower, QGraphicsItem* upperItem, QGraphicsItem* lowerItem);
     const QMap<Stave*, ScoreStaveCollision>& staveCollisions() const { return m_staveCollisions; }
+    // What the stave placement's scene queries on this page keep while the
+    // notes of the page stand still: shared by the front passes of all its
+    // systems, emptied by every other item pass.
+    CollisionQueryCache& placementQueries() { return m_placementQueries; }
     // Markers of the recorded collisions and of page objects placed outside
     // the page; the number of markers made.
     // The collision markers replace those of an earlier call.
@@ -105,5 +110,6 @@ private:
     PdfPageItem* m_pdfItem = nullptr;           // child
     QList<DrawObj*> m_pageObjects;              // not owned
     QMap<Stave*, ScoreStaveCollision> m_staveCollisions;
+    CollisionQueryCache m_placementQueries;
     QList<CollisionItem*> m_collisionMarkers;   // children
 };
