@@ -18,10 +18,13 @@
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QTransform>
 #include <QVarLengthArray>
+
+#include <typeinfo>
 
 namespace {
 
@@ -32,11 +35,17 @@ bool isSignatureFrame(const QGraphicsItem* parent, const QGraphicsItem* child)
         && (dynamic_cast<const MeterItem*>(parent) || dynamic_cast<const KeyItem*>(parent));
 }
 
+// QLineF's == is fuzzy: the coordinates compared as they are.
+bool sameLine(const QLineF& a, const QLineF& b)
+{
+    return a.x1() == b.x1() && a.y1() == b.y1() && a.x2() == b.x2() && a.y2() == b.y2();
+}
+
 // An item's scene bounding rectangle as the scene's rectangle query tests
 // it: a side of length 0 counts as a tiny one.
-QRectF sceneRectAsQueried(const QGraphicsItem* item)
+QRectF sceneRectAsQueried(const QGraphicsItem* item, CollisionQueryCache* cache = nullptr)
 {
-    QRectF r = item->boundingRect();
+    QRectF r = cache ? cache->localRect(item) : item->boundingRect();
     if (r.width() == 0.0)
         r.adjust(-0.00001, 0.0, 0.00001, 0.0);
     if (r.height() == 0.0)
@@ -172,14 +181,15 @@ bool childrenCombineOpacity(const QGraphicsItem* item, const QList<QGraphicsItem
 // walk does not do (clipping, untransformable items): the caller then asks
 // the scene.
 bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool parentPropagates, bool still,
-                   CollisionQueryCache& cache, QVarLengthArray<QGraphicsItem*, 64>& found)
+                   bool underStaveRow, CollisionQueryCache& cache, QVarLengthArray<QGraphicsItem*, 64>& found)
 {
     if (!item->isVisible())
         return true;
     const QGraphicsItem::GraphicsItemFlags flags = item->flags();
     if (flags & QGraphicsItem::ItemIgnoresTransformations)
         return false;
-    still = still || CollisionQueryCache::isStillRow(item);
+    // Voice rows hang under stave rows; nothing else is asked whether it is one.
+    still = still || (underStaveRow && CollisionQueryCache::isStillRow(item));
     CollisionQueryCache::Area area;
     if (still) {
         area = cache.area(item);
@@ -196,7 +206,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
         return true;
     bool take = !transparent;
     if (take) {
-        take = rect.intersects(still ? area.own : sceneRectAsQueried(item));
+        take = rect.intersects(still ? area.own : sceneRectAsQueried(item, &cache));
         if (!take && (children.isEmpty() || clips))
             return true;
     }
@@ -204,6 +214,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
     if (clips && !children.isEmpty())
         rect &= item->sceneTransform().map(item->shape()).controlPointRect();
     const bool propagates = !(flags & QGraphicsItem::ItemDoesntPropagateOpacityToChildren);
+    const bool staveRow = !still && !children.isEmpty() && dynamic_cast<StaveItem*>(item);
     int i = 0;
     for (; i < children.size(); ++i) {
         QGraphicsItem* child = children.at(i);
@@ -211,7 +222,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
             break;
         if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
             continue;
-        if (!walkAsQueried(child, rect, opacity, propagates, still, cache, found))
+        if (!walkAsQueried(child, rect, opacity, propagates, still, staveRow, cache, found))
             return false;
     }
     if (take)
@@ -220,7 +231,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
         QGraphicsItem* child = children.at(i);
         if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
             continue;
-        if (!walkAsQueried(child, rect, opacity, propagates, still, cache, found))
+        if (!walkAsQueried(child, rect, opacity, propagates, still, staveRow, cache, found))
             return false;
     }
     return true;
@@ -233,13 +244,28 @@ bool CollisionQueryCache::isStillRow(const QGraphicsItem* item)
     return dynamic_cast<const VozOvudoItem*>(item) && !dynamic_cast<const LyricsVerseItem*>(item);
 }
 
+QRectF CollisionQueryCache::localRect(const QGraphicsItem* item)
+{
+    if (item->type() != QGraphicsLineItem::Type || typeid(*item) != typeid(QGraphicsLineItem))
+        return item->boundingRect();
+    const auto* lineItem = static_cast<const QGraphicsLineItem*>(item);
+    const QLineF line = lineItem->line();
+    const QPen pen = lineItem->pen();
+    auto it = m_lines.find(item);
+    if (it != m_lines.end() && sameLine(it->line, line) && it->pen == pen)
+        return it->rect;
+    const QRectF r = lineItem->boundingRect();
+    m_lines.insert(item, LineRect{line, pen, r});
+    return r;
+}
+
 CollisionQueryCache::Area CollisionQueryCache::area(QGraphicsItem* item)
 {
     auto it = m_areas.constFind(item);
     if (it != m_areas.constEnd())
         return it.value();
     Area a;
-    a.own = sceneRectAsQueried(item);
+    a.own = sceneRectAsQueried(item, this);
     a.covered = a.own;
     a.bounded = !(item->flags() & QGraphicsItem::ItemIgnoresTransformations);
     for (QGraphicsItem* child : item->childItems()) {
@@ -261,7 +287,7 @@ QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclud
     if (!dynamic_cast<PageItem*>(page) || !page->sceneBoundingRect().contains(rect))
         return collidingItems(item, exclude);
     QVarLengthArray<QGraphicsItem*, 64> found;
-    if (!walkAsQueried(page, rect, 1.0, true, false, *cache, found))
+    if (!walkAsQueried(page, rect, 1.0, true, false, false, *cache, found))
         return collidingItems(item, exclude);
     QList<CollisionRecord> records;
     for (int i = found.size() - 1; i >= 0; --i) {

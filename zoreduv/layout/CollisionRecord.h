@@ -3,7 +3,9 @@
 #include "zoreduv_global.h"
 
 #include <QHash>
+#include <QLineF>
 #include <QList>
+#include <QPen>
 #include <QRectF>
 
 class DrawObj;
@@ -55,14 +57,29 @@ public:
     Area area(QGraphicsItem* item);
     // The scene area that the items under a voice row cover (the row's own included).
     QRectF voiceRowArea(QGraphicsItem* row) { return area(row).covered; }
-    void clear() { m_areas.clear(); }
+    void clear()
+    {
+        m_areas.clear();
+        m_lines.clear();
+    }
     int size() const { return m_areas.size(); }
     // Whether item is a voice row whose items the cache may keep: a verse row,
     // which moves while its verses are placed, is not.
     static bool isStillRow(const QGraphicsItem* item);
+    // The item's bounding rectangle in its own coordinates. A plain line item
+    // finds it by stroking its line with its pen; the cache keeps it with the
+    // line and pen it was found for and finds it again when either changed.
+    QRectF localRect(const QGraphicsItem* item);
 
 private:
+    struct LineRect
+    {
+        QLineF line;
+        QPen pen;
+        QRectF rect;
+    };
     QHash<QGraphicsItem*, Area> m_areas;
+    QHash<const QGraphicsItem*, LineRect> m_lines;
 };
 ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude,
                                                      CollisionQueryCache* cache);
