@@ -189,7 +189,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
     if (flags & QGraphicsItem::ItemIgnoresTransformations)
         return false;
     // Voice rows hang under stave rows; nothing else is asked whether it is one.
-    still = still || (underStaveRow && CollisionQueryCache::isStillRow(item));
+    still = still || (underStaveRow && cache.isStillRowKept(item));
     CollisionQueryCache::Area area;
     if (still) {
         area = cache.area(item);
@@ -214,7 +214,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
     if (clips && !children.isEmpty())
         rect &= item->sceneTransform().map(item->shape()).controlPointRect();
     const bool propagates = !(flags & QGraphicsItem::ItemDoesntPropagateOpacityToChildren);
-    const bool staveRow = !still && !children.isEmpty() && dynamic_cast<StaveItem*>(item);
+    const bool staveRow = !still && !children.isEmpty() && cache.isStaveRowKept(item);
     int i = 0;
     for (; i < children.size(); ++i) {
         QGraphicsItem* child = children.at(i);
@@ -242,6 +242,22 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
 bool CollisionQueryCache::isStillRow(const QGraphicsItem* item)
 {
     return dynamic_cast<const VozOvudoItem*>(item) && !dynamic_cast<const LyricsVerseItem*>(item);
+}
+
+bool CollisionQueryCache::isStillRowKept(const QGraphicsItem* item)
+{
+    int& kind = m_kinds[item];
+    if (!(kind & 4))
+        kind |= 4 | (isStillRow(item) ? 8 : 0);
+    return kind & 8;
+}
+
+bool CollisionQueryCache::isStaveRowKept(const QGraphicsItem* item)
+{
+    int& kind = m_kinds[item];
+    if (!(kind & 1))
+        kind |= 1 | (dynamic_cast<const StaveItem*>(item) ? 2 : 0);
+    return kind & 2;
 }
 
 QRectF CollisionQueryCache::localRect(const QGraphicsItem* item)

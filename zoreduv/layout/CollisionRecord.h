@@ -61,6 +61,7 @@ public:
     {
         m_areas.clear();
         m_lines.clear();
+        m_kinds.clear();
     }
     int size() const { return m_areas.size(); }
     // Whether item is a voice row whose items the cache may keep: a verse row,
@@ -70,6 +71,9 @@ public:
     // finds it by stroking its line with its pen; the cache keeps it with the
     // line and pen it was found for and finds it again when either changed.
     QRectF localRect(const QGraphicsItem* item);
+    // What isStillRow and being a stave row say of an item, found once per item.
+    bool isStillRowKept(const QGraphicsItem* item);
+    bool isStaveRowKept(const QGraphicsItem* item);
 
 private:
     struct LineRect
@@ -80,6 +84,7 @@ private:
     };
     QHash<QGraphicsItem*, Area> m_areas;
     QHash<const QGraphicsItem*, LineRect> m_lines;
+    QHash<const QGraphicsItem*, int> m_kinds;   // 1 found a stave row or not, 2 its answer; 4 and 8 the same for a still row
 };
 ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude,
                                                      CollisionQueryCache* cache);
