@@ -190,8 +190,10 @@ int StavePlacement::indexOf(DrawObj* object) const
 
 CollisionQueryCache* StavePlacement::queryCache()
 {
-    if (m_context && m_context->pageItem)
-        return &m_context->pageItem->placementQueries();
+    if (m_context && m_context->pageItem) {
+        if (CollisionQueryCache* kept = m_context->pageItem->placementQueries())
+            return kept;
+    }
     return &m_queryCache;
 }
 

@@ -146,7 +146,7 @@ private:
     static int nextZigZag(int attempt, bool blockedOdd, bool blockedEven);
     static int zigZagOffset(int attempt);
     int indexOf(DrawObj* object) const;
-    // The cache of the page's placement passes, or the pass's own outside a page.
+    // The cache of the page's front passes while the page keeps one, else the pass's own.
     CollisionQueryCache* queryCache();
 
     // Fields, in this order.

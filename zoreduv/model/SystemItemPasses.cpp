@@ -22,7 +22,6 @@
 #include "model/TNoteObjIterator.h"
 #include "model/VozOvudo.h"
 #include "view/ItemBuildContext.h"
-#include "view/PageItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -109,11 +108,6 @@ QList<BarNumberItem*> System::BarNumberItems(QObject* viewKey) const
 
 void System::UpdateItems(ItemBuildContext& context, int mode)
 {
-    // The front pass leaves the items under the voice rows alone, so that the
-    // placement's queries may keep what they learn of them across the
-    // systems of the page; every other pass makes or changes such items.
-    if (mode != 2 && context.pageItem)
-        context.pageItem->placementQueries().clear();
     switch (mode) {
     case 0:
         for (Stave* stave : qAsConst(staves))

@@ -76,10 +76,16 @@ public:
     const QList<DrawObj*>& pageObjects() const { return m_pageObjects; }
     int addStaveCollision(Stave* upper, Stave* lower, QGraphicsItem* upperItem, QGraphicsItem* lowerItem);
     const QMap<Stave*, ScoreStaveCollision>& staveCollisions() const { return m_staveCollisions; }
-    // What the stave placement's scene queries on this page keep while the
-    // notes of the page stand still: shared by the front passes of all its
-    // systems, emptied by every other item pass.
-    CollisionQueryCache& placementQueries() { return m_placementQueries; }
+    // While the front passes of the page's systems run, the notes of the page
+    // stand still and the stave placement's scene queries share what they
+    // learn of them: the page's item building keeps the cache on for those
+    // passes only. Switched either way it starts empty; null while off.
+    void keepPlacementQueries(bool on)
+    {
+        m_placementQueriesKept = on;
+        m_placementQueries.clear();
+    }
+    CollisionQueryCache* placementQueries() { return m_placementQueriesKept ? &m_placementQueries : nullptr; }
     // Markers of the recorded collisions and of page objects placed outside
     // the page; the number of markers made.
     // The collision markers replace those of an earlier call.
@@ -111,5 +117,6 @@ private:
     QList<DrawObj*> m_pageObjects;              // not owned
     QMap<Stave*, ScoreStaveCollision> m_staveCollisions;
     CollisionQueryCache m_placementQueries;
+    bool m_placementQueriesKept = false;
     QList<CollisionItem*> m_collisionMarkers;   // children
 };

@@ -257,40 +257,52 @@ TEST(StavePlacementPage, ThePageCacheStaysTrueThroughTheFrontPasses)
     ASSERT_LE(first, last);
     ItemBuildContext context = impl->buildContext(0);
     ASSERT_NE(context.pageItem, nullptr);
-    CollisionQueryCache& cache = context.pageItem->placementQueries();
     for (int mode = 0; mode < 2; ++mode) {
         for (int s = first; s <= last; ++s)
             f.score->System(s)->UpdateItems(context, mode);
     }
-    EXPECT_EQ(cache.size(), 0);
+    context.pageItem->keepPlacementQueries(true);
+    CollisionQueryCache* cache = context.pageItem->placementQueries();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->size(), 0);
     for (int s = first; s <= last; ++s)
         f.score->System(s)->UpdateItems(context, 2);
-    EXPECT_GT(cache.size(), 0) << "the placement asked the scene through the page's cache";
+    EXPECT_GT(cache->size(), 0) << "the placement asked the scene through the page's cache";
     EXPECT_FALSE(context.adjustedDrawObjs.isEmpty()) << "the placement moved objects";
     int compared = 0;
-    EXPECT_EQ(staleAreas(context.pageItem, cache, false, compared), 0);
+    EXPECT_EQ(staleAreas(context.pageItem, *cache, false, compared), 0);
     EXPECT_GT(compared, 100);
+    context.pageItem->keepPlacementQueries(false);
+    EXPECT_EQ(context.pageItem->placementQueries(), nullptr);
 }
 
-// Every item pass but the front one makes or changes items under the voice
-// rows; each empties the page's cache before it builds.
-TEST(StavePlacementPage, OtherItemPassesEmptyThePageCache)
+// The page keeps a cache only while its front passes run: a built page keeps
+// none, and one switched on again starts empty.
+TEST(StavePlacementPage, ThePageKeepsItsCacheOnlyForTheFrontPasses)
 {
-    for (int mode : {0, 1, 3}) {
-        SCOPED_TRACE(mode);
-        PageFixture f;
-        f.view->forcePageDraw(0);
-        PageItem* page = f.impl()->pageItem(0);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->placementQueries().size(), 0) << "a built page keeps nothing";
-        const QList<DrawObj*> objects = f.automaticObjects();
-        ASSERT_FALSE(objects.isEmpty());
-        collidingItems(objects.first()->Item(f.impl()), nullptr, &page->placementQueries());
-        ASSERT_GT(page->placementQueries().size(), 0);
-        ItemBuildContext context = f.impl()->buildContext(0);
-        f.score->System(0)->UpdateItems(context, mode);
-        EXPECT_EQ(page->placementQueries().size(), 0);
-    }
+    PageFixture f;
+    f.view->forcePageDraw(0);
+    PageItem* page = f.impl()->pageItem(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->placementQueries(), nullptr) << "a built page keeps nothing";
+    const QList<DrawObj*> objects = f.automaticObjects();
+    ASSERT_FALSE(objects.isEmpty());
+    page->keepPlacementQueries(true);
+    ASSERT_NE(page->placementQueries(), nullptr);
+    collidingItems(objects.first()->Item(f.impl()), nullptr, page->placementQueries());
+    EXPECT_GT(page->placementQueries()->size(), 0);
+    page->keepPlacementQueries(false);
+    EXPECT_EQ(page->placementQueries(), nullptr);
+    page->keepPlacementQueries(true);
+    ASSERT_NE(page->placementQueries(), nullptr);
+    EXPECT_EQ(page->placementQueries()->size(), 0);
+    page->keepPlacementQueries(false);
+    // Built again, the page leaves its cache off.
+    f.impl()->invalidatePages(0, 0);
+    f.view->forcePageDraw(0);
+    page = f.impl()->pageItem(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->placementQueries(), nullptr);
 }
 
 // A cache kept while an item under a voice row moves gives what the scene
