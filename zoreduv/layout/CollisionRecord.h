@@ -69,7 +69,7 @@ public:
     static bool isStillRow(const QGraphicsItem* item);
     // The item's bounding rectangle in its own coordinates. A plain line item
     // finds it by stroking its line with its pen; the cache keeps it with the
-    // line and pen it was found for and finds it again when either changed.
+    // line and pen it was found for and strokes anew when either changed.
     QRectF localRect(const QGraphicsItem* item);
     // What isStillRow and being a stave row say of an item, found once per item.
     bool isStillRowKept(const QGraphicsItem* item);
@@ -84,7 +84,9 @@ private:
     };
     QHash<QGraphicsItem*, Area> m_areas;
     QHash<const QGraphicsItem*, LineRect> m_lines;
-    QHash<const QGraphicsItem*, int> m_kinds;   // 1 found a stave row or not, 2 its answer; 4 and 8 the same for a still row
+    // Per item: 1 when asked whether it is a stave row, 2 when it is; 4 and 8
+    // the same for a voice row that stands still.
+    QHash<const QGraphicsItem*, int> m_kinds;
 };
 ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude,
                                                      CollisionQueryCache* cache);
