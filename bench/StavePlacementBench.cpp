@@ -10,7 +10,8 @@
 //   queries and attempts per placed object, and the searches ended by the
 //   page-height guard. Budget (Release, one core): at most 25 ms of
 //   placement a page, 400 ms for the score, on average at most 4 scene
-//   queries an object.
+//   queries an object. The score's total is the sum over its pages (25 on
+//   A4), so it asks for 16 ms a page on average: more than the page budget.
 //   searchMsPerPage is the share of the searches and their scene queries;
 //   the rest of the placement time is the building of the objects' and
 //   verses' items, which the front pass did before the placement existed.

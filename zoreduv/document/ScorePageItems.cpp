@@ -59,8 +59,14 @@ void Score::CreatePageItems(int page, ItemBuildContext& context)
                 context.scene->addItem(separator);
         }
     }
+    // The front passes leave the items under the voice rows alone: the
+    // placement's queries keep what they learn of them for all systems.
+    if (context.pageItem)
+        context.pageItem->keepPlacementQueries(true);
     for (int i = first; i <= last; ++i)
         systems.at(i)->UpdateItems(context, 2);
+    if (context.pageItem)
+        context.pageItem->keepPlacementQueries(false);
     for (int i = first; i <= last; ++i)
         systems.at(i)->UpdateItems(context, 3);
     NoteObj::SetItemPasses(false, true, true);

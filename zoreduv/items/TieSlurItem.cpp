@@ -8,10 +8,12 @@
 
 #include <QCoreApplication>
 #include <QLineF>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 LineStyleWidths lineStyleWidths(const SlurTieShape& style, int ld)
 {
@@ -31,10 +33,106 @@ double stretchedDashPeriod(const SlurTieShape& style, int ld, double length)
     return ((100 - style.dotWidth) * step / 100.0 + n * step) / n;
 }
 
-TieSlurItem::TieSlurItem(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3,
-                         const QColor& color, int endThickness, int midThickness, bool dashed, double period,
-                         int dashPercent, QGraphicsItem* parent)
-    : QGraphicsItem(parent), m_dashed(dashed), m_color(color)
+namespace tieslurband {
+
+// What a band's outline is made of: equal inputs give equal outlines.
+struct BandKey
+{
+    QPointF p0, c1, c2, p3;
+    int endThickness = 0;
+    int midThickness = 0;
+    bool dashed = false;
+    double period = 0.0;
+    int dashPercent = 0;
+};
+
+// QPointF's == is fuzzy; the key compares and hashes the exact coordinates.
+bool sameExactly(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+bool sameKey(const BandKey& a, const BandKey& b)
+{
+    const double x[] = {a.p0.x(), a.p0.y(), a.c1.x(), a.c1.y(), a.c2.x(), a.c2.y(), a.p3.x(), a.p3.y(), a.period};
+    const double y[] = {b.p0.x(), b.p0.y(), b.c1.x(), b.c1.y(), b.c2.x(), b.c2.y(), b.p3.x(), b.p3.y(), b.period};
+    for (int i = 0; i < 9; ++i) {
+        if (!sameExactly(x[i], y[i]))
+            return false;
+    }
+    return a.endThickness == b.endThickness && a.midThickness == b.midThickness && a.dashed == b.dashed
+           && a.dashPercent == b.dashPercent;
+}
+
+uint hashKey(const BandKey& k)
+{
+    const double v[] = {k.p0.x(), k.p0.y(), k.c1.x(), k.c1.y(), k.c2.x(), k.c2.y(), k.p3.x(), k.p3.y(), k.period};
+    uint h = qHashBits(v, sizeof(v));
+    h = h * 31u + uint(k.endThickness);
+    h = h * 31u + uint(k.midThickness);
+    h = h * 31u + uint(k.dashed ? 1 : 0);
+    h = h * 31u + uint(k.dashPercent);
+    return h;
+}
+
+// The outlines that needed the costly path operations (a union for a bent
+// curve, an intersection for dashes), per thread. Bands of equal shape recur
+// throughout a score and again each time a page is built; the cache forgets
+// everything when it is full.
+class BandCache
+{
+public:
+    bool find(const BandKey& key, QPainterPath& path) const
+    {
+        const uint h = hashKey(key);
+        for (auto it = m_entries.constFind(h); it != m_entries.constEnd() && it.key() == h; ++it) {
+            if (sameKey(it.value().key, key)) {
+                path = it.value().path;
+                return true;
+            }
+        }
+        return false;
+    }
+    void insert(const BandKey& key, const QPainterPath& path)
+    {
+        if (m_entries.size() >= kCapacity)
+            m_entries.clear();
+        m_entries.insert(hashKey(key), Entry{key, path});
+    }
+    void clear() { m_entries.clear(); }
+    int size() const { return m_entries.size(); }
+
+private:
+    static const int kCapacity = 1024;
+    struct Entry
+    {
+        BandKey key;
+        QPainterPath path;
+    };
+    QMultiHash<uint, Entry> m_entries;
+};
+
+BandCache& bandCache()
+{
+    static thread_local BandCache cache;
+    return cache;
+}
+
+// Whether the plain band outlines the curve: its control points lie between
+// its ends and the handles at the two ends turn to opposite sides of the line
+// between the ends. Otherwise a second outline is united with the band.
+bool isRegular(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3)
+{
+    const double a = QLineF(p0, p3).angleTo(QLineF(p0, c1));
+    const double b = QLineF(p0, p3).angleTo(QLineF(p3, c2));
+    return p0.x() < c1.x() && c2.x() < p3.x() && p0.x() < c2.x() && c1.x() < p3.x()
+           && (b - 180.0) * (a - 180.0) <= 0.0;
+}
+
+} // namespace tieslurband
+
+QPainterPath TieSlurItem::bandPath(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3,
+                                   int endThickness, int midThickness, bool dashed, double period, int dashPercent)
 {
     const double f = endThickness / 2;
     const double m = midThickness / 2;
@@ -45,11 +143,7 @@ TieSlurItem::TieSlurItem(const QPointF& p0, const QPointF& c1, const QPointF& c2
     path.cubicTo(c2.x(), c2.y() + m, c1.x(), c1.y() + m, p0.x(), p0.y() + f);
     path.closeSubpath();
 
-    const double a = QLineF(p0, p3).angleTo(QLineF(p0, c1));
-    const double b = QLineF(p0, p3).angleTo(QLineF(p3, c2));
-    const bool regular = p0.x() < c1.x() && c2.x() < p3.x() && p0.x() < c2.x() && c1.x() < p3.x()
-                         && (b - 180.0) * (a - 180.0) <= 0.0;
-    if (!regular) {
+    if (!tieslurband::isRegular(p0, c1, c2, p3)) {
         QPainterPath extra;
         if (c1.y() <= p0.y()) {
             extra.moveTo(p0.x(), p0.y() + f);
@@ -94,6 +188,37 @@ TieSlurItem::TieSlurItem(const QPointF& p0, const QPointF& c1, const QPointF& c2
                 dashes.addRect(QRectF(x, top, u, maxY - top));
         }
         path = path.intersected(dashes);
+    }
+    return path;
+}
+
+void TieSlurItem::clearBandCache()
+{
+    tieslurband::bandCache().clear();
+}
+
+int TieSlurItem::bandCacheSize()
+{
+    return tieslurband::bandCache().size();
+}
+
+TieSlurItem::TieSlurItem(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3,
+                         const QColor& color, int endThickness, int midThickness, bool dashed, double period,
+                         int dashPercent, QGraphicsItem* parent)
+    : QGraphicsItem(parent), m_dashed(dashed), m_color(color)
+{
+    // A plain band is quickly drawn; the outlines that need path operations
+    // are shared through the cache.
+    QPainterPath path;
+    if (tieslurband::isRegular(p0, c1, c2, p3) && !(dashed && period > 0.0)) {
+        path = bandPath(p0, c1, c2, p3, endThickness, midThickness, dashed, period, dashPercent);
+    } else {
+        const tieslurband::BandKey key{p0, c1, c2, p3, endThickness, midThickness, dashed, period, dashPercent};
+        tieslurband::BandCache& cache = tieslurband::bandCache();
+        if (!cache.find(key, path)) {
+            path = bandPath(p0, c1, c2, p3, endThickness, midThickness, dashed, period, dashPercent);
+            cache.insert(key, path);
+        }
     }
     m_path = path;
     m_rect = path.boundingRect();

@@ -44,6 +44,15 @@ public:
     bool isDashed() const { return m_dashed; }
     QPainterPath path() const { return m_path; }
 
+    // The band's outline computed afresh: the item's path for these inputs.
+    // Items whose outline needs path operations (a curve bent beyond its ends
+    // is united with a second outline, a dashed one cut into dashes) share it
+    // through a cache of this thread that holds each exact input once.
+    static QPainterPath bandPath(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3,
+                                 int endThickness, int midThickness, bool dashed, double period, int dashPercent);
+    static void clearBandCache();
+    static int bandCacheSize();
+
 private:
     QRectF m_rect;
     QPainterPath m_path;

@@ -18,10 +18,13 @@
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QTransform>
 #include <QVarLengthArray>
+
+#include <typeinfo>
 
 namespace {
 
@@ -32,11 +35,17 @@ bool isSignatureFrame(const QGraphicsItem* parent, const QGraphicsItem* child)
         && (dynamic_cast<const MeterItem*>(parent) || dynamic_cast<const KeyItem*>(parent));
 }
 
+// QLineF's == is fuzzy: the coordinates compared as they are.
+bool sameLine(const QLineF& a, const QLineF& b)
+{
+    return a.x1() == b.x1() && a.y1() == b.y1() && a.x2() == b.x2() && a.y2() == b.y2();
+}
+
 // An item's scene bounding rectangle as the scene's rectangle query tests
 // it: a side of length 0 counts as a tiny one.
-QRectF sceneRectAsQueried(const QGraphicsItem* item)
+QRectF sceneRectAsQueried(const QGraphicsItem* item, CollisionQueryCache* cache = nullptr)
 {
-    QRectF r = item->boundingRect();
+    QRectF r = cache ? cache->localRect(item) : item->boundingRect();
     if (r.width() == 0.0)
         r.adjust(-0.00001, 0.0, 0.00001, 0.0);
     if (r.height() == 0.0)
@@ -166,18 +175,27 @@ bool childrenCombineOpacity(const QGraphicsItem* item, const QList<QGraphicsItem
 }
 
 // The scene's walk of the bounding-rectangle query over one item and its
-// children, in ascending stacking order, passing over voice rows whose
-// covered area the cache knows to lie outside rect. False when an item asks
-// for what this walk does not do (clipping, untransformable items): the
-// caller then asks the scene.
-bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool parentPropagates,
-                   CollisionQueryCache& cache, QVarLengthArray<QGraphicsItem*, 64>& found)
+// children, in ascending stacking order. Under a voice row (still), the
+// cache's areas stand in for the items' rectangles, and a subtree whose area
+// lies outside rect is passed over. False when an item asks for what this
+// walk does not do (clipping, untransformable items): the caller then asks
+// the scene.
+bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool parentPropagates, bool still,
+                   bool underStaveRow, CollisionQueryCache& cache, QVarLengthArray<QGraphicsItem*, 64>& found)
 {
     if (!item->isVisible())
         return true;
     const QGraphicsItem::GraphicsItemFlags flags = item->flags();
     if (flags & QGraphicsItem::ItemIgnoresTransformations)
         return false;
+    // Voice rows hang under stave rows; nothing else is asked whether it is one.
+    still = still || (underStaveRow && cache.isStillRowKept(item));
+    CollisionQueryCache::Area area;
+    if (still) {
+        area = cache.area(item);
+        if (area.bounded && !rect.intersects(area.covered))
+            return true;
+    }
     const bool clips = flags & (QGraphicsItem::ItemClipsChildrenToShape | QGraphicsItem::ItemContainsChildrenInShape);
     const qreal opacity = (item->parentItem() && !(flags & QGraphicsItem::ItemIgnoresParentOpacity) && parentPropagates)
                               ? parentOpacity * item->opacity()
@@ -188,16 +206,15 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
         return true;
     bool take = !transparent;
     if (take) {
-        take = rect.intersects(sceneRectAsQueried(item));
+        take = rect.intersects(still ? area.own : sceneRectAsQueried(item, &cache));
         if (!take && (children.isEmpty() || clips))
             return true;
     }
     // Children of a clipping item are asked within its shape only.
     if (clips && !children.isEmpty())
         rect &= item->sceneTransform().map(item->shape()).controlPointRect();
-    if (!take && dynamic_cast<VozOvudoItem*>(item) && !rect.intersects(cache.voiceRowArea(item)))
-        return true;
     const bool propagates = !(flags & QGraphicsItem::ItemDoesntPropagateOpacityToChildren);
+    const bool staveRow = !still && !children.isEmpty() && cache.isStaveRowKept(item);
     int i = 0;
     for (; i < children.size(); ++i) {
         QGraphicsItem* child = children.at(i);
@@ -205,7 +222,7 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
             break;
         if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
             continue;
-        if (!walkAsQueried(child, rect, opacity, propagates, cache, found))
+        if (!walkAsQueried(child, rect, opacity, propagates, still, staveRow, cache, found))
             return false;
     }
     if (take)
@@ -214,31 +231,66 @@ bool walkAsQueried(QGraphicsItem* item, QRectF rect, qreal parentOpacity, bool p
         QGraphicsItem* child = children.at(i);
         if (transparent && !(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
             continue;
-        if (!walkAsQueried(child, rect, opacity, propagates, cache, found))
+        if (!walkAsQueried(child, rect, opacity, propagates, still, staveRow, cache, found))
             return false;
     }
     return true;
 }
 
-void uniteSubtree(const QGraphicsItem* item, QRectF& area)
-{
-    for (const QGraphicsItem* child : item->childItems()) {
-        area |= sceneRectAsQueried(child);
-        uniteSubtree(child, area);
-    }
-}
-
 } // namespace
 
-QRectF CollisionQueryCache::voiceRowArea(QGraphicsItem* row)
+bool CollisionQueryCache::isStillRow(const QGraphicsItem* item)
 {
-    auto it = m_areas.constFind(row);
+    return dynamic_cast<const VozOvudoItem*>(item) && !dynamic_cast<const LyricsVerseItem*>(item);
+}
+
+bool CollisionQueryCache::isStillRowKept(const QGraphicsItem* item)
+{
+    int& kind = m_kinds[item];
+    if (!(kind & 4))
+        kind |= 4 | (isStillRow(item) ? 8 : 0);
+    return kind & 8;
+}
+
+bool CollisionQueryCache::isStaveRowKept(const QGraphicsItem* item)
+{
+    int& kind = m_kinds[item];
+    if (!(kind & 1))
+        kind |= 1 | (dynamic_cast<const StaveItem*>(item) ? 2 : 0);
+    return kind & 2;
+}
+
+QRectF CollisionQueryCache::localRect(const QGraphicsItem* item)
+{
+    if (item->type() != QGraphicsLineItem::Type || typeid(*item) != typeid(QGraphicsLineItem))
+        return item->boundingRect();
+    const auto* lineItem = static_cast<const QGraphicsLineItem*>(item);
+    const QLineF line = lineItem->line();
+    const QPen pen = lineItem->pen();
+    auto it = m_lines.find(item);
+    if (it != m_lines.end() && sameLine(it->line, line) && it->pen == pen)
+        return it->rect;
+    const QRectF r = lineItem->boundingRect();
+    m_lines.insert(item, LineRect{line, pen, r});
+    return r;
+}
+
+CollisionQueryCache::Area CollisionQueryCache::area(QGraphicsItem* item)
+{
+    auto it = m_areas.constFind(item);
     if (it != m_areas.constEnd())
         return it.value();
-    QRectF area = sceneRectAsQueried(row);
-    uniteSubtree(row, area);
-    m_areas.insert(row, area);
-    return area;
+    Area a;
+    a.own = sceneRectAsQueried(item, this);
+    a.covered = a.own;
+    a.bounded = !(item->flags() & QGraphicsItem::ItemIgnoresTransformations);
+    for (QGraphicsItem* child : item->childItems()) {
+        const Area c = area(child);
+        a.covered |= c.covered;
+        a.bounded = a.bounded && c.bounded;
+    }
+    m_areas.insert(item, a);
+    return a;
 }
 
 QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude, CollisionQueryCache* cache)
@@ -251,7 +303,7 @@ QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclud
     if (!dynamic_cast<PageItem*>(page) || !page->sceneBoundingRect().contains(rect))
         return collidingItems(item, exclude);
     QVarLengthArray<QGraphicsItem*, 64> found;
-    if (!walkAsQueried(page, rect, 1.0, true, *cache, found))
+    if (!walkAsQueried(page, rect, 1.0, true, false, false, *cache, found))
         return collidingItems(item, exclude);
     QList<CollisionRecord> records;
     for (int i = found.size() - 1; i >= 0; --i) {

@@ -3,7 +3,9 @@
 #include "zoreduv_global.h"
 
 #include <QHash>
+#include <QLineF>
 #include <QList>
+#include <QPen>
 #include <QRectF>
 
 class DrawObj;
@@ -35,19 +37,56 @@ ZOREDUV_EXPORT bool collidesWithItemOrChildren(QGraphicsItem* a, QGraphicsItem* 
 // out, and so is every item that stands for nothing the placement knows.
 ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude);
 // What repeated queries on one page may keep while the notes of the page stand
-// still (one stave placement pass): the area that all items under a voice
-// row cover. Queries with it walk the page's items themselves and pass over
-// the voice rows that lie wholly outside the area asked for, giving what the
-// scene's query gives.
+// still (the stave placement passes of a page): the scene rectangle of every
+// item under a voice row and the area that it and its descendants cover
+// together. Queries with it walk the page's items themselves and pass over
+// whatever lies wholly outside the area asked for, giving what the scene's
+// query gives. Whoever moves, adds or removes items under a voice row while a
+// cache is in use clears it.
 class ZOREDUV_EXPORT CollisionQueryCache
 {
 public:
-    // The scene area that the items under a voice row cover, found on first need.
-    QRectF voiceRowArea(QGraphicsItem* row);
-    void clear() { m_areas.clear(); }
+    struct Area
+    {
+        QRectF own;       // the item's scene bounding rectangle, as the scene's query tests it
+        QRectF covered;   // own and that of every descendant
+        bool bounded = true;   // false when a descendant is drawn untransformed: nothing may be passed over
+    };
+    // The area of an item that stands still while the cache is in use (a voice
+    // row or an item under one), found on first need with all its descendants'.
+    Area area(QGraphicsItem* item);
+    // The scene area that the items under a voice row cover (the row's own included).
+    QRectF voiceRowArea(QGraphicsItem* row) { return area(row).covered; }
+    void clear()
+    {
+        m_areas.clear();
+        m_lines.clear();
+        m_kinds.clear();
+    }
+    int size() const { return m_areas.size(); }
+    // Whether item is a voice row whose items the cache may keep: a verse row,
+    // which moves while its verses are placed, is not.
+    static bool isStillRow(const QGraphicsItem* item);
+    // The item's bounding rectangle in its own coordinates. A plain line item
+    // finds it by stroking its line with its pen; the cache keeps it with the
+    // line and pen it was found for and strokes anew when either changed.
+    QRectF localRect(const QGraphicsItem* item);
+    // What isStillRow and being a stave row say of an item, found once per item.
+    bool isStillRowKept(const QGraphicsItem* item);
+    bool isStaveRowKept(const QGraphicsItem* item);
 
 private:
-    QHash<QGraphicsItem*, QRectF> m_areas;
+    struct LineRect
+    {
+        QLineF line;
+        QPen pen;
+        QRectF rect;
+    };
+    QHash<QGraphicsItem*, Area> m_areas;
+    QHash<const QGraphicsItem*, LineRect> m_lines;
+    // Per item: 1 when asked whether it is a stave row, 2 when it is; 4 and 8
+    // the same for a voice row that stands still.
+    QHash<const QGraphicsItem*, int> m_kinds;
 };
 ZOREDUV_EXPORT QList<CollisionRecord> collidingItems(QGraphicsItem* item, QGraphicsItem* exclude,
                                                      CollisionQueryCache* cache);

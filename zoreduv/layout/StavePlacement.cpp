@@ -188,6 +188,15 @@ int StavePlacement::indexOf(DrawObj* object) const
     return m_objects.indexOf(object);
 }
 
+CollisionQueryCache* StavePlacement::queryCache()
+{
+    if (m_context && m_context->pageItem) {
+        if (CollisionQueryCache* kept = m_context->pageItem->placementQueries())
+            return kept;
+    }
+    return &m_queryCache;
+}
+
 bool StavePlacement::isDeferred(DrawObj* object) const
 {
     const int i = indexOf(object);
@@ -331,7 +340,7 @@ void StavePlacement::shiftUntilFree(const QVector<DrawObj*>& block, int side, co
             if (!item)
                 continue;
             ++stats.sceneQueries;
-            QList<CollisionRecord> list = collidingItems(item, nullptr, &m_queryCache);
+            QList<CollisionRecord> list = collidingItems(item, nullptr, queryCache());
             filterObjectCollisions(block.at(j), list);
             if (block.size() > 1 || ignore) {
                 for (int r = list.size() - 1; r >= 0; --r) {

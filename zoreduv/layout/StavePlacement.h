@@ -146,6 +146,8 @@ private:
     static int nextZigZag(int attempt, bool blockedOdd, bool blockedEven);
     static int zigZagOffset(int attempt);
     int indexOf(DrawObj* object) const;
+    // The cache of the page's front passes while the page keeps one, else the pass's own.
+    CollisionQueryCache* queryCache();
 
     // Fields, in this order.
     int m_pass = 1;
@@ -168,6 +170,7 @@ private:
     int m_innerBottom = 0;
     int m_outerBottom = 0;
     QVector<DeferredPlacement> deferredEntries;
-    // The notes stand still while a pass runs: its scene queries share what they learn of them.
+    // The notes stand still while a pass runs: its scene queries share what
+    // they learn of them (with the page's other passes when built for a page).
     CollisionQueryCache m_queryCache;
 };

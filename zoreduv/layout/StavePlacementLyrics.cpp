@@ -84,7 +84,7 @@ void StavePlacement::shiftLyricsUntilFree(VozOvudo* voice, int side)
         int m = 0;
         for (int j = 0; j < items.size(); ++j) {
             ++stats.sceneQueries;
-            QList<CollisionRecord> list = collidingItems(items.at(j), nullptr, &m_queryCache);
+            QList<CollisionRecord> list = collidingItems(items.at(j), nullptr, queryCache());
             filterLyricsCollisions(voice, list);
             status[j] = recordStatus(list, side, i, partner, blockedOdd, blockedEven);
             lists[j] = list;
@@ -173,7 +173,7 @@ void StavePlacement::placeLyrics()
                 if (!item)
                     continue;
                 ++statistics().sceneQueries;
-                QList<CollisionRecord> records = collidingItems(item, nullptr, &m_queryCache);
+                QList<CollisionRecord> records = collidingItems(item, nullptr, queryCache());
                 filterLyricsCollisions(voice, records);
                 if (!records.isEmpty())
                     examineManual(item, records, 2);

@@ -115,7 +115,7 @@ void StavePlacement::run()
             buildItems(obj);
             if (QGraphicsItem* item = obj->Item(key)) {
                 ++statistics().sceneQueries;
-                QList<CollisionRecord> records = collidingItems(item, nullptr, &m_queryCache);
+                QList<CollisionRecord> records = collidingItems(item, nullptr, queryCache());
                 filterObjectCollisions(obj, records);
                 if (!records.isEmpty())
                     examineManual(item, records, 2);

@@ -3,6 +3,7 @@
 #include "zoreduv_global.h"
 
 #include "items/MouseHandleItem.h"
+#include "layout/CollisionRecord.h"
 #include "layout/ScoreStaveCollision.h"
 
 #include <QGraphicsItem>
@@ -75,6 +76,16 @@ public:
     const QList<DrawObj*>& pageObjects() const { return m_pageObjects; }
     int addStaveCollision(Stave* upper, Stave* lower, QGraphicsItem* upperItem, QGraphicsItem* lowerItem);
     const QMap<Stave*, ScoreStaveCollision>& staveCollisions() const { return m_staveCollisions; }
+    // While the front passes of the page's systems run, the notes of the page
+    // stand still and the stave placement's scene queries share what they
+    // learn of them: the page's item building keeps the cache on for those
+    // passes only. Switched either way it starts empty; null while off.
+    void keepPlacementQueries(bool on)
+    {
+        m_placementQueriesKept = on;
+        m_placementQueries.clear();
+    }
+    CollisionQueryCache* placementQueries() { return m_placementQueriesKept ? &m_placementQueries : nullptr; }
     // Markers of the recorded collisions and of page objects placed outside
     // the page; the number of markers made.
     // The collision markers replace those of an earlier call.
@@ -105,5 +116,7 @@ private:
     PdfPageItem* m_pdfItem = nullptr;           // child
     QList<DrawObj*> m_pageObjects;              // not owned
     QMap<Stave*, ScoreStaveCollision> m_staveCollisions;
+    CollisionQueryCache m_placementQueries;
+    bool m_placementQueriesKept = false;
     QList<CollisionItem*> m_collisionMarkers;   // children
 };

@@ -18,6 +18,7 @@
 #include <QGraphicsSceneHoverEvent>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,83 @@ TEST(TieSlurItemTest, DashedTiesAreCutIntoDashes)
     // Colours reach the curve.
     cut.setColor(QColor(1, 2, 3));
     EXPECT_EQ(cut.curve()->color(), QColor(1, 2, 3));
+}
+
+// Bent and dashed bands share their outlines through a cache keyed by the
+// exact input: an item gets the outline of its own input, never that of an
+// input it only resembles.
+TEST(TieSlurItemTest, SharedOutlinesFollowEveryInput)
+{
+    struct Input
+    {
+        QPointF p0, c1, c2, p3;
+        int endThickness;
+        int midThickness;
+        bool dashed;
+        double period;
+        int dashPercent;
+    };
+    // Handles before the start and past the end: the band is united with a second outline.
+    const Input bent{{0, 0}, {-120, -300}, {900, -300}, {780, 0}, 40, 120, false, 0.0, 100};
+    const Input dashed{{0, 0}, {200, -300}, {600, -300}, {800, 0}, 20, 60, true, 90.0, 50};
+    // An S-bend between its ends: the plain band.
+    const Input plain{{0, 0}, {200, -300}, {600, 300}, {800, 0}, 20, 60, false, 0.0, 100};
+    auto varied = [](Input in, int field) {
+        switch (field) {
+        case 0: in.p0 += QPointF(0, 0.5); break;
+        case 1: in.c1 += QPointF(0.5, 0); break;
+        case 2: in.c2 += QPointF(0, -40); break;
+        case 3: in.p3 += QPointF(30, 0); break;
+        case 4: in.endThickness += 2; break;
+        case 5: in.midThickness += 30; break;
+        case 6: in.dashed = !in.dashed; in.period = in.period > 0.0 ? in.period : 70.0; break;
+        case 7: in.period += 15.0; break;
+        case 8: in.dashPercent -= 20; break;
+        default: break;
+        }
+        return in;
+    };
+    auto item = [](const Input& in) {
+        return std::make_unique<TieSlurItem>(in.p0, in.c1, in.c2, in.p3, Qt::black, in.endThickness, in.midThickness,
+                                             in.dashed, in.period, in.dashPercent);
+    };
+    auto fresh = [](const Input& in) {
+        return TieSlurItem::bandPath(in.p0, in.c1, in.c2, in.p3, in.endThickness, in.midThickness, in.dashed,
+                                     in.period, in.dashPercent);
+    };
+    const struct
+    {
+        Input base;
+        int kept;   // outlines made with path operations are kept, plain ones not
+    } cases[] = {{bent, 1}, {dashed, 1}, {plain, 0}};
+    for (const auto& c : cases) {
+        const Input& base = c.base;
+        TieSlurItem::clearBandCache();
+        const auto first = item(base);
+        EXPECT_EQ(first->path(), fresh(base));
+        const int kept = TieSlurItem::bandCacheSize();
+        EXPECT_EQ(kept, c.kept);
+        // The same input again: the kept outline.
+        EXPECT_EQ(item(base)->path(), first->path());
+        EXPECT_EQ(TieSlurItem::bandCacheSize(), kept);
+        for (int field = 0; field < 9; ++field) {
+            SCOPED_TRACE(field);
+            const Input other = varied(base, field);
+            const QPainterPath expected = fresh(other);
+            const auto made = item(other);
+            EXPECT_EQ(made->path(), expected);
+            EXPECT_EQ(made->boundingRect(), expected.boundingRect());
+            // Made twice, from the cache the second time.
+            EXPECT_EQ(item(other)->path(), expected);
+        }
+        // The first input still gets its own outline.
+        EXPECT_EQ(item(base)->path(), fresh(base));
+    }
+    // Differences the fuzzy point comparison would hide still make another key.
+    TieSlurItem::clearBandCache();
+    Input tiny = bent;
+    item(tiny);
+    tiny.p3 += QPointF(1e-9, 0);
+    item(tiny);
+    EXPECT_EQ(TieSlurItem::bandCacheSize(), 2);
 }

@@ -26,8 +26,10 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QPen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -457,4 +459,57 @@ TEST(CollisionQueries, TreeQueryOfEveryItemOfABuiltPageEqualsItsChildrensQueries
         EXPECT_EQ(foundKinds, expectedKinds);
     }
     EXPECT_GT(trees, 5);
+}
+
+namespace collisionqueriestest {
+
+// A line item that draws a wider frame than its line: its own rectangle counts.
+class FramedLineItem : public QGraphicsLineItem
+{
+public:
+    using QGraphicsLineItem::QGraphicsLineItem;
+    QRectF boundingRect() const override { return QGraphicsLineItem::boundingRect().adjusted(-50, -50, 50, 50); }
+};
+
+} // namespace collisionqueriestest
+
+// The query cache keeps the rectangles of plain line items with the line and
+// pen they were found for: a changed line or pen gives the new rectangle.
+TEST(CollisionQueries, KeptLineRectanglesFollowTheirLineAndPen)
+{
+    using collisionqueriestest::FramedLineItem;
+    CollisionQueryCache cache;
+    QGraphicsLineItem line(QLineF(0, 0, 300, 40));
+    line.setPen(QPen(Qt::black, 12));
+    EXPECT_EQ(cache.localRect(&line), line.boundingRect());
+    const QRectF first = cache.localRect(&line);
+    const struct
+    {
+        const char* change;
+        std::function<void(QGraphicsLineItem&)> apply;
+    } changes[] = {
+        {"line moved", [](QGraphicsLineItem& l) { l.setLine(QLineF(10, 0, 310, 40)); }},
+        {"line a hair longer", [](QGraphicsLineItem& l) { l.setLine(QLineF(10, 0, 310.000001, 40)); }},
+        {"pen wider", [](QGraphicsLineItem& l) { l.setPen(QPen(Qt::black, 30)); }},
+        {"square cap", [](QGraphicsLineItem& l) {
+             QPen pen = l.pen();
+             pen.setCapStyle(Qt::SquareCap);
+             l.setPen(pen);
+         }},
+        {"cosmetic pen", [](QGraphicsLineItem& l) { l.setPen(QPen(Qt::black, 0)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.apply(line);
+        EXPECT_EQ(cache.localRect(&line), line.boundingRect());
+    }
+    EXPECT_NE(line.boundingRect(), first);
+    // Items other than plain line items give their own rectangle.
+    FramedLineItem framed(QLineF(0, 0, 300, 40));
+    EXPECT_EQ(cache.localRect(&framed), framed.boundingRect());
+    QGraphicsRectItem box(0, 0, 20, 30);
+    EXPECT_EQ(cache.localRect(&box), box.boundingRect());
+    // Emptied, the cache finds them again.
+    cache.clear();
+    EXPECT_EQ(cache.localRect(&line), line.boundingRect());
 }

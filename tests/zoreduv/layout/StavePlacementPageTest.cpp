@@ -20,6 +20,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -220,6 +221,124 @@ TEST(StavePlacementPage, CachedQueriesGiveWhatTheSceneGives)
     }
     EXPECT_GT(compared, 100);
     EXPECT_GT(touching, 10) << "the moves reach notes and other items";
+}
+
+// The items under the voice rows of a page and their areas as the cache keeps
+// them, compared with areas found afresh: the items whose kept area no longer
+// matches.
+int staleAreas(QGraphicsItem* item, CollisionQueryCache& kept, bool still, int& compared)
+{
+    int stale = 0;
+    still = still || CollisionQueryCache::isStillRow(item);
+    if (still) {
+        CollisionQueryCache fresh;
+        const CollisionQueryCache::Area a = kept.area(item);
+        const CollisionQueryCache::Area b = fresh.area(item);
+        ++compared;
+        if (a.own != b.own || a.covered != b.covered || a.bounded != b.bounded)
+            ++stale;
+    }
+    for (QGraphicsItem* child : item->childItems())
+        stale += staleAreas(child, kept, still, compared);
+    return stale;
+}
+
+// The front passes of a page share the page's query cache: what the first
+// stave's placement learnt of the voice rows of the page must still hold
+// after the placement of the other staves, which builds and moves their
+// objects and lyrics.
+TEST(StavePlacementPage, ThePageCacheStaysTrueThroughTheFrontPasses)
+{
+    PageFixture f;
+    ZoreduvViewImpl* impl = f.impl();
+    int first = 0;
+    int last = -1;
+    f.score->GetPageSystems(0, first, last);
+    ASSERT_LE(first, last);
+    ItemBuildContext context = impl->buildContext(0);
+    ASSERT_NE(context.pageItem, nullptr);
+    for (int mode = 0; mode < 2; ++mode) {
+        for (int s = first; s <= last; ++s)
+            f.score->System(s)->UpdateItems(context, mode);
+    }
+    context.pageItem->keepPlacementQueries(true);
+    CollisionQueryCache* cache = context.pageItem->placementQueries();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->size(), 0);
+    for (int s = first; s <= last; ++s)
+        f.score->System(s)->UpdateItems(context, 2);
+    EXPECT_GT(cache->size(), 0) << "the placement asked the scene through the page's cache";
+    EXPECT_FALSE(context.adjustedDrawObjs.isEmpty()) << "the placement moved objects";
+    int compared = 0;
+    EXPECT_EQ(staleAreas(context.pageItem, *cache, false, compared), 0);
+    EXPECT_GT(compared, 100);
+    context.pageItem->keepPlacementQueries(false);
+    EXPECT_EQ(context.pageItem->placementQueries(), nullptr);
+}
+
+// The page keeps a cache only while its front passes run: a built page keeps
+// none, and one switched on again starts empty.
+TEST(StavePlacementPage, ThePageKeepsItsCacheOnlyForTheFrontPasses)
+{
+    PageFixture f;
+    f.view->forcePageDraw(0);
+    PageItem* page = f.impl()->pageItem(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->placementQueries(), nullptr) << "a built page keeps nothing";
+    const QList<DrawObj*> objects = f.automaticObjects();
+    ASSERT_FALSE(objects.isEmpty());
+    page->keepPlacementQueries(true);
+    ASSERT_NE(page->placementQueries(), nullptr);
+    collidingItems(objects.first()->Item(f.impl()), nullptr, page->placementQueries());
+    EXPECT_GT(page->placementQueries()->size(), 0);
+    page->keepPlacementQueries(false);
+    EXPECT_EQ(page->placementQueries(), nullptr);
+    page->keepPlacementQueries(true);
+    ASSERT_NE(page->placementQueries(), nullptr);
+    EXPECT_EQ(page->placementQueries()->size(), 0);
+    page->keepPlacementQueries(false);
+    // Built again, the page leaves its cache off.
+    f.impl()->invalidatePages(0, 0);
+    f.view->forcePageDraw(0);
+    page = f.impl()->pageItem(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->placementQueries(), nullptr);
+}
+
+// A cache kept while an item under a voice row moves gives what the scene
+// gave before the move; emptied, it gives what the scene gives now.
+TEST(StavePlacementPage, AnEmptiedCacheSeesMovedNotes)
+{
+    PageFixture f;
+    ZoreduvViewImpl* impl = f.impl();
+    f.view->forcePageDraw(0);
+    const QList<DrawObj*> objects = f.automaticObjects();
+    ASSERT_FALSE(objects.isEmpty());
+    QGraphicsItem* probe = objects.first()->Item(impl);
+    ASSERT_NE(probe, nullptr);
+    // A note of the last stave of the first system, far from the probe.
+    Stave* far = f.score->System(0)->GetStave(3);
+    QGraphicsItem* note = nullptr;
+    for (NoteObj* obj : far->GetVoice(0)->objects) {
+        if (obj->IsChord() && (note = obj->items.value(impl, nullptr)))
+            break;
+    }
+    ASSERT_NE(note, nullptr);
+    auto touchesNote = [note](const QList<CollisionRecord>& records) {
+        for (const CollisionRecord& record : records) {
+            if (record.item == note)
+                return true;
+        }
+        return false;
+    };
+    CollisionQueryCache cache;
+    EXPECT_FALSE(touchesNote(collidingItems(probe, nullptr, &cache)));
+    // The note moved onto the probe.
+    const QPointF offset = probe->sceneBoundingRect().center() - note->sceneBoundingRect().center();
+    note->setPos(note->pos() + offset);
+    ASSERT_TRUE(touchesNote(collidingItems(probe, nullptr))) << "the scene sees the moved note";
+    cache.clear();
+    EXPECT_TRUE(touchesNote(collidingItems(probe, nullptr, &cache)));
 }
 
 TEST(StavePlacementPage, SavedScoreKeepsThePlacedPositions)
