@@ -317,13 +317,22 @@ TEST(VoiceTemplatePopup, ClefButtonOpensTheClefPopupOfTheFirstStaff)
     QPushButton* clef = s.child<QPushButton>("buClef");
     ASSERT_TRUE(QTest::qWaitFor([&]() { return clef->isVisible(); }));
     bool seen = false;
+    int hiddenTicks = 0;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (!menu->isVisible())
+        if (menu->isVisible()) {
+            seen = popup->clefMenu()->isEnabled();
+            menu->close();
             return;
-        seen = popup->clefMenu()->isEnabled();
-        menu->close();
+        }
+        // A close that came while the menu was being shown, before its own
+        // event loop ran, is lost to that loop: show and close it once more
+        // so that the click returns.
+        if (seen && ++hiddenTicks == 50) {
+            menu->show();
+            menu->close();
+        }
     });
     poll.start();
     QTest::mouseClick(clef, Qt::LeftButton);
