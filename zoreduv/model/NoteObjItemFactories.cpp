@@ -30,6 +30,14 @@ namespace noteobjfactories {
 // Registers the item under the view key and hangs it under the voice's item for that view.
 void registerItem(NoteObj* obj, QGraphicsItem* item, ItemBuildContext& context)
 {
+    // An item built earlier for the same view and not yet deleted (its page is
+    // built again before the old items went) lets go of the object: the object
+    // knows only the newest item and could not tell the old one when it dies.
+    QGraphicsItem* earlier = obj->items.value(context.host, nullptr);
+    if (earlier && earlier != item) {
+        if (auto* noteItem = dynamic_cast<NoteObjItem*>(earlier))
+            noteItem->detachNoteObj();
+    }
     obj->items.insert(context.host, item);
     QGraphicsItem* parent = obj->voice ? obj->voice->voiceItems.value(context.host, nullptr) : nullptr;
     if (parent)
