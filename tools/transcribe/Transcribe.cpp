@@ -10,10 +10,12 @@
 //
 // The MIDI file defaults to the recording's path with the suffix ".mid"; the
 // onset networks to the "models" folder beside the tool (where the build puts
-// them). An existing file is replaced only when --midi names exactly that
-// file or --force is given; otherwise the tool stops before the analysis and
-// writes nothing. The MIDI target and, for method 5, the networks are checked
-// before the analysis starts.
+// them). An existing file is replaced only when its option (--midi, --score,
+// --pdf) names exactly that file or --force is given; otherwise the tool
+// stops before the analysis and writes nothing. Every target (its folder, and
+// that a file can be written there) and, for method 5, the networks (the
+// folder, the files and that the runner accepts them) are checked before the
+// analysis starts.
 //
 // With --score and --pdf the transcription is also built into a score with
 // the export's default settings and written as a score file and as a PDF
@@ -27,8 +29,9 @@
 //
 // The analysis writes its diagnostics to the debug log as the program does;
 // here they reach standard error only with --verbose (and a file with --log).
-// Fatal reports always reach standard error. Exit code 0 on success, 1 with a
-// message on standard error.
+// Fatal reports and critical messages always reach standard error; a fatal
+// report ends the run at once. Exit code 0 on success, 1 with a message on
+// standard error.
 
 #include "app/Kernel.h"
 #include "document/DocManager.h"
@@ -39,6 +42,7 @@
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
 #include "export/RecogAudioSource.h"
+#include "neural/TFEncryptedModel.h"
 #include "neural/TFModelLocation.h"
 #include "neural/TFW_Onsets.h"
 #include "sound/SoundManager.h"
@@ -50,19 +54,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRecursiveMutex>
+#include <QMutexLocker>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 // Where the debug log goes. Until the options are read the lines are kept;
-// then they are written to the chosen places or dropped.
+// then they are written to the chosen places or dropped. The analysis logs
+// from its worker threads too: one line at a time.
 struct TranscribeLog
 {
+    QRecursiveMutex mutex;
     bool decided = false;
     bool toStderr = false;
     std::unique_ptr<QFile> file;
@@ -71,28 +80,41 @@ struct TranscribeLog
 
 TranscribeLog g_log;
 
-void writeLogLine(const QString& line)
+void writeToStderr(const QString& line)
 {
     const QByteArray bytes = line.toLocal8Bit() + '\n';
-    if (g_log.toStderr) {
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        std::fflush(stderr);
-    }
-    if (g_log.file) {
-        g_log.file->write(bytes);
-        g_log.file->flush();
-    }
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void writeToLogFile(const QString& line)
+{
+    if (!g_log.file)
+        return;
+    g_log.file->write(line.toLocal8Bit() + '\n');
+    g_log.file->flush();
+}
+
+void writeLogLine(const QString& line)
+{
+    if (g_log.toStderr)
+        writeToStderr(line);
+    writeToLogFile(line);
 }
 
 void transcribeMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    // Fatal reports end the process: they are shown whatever the options.
-    if (type == QtCriticalMsg || type == QtFatalMsg || message.startsWith(QLatin1String("ERR:"))) {
-        const QByteArray bytes = message.toLocal8Bit() + '\n';
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        std::fflush(stderr);
-        if (g_log.file)
-            writeLogLine(message);
+    QMutexLocker lock(&g_log.mutex);
+    const bool fatalReport = message.startsWith(QLatin1String("ERR:"));
+    // Fatal reports and critical messages are shown whatever the options.
+    if (type == QtCriticalMsg || type == QtFatalMsg || fatalReport) {
+        writeToStderr(message);
+        writeToLogFile(message);
+        // A fatal report would go on to a message box that nobody sees on the
+        // tool's offscreen platform and wait for ever: end here as the box
+        // would have ended the run, with exit code 1.
+        if (fatalReport)
+            std::_Exit(1);
         return;
     }
     if (!g_log.decided)
@@ -104,6 +126,7 @@ void transcribeMessageHandler(QtMsgType type, const QMessageLogContext&, const Q
 // Sends the kept lines and every later one to the chosen places.
 bool decideLog(bool verbose, const QString& logFile, QString& error)
 {
+    QMutexLocker lock(&g_log.mutex);
     g_log.toStderr = verbose;
     if (!logFile.isEmpty()) {
         g_log.file.reset(new QFile(logFile));
@@ -127,10 +150,10 @@ int transcribeFail(const QString& message)
     return 1;
 }
 
-// Whether the MIDI file can be written where the export will write it, with
-// the same checks as the export's own writing: a new file beside the target
-// (in its folder), an existing target that may be replaced. Nothing is left.
-bool midiTargetWritable(const QString& path, QString& error)
+// Whether a file can be written where the exports will write it, with the
+// same checks as their own writing: a new file beside the target (in its
+// folder), an existing target that may be replaced. Nothing is left.
+bool targetWritable(const QString& path, const QString& kind, QString& error)
 {
     if (QFileInfo(path).isDir()) {
         error = QStringLiteral("'%1' is a folder").arg(path);
@@ -138,28 +161,66 @@ bool midiTargetWritable(const QString& path, QString& error)
     }
     QSaveFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write the MIDI file '%1': %2").arg(path, probe.errorString());
+        error = QStringLiteral("cannot write %1 '%2': %3").arg(kind, path, probe.errorString());
         return false;
     }
     probe.cancelWriting();
     return true;
 }
 
-// Whether the stored networks for the set are where the runner will look.
-bool networksPresent(const QString& folder, const RecogInstrSet& set, QString& error)
+// Whether the tool may write a file at path (absolute, clean). An existing
+// file is never replaced unless the command line named exactly that path
+// (named: the option's value made absolute, empty without the option) or
+// --force is given: a user's own file beside the recording or of a name the
+// tool completed is kept.
+bool outputAllowed(const QString& path, const QString& named, const QString& option, bool force,
+                   const QString& kind, QString& error)
 {
-    if (!QFileInfo(folder).isDir()) {
+    const bool namedExactly = !named.isEmpty() && QDir::cleanPath(named) == path;
+    if (QFileInfo::exists(path) && !namedExactly && !force) {
+        error = QStringLiteral("'%1' exists and is not replaced; name it with %2 or give --force").arg(path, option);
+        return false;
+    }
+    return targetWritable(path, kind, error);
+}
+
+// Whether the stored networks for the set are where the runner will look and
+// are the ones it accepts: the folder, each file, and a trial deciphering
+// into the work folder with the runner's own checks (removed again).
+bool networksUsable(const QString& folder, const RecogInstrSet& set, const QString& workFolder, QString& error)
+{
+    const QFileInfo info(folder);
+    if (!info.exists()) {
         error = QStringLiteral("the folder of the onset networks '%1' does not exist (--models)").arg(folder);
+        return false;
+    }
+    if (!info.isDir()) {
+        error = QStringLiteral("the folder of the onset networks '%1' is not a folder (--models)").arg(folder);
+        return false;
+    }
+    if (!info.isReadable() || !info.isExecutable()) {
+        error = QStringLiteral("the folder of the onset networks '%1' cannot be read (--models)").arg(folder);
         return false;
     }
     const QString name = TFW_Onsets::networkName(set);
     for (int i = 0; i < 3; ++i) {
         const QFileInfo file(QDir(folder).filePath(QStringLiteral("%1_%2.bin").arg(name).arg(i)));
-        if (!file.isFile() || !file.isReadable()) {
-            error = QStringLiteral("the onset network '%1' is missing in '%2' (%3)")
+        if (!file.isFile()) {
+            error = QStringLiteral("the onset network '%1' is missing in '%2' (%3)").arg(name, folder, file.fileName());
+            return false;
+        }
+        if (!file.isReadable()) {
+            error = QStringLiteral("the onset network '%1' in '%2' cannot be read (%3)")
                         .arg(name, folder, file.fileName());
             return false;
         }
+    }
+    try {
+        const TFEncryptedModel trial(name, TFModelLocation{ workFolder, folder });
+    } catch (const std::exception& e) {
+        error = QStringLiteral("the onset network '%1' in '%2' cannot be used: %3")
+                    .arg(name, folder, QString::fromStdString(e.what()));
+        return false;
     }
     return true;
 }
@@ -249,8 +310,9 @@ int main(int argc, char** argv)
                        "name is replaced. Default: the recording's path with \".mid\"."),
         QStringLiteral("file"));
     const QCommandLineOption forceOption(QStringLiteral("force"),
-                                         QStringLiteral("Replace an existing MIDI file that --midi does not name. "
-                                                        "Default: off (an existing file stops the run)."));
+                                         QStringLiteral("Replace an existing file that --midi, --score or --pdf "
+                                                        "does not name exactly. Default: off (an existing file "
+                                                        "stops the run before the analysis)."));
     const QCommandLineOption modelsOption(
         QStringLiteral("models"),
         QStringLiteral("Folder of the onset networks (method 5). Default: %1.").arg(modelsDefault),
@@ -267,12 +329,13 @@ int main(int argc, char** argv)
         QStringLiteral("seconds"));
     const QCommandLineOption scoreOption(
         QStringLiteral("score"),
-        QStringLiteral("Also write the transcription as a score file (\".zrdx\" is added when missing). Default: none."),
+        QStringLiteral("Also write the transcription as a score file (\".zrdx\" is added when missing); an existing "
+                       "file of exactly this name is replaced. Default: none."),
         QStringLiteral("file"));
     const QCommandLineOption pdfOption(
         QStringLiteral("pdf"),
-        QStringLiteral("Also write the transcription's score as a PDF file (\".pdf\" is added when missing). "
-                       "Default: none."),
+        QStringLiteral("Also write the transcription's score as a PDF file (\".pdf\" is added when missing); an "
+                       "existing file of exactly this name is replaced. Default: none."),
         QStringLiteral("file"));
     parser.addOptions({ methodOption, setOption, midiOption, forceOption, modelsOption, scoreOption, pdfOption,
                         playOption, verboseOption, logOption });
@@ -308,26 +371,37 @@ int main(int argc, char** argv)
             return transcribeFail(QStringLiteral("--play needs a positive number of seconds"));
     }
 
-    // The target: never a file the user did not name, unless --force.
+    // The targets: never a file the user did not name, unless --force; each
+    // checked before the long analysis.
+    const bool force = parser.isSet(forceOption);
     const QString named = parser.isSet(midiOption) ? QFileInfo(parser.value(midiOption)).absoluteFilePath() : QString();
     QString midi = named.isEmpty() ? fileWithoutSuffix(audio) : named;
     stripMidiSuffix(midi);
     const QString midiPath = QDir::cleanPath(midiFilePath(midi));
-    const bool namedExactly = !named.isEmpty() && QDir::cleanPath(named) == midiPath;
-    if (QFileInfo::exists(midiPath) && !namedExactly && !parser.isSet(forceOption))
-        return transcribeFail(QStringLiteral("'%1' exists and is not replaced; name it with --midi or give --force")
-                                  .arg(midiPath));
-    if (!midiTargetWritable(midiPath, error))
+    if (!outputAllowed(midiPath, named, QStringLiteral("--midi"), force, QStringLiteral("the MIDI file"), error))
         return transcribeFail(error);
-    if (method == 5 && !networksPresent(parser.value(modelsOption), set, error))
-        return transcribeFail(error);
+    // The score and its PDF: the export's file name (without the extension)
+    // for a value given on the command line, under the same rule.
+    const auto scoreOutput = [&](const QCommandLineOption& option, int format, const QString& kind,
+                                 QString& target) {
+        if (!parser.isSet(option))
+            return true;
+        const QString given = parser.value(option);
+        if (!scoreExportTarget(given, format, target, error))
+            return false;
+        const QString path = QDir::cleanPath(target + RecogExportSettings::extension(format, 0));
+        return outputAllowed(path, QFileInfo(given).absoluteFilePath(), QStringLiteral("--") + option.names().front(),
+                             force, kind, error);
+    };
     QString scoreTarget;
     QString pdfTarget;
-    if (parser.isSet(scoreOption) && !scoreExportTarget(parser.value(scoreOption), RecogExportSettings::ScoreFormat,
-                                                        scoreTarget, error))
+    if (!scoreOutput(scoreOption, RecogExportSettings::ScoreFormat, QStringLiteral("the score file"), scoreTarget)
+        || !scoreOutput(pdfOption, RecogExportSettings::PdfFormat, QStringLiteral("the PDF file"), pdfTarget))
         return transcribeFail(error);
-    if (parser.isSet(pdfOption) && !scoreExportTarget(parser.value(pdfOption), RecogExportSettings::PdfFormat,
-                                                      pdfTarget, error))
+    QTemporaryDir decipher;
+    if (!decipher.isValid())
+        return transcribeFail(QStringLiteral("no temporary folder for the networks"));
+    if (method == 5 && !networksUsable(parser.value(modelsOption), set, decipher.path(), error))
         return transcribeFail(error);
 
     Kernel kernel;
@@ -335,9 +409,6 @@ int main(int argc, char** argv)
         info.spec.method = method;
         info.file.instrSet = set;
     });
-    QTemporaryDir decipher;
-    if (!decipher.isValid())
-        return transcribeFail(QStringLiteral("no temporary folder for the networks"));
     TFW_Onsets runner(TFModelLocation{ decipher.path(), parser.value(modelsOption) });
     // Held here until it is handed to the document manager for playback.
     std::unique_ptr<RecogDoc> docHolder(new RecogDoc);

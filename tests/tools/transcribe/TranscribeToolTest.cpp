@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -21,6 +22,8 @@
 namespace {
 
 const QString kTool = QStringLiteral(ONDIVO_BIN_DIR "/ondivo_transcribe");
+// The networks the build puts beside the tool (the default of --models).
+const QString kModels = QStringLiteral(ONDIVO_BIN_DIR "/models");
 // A line that the analysis writes to the debug log when it measures the tone
 // areas: it shows that the analysis ran.
 const QString kAnalysisLine = QStringLiteral("calc fullAmpl");
@@ -122,7 +125,22 @@ struct RefusalCase
     QStringList existing;      // files of the user's own before the run
     QStringList args;          // %D: the temporary folder
     const char* message;       // part of the message on standard error
+    bool damagedNetworks = false; // a folder "networks" with the classical set's files, one of them changed
 };
+
+// A copy of the classical set's stored network in folder, its first file with
+// one byte more: the runner would refuse it after the spectra.
+void writeDamagedNetworks(const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("onset-ensemble_%1.bin").arg(i);
+        ASSERT_TRUE(QFile::copy(QDir(kModels).filePath(name), QDir(folder).filePath(name))) << name.toStdString();
+    }
+    QFile first(QDir(folder).filePath(QStringLiteral("onset-ensemble_0.bin")));
+    ASSERT_TRUE(first.open(QIODevice::Append));
+    first.write("x");
+}
 
 // Every refusal: exit 1 with a message, before the analysis (the analysis'
 // diagnostics never appear although --verbose asks for them), nothing
@@ -145,6 +163,22 @@ TEST_F(TranscribeToolTest, RefusesBeforeTheAnalysisAndWritesNothing)
         { "models folder without the network", { "models/" }, { "--models", "%D/models" }, "is missing in" },
         { "score file in a missing folder", {}, { "--method", "3", "--score", "%D/missing/out.zrdx" }, "does not exist" },
         { "PDF file in a missing folder", {}, { "--method", "3", "--pdf", "%D/missing/out.pdf" }, "does not exist" },
+        { "models path that is a file", { "plain.txt" }, { "--models", "%D/plain.txt" }, "is not a folder" },
+        { "damaged network", {}, { "--models", "%D/networks" }, "cannot be used", true },
+        { "existing score file of a name the tool completes",
+          { "out.zrdx" },
+          { "--method", "3", "--score", "%D/out" },
+          "exists and is not replaced; name it with --score" },
+        { "existing PDF file of a name the tool completes",
+          { "out.pdf" },
+          { "--method", "3", "--pdf", "%D/out" },
+          "exists and is not replaced; name it with --pdf" },
+        { "score file named exactly, MIDI file beside the recording existing",
+          { "melody.mid", "out.zrdx" },
+          { "--method", "3", "--score", "%D/out.zrdx" },
+          "exists and is not replaced; name it with --midi" },
+        { "score target that is a folder", { "out.zrdx/" }, { "--method", "3", "--score", "%D/out.zrdx" }, "is a folder" },
+        { "log file in a missing folder", {}, { "--method", "3", "--log", "%D/missing/run.log" }, "cannot write the log file" },
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +194,8 @@ TEST_F(TranscribeToolTest, RefusesBeforeTheAnalysisAndWritesNothing)
                 file.write(kOwnMidi);
             }
         }
+        if (c.damagedNetworks)
+            writeDamagedNetworks(dir.filePath(QStringLiteral("networks")));
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         QStringList args;
         for (const QString& a : c.args)
@@ -198,58 +234,98 @@ TEST_F(TranscribeToolTest, RefusesAReadOnlyFolder)
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
-// An existing file is replaced when --midi names exactly that file or when
-// --force is given; a new file is simply written. Each run is quiet.
+// An existing file is replaced when its option names exactly that file or
+// when --force is given; a new file is simply written. Each run is quiet.
 TEST_F(TranscribeToolTest, ReplacesANamedFileOrWithForce)
 {
     struct WriteCase
     {
         const char* what;
-        bool existing;
-        QStringList args;
+        QStringList existing;  // the user's own files before the run, all replaced
+        QStringList args;      // %D: the temporary folder
+        QStringList written;   // files that the run writes anew
     };
     const QList<WriteCase> cases = {
-        { "new file beside the recording", false, {} },
-        { "existing file named by --midi", true, { "--midi", "%D/melody.mid" } },
-        { "existing file with --force", true, { "--force" } },
+        { "new file beside the recording", {}, {}, { "melody.mid" } },
+        { "existing file named by --midi", { "melody.mid" }, { "--midi", "%D/melody.mid" }, { "melody.mid" } },
+        { "existing file with --force", { "melody.mid" }, { "--force" }, { "melody.mid" } },
+        { "existing score file named by --score",
+          { "out.zrdx" },
+          { "--score", "%D/out.zrdx" },
+          { "melody.mid", "out.zrdx" } },
+        { "existing score file and MIDI file with --force",
+          { "melody.mid", "out.zrdx" },
+          { "--force", "--score", "%D/out" },
+          { "melody.mid", "out.zrdx" } },
     };
+    const QString wav = path(QStringLiteral("melody.wav"));
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString midi = path(QStringLiteral("melody.mid"));
-        QFile::remove(midi);
-        if (c.existing)
-            writeOwnFile(QStringLiteral("melody.mid"));
+        for (const QString& name : entries()) {
+            if (name != QLatin1String("melody.wav"))
+                ASSERT_TRUE(QFile::remove(path(name))) << name.toStdString();
+        }
+        for (const QString& name : c.existing)
+            writeOwnFile(name);
         QStringList args;
         for (const QString& a : c.args)
             args << QString(a).replace(QStringLiteral("%D"), m_dir.path());
-        args << QStringLiteral("--method") << QStringLiteral("3") << path(QStringLiteral("melody.wav"));
+        args << QStringLiteral("--method") << QStringLiteral("3") << wav;
 
         const ToolRun run = runTool(args);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-        EXPECT_TRUE(readAll(midi).startsWith("MThd"));
         EXPECT_FALSE(run.out.isEmpty());
-        EXPECT_EQ(entries(), QStringList({ QStringLiteral("melody.mid"), QStringLiteral("melody.wav") }));
+        QStringList expected = c.written;
+        expected << QStringLiteral("melody.wav");
+        expected.sort();
+        EXPECT_EQ(entries(), expected);
+        for (const QString& name : c.written) {
+            const QByteArray bytes = readAll(path(name));
+            EXPECT_NE(bytes, kOwnMidi) << name.toStdString();
+            // The MIDI file's header; the score file is a zip archive.
+            const QByteArray magic = name.endsWith(QLatin1String(".mid")) ? QByteArray("MThd") : QByteArray("PK");
+            EXPECT_TRUE(bytes.startsWith(magic)) << name.toStdString();
+        }
     }
 }
 
 // The analysis' diagnostics reach standard error only with --verbose, and a
 // file with --log; the tone list on standard output is the same either way.
+// Both methods: the networks' runner logs as much as the analysis.
 TEST_F(TranscribeToolTest, DiagnosticsOnlyWhenAsked)
 {
+    struct LogCase
+    {
+        const char* method;
+        const char* line;  // a diagnostic line of this method's analysis
+    };
+    const QList<LogCase> cases = {
+        { "3", "calc fullAmpl" },
+        { "5", "TFW_Onsets - BATCH_SIZE" },
+    };
     const QString wav = path(QStringLiteral("melody.wav"));
-    const QString log = path(QStringLiteral("run.log"));
-    const ToolRun quiet =
-        runTool({ QStringLiteral("--method"), QStringLiteral("3"), QStringLiteral("--log"), log, wav });
-    ASSERT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
-    EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
-    EXPECT_TRUE(QString::fromLocal8Bit(readAll(log)).contains(kAnalysisLine));
+    const QString midi = path(QStringLiteral("melody.mid"));
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(c.method);
+        const QString log = path(QStringLiteral("run-%1.log").arg(QLatin1String(c.method)));
+        const QString method = QLatin1String(c.method);
+        const ToolRun quiet = runTool({ QStringLiteral("--method"), method, QStringLiteral("--log"), log,
+                                        QStringLiteral("--midi"), midi, wav });
+        ASSERT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+        EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
+        EXPECT_FALSE(quiet.out.isEmpty());
+        const QString logged = QString::fromLocal8Bit(readAll(log));
+        EXPECT_TRUE(logged.contains(kAnalysisLine)) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QLatin1String(c.line))) << logged.toStdString();
 
-    const ToolRun verbose = runTool({ QStringLiteral("--method"), QStringLiteral("3"), QStringLiteral("--verbose"),
-                                      QStringLiteral("--midi"), path(QStringLiteral("melody.mid")), wav });
-    ASSERT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
-    EXPECT_TRUE(verbose.err.contains(kAnalysisLine)) << verbose.err.toStdString();
-    EXPECT_EQ(verbose.out, quiet.out);
+        const ToolRun verbose =
+            runTool({ QStringLiteral("--method"), method, QStringLiteral("--verbose"), QStringLiteral("--midi"), midi, wav });
+        ASSERT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
+        EXPECT_TRUE(verbose.err.contains(kAnalysisLine)) << verbose.err.toStdString();
+        EXPECT_TRUE(verbose.err.contains(QLatin1String(c.line))) << verbose.err.toStdString();
+        EXPECT_EQ(verbose.out, quiet.out);
+    }
 }
 
 // Root mean square of the 16-bit samples of a WAV file written by the
@@ -295,7 +371,6 @@ TEST_F(TranscribeToolTest, PlayWritesTheRecordingAndTheNotes)
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--play"))) << bad.err.toStdString();
 }
 
-// --help names every option with its default.
 // From the recording to a score file and a PDF of its score in one run.
 TEST_F(TranscribeToolTest, WritesTheScoreFileAndItsPdf)
 {
@@ -315,18 +390,50 @@ TEST_F(TranscribeToolTest, WritesTheScoreFileAndItsPdf)
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]"))));
 }
 
+// --help names every option with its default: each entry of the option list
+// (the help options aside) says "Default:", and the list holds every option.
 TEST_F(TranscribeToolTest, HelpListsTheOptionsWithTheirDefaults)
 {
     const ToolRun run = runTool({ QStringLiteral("--help") });
     EXPECT_EQ(run.exitCode, 0);
-    // The help wraps its lines: compare with single blanks.
+    const QString options = run.out.section(QStringLiteral("Options:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    // An entry starts with "  -" and goes on in lines indented further.
+    QMap<QString, QString> entries;
+    QString current;
+    for (const QString& line : options.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch start = QRegularExpression(QStringLiteral("^  (-[^ ]*(?:, --[^ ]+)?(?: <[^>]+>)?)  ")).match(line);
+        if (start.hasMatch()) {
+            current = start.captured(1);
+            entries[current] = line.mid(start.capturedLength());
+        } else {
+            ASSERT_FALSE(current.isEmpty()) << line.toStdString();
+            entries[current] += QLatin1Char(' ') + line.trimmed();
+        }
+    }
+    const QStringList expected = { "-h, --help", "--help-all", "--method <method>", "--set <set>", "--midi <file>",
+                                   "--force", "--models <folder>", "--score <file>", "--pdf <file>",
+                                   "--play <seconds>", "--verbose", "--log <file>" };
+    EXPECT_EQ(QStringList(entries.keys()), [&] {
+        QStringList sorted = expected;
+        sorted.sort();
+        return sorted;
+    }()) << run.out.toStdString();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key().contains(QLatin1String("--help")))
+            continue;
+        const QString text = it.value().simplified();
+        EXPECT_TRUE(text.contains(QLatin1String("Default:"))) << it.key().toStdString() << ": " << text.toStdString();
+    }
+    // The defaults themselves, as the tool applies them.
     const QString help = run.out.simplified();
-    for (const char* expected : { "--method <method>", "Default: 5.", "--set <set>", "Default: classical.",
-                                  "--midi <file>", "Default: the recording's path", "--force", "--models <folder>",
-                                  "/models.", "--verbose", "--log <file>", "Default: none.", "Default: off.",
-                                  "--play <seconds>", "Default: no playback.", "--score <file>", "--pdf <file>" }) {
+    for (const char* expected : { "Default: 5.", "Default: classical.", "Default: the recording's path with \".mid\".",
+                                  "Default: off (an existing file stops the run before the analysis).",
+                                  "Default: no playback." }) {
         EXPECT_TRUE(help.contains(QLatin1String(expected))) << expected << "\n" << run.out.toStdString();
     }
+    // The networks' folder beside the tool (a long path may be wrapped).
+    EXPECT_TRUE(entries.value(QStringLiteral("--models <folder>")).remove(QRegularExpression(QStringLiteral("\\s"))).endsWith(QLatin1String("/models.")))
+        << run.out.toStdString();
 }
 
 } // namespace
