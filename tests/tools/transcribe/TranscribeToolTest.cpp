@@ -432,8 +432,9 @@ TEST_F(TranscribeToolTest, HelpListsTheOptionsWithTheirDefaults)
         EXPECT_TRUE(help.contains(QLatin1String(expected))) << expected << "\n" << run.out.toStdString();
     }
     // The networks' folder beside the tool (a long path may be wrapped).
-    EXPECT_TRUE(entries.value(QStringLiteral("--models <folder>")).remove(QRegularExpression(QStringLiteral("\\s"))).endsWith(QLatin1String("/models.")))
-        << run.out.toStdString();
+    QString models = entries.value(QStringLiteral("--models <folder>"));
+    models.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(models.endsWith(QLatin1String("/models."))) << run.out.toStdString();
 }
 
 } // namespace
