@@ -33,6 +33,8 @@
 // report ends the run at once. Exit code 0 on success, 1 with a message on
 // standard error.
 
+#include "TranscribeLog.h"
+
 #include "app/Kernel.h"
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
@@ -54,95 +56,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRecursiveMutex>
-#include <QMutexLocker>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-// Where the debug log goes. Until the options are read the lines are kept;
-// then they are written to the chosen places or dropped. The analysis logs
-// from its worker threads too: one line at a time.
-struct TranscribeLog
-{
-    QRecursiveMutex mutex;
-    bool decided = false;
-    bool toStderr = false;
-    std::unique_ptr<QFile> file;
-    QStringList pending;
-};
-
-TranscribeLog g_log;
-
-void writeToStderr(const QString& line)
-{
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-void writeToLogFile(const QString& line)
-{
-    if (!g_log.file)
-        return;
-    g_log.file->write(line.toLocal8Bit() + '\n');
-    g_log.file->flush();
-}
-
-void writeLogLine(const QString& line)
-{
-    if (g_log.toStderr)
-        writeToStderr(line);
-    writeToLogFile(line);
-}
-
-void transcribeMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    QMutexLocker lock(&g_log.mutex);
-    const bool fatalReport = message.startsWith(QLatin1String("ERR:"));
-    // Fatal reports and critical messages are shown whatever the options.
-    if (type == QtCriticalMsg || type == QtFatalMsg || fatalReport) {
-        writeToStderr(message);
-        writeToLogFile(message);
-        // A fatal report would go on to a message box that nobody sees on the
-        // tool's offscreen platform and wait for ever: end here as the box
-        // would have ended the run, with exit code 1.
-        if (fatalReport)
-            std::_Exit(1);
-        return;
-    }
-    if (!g_log.decided)
-        g_log.pending.append(message);
-    else
-        writeLogLine(message);
-}
-
-// Sends the kept lines and every later one to the chosen places.
-bool decideLog(bool verbose, const QString& logFile, QString& error)
-{
-    QMutexLocker lock(&g_log.mutex);
-    g_log.toStderr = verbose;
-    if (!logFile.isEmpty()) {
-        g_log.file.reset(new QFile(logFile));
-        if (!g_log.file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-            error = QStringLiteral("cannot write the log file '%1': %2").arg(logFile, g_log.file->errorString());
-            g_log.file.reset();
-            return false;
-        }
-    }
-    g_log.decided = true;
-    const QStringList pending = g_log.pending;
-    g_log.pending.clear();
-    for (const QString& line : pending)
-        writeLogLine(line);
-    return true;
-}
 
 int transcribeFail(const QString& message)
 {
@@ -287,11 +208,12 @@ bool exportScoreFile(RecogDoc& doc, const QString& fileName, int format, QString
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(transcribeMessageHandler);
+    installTranscribeLog();
     // The document code needs a GUI application object, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    watchTranscribeFatalBoxes(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Transcribes an audio file into a MIDI file (unquantised) and prints one line per tone:\n"
@@ -343,7 +265,7 @@ int main(int argc, char** argv)
     parser.process(app);
 
     QString error;
-    if (!decideLog(parser.isSet(verboseOption), parser.value(logOption), error))
+    if (!decideTranscribeLog(parser.isSet(verboseOption), parser.value(logOption), error))
         return transcribeFail(error);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(1);

@@ -262,8 +262,9 @@ TEST_F(TranscribeToolTest, ReplacesANamedFileOrWithForce)
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString& name : entries()) {
-            if (name != QLatin1String("melody.wav"))
+            if (name != QLatin1String("melody.wav")) {
                 ASSERT_TRUE(QFile::remove(path(name))) << name.toStdString();
+            }
         }
         for (const QString& name : c.existing)
             writeOwnFile(name);
