@@ -216,22 +216,53 @@ TEST_F(TranscribeToolTest, RefusesBeforeTheAnalysisAndWritesNothing)
     }
 }
 
-// A folder without write permission: refused before the analysis. The
-// superuser may write anywhere, so the case says nothing when run as root.
-TEST_F(TranscribeToolTest, RefusesAReadOnlyFolder)
+// Folders the permissions shut: refused before the analysis, nothing
+// written. The superuser may write and read anywhere, so these cases say
+// nothing when run as root (the cases without permissions above do).
+TEST_F(TranscribeToolTest, RefusesFoldersThePermissionsShut)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into a read-only folder";
-    const QString folder = path(QStringLiteral("read-only"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const ToolRun run = runTool({ QStringLiteral("--verbose"), QStringLiteral("--midi"),
-                                  folder + QStringLiteral("/out.mid"), path(QStringLiteral("melody.wav")) });
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QLatin1String("cannot write the MIDI file"))) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains(kAnalysisLine));
-    EXPECT_TRUE(QDir(folder).isEmpty());
+        GTEST_SKIP() << "the superuser may write into a read-only folder and read an unreadable one";
+    struct PermissionCase
+    {
+        const char* what;
+        const char* folder;
+        QFileDevice::Permissions permissions;
+        QStringList args;  // %F: the folder
+        const char* message;
+    };
+    const QList<PermissionCase> cases = {
+        { "MIDI folder without write permission",
+          "read-only",
+          QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+          { "--midi", "%F/out.mid" },
+          "cannot write the MIDI file" },
+        { "models folder without read permission",
+          "unreadable",
+          QFileDevice::WriteOwner,
+          { "--models", "%F" },
+          "cannot be read" },
+    };
+    for (const PermissionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = path(QLatin1String(c.folder));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.permissions));
+        QStringList args;
+        for (const QString& a : c.args)
+            args << QString(a).replace(QStringLiteral("%F"), folder);
+        args << QStringLiteral("--verbose") << path(QStringLiteral("melody.wav"));
+        const ToolRun run = runTool(args);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(kAnalysisLine));
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        QStringList expected = { QLatin1String(c.folder), QStringLiteral("melody.wav") };
+        expected.sort();
+        EXPECT_EQ(entries(), expected);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
 }
 
 // An existing file is replaced when its option names exactly that file or
