@@ -23,6 +23,9 @@
 
 namespace {
 
+// Every line of transcribeLogSomeLines() in its order.
+const char* const kAllLines = "early diagnostic(.|\n)*late diagnostic(.|\n)*a warning(.|\n)*a critical message";
+
 // Ends the child with exit code 2 should a fatal report still wait for its
 // box: the case then fails instead of hanging. Far longer than the report
 // needs, even on a loaded machine.
@@ -90,7 +93,8 @@ void transcribeLogFatal(const FatalCase& c, const QString& message, const QStrin
     VezEdaviv::FatalReport report;
     report.message = message;
     report.title = QStringLiteral("Schwerer Fehler");
-    report.text = QStringLiteral("Bei der Ausführung des Programms ist ein Fehler aufgetreten.\n\n%1\n\nDas Programm wird beendet.")
+    report.text = QStringLiteral(
+                      "Bei der Ausführung des Programms ist ein Fehler aufgetreten.\n\n%1\n\nDas Programm wird beendet.")
                       .arg(message);
     report.log = c.form;
     if (c.fromWorker) {
@@ -114,13 +118,13 @@ TEST(TranscribeLogDeathTest, DiagnosticsReachStandardErrorOnlyWhenVerbose)
     EXPECT_EXIT(transcribeLogSomeLines(false, QString()), ::testing::ExitedWithCode(0),
                 AllOf(HasSubstr("a critical message"), Not(HasSubstr("diagnostic")), Not(HasSubstr("a warning"))));
     EXPECT_EXIT(transcribeLogSomeLines(true, QString()), ::testing::ExitedWithCode(0),
-                ::testing::ContainsRegex("early diagnostic(.|\n)*late diagnostic(.|\n)*a warning(.|\n)*a critical message"));
+                ::testing::ContainsRegex(kAllLines));
 
     // The file gets every line, the kept ones first, whatever goes to the terminal.
     const QString log = transcribeLogTestFile(QStringLiteral("transcribe-lines.log"));
     EXPECT_EXIT(transcribeLogSomeLines(false, log), ::testing::ExitedWithCode(0), Not(HasSubstr("diagnostic")));
     EXPECT_THAT(transcribeLogFileText(log).toStdString(),
-                ::testing::ContainsRegex("early diagnostic(.|\n)*late diagnostic(.|\n)*a warning(.|\n)*a critical message"));
+                ::testing::ContainsRegex(kAllLines));
 }
 
 // A fatal report ends the run with exit code 1 and its text on standard

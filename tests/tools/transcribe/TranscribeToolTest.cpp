@@ -177,8 +177,14 @@ TEST_F(TranscribeToolTest, RefusesBeforeTheAnalysisAndWritesNothing)
           { "melody.mid", "out.zrdx" },
           { "--method", "3", "--score", "%D/out.zrdx" },
           "exists and is not replaced; name it with --midi" },
-        { "score target that is a folder", { "out.zrdx/" }, { "--method", "3", "--score", "%D/out.zrdx" }, "is a folder" },
-        { "log file in a missing folder", {}, { "--method", "3", "--log", "%D/missing/run.log" }, "cannot write the log file" },
+        { "score target that is a folder",
+          { "out.zrdx/" },
+          { "--method", "3", "--score", "%D/out.zrdx" },
+          "is a folder" },
+        { "log file in a missing folder",
+          {},
+          { "--method", "3", "--log", "%D/missing/run.log" },
+          "cannot write the log file" },
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,8 +357,8 @@ TEST_F(TranscribeToolTest, DiagnosticsOnlyWhenAsked)
         EXPECT_TRUE(logged.contains(kAnalysisLine)) << logged.toStdString();
         EXPECT_TRUE(logged.contains(QLatin1String(c.line))) << logged.toStdString();
 
-        const ToolRun verbose =
-            runTool({ QStringLiteral("--method"), method, QStringLiteral("--verbose"), QStringLiteral("--midi"), midi, wav });
+        const ToolRun verbose = runTool(
+            { QStringLiteral("--method"), method, QStringLiteral("--verbose"), QStringLiteral("--midi"), midi, wav });
         ASSERT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
         EXPECT_TRUE(verbose.err.contains(kAnalysisLine)) << verbose.err.toStdString();
         EXPECT_TRUE(verbose.err.contains(QLatin1String(c.line))) << verbose.err.toStdString();
@@ -433,7 +439,8 @@ TEST_F(TranscribeToolTest, HelpListsTheOptionsWithTheirDefaults)
     QMap<QString, QString> entries;
     QString current;
     for (const QString& line : options.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch start = QRegularExpression(QStringLiteral("^  (-[^ ]*(?:, --[^ ]+)?(?: <[^>]+>)?)  ")).match(line);
+        static const QRegularExpression entryStart(QStringLiteral("^  (-[^ ]*(?:, --[^ ]+)?(?: <[^>]+>)?)  "));
+        const QRegularExpressionMatch start = entryStart.match(line);
         if (start.hasMatch()) {
             current = start.captured(1);
             entries[current] = line.mid(start.capturedLength());
