@@ -102,7 +102,6 @@ bool ClusterCtx::prepare(const ToneRecog& toneRecog, int pool, const OnsetSegmen
         }
         nearestVoice[size_t(p)] = best;
     }
-
     buildSegmentTables(pool, data, instruments, melody, delivered);
     return true;
 }
