@@ -348,6 +348,24 @@ TEST_F(NeuroRecog2Test, OvertoneOfAToneBelowTheChain)
     EXPECT_TRUE(result[1].empty());
 }
 
+TEST_F(NeuroRecog2Test, OvertoneLeavesNothingOfItsTone)
+{
+    // The overtone 72 of 60 is gone from the chain in its onset segment and
+    // in the segments its tone sounds on; 60 itself and a later onset of 72
+    // in segment 3 stay.
+    NeuroRecog2Test_Segments seg({40, 40, 40, 40});
+    seg.tone(60, 0, 3, 5.0f, 0);
+    seg.tone(72, 0, 2, 0.2f, 0);
+    seg.tone(72, 3, 3, 0.2f, 0);
+    ClusterCtx ctx;
+    prepare(ctx, seg, {neuroRecog2Test_voice(48, 96, 1)});
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(ctx.seg(72 - ctx.basePitch, j).state, 2) << j;
+    EXPECT_EQ(ctx.seg(72 - ctx.basePitch, 3).state, 0);
+    EXPECT_EQ(ctx.seg(60 - ctx.basePitch, 0).state, 0);
+    EXPECT_EQ(ctx.seg(60 - ctx.basePitch, 1).state, 1);
+}
+
 TEST_F(NeuroRecog2Test, ToneDeliveredByAnEarlierChainIsNotBegunAgain)
 {
     // Two voices of different instruments over the same range (two groups,
