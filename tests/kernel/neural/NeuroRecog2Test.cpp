@@ -274,12 +274,12 @@ TEST_F(NeuroRecog2Test, StrongFundamentalWinsOverASilentTopPitch)
         double valueScaleMax;
         int expected;
     };
-    // The weak upper pitches keep a fifth of the lower one's value: too much
-    // for an overtone that the recognition takes out before the search.
+    // The weak upper pitches keep 0.3 of the lower one's value: too much for
+    // an overtone that the recognition takes out before the search.
     const Case cases[] = {
-        {"octave of little strength", 76, 1.0f, RecogParams().valueScaleMax, 64},
-        {"twelfth of little strength", 83, 1.0f, RecogParams().valueScaleMax, 64},
-        {"twelfth, narrow scale", 83, 1.0f, 15.0, 83},
+        {"octave of little strength", 76, 1.5f, RecogParams().valueScaleMax, 64},
+        {"twelfth of little strength", 83, 1.5f, RecogParams().valueScaleMax, 64},
+        {"twelfth, narrow scale", 83, 1.5f, 15.0, 83},
         {"real top tone", 76, 5.0f, RecogParams().valueScaleMax, 76},
     };
     for (const Case& c : cases) {
@@ -299,7 +299,7 @@ TEST_F(NeuroRecog2Test, OvertoneOnsetsAreTakenOut)
     // slots 0 and 1; a tone at 60 of value 5 (or `lowerValue`) begins in
     // segment 0 in `lowerSlot`; an upper pitch begins in `segment` with
     // `value`. An onset 12, 19 or 24 semitones above a beginning tone with
-    // at most a tenth of its value is that tone's overtone and no tone of
+    // at most a fifth of its value is that tone's overtone and no tone of
     // its own.
     struct Case
     {
@@ -313,11 +313,11 @@ TEST_F(NeuroRecog2Test, OvertoneOnsetsAreTakenOut)
     };
     const Case cases[] = {
         {"octave of no strength", 72, 0.0f, 0, 0, 5.0f, {60}},
-        {"octave of a tenth", 72, 0.5f, 0, 0, 5.0f, {60}},
+        {"octave of a fifth", 72, 1.0f, 0, 0, 5.0f, {60}},
         {"twelfth", 79, 0.2f, 0, 0, 5.0f, {60}},
         {"two octaves", 84, 0.2f, 0, 0, 5.0f, {60}},
         {"octave of a tone the voice does not hear", 72, 0.2f, 0, 2, 5.0f, {}},
-        {"octave with strength of its own", 72, 0.6f, 0, 0, 5.0f, {72, 60}},
+        {"octave with strength of its own", 72, 1.1f, 0, 0, 5.0f, {72, 60}},
         {"tenth of no strength", 76, 0.0f, 0, 0, 5.0f, {76, 60}},
         {"octave beginning later", 72, 0.2f, 1, 0, 5.0f, {60, 72}},
         {"segments without strengths", 72, 0.0f, 0, 0, 0.0f, {72, 60}},
