@@ -35,7 +35,7 @@ int ClusterLists::add(const std::vector<int>& list, int listState)
 bool ClusterCtx::prepare(const ToneRecog& toneRecog, int pool, const OnsetSegmentData& data,
                          const RecogParams& params, const QVector<EnsRecogValues>& voices,
                          const VoiceGroups& groups, int group, const std::vector<int>& chainVoices,
-                         const std::vector<ToneSeg>* melody)
+                         const std::vector<ToneSeg>* melody, const std::vector<ToneSeg>* delivered)
 {
     const std::vector<int>& instruments = groups.instruments[size_t(group)];
     if (instruments.empty())
@@ -102,12 +102,12 @@ bool ClusterCtx::prepare(const ToneRecog& toneRecog, int pool, const OnsetSegmen
         }
         nearestVoice[size_t(p)] = best;
     }
-    buildSegmentTables(pool, data, instruments, melody);
+    buildSegmentTables(pool, data, instruments, melody, delivered);
     return true;
 }
 
 void ClusterCtx::buildSegmentTables(int pool, const OnsetSegmentData& data, const std::vector<int>& instruments,
-                                    const std::vector<ToneSeg>* melody)
+                                    const std::vector<ToneSeg>* melody, const std::vector<ToneSeg>* delivered)
 {
     const int S = segCount;
     const int P = pitchCount;
@@ -127,6 +127,7 @@ void ClusterCtx::buildSegmentTables(int pool, const OnsetSegmentData& data, cons
             segState[idx(p, j)] = {e.state, e.value};
         }
     }
+    dropExplainedOnsets(data, delivered);
 
     // The melody blocks every chain pitch at or above its lowest pitch.
     melodyMax.assign(size_t(S), INT_MIN);
@@ -247,6 +248,67 @@ void ClusterCtx::buildSegmentTables(int pool, const OnsetSegmentData& data, cons
                 highestStart[size_t(j)] = p;
             if (lowestStart[size_t(j)] < 0 && (!limitBottom || basePitch + p <= bottomCeiling))
                 lowestStart[size_t(j)] = p;
+        }
+    }
+}
+
+// The onset values of the networks answer where a tone of a pitch begins,
+// not whether the sound at that pitch is a tone of its own: the overtones of
+// a tone (12, 19 and 24 semitones above it) begin with it and are often
+// reported as onsets, and a pitch may begin in two instruments at once when
+// the networks cannot tell which one plays it. Every onset scores in the
+// path search, so such an onset would become a tone of a free voice or the
+// top of a chord. Taken out here, with the segments of its tone that follow:
+// - an onset whose value is at most overtoneShare of the value of an onset
+//   (in any instrument) 12, 19 or 24 semitones below it in the same segment:
+//   the analysis finds no strength of its own there, so the sound is the
+//   lower tone's overtone (a lower onset of value 0, as in segment data
+//   computed without strengths, explains nothing);
+// - an onset of a pitch that a voice of another chain, recognised before,
+//   already delivers as a tone beginning in the same segment.
+void ClusterCtx::dropExplainedOnsets(const OnsetSegmentData& data, const std::vector<ToneSeg>* delivered)
+{
+    static constexpr int overtoneSteps[] = {12, 19, 24};
+    const int S = segCount;
+    const int P = pitchCount;
+    const int slotCount = int(data.states.size());
+    const int dataRows = slotCount == 0 ? 0 : int(data.states.front().size());
+    std::vector<int> allSlots(static_cast<size_t>(slotCount));
+    for (int i = 0; i < slotCount; ++i)
+        allSlots[size_t(i)] = i;
+    // The segments in which each chain pitch is already delivered.
+    std::vector<char> taken(size_t(P) * size_t(S), 0);
+    if (delivered) {
+        for (const ToneSeg& tone : *delivered) {
+            const int p = tone.pitch - basePitch;
+            if (p < 0 || p >= P)
+                continue;
+            const auto at = std::lower_bound(bounds.begin(), bounds.begin() + S, tone.beginTick);
+            if (at != bounds.begin() + S && *at == tone.beginTick)
+                taken[idx(p, int(at - bounds.begin()))] = 1;
+        }
+    }
+    for (int p = 0; p < P; ++p) {
+        const int row = rowOffset + p;
+        if (row < 0 || row >= dataRows)
+            continue;
+        for (int j = 0; j < S; ++j) {
+            const SegState& s = segState[idx(p, j)];
+            if (s.state != 0)
+                continue;
+            bool explained = taken[idx(p, j)] != 0;
+            for (int d : overtoneSteps) {
+                const int below = row - d;
+                if (explained || below < 0)
+                    break;
+                const OnsetSegEntry e = data.combinedSegmentState(allSlots, below, j);
+                explained = e.state == 0 && e.value > 0.0f && double(s.value) <= overtoneShare * double(e.value);
+            }
+            if (!explained)
+                continue;
+            segState[idx(p, j)] = SegState();
+            for (int m = j + 1; m < S && segState[idx(p, m)].state == 1; ++m)
+                segState[idx(p, m)] = SegState();
         }
     }
 }

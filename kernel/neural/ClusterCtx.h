@@ -80,11 +80,13 @@ public:
     ClusterCtx() = default;
 
     // Fills every table for the chain (lowest voice first) of a group; the
-    // melody tones (may be null) block the chain's top. False, with nothing
-    // filled, when the group lists no instruments.
+    // melody tones (may be null) block the chain's top; the tones that other
+    // voices already deliver (may be null) are not begun a second time.
+    // False, with nothing filled, when the group lists no instruments.
     bool prepare(const ToneRecog& toneRecog, int pool, const OnsetSegmentData& data, const RecogParams& params,
                  const QVector<EnsRecogValues>& voices, const VoiceGroups& groups, int group,
-                 const std::vector<int>& chain, const std::vector<ToneSeg>* melody);
+                 const std::vector<int>& chain, const std::vector<ToneSeg>* melody,
+                 const std::vector<ToneSeg>* delivered = nullptr);
 
     // The candidate states of segment j in enumeration order (the all-rest
     // state first); scores and predecessors start at -1.
@@ -150,11 +152,20 @@ public:
     bool limitTop = false;
     bool limitBottom = false;
     std::vector<std::int32_t> bounds;
+    // An onset of the chain at most this share of the value of an onset
+    // 12, 19 or 24 semitones below it in the same segment is that tone's
+    // overtone: it has no strength of its own. (Measured through the whole
+    // program: overtones lie mostly below 0.1, with strong harmonics of
+    // strings and voices up to about 0.5; true upper tones mostly above 0.2.)
+    static constexpr double overtoneShare = 0.2;
 
 private:
     size_t idx(int p, int j) const { return size_t(p) * size_t(segCount) + size_t(j); }
     void buildSegmentTables(int pool, const OnsetSegmentData& data, const std::vector<int>& instruments,
-                            const std::vector<ToneSeg>* melody);
+                            const std::vector<ToneSeg>* melody, const std::vector<ToneSeg>* delivered);
+    // Takes out the onsets of the chain whose sound is explained otherwise
+    // (dropExplainedOnsets in the .cpp file).
+    void dropExplainedOnsets(const OnsetSegmentData& data, const std::vector<ToneSeg>* delivered);
     // The value, bonus and onset terms of a state, all positions in order.
     double ownTerms(int t, const int* const* lists, const int* lengths, const int* states) const;
     // The step term of one position's list s (in segment t) after list q.

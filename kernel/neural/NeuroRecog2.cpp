@@ -107,8 +107,13 @@ bool NeuroRecog2::recogCluster(int instrPool, const OnsetSegmentData& data, cons
     const std::vector<ToneSeg>* melody =
         link >= 0 && link < int(result.size()) ? &result[size_t(link)] : nullptr;
 
+    // The tones that the voices of the chains recognised before deliver.
+    std::vector<ToneSeg> delivered;
+    for (int v = 0; v < int(result.size()); ++v)
+        if (std::find(chain.begin(), chain.end(), v) == chain.end())
+            delivered.insert(delivered.end(), result[size_t(v)].begin(), result[size_t(v)].end());
     ClusterCtx ctx;
-    if (!ctx.prepare(*m_toneRecog, instrPool, data, params, voices, groups, group, chain, melody)) {
+    if (!ctx.prepare(*m_toneRecog, instrPool, data, params, voices, groups, group, chain, melody, &delivered)) {
         if (prot)
             prot->setProgress(1.0);
         return true;

@@ -262,7 +262,7 @@ TEST_F(NeuroRecog2Test, ChordDurationVeto)
 TEST_F(NeuroRecog2Test, StrongFundamentalWinsOverASilentTopPitch)
 {
     // One voice without chords; a strong tone at 64 begins together with a
-    // pitch of no strength 12 or 19 semitones above it (an overtone onset).
+    // weak pitch 12 or 19 semitones above it.
     // With the default value scale the strength outweighs the top-pitch
     // bonus of the overtone; with a scale narrower than that bonus it would
     // not. A real top tone of equal strength still takes the bonus.
@@ -274,10 +274,12 @@ TEST_F(NeuroRecog2Test, StrongFundamentalWinsOverASilentTopPitch)
         double valueScaleMax;
         int expected;
     };
+    // The weak upper pitches keep 0.3 of the lower one's value: too much for
+    // an overtone that the recognition takes out before the search.
     const Case cases[] = {
-        {"octave of no strength", 76, 0.0f, RecogParams().valueScaleMax, 64},
-        {"twelfth of no strength", 83, 0.0f, RecogParams().valueScaleMax, 64},
-        {"twelfth, narrow scale", 83, 0.0f, 15.0, 83},
+        {"octave of little strength", 76, 1.5f, RecogParams().valueScaleMax, 64},
+        {"twelfth of little strength", 83, 1.5f, RecogParams().valueScaleMax, 64},
+        {"twelfth, narrow scale", 83, 1.5f, 15.0, 83},
         {"real top tone", 76, 5.0f, RecogParams().valueScaleMax, 76},
     };
     for (const Case& c : cases) {
@@ -288,6 +290,111 @@ TEST_F(NeuroRecog2Test, StrongFundamentalWinsOverASilentTopPitch)
         ASSERT_TRUE(run(seg, {neuroRecog2Test_voice(62, 90, 1)}));
         ASSERT_EQ(result[0].size(), 1u) << c.name;
         EXPECT_EQ(result[0][0].pitch, c.expected) << c.name;
+    }
+}
+
+TEST_F(NeuroRecog2Test, OvertoneOnsetsAreTakenOut)
+{
+    // A chord voice over 48 .. 96 (four tones within two octaves) hearing
+    // slots 0 and 1; a tone at 60 of value 5 (or `lowerValue`) begins in
+    // segment 0 in `lowerSlot`; an upper pitch begins in `segment` with
+    // `value`. An onset 12, 19 or 24 semitones above a beginning tone with
+    // at most a fifth of its value is that tone's overtone and no tone of
+    // its own.
+    struct Case
+    {
+        const char* name;
+        int upper;
+        float value;
+        int segment;
+        int lowerSlot;
+        float lowerValue;
+        std::vector<int> expected; // pitches of segment 0, then of segment 1
+    };
+    const Case cases[] = {
+        {"octave of no strength", 72, 0.0f, 0, 0, 5.0f, {60}},
+        {"octave of a fifth", 72, 1.0f, 0, 0, 5.0f, {60}},
+        {"twelfth", 79, 0.2f, 0, 0, 5.0f, {60}},
+        {"two octaves", 84, 0.2f, 0, 0, 5.0f, {60}},
+        {"octave of a tone the voice does not hear", 72, 0.2f, 0, 2, 5.0f, {}},
+        {"octave with strength of its own", 72, 1.1f, 0, 0, 5.0f, {72, 60}},
+        {"tenth of no strength", 76, 0.0f, 0, 0, 5.0f, {76, 60}},
+        {"octave beginning later", 72, 0.2f, 1, 0, 5.0f, {60, 72}},
+        {"segments without strengths", 72, 0.0f, 0, 0, 0.0f, {72, 60}},
+    };
+    for (const Case& c : cases) {
+        NeuroRecog2Test_Segments seg({40, 40, 40});
+        seg.tone(60, 0, 2, c.lowerValue, c.lowerSlot);
+        seg.tone(c.upper, c.segment, 2, c.value, 0);
+        EnsRecogValues v = neuroRecog2Test_voice(48, 96, 3);
+        v.chords = true;
+        v.chordsMaxTones = 4;
+        v.chordsMaxInterval = 24;
+        v.chordsOnlyLongDur = false;
+        ASSERT_TRUE(run(seg, {v})) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[0]), c.expected) << c.name;
+    }
+}
+
+TEST_F(NeuroRecog2Test, OvertoneOfAToneBelowTheChain)
+{
+    // The upper voice's chain begins at 62; a tone at 55 (the lower voice's
+    // own chain) explains the onset of no strength at 67 above it.
+    NeuroRecog2Test_Segments seg({40, 40});
+    seg.tone(55, 0, 1, 5.0f, 0);
+    seg.tone(67, 0, 1, 0.2f, 0);
+    ASSERT_TRUE(run(seg, {neuroRecog2Test_voice(40, 60, 1), neuroRecog2Test_voice(62, 90, 1)}));
+    EXPECT_EQ(neurotest::pitches(result[0]), std::vector<int>{55});
+    EXPECT_TRUE(result[1].empty());
+}
+
+TEST_F(NeuroRecog2Test, OvertoneLeavesNothingOfItsTone)
+{
+    // The overtone 72 of 60 is gone from the chain in its onset segment and
+    // in the segments its tone sounds on; 60 itself and a later onset of 72
+    // in segment 3 stay.
+    NeuroRecog2Test_Segments seg({40, 40, 40, 40});
+    seg.tone(60, 0, 3, 5.0f, 0);
+    seg.tone(72, 0, 2, 0.2f, 0);
+    seg.tone(72, 3, 3, 0.2f, 0);
+    ClusterCtx ctx;
+    prepare(ctx, seg, {neuroRecog2Test_voice(48, 96, 1)});
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(ctx.seg(72 - ctx.basePitch, j).state, 2) << j;
+    EXPECT_EQ(ctx.seg(72 - ctx.basePitch, 3).state, 0);
+    EXPECT_EQ(ctx.seg(60 - ctx.basePitch, 0).state, 0);
+    EXPECT_EQ(ctx.seg(60 - ctx.basePitch, 1).state, 1);
+}
+
+TEST_F(NeuroRecog2Test, ToneDeliveredByAnEarlierChainIsNotBegunAgain)
+{
+    // Two voices of different instruments over the same range (two groups,
+    // the one hearing slot 0 recognised first); both slots report 64
+    // beginning in segment 0, and slot 1 also 67 in segment 1 and 69 in
+    // segment 2, where slot 0 has 69 from segment 1 on.
+    NeuroRecog2Test_Segments seg({40, 40, 40});
+    seg.tone(64, 0, 0, 3.0f, 0);
+    seg.tone(64, 0, 0, 5.0f, 1);
+    seg.tone(67, 1, 1, 3.0f, 1);
+    seg.tone(69, 1, 2, 3.0f, 0);
+    seg.tone(69, 2, 2, 3.0f, 1);
+    struct Case
+    {
+        const char* name;
+        bool firstActive;
+        std::vector<int> first;
+        std::vector<int> second;
+    };
+    const Case cases[] = {
+        {"the first voice delivers 64", true, {64, 69}, {67, 69}},
+        {"an inactive first voice delivers nothing", false, {}, {64, 67, 69}},
+    };
+    for (const Case& c : cases) {
+        EnsRecogValues first = neuroRecog2Test_voice(48, 84, 1);
+        first.active = c.firstActive;
+        ASSERT_TRUE(run(seg, {first, neuroRecog2Test_voice(48, 84, 2)})) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[0]), c.first) << c.name;
+        EXPECT_EQ(neurotest::pitches(result[1]), c.second) << c.name;
     }
 }
 
