@@ -324,3 +324,61 @@ def main(argv):
 
 if __name__ == "__main__":
     main(sys.argv[1:])
+
+
+# --- drums ------------------------------------------------------------------
+
+DRUM_CHANNEL = 9          # General MIDI percussion channel (counted from 0)
+DRUM_SLOT = -1            # slot of drum notes: no pitched instrument of a group
+KICK, SNARE, CLOSED_HAT, OPEN_HAT, CRASH, RIDE = 36, 38, 42, 46, 49, 51
+
+
+def drum_track(rng, piece, beat, bars, t0, vel, beats_per_bar=4):
+    """Drums of one section on the General MIDI percussion channel: kick and
+    snare on a pattern over the bar, hi-hat or ride in eighths or sixteenths,
+    a crash on the section's first downbeat and now and then a snare fill in
+    the last beat. The notes get slot DRUM_SLOT so that note lists of pitched
+    instruments can leave them out. Returns the end of the section."""
+    piece.programs.setdefault(DRUM_CHANNEL, 0)
+    # kick and snare positions in beats within the bar
+    kind = rng.choice(["rock", "rock", "half-time", "four-floor", "syncopated"])
+    if kind == "rock":
+        kicks, snares = [0, 2], [1, 3]
+    elif kind == "half-time":
+        kicks, snares = [0, 1.5], [2]
+    elif kind == "four-floor":
+        kicks, snares = [0, 1, 2, 3], [1, 3]
+    else:
+        kicks, snares = [0, 1.5, 2.5], [1, 3]
+    kicks = [k for k in kicks if k < beats_per_bar]
+    snares = [s for s in snares if s < beats_per_bar]
+    sub = 4 if beat > 0.55 and rng.random() < 0.5 else 2
+    cymbal = RIDE if rng.random() < 0.2 else CLOSED_HAT
+    fill = rng.random() < 0.4
+
+    def hit(note, at, v, length=0.08):
+        piece.add(DRUM_CHANNEL, DRUM_SLOT, note, at, at + length, int(v), 21, 108)
+
+    t = t0
+    for bar in range(bars):
+        last_bar = bar == bars - 1
+        if bar == 0 and rng.random() < 0.5:
+            hit(CRASH, t, vel + 10, 0.3)
+        for k in kicks:
+            hit(KICK, t + k * beat, vel + rng.uniform(0, 10))
+        for s in snares:
+            if last_bar and fill and s >= beats_per_bar - 1:
+                continue
+            hit(SNARE, t + s * beat, vel + rng.uniform(-5, 5))
+        for i in range(beats_per_bar * sub):
+            at = t + i * beat / sub
+            if last_bar and fill and at >= t + (beats_per_bar - 1) * beat - 1e-9:
+                continue
+            accent = 8 if i % sub == 0 else -8
+            note = OPEN_HAT if (cymbal == CLOSED_HAT and i == beats_per_bar * sub - 1 and rng.random() < 0.3) else cymbal
+            hit(note, at, vel - 15 + accent + rng.uniform(-4, 4))
+        if last_bar and fill:
+            for i in range(4):
+                hit(SNARE, t + (beats_per_bar - 1) * beat + i * beat / 4, vel - 10 + 5 * i)
+        t += beats_per_bar * beat
+    return t
