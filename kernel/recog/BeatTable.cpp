@@ -108,12 +108,12 @@ void BeatTable::onsetMeasure(ToneAreaData* toneAreas, OnsetValues2* onsets, int 
 void BeatTable::calibrateNetworkOnsets(std::vector<double>& O, double distanceMean)
 {
     // The intensity sums the networks' values over every note, so its scale
-    // follows the networks and the note lengths, not the recording. Against
-    // the distance measure an onset peak far above it lets the tracker chase
-    // every onset (it then settles on twice the tempo or more); one far below
-    // it loses the onsets. The measure is therefore taken relative to its
-    // strongest peak, compressed so that weaker onsets still count, and
-    // scaled to the distance measure.
+    // follows the networks and the note lengths, not the recording: between
+    // networks it differs by orders of magnitude against the distance
+    // measure. Far below it the tracker loses the onsets and lays its beats
+    // by the distance measure alone. The measure is therefore taken relative
+    // to its strongest peak (raised to networkOnsetExponent) and scaled to the
+    // distance measure, where the tracker keeps to the onsets.
     const double peak = O.empty() ? 0.0 : *std::max_element(O.begin(), O.end());
     if (!(peak > 0.0) || !(distanceMean > 0.0)) {
         std::fill(O.begin(), O.end(), 0.0);
