@@ -57,7 +57,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import material  # noqa: E402
 
 FIRST_SEED = 7_000_000
-SOUNDFONT_UNSEEN = "/usr/share/sounds/sf2/sf_GMbank.sf2"   # Debian csound-soundfont; training never hears it
 SETS = {"piano": "piano", "ensemble": "classical", "band": "pop"}
 GROUP_ORDER = ["piano", "ensemble", "band"]   # seed offset 10 000 per group, in this order
 TEMPI = {"piano": (66, 132), "ensemble": (60, 120), "band": (80, 140)}
@@ -354,7 +353,7 @@ def main(argv):
     ap.add_argument("--groups", default="piano,ensemble,band")
     ap.add_argument("--pieces", type=int, default=4)
     ap.add_argument("--seconds", type=float, default=25.0)
-    ap.add_argument("--soundfont", default=SOUNDFONT_UNSEEN)
+    ap.add_argument("--soundfont", default=material.SOUNDFONT_UNSEEN)
     ap.add_argument("--methods", default="3,5")
     ap.add_argument("--details", action="store_true", help="also print one line per piece and method (stderr)")
     a = ap.parse_args(argv)
