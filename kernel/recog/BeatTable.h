@@ -107,8 +107,12 @@ public:
     // relative to its strongest peak, raised to networkOnsetExponent and
     // scaled so that the strongest peak is networkOnsetPeak times the mean
     // distance measure. All zero without a peak or without a distance.
+    // The peak factor was chosen on rendered pieces at known tempi: from about
+    // 6 to 60 the tracker keeps to the onsets; towards 6 more slow pieces get
+    // their own tempo instead of twice it, at the price of beats laid beside
+    // the onsets; far above 60 it chases every onset.
     static void calibrateNetworkOnsets(std::vector<double>& O, double distanceMean);
-    static constexpr double networkOnsetPeak = 16.0;
+    static constexpr double networkOnsetPeak = 8.0;
     static constexpr double networkOnsetExponent = 1.0;
 
 private:
