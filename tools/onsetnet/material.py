@@ -47,7 +47,8 @@ GROUPS = {
     ],
     "ensemble": [
         # struck or plucked: pianos, electric pianos, harpsichord, clavinet,
-        # celesta, glockenspiel, vibraphone, marimba, guitars, harp, basses
+        # celesta, glockenspiel, vibraphone, marimba, guitars, basses, pizzicato
+        # strings, harp, banjo, koto
         {"programs": [0, 0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 24, 25, 26, 27, 32, 33, 45, 46, 105, 107],
          "range": (28, 100)},
         # strings: violin, viola, cello, contrabass, tremolo strings, string
