@@ -88,16 +88,39 @@ void BeatTable::onsetMeasure(ToneAreaData* toneAreas, OnsetValues2* onsets, int 
         }
         return;
     }
+    const double factor = instrSet.isPop() ? 5.0 : 1.0;
+    const int withBase = std::min(n, areaSamples);
+    double distanceSum = 0.0;
+    for (int i = 0; i < withBase; ++i) {
+        const double d = 0.6 * std::sqrt(double(toneAreas->amplBase(i))) * factor;
+        distanceSum += d;
+        if (D)
+            (*D)[size_t(i)] = d;
+    }
     if (onsets) {
         const int m = std::min(n, int(onsets->intensity.size()));
         for (int i = 0; i < m; ++i)
             O[size_t(i)] = onsets->intensity[size_t(i)];
+        calibrateNetworkOnsets(O, n > 0 ? distanceSum / n : 0.0);
     }
-    if (D) {
-        const double factor = instrSet.isPop() ? 5.0 : 1.0;
-        for (int i = 0; i < std::min(n, areaSamples); ++i)
-            (*D)[size_t(i)] = 0.6 * std::sqrt(double(toneAreas->amplBase(i))) * factor;
+}
+
+void BeatTable::calibrateNetworkOnsets(std::vector<double>& O, double distanceMean)
+{
+    // The intensity sums the networks' values over every note, so its scale
+    // follows the networks and the note lengths, not the recording: between
+    // networks it differs by orders of magnitude against the distance
+    // measure. Far below it the tracker loses the onsets and lays its beats
+    // by the distance measure alone. The measure is therefore taken relative
+    // to its strongest peak (raised to networkOnsetExponent) and scaled to the
+    // distance measure, where the tracker keeps to the onsets.
+    const double peak = O.empty() ? 0.0 : *std::max_element(O.begin(), O.end());
+    if (!(peak > 0.0) || !(distanceMean > 0.0)) {
+        std::fill(O.begin(), O.end(), 0.0);
+        return;
     }
+    for (double& o : O)
+        o = networkOnsetPeak * distanceMean * std::pow(std::max(0.0, o) / peak, networkOnsetExponent);
 }
 
 void BeatTable::beatRecogInput(const QVector<BeatMarker>& markerList, ToneAreaData* toneAreas,

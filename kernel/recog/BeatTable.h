@@ -103,10 +103,23 @@ public:
     CInterSplineExt tempoSpline;
     std::int32_t beatState = 0;
 
+    // The onset measure of the networks' methods: the onset values' intensity
+    // relative to its strongest peak, raised to networkOnsetExponent and
+    // scaled so that the strongest peak is networkOnsetPeak times the mean
+    // distance measure. All zero without a peak or without a distance.
+    // The peak factor was chosen on rendered pieces at known tempi: from about
+    // 6 to 60 the tracker keeps to the onsets; towards 6 more slow pieces get
+    // their own tempo instead of twice it, at the price of beats laid beside
+    // the onsets; far above 60 it chases every onset.
+    static void calibrateNetworkOnsets(std::vector<double>& O, double distanceMean);
+    static constexpr double networkOnsetPeak = 8.0;
+    static constexpr double networkOnsetExponent = 1.0;
+
 private:
     // The onset and distance measures per sample: for method 3 the tone
     // areas' area amplitude and base amplitude, moved into document time by
-    // the record's window centre; else the onset values' intensity.
+    // the record's window centre; else the calibrated intensity of the onset
+    // values and the scaled root of the base amplitude.
     void onsetMeasure(ToneAreaData* toneAreas, OnsetValues2* onsets, int method, const RecogInstrSet& instrSet,
                       std::vector<double>& O, std::vector<double>* D) const;
 };

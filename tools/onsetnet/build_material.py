@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import material  # noqa: E402
 
 # Pieces per split (full build, quick build) and their length in seconds.
-COUNTS = {"train": (120, 6), "val": (16, 2), "test": (24, 2)}
+COUNTS = {"train": (320, 6), "val": (16, 2), "test": (24, 2)}
 SECONDS = (30.0, 12.0)
 
 
@@ -34,7 +34,7 @@ def build_piece(tool, group, split, index, out_dir, seconds, soundfont):
     return base
 
 
-def build(data, tool, groups, splits, quick, workers, soundfont=material.SOUNDFONT_TRAIN, subdir=None):
+def build(data, tool, groups, splits, quick, workers, soundfont=None, subdir=None):
     jobs = []
     with ThreadPoolExecutor(max_workers=workers) as pool:
         for group in groups:
@@ -64,9 +64,10 @@ def main(argv):
     a = ap.parse_args(argv)
     groups = a.groups.split(",")
     build(a.data, a.tool, groups, a.splits.split(","), a.quick, a.workers)
-    # The piano network is also measured on piano rendered with a soundfont it never saw.
-    if "piano" in groups and "test" in a.splits:
-        build(a.data, a.tool, ["piano"], ["test"], a.quick, a.workers, material.SOUNDFONT_UNSEEN, "unseen")
+    # Every network is also measured on its held-out pieces rendered with a
+    # soundfont training never heard.
+    if "test" in a.splits:
+        build(a.data, a.tool, groups, ["test"], a.quick, a.workers, material.SOUNDFONT_UNSEEN, "unseen")
 
 
 if __name__ == "__main__":

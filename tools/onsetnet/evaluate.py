@@ -60,7 +60,7 @@ def main(argv):
         best = train.best_thresholds(train.evaluate(model, val, entries, THRESHOLDS))
         thresholds = {e: t for e, (t, _f) in best.items()}
         sets = [("held-out", "test")]
-        if group == "piano" and os.path.isdir(os.path.join(a.data, group, "unseen")):
+        if os.path.isdir(os.path.join(a.data, group, "unseen")):
             sets.append(("unseen soundfont", "unseen"))
         res = {"step": ck["state"]["step"], "training_minutes": ck["state"]["elapsed"] / 60.0}
         for label, folder in sets:

@@ -38,7 +38,7 @@ def main(argv):
         mid = os.path.join(tmp, "phrase.mid")
         wav = os.path.join(tmp, "phrase.wav")
         material.write_midi(mid, piece, settings)
-        material.render(mid, wav, material.SOUNDFONT_TRAIN, settings, RATE)
+        material.render(mid, wav, material.SOUNDFONT_MAIN, settings, RATE)
         with wave.open(wav, "rb") as w:
             channels = w.getnchannels()
             frames = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").reshape(-1, channels)

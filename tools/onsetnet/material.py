@@ -21,8 +21,16 @@ import sys
 
 import numpy as np
 
-SOUNDFONT_TRAIN = "/usr/share/sounds/sf2/FluidR3_GM.sf2"   # Debian fluid-soundfont-gm
-SOUNDFONT_UNSEEN = "/usr/share/sounds/sf2/TimGM6mb.sf2"    # Debian timgm6mb-soundfont
+# Soundfonts of the training material with their share of the pieces; each
+# piece's soundfont follows from its seed.
+SOUNDFONTS_TRAIN = [
+    ("/usr/share/sounds/sf2/FluidR3_GM.sf2", 0.5),       # Debian fluid-soundfont-gm
+    ("/usr/share/sounds/sf2/TimGM6mb.sf2", 0.35),        # Debian timgm6mb-soundfont
+    ("/usr/share/sounds/sf2/OPL-3_FM_128M.sf2", 0.15),   # Debian opl3-soundfont
+]
+SOUNDFONT_MAIN = SOUNDFONTS_TRAIN[0][0]
+# Never heard in training: the held-out checks with an unknown soundfont.
+SOUNDFONT_UNSEEN = "/usr/share/sounds/sf2/sf_GMbank.sf2"  # Debian csound-soundfont
 
 # First seed of each split; pieces of a split take consecutive seeds.
 SPLITS = {"train": 1_000_000, "val": 2_000_000, "test": 3_000_000}
@@ -32,26 +40,36 @@ SPLITS = {"train": 1_000_000, "val": 2_000_000, "test": 3_000_000}
 # (choir "aahs", voice "oohs", synth voice).
 GROUPS = {
     "piano": [
-        {"programs": [0, 0, 0, 1, 2], "range": (21, 108)},
+        # acoustic grand (mostly), bright, electric grand, honky-tonk
+        {"programs": [0, 0, 0, 0, 1, 1, 2, 3], "range": (21, 108)},
         None,
         None,
     ],
     "ensemble": [
-        # struck or plucked: pianos, harpsichord, guitars, harp
-        {"programs": [0, 0, 1, 6, 24, 25, 46], "range": (28, 100)},
-        # strings: violin, viola, cello, string ensembles
-        {"programs": [40, 41, 42, 48, 49], "range": (36, 96)},
-        # winds (organ counts as wind): flute, oboe, clarinet, bassoon,
-        # trumpet, horn, church organ
-        {"programs": [73, 68, 71, 70, 56, 60, 19], "range": (34, 96)},
+        # struck or plucked: pianos, electric pianos, harpsichord, clavinet,
+        # celesta, glockenspiel, vibraphone, marimba, guitars, basses, pizzicato
+        # strings, harp, banjo, koto
+        {"programs": [0, 0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 24, 25, 26, 27, 32, 33, 45, 46, 105, 107],
+         "range": (28, 100)},
+        # strings: violin, viola, cello, contrabass, tremolo strings, string
+        # ensembles, synth strings
+        {"programs": [40, 40, 41, 42, 42, 43, 44, 48, 49, 50, 51], "range": (28, 100)},
+        # winds and brass (organ and accordion count as wind): piccolo, flute,
+        # recorder, pan flute, oboe, English horn, bassoon, clarinet, saxophones,
+        # trumpet, trombone, tuba, horn, brass section, organs, accordion
+        {"programs": [72, 73, 73, 74, 75, 68, 69, 70, 71, 64, 65, 66, 67, 56, 57, 58, 60, 61, 19, 16, 21],
+         "range": (34, 98)},
     ],
     "pop": [
-        # accompaniment: pianos, electric piano, guitars, bass, organ
-        {"programs": [0, 4, 24, 25, 26, 33, 16], "range": (28, 96)},
-        # instrumental melody: alto sax, flute, square and saw lead, trumpet, clarinet
-        {"programs": [65, 73, 80, 81, 56, 71], "range": (53, 96)},
-        # vocals: choir aahs, voice oohs, synth voice
-        {"programs": [52, 53, 54], "range": (48, 84)},
+        # accompaniment: pianos, electric pianos, organs, guitars (clean and
+        # distorted), basses, synth brass, pads
+        {"programs": [0, 1, 4, 5, 16, 17, 18, 24, 25, 26, 27, 28, 29, 30, 33, 34, 35, 38, 62, 88, 89, 90],
+         "range": (28, 96)},
+        # instrumental melody: saxophones, flute, piccolo, leads, trumpet,
+        # trombone, clarinet, oboe, harmonica, violin
+        {"programs": [64, 65, 66, 73, 72, 80, 81, 82, 84, 87, 56, 57, 71, 68, 22, 40], "range": (50, 98)},
+        # vocals: choir aahs, voice oohs, synth voice, lead voice, choir pad
+        {"programs": [52, 53, 53, 54, 85, 91], "range": (45, 86)},
     ],
 }
 
@@ -183,6 +201,47 @@ def scale_run(rng, piece, ch, slot, key, mode, beat, bars, t0, rng_range, vel):
     return t
 
 
+def double_notes(piece, first, ch, slot, shift, rng_range):
+    """The notes added since index `first` on channel `ch` once more, `shift`
+    semitones away (octave doubling within one instrument)."""
+    for n in [n for n in piece.notes[first:] if n[0] == ch]:
+        piece.add(ch, slot, n[1] + shift, n[2], n[3], n[4] - 10, *rng_range)
+
+
+def pedal_note(rng, piece, ch, slot, key, beat, bars, t0, rng_range, vel):
+    """The key note (or its fifth) held through the whole section, low in the range."""
+    lo, hi = rng_range
+    p = key + rng.choice([0, 0, 7])
+    while p - 12 >= lo:
+        p -= 12
+    piece.add(ch, slot, p, t0, t0 + bars * 4 * beat * rng.uniform(0.9, 1.0), dyn(rng, vel), lo, hi)
+
+
+DRUM_CHANNEL = 9
+KICK, SNARE, CLOSED_HAT, OPEN_HAT, CRASH = 36, 38, 42, 46, 49
+
+
+def drum_track(rng, piece, beat, bars, t0, vel):
+    """A drum kit pattern on the General MIDI drum channel for one section:
+    kick, snare on the back beats, hi-hat in eighths or sixteenths, a crash at
+    the start now and then. Drum notes are not pitched notes: their slot is -1
+    and they never appear in the note lists."""
+    sub = rng.choice([2, 2, 4])
+    kick_pattern = rng.choice([[0, 2], [0, 2.5], [0, 1.5, 2], [0, 0.5, 2, 2.5]])
+    for bar in range(bars):
+        t = t0 + bar * 4 * beat
+        if bar == 0 and rng.random() < 0.4:
+            piece.add(DRUM_CHANNEL, -1, CRASH, t, t + 0.5, dyn(rng, vel + 5))
+        for k in kick_pattern:
+            piece.add(DRUM_CHANNEL, -1, KICK, t + k * beat, t + k * beat + 0.1, dyn(rng, vel + 10))
+        for k in (1, 3):
+            piece.add(DRUM_CHANNEL, -1, SNARE, t + k * beat, t + k * beat + 0.1, dyn(rng, vel + 5))
+        for k in range(4 * sub):
+            s = t + k * beat / sub
+            hat = OPEN_HAT if (k == 4 * sub - 1 and rng.random() < 0.3) else CLOSED_HAT
+            piece.add(DRUM_CHANNEL, -1, hat, s, s + 0.05, dyn(rng, vel - 15 if k % 2 else vel - 5))
+
+
 def make_piece(group, seed, seconds):
     """A piece of about `seconds` seconds for the group: sections of a few bars,
     each with its own texture, tempo and dynamics."""
@@ -197,6 +256,7 @@ def make_piece(group, seed, seconds):
         piece.programs[2 * s] = prog
         piece.programs[2 * s + 1] = prog
     t = 0.2 + rng.uniform(0, 0.5)
+    drums = group == "pop" and rng.random() < 0.7
     while t < seconds:
         key = rng.randrange(12) + 48
         key -= 12 * ((key - 48) // 12)
@@ -204,14 +264,20 @@ def make_piece(group, seed, seconds):
         prog = rng.choice(PROGRESSIONS)
         beat = 60.0 / rng.uniform(60, 160)
         bars = rng.choice([2, 2, 4])
-        vel = rng.uniform(40, 105)
+        vel = rng.uniform(30, 112)
+        legato = rng.choice([0.35, 0.6, 0.9, 0.9, 1.0])   # staccato .. legato
+        first = len(piece.notes)
         if group == "piano":
-            texture = rng.choice(["mel-acc", "mel-acc", "chords", "run-acc", "two-mel", "arp"])
+            texture = rng.choice(["mel-acc", "mel-acc", "chords", "run-acc", "two-mel", "arp", "octaves",
+                                  "pedal"])
             r = instruments[0]["range"]
-            if texture in ("mel-acc", "two-mel"):
-                melody(rng, piece, 0, 0, key, mode, prog, beat, bars, t, (60, 96), vel + 8)
-                if texture == "two-mel":
-                    melody(rng, piece, 1, 0, key, mode, prog, beat, bars, t, (36, 64), vel - 5)
+            if texture in ("mel-acc", "two-mel", "octaves"):
+                melody(rng, piece, 0, 0, key, mode, prog, beat, bars, t, (60, 96), vel + 8, legato)
+                if texture == "octaves":
+                    double_notes(piece, first, 0, 0, rng.choice([-12, 12]), (21, 108))
+                    accompaniment(rng, piece, 1, 0, key, mode, prog, beat, bars, t, (28, 60), vel - 10)
+                elif texture == "two-mel":
+                    melody(rng, piece, 1, 0, key, mode, prog, beat, bars, t, (36, 64), vel - 5, legato)
                 else:
                     accompaniment(rng, piece, 1, 0, key, mode, prog, beat, bars, t, (33, 72), vel - 10)
             elif texture == "chords":
@@ -220,6 +286,11 @@ def make_piece(group, seed, seconds):
             elif texture == "run-acc":
                 scale_run(rng, piece, 0, 0, key, mode, beat, bars, t, (55, 100), vel)
                 accompaniment(rng, piece, 1, 0, key, mode, prog, beat, bars, t, (30, 66), vel - 10)
+            elif texture == "pedal":
+                # A loud low note held through the section while a melody moves
+                # above it: its overtones must not count as new onsets.
+                pedal_note(rng, piece, 1, 0, key, beat, bars, t, (24, 52), vel + 10)
+                melody(rng, piece, 0, 0, key, mode, prog, beat, bars, t, (55, 96), vel, legato)
             else:
                 accompaniment(rng, piece, 0, 0, key, mode, prog, beat, bars, t, r, vel)
         else:
@@ -233,15 +304,29 @@ def make_piece(group, seed, seconds):
                     if rng.random() < 0.15:
                         scale_run(rng, piece, 2 * s, s, key, mode, beat, bars, t, r, v)
                     else:
-                        legato = 1.0 if (group == "pop" and s == 2) else rng.uniform(0.6, 1.0)
-                        melody(rng, piece, 2 * s, s, key, mode, prog, beat, bars, t, r, v + 6, legato)
+                        lg = 1.0 if (group == "pop" and s == 2) else legato
+                        melody(rng, piece, 2 * s, s, key, mode, prog, beat, bars, t, r, v + 6, lg)
+                elif rng.random() < 0.2:
+                    pedal_note(rng, piece, 2 * s + 1, s, key, beat, bars, t, r, v)
                 else:
                     accompaniment(rng, piece, 2 * s + 1, s, key, mode, prog, beat, bars, t, r, v - 6)
+            # Now and then another instrument doubles the melody an octave
+            # (or two) away: both are notes of their own.
+            others = [s for s in active if s != lead]
+            if others and rng.random() < 0.25:
+                lead_notes = [n for n in piece.notes[first:] if n[0] == 2 * lead]
+                other = rng.choice(others)
+                shift = rng.choice([-24, -12, 12])
+                for ch, pitch, start, end, v, _slot in lead_notes:
+                    piece.add(2 * other, other, pitch + shift, start, end, v - 8, *instruments[other]["range"])
+            if drums:
+                drum_track(rng, piece, beat, bars, t, vel)
         t += bars * 4 * beat + rng.choice([0.0, 0.0, beat, 2 * beat])
     piece.notes = [n for n in piece.notes if n[2] < seconds]
     settings = {
         "cents": rng.uniform(-35, 35),           # tuning of the whole piece
         "reverb": rng.choice([0, 20, 40, 70, 100]),
+        "room": rng.choice([0.2, 0.4, 0.6, 0.9]),   # size of the reverb's room
         "gain": rng.uniform(0.25, 0.6),
     }
     return piece, settings
@@ -264,6 +349,8 @@ def write_midi(path, piece, settings):
     events = []  # (tick, order, bytes)
     bend = int(round(8192 + settings["cents"] / 200.0 * 8192))
     bend = max(0, min(16383, bend))
+    if any(n[0] == DRUM_CHANNEL for n in piece.notes):
+        events.append((0, 1, bytes([0xB0 | DRUM_CHANNEL, 91, settings["reverb"]])))
     for ch, prog in piece.programs.items():
         events.append((0, 0, bytes([0xC0 | ch, prog])))
         events.append((0, 1, bytes([0xB0 | ch, 91, settings["reverb"]])))
@@ -288,7 +375,8 @@ def write_midi(path, piece, settings):
 def note_array(piece):
     """Notes as written to the MIDI file (5 ms after the piece's start, like the
     events), with overlapping repeats of one pitch and slot cut at the repeat."""
-    rows = sorted(((n[5], n[1], n[2] + 0.005, n[3] + 0.005, n[4]) for n in piece.notes), key=lambda r: (r[0], r[1], r[2]))
+    rows = sorted(((n[5], n[1], n[2] + 0.005, n[3] + 0.005, n[4]) for n in piece.notes if n[5] >= 0),
+                  key=lambda r: (r[0], r[1], r[2]))
     out = []
     for r in rows:
         if out and out[-1][0] == r[0] and out[-1][1] == r[1] and out[-1][3] > r[2]:
@@ -299,13 +387,26 @@ def note_array(piece):
 
 def render(mid, wav, soundfont, settings, rate=44100):
     cmd = ["fluidsynth", "-ni", "-q", "-o", "synth.dynamic-sample-loading=1", "-g", "%.3f" % settings["gain"], "-r", str(rate), "-F", wav,
-           "-o", "synth.reverb.active=1", "-o", "synth.chorus.active=0", soundfont, mid]
+           "-o", "synth.reverb.active=1", "-o", "synth.reverb.room-size=%.2f" % settings.get("room", 0.2),
+           "-o", "synth.chorus.active=0", soundfont, mid]
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def make(group, seed, seconds, out_base, soundfont=SOUNDFONT_TRAIN):
-    """Writes out_base.mid, out_base.wav and out_base.notes.npy."""
+def training_soundfont(seed):
+    """The soundfont a training piece of this seed is rendered with."""
+    x = random.Random(seed * 7919 + 17).random()
+    for path, share in SOUNDFONTS_TRAIN:
+        if x < share:
+            return path
+        x -= share
+    return SOUNDFONTS_TRAIN[-1][0]
+
+
+def make(group, seed, seconds, out_base, soundfont=None):
+    """Writes out_base.mid, out_base.wav and out_base.notes.npy; without a
+    soundfont the piece's training soundfont."""
     piece, settings = make_piece(group, seed, seconds)
+    soundfont = soundfont or training_soundfont(seed)
     write_midi(out_base + ".mid", piece, settings)
     np.save(out_base + ".notes.npy", note_array(piece))
     render(out_base + ".mid", out_base + ".wav", soundfont, settings)
@@ -316,7 +417,7 @@ def main(argv):
     ap.add_argument("--group", required=True, choices=sorted(GROUPS))
     ap.add_argument("--seed", type=int, required=True)
     ap.add_argument("--seconds", type=float, default=30.0)
-    ap.add_argument("--soundfont", default=SOUNDFONT_TRAIN)
+    ap.add_argument("--soundfont", help="default: the piece's training soundfont")
     ap.add_argument("out_base")
     a = ap.parse_args(argv)
     make(a.group, a.seed, a.seconds, a.out_base, a.soundfont)

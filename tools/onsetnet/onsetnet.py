@@ -42,23 +42,35 @@ def labels(notes, num_samples, onset_spread=(1.0, 0.5)):
     return y
 
 
+SUBHARMONIC_DISTANCES = (12, 19, 24)   # pitches below whose onset may explain one here
+
+
 class OnsetNet(nn.Module):
     """Convolutions over time and pitch on the harmonic stacks.
 
     Input [items, frames, 88, 16] (log amplitudes of 16 harmonics per pitch), output
     [items, frames, 88, 4, 2] in 0 .. 1: onset and sounding per entry. The input's
     memory order (harmonics last) is channels-last for the convolutions, so no copy
-    is made. A per-pitch bias lets the output depend on the register. Each output
-    sees 7 samples and 2 pitches to either side."""
+    is made.
+
+    Two 3 x 3 convolutions look at the neighbourhood of each pitch; then each pitch
+    also sees the features of the pitches an octave, a twelfth and two octaves
+    below, so that an onset there, whose overtone lands on this pitch, can be told
+    from a note of its own. Three dilated convolutions over time (residual) widen
+    the view to 16 samples either side, enough for slow attacks. A per-pitch bias
+    lets the output depend on the register."""
 
     def __init__(self, channels=16):
         super().__init__()
         c = channels
-        self.convs = nn.ModuleList([
+        self.local = nn.ModuleList([
             nn.Conv2d(NUM_HARMONICS, c, (3, 3), padding=(1, 1)),
-            nn.Conv2d(c, c, (5, 3), padding=(2, 1)),
-            nn.Conv2d(c, c, (5, 1), padding=(2, 0)),
-            nn.Conv2d(c, c, (5, 1), padding=(2, 0)),
+            nn.Conv2d(c, c, (3, 3), padding=(1, 1)),
+        ])
+        self.distances = list(SUBHARMONIC_DISTANCES)
+        self.below = nn.Conv2d(c * (1 + len(SUBHARMONIC_DISTANCES)), c, 1)
+        self.time = nn.ModuleList([
+            nn.Conv2d(c, c, (3, 1), padding=(d, 0), dilation=(d, 1)) for d in (2, 4, 8)
         ])
         self.out = nn.Conv2d(c, ENTRIES * 2, 1)
         self.pitch_bias = nn.Parameter(torch.zeros(1, ENTRIES * 2, 1, NUM_PITCHES))
@@ -66,8 +78,17 @@ class OnsetNet(nn.Module):
     def features(self, x):
         """Output logits without the per-pitch bias: [items, 8, frames, pitches]."""
         h = x.permute(0, 3, 1, 2)  # [items, 16, frames, pitches], channels last in memory
-        for conv in self.convs:
+        for conv in self.local:
             h = torch.relu(conv(h))
+        n = h.shape[3]
+        parts = [h]
+        for d in self.distances:
+            # the features of pitch p - d at pitch p (nothing below the lowest pitch)
+            shifted = torch.nn.functional.pad(h, (d, 0))[:, :, :, :n]
+            parts.append(shifted)
+        h = torch.relu(self.below(torch.cat(parts, 1)))
+        for conv in self.time:
+            h = h + torch.relu(conv(h))
         return self.out(h)
 
     def logits(self, x):
@@ -79,8 +100,8 @@ class OnsetNet(nn.Module):
         return y.reshape(y.shape[0], y.shape[1], 88, 4, 2)  # NUM_PITCHES, ENTRIES, onset and sounding
 
 
-TIME_REACH = 7    # samples each output sees to either side
-PITCH_REACH = 2   # pitches each output sees to either side
+TIME_REACH = 16   # samples each output sees to either side
+PITCH_REACH = 2   # pitches each output sees above (below: 2 + 24)
 
 
 def run_recording(model, table):

@@ -12,7 +12,7 @@
 #   --minutes   training time per network (default 40)
 #   --until     wall-clock end of the training (UTC), bounding --minutes
 # Interrupted runs resume: built pieces are kept and training continues from
-# its last checkpoint. Runs niced; torch threads: piano 4, the others 2 each.
+# its last checkpoint. Runs niced; torch threads: piano 2, the others 3 each.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -44,18 +44,19 @@ fi
 cmake --build "$build" --target onsetnet_features
 tool="$build/bin/onsetnet_features"
 
-echo "== material"
-nice -n 10 "$py" "$here/build_material.py" --data "$data" --tool "$tool" --workers 6 $quick
+echo "== material (training and validation pieces)"
+nice -n 10 "$py" "$here/build_material.py" --data "$data" --tool "$tool" --splits val,train --workers 6 $quick
 
-echo "== training"
+echo "== training (the held-out pieces are made alongside)"
 pids=()
-for job in piano:4 ensemble:2 pop:2; do
-    group="${job%%:*}"
-    threads="${job##*:}"
+for job in piano:2:16 ensemble:3:20 pop:3:20; do
+    IFS=: read -r group threads channels <<< "$job"
     nice -n 10 "$py" "$here/train.py" --group "$group" --data "$data" --threads "$threads" \
-        --minutes "$minutes" "${until[@]}" $quick > "$data/train-$group.log" 2>&1 &
+        --channels "$channels" --minutes "$minutes" "${until[@]}" $quick > "$data/train-$group.log" 2>&1 &
     pids+=($!)
 done
+nice -n 15 "$py" "$here/build_material.py" --data "$data" --tool "$tool" --splits test --workers 2 $quick \
+    > "$data/material-test.log" 2>&1
 for pid in "${pids[@]}"; do
     wait "$pid"
 done

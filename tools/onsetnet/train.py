@@ -23,8 +23,8 @@ import onsetnet as on  # noqa: E402
 
 CROP = 200                      # frames of a training crop whose outputs count
 MARGIN = on.TIME_REACH          # input frames on each side of a crop
-PCROP = 40                      # pitches of a training crop whose outputs count
-PMARGIN = on.PITCH_REACH        # input pitches on each side of a crop
+PCROP = on.NUM_PITCHES          # pitches of a training crop whose outputs count (all of them)
+PMARGIN = 0                     # the crop holds every pitch: no margin, as in the program
 THRESHOLDS = [0.2, 0.3, 0.4, 0.5, 0.6, 0.7]
 
 
@@ -116,7 +116,7 @@ def main(argv):
     ap.add_argument("--data", default="/work/onsetnet-data")
     ap.add_argument("--minutes", type=float, default=40.0)
     ap.add_argument("--max-steps", type=int, default=100000)
-    ap.add_argument("--batch", type=int, default=32)
+    ap.add_argument("--batch", type=int, default=16)
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--lr", type=float, default=3e-3)
     ap.add_argument("--channels", type=int, default=16)

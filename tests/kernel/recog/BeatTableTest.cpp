@@ -3,14 +3,17 @@
 #include "analysis/ToneAreaData.h"
 #include "music/RhythmRaster.h"
 #include "recog/BeatRecog3.h"
+#include "recog/OnsetValues2.h"
 #include "recog/RecogInstrSet.h"
 
 #include "SerializerTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -25,6 +28,24 @@ void BeatTableTest_clicks(ToneAreaData& d, int n, const std::vector<int>& ticks,
     for (size_t i = 0; i < ticks.size(); ++i)
         if (ticks[i] < n)
             d.m_areaAmpl[size_t(ticks[i])] = float(accents.empty() ? 1.0 : accents[i % accents.size()]);
+}
+
+// Onset values whose intensity curve holds, at the given ticks, bumps of the
+// given strengths times scale, shaped like the networks' curve (a note's sum
+// at its onset sample, smoothed over about 70 ms).
+void BeatTableTest_networkOnsets(OnsetValues2& v, const RecogInstrSet& set, int n, const std::vector<int>& ticks,
+                                 const std::vector<double>& strengths, double scale)
+{
+    v.init(set, 21, 108, 440.0, n);
+    std::fill(v.intensity.begin(), v.intensity.end(), 0.0f);
+    const double shape[] = { 0.05, 0.25, 0.6, 1.0, 0.6, 0.25, 0.05 };
+    for (size_t i = 0; i < ticks.size(); ++i)
+        for (int k = 0; k < 7; ++k) {
+            const int t = ticks[i] + k - 3;
+            if (t >= 0 && t < n)
+                v.intensity[size_t(t)] += float(scale * strengths[i % strengths.size()] * shape[k]);
+        }
+    v.intensityMax = *std::max_element(v.intensity.begin(), v.intensity.end());
 }
 
 std::vector<int> BeatTableTest_regular(int first, int period, int n)
@@ -165,6 +186,88 @@ TEST(BeatTable, ToneAreaClicksInDocumentTime)
     ASSERT_GE(t.beats.size(), 55);
     for (const BeatInfo& b : qAsConst(t.beats))
         EXPECT_EQ((b.position - 28) % 50, 0) << b.position;
+}
+
+TEST(BeatTable, NetworkOnsetMeasureKeepsItsShapeAndFollowsTheDistanceMeasure)
+{
+    // However large the networks' values come out, the onset measure handed
+    // to the tracker is the same curve, its strongest peak tied to the mean
+    // distance measure.
+    const int n = 2000;
+    ToneAreaData d;
+    BeatTableTest_clicks(d, n, {}, {});
+    const std::vector<int> ticks = BeatTableTest_regular(30, 25, n);
+    const std::vector<double> strengths = { 1.0, 0.2, 0.5, 0.2, 0.7, 0.2, 0.5, 0.2 };
+    for (const RecogInstrSet& set : { RecogInstrSet(), RecogInstrSet(2, false, 1) }) {
+        std::vector<double> reference;
+        for (double scale : { 1e-4, 1.0, 30.0, 1e4 }) {
+            OnsetValues2 v;
+            BeatTableTest_networkOnsets(v, set, n, ticks, strengths, scale);
+            BeatTable t;
+            t.init(n, 0.01, 5, set);
+            double trackTick = 0.0;
+            BeatRecogParams p;
+            std::vector<double> O, D;
+            std::vector<int> C, Bc;
+            t.beatRecogInput({}, &d, &v, 5, set, false, trackTick, p, O, D, C, Bc);
+            ASSERT_EQ(O.size(), size_t(n));
+            const double meanD = std::accumulate(D.begin(), D.end(), 0.0) / n;
+            const double peak = *std::max_element(O.begin(), O.end());
+            EXPECT_NEAR(peak, BeatTable::networkOnsetPeak * meanD, 1e-9 * peak) << scale;
+            // Between the bumps the measure stays at 0; the bumps keep their order.
+            EXPECT_EQ(O[size_t(30 + 12)], 0.0);
+            EXPECT_GT(O[30], O[30 + 50]);
+            EXPECT_GT(O[30 + 50], O[30 + 25]);
+            if (reference.empty()) {
+                reference = O;
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR(O[size_t(i)], reference[size_t(i)], 1e-5 * peak) << scale << " at " << i;
+        }
+    }
+    // No onset at all, or no distance: no onset measure either.
+    std::vector<double> flat(10, 0.0);
+    BeatTable::calibrateNetworkOnsets(flat, 0.06);
+    EXPECT_EQ(flat, std::vector<double>(10, 0.0));
+    std::vector<double> quiet = { 0.0, 5.0, 1.0 };
+    BeatTable::calibrateNetworkOnsets(quiet, 0.0);
+    EXPECT_EQ(quiet, std::vector<double>(3, 0.0));
+}
+
+TEST(BeatTable, NetworkOnsetsOfAnyScaleKeepTheBeats)
+{
+    // A piece at 120 beats per minute with accented beats and weaker eighths,
+    // its onset intensity at the scales different networks give it: the
+    // tracker finds the beats on the beat onsets every time.
+    const int n = 3000;
+    ToneAreaData d;
+    BeatTableTest_clicks(d, n, {}, {});
+    std::vector<int> ticks;
+    std::vector<double> strengths;
+    for (int beat = 0; 37 + beat * 50 < n; ++beat) {
+        ticks.push_back(37 + beat * 50);
+        strengths.push_back(beat % 4 == 0 ? 1.0 : (beat % 2 == 0 ? 0.7 : 0.5));
+        ticks.push_back(37 + beat * 50 + 25);
+        strengths.push_back(0.2);
+    }
+    for (const RecogInstrSet& set : { RecogInstrSet(), RecogInstrSet(2, false, 1) }) {
+        for (double scale : { 1e-3, 1.0, 1e3 }) {
+            OnsetValues2 v;
+            BeatTableTest_networkOnsets(v, set, n, ticks, strengths, scale);
+            BeatTable t;
+            t.init(n, 0.01, 5, set);
+            t.recogBeats(&d, &v, 5, set);
+            ASSERT_GE(t.beats.size(), 55) << scale;
+            int onBeat = 0;
+            for (const BeatInfo& b : qAsConst(t.beats))
+                if (std::abs((b.position - 37 + 25) % 50 - 25) <= 1)
+                    ++onBeat;
+            EXPECT_GE(onBeat, t.beats.size() - 1) << "set " << set.isPop() << " scale " << scale;
+            const double seconds = (t.beats.last().position - t.beats.first().position) * t.tickLength;
+            EXPECT_NEAR(60.0 * (t.beats.size() - 1) / seconds, 120.0, 2.0) << "set " << set.isPop() << " scale " << scale;
+        }
+    }
 }
 
 TEST(BeatTable, AccentedThreeFourIsToldFromFourFour)
