@@ -77,6 +77,11 @@ ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
     m_pView->setRenderHint(QPainter::Antialiasing, true);
     m_pView->setTransform(viewTransform());
     m_pView->viewport()->installEventFilter(this);
+    // The viewport's background is filled by the view's paint itself, after
+    // a page in sight is built and only where the scene's ground does not
+    // cover it (paintViewportBackground).
+    m_pView->viewport()->setAutoFillBackground(false);
+    m_pView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     m_pView->setAcceptDrops(false);
 
     QScrollBarEx* hbar = new QScrollBarEx(Qt::Horizontal);
