@@ -417,6 +417,9 @@ public:
     // does not cover the region with an opaque ground. Nothing while the
     // viewport fills its background itself.
     void paintViewportBackground(const QRegion& region, bool always) const;
+    // Whether the viewport fills its background before each paint (a
+    // background that is not opaque) or the view's paint does.
+    void adaptViewportFill();
     void drawPage(int page);
 
     // ---- stave collisions and their automatic resolution (ZoreduvViewImplCollisions.cpp)

@@ -656,3 +656,26 @@ TEST(ViewPaint, ATransparentGroundShowsTheViewportBackgroundAroundThePages)
         }
     }
 }
+
+TEST(ViewPaint, OnlyAnOpaqueViewportBackgroundIsFilledByTheViewsPaint)
+{
+    // An opaque background colour of the viewport is filled by the view's
+    // paint, which leaves out what the ground covers; one that lets what is
+    // below show through stays with the viewport's own fill, and the
+    // viewport is then not taken for opaque.
+    ViewTestFixture f;
+    QWidget* viewport = f.view->viewport();
+    struct Row {
+        QColor color;
+        bool ownFill;
+    };
+    for (const Row& row : {Row{QColor(255, 0, 255, 128), true}, Row{QColor(255, 0, 255), false},
+                           Row{QColor(0, 0, 0, 0), true}, Row{QColor(250, 250, 250), false}}) {
+        SCOPED_TRACE(row.color.alpha());
+        QPalette palette = viewport->palette();
+        palette.setColor(viewport->backgroundRole(), row.color);
+        viewport->setPalette(palette);
+        EXPECT_EQ(viewport->autoFillBackground(), row.ownFill);
+        EXPECT_EQ(viewport->testAttribute(Qt::WA_OpaquePaintEvent), !row.ownFill);
+    }
+}
