@@ -110,14 +110,16 @@ void Score::CreateStaveSizeItems(int page, ItemBuildContext& context)
             bar->setVisible(context.distanceBars);
             bar->setZValue(2.0);
             bar->setOwner(stave);
-            bar->setScale(d);
-            bar->setWidth(200);
-            bar->setIndent(100);
-            bar->setBaseLength(top + bottom);
-            bar->setMarker(top);
-            bar->setTop(stave->ExtraDistTop());
-            bar->setBottom(stave->ExtraDistBottom());
-            bar->setChangesUpper(i == first && k == firstShown);
+            StaveSizeBarItem::Measures measures;
+            measures.scale = d;
+            measures.width = 200;
+            measures.indent = 100;
+            measures.baseLength = top + bottom;
+            measures.marker = top;
+            measures.top = stave->ExtraDistTop();
+            measures.bottom = stave->ExtraDistBottom();
+            measures.changesUpper = i == first && k == firstShown;
+            bar->setMeasures(measures);
             stave->sizeBarItems.insert(context.host, bar);
             if (tracker)
                 tracker->connectBarItem(bar);

@@ -156,6 +156,23 @@ void StaveSizeBarItem::setRestrictionTip(const QString& tip)
     rebuild();
 }
 
+void StaveSizeBarItem::setMeasures(const Measures& m)
+{
+    if (m.scale == m_scale && m.width == m_width && m.indent == m_indent && m.baseLength == m_baseLength
+        && m.marker == m_marker && m.top == m_top && m.bottom == m_bottom && m.changesUpper == m_changesUpper)
+        return;
+    m_scale = m.scale;
+    m_width = m.width;
+    m_indent = m.indent;
+    m_baseLength = m.baseLength;
+    m_marker = m.marker;
+    m_top = m.top;
+    m_bottom = m.bottom;
+    m_changesUpper = m.changesUpper;
+    rebuild();
+    update();
+}
+
 void StaveSizeBarItem::setVisualState(int state)
 {
     m_visualState = state;

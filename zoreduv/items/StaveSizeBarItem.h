@@ -34,6 +34,19 @@ public:
     void setInteractFlags(int flags);
     void setRestrictionTip(const QString& tip);
     void setVisualState(int state);
+    // All measures of the bar at once, built once: the same bar as the
+    // setters one after the other give, each of which builds it again.
+    struct Measures {
+        double scale = 1.0;
+        double width = 1.0;
+        double indent = 0.5;
+        int baseLength = 10;
+        int marker = 5;
+        int top = 0;
+        int bottom = 0;
+        bool changesUpper = false;
+    };
+    void setMeasures(const Measures& measures);
 
     int top() const { return m_top; }
     int bottom() const { return m_bottom; }

@@ -286,23 +286,34 @@ void PageItem::clearHover()
     }
 }
 
+QRectF PageItem::paperRect() const
+{
+    if (!m_view)
+        return QRectF();
+    if (m_view->pageMode() != 0)
+        return m_view->pageFrameSceneRect(m_page, 0.0).translated(-pos());
+    return m_pageRect;
+}
+
+QColor PageItem::paperColor() const
+{
+    QColor color = m_view ? m_view->paperColor() : QColor();
+    if (!color.isValid())
+        color = libraryColor(0, Qt::white);
+    return color;
+}
+
 void PageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     if (!m_view)
         return;
     const bool pageView = m_view->pageMode() != 0;
-    QRectF paper = m_pageRect;
-    if (pageView)
-        paper = m_view->pageFrameSceneRect(m_page, 0.0).translated(-pos());
+    const QRectF paper = paperRect();
 
     QPaintDevice* device = painter->device();
     const bool output = dynamic_cast<QSvgGenerator*>(device) || dynamic_cast<QPagedPaintDevice*>(device);
-    if (!output) {
-        QColor color = m_view->paperColor();
-        if (!color.isValid())
-            color = libraryColor(0, Qt::white);
-        painter->fillRect(paper, color);
-    }
+    if (!output)
+        painter->fillRect(paper, paperColor());
 
     painter->save();
     painter->setClipRect(option->exposedRect, Qt::IntersectClip);

@@ -104,6 +104,10 @@ public:
     static QPointF freeMarkerPlace(const QVector<QPointF>& taken, QPointF p, double height);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The paper the page paints on screen first (item coordinates) and its
+    // colour; an empty rectangle without a view.
+    QRectF paperRect() const;
+    QColor paperColor() const;
 
 private:
     ZoreduvViewImpl* m_view;   // not owned

@@ -131,6 +131,12 @@ void ZoreduvView::paintEvent(QPaintEvent* event)
     m_pImpl->paintEvent2(event);
 }
 
+void ZoreduvView::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    if (!m_pImpl->paintGroundAroundPages(painter, rect))
+        QGraphicsView::drawBackground(painter, rect);
+}
+
 void ZoreduvView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);

@@ -77,6 +77,7 @@ ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
     m_pView->setRenderHint(QPainter::Antialiasing, true);
     m_pView->setTransform(viewTransform());
     m_pView->viewport()->installEventFilter(this);
+    adaptViewportFill();
     m_pView->setAcceptDrops(false);
 
     QScrollBarEx* hbar = new QScrollBarEx(Qt::Horizontal);
@@ -312,9 +313,23 @@ void ZoreduvViewImpl::setMinimumSizeHint(const QSize& size)
 
 // ---- widget events
 
+void ZoreduvViewImpl::adaptViewportFill()
+{
+    // An opaque background of the viewport is filled by the view's paint
+    // itself, after a page in sight is built and only where the scene's
+    // ground does not cover it (paintViewportBackground); one that lets
+    // what lies below show through is left to the viewport.
+    QWidget* viewport = m_pView->viewport();
+    const bool own = viewport->palette().brush(viewport->backgroundRole()).isOpaque();
+    viewport->setAutoFillBackground(!own);
+    viewport->setAttribute(Qt::WA_OpaquePaintEvent, own);
+}
+
 bool ZoreduvViewImpl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pView->viewport()) {
+        if (event->type() == QEvent::PaletteChange)
+            adaptViewportFill();
         if (event->type() == QEvent::ToolTip) {
             QHelpEvent* help = static_cast<QHelpEvent*>(event);
             bool shown = false;

@@ -406,6 +406,20 @@ public:
     // Takes the changes of items the scene holds for the event loop as
     // painted: the view's paint in progress covers all of its viewport.
     void settleSceneChangesPainted();
+    // Paints the scene's ground of the view's own paint where the opaque
+    // paper of the pages in sight does not cover whole pixels: the pages
+    // paint over the rest at once. False when it leaves the ground to the
+    // scene (other devices, a ground other than one opaque colour, no page
+    // in sight).
+    bool paintGroundAroundPages(QPainter* painter, const QRectF& rect) const;
+    // The viewport's background as its automatic fill would paint it, in
+    // the region of a paint; with always false only when the scene's paint
+    // does not cover the region with an opaque ground. Nothing while the
+    // viewport fills its background itself.
+    void paintViewportBackground(const QRegion& region, bool always) const;
+    // Whether the viewport fills its background before each paint (a
+    // background that is not opaque) or the view's paint does.
+    void adaptViewportFill();
     void drawPage(int page);
 
     // ---- stave collisions and their automatic resolution (ZoreduvViewImplCollisions.cpp)

@@ -590,6 +590,11 @@ void ZoreduvViewImpl::invalidatePages(int first, int last)
             if (!item)
                 return;
             gone.append(item->sceneBoundingRect());
+            // Taken out of the scene before it goes: an item deleted while
+            // in the scene is only marked in the scene's index, and the
+            // next item added sweeps the whole index for the marked ones.
+            // Taken out first, each item leaves the index at once.
+            m_pScene->removeItem(item);
             delete item;
             m_pPageItem[i] = nullptr;
         };

@@ -284,6 +284,72 @@ void ZoreduvViewImpl::settleSceneChangesPainted()
     m_pView->setViewportUpdateMode(mode);
 }
 
+bool ZoreduvViewImpl::paintGroundAroundPages(QPainter* painter, const QRectF& rect) const
+{
+    // Only the view's own paint on its viewport, in whole pixels, with the
+    // scene's ground, one opaque colour, as the background.
+    if (painter->device() != m_pView->viewport() || m_pView->viewport()->devicePixelRatioF() != 1.0)
+        return false;
+    const QBrush groundBrush = m_pScene->backgroundBrush();
+    if (m_pView->backgroundBrush().style() != Qt::NoBrush || groundBrush.style() != Qt::SolidPattern
+        || !groundBrush.isOpaque())
+        return false;
+    const QTransform transform = painter->worldTransform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    // The exposed rectangle comes from whole pixels of the viewport.
+    const QRectF mapped = transform.mapRect(rect);
+    const QRect exposed(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                        QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+    QRegion covered;
+    for (PageItem* item : qAsConst(m_pPageItem)) {
+        // A page paints its paper first, in full opacity, over all it covers.
+        if (!item || !item->isVisible() || item->parentItem() || item->graphicsEffect()
+            || item->effectiveOpacity() < 1.0 || item->paperColor().alpha() != 255)
+            continue;
+        const QRectF paper = transform.mapRect(item->mapRectToScene(item->paperRect()));
+        if (!paper.intersects(exposed))
+            continue;
+        // The pixels the paper covers whole, one pixel in from its edges.
+        const int left = int(std::ceil(paper.left())) + 1;
+        const int top = int(std::ceil(paper.top())) + 1;
+        const int right = int(std::floor(paper.right())) - 1;
+        const int bottom = int(std::floor(paper.bottom())) - 1;
+        if (right > left && bottom > top)
+            covered += QRect(left, top, right - left, bottom - top);
+    }
+    if (covered.isEmpty())
+        return false;
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    const QColor ground = groundBrush.color();
+    for (const QRect& r : QRegion(exposed) - covered)
+        painter->fillRect(r, ground);
+    painter->restore();
+    return true;
+}
+
+void ZoreduvViewImpl::paintViewportBackground(const QRegion& region, bool always) const
+{
+    QWidget* viewport = m_pView->viewport();
+    if (viewport->autoFillBackground() || region.isEmpty())
+        return;
+    // The scene's paint fills all it is asked for with its ground first.
+    if (!always && m_pView->backgroundBrush().style() == Qt::NoBrush && m_pScene->backgroundBrush().isOpaque())
+        return;
+    const QBrush brush = viewport->palette().brush(viewport->backgroundRole());
+    QPainter painter(viewport);
+    // A pattern moves with the contents, as under the automatic fill.
+    QPoint scrolled;
+    if (const QScrollBar* v = m_pView->verticalScrollBar(); v->isVisible())
+        scrolled.setY(v->value());
+    if (const QScrollBar* h = m_pView->horizontalScrollBar(); h->isVisible())
+        scrolled.setX(m_pView->isRightToLeft() ? h->maximum() - h->value() : h->value());
+    painter.setBrushOrigin(-scrolled);
+    for (const QRect& rect : region)
+        painter.fillRect(rect, brush);
+}
+
 void ZoreduvViewImpl::paintEvent0(QPaintEvent*)
 {
     QPainter painter(m_pView);
@@ -295,9 +361,12 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
     QWidget* viewport = m_pView->viewport();
     const QRect r = event->rect().intersected(viewport->rect());
     viewPaintTrace("paintEvent1", 0, m_pView);
-    if (m_renderingTile)
+    if (m_renderingTile) {
+        paintViewportBackground(event->region(), false);
         return false;
+    }
     if (isPageTurnPainting()) {
+        paintViewportBackground(event->region(), true);
         QPainter painter(viewport);
         painter.setOpacity(m_viewOpacity);
         paintPageTurn(painter, r);
@@ -324,9 +393,11 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
         // taken without asking for another paint.
         if (built && (QRegion(viewport->rect()) - event->region()).isEmpty())
             settleSceneChangesPainted();
+        paintViewportBackground(event->region(), false);
         m_keyboardMovePending = false;
         return false;
     }
+    paintViewportBackground(event->region(), true);
     m_pPixCache->setDevicePixelRatio(qMax(1, qRound(viewport->devicePixelRatioF())));
     if (r.isEmpty())
         return true;

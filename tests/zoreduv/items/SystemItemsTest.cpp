@@ -209,6 +209,54 @@ TEST(SystemItemsTest, StaveSizeBarShapes)
     EXPECT_EQ(bar.statusInfo(), QStringLiteral("Zeilenabstand ziehen (gesperrt)"));
 }
 
+TEST(SystemItemsTest, StaveSizeBarMeasuresAtOnceGiveTheBarOfTheSetters)
+{
+    // The page builds its distance bars with all measures at once: the bar is
+    // the one the setters give one after the other (area, shape, texts).
+    struct Case {
+        int baseLength, marker, top, bottom;
+        bool changesUpper;
+    };
+    const Case cases[] = {
+        {8, 4, 0, 0, false}, {8, 4, 3, 0, true}, {8, 4, -2, 0, false}, {8, 4, 0, -2, true},
+        {10, 5, -3, 4, false}, {10, 5, 12, -12, true}, {10, 5, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        SCOPED_TRACE(c.bottom);
+        StaveSizeBarItem bySetters(nullptr);
+        bySetters.setScale(125);
+        bySetters.setWidth(200);
+        bySetters.setIndent(100);
+        bySetters.setBaseLength(c.baseLength);
+        bySetters.setMarker(c.marker);
+        bySetters.setTop(c.top);
+        bySetters.setBottom(c.bottom);
+        bySetters.setChangesUpper(c.changesUpper);
+        StaveSizeBarItem atOnce(nullptr);
+        StaveSizeBarItem::Measures m;
+        m.scale = 125;
+        m.width = 200;
+        m.indent = 100;
+        m.baseLength = c.baseLength;
+        m.marker = c.marker;
+        m.top = c.top;
+        m.bottom = c.bottom;
+        m.changesUpper = c.changesUpper;
+        atOnce.setMeasures(m);
+        EXPECT_EQ(atOnce.boundingRect(), bySetters.boundingRect());
+        EXPECT_EQ(atOnce.shape(), bySetters.shape());
+        EXPECT_EQ(atOnce.toolTipText(), bySetters.toolTipText());
+        EXPECT_EQ(atOnce.statusInfo(), bySetters.statusInfo());
+        EXPECT_EQ(atOnce.top(), c.top);
+        EXPECT_EQ(atOnce.bottom(), c.bottom);
+        EXPECT_EQ(atOnce.marker(), c.marker);
+        EXPECT_EQ(atOnce.baseLength(), c.baseLength);
+        EXPECT_EQ(atOnce.changesUpper(), c.changesUpper);
+        EXPECT_EQ(atOnce.scale(), 125.0);
+    }
+}
+
 TEST(SystemItemsTest, StaveSizeHandlesDragInWholeUnits)
 {
     QGraphicsScene scene;

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace viewpainttest {
 
 double g_fakeNow = 1000.0;
@@ -523,5 +525,157 @@ TEST(ViewPaint, AnEditedPageInSightIsShownWithItsNewItems)
         ASSERT_EQ(after.size(), fresh.size());
         EXPECT_NE(after, before);
         EXPECT_EQ(after, fresh);
+    }
+}
+
+TEST(ViewPaint, TheGroundShowsAroundThePagesAndNowhereUnpainted)
+{
+    // Whole pages in sight with ground around them, in the page mode and in
+    // the continuous mode, painted first and again after the pages were
+    // built anew: outside the pages the screen shows the ground, nowhere the
+    // viewport's own background (magenta), and along the edges of a page
+    // nothing of it mixed in either (ground, paper and frame all have at
+    // least as much green as red or blue, and so has every mix of them).
+    const QColor ground(10, 200, 10);
+    const QColor paper(250, 250, 200);
+    const QColor unpainted(255, 0, 255);
+    struct Row {
+        int pageMode;
+        double zoom;
+    };
+    for (const Row& row : {Row{1, 0.3}, Row{1, 0.17}, Row{0, 0.3}}) {
+        SCOPED_TRACE(row.pageMode);
+        SCOPED_TRACE(row.zoom);
+        ViewTestFixture f;
+        auto score = viewTestScore(2);
+        f.view->resize(400, 300);
+        f.view->setPageMode(row.pageMode);
+        f.view->setGroundColor(ground);
+        f.view->setNoPageGroundColor(ground);
+        f.view->setPaperColor(paper);
+        QPalette palette = f.view->viewport()->palette();
+        palette.setColor(f.view->viewport()->backgroundRole(), unpainted);
+        f.view->viewport()->setPalette(palette);
+        f.view->setDoc(score->zoreduvDoc);
+        f.view->setZoom(row.zoom);
+        f.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+        ViewportPaints paints;
+        f.view->viewport()->installEventFilter(&paints);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            paints.count = 0;
+            if (pass == 1)
+                f.impl()->invalidatePages(0, INT_MAX);
+            f.view->viewport()->update();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return paints.count > 0 && f.impl()->isPageBuilt(0); }, 10000));
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            const QImage screen = screenOf(f.view.get());
+            ASSERT_FALSE(screen.isNull());
+            QRegion pages;
+            QRegion edges;
+            for (int p = 0; p < f.impl()->pageCount(); ++p) {
+                PageItem* item = f.impl()->pageItem(p);
+                ASSERT_NE(item, nullptr);
+                const QRect r = f.view->mapFromScene(item->mapRectToScene(item->paperRect()))
+                                    .boundingRect()
+                                    .translated(f.view->viewport()->pos());
+                pages += r.adjusted(-2, -2, 2, 2);
+                edges += QRegion(r.adjusted(-2, -2, 2, 2)) - QRegion(r.adjusted(3, 3, -3, -3));
+            }
+            int groundSeen = 0;
+            const QRect viewportRect = f.view->viewport()->geometry();
+            for (int y = viewportRect.top(); y <= viewportRect.bottom(); ++y) {
+                for (int x = viewportRect.left(); x <= viewportRect.right(); ++x) {
+                    const QRgb pixel = screen.pixel(x, y);
+                    ASSERT_NE(pixel, unpainted.rgb()) << x << "," << y;
+                    if (!pages.contains(QPoint(x, y))) {
+                        ASSERT_EQ(pixel, ground.rgb()) << x << "," << y;
+                        ++groundSeen;
+                    } else if (row.pageMode == 1 && edges.contains(QPoint(x, y))) {
+                        // Within the margins of a page only paper, frame and ground.
+                        ASSERT_GE(qGreen(pixel) + 1, qMax(qRed(pixel), qBlue(pixel)))
+                            << x << "," << y << " " << std::hex << pixel;
+                    }
+                }
+            }
+            if (row.pageMode == 1) {
+                EXPECT_GT(groundSeen, 0);
+            }
+        }
+    }
+}
+
+TEST(ViewPaint, ATransparentGroundShowsTheViewportBackgroundAroundThePages)
+{
+    // Without a ground of its own the view shows its viewport's background
+    // colour around the pages, directly and in the tiles of the cache, and
+    // after the pages were built anew; on the pages their paper.
+    const QColor paper(250, 250, 200);
+    const QColor background(255, 0, 255);
+    for (bool cache : {false, true}) {
+        SCOPED_TRACE(cache);
+        ViewTestFixture f;
+        auto score = viewTestScore(2);
+        f.view->resize(400, 300);
+        f.view->setPageMode(1);
+        f.view->setGroundColor(QColor(0, 0, 0, 0));
+        f.view->setPaperColor(paper);
+        QPalette palette = f.view->viewport()->palette();
+        palette.setColor(f.view->viewport()->backgroundRole(), background);
+        f.view->viewport()->setPalette(palette);
+        f.view->setDoc(score->zoreduvDoc);
+        f.view->setZoom(0.3);
+        f.view->enablePixCache(cache);
+        f.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+        ViewportPaints paints;
+        f.view->viewport()->installEventFilter(&paints);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            if (pass == 1)
+                f.impl()->invalidatePages(0, INT_MAX);
+            paints.count = 0;
+            f.view->viewport()->update();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return paints.count > 0 && f.impl()->isPageBuilt(0); }, 10000));
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            const QImage screen = screenOf(f.view.get());
+            ASSERT_FALSE(screen.isNull());
+            PageItem* item = f.impl()->pageItem(0);
+            ASSERT_NE(item, nullptr);
+            const QRect page = f.view->mapFromScene(item->mapRectToScene(item->paperRect()))
+                                   .boundingRect()
+                                   .translated(f.view->viewport()->pos());
+            const QPoint left(page.left() - 4, page.center().y());
+            const QPoint onPage(page.left() + 4, page.top() + 4);
+            ASSERT_TRUE(screen.rect().contains(left));
+            EXPECT_EQ(screen.pixel(left), background.rgb());
+            EXPECT_EQ(screen.pixel(onPage), paper.rgb());
+        }
+    }
+}
+
+TEST(ViewPaint, OnlyAnOpaqueViewportBackgroundIsFilledByTheViewsPaint)
+{
+    // An opaque background colour of the viewport is filled by the view's
+    // paint, which leaves out what the ground covers; one that lets what is
+    // below show through stays with the viewport's own fill, and the
+    // viewport is then not taken for opaque.
+    ViewTestFixture f;
+    QWidget* viewport = f.view->viewport();
+    struct Row {
+        QColor color;
+        bool ownFill;
+    };
+    for (const Row& row : {Row{QColor(255, 0, 255, 128), true}, Row{QColor(255, 0, 255), false},
+                           Row{QColor(0, 0, 0, 0), true}, Row{QColor(250, 250, 250), false}}) {
+        SCOPED_TRACE(row.color.alpha());
+        QPalette palette = viewport->palette();
+        palette.setColor(viewport->backgroundRole(), row.color);
+        viewport->setPalette(palette);
+        EXPECT_EQ(viewport->autoFillBackground(), row.ownFill);
+        EXPECT_EQ(viewport->testAttribute(Qt::WA_OpaquePaintEvent), !row.ownFill);
     }
 }
