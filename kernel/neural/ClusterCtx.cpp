@@ -260,7 +260,8 @@ void ClusterCtx::buildSegmentTables(int pool, const OnsetSegmentData& data, cons
 // path search, so such an onset would become a tone of a free voice or the
 // top of a chord. Taken out here, with the segments of its tone that follow:
 // - an onset whose value is at most overtoneShare of the value of an onset
-//   (in any instrument) 12, 19 or 24 semitones below it in the same segment:
+//   (in any instrument) 12 or 19 semitones below it in the same segment, or
+//   at most overtoneShareFar of one 24 semitones below it:
 //   the analysis finds no strength of its own there, so the sound is the
 //   lower tone's overtone (a lower onset of value 0, as in segment data
 //   computed without strengths, explains nothing);
@@ -302,7 +303,8 @@ void ClusterCtx::dropExplainedOnsets(const OnsetSegmentData& data, const std::ve
                 if (explained || below < 0)
                     break;
                 const OnsetSegEntry e = data.combinedSegmentState(allSlots, below, j);
-                explained = e.state == 0 && e.value > 0.0f && double(s.value) <= overtoneShare * double(e.value);
+                const double share = d < 24 ? overtoneShare : overtoneShareFar;
+                explained = e.state == 0 && e.value > 0.0f && double(s.value) <= share * double(e.value);
             }
             if (!explained)
                 continue;

@@ -153,11 +153,14 @@ public:
     bool limitBottom = false;
     std::vector<std::int32_t> bounds;
     // An onset of the chain at most this share of the value of an onset
-    // 12, 19 or 24 semitones below it in the same segment is that tone's
-    // overtone: it has no strength of its own. (Measured through the whole
-    // program: overtones lie mostly below 0.1, with strong harmonics of
-    // strings and voices up to about 0.5; true upper tones mostly above 0.2.)
+    // 12 or 19 semitones below it in the same segment is that tone's
+    // overtone: it has no strength of its own; two octaves below, where the
+    // harmonic is weaker, at most overtoneShareFar. (Measured through the
+    // whole program: overtones lie mostly below 0.1, with the strong
+    // harmonics of strings and voices up to about 0.5; true upper tones
+    // mostly above 0.2, a melody two octaves over a piano bass from 0.1.)
     static constexpr double overtoneShare = 0.2;
+    static constexpr double overtoneShareFar = 0.1;
 
 private:
     size_t idx(int p, int j) const { return size_t(p) * size_t(segCount) + size_t(j); }

@@ -298,9 +298,9 @@ TEST_F(NeuroRecog2Test, OvertoneOnsetsAreTakenOut)
     // A chord voice over 48 .. 96 (four tones within two octaves) hearing
     // slots 0 and 1; a tone at 60 of value 5 (or `lowerValue`) begins in
     // segment 0 in `lowerSlot`; an upper pitch begins in `segment` with
-    // `value`. An onset 12, 19 or 24 semitones above a beginning tone with
-    // at most a fifth of its value is that tone's overtone and no tone of
-    // its own.
+    // `value`. An onset 12 or 19 semitones above a beginning tone with at
+    // most a fifth of its value, or 24 above it with at most a tenth, is
+    // that tone's overtone and no tone of its own.
     struct Case
     {
         const char* name;
@@ -316,6 +316,8 @@ TEST_F(NeuroRecog2Test, OvertoneOnsetsAreTakenOut)
         {"octave of a fifth", 72, 1.0f, 0, 0, 5.0f, {60}},
         {"twelfth", 79, 0.2f, 0, 0, 5.0f, {60}},
         {"two octaves", 84, 0.2f, 0, 0, 5.0f, {60}},
+        {"two octaves of a seventh", 84, 0.7f, 0, 0, 5.0f, {84, 60}},
+        {"twelfth of a seventh", 79, 0.7f, 0, 0, 5.0f, {60}},
         {"octave of a tone the voice does not hear", 72, 0.2f, 0, 2, 5.0f, {}},
         {"octave with strength of its own", 72, 1.1f, 0, 0, 5.0f, {72, 60}},
         {"tenth of no strength", 76, 0.0f, 0, 0, 5.0f, {76, 60}},
