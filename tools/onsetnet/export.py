@@ -75,6 +75,14 @@ def encipher_folder(folder, name, models, key):
         os.replace(out + ".tmp", out)
 
 
+def load_shipped(models, group):
+    """The network of a group as a models folder holds it (enciphered TorchScript)."""
+    import io
+    with open(os.path.join(models, on.NETWORK_NAMES[group] + FOLDER_FILES[0][0]), "rb") as f:
+        data = transform(f.read(), model_key())
+    return torch.jit.load(io.BytesIO(data)).eval()
+
+
 def load_best(data, group):
     ck = torch.load(os.path.join(data, group, "run", "best.pt"))
     model = on.OnsetNet(ck["channels"])

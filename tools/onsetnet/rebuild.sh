@@ -9,7 +9,7 @@
 #               networks go to DIR/models, never into models/
 #   --data      where material, checkpoints and results go
 #               (default: build/onsetnet-data; never committed)
-#   --minutes   training time per network (default 40)
+#   --minutes   training time per network (default 70)
 #   --until     wall-clock end of the training (UTC), bounding --minutes
 # Interrupted runs resume: built pieces are kept and training continues from
 # its last checkpoint. Runs niced; torch threads: piano 2, the others 3 each.
@@ -20,7 +20,7 @@ py=/usr/bin/python3   # Debian's Python with python3-torch and python3-numpy
 
 quick=""
 data="$root/build/onsetnet-data"
-minutes=40
+minutes=70
 until=()
 while [ $# -gt 0 ]; do
     case "$1" in
