@@ -16,8 +16,6 @@
 #include "audio/CAudioFileIO.h"
 #include "audio/CWavePool.h"
 #include "recog/CalcOnsetValues.h"
-
-#include <string>
 #include "recog/OnsetValues2.h"
 #include "recog/RecogInstrSet.h"
 
@@ -27,6 +25,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
