@@ -15,12 +15,9 @@
 
 namespace benchscore {
 
-// count systems of two bars on A4 paper, each of 4 staves with 2 voices: quarters
-// against halves and a whole note.
-inline std::unique_ptr<Score> fourStaveSystems(int count)
+// count systems of the same text (one system in the score text form) on A4 paper.
+inline std::unique_ptr<Score> repeatedSystems(const QString& text, int count)
 {
-    const QString voices = QStringLiteral("4/4 c d e f | g a b c' | & 4/4 c2 e2 | g1 |");
-    const QString text = voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices;
     QStringList systems;
     for (int i = 0; i < count; ++i)
         systems << text;
@@ -28,6 +25,15 @@ inline std::unique_ptr<Score> fourStaveSystems(int count)
     score->paperWidth = 21000;
     score->paperHeight = 29700;
     return score;
+}
+
+// count systems of two bars on A4 paper, each of 4 staves with 2 voices: quarters
+// against halves and a whole note.
+inline std::unique_ptr<Score> fourStaveSystems(int count)
+{
+    const QString voices = QStringLiteral("4/4 c d e f | g a b c' | & 4/4 c2 e2 | g1 |");
+    return repeatedSystems(voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices + QLatin1Char(';') + voices,
+                           count);
 }
 
 // The page benchmarks' piece: count systems of four bars (16 beats a stave)

@@ -47,12 +47,7 @@ constexpr int kSystems = 10;
 std::unique_ptr<Score> tenSystemPage()
 {
     const QString text = QStringLiteral("treble 4/4 c d e f | g a b c' | & 4/4 c2 e2 | g1 | ; bass 4/4 c,1 | g,,1 |");
-    QStringList systems;
-    for (int i = 0; i < kSystems; ++i)
-        systems << text;
-    std::unique_ptr<Score> score(scoretext::score(systems));
-    score->paperWidth = 21000;
-    score->paperHeight = 29700;
+    std::unique_ptr<Score> score = benchscore::repeatedSystems(text, kSystems);
     for (int i = 0; i < 4; ++i) {
         score->marginsOdd[i] = 1000;
         score->marginsEven[i] = 1000;

@@ -45,6 +45,19 @@ double ScorePreviewTest_barPixels(const RecogView& view, const RecogDoc& doc, CF
         - view.timeToPix(beats.rhythmTToTime(from.toDouble()), false);
 }
 
+// The first voice's last tone once more from whole note 12 to 13, past the
+// piece's end: the piece grows by bars.
+void ScorePreviewTest_appendToneAtTwelve(RecogDoc& d)
+{
+    RecogTone t = d.result().tones[0].last();
+    t.rhythmBegin = CFraction(12, 1);
+    t.rhythmEnd = CFraction(13, 1);
+    t.quantBegin = t.rhythmBegin;
+    t.quantEnd = t.rhythmEnd;
+    d.result().tones[0].append(t);
+    d.recalcVoiceChords();
+}
+
 // The system's duration in ticks (1536 a whole note).
 int ScorePreviewTest_systemTicks(const ZoreduvDoc* score, int system)
 {
@@ -223,15 +236,7 @@ TEST_F(PreviewFixture, ToneEditsRefillPagesAndStructureChangesRebuild)
           },
           RecogDoc::ChangedVoiceSettings, true },
         { "end",
-          [](RecogDoc& d) {
-              RecogTone t = d.result().tones[0].last();
-              t.rhythmBegin = CFraction(12, 1);
-              t.rhythmEnd = CFraction(13, 1);
-              t.quantBegin = t.rhythmBegin;
-              t.quantEnd = t.rhythmEnd;
-              d.result().tones[0].append(t);
-              d.recalcVoiceChords();
-          },
+          ScorePreviewTest_appendToneAtTwelve,
           RecogDoc::ChangedTones | RecogDoc::ChangedVoiceChords, true },
     };
     for (const Case& c : cases) {
@@ -277,15 +282,7 @@ TEST_F(PreviewFixture, StructureChangesReachTheViewOnceAndBuildEachShownPageOnce
           RecogDoc::ChangedBeats },
         { "key", [](RecogDoc& d) { d.result().key = CMusicKey(2, false); }, RecogDoc::ChangedTones },
         { "end",
-          [](RecogDoc& d) {
-              RecogTone t = d.result().tones[0].last();
-              t.rhythmBegin = CFraction(12, 1);
-              t.rhythmEnd = CFraction(13, 1);
-              t.quantBegin = t.rhythmBegin;
-              t.quantEnd = t.rhythmEnd;
-              d.result().tones[0].append(t);
-              d.recalcVoiceChords();
-          },
+          ScorePreviewTest_appendToneAtTwelve,
           RecogDoc::ChangedTones | RecogDoc::ChangedVoiceChords },
         { "layout",
           [](RecogDoc& d) {
