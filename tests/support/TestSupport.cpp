@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -66,6 +67,13 @@ void answerNextModal(std::function<void(QWidget*)> fn)
         fn(modal);
     });
     timer->start();
+}
+
+void chooseFile(QFileDialog& dialog, const QString& file)
+{
+    if (QWidget* focused = dialog.focusWidget())
+        focused->clearFocus();
+    dialog.selectFile(file);
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace testsupport {
@@ -22,5 +23,13 @@ void reportAndCloseMessageBoxes(int intervalMs = 20);
 // Answers the next modal widget that appears (a message box, a file dialog,
 // a dialog of ours) with fn, from a timer.
 void answerNextModal(std::function<void(QWidget*)> fn);
+
+// Chooses file in a file dialog drawn with Qt's own widgets, as typing its
+// name does. QFileDialog::selectFile leaves the name box alone while that
+// box has the keyboard focus, and the box takes the focus when the dialog
+// is activated: an answer that came after the activation left the box
+// empty, and accepting then kept the dialog up for ever. Taking the focus
+// off the box first makes the choice the same whatever the timing.
+void chooseFile(QFileDialog& dialog, const QString& file);
 
 } // namespace testsupport

@@ -12,6 +12,8 @@
 #include "managers/CreateRecogDocDlg.h"
 #include "managers/DisplayManager.h"
 
+#include "TestSupport.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,7 +46,7 @@ struct Answerer
                     return;
                 }
                 if (auto* fd = qobject_cast<QFileDialog*>(top)) {
-                    fd->selectFile(path);
+                    testsupport::chooseFile(*fd, path);
                     QMetaObject::invokeMethod(fd, "accept");
                     return;
                 }

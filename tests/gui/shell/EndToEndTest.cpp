@@ -12,6 +12,8 @@
 #include "mdi/SplitMdiArea.h"
 #include "views/RecogView.h"
 
+#include "TestSupport.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -101,7 +103,7 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     QString proposed;
     std::unique_ptr<QTimer> files(endToEndAnswerEvery<QFileDialog>([&proposed, &project](QFileDialog* fd) {
         proposed = fd->selectedFiles().value(0);
-        fd->selectFile(project);
+        testsupport::chooseFile(*fd, project);
         QMetaObject::invokeMethod(fd, "accept");
     }));
     QString hint;

@@ -11,6 +11,8 @@
 
 #include "recog/RecogInstrSet.h"
 
+#include "TestSupport.h"
+
 #include <QMenu>
 
 #include <QAction>
@@ -42,7 +44,7 @@ struct Answers
                   preselected = dialog->selectedNameFilter();
                   if (!filter.isEmpty())
                       dialog->selectNameFilter(filter);
-                  dialog->selectFile(file);
+                  testsupport::chooseFile(*dialog, file);
                   QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                   return;
               }

@@ -192,7 +192,7 @@ TEST(GuiToolsTest, FileDialogsStartInTheStoredFolderAndRememberTheChoice)
         startDir = dlg->directory().absolutePath();
         preselected = dlg->selectedNameFilter();
         dlg->setDirectory(chosen.path());
-        dlg->selectFile(chosen.path() + QStringLiteral("/neu.mid"));
+        testsupport::chooseFile(*dlg, chosen.path() + QStringLiteral("/neu.mid"));
         QMetaObject::invokeMethod(dlg, "accept");
     });
     QString selected;
