@@ -4,6 +4,7 @@
 #include "layout/ScoreWizardModel.h"
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
+#include "view/TextRunCache.h"
 
 #include "core/ClavAlteration.h"
 #include "core/DezivudozInterface.h"
@@ -74,6 +75,7 @@ ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
     m_colors = ZoreduvColors();
     initDisplay();
     m_paperSizes.reset(new PaperSizes);
+    TextRunCache::startShared();
 
     initSpecialDirs();
 
@@ -88,6 +90,8 @@ ZoreduvImpl::~ZoreduvImpl()
 {
     while (!m_documents.isEmpty())
         closeDoc(m_documents.first());
+    // The runs hold on to fonts of the registry.
+    TextRunCache::endShared();
     m_fonts.reset();     // removes the registered fonts
     m_plugins.reset();   // deletes the PDF plug-in's instance
     removeTranslators();

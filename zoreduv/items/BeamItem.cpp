@@ -3,6 +3,7 @@
 #include "edit/TSelection.h"
 #include "items/BeamPolygon.h"
 #include "items/ItemBuildFlags.h"
+#include "items/ItemChangeAnswer.h"
 #include "items/MusicGlyphs.h"
 #include "layout/CScoreLayout.h"
 #include "model/DurationalObj.h"
@@ -465,5 +466,5 @@ QVariant BeamItem::itemChange(GraphicsItemChange change, const QVariant& value)
         update();
         notifyItemChanged(this);
     }
-    return QGraphicsItem::itemChange(change, value);
+    return itemChangeAnswer(change, value);
 }

@@ -10,6 +10,7 @@
 #include "items/BeamItem.h"
 #include "items/DrawObjItem.h"
 #include "items/ItemBuildFlags.h"
+#include "items/ItemChangeAnswer.h"
 #include "items/LyricSyllableItem.h"
 #include "items/MusicGlyphs.h"
 #include "items/TempoItem.h"
@@ -468,7 +469,7 @@ QVariant NoteObjItem::itemChange(GraphicsItemChange change, const QVariant& valu
             applyColors();
         notifyItemChanged(this);
     }
-    return QGraphicsItem::itemChange(change, value);
+    return itemChangeAnswer(change, value);
 }
 
 QString NoteObjItem::toolTipText() const

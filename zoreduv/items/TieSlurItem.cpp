@@ -2,6 +2,7 @@
 
 #include "core/SlurTieShape.h"
 #include "core/ZoreduvTools.h"
+#include "items/ItemChangeAnswer.h"
 #include "items/MusicGlyphs.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvViewImpl.h"
@@ -323,5 +324,5 @@ QVariant TieItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemSelectedHasChanged)
         notifyItemChanged(this);
-    return QGraphicsItem::itemChange(change, value);
+    return itemChangeAnswer(change, value);
 }

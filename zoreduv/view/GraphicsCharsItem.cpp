@@ -4,6 +4,7 @@
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
 #include "view/ItemSupport.h"
+#include "view/TextRunCache.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -103,11 +104,17 @@ void GraphicsCharsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*
         font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
     FontGuard fontGuard(painter, font);
     PenGuard penGuard(painter, m_color, 1.0);
+    // The library's laid-out texts draw the same pixels without laying the
+    // text out again (left-aligned texts and those without alignment only).
+    TextRunCache* runs = TextRunCache::shared();
     if (m_alignment == Qt::AlignLeft) {
-        painter->drawText(QPointF(0.0, 0.0), m_text);
+        if (!runs || !runs->draw(painter, m_text))
+            painter->drawText(QPointF(0.0, 0.0), m_text);
         return;
     }
     const double ascent = fontAscent(m_font);
+    if (m_alignment == 0 && runs && runs->draw(painter, m_text, -ascent))
+        return;
     painter->drawText(QRectF(0.0, -ascent, 0.0, 0.0),
                       m_alignment | Qt::AlignTop | Qt::AlignBaseline | Qt::TextDontClip, m_text);
 }
