@@ -1,6 +1,5 @@
 #include "view/TextRunCache.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
@@ -15,12 +14,32 @@ const int kMaxEntries = 4000;
 
 TextRunCache* g_shared = nullptr;   // the library's
 
-// Characters the painter's one-line drawing treats apart (line breaks, tabs).
-bool hasControl(const QString& text)
+// Characters the painter's one-line drawing treats apart (line breaks,
+// tabs), and those that may make its text run from the right: without them
+// a text is laid out left to right whether the painter's direction is
+// left to right or found from the text.
+bool hasControlOrRightToLeft(const QString& text)
 {
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             return true;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
     }
     return false;
 }
@@ -55,7 +74,7 @@ TextRunCache::~TextRunCache() = default;
 const TextRunCache::Runs* TextRunCache::find(QPainter* painter, const QString& text)
 {
     QPaintEngine* engine = painter->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter->layoutDirection() != Qt::LeftToRight
+    if (!engine || engine->type() != QPaintEngine::Raster || painter->layoutDirection() == Qt::RightToLeft
         || text.isEmpty() || QThread::currentThread() != m_context.thread())
         return nullptr;
     QPaintDevice* device = painter->device();
@@ -65,17 +84,9 @@ const TextRunCache::Runs* TextRunCache::find(QPainter* painter, const QString& t
         if (m_runs.size() >= kMaxEntries)
             m_runs.clear();
         Runs runs;
-        const QFontMetricsF metrics(key.font, device);
         // Lines through or under the text stay with the painter's drawing of them.
         const QFont& font = key.font;
-        bool own = !hasControl(text) && !font.underline() && !font.overline() && !font.strikeOut();
-        for (int i = 0; own && i < text.size(); ++i) {
-            uint c = text.at(i).unicode();
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
-            own = metrics.inFontUcs4(c);
-        }
-        if (own) {
+        if (!hasControlOrRightToLeft(text) && !font.underline() && !font.overline() && !font.strikeOut()) {
             QTextLayout layout(text, key.font, device);
             QTextOption option;
             option.setTextDirection(Qt::LeftToRight);
@@ -108,7 +119,10 @@ bool TextRunCache::draw(QPainter* painter, const QString& text)
 bool TextRunCache::draw(QPainter* painter, const QString& text, double rectTop)
 {
     const Runs* runs = find(painter, text);
-    if (!runs)
+    // The painter's drawing into a rectangle places a text whose top is not
+    // where its ascent puts the baseline on y = 0 (a fallback font's taller
+    // line, a top off the font's ascent) by rules of its own.
+    if (!runs || rectTop != -runs->ascent)
         return false;
     for (const QGlyphRun& run : runs->runs)
         painter->drawGlyphRun(QPointF(0.0, rectTop), run);

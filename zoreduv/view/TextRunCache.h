@@ -18,9 +18,9 @@ class QPainter;
 // its glyphs, and the runs draw the same pixels as the painter's own text
 // drawing: same layout, same glyph positions, same glyph cache.
 //
-// Only where that holds: the raster engine, left-to-right painting, texts
-// without control characters whose every character the font itself has (no
-// fallback font), fonts without lines under, over or through the text.
+// Only where that holds: the raster engine, a painter not set to paint right
+// to left, texts without control characters and without characters that
+// run from the right, fonts without lines under, over or through the text.
 // Everything else is drawn as before by the caller.
 // Application fonts added or removed empty the cache. GUI thread only.
 class ZOREDUV_EXPORT TextRunCache
@@ -37,9 +37,9 @@ public:
     // Draws text with the painter's font and pen, its baseline at y = 0 of
     // the painter and its left end at x = 0, exactly as drawText at (0, 0)
     // does; with rectTop, as drawText into the empty rectangle at (0, rectTop)
-    // with top alignment does (the text's top at rectTop). False, with
-    // nothing drawn, where the runs may not stand in for the painter's
-    // drawing (see above).
+    // with top alignment does, for a rectTop where the text's ascent puts the
+    // baseline on y = 0 (the same drawing then). False, with nothing drawn,
+    // where the runs may not stand in for the painter's drawing (see above).
     bool draw(QPainter* painter, const QString& text);
     bool draw(QPainter* painter, const QString& text, double rectTop);
     int size() const { return m_runs.size(); }

@@ -4,6 +4,7 @@
 #include "core/MusicFontRegistry.h"
 #include "core/Zoreduv.h"
 #include "core/ZoreduvImpl.h"
+#include "fontcache/FontMetrCache.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/TextRunCache.h"
 
@@ -68,10 +69,10 @@ TEST(TextRunCacheTest, DrawsThePixelsOfThePaintersTextDrawing)
     TextRunCache cache;
     for (const textruncachetest::Case& c : textruncachetest::cases()) {
         const QFont font = textruncachetest::pixelFont(c.family, c.pixels);
-        // A rectangle's top off the font's ascent: the text's top goes there.
-        const double top = -QFontMetricsF(font).ascent() + 2.37;
+        // The rectangle's top where the font's ascent puts the baseline on y = 0.
+        const double top = -QFontMetricsF(font).ascent();
         for (double scale : {1.0, 0.37, 1.7}) {
-            SCOPED_TRACE(c.family + QStringLiteral(" ") + c.text + QStringLiteral(" scale ") + QString::number(scale));
+            SCOPED_TRACE((c.family + QStringLiteral(" ") + c.text + QStringLiteral(" scale ") + QString::number(scale)).toStdString());
             bool drawn = true;
             const QImage fromCache = textruncachetest::drawTimes(scale, [&](QPainter& painter) {
                 painter.setFont(font);
@@ -94,7 +95,12 @@ TEST(TextRunCacheTest, DrawsThePixelsOfThePaintersTextDrawing)
                                  c.text);
             });
             EXPECT_TRUE(inRectFromCache == inRect);
-            EXPECT_FALSE(inRect == direct);
+            // A top off the ascent is left to the painter.
+            const QImage offTop = textruncachetest::drawTimes(scale, [&](QPainter& painter) {
+                painter.setFont(font);
+                EXPECT_FALSE(cache.draw(&painter, c.text, top + 2.0));
+            });
+            EXPECT_TRUE(offTop == textruncachetest::drawTimes(scale, [](QPainter&) {}));
         }
     }
     // One entry per font and text, whatever the places and scales.
@@ -115,13 +121,12 @@ TEST(TextRunCacheTest, LeavesToThePainterWhatItCannotDrawAlike)
         EXPECT_FALSE(cache.draw(&painter, QStringLiteral("two\nlines")));
         EXPECT_FALSE(cache.draw(&painter, QStringLiteral("tab\there")));
         EXPECT_FALSE(cache.draw(&painter, QString()));
-        // A character the font lacks would come from a fallback font.
-        EXPECT_FALSE(cache.draw(&painter, QString(QChar(0xE0A4))));
         QFont underlined = font;
         underlined.setUnderline(true);
         painter.setFont(underlined);
         EXPECT_FALSE(cache.draw(&painter, QStringLiteral("text")));
         painter.setFont(font);
+        EXPECT_FALSE(cache.draw(&painter, QStringLiteral("a \u05E9\u05DC\u05D5\u05DD b")));
         painter.setLayoutDirection(Qt::RightToLeft);
         EXPECT_FALSE(cache.draw(&painter, QStringLiteral("text")));
     }
