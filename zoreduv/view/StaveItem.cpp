@@ -1,5 +1,6 @@
 #include "view/StaveItem.h"
 
+#include "items/ItemChangeAnswer.h"
 #include "items/NoteObjItem.h"
 
 #include "core/ZoreduvImpl.h"
@@ -142,7 +143,7 @@ QVariant StaveItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == QGraphicsItem::ItemSelectedHasChanged)
         notifyItemChanged(this);
-    return BaseItem::itemChange(change, value);
+    return itemChangeAnswer(change, value);
 }
 
 void StaveItem::clearHover()
