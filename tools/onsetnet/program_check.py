@@ -8,7 +8,8 @@ and on beats.
 
     program_check.py --tool build/bin/ondivo_transcribe --work DIR
                      [--groups piano,ensemble,band] [--pieces 4] [--seconds 25]
-                     [--soundfont FILE] [--methods 3,5] [--details]
+                     [--soundfont FILE] [--methods 3,5] [--first-seed N]
+                     [--details]
 
 Groups (each piece keeps one tempo, so its beats are known):
   piano     solo piano, the piano textures of the material (set "piano");
@@ -355,6 +356,9 @@ def main(argv):
     ap.add_argument("--seconds", type=float, default=25.0)
     ap.add_argument("--soundfont", default=material.SOUNDFONT_UNSEEN)
     ap.add_argument("--methods", default="3,5")
+    ap.add_argument("--first-seed", type=int, default=FIRST_SEED,
+                    help="seed of the first piano piece; the groups follow 10 000 apart (default %(default)s; "
+                         "8 000 000 gives a second set of the same kind)")
     ap.add_argument("--details", action="store_true", help="also print one line per piece and method (stderr)")
     a = ap.parse_args(argv)
     if mido is None:
@@ -371,7 +375,7 @@ def main(argv):
         gi = GROUP_ORDER.index(group)
         totals = {m: empty() for m in methods}
         for i in range(a.pieces):
-            seed = FIRST_SEED + 10_000 * gi + i
+            seed = a.first_seed + 10_000 * gi + i
             base = os.path.join(a.work, "%s-%d" % (group, seed))
             if not os.path.exists(base + ".wav"):
                 make_check(group, seed, a.seconds, base, a.soundfont)
