@@ -85,8 +85,7 @@ def load_shipped(models, group):
 
 def load_best(data, group):
     ck = torch.load(os.path.join(data, group, "run", "best.pt"))
-    model = on.OnsetNet(ck["channels"])
-    model.load_state_dict(ck["model"])
+    model = on.network_of(ck)
     return model.eval(), ck
 
 

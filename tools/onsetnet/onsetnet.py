@@ -43,6 +43,13 @@ def labels(notes, num_samples, onset_spread=(1.0, 0.5)):
 
 
 SUBHARMONIC_DISTANCES = (12, 19, 24)   # pitches below whose onset may explain one here
+DEFAULT_DILATIONS = (2, 4, 8)           # of the time convolutions; a checkpoint names its own
+
+
+def time_reach(dilations=DEFAULT_DILATIONS):
+    """Samples each output sees to either side: one each for the two 3 x 3
+    convolutions and the dilation of every time convolution."""
+    return 2 + sum(int(d) for d in dilations)
 
 
 class OnsetNet(nn.Module):
@@ -56,13 +63,15 @@ class OnsetNet(nn.Module):
     Two 3 x 3 convolutions look at the neighbourhood of each pitch; then each pitch
     also sees the features of the pitches an octave, a twelfth and two octaves
     below, so that an onset there, whose overtone lands on this pitch, can be told
-    from a note of its own. Three dilated convolutions over time (residual) widen
-    the view to 16 samples either side, enough for slow attacks. A per-pitch bias
-    lets the output depend on the register."""
+    from a note of its own. Dilated convolutions over time (residual) widen the
+    view: with the dilations 2, 4 and 8 to 16 samples either side, with 2, 4, 8 and
+    16 to 32, for the slow attacks of bowed and blown notes. A per-pitch bias lets
+    the output depend on the register."""
 
-    def __init__(self, channels=16):
+    def __init__(self, channels=16, dilations=DEFAULT_DILATIONS):
         super().__init__()
         c = channels
+        self.dilations = tuple(int(d) for d in dilations)
         self.local = nn.ModuleList([
             nn.Conv2d(NUM_HARMONICS, c, (3, 3), padding=(1, 1)),
             nn.Conv2d(c, c, (3, 3), padding=(1, 1)),
@@ -70,7 +79,7 @@ class OnsetNet(nn.Module):
         self.distances = list(SUBHARMONIC_DISTANCES)
         self.below = nn.Conv2d(c * (1 + len(SUBHARMONIC_DISTANCES)), c, 1)
         self.time = nn.ModuleList([
-            nn.Conv2d(c, c, (3, 1), padding=(d, 0), dilation=(d, 1)) for d in (2, 4, 8)
+            nn.Conv2d(c, c, (3, 1), padding=(d, 0), dilation=(d, 1)) for d in self.dilations
         ])
         self.out = nn.Conv2d(c, ENTRIES * 2, 1)
         self.pitch_bias = nn.Parameter(torch.zeros(1, ENTRIES * 2, 1, NUM_PITCHES))
@@ -100,8 +109,15 @@ class OnsetNet(nn.Module):
         return y.reshape(y.shape[0], y.shape[1], 88, 4, 2)  # NUM_PITCHES, ENTRIES, onset and sounding
 
 
-TIME_REACH = 16   # samples each output sees to either side
+TIME_REACH = time_reach()   # samples the default network sees to either side
 PITCH_REACH = 2   # pitches each output sees above (below: 2 + 24)
+
+
+def network_of(checkpoint):
+    """The network a checkpoint of train.py describes, with its weights."""
+    model = OnsetNet(checkpoint["channels"], checkpoint.get("dilations", DEFAULT_DILATIONS))
+    model.load_state_dict(checkpoint["model"])
+    return model
 
 
 def run_recording(model, table):

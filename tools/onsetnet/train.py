@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import onsetnet as on  # noqa: E402
 
 CROP = 200                      # frames of a training crop whose outputs count
-MARGIN = on.TIME_REACH          # input frames on each side of a crop
+MARGIN = on.TIME_REACH          # input frames on each side of a crop (the network's reach)
 PCROP = on.NUM_PITCHES          # pitches of a training crop whose outputs count (all of them)
 PMARGIN = 0                     # the crop holds every pitch: no margin, as in the program
 THRESHOLDS = [0.2, 0.3, 0.4, 0.5, 0.6, 0.7]
@@ -120,6 +120,8 @@ def main(argv):
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--lr", type=float, default=3e-3)
     ap.add_argument("--channels", type=int, default=16)
+    ap.add_argument("--dilations", default=",".join(str(d) for d in on.DEFAULT_DILATIONS),
+                    help="dilations of the time convolutions, e.g. 2,4,8,16 for a view of 32 samples either side")
     ap.add_argument("--eval-minutes", type=float, default=6.0)
     ap.add_argument("--until", help="wall-clock end (HH:MM, UTC) that also bounds the training time")
     ap.add_argument("--quick", action="store_true", help="a smoke run: few steps, no time budget")
@@ -135,12 +137,21 @@ def main(argv):
     val = load_split(os.path.join(a.data, a.group, "val"), with_labels=False)
     print("%s: %d training, %d validation pieces" % (a.group, len(train), len(val)), flush=True)
 
-    model = on.OnsetNet(a.channels).to(memory_format=torch.channels_last)
+    dilations = tuple(int(d) for d in a.dilations.split(","))
+    last = os.path.join(run, "last.pt")
+    ck = torch.load(last) if os.path.exists(last) else None
+    if ck is not None:
+        # A resumed run keeps the shape it began with.
+        shape = (ck["channels"], tuple(ck.get("dilations", on.DEFAULT_DILATIONS)))
+        if shape != (a.channels, dilations):
+            print("resuming a network of %d channels and dilations %s (not the ones asked for)" % shape, flush=True)
+        a.channels, dilations = shape
+    global MARGIN
+    MARGIN = on.time_reach(dilations)
+    model = on.OnsetNet(a.channels, dilations).to(memory_format=torch.channels_last)
     opt = torch.optim.Adam(model.parameters(), lr=a.lr)
     state = {"step": 0, "elapsed": 0.0, "best_f": -1.0, "history": []}
-    last = os.path.join(run, "last.pt")
-    if os.path.exists(last):
-        ck = torch.load(last)
+    if ck is not None:
         model.load_state_dict(ck["model"])
         opt.load_state_dict(ck["opt"])
         state = ck["state"]
@@ -156,7 +167,7 @@ def main(argv):
 
     def save(path, extra=None):
         ck = {"model": model.state_dict(), "opt": opt.state_dict(), "state": state,
-              "channels": a.channels, "group": a.group}
+              "channels": a.channels, "dilations": list(dilations), "group": a.group}
         if extra:
             ck.update(extra)
         torch.save(ck, path + ".tmp")
