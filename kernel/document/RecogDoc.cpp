@@ -410,4 +410,14 @@ void RecogDoc::setAnalysisFormat(int method, int channelCount, int sampleCount, 
     m_channelCount = channelCount;
     m_sampleCount = sampleCount;
     m_duration = duration;
+    // The readers of the analysis records (the harmony recognition among
+    // them) take their sample ranges from the document: records of another
+    // length would be read past their end. They are made anew, silent, for
+    // the new length; records that already fit are kept.
+    if (m_toneAreaData.numSamples() != m_sampleCount || m_toneAreaData.minPitch() != m_minPitch ||
+        m_toneAreaData.maxPitch() != m_maxPitch)
+        m_toneAreaData.init(m_minPitch, m_maxPitch, m_stdPitch, m_sampleCount);
+    if (m_onsetValues.sampleCount != m_sampleCount || m_onsetValues.minPitch != m_minPitch ||
+        m_onsetValues.maxPitch != m_maxPitch)
+        m_onsetValues.init(m_contentInfo.instrSet(), m_minPitch, m_maxPitch, m_stdPitch, m_sampleCount);
 }

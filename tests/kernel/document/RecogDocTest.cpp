@@ -82,6 +82,38 @@ TEST(RecogDoc, PlaceholderAnalysisData)
     EXPECT_FALSE(doc.isResearchDataValid());
 }
 
+TEST(RecogDoc, AnalysisFormatSizesTheAnalysisRecords)
+{
+    // A longer format: the tone-area and onset records take its length,
+    // silent, so that reading them anywhere in the document stays inside
+    // them and finds no harmony.
+    RecogDoc doc;
+    doc.setAnalysisFormat(3, 1, 1000, 10.0);
+    EXPECT_EQ(doc.sampleCount(), 1000);
+    EXPECT_EQ(doc.toneAreaData().numSamples(), 1000);
+    EXPECT_EQ(doc.toneAreaData().minPitch(), doc.minPitch());
+    EXPECT_EQ(doc.toneAreaData().maxPitch(), doc.maxPitch());
+    EXPECT_EQ(doc.onsetValues().sampleCount, 1000);
+    EXPECT_EQ(doc.onsetValues().minPitch, doc.minPitch());
+    EXPECT_EQ(doc.onsetValues().maxPitch, doc.maxPitch());
+    CChord chord;
+    doc.recogHarmonies(CFraction(0, 1), CFraction(4, 1), chord);
+    EXPECT_FALSE(chord.isValid());
+
+    // Records that have the length already keep what a caller put in.
+    std::vector<float>& cum = doc.toneAreaData().m_cumBackgr[size_t(60 - doc.minPitch())];
+    cum.back() = 1.0f;
+    doc.setAnalysisFormat(5, 2, 1000, 10.0);
+    EXPECT_EQ(doc.recogMethod(), 5);
+    EXPECT_EQ(doc.channelCount(), 2);
+    EXPECT_EQ(doc.toneAreaData().m_cumBackgr[size_t(60 - doc.minPitch())].back(), 1.0f);
+    // A shorter one makes them anew.
+    doc.setAnalysisFormat(5, 2, 300, 3.0);
+    EXPECT_EQ(doc.toneAreaData().numSamples(), 300);
+    EXPECT_EQ(doc.toneAreaData().m_cumBackgr[size_t(60 - doc.minPitch())].back(), 0.0f);
+    EXPECT_EQ(doc.onsetValues().sampleCount, 300);
+}
+
 TEST(RecogDoc, ReinitToneRecogFollowsTheStandardPitch)
 {
     RecogDoc doc;
