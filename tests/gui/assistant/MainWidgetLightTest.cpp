@@ -295,8 +295,9 @@ TEST(MainWidgetLight, TwoQuickEditsRebuildThePreviewOnceAfterTheDelay)
         // of a delay that ran from the first edit.
         ASSERT_TRUE(light->previewTimer()->isActive());
         const int remaining = light->previewTimer()->remainingTime();
-        if (remaining >= 0)
+        if (remaining >= 0) {
             EXPECT_GT(remaining, 500 - sinceFirst.elapsed() + 50);
+        }
         EXPECT_EQ(light->preview()->doc(), first);
     }
     ASSERT_TRUE(quick);
