@@ -258,10 +258,8 @@ public:
     bool canSetVoiceActive(const RecogSel& sel, int voice, bool on) const;
 
     // The recognition method, channel count, spectrum sample count and
-    // duration of analysis data filled in from outside (tests, benchmarks).
-    // The tone-area and onset records get that length (silent, unless they
-    // have it already); the caller installs matching spectra and carpet and
-    // fills the records.
+    // duration of analysis data filled in from outside (tests, benchmarks);
+    // the caller installs matching spectra, carpet and analysis data.
     void setAnalysisFormat(int method, int channelCount, int sampleCount, double duration);
 
 signals:

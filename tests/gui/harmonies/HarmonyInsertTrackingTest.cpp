@@ -168,7 +168,7 @@ TEST(HarmonyTracking, TheEndDragAfterAnInsertRecognisesTheChordAnew)
     for (int mode : { 2, 3 }) {
         LaneScene s;
         ToneAreaData& areas = s.doc->toneAreaData();
-        ASSERT_EQ(areas.numSamples(), s.doc->sampleCount());
+        areas.init(areas.minPitch(), areas.maxPitch(), areas.stdPitchFrq(), s.doc->sampleCount());
         for (int pitch : { 55, 59, 62 }) {
             std::vector<float>& cum = areas.m_cumBackgr[size_t(pitch - areas.minPitch())];
             for (size_t i = 0; i < cum.size(); ++i)

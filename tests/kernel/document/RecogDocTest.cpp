@@ -82,38 +82,6 @@ TEST(RecogDoc, PlaceholderAnalysisData)
     EXPECT_FALSE(doc.isResearchDataValid());
 }
 
-TEST(RecogDoc, AnalysisFormatSizesTheAnalysisRecords)
-{
-    // A longer format: the tone-area and onset records take its length,
-    // silent, so that reading them anywhere in the document stays inside
-    // them and finds no harmony.
-    RecogDoc doc;
-    doc.setAnalysisFormat(3, 1, 1000, 10.0);
-    EXPECT_EQ(doc.sampleCount(), 1000);
-    EXPECT_EQ(doc.toneAreaData().numSamples(), 1000);
-    EXPECT_EQ(doc.toneAreaData().minPitch(), doc.minPitch());
-    EXPECT_EQ(doc.toneAreaData().maxPitch(), doc.maxPitch());
-    EXPECT_EQ(doc.onsetValues().sampleCount, 1000);
-    EXPECT_EQ(doc.onsetValues().minPitch, doc.minPitch());
-    EXPECT_EQ(doc.onsetValues().maxPitch, doc.maxPitch());
-    CChord chord;
-    doc.recogHarmonies(CFraction(0, 1), CFraction(4, 1), chord);
-    EXPECT_FALSE(chord.isValid());
-
-    // Records that have the length already keep what a caller put in.
-    std::vector<float>& cum = doc.toneAreaData().m_cumBackgr[size_t(60 - doc.minPitch())];
-    cum.back() = 1.0f;
-    doc.setAnalysisFormat(5, 2, 1000, 10.0);
-    EXPECT_EQ(doc.recogMethod(), 5);
-    EXPECT_EQ(doc.channelCount(), 2);
-    EXPECT_EQ(doc.toneAreaData().m_cumBackgr[size_t(60 - doc.minPitch())].back(), 1.0f);
-    // A shorter one makes them anew.
-    doc.setAnalysisFormat(5, 2, 300, 3.0);
-    EXPECT_EQ(doc.toneAreaData().numSamples(), 300);
-    EXPECT_EQ(doc.toneAreaData().m_cumBackgr[size_t(60 - doc.minPitch())].back(), 0.0f);
-    EXPECT_EQ(doc.onsetValues().sampleCount, 300);
-}
-
 TEST(RecogDoc, ReinitToneRecogFollowsTheStandardPitch)
 {
     RecogDoc doc;
@@ -381,6 +349,32 @@ TEST(RecogDoc, HarmonyTrackWithoutHarmonies)
     EXPECT_FALSE(chord.isValid());
     doc.recogHarmonies(CFraction(9, 4), CFraction(19, 8), chord);
     EXPECT_EQ(chord, CChord(2, 0, 0));
+}
+
+TEST(RecogDoc, HarmoniesReadTheAnalysisRecordOnlyAsFarAsItGoes)
+{
+    // A record of 10 samples sounding C major in a document given 1000
+    // samples from outside (the rate stays 100 a second): what lies past the
+    // record's end is silence.
+    RecogDoc doc;
+    recogDocTestChordDoc(doc, CMusicTime(4, 4), CFraction(0, 1));
+    doc.setAnalysisFormat(5, 2, 1000, 10.0);
+    ASSERT_EQ(doc.toneAreaData().numSamples(), 10);
+    CChord chord;
+    doc.recogHarmonies(CFraction(0, 1), CFraction(1, 2), chord);
+    EXPECT_EQ(chord, CChord(2, 0, 0));
+    // From sample 4 to 30: the record's samples 4 .. 10 count.
+    doc.recogHarmonies(CFraction(1, 1), CFraction(10, 1), chord);
+    EXPECT_EQ(chord, CChord(2, 0, 0));
+    // From sample 20 on: nothing of the record.
+    doc.recogHarmonies(CFraction(5, 1), CFraction(6, 1), chord);
+    EXPECT_FALSE(chord.isValid());
+    // A pop recording reads the onset record, of 10 samples as well.
+    doc.contentInfo().valid = true;
+    doc.contentInfo().file.instrSet = RecogInstrSet(2, false, 1);
+    ASSERT_EQ(doc.onsetValues().sampleCount, 10);
+    doc.recogHarmonies(CFraction(5, 1), CFraction(6, 1), chord);
+    EXPECT_FALSE(chord.isValid());
 }
 
 TEST(RecogDoc, HarmonyBass)
