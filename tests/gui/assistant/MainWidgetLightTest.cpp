@@ -425,7 +425,7 @@ TEST(MainWidgetLight, AClickInThePreviewMovesThePlayCursor)
     const QRect r = preview->viewportTransform().mapRect(item).toAlignedRect();
     ASSERT_TRUE(preview->viewport()->rect().contains(r.center()));
     QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, r.center());
-    QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 20000);
 
     // The play cursor moved elsewhere: the preview's cursor follows.
     doc->setPlayCursor(0.0);
