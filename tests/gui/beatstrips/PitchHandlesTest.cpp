@@ -264,5 +264,5 @@ TEST(PitchStripHandles, StripWidthFollowsTheVoiceCount)
     emit s.doc->si_changed(RecogDoc::ChangedVoiceTable);
     QApplication::processEvents();
     EXPECT_EQ(s.pitchStrip->sizeHint().width(), three + 2 * 15);
-    QTRY_COMPARE_WITH_TIMEOUT(s.pitchStrip->width(), three + 2 * 15, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.pitchStrip->width(), three + 2 * 15, 5000);
 }
