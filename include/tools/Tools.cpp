@@ -93,13 +93,16 @@ double getTime()
 
 void wait(double seconds, QEventLoop::ProcessEventsFlags flags)
 {
-    const double end = getTime() + std::max(seconds, 0.0);
-    for (;;) {
-        if (!(end > getTime()))
-            return;
+    if (!(seconds > 0.0))
+        return;
+    // At least one pass: a thread held up between taking the end time and
+    // looking at the clock again must still let the pending events through,
+    // or a caller that paints a step during each wait would skip that step.
+    const double end = getTime() + seconds;
+    do {
         sleepMs(10);
         QCoreApplication::processEvents(flags);
-    }
+    } while (end > getTime());
 }
 
 void sleepMs(int ms)

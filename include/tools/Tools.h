@@ -43,7 +43,8 @@ double getTime();
 // Waits max(seconds, 0) seconds by the program clock, sleeping 10 ms per pass
 // and letting the application process pending events with the given flags in
 // every pass (0 = all events, 1 = QEventLoop::ExcludeUserInputEvents). A
-// time of 0 or less returns at once without sleeping.
+// positive time makes at least one pass, however short it is; a time of 0
+// or less returns at once without sleeping.
 void wait(double seconds, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 // The same with the flags given as a plain number (0 or 1).
 inline void wait(double seconds, int flags)

@@ -299,16 +299,21 @@ void RecogDoc::recogHarmonies(CFraction begin, CFraction end, CChord& chord)
     const auto toSample = [this](CFraction r) {
         return roundToInt(m_beatTable.rhythmTToTime(r.toDouble()) / m_duration * m_sampleCount);
     };
+    // The analysis record read: a record shorter than the document (one
+    // filled in from outside for another format) is read only as far as it
+    // goes; the samples it lacks are silence.
+    const bool pop = m_contentInfo.instrSet().isPop();
+    const int held = std::min(m_sampleCount, pop ? int(m_onsetValues.sampleCount) : m_toneAreaData.numSamples());
     const int b = std::max(0, toSample(begin));
-    if (b >= m_sampleCount) {
+    if (b >= held) {
         chord.invalidate();
         return;
     }
     const int e = toSample(end);
     const int lag = roundToInt(0.1 / m_duration * m_sampleCount);
-    const int last = std::max(b + 1, std::min(e, m_sampleCount) - std::max(0, std::min(lag, m_sampleCount - 1)));
+    const int last = std::min(
+        held, std::max(b + 1, std::min(e, m_sampleCount) - std::max(0, std::min(lag, m_sampleCount - 1))));
 
-    const bool pop = m_contentInfo.instrSet().isPop();
     const auto amplitude = [this, pop](int p, int from, int to) -> double {
         const int index = p - m_minPitch;
         if (pop)

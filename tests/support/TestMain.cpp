@@ -20,14 +20,21 @@ int main(int argc, char** argv)
     // test runner starts many processes of one test program side by side:
     // each process gets a home folder of its own, so no test sees another's
     // settings or files.
+    // The temporary folder lies inside that home as well: the program's
+    // inter-program server and other local sockets are named inside it, and
+    // processes sharing one folder would take each other's socket away.
     // A test program started by a test (a death test, a child run) keeps the
-    // home of the process that started it.
+    // home and temporary folder of the process that started it.
     const QString homePrefix = QStringLiteral("ondivo-test-home-");
     std::unique_ptr<QTemporaryDir> home;
     if (!QDir::home().dirName().startsWith(homePrefix)) {
         home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + homePrefix + QStringLiteral("XXXXXX"));
-        if (home->isValid())
+        if (home->isValid()) {
             qputenv("HOME", QFile::encodeName(home->path()));
+            const QString temp = home->path() + QStringLiteral("/tmp");
+            if (QDir().mkpath(temp))
+                qputenv("TMPDIR", QFile::encodeName(temp));
+        }
     }
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);

@@ -71,11 +71,15 @@ void setClockSource(ClockSource source)
 
 void waitSecs(double seconds, QEventLoop::ProcessEventsFlags flags)
 {
-    const double end = elapsedSecs() + std::max(seconds, 0.0);
-    while (end > elapsedSecs()) {
+    if (!(seconds > 0.0))
+        return;
+    // At least one pass, even when the thread was held up past the end time
+    // before it looked at the clock again.
+    const double end = elapsedSecs() + seconds;
+    do {
         QThread::msleep(10);
         QCoreApplication::processEvents(flags);
-    }
+    } while (end > elapsedSecs());
 }
 
 } // namespace VezEdaviv

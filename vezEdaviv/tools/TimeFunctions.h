@@ -18,7 +18,8 @@ double elapsedSecsCoarse();
 using ClockSource = double (*)();
 void setClockSource(ClockSource source);
 // Waits at least max(seconds, 0), sleeping 10 ms steps and processing pending
-// events with the given flags in between.
+// events with the given flags in between; a positive time makes at least one
+// step, a time of 0 or less returns at once.
 void waitSecs(double seconds, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 } // namespace VezEdaviv

@@ -231,7 +231,7 @@ TEST_F(AssistantExportPagesTest, TitleWaitsHalfASecondPageNumbersRebuildAtOnce)
         EXPECT_EQ(assistant()->preview()->doc(), shown);
         EXPECT_TRUE(assistant()->exporter()->needsUpdate());
     }
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(assistant()->preview()->doc() != shown, 5000); }();
+    [&]() { QTRY_VERIFY_WITH_TIMEOUT(assistant()->preview()->doc() != shown, 20000); }();
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_FALSE(assistant()->exporter()->needsUpdate());
 

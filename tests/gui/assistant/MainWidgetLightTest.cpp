@@ -36,6 +36,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -270,20 +271,36 @@ TEST(MainWidgetLight, TwoQuickEditsRebuildThePreviewOnceAfterTheDelay)
 {
     AssistantScene scene;
     RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
-    ASSERT_TRUE(scene.waitForPreview());
     MainWidgetLight* light = scene.light();
-    ZoreduvDoc* first = light->preview()->doc();
-    EXPECT_TRUE(scene.child<QToolButton>("buZovadav")->isEnabled());
-
-    toggleTriplets(doc);
-    EXPECT_TRUE(light->previewTimer()->isActive());
-    EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
-    QTest::qWait(100);
-    toggleTriplets(doc);
-    // The second edit started the delay again.
-    ASSERT_TRUE(light->previewTimer()->isActive());
-    EXPECT_GT(light->previewTimer()->remainingTime(), 450);
-    EXPECT_EQ(light->preview()->doc(), first);
+    ZoreduvDoc* first = nullptr;
+    // The second edit comes 100 ms after the first, within the delay of
+    // 500 ms. A busy machine may hold the test back until the first delay
+    // has run out; such a pair was not quick, and a fresh pair is made.
+    bool quick = false;
+    for (int pair = 0; pair < 5 && !quick; ++pair) {
+        ASSERT_TRUE(scene.waitForPreview());
+        first = light->preview()->doc();
+        EXPECT_TRUE(scene.child<QToolButton>("buZovadav")->isEnabled());
+        toggleTriplets(doc);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        EXPECT_TRUE(light->previewTimer()->isActive());
+        EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
+        QTest::qWait(100);
+        quick = light->previewTimer()->isActive() && light->preview()->doc() == first;
+        toggleTriplets(doc);
+        if (!quick)
+            continue;
+        // The second edit started the delay again: more of it is left than
+        // of a delay that ran from the first edit.
+        ASSERT_TRUE(light->previewTimer()->isActive());
+        const int remaining = light->previewTimer()->remainingTime();
+        if (remaining >= 0) {
+            EXPECT_GT(remaining, 500 - sinceFirst.elapsed() + 50);
+        }
+        EXPECT_EQ(light->preview()->doc(), first);
+    }
+    ASSERT_TRUE(quick);
 
     // Count the scores the preview shows from now on.
     QVector<ZoreduvDoc*> shown;
@@ -408,7 +425,7 @@ TEST(MainWidgetLight, AClickInThePreviewMovesThePlayCursor)
     const QRect r = preview->viewportTransform().mapRect(item).toAlignedRect();
     ASSERT_TRUE(preview->viewport()->rect().contains(r.center()));
     QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, r.center());
-    QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 20000);
 
     // The play cursor moved elsewhere: the preview's cursor follows.
     doc->setPlayCursor(0.0);

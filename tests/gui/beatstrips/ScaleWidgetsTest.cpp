@@ -4,11 +4,13 @@
 // keyboard beside the tone carpet (its keys on the carpet rows through zoom
 // and scroll, middle C marked, pressed keys sounded, the settings button
 // only under the mouse).
+#include "TestSupport.h"
 #include "ViewTestDoc.h"
 
 #include "analysis/CWaveSpectrum.h"
 #include "claviature/Claviature.h"
 #include "scrollzoom/ScrollZoomWidget.h"
+#include "tools/TimeFunctions.h"
 #include "views/SpecScaleWidget.h"
 #include "views/ToneScaleWidget.h"
 
@@ -130,6 +132,13 @@ TEST(Scales, KiloHertzLabelsNearTheEdgesLeftOutTicksKept)
 
 namespace scaletest {
 
+// A clock for the keyboard's hold time that the test moves by hand.
+double handClockTime = 0.0;
+double handClock()
+{
+    return handClockTime;
+}
+
 struct KeyboardView
 {
     KeyboardView()
@@ -232,16 +241,26 @@ TEST(Scales, KeyClickSoundsAtLeastTheHoldTimeAndKeysTogether)
     QApplication::processEvents();
     ASSERT_TRUE(k.clav->geometry().intersects(k.scale->rect()));
 
+    // The keyboard's clock is moved by hand, so that a stalled test process
+    // cannot let the hold time run out before the checks within it.
+    scaletest::handClockTime = 500.0;
+    VezEdaviv::setClockSource(&scaletest::handClock);
+    struct ClockBack {
+        ~ClockBack() { VezEdaviv::setClockSource(nullptr); }
+    } clockBack;
+
     // A short click: the key still sounds right after the release.
     const int before = k.scale->feedbackCount();
     k.click(64);
     QApplication::processEvents();
     EXPECT_GT(k.scale->feedbackCount(), before);
     EXPECT_EQ(k.soundingPitches(), QList<int>{ 64 });
-    QTest::qWait(150);
+    scaletest::handClockTime += 0.15;
+    QTest::qWait(50); // the keyboard's timer steps run
     EXPECT_EQ(k.soundingPitches(), QList<int>{ 64 });
     // After the hold time the key stops.
-    QTRY_VERIFY_WITH_TIMEOUT(k.scale->lastFeedback().isEmpty(), 3000);
+    scaletest::handClockTime += 0.25;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return k.scale->lastFeedback().isEmpty(); }));
 
     // With the pedal key held several keys sound together.
     k.click(60, Qt::ControlModifier);

@@ -6,6 +6,7 @@
 
 #include "HarmonyLaneScene.h"
 
+#include "analysis/ToneAreaData.h"
 #include "views/HarmonyInserting.h"
 
 #include <gtest/gtest.h>
@@ -163,13 +164,21 @@ TEST(HarmonyTracking, TheEndDragAfterAnInsertRecognisesTheChordAnew)
 {
     // C's end dragged a quarter right: as the end of a new harmony (mode 3)
     // the chord is the one recognised for the new range, as a plain border
-    // (mode 2) it stays C.
+    // (mode 2) it stays C. The recording sounds a G major triad throughout.
     for (int mode : { 2, 3 }) {
         LaneScene s;
+        ToneAreaData& areas = s.doc->toneAreaData();
+        areas.init(areas.minPitch(), areas.maxPitch(), areas.stdPitchFrq(), s.doc->sampleCount());
+        for (int pitch : { 55, 59, 62 }) {
+            std::vector<float>& cum = areas.m_cumBackgr[size_t(pitch - areas.minPitch())];
+            for (size_t i = 0; i < cum.size(); ++i)
+                cum[i] = float(i);
+        }
         s.select({ 0 });
         const CChord original = s.harmonies().at(0).chord;
         CChord recognised;
         s.doc->recogHarmonies(CFraction(0, 1), CFraction(3, 4), recognised);
+        ASSERT_TRUE(recognised.isValid());
         ASSERT_FALSE(recognised == original);
         QCursor::setPos(s.lane->mapToGlobal(s.at(100)));
         HarmonyTracking drag;

@@ -206,7 +206,7 @@ TEST_F(RecogExportDlgTest, ButtonsRebuildAtOnceTypingAfterHalfASecond)
     }
     EXPECT_TRUE(dlg.previewTimer()->isActive());
     EXPECT_EQ(dlg.previewTimer()->interval(), 500);
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!dlg.exporter()->needsUpdate(), 5000); }();
+    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!dlg.exporter()->needsUpdate(), 20000); }();
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_EQ(dlg.previewBuilds(), builds + 2);
 

@@ -118,6 +118,17 @@ TEST(ToolsClock, WaitSleepsAndProcessesEvents)
     EXPECT_TRUE(fired);
 }
 
+TEST(ToolsClock, APositiveWaitProcessesEventsAtLeastOnce)
+{
+    // A nanosecond has always passed before the wait looks at the clock
+    // again, as if the thread had been held up there: one pass still lets
+    // the pending events through.
+    bool fired = false;
+    QTimer::singleShot(0, [&fired] { fired = true; });
+    wait(1e-9);
+    EXPECT_TRUE(fired);
+}
+
 TEST(ToolsClock, SleepMsNonPositiveDoesNothing)
 {
     const double quickest = toolsClockQuickest([] {

@@ -351,6 +351,32 @@ TEST(RecogDoc, HarmonyTrackWithoutHarmonies)
     EXPECT_EQ(chord, CChord(2, 0, 0));
 }
 
+TEST(RecogDoc, HarmoniesReadTheAnalysisRecordOnlyAsFarAsItGoes)
+{
+    // A record of 10 samples sounding C major in a document given 1000
+    // samples from outside (the rate stays 100 a second): what lies past the
+    // record's end is silence.
+    RecogDoc doc;
+    recogDocTestChordDoc(doc, CMusicTime(4, 4), CFraction(0, 1));
+    doc.setAnalysisFormat(5, 2, 1000, 10.0);
+    ASSERT_EQ(doc.toneAreaData().numSamples(), 10);
+    CChord chord;
+    doc.recogHarmonies(CFraction(0, 1), CFraction(1, 2), chord);
+    EXPECT_EQ(chord, CChord(2, 0, 0));
+    // From sample 4 to 30: the record's samples 4 .. 10 count.
+    doc.recogHarmonies(CFraction(1, 1), CFraction(10, 1), chord);
+    EXPECT_EQ(chord, CChord(2, 0, 0));
+    // From sample 20 on: nothing of the record.
+    doc.recogHarmonies(CFraction(5, 1), CFraction(6, 1), chord);
+    EXPECT_FALSE(chord.isValid());
+    // A pop recording reads the onset record, of 10 samples as well.
+    doc.contentInfo().valid = true;
+    doc.contentInfo().file.instrSet = RecogInstrSet(2, false, 1);
+    ASSERT_EQ(doc.onsetValues().sampleCount, 10);
+    doc.recogHarmonies(CFraction(5, 1), CFraction(6, 1), chord);
+    EXPECT_FALSE(chord.isValid());
+}
+
 TEST(RecogDoc, HarmonyBass)
 {
     // The strongest tone around the lowest tenth of the energy is the bass; a

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,27 @@ TEST(GuiToolFunctions, ElapsedSecondsAndWaiting)
 static double guiToolTestClock()
 {
     return 4321.5;
+}
+
+// A clock on which a second passes between any two readings: to the waiting
+// loop every wait has run out before it looks at the clock again.
+static double guiToolTestLeapingClock()
+{
+    static double now = 0.0;
+    now += 1.0;
+    return now;
+}
+
+// A thread held up between taking a wait's end time and its first look at
+// the clock still lets the pending events through once.
+TEST(GuiToolFunctions, APositiveWaitProcessesEventsAtLeastOnce)
+{
+    bool fired = false;
+    QTimer::singleShot(0, [&fired] { fired = true; });
+    VezEdaviv::setClockSource(&guiToolTestLeapingClock);
+    VezEdaviv::waitSecs(0.02);
+    VezEdaviv::setClockSource(nullptr);
+    EXPECT_TRUE(fired);
 }
 
 // The coarse reading is the same clock to a few milliseconds, and follows a

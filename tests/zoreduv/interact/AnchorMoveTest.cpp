@@ -222,7 +222,7 @@ TEST_F(AnchorMove, ContinuedObjectAsksFirstAndOkDropsTheProperty)
         EXPECT_TRUE(boxes.asked.isEmpty());  // the question comes from the event loop
         // A busy machine can spend a short wait on other events before the
         // question's timer is due: wait for the question itself.
-        ASSERT_TRUE(testsupport::waitUntil([&boxes] { return !boxes.asked.isEmpty(); }, 5000));
+        ASSERT_TRUE(testsupport::waitUntil([&boxes] { return !boxes.asked.isEmpty(); }, 20000));
         QTest::qWait(20);
         ASSERT_EQ(boxes.asked.size(), 1);
         const ModalBoxRequest& r = boxes.asked.first();

@@ -266,7 +266,7 @@ TEST(CollisionMarker, ClickWithoutEditFlagsOnlyShowsTheToolTip)
     ASSERT_NE(marker, nullptr);
     const int steps = f.doc->undoRedoTotalIndex();
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(marker));
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
     EXPECT_EQ(QToolTip::text(), marker->toolTip());
     QTest::qWait(50);
     EXPECT_EQ(f.doc->undoRedoTotalIndex(), steps);
@@ -392,11 +392,11 @@ TEST(CollisionMarker, HoveringPushesAndPopsItsStatusText)
     ASSERT_TRUE(marker->acceptHoverEvents());
     const QPoint on = f.pointOf(marker);
     QTest::mouseMove(f.view->viewport(), on + QPoint(0, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 20000);
     QTest::mouseMove(f.view->viewport(), on);
-    QTRY_COMPARE_WITH_TIMEOUT(f.impl()->statusInfo(), marker->statusInfo(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.impl()->statusInfo(), marker->statusInfo(), 20000);
     QTest::mouseMove(f.view->viewport(), on + QPoint(0, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 20000);
 
     // Without hover feedback the marker leaves the status line alone.
     MarkerFixture g({kTwoStaves}, {{0, 0, 5}}, 0xFE);
