@@ -6,10 +6,39 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace {
+
+// QtTest's checks do not fail a GoogleTest test: outside a QtTest run they
+// only note the failure in QtTest's own state and return. The test sources
+// must not use them (TestSourceGuard checks that); should one slip through,
+// the test in which QtTest first noted a failure fails here. QtTest's state
+// stays failed from then on, so only the first such test of a process is
+// caught.
+class QtTestFailureListener : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (m_reported || !QTest::currentTestFailed())
+            return;
+        m_reported = true;
+        // Listeners see the end of a test before the result printer does, and
+        // the test is still current: the failure counts for it.
+        ADD_FAILURE() << "a QtTest check failed in this test (QtTest's check macros do not fail "
+                         "GoogleTest tests; use the waits of tests/support/Wait.h)";
+    }
+
+private:
+    bool m_reported = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,6 +68,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QtTestFailureListener);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,9 @@
 #include "TestSupport.h"
+#include "Wait.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -12,16 +13,38 @@
 
 namespace testsupport {
 
+bool waitFor(const std::function<bool()>& cond, int timeoutMs)
+{
+    // How long one sleep lasts at most when no event wakes the wait earlier.
+    constexpr int pollMs = 5;
+    QDeadlineTimer deadline(qMax(timeoutMs, 0));
+    QTimer wake;
+    wake.setSingleShot(true);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (cond())
+            return true;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        // Sleeps in the event dispatcher until an event arrives or the timer
+        // wakes it.
+        wake.start(int(qMin<qint64>(left, pollMs)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+::testing::AssertionResult waitTrue(const char* text, const std::function<bool()>& cond, int timeoutMs)
+{
+    if (waitFor(cond, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << text << ", which stayed false";
+}
+
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > timeoutMs)
-            return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return waitFor(pred, timeoutMs);
 }
 
 void autoCloseModalDialogs(int intervalMs)

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace testsupport {
 
-// Runs the event loop until pred() holds or timeoutMs have passed; returns pred().
+// Runs the event loop until pred() holds or timeoutMs have passed; returns
+// pred() (see Wait.h for the forms that fail a test and say what they saw).
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
 
 // Closes every modal dialog that appears during the next timeoutMs (used by

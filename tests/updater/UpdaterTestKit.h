@@ -5,6 +5,7 @@
 // installer written by the test, a recorder that answers modal boxes, and a
 // small HTTP server on the loopback address.
 #include "ondUpdaterInterface.h"
+#include "QtPrinters.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -24,12 +25,6 @@
 #include <functional>
 #include <ostream>
 
-// String lists in failure messages as text.
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral("\", \"")).prepend(QLatin1Char('"')).append(QLatin1Char('"')).toStdString()
-        << ']';
-}
 
 namespace updatertest {
 

@@ -3,11 +3,4 @@
 // Lets GoogleTest print QString values as text in failure messages of the
 // export tests (their expected results are short text forms).
 
-#include <QString>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
