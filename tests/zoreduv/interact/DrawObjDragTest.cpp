@@ -308,12 +308,17 @@ TEST(DrawObjDragTest, MovingOneOfThreeMovesAllInOneStep)
     EXPECT_FALSE(f.manager()->trackers().at(0)->isVisible());
     EXPECT_TRUE(f.manager()->trackers().at(1)->isVisible());
     EXPECT_EQ(f.impl()->statusInfo(), QStringLiteral("Markierte Objekte bewegen"));
+    // The item is marked rather than remembered by address: a new item may
+    // well be allocated where the old one was freed.
+    constexpr int markKey = 0x6d61726b;
     QGraphicsItem* oldItem = objs.at(0)->ItemAt(f.impl(), 0);
+    ASSERT_NE(oldItem, nullptr);
+    oldItem->setData(markKey, true);
     f.moveHeld(from + QPoint(30, 20));
     QGraphicsItem* newItem = objs.at(0)->ItemAt(f.impl(), 0);
     ASSERT_NE(newItem, nullptr);
     EXPECT_EQ(newItem->scene(), f.impl()->scene());
-    EXPECT_NE(newItem, oldItem);   // built again from the object
+    EXPECT_FALSE(newItem->data(markKey).toBool());   // built again from the object
     f.moveHeld(from + QPoint(60, 40));
     QTest::mouseRelease(f.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 40));
     EXPECT_FALSE(f.manager()->isTracking());
