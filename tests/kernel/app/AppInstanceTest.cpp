@@ -3,6 +3,7 @@
 #include "singleapp/SingleApplicationPrivate.h"
 
 #include "ChildProcess.h"
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
