@@ -56,7 +56,7 @@ App::App(int& argc, char** argv)
 
     m_moduleDir = moduleDir(true, &m_developmentTree);
 
-    init(true, PerUser | NotifyFirst, 100);
+    init(true, PerUser | NotifyFirst, waitForFirstMs);
     connect(this, &SingleApplication::receivedMessage, this, &App::on_receivedMessage);
 
     readMySettings();
@@ -124,7 +124,7 @@ bool App::handOverToFirstInstance()
         return false;
     if (m_config.allowSeveralInstances && m_fileToOpen.isEmpty())
         return false;
-    sendToFirstInstance(activateMessage(m_fileToOpen), 100);
+    sendToFirstInstance(activateMessage(m_fileToOpen), waitForFirstMs);
     return true;
 }
 

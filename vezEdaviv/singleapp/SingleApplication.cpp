@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtEndian>
 
 #include <pwd.h>
@@ -26,8 +27,17 @@ struct SingleAppInstanceBlock
 };
 static_assert(sizeof(SingleAppInstanceBlock) == 8, "the shared block has 8 bytes");
 
-// Time a new connection gets to send its connection message.
-constexpr int kSingleAppHandshakeTimeoutMs = 100;
+// Time a new connection gets to send its connection message. The wait ends
+// as soon as the message is there; the bound only drops a connection that
+// never sends one. A later instance on a busy machine may be held up for a
+// long while between its connect and its first bytes: a short bound would
+// drop it, and with it its announcement or its file.
+constexpr int kSingleAppHandshakeTimeoutMs = 5000;
+// A start that finds the shared block being made by another start at the
+// same moment (its key file there, its block not yet) tries again this often,
+// a short pause apart.
+constexpr int kSingleAppBlockTries = 200;
+constexpr int kSingleAppBlockRetryMs = 5;
 // Most bytes delivered as one message, and most bytes one connection may
 // deliver in all before it is dropped.
 constexpr qint64 kSingleAppMaxMessageChunk = 64 * 1024;
@@ -145,24 +155,32 @@ void SingleApplicationPrivate::becomeFirst(bool resetCount, bool blockLocked)
     instanceNumber = 0;
 }
 
-bool SingleApplicationPrivate::connectToFirst(int timeoutMs, char kind)
+SingleApplicationPrivate::FirstReach SingleApplicationPrivate::connectToFirst(int timeoutMs, char kind)
 {
     if (!client)
         client = new QLocalSocket;
     if (client->state() == QLocalSocket::ConnectedState)
-        return true;
+        return FirstReach::Connected;
     if (client->state() == QLocalSocket::UnconnectedState || client->state() == QLocalSocket::ClosingState) {
         client->connectToServer(instanceKey, QIODevice::ReadWrite);
     }
     if (client->state() == QLocalSocket::ConnectingState)
         client->waitForConnected(timeoutMs);
-    if (client->state() != QLocalSocket::ConnectedState)
-        return false;
+    if (client->state() != QLocalSocket::ConnectedState) {
+        // Still connecting when the wait ran out: the first instance's socket
+        // is there and listens, but the instance has not taken the connection
+        // yet (a busy machine, a full queue of connections). Any other end
+        // (refused, no socket file) means that nobody listens.
+        const bool busy = client->state() == QLocalSocket::ConnectingState
+            || client->error() == QLocalSocket::SocketTimeoutError;
+        client->abort();
+        return busy ? FirstReach::NoAnswer : FirstReach::NoServer;
+    }
 
     client->write(connectionMessage(instanceKey, kind, instanceNumber));
     client->flush();
     client->waitForBytesWritten(timeoutMs);
-    return true;
+    return FirstReach::Connected;
 }
 
 void SingleApplicationPrivate::slotConnectionEstablished()
@@ -272,7 +290,7 @@ SingleApplication::SingleApplication(int& argc, char** argv, bool initNow)
     : QApplication(argc, argv)
 {
     if (initNow)
-        init(false, PerUser, 100);
+        init(false, PerUser, waitForFirstMs);
 }
 
 SingleApplication::~SingleApplication()
@@ -290,48 +308,60 @@ void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
     d->instanceKey = SingleApplicationPrivate::makeInstanceKey(options);
     d->block = new QSharedMemory(d->instanceKey);
 
-    if (d->block->create(sizeof(SingleAppInstanceBlock), QSharedMemory::ReadWrite)) {
-        std::memset(d->block->data(), 0, sizeof(SingleAppInstanceBlock));
-        d->becomeFirst(true);
-        return;
+    // The block is made by the first start and taken by every later one. Two
+    // starts at the same moment: one makes it, the other may find it named but
+    // not yet made, and tries again.
+    bool created = false;
+    bool attached = false;
+    for (int tries = 0; tries < kSingleAppBlockTries && !attached; ++tries) {
+        created = d->block->create(sizeof(SingleAppInstanceBlock), QSharedMemory::ReadWrite);
+        attached = created || d->block->attach(QSharedMemory::ReadWrite);
+        if (!attached && d->block->error() != QSharedMemory::NotFound)
+            break;
+        if (!attached)
+            QThread::msleep(kSingleAppBlockRetryMs);
     }
 
-    if (d->block->attach(QSharedMemory::ReadWrite)) {
+    if (attached) {
+        // Every decision is taken under the block's lock, the maker's as well
+        // (a new block is all zero): of two starts at the same moment exactly
+        // one becomes the first instance, and the other one reaches it.
         d->block->lock();
         SingleAppInstanceBlock* data = singleAppBlockData(d->block);
         if (data->firstRunning == 0) {
+            d->becomeFirst(created, true);
+            d->block->unlock();
+            return;
+        }
+        const quint32 previousCount = data->furtherCount;
+        SingleApplicationPrivate::FirstReach reach = SingleApplicationPrivate::FirstReach::Connected;
+        if (allowFurther) {
+            data->furtherCount += 1;
+            d->instanceNumber = data->furtherCount;
+            reach = d->connectToFirst(timeoutMs, (options & NotifyFirst) ? char(ConnectionKind::SecondaryInstance)
+                                                                         : char(ConnectionKind::Reconnect));
+        } else {
+            reach = d->connectToFirst(timeoutMs, char(ConnectionKind::NewInstance));
+        }
+        if (reach == SingleApplicationPrivate::FirstReach::NoServer) {
+            // The block was left by a first instance that ended without
+            // clearing it (a crash): nobody listens, so take its place.
+            data->furtherCount = previousCount;
+            delete d->client;
+            d->client = nullptr;
             d->becomeFirst(false, true);
             d->block->unlock();
             return;
         }
-        if (allowFurther) {
-            const quint32 previousCount = data->furtherCount;
-            data->furtherCount += 1;
-            d->instanceNumber = data->furtherCount;
-            const bool reached = !(options & NotifyFirst)
-                || d->connectToFirst(timeoutMs, char(ConnectionKind::SecondaryInstance));
-            if (!reached || !d->connectToFirst(timeoutMs, char(ConnectionKind::Reconnect))) {
-                // The block was left by a first instance that ended without
-                // clearing it (a crash): nobody listens, so take its place.
-                data->furtherCount = previousCount;
-                delete d->client;
-                d->client = nullptr;
-                d->becomeFirst(false, true);
-            }
-            d->block->unlock();
-            return;
-        }
+        // A first instance that is there but did not answer in time keeps
+        // its place: a further instance goes on without a connection (a
+        // message is tried again when it is sent), a start that is not
+        // allowed ends.
         d->block->unlock();
-    }
-
-    if (!d->connectToFirst(timeoutMs, char(ConnectionKind::NewInstance))) {
-        if (d->block->isAttached()) {
-            // Stale block and no listener: become the first instance.
-            delete d->client;
-            d->client = nullptr;
-            d->becomeFirst(false);
+        if (allowFurther)
             return;
-        }
+    } else {
+        d->connectToFirst(timeoutMs, char(ConnectionKind::NewInstance));
     }
     delete d;
     d = nullptr;
@@ -347,8 +377,7 @@ bool SingleApplication::sendToFirstInstance(const QByteArray& message, int timeo
 {
     if (!d || d->server)
         return false;
-    d->connectToFirst(timeoutMs, char(ConnectionKind::Reconnect));
-    if (!d->client || d->client->state() != QLocalSocket::ConnectedState)
+    if (d->connectToFirst(timeoutMs, char(ConnectionKind::Reconnect)) != SingleApplicationPrivate::FirstReach::Connected)
         return false;
     d->client->write(message);
     const bool flushed = d->client->flush();

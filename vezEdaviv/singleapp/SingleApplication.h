@@ -22,6 +22,13 @@ public:
         ExcludeAppPath = 16    // the executable's path does not enter the key
     };
 
+    // How long a later start waits for the first instance to take its
+    // connection and its bytes. The waits end as soon as that is done; the
+    // bound is for a first instance that does not answer. A busy machine may
+    // hold up a running first instance for well over a second, and a later
+    // start that gave up early would take its place.
+    static constexpr int waitForFirstMs = 5000;
+
     SingleApplication(int& argc, char** argv, bool initNow);
     ~SingleApplication() override;
 

@@ -29,8 +29,15 @@ public:
     static QByteArray checksumDigits(quint16 checksum);
     static QByteArray connectionMessage(const QString& key, char kind, quint32 instanceNumber);
 
+    // How a connection to the first instance ended.
+    enum class FirstReach {
+        Connected, // connected, the connection message sent
+        NoServer,  // refused or no socket: no first instance listens
+        NoAnswer   // the first instance listens but took no connection within the wait
+    };
+
     void becomeFirst(bool resetCount, bool blockLocked = false);
-    bool connectToFirst(int timeoutMs, char kind);
+    FirstReach connectToFirst(int timeoutMs, char kind);
 
     QSharedMemory* block = nullptr;
     SingleApplication* owner = nullptr;

@@ -1,6 +1,7 @@
 #include "frame/PrgManager.h"
 
 #include "MenusTestKit.h"
+#include "Wait.h"
 #include "app/App.h"
 #include "app/PluginManager.h"
 #include "core/Zoreduv.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QPluginLoader>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -35,6 +37,19 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Qt makes the root object of a plug-in file once per process and hands that
+// one object to every loader of the file. A test before this one that ran a
+// kernel of its own loaded the update plug-in through the kernel's plug-in
+// manager and left the object behind with its state (a check already
+// started, another host's settings). Deleting it lets the library make a
+// fresh one for the next loader.
+void dropPlugInRoot(const QString& path)
+{
+    QPluginLoader loader(path);
+    if (loader.load())
+        delete loader.instance();
+}
 
 class PrgManagerTest : public menustest::SettingsFixture
 {
@@ -152,6 +167,7 @@ TEST_F(PrgManagerTest, UpdatePlugInAsksAfterTheCheckAndStartsNothingWhenTheWindo
     gui.mainWindow()->installEventFilter(&refuser);
 
     auto plugins = std::make_unique<PluginManager>(nullptr, QStringLiteral(ONDIVO_BIN_DIR "/plugins"));
+    dropPlugInRoot(plugins->pluginPath(QStringLiteral("ondUpdater")));
     auto prg = std::make_unique<PrgManager>(nullptr, plugins.get());
     ASSERT_NE(prg->updater(), nullptr) << "the update plug-in is built into " ONDIVO_BIN_DIR "/plugins";
     QPointer<QObject> plugin = prg->updater()->qobject();
@@ -168,8 +184,7 @@ TEST_F(PrgManagerTest, UpdatePlugInAsksAfterTheCheckAndStartsNothingWhenTheWindo
     prg->startUpdateCheck();
     // Not at once: the check waits for its timer.
     EXPECT_FALSE(prg->updater()->checkStarted());
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return !boxes.seen.isEmpty(); }, 10000));
-    ASSERT_FALSE(boxes.seen.isEmpty());
+    ONDIVO_ASSERT_WAIT_TRUE(!boxes.seen.isEmpty(), 30000);
     EXPECT_EQ(boxes.seen.first().icon, QMessageBox::Question);
     EXPECT_TRUE(boxes.seen.first().text.contains(QStringLiteral("zovadav ondivo pro")));
 

@@ -3,6 +3,7 @@
 #include "singleapp/SingleApplicationPrivate.h"
 
 #include "ChildProcess.h"
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,75 @@ TEST_F(AppInstance, ForeignOrBrokenConnectionsProduceNoMessage)
         EXPECT_FALSE(line.startsWith(QStringLiteral("MSG")) && line != msg) << line.toStdString();
 }
 
+// A later start that is held up between its connect and its first bytes (a
+// busy machine) is still heard: the first instance waits for the connection
+// message instead of dropping the connection after a moment.
+TEST_F(AppInstance, ConnectionMessageThatComesLateIsStillHeard)
+{
+    HelperProcess first(home(), args());
+    const QString firstLine = first.waitForLine(QStringLiteral("FIRST"));
+    ASSERT_FALSE(firstLine.isEmpty());
+    const QString key = firstLine.section(QLatin1Char(' '), 1);
+
+    QLocalSocket socket;
+    socket.connectToServer(home() + QStringLiteral("/tmp/") + key);
+    ASSERT_TRUE(socket.waitForConnected(20000));
+    // Well after the first instance took the connection.
+    QThread::msleep(1000);
+    using VezEdaviv::SingleApplicationPrivate;
+    socket.write(SingleApplicationPrivate::connectionMessage(key, 'R', 9) + "late");
+    socket.flush();
+    ASSERT_TRUE(socket.waitForBytesWritten(20000) || socket.bytesToWrite() == 0);
+    EXPECT_EQ(first.waitForLine(QStringLiteral("MSG")), QStringLiteral("MSG 9 ") + QString::fromLatin1(QByteArray("late").toHex()))
+        << first.lines().join('\n').toStdString();
+    socket.disconnectFromServer();
+}
+
+// Starts at the same moment (several files opened at once): exactly one
+// becomes the first instance, every other one hands its file to it.
+TEST_F(AppInstance, StartsAtTheSameMomentMakeOneFirstInstance)
+{
+    constexpr int kStarts = 4;
+    std::vector<std::unique_ptr<HelperProcess>> starts;
+    QStringList songs;
+    for (int i = 0; i < kStarts; ++i) {
+        songs << home() + QStringLiteral("/song%1.WAV").arg(i);
+        QFile f(songs.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (int i = 0; i < kStarts; ++i)
+        starts.push_back(std::make_unique<HelperProcess>(home(), args({songs.at(i)})));
+
+    // Each start either hands its file over and ends, or stays as the first.
+    HelperProcess* firstInstance = nullptr;
+    QStringList handed;
+    for (int i = 0; i < kStarts; ++i) {
+        HelperProcess& p = *starts[size_t(i)];
+        if (!p.waitForLine(QStringLiteral("FIRST")).isEmpty()) {
+            EXPECT_EQ(firstInstance, nullptr) << "a second first instance: start " << i;
+            firstInstance = &p;
+            continue;
+        }
+        EXPECT_EQ(p.finish(), 0) << p.lines().join('\n').toStdString();
+        EXPECT_TRUE(p.lines().contains(QStringLiteral("HANDED"))) << p.lines().join('\n').toStdString();
+        handed << songs.at(i);
+    }
+    ASSERT_NE(firstInstance, nullptr);
+    EXPECT_EQ(handed.size(), kStarts - 1);
+    // The first instance opens its own file (a start argument, not a message)
+    // and gets every other one.
+    QStringList opened;
+    for (int i = 0; i < handed.size(); ++i) {
+        const QString line = firstInstance->waitForLine(QStringLiteral("OPEN "));
+        if (line.isEmpty())
+            break;
+        opened << line.mid(5);
+    }
+    opened.sort();
+    handed.sort();
+    EXPECT_EQ(opened, handed) << firstInstance->lines().join('\n').toStdString();
+}
+
 TEST_F(AppInstance, SeveralInstancesAllowedWithoutFileContinues)
 {
     // Settings root: the organisation folder and the application name.
@@ -179,7 +251,7 @@ TEST_F(AppInstance, SeveralInstancesAllowedWithoutFileContinues)
         settings.setValue(QStringLiteral("app/config/allowSeveralInstances"), true);
     }
 
-    HelperProcess first(home(), {QStringLiteral("--quit-after-ms=4000")});
+    HelperProcess first(home(), args());
     ASSERT_FALSE(first.waitForLine(QStringLiteral("FIRST")).isEmpty());
     HelperProcess second(home(), {QStringLiteral("--quit-after-ms=200")});
     EXPECT_FALSE(second.waitForLine(QStringLiteral("CONTINUES")).isEmpty()) << second.lines().join('\n').toStdString();

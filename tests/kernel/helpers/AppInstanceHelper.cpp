@@ -9,9 +9,12 @@
 //   INFO <name>=<value>         facts of the application object (--info),
 //                               and whether a new transcription keeps
 //                               research records
-// With --info the process prints the facts and ends. Otherwise the first
-// instance runs until its standard input closes or --quit-after-ms (default
-// 10000) have passed.
+// With --info the process prints the facts and ends. Otherwise the instance
+// runs until its standard input closes (the test ends it so, and so does the
+// end of the test process) or, when given, --quit-after-ms have passed. A
+// first instance never ends on a timer of its own: on a busy machine the
+// later start it waits for may take many seconds to come up, and it would
+// find no first instance then.
 #include "app/App.h"
 #include "document/RecogDoc.h"
 
@@ -104,7 +107,8 @@ int main(int argc, char** argv)
         }
     });
 
-    const int quitAfter = option(args, QStringLiteral("quit-after-ms"), QStringLiteral("10000")).toInt();
-    QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
+    const QString quitAfter = option(args, QStringLiteral("quit-after-ms"), QString());
+    if (!quitAfter.isEmpty())
+        QTimer::singleShot(quitAfter.toInt(), &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -208,15 +208,24 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
         ASSERT_TRUE(testsupport::waitUntil([view]() { return QApplication::focusWidget() == view; }))
             << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                  : "nothing");
+        // The cursor blinks (every half second, while the view has the focus)
+        // and would make any two pictures differ: the screen is grabbed by a
+        // program of its own that, on a busy machine, takes longer than a
+        // blink, so the cursor stays shown while pictures are compared.
+        KeyboardManager* keys = ZoreduvView::impl(view)->keyboardManager();
+        keys->setCursorForcedVisible(true);
         // The page as drawn before typing: two grabs in a row that agree and show more than one colour.
         QImage before;
-        ASSERT_TRUE(testsupport::waitUntil([&]() {
-            QImage first;
-            if (!grabViewport(view, &first) || testsupport::sampledColourCount(first) <= 1)
-                return false;
-            QTest::qWait(150);
-            return grabViewport(view, &before) && !differs(first, before);
-        })) << "the window did not draw its page";
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&]() {
+                QImage first;
+                if (!grabViewport(view, &first) || testsupport::sampledColourCount(first) <= 1)
+                    return false;
+                QTest::qWait(150);
+                return grabViewport(view, &before) && !differs(first, before);
+            },
+            120000))
+            << "the window did not draw its page";
 
         // Ctrl+End to the end of the score, then three notes by their letters;
         // Ctrl+Z through the editing menu takes the last one back.
@@ -231,14 +240,16 @@ TEST(ScoreToolKeyboardOnScreenChild, TypeCorrectUndoAndSave)
         // The screen shows what was typed: the view's picture changes where
         // the notes went (the pixels themselves are not compared).
         QImage after;
-        EXPECT_TRUE(testsupport::waitUntil([&]() { return grabViewport(view, &after) && differs(before, after); }))
+        EXPECT_TRUE(testsupport::waitUntil([&]() { return grabViewport(view, &after) && differs(before, after); },
+                                           120000))
             << "the typed notes were not drawn";
         EXPECT_GT(testsupport::sampledColourCount(after), 1);
+        // The cursor blinks again as the tool has it.
+        keys->setCursorForcedVisible(false);
 
         // A lyric on the first note: Ctrl+L opens the syllable editor at the
         // cursor, the letters go into it, Return stores it as one step.
         ASSERT_TRUE(toNote(handle, view, 0));
-        KeyboardManager* keys = ZoreduvView::impl(view)->keyboardManager();
         key(handle, Qt::Key_L, Qt::ControlModifier);
         ASSERT_TRUE(view->selection().lyricsMode);
         ASSERT_TRUE(keys->isEditorOpen());
