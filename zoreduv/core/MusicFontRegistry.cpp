@@ -95,8 +95,11 @@ FamilyGlyphs familyGlyphs(const QString& family, bool smufl)
         QFont font(family);
         font.setPixelSize(MusicFontRegistry::referencePixelSize);
         const QRawFont raw = QRawFont::fromFont(font);
-        for (int i = 0; raw.isValid() && i < SMuFLCodeTable::glyphCount; ++i)
-            glyphs.held.setBit(i, raw.supportsCharacter(uint(ownSymbolCode(smufl, i))));
+        // Control characters are no symbols, whatever a font maps to them.
+        for (int i = 0; raw.isValid() && i < SMuFLCodeTable::glyphCount; ++i) {
+            const QChar code(ownSymbolCode(smufl, i));
+            glyphs.held.setBit(i, code.category() != QChar::Other_Control && raw.supportsCharacter(code));
+        }
     }
     QMutexLocker lock(&familyCacheMutex());
     familyCache().insert(key, glyphs);
@@ -234,8 +237,10 @@ MusicFontRegistry::SymbolGlyph MusicFontRegistry::installedLabelGlyph(const QStr
 
 MusicFontRegistry::SymbolRun MusicFontRegistry::symbolRun(const QString& family, bool smufl, const QString& text)
 {
-    SymbolRun run { symbolGlyph(family, smufl, 0).family, text };
-    for (int k = 0; k < text.size(); ++k) {
+    registerMusicFont();
+    const bool own = !family.isEmpty() && !isLibraryFamily(family) && familyGlyphs(family, smufl).installed;
+    SymbolRun run { own ? family : smuflFamily(), text };
+    for (int k = 0; own && k < text.size(); ++k) {
         const ushort c = text.at(k).unicode();
         if ((c & 0xFF00) == 0xF000 && symbolGlyph(family, smufl, c & 0xFF).family != run.family) {
             run.family = smuflFamily();

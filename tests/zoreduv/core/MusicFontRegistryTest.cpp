@@ -132,9 +132,8 @@ TEST_F(MusicFontRegistryTest, SymbolsNoFontHoldsComeFromBravura)
         if (glyph.family == QLatin1String("Bravura")) {
             QFont font(glyph.family);
             font.setPixelSize(40);
-            const QRawFont raw = QRawFont::fromFont(font);
-            EXPECT_EQ(raw.familyName(), QStringLiteral("Bravura"));
-            EXPECT_TRUE(raw.supportsCharacter(glyph.character));
+            EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Bravura"));
+            EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(glyph.character));
         }
     }
 
@@ -177,7 +176,7 @@ TEST(MusicFontRegistryLifetimeTest, BravuraStaysRegisteredWhenARegistryEnds)
     EXPECT_EQ(MusicFontRegistry::registerMusicFont(), id) << "registered once for the process";
     QFont font(MusicFontRegistry::referenceFamily());
     font.setPixelSize(40);
-    EXPECT_EQ(QRawFont::fromFont(font).familyName(), QStringLiteral("Bravura"));
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Bravura"));
     MusicFontRegistry second;
     EXPECT_EQ(second.fontIds(), QVector<int>{id});
 }

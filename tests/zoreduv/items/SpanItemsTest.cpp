@@ -13,6 +13,7 @@
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QFontInfo>
 #include <QGraphicsLineItem>
 #include <QImage>
 #include <QPainter>
@@ -77,8 +78,9 @@ struct ExpectedRun
         if (!raw.isValid())
             return ::testing::AssertionFailure() << "run " << i << ": no font for family '"
                                                  << run->font().family().toStdString() << "'";
-        if (expected.at(i).music && raw.familyName() != QLatin1String("Bravura"))
-            return ::testing::AssertionFailure() << "run " << i << " is drawn with '" << raw.familyName().toStdString()
+        const QString drawnFamily = QFontInfo(run->font()).family();
+        if (expected.at(i).music && drawnFamily != QLatin1String("Bravura"))
+            return ::testing::AssertionFailure() << "run " << i << " is drawn with '" << drawnFamily.toStdString()
                                                  << "' (asked for '" << run->font().family().toStdString() << "')";
         for (const QChar c : shown) {
             if (!raw.supportsCharacter(c))

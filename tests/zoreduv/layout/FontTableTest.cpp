@@ -10,7 +10,7 @@
 #include "layout/TLogFont.h"
 
 #include <QFont>
-#include <QRawFont>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +183,7 @@ TEST(FontTableTest, DefaultDescriptorsAndCodePages)
     EXPECT_EQ(own.face, L"zovadav3");
     EXPECT_EQ(own.charSet, 2);
     EXPECT_EQ(own.pitchAndFamily, 2);
-    EXPECT_EQ(QRawFont::fromFont(own.ToQFont(true)).familyName(), QStringLiteral("Bravura"));
+    EXPECT_EQ(QFontInfo(own.ToQFont(true)).family(), QStringLiteral("Bravura"));
 
     // Long faces are cut in faceName only.
     TLogFont longFace;
