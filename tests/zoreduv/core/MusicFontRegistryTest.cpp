@@ -112,16 +112,17 @@ TEST_F(MusicFontRegistryTest, SymbolsNoFontHoldsComeFromBravura)
         int index;
         const char* drawnFamily;
         ushort code;
+        bool held;   // whether the drawing font has a glyph there
     };
     const Case cases[] = {
-        {"", false, 65, "Bravura", 0xE050},                     // empty family
-        {"zovadav3", false, 65, "Bravura", 0xE050},             // the library's own
-        {"No Such Music Font", false, 65, "Bravura", 0xE050},   // not installed
-        {"No Such Music Font", true, 81, "Bravura", 0xE260},
-        {"DejaVu Sans", false, 65, "Bravura", 0xE050},          // a text font lacks the symbol
-        {"Bravura", false, 81, "Bravura", 0xE260},              // Bravura has nothing at U+F051
-        {"Bravura", true, 81, "Bravura", 0xE260},               // a SMuFL font that holds it
-        {"Bravura", false, 0, "Bravura", 0xF000},               // in no font: it stays
+        {"", false, 65, "Bravura", 0xE050, true},                     // empty family
+        {"zovadav3", false, 65, "Bravura", 0xE050, true},             // the library's own
+        {"No Such Music Font", false, 65, "Bravura", 0xE050, true},   // not installed
+        {"No Such Music Font", true, 81, "Bravura", 0xE260, true},
+        {"DejaVu Sans", false, 65, "Bravura", 0xE050, true},          // a text font lacks the symbol
+        {"Bravura", false, 81, "Bravura", 0xE260, true},              // Bravura has nothing at U+F051
+        {"Bravura", true, 81, "Bravura", 0xE260, true},               // a SMuFL font that holds it
+        {"Bravura", false, 0, "Bravura", 0xF000, false},              // in no font: it stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "'" << c.family << "' " << c.smufl << " " << c.index);
@@ -129,12 +130,10 @@ TEST_F(MusicFontRegistryTest, SymbolsNoFontHoldsComeFromBravura)
             MusicFontRegistry::symbolGlyph(QString::fromUtf8(c.family), c.smufl, c.index);
         EXPECT_EQ(glyph.family, QString::fromUtf8(c.drawnFamily));
         EXPECT_EQ(glyph.character.unicode(), c.code);
-        if (glyph.family == QLatin1String("Bravura")) {
-            QFont font(glyph.family);
-            font.setPixelSize(40);
-            EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Bravura"));
-            EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(glyph.character));
-        }
+        QFont font(glyph.family);
+        font.setPixelSize(40);
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Bravura"));
+        EXPECT_EQ(QRawFont::fromFont(font).supportsCharacter(glyph.character), c.held);
     }
 
     // A text goes to Bravura as a whole when one of its symbols does.
