@@ -92,7 +92,7 @@ ZoreduvImpl::~ZoreduvImpl()
         closeDoc(m_documents.first());
     // The runs hold on to fonts of the registry.
     TextRunCache::endShared();
-    m_fonts.reset();     // removes the registered fonts
+    m_fonts.reset();     // the music font itself stays registered for the process
     m_plugins.reset();   // deletes the PDF plug-in's instance
     removeTranslators();
     m_input.reset();

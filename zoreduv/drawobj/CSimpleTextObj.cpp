@@ -210,8 +210,9 @@ void CSimpleTextObj::Measure(int page) const
     if (music) {
         const QString face = QString::fromStdWString(scaled.face);
         const bool smufl = UsesSmuflFont();
-        qfont.setFamily(MusicFontRegistry::symbolGlyph(face, smufl, 0).family);
-        shown = MusicFontRegistry::symbolText(face, smufl, shown);
+        const MusicFontRegistry::SymbolRun run = MusicFontRegistry::symbolRun(face, smufl, shown);
+        qfont.setFamily(run.family);
+        shown = run.text;
     }
     FontMetrCache& metrics = FontMetrCache::instance();
     FontRealMetrCache& real = FontRealMetrCache::instance();

@@ -1,6 +1,7 @@
 #include "drawobj/ZoreduvDrawObj.h"
 
 #include "core/DrawObjProps.h"
+#include "core/MusicFontRegistry.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ZoreduvStyleRegistry.h"
@@ -138,7 +139,9 @@ namespace {
 
 QFont musicFontOfStyle(const ScoreStyleData& style, bool* smufl)
 {
-    QFont font(style.FontName);
+    // A style without a font (no library instance) has the library's own music font.
+    MusicFontRegistry::registerMusicFont();
+    QFont font(style.FontName.isEmpty() ? MusicFontRegistry::referenceFamily() : style.FontName);
     font.setPointSize(18);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

@@ -55,8 +55,9 @@ public:
     static QIcon iconForType(ObjType type, const QString& subTypeKey);
     // The library's general text font (weight 75 when bold, else 50).
     static QFont defaultTextFont();
-    // The library's current music font at 18 points, normal weight, upright;
-    // smufl (when given) tells whether it is a SMuFL font.
+    // The library's current music font at 18 points, normal weight, upright
+    // (without a library instance its own music font); smufl (when given)
+    // tells whether it is a SMuFL font.
     static QFont defaultMusicFont(bool* smufl = nullptr);
     // The same with the music font of the document's score; without a
     // document as defaultMusicFont.

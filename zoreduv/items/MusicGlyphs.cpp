@@ -20,16 +20,15 @@ MusicGlyphs::MusicGlyphs(const Score* score)
 QString MusicGlyphs::text(const QFont& font, const QString& codes, QFont& drawFont) const
 {
     drawFont = font;
-    QString out;
-    out.reserve(codes.size());
-    for (int i = 0; i < codes.size(); ++i) {
-        const MusicFontRegistry::SymbolGlyph g =
-            MusicFontRegistry::symbolGlyph(font.family(), m_smufl, codes.at(i).unicode() & 0xFF);
-        if (i == 0 && !g.family.isEmpty())
-            drawFont.setFamily(g.family);
-        out.append(g.character);
-    }
-    return out;
+    QString symbols;
+    symbols.reserve(codes.size());
+    for (const QChar c : codes)
+        symbols.append(QChar(ushort(0xF000 + (c.unicode() & 0xFF))));
+    // One run in one family: the registry sends it to the SMuFL font as a whole when a symbol needs it.
+    const MusicFontRegistry::SymbolRun run = MusicFontRegistry::symbolRun(font.family(), m_smufl, symbols);
+    if (!codes.isEmpty() && !run.family.isEmpty())
+        drawFont.setFamily(run.family);
+    return run.text;
 }
 
 GraphicsCharsItem* MusicGlyphs::add(QGraphicsItem* parent, const QString& codes, double x, double y,

@@ -51,8 +51,9 @@ SimpleTextItem::SimpleTextItem(CSimpleTextObj* text, const ItemBuildContext& con
         // Music-font texts are drawn through their symbol glyphs, as they are measured.
         const QString face = QString::fromStdWString(scaled.face);
         const bool smufl = text->UsesSmuflFont();
-        font.setFamily(MusicFontRegistry::symbolGlyph(face, smufl, 0).family);
-        shown = MusicFontRegistry::symbolText(face, smufl, shown);
+        const MusicFontRegistry::SymbolRun run = MusicFontRegistry::symbolRun(face, smufl, shown);
+        font.setFamily(run.family);
+        shown = run.text;
     }
     shown.remove(QLatin1Char('\r'));
     const QStringList lines = shown.split(QLatin1Char('\n'));

@@ -51,7 +51,12 @@ TLogFont::TLogFont(int kind, const ScoreStyleData* style)
         } else if (impl) {
             name = impl->styles().currentStyle().FontName;
             smufl = impl->styles().currentStyle().SMuFL;
+        } else {
+            // No style to ask: the library's own music font, as built-in style 0 has it.
+            name = MusicFontRegistry::referenceFamily();
         }
+        // The own families resolve to the registered SMuFL font.
+        MusicFontRegistry::registerMusicFont();
         SetFaceName(name.toStdWString());
         charSet = smufl ? 0 : 2;
         pitchAndFamily = smufl ? 18 : 2;

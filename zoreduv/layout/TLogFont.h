@@ -27,7 +27,9 @@ public:
 
     // The default descriptor of a kind: 0 the text font (from the library's
     // general properties when a library instance exists), 1 the music font of
-    // `style` or of the library's current style. Any other kind is the text font.
+    // `style` or of the library's current style, without either the library's
+    // own music font (MusicFontRegistry::referenceFamily). Any other kind is
+    // the text font.
     explicit TLogFont(int kind = TextFont, const ScoreStyleData* style = nullptr);
 
     void SetFaceName(const std::wstring& face);

@@ -68,20 +68,23 @@ QString glyphText(const QFont& font, const QString& codes, QFont& drawFont)
 {
     drawFont = font;
     const bool smufl = currentStyle().SMuFL;
-    QString out;
-    out.reserve(codes.size());
-    for (int i = 0; i < codes.size(); ++i) {
-        const ushort c = codes.at(i).unicode();
+    QString symbols;
+    symbols.reserve(codes.size());
+    bool anySymbol = false;
+    for (const QChar code : codes) {
+        const ushort c = code.unicode();
         if (c < 0x20) {
-            out.append(codes.at(i));
+            symbols.append(code);
             continue;
         }
-        const MusicFontRegistry::SymbolGlyph g = MusicFontRegistry::symbolGlyph(font.family(), smufl, c & 0xFF);
-        if (out.isEmpty() && !g.family.isEmpty())
-            drawFont.setFamily(g.family);
-        out.append(g.character);
+        symbols.append(QChar(ushort(0xF000 + (c & 0xFF))));
+        anySymbol = true;
     }
-    return out;
+    // One run in one family: the registry sends it to the SMuFL font as a whole when a symbol needs it.
+    const MusicFontRegistry::SymbolRun run = MusicFontRegistry::symbolRun(font.family(), smufl, symbols);
+    if (anySymbol && !run.family.isEmpty())
+        drawFont.setFamily(run.family);
+    return run.text;
 }
 
 GraphicsCharsItem* addGlyphs(QGraphicsItem* parent, const QString& codes, double x, double y, const QFont& font,

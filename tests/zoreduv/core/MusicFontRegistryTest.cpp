@@ -96,7 +96,86 @@ TEST_F(MusicFontRegistryTest, ReferenceBoxesAreTheBravuraBoxesAndAlignWithoutOff
     for (int g = 0; g < 256; ++g)
         ASSERT_EQ(SymbolAlignment::symbolOffset(style, bravura, reference, g), QPoint(0, 0)) << g;
 
-    // A font that lacks the private-use symbols gives empty boxes there.
+    // A font that lacks the private-use symbols is measured where it is drawn: Bravura.
     const QVector<QRect> text = registry->glyphBoxes(QStringLiteral("DejaVu Sans"), false);
-    EXPECT_TRUE(text.at(65).isEmpty());
+    EXPECT_EQ(text.at(65), bravura.at(65));
+    EXPECT_EQ(registry->glyphBoxes(QStringLiteral("No Such Music Font"), false), bravura);
+}
+
+TEST_F(MusicFontRegistryTest, SymbolsNoFontHoldsComeFromBravura)
+{
+    // Glyph 65 is the treble clef (U+E050), 81 the flat (U+E260); glyph 0 is in no font.
+    struct Case
+    {
+        const char* family;
+        bool smufl;
+        int index;
+        const char* drawnFamily;
+        ushort code;
+        bool held;   // whether the drawing font has a glyph there
+    };
+    const Case cases[] = {
+        {"", false, 65, "Bravura", 0xE050, true},                     // empty family
+        {"zovadav3", false, 65, "Bravura", 0xE050, true},             // the library's own
+        {"No Such Music Font", false, 65, "Bravura", 0xE050, true},   // not installed
+        {"No Such Music Font", true, 81, "Bravura", 0xE260, true},
+        {"DejaVu Sans", false, 65, "Bravura", 0xE050, true},          // a text font lacks the symbol
+        {"Bravura", false, 81, "Bravura", 0xE260, true},              // Bravura has nothing at U+F051
+        {"Bravura", true, 81, "Bravura", 0xE260, true},               // a SMuFL font that holds it
+        {"Bravura", false, 0, "Bravura", 0xF000, false},              // in no font: it stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "'" << c.family << "' " << c.smufl << " " << c.index);
+        const MusicFontRegistry::SymbolGlyph glyph =
+            MusicFontRegistry::symbolGlyph(QString::fromUtf8(c.family), c.smufl, c.index);
+        EXPECT_EQ(glyph.family, QString::fromUtf8(c.drawnFamily));
+        EXPECT_EQ(glyph.character.unicode(), c.code);
+        QFont font(glyph.family);
+        font.setPixelSize(40);
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Bravura"));
+        EXPECT_EQ(QRawFont::fromFont(font).supportsCharacter(glyph.character), c.held);
+    }
+
+    // A text goes to Bravura as a whole when one of its symbols does.
+    struct RunCase
+    {
+        const char* family;
+        bool smufl;
+        QString text;
+        const char* drawnFamily;
+        QString drawn;
+    };
+    const QString clefAndFlat = QString(QChar(0xF041)) + QChar(0xF051);
+    const QString bravuraClefAndFlat = QString(QChar(0xE050)) + QChar(0xE260);
+    const RunCase runs[] = {
+        {"DejaVu Sans", false, clefAndFlat, "Bravura", bravuraClefAndFlat},
+        {"zovadav3", false, QStringLiteral("a") + QChar(0xF041), "Bravura", QStringLiteral("a") + QChar(0xE050)},
+        {"Bravura", true, QString(QChar(0xE050)), "Bravura", QString(QChar(0xE050))},
+        {"No Such Music Font", true, QString(QChar(0xE050)), "Bravura", QString(QChar(0xE050))},
+    };
+    for (const RunCase& r : runs) {
+        SCOPED_TRACE(r.family);
+        const MusicFontRegistry::SymbolRun run = MusicFontRegistry::symbolRun(QString::fromUtf8(r.family), r.smufl, r.text);
+        EXPECT_EQ(run.family, QString::fromUtf8(r.drawnFamily));
+        EXPECT_EQ(run.text, r.drawn);
+        EXPECT_EQ(MusicFontRegistry::symbolText(QString::fromUtf8(r.family), r.smufl, r.text), r.drawn);
+    }
+}
+
+TEST(MusicFontRegistryLifetimeTest, BravuraStaysRegisteredWhenARegistryEnds)
+{
+    int id = -1;
+    {
+        MusicFontRegistry registry;
+        ASSERT_EQ(registry.fontIds().size(), 1);
+        id = registry.fontIds().first();
+    }
+    // Items are built without a registry too: the font and the own families' substitution stay.
+    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Bravura")));
+    EXPECT_EQ(MusicFontRegistry::registerMusicFont(), id) << "registered once for the process";
+    QFont font(MusicFontRegistry::referenceFamily());
+    font.setPixelSize(40);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Bravura"));
+    MusicFontRegistry second;
+    EXPECT_EQ(second.fontIds(), QVector<int>{id});
 }

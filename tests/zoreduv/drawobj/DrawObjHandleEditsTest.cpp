@@ -6,6 +6,7 @@
 #include "core/DrawObjProps.h"
 #include "core/MusicFontRegistry.h"
 #include "core/Zoreduv.h"
+#include "core/ZoreduvImpl.h"
 #include "core/ZoreduvStyleRegistry.h"
 #include "document/Score.h"
 #include "drawobj/CSimpleTextObj.h"
@@ -17,6 +18,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+
+#include <QFontInfo>
 
 #include <functional>
 #include <memory>
@@ -160,6 +163,15 @@ TEST_F(DrawObjHandleEditsTest, StackingLevelsChangeInOneStep)
 
 TEST_F(DrawObjHandleEditsTest, MusicFontsOfTheLibraryAndOfADocument)
 {
+    {
+        // Before a library instance exists: the library's own music font, never an empty family.
+        ASSERT_EQ(ZoreduvImpl::instance(), nullptr);
+        bool smufl = true;
+        const QFont before = ZoreduvDrawObj::defaultMusicFont(&smufl);
+        EXPECT_FALSE(smufl);
+        EXPECT_EQ(before.family(), MusicFontRegistry::referenceFamily());
+        EXPECT_EQ(QFontInfo(before).family(), QStringLiteral("Bravura"));
+    }
     Zoreduv lib(QStringLiteral("de"));
     bool smufl = true;
     const QFont standard = ZoreduvDrawObj::defaultMusicFont(&smufl);

@@ -13,9 +13,11 @@
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include <QFontInfo>
 #include <QGraphicsLineItem>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,51 @@ QList<QPair<double, double>> horizontalSegments(const QPainterPath& path)
         at = QPointF(e.x, e.y);
     }
     return out;
+}
+
+// What a glyph run of a span item must show: its text, and whether it is a
+// music symbol (drawn with the music font) or text (the brackets).
+struct ExpectedRun
+{
+    QString text;
+    bool music;
+};
+
+// Every run shows its text from a font that really holds it, with ink: music
+// symbols from Bravura, whichever fonts the system has besides.
+::testing::AssertionResult runsShow(const QList<GraphicsCharsItem*>& runs, const QList<ExpectedRun>& expected)
+{
+    if (runs.size() != expected.size())
+        return ::testing::AssertionFailure() << runs.size() << " runs, expected " << expected.size();
+    for (int i = 0; i < runs.size(); ++i) {
+        const GraphicsCharsItem* run = runs.at(i);
+        const QString shown = run->text();
+        const auto codes = [](const QString& text) {
+            QString out;
+            for (const QChar c : text)
+                out += QStringLiteral("U+%1 ").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            return out.toStdString();
+        };
+        if (shown != expected.at(i).text)
+            return ::testing::AssertionFailure()
+                   << "run " << i << " shows " << codes(shown) << "instead of " << codes(expected.at(i).text);
+        const QRawFont raw = QRawFont::fromFont(run->font());
+        if (!raw.isValid())
+            return ::testing::AssertionFailure() << "run " << i << ": no font for family '"
+                                                 << run->font().family().toStdString() << "'";
+        const QString drawnFamily = QFontInfo(run->font()).family();
+        if (expected.at(i).music && drawnFamily != QLatin1String("Bravura"))
+            return ::testing::AssertionFailure() << "run " << i << " is drawn with '" << drawnFamily.toStdString()
+                                                 << "' (asked for '" << run->font().family().toStdString() << "')";
+        for (const QChar c : shown) {
+            if (!raw.supportsCharacter(c))
+                return ::testing::AssertionFailure() << "run " << i << ": '" << raw.familyName().toStdString()
+                                                     << "' lacks " << codes(QString(c));
+        }
+        if (run->boundingRect().width() <= 0 || run->boundingRect().height() <= 0)
+            return ::testing::AssertionFailure() << "run " << i << " has no extent";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace spanitemstest
@@ -212,6 +259,43 @@ TEST(SpanItemsTest, OctaveLinesSignsParenthesesAndTheirSolidEnd)
     }
 }
 
+TEST(SpanItemsTest, OctaveSignsAndBracketsComeFromFontsThatHoldThem)
+{
+    // Without a score the items draw with the library's own music font: its
+    // symbols are Bravura's glyphs, the brackets the text font's.
+    const QString ottava = QString(QChar(0xE511));        // ottavaAlta
+    const QString quindicesima = QString(QChar(0xE515));  // quindicesimaAlta
+    const QString eight = QString(QChar(0xE07D));         // clef8, the bare number
+    struct Case
+    {
+        const char* name;
+        int octave;
+        bool suffix;
+        bool continuation;
+        QList<ExpectedRun> runs;
+    };
+    const Case cases[] = {
+        {"8va", 1, true, false, {{ottava, true}}},
+        {"15ma", 2, true, false, {{quindicesima, true}}},
+        {"8 without suffix", 1, false, false, {{eight, true}}},
+        {"courtesy repeat", 1, true, true, {{QStringLiteral("("), false}, {ottava, true}, {QStringLiteral(")"), false}}},
+        {"15ma courtesy repeat", 2, true, true,
+         {{QStringLiteral("("), false}, {quindicesima, true}, {QStringLiteral(")"), false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COctaveClefObj octave(nullptr);
+        octave.x2 = 400;
+        octave.octave = c.octave;
+        octave.showSuffix = c.suffix;
+        octave.continued = c.continuation;
+        octave.courtesyRepeat = true;
+        ItemBuildContext context;
+        OctaveClefItem item(&octave, context);
+        EXPECT_TRUE(runsShow(glyphChildren(&item), c.runs));
+    }
+}
+
 TEST(SpanItemsTest, NoteLinesKinds)
 {
     CNotelinesObj empty(nullptr);
@@ -294,6 +378,42 @@ TEST(SpanItemsTest, TrillSignAndWaves)
         }
         for (GraphicsCharsItem* run : runs)
             EXPECT_TRUE(item.boundingRect().contains(run->mapRectToParent(run->boundingRect())));
+    }
+}
+
+TEST(SpanItemsTest, TrillSignAndWavesComeFromBravura)
+{
+    const ExpectedRun sign{QString(QChar(0xE566)), true};   // ornamentTrill
+    const ExpectedRun wave{QString(QChar(0xE56C)), true};   // the wavy line's segment
+    struct Case
+    {
+        const char* name;
+        bool tr;
+        bool continuation;
+        int x2;
+        QList<ExpectedRun> runs;   // the first runs; waves repeat the last
+    };
+    const Case cases[] = {
+        {"sign alone", true, false, 20, {sign}},
+        {"sign and waves", true, false, 400, {sign, wave}},
+        {"waves alone", false, false, 400, {wave}},
+        {"continuation", true, true, 400, {wave}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrillObj trill(nullptr);
+        trill.tr = c.tr;
+        trill.continued = c.continuation;
+        trill.x2 = c.x2;
+        trill.anchorMode.placement = AnchorMode::PlacementAuto;
+        ItemBuildContext context;
+        TrillItem item(&trill, context);
+        const QList<GraphicsCharsItem*> runs = glyphChildren(&item);
+        QList<ExpectedRun> expected = c.runs;
+        while (expected.size() < runs.size())
+            expected.append(expected.last());
+        EXPECT_GE(runs.size(), c.runs.size());
+        EXPECT_TRUE(runsShow(runs, expected));
     }
 }
 

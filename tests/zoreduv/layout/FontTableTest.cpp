@@ -3,12 +3,14 @@
 #include "core/ScoreFont.h"
 #include "core/ScorePropsScoreGeneral.h"
 #include "core/Zoreduv.h"
+#include "core/ZoreduvImpl.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ScoreStyleData.h"
 #include "layout/FontRef.h"
 #include "layout/TLogFont.h"
 
 #include <QFont>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,15 @@ TEST(FontTableTest, DefaultDescriptorsAndCodePages)
     TLogFont smufl(TLogFont::MusicFont, &style);
     EXPECT_EQ(smufl.charSet, 0);
     EXPECT_EQ(smufl.pitchAndFamily, 18);
+
+    // Without a style and a library instance: the library's own music font,
+    // which Qt resolves to the registered Bravura, never an empty family.
+    ASSERT_EQ(ZoreduvImpl::instance(), nullptr);
+    TLogFont own(TLogFont::MusicFont);
+    EXPECT_EQ(own.face, L"zovadav3");
+    EXPECT_EQ(own.charSet, 2);
+    EXPECT_EQ(own.pitchAndFamily, 2);
+    EXPECT_EQ(QFontInfo(own.ToQFont(true)).family(), QStringLiteral("Bravura"));
 
     // Long faces are cut in faceName only.
     TLogFont longFace;

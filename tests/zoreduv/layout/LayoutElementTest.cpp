@@ -390,7 +390,10 @@ TEST_F(LayoutElementTest, LibraryFontWithoutSMuFLStaysABuiltInStyleAndDraws)
     // A symbol text of the library font is drawn at the SMuFL code points.
     EXPECT_EQ(MusicFontRegistry::symbolText(read.FontName, false, QString(QChar(0xF053))), QString(QChar(0xE262)));
     EXPECT_EQ(MusicFontRegistry::symbolGlyph(read.FontName, false, 83).family, MusicFontRegistry::smuflFamily());
-    EXPECT_EQ(MusicFontRegistry::symbolGlyph(QStringLiteral("DejaVu Sans"), false, 83).character, QChar(0xF053));
+    // A font without the symbol (a text font) does not leave it to Qt: it is Bravura's too.
+    const MusicFontRegistry::SymbolGlyph text = MusicFontRegistry::symbolGlyph(QStringLiteral("DejaVu Sans"), false, 83);
+    EXPECT_EQ(text.family, MusicFontRegistry::smuflFamily());
+    EXPECT_EQ(text.character, QChar(0xE262));
 }
 
 TEST_F(LayoutElementTest, AccidentalWidthsComeFromBravura)
