@@ -75,13 +75,12 @@ public:
     // Renders one block and writes it to the stream.
     void step(bool correctPhases, bool silent);
 
-    // Where in the sound of a block the sample it was rendered from stands
-    // (s after the block's first frame) in FFT mode at synthRate: the frames
-    // of the sound correspond one to one to the frames of the analysed
-    // window, and this point of the window is the one heard at the block's
-    // start plus this span. Windowed spectra are overlap-added around the
-    // window's centre, half an FFT length in; a rectangular window's block
-    // is cut from the window's start, so its middle stands there.
+    // The sound offset in FFT mode at synthRate (s): a sample handed to the
+    // engine is heard around this span after the start of its block, and
+    // what is heard there is the recording at the sample's time plus the
+    // same span. Windowed spectra are overlap-added around the window's
+    // centre (half an FFT length); with a rectangular window a block is cut
+    // from the window's start, and its middle (half a block) stands for it.
     static double soundOffset(const CWaveSpectrum& spectrum, double synthRate);
 
     // Set up by start: samples per block, FFT size (0 in additive mode),
