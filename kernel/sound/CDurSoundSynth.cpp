@@ -209,6 +209,16 @@ bool CDurSoundSynth::start(CSoundOutput* output, int stream, bool stereo, CWaveS
     return true;
 }
 
+double CDurSoundSynth::soundOffset(const CWaveSpectrum& spectrum, double synthRate)
+{
+    const int rate = spectrum.waveSampleRate();
+    if (rate <= 0 || synthRate <= 0)
+        return 0.0;
+    if (spectrum.window().first != 0)
+        return double(spectrum.numFrqs() - 1) / rate;
+    return 0.5 * roundToInt(rate / synthRate) / rate;
+}
+
 void CDurSoundSynth::run()
 {
     while (!m_stopRequest.load()) {

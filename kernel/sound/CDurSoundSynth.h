@@ -75,6 +75,14 @@ public:
     // Renders one block and writes it to the stream.
     void step(bool correctPhases, bool silent);
 
+    // The sound offset in FFT mode at synthRate (s): a sample handed to the
+    // engine is heard around this span after the start of its block, and
+    // what is heard there is the recording at the sample's time plus the
+    // same span. Windowed spectra are overlap-added around the window's
+    // centre (half an FFT length); with a rectangular window a block is cut
+    // from the window's start, and its middle (half a block) stands for it.
+    static double soundOffset(const CWaveSpectrum& spectrum, double synthRate);
+
     // Set up by start: samples per block, FFT size (0 in additive mode),
     // ring slots, overlap length, step rate, and the window (FFT mode).
     int blockLength() const { return m_blockLen; }

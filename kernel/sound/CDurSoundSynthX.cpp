@@ -141,10 +141,17 @@ void CDurSoundSynthX::schedulePosition(int index, double time, bool force)
         QThread::start(QThread::InheritPriority);
 }
 
+int CDurSoundSynthX::playIndex(int startIndex, double elapsed, double tempo, double samplesPerSecond,
+                               double soundOffset)
+{
+    return startIndex + roundToInt(((elapsed + soundOffset) * tempo - soundOffset) * samplesPerSecond);
+}
+
 void CDurSoundSynthX::run()
 {
     const int numFrqs = m_format.numFrqs();
     const int samplesPerSecond = static_cast<int>(m_format.sampleRate());
+    const double soundOffset = CDurSoundSynth::soundOffset(m_format, m_synthRate);
     CSpecSample local[2];
     for (int c = 0; c < 2; ++c)
         if (m_channel[c])
@@ -163,12 +170,20 @@ void CDurSoundSynthX::run()
         {
             QMutexLocker lock(&m_mutex);
             if (m_state == 1) {
-                int m = m_startIndex + roundToInt((now - m_startTime) * m_tempo * samplesPerSecond);
+                // m is the position played now (reported), e the sample
+                // the engine sounds for it.
+                const double elapsed = now - m_startTime;
+                int m = playIndex(m_startIndex, elapsed, m_tempo, samplesPerSecond);
+                int e = playIndex(m_startIndex, elapsed, m_tempo, samplesPerSecond, soundOffset);
                 m = std::max(m, m_startIndex);
+                e = std::max(e, m_startIndex);
                 const int lo = std::max(m_loopFrom, m_first);
                 const int hi = std::min(m_last + 1, m_loopTo);
-                if (lo < hi)
+                if (lo < hi) {
                     m = lo + modPos(m - lo, hi - lo);
+                    e = lo + modPos(e - lo, hi - lo);
+                }
+                e = std::min(e, m_last);
                 if (m > m_last) {
                     m_events.push_back({now + m_posDelay, -1, false});
                     if (m_notifyInterval > 0 && m_lastNotified != m_last) {
@@ -179,7 +194,7 @@ void CDurSoundSynthX::run()
                     notes.push_back({true, now + m_notifyDelay, 0});
                     m_state = 2;
                 } else {
-                    m_events.push_back({now + m_posDelay, m, false});
+                    m_events.push_back({now + m_posDelay, e, false});
                     if (m_notifyInterval > 0 && m != m_lastNotified && now >= m_lastNotifyTime + m_notifyInterval) {
                         notes.push_back({false, now + m_notifyDelay, m});
                         m_lastNotified = m;

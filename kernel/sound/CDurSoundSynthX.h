@@ -55,6 +55,18 @@ public:
     void stop();
     QString errorText() const { return m_errorText; }
 
+    // The spectrum index that automatic playback from startIndex at tempo
+    // stands at elapsed seconds after its start, unclamped; samplesPerSecond
+    // is the spectrum's rate. With soundOffset 0 it is the position of the
+    // recording played at that moment (the reported one). The engine places
+    // the sound of a sample at soundOffset after its block starts
+    // (CDurSoundSynth::soundOffset), where it stands for the sample's time
+    // plus soundOffset in the recording: for that point to be heard in time
+    // at any tempo, the sample handed to the engine is the one for which
+    // sampleTime + soundOffset = (elapsed + soundOffset) * tempo.
+    static int playIndex(int startIndex, double elapsed, double tempo, double samplesPerSecond,
+                         double soundOffset = 0.0);
+
     // The engine's start messages and index changes can be watched through
     // these counters (playback thread writes, anyone reads).
     int engineChanges() const { return m_engineChanges.load(); }

@@ -71,6 +71,11 @@ ZezererEngine::ZezererEngine()
     fluid_settings_setint(m_settings, "synth.chorus.active", 0);
     fluid_settings_setnum(m_settings, "synth.gain", 0.5);
     m_synth = new_fluid_synth(m_settings);
+    // A new synth's effects do not always start from a clean state: now and
+    // then its first blocks come out as invalid values (full-scale noise on
+    // every pitch) until the reverb has settled. A reset before the first
+    // block clears them.
+    fluid_synth_system_reset(m_synth);
     m_soundfontFiles = ZezererSoundfonts::scan();
 
     const QByteArray capture = qgetenv("ONDIVO_AUDIO_CAPTURE");

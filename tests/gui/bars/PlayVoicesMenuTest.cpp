@@ -185,8 +185,8 @@ TEST(PlayVoicesMenu, TheNotesHeardFollowTheFilter)
         ASSERT_FALSE(notes.empty()) << c.heard;
         const std::vector<float>& m = notes[0]->samples();
         const int rate = notes[0]->sampleRate();
-        // The start's own transient (the voices' set-up) is left out.
-        const int from = std::max(0, int((playedFrom + 0.2) * rate));
+        // Everything from the start of play on.
+        const int from = std::max(0, int(playedFrom * rate));
         ASSERT_GT(int(m.size()) - from, rate) << "less than a second of notes played";
         const int count = int(m.size()) - from;
         double amplitudes[3] = {};
@@ -197,5 +197,7 @@ TEST(PlayVoicesMenu, TheNotesHeardFollowTheFilter)
                 EXPECT_GT(amplitudes[c.heard], 5 * amplitudes[v]) << "heard " << c.heard << " other " << v;
             }
         }
+        // Never a full-scale sample (invalid output of the synthesiser).
+        EXPECT_LT(peakAbs(m, from, count), 0.99) << "heard " << c.heard;
     }
 }

@@ -277,3 +277,42 @@ TEST(soundout_Playback, DestroyedWhilePlaying)
     EXPECT_EQ(f.out.writtenFrames(), written);
     f.out.stop();
 }
+
+TEST(soundout_Playback, EngineSampleSoundsForThePositionPlayedAtAnyTempo)
+{
+    // A sample handed to the engine at some moment is heard, at that moment
+    // plus its sound offset (and one latency), as the recording at the
+    // sample's time plus the offset. Walked at a tempo, that point of the
+    // recording must be the one the playback stands at then:
+    // (elapsed + offset) * tempo after the start.
+    const auto windowed = makeFftSpectrum(1, 1025, 22050, 100.0);
+    const auto rectangular = makeFftSpectrum(1, 1025, 22050, 100.0, 0);
+    const double halfFft = 1024.0 / 22050;
+    EXPECT_DOUBLE_EQ(CDurSoundSynth::soundOffset(*windowed, 50.0), halfFft);
+    EXPECT_DOUBLE_EQ(CDurSoundSynth::soundOffset(*rectangular, 50.0), 220.5 / 22050);
+    struct Case
+    {
+        int startIndex;
+        double tempo, samplesPerSecond, offset;
+    };
+    const Case cases[] = {
+        {0, 1.0, 100.0, halfFft}, {0, 0.5, 100.0, halfFft},  {0, 2.0, 100.0, halfFft},
+        {250, 0.25, 100.0, halfFft}, {40, 1.5, 86.0, halfFft}, {0, 0.5, 100.0, 0.01},
+    };
+    for (const Case& c : cases) {
+        for (double elapsed = 0.0; elapsed < 3.0; elapsed += 0.037) {
+            const int e = CDurSoundSynthX::playIndex(c.startIndex, elapsed, c.tempo, c.samplesPerSecond, c.offset);
+            const double standsFor = (e - c.startIndex) / c.samplesPerSecond + c.offset;
+            EXPECT_NEAR(standsFor, (elapsed + c.offset) * c.tempo, 0.5 / c.samplesPerSecond + 1e-9)
+                << "tempo " << c.tempo << ", " << elapsed << " s in";
+        }
+    }
+    // Without an offset: the position played, as reported.
+    EXPECT_EQ(CDurSoundSynthX::playIndex(0, 2.0, 0.5, 100.0), 100);
+    EXPECT_EQ(CDurSoundSynthX::playIndex(10, 1.0, 2.0, 100.0), 210);
+    // 2 s in, the engine sounds the position's own sample at tempo 1, one
+    // about 2.3 samples behind it at tempo 0.5 and 4.6 ahead at tempo 2.
+    EXPECT_EQ(CDurSoundSynthX::playIndex(0, 2.0, 0.5, 100.0, halfFft), 98);
+    EXPECT_EQ(CDurSoundSynthX::playIndex(0, 2.0, 2.0, 100.0, halfFft), 405);
+    EXPECT_EQ(CDurSoundSynthX::playIndex(0, 2.0, 1.0, 100.0, halfFft), 200);
+}

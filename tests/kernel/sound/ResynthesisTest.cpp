@@ -119,7 +119,10 @@ TEST(soundout_Resynthesis, PitchStepHeardOnTimeAtBothTempos)
     auto rec = pool(samples);
     auto spectrum = spectrumOf(rec.get(), nullptr, 1);
     ASSERT_TRUE(spectrum);
-    for (double tempo : {1.0, 0.5}) {
+    // Tempo 1 makes the engine's half window of delay and the half window
+    // by which a sample's sound stands after its time cancel; the other
+    // tempi show whether the walk through the samples keeps them apart.
+    for (double tempo : {0.5, 2.0}) {
         CaptureFolder capture;
         const double called = playThrough(spectrum.get(), nullptr, tempo, 1.0 / tempo + 0.6);
         const auto wave = capture.readWave();
@@ -130,15 +133,10 @@ TEST(soundout_Resynthesis, PitchStepHeardOnTimeAtBothTempos)
         const double late = capture.firstFrameTime() - called;
         EXPECT_GE(late, 0.0);
         const double heard = stepTime(wave[0]->samples()) - 0.2 + late;
-        // A spectrum sample describes the analysis window that starts at its
-        // time, so its sound is centred half a window (1024 frames, 46 ms)
-        // later; the engine delays every block by the same half window, which
-        // cancels exactly at tempo 1. At another tempo the walk through the
-        // samples stretches that half window by 1 / tempo while the engine's
-        // delay stays: at tempo 0.5 the step is heard 46 ms early.
-        const double halfWindow = 1024.0 / kRate;
-        const double expected = 1.0 / tempo - halfWindow * (1.0 / tempo - 1.0);
-        EXPECT_NEAR(heard, expected, 0.05) << "tempo " << tempo << ", first frame " << late << " s after the call";
+        // The step of the recording at 1 s, heard 1 / tempo after the start.
+        // The engine takes up a new sample every 20 ms.
+        const double expected = 1.0 / tempo;
+        EXPECT_NEAR(heard, expected, 0.02) << "tempo " << tempo << ", first frame " << late << " s after the call";
         std::printf("tempo %.1f: step heard at %.3f s (%.3f expected), first frame %.3f s after the call\n", tempo,
                     heard, expected, late);
     }

@@ -446,3 +446,35 @@ TEST_F(ZezererLibrary, SoundfontDialogListsTheSoundfonts)
     if (m_sound->deviceNames().contains(defaultSoundfontDevice()))
         EXPECT_TRUE(m_sound->installDefaultSoundfont(nullptr, false));
 }
+
+TEST(ZezererLibraryStart, EveryStartIsSilentUntilItsFirstNote)
+{
+    // The library started again and again, a voice made at once (its
+    // soundfont loads while the first blocks render), one note after 150 ms.
+    // Before the note the capture holds silence, and never a full-scale
+    // sample.
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        SoundfontFolder soundfonts;
+        CaptureFolder capture;
+        {
+            ScoreSound sound(QStringLiteral("de"));
+            ASSERT_TRUE(sound.init({ libraryFolder() }, false)) << sound.lastError().toStdString();
+            sound.setDefaultDevice(defaultSoundfontDevice());
+            ScoreSoundSound piano = instrument(0);
+            const int voice = sound.createVoice(piano, nullptr);
+            ASSERT_GE(voice, 0) << sound.lastError().toStdString();
+            QThread::msleep(150);
+            const QList<int> ids = sound.playNotes({ NoteRequest{ voice, 72, 110, 0 } }, INT_MIN);
+            QThread::msleep(150);
+            sound.stopNotes(ids);
+        }
+        const auto pools = capture.readWave(QStringLiteral("notes"));
+        ASSERT_FALSE(pools.empty());
+        const std::vector<float>& x = pools[0]->samples();
+        const int rate = pools[0]->sampleRate();
+        ASSERT_GT(int(x.size()), rate / 10);
+        EXPECT_LT(peakAbs(x, 0, rate / 10), 0.001) << "sound in the first 0.1 s";
+        EXPECT_LT(peakAbs(x, 0, int(x.size())), 0.99) << "a full-scale sample";
+    }
+}

@@ -32,6 +32,11 @@ namespace {
 
 const int kRate = 22050;
 
+double midiHz(int pitch)
+{
+    return 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
+}
+
 QString testDevice()
 {
     if (QFileInfo::exists(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")))
@@ -488,4 +493,70 @@ TEST_F(SoundManagerPlayback, ATranscriptionWithoutVoicesPlaysItsRecording)
     EXPECT_TRUE(manager->voiceHandles().isEmpty());
     QThread::msleep(100);
     EXPECT_TRUE(manager->setSoundState(SoundManager::SoundStop));
+}
+
+TEST(SoundManagerFirstStart, SoundsOnlyTheFilteredVoiceFromItsFirstFrame)
+{
+    // Three voices held through the piece, none a harmonic of another. Each
+    // case starts a new manager, whose score-sound library renders into the
+    // capture from its start on; the voices are made and the soundfont is
+    // loaded when play starts. The whole capture is measured: the library's
+    // start, the first start of play and 1.5 s of playing.
+    const int pitches[] = { 72, 66, 57 };
+    struct Case
+    {
+        VoiceSel filter;
+        int cursorVoice;
+        int heard;
+    };
+    const Case cases[] = { { VoiceSel(VoiceSel::Custom, { false, false, true }), 0, 2 },
+                           { VoiceSel(VoiceSel::CursorVoice, {}), 1, 1 } };
+    auto doc = makeDoc(QStringLiteral("staves treble:2 bass\n"
+                                      "voice 0: 72@0-6\n"
+                                      "voice 1: 66@0-6\n"
+                                      "voice 2: 57@0-6\n"),
+                       4.0);
+    SoundManager::setLibraryFolders({ QStringLiteral(ONDIVO_BIN_DIR) });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heard);
+        CaptureFolder capture;
+        {
+            QPointer<SoundManager> owner;
+            SoundManager manager(&owner);
+            SoundManagConfig config;
+            config.midiOutDev = testDevice();
+            config.waveOutLatMs = 50;
+            config.midiOutLatMs = 50;
+            manager.setConfig(config);
+            SoundSettings s;
+            s.waveMidi = 100;
+            s.playVoices = c.filter;
+            manager.setSoundSettings(s);
+            manager.setCurrVoice(c.cursorVoice);
+            ASSERT_TRUE(QMetaObject::invokeMethod(&manager, "on_currDocChanged", Qt::DirectConnection,
+                                                  Q_ARG(AbstractDoc*, doc.get())));
+            manager.setPlayCursor(1.0);
+            ASSERT_TRUE(manager.setSoundState(SoundManager::SoundPlay)) << manager.lastError().toStdString();
+            QThread::msleep(1500);
+            manager.setSoundState(SoundManager::SoundStop);
+        }
+        const auto notes = capture.readWave(QStringLiteral("notes"));
+        ASSERT_FALSE(notes.empty());
+        const std::vector<float>& m = notes[0]->samples();
+        const int rate = notes[0]->sampleRate();
+        ASSERT_GT(int(m.size()), rate) << "less than a second of notes";
+        const int from = 0;
+        const int count = int(m.size());
+        double amplitudes[3] = {};
+        for (int v = 0; v < 3; ++v)
+            amplitudes[v] = toneAmplitude(m, from, count, midiHz(pitches[v]), rate);
+        for (int v = 0; v < 3; ++v) {
+            if (v != c.heard) {
+                EXPECT_GT(amplitudes[c.heard], 5 * amplitudes[v]) << "other " << v;
+            }
+        }
+        // Never a full-scale sample (invalid output of the synthesiser).
+        EXPECT_LT(peakAbs(m, from, count), 0.99);
+    }
+    SoundManager::setLibraryFolders({});
 }
