@@ -465,8 +465,8 @@ TEST(MouseInputPreviewTest, AHandedOverHeadIsPreviewedWithoutMouseMode)
     EXPECT_FALSE(f.input()->isInsert());
     EXPECT_TRUE(f.input()->headExists());
     EXPECT_EQ(f.input()->pitch(), 2);
-    EXPECT_EQ(f.input()->inputPos(), f.input()->inputPos());
-    EXPECT_EQ(f.input()->inputPos().object, 3);
+    // The preview stands at the handed-over head's chord.
+    EXPECT_EQ(f.input()->inputPos(), sel.cursor);
     EXPECT_TRUE(f.showsInputCursor(QStringLiteral("Move")));
     f.input()->updateInput(1);
     EXPECT_FALSE(f.input()->hasInputItem());
