@@ -19,6 +19,8 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace testsupport {
 
 class HandClock
@@ -34,15 +36,16 @@ public:
     HandClock& operator=(const HandClock&) = delete;
 
     void advanceMs(qint64 ms) { nowMs() += ms; }
-    qint64 ms() const { return nowMs(); }
+    qint64 ms() const { return nowMs().load(); }
 
 private:
-    static qint64& nowMs()
+    // Atomic: threads of the program may read the clock while the test moves it.
+    static std::atomic<qint64>& nowMs()
     {
-        static qint64 now = 0;
+        static std::atomic<qint64> now{0};
         return now;
     }
-    static double read() { return nowMs() / 1000.0; }
+    static double read() { return nowMs().load() / 1000.0; }
 };
 
 } // namespace testsupport

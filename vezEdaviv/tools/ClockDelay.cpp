@@ -54,8 +54,10 @@ bool ClockDelay::check()
 {
     if (!m_active)
         return false;
+    // Due within a microsecond: the sums of seconds in doubles may miss the
+    // due time by a rounding step.
     const double left = m_due - elapsedSecs();
-    if (left > 0.0) {
+    if (left > 1e-6) {
         wakeIn(left);
         return false;
     }
