@@ -26,6 +26,7 @@
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 #include "spinner/WaitingSpinnerWidget.h"
+#include "tools/ClockDelay.h"
 #include "tools/GuiTools.h"
 #include "tools/Tools.h"
 #include "tools/WaitCursor.h"
@@ -147,9 +148,7 @@ MainWidgetLight::MainWidgetLight(QWidget* parent)
         m_export = new RecogExport();
         m_export->setPreviewMode(true);
     }
-    m_previewTimer = new QTimer(this);
-    m_previewTimer->setSingleShot(true);
-    m_previewTimer->setInterval(kPreviewDelayMs);
+    m_previewTimer = new VezEdaviv::ClockDelay(kPreviewDelayMs, this);
 
     // 3. The managers.
     if (DocManager* dm = lightDocManager()) {
@@ -170,7 +169,7 @@ MainWidgetLight::MainWidgetLight(QWidget* parent)
     if (m_form->viewPreview)
         connect(m_form->viewPreview, &ZoreduvView::si_selectionChanged, this, &MainWidgetLight::on_previewSelection);
     connect(m_form->buHelp, &QToolButton::clicked, this, &MainWidgetLight::on_buHelp);
-    connect(m_previewTimer, &QTimer::timeout, this, &MainWidgetLight::updatePreview);
+    connect(m_previewTimer, &VezEdaviv::ClockDelay::si_timeout, this, &MainWidgetLight::updatePreview);
 
     // 4. and 5. Start page and save button.
     setupStartPage();
@@ -659,7 +658,7 @@ void MainWidgetLight::updateGui()
     if (m_doc) {
         const bool outOfDate = isExportScoreOutOfDate();
         if (outOfDate && isVisible() && !m_previewFailed)
-            m_previewTimer->start(kPreviewDelayMs);
+            m_previewTimer->start();
         deliverable = m_export && !outOfDate && !(m_doc->editor() && m_doc->editor()->isFinishing());
     }
     f.buZovadav->setEnabled(deliverable);

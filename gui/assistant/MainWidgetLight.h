@@ -18,9 +18,9 @@ class RecogView;
 class ScoreMiniPreview;
 class TSelection;
 class QTabWidget;
-class QTimer;
 
 namespace VezEdaviv {
+class ClockDelay;
 class GuiDataSync;
 class WaitingSpinnerWidget;
 } // namespace VezEdaviv
@@ -84,7 +84,8 @@ public:
     QWidget* page(int index) const { return m_pages[index]; }
     DocHintWidget* docHint() const { return m_docHint; }
     VezEdaviv::WaitingSpinnerWidget* spinner() const { return m_spinner; }
-    QTimer* previewTimer() const { return m_previewTimer; }
+    // The delay of the preview's rebuild after an edit, on the program's clock.
+    VezEdaviv::ClockDelay* previewTimer() const { return m_previewTimer; }
     RecogExport* exporter() const { return m_export; }
     RecogDoc* currDoc() const;
     RecogView* currView() const;
@@ -145,7 +146,7 @@ private:
     RecogExportSettings m_settings;
     VezEdaviv::GuiDataSync* m_sync = nullptr;
     RecogExport* m_export = nullptr;
-    QTimer* m_previewTimer = nullptr;
+    VezEdaviv::ClockDelay* m_previewTimer = nullptr;
     bool m_openAfterExport = false;
     int m_numPageCols = 2;
     QMap<RecogDoc*, bool> m_hintStates;

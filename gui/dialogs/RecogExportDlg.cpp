@@ -17,6 +17,7 @@
 #include "shell/Gui.h"
 #include "shell/PendingShell.h"
 #include "spinbox/QDoubleSpinBoxX.h"
+#include "tools/ClockDelay.h"
 #include "tools/GuiTools.h"
 #include "tools/Tools.h"
 #include "tools/WaitCursor.h"
@@ -110,9 +111,8 @@ RecogExportDlg::RecogExportDlg(RecogDoc* doc, RecogExportSettings* settings, QWi
     m_export = new RecogExport;
     m_export->setPreviewMode(true);
     m_sync = new VezEdaviv::GuiDataSync;
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &RecogExportDlg::updatePreview);
+    m_timer = new VezEdaviv::ClockDelay(kTypingDelayMs, this);
+    connect(m_timer, &VezEdaviv::ClockDelay::si_timeout, this, &RecogExportDlg::updatePreview);
 
     // 3. The buttons.
     QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok);
@@ -558,7 +558,7 @@ void RecogExportDlg::on_updateGui()
     m_harm2->setEnabled(m_settings->harmonies);
     m_export->setSettings(*m_settings);
     if (m_export->needsUpdate())
-        m_timer->start(kTypingDelayMs);
+        m_timer->start();
 }
 
 void RecogExportDlg::on_syncGuiChanged(QObject* object)

@@ -11,13 +11,13 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTimer;
 class RecogDoc;
 class RecogExport;
 class RecogExportSettings;
 class ScoreMiniPreview;
 
 namespace VezEdaviv {
+class ClockDelay;
 class GuiDataSync;
 class QDoubleSpinBoxX;
 }
@@ -41,8 +41,8 @@ public:
     // The builder of the previewed score and the preview itself.
     RecogExport* exporter() const { return m_export; }
     ScoreMiniPreview* preview() const { return m_preview; }
-    // The single-shot timer of the delayed rebuild.
-    QTimer* previewTimer() const { return m_timer; }
+    // The delay of the rebuild after typing, on the program's clock.
+    VezEdaviv::ClockDelay* previewTimer() const { return m_timer; }
     // How often the preview was rebuilt and shown.
     int previewBuilds() const { return m_previewBuilds; }
 
@@ -70,7 +70,7 @@ private:
 
     RecogDoc* m_doc;
     RecogExport* m_export = nullptr;
-    QTimer* m_timer = nullptr;
+    VezEdaviv::ClockDelay* m_timer = nullptr;
     RecogExportSettings* m_settings;
     VezEdaviv::GuiDataSync* m_sync = nullptr;
     int m_previewBuilds = 0;

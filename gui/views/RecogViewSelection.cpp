@@ -395,8 +395,8 @@ void RecogView::autoScrollToPlayCursor(double time)
     const double l = timeToColumn(time);
     const double start = bar->x1();
     const double span = bar->x2() - bar->x1();
-    // The bar keeps its last interaction on the program clock.
-    const double now = getTime();
+    // The bar keeps its last interaction on the program's clock.
+    const double now = VezEdaviv::elapsedSecs();
     if ((l < start || l > start + 0.7 * span) && now - bar->lastInteractionTime() > 2.0)
         bar->scrollToAnimated(l - 10.0 / zoom, 1.0, QEasingCurve::InOutQuad);
 }

@@ -2,6 +2,7 @@
 
 #include "tools/Err.h"
 #include "tools/GuiTools.h"
+#include "tools/TimeFunctions.h"
 #include "tools/Tools.h"
 
 #include <QGestureEvent>
@@ -214,6 +215,11 @@ bool ScrollZoomWidget::isAnimating() const
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
+double ScrollZoomWidget::animationTarget() const
+{
+    return isAnimating() ? m_animation->endValue().toDouble() : m_x1;
+}
+
 bool ScrollZoomWidget::ensureVisible(double from, double to, double& newX1, bool fromProposed,
                                      int marginPixels) const
 {
@@ -304,13 +310,13 @@ bool ScrollZoomWidget::canScroll() const
 double ScrollZoomWidget::lastInteractionTime() const
 {
     if (m_dragging)
-        m_lastInteractionTime = getTime();
+        m_lastInteractionTime = VezEdaviv::elapsedSecs();
     return m_lastInteractionTime;
 }
 
 void ScrollZoomWidget::recordInteraction()
 {
-    m_lastInteractionTime = getTime();
+    m_lastInteractionTime = VezEdaviv::elapsedSecs();
 }
 
 // ---------------------------------------------------------------------------

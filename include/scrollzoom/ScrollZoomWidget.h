@@ -51,6 +51,8 @@ public:
     void scrollToAnimated(double x, double seconds, const QEasingCurve& curve = QEasingCurve::InOutQuad);
     void stopAnimation();
     bool isAnimating() const;
+    // The x1 at which the running animation ends; x1() when none runs.
+    double animationTarget() const;
 
     // The x1 that brings [from, to] plus a margin into view with the least
     // movement, without applying it; false when nothing needs to move.
@@ -64,7 +66,8 @@ public:
     bool canScroll() const;
 
     // While dragging: now (and stored); otherwise the time of the last
-    // scroll or zoom by the user.
+    // scroll or zoom by the user. On the program's clock
+    // (VezEdaviv::elapsedSecs), which tests can replace.
     double lastInteractionTime() const;
     // Stores now as the time of the user's last scroll or zoom.
     void recordInteraction();

@@ -77,8 +77,7 @@ SoundManager::SoundManager(QPointer<SoundManager>* owner)
     qRegisterMetaType<RecogDoc*>("RecogDoc*");
     qRegisterMetaType<SoundManagConfig>("SoundManagConfig");
     qRegisterMetaType<SoundSettings>("SoundSettings");
-    m_toneTimer.setSingleShot(true);
-    connect(&m_toneTimer, &QTimer::timeout, this, &SoundManager::tonesOff);
+    connect(&m_toneTimer, &VezEdaviv::ClockDelay::si_timeout, this, &SoundManager::tonesOff);
     if (owner)
         *owner = this;
 
@@ -683,7 +682,7 @@ void SoundManager::playFeedbackTones(const QList<FeedbackTone>& tones, double dS
     }
     m_feedbackNotes = m_pScoreSound->playNotes(requests, INT_MIN);
     if (bAutoOff)
-        m_toneTimer.start(350);
+        m_toneTimer.start();
 }
 
 void SoundManager::tonesOff()

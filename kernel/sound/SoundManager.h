@@ -3,6 +3,7 @@
 #include "edit/SoundSettings.h"
 #include "sound/FeedbackTone.h"
 #include "sound/SoundManagConfig.h"
+#include "tools/ClockDelay.h"
 
 #include <QIcon>
 #include <QList>
@@ -78,9 +79,11 @@ public:
     SoundManagConfig config() const { return m_config; }
     void setConfig(const SoundManagConfig& config);
 
-    // Feedback tones: the previous ones end first.
+    // Feedback tones: the previous ones end first. Automatic ones end after
+    // 350 ms on the program's clock (the delay that toneOffDelay gives).
     void playFeedbackTones(const QList<FeedbackTone>& tones, double dStdPitch, bool bScaleVol, bool bSettingsVel,
                            bool bAutoOff);
+    VezEdaviv::ClockDelay* toneOffDelay() { return &m_toneTimer; }
 
     // Sound-library services.
     VezEdaviv::ScoreSound* scoreSound() const { return m_pScoreSound; }
@@ -190,7 +193,7 @@ private:
     mutable QMutex m_mutex{ QMutex::Recursive };
     QList<int> m_feedbackVoices;
     QList<int> m_feedbackNotes;
-    QTimer m_toneTimer;
+    VezEdaviv::ClockDelay m_toneTimer{ 350 };
     SoundManagConfig m_config;
     bool m_bSoundfontDialog = false;
     QString m_sErr;

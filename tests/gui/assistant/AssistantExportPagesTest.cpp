@@ -3,6 +3,8 @@
 // three formats read back, the overwrite question, opening the written file
 // and the hand-over to the notation program.
 #include "AssistantScene.h"
+#include "HandClock.h"
+#include "Wait.h"
 #include "UrlRecorder.h"
 #include "../../vezEdaviv/ipc/OndIPCTestSupport.h"
 #include "ScoreReadBack.h"
@@ -15,12 +17,12 @@
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
 #include "ipc/OndIPCZovadavClient.h"
+#include "tools/ClockDelay.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -57,7 +59,7 @@ protected:
     // The preview shows the complete score of the current settings.
     void waitForPreview()
     {
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(!assistant()->exporter()->needsUpdate(), 10000); }();
+        ONDIVO_ASSERT_WAIT_TRUE(!assistant()->exporter()->needsUpdate(), 10000);
         ASSERT_NE(assistant()->preview()->doc(), nullptr);
     }
 
@@ -216,24 +218,30 @@ TEST_F(AssistantExportPagesTest, EveryControlChangeIsOneStepWithItsDescription)
 
 TEST_F(AssistantExportPagesTest, TitleWaitsHalfASecondPageNumbersRebuildAtOnce)
 {
-    openForExport(QStringLiteral("vorschau"));
+    RecogDoc* doc = openForExport(QStringLiteral("vorschau"));
     showPage(QStringLiteral("Layout"));
     waitForPreview();
     ZoreduvDoc* shown = assistant()->preview()->doc();
 
-    QElapsedTimer clock;
-    clock.start();
+    // The delay runs on the program's clock, which the test moves.
+    testsupport::HandClock clock;
+    VezEdaviv::ClockDelay* delay = assistant()->previewTimer();
     auto* title = child<QLineEdit>("edTitle");
     title->end(false);
     QTest::keyClicks(title, QStringLiteral("Neu"));
     QCoreApplication::processEvents();
-    if (clock.elapsed() < 400) {
-        EXPECT_EQ(assistant()->preview()->doc(), shown);
-        EXPECT_TRUE(assistant()->exporter()->needsUpdate());
-    }
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(assistant()->preview()->doc() != shown, 20000); }();
-    EXPECT_GE(clock.elapsed(), 500);
+    // A finishing run of the transcription would hold the rebuild back.
+    ONDIVO_ASSERT_WAIT_TRUE(!doc->editor()->isFinishing(), 20000);
+    EXPECT_TRUE(delay->isActive());
+    clock.advanceMs(499);
+    delay->check();
+    EXPECT_EQ(assistant()->preview()->doc(), shown);
+    EXPECT_TRUE(assistant()->exporter()->needsUpdate());
+    clock.advanceMs(1);
+    delay->check();
+    EXPECT_NE(assistant()->preview()->doc(), shown);
     EXPECT_FALSE(assistant()->exporter()->needsUpdate());
+    EXPECT_FALSE(delay->isActive());
 
     shown = assistant()->preview()->doc();
     clickBox(child<QCheckBox>("chkPageNumbers"));

@@ -5,6 +5,7 @@
 // the assistant view inside the main window then steers.
 #include "../frame/MenusTestKit.h"
 #include "TranscriptionText.h"
+#include "Wait.h"
 
 #include "app/Kernel.h"
 #include "assistant/MainWidgetLight.h"
@@ -70,7 +71,7 @@ protected:
             prepare(*made);
         RecogDoc* doc = made.release();
         m_kernel->docManager()->addDoc(doc);
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(assistant() && assistant()->currDoc() == doc, 20000); }();
+        ONDIVO_EXPECT_WAIT_TRUE(assistant() && assistant()->currDoc() == doc, 20000);
         return doc;
     }
 

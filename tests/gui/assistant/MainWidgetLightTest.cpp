@@ -4,6 +4,7 @@
 // example hint. Transcriptions come from the transcription text helper.
 #include "../../kernel/export/TranscriptionText.h"
 #include "../shell/PipelineProject.h"
+#include "HandClock.h"
 
 #include "app/Kernel.h"
 #include "assistant/DocHintWidget.h"
@@ -23,6 +24,7 @@
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "spinner/WaitingSpinnerWidget.h"
+#include "tools/ClockDelay.h"
 #include "filelist/FileListWidget.h"
 #include "views/RecogView.h"
 
@@ -36,7 +38,6 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -272,52 +273,46 @@ TEST(MainWidgetLight, TwoQuickEditsRebuildThePreviewOnceAfterTheDelay)
     AssistantScene scene;
     RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
     MainWidgetLight* light = scene.light();
-    ZoreduvDoc* first = nullptr;
-    // The second edit comes 100 ms after the first, within the delay of
-    // 500 ms. A busy machine may hold the test back until the first delay
-    // has run out; such a pair was not quick, and a fresh pair is made.
-    bool quick = false;
-    for (int pair = 0; pair < 5 && !quick; ++pair) {
-        ASSERT_TRUE(scene.waitForPreview());
-        first = light->preview()->doc();
-        EXPECT_TRUE(scene.child<QToolButton>("buZovadav")->isEnabled());
-        toggleTriplets(doc);
-        QElapsedTimer sinceFirst;
-        sinceFirst.start();
-        EXPECT_TRUE(light->previewTimer()->isActive());
-        EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
-        QTest::qWait(100);
-        quick = light->previewTimer()->isActive() && light->preview()->doc() == first;
-        toggleTriplets(doc);
-        if (!quick)
-            continue;
-        // The second edit started the delay again: more of it is left than
-        // of a delay that ran from the first edit.
-        ASSERT_TRUE(light->previewTimer()->isActive());
-        const int remaining = light->previewTimer()->remainingTime();
-        if (remaining >= 0) {
-            EXPECT_GT(remaining, 500 - sinceFirst.elapsed() + 50);
-        }
-        EXPECT_EQ(light->preview()->doc(), first);
-    }
-    ASSERT_TRUE(quick);
+    ASSERT_TRUE(scene.waitForPreview());
+    ZoreduvDoc* first = light->preview()->doc();
+    EXPECT_TRUE(scene.child<QToolButton>("buZovadav")->isEnabled());
 
-    // Count the scores the preview shows from now on.
-    QVector<ZoreduvDoc*> shown;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&]() {
-        ZoreduvDoc* now = light->preview()->doc();
-        if (now != first && (shown.isEmpty() || shown.last() != now))
-            shown.append(now);
-    });
-    sampler.start(5);
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
-    QTest::qWait(800);
-    sampler.stop();
-    EXPECT_EQ(shown.size(), 1);
+    // The delay of 500 ms runs on the program's clock, which the test moves.
+    // The second edit comes 100 ms after the first.
+    testsupport::HandClock clock;
+    VezEdaviv::ClockDelay* delay = light->previewTimer();
+    toggleTriplets(doc);
+    EXPECT_TRUE(delay->isActive());
+    EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
+    clock.advanceMs(100);
+    toggleTriplets(doc);
+    // The edits' finishing runs end (the clock stands still meanwhile).
+    ASSERT_TRUE(guitest::waitFor([&]() { return !doc->editor()->isFinishing(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(light->preview()->doc(), first);
+
+    // The second edit started the delay again: 550 ms after the first edit
+    // nothing is rebuilt, 500 ms after the second the preview is.
+    ASSERT_TRUE(delay->isActive());
+    clock.advanceMs(450);
+    delay->check();
+    EXPECT_EQ(light->preview()->doc(), first);
+    EXPECT_TRUE(light->exporter()->needsUpdate());
+    EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
+    clock.advanceMs(50);
+    delay->check();
+    ZoreduvDoc* rebuilt = light->preview()->doc();
+    EXPECT_NE(rebuilt, first);
     EXPECT_FALSE(light->exporter()->needsUpdate());
     EXPECT_TRUE(scene.child<QToolButton>("buZovadav")->isEnabled());
-    EXPECT_FALSE(light->previewTimer()->isActive());
+    EXPECT_FALSE(delay->isActive());
+
+    // Once: later turns of the clock and the event loop rebuild nothing more.
+    clock.advanceMs(800);
+    delay->check();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(light->preview()->doc(), rebuilt);
+    EXPECT_FALSE(delay->isActive());
 }
 
 TEST(MainWidgetLight, AnEditDuringAFinishingRunWaitsForItsEnd)

@@ -344,6 +344,8 @@ TEST(VoiceTemplatePopup, ClefButtonOpensTheClefPopupOfTheFirstStaff)
 TEST(VoiceTemplatePopup, SoundChooserCancelledChangesNothing)
 {
     TemplateScene s;
+    // The score-sound library is built with the program and lies beside it.
+    ASSERT_TRUE(s.kernel->soundManager()->scoreSound()->isLoaded());
     RecogDoc* doc = s.open(oneVoiceText());
     const QString xml = doc->voiceTable().layoutXml();
     const int steps = PanelScene::steps(doc);
@@ -362,8 +364,6 @@ TEST(VoiceTemplatePopup, SoundChooserCancelledChangesNothing)
     }
     EXPECT_EQ(PanelScene::steps(doc), steps);
     EXPECT_EQ(doc->voiceTable().layoutXml(), xml);
-    if (!s.kernel->soundManager()->scoreSound()->isLoaded())
-        GTEST_SKIP() << "no score-sound library: the chooser could not open";
     EXPECT_EQ(dialogs, 1);
 
     // Accepted with another sound: one step "Klang" that writes it into the

@@ -6,6 +6,7 @@
 #include "../frame/MenusTestKit.h"
 #include "../panels/QuantAndInputScene.h"
 #include "GuiTestKit.h"
+#include "HandClock.h"
 #include "ScoreReadBack.h"
 #include "TranscriptionText.h"
 
@@ -21,6 +22,7 @@
 #include "export/RecogExportSettings.h"
 #include "ipc/OndIPCZovadavClient.h"
 #include "managers/GuiDocManager.h"
+#include "tools/ClockDelay.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -29,7 +31,6 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -192,28 +193,38 @@ TEST_F(RecogExportDlgTest, ButtonsRebuildAtOnceTypingAfterHalfASecond)
     EXPECT_EQ(dlg.previewBuilds(), builds + 1);
     EXPECT_EQ(dlg.preview()->doc(), dlg.exporter()->exportDoc());
 
-    // Typing waits for 500 ms of quiet.
-    QElapsedTimer clock;
-    clock.start();
+    // Typing waits for 500 ms of quiet on the program's clock, which the
+    // test moves: each key starts the delay anew.
+    testsupport::HandClock clock;
+    VezEdaviv::ClockDelay* delay = dlg.previewTimer();
+    EXPECT_EQ(delay->interval(), 500);
     auto* title = child<QLineEdit>(dlg, "edTitle");
     title->end(false);
-    QTest::keyClicks(title, QStringLiteral("Neu"));
+    QTest::keyClicks(title, QStringLiteral("N"));
+    EXPECT_TRUE(delay->isActive());
+    clock.advanceMs(300);
+    QTest::keyClicks(title, QStringLiteral("eu"));
     EXPECT_EQ(m_settings.title, QStringLiteral("TitelNeu"));
     QCoreApplication::processEvents();
-    if (clock.elapsed() < 400) {
-        EXPECT_TRUE(dlg.exporter()->needsUpdate());
-        EXPECT_EQ(dlg.previewBuilds(), builds + 1);
-    }
-    EXPECT_TRUE(dlg.previewTimer()->isActive());
-    EXPECT_EQ(dlg.previewTimer()->interval(), 500);
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!dlg.exporter()->needsUpdate(), 20000); }();
-    EXPECT_GE(clock.elapsed(), 500);
+    clock.advanceMs(499); // 799 ms after the first key, 499 after the last
+    EXPECT_FALSE(delay->check());
+    EXPECT_TRUE(delay->isActive());
+    EXPECT_TRUE(dlg.exporter()->needsUpdate());
+    EXPECT_EQ(dlg.previewBuilds(), builds + 1);
+    clock.advanceMs(1);
+    EXPECT_TRUE(delay->check());
+    EXPECT_FALSE(delay->isActive());
+    EXPECT_FALSE(dlg.exporter()->needsUpdate());
     EXPECT_EQ(dlg.previewBuilds(), builds + 2);
+    EXPECT_EQ(dlg.preview()->doc(), dlg.exporter()->exportDoc());
 
-    // A change that gives the same score rebuilds nothing.
+    // A change that gives the same score starts no delay and rebuilds nothing.
     auto* name = child<QLineEdit>(dlg, "edFileName");
     QTest::keyClicks(name, QStringLiteral("x"));
-    QTest::qWait(600);
+    EXPECT_FALSE(delay->isActive());
+    clock.advanceMs(600);
+    EXPECT_FALSE(delay->check());
+    QCoreApplication::processEvents();
     EXPECT_EQ(dlg.previewBuilds(), builds + 2);
 }
 

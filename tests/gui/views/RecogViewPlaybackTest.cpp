@@ -4,6 +4,7 @@
 // the carpet's edges and lets the tone cursor follow. Sound goes into a
 // capture folder (no sound card needed).
 
+#include "HandClock.h"
 #include "ViewSoundKernel.h"
 
 #include "scrollzoom/ScrollZoomWidget.h"
@@ -12,12 +13,12 @@
 #include "views/ToneWidget.h"
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -105,45 +106,55 @@ TEST_F(ViewWithSound, ClicksMoveTheSoundManagersPlayPosition)
 
 TEST_F(ViewWithSound, TimeAxisFollowsThePlayPositionWhilePlaying)
 {
+    // The bar's last interaction is kept on the program's clock, which the
+    // test moves.
+    testsupport::HandClock clock;
     ASSERT_TRUE(sound->setSoundState(SoundManager::SoundPlay)) << sound->lastError().toStdString();
-    // The bar was last moved long enough ago.
-    while (getTime() - time->lastInteractionTime() <= 2.1)
-        QTest::qWait(100);
+    // Where a scroll of the bar ends: 10 pixels before the cursor, within
+    // the total.
+    const auto followTarget = [this](double cursor) {
+        return std::min(cursor * 100.0 - 10.0, time->totalX1() - (time->x2() - time->x1()));
+    };
     struct Case {
+        double start; // seconds at the bar's left end
         double cursor; // seconds
         bool scrolls;
     };
     // 5 s are in view; beyond 70 % of them, or before the start, the bar
     // moves to start 10 pixels before the cursor.
-    const Case cases[] = { { 3.0, false }, { 4.0, true }, { 2.0, true }, { 3.5, false } };
-    // The play position runs on while the test waits: a stalled test
-    // process could let it pass the 70 % mark (half a second after 3.0) and
-    // rightly scroll, so the bar's staying put is checked only when the
-    // wait was actually short.
+    const Case cases[] = { { 0.0, 3.0, false }, { 0.0, 3.4, false }, { 0.0, 3.6, true }, { 0.0, 4.0, true },
+                           { 3.9, 2.0, true }, { 1.9, 3.5, false }, { 1.9, 2.0, false } };
+    // The play position runs on while the test runs, and each new position
+    // may move the bar: each case puts the bar in place and looks at what the
+    // position it sets decided, before the events bring the next one.
     for (const Case& c : cases) {
+        time->stopAnimation();
+        time->setX1(c.start * 100.0);
         const double before = time->x1();
-        QElapsedTimer took;
-        took.start();
         sound->setPlayCursor(c.cursor);
-        settle();
+        EXPECT_EQ(time->isAnimating(), c.scrolls) << c.start << " " << c.cursor;
         if (c.scrolls) {
-            // The cursor has moved on while the bar moved.
-            const double target = c.cursor * 100.0 - 10.0;
-            EXPECT_NEAR(time->x1(), target, 1.0) << c.cursor;
-        } else if (took.elapsed() < 400) {
+            EXPECT_NEAR(time->animationTarget(), followTarget(c.cursor), 1e-6) << c.cursor;
+        } else {
             EXPECT_DOUBLE_EQ(time->x1(), before) << c.cursor;
         }
     }
-    // A bar the user has just moved stays put (for 2 s).
+    // A bar the user has just moved stays put for 2 s.
+    time->stopAnimation();
+    time->setX1(0.0);
     time->recordInteraction();
-    QElapsedTimer sinceMoved;
-    sinceMoved.start();
-    const double before = time->x1();
     sound->setPlayCursor(9.0);
-    settle();
-    if (sinceMoved.elapsed() < 1500) {
-        EXPECT_DOUBLE_EQ(time->x1(), before);
-    }
+    EXPECT_FALSE(time->isAnimating());
+    EXPECT_DOUBLE_EQ(time->x1(), 0.0);
+    clock.advanceMs(2000);
+    sound->setPlayCursor(9.1);
+    EXPECT_FALSE(time->isAnimating());
+    EXPECT_DOUBLE_EQ(time->x1(), 0.0);
+    clock.advanceMs(1);
+    sound->setPlayCursor(9.2);
+    EXPECT_TRUE(time->isAnimating());
+    EXPECT_NEAR(time->animationTarget(), followTarget(sound->playCursor()), 1e-6);
+    time->stopAnimation();
     // Stopped in a recognition mode, editing input is on: the view does not
     // follow the play position.
     sound->setSoundState(SoundManager::SoundStop);

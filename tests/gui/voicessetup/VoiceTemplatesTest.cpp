@@ -204,9 +204,8 @@ TEST(VoiceTemplates, OwnTemplatesCarryTheRecognitionSettingsAndKeepToTheirPool)
         a.file = t.path(QStringLiteral("setup.ondtpl"));
         t.panel()->actSave->trigger();
         EXPECT_EQ(a.preselected, kOndivo);
-        if (!a.boxTexts.isEmpty())
-            GTEST_SKIP() << "the template's voice data cannot be written yet (page text of the score library): "
-                         << qPrintable(a.boxTexts.join(QLatin1Char('\n')));
+        // Saved without a message.
+        ASSERT_TRUE(a.boxTexts.isEmpty()) << qPrintable(a.boxTexts.join(QLatin1Char('\n')));
     }
     ASSERT_TRUE(QFileInfo::exists(t.path(QStringLiteral("setup.ondtpl"))));
 

@@ -1,3 +1,4 @@
+#include "HandClock.h"
 #include "scrollzoom/ScrollZoomBackgrWidget.h"
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"
@@ -220,6 +221,7 @@ TEST_F(ScrollZoomClientTest, ResizeKeepsTheStartOfXAndTheCentreOfY)
 
 TEST_F(ScrollZoomClientTest, WheelScrollsAndZoomsTheAxes)
 {
+    testsupport::HandClock clock;
     RecordingClient c(&x, &y);
     showWithBothAxes(c);
     scrZSendWheel(&c, QPoint(0, 120)); // no axis scrolls by wheel yet
@@ -235,11 +237,15 @@ TEST_F(ScrollZoomClientTest, WheelScrollsAndZoomsTheAxes)
     scrZSendWheel(&c, QPoint(0, -120)); // both: vertical wheel moves y
     EXPECT_DOUBLE_EQ(110.0, x.x1());
     EXPECT_DOUBLE_EQ(95.0, y.x1()); // 100 + 0.1 * (50 - 100)
+    const double yMoved = y.lastInteractionTime();
+    clock.advanceMs(400);
     scrZSendWheel(&c, QPoint(0, -120), QPoint(), Qt::ShiftModifier); // Shift swaps: x moves
     EXPECT_DOUBLE_EQ(130.0, x.x1());
     EXPECT_DOUBLE_EQ(95.0, y.x1());
-    const double t = x.lastInteractionTime();
-    EXPECT_GT(t, 0.0);
+    // The wheel counts as the user's interaction with the axis it moved, at
+    // the clock's time.
+    EXPECT_DOUBLE_EQ(x.lastInteractionTime(), clock.ms() / 1000.0);
+    EXPECT_DOUBLE_EQ(y.lastInteractionTime(), yMoved);
 
     x.setWheelZoomBase(2.0);
     y.setWheelZoomBase(4.0);

@@ -1,5 +1,6 @@
 #include "scrollzoom/ScrollZoomWidget.h"
 
+#include "HandClock.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -124,22 +125,31 @@ TEST_F(ScrollZoomWidgetTest, OverZoomAlignPlacesTheTotalInsideALargerView)
 
 TEST_F(ScrollZoomWidgetTest, DraggingTheBarStopsAtTheEndOfTheTotal)
 {
+    // The last interaction is kept on the program's clock, which the test moves.
+    testsupport::HandClock clock;
+    const auto now = [&clock] { return clock.ms() / 1000.0; };
     axis.setX1AndZoomF(0.0, 1.0); // 0..100, bar over pixels 0..100
     EXPECT_FALSE(axis.dragging());
     mouse(QEvent::MouseMove, 50, Qt::NoButton);
     EXPECT_EQ(ScrollZoomWidget::HoverBar, axis.hoverPart());
     mouse(QEvent::MouseButtonPress, 50);
     EXPECT_TRUE(axis.dragging());
-    const double t0 = axis.lastInteractionTime();
+    EXPECT_DOUBLE_EQ(axis.lastInteractionTime(), now());
+    clock.advanceMs(300);
     mouse(QEvent::MouseMove, 80);
     EXPECT_DOUBLE_EQ(30.0, axis.x1());
     EXPECT_DOUBLE_EQ(130.0, axis.x2());
     mouse(QEvent::MouseMove, 290);
     EXPECT_DOUBLE_EQ(200.0, axis.x1());
     EXPECT_DOUBLE_EQ(300.0, axis.x2());
-    EXPECT_GE(axis.lastInteractionTime(), t0);
+    // While dragging, the last interaction is now.
+    EXPECT_DOUBLE_EQ(axis.lastInteractionTime(), now());
+    const double released = now();
     mouse(QEvent::MouseButtonRelease, 290);
     EXPECT_FALSE(axis.dragging());
+    // Released, it stays at the end of the drag.
+    clock.advanceMs(5000);
+    EXPECT_DOUBLE_EQ(axis.lastInteractionTime(), released);
 }
 
 TEST_F(ScrollZoomWidgetTest, DraggingAnEdgeZoomsAroundTheMiddleOrMovesOneEdge)
@@ -460,6 +470,7 @@ TEST_F(ScrollZoomWidgetTest, HoverArrowsStatusTipAndSizeHints)
 
 TEST(ScrollZoomWidgetVerticalTest, VerticalAxisLaysOutAlongItsHeight)
 {
+    testsupport::HandClock clock;
     ScrollZoomWidget axis;
     axis.setOrientation(Qt::Vertical);
     EXPECT_EQ(QSizePolicy::Fixed, axis.sizePolicy().horizontalPolicy());
@@ -486,8 +497,8 @@ TEST(ScrollZoomWidgetVerticalTest, VerticalAxisLaysOutAlongItsHeight)
                       Qt::NoModifier);
     QApplication::sendEvent(&axis, &press);
     EXPECT_TRUE(axis.dragging());
-    const double t0 = axis.lastInteractionTime();
-    EXPECT_GE(axis.lastInteractionTime(), t0); // the current time while dragging
+    clock.advanceMs(700);
+    EXPECT_DOUBLE_EQ(axis.lastInteractionTime(), clock.ms() / 1000.0); // the current time while dragging
     QMouseEvent move(QEvent::MouseMove, QPoint(15, axis.barStart() + 110),
                      axis.mapToGlobal(QPoint(15, axis.barStart() + 110)), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);

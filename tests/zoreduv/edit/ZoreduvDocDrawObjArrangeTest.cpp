@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace drawobjarrangetest {
 
 // A text "<name>" attached to object `object` of the first voice with the given placement.
@@ -287,12 +289,17 @@ TEST(ZoreduvDocDrawObjArrange, MirroringActsOnFreeSlurs)
     TSelection text = arrangeTestSelection({arrangeTestEntry(3, 0)});
     EXPECT_FALSE(doc->canMirrorDrawObjs(text));
     TSelection both = arrangeTestSelection({arrangeTestEntry(2, 0), arrangeTestEntry(3, 0)});
-    ASSERT_EQ(doc->canMirrorDrawObjs(both), slur->Wrapper()->canMirror());
-    if (!slur->Wrapper()->canMirror())
-        GTEST_SKIP() << "this slur kind cannot be mirrored";
+    // A manually placed slur on a note can be mirrored, and so can a
+    // selection that holds it.
+    ASSERT_TRUE(slur->Wrapper()->canMirror());
+    ASSERT_TRUE(doc->canMirrorDrawObjs(both));
+    const auto contour = [&] { return QVector<QPoint>(std::begin(slur->points), std::end(slur->points)); };
+    const QVector<QPoint> before = contour();
     EXPECT_TRUE(docEditTestStep(*score, [&] { doc->mirrorDrawObjs(both); }));
     EXPECT_EQ(arrangeTestUndoName(*score), QStringLiteral("Markierte Grafikobjekte spiegeln"));
     EXPECT_EQ(both.drawObjs.size(), 2);
+    // The slur turns to the other side of the notes.
+    EXPECT_NE(contour(), before);
 }
 
 TEST(ZoreduvDocDrawObjArrange, ShiftToPageBringsTheObjectInsideItsPage)

@@ -465,8 +465,12 @@ TEST(MouseInputPreviewTest, AHandedOverHeadIsPreviewedWithoutMouseMode)
     EXPECT_FALSE(f.input()->isInsert());
     EXPECT_TRUE(f.input()->headExists());
     EXPECT_EQ(f.input()->pitch(), 2);
-    EXPECT_EQ(f.input()->inputPos(), f.input()->inputPos());
-    EXPECT_EQ(f.input()->inputPos().object, 3);
+    // The preview stands at the handed-over head's chord, in that chord's
+    // column of the system.
+    const TPos at = f.input()->inputPos();
+    EXPECT_TRUE(at.isEqualWeak(sel.cursor));
+    EXPECT_EQ(at.object, 3);
+    EXPECT_EQ(at.column, f.voice()->GetPosColumn(3));
     EXPECT_TRUE(f.showsInputCursor(QStringLiteral("Move")));
     f.input()->updateInput(1);
     EXPECT_FALSE(f.input()->hasInputItem());

@@ -174,8 +174,7 @@ TEST(DrawObjWidget, TextObjectFitsAndItsPixmapIsNotBlank)
     ASSERT_NE(wrapper, nullptr);
     ZoreduvDrawObjWidget widget;
     QGraphicsItem* probe = wrapper->createItem(&widget);
-    if (!probe)
-        GTEST_SKIP() << "the scene item of simple texts is not built yet";
+    ASSERT_NE(probe, nullptr) << "a simple text makes a scene item of its own";
     delete probe;
     widget.resize(300, 120);
     widget.show();

@@ -2,6 +2,7 @@
 // an object reports against the current selection, the double-click and
 // tool-tip requests, and the item the hide-item command would act on.
 #include "../drawobj/DrawObjFixture.h"
+#include "../interact/SnapTestSupport.h"
 #include "ViewTestSupport.h"
 
 #include "document/Score.h"
@@ -249,6 +250,9 @@ TEST_F(ViewContextDrawObjTest, SelectedGraphicObjectsAreReportedAsKindFour)
     EXPECT_EQ(clicked.at(0).at(1).value<TSelection>(), current);
     EXPECT_EQ(kindOf(clicked, 1), ZoreduvView::CLICK_DRAWOBJ);
     EXPECT_EQ(clicked.at(1).at(1).value<TSelection>(), current);
+    // These kinds make no tracker: the menu opens at the click.
+    EXPECT_TRUE(impl->drawObjManager()->trackerSceneRect().isNull());
+    EXPECT_EQ(clicked.at(1).at(2).toPoint(), QPoint(5, 6));
     // The other object is reported as itself.
     EXPECT_EQ(kindOf(clicked, 2), ZoreduvView::CLICK_DRAWOBJ);
     EXPECT_EQ(clicked.at(2).at(1).value<TSelection>(), onOther);
@@ -256,25 +260,26 @@ TEST_F(ViewContextDrawObjTest, SelectedGraphicObjectsAreReportedAsKindFour)
 }
 
 // The menu of selected graphic objects, asked for on the empty area, opens
-// 10 pixels right of and below their top-left corner.
-TEST_F(ViewContextDrawObjTest, TheEmptyAreaPlacesTheMenuBesideTheSelectedObjects)
+// 10 pixels right of and below their top-left corner: the corner of the
+// tracker that the editing of graphic objects shows for them (a kind that
+// makes one, on a view with the editing flag).
+TEST(ViewContextDrawObjMenu, TheEmptyAreaPlacesTheMenuBesideTheSelectedObjects)
 {
-    ZoreduvViewImpl* impl = fixture->impl();
-    attach<TestPointObj>(note(0, 1));
-    const TPos pos = TPos(0, 0, 0, 1, 0, 0, 0);
-    TSelection objects;
-    objects.anchor = objects.cursor = pos;
-    objects.drawObjs = {SelDrawObjEntry{pos, 0}};
-    impl->setSelection(objects, false, false);
+    SnapView v;
+    CRectEllipseObj* rect = v.rect(v.chord(1), {0, -400}, {60, -360});
+    v.rebuild();
+    v.select({rect});
+    ZoreduvViewImpl* impl = v.impl();
+    ASSERT_TRUE(impl->selection().IsDrawObj());
+    ASSERT_EQ(impl->drawObjManager()->trackers().size(), 1);
     const QRectF bounds = impl->drawObjManager()->trackerSceneRect();
-    if (!bounds.isValid())
-        GTEST_SKIP() << "the graphic-object manager gives no rectangle of the selected objects yet: the menu opens "
-                        "at the click";
-    QSignalSpy clicked(fixture->view.get(), &ZoreduvView::si_contextClicked);
+    ASSERT_TRUE(bounds.isValid());
+    QSignalSpy clicked(v.f.view.get(), &ZoreduvView::si_contextClicked);
     impl->contextClick(ZoreduvView::CLICK_EMPTY, impl->selection(), QPoint(5, 6), nullptr);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(kindOf(clicked, 0), ZoreduvView::CLICK_DRAWOBJ);
-    const QPoint corner = fixture->view->viewport()->mapToGlobal(fixture->view->mapFromScene(bounds.topLeft()));
+    EXPECT_EQ(clicked.at(0).at(1).value<TSelection>(), impl->selection());
+    const QPoint corner = v.f.view->viewport()->mapToGlobal(v.f.view->mapFromScene(bounds.topLeft()));
     EXPECT_EQ(clicked.at(0).at(2).toPoint(), corner + QPoint(10, 10));
 }
 

@@ -314,9 +314,9 @@ TEST(ViewNoteItemsMouseTest, DraggingASelectionMarkerMovesItsEnd)
         }
         return nullptr;
     };
-    if (!markerOf(0) || !markerOf(1))
-        GTEST_SKIP() << "the keyboard manager shows no selection markers yet: a selection end cannot be grabbed by "
-                        "its marker";
+    // A range shows a marker at each end.
+    ASSERT_NE(markerOf(0), nullptr);
+    ASSERT_NE(markerOf(1), nullptr);
 
     const struct {
         int end;
@@ -376,9 +376,8 @@ TEST(ViewNoteItemsMouseTest, NoteInputTurnsIntoASelectionDragSideways)
         f.widget()->setInteractionFlags(c.flags);
         const QPoint start = f.cursorPoint(f.notes[1]);
         f.move(start, Qt::NoModifier, Qt::NoButton);
-        if (!input->hasInputItem())
-            GTEST_SKIP() << "note input by mouse is not built yet: no input target lies under the mouse, so nothing "
-                            "is handed over to a selection drag";
+        // In mouse mode the input target lies under the mouse.
+        ASSERT_TRUE(input->hasInputItem()) << c.name;
         const int undoIndex = f.score->UndoRedoTotalIndex();
         f.press(start, c.mods);
         EXPECT_TRUE(input->isDragging()) << c.name;

@@ -5,9 +5,9 @@
 
 #include "ScoreSoundCallLog.h"
 #include "SoundTestAudio.h"
+#include "HandClock.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QLibrary>
 #include <QSignalSpy>
 #include <QWidget>
@@ -123,26 +123,42 @@ TEST_F(FeedbackTones, VolumeAndDevice)
 
 TEST_F(FeedbackTones, AutomaticEndAfter350Milliseconds)
 {
+    // The end is due on the program's clock, which the test moves.
+    testsupport::HandClock clock;
+    VezEdaviv::ClockDelay* end = manager->toneOffDelay();
     manager->playFeedbackTones({ FeedbackTone(60, 64, sound()) }, 440.0, false, false, true);
-    QTest::qWait(200);
-    // The second request ends the first at once and runs its own timer.
+    EXPECT_TRUE(end->isActive());
+    clock.advanceMs(200);
+    EXPECT_FALSE(end->check());
+    // The second request ends the first at once and runs its own delay:
+    // 350 ms after the first nothing ends, 350 ms after the second it does.
     callLogClear();
-    QElapsedTimer sinceSecond;
-    sinceSecond.start();
     manager->playFeedbackTones({ FeedbackTone(62, 64, sound()) }, 440.0, false, false, true);
     EXPECT_EQ(callLog().mid(0, 2), QStringList({ "C23 100", "C15 7" }));
     callLogClear();
-    QTest::qWait(250);
-    // The second request's own end is due 350 ms after it: only a wait that
-    // really stayed short of that (a busy machine may stall the test) shows
-    // that the first timer did not end it.
-    if (sinceSecond.elapsed() < 330) {
-        EXPECT_TRUE(callLog().isEmpty()) << "the first timer does not end the second request";
-    }
-    EXPECT_TRUE(testsupport::waitUntil([] { return callLog().size() >= 2; }, 20000));
-    QTest::qWait(50);
-    EXPECT_GE(sinceSecond.elapsed(), 350);
+    clock.advanceMs(349);
+    EXPECT_FALSE(end->check());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(callLog().isEmpty()) << "the first request's delay does not end the second";
+    clock.advanceMs(1);
+    EXPECT_TRUE(end->check());
     EXPECT_EQ(callLog(), QStringList({ "C23 100", "C15 7" }));
+    EXPECT_FALSE(end->isActive());
+    // Ended tones are not ended again.
+    clock.advanceMs(1000);
+    EXPECT_FALSE(end->check());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(callLog(), QStringList({ "C23 100", "C15 7" }));
+
+    // Tones without the automatic end sound on.
+    callLogClear();
+    manager->playFeedbackTones({ FeedbackTone(64, 64, sound()) }, 440.0, false, false, false);
+    EXPECT_FALSE(end->isActive());
+    callLogClear();
+    clock.advanceMs(1000);
+    EXPECT_FALSE(end->check());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(callLog().isEmpty());
 }
 
 TEST_F(FeedbackTones, LibraryServices)
