@@ -13,6 +13,7 @@
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
+#include "RequiredTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -362,8 +363,12 @@ TEST(VoiceTemplatePopup, SoundChooserCancelledChangesNothing)
     }
     EXPECT_EQ(PanelScene::steps(doc), steps);
     EXPECT_EQ(doc->voiceTable().layoutXml(), xml);
-    if (!s.kernel->soundManager()->scoreSound()->isLoaded())
-        GTEST_SKIP() << "no score-sound library: the chooser could not open";
+    const VezEdaviv::ScoreSound* scoreSound = s.kernel->soundManager()->scoreSound();
+    ONDIVO_REQUIRE_PRESENT(scoreSound->isLoaded()
+                               ? QString()
+                               : QStringLiteral("the score-sound library did not load, so the chooser could not open "
+                                                "(it plays through FluidSynth; scripts/install-deps.sh installs it): ")
+                                     + scoreSound->lastError());
     EXPECT_EQ(dialogs, 1);
 
     // Accepted with another sound: one step "Klang" that writes it into the
