@@ -194,8 +194,9 @@ QString midiExportTestMidoMissing()
                     { QStringLiteral(ONDIVO_MIDO_CHECK), QStringLiteral("--probe") });
         if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
             return QString();
+        // The last line of Python's complaint (the import error).
         return QStringLiteral("python3-mido is missing (scripts/install-deps.sh installs it): ")
-               + QString::fromUtf8(probe.readAllStandardError()).trimmed();
+               + QString::fromUtf8(probe.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
     }();
     return missing;
 }
