@@ -302,9 +302,7 @@ bool VirtualScreen::grabUntilVaried(QProcess* program, bool* varied, int* width,
 
 QString VirtualScreen::missingTools()
 {
-    if (serverProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty())
-        return QStringLiteral("Xvfb or xwd missing (scripts/install-deps.sh installs them)");
-    return QString();
+    return ::testsupport::missingTools({"Xvfb", "xwd"});
 }
 
 QProcessEnvironment VirtualScreen::programEnvironment(const QString& home) const

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RequiredTools.h"
+
 class QImage;
 
 namespace testsupport {
@@ -67,7 +69,7 @@ public:
                                                 int timeoutMs = 90000) const;
 
     // Empty when the server and the grabbing tool are installed, else what
-    // is missing, for the test's skip message.
+    // is missing, for ONDIVO_REQUIRE_PRESENT (RequiredTools.h).
     static QString missingTools();
 
     // The system environment for a program shown on this screen: this

@@ -3,6 +3,7 @@
 // not of one colour. The helper and the server are ended by their ids.
 #include "UpdaterTestKit.h"
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,7 @@
 
 TEST(UpdaterRender, SettingsDialogAndUpdateQuestionDrawOnAVirtualScreen)
 {
-    if (testsupport::VirtualScreen::serverProgram().isEmpty())
-        GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
+    ONDIVO_REQUIRE_TOOLS("Xvfb");
     const QString helper = QStringLiteral(ONDIVO_BIN_DIR "/updater_render_helper");
     ASSERT_TRUE(QFile::exists(helper));
     QTemporaryDir tmp;

@@ -11,6 +11,7 @@
 #include "edit/RecogViewGuiData.h"
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,10 +135,8 @@ qint64 fileSize(const QString& path)
 
 TEST(SoundBarOnScreen, SpacePlaysTheRecordingAndTheNotesAndStopsAgain)
 {
+    ONDIVO_REQUIRE_TOOLS("Xvfb", "xwd", "xdotool");
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (testsupport::VirtualScreen::serverProgram().isEmpty() || xdotool.isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty())
-        GTEST_SKIP() << "Xvfb, xwd or xdotool missing (scripts/install-deps.sh installs them)";
     ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
 
     QTemporaryDir dir;

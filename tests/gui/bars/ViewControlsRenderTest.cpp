@@ -7,6 +7,7 @@
 #include "VirtualScreen.h"
 #include "bars/ZoomMenu.h"
 #include "managers/DisplayManager.h"
+#include "RequiredTools.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -52,8 +53,7 @@ TEST(ViewControlsRender, MainWindowWithTheZoomMenuOpen)
 
 TEST(ViewControlsRender, OnAVirtualXServer)
 {
-    if (testsupport::VirtualScreen::serverProgram().isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    ONDIVO_REQUIRE_TOOLS("Xvfb");
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(380, 399)) << qPrintable(screen.errorText());
 

@@ -14,6 +14,7 @@
 #include "views/ObjManager.h"
 #include "views/RecogView.h"
 #include "views/overlays/ObjBeatElems.h"
+#include "RequiredTools.h"
 
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -120,8 +121,7 @@ TEST(BeatStripsEndToEnd, MarkerInsertedByClickAndMovedByDrag)
 
 TEST(BeatStripsOnScreen, ProgramShowsTheBarLineMode)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/beat_strips_show_helper"), 670, 674, &error))

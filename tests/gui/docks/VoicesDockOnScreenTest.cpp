@@ -2,6 +2,7 @@
 // the voices dock expanded; its screen is grabbed.
 #include "PipelineProject.h"
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QImage>
 
@@ -9,8 +10,7 @@
 
 TEST(VoicesDockOnScreen, ProgramShowsTheDockExpanded)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/voices_dock_show_helper"), 680, 689, &error))

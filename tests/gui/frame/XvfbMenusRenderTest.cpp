@@ -2,6 +2,7 @@
 // test program's render tests run again in a child process on the xcb
 // platform; the server and the child are ended by their ids.
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,8 +16,7 @@ namespace xvfbmenusrendertest {
 
 TEST(XvfbMenusRender, SettingsAndMidiDialogsRenderOnX11)
 {
-    if (testsupport::VirtualScreen::serverProgram().isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    ONDIVO_REQUIRE_TOOLS("Xvfb");
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(280, 320)) << qPrintable(screen.errorText());
 

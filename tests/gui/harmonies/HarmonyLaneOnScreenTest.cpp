@@ -4,13 +4,13 @@
 #include "VirtualScreen.h"
 
 #include "PipelineProject.h"
+#include "RequiredTools.h"
 
 #include <gtest/gtest.h>
 
 TEST(HarmonyLaneOnScreen, ProgramShowsTheLaneAndTheLegend)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/harmony_lane_show_helper"), 580, 589, &error))

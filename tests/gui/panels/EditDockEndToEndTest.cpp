@@ -21,6 +21,7 @@
 #include "views/RecogView.h"
 #include "views/ToneWidget.h"
 #include "views/overlays/ObjTones.h"
+#include "RequiredTools.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -132,8 +133,7 @@ TEST(EditDockEndToEnd, ToneClickedShowsItsVelocityAndATypedOneIsUndone)
 
 TEST(EditDockOnScreen, ProgramShowsTheDockWithItsSelectionPage)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/edit_dock_show_helper"), 540, 559, &error))

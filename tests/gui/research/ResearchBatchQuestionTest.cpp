@@ -12,6 +12,7 @@
 #include "research/ResearchActions.h"
 
 #include "ResearchRootWriter.h"
+#include "RequiredTools.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -63,8 +64,7 @@ class ResearchBatchQuestion : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/models/onset-piano_0.bin")))
-            GTEST_SKIP() << "the onset networks are not built beside the program";
+        ONDIVO_REQUIRE_PRESENT(testsupport::missingOnsetNetworks());
         guitest::clearGuiSettings();
         ASSERT_TRUE(m_dir.isValid());
         root = m_dir.filePath(QStringLiteral("root"));

@@ -18,6 +18,7 @@
 #include "views/RecogView.h"
 
 #include "ResearchRootWriter.h"
+#include "RequiredTools.h"
 
 #include <QAction>
 #include <QFile>
@@ -55,8 +56,7 @@ std::unique_ptr<QTimer> answerEvery(std::function<void(T*)> fn)
 
 TEST(ResearchEndToEnd, OpenByNameSaveFromTheMenuAndPrepareTheSets)
 {
-    if (!QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/models/onset-piano_0.bin")))
-        GTEST_SKIP() << "the onset networks are not built beside the program";
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingOnsetNetworks());
     guitest::clearGuiSettings();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "ResearchRootWriter.h"
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,12 +44,8 @@ bool makeResearchProgramFolder(const QString& folder, const QString& root, QStri
 // than one colour; *running whether the program still ran.
 void startWithResearchItem(const QString& name, QString* line, bool* varied, bool* running)
 {
-    const QString xvfb = testsupport::VirtualScreen::serverProgram();
-    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
-    if (xvfb.isEmpty() || xwd.isEmpty())
-        GTEST_SKIP() << "Xvfb or xwd missing (scripts/install-deps.sh installs them)";
-    if (!QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/models/onset-piano_0.bin")))
-        GTEST_SKIP() << "the onset networks are not built beside the program";
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingOnsetNetworks());
     ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
 
     QTemporaryDir dir;

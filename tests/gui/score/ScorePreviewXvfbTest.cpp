@@ -7,6 +7,7 @@
 
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,9 +58,8 @@ QString waitForWindow(QProcess& program, const QString& xdotool, const QString& 
 TEST(ScorePreviewOnScreen, ShowsThePreviewUnderTheCarpetThenTheExportDialog)
 {
     using scorepreviewxvfbtest::runTool;
+    ONDIVO_REQUIRE_TOOLS("Xvfb", "xwd", "xdotool");
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (!testsupport::VirtualScreen::missingTools().isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "Xvfb, xwd or xdotool missing (scripts/install-deps.sh installs them)";
     ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
 
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 #include "music/CMusicKey.h"
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"
+#include "RequiredTools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -117,8 +118,7 @@ TEST(ToneEntryEndToEnd, TypedTonesAreUndoneByKey)
 
 TEST(ToneEntryOnScreen, ProgramShowsTypedTones)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/tone_entry_show_helper"), 460, 479, &error))

@@ -3,13 +3,13 @@
 // colour, the program and the server ended by their ids.
 #include "PipelineProject.h"
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <gtest/gtest.h>
 
 TEST(EditMenuOnScreen, ProgramShowsTheEditMenu)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/edit_menu_show_helper"), 400, 419, &error))

@@ -4,6 +4,7 @@
 #include "edit/RecogViewGuiData.h"
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,7 @@ namespace {
 // shows) and ends both by their ids.
 void startTestShowOnXvfb(const QStringList& arguments, int settleMs, int firstDisplay = 97, int lastDisplay = 139)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     ASSERT_TRUE(QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/ondivopro")));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(firstDisplay, lastDisplay)) << qPrintable(screen.errorText());

@@ -17,6 +17,7 @@
 #include "panels/VoiceParamsWidget.h"
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"
+#include "RequiredTools.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -102,8 +103,7 @@ TEST(VoicePanelsProject, ExpandedStateIsSavedWithTheProjectWithoutAStep)
 
 TEST(VoicePanelsOnScreen, ProgramShowsThePanelsOfTheVoices)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/voice_panels_show_helper"), 600, 609, &error))

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QtEndian>
 
@@ -205,11 +204,6 @@ bool runTools(const QString& program, const std::vector<QStringList>& argLists)
         }
     }
     return ok;
-}
-
-bool haveTool(const QString& program)
-{
-    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 } // namespace audiotest

@@ -61,7 +61,5 @@ bool runTool(const QString& program, const QStringList& args);
 // Runs a program once per argument list, up to four at a time; true when
 // every run exited with 0.
 bool runTools(const QString& program, const std::vector<QStringList>& argLists);
-// True when the program is found on the search path.
-bool haveTool(const QString& program);
 
 } // namespace audiotest

@@ -5,6 +5,7 @@
 
 #include "AudioReaderTest.h"
 #include "AudioTestFiles.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,7 @@ class MediaRead : public AudioReaderTest
 protected:
     void SetUp() override
     {
-        if (!audiotest::haveTool("ffmpeg"))
-            GTEST_SKIP() << "ffmpeg tool not available";
+        ONDIVO_REQUIRE_TOOLS("ffmpeg");
     }
 
     // Writes a stereo tone (left 440 Hz, right 660 Hz) as WAV and encodes it

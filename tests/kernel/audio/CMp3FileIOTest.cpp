@@ -7,6 +7,7 @@
 
 #include "AudioReaderTest.h"
 #include "AudioTestFiles.h"
+#include "RequiredTools.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,11 +63,9 @@ protected:
     void TearDown() override { VezEdaviv::QLame::setSearchFolders(m_savedFolders); }
 
     // Encodes a one-second stereo tone (left 440 Hz, right 660 Hz) with the
-    // lame tool, with an ID3v2 tag. Empty when the tool is missing.
+    // lame tool, with an ID3v2 tag. Empty when the tool fails.
     QString encodeTone()
     {
-        if (!audiotest::haveTool("lame"))
-            return QString();
         m_source = audiotest::sine16(kFrames, kRate, {440.0, 660.0}, 0.5);
         const QString wav = m_dir.filePath("src.wav");
         EXPECT_TRUE(audiotest::writeFile(wav, audiotest::riffWave({audiotest::fmtChunk(1, 2, kRate, 16),
@@ -94,9 +93,9 @@ protected:
 
 TEST_F(Mp3FileIO, DecodesTaggedFileWithinCodecTolerance)
 {
+    ONDIVO_REQUIRE_TOOLS("lame");
     const QString mp3 = encodeTone();
-    if (mp3.isEmpty())
-        GTEST_SKIP() << "lame tool not available";
+    ASSERT_FALSE(mp3.isEmpty()) << "lame did not encode the tone";
 
     ASSERT_TRUE(read(mp3, true)) << m_error.toStdString();
     ASSERT_NE(m_pool1, nullptr);
@@ -149,8 +148,7 @@ TEST_F(Mp3FileIO, DecodesTaggedFileWithinCodecTolerance)
 // we remove, so there our samples begin kDecoderDelay samples into its output.
 TEST_F(Mp3FileIO, MatchesFfmpegAtAllRatesLengthsAndTags)
 {
-    if (!audiotest::haveTool("lame") || !audiotest::haveTool("ffmpeg"))
-        GTEST_SKIP() << "lame or ffmpeg tool not available";
+    ONDIVO_REQUIRE_TOOLS("lame", "ffmpeg");
     struct Case
     {
         QString name;
@@ -254,9 +252,9 @@ TEST_F(Mp3FileIO, RandomBytesAreRefused)
 // "Can't rewind stream"); none of it reaches the terminal.
 TEST_F(Mp3FileIO, LibraryDiagnosticsStayOffTheTerminal)
 {
+    ONDIVO_REQUIRE_TOOLS("lame");
     const QString mp3 = encodeTone();
-    if (mp3.isEmpty())
-        GTEST_SKIP() << "lame tool not available";
+    ASSERT_FALSE(mp3.isEmpty()) << "lame did not encode the tone";
     QFile f(mp3);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray bytes = f.readAll();
@@ -291,9 +289,9 @@ TEST_F(Mp3FileIO, LibraryDiagnosticsStayOffTheTerminal)
 
 TEST_F(Mp3FileIO, CancelGivesNoPools)
 {
+    ONDIVO_REQUIRE_TOOLS("lame");
     const QString mp3 = encodeTone();
-    if (mp3.isEmpty())
-        GTEST_SKIP() << "lame tool not available";
+    ASSERT_FALSE(mp3.isEmpty()) << "lame did not encode the tone";
     for (int allowed : {0, 2}) {
         AudioTestCancelProt prot(allowed);
         EXPECT_FALSE(read(mp3, true, &prot));

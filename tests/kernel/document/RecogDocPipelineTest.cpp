@@ -16,6 +16,7 @@
 #include "music/CTempoMap.h"
 #include "neural/TFModelLocation.h"
 #include "neural/TFW_Onsets.h"
+#include "RequiredTools.h"
 
 #include <gtest/gtest.h>
 
@@ -315,11 +316,11 @@ TEST_F(RecogDocPipelineTest, FailedOnsetNetworkRunEndsWithItsMessage)
 TEST_F(RecogDocPipelineTest, Method5FindsTheNotesOfARenderedPiano)
 {
     const QString soundfont = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    ONDIVO_REQUIRE_TOOLS("fluidsynth");
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingFile(soundfont, QStringLiteral("FluidSynth's General MIDI soundfont"),
+                                                    QStringLiteral("scripts/install-deps.sh installs fluid-soundfont-gm")));
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingOnsetNetworks());
     const QString fluidsynth = QStandardPaths::findExecutable(QStringLiteral("fluidsynth"));
-    if (fluidsynth.isEmpty() || !QFile::exists(soundfont))
-        GTEST_SKIP() << "FluidSynth or its General MIDI soundfont (fluid-soundfont-gm) is not installed";
-    if (!QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/models/onset-piano_0.bin")))
-        GTEST_SKIP() << "the onset networks are not built beside the program";
 
     // The notes as a MIDI file of our own: one track, 480 ticks per quarter
     // at 120 quarters per minute (960 ticks per second).

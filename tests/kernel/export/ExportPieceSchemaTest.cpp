@@ -8,6 +8,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "fileformat/XmlNode.h"
 #include "view/XMLEdit.h"
+#include "RequiredTools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,9 +19,8 @@
 
 TEST(ExportPieceSchema, SavedPieceValidates)
 {
+    ONDIVO_REQUIRE_TOOLS("xmllint");
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty())
-        GTEST_SKIP() << "xmllint missing (scripts/install-deps.sh installs libxml2-utils)";
     Zoreduv library;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -22,6 +21,7 @@
 #include "document/RecogDoc.h"
 #include "export/CMidiParser.h"
 #include "export/CMidiParserAnalysis.h"
+#include "RequiredTools.h"
 #include "TestSupport.h"
 
 #include "MidiTestLockedFolder.h"
@@ -182,18 +182,24 @@ MidiExportTestFile midiExportTestRead(const QString& path)
 // ---------------------------------------------------------------------------
 // The second reading with Debian's mido
 
-#ifdef ONDIVO_SYSTEM_PYTHON
-bool midiExportTestMidoPresent()
+// Empty when Debian's python3 runs the check with mido; else what is missing.
+QString midiExportTestMidoMissing()
 {
-    static const bool present = [] {
+    static const QString missing = [] {
+        const QString python = testsupport::missingSystemPython();
+        if (!python.isEmpty())
+            return python;
         QProcess probe;
         probe.start(QStringLiteral(ONDIVO_SYSTEM_PYTHON),
                     { QStringLiteral(ONDIVO_MIDO_CHECK), QStringLiteral("--probe") });
-        return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return QString();
+        // The last line of Python's complaint (the import error).
+        return QStringLiteral("python3-mido is missing (scripts/install-deps.sh installs it): ")
+               + QString::fromUtf8(probe.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
     }();
-    return present;
+    return missing;
 }
-#endif
 
 // What a file must hold, also as the input of the mido check.
 struct MidiExportTestExpected {
@@ -209,15 +215,10 @@ struct MidiExportTestExpected {
     bool minor = false;
 };
 
-// Runs the mido check on the file; empty when it agrees or mido is missing,
-// else its complaint.
+// Runs the mido check on the file (midiExportTestMidoMissing() must be
+// empty); empty when it agrees, else its complaint.
 QString midiExportTestMido(const QString& path, const MidiExportTestExpected& x, const QString& scratch)
 {
-#ifdef ONDIVO_SYSTEM_PYTHON
-    if (!midiExportTestMidoPresent()) {
-        std::cout << "[ NOTE     ] python3-mido missing: the second reading is skipped" << std::endl;
-        return QString();
-    }
     QJsonArray notes;
     for (const MidiExportTestNote& n : x.notes)
         notes.append(QJsonArray{ n.track, n.channel, n.pitch, n.on, n.off, n.velocity });
@@ -248,13 +249,6 @@ QString midiExportTestMido(const QString& path, const MidiExportTestExpected& x,
     if (check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
         return QString::fromUtf8(check.readAllStandardError() + check.readAllStandardOutput());
     return QString();
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(x);
-    Q_UNUSED(scratch);
-    std::cout << "[ NOTE     ] no system Python: the mido reading is skipped" << std::endl;
-    return QString();
-#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -539,11 +533,17 @@ TEST_P(MidiExportVariantTest, FileReadsBackAsExpected)
         EXPECT_NEAR(f.tempoMap.tempi()[0], 2.5 / 1.5, 1e-5);
     }
 
-    const QString mido = midiExportTestMido(midiFilePath(settings.fileName), x, dir.path());
-    EXPECT_TRUE(mido.isEmpty()) << mido.toStdString();
+    // The second reading, with mido; without it the other checks still run
+    // and the test then fails (or skips where missing tools are allowed).
+    const QString midoMissing = midiExportTestMidoMissing();
+    if (midoMissing.isEmpty()) {
+        const QString mido = midiExportTestMido(midiFilePath(settings.fileName), x, dir.path());
+        EXPECT_TRUE(mido.isEmpty()) << mido.toStdString();
+    }
     QStringList written = entries();
     written.removeAll(QStringLiteral("expected.json"));
     EXPECT_EQ(written, QStringList{ QStringLiteral("song.mid") });
+    ONDIVO_REQUIRE_PRESENT(midoMissing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, MidiExportVariantTest, ::testing::ValuesIn(kMidiExportVariants),

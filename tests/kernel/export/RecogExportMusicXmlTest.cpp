@@ -13,16 +13,16 @@
 
 #include "core/Zoreduv.h"
 #include "edit/ZoreduvDoc.h"
+#include "RequiredTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#if defined(ONDIVO_SYSTEM_PYTHON) && defined(ONDIVO_MUSICXML_SUMMARY)
 
 namespace {
 
@@ -47,6 +47,9 @@ int recogExportMusicXmlRun(const QStringList& arguments, QString& out, QString& 
 
 TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
 {
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    ONDIVO_REQUIRE_TOOLS("xmllint");
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     ASSERT_TRUE(QFileInfo::exists(recogExportMusicXmlScript())) << "the build copies the script beside the program";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -102,14 +105,12 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
         ASSERT_TRUE(QFileInfo(target).isFile());
         QString out;
         QString err;
-#ifdef ONDIVO_XMLLINT
-        if (c.extension != QLatin1String(".mxl") && QFileInfo::exists(QStringLiteral(ONDIVO_XMLLINT))) {
+        if (c.extension != QLatin1String(".mxl")) {
             QProcess lint;
-            lint.start(QStringLiteral(ONDIVO_XMLLINT), {QStringLiteral("--noout"), target});
+            lint.start(xmllint, {QStringLiteral("--noout"), target});
             ASSERT_TRUE(lint.waitForFinished(60000));
             EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
         }
-#endif
         ASSERT_EQ(recogExportMusicXmlRun({QStringLiteral(ONDIVO_MUSICXML_SUMMARY), target}, out, err), 0)
             << err.toStdString();
         EXPECT_EQ(out.toStdString(), expected.toStdString());
@@ -129,5 +130,3 @@ TEST(RecogExportMusicXml, ThePieceArrivesInPlainAndCompressedMusicXml)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{ QStringLiteral("piece.zrdx") });
     library.closeDoc(opened);
 }
-
-#endif

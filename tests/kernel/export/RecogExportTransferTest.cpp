@@ -15,6 +15,7 @@
 
 #include "MidiTestLockedFolder.h"
 #include "QStringPrint.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -290,8 +291,7 @@ int pdfPageCount(const QString& path)
 
 TEST_F(RecogExportTransfer, PdfThroughAScoreViewHasEveryPage)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    ONDIVO_REQUIRE_TOOLS("pdfinfo");
     changeSettings([](RecogExportSettings& s) { s.format = RecogExportSettings::PdfFormat; });
     const QString path = m_export.settings().filePath();
     ZoreduvView view;

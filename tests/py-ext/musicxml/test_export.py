@@ -8,6 +8,8 @@ across systems, other paper sizes, the open meter).
 Run: python3 test_export.py <path of export.py> [unittest arguments]
 """
 
+import array
+import fcntl
 import importlib.util
 import os
 import subprocess
@@ -71,6 +73,45 @@ def score(systems, layouts=("S",), pages='<pages left="15" top="10" right="15" b
 def text_object(text, face="Times New Roman", height=10, basic=""):
     return ('<drawObj><text x="0" y="6"><font face="%s" height="%d" /><content>%s</content></text>%s</drawObj>'
             % (face, height, text, basic))
+
+
+# The ioctls of <linux/fs.h> that read and set a file's attribute flags (as
+# chattr does) and the flag that makes it immutable.
+_FS_IOC_GETFLAGS = 0x80086601
+_FS_IOC_SETFLAGS = 0x40086602
+_FS_IMMUTABLE_FL = 0x00000010
+
+
+def _set_immutable(path, on):
+    """Sets or clears the immutable flag of a folder; False where the file system or the user cannot."""
+    fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        flags = array.array("i", [0])
+        fcntl.ioctl(fd, _FS_IOC_GETFLAGS, flags, True)
+        flags[0] = flags[0] | _FS_IMMUTABLE_FL if on else flags[0] & ~_FS_IMMUTABLE_FL
+        fcntl.ioctl(fd, _FS_IOC_SETFLAGS, flags, True)
+        return True
+    except OSError:
+        return False
+    finally:
+        os.close(fd)
+
+
+def lock_folder(test, folder):
+    """Makes the folder read-only until the test ends: nothing can be created in it. Taking the write permission
+    away is enough for an ordinary user; the super-user ignores it, so the folder is then marked immutable as
+    well. Whether creating a file there now fails."""
+    os.chmod(folder, 0o555)
+    test.addCleanup(os.chmod, folder, 0o755)
+    if os.access(folder, os.W_OK) and _set_immutable(folder, True):
+        test.addCleanup(_set_immutable, folder, False)
+    probe = os.path.join(folder, "probe")
+    try:
+        os.close(os.open(probe, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
+    except OSError:
+        return True
+    os.unlink(probe)
+    return False
 
 
 class ScriptTestCase(unittest.TestCase):
@@ -374,13 +415,12 @@ class TheCall(ScriptTestCase):
         self.export(xml)
         self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
 
-    @unittest.skipIf(os.geteuid() == 0, "root writes into read-only folders")
     def test_a_read_only_folder(self):
         base = self.write_score(score([system(staff("S", voice(chord("1/1", "C5"))))]))
         locked = os.path.join(self.folder.name, "gesperrt")
         os.mkdir(locked)
-        os.chmod(locked, 0o555)
-        self.addCleanup(os.chmod, locked, 0o755)
+        if not lock_folder(self, locked):
+            self.skipTest("the folder cannot be made read-only here")
         result = subprocess.run([sys.executable, SCRIPT, "-f" + base, "-o" + os.path.join(locked, "x.mxl")],
                                 capture_output=True, text=True)
         self.assertNotEqual(result.returncode, 0)

@@ -16,6 +16,7 @@
 #include "items/DrawObjItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -263,10 +264,7 @@ TEST(ScreenDump, ReadsEveryPixelFormAtItsOwnWidth)
 TEST(ScoreToolEditOnScreen, ATextIsSelectedAndDraggedWhereItIsPainted)
 {
     using namespace scoretooleditonscreentest;
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool missing (scripts/install-deps.sh installs it)";
+    ONDIVO_REQUIRE_TOOLS("Xvfb", "xwd", "xdotool");
     testsupport::VirtualScreen screen;
     // Room for the window at twice its size.
     ASSERT_TRUE(screen.start(725, 744, QStringLiteral("2200x2000x24"))) << qPrintable(screen.errorText());

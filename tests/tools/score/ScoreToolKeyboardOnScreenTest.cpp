@@ -26,6 +26,7 @@
 #include "model/VozOvudo.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -167,8 +168,7 @@ bool differs(const QImage& a, const QImage& b)
 TEST(ScoreToolKeyboardOnScreen, NotesLyricsAndCorrectionsAreTypedAndSaved)
 {
     using namespace scoretoolkeyboardonscreentest;
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(1000, 1009, QStringLiteral("1280x1024x24"))) << qPrintable(screen.errorText());
     EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("ScoreToolKeyboardOnScreenChild.*"), kChildMarker, 1, {},

@@ -2,6 +2,8 @@
 // saving it under a new name (never over an existing file unasked), and the
 // reasons it gives when something is wrong.
 
+#include "RequiredTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -277,9 +279,8 @@ TEST(ScoreToolView, RenderWritesAPageWithInkOnTheStaveAndPdfWritesEveryPage)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    ONDIVO_REQUIRE_TOOLS("pdfinfo");
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdfinfo.isEmpty())
-        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
     QProcess info;
     info.start(pdfinfo, {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));

@@ -1,6 +1,7 @@
 // The score tool's window ("ondivo_score open FILE") on a virtual screen: it
 // opens, stays open and shows a page of the score with its music on it.
 #include "../../support/VirtualScreen.h"
+#include "RequiredTools.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -69,10 +70,8 @@ QRect windowGeometry(const QByteArray& shellForm)
 
 TEST(ScoreToolWindow, OpenShowsTheScoreInAWindow)
 {
+    ONDIVO_REQUIRE_TOOLS("Xvfb", "xwd", "xdotool");
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (testsupport::VirtualScreen::serverProgram().isEmpty() || xdotool.isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty())
-        GTEST_SKIP() << "Xvfb, xwd or xdotool missing (scripts/install-deps.sh installs them)";
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(520, 539, QStringLiteral("1280x1024x24"))) << screen.errorText().toStdString();
     QTemporaryDir home;

@@ -2,6 +2,8 @@
 // replace, that it checks its target and networks before the analysis, and
 // where its diagnostics go.
 
+#include "RequiredTools.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
@@ -17,6 +19,9 @@
 
 #include <cmath>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -36,9 +41,48 @@ struct ToolRun
     QString err;
 };
 
-ToolRun runTool(const QStringList& args, int timeoutMs = 60000)
+// A process without the super-user's rights to pass over file permissions
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER): started by root, the
+// permission bits of root's own folders then stop it as they stop an
+// ordinary user. The rights leave the bounding and inheritable sets, so
+// that starting the program does not hand them out again. A child that
+// cannot drop them ends with exit code 126 and says so.
+class PermissionBoundProcess : public QProcess
 {
-    QProcess process;
+protected:
+    void setupChildProcess() override
+    {
+        static const int kRights[] = { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER };
+        bool dropped = true;
+        for (const int right : kRights)
+            dropped = ::prctl(PR_CAPBSET_DROP, right, 0, 0, 0) == 0 && dropped;
+        __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[2] = {};
+        if (dropped && ::syscall(SYS_capget, &header, data) == 0) {
+            for (const int right : kRights) {
+                data[CAP_TO_INDEX(right)].effective &= ~CAP_TO_MASK(right);
+                data[CAP_TO_INDEX(right)].permitted &= ~CAP_TO_MASK(right);
+                data[CAP_TO_INDEX(right)].inheritable &= ~CAP_TO_MASK(right);
+            }
+            dropped = ::syscall(SYS_capset, &header, data) == 0;
+        } else {
+            dropped = false;
+        }
+        if (!dropped) {
+            static const char message[] = "the test could not drop the rights to pass over permissions\n";
+            (void)!::write(STDERR_FILENO, message, sizeof(message) - 1);
+            ::_exit(126);
+        }
+    }
+};
+
+// Runs the tool; boundByPermissions: without the rights to pass over file
+// permissions (for root, see PermissionBoundProcess).
+ToolRun runTool(const QStringList& args, int timeoutMs = 60000, bool boundByPermissions = false)
+{
+    PermissionBoundProcess bound;
+    QProcess plain;
+    QProcess& process = boundByPermissions ? bound : plain;
     process.start(kTool, args);
     ToolRun run;
     if (!process.waitForFinished(timeoutMs)) {
@@ -223,12 +267,10 @@ TEST_F(TranscribeToolTest, RefusesBeforeTheAnalysisAndWritesNothing)
 }
 
 // Folders the permissions shut: refused before the analysis, nothing
-// written. The superuser may write and read anywhere, so these cases say
-// nothing when run as root (the cases without permissions above do).
+// written. The superuser may write and read anywhere, so as root the tool
+// runs without those rights (PermissionBoundProcess).
 TEST_F(TranscribeToolTest, RefusesFoldersThePermissionsShut)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into a read-only folder and read an unreadable one";
     struct PermissionCase
     {
         const char* what;
@@ -258,7 +300,7 @@ TEST_F(TranscribeToolTest, RefusesFoldersThePermissionsShut)
         for (const QString& a : c.args)
             args << QString(a).replace(QStringLiteral("%F"), folder);
         args << QStringLiteral("--verbose") << path(QStringLiteral("melody.wav"));
-        const ToolRun run = runTool(args);
+        const ToolRun run = runTool(args, 60000, ::geteuid() == 0);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
@@ -420,8 +462,7 @@ TEST_F(TranscribeToolTest, WritesTheScoreFileAndItsPdf)
     EXPECT_FALSE(run.out.isEmpty());
     EXPECT_TRUE(readAll(path(QStringLiteral("out.zrdx"))).startsWith("PK"));   // the score file is a zip archive
     EXPECT_TRUE(readAll(path(QStringLiteral("out.pdf"))).startsWith("%PDF"));
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: the PDF's pages are not counted";
+    ONDIVO_REQUIRE_TOOLS("pdfinfo");
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), { path(QStringLiteral("out.pdf")) });
     ASSERT_TRUE(info.waitForFinished(20000));

@@ -1,4 +1,5 @@
 #include "lame/QLame.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +123,10 @@ TEST_F(QLameLoader, SystemLibraryLoadsFromDefaultFolders)
 {
     VezEdaviv::QLame::setSearchFolders(VezEdaviv::QLame::defaultSearchFolders());
     VezEdaviv::QLame a;
-    if (!a.open())
-        GTEST_SKIP() << "system MP3 library not installed: " << a.errorText().toStdString();
+    ONDIVO_REQUIRE_PRESENT(a.open() ? QString()
+                                    : QStringLiteral("the system MP3 library is missing "
+                                                     "(scripts/install-deps.sh installs libmp3lame0): ")
+                                          + a.errorText());
     VezEdaviv::QLame b;
     ASSERT_TRUE(b.open());
     EXPECT_NE(a.handle(), b.handle());

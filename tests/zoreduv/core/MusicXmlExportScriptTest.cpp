@@ -24,20 +24,20 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 #include <gtest/gtest.h>
-
-#ifdef ONDIVO_SYSTEM_PYTHON
 
 namespace {
 
@@ -86,6 +86,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QFileInfo::exists(script)) << "the build copies the script beside the program";
         previous = ScoreFileContainer::setMessageHandler(&musicXmlScriptTestMessage);
+        ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Mein Ordner")));
         base = dir.filePath(QStringLiteral("Mein Ordner/Stück"));
         writeScore(base + QStringLiteral(".zrdx"));
@@ -206,7 +207,7 @@ protected:
             }
         }
         QProcess process;
-        process.start(QStringLiteral(ONDIVO_XMLLINT), QStringList{QStringLiteral("--noout")} + files);
+        process.start(QStandardPaths::findExecutable(QStringLiteral("xmllint")), QStringList{QStringLiteral("--noout")} + files);
         if (!process.waitForFinished(60000))
             return QStringLiteral("xmllint did not finish");
         return process.exitCode() == 0 ? QString() : QString::fromUtf8(process.readAllStandardError());
@@ -246,6 +247,7 @@ const QStringList kMusicXmlScriptTestPiece = {
 
 TEST_F(MusicXmlExportScriptTest, ThePieceArrivesInPlainAndCompressedMusicXml)
 {
+    ONDIVO_REQUIRE_TOOLS("xmllint");
     for (const char* extension : {".musicxml", ".xml", ".mxl"}) {
         SCOPED_TRACE(extension);
         const QString target = base + QLatin1String(extension);
@@ -337,5 +339,3 @@ TEST_F(MusicXmlExportScriptTest, FailuresRaiseAndLeaveNoTarget)
     // Nothing but the score, the broken file and the folder: no temporary file.
     EXPECT_EQ(othersInFolder(), QStringList({QStringLiteral("Kaputt.zrdx"), QStringLiteral("Ziel.musicxml")}));
 }
-
-#endif // ONDIVO_SYSTEM_PYTHON

@@ -1,4 +1,5 @@
 #include "core/XmlAttr.h"
+#include "RequiredTools.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,11 @@ TEST(XmlAttrWrite, NumbersIgnoreTheProcessLocale)
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_STREQ(n.getAttribute("v"), "2.75");
     EXPECT_DOUBLE_EQ(back, 2.75);
-    if (!switched)
-        GTEST_SKIP() << "no German locale installed; checked in the C locale only";
+    // Checked in the C locale as well when the German one is missing, which
+    // fails the test all the same.
+    ONDIVO_REQUIRE_PRESENT(switched ? QString()
+                                    : QStringLiteral("the German locale de_DE.UTF-8 is missing "
+                                                     "(scripts/install-deps.sh generates it)"));
 }
 
 TEST(XmlAttrWrite, DefaultsRemoveTheAttribute)

@@ -1,4 +1,5 @@
 #include "fileformat/TextUtils.h"
+#include "RequiredTools.h"
 
 #include <gtest/gtest.h>
 
@@ -95,11 +96,13 @@ TEST(TextUtilsTest, LocaleConversions)
     EXPECT_EQ(std::wstring(multiByteToWide(wide, 7, "abc", 0, classic)), L"");
 
     std::locale utf8;
+    bool haveUtf8 = true;
     try {
         utf8 = std::locale("C.UTF-8");
     } catch (const std::exception&) {
-        GTEST_SKIP() << "no UTF-8 locale";
+        haveUtf8 = false;
     }
+    ONDIVO_REQUIRE_PRESENT(haveUtf8 ? QString() : QStringLiteral("the locale C.UTF-8 is missing (Debian's libc brings it)"));
     EXPECT_EQ(std::string(wideToMultiByte(narrow, 7, L"\u00FC\u00DF", 2, utf8)), "\xC3\xBC\xC3\x9F");
     // A two-byte character that does not fit whole is left out.
     EXPECT_EQ(std::string(wideToMultiByte(narrow, 3, L"\u00FC\u00DF", 2, utf8)), "\xC3\xBC");

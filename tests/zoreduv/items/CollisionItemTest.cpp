@@ -17,6 +17,7 @@
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -414,9 +415,7 @@ TEST(CollisionMarkersOnScreen, AViewWithAMarkerDrawsOnAVirtualScreen)
 {
     if (qEnvironmentVariableIsSet(kOnScreenChild))
         GTEST_SKIP() << "inside the virtual screen";
-    const QString missing = testsupport::VirtualScreen::missingTools();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(630, 639)) << qPrintable(screen.errorText());
     EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("CollisionMarkersOnScreenChild.*"), kOnScreenChild, 1, {},

@@ -24,6 +24,7 @@
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -375,9 +376,7 @@ TEST(StavePlacementPageOnScreen, ColourModeViewOfTheFixtureDrawsOnAVirtualScreen
 {
     if (qEnvironmentVariableIsSet(kOnScreenChild))
         GTEST_SKIP() << "inside the virtual screen";
-    const QString missing = testsupport::VirtualScreen::missingTools();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(690, 694)) << qPrintable(screen.errorText());
     EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("StavePlacementPageOnScreenChild.*"), kOnScreenChild, 1, {},

@@ -15,6 +15,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "RequiredTools.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,8 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#if defined(ONDIVO_SYSTEM_PYTHON)
 
 namespace musicxmlroundtriptest {
 
@@ -82,6 +81,7 @@ void roundTripQuiet(const QString&) {}
 
 TEST(MusicXmlRoundTrip, OurExportComesBackAsItLeft)
 {
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
     const auto previous = ScoreFileContainer::setMessageHandler(&roundTripQuiet);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -133,5 +133,3 @@ TEST(MusicXmlRoundTrip, OurExportComesBackAsItLeft)
 }
 
 } // namespace musicxmlroundtriptest
-
-#endif

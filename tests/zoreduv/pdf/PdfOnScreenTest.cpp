@@ -9,6 +9,7 @@
 #include "core/Zoreduv.h"
 #include "pdf/ZoreduvPdfDoc.h"
 #include "view/ZoreduvView.h"
+#include "RequiredTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,8 +60,8 @@ TEST(PdfOnScreen, AShownPdfDrawsOnAVirtualScreen)
     using namespace pdfonscreentest;
     if (qEnvironmentVariableIsSet(kPdfChildMarker))
         GTEST_SKIP() << "inside the virtual screen";
-    if (testsupport::VirtualScreen::serverProgram().isEmpty())
-        GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
+    // The child writes its PDF with python3.
+    ONDIVO_REQUIRE_TOOLS("Xvfb", "python3");
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(480, 499)) << qPrintable(screen.errorText());
     EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("PdfOnScreenChild.*"), kPdfChildMarker, 1));

@@ -10,6 +10,7 @@
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QFile>
 #include <QImage>
@@ -62,6 +63,7 @@ QList<GotoItem*> pageJumpTargets(PdfPageItem* item)
 
 TEST(PdfPluginTest, TheWrittenPdfOpensShowsAndSavesThreePages)
 {
+    ONDIVO_REQUIRE_TOOLS("python3");   // writes the test PDF
     PluginFixture f;
     ASSERT_TRUE(QFile::exists(f.path)) << "the test PDF was not written";
     ASSERT_FALSE(f.library.xpdfVersion().isEmpty()) << "our PDF plug-in was not loaded";
@@ -130,9 +132,10 @@ TEST(PdfPluginTest, TheWrittenPdfOpensShowsAndSavesThreePages)
         writer.setResolution(72);   // the pages are rendered at the writer's resolution
         EXPECT_TRUE(view->savePDF(&writer));
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
-        ADD_FAILURE() << "pdfinfo (poppler-utils) is not installed";
-    } else {
+    // Without pdfinfo the rest is checked and the test then fails (or skips,
+    // where missing tools are allowed) at its end.
+    const QString missingPdfinfo = testsupport::missingTools({"pdfinfo"});
+    if (missingPdfinfo.isEmpty()) {
         const QString info = runPdfTool(QStringLiteral("pdfinfo"), {saved});
         const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         ASSERT_TRUE(pages.hasMatch());
@@ -149,6 +152,7 @@ TEST(PdfPluginTest, TheWrittenPdfOpensShowsAndSavesThreePages)
     f.library.closeDoc(doc);
     EXPECT_EQ(impl->pdfDocument(), nullptr);
     EXPECT_EQ(impl->pageCount(), 0);
+    ONDIVO_REQUIRE_PRESENT(missingPdfinfo);
 }
 
 TEST(PdfPluginTest, DamagedFilesAreRefused)

@@ -8,6 +8,7 @@
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
 #include "edit/ZoreduvDoc.h"
+#include "RequiredTools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#if defined(ONDIVO_SYSTEM_PYTHON) && defined(ONDIVO_MUSICXML_SUMMARY)
 
 namespace {
 
@@ -44,6 +43,7 @@ TEST(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
     python.lib().closeDoc(doc);
     ScoreFileContainer::setMessageHandler(previous);
 
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
     QProcess summary;
     summary.start(QStringLiteral(ONDIVO_SYSTEM_PYTHON), { QStringLiteral(ONDIVO_MUSICXML_SUMMARY), target });
     ASSERT_TRUE(summary.waitForFinished(60000));
@@ -57,5 +57,3 @@ TEST(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
                                       "P2 1 div=1 key=0 4/4 | v1 R:4",
                                       "P2 2 F4 | v1 C3w:4" }));
 }
-
-#endif

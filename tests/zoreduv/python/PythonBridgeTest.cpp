@@ -6,6 +6,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "python/PyDict.h"
 #include "python/ZoreduvPyRunner.h"
+#include "RequiredTools.h"
 
 #include <QFile>
 #include <QPluginLoader>
@@ -45,13 +46,12 @@ TEST(PythonBridge, LoadsFromAPluginsFolderAndReportsTheRuntimeVersion)
     const QString version = lib.rororizideraVersion();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^3\\.\\d+\\.\\d+ \\(64bit\\)$")).match(version).hasMatch())
         << version.toStdString();
-#ifdef ONDIVO_SYSTEM_PYTHON
     // The same runtime as Debian's python3.
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
     QProcess python;
     python.start(QStringLiteral(ONDIVO_SYSTEM_PYTHON), { "-c", "import platform; print(platform.python_version())" });
     ASSERT_TRUE(python.waitForFinished(10000));
     EXPECT_EQ(version, QString::fromUtf8(python.readAllStandardOutput()).trimmed() + QStringLiteral(" (64bit)"));
-#endif
     EXPECT_EQ(pyBridge(), py);
 }
 

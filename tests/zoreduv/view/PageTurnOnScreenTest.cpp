@@ -9,6 +9,7 @@
 #include "view/PageAnimManager.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -30,8 +31,7 @@ TEST(PageTurnOnScreen, AHalfTurnedPageDrawsOnAVirtualScreen)
     using namespace pageturnonscreentest;
     if (qEnvironmentVariableIsSet(kPageTurnChildMarker))
         GTEST_SKIP() << "inside the virtual screen";
-    if (testsupport::VirtualScreen::serverProgram().isEmpty())
-        GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
+    ONDIVO_REQUIRE_TOOLS("Xvfb");
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(420, 439)) << qPrintable(screen.errorText());
     for (const char* scale : {"1", "2"}) {

@@ -20,6 +20,7 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "view/XMLEdit.h"
+#include "RequiredTools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -125,8 +126,7 @@ protected:
 
 TEST_F(ScoreSchemaTest, SavedScoresValidate)
 {
-    if (xmllint.isEmpty())
-        GTEST_SKIP() << "xmllint missing (scripts/install-deps.sh installs libxml2-utils)";
+    ONDIVO_REQUIRE_TOOLS("xmllint");
     const struct {
         const char* name;
         QStringList systems;
@@ -160,8 +160,7 @@ TEST_F(ScoreSchemaTest, SavedScoresValidate)
 
 TEST_F(ScoreSchemaTest, UnknownElementsFail)
 {
-    if (xmllint.isEmpty())
-        GTEST_SKIP() << "xmllint missing (scripts/install-deps.sh installs libxml2-utils)";
+    ONDIVO_REQUIRE_TOOLS("xmllint");
     std::unique_ptr<Score> score(scoretext::score({QStringLiteral("treble 4/4 c4 d e f |")}));
     scoreschematest::decorate(score.get());
     score->UpdateScoreNode(6);

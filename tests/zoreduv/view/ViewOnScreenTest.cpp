@@ -8,6 +8,7 @@
 #include "document/Score.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,8 +35,7 @@ TEST(ViewOnScreen, ShownViewDrawsOnAVirtualScreen)
     using namespace viewonscreentest;
     if (qEnvironmentVariableIsSet(kChildMarker))
         GTEST_SKIP() << "inside the virtual screen";
-    if (testsupport::VirtualScreen::serverProgram().isEmpty())
-        GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
+    ONDIVO_REQUIRE_TOOLS("Xvfb");
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(211, 279)) << qPrintable(screen.errorText());
     for (const char* scale : {"1", "2"}) {

@@ -11,6 +11,7 @@
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
+#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,12 +36,6 @@
 
 
 namespace viewoutputtest {
-
-bool havePoppler()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
 
 QString runTool(const QString& tool, const QStringList& args)
 {
@@ -149,8 +144,7 @@ using namespace viewoutputtest;
 
 TEST(ViewOutput, SavePdfWritesEveryPageAtItsPaperSize)
 {
-    if (!havePoppler())
-        GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+    ONDIVO_REQUIRE_TOOLS("pdfinfo", "pdftotext");
     OutputFixture f(3);
     const QString file = f.path(QStringLiteral("score.pdf"));
     QSignalSpy drawing(f.view.get(), &ZoreduvView::si_pageDrawing);
@@ -172,8 +166,7 @@ TEST(ViewOutput, SavePdfWritesEveryPageAtItsPaperSize)
 
 TEST(ViewOutput, PdfPagesShowTheirMusic)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    ONDIVO_REQUIRE_TOOLS("pdftoppm");
     OutputFixture f(3, false);
     const int before = f.view->scene()->items().size();
     f.view->forcePageDraw(0);
@@ -202,8 +195,7 @@ TEST(ViewOutput, PdfPagesShowTheirMusic)
 
 TEST(ViewOutput, PrintSelectsOddEvenReversedAndCurrentPages)
 {
-    if (!havePoppler())
-        GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+    ONDIVO_REQUIRE_TOOLS("pdfinfo", "pdftotext");
     struct Case {
         const char* name;
         QPrinter::PrintRange range;

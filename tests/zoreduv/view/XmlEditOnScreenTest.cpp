@@ -9,6 +9,7 @@
 #include "view/XMLEdit.h"
 #include "view/ZoreduvTupletWidget.h"
 #include "view/ZoreduvView.h"
+#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,8 +48,7 @@ TEST(XmlEditOnScreen, EditorAndTupletWidgetDrawOnAVirtualScreen)
     using namespace xmleditonscreentest;
     if (qEnvironmentVariableIsSet(kChildMarker))
         GTEST_SKIP() << "inside the virtual screen";
-    if (testsupport::VirtualScreen::serverProgram().isEmpty())
-        GTEST_SKIP() << "Xvfb missing (scripts/install-deps.sh installs it)";
+    ONDIVO_REQUIRE_TOOLS("Xvfb");
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(560, 579)) << qPrintable(screen.errorText());
     EXPECT_TRUE(screen.runTestsOnScreen(QStringLiteral("XmlEditOnScreenChild.*"), kChildMarker, 2));

@@ -17,6 +17,7 @@
 #include "views/RecogView.h"
 #include "views/ToneWidget.h"
 #include "views/overlays/ObjTones.h"
+#include "RequiredTools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -143,8 +144,7 @@ TEST(ToneOverlaysEndToEnd, ToneDraggedASemitoneUpAndUndone)
 
 TEST(ToneOverlaysOnScreen, ProgramShowsToneBoxes)
 {
-    if (const QString missing = testsupport::VirtualScreen::missingTools(); !missing.isEmpty())
-        GTEST_SKIP() << qPrintable(missing);
+    ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     guitest::ProjectOnScreen run;
     QString error;
     ASSERT_TRUE(run.start(QStringLiteral(ONDIVO_BIN_DIR "/tone_boxes_show_helper"), 500, 519, &error))

@@ -17,6 +17,7 @@
 
 #include "ResearchRecording.h"
 #include "ResearchRootWriter.h"
+#include "RequiredTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +31,6 @@
 #include <memory>
 
 namespace researchdoctest {
-
-bool networksBuilt()
-{
-    return QFile::exists(QStringLiteral(ONDIVO_BIN_DIR "/models/onset-piano_0.bin"));
-}
 
 QStringList filesBelow(const QString& folder)
 {
@@ -56,8 +52,7 @@ class ResearchDocTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!networksBuilt())
-            GTEST_SKIP() << "the onset networks are not built beside the program";
+        ONDIVO_REQUIRE_PRESENT(testsupport::missingOnsetNetworks());
         ASSERT_TRUE(m_dir.isValid());
         m_root = m_dir.filePath(QStringLiteral("root"));
         QString error;
