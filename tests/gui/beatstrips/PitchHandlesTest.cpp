@@ -10,6 +10,8 @@
 #include "document/VoiceTable.h"
 #include "document/VoiceValues.h"
 
+#include "Wait.h"
+
 #include <QPainter>
 #include <QSet>
 
@@ -264,5 +266,5 @@ TEST(PitchStripHandles, StripWidthFollowsTheVoiceCount)
     emit s.doc->si_changed(RecogDoc::ChangedVoiceTable);
     QApplication::processEvents();
     EXPECT_EQ(s.pitchStrip->sizeHint().width(), three + 2 * 15);
-    QTRY_COMPARE_WITH_TIMEOUT(s.pitchStrip->width(), three + 2 * 15, 5000);
+    ONDIVO_ASSERT_WAIT_EQ(s.pitchStrip->width(), three + 2 * 15, 5000);
 }

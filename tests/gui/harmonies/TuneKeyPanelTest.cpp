@@ -7,6 +7,8 @@
 #include "panels/MusicKeyMenu.h"
 #include "panels/RecogTuneKeyWidget.h"
 
+#include "Wait.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -36,7 +38,8 @@ std::function<void(RecogDoc&)> tuned(double analysed, double pitch)
 
 RecogTuneKeyWidget* openPanel(PanelScene& scene, double analysed, double pitch, RecogDoc** docOut = nullptr)
 {
-    RecogDoc* doc = scene.open(quantandinputscene::threeVoicesText(), tuned(analysed, pitch));
+    ASSERT_TRUE(scene.open(quantandinputscene::threeVoicesText(), tuned(analysed, pitch)));
+    RecogDoc* doc = scene.opened;
     if (docOut)
         *docOut = doc;
     scene.view()->setDisplayMode(RecogView::DisplayRecog);
@@ -116,7 +119,8 @@ TEST(TuneKeyPanel, MinorWithoutAccidentalsFilesAMinor)
 TEST(KeyPopup, ShowsTheKeyAndFilesOnlyChanges)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(quantandinputscene::threeVoicesText() + QStringLiteral("key 2\n"));
+    ASSERT_TRUE(scene.open(quantandinputscene::threeVoicesText() + QStringLiteral("key 2\n")));
+    RecogDoc* doc = scene.opened;
     MusicKeyMenu menu(nullptr);
     EXPECT_FALSE(menu.isEnabled());
     const int steps = PanelScene::steps(doc);
@@ -135,7 +139,7 @@ TEST(KeyPopup, ShowsTheKeyAndFilesOnlyChanges)
     EXPECT_EQ(doc->result().key, CMusicKey(-3, false));
 
     // After an undo the popup shows the restored key, filing nothing.
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 20000); }();
+    ONDIVO_ASSERT_WAIT_TRUE(!doc->editor()->isFinishing(), 20000);
     doc->editor()->setIndex(steps, nullptr);
     EXPECT_EQ(doc->result().key, CMusicKey(2, false));
     menu.setView(scene.view());

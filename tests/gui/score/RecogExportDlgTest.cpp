@@ -22,6 +22,8 @@
 #include "ipc/OndIPCZovadavClient.h"
 #include "managers/GuiDocManager.h"
 
+#include "Wait.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -206,7 +208,7 @@ TEST_F(RecogExportDlgTest, ButtonsRebuildAtOnceTypingAfterHalfASecond)
     }
     EXPECT_TRUE(dlg.previewTimer()->isActive());
     EXPECT_EQ(dlg.previewTimer()->interval(), 500);
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!dlg.exporter()->needsUpdate(), 20000); }();
+    ONDIVO_ASSERT_WAIT_TRUE(!dlg.exporter()->needsUpdate(), 20000);
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_EQ(dlg.previewBuilds(), builds + 2);
 
@@ -381,7 +383,8 @@ TEST_F(RecogExportDlgTest, KeepsGeometryAndTheOpenChoice)
 TEST(RecogExportEntry, AcceptedChangeIsOneUndoStep)
 {
     quantandinputscene::PanelScene scene;
-    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoVoices));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoVoices)));
+    RecogDoc* doc = scene.opened;
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QAction* action = scene.gui->guiDocManager()->action(GuiDocManager::ActExportScore);

@@ -18,6 +18,8 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -266,7 +268,7 @@ TEST(CollisionMarker, ClickWithoutEditFlagsOnlyShowsTheToolTip)
     ASSERT_NE(marker, nullptr);
     const int steps = f.doc->undoRedoTotalIndex();
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(marker));
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(QToolTip::isVisible(), 20000);
     EXPECT_EQ(QToolTip::text(), marker->toolTip());
     QTest::qWait(50);
     EXPECT_EQ(f.doc->undoRedoTotalIndex(), steps);
@@ -284,7 +286,7 @@ TEST(CollisionMarker, ClickWidensTheStaveDistanceThroughTheDocument)
     MessageBoxCatcher boxes;
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(marker));
     // The document works after the click has returned.
-    QTRY_VERIFY_WITH_TIMEOUT(f.extra(0, 0) >= 4, 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.extra(0, 0) >= 4, 10000);
     EXPECT_FALSE(f.view->staveCollision(0, 0, true).isValid());
     QString step;
     f.doc->undoState(&step);
@@ -310,7 +312,7 @@ TEST(CollisionMarker, AFailedResolutionSaysDauerhafteKollisionAndKeepsTheDistanc
     ASSERT_NE(marker, nullptr);
     MessageBoxCatcher boxes;
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(marker));
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown, 1, 30000);
+    ONDIVO_ASSERT_WAIT_EQ(boxes.shown, 1, 30000);
     EXPECT_EQ(boxes.title, QStringLiteral("Dauerhafte Kollision"));
     EXPECT_EQ(boxes.text,
               QStringLiteral("Die Kollision konnte durch Vergrößerung des Zeilenabstands nicht aufgelöst werden."));
@@ -392,11 +394,11 @@ TEST(CollisionMarker, HoveringPushesAndPopsItsStatusText)
     ASSERT_TRUE(marker->acceptHoverEvents());
     const QPoint on = f.pointOf(marker);
     QTest::mouseMove(f.view->viewport(), on + QPoint(0, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.impl()->statusInfo() != marker->statusInfo(), 20000);
     QTest::mouseMove(f.view->viewport(), on);
-    QTRY_COMPARE_WITH_TIMEOUT(f.impl()->statusInfo(), marker->statusInfo(), 20000);
+    ONDIVO_ASSERT_WAIT_EQ(f.impl()->statusInfo(), marker->statusInfo(), 20000);
     QTest::mouseMove(f.view->viewport(), on + QPoint(0, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.impl()->statusInfo() != marker->statusInfo(), 20000);
 
     // Without hover feedback the marker leaves the status line alone.
     MarkerFixture g({kTwoStaves}, {{0, 0, 5}}, 0xFE);

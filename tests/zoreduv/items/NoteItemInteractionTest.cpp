@@ -13,6 +13,8 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include "Wait.h"
+
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
@@ -155,20 +157,20 @@ TEST(NoteItemInteractionTest, HoverReachesTheHost)
     auto* chord = f.itemAs<ChordItem>(2);
     const QRect head = chord->chord()->HeadRect(2);
     QTest::mouseMove(f.view.view->viewport(), f.pointOf(chord, QRectF(head).center()));
-    QTRY_VERIFY_WITH_TIMEOUT(chord->isHovered(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(chord->isHovered(), 10000);
     EXPECT_GE(noteEnter.count(), 1);
     EXPECT_TRUE(samePlace(noteEnter.first().at(0).value<TPos>(), f.posOf(2)));
     // The chord reports the whole chord first, then the head under the mouse.
-    QTRY_VERIFY_WITH_TIMEOUT(!chordEnter.isEmpty() && chordEnter.last().at(1).toInt() == 2, 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(!chordEnter.isEmpty() && chordEnter.last().at(1).toInt() == 2, 10000);
     EXPECT_EQ(chordEnter.first().at(1).toInt(), -1);
     EXPECT_EQ(ChordItem::hoveredHead(), 2);
     EXPECT_EQ(f.impl()->statusInfo(), chord->statusInfo());
     // Leaving for the rest ends the chord's hover.
     QTest::mouseMove(f.view.view->viewport(), f.centreOf(f.item(3)));
-    QTRY_VERIFY_WITH_TIMEOUT(!chord->isHovered(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(!chord->isHovered(), 10000);
     EXPECT_GE(noteLeave.count(), 1);
     // hoverOff ends the rest's hover and tells the host.
-    QTRY_VERIFY_WITH_TIMEOUT(f.item(3)->isHovered(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.item(3)->isHovered(), 10000);
     const int leaves = noteLeave.count();
     f.item(3)->hoverOff();
     EXPECT_FALSE(f.item(3)->isHovered());
@@ -200,7 +202,7 @@ TEST(NoteItemInteractionTest, ContextClicksAndDoubleClicksReachTheHost)
 
     // A double click on the note reports kind 8 with the note's selection.
     QTest::mouseDClick(f.view.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.centreOf(item));
-    QTRY_VERIFY_WITH_TIMEOUT(!doubleClick.isEmpty(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(!doubleClick.isEmpty(), 10000);
     bool noteKind = false;
     for (const QList<QVariant>& args : doubleClick) {
         if (args.at(0).value<ZoreduvView::ClickContext>() == ZoreduvView::CLICK_NOTEOBJ) {
