@@ -36,9 +36,15 @@ std::function<void(RecogDoc&)> tuned(double analysed, double pitch)
     };
 }
 
+// The panel of a document opened in the recognition mode; none (the
+// failure recorded) when the document's view did not come up.
 RecogTuneKeyWidget* openPanel(PanelScene& scene, double analysed, double pitch, RecogDoc** docOut = nullptr)
 {
-    ASSERT_TRUE(scene.open(quantandinputscene::threeVoicesText(), tuned(analysed, pitch)));
+    const ::testing::AssertionResult opened =
+        scene.open(quantandinputscene::threeVoicesText(), tuned(analysed, pitch));
+    EXPECT_TRUE(opened);
+    if (!opened)
+        return nullptr;
     RecogDoc* doc = scene.opened;
     if (docOut)
         *docOut = doc;
@@ -75,6 +81,7 @@ TEST(TuneKeyPanel, SemitoneShiftRetunesInOneStep)
     PanelScene scene;
     RecogDoc* doc = nullptr;
     RecogTuneKeyWidget* panel = openPanel(scene, 443.0, 443.0, &doc);
+    ASSERT_TRUE(panel);
     QSpinBox* box = panel->tuneSemitonesBox();
     EXPECT_EQ(box->value(), 0);
     EXPECT_EQ(panel->tuneFrqLabel()->text(), QStringLiteral("443.0 Hz"));
@@ -101,6 +108,7 @@ TEST(TuneKeyPanel, MinorWithoutAccidentalsFilesAMinor)
     PanelScene scene;
     RecogDoc* doc = nullptr;
     RecogTuneKeyWidget* panel = openPanel(scene, 440.0, 440.0, &doc);
+    ASSERT_TRUE(panel);
     QComboBox* accs = panel->keyAccsBox();
     QComboBox* mode = panel->keyMajMinBox();
     EXPECT_EQ(accs->count(), 15);
