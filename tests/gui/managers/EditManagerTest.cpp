@@ -552,10 +552,14 @@ TEST(EditManager, HintsAndProgressBarFollowTheView)
 
     // A held finishing run shows the bar with its progress; its end hides it.
     std::atomic<bool> release{ false };
-    doc->editor()->setFinishingStepHook([&release](int step, CBackgrWorkProt*, RecogEditor::FinishingResult&) {
-        while (step == 0 && !release.load())
-            QThread::msleep(5);
-    });
+    std::atomic<bool> held{ false };
+    doc->editor()->setFinishingStepHook(
+        [&release, &held](int step, CBackgrWorkProt*, RecogEditor::FinishingResult&) {
+            if (step == 0)
+                held = true;
+            while (step == 0 && !release.load())
+                QThread::msleep(5);
+        });
     // A check that fails while the run is held lets it go on, so that the
     // scene can end.
     struct ReleaseAtEnd
@@ -568,6 +572,10 @@ TEST(EditManager, HintsAndProgressBarFollowTheView)
     EXPECT_GE(em->recogProgressBar()->value(), 0);
     EXPECT_LE(em->recogProgressBar()->value(), 100);
     EXPECT_FALSE(s.act(28)->isEnabled()); // no tone edits while it runs
+    // Held after its first step, the run has sent that step's reports; once
+    // they are through, none comes after the progress set here.
+    ONDIVO_ASSERT_WAIT_TRUE(held.load(), 20000);
+    QCoreApplication::processEvents();
     em->on_docFinishingProgressChanged(0.5);
     doc->editor()->on_finishingProgressChanged(0.505);
     ONDIVO_ASSERT_WAIT_EQ(em->recogProgressBar()->value(), 51, 20000);

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <QWindow>
 #include <QCursor>
 #include <iostream>
 
@@ -27,15 +28,22 @@
 
 namespace noteiteminteractiontest {
 
-// A view showing the fixture's first system at a readable zoom.
+// A view showing the fixture's first system at a readable zoom, with the
+// items the view built for its page itself: those are the ones the mouse
+// meets. (Items built by the fixture as well would lie under them at the
+// same places and never be hovered.) Each test asserts shown first.
 struct ShownFixture : ItemFixture
 {
     explicit ShownFixture(const QString& music) : ItemFixture({music})
     {
         view.view->resize(1200, 800);
         view.view->show();
-        build();
+        shown = testsupport::waitTrue(
+            "the view shows the items of its page",
+            [this] { return view.view->isVisible() && view.view->windowHandle()->isExposed() && rawItem(0, 0, 0); },
+            10000);
     }
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
     QPoint pointOf(const QGraphicsItem* item, const QPointF& local) const
     {
         view.view->ensureVisible(item, 10, 10);
@@ -68,6 +76,7 @@ using noteiteminteractiontest::samePlace;
 TEST(NoteItemInteractionTest, PlainShiftAndCtrlShiftClicks)
 {
     ShownFixture f(QStringLiteral("treble 4/4 r4 r4 r4 r4 | r4 r4 r2"));
+    ASSERT_TRUE(f.shown);
     f.impl()->setInteractionFlags(0xFFF, 0x1 | 0x4 | 0x10 | 0x40);
     // A plain click selects the object alone.
     f.click(f.item(3));
@@ -104,6 +113,7 @@ TEST(NoteItemInteractionTest, PlainShiftAndCtrlShiftClicks)
 TEST(NoteItemInteractionTest, ShiftClickWithoutExtendedSelectionAndCtrlClickPassOn)
 {
     ShownFixture f(QStringLiteral("treble 4/4 r4 r4 r4 r4"));
+    ASSERT_TRUE(f.shown);
     f.impl()->setInteractionFlags(0xFFF, 0x1 | 0x4);
     f.click(f.item(2));
     f.click(f.item(4), Qt::ShiftModifier);
@@ -124,6 +134,7 @@ TEST(NoteItemInteractionTest, ShiftClickWithoutExtendedSelectionAndCtrlClickPass
 TEST(NoteItemInteractionTest, HeadClicksSelectHeadsOrHandThemToMouseInput)
 {
     ShownFixture f(QStringLiteral("treble 4/4 <c e g>2 r2"));
+    ASSERT_TRUE(f.shown);
     auto* chord = f.itemAs<ChordItem>(2);
     ASSERT_NE(chord, nullptr);
     qRegisterMetaType<Qt::MouseButton>("Qt::MouseButton");
@@ -153,6 +164,7 @@ TEST(NoteItemInteractionTest, HeadClicksSelectHeadsOrHandThemToMouseInput)
 TEST(NoteItemInteractionTest, HoverReachesTheHost)
 {
     ShownFixture f(QStringLiteral("treble 4/4 <c e g>2 r2"));
+    ASSERT_TRUE(f.shown);
     f.impl()->setInteractionFlags(0xFFF, 0x1 | 0x4 | 0x10);
     QSignalSpy noteEnter(f.view.view.get(), &ZoreduvView::si_noteObjHoverEnter);
     QSignalSpy noteLeave(f.view.view.get(), &ZoreduvView::si_noteObjHoverLeave);
@@ -209,6 +221,7 @@ TEST(NoteItemInteractionTest, HoverReachesTheHost)
 TEST(NoteItemInteractionTest, ContextClicksAndDoubleClicksReachTheHost)
 {
     ShownFixture f(QStringLiteral("treble 4/4 c8 d e f r2"));
+    ASSERT_TRUE(f.shown);
     QSignalSpy context(f.view.view.get(), &ZoreduvView::si_contextClicked);
     QSignalSpy doubleClick(f.view.view.get(), &ZoreduvView::si_contextDblClicked);
     NoteObjItem* item = f.item(3);
