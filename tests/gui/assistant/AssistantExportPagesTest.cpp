@@ -19,6 +19,8 @@
 #include "ipc/OndIPCZovadavClient.h"
 #include "tools/ClockDelay.h"
 
+#include "Wait.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,9 +47,9 @@ protected:
         AssistantFixture::SetUp();
         ASSERT_TRUE(m_out.isValid());
     }
-    // A project whose score file goes to m_out/name (chord symbols off, so
-    // that the score holds only the notes).
-    RecogDoc* openForExport(const QString& name, int format = RecogExportSettings::ScoreFormat)
+    // Opens a project whose score file goes to m_out/name (chord symbols
+    // off, so that the score holds only the notes); see open().
+    ::testing::AssertionResult openForExport(const QString& name, int format = RecogExportSettings::ScoreFormat)
     {
         const QString base = m_out.path() + QLatin1Char('/') + name;
         return open(assistanttest::twoVoices(), [&](RecogDoc& d) {
@@ -56,11 +58,16 @@ protected:
             d.exportSettings().harmonies = false;
         });
     }
-    // The preview shows the complete score of the current settings.
-    void waitForPreview()
+    // Waits until the preview shows the complete score of the current settings.
+    ::testing::AssertionResult previewDone()
     {
-        ONDIVO_ASSERT_WAIT_TRUE(!assistant()->exporter()->needsUpdate(), 10000);
-        ASSERT_NE(assistant()->preview()->doc(), nullptr);
+        const ::testing::AssertionResult built = testsupport::waitTrue(
+            "the preview is up to date", [this] { return !assistant()->exporter()->needsUpdate(); }, 10000);
+        if (!built)
+            return built;
+        if (!assistant()->preview()->doc())
+            return ::testing::AssertionFailure() << "the preview shows no score";
+        return ::testing::AssertionSuccess();
     }
 
     QTemporaryDir m_out;
@@ -68,7 +75,8 @@ protected:
 
 TEST_F(AssistantExportPagesTest, PaperFormatStoresWholeMillimetresAndShowsNoEntryForOthers)
 {
-    RecogDoc* doc = openForExport(QStringLiteral("papier"));
+    ASSERT_TRUE(openForExport(QStringLiteral("papier")));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Layout"));
     auto* page = child<QComboBox>("cbPageFormat");
     ASSERT_EQ(page->count(), 8);
@@ -94,7 +102,8 @@ TEST_F(AssistantExportPagesTest, PaperFormatStoresWholeMillimetresAndShowsNoEntr
 
 TEST_F(AssistantExportPagesTest, TypedExtensionChoosesTheFormatAndLeavesTheName)
 {
-    RecogDoc* doc = openForExport(QStringLiteral("lied"));
+    ASSERT_TRUE(openForExport(QStringLiteral("lied")));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Export"));
     auto* name = child<QLineEdit>("edExportFileName");
     const QString base = m_out.path() + QStringLiteral("/lied");
@@ -135,7 +144,8 @@ TEST_F(AssistantExportPagesTest, TypedExtensionChoosesTheFormatAndLeavesTheName)
 
 TEST_F(AssistantExportPagesTest, MusicXmlSubformatSurvivesAFormatSwitch)
 {
-    RecogDoc* doc = openForExport(QStringLiteral("wechsel"));
+    ASSERT_TRUE(openForExport(QStringLiteral("wechsel")));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Export"));
     auto* sub = child<QComboBox>("cbSubformatMusicXML");
     EXPECT_EQ(sub->count(), 3);
@@ -160,7 +170,8 @@ TEST_F(AssistantExportPagesTest, MusicXmlSubformatSurvivesAFormatSwitch)
 
 TEST_F(AssistantExportPagesTest, EveryControlChangeIsOneStepWithItsDescription)
 {
-    RecogDoc* doc = openForExport(QStringLiteral("schritte"));
+    ASSERT_TRUE(openForExport(QStringLiteral("schritte")));
+    RecogDoc* doc = opened;
     struct Case
     {
         const char* page;
@@ -218,9 +229,10 @@ TEST_F(AssistantExportPagesTest, EveryControlChangeIsOneStepWithItsDescription)
 
 TEST_F(AssistantExportPagesTest, TitleWaitsHalfASecondPageNumbersRebuildAtOnce)
 {
-    RecogDoc* doc = openForExport(QStringLiteral("vorschau"));
+    ASSERT_TRUE(openForExport(QStringLiteral("vorschau")));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Layout"));
-    waitForPreview();
+    ASSERT_TRUE(previewDone());
     ZoreduvDoc* shown = assistant()->preview()->doc();
 
     // The delay runs on the program's clock, which the test moves.
@@ -262,14 +274,15 @@ TEST_F(AssistantExportPagesTest, ExportsEachFormatAndTheFileReadsBack)
         {"rbFormatMusicXML", 0, ".musicxml"},
         {"rbFormatPDF", 0, ".pdf"},
     };
-    RecogDoc* doc = openForExport(QStringLiteral("stueck"));
+    ASSERT_TRUE(openForExport(QStringLiteral("stueck")));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Export"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
         clickBox(child<QRadioButton>(c.radio));
         const QString path = m_out.path() + QStringLiteral("/stueck") + QLatin1String(c.extension);
         EXPECT_EQ(doc->exportSettings().filePath(), path);
-        waitForPreview();
+        ASSERT_TRUE(previewDone());
         auto* button = child<QToolButton>("buExport");
         ASSERT_TRUE(button->isEnabled());
         {
@@ -306,7 +319,8 @@ TEST_F(AssistantExportPagesTest, ExportsEachFormatAndTheFileReadsBack)
 
 TEST_F(AssistantExportPagesTest, ExistingTargetAndCancelWritesNothing)
 {
-    RecogDoc* doc = openForExport(QStringLiteral("alt"));
+    ASSERT_TRUE(openForExport(QStringLiteral("alt")));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Export"));
     const QString path = doc->exportSettings().filePath();
     {
@@ -314,7 +328,7 @@ TEST_F(AssistantExportPagesTest, ExistingTargetAndCancelWritesNothing)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("alt");
     }
-    waitForPreview();
+    ASSERT_TRUE(previewDone());
     {
         menustest::ModalAnswerer boxes;
         boxes.answer = QMessageBox::Cancel;
@@ -344,14 +358,15 @@ TEST_F(AssistantExportPagesTest, ExistingTargetAndCancelWritesNothing)
 
 TEST_F(AssistantExportPagesTest, OpenAfterExportHandsTheFileToTheDesktopWithoutABox)
 {
-    RecogDoc* doc = openForExport(QStringLiteral("offen"), RecogExportSettings::PdfFormat);
+    ASSERT_TRUE(openForExport(QStringLiteral("offen"), RecogExportSettings::PdfFormat));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Export"));
     auto* open = child<QCheckBox>("chkOpenAfterExport");
     EXPECT_FALSE(open->isChecked());
     clickBox(open);
     EXPECT_TRUE(open->isChecked());
     EXPECT_TRUE(QSettings().value(QStringLiteral("gui/mainWidgetLight/openAfterExport")).toBool());
-    waitForPreview();
+    ASSERT_TRUE(previewDone());
 
     assistanttest::UrlRecorder opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
@@ -368,12 +383,13 @@ TEST_F(AssistantExportPagesTest, OpenAfterExportHandsTheFileToTheDesktopWithoutA
 
 TEST_F(AssistantExportPagesTest, FailedExportShowsTheExportersMessage)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices(), [](RecogDoc& d) {
+    ASSERT_TRUE(open(assistanttest::twoVoices(), [](RecogDoc& d) {
         d.exportSettings().fileName = QStringLiteral("nur-ein-name");
         d.exportSettings().harmonies = false;
-    });
+    }));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Export"));
-    waitForPreview();
+    ASSERT_TRUE(previewDone());
     const int steps = doc->editor()->stepCount();
     {
         menustest::ModalAnswerer boxes;
@@ -398,8 +414,9 @@ TEST_F(AssistantExportPagesTest, HandOverReachesTheNotationProgram)
     ondIPCTest::PeerProcess peer(m_configDir, program, version, {QStringLiteral("--copy-opened-to=") + seen});
     ASSERT_TRUE(peer.waitListening());
 
-    RecogDoc* doc = openForExport(QStringLiteral("uebergabe"));
-    waitForPreview();
+    ASSERT_TRUE(openForExport(QStringLiteral("uebergabe")));
+    RecogDoc* doc = opened;
+    ASSERT_TRUE(previewDone());
     auto* button = child<QAbstractButton>("buZovadav");
     ASSERT_TRUE(button->isEnabled());
     {

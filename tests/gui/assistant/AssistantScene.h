@@ -17,6 +17,8 @@
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"
 
+#include "Wait.h"
+
 #include <QAbstractButton>
 #include <QTabWidget>
 #include <QTest>
@@ -60,8 +62,9 @@ protected:
     MainWidgetLight* assistant() const { return m_gui->mainWindow()->findChild<MainWidgetLight*>(); }
 
     // Makes a transcription of the text the current project (prepare may
-    // change it first) and waits until the assistant works on it.
-    RecogDoc* open(const QString& text, const std::function<void(RecogDoc&)>& prepare = {})
+    // change it first), keeps it in opened and waits until the assistant
+    // works on it.
+    ::testing::AssertionResult open(const QString& text, const std::function<void(RecogDoc&)>& prepare = {})
     {
         std::unique_ptr<RecogDoc> made = transcriptiontext::doc(text);
         // Stereo, as the spectra of the text helper are: retuning rebinds the
@@ -70,9 +73,11 @@ protected:
         if (prepare)
             prepare(*made);
         RecogDoc* doc = made.release();
+        opened = doc;
         m_kernel->docManager()->addDoc(doc);
-        ONDIVO_EXPECT_WAIT_TRUE(assistant() && assistant()->currDoc() == doc, 20000);
-        return doc;
+        return testsupport::waitTrue(
+            "the assistant works on the opened document",
+            [&] { return assistant() && assistant()->currDoc() == doc; }, 20000);
     }
 
     // Makes the page with that tab text current.
@@ -115,6 +120,8 @@ protected:
 
     std::unique_ptr<Kernel> m_kernel;
     std::unique_ptr<Gui> m_gui;
+    // The document open() made last.
+    RecogDoc* opened = nullptr;
 };
 
 } // namespace assistanttest

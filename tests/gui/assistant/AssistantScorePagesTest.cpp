@@ -49,7 +49,8 @@ class AssistantScorePagesTest : public AssistantFixture
 
 TEST_F(AssistantScorePagesTest, TranspositionSetsTheStandardPitchAndKeepsTheTypedValue)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices());
+    ASSERT_TRUE(open(assistanttest::twoVoices()));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Noten"));
     const double analysed = doc->toneAreaData().stdPitchFrq();
     ASSERT_GT(analysed, 0.0);
@@ -81,7 +82,8 @@ TEST_F(AssistantScorePagesTest, TranspositionSetsTheStandardPitchAndKeepsTheType
 
 TEST_F(AssistantScorePagesTest, TuningLabelAndHelpFor443Hz)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices(), [](RecogDoc& d) { d.setStdPitch(443.0); });
+    ASSERT_TRUE(open(assistanttest::twoVoices(), [](RecogDoc& d) { d.setStdPitch(443.0); }));
+    RecogDoc* doc = opened;
     EXPECT_EQ(child<QLabel>("lbTune")->text(), QStringLiteral("443.0 Hz"));
     const QString help = child<HelpField>("hfTune")->helpText();
     EXPECT_EQ(help, QStringLiteral("<p style='white-space:pre'>Kammerton a'<br> = ")
@@ -107,11 +109,12 @@ TEST_F(AssistantScorePagesTest, ThresholdLabelAndKindFollowTheSingingClass)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        RecogDoc* doc = open(assistanttest::twoVoices(), [&](RecogDoc& d) {
+        ASSERT_TRUE(open(assistanttest::twoVoices(), [&](RecogDoc& d) {
             recognisedWith(5, c.set)(d);
             d.result().params.volThreshF = 1.0;
             d.result().params.volThreshFSinging = 4.0;
-        });
+        }));
+        RecogDoc* doc = opened;
         showPage(QStringLiteral("Erkennung"));
         EXPECT_EQ(child<QLabel>("lbVolThreshF")->text(), QString::fromUtf8(c.label));
         EXPECT_EQ(child<QToolButton>("buVolThreshF")->isVisible(), c.kindButton);
@@ -126,11 +129,12 @@ TEST_F(AssistantScorePagesTest, ThresholdLabelAndKindFollowTheSingingClass)
 
 TEST_F(AssistantScorePagesTest, SingingChoiceShowsAndEditsTheSecondThreshold)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices(), [](RecogDoc& d) {
+    ASSERT_TRUE(open(assistanttest::twoVoices(), [](RecogDoc& d) {
         recognisedWith(5, kPopWithSinging)(d);
         d.result().params.volThreshF = 1.0;
         d.result().params.volThreshFSinging = 4.0;
-    });
+    }));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Erkennung"));
     auto* slider = child<VezEdaviv::QSliderX>("slVolThreshF");
     chooseInNextMenu(QStringLiteral("Gesang"));
@@ -157,7 +161,8 @@ TEST_F(AssistantScorePagesTest, SingingChoiceShowsAndEditsTheSecondThreshold)
 
 TEST_F(AssistantScorePagesTest, SliderDragIsOneStepAndEveryGrooveClickOneMore)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices(), recognisedWith(5, kClassical));
+    ASSERT_TRUE(open(assistanttest::twoVoices(), recognisedWith(5, kClassical)));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Erkennung"));
     struct Case
     {
@@ -192,7 +197,8 @@ TEST_F(AssistantScorePagesTest, SliderDragIsOneStepAndEveryGrooveClickOneMore)
 
 TEST_F(AssistantScorePagesTest, TripletsTwiceAreTwoSteps)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices());
+    ASSERT_TRUE(open(assistanttest::twoVoices()));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Erkennung"));
     auto* triplets = child<QCheckBox>("chkTriplets");
     const bool before = doc->result().quant.triplet == 1;
@@ -211,11 +217,12 @@ TEST_F(AssistantScorePagesTest, TripletsTwiceAreTwoSteps)
 
 TEST_F(AssistantScorePagesTest, NotesControlsFileOneStepEach)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices(), [](RecogDoc& d) {
+    ASSERT_TRUE(open(assistanttest::twoVoices(), [](RecogDoc& d) {
         d.harmonies().params.perBar = 2;
         d.harmonies().displaySett.international = false;
         d.harmonies().displaySett.correct = true;
-    });
+    }));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Noten"));
     struct Case
     {
@@ -257,7 +264,8 @@ TEST_F(AssistantScorePagesTest, NotesControlsFileOneStepEach)
 
 TEST_F(AssistantScorePagesTest, TimeSignatureFiveEighths)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices());
+    ASSERT_TRUE(open(assistanttest::twoVoices()));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Taktstriche"));
     auto* denom = child<QComboBox>("cbMusicTimeDenom");
     QStringList offered;
@@ -283,7 +291,8 @@ TEST_F(AssistantScorePagesTest, TimeSignatureFiveEighths)
 
 TEST_F(AssistantScorePagesTest, DeletingAllTapsIsOneStepAndEmptiesTheSelection)
 {
-    RecogDoc* doc = open(assistanttest::twoVoices());
+    ASSERT_TRUE(open(assistanttest::twoVoices()));
+    RecogDoc* doc = opened;
     showPage(QStringLiteral("Taktstriche"));
     auto* button = child<QToolButton>("buDeleteMarkers");
     EXPECT_EQ(button->text(), QStringLiteral("Alle Klopfer &löschen"));
@@ -324,10 +333,11 @@ TEST_F(AssistantScorePagesTest, TempoButtonShowsTheRangeInOrder)
     const Case cases[] = {{50, 300, "50 - 300 bpm"}, {180, 60, "60 - 180 bpm"}, {120, 120, "120 - 120 bpm"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        RecogDoc* doc = open(assistanttest::twoVoices(), [&](RecogDoc& d) {
+        ASSERT_TRUE(open(assistanttest::twoVoices(), [&](RecogDoc& d) {
             d.beatTable().minTempo = c.minTempo;
             d.beatTable().maxTempo = c.maxTempo;
-        });
+        }));
+        RecogDoc* doc = opened;
         EXPECT_EQ(assistant()->currDoc(), doc);
         EXPECT_EQ(child<QToolButton>("buTempoRange")->text(), QString::fromLatin1(c.text));
         EXPECT_NE(child<QToolButton>("buTempoRange")->menu(), nullptr);

@@ -28,6 +28,8 @@
 #include "filelist/FileListWidget.h"
 #include "views/RecogView.h"
 
+#include "Wait.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -80,9 +82,9 @@ struct AssistantScene
     }
 
     // Opens a transcription of the text as a new document; with mode >= 0 its
-    // view opens in that display mode (in the assistant). Waits until the
-    // assistant follows its view.
-    RecogDoc* open(const QString& text, int mode = -1)
+    // view opens in that display mode (in the assistant). Keeps it in opened
+    // and waits until the assistant follows its view.
+    ::testing::AssertionResult open(const QString& text, int mode = -1)
     {
         std::unique_ptr<RecogDoc> made = transcriptiontext::doc(text);
         made->setAnalysisFormat(3, 1, 1000, 10.0);
@@ -97,9 +99,11 @@ struct AssistantScene
             made->setGuiData(QVariant::fromValue(state));
         }
         RecogDoc* doc = made.release();
+        opened = doc;
         kernel->docManager()->addDoc(doc);
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(light()->currDoc() == doc && light()->currView(), 20000); }();
-        return doc;
+        return testsupport::waitTrue(
+            "the assistant follows the view of the opened document",
+            [&] { return light()->currDoc() == doc && light()->currView(); }, 20000);
     }
     // Waits until the preview shows a score of the current document.
     bool waitForPreview() const
@@ -112,6 +116,8 @@ struct AssistantScene
 
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
+    // The document open() made last.
+    RecogDoc* opened = nullptr;
 };
 
 // One undoable edit that changes the score: the triplets flag switched.
@@ -174,7 +180,7 @@ TEST(MainWidgetLight, ANewDocumentChoosesItsPageFromTheDisplayMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         AssistantScene scene;
-        scene.open(QString::fromLatin1(kTwoBars), c.mode);
+        ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars), c.mode));
         EXPECT_EQ(scene.tabs()->currentIndex(), c.page);
         for (int i = 0; i < scene.tabs()->count(); ++i)
             EXPECT_TRUE(scene.tabs()->isTabEnabled(i)) << i;
@@ -187,7 +193,7 @@ TEST(MainWidgetLight, ANewDocumentChoosesItsPageFromTheDisplayMode)
 TEST(MainWidgetLight, PageAndDisplayModeFollowEachOther)
 {
     AssistantScene scene;
-    scene.open(QString::fromLatin1(kTwoBars), RecogView::DisplayRecog);
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars), RecogView::DisplayRecog));
     RecogView* view = scene.light()->currView();
     QTabWidget* tabs = scene.tabs();
 
@@ -240,7 +246,7 @@ TEST(MainWidgetLight, StartPageListsOpenProjectsAndRecentFiles)
     } cases[] = {{1, false}, {2, true}, {3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.docs);
-        scene.open(QString::fromLatin1(kTwoBars));
+        ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
         tabs->setCurrentIndex(MainWidgetLight::PageStart);
         EXPECT_EQ(opened->isVisible(), c.shown);
         EXPECT_EQ(openedButton->text(), QStringLiteral("%1 &Projekte").arg(c.docs));
@@ -271,7 +277,8 @@ TEST(MainWidgetLight, StartPageListsOpenProjectsAndRecentFiles)
 TEST(MainWidgetLight, TwoQuickEditsRebuildThePreviewOnceAfterTheDelay)
 {
     AssistantScene scene;
-    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
+    RecogDoc* doc = scene.opened;
     MainWidgetLight* light = scene.light();
     ASSERT_TRUE(scene.waitForPreview());
     ZoreduvDoc* first = light->preview()->doc();
@@ -318,7 +325,8 @@ TEST(MainWidgetLight, TwoQuickEditsRebuildThePreviewOnceAfterTheDelay)
 TEST(MainWidgetLight, AnEditDuringAFinishingRunWaitsForItsEnd)
 {
     AssistantScene scene;
-    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
+    RecogDoc* doc = scene.opened;
     ASSERT_TRUE(scene.waitForPreview());
     MainWidgetLight* light = scene.light();
     ZoreduvDoc* first = light->preview()->doc();
@@ -329,7 +337,7 @@ TEST(MainWidgetLight, AnEditDuringAFinishingRunWaitsForItsEnd)
             QThread::msleep(5);
     });
     doc->editor()->startFinishing();
-    QTRY_VERIFY_WITH_TIMEOUT(doc->editor()->isFinishing(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(doc->editor()->isFinishing(), 20000);
     EXPECT_TRUE(light->spinner()->isSpinning());
 
     // A new title: the preview is out of date, but no rebuild while the run is busy.
@@ -337,15 +345,15 @@ TEST(MainWidgetLight, AnEditDuringAFinishingRunWaitsForItsEnd)
     settings.title = QStringLiteral("Während des Laufs");
     RecogSel sel;
     doc->editor()->execOpChanged(new RecogOpRecogExportSett(doc, sel, settings), QStringLiteral("Layout"), &sel);
-    QTRY_VERIFY_WITH_TIMEOUT(light->isPreviewPending(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(light->isPreviewPending(), 20000);
     EXPECT_EQ(light->preview()->doc(), first);
     EXPECT_TRUE(light->spinner()->isSpinning());
     EXPECT_FALSE(scene.child<QToolButton>("buZovadav")->isEnabled());
 
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 30000);
+    ONDIVO_ASSERT_WAIT_TRUE(!doc->editor()->isFinishing(), 30000);
     doc->editor()->setFinishingStepHook({});
-    QTRY_VERIFY_WITH_TIMEOUT(light->preview()->doc() != first, 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(light->preview()->doc() != first, 20000);
     EXPECT_FALSE(light->isPreviewPending());
     EXPECT_FALSE(light->spinner()->isSpinning());
     EXPECT_EQ(light->exporter()->builtSettings().title, QStringLiteral("Während des Laufs"));
@@ -360,7 +368,7 @@ TEST(MainWidgetLight, CtrlFJumpsToTheExportPageAndBlinks)
     scene.light()->showExportPage(true);
     EXPECT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageStart));
 
-    scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
     ASSERT_EQ(tabs->currentIndex(), int(MainWidgetLight::PageScore1));
     // Hidden: nothing happens.
     scene.light()->hide();
@@ -392,7 +400,7 @@ TEST(MainWidgetLight, CtrlFJumpsToTheExportPageAndBlinks)
 TEST(MainWidgetLight, BlinkingStopsWhenTheViewGoes)
 {
     AssistantScene scene;
-    scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
     // The window closes while the tab blinks.
     QTimer::singleShot(150, [&scene]() { scene.gui.reset(); });
     QPointer<MainWidgetLight> light(scene.light());
@@ -403,7 +411,8 @@ TEST(MainWidgetLight, BlinkingStopsWhenTheViewGoes)
 TEST(MainWidgetLight, AClickInThePreviewMovesThePlayCursor)
 {
     AssistantScene scene;
-    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
+    RecogDoc* doc = scene.opened;
     ASSERT_TRUE(scene.waitForPreview());
     ScoreMiniPreview* preview = scene.light()->preview();
     ZoreduvDoc* score = preview->doc();
@@ -420,7 +429,7 @@ TEST(MainWidgetLight, AClickInThePreviewMovesThePlayCursor)
     const QRect r = preview->viewportTransform().mapRect(item).toAlignedRect();
     ASSERT_TRUE(preview->viewport()->rect().contains(r.center()));
     QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, r.center());
-    QTRY_COMPARE_WITH_TIMEOUT(doc->playCursor(), expected, 20000);
+    ONDIVO_ASSERT_WAIT_EQ(doc->playCursor(), expected, 20000);
 
     // The play cursor moved elsewhere: the preview's cursor follows.
     doc->setPlayCursor(0.0);
@@ -441,7 +450,7 @@ TEST(MainWidgetLight, AClosedExampleHintStaysClosedForItsDocument)
     made->setHasFilePath(true);
     RecogDoc* example = made.release();
     scene.kernel->docManager()->addDoc(example);
-    QTRY_VERIFY_WITH_TIMEOUT(scene.light()->currDoc() == example, 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(scene.light()->currDoc() == example, 20000);
     DocHintWidget* hint = scene.light()->docHint();
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->textLabel()->text(), examples.first().description);
@@ -452,10 +461,11 @@ TEST(MainWidgetLight, AClosedExampleHintStaysClosedForItsDocument)
     hint->closeButton()->click();
     EXPECT_FALSE(hint->isVisible());
     // Another project and back: still closed.
-    RecogDoc* other = scene.open(QString::fromLatin1(kTwoBars));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
+    RecogDoc* other = scene.opened;
     EXPECT_FALSE(hint->isVisible());
     scene.kernel->docManager()->setCurrDoc(example);
-    QTRY_VERIFY_WITH_TIMEOUT(scene.light()->currDoc() == example, 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(scene.light()->currDoc() == example, 20000);
     EXPECT_FALSE(hint->isVisible());
     EXPECT_NE(other, example);
 }
@@ -464,7 +474,7 @@ TEST(MainWidgetLight, PageColumnsAreStoredInTheSettings)
 {
     {
         AssistantScene scene;
-        scene.open(QString::fromLatin1(kTwoBars));
+        ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoBars)));
         auto* one = scene.child<QToolButton>("buPageCols1");
         auto* two = scene.child<QToolButton>("buPageCols2");
         EXPECT_TRUE(two->isChecked());

@@ -5,6 +5,8 @@
 #include "bars/SoundSlider.h"
 #include "bars/SoundTimeLabel.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -156,7 +158,7 @@ TEST(SoundSlider, MarkersOnTheGroove)
     soundslidertest::PaintCounter paints(slider.get());
     const QVector<SoundSliderMarker> markers = { { 5.0, 2 }, { 2.5, 0 }, { 7.5, 1 } };
     slider->setMarkers(markers);
-    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(paints.count > 0, 10000);
     EXPECT_EQ(slider->markers(), markers);
 
     // The same list again paints nothing.
@@ -167,7 +169,7 @@ TEST(SoundSlider, MarkersOnTheGroove)
     EXPECT_EQ(paints.count, 0);
     // A different kind at the same time is a different list.
     slider->setMarkers({ { 5.0, 0 }, { 2.5, 0 }, { 7.5, 1 } });
-    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(paints.count > 0, 10000);
 
     // The dashed full-height marker of kind 2 changes the picture in its
     // column, but not far away from any marker.

@@ -9,6 +9,8 @@
 #include "managers/DisplayManager.h"
 #include "RequiredTools.h"
 
+#include "Wait.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
@@ -43,10 +45,7 @@ TEST(ViewControlsRender, MainWindowWithTheZoomMenuOpen)
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QScreen* screen = QGuiApplication::primaryScreen();
         ASSERT_NE(screen, nullptr);
-        bool varied = false;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (varied = testsupport::sampledColourCount(screen->grabWindow(0).toImage()) > 1), 20000);
-        EXPECT_TRUE(varied);
+        ONDIVO_EXPECT_WAIT_TRUE(testsupport::sampledColourCount(screen->grabWindow(0).toImage()) > 1, 20000);
     }
     menu->hide();
 }

@@ -61,7 +61,7 @@ using namespace beatpanelstest;
 TEST(BeatPanels, InTheDockAndShownOnlyInTheBarLineMode)
 {
     DockScene s;
-    s.open(editdocktest::threeVoices(), fourFour);
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), fourFour));
     EditManager* edit = s.edit();
     // The dock holds them under their rubric names.
     QStringList keys;
@@ -92,7 +92,8 @@ TEST(BeatPanels, InTheDockAndShownOnlyInTheBarLineMode)
 TEST(BeatPanels, MarkerTypesThroughTheEditActions)
 {
     DockScene s;
-    RecogDoc* doc = s.open(editdocktest::threeVoices(), fourFour);
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), fourFour));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(0);
     BeatMarkerPropsWidget* props = s.edit()->beatMarkerPropsWidget();
 
@@ -138,7 +139,8 @@ TEST(BeatPanels, MarkerTypesThroughTheEditActions)
 TEST(BeatPanels, DisplayAidsAreViewSettingsWithoutUndo)
 {
     DockScene s;
-    RecogDoc* doc = s.open(editdocktest::threeVoices(), fourFour);
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), fourFour));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(0);
     QApplication::processEvents();
     BeatHelperWidget* helper = s.edit()->beatHelperWidget();
@@ -168,7 +170,8 @@ TEST(BeatPanels, DisplayAidsAreViewSettingsWithoutUndo)
 TEST(BeatPanels, DeleteButtonMirrorsAndTriggersTheDeleteAction)
 {
     DockScene s;
-    RecogDoc* doc = s.open(editdocktest::threeVoices(), fourFour);
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), fourFour));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(0);
     BeatMarkerPropsWidget* props = s.edit()->beatMarkerPropsWidget();
     QAction* del = s.edit()->action(EditManager::ActDelete);
@@ -187,12 +190,12 @@ TEST(BeatPanels, DeleteButtonMirrorsAndTriggersTheDeleteAction)
 TEST(MusicTimePanel, NewProjectShowsFourFourAndTheDefaultRange)
 {
     DockScene s;
-    s.open(editdocktest::threeVoices(), [](RecogDoc& doc) {
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), [](RecogDoc& doc) {
         const BeatTable fresh;
         doc.beatTable().musicTime = fresh.musicTime;
         doc.beatTable().minTempo = fresh.minTempo;
         doc.beatTable().maxTempo = fresh.maxTempo;
-    });
+    }));
     s.view()->setDisplayMode(0);
     QApplication::processEvents();
     MusicTimeWidget* panel = s.edit()->musicTimeWidget();
@@ -211,7 +214,8 @@ TEST(MusicTimePanel, NewProjectShowsFourFourAndTheDefaultRange)
 TEST(MusicTimePanel, TimeSignatureChangesAreOneStepEach)
 {
     DockScene s;
-    RecogDoc* doc = s.open(editdocktest::threeVoices(), fourFour);
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), fourFour));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(0);
     QApplication::processEvents();
     MusicTimeWidget* panel = s.edit()->musicTimeWidget();
@@ -245,10 +249,10 @@ TEST(MusicTimePanel, TimeSignatureChangesAreOneStepEach)
 TEST(MusicTimePanel, TempoRangeButtonOrdersTheBoundsAndOpensThePopupOnItsBody)
 {
     DockScene s;
-    s.open(editdocktest::threeVoices(), [](RecogDoc& doc) {
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), [](RecogDoc& doc) {
         doc.beatTable().minTempo = 200;
         doc.beatTable().maxTempo = 80;
-    });
+    }));
     s.view()->setDisplayMode(0);
     s.window()->show();
     QApplication::processEvents();

@@ -10,6 +10,8 @@
 #include "document/VoiceTable.h"
 #include "document/VoiceValues.h"
 
+#include "Wait.h"
+
 #include <QPainter>
 #include <QSet>
 
@@ -257,6 +259,8 @@ TEST(PitchStripHandles, StripWidthFollowsTheVoiceCount)
     ASSERT_TRUE(s.pitchStrip->isVisible());
     const int three = s.pitchStrip->sizeHint().width();
     EXPECT_EQ(three, 2 * 15 + 2 * 15);
+    // The strip is as wide as its hint, not as the title bar above it.
+    ONDIVO_EXPECT_WAIT_EQ(s.pitchStrip->width(), three, 5000);
     QVector<VoiceValues> values = s.doc->voiceTable().voiceValues();
     values.append(values.last());
     values.append(values.last());
@@ -264,5 +268,5 @@ TEST(PitchStripHandles, StripWidthFollowsTheVoiceCount)
     emit s.doc->si_changed(RecogDoc::ChangedVoiceTable);
     QApplication::processEvents();
     EXPECT_EQ(s.pitchStrip->sizeHint().width(), three + 2 * 15);
-    QTRY_COMPARE_WITH_TIMEOUT(s.pitchStrip->width(), three + 2 * 15, 5000);
+    ONDIVO_EXPECT_WAIT_EQ(s.pitchStrip->width(), three + 2 * 15, 5000);
 }

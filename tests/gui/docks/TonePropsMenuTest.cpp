@@ -67,7 +67,7 @@ bool contextMenuHasDurations(RecogView* view)
 TEST(TonePropsMenu, ButtonsMirrorTheDurationActions)
 {
     PanelScene s;
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     TonePropsMenuWidget popup;
     EXPECT_EQ(popup.objectName(), QStringLiteral("TonePropsMenuWidget"));
 
@@ -112,7 +112,7 @@ TEST(TonePropsMenu, ButtonsMirrorTheDurationActions)
 TEST(TonePropsMenu, InTheContextMenuOfSelectedTonesInQuantisedModeOnly)
 {
     PanelScene s;
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     RecogView* view = s.view();
     ASSERT_TRUE(view->soundSettings().quantised);
     ASSERT_TRUE(view->canEdit());

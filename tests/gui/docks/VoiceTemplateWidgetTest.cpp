@@ -93,7 +93,8 @@ QString helpText(QWidget* field)
 TEST(VoiceTemplatePopup, IndividualVoiceTableShowsOnlyTheScheme)
 {
     TemplateScene s;
-    RecogDoc* doc = s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = s.opened;
     VoiceTemplateWidget* popup = s.popup();
     ASSERT_EQ(popup->view(), s.view());
     EXPECT_TRUE(popup->shownIndex().isNone());
@@ -130,12 +131,13 @@ TEST(VoiceTemplatePopup, SingleEnsembleVoiceShowsTheOneVoiceTemplate)
     {
         // A pop project's single voice is no one-voice template.
         TemplateScene popScene;
-        popScene.open(oneVoiceText(), pop);
+        ASSERT_TRUE(popScene.open(oneVoiceText(), pop));
         EXPECT_TRUE(popScene.button("buCustom")->isChecked());
         EXPECT_FALSE(popScene.shown("grpInstr"));
     }
     TemplateScene s;
-    RecogDoc* doc = s.open(oneVoiceText(), neural);
+    ASSERT_TRUE(s.open(oneVoiceText(), neural));
+    RecogDoc* doc = s.opened;
     ASSERT_EQ(doc->voiceTable().voiceCount(), 1);
     VoiceTemplateWidget* popup = s.popup();
     EXPECT_EQ(popup->shownIndex().scheme, 0);
@@ -177,7 +179,8 @@ TEST(VoiceTemplatePopup, SingleEnsembleVoiceShowsTheOneVoiceTemplate)
 TEST(VoiceTemplatePopup, ChoicesFileOneUndoStepUnlessTheShownValueIsChosen)
 {
     TemplateScene s;
-    RecogDoc* doc = s.open(oneVoiceText());
+    ASSERT_TRUE(s.open(oneVoiceText()));
+    RecogDoc* doc = s.opened;
     VoiceTemplateWidget* popup = s.popup();
     QSignalSpy applied(popup, &VoiceTemplateWidget::si_templateChanged);
     int steps = PanelScene::steps(doc);
@@ -239,7 +242,8 @@ TEST(VoiceTemplatePopup, TonePerToneWritesThePopSchemeOnAPopProject)
     } cases[] = { { "classical", false, 0, "Instrumentierung" }, { "pop", true, 2, "Begleitensemble" } };
     for (const Case& c : cases) {
         TemplateScene s;
-        RecogDoc* doc = s.open(quantandinputscene::threeVoicesText(), c.pop ? pop : nullptr);
+        ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText(), c.pop ? pop : nullptr));
+        RecogDoc* doc = s.opened;
         ASSERT_TRUE(s.button("buCustom")->isChecked()) << c.name;
         const int steps = PanelScene::steps(doc);
         QTest::mouseClick(s.button("buI0TonePerTone"), Qt::LeftButton);
@@ -256,7 +260,7 @@ TEST(VoiceTemplatePopup, TonePerToneWritesThePopSchemeOnAPopProject)
 TEST(VoiceTemplatePopup, WizardModeTakesTheAssistantsWording)
 {
     TemplateScene s;
-    s.open(oneVoiceText());
+    ASSERT_TRUE(s.open(oneVoiceText()));
     // A popup of its own, as the assistant embeds it.
     VoiceTemplateWidget popup;
     popup.updateGui(s.view());
@@ -290,11 +294,12 @@ TEST(VoiceTemplatePopup, EmptyClefOrSoundTextShowsDots)
 {
     TemplateScene s;
     // A clef without a name.
-    RecogDoc* doc = s.open(oneVoiceText(), [](RecogDoc& d) {
+    ASSERT_TRUE(s.open(oneVoiceText(), [](RecogDoc& d) {
         VoiceTable table = d.voiceTable();
         table.setStaffClef(0, Clef(0xEE));
         d.voiceTable().setLayoutXml(table.layoutXml());
-    });
+    }));
+    RecogDoc* doc = s.opened;
     ASSERT_EQ(s.popup()->shownIndex().ensemble, 13);
     EXPECT_EQ(s.child<QPushButton>("buClef")->text(), QStringLiteral("..."))
         << qPrintable(doc->voiceTable().layoutXml());
@@ -310,7 +315,7 @@ TEST(VoiceTemplatePopup, EmptyClefOrSoundTextShowsDots)
 TEST(VoiceTemplatePopup, ClefButtonOpensTheClefPopupOfTheFirstStaff)
 {
     TemplateScene s;
-    s.open(oneVoiceText());
+    ASSERT_TRUE(s.open(oneVoiceText()));
     VoiceTemplateWidget* popup = s.popup();
     QMenu* menu = popup->clefPopup();
     ASSERT_TRUE(menu);
@@ -346,7 +351,8 @@ TEST(VoiceTemplatePopup, SoundChooserCancelledChangesNothing)
     TemplateScene s;
     // The score-sound library is built with the program and lies beside it.
     ASSERT_TRUE(s.kernel->soundManager()->scoreSound()->isLoaded());
-    RecogDoc* doc = s.open(oneVoiceText());
+    ASSERT_TRUE(s.open(oneVoiceText()));
+    RecogDoc* doc = s.opened;
     const QString xml = doc->voiceTable().layoutXml();
     const int steps = PanelScene::steps(doc);
     QPushButton* soundButton = s.child<QPushButton>("buSound");

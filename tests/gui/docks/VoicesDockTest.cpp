@@ -41,10 +41,12 @@ struct DockScene : PanelScene
     DockScene()
     {
         window()->show();
-        open(quantandinputscene::threeVoicesText());
+        shown = open(quantandinputscene::threeVoicesText());
     }
     MainWindow* window() const { return gui->mainWindow(); }
     DockWidgetVoices* dock() const { return window()->dockWidgetVoices(); }
+    // Whether the document's view came up (each test asserts it first).
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "not opened";
     void setState(const std::function<void(GuiState&)>& change)
     {
         GuiState state = gui->guiState();
@@ -131,6 +133,7 @@ struct WidthRecorder
 TEST(VoicesDock, PlacedAtTheLeftWithThePanelsOfTheVoices)
 {
     DockScene s;
+    ASSERT_TRUE(s.shown);
     DockWidgetVoices* dock = s.dock();
     ASSERT_TRUE(dock);
     EXPECT_EQ(dock->objectName(), QStringLiteral("dockWidgeVoices"));
@@ -162,6 +165,7 @@ TEST(VoicesDock, PlacedAtTheLeftWithThePanelsOfTheVoices)
 TEST(VoicesDock, HiddenAtOnceInTheAssistantAndShownOnTheNextTurnOnlyWhenWanted)
 {
     DockScene s;
+    ASSERT_TRUE(s.shown);
     DockWidgetVoices* dock = s.dock();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return dock->isVisible(); }));
 
@@ -197,6 +201,7 @@ TEST(VoicesDock, HiddenAtOnceInTheAssistantAndShownOnTheNextTurnOnlyWhenWanted)
 TEST(VoicesDock, ExpandBarAndMenuActionAgreeThroughTheGuiState)
 {
     DockScene s;
+    ASSERT_TRUE(s.shown);
     DockWidgetVoices* dock = s.dock();
     ExpandBar* bar = dock->expandBar();
     QAction* expand = s.gui->displayManager()->action(DisplayManager::ActDockVoicesExp);

@@ -28,7 +28,7 @@ TEST(HarmonyInsert, OverlappedHarmoniesYieldAndComeBackOnReleasingI)
     };
     for (const Case& c : cases) {
         LaneScene s;
-        s.focus();
+        ASSERT_TRUE(s.focus());
         const R before = ranges(s.harmonies());
         s.hoverAt(s.at(c.x));
         s.key(Qt::Key_I, true);
@@ -57,7 +57,7 @@ TEST(HarmonyInsert, OverlappedHarmoniesYieldAndComeBackOnReleasingI)
 TEST(HarmonyInsert, NothingPastThePiecesEndAndAClickThereGoesOn)
 {
     LaneScene s;
-    s.focus();
+    ASSERT_TRUE(s.focus());
     const R before = ranges(s.harmonies());
     // The last quarter of the piece fits ...
     s.hoverAt(s.at(790));
@@ -87,7 +87,7 @@ TEST(HarmonyInsert, NothingPastThePiecesEndAndAClickThereGoesOn)
 TEST(HarmonyInsert, ClickFilesTheHarmonyAndDragsItsEnd)
 {
     LaneScene s;
-    s.focus();
+    ASSERT_TRUE(s.focus());
     const QPoint p = s.at(610); // 3 .. 13/4, after F
     s.hoverAt(p);
     s.key(Qt::Key_I, true);
@@ -225,7 +225,7 @@ TEST(HarmonyTracking, StatusTextsAndTheLimitsOfTheOffset)
 TEST(HarmonyTracking, KeyboardMoveStepsToTheNextSnapPosition)
 {
     LaneScene s;
-    s.focus();
+    ASSERT_TRUE(s.focus());
     s.hoverAt(s.at(300));
     s.select({ 0 });
     const R before = ranges(s.harmonies());

@@ -17,6 +17,8 @@
 #include "views/RecogView.h"
 #include "views/overlays/ObjHarmonies.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -142,12 +144,13 @@ struct LaneScene
         QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, k, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(view.get(), &e);
     }
-    void focus()
+    // Gives the view the keyboard focus and waits until it has it.
+    ::testing::AssertionResult focus()
     {
         view->activateWindow();
         QApplication::setActiveWindow(view.get());
         view->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), 20000);
+        return testsupport::waitTrue("the view has the focus", [this] { return view->hasFocus(); }, 20000);
     }
 
     int stepCount() const { return doc->editor()->stepCount(); }

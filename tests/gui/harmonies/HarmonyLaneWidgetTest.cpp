@@ -161,7 +161,7 @@ TEST(HarmonyLaneWidget, PlaybackStartClearsAScaleHoverNotAHarmonyHover)
 TEST(HarmonyLaneWidget, LeftPressDuringAnInsertFinishesAndRightPressDoesNothing)
 {
     LaneScene s;
-    s.focus();
+    ASSERT_TRUE(s.focus());
     s.hoverAt(s.at(610));
     s.key(Qt::Key_I, true);
     ASSERT_TRUE(s.view->isHarmonyInserting());

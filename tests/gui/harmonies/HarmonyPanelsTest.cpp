@@ -13,6 +13,8 @@
 #include "panels/HarmonyPropsWidget.h"
 #include "sound/SoundManager.h"
 
+#include "Wait.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -29,15 +31,18 @@ QString harmoniesText()
     return quantandinputscene::threeVoicesText() + QStringLiteral("harm C@0-1/2 G7@1/2-1 Am@1-2\n");
 }
 
-void waitIdle(RecogDoc* doc)
+// Waits until the editor has finished its work on the document.
+::testing::AssertionResult idle(RecogDoc* doc)
 {
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 20000); }();
+    return testsupport::waitTrue(
+        "the editor has finished", [doc] { return !doc->editor()->isFinishing(); }, 20000);
 }
 
 TEST(HarmonyParamsPanel, InactiveTrackKeepsTheSwitchUsableAndCancelFilesNothing)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(harmoniesText(), [](RecogDoc& d) { d.harmonies().params.active = false; });
+    ASSERT_TRUE(scene.open(harmoniesText(), [](RecogDoc& d) { d.harmonies().params.active = false; }));
+    RecogDoc* doc = scene.opened;
     scene.view()->setDisplayMode(RecogView::DisplayRecog);
     HarmonyParamsWidget* panel = scene.edit()->harmonyParamsWidget();
     ASSERT_TRUE(panel);
@@ -73,7 +78,7 @@ TEST(HarmonyParamsPanel, InactiveTrackKeepsTheSwitchUsableAndCancelFilesNothing)
     EXPECT_EQ(PanelScene::steps(doc), steps + 1);
     EXPECT_EQ(PanelScene::undoText(doc), QStringLiteral("Harmonie-Erkennung anschalten"));
     EXPECT_TRUE(doc->harmonies().params.active);
-    waitIdle(doc);
+    ASSERT_TRUE(idle(doc));
     EXPECT_TRUE(panel->activeSwitch()->isChecked());
     EXPECT_TRUE(panel->harmoniesPerBarBox()->isEnabled());
 }
@@ -81,7 +86,8 @@ TEST(HarmonyParamsPanel, InactiveTrackKeepsTheSwitchUsableAndCancelFilesNothing)
 TEST(HarmonyParamsPanel, EachHarmoniesPerBarChangeIsOneStepAndClearsTheSelection)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(harmoniesText(), [](RecogDoc& d) { d.harmonies().params.perBar = 2; });
+    ASSERT_TRUE(scene.open(harmoniesText(), [](RecogDoc& d) { d.harmonies().params.perBar = 2; }));
+    RecogDoc* doc = scene.opened;
     scene.view()->setDisplayMode(RecogView::DisplayRecog);
     HarmonyParamsWidget* panel = scene.edit()->harmonyParamsWidget();
     ASSERT_FALSE(panel->isHidden());
@@ -99,14 +105,15 @@ TEST(HarmonyParamsPanel, EachHarmoniesPerBarChangeIsOneStepAndClearsTheSelection
         EXPECT_EQ(PanelScene::undoText(doc), QStringLiteral("Harmonien pro Takt"));
         EXPECT_EQ(doc->harmonies().params.perBar, value);
         EXPECT_TRUE(scene.view()->selection().isEmpty());
-        waitIdle(doc);
+        ASSERT_TRUE(idle(doc));
     }
 }
 
 TEST(HarmonyPropsPanel, DifferentChordsShowNoChordAndAnEditWritesAllMarkedHarmonies)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(harmoniesText(), [](RecogDoc& d) { d.harmonies().params.active = false; });
+    ASSERT_TRUE(scene.open(harmoniesText(), [](RecogDoc& d) { d.harmonies().params.active = false; }));
+    RecogDoc* doc = scene.opened;
     scene.view()->setDisplayMode(RecogView::DisplayPost);
     HarmonyPropsWidget* props = scene.edit()->harmonyPropsWidget();
     HarmonyActionWidget* actions = scene.edit()->harmonyActionWidget();
@@ -144,7 +151,7 @@ TEST(HarmonyPropsPanel, DifferentChordsShowNoChordAndAnEditWritesAllMarkedHarmon
 TEST(HarmonyPropsPanel, HarmonySoundWithoutDevicePlaysOnTheMidiOutputDevice)
 {
     PanelScene scene;
-    scene.open(harmoniesText());
+    ASSERT_TRUE(scene.open(harmoniesText()));
     scene.view()->setDisplayMode(RecogView::DisplayPost);
     RecogSel sel;
     sel.setHarmonies({ 0 });
@@ -176,7 +183,8 @@ TEST(HarmonyPropsPanel, HarmonySoundWithoutDevicePlaysOnTheMidiOutputDevice)
 TEST(HarmonyInputPanel, AccompanimentHintMarksTheAccompanimentVoices)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(harmoniesText());
+    ASSERT_TRUE(scene.open(harmoniesText()));
+    RecogDoc* doc = scene.opened;
     HarmonyInputWidget* panel = scene.edit()->harmonyInputWidget();
     ASSERT_TRUE(panel);
     scene.view()->setDisplayMode(RecogView::DisplayRecog);

@@ -8,6 +8,8 @@
 #include "panels/ClefMenu.h"
 #include "panels/MusicTimeMenu.h"
 
+#include "Wait.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,15 +21,18 @@ namespace signaturepopupstest {
 
 using quantandinputscene::PanelScene;
 
-void waitIdle(RecogDoc* doc)
+// Waits until the editor has finished its work on the document.
+::testing::AssertionResult idle(RecogDoc* doc)
 {
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 20000); }();
+    return testsupport::waitTrue(
+        "the editor has finished", [doc] { return !doc->editor()->isFinishing(); }, 20000);
 }
 
 TEST(TimePopup, NumeratorAndDenominatorEachFileAStep)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(QStringLiteral("meter 3/4\n") + quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(scene.open(QStringLiteral("meter 3/4\n") + quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = scene.opened;
     MusicTimeMenu menu(nullptr);
     EXPECT_FALSE(menu.isEnabled());
     const int steps = PanelScene::steps(doc);
@@ -42,13 +47,13 @@ TEST(TimePopup, NumeratorAndDenominatorEachFileAStep)
     EXPECT_EQ(PanelScene::undoText(doc), QStringLiteral("Takt"));
     EXPECT_EQ(doc->beatTable().musicTime.num, 6);
     EXPECT_EQ(doc->beatTable().musicTime.den, 4);
-    waitIdle(doc);
+    ASSERT_TRUE(idle(doc));
 
     menu.denominatorBox()->setCurrentIndex(menu.denominatorBox()->findData(8));
     EXPECT_EQ(PanelScene::steps(doc), steps + 2);
     EXPECT_EQ(doc->beatTable().musicTime.num, 6);
     EXPECT_EQ(doc->beatTable().musicTime.den, 8);
-    waitIdle(doc);
+    ASSERT_TRUE(idle(doc));
 
     QSpinBox* num = menu.numeratorBox();
     EXPECT_EQ(num->minimum(), 1);
@@ -75,10 +80,11 @@ QAbstractButton* clefButton(ClefMenu& menu, int code)
 TEST(ClefPopup, OkFilesTheChosenClefForItsStaffOnly)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(QStringLiteral("staves treble:2 treble\n"
+    ASSERT_TRUE(scene.open(QStringLiteral("staves treble:2 treble\n"
                                               "voice 0: 67@0-1/4\n"
                                               "voice 1: 60@0-1/2\n"
-                                              "voice 2: 55@0-1\n"));
+                                              "voice 2: 55@0-1\n")));
+    RecogDoc* doc = scene.opened;
     ASSERT_EQ(doc->voiceTable().staffCount(), 2);
     const quint8 treble = quint8(Clef::createTreble());
     const quint8 bass = quint8(Clef::createBass());

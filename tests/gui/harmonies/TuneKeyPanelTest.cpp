@@ -7,6 +7,8 @@
 #include "panels/MusicKeyMenu.h"
 #include "panels/RecogTuneKeyWidget.h"
 
+#include "Wait.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -34,9 +36,16 @@ std::function<void(RecogDoc&)> tuned(double analysed, double pitch)
     };
 }
 
+// The panel of a document opened in the recognition mode; none (the
+// failure recorded) when the document's view did not come up.
 RecogTuneKeyWidget* openPanel(PanelScene& scene, double analysed, double pitch, RecogDoc** docOut = nullptr)
 {
-    RecogDoc* doc = scene.open(quantandinputscene::threeVoicesText(), tuned(analysed, pitch));
+    const ::testing::AssertionResult opened =
+        scene.open(quantandinputscene::threeVoicesText(), tuned(analysed, pitch));
+    EXPECT_TRUE(opened);
+    if (!opened)
+        return nullptr;
+    RecogDoc* doc = scene.opened;
     if (docOut)
         *docOut = doc;
     scene.view()->setDisplayMode(RecogView::DisplayRecog);
@@ -72,6 +81,7 @@ TEST(TuneKeyPanel, SemitoneShiftRetunesInOneStep)
     PanelScene scene;
     RecogDoc* doc = nullptr;
     RecogTuneKeyWidget* panel = openPanel(scene, 443.0, 443.0, &doc);
+    ASSERT_TRUE(panel);
     QSpinBox* box = panel->tuneSemitonesBox();
     EXPECT_EQ(box->value(), 0);
     EXPECT_EQ(panel->tuneFrqLabel()->text(), QStringLiteral("443.0 Hz"));
@@ -98,6 +108,7 @@ TEST(TuneKeyPanel, MinorWithoutAccidentalsFilesAMinor)
     PanelScene scene;
     RecogDoc* doc = nullptr;
     RecogTuneKeyWidget* panel = openPanel(scene, 440.0, 440.0, &doc);
+    ASSERT_TRUE(panel);
     QComboBox* accs = panel->keyAccsBox();
     QComboBox* mode = panel->keyMajMinBox();
     EXPECT_EQ(accs->count(), 15);
@@ -116,7 +127,8 @@ TEST(TuneKeyPanel, MinorWithoutAccidentalsFilesAMinor)
 TEST(KeyPopup, ShowsTheKeyAndFilesOnlyChanges)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(quantandinputscene::threeVoicesText() + QStringLiteral("key 2\n"));
+    ASSERT_TRUE(scene.open(quantandinputscene::threeVoicesText() + QStringLiteral("key 2\n")));
+    RecogDoc* doc = scene.opened;
     MusicKeyMenu menu(nullptr);
     EXPECT_FALSE(menu.isEnabled());
     const int steps = PanelScene::steps(doc);
@@ -135,7 +147,7 @@ TEST(KeyPopup, ShowsTheKeyAndFilesOnlyChanges)
     EXPECT_EQ(doc->result().key, CMusicKey(-3, false));
 
     // After an undo the popup shows the restored key, filing nothing.
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 20000); }();
+    ONDIVO_ASSERT_WAIT_TRUE(!doc->editor()->isFinishing(), 20000);
     doc->editor()->setIndex(steps, nullptr);
     EXPECT_EQ(doc->result().key, CMusicKey(2, false));
     menu.setView(scene.view());

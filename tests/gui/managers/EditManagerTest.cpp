@@ -25,6 +25,8 @@
 #include "views/ObjManagerInst.h"
 #include "views/RecogView.h"
 
+#include "Wait.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -71,17 +73,19 @@ struct EditScene
     EditManager* edit() const { return gui->editManager(); }
     QAction* act(int i) const { return edit()->action(i); }
 
-    // Opens a transcription of the text as the current document and waits
-    // for its view to become current.
-    RecogDoc* open(const QString& text)
+    // Opens a transcription of the text as the current document, keeps it in
+    // opened and waits for its view to become current.
+    ::testing::AssertionResult open(const QString& text)
     {
         std::unique_ptr<RecogDoc> made = transcriptiontext::doc(text);
         made->setAnalysisFormat(3, 1, 1000, 10.0);
         RecogDoc* doc = made.release();
+        opened = doc;
         kernel->docManager()->addDoc(doc);
         gui->setWizardMode(false);
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(view() && view()->recogDoc() == doc, 20000); }();
-        return doc;
+        return testsupport::waitTrue(
+            "the view of the opened document is current", [&] { return view() && view()->recogDoc() == doc; },
+            20000);
     }
     RecogView* view() const { return edit()->currRecogView(); }
     void select(const QVector<RecogSelTone>& tones)
@@ -100,6 +104,8 @@ struct EditScene
 
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
+    // The document open() made last.
+    RecogDoc* opened = nullptr;
 };
 
 const QString kThreeVoices = QStringLiteral("staves treble:2 bass\n"
@@ -214,7 +220,8 @@ TEST(EditManager, ActionTableInCreationOrder)
 TEST(EditManager, VoiceActionsAndBeatMarkerTypes)
 {
     EditScene s;
-    RecogDoc* doc = s.open(editmanagertest::kThreeVoices);
+    ASSERT_TRUE(s.open(editmanagertest::kThreeVoices));
+    RecogDoc* doc = s.opened;
     EditManager* em = s.edit();
     for (int v = 0; v < 30; ++v) {
         QAction* a = em->voiceActions()[v];
@@ -275,7 +282,7 @@ TEST(EditManager, DurationRulesOfTheSelectedTones)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tones);
         EditScene s;
-        s.open(QStringLiteral("voice 0: ") + QLatin1String(c.tones));
+        ASSERT_TRUE(s.open(QStringLiteral("voice 0: ") + QLatin1String(c.tones)));
         SoundSettings sound = s.view()->soundSettings();
         sound.quantised = c.quantised;
         s.view()->setSoundSettings(sound);
@@ -306,7 +313,8 @@ TEST(EditManager, EighthOnASelectionFilesItsExpression)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tones);
         EditScene s;
-        RecogDoc* doc = s.open(QStringLiteral("voice 0: ") + QLatin1String(c.tones));
+        ASSERT_TRUE(s.open(QStringLiteral("voice 0: ") + QLatin1String(c.tones)));
+        RecogDoc* doc = s.opened;
         s.select({ RecogSelTone(0, 0), RecogSelTone(0, 1) });
         s.act(15)->trigger();
         EXPECT_EQ(s.undoStepText(doc), QString::fromUtf8(c.step));
@@ -314,7 +322,8 @@ TEST(EditManager, EighthOnASelectionFilesItsExpression)
     // A triplet selection keeps its factor: eighth triplets become quarter
     // triplets.
     EditScene s;
-    RecogDoc* doc = s.open(QStringLiteral("voice 0: 60@0-1/12 62@1/12-1/6"));
+    ASSERT_TRUE(s.open(QStringLiteral("voice 0: 60@0-1/12 62@1/12-1/6")));
+    RecogDoc* doc = s.opened;
     s.select({ RecogSelTone(0, 0), RecogSelTone(0, 1) });
     s.act(14)->trigger();
     EXPECT_EQ(s.undoStepText(doc), QStringLiteral("Triolische Tondauer umsetzen"));
@@ -328,7 +337,8 @@ TEST(EditManager, DeleteCutCopyPasteAndTracking)
 {
     EditScene s;
     EditManager* em = s.edit();
-    RecogDoc* doc = s.open(editmanagertest::kThreeVoices);
+    ASSERT_TRUE(s.open(editmanagertest::kThreeVoices));
+    RecogDoc* doc = s.opened;
 
     // Delete and Backspace at the cursor: the tone beginning (or ending) there.
     RecogSel cursor;
@@ -360,8 +370,9 @@ TEST(EditManager, DeleteCutCopyPasteAndTracking)
     // Copy in one document, paste into another of the same staves.
     s.select({ RecogSelTone(2, 1) });
     s.act(29)->trigger();
-    RecogDoc* other = s.open(QStringLiteral("staves treble:2 bass\n"
-                                            "voice 0: 67@0-2\nvoice 1: 60@0-2\nvoice 2: 48@0-1\n"));
+    ASSERT_TRUE(s.open(QStringLiteral("staves treble:2 bass\n"
+                                            "voice 0: 67@0-2\nvoice 1: 60@0-2\nvoice 2: 48@0-1\n")));
+    RecogDoc* other = s.opened;
     ASSERT_NE(other, doc);
     RecogSel at;
     at.anchorVoice = 2;
@@ -380,7 +391,8 @@ TEST(EditManager, DeleteCutCopyPasteAndTracking)
     s.select({ RecogSelTone(1, 0), RecogSelTone(2, 0) });
     s.act(29)->trigger();
     ASSERT_EQ(s.kernel->clipboard()->voiceCount(), 2);
-    RecogDoc* treble = s.open(QStringLiteral("voice 0: 72@0-1/4"));
+    ASSERT_TRUE(s.open(QStringLiteral("voice 0: 72@0-1/4")));
+    RecogDoc* treble = s.opened;
     RecogSel one;
     one.anchorVoice = 0;
     one.position = CFraction(1, 4);
@@ -422,7 +434,7 @@ TEST(EditManager, InputStateOctavesAndShiftKeys)
 {
     EditScene s;
     EditManager* em = s.edit();
-    s.open(editmanagertest::kThreeVoices);
+    ASSERT_TRUE(s.open(editmanagertest::kThreeVoices));
     ASSERT_TRUE(s.act(32)->isEnabled());
 
     // Two clicks on the eighth leave it chosen.
@@ -525,7 +537,8 @@ TEST(EditManager, HintsAndProgressBarFollowTheView)
 {
     EditScene s;
     EditManager* em = s.edit();
-    RecogDoc* doc = s.open(editmanagertest::kThreeVoices);
+    ASSERT_TRUE(s.open(editmanagertest::kThreeVoices));
+    RecogDoc* doc = s.opened;
     MainWindow* window = s.gui->mainWindow();
     window->show();
 
@@ -539,25 +552,40 @@ TEST(EditManager, HintsAndProgressBarFollowTheView)
 
     // A held finishing run shows the bar with its progress; its end hides it.
     std::atomic<bool> release{ false };
-    doc->editor()->setFinishingStepHook([&release](int step, CBackgrWorkProt*, RecogEditor::FinishingResult&) {
-        while (step == 0 && !release.load())
-            QThread::msleep(5);
-    });
+    std::atomic<bool> held{ false };
+    doc->editor()->setFinishingStepHook(
+        [&release, &held](int step, CBackgrWorkProt*, RecogEditor::FinishingResult&) {
+            if (step == 0)
+                held = true;
+            while (step == 0 && !release.load())
+                QThread::msleep(5);
+        });
+    // A check that fails while the run is held lets it go on, so that the
+    // scene can end.
+    struct ReleaseAtEnd
+    {
+        std::atomic<bool>& flag;
+        ~ReleaseAtEnd() { flag = true; }
+    } releaseAtEnd{ release };
     doc->editor()->startFinishing();
-    QTRY_VERIFY_WITH_TIMEOUT(em->recogProgressBar()->isVisibleTo(window), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(em->recogProgressBar()->isVisibleTo(window), 20000);
     EXPECT_GE(em->recogProgressBar()->value(), 0);
     EXPECT_LE(em->recogProgressBar()->value(), 100);
     EXPECT_FALSE(s.act(28)->isEnabled()); // no tone edits while it runs
+    // Held after its first step, the run has sent that step's reports; once
+    // they are through, none comes after the progress set here.
+    ONDIVO_ASSERT_WAIT_TRUE(held.load(), 20000);
+    QCoreApplication::processEvents();
     em->on_docFinishingProgressChanged(0.5);
     doc->editor()->on_finishingProgressChanged(0.505);
-    QTRY_COMPARE_WITH_TIMEOUT(em->recogProgressBar()->value(), 51, 20000);
+    ONDIVO_ASSERT_WAIT_EQ(em->recogProgressBar()->value(), 51, 20000);
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!em->recogProgressBar()->isVisibleTo(window), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(!doc->editor()->isFinishing(), 30000);
+    ONDIVO_ASSERT_WAIT_TRUE(!em->recogProgressBar()->isVisibleTo(window), 20000);
 
     // A sound view: no transcription view, every hint and the bar hidden.
     s.kernel->docManager()->addDoc(new SoundDoc);
-    QTRY_VERIFY_WITH_TIMEOUT(em->currView() && !em->currRecogView(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(em->currView() && !em->currRecogView(), 20000);
     EXPECT_EQ(em->currRecogDoc(), nullptr);
     EXPECT_FALSE(em->hintUnquantLabel()->isVisibleTo(window));
     EXPECT_FALSE(em->hintInvalidBeatsLabel()->isVisibleTo(window));
@@ -569,7 +597,8 @@ TEST(EditManager, HintsAndProgressBarFollowTheView)
 TEST(EditManager, HistoryDialogMovesThroughTheSteps)
 {
     EditScene s;
-    RecogDoc* doc = s.open(editmanagertest::kThreeVoices);
+    ASSERT_TRUE(s.open(editmanagertest::kThreeVoices));
+    RecogDoc* doc = s.opened;
     const QColor green = OpProtocolDlg::doneColor();
     const QColor red = OpProtocolDlg::undoneColor();
 
@@ -684,7 +713,7 @@ TEST(EditManager, MainWindowPlacesActionsAndWidgets)
     // Window-level keys, and Escape empties the selection.
     EXPECT_TRUE(window->actions().contains(em->action(27)));
     EXPECT_TRUE(window->actions().contains(em->voiceActions().first()));
-    s.open(editmanagertest::kThreeVoices);
+    ASSERT_TRUE(s.open(editmanagertest::kThreeVoices));
     s.select({ RecogSelTone(0, 1) });
     ASSERT_TRUE(s.view()->selection().isTones());
     QTest::keyClick(window, Qt::Key_Escape);
@@ -695,7 +724,8 @@ TEST(EditManager, DotAndTripletWithoutCommonFactorDoNothing)
 {
     EditScene s;
     EditManager* em = s.edit();
-    RecogDoc* doc = s.open(QStringLiteral("voice 0: 60@0-1/8 62@1/8-5/16"));
+    ASSERT_TRUE(s.open(QStringLiteral("voice 0: 60@0-1/8 62@1/8-5/16")));
+    RecogDoc* doc = s.opened;
     s.select({ RecogSelTone(0, 0), RecogSelTone(0, 1) });
     ASSERT_EQ(em->selToneFactor(), CFraction(-1, 1));
     em->on_toneDot(true);
@@ -717,7 +747,7 @@ TEST(EditManager, ViewContextMenusHoldTheEditActions)
 {
     EditScene s;
     EditManager* em = s.edit();
-    s.open(editmanagertest::kThreeVoices);
+    ASSERT_TRUE(s.open(editmanagertest::kThreeVoices));
     s.select({ RecogSelTone(0, 0) });
     QList<QAction*> shown;
     const auto takeMenu = [&shown]() {

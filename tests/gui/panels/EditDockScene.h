@@ -17,6 +17,8 @@
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"
 
+#include "Wait.h"
+
 #include "recog/BeatTable.h"
 
 #include <QApplication>
@@ -60,9 +62,10 @@ struct DockScene
     DockWidgetEdit* dock() const { return window()->dockWidgetEdit(); }
     RecogView* view() const { return edit()->currRecogView(); }
 
-    // Opens the transcription as the current document in the main program
-    // and waits for its view; adjust may change the document first.
-    RecogDoc* open(const QString& text = threeVoices(), const std::function<void(RecogDoc&)>& adjust = {})
+    // Opens the transcription as the current document in the main program,
+    // keeps it in opened and waits for its view; adjust may change the
+    // document first.
+    ::testing::AssertionResult open(const QString& text = threeVoices(), const std::function<void(RecogDoc&)>& adjust = {})
     {
         std::unique_ptr<RecogDoc> made = transcriptiontext::doc(text);
         made->setAnalysisFormat(3, 1, 1000, 10.0);
@@ -71,10 +74,12 @@ struct DockScene
         if (adjust)
             adjust(*made);
         RecogDoc* doc = made.release();
+        opened = doc;
         kernel->docManager()->addDoc(doc);
         gui->setWizardMode(false);
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(view() && view()->recogDoc() == doc, 20000); }();
-        return doc;
+        return testsupport::waitTrue(
+            "the view of the opened document is current", [&] { return view() && view()->recogDoc() == doc; },
+            20000);
     }
 
     void selectTones(const QVector<RecogSelTone>& tones)
@@ -116,6 +121,8 @@ struct DockScene
 
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
+    // The document open() made last.
+    RecogDoc* opened = nullptr;
 };
 
 } // namespace editdocktest

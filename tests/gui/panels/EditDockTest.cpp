@@ -17,6 +17,8 @@
 #include "rubric/RubricWidget.h"
 #include "views/ToneWidget.h"
 
+#include "Wait.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
@@ -96,9 +98,9 @@ TEST(EditDock, RubricsInTableOrderWithThePostEditHeadingBeforeTheLastRubric)
 TEST(EditDock, PagePerSelectionKindInEveryDisplayMode)
 {
     DockScene s;
-    s.open();
+    ASSERT_TRUE(s.open());
     s.gui->mainWindow()->show();
-    QTRY_VERIFY_WITH_TIMEOUT(s.dock()->isVisible(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(s.dock()->isVisible(), 20000);
     struct Row
     {
         int mode;
@@ -140,19 +142,19 @@ TEST(EditDock, PagePerSelectionKindInEveryDisplayMode)
 TEST(EditDock, ToneInsertShowsThePageWithoutSelection)
 {
     DockScene s;
-    s.open();
+    ASSERT_TRUE(s.open());
     RecogView* view = s.view();
     view->setDisplayMode(RecogView::DisplayPost);
     s.window()->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == s.window(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(QApplication::activeWindow() == s.window(), 20000);
     s.selectTones({ RecogSelTone(0, 0) });
     ASSERT_EQ(s.restingPage(), 1);
     // I held over the carpet starts an insert, whose tentative tone may be
     // marked: the page without selection shows all the same.
     QWidget* carpet = view->toneWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(carpet->isVisible() && carpet->width() > 20, 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(carpet->isVisible() && carpet->width() > 20, 20000);
     QCursor::setPos(carpet->mapToGlobal(carpet->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(carpet->rect().contains(carpet->mapFromGlobal(QCursor::pos())), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(carpet->rect().contains(carpet->mapFromGlobal(QCursor::pos())), 20000);
     editdocktestlocal::keyTo(view, Qt::Key_I, true);
     ASSERT_TRUE(view->isToneInserting());
     EXPECT_EQ(s.restingPage(), 0);
@@ -171,8 +173,8 @@ TEST(EditDock, VisibleOnlyInTheMainProgramWithATranscriptionViewAndTheFlag)
     s.gui->setWizardMode(false);
     QApplication::processEvents();
     EXPECT_FALSE(dock->isVisible());
-    s.open();
-    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 20000);
+    ASSERT_TRUE(s.open());
+    ONDIVO_ASSERT_WAIT_TRUE(dock->isVisible(), 20000);
 
     // The assistant hides it at once; leaving it shows it after one turn of
     // the event loop.
@@ -180,7 +182,7 @@ TEST(EditDock, VisibleOnlyInTheMainProgramWithATranscriptionViewAndTheFlag)
     EXPECT_FALSE(dock->isVisible());
     s.gui->setWizardMode(false);
     EXPECT_FALSE(dock->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(dock->isVisible(), 20000);
 
     // The dock flag ("&Bearbeiten", Ctrl+U) switches it off and on.
     GuiState state = s.gui->guiState();
@@ -194,7 +196,7 @@ TEST(EditDock, VisibleOnlyInTheMainProgramWithATranscriptionViewAndTheFlag)
     EXPECT_FALSE(dock->isVisible());
     state.dockEditVis = true;
     s.gui->setGuiState(state);
-    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(dock->isVisible(), 20000);
 
     // Switched on and off again before the event loop turns: stays hidden.
     s.gui->setWizardMode(true);
@@ -208,7 +210,7 @@ TEST(EditDock, VisibleOnlyInTheMainProgramWithATranscriptionViewAndTheFlag)
 TEST(EditDock, SelectionTitlesCountObjectsAndVoices)
 {
     DockScene s;
-    s.open();
+    ASSERT_TRUE(s.open());
     QLabel* label = s.edit()->selTitleWidget()->label();
     EXPECT_EQ(label->objectName(), QStringLiteral("selTitleWidgetLabel"));
     struct Row
@@ -255,11 +257,11 @@ TEST(EditDock, SelectionTitlesCountObjectsAndVoices)
 TEST(EditDock, TitleClickEmptiesTheSelectionWithTheLeftButtonOnly)
 {
     DockScene s;
-    s.open();
+    ASSERT_TRUE(s.open());
     s.selectTones({ RecogSelTone(0, 0), RecogSelTone(2, 1) });
     ASSERT_EQ(s.restingPage(), 1);
     SelTitleWidget* title = s.edit()->selTitleWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(title->isVisible(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(title->isVisible(), 20000);
     QTest::mouseClick(title, Qt::RightButton);
     EXPECT_TRUE(s.view()->selection().isTones());
     EXPECT_EQ(s.restingPage(), 1);

@@ -13,6 +13,8 @@
 #include "shell/Gui.h"
 #include "views/RecogView.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -45,18 +47,21 @@ struct PanelScene
     RecogView* view() const { return edit()->currRecogView(); }
 
     // Opens a transcription of the text as the current document (prepare
-    // may change it first) and waits for its view to become current.
-    RecogDoc* open(const QString& text, const std::function<void(RecogDoc&)>& prepare = {})
+    // may change it first), keeps it in opened and waits for its view to
+    // become current.
+    ::testing::AssertionResult open(const QString& text, const std::function<void(RecogDoc&)>& prepare = {})
     {
         std::unique_ptr<RecogDoc> made = transcriptiontext::doc(text);
         made->setAnalysisFormat(3, 1, 1000, 10.0);
         if (prepare)
             prepare(*made);
         RecogDoc* doc = made.release();
+        opened = doc;
         kernel->docManager()->addDoc(doc);
         gui->setWizardMode(false);
-        [&]() { QTRY_VERIFY_WITH_TIMEOUT(view() && view()->recogDoc() == doc, 20000); }();
-        return doc;
+        return testsupport::waitTrue(
+            "the view of the opened document is current", [&] { return view() && view()->recogDoc() == doc; },
+            20000);
     }
     void selectTones(const QVector<RecogSelTone>& tones)
     {
@@ -75,6 +80,8 @@ struct PanelScene
 
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
+    // The document open() made last.
+    RecogDoc* opened = nullptr;
 };
 
 // Two staves, three voices.

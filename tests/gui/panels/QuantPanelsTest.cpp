@@ -121,9 +121,10 @@ TEST(RecogQuantPanel, ChoicesFileOneQuantisationStepOrNone)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         PanelScene s;
-        RecogDoc* doc = s.open(quantandinputscene::threeVoicesText(), [&](RecogDoc& d) {
+        ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText(), [&](RecogDoc& d) {
             d.result().quant = qpt::quantOf(r.docRaster, r.docRest);
-        });
+        }));
+        RecogDoc* doc = s.opened;
         s.view()->setDisplayMode(RecogView::DisplayRecog);
         RecogQuantWidget* panel = s.edit()->recogQuantWidget();
         ASSERT_TRUE(panel);
@@ -145,8 +146,9 @@ TEST(RecogQuantPanel, ChoicesFileOneQuantisationStepOrNone)
 TEST(RecogQuantPanel, TripletSwitchAndUndoShowTheDocumentWithoutASecondStep)
 {
     PanelScene s;
-    RecogDoc* doc = s.open(quantandinputscene::threeVoicesText(),
-                           [](RecogDoc& d) { d.result().quant = qpt::quantOf(16, 8, true); });
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText(),
+                           [](RecogDoc& d) { d.result().quant = qpt::quantOf(16, 8, true); }));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(RecogView::DisplayRecog);
     RecogQuantWidget* panel = s.edit()->recogQuantWidget();
     auto* triplet = panel->findChild<VezEdaviv::Switch*>(QStringLiteral("chkTriplet"));
@@ -183,7 +185,7 @@ TEST(RecogQuantPanel, ShownInTheRecognitionModeOnly)
     EXPECT_TRUE(panel->isHidden()) << "no view";
     EXPECT_FALSE(panel->isExpanded());
     EXPECT_EQ(panel->title(), QStringLiteral("Quantisierung"));
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     for (int mode : { 0, 1, 2, 1 }) {
         s.view()->setDisplayMode(mode);
         EXPECT_EQ(panel->isHidden(), mode != 1) << mode;
@@ -193,7 +195,7 @@ TEST(RecogQuantPanel, ShownInTheRecognitionModeOnly)
 TEST(QuantModeMenu, DisabledWithoutViewAndShowsTheViewsFlags)
 {
     PanelScene s;
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     QuantModeMenu menu;
     EXPECT_FALSE(menu.isEnabled());
     for (bool quantised : { false, true }) {
@@ -222,7 +224,7 @@ TEST(QuantModeMenu, DisabledWithoutViewAndShowsTheViewsFlags)
 TEST(QuantModeMenu, MenuAndActiveSwitchChangeTheSameFlagAndShowEachOther)
 {
     PanelScene s;
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     RecogView* view = s.view();
     WorkRasterWidget* raster = s.edit()->workRasterWidget();
     RecogQuantWidget* quant = s.edit()->recogQuantWidget();

@@ -41,7 +41,8 @@ TEST(ToneInputPanel, ShownInPostProcessingOnlyWithTheDocumentsVoices)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isHidden()) << "no view";
     EXPECT_EQ(panel->title(), QStringLiteral("Töne eingeben"));
-    RecogDoc* doc = s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = s.opened;
     struct Row {
         int mode;
         bool shown;
@@ -58,7 +59,8 @@ TEST(ToneInputPanel, ShownInPostProcessingOnlyWithTheDocumentsVoices)
 TEST(ToneInputPanel, ChoosingAVoiceMovesOnlyTheAnchorVoice)
 {
     PanelScene s;
-    RecogDoc* doc = s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(RecogView::DisplayPost);
     ToneInputWidget* panel = s.edit()->toneInputWidget();
     const int stepsBefore = doc->editor()->stepCount();
@@ -75,7 +77,8 @@ TEST(ToneInputPanel, ChoosingAVoiceMovesOnlyTheAnchorVoice)
 TEST(ToneInputPanel, VoiceListFollowsVoiceTableChangesOnly)
 {
     PanelScene s;
-    RecogDoc* doc = s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(RecogView::DisplayPost);
     ToneInputWidget* panel = s.edit()->toneInputWidget();
     ASSERT_EQ(tipt::voiceBox(panel)->count(), 3);
@@ -114,7 +117,7 @@ TEST(ToneInputPanel, ButtonsMirrorTheNoteInputActions)
         EXPECT_EQ(button->action(), s.edit()->action(r.action)) << r.button;
         EXPECT_FALSE(button->keepAmpersand()) << r.button;
     }
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     s.view()->setDisplayMode(RecogView::DisplayPost);
     // A click is the action's trigger: the note-input state follows.
     panel->findChild<VezEdaviv::ActionToolButton*>(QStringLiteral("buDur16"))->click();
@@ -126,7 +129,7 @@ TEST(ToneInputPanel, ButtonsMirrorTheNoteInputActions)
 TEST(ToneInputPanel, KeyLineFollowsTheNoteInputConfiguration)
 {
     PanelScene s;
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     s.view()->setDisplayMode(RecogView::DisplayPost);
     ToneInputWidget* panel = s.edit()->toneInputWidget();
     auto* line = panel->findChild<QLabel*>(QStringLiteral("lbInfoKeyboard"));

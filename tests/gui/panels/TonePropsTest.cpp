@@ -58,11 +58,12 @@ QString lastStep(const RecogDoc& doc)
 TEST(TonePropsPanels, VelocityRangeExpressionsAndRefusedEntries)
 {
     DockScene s;
-    RecogDoc* doc = s.open(editdocktest::threeVoices(), [](RecogDoc& d) {
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), [](RecogDoc& d) {
         d.result().tones[0][0].velocity = 80;
         d.result().tones[0][1].velocity = 100;
         d.result().tones[0][2].velocity = 100;
-    });
+    }));
+    RecogDoc* doc = s.opened;
     s.selectTones({ RecogSelTone(0, 0), RecogSelTone(0, 1), RecogSelTone(0, 2) });
     auto* ed = s.edit()->tonePropsVelWidget()->findChild<QLineEdit*>(QStringLiteral("edVel"));
     ASSERT_TRUE(ed);
@@ -136,13 +137,14 @@ TEST(TonePropsPanels, TimePanelPerQuantisedModeAndTypedDurations)
 {
     DockScene s;
     // 100 samples a second.
-    RecogDoc* doc = s.open(editdocktest::threeVoices(), [](RecogDoc& d) {
+    ASSERT_TRUE(s.open(editdocktest::threeVoices(), [](RecogDoc& d) {
         const int samples[3][2] = { { 0, 25 }, { 25, 50 }, { 50, 87 } };
         for (int i = 0; i < 3; ++i) {
             d.result().tones[0][i].beginSample = samples[i][0];
             d.result().tones[0][i].endSample = samples[i][1];
         }
-    });
+    }));
+    RecogDoc* doc = s.opened;
     // Quantised durations 1/4 and 3/8.
     s.selectTones({ RecogSelTone(0, 0), RecogSelTone(0, 2) });
     TonePropsTimeWidget* panel = s.edit()->tonePropsTimeWidget();
@@ -200,7 +202,8 @@ TEST(TonePropsPanels, TimePanelPerQuantisedModeAndTypedDurations)
 TEST(TonePropsPanels, VoiceBoxAndMoveIntoAnotherVoice)
 {
     DockScene s;
-    RecogDoc* doc = s.open();
+    ASSERT_TRUE(s.open());
+    RecogDoc* doc = s.opened;
     auto* box = s.edit()->tonePropsVoiceWidget()->findChild<QComboBox*>(QStringLiteral("cbVoice"));
     ASSERT_TRUE(box);
     s.selectTones({ RecogSelTone(0, 1) });
@@ -237,7 +240,8 @@ TEST(TonePropsPanels, VoiceBoxAndMoveIntoAnotherVoice)
 TEST(TonePropsPanels, ButtonsDoWhatTheMenuEntriesDo)
 {
     DockScene s;
-    RecogDoc* doc = s.open();
+    ASSERT_TRUE(s.open());
+    RecogDoc* doc = s.opened;
     struct Row
     {
         QWidget* panel;

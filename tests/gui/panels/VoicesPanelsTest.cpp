@@ -26,7 +26,7 @@ TEST(VoicesPanels, ShownWhileATranscriptionViewIsCurrent)
     EXPECT_FALSE(manual->isExpanded());
     EXPECT_FALSE(templ->templateWidget()->isWizardMode());
 
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     for (int mode : { 0, 1, 2 }) {
         s.view()->setDisplayMode(mode);
         EXPECT_FALSE(templ->isHidden()) << mode;
@@ -52,7 +52,8 @@ TEST(VoicesPanels, ShownWhileATranscriptionViewIsCurrent)
 TEST(VoicesPanels, TemplateChooserRefreshedOnlyByVoiceTableChanges)
 {
     PanelScene s;
-    RecogDoc* doc = s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = s.opened;
     VoicesTemplateWidget* templ = s.edit()->voicesTemplateWidget();
     VoiceTemplateWidget* chooser = templ->templateWidget();
     // Unbound, the chooser is bound again only by a change of the voice table.

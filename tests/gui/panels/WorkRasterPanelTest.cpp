@@ -54,7 +54,7 @@ TEST(WorkRasterPanel, VisibilityPerFormModeAndSelection)
     EXPECT_TRUE(forSel->isHidden()) << "no view";
     EXPECT_EQ(plain->title(), QStringLiteral("Töne bearbeiten & eingeben"));
     EXPECT_EQ(plain->titleToolTip(), QStringLiteral("Einstellungen zum Bearbeiten der Tongrenzen"));
-    s.open(quantandinputscene::threeVoicesText() + QStringLiteral("harm C@0-1 G7@1-2\n"));
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText() + QStringLiteral("harm C@0-1 G7@1-2\n")));
 
     enum SelKind { None = RecogSel::KindNone, Tones = RecogSel::KindTones, Harmonies = RecogSel::KindHarmonies };
     struct Row {
@@ -91,7 +91,8 @@ TEST(WorkRasterPanel, VisibilityPerFormModeAndSelection)
 TEST(WorkRasterPanel, ChoicesStoreTheViewsRasterWithoutAnEdit)
 {
     PanelScene s;
-    RecogDoc* doc = s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = s.opened;
     s.view()->setDisplayMode(RecogView::DisplayPost);
     WorkRasterWidget* panel = s.edit()->workRasterWidget();
     wrpt::setViewRaster(s.view(), 8, false);
@@ -119,7 +120,7 @@ TEST(WorkRasterPanel, ChoicesStoreTheViewsRasterWithoutAnEdit)
 TEST(WorkRasterPanel, ViewValuesShownWithoutFeedback)
 {
     PanelScene s;
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     s.view()->setDisplayMode(RecogView::DisplayPost);
     WorkRasterWidget* panel = s.edit()->workRasterWidget();
     QSignalSpy settingsSpy(s.view(), &RecogView::si_viewSettingsChanged);
@@ -148,7 +149,7 @@ TEST(WorkRasterPanel, ViewValuesShownWithoutFeedback)
 TEST(WorkRasterPanel, ModeButtonShowsTheToneKind)
 {
     PanelScene s;
-    s.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(s.open(quantandinputscene::threeVoicesText()));
     s.view()->setDisplayMode(RecogView::DisplayPost);
     WorkRasterWidget* panel = s.edit()->workRasterWidget();
     auto* button = panel->findChild<QToolButton*>(QStringLiteral("buQuantMode"));

@@ -24,6 +24,8 @@
 #include "managers/GuiDocManager.h"
 #include "tools/ClockDelay.h"
 
+#include "Wait.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -392,7 +394,8 @@ TEST_F(RecogExportDlgTest, KeepsGeometryAndTheOpenChoice)
 TEST(RecogExportEntry, AcceptedChangeIsOneUndoStep)
 {
     quantandinputscene::PanelScene scene;
-    RecogDoc* doc = scene.open(QString::fromLatin1(kTwoVoices));
+    ASSERT_TRUE(scene.open(QString::fromLatin1(kTwoVoices)));
+    RecogDoc* doc = scene.opened;
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QAction* action = scene.gui->guiDocManager()->action(GuiDocManager::ActExportScore);

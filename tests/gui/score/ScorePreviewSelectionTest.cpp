@@ -8,6 +8,8 @@
 #include "edit/RecogSel.h"
 #include "export/VoiceChordModel.h"
 
+#include "Wait.h"
+
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -289,7 +291,7 @@ TEST_F(SelectionFixture, HoldingIAndClickingOverThePreviewFilesAToneAndDragsItsE
     view->activateWindow();
     QApplication::setActiveWindow(view.get());
     view->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(view->hasFocus(), 20000);
     RecogEditor* editor = doc->editor();
     const int steps = editor->stepCount();
     const int tones = doc->result().tones.at(0).size();

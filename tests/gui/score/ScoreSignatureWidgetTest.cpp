@@ -13,6 +13,8 @@
 #include "score/ScoreSignatureWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -30,9 +32,11 @@ ScoreSignatureWidget* stripOf(RecogView* view)
     return view ? view->findChild<ScoreSignatureWidget*>(QStringLiteral("scoreSignatureWidget")) : nullptr;
 }
 
-void waitIdle(RecogDoc* doc)
+// Waits until the editor has finished its work on the document.
+::testing::AssertionResult idle(RecogDoc* doc)
 {
-    [&]() { QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 20000); }();
+    return testsupport::waitTrue(
+        "the editor has finished", [doc] { return !doc->editor()->isFinishing(); }, 20000);
 }
 
 // The width the strip must have: signatures plus one staff-line distance at
@@ -88,7 +92,8 @@ QMenu* rightClickObject(ScoreSignatureWidget* strip, int stave, int object)
 TEST(ScoreSignatureStrip, ShowsTheSignaturesOfEveryStaffInTheView)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(QStringLiteral("key -2\n") + quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(scene.open(QStringLiteral("key -2\n") + quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = scene.opened;
     ScoreSignatureWidget* strip = stripOf(scene.view());
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->scrollZoomWidget(), scene.view()->scrollZoomWidget(RecogView::ZoomScore));
@@ -109,7 +114,7 @@ TEST(ScoreSignatureStrip, ShowsTheSignaturesOfEveryStaffInTheView)
 TEST(ScoreSignatureStrip, ZoomKeepsSignaturesAndOneLineDistanceVisible)
 {
     PanelScene scene;
-    scene.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(scene.open(quantandinputscene::threeVoicesText()));
     ScoreSignatureWidget* strip = stripOf(scene.view());
     ASSERT_NE(strip, nullptr);
     ScrollZoomWidget* axis = scene.view()->scrollZoomWidget(RecogView::ZoomScore);
@@ -134,7 +139,7 @@ TEST(ScoreSignatureStrip, ZoomKeepsSignaturesAndOneLineDistanceVisible)
 TEST(ScoreSignatureStrip, ScrollsWithTheScoreAxis)
 {
     PanelScene scene;
-    scene.open(quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(scene.open(quantandinputscene::threeVoicesText()));
     RecogView* view = scene.view();
     ScoreSignatureWidget* strip = stripOf(view);
     ASSERT_NE(strip, nullptr);
@@ -156,7 +161,8 @@ TEST(ScoreSignatureStrip, ScrollsWithTheScoreAxis)
 TEST(ScoreSignatureStrip, RebuildsOnlyWhenSignaturesOrLayoutChange)
 {
     PanelScene scene;
-    RecogDoc* doc = scene.open(QStringLiteral("meter 4/4\n") + quantandinputscene::threeVoicesText());
+    ASSERT_TRUE(scene.open(QStringLiteral("meter 4/4\n") + quantandinputscene::threeVoicesText()));
+    RecogDoc* doc = scene.opened;
     ScoreSignatureWidget* strip = stripOf(scene.view());
     ASSERT_NE(strip, nullptr);
     const int builds = strip->rebuildCount();
@@ -172,7 +178,7 @@ TEST(ScoreSignatureStrip, RebuildsOnlyWhenSignaturesOrLayoutChange)
     strip->timeMenu()->numeratorBox()->setValue(3);
     EXPECT_EQ(PanelScene::undoText(doc), QStringLiteral("Takt"));
     EXPECT_EQ(strip->rebuildCount(), builds + 1);
-    waitIdle(doc);
+    ASSERT_TRUE(idle(doc));
     const int afterMetre = strip->rebuildCount();
 
     // The key: a key signature object appears on every staff.
@@ -180,7 +186,7 @@ TEST(ScoreSignatureStrip, RebuildsOnlyWhenSignaturesOrLayoutChange)
     strip->keyMenu()->setView(scene.view());
     strip->keyMenu()->on_keyChanged(CMusicKey(3, false));
     EXPECT_EQ(PanelScene::undoText(doc), QStringLiteral("Tonart"));
-    waitIdle(doc);
+    ASSERT_TRUE(idle(doc));
     EXPECT_GT(strip->rebuildCount(), afterMetre);
     EXPECT_EQ(strip->scoreDoc()->numNoteObjs(TPos(0, 0, 0, 0, 0, 0, 0)), 3);
     EXPECT_GT(strip->stripWidth(), widthC);
@@ -206,7 +212,7 @@ TEST(ScoreSignatureStrip, RightClickOpensTheMatchingPopup)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PanelScene scene;
-        scene.open(QString::fromLatin1(c.key) + QLatin1Char('\n') + quantandinputscene::threeVoicesText());
+        ASSERT_TRUE(scene.open(QString::fromLatin1(c.key) + QLatin1Char('\n') + quantandinputscene::threeVoicesText()));
         RecogView* view = scene.view();
         view->window()->show();
         ScoreSignatureWidget* strip = stripOf(view);

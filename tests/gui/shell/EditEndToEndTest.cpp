@@ -12,6 +12,8 @@
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"
 
+#include "Wait.h"
+
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
@@ -37,9 +39,9 @@ TEST(EditEndToEnd, CutListedInTheHistoryAndUndoneByKey)
     ASSERT_TRUE(doc);
     gui.setWizardMode(false);
     EditManager* edit = gui.editManager();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->currRecogView() && edit->currRecogView()->recogDoc() == doc, 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(edit->currRecogView() && edit->currRecogView()->recogDoc() == doc, 20000);
     RecogView* view = edit->currRecogView();
-    QTRY_VERIFY_WITH_TIMEOUT(view->canEdit(), 30000);
+    ONDIVO_ASSERT_WAIT_TRUE(view->canEdit(), 30000);
     ASSERT_FALSE(doc->result().tones.isEmpty());
     ASSERT_FALSE(doc->result().tones[0].isEmpty());
     const int count = doc->result().tones[0].size();
@@ -49,7 +51,7 @@ TEST(EditEndToEnd, CutListedInTheHistoryAndUndoneByKey)
     sel.setTone(*doc, 0, 0);
     view->setSelection(sel, false);
     window->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(QApplication::activeWindow() == window, 20000);
     QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
     ASSERT_EQ(doc->result().tones[0].size(), count - 1);
 
@@ -77,7 +79,7 @@ TEST(EditEndToEnd, CutListedInTheHistoryAndUndoneByKey)
 
     ASSERT_TRUE(edit->action(EditManager::ActUndo)->isEnabled());
     window->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(QApplication::activeWindow() == window, 20000);
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(doc->result().tones[0].size(), count);
     EXPECT_EQ(doc->result().tones[0][0].pitch, tone.pitch);

@@ -7,6 +7,8 @@
 #include "slider/QSliderX.h"
 #include "views/ObjManagerInst.h"
 
+#include "Wait.h"
+
 #include <QStatusBar>
 #include <QThread>
 
@@ -37,7 +39,7 @@ TEST(ArrangePanel, ShownForTheNeuralMethodsInTheRecognitionModeOnly)
 {
     for (int method : { 3, 4, 5 }) {
         DockScene scene;
-        scene.open(editdocktest::threeVoices(), recognisedWith(method));
+        ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(method)));
         RecogArrangeWidget* panel = scene.edit()->recogArrangeWidget();
         ASSERT_TRUE(panel);
         for (int mode : { 0, 2, 3, 4, 1 }) {
@@ -51,13 +53,14 @@ TEST(ArrangePanel, ShownForTheNeuralMethodsInTheRecognitionModeOnly)
 TEST(ArrangePanel, SlidersShowTheParametersAndFileOneStepPerDragOrKey)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), [](RecogDoc& d) {
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), [](RecogDoc& d) {
         recognisedWith(5)(d);
         d.result().params.valueScaleMax = 15.0;
         d.result().params.topPitchBonus = 49.5; // halves upward
         d.result().params.bottomPitchBonus = 25.0;
         d.result().params.stepBonus = 50.4;
-    });
+    }));
+    RecogDoc* doc = scene.opened;
     RecogArrangeWidget* panel = scene.edit()->recogArrangeWidget();
     const int shown[] = { 15, 50, 25, 50 };
     for (int i = 0; i < RecogArrangeWidget::sliderCount; ++i) {
@@ -101,7 +104,8 @@ TEST(ArrangePanel, SlidersShowTheParametersAndFileOneStepPerDragOrKey)
 TEST(ScoreDifferenceHint, LightsTheDifferingTonesAndAlignsThemOnItsLink)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(5));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5)));
+    RecogDoc* doc = scene.opened;
     makeScoreDifference(doc);
     ASSERT_TRUE(doc->result().differsFromScore());
     // The hint needs the tone boxes shown.
@@ -162,7 +166,8 @@ TEST(ScoreDifferenceHint, LightsTheDifferingTonesAndAlignsThemOnItsLink)
 TEST(ScoreDifferenceHint, FilesNothingWhileTheEditorIsFinishing)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(5));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5)));
+    RecogDoc* doc = scene.opened;
     makeScoreDifference(doc);
     HintScoreDiffWidget* hint = scene.edit()->hintScoreDiffWidget();
     std::atomic<bool> release{ false };
@@ -171,12 +176,12 @@ TEST(ScoreDifferenceHint, FilesNothingWhileTheEditorIsFinishing)
             QThread::msleep(5);
     });
     doc->editor()->startFinishing();
-    QTRY_VERIFY_WITH_TIMEOUT(doc->editor()->isFinishing(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(doc->editor()->isFinishing(), 20000);
     const int steps = doc->editor()->stepCount();
     hint->setView(scene.view());
     emit hint->linkActivated(QStringLiteral("XXX"));
     EXPECT_EQ(doc->editor()->stepCount(), steps);
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!doc->editor()->isFinishing(), 30000);
+    ONDIVO_ASSERT_WAIT_TRUE(!doc->editor()->isFinishing(), 30000);
     doc->editor()->setFinishingStepHook({});
 }

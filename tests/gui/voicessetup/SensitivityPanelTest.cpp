@@ -86,7 +86,8 @@ TEST(SensitivityPanel, LabelAndThresholdKindFollowTheSingingClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         DockScene scene;
-        RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(5, c.set));
+        ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5, c.set)));
+        RecogDoc* doc = scene.opened;
         RecogSensitivityWidget* panel = scene.edit()->recogSensitivityWidget();
         ASSERT_TRUE(panel);
         EXPECT_EQ(RecogSensitivityWidget::hasSingingThreshold(doc), c.singing);
@@ -110,11 +111,12 @@ TEST(SensitivityPanel, LabelAndThresholdKindFollowTheSingingClass)
 TEST(SensitivityPanel, SingingChoiceMovesTheSliderAndTheNextDragChangesOnlyIt)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), [](RecogDoc& d) {
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), [](RecogDoc& d) {
         recognisedWith(5, kPopWithSinging)(d);
         d.result().params.volThreshF = 1.0;
         d.result().params.volThreshFSinging = 4.0;
-    });
+    }));
+    RecogDoc* doc = scene.opened;
     RecogSensitivityWidget* panel = scene.edit()->recogSensitivityWidget();
     VezEdaviv::QSliderX* slider = thresholdSlider(panel);
     ASSERT_TRUE(slider);
@@ -141,7 +143,7 @@ TEST(SensitivityPanel, SingingChoiceMovesTheSliderAndTheNextDragChangesOnlyIt)
 TEST(SensitivityPanel, DefaultPositionsAndTheirStatusTexts)
 {
     DockScene scene;
-    scene.open(editdocktest::threeVoices(), recognisedWith(5, kClassical));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5, kClassical)));
     RecogSensitivityWidget* panel = scene.edit()->recogSensitivityWidget();
     VezEdaviv::QSliderX* threshold = thresholdSlider(panel);
     VezEdaviv::QSliderX* details = detailsSlider(panel);
@@ -159,7 +161,8 @@ TEST(SensitivityPanel, DefaultPositionsAndTheirStatusTexts)
 TEST(SensitivityPanel, DetailsDragIsOneStepAndAGrooveClickFilesAtOnce)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(5, kClassical));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5, kClassical)));
+    RecogDoc* doc = scene.opened;
     RecogSensitivityWidget* panel = scene.edit()->recogSensitivityWidget();
     VezEdaviv::QSliderX* details = detailsSlider(panel);
     const int steps = doc->editor()->stepCount();
@@ -209,7 +212,8 @@ TEST(SensitivityPanel, UnknownTimbresOnlyWithNeuralMethodsAndSetsOtherThanKindTw
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " kind " << c.set.kind);
         DockScene scene;
-        RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(c.method, c.set));
+        ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(c.method, c.set)));
+        RecogDoc* doc = scene.opened;
         RecogSensitivityWidget* panel = scene.edit()->recogSensitivityWidget();
         auto* any = panel->findChild<QWidget*>(QStringLiteral("wiAnyTimbre"));
         ASSERT_TRUE(any);
@@ -230,7 +234,7 @@ TEST(SensitivityPanel, UnknownTimbresOnlyWithNeuralMethodsAndSetsOtherThanKindTw
 TEST(SensitivityPanel, ShownOnlyInTheRecognitionMode)
 {
     DockScene scene;
-    scene.open(editdocktest::threeVoices(), recognisedWith(5, kClassical));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5, kClassical)));
     RecogSensitivityWidget* panel = scene.edit()->recogSensitivityWidget();
     for (int mode : { 0, 2, 3, 1 }) {
         scene.view()->setDisplayMode(RecogView::DisplayMode(mode));

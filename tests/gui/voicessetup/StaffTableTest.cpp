@@ -228,7 +228,8 @@ TEST(StaffTable, DraggingAVolumeCellIsOneContentChangeSequence)
 TEST(StaffTable, ToolBarCommandsOfThePanelAreUndoableSteps)
 {
     DockScene s;
-    RecogDoc* doc = s.open(fourStavesText(), tagVoices);
+    ASSERT_TRUE(s.open(fourStavesText(), tagVoices));
+    RecogDoc* doc = s.opened;
     VoicesEditWidget* panel = s.edit()->voicesEditWidget();
     ASSERT_TRUE(panel);
     Zezerer::systemTemplateEditor* editor = panel->editorWidget();
@@ -296,7 +297,8 @@ TEST(StaffTable, ToolBarCommandsOfThePanelAreUndoableSteps)
 TEST(StaffTable, DragInThePanelsTableIsOneStepAndAnUnmovedDragNone)
 {
     DockScene s;
-    RecogDoc* doc = s.open(fourStavesText(), tagVoices);
+    ASSERT_TRUE(s.open(fourStavesText(), tagVoices));
+    RecogDoc* doc = s.opened;
     VoicesEditWidget* panel = s.edit()->voicesEditWidget();
     Zezerer::systemTemplateEditor* editor = panel ? panel->editorWidget() : nullptr;
     ASSERT_TRUE(editor) << "the score-sound library made no staff-template editor";

@@ -62,7 +62,7 @@ std::function<void(RecogDoc&)> withVoice(int method, int voice, const std::funct
 TEST(VoicePanels, OnePanelPerExistingVoiceInTheRecognitionModeOnly)
 {
     DockScene scene;
-    scene.open(editdocktest::threeVoices(), recognisedWith(5));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5)));
     const QList<VoiceParamsWidget*> panels = scene.edit()->voiceParamsWidgets();
     ASSERT_EQ(panels.size(), 30);
     for (int mode : { 0, 2, 3, 4, 1 }) {
@@ -99,7 +99,7 @@ TEST(VoicePanels, VoicesFromThirtyOnHaveNoPanel)
     for (int s = 0; s < 16; ++s)
         text += QStringLiteral(" treble:2");
     text += QStringLiteral("\nvoice 0: 60@0-1/4\n");
-    scene.open(text, recognisedWith(5));
+    ASSERT_TRUE(scene.open(text, recognisedWith(5)));
     ASSERT_EQ(scene.view()->recogDoc()->voiceTable().voiceCount(), 32);
     const QList<VoiceParamsWidget*> panels = scene.edit()->voiceParamsWidgets();
     ASSERT_EQ(panels.size(), 30);
@@ -109,7 +109,8 @@ TEST(VoicePanels, VoicesFromThirtyOnHaveNoPanel)
 TEST(VoicePanels, CharacterDragIsOneStepWithItsStatusTexts)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(3));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(3)));
+    RecogDoc* doc = scene.opened;
     VoiceParamsWidget* p = panel(scene, 1);
     auto* slider = child<VezEdaviv::QSliderX>(p, "slCharactPerc");
     ASSERT_TRUE(slider);
@@ -135,10 +136,10 @@ TEST(VoicePanels, StoredCharacterShowsRoundedHalfUp)
 {
     for (const auto& [stored, position] : { std::pair<int, int>{ 45, 5 }, { -45, -4 }, { 90, 9 }, { -10, -1 } }) {
         DockScene scene;
-        scene.open(editdocktest::threeVoices(), withVoice(3, 0, [stored = stored](VoiceValues& v) {
+        ASSERT_TRUE(scene.open(editdocktest::threeVoices(), withVoice(3, 0, [stored = stored](VoiceValues& v) {
                        v.ensRecog.character = true;
                        v.ensRecog.charactPerc = stored;
-                   }));
+                   })));
         auto* slider = child<VezEdaviv::QSliderX>(panel(scene, 0), "slCharactPerc");
         EXPECT_EQ(slider->value(), position) << stored;
         EXPECT_TRUE(shown(child(panel(scene, 0), "wiCharacterContainer")));
@@ -148,7 +149,8 @@ TEST(VoicePanels, StoredCharacterShowsRoundedHalfUp)
 TEST(VoicePanels, ThresholdSwitchTakesTheProjectThresholdAndGivesItBack)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(3));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(3)));
+    RecogDoc* doc = scene.opened;
     VoiceParamsWidget* p = panel(scene, 0);
     auto* sw = child<VezEdaviv::Switch>(p, "chkVolThreshF");
     auto* slider = child<VezEdaviv::QSliderX>(p, "slVolThreshF");
@@ -179,7 +181,7 @@ TEST(VoicePanels, NeuralAndOlderMethodsShowTheirOwnRows)
     const char* olderOnly[] = { "frmCharacter", "lineCharacter", "frmVolThreshF", "lineVolThreshF" };
     for (int method : { 3, 4, 5 }) {
         DockScene scene;
-        scene.open(editdocktest::threeVoices(), recognisedWith(method));
+        ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(method)));
         VoiceParamsWidget* p = panel(scene, 0);
         const bool neural = method > 3;
         for (const char* name : neuralOnly)
@@ -192,9 +194,10 @@ TEST(VoicePanels, NeuralAndOlderMethodsShowTheirOwnRows)
 TEST(VoicePanels, PresetsAndTypedPatterns)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), withVoice(5, 2, [](VoiceValues& v) {
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), withVoice(5, 2, [](VoiceValues& v) {
                                    v.type = VoiceValues::Acc;
-                               }));
+                               })));
+    RecogDoc* doc = scene.opened;
     VoiceParamsWidget* p = panel(scene, 2);
     auto* presets = child<QComboBox>(p, "cbAccPreset");
     auto* pattern = child<QLineEdit>(p, "edAccPattern");
@@ -237,9 +240,10 @@ TEST(VoicePanels, SwitchingRecognitionOnAsksFirst)
     for (bool ok : { false, true }) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         DockScene scene;
-        RecogDoc* doc = scene.open(editdocktest::threeVoices(), withVoice(5, 1, [](VoiceValues& v) {
+        ASSERT_TRUE(scene.open(editdocktest::threeVoices(), withVoice(5, 1, [](VoiceValues& v) {
                                        v.active = false;
-                                   }));
+                                   })));
+        RecogDoc* doc = scene.opened;
         VoiceParamsWidget* p = panel(scene, 1);
         EXPECT_FALSE(p->isEnabled());
         VezEdaviv::Switch* sw = p->activeSwitch();
@@ -275,7 +279,8 @@ TEST(VoicePanels, SwitchingRecognitionOnAsksFirst)
 TEST(VoicePanels, TypeChangeShowsThePageOfTheNewType)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(5));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5)));
+    RecogDoc* doc = scene.opened;
     VoiceParamsWidget* p = panel(scene, 0);
     auto* type = child<QComboBox>(p, "cbType");
     auto* stack = child<VezEdaviv::QStackedWidgetX>(p, "wiStack");
@@ -297,7 +302,8 @@ TEST(VoicePanels, TypeChangeShowsThePageOfTheNewType)
 TEST(VoicePanels, ExpandingWritesTheVoiceUserDataWithoutAStep)
 {
     DockScene scene;
-    RecogDoc* doc = scene.open(editdocktest::threeVoices(), recognisedWith(5));
+    ASSERT_TRUE(scene.open(editdocktest::threeVoices(), recognisedWith(5)));
+    RecogDoc* doc = scene.opened;
     VoiceParamsWidget* p = panel(scene, 1);
     EXPECT_FALSE(p->isExpanded());
     const int steps = doc->editor()->stepCount();

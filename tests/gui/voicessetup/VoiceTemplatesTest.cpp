@@ -90,7 +90,7 @@ void pop(RecogDoc& doc)
 TEST(VoiceTemplates, ScoreFileLoadsWithTheInformationAsOneUndoableStep)
 {
     TemplateScene t;
-    t.scene.open(fourStavesText(), tagVoices);
+    ASSERT_TRUE(t.scene.open(fourStavesText(), tagVoices));
     {
         Answers a;
         a.file = t.path(QStringLiteral("setup.zrdx"));
@@ -104,7 +104,8 @@ TEST(VoiceTemplates, ScoreFileLoadsWithTheInformationAsOneUndoableStep)
     }
     ASSERT_TRUE(QFileInfo::exists(t.path(QStringLiteral("setup.zrdx"))));
 
-    RecogDoc* doc = t.scene.open(QStringLiteral("staves bass\nvoice 0: 60@0-1/4 62@1/4-1/2\n"), tagVoices);
+    ASSERT_TRUE(t.scene.open(QStringLiteral("staves bass\nvoice 0: 60@0-1/4 62@1/4-1/2\n"), tagVoices));
+    RecogDoc* doc = t.scene.opened;
     t.scene.selectTones({ RecogSelTone(0, 1) });
     const int steps = doc->editor()->index();
     const QString xmlBefore = doc->voiceTable().layoutXml();
@@ -139,7 +140,7 @@ TEST(VoiceTemplates, ScoreFileLoadsWithTheInformationAsOneUndoableStep)
 TEST(VoiceTemplates, TheSuffixMustFitTheChosenFilter)
 {
     TemplateScene t;
-    t.scene.open(fourStavesText());
+    ASSERT_TRUE(t.scene.open(fourStavesText()));
     struct Case {
         QString filter;
         QString name;
@@ -196,9 +197,9 @@ TEST(VoiceTemplates, OwnTemplatesCarryTheRecognitionSettingsAndKeepToTheirPool)
 {
     TemplateScene t;
     // Staves of at most two voices, as template files hold them.
-    t.scene.open(QStringLiteral("staves treble:2 treble bass\nvoice 0: 60@0-1/4\nvoice 1: 61@0-1/4\n"
+    ASSERT_TRUE(t.scene.open(QStringLiteral("staves treble:2 treble bass\nvoice 0: 60@0-1/4\nvoice 1: 61@0-1/4\n"
                                 "voice 2: 62@0-1/4\nvoice 3: 63@0-1/4\n"),
-                 tagVoices);
+                 tagVoices));
     {
         Answers a;
         a.file = t.path(QStringLiteral("setup.ondtpl"));
@@ -209,7 +210,8 @@ TEST(VoiceTemplates, OwnTemplatesCarryTheRecognitionSettingsAndKeepToTheirPool)
     }
     ASSERT_TRUE(QFileInfo::exists(t.path(QStringLiteral("setup.ondtpl"))));
 
-    RecogDoc* doc = t.scene.open(QStringLiteral("staves bass\nvoice 0: 60@0-1/4\n"));
+    ASSERT_TRUE(t.scene.open(QStringLiteral("staves bass\nvoice 0: 60@0-1/4\n")));
+    RecogDoc* doc = t.scene.opened;
     {
         Answers a;
         a.file = t.path(QStringLiteral("setup.ondtpl"));
@@ -222,7 +224,8 @@ TEST(VoiceTemplates, OwnTemplatesCarryTheRecognitionSettingsAndKeepToTheirPool)
     EXPECT_TRUE(aligned(*doc));
 
     // A project of the other instrument pool refuses it and stays as it is.
-    RecogDoc* popDoc = t.scene.open(QStringLiteral("staves bass\nvoice 0: 60@0-1/4\n"), pop);
+    ASSERT_TRUE(t.scene.open(QStringLiteral("staves bass\nvoice 0: 60@0-1/4\n"), pop));
+    RecogDoc* popDoc = t.scene.opened;
     ASSERT_EQ(popDoc->instrPool(), 1);
     const int steps = popDoc->editor()->index();
     Answers a;

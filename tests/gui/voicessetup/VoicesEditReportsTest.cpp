@@ -75,7 +75,8 @@ TEST(VoicesEditReports, StructuralReportsMoveRecordsAndTonesWithTheirVoices)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DockScene s;
-        RecogDoc* doc = s.open(fourStavesText(), tagVoices);
+        ASSERT_TRUE(s.open(fourStavesText(), tagVoices));
+        RecogDoc* doc = s.opened;
         ScriptedPanel p(s);
         const QString xmlBefore = doc->voiceTable().layoutXml();
         const QVector<int> valuesBefore = valueTags(*doc);
@@ -107,8 +108,9 @@ TEST(VoicesEditReports, StructuralReportsMoveRecordsAndTonesWithTheirVoices)
 TEST(VoicesEditReports, TwoStavesGrowingToTwoVoicesEachKeepTheirVoicesInPlace)
 {
     DockScene s;
-    RecogDoc* doc = s.open(QStringLiteral("staves treble bass\nvoice 0: 60@0-1/4\nvoice 1: 61@0-1/4\n"),
-                           tagVoices);
+    ASSERT_TRUE(s.open(QStringLiteral("staves treble bass\nvoice 0: 60@0-1/4\nvoice 1: 61@0-1/4\n"),
+                           tagVoices));
+    RecogDoc* doc = s.opened;
     ScriptedPanel p(s);
     p.editor->change({ 2, 2 });
     emit p.editor->contentChanged();
@@ -120,7 +122,8 @@ TEST(VoicesEditReports, TwoStavesGrowingToTwoVoicesEachKeepTheirVoicesInPlace)
 TEST(VoicesEditReports, LayoutOnlyEditKeepsTheSelectionAndACountChangeEmptiesIt)
 {
     DockScene s;
-    RecogDoc* doc = s.open(fourStavesText(), tagVoices);
+    ASSERT_TRUE(s.open(fourStavesText(), tagVoices));
+    RecogDoc* doc = s.opened;
     ScriptedPanel p(s);
     s.selectTones({ RecogSelTone(2, 0) });
     const RecogSel selected = s.view()->selection();
@@ -146,7 +149,7 @@ TEST(VoicesEditReports, LayoutOnlyEditKeepsTheSelectionAndACountChangeEmptiesIt)
 TEST(VoicesEditReports, DeletingEveryStaffIsRefusedAndFewerAreAsked)
 {
     DockScene s;
-    s.open(fourStavesText());
+    ASSERT_TRUE(s.open(fourStavesText()));
     ScriptedPanel p(s);
     struct Case {
         Zezerer::ScoreLayoutSel sel;
@@ -169,7 +172,8 @@ TEST(VoicesEditReports, DeletingEveryStaffIsRefusedAndFewerAreAsked)
 TEST(VoicesEditReports, DragFollowsTheDocumentAndFilesOneStepOnlyWhenItChangedSomething)
 {
     DockScene s;
-    RecogDoc* doc = s.open(fourStavesText(), tagVoices);
+    ASSERT_TRUE(s.open(fourStavesText(), tagVoices));
+    RecogDoc* doc = s.opened;
     ScriptedPanel p(s);
     p.editor->xml_ = doc->voiceTable().layoutXml().toUtf8();
     s.selectTones({ RecogSelTone(0, 0) });
@@ -214,7 +218,8 @@ TEST(VoicesEditReports, DragFollowsTheDocumentAndFilesOneStepOnlyWhenItChangedSo
 TEST(VoicesEditReports, StaffSelectionFollowsTheTonesAndSurvivesAReload)
 {
     DockScene s;
-    RecogDoc* doc = s.open(fourStavesText());
+    ASSERT_TRUE(s.open(fourStavesText()));
+    RecogDoc* doc = s.opened;
     ScriptedPanel p(s);
 
     // Tones of voices 1 (staff 0) and 5 (staff 2).
@@ -233,7 +238,7 @@ TEST(VoicesEditReports, StaffSelectionFollowsTheTonesAndSurvivesAReload)
 TEST(VoicesEditReports, ToolBarCommandsCallTheEditorForTheSelectedStaves)
 {
     DockScene s;
-    s.open(fourStavesText());
+    ASSERT_TRUE(s.open(fourStavesText()));
     ScriptedPanel p(s);
     struct Case {
         Zezerer::ScoreLayoutSel sel;
@@ -287,7 +292,7 @@ TEST(VoicesEditReports, ToolBarCommandsCallTheEditorForTheSelectedStaves)
 TEST(VoicesEditReports, ZoomSizeHintsColumnsAndKeyboardTip)
 {
     DockScene s;
-    s.open(fourStavesText());
+    ASSERT_TRUE(s.open(fourStavesText()));
     ScriptedPanel p(s);
 
     p.panel->actZoomIn->trigger();

@@ -19,6 +19,8 @@
 #include "view/ZoreduvViewImpl.h"
 #include "RequiredTools.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -267,7 +269,7 @@ TEST(CollisionMarker, ClickWithoutEditFlagsOnlyShowsTheToolTip)
     ASSERT_NE(marker, nullptr);
     const int steps = f.doc->undoRedoTotalIndex();
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(marker));
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(QToolTip::isVisible(), 20000);
     EXPECT_EQ(QToolTip::text(), marker->toolTip());
     QTest::qWait(50);
     EXPECT_EQ(f.doc->undoRedoTotalIndex(), steps);
@@ -285,7 +287,7 @@ TEST(CollisionMarker, ClickWidensTheStaveDistanceThroughTheDocument)
     MessageBoxCatcher boxes;
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(marker));
     // The document works after the click has returned.
-    QTRY_VERIFY_WITH_TIMEOUT(f.extra(0, 0) >= 4, 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.extra(0, 0) >= 4, 10000);
     EXPECT_FALSE(f.view->staveCollision(0, 0, true).isValid());
     QString step;
     f.doc->undoState(&step);
@@ -311,7 +313,7 @@ TEST(CollisionMarker, AFailedResolutionSaysDauerhafteKollisionAndKeepsTheDistanc
     ASSERT_NE(marker, nullptr);
     MessageBoxCatcher boxes;
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.pointOf(marker));
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown, 1, 30000);
+    ONDIVO_ASSERT_WAIT_EQ(boxes.shown, 1, 30000);
     EXPECT_EQ(boxes.title, QStringLiteral("Dauerhafte Kollision"));
     EXPECT_EQ(boxes.text,
               QStringLiteral("Die Kollision konnte durch Vergrößerung des Zeilenabstands nicht aufgelöst werden."));
@@ -393,11 +395,11 @@ TEST(CollisionMarker, HoveringPushesAndPopsItsStatusText)
     ASSERT_TRUE(marker->acceptHoverEvents());
     const QPoint on = f.pointOf(marker);
     QTest::mouseMove(f.view->viewport(), on + QPoint(0, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.impl()->statusInfo() != marker->statusInfo(), 20000);
     QTest::mouseMove(f.view->viewport(), on);
-    QTRY_COMPARE_WITH_TIMEOUT(f.impl()->statusInfo(), marker->statusInfo(), 20000);
+    ONDIVO_ASSERT_WAIT_EQ(f.impl()->statusInfo(), marker->statusInfo(), 20000);
     QTest::mouseMove(f.view->viewport(), on + QPoint(0, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(f.impl()->statusInfo() != marker->statusInfo(), 20000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.impl()->statusInfo() != marker->statusInfo(), 20000);
 
     // Without hover feedback the marker leaves the status line alone.
     MarkerFixture g({kTwoStaves}, {{0, 0, 5}}, 0xFE);

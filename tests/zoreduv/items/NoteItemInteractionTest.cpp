@@ -13,24 +13,37 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include "Wait.h"
+
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
+#include <QWindow>
+#include <QCursor>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
 namespace noteiteminteractiontest {
 
-// A view showing the fixture's first system at a readable zoom.
+// A view showing the fixture's first system at a readable zoom, with the
+// items the view built for its page itself: those are the ones the mouse
+// meets. (Items built by the fixture as well would lie under them at the
+// same places and never be hovered.) Each test asserts shown first.
 struct ShownFixture : ItemFixture
 {
     explicit ShownFixture(const QString& music) : ItemFixture({music})
     {
         view.view->resize(1200, 800);
         view.view->show();
-        build();
+        shown = testsupport::waitTrue(
+            "the view shows the items of its page",
+            [this] { return view.view->isVisible() && view.view->windowHandle()->isExposed() && rawItem(0, 0, 0); },
+            10000);
     }
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
     QPoint pointOf(const QGraphicsItem* item, const QPointF& local) const
     {
         view.view->ensureVisible(item, 10, 10);
@@ -63,6 +76,7 @@ using noteiteminteractiontest::samePlace;
 TEST(NoteItemInteractionTest, PlainShiftAndCtrlShiftClicks)
 {
     ShownFixture f(QStringLiteral("treble 4/4 r4 r4 r4 r4 | r4 r4 r2"));
+    ASSERT_TRUE(f.shown);
     f.impl()->setInteractionFlags(0xFFF, 0x1 | 0x4 | 0x10 | 0x40);
     // A plain click selects the object alone.
     f.click(f.item(3));
@@ -99,6 +113,7 @@ TEST(NoteItemInteractionTest, PlainShiftAndCtrlShiftClicks)
 TEST(NoteItemInteractionTest, ShiftClickWithoutExtendedSelectionAndCtrlClickPassOn)
 {
     ShownFixture f(QStringLiteral("treble 4/4 r4 r4 r4 r4"));
+    ASSERT_TRUE(f.shown);
     f.impl()->setInteractionFlags(0xFFF, 0x1 | 0x4);
     f.click(f.item(2));
     f.click(f.item(4), Qt::ShiftModifier);
@@ -119,6 +134,7 @@ TEST(NoteItemInteractionTest, ShiftClickWithoutExtendedSelectionAndCtrlClickPass
 TEST(NoteItemInteractionTest, HeadClicksSelectHeadsOrHandThemToMouseInput)
 {
     ShownFixture f(QStringLiteral("treble 4/4 <c e g>2 r2"));
+    ASSERT_TRUE(f.shown);
     auto* chord = f.itemAs<ChordItem>(2);
     ASSERT_NE(chord, nullptr);
     qRegisterMetaType<Qt::MouseButton>("Qt::MouseButton");
@@ -148,27 +164,54 @@ TEST(NoteItemInteractionTest, HeadClicksSelectHeadsOrHandThemToMouseInput)
 TEST(NoteItemInteractionTest, HoverReachesTheHost)
 {
     ShownFixture f(QStringLiteral("treble 4/4 <c e g>2 r2"));
+    ASSERT_TRUE(f.shown);
     f.impl()->setInteractionFlags(0xFFF, 0x1 | 0x4 | 0x10);
     QSignalSpy noteEnter(f.view.view.get(), &ZoreduvView::si_noteObjHoverEnter);
     QSignalSpy noteLeave(f.view.view.get(), &ZoreduvView::si_noteObjHoverLeave);
     QSignalSpy chordEnter(f.view.view.get(), &ZoreduvView::si_chordHoverEnter);
     auto* chord = f.itemAs<ChordItem>(2);
     const QRect head = chord->chord()->HeadRect(2);
-    QTest::mouseMove(f.view.view->viewport(), f.pointOf(chord, QRectF(head).center()));
-    QTRY_VERIFY_WITH_TIMEOUT(chord->isHovered(), 10000);
+    {
+        struct Counter : QObject
+        {
+            int moves = 0, enters = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::MouseMove) ++moves;
+                if (e->type() == QEvent::Enter) ++enters;
+                return false;
+            }
+        } counter;
+        f.view.view->viewport()->installEventFilter(&counter);
+        const QPoint p = f.pointOf(chord, QRectF(head).center());
+        QWindow* w = f.view.view->window()->windowHandle();
+        std::cerr << "DIAG tracking=" << f.view.view->viewport()->hasMouseTracking()
+                  << " input=" << f.impl()->mouseInputManager()->hasInputItem()
+                  << " exposed=" << (w ? w->isExposed() : -1) << " wgeo=" << (w ? w->geometry().x() : -1) << ","
+                  << (w ? w->geometry().y() : -1) << "," << (w ? w->geometry().width() : -1) << ","
+                  << (w ? w->geometry().height() : -1) << " p=" << p.x() << "," << p.y() << " global="
+                  << f.view.view->viewport()->mapToGlobal(p).x() << "," << f.view.view->viewport()->mapToGlobal(p).y()
+                  << std::endl;
+        QTest::mouseMove(f.view.view->viewport(), p);
+        testsupport::waitFor([] { return false; }, 300);
+        std::cerr << "DIAG moves=" << counter.moves << " enters=" << counter.enters << " hovered=" << chord->isHovered()
+                  << " cursor=" << QCursor::pos().x() << "," << QCursor::pos().y() << std::endl;
+        f.view.view->viewport()->removeEventFilter(&counter);
+    }
+    ONDIVO_ASSERT_WAIT_TRUE(chord->isHovered(), 10000);
     EXPECT_GE(noteEnter.count(), 1);
     EXPECT_TRUE(samePlace(noteEnter.first().at(0).value<TPos>(), f.posOf(2)));
     // The chord reports the whole chord first, then the head under the mouse.
-    QTRY_VERIFY_WITH_TIMEOUT(!chordEnter.isEmpty() && chordEnter.last().at(1).toInt() == 2, 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(!chordEnter.isEmpty() && chordEnter.last().at(1).toInt() == 2, 10000);
     EXPECT_EQ(chordEnter.first().at(1).toInt(), -1);
     EXPECT_EQ(ChordItem::hoveredHead(), 2);
     EXPECT_EQ(f.impl()->statusInfo(), chord->statusInfo());
     // Leaving for the rest ends the chord's hover.
     QTest::mouseMove(f.view.view->viewport(), f.centreOf(f.item(3)));
-    QTRY_VERIFY_WITH_TIMEOUT(!chord->isHovered(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(!chord->isHovered(), 10000);
     EXPECT_GE(noteLeave.count(), 1);
     // hoverOff ends the rest's hover and tells the host.
-    QTRY_VERIFY_WITH_TIMEOUT(f.item(3)->isHovered(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.item(3)->isHovered(), 10000);
     const int leaves = noteLeave.count();
     f.item(3)->hoverOff();
     EXPECT_FALSE(f.item(3)->isHovered());
@@ -178,6 +221,7 @@ TEST(NoteItemInteractionTest, HoverReachesTheHost)
 TEST(NoteItemInteractionTest, ContextClicksAndDoubleClicksReachTheHost)
 {
     ShownFixture f(QStringLiteral("treble 4/4 c8 d e f r2"));
+    ASSERT_TRUE(f.shown);
     QSignalSpy context(f.view.view.get(), &ZoreduvView::si_contextClicked);
     QSignalSpy doubleClick(f.view.view.get(), &ZoreduvView::si_contextDblClicked);
     NoteObjItem* item = f.item(3);
@@ -200,7 +244,7 @@ TEST(NoteItemInteractionTest, ContextClicksAndDoubleClicksReachTheHost)
 
     // A double click on the note reports kind 8 with the note's selection.
     QTest::mouseDClick(f.view.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.centreOf(item));
-    QTRY_VERIFY_WITH_TIMEOUT(!doubleClick.isEmpty(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(!doubleClick.isEmpty(), 10000);
     bool noteKind = false;
     for (const QList<QVariant>& args : doubleClick) {
         if (args.at(0).value<ZoreduvView::ClickContext>() == ZoreduvView::CLICK_NOTEOBJ) {

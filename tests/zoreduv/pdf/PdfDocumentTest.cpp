@@ -16,6 +16,8 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -223,7 +225,7 @@ TEST(PdfDocumentTest, TheWheelTurnsThePagesOfAPdfShownPageByPage)
                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(f.view->viewport(), &wheel);
         EXPECT_EQ(f.view->pageSingleNumber(), c.expected);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.impl()->pageAnimManager()->isAnimating(), 20000);
+        ONDIVO_ASSERT_WAIT_TRUE(!f.impl()->pageAnimManager()->isAnimating(), 20000);
         EXPECT_EQ(f.view->currentPage(), c.expected);
     }
 }

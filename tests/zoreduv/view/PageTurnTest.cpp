@@ -16,6 +16,8 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -160,7 +162,7 @@ TEST(PageTurn, PressesAreHeldBackOnlyWhenTheyMayStartADrag)
         f.view->enableLongMouseClick(true);
         f.press(QPoint(100, 100));
         EXPECT_TRUE(f.recorder.events.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(f.recorder.events, QStringList{QStringLiteral("press")}, 10000);
+        ONDIVO_ASSERT_WAIT_EQ(f.recorder.events, QStringList{QStringLiteral("press")}, 10000);
         f.release(QPoint(100, 100));
         EXPECT_EQ((QStringList{QStringLiteral("press"), QStringLiteral("release")}), f.recorder.events);
     }

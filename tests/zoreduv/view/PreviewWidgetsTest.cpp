@@ -8,6 +8,8 @@
 #include "view/ZoreduvDrawObjWidget.h"
 #include "view/ZoreduvTupletWidget.h"
 
+#include "Wait.h"
+
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QImage>
@@ -143,7 +145,7 @@ TEST(TupletWidget, SameTailStateDoesNotRepaint)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
     widget.setTailVisible(true);
-    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(counter.paints > 0, 10000);
     EXPECT_TRUE(widget.isTailVisible());
     widget.removeEventFilter(&counter);
 }

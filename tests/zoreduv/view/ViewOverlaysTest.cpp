@@ -11,6 +11,8 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include "Wait.h"
+
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -181,7 +183,7 @@ TEST(ViewOverlays, ShadowsShowTheDirectionsLeftToScrollTo)
     EXPECT_FALSE(top->isVisible());
     // A resize places them anew.
     f.view->resize(300, 200);
-    QTRY_COMPARE_WITH_TIMEOUT(bottom->geometry(), QRect(0, 200 - 15, 300, 15), 10000);
+    ONDIVO_EXPECT_WAIT_EQ(bottom->geometry(), QRect(0, 200 - 15, 300, 15), 10000);
 }
 
 TEST(ViewOverlays, ADocumentThatFitsShowsNoBarsAndNoShadows)

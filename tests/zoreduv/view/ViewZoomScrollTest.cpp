@@ -16,6 +16,8 @@
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
+#include "Wait.h"
+
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -393,7 +395,7 @@ TEST(ViewZoomScroll, TheBackupCheckRunsOnlyUnderItsFourConditions)
         allowed = false;   // nothing is written
     });
     f.view->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(f.view->hasFocus(), 10000);
+    ONDIVO_ASSERT_WAIT_TRUE(f.view->hasFocus(), 10000);
     struct Case {
         const char* name;
         bool flag;
@@ -420,7 +422,7 @@ TEST(ViewZoomScroll, TheBackupCheckRunsOnlyUnderItsFourConditions)
         EXPECT_EQ(c.runs ? before + 1 : before, queries);
         f.impl()->keyboardManager()->setEditorOpen(false);
         f.view->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(f.view->hasFocus(), 10000);
+        ONDIVO_ASSERT_WAIT_TRUE(f.view->hasFocus(), 10000);
     }
     // Without a score there is nothing to back up.
     f.view->setDoc(nullptr);

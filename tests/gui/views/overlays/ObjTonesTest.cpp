@@ -7,6 +7,8 @@
 #include "notes/NoteLib.h"
 #include "tools/GuiTools.h"
 
+#include "Wait.h"
+
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -457,7 +459,7 @@ TEST(ObjTones, ToneCursorAndOctaveBandOnlyWhileEditing)
     QVector<Drawn> d = paintLayers(width);
     if (!s.view->isToneCursorBlinkVisible()) {
         // Between two blink phases: wait for the visible one.
-        QTRY_VERIFY_WITH_TIMEOUT(s.view->isToneCursorBlinkVisible(), 20000);
+        ONDIVO_ASSERT_WAIT_TRUE(s.view->isToneCursorBlinkVisible(), 20000);
         d = paintLayers(width);
     }
     // The band from the cursor 20 pixels to the right, the cursor a line of

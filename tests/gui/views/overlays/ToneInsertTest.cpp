@@ -9,6 +9,8 @@
 #include "views/ToneInserting.h"
 #include "views/ToneTracking.h"
 
+#include "Wait.h"
+
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -19,12 +21,13 @@ namespace toneinserttest {
 
 using overlaytest::OverlayScene;
 
-void focusView(RecogView* view)
+// Gives the view the keyboard focus and waits until it has it.
+::testing::AssertionResult focusView(RecogView* view)
 {
     view->activateWindow();
     QApplication::setActiveWindow(view);
     view->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), 20000);
+    return testsupport::waitTrue("the view has the focus", [view] { return view->hasFocus(); }, 20000);
 }
 
 // The carpet point of a pitch's row at a time, a few pixels right of it.
@@ -55,7 +58,7 @@ using overlaytest::OverlayScene;
 TEST(ToneInsert, ClickFilesTheToneAndDragsItsEnd)
 {
     OverlayScene s(overlaytest::overlayText(), true);
-    toneinserttest::focusView(s.view.get());
+    ASSERT_TRUE(toneinserttest::focusView(s.view.get()));
     RecogSel anchor = s.view->selection();
     anchor.anchorVoice = 2;
     s.view->setSelection(anchor, false);
@@ -108,7 +111,7 @@ TEST(ToneInsert, ClickFilesTheToneAndDragsItsEnd)
 TEST(ToneInsert, ReleaseWithoutClickChangesNothing)
 {
     OverlayScene s(overlaytest::overlayText(), true);
-    toneinserttest::focusView(s.view.get());
+    ASSERT_TRUE(toneinserttest::focusView(s.view.get()));
     const auto tonesBefore = s.doc->result().tones;
     toneinserttest::mouseTo(s, toneinserttest::at(s, 3.0, 70));
     toneinserttest::key(s.view.get(), Qt::Key_I, true);
@@ -128,7 +131,7 @@ TEST(ToneInsert, ReleaseWithoutClickChangesNothing)
 TEST(ToneInsert, VerticalMovesSoundAgainHorizontalOnesDoNot)
 {
     OverlayScene s(overlaytest::overlayText(), true);
-    toneinserttest::focusView(s.view.get());
+    ASSERT_TRUE(toneinserttest::focusView(s.view.get()));
     toneinserttest::mouseTo(s, toneinserttest::at(s, 3.0, 70));
     toneinserttest::key(s.view.get(), Qt::Key_I, true);
     ToneInserting* ins = s.view->toneInserting();
@@ -162,7 +165,7 @@ TEST(ToneInsert, VerticalMovesSoundAgainHorizontalOnesDoNot)
 TEST(ToneInsert, NoToneWhereNoneFitsAndAClickGoesOn)
 {
     OverlayScene s(overlaytest::overlayText(), true);
-    toneinserttest::focusView(s.view.get());
+    ASSERT_TRUE(toneinserttest::focusView(s.view.get()));
     struct Case {
         const char* what;
         int voice;
@@ -211,7 +214,7 @@ TEST(ToneInsert, NoToneWhereNoneFitsAndAClickGoesOn)
 TEST(ToneInsert, OFilesAndMovesByKey)
 {
     OverlayScene s(overlaytest::overlayText(), true);
-    toneinserttest::focusView(s.view.get());
+    ASSERT_TRUE(toneinserttest::focusView(s.view.get()));
     toneinserttest::mouseTo(s, toneinserttest::at(s, 3.0, 70));
     toneinserttest::key(s.view.get(), Qt::Key_I, true);
     ASSERT_TRUE(s.view->isToneInserting());

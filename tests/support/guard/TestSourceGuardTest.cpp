@@ -1,0 +1,74 @@
+// The test sources must not use QtTest's check macros: inside a GoogleTest
+// test they never fail it (they note the failure in QtTest's own state and
+// return), so a check that should fail passes silently. The waits of
+// tests/support/Wait.h take their place.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The uses of QtTest's check macros in text, as "line: macro".
+QStringList qtTestChecksIn(const QString& text)
+{
+    static const QRegularExpression use(
+        QStringLiteral("\\b(QTRY_[A-Z_]+|QVERIFY[A-Z0-9_]*|QCOMPARE[A-Z_]*|QFAIL|QEXPECT_FAIL)\\s*\\("));
+    QStringList found;
+    auto it = use.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const int line = text.leftRef(m.capturedStart()).count(QLatin1Char('\n')) + 1;
+        found << QStringLiteral("%1: %2").arg(line).arg(m.captured(1));
+    }
+    return found;
+}
+
+TEST(TestSourceGuard, FindsPlantedUsesOfQtTestChecks)
+{
+    // Each sample spelt in pieces, so that this file holds no use itself.
+    struct Case
+    {
+        const char* text;
+        const char* macro;
+    };
+    const Case cases[] = {
+        {"    QTRY_" "VERIFY_WITH_TIMEOUT(w->isVisible(), 2000);", "QTRY_VERIFY_WITH_TIMEOUT"},
+        {"QTRY_" "COMPARE (a, b);", "QTRY_COMPARE"},
+        {"if (x) QVER" "IFY(y);", "QVERIFY"},
+        {"QVER" "IFY2(y, \"why\");", "QVERIFY2"},
+        {"QCOM" "PARE(a, b);", "QCOMPARE"},
+        {"QFA" "IL(\"no\");", "QFAIL"},
+    };
+    for (const Case& c : cases) {
+        const QStringList found = qtTestChecksIn(QStringLiteral("int a;\n") + QString::fromUtf8(c.text));
+        ASSERT_EQ(found.size(), 1) << c.text;
+        EXPECT_EQ(found.first().toStdString(), std::string("2: ") + c.macro);
+    }
+    // Names that merely contain the letters are not uses.
+    EXPECT_TRUE(qtTestChecksIn(QStringLiteral("myQVERIFY(x); QCOMPARE_ME; EXPECT_TRUE(a);")).isEmpty());
+}
+
+TEST(TestSourceGuard, NoTestSourceUsesQtTestChecks)
+{
+    const QString root = QStringLiteral(ONDIVO_TEST_DATA_DIR "/..");
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.hpp"),
+                           QStringLiteral("*.cxx")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    QStringList offenders;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++files;
+        for (const QString& use : qtTestChecksIn(QString::fromUtf8(f.readAll())))
+            offenders << QDir(root).relativeFilePath(path) + QLatin1Char(':') + use;
+    }
+    EXPECT_GT(files, 100) << "the test sources were not found below " << root.toStdString();
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
