@@ -8,6 +8,10 @@
 //   4  a research name resolved below the root
 // Refusals must carry a message. The notes of label and MIDI files are
 // usable: pitch and instrument in 0..127, 0 <= begin < end, all finite.
+//
+// With ONDIVO_RESEARCH_FILES_SEEDS=<folder> the program writes the seeds of
+// readers 0, 1, 3 and 4 there instead and ends (those of reader 2 are the
+// MIDI parser's seeds behind the byte 2 or 10).
 #include "document/research/MusicDataset.h"
 #include "document/research/MusicNet.h"
 #include "document/research/ResearchConfig.h"
@@ -62,6 +66,47 @@ void researchFuzzCheckUsable(const QVector<MusicDatasetNote>& notes)
     }
 }
 
+// The seeds: a note file as the research mode saves it, a label file, the
+// settings and names of each dataset.
+int researchFuzzWriteSeeds(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    const auto write = [&dir](const char* name, char reader, const QByteArray& body) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        const QByteArray bytes = QByteArray(1, reader) + body;
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    MusicDatasetNote a;
+    a.begin = 0.25;
+    a.end = 0.75;
+    a.pitch = 60;
+    a.instrument = 0;
+    MusicDatasetNote b;
+    b.begin = 0.5;
+    b.end = 1.5;
+    b.pitch = 43;
+    b.velocity = 100;
+    b.instrument = 41;
+    const QString tones = researchFuzzDir->filePath(QStringLiteral("seed.tones"));
+    QString error;
+    if (!MusicDataset::saveNoteFile(tones, {a, b}, &error))
+        return 1;
+    QFile saved(tones);
+    if (!saved.open(QIODevice::ReadOnly))
+        return 1;
+    const bool ok =
+        write("notes.tones.bin", 0, saved.readAll())
+        && write("labels.csv.bin", 1,
+                 "start_time,end_time,instrument,note,start_beat,end_beat,note_value\n"
+                 "9054,52190,1,74,0,1.5,Dotted Quarter\n"
+                 "9054,30686,43,50,0,1,Quarter\r\n")
+        && write("forschung.ini.bin", 3, "[General]\nforschung=true\ndatasetRoot=../root\nsynthSet=Lakh1-FluidR3\n")
+        && write("name_synth.bin", 4, "Synth_Lakh1-FluidR3_0042") && write("name_div.bin", 4, "Div_Pop909-2_17")
+        && write("name_musicnet.bin", 4, "MusicNetEM_1759") && write("name_own.bin", 4, "take_3");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -73,6 +118,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (!root.mkpath(QStringLiteral("musicnet/train_labels")) || !root.mkpath(QStringLiteral("root/data"))
         || !root.mkpath(QStringLiteral("root/Synth/set")))
         abort();
+    const QByteArray seeds = qgetenv("ONDIVO_RESEARCH_FILES_SEEDS");
+    if (!seeds.isEmpty())
+        std::exit(researchFuzzWriteSeeds(QString::fromLocal8Bit(seeds)));
     return 0;
 }
 
