@@ -15,8 +15,11 @@
 #include "document/RecogDocCom.h"
 #include "export/RecogAudioSource.h"
 
+#include "fatal/FatalReport.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,6 +34,20 @@ namespace {
 QTemporaryDir* projectFuzzDir = nullptr;
 
 void projectFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A fatal report shows its box and waits for it to be closed: here it ends
+// the run at once, as a fault with its stack.
+class ProjectFuzzFatalBox : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show
+            && watched->objectName() == QLatin1String(VezEdaviv::fatalBoxObjectName()))
+            abort();
+        return false;
+    }
+};
 
 // The recording every project of the target refers to: two notes, one second
 // at 22,050 Hz. The same bytes at every run, so the checksum of the seeds
@@ -79,6 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     qInstallMessageHandler(projectFuzzQuiet);
+    app.installEventFilter(new ProjectFuzzFatalBox);
     static Kernel kernel;
     RecogDocCom* com = kernel.recogDocCom();
     QObject::connect(com, &RecogDocCom::si_createFromAudioFile, [](RecogAudioSource& info) { info.spec.method = 3; });
