@@ -5,6 +5,7 @@
 #   ONDIVO_FUZZ_SECONDS=600 scripts/fuzz.sh          every target for 10 minutes
 #   ONDIVO_FUZZ_JOBS=3 scripts/fuzz.sh                three targets at a time (default 1)
 #   scripts/fuzz.sh -R 'fuzz_(midi|rtf)'              only some targets (ctest's own options)
+#   ONDIVO_FUZZ_BUILD_JOBS=3 scripts/fuzz.sh          at most three compilers at a time
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${ONDIVO_FUZZ_SECONDS:-60}"
