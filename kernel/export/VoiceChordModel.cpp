@@ -33,7 +33,7 @@ QString VoiceChordModel_noteText(const ChordNote& note)
     static const char letters[] = "CDEFGAB";
     const int rel = note.step - 60;
     const int octave = 4 + (rel >= 0 ? rel / 7 : -((-rel + 6) / 7));
-    QString text(QLatin1Char(letters[stepLetter(note.step)]));
+    QString text = QString(QLatin1Char(letters[stepLetter(note.step)]));
     for (int a = 0; a < note.alter; ++a)
         text += QLatin1Char('#');
     for (int a = 0; a > note.alter; --a)
