@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Builds the score library and its test program with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ (or $ONDIVO_ASAN_DIR) and runs
-# the score library's tests there. Leaks are reported; leaks inside the
-# system's font and graphics libraries are suppressed (scripts/lsan.supp).
-# Usage: scripts/asan.sh [extra arguments for the test program, e.g. --gtest_filter=...]
+# Builds test programs with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/ (or $ONDIVO_ASAN_DIR) and runs their tests there. Leaks
+# are reported; leaks inside the system's libraries are suppressed
+# (scripts/lsan.supp).
+#
+# ONDIVO_ASAN_PROGRAMS names the test programs (default: the score library's
+# test_zoreduv), e.g. ONDIVO_ASAN_PROGRAMS="test_kernel test_gui"; only they
+# and what they link are built. A program may name the suites to run after a
+# colon, as an extended regular expression over the suite names
+# ("test_kernel:^(CMidiParser|CWaveFileIO)$"); without one all its suites run.
+# ONDIVO_ASAN_PROGRAMS=ci takes the selection that CI runs
+# (ONDIVO_ASAN_CI_PROGRAMS below).
+# Usage: scripts/asan.sh [extra arguments for every test program, e.g. --gtest_filter=...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+
+# CI's selection: the score library, and the programs whose tests read files
+# from outside (audio readers, MIDI files, projects and documents, rich text,
+# research files, MusicXML and score files) or keep memory by hand (the
+# serializer and value codings, the toolkit's caches, the analysis buffers).
+ONDIVO_ASAN_CI_PROGRAMS="test_zoreduv test_include test_vezedaviv test_kernel"
+
+programs="${ONDIVO_ASAN_PROGRAMS:-test_zoreduv}"
+if [ "$programs" = "ci" ]; then
+    programs="$ONDIVO_ASAN_CI_PROGRAMS"
+fi
 
 if [ "${ONDIVO_SKIP_DEPS:-}" != "1" ]; then
     bash "$here/install-deps.sh"
@@ -22,9 +41,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DONDIVO_UNITY=ON -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF
-# Only the score library, its test program and the stand-in plug-ins it loads,
-# glued into unity units to keep the sanitizer build short.
-cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target test_zoreduv
+# Only the chosen test programs, what they link and the helper programs and
+# plug-ins they depend on, glued into unity units to keep the build short.
+targets=$(for entry in $programs; do echo "${entry%%:*}"; done | sort -u)
+# shellcheck disable=SC2086
+cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target $targets
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
@@ -37,23 +58,39 @@ cd "$build/bin"
 # from one suite's library into the next.
 # The suites run side by side, one process each ($ONDIVO_ASAN_TEST_JOBS at a
 # time, default one per core); a failed suite leaves a marker beside its log.
-# Suites that show the view on a real (virtual) X screen are left out: they
+# Suites that show windows on a real (virtual) X screen are left out: they
 # run the program again on the X platform, whose system keyboard library reads
 # past its own strings under the sanitizer; the normal test run covers them.
-suites=$(./test_zoreduv --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//' | grep -v 'OnScreen')
+# They are the "OnScreen" suites, the render suites that run again on the X
+# platform, and the suites that start the program on a virtual screen.
+onscreen='OnScreen|^XvfbMenusRender$|^ViewControlsRender$|^ProgramStart$|^ResearchProgramStart$|^UpdaterRender$'
 rm -f "$build"/asan-*.log "$build"/asan-*.failed
+jobs=()
+for entry in $programs; do
+    program="${entry%%:*}"
+    chosen='.'
+    if [ "$entry" != "$program" ]; then
+        chosen="${entry#*:}"
+    fi
+    for suite in $(./"$program" --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//' \
+                   | grep -Ev "$onscreen" | grep -E "$chosen"); do
+        jobs+=("$program:$suite")
+    done
+done
 export ONDIVO_ASAN_BUILD="$build"
-printf '%s\n' $suites | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
-    ./test_zoreduv --gtest_filter="{}.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-{}.log" 2>&1 \
-        || touch "$ONDIVO_ASAN_BUILD/asan-{}.failed"' _ "$@"
+printf '%s\n' "${jobs[@]}" | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
+    job="{}"; program="${job%%:*}"; suite="${job#*:}"
+    ./"$program" --gtest_filter="$suite.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-$program-$suite.log" 2>&1 \
+        || touch "$ONDIVO_ASAN_BUILD/asan-$program-$suite.failed"' _ "$@"
 failed=0
-for suite in $suites; do
-    if [ -e "$build/asan-$suite.failed" ]; then
-        echo "FAILED: $suite (log: $build/asan-$suite.log)"
-        tail -n 40 "$build/asan-$suite.log"
+for job in "${jobs[@]}"; do
+    program="${job%%:*}"; suite="${job#*:}"
+    if [ -e "$build/asan-$program-$suite.failed" ]; then
+        echo "FAILED: $program $suite (log: $build/asan-$program-$suite.log)"
+        tail -n 40 "$build/asan-$program-$suite.log"
         failed=$((failed + 1))
     fi
 done
-count=$(echo "$suites" | wc -w)
-echo "$((count - failed)) passed, $failed failed"
+echo "${#jobs[@]} suites of:" $targets
+echo "$((${#jobs[@]} - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
