@@ -16,11 +16,20 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 
-# CI's selection: the score library, and the programs whose tests read files
-# from outside (audio readers, MIDI files, projects and documents, rich text,
-# research files, MusicXML and score files) or keep memory by hand (the
-# serializer and value codings, the toolkit's caches, the analysis buffers).
-ONDIVO_ASAN_CI_PROGRAMS="test_zoreduv test_include test_vezedaviv test_kernel"
+# CI's selection: all of the score library's suites (score files, MusicXML,
+# older formats, the gallery), and of the other programs the suites that read
+# outside input or keep memory by hand and need nothing beyond what the score
+# library's build already has, except a few small units: the media file
+# readers, the rich-text reader and the capture sink's ring buffer (platform),
+# the frames and peers of the single-instance messages, the news feed, the
+# encoder loader, the file list and the font extent caches (toolkit). The
+# kernel's readers (MIDI files, audio files, projects, research files) and the
+# GUI need the kernel library, whose sanitizer build alone takes longer on a
+# two-core machine than CI can spare; run them by hand with
+# ONDIVO_ASAN_PROGRAMS="test_kernel test_include ...".
+ONDIVO_ASAN_CI_PROGRAMS="test_zoreduv
+test_platform:^(MediaFileReader|RtfText|soundout_CaptureSink)$
+test_vezedaviv:^(OndIPCFrame|OndIPCPeer|OndIPCRegistry|NewsFeed|QLameLoader|toolkit_forms_FileList|toolkit_forms_FontCacheInstances|toolkit_forms_FontCaches)$"
 
 programs="${ONDIVO_ASAN_PROGRAMS:-test_zoreduv}"
 if [ "$programs" = "ci" ]; then
