@@ -1,12 +1,40 @@
 #!/usr/bin/env bash
-# Builds the score library and its test program with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ (or $ONDIVO_ASAN_DIR) and runs
-# the score library's tests there. Leaks are reported; leaks inside the
-# system's font and graphics libraries are suppressed (scripts/lsan.supp).
-# Usage: scripts/asan.sh [extra arguments for the test program, e.g. --gtest_filter=...]
+# Builds test programs with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/ (or $ONDIVO_ASAN_DIR) and runs their tests there. Leaks
+# are reported; leaks inside the system's libraries are suppressed
+# (scripts/lsan.supp).
+#
+# ONDIVO_ASAN_PROGRAMS names the test programs (default: the score library's
+# test_zoreduv), e.g. ONDIVO_ASAN_PROGRAMS="test_kernel test_gui"; only they
+# and what they link are built. A program may name the suites to run after a
+# colon, as an extended regular expression over the suite names
+# ("test_kernel:^(CMidiParser|CWaveFileIO)$"); without one all its suites run.
+# ONDIVO_ASAN_PROGRAMS=ci takes the selection that CI runs
+# (ONDIVO_ASAN_CI_PROGRAMS below).
+# Usage: scripts/asan.sh [extra arguments for every test program, e.g. --gtest_filter=...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+
+# CI's selection: all of the score library's suites (score files, MusicXML,
+# older formats, the gallery), and of the other programs the suites that read
+# outside input or keep memory by hand and need nothing beyond what the score
+# library's build already has, except a few small units: the media file
+# readers, the rich-text reader and the capture sink's ring buffer (platform),
+# the frames and peers of the single-instance messages, the news feed, the
+# encoder loader, the file list and the font extent caches (toolkit). The
+# kernel's readers (MIDI files, audio files, projects, research files) and the
+# GUI need the kernel library, whose sanitizer build alone takes longer on a
+# two-core machine than CI can spare; run them by hand with
+# ONDIVO_ASAN_PROGRAMS="test_kernel test_include ...".
+ONDIVO_ASAN_CI_PROGRAMS="test_zoreduv
+test_platform:^(MediaFileReader|RtfText|soundout_CaptureSink)$
+test_vezedaviv:^(OndIPCFrame|OndIPCPeer|OndIPCRegistry|NewsFeed|QLameLoader|toolkit_forms_FileList|toolkit_forms_FontCacheInstances|toolkit_forms_FontCaches)$"
+
+programs="${ONDIVO_ASAN_PROGRAMS:-test_zoreduv}"
+if [ "$programs" = "ci" ]; then
+    programs="$ONDIVO_ASAN_CI_PROGRAMS"
+fi
 
 if [ "${ONDIVO_SKIP_DEPS:-}" != "1" ]; then
     bash "$here/install-deps.sh"
@@ -22,14 +50,19 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DONDIVO_UNITY=ON -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF
-# Only the score library, its test program and the stand-in plug-ins it loads,
-# glued into unity units to keep the sanitizer build short.
-cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target test_zoreduv
-
+# The build runs tools of its own (the arrangement scores, the metronome
+# clicks), built with the sanitizers too: they run under the same options as
+# the tests, leaks included.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Only the chosen test programs, what they link and the helper programs and
+# plug-ins they depend on, glued into unity units to keep the build short.
+targets=$(for entry in $programs; do echo "${entry%%:*}"; done | sort -u)
+# shellcheck disable=SC2086
+cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target $targets
+
 cd "$build/bin"
 # Each test suite runs in a process of its own, as in the normal test run
 # (where every test has its own process): the library registers and removes
@@ -37,23 +70,39 @@ cd "$build/bin"
 # from one suite's library into the next.
 # The suites run side by side, one process each ($ONDIVO_ASAN_TEST_JOBS at a
 # time, default one per core); a failed suite leaves a marker beside its log.
-# Suites that show the view on a real (virtual) X screen are left out: they
+# Suites that show windows on a real (virtual) X screen are left out: they
 # run the program again on the X platform, whose system keyboard library reads
 # past its own strings under the sanitizer; the normal test run covers them.
-suites=$(./test_zoreduv --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//' | grep -v 'OnScreen')
+# They are the "OnScreen" suites, the render suites that run again on the X
+# platform, and the suites that start the program on a virtual screen.
+onscreen='OnScreen|^XvfbMenusRender$|^ViewControlsRender$|^ProgramStart$|^ResearchProgramStart$|^UpdaterRender$'
 rm -f "$build"/asan-*.log "$build"/asan-*.failed
+jobs=()
+for entry in $programs; do
+    program="${entry%%:*}"
+    chosen='.'
+    if [ "$entry" != "$program" ]; then
+        chosen="${entry#*:}"
+    fi
+    for suite in $(./"$program" --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//' \
+                   | grep -Ev "$onscreen" | grep -E "$chosen"); do
+        jobs+=("$program:$suite")
+    done
+done
 export ONDIVO_ASAN_BUILD="$build"
-printf '%s\n' $suites | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
-    ./test_zoreduv --gtest_filter="{}.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-{}.log" 2>&1 \
-        || touch "$ONDIVO_ASAN_BUILD/asan-{}.failed"' _ "$@"
+printf '%s\n' "${jobs[@]}" | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
+    job="{}"; program="${job%%:*}"; suite="${job#*:}"
+    ./"$program" --gtest_filter="$suite.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-$program-$suite.log" 2>&1 \
+        || touch "$ONDIVO_ASAN_BUILD/asan-$program-$suite.failed"' _ "$@"
 failed=0
-for suite in $suites; do
-    if [ -e "$build/asan-$suite.failed" ]; then
-        echo "FAILED: $suite (log: $build/asan-$suite.log)"
-        tail -n 40 "$build/asan-$suite.log"
+for job in "${jobs[@]}"; do
+    program="${job%%:*}"; suite="${job#*:}"
+    if [ -e "$build/asan-$program-$suite.failed" ]; then
+        echo "FAILED: $program $suite (log: $build/asan-$program-$suite.log)"
+        tail -n 40 "$build/asan-$program-$suite.log"
         failed=$((failed + 1))
     fi
 done
-count=$(echo "$suites" | wc -w)
-echo "$((count - failed)) passed, $failed failed"
+echo "${#jobs[@]} suites of:" $targets
+echo "$((${#jobs[@]} - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

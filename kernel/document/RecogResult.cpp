@@ -166,7 +166,9 @@ void RecogResult::calcRhythm(int voice, OnsetValues2* onsets, const BeatTable& b
 
 void RecogResult::calcScorePositions(int voice, const BeatTable& beats)
 {
-    if (voice < 0)
+    // One flag per voice: a single voice's run after the voice count grew
+    // adds the missing flags before it writes its own.
+    if (voice < 0 || scoreDiffers.size() < tones.size())
         scoreDiffers.resize(tones.size());
     int first = 0;
     int last = 0;

@@ -62,12 +62,24 @@ void RecogEditor::calcFinishing()
     double from = 0.0;
     double to = 1.0;
     prot->getRange(from, to);
-    using StepFn = bool (RecogEditor::*)(CBackgrWorkProt*);
-    const StepFn steps[4] = {&RecogEditor::calcSegments, &RecogEditor::calcEnsemble, &RecogEditor::calcSinging,
-                             &RecogEditor::calcHarmonies};
+    // The steps in order. A switch, not a table of member-function pointers:
+    // the compiler's bounds check takes the pointer's upper bits for the
+    // table index and stops the sanitizer run.
+    const auto step = [this, prot](int i) {
+        switch (i) {
+        case 0:
+            return calcSegments(prot);
+        case 1:
+            return calcEnsemble(prot);
+        case 2:
+            return calcSinging(prot);
+        default:
+            return calcHarmonies(prot);
+        }
+    };
     for (int i = 0; i < 4; ++i) {
         prot->setStepRange(i, 4, from, to);
-        if (!(this->*steps[i])(prot))
+        if (!step(i))
             return;
         if (m_stepHook)
             m_stepHook(i, prot, m_res);
