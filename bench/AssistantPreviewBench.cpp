@@ -33,6 +33,7 @@
 #include "music/CTempoMap.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
+#include "tools/ClockDelay.h"
 #include "views/RecogView.h"
 
 #include <benchmark/benchmark.h>

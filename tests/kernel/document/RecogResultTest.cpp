@@ -228,6 +228,16 @@ TEST(RecogResult, RhythmAndScorePositions)
     EXPECT_TRUE(result.differsFromScore());
     EXPECT_EQ(result.tonesDifferingFromScore(), QVector<RecogSelTone>({ RecogSelTone(1, 0) }));
     EXPECT_EQ(result.scoreDiffers, QVector<bool>({ false, true }));
+
+    // A voice added after the flags were made: the single voice's run adds the
+    // missing flags instead of writing past their end.
+    result.tones.append({ recogResultTestTone(72, 0, 10) });
+    result.tones[2][0].rhythmBegin = CFraction(1, 100);
+    result.tones[2][0].rhythmEnd = CFraction(1, 2);
+    result.updateIndices(-1, true, true);
+    ASSERT_EQ(result.scoreDiffers.size(), 2);
+    result.calcScorePositions(2, beats);
+    EXPECT_EQ(result.scoreDiffers, QVector<bool>({ false, true, true }));
 }
 
 TEST(RecogResult, NeuralMethodsStartTonesOnSegments)
