@@ -49,12 +49,17 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DONDIVO_UNITY=ON -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF
+    -DONDIVO_UNITY=ON -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF \
+    -DONDIVO_TEST_OPTIMIZATION="${ONDIVO_ASAN_TEST_OPTIMIZATION:--O0}"
 # The build runs tools of its own (the arrangement scores, the metronome
 # clicks), built with the sanitizers too: they run under the same options as
 # the tests, leaks included.
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Allocation stacks come from the fast frame-pointer unwinder: the slow one
+# costs three to seven times the run time. It can stop early in a system
+# library built without frame pointers; for a leak's full stack run again with
+# ASAN_OPTIONS=fast_unwind_on_malloc=0.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Only the chosen test programs, what they link and the helper programs and

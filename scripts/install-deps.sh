@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
     # tool chain
     build-essential cmake ninja-build ccache pkg-config git
+    # the LLVM linker (links the test programs several times faster)
+    lld
     # Qt 5
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     libqt5svg5-dev qtmultimedia5-dev libqt5charts5-dev qtscript5-dev
