@@ -213,6 +213,12 @@ void AnchorMode::Serialize(StreamArchive& ar)
         quint8 vis = visibility;
         if (mode < 3) {
             vis = quint8(vis & 0x3F);
+            // These revisions know the alignments 0 and 1 only, and their
+            // reader takes any other as 0: it is written so and counted.
+            if (h > 1) {
+                h = 0;
+                addLostFeature();
+            }
             if (onlySingle)
                 addLostFeature();
             if (minDistY != 0)

@@ -139,3 +139,42 @@ TEST_F(ScoreLegacyStreamTest, MarkersAndDamageAreChecked)
         }
     }
 }
+
+// A graphic object's horizontal alignment through the cycle of an opened "-v:b" stream: read, and
+// written as "-v:a" (the kind the opening leaves). "-v:b" keeps every alignment; "-v:a" only 0
+// and 1, its reader taking any other as 0: such a value is written as 0 and counted as lost, so
+// that what is read back is written again byte for byte.
+TEST_F(ScoreLegacyStreamTest, AnAlignmentTheOlderRevisionCannotHoldIsWrittenAsItsReaderTakesIt)
+{
+    using namespace scorelegacystreamtest;
+    for (const int align : {0, 1, 2, 0xFE}) {
+        SCOPED_TRACE(align);
+        makeScore({"treble 4/4 c4 d4 e4 f4 |"});
+        int at = 0;
+        while (!note(0, at)->IsChord())
+            ++at;
+        attach<TestPointObj>(note(0, at))->anchorMode.horizAlign = quint8(align);
+        const auto alignOf = [at](const Score& s) {
+            const NoteObj* owner = s.System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(at);
+            return owner->NDrawObjs() == 1 ? int(owner->GetDrawObj(0)->anchorMode.horizAlign) : -1;
+        };
+
+        score->fileType = 7;
+        const QByteArray newer = storeScore(*score);
+        EXPECT_EQ(lostFeatureCount(), 0);
+        std::unique_ptr<Score> opened(loadScore(newer));
+        ASSERT_TRUE(opened) << messages.join('\n').toStdString();
+        EXPECT_EQ(alignOf(*opened), align);
+        EXPECT_EQ(storeScore(*opened).toHex().toStdString(), newer.toHex().toStdString());
+
+        opened->fileType = 5;
+        const QByteArray older = storeScore(*opened);
+        EXPECT_EQ(older.left(8), QByteArray("zrd3-v:a"));
+        EXPECT_EQ(lostFeatureCount(), align > 1 ? 1 : 0);
+        std::unique_ptr<Score> back(loadScore(older));
+        ASSERT_TRUE(back) << messages.join('\n').toStdString();
+        EXPECT_EQ(alignOf(*back), align > 1 ? 0 : align);
+        EXPECT_EQ(storeScore(*back).toHex().toStdString(), older.toHex().toStdString());
+        EXPECT_EQ(lostFeatureCount(), 0) << "nothing more is lost";
+    }
+}

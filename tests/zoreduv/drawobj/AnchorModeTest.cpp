@@ -183,10 +183,12 @@ TEST_F(AnchorModeTest, LegacyRecordKeepsAlignmentDistanceAndVisibilityAndCountsT
     mode.onlySingle = true;
 
     struct Case { int writeMode; int lost; quint8 visibilityRead; int horizRead; };
-    for (const Case& c : {Case{3, 2, 0x3E, 2}, Case{2, 4, 0xFE, 0}}) {
+    // Below 3 the alignment 2 is lost as well: those revisions' reader takes it as 0.
+    for (const Case& c : {Case{3, 2, 0x3E, 2}, Case{2, 5, 0xFE, 0}}) {
         setLostFeatureCount(0);
         const QByteArray bytes = legacyBytes(mode, c.writeMode);
         EXPECT_EQ(bytes.size(), 4);
+        EXPECT_EQ(quint8(bytes.at(0)), c.horizRead) << c.writeMode;
         EXPECT_EQ(lostFeatureCount(), c.lost) << c.writeMode;
         const AnchorMode back = legacyRead(bytes, c.writeMode);
         EXPECT_EQ(back.placement, AnchorMode::PlacementManual);
