@@ -11,29 +11,39 @@
 # ("test_kernel:^(CMidiParser|CWaveFileIO)$"); without one all its suites run.
 # ONDIVO_ASAN_PROGRAMS=ci takes the selection that CI runs
 # (ONDIVO_ASAN_CI_PROGRAMS below).
+# ONDIVO_ASAN_REPLAYS names fuzz corpora (tests/fuzz/seeds/<name>, e.g.
+# "score_file midi_parser") whose replay programs fuzz_<name>_replay are built
+# too and replayed over their corpus (the CTest tests labelled
+# corpus_replay_<name>); "all" takes every corpus.
 # Usage: scripts/asan.sh [extra arguments for every test program, e.g. --gtest_filter=...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 
-# CI's selection: all of the score library's suites (score files, MusicXML,
-# older formats, the gallery), and of the other programs the suites that read
-# outside input or keep memory by hand and need nothing beyond what the score
-# library's build already has, except a few small units: the media file
-# readers, the rich-text reader and the capture sink's ring buffer (platform),
-# the frames and peers of the single-instance messages, the news feed, the
-# encoder loader, the file list and the font extent caches (toolkit). The
-# kernel's readers (MIDI files, audio files, projects, research files) and the
-# GUI need the kernel library, whose sanitizer build alone takes longer on a
-# two-core machine than CI can spare; run them by hand with
-# ONDIVO_ASAN_PROGRAMS="test_kernel test_include ...".
-ONDIVO_ASAN_CI_PROGRAMS="test_zoreduv
-test_platform:^(MediaFileReader|RtfText|soundout_CaptureSink)$
+# CI's selection: every reader of outside input replayed over its fuzz
+# corpus (score files, MusicXML, the older stream format, gallery files, rich
+# text, audio files, MIDI files, projects, research files: the seeds, the
+# test files and what the fuzzing found), and the suites that read outside
+# input or keep memory by hand in the small programs beside them: the media
+# file readers, the rich-text reader and the capture sink's ring buffer
+# (platform), the frames and peers of the single-instance messages, the news
+# feed, the encoder loader, the file list and the font extent caches
+# (toolkit). The test programs of the score library, the kernel and the GUI
+# cost more sanitizer build and run time than a two-core CI machine can
+# spare; run them by hand with ONDIVO_ASAN_PROGRAMS="test_zoreduv test_kernel
+# test_gui ..." (the default is test_zoreduv).
+ONDIVO_ASAN_CI_PROGRAMS="test_platform:^(MediaFileReader|RtfText|soundout_CaptureSink)$
 test_vezedaviv:^(OndIPCFrame|OndIPCPeer|OndIPCRegistry|NewsFeed|QLameLoader|toolkit_forms_FileList|toolkit_forms_FontCacheInstances|toolkit_forms_FontCaches)$"
+ONDIVO_ASAN_CI_REPLAYS="all"
 
-programs="${ONDIVO_ASAN_PROGRAMS:-test_zoreduv}"
+programs="${ONDIVO_ASAN_PROGRAMS-test_zoreduv}"
+replays="${ONDIVO_ASAN_REPLAYS:-}"
 if [ "$programs" = "ci" ]; then
     programs="$ONDIVO_ASAN_CI_PROGRAMS"
+    replays="$ONDIVO_ASAN_CI_REPLAYS"
+fi
+if [ "$replays" = "all" ]; then
+    replays=$(cd "$root/tests/fuzz/seeds" && ls)
 fi
 
 if [ "${ONDIVO_SKIP_DEPS:-}" != "1" ]; then
@@ -64,7 +74,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Only the chosen test programs, what they link and the helper programs and
 # plug-ins they depend on, glued into unity units to keep the build short.
-targets=$(for entry in $programs; do echo "${entry%%:*}"; done | sort -u)
+targets=$( (for entry in $programs; do echo "${entry%%:*}"; done
+           for name in $replays; do echo "fuzz_${name}_replay"; done) | sort -u)
 # shellcheck disable=SC2086
 cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target $targets
 
@@ -95,10 +106,12 @@ for entry in $programs; do
     done
 done
 export ONDIVO_ASAN_BUILD="$build"
-printf '%s\n' "${jobs[@]}" | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
-    job="{}"; program="${job%%:*}"; suite="${job#*:}"
-    ./"$program" --gtest_filter="$suite.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-$program-$suite.log" 2>&1 \
-        || touch "$ONDIVO_ASAN_BUILD/asan-$program-$suite.failed"' _ "$@"
+if [ "${#jobs[@]}" -gt 0 ]; then
+    printf '%s\n' "${jobs[@]}" | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
+        job="{}"; program="${job%%:*}"; suite="${job#*:}"
+        ./"$program" --gtest_filter="$suite.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-$program-$suite.log" 2>&1 \
+            || touch "$ONDIVO_ASAN_BUILD/asan-$program-$suite.failed"' _ "$@"
+fi
 failed=0
 for job in "${jobs[@]}"; do
     program="${job%%:*}"; suite="${job#*:}"
@@ -108,6 +121,19 @@ for job in "${jobs[@]}"; do
         failed=$((failed + 1))
     fi
 done
-echo "${#jobs[@]} suites of:" $targets
-echo "$((${#jobs[@]} - failed)) passed, $failed failed"
+replayed=0
+if [ -n "$replays" ]; then
+    labels=$(echo $replays | sed 's/ /|/g')
+    for name in $replays; do
+        replayed=$((replayed + 1))
+    done
+    if ! ctest --test-dir "$build" -L "^corpus_replay_($labels)\$" -j "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" \
+            --output-on-failure > "$build/asan-replays.log" 2>&1; then
+        echo "FAILED: corpus replays (log: $build/asan-replays.log)"
+        tail -n 60 "$build/asan-replays.log"
+        failed=$((failed + 1))
+    fi
+fi
+echo "${#jobs[@]} suites and $replayed corpus replays of:" $targets
+echo "$((${#jobs[@]} + replayed - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
