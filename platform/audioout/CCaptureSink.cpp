@@ -26,7 +26,10 @@ void putLE16(char* p, quint16 v)
 
 } // namespace
 
-CCaptureSink::CCaptureSink(const QString& folder, const QString& name) : m_folder(folder), m_name(name) {}
+CCaptureSink::CCaptureSink(const QString& folder, const QString& name) : m_folder(folder), m_name(name)
+{
+    setClock(nullptr);
+}
 
 CCaptureSink::~CCaptureSink()
 {
@@ -57,6 +60,14 @@ CCaptureSink::Report CCaptureSink::lastReport(const QString& name)
 {
     QMutexLocker lock(&s_mutex);
     return s_reports.value(name);
+}
+
+void CCaptureSink::setClock(Clock clock)
+{
+    if (clock)
+        m_clock = std::move(clock);
+    else
+        m_clock = [] { return std::chrono::steady_clock::now(); };
 }
 
 void CCaptureSink::setBufferSize(int bytes)
@@ -132,7 +143,7 @@ qint64 CCaptureSink::write(const char* data, qint64 len)
     m_buffer.append(data, static_cast<int>(n));
     if (!m_playing) {
         m_playing = true;
-        m_t0 = std::chrono::steady_clock::now();
+        m_t0 = m_clock();
         // A plain write: a synced one could take longer than a period, and
         // the clock already runs.
         QFile t0(QDir(m_folder).filePath(m_name + QStringLiteral(".t0")));
@@ -148,7 +159,7 @@ void CCaptureSink::advance()
 {
     if (!m_playing)
         return;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_t0).count();
+    const double elapsed = std::chrono::duration<double>(m_clock() - m_t0).count();
     // A period leaves the buffer when it has been played.
     const std::int64_t due =
         static_cast<std::int64_t>(elapsed * m_rate * m_bytesPerFrame / m_periodBytes);

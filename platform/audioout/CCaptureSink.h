@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 // A sink that behaves like a sound card but plays into a file, so sound can
 // be checked without one. It takes bytes no faster than real time: once the
@@ -18,6 +19,9 @@
 // holds too little goes in as silence (as far as data is missing) and counts
 // as an underrun. The steady-clock time of the first frame (nanoseconds since
 // the clock's epoch) is written as one line into "<folder>/<name>.t0".
+// The clock is the steady clock unless another is given (setClock): tests
+// give one they move by hand, so that what is played does not depend on how
+// fast the machine runs them.
 class CCaptureSink : public CAudioSink
 {
 public:
@@ -42,8 +46,15 @@ public:
         bool failStart = false;       // start fails
     };
 
+    // Reads the time; the sink plays by its differences.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
     CCaptureSink(const QString& folder, const QString& name);
     ~CCaptureSink() override;
+
+    // The clock the sink plays by (null: the steady clock); given before it
+    // starts.
+    void setClock(Clock clock);
 
     static void setOptions(const Options& options);
     static Options options();
@@ -75,6 +86,7 @@ private:
     int m_periodBytes = 0;
     bool m_open = false;
     bool m_playing = false;                    // the first bytes arrived
+    Clock m_clock;
     std::chrono::steady_clock::time_point m_t0;
     std::int64_t m_periodsPlayed = 0;
     std::int64_t m_underruns = 0;

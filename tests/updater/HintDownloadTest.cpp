@@ -6,8 +6,9 @@
 
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSettings>
 
 using namespace updatertest;
@@ -156,16 +157,25 @@ TEST_F(HintDownload, StalledAnswerEndsAfterTheTransferTimeout)
     stalled.stall = true;
     m_server.answers = {{kHintPath, stalled}};
     setTransferTimeout(400);
+    // How the request ended, seen by the plug-in's own network access: the
+    // request carried the short timeout (0.4 s, not the default 10 s) and
+    // was cut by it, as the server never answered.
+    auto* network = m_plugin->findChild<QNetworkAccessManager*>();
+    ASSERT_TRUE(network);
+    QList<int> timeouts;
+    QList<QNetworkReply::NetworkError> errors;
+    QObject seen; // ends the connection with this test
+    QObject::connect(network, &QNetworkAccessManager::finished, &seen, [&](QNetworkReply* reply) {
+        timeouts << reply->request().transferTimeout();
+        errors << reply->error();
+    });
     ModalRecorder recorder;
-    QElapsedTimer clock;
-    clock.start();
     searchNow(recorder);
     EXPECT_EQ(m_server.paths, QStringList{kHintPath});
     ASSERT_EQ(recorder.boxes.size(), 1);
     EXPECT_EQ(recorder.boxes[0].text, kNoUpdateText);
-    // The short timeout (0.4 s), not the default 10 s; the bound leaves a
-    // busy machine room for its stalls.
-    EXPECT_LT(clock.elapsed(), 9000);
+    EXPECT_EQ(timeouts, QList<int>{400});
+    EXPECT_EQ(errors, QList<QNetworkReply::NetworkError>{QNetworkReply::OperationCanceledError});
 }
 
 TEST_F(HintDownload, AutomaticCheckShowsOnlyAHintText)

@@ -1,6 +1,7 @@
 #include "ipc/OndIPCClient.h"
 
 #include "ipc/OndIPCFrame.h"
+#include "tools/TimeFunctions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +10,9 @@
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace VezEdaviv {
 
@@ -45,6 +49,7 @@ bool OndIPCClient::tryConnect()
 {
     if (m_bConnected)
         return true;
+    ++m_nConnectTries;
     if (m_pSocket->state() != QLocalSocket::UnconnectedState)
         m_pSocket->abort();
     m_pSocket->connectToServer(serverName(m_sProgram, m_sVersion), QIODevice::ReadWrite);
@@ -141,16 +146,16 @@ void OndIPCClient::setInvalidAnswerError()
 
 bool OndIPCClient::readReply(QByteArray& payload)
 {
-    // Waits, in all at most replyTimeoutMs, until the whole frame is there;
-    // a closed connection ends the wait at once.
-    QElapsedTimer timer;
-    timer.start();
-    auto waitForBytes = [this, &timer](qint64 needed) {
+    // Waits, in all at most replyTimeoutMs on the program's clock, until the
+    // whole frame is there; a closed connection ends the wait at once.
+    const double deadline = elapsedSecs() + replyTimeoutMs / 1000.0;
+    auto waitForBytes = [this, deadline](qint64 needed) {
         while (m_pSocket->bytesAvailable() < needed) {
-            const qint64 remaining = replyTimeoutMs - timer.elapsed();
-            if (remaining <= 0 || m_pSocket->state() != QLocalSocket::ConnectedState)
+            const double remaining = deadline - elapsedSecs();
+            if (remaining <= 0.0 || m_pSocket->state() != QLocalSocket::ConnectedState)
                 return false;
-            m_pSocket->waitForReadyRead(int(remaining));
+            // Whole milliseconds rounded up, at least one.
+            m_pSocket->waitForReadyRead(std::max(1, int(std::ceil(remaining * 1000.0))));
         }
         return true;
     };

@@ -20,7 +20,8 @@ namespace VezEdaviv {
 //
 // All waits block the calling thread, each for a bounded time: a connection
 // try up to 200 ms, waitForServer up to the given seconds, a reply up to
-// replyTimeoutMs (it ends early when the server closes the connection).
+// replyTimeoutMs on the program's clock (elapsedSecs; it ends early when the
+// server closes the connection).
 class OndIPCClient : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     bool isConnected() const { return m_bConnected; }
 
     bool tryConnect();
+    // The connection tries made so far (by tryConnect, waitForServer and the
+    // readiness timer; none while connected).
+    int connectTries() const { return m_nConnectTries; }
     // Connects, starting the registered executable of this version first when
     // nobody listens, and keeps trying for max(seconds, 0) seconds after the
     // start (at least one try).
@@ -96,6 +100,7 @@ private:
     QTimer* m_pReadyTimer = nullptr;
     int m_nReadyTryLimit = 0;
     int m_nReadyTryCount = 0;
+    int m_nConnectTries = 0;
     QString m_sLastError;
 };
 

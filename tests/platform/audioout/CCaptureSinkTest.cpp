@@ -46,61 +46,99 @@ std::vector<qint16> readSamples(const QString& path, int* channels, int* rate)
 
 TEST(soundout_CaptureSink, TakesDataInRealTimeAndRecordsUnderruns)
 {
+    // The sink plays by a clock the test moves: what it has played at each
+    // step follows from the time given, however fast the machine runs.
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{1000s};
     QTemporaryDir dir;
     CCaptureSink::setOptions(CCaptureSink::Options());
     CCaptureSink sink(dir.path(), QStringLiteral("notes"));
+    sink.setClock([&now] { return now; });
     sink.setBufferSize(8000);   // 0.5 s of mono at 8000 Hz
     ASSERT_TRUE(sink.start(1, 8000));
     EXPECT_EQ(sink.bufferSize(), 8000);
     EXPECT_EQ(sink.periodSize(), 160);   // 10 ms
     EXPECT_FALSE(sink.isStopped());
     EXPECT_EQ(sink.bytesFree(), 8000);
+    // Nothing plays before the first data.
+    now += 50ms;
+    EXPECT_EQ(sink.bytesFree(), 8000);
 
     // Fill the buffer: it takes no more than it holds.
     std::vector<qint16> data(6000, 1000);
-    // A busy machine may stall the test anywhere: what the sink may have
-    // played is bounded by the time measured around each step.
-    const double before = steadyNow();
+    const auto first = now;
     EXPECT_EQ(sink.write(reinterpret_cast<const char*>(data.data()), 12000), 8000);
-    const double afterWrite = steadyNow();
-    const int freeAtOnce = sink.bytesFree();
-    EXPECT_LE(freeAtOnce, 160 * int((steadyNow() - before) / 0.01)); // 0 unless a period passed
-    // The free space grows with the clock, in whole periods.
-    QThread::msleep(105);
-    const double elapsedBefore = steadyNow() - before;
-    const int free = sink.bytesFree();
-    const double elapsedAfter = steadyNow() - before;
-    EXPECT_EQ(free % 160, 0);
-    EXPECT_GE(free, 160 * int(elapsedBefore / 0.01) - 160);
-    EXPECT_LE(free, 160 * int(elapsedAfter / 0.01 + 1));
+    EXPECT_EQ(sink.bytesFree(), 0);
+    EXPECT_EQ(sink.write(reinterpret_cast<const char*>(data.data()), 2), 0);
     // The start time of the first frame is written at once.
     QFile t0(QDir(dir.path()).filePath(QStringLiteral("notes.t0")));
     ASSERT_TRUE(t0.open(QIODevice::ReadOnly));
-    const double first = t0.readLine().trimmed().toLongLong() * 1e-9;
-    EXPECT_GE(first, before - 0.001);
-    EXPECT_LE(first, afterWrite + 0.001);
-    // Nothing more is written: the buffer runs dry and silence follows.
-    QThread::msleep(700);
+    const qint64 firstNs = std::chrono::duration_cast<std::chrono::nanoseconds>(first.time_since_epoch()).count();
+    EXPECT_EQ(t0.readLine().trimmed().toLongLong(), firstNs);
+
+    // The free space grows with the clock, in whole periods.
+    struct Step
+    {
+        std::chrono::milliseconds at; // since the first frame
+        int free;
+    };
+    const Step steps[] = {{9ms, 0}, {11ms, 160}, {29ms, 320}, {105ms, 1600}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at.count());
+        now = first + step.at;
+        EXPECT_EQ(sink.bytesFree(), step.free);
+    }
+    // Nothing more is written: the buffer runs dry after 0.5 s and silence
+    // follows until the sink stops at 0.805 s (80 whole periods).
+    now = first + 805ms;
     sink.stop();
-    const double playedFor = steadyNow() - before;
     EXPECT_TRUE(sink.isStopped());
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("notes.wav.part"))));
 
     const CCaptureSink::Report r = CCaptureSink::lastReport(QStringLiteral("notes"));
+    EXPECT_EQ(r.framesPlayed, 80 * 80);
     EXPECT_EQ(r.firstUnderrun, 4000);
-    EXPECT_GE(r.underruns, 15);
-    EXPECT_EQ(r.framesPlayed % 80, 0);
+    EXPECT_EQ(r.underruns, 30);
+    EXPECT_EQ(r.firstFrameNs, firstNs);
+    EXPECT_EQ(r.periodFrames, 80);
+    EXPECT_EQ(r.bufferFrames, 4000);
     int channels = 0, rate = 0;
     const std::vector<qint16> s = readSamples(QDir(dir.path()).filePath(QStringLiteral("notes.wav")), &channels, &rate);
     EXPECT_EQ(channels, 1);
     EXPECT_EQ(rate, 8000);
     ASSERT_EQ(qint64(s.size()), r.framesPlayed);
-    // About 0.8 s played (more if the test was stalled): the 0.5 s of data,
-    // then silence.
-    EXPECT_GE(s.size(), 6000u);
-    EXPECT_LE(double(s.size()), 8000.0 * playedFor + 160.0);
+    // The 0.5 s of data, then silence.
     for (size_t i = 0; i < s.size(); ++i)
         ASSERT_EQ(s[i], i < 4000 ? 1000 : 0) << i;
+}
+
+TEST(soundout_CaptureSink, PlaysByTheSteadyClockByDefault)
+{
+    QTemporaryDir dir;
+    CCaptureSink::setOptions(CCaptureSink::Options());
+    CCaptureSink sink(dir.path(), QStringLiteral("steady"));
+    sink.setBufferSize(8000);
+    ASSERT_TRUE(sink.start(1, 8000));
+    std::vector<qint16> data(4000, 1000);
+    const double before = steadyNow();
+    EXPECT_EQ(sink.write(reinterpret_cast<const char*>(data.data()), 8000), 8000);
+    const double after = steadyNow();
+    // The first frame's time is the steady clock's, read during the write.
+    QFile t0(QDir(dir.path()).filePath(QStringLiteral("steady.t0")));
+    ASSERT_TRUE(t0.open(QIODevice::ReadOnly));
+    const double first = t0.readLine().trimmed().toLongLong() * 1e-9;
+    EXPECT_GE(first, before - 1e-6);
+    EXPECT_LE(first, after + 1e-6);
+    // The buffer drains as that clock runs on, in whole periods.
+    int free = 0;
+    for (int i = 0; i < 2000 && free == 0; ++i) {
+        QThread::msleep(10);
+        free = sink.bytesFree();
+    }
+    EXPECT_GT(free, 0);
+    EXPECT_EQ(free % 160, 0);
+    sink.stop();
+    EXPECT_EQ(CCaptureSink::lastReport(QStringLiteral("steady")).framesPlayed % 80, 0);
 }
 
 TEST(soundout_CaptureSink, OptionsAndDeviceList)

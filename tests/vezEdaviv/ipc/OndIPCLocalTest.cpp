@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLocalServer>
@@ -203,11 +202,11 @@ TEST_F(OndIPCRegistry, ClientGivesUpWhenNobodyListens)
     EXPECT_EQ(client.lastError(),
               QStringLiteral("Fehler beim Senden eines Kommandos an IPC-Server '") + who + QStringLiteral("': Keine Verbindung."));
 
-    // Not registered: nothing to start.
-    QElapsedTimer timer;
-    timer.start();
+    // Not registered: nothing to start, so nothing is waited for: the one try
+    // that found nobody listening, none after it (not the 5 s of tries).
+    int tries = client.connectTries();
     EXPECT_FALSE(client.waitForServer(5));
-    EXPECT_LT(timer.elapsed(), 4500); // not the 5 s, with room for a busy machine
+    EXPECT_EQ(client.connectTries(), tries + 1);
     EXPECT_EQ(client.lastError(),
               QStringLiteral("Fehler beim Starten des IPC-Servers '") + who + QStringLiteral(": Kann exe-Pfad nicht ermitteln."));
 
@@ -219,14 +218,16 @@ TEST_F(OndIPCRegistry, ClientGivesUpWhenNobodyListens)
         f.write("#!/bin/sh\n");
     }
     writeRegistry(m_version, m_version, {{m_version, plainFile}});
+    tries = client.connectTries();
     EXPECT_FALSE(client.waitForServer(5));
+    EXPECT_EQ(client.connectTries(), tries + 1);
     EXPECT_EQ(client.lastError(), QStringLiteral("Fehler beim Starten von '") + who + QStringLiteral("'."));
 
     // Started, but it never listens: with 0 seconds one try after the start.
     writeRegistry(m_version, m_version, {{m_version, QStringLiteral("/bin/true")}});
-    timer.restart();
+    tries = client.connectTries();
     EXPECT_FALSE(client.waitForServer(0));
-    EXPECT_LT(timer.elapsed(), 4000); // one try of 0.1 s, with room for a busy machine
+    EXPECT_EQ(client.connectTries(), tries + 2); // the one before the start and the one after it
     EXPECT_EQ(client.lastError(),
               QStringLiteral("Fehler beim Warten auf IPC-Server '") + who + QStringLiteral("': Time-Out."));
 }
@@ -248,6 +249,7 @@ TEST_F(OndIPCRegistry, ReadinessTimerReportsTheOutcome)
     ASSERT_TRUE(ready.wait(20000));
     EXPECT_FALSE(ready.at(0).at(0).toBool());
     EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(client.connectTries(), 3); // one per tick
 
     // A server in this process accepts the connection.
     OndIPCServer server(m_program, m_version);

@@ -2,6 +2,8 @@
 // client and the stand-in peer program (our own server) as the other side.
 #include "OndIPCTestSupport.h"
 
+#include "HandClock.h"
+
 #include "ipc/OndIPCClient.h"
 #include "ipc/OndIPCFrame.h"
 #include "ipc/OndIPCServer.h"
@@ -14,6 +16,10 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtEndian>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace VezEdaviv;
 using ondIPCTest::PeerProcess;
@@ -345,10 +351,27 @@ TEST_F(OndIPCPeer, ClientGivesUpWhenThePeerLeavesMidAnswer)
         OndIPCCommand cmd;
         cmd.command = command;
         cmd.result = 5;
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_FALSE(client.sendCommand(cmd)) << command;
-        EXPECT_LT(timer.elapsed(), 20000) << command; // well before the reply timeout of 30 s
+        {
+            // The reply timeout runs on the program's clock, which stands
+            // still here: the wait can only end because the peer left. Should
+            // the client wait on regardless, the clock is moved past the
+            // timeout after a while, so that the test fails instead of hanging.
+            testsupport::HandClock clock;
+            std::atomic<bool> returned{false};
+            std::atomic<bool> movedPastTimeout{false};
+            std::thread guard([&] {
+                for (int i = 0; i < 2000 && !returned; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!returned) {
+                    movedPastTimeout = true;
+                    clock.advanceMs(OndIPCClient::replyTimeoutMs + 1000);
+                }
+            });
+            EXPECT_FALSE(client.sendCommand(cmd)) << command;
+            returned = true;
+            guard.join();
+            EXPECT_FALSE(movedPastTimeout) << command << ": the client waited for the reply timeout";
+        }
         EXPECT_EQ(cmd.result, 5) << command;
         EXPECT_FALSE(client.isConnected()) << command;
         EXPECT_TRUE(client.lastError().endsWith(QStringLiteral("Verbindung getrennt."))) << client.lastError().toStdString();

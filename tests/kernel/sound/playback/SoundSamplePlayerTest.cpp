@@ -277,29 +277,55 @@ TEST(AsyncSoundSamplePlayer, NegativeVoicesFinishAtOnceAndEmptyTracksKeepPlaying
 
 TEST(AsyncSoundSamplePlayer, IntervalZeroReportsThePositionOnEveryPass)
 {
+    // What the player thread did in its passes: the positions it reported,
+    // the program clock when each was reported, and the rhythm position of
+    // each job of the one voice (one job per pass).
+    struct PassLog
+    {
+        QMutex mutex;
+        QList<double> positions;
+        QList<double> reportedAt;
+        QList<double> jobs;
+    } log;
+    auto logJob = [](void* userData, int, int, double rhythmT, CSoundSample&) {
+        auto* l = static_cast<PassLog*>(userData);
+        QMutexLocker lock(&l->mutex);
+        l->jobs.append(rhythmT);
+    };
     CAsyncSoundSamplePlayer player;
-    Recorder rec(player);
+    QObject::connect(&player, &CAsyncSoundSamplePlayer::si_playPos, &player,
+                     [&log](double position) {
+                         const double at = getTime();
+                         QMutexLocker lock(&log.mutex);
+                         log.positions.append(position);
+                         log.reportedAt.append(at);
+                     },
+                     Qt::DirectConnection);
+    player.setCallback(&log, logJob);
     CTempoMap map(1.0);
     CSoundSampleTrack track;
     const double t = getTime();
     player.playAuto(2.0, 1.0, 0.0, -1.0, &map, { 1 }, { &track }, t, 0.0, 0.0, 0, 0.0);
-    QThread::msleep(200);
+    EXPECT_TRUE(soundSamplePlayerTestWaitFor([&] {
+        QMutexLocker lock(&log.mutex);
+        return log.positions.size() >= 10;
+    }));
     player.stop();
-    const double elapsed = getTime() - t;
-    QList<double> pos;
-    {
-        QMutexLocker lock(&rec.mutex);
-        pos = rec.positions;
-    }
-    // Passes of 10 ms over the measured time (a busy machine may stretch
-    // the sleep).
-    EXPECT_GE(pos.size(), 10);
-    EXPECT_LE(pos.size(), int(elapsed / 0.01) + 2);
-    for (int i = 1; i < pos.size(); ++i)
-        EXPECT_GT(pos[i], pos[i - 1]);
-    ASSERT_FALSE(pos.isEmpty());
+    QMutexLocker lock(&log.mutex);
+    const QList<double>& pos = log.positions;
+    ASSERT_GE(pos.size(), 10);
+    // A position in every pass, made at the same time as the pass's job; the
+    // pass that sees the stop reports its position but plays no job.
+    ASSERT_GE(pos.size(), log.jobs.size());
+    ASSERT_LE(pos.size(), log.jobs.size() + 1);
+    for (int i = 0; i < log.jobs.size(); ++i)
+        EXPECT_DOUBLE_EQ(log.jobs[i], map.timeToRhythmT(pos[i])) << i;
+    // From the start position on, following the clock and never ahead of it.
     EXPECT_GE(pos.first(), 2.0);
-    EXPECT_LE(pos.last(), 2.0 + elapsed);
+    for (int i = 1; i < pos.size(); ++i)
+        EXPECT_GT(pos[i], pos[i - 1]) << i;
+    for (int i = 0; i < pos.size(); ++i)
+        EXPECT_LE(pos[i], 2.0 + (log.reportedAt[i] - t)) << i;
 }
 
 TEST(AsyncSoundSamplePlayer, SingleJobsPlayAtTheirTime)
