@@ -15,6 +15,11 @@
 # "score_file midi_parser") whose replay programs fuzz_<name>_replay are built
 # too and replayed over their corpus (the CTest tests labelled
 # corpus_replay_<name>); "all" takes every corpus.
+# ONDIVO_ASAN_OPTIMIZATION is the libraries' optimisation (default -O1; -O0
+# for CI's selection, whose runs are short and whose build is most of its
+# time); ONDIVO_ASAN_TEST_OPTIMIZATION the test programs' own (default -O0).
+# ONDIVO_ASAN_BUILD_ONLY=1 builds and runs nothing (CI builds in the
+# background while the normal tests run, then runs the script again).
 # Usage: scripts/asan.sh [extra arguments for every test program, e.g. --gtest_filter=...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -38,9 +43,11 @@ ONDIVO_ASAN_CI_REPLAYS="all"
 
 programs="${ONDIVO_ASAN_PROGRAMS-test_zoreduv}"
 replays="${ONDIVO_ASAN_REPLAYS:-}"
+optimization="${ONDIVO_ASAN_OPTIMIZATION:--O1}"
 if [ "$programs" = "ci" ]; then
     programs="$ONDIVO_ASAN_CI_PROGRAMS"
     replays="$ONDIVO_ASAN_CI_REPLAYS"
+    optimization="${ONDIVO_ASAN_OPTIMIZATION:--O0}"
 fi
 if [ "$replays" = "all" ]; then
     replays=$(cd "$root/tests/fuzz/seeds" && ls)
@@ -54,7 +61,7 @@ build="${ONDIVO_ASAN_DIR:-$root/build-asan}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimization -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimization -g1" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
@@ -78,6 +85,9 @@ targets=$( (for entry in $programs; do echo "${entry%%:*}"; done
            for name in $replays; do echo "fuzz_${name}_replay"; done) | sort -u)
 # shellcheck disable=SC2086
 cmake --build "$build" -j "${ONDIVO_ASAN_JOBS:-$(nproc)}" --target $targets
+if [ "${ONDIVO_ASAN_BUILD_ONLY:-}" = "1" ]; then
+    exit 0
+fi
 
 cd "$build/bin"
 # Each test suite runs in a process of its own, as in the normal test run
@@ -127,7 +137,11 @@ if [ -n "$replays" ]; then
     for name in $replays; do
         replayed=$((replayed + 1))
     done
-    if ! ctest --test-dir "$build" -L "^corpus_replay_($labels)\$" -j "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" \
+    # Memory errors and undefined behaviour while reading; leaks are checked
+    # per input by the fuzzing itself (scripts/fuzz.sh), and at the replay's
+    # end the harness's application object still holds Qt's font caches.
+    if ! ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+            ctest --test-dir "$build" -L "^corpus_replay_($labels)\$" -j "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" \
             --output-on-failure > "$build/asan-replays.log" 2>&1; then
         echo "FAILED: corpus replays (log: $build/asan-replays.log)"
         tail -n 60 "$build/asan-replays.log"

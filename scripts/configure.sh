@@ -2,10 +2,15 @@
 # $ONDIVO_BUILD_DIR (default build/, or build-ci/ under CI). With
 # ONDIVO_BUILD_TARGETS set (blank-separated) only those targets are built.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+extra=()
 if [ "${CI:-}" = "true" ]; then
     : "${ONDIVO_BUILD_DIR:=$root/build-ci}"
     build_type=Release
     unity=ON
+    # The libraries and programs as released; the tests' own code and the
+    # benchmarks (measured elsewhere, scripts/bench.sh) unoptimised, which
+    # halves their compile time.
+    extra=(-DONDIVO_TEST_OPTIMIZATION=-O0 -DONDIVO_BENCH_OPTIMIZATION=-O0)
 else
     : "${ONDIVO_BUILD_DIR:=$root/build}"
     build_type="${ONDIVO_BUILD_TYPE:-RelWithDebInfo}"
@@ -14,7 +19,7 @@ fi
 export ONDIVO_BUILD_DIR
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 cmake -S "$root" -B "$ONDIVO_BUILD_DIR" -G Ninja \
-    -DCMAKE_BUILD_TYPE="$build_type" -DONDIVO_UNITY="$unity"
+    -DCMAKE_BUILD_TYPE="$build_type" -DONDIVO_UNITY="$unity" "${extra[@]}"
 targets=()
 if [ -n "${ONDIVO_BUILD_TARGETS:-}" ]; then
     read -r -a names <<< "$ONDIVO_BUILD_TARGETS"
