@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,29 @@ public:
 
 private:
     bool m_reported = false;
+};
+
+// A simulated click or key press with modifiers (QTest's, or a spontaneous
+// event a test delivers itself) leaves those modifiers in the application's
+// keyboard state until the next such event says otherwise: its release
+// carries them too, as the keys are still down. In a real session the user
+// lets go of the keys and the window system reports that. Code that reads the
+// application's modifiers (a tracker's Shift or Ctrl drag) would otherwise see
+// keys that an earlier test held, and a test's result would depend on the
+// tests before it. So after each test the keys are let go of.
+class HeldModifiersListener : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (!qApp || QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+            return;
+        // The application takes its keyboard state from spontaneous key events.
+        QWidget target;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        QApplication::instance()->notify(&target, &release);
+    }
 };
 
 } // namespace
@@ -69,6 +94,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     ::testing::UnitTest::GetInstance()->listeners().Append(new QtTestFailureListener);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HeldModifiersListener);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
