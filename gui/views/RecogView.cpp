@@ -306,9 +306,11 @@ void RecogView::createChildren()
     m_titles[0]->setObjectName(QStringLiteral("toneSpecTitleW"));
     m_titles[1]->setObjectName(QStringLiteral("scaleTitleW"));
     m_titles[2]->setObjectName(QStringLiteral("pitchStripTitleW"));
-    // The pitch strip's column is as wide as the strip's size hint (its
-    // voices); the title bar above it shows what fits and never widens it.
-    m_titles[2]->setSizePolicy(QSizePolicy::Ignored, m_titles[2]->sizePolicy().verticalPolicy());
+    // The scale column is as wide as the scale it shows, the pitch strip's
+    // as the strip's size hint (its voices); the title bars above them show
+    // what fits and never widen them.
+    for (TitleWidget* title : { m_titles[1], m_titles[2] })
+        title->setSizePolicy(QSizePolicy::Ignored, title->sizePolicy().verticalPolicy());
     m_titles[0]->addAction(m_actions[ActShowBackgr], true);
     m_titles[0]->addAction(m_actions[ActShowTones], true);
     m_voiceFilterButton = m_titles[0]->addAction(m_actions[ActShowVoices], true);

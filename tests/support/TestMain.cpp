@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,47 @@ public:
 
 private:
     bool m_reported = false;
+};
+
+// Simulated input leaves the application's idea of the keys and mouse
+// buttons held where a real session would not: a click or key press with
+// modifiers (QTest's, or a spontaneous event a test delivers itself) leaves
+// those modifiers held until the next such event says otherwise (its release
+// carries them too, as the keys are still down), and QTest's double click is
+// one event that presses the button without releasing it. In a real session
+// the user lets go and the window system reports it. Code that reads the
+// application's modifiers (a tracker's Shift or Ctrl drag) would otherwise see
+// keys an earlier test held, and a mouse move would count as a drag of a
+// button an earlier test held, so that a test's result would depend on the
+// tests before it. So after each test the keys and buttons are let go of.
+class HeldInputListener : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const Qt::KeyboardModifiers keys = qApp ? QGuiApplication::keyboardModifiers() : Qt::NoModifier;
+        const Qt::MouseButtons buttons = qApp ? QGuiApplication::mouseButtons() : Qt::NoButton;
+        if (keys == Qt::NoModifier && buttons == Qt::NoButton)
+            return;
+        // The application takes its keyboard and button state from
+        // spontaneous input events.
+        QWidget target;
+        if (keys != Qt::NoModifier) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(&release);
+            QApplication::instance()->notify(&target, &release);
+        }
+        Qt::MouseButtons stillHeld = buttons;
+        for (unsigned bit = 1; stillHeld != Qt::NoButton && bit <= unsigned(Qt::MaxMouseButton); bit <<= 1) {
+            const auto button = Qt::MouseButton(bit);
+            if (!(buttons & button))
+                continue;
+            stillHeld &= ~button;
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), button, stillHeld, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(&release);
+            QApplication::instance()->notify(&target, &release);
+        }
+    }
 };
 
 } // namespace
@@ -69,6 +113,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     ::testing::UnitTest::GetInstance()->listeners().Append(new QtTestFailureListener);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HeldInputListener);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

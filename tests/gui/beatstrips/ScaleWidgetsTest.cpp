@@ -3,16 +3,19 @@
 // than five label heights, no labels near the edges, ticks kept) and the
 // keyboard beside the tone carpet (its keys on the carpet rows through zoom
 // and scroll, middle C marked, pressed keys sounded, the settings button
-// only under the mouse).
+// only under the mouse), and the scale column as wide as the scale it shows.
 #include "TestSupport.h"
 #include "ViewTestDoc.h"
 
 #include "analysis/CWaveSpectrum.h"
+#include "bars/TitleWidget.h"
 #include "claviature/Claviature.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "tools/TimeFunctions.h"
 #include "views/SpecScaleWidget.h"
 #include "views/ToneScaleWidget.h"
+
+#include "Wait.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -283,4 +286,45 @@ TEST(Scales, SettingsButtonOnlyUnderTheMouse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(k.scale, &leave);
     EXPECT_TRUE(k.scale->configBar()->isHidden());
+}
+
+TEST(Scales, ColumnIsAsWideAsTheScaleNotAsItsTitle)
+{
+    struct Case
+    {
+        const char* name;
+        RecogView::DisplayMode mode;
+        bool tempoCurve;
+        const char* scale;
+    };
+    const Case cases[] = {
+        { "beats, keyboard", RecogView::DisplayBeats, false, "toneScaleWidget" },
+        { "beats, tempo curve", RecogView::DisplayBeats, true, "tempoScaleWidget" },
+        { "transcription, keyboard beside the pitch strip", RecogView::DisplayRecog, false, "toneScaleWidget" },
+        { "spectrum", RecogView::DisplayAudioSpec, false, "specScaleWidget" },
+    };
+    auto doc = scaletest::docWithSpectrum(11.0);
+    auto view = viewtest::makeView(doc.get(), QSize(900, 600));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setDisplayMode(c.mode);
+        RecogViewSettings s = view->viewSettings();
+        s.tempoCurve = c.tempoCurve;
+        view->setViewSettings(s);
+        ASSERT_TRUE(viewtest::settleLayout(view.get()));
+        QWidget* scale = view->child(c.scale);
+        ASSERT_TRUE(scale);
+        ASSERT_TRUE(scale->isVisible());
+        const int hint = scale->sizeHint().width();
+        ASSERT_GT(hint, 0);
+        // The title bar above asks for more than some scales need; the
+        // column still follows the scale, and the title shows what fits.
+        ONDIVO_EXPECT_WAIT_EQ(view->titleWidget(1)->width(), hint, 5000);
+        EXPECT_EQ(scale->width(), hint);
+        EXPECT_EQ(scale->mapTo(view.get(), QPoint(0, 0)).x(), 0);
+        // The next column begins right at the scale's edge.
+        QWidget* next = c.mode == RecogView::DisplayRecog ? view->child("tonePitchWidget") : view->child("mainStack");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->mapTo(view.get(), QPoint(0, 0)).x(), hint);
+    }
 }

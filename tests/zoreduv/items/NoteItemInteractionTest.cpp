@@ -20,9 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
-#include <QWindow>
-#include <QCursor>
-#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -171,33 +168,7 @@ TEST(NoteItemInteractionTest, HoverReachesTheHost)
     QSignalSpy chordEnter(f.view.view.get(), &ZoreduvView::si_chordHoverEnter);
     auto* chord = f.itemAs<ChordItem>(2);
     const QRect head = chord->chord()->HeadRect(2);
-    {
-        struct Counter : QObject
-        {
-            int moves = 0, enters = 0;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::MouseMove) ++moves;
-                if (e->type() == QEvent::Enter) ++enters;
-                return false;
-            }
-        } counter;
-        f.view.view->viewport()->installEventFilter(&counter);
-        const QPoint p = f.pointOf(chord, QRectF(head).center());
-        QWindow* w = f.view.view->window()->windowHandle();
-        std::cerr << "DIAG tracking=" << f.view.view->viewport()->hasMouseTracking()
-                  << " input=" << f.impl()->mouseInputManager()->hasInputItem()
-                  << " exposed=" << (w ? w->isExposed() : -1) << " wgeo=" << (w ? w->geometry().x() : -1) << ","
-                  << (w ? w->geometry().y() : -1) << "," << (w ? w->geometry().width() : -1) << ","
-                  << (w ? w->geometry().height() : -1) << " p=" << p.x() << "," << p.y() << " global="
-                  << f.view.view->viewport()->mapToGlobal(p).x() << "," << f.view.view->viewport()->mapToGlobal(p).y()
-                  << std::endl;
-        QTest::mouseMove(f.view.view->viewport(), p);
-        testsupport::waitFor([] { return false; }, 300);
-        std::cerr << "DIAG moves=" << counter.moves << " enters=" << counter.enters << " hovered=" << chord->isHovered()
-                  << " cursor=" << QCursor::pos().x() << "," << QCursor::pos().y() << std::endl;
-        f.view.view->viewport()->removeEventFilter(&counter);
-    }
+    QTest::mouseMove(f.view.view->viewport(), f.pointOf(chord, QRectF(head).center()));
     ONDIVO_ASSERT_WAIT_TRUE(chord->isHovered(), 10000);
     EXPECT_GE(noteEnter.count(), 1);
     EXPECT_TRUE(samePlace(noteEnter.first().at(0).value<TPos>(), f.posOf(2)));
