@@ -17,6 +17,7 @@
 #include "tools/Tools.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -197,45 +199,64 @@ TEST(AsyncSoundSamplePlayerDeathTest, InvalidAutomaticPlayback)
 
 TEST(AsyncSoundSamplePlayer, NotesReachTheLibraryAfterTheJobDelayAndAreAnnouncedAtTheNotificationDelay)
 {
-    // The player goes by a clock moved by hand, 10 ms per step as its passes
-    // would, with a pass at every step. The delays are whole eighths of a
-    // second, so that every time the player adds up is exact.
-    testsupport::HandClock clock;
-    const qint64 t0 = clock.ms();
-    auto sound = fakeLibrary();
-    CAsyncSoundSamplePlayer player;
-    player.setClock(&VezEdaviv::elapsedSecs);
-    player.setScoreSound(sound.get());
-    Recorder rec(player);
-    CTempoMap map(1.0);
-    CSoundSampleTrack track;
-    track.samples[0] = notes({ { 60, 0 } });
+    // The player goes by a clock moved by hand, with a pass at every step.
+    // The note is due 125 ms after the start (the job delay) and reaches the
+    // library at the first pass at or past that time; its notification comes
+    // the notification delay less the job delay (250 ms) after it reached the
+    // library. The delays are whole eighths of a second, so that every time
+    // the player adds up is exact.
+    struct Case
+    {
+        const char* what;
+        std::vector<qint64> silentAt;    // ms after the start, before the note
+        qint64 playedAt;
+        std::vector<qint64> unannouncedAt;
+        qint64 announcedAt;
+    };
+    const Case cases[] = {
+        { "a pass at the due time", { 0, 50, 100, 124 }, 125, { 126, 374 }, 375 },
+        { "10 ms passes", { 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120 }, 130, { 140, 370, 379 }, 380 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::HandClock clock;
+        const qint64 t0 = clock.ms();
+        auto sound = fakeLibrary();
+        CAsyncSoundSamplePlayer player;
+        player.setClock(&VezEdaviv::elapsedSecs);
+        player.setScoreSound(sound.get());
+        Recorder rec(player);
+        CTempoMap map(1.0);
+        CSoundSampleTrack track;
+        track.samples[0] = notes({ { 60, 0 } });
+        // A failed check returns early: the thread must not outlive what it reads.
+        const auto stopFirst = qScopeGuard([&] { player.stop(); });
 
-    player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 3 }, { &track }, VezEdaviv::elapsedSecs(), 0.125, 0.375, 0, 0.0);
-    // Due at 125 ms: not before, and at the first pass past it (130 ms).
-    for (qint64 ms = 0; ms <= 120; ms += 10) {
-        ASSERT_TRUE(passAt(clock, t0, ms, player));
-        ASSERT_EQ(noteStarts(), 0) << ms << " ms";
+        player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 3 }, { &track }, VezEdaviv::elapsedSecs(), 0.125, 0.375, 0,
+                        0.0);
+        for (const qint64 ms : c.silentAt) {
+            ASSERT_TRUE(passAt(clock, t0, ms, player));
+            ASSERT_EQ(noteStarts(), 0) << ms << " ms";
+        }
+        ASSERT_TRUE(passAt(clock, t0, c.playedAt, player));
+        ASSERT_EQ(callLog().filter(QStringLiteral("C83")), QStringList({ "C83 1 12 -1 [3,60,0,90]" }));
+        for (const qint64 ms : c.unannouncedAt) {
+            ASSERT_TRUE(passAt(clock, t0, ms, player));
+            EXPECT_FALSE(rec.snapshot().contains(QStringLiteral("on 3 60"))) << ms << " ms";
+        }
+        ASSERT_TRUE(passAt(clock, t0, c.announcedAt, player));
+        EXPECT_EQ(rec.snapshot().filter(QStringLiteral("on ")), QStringList({ "on 3 60" }));
+        // The note was started once, however many passes asked for it.
+        ASSERT_TRUE(passAt(clock, t0, 600, player));
+        player.stop();
+        EXPECT_EQ(noteStarts(), 1);
+        EXPECT_EQ(rec.snapshot().count(QStringLiteral("on 3 60")), 1);
     }
-    ASSERT_TRUE(passAt(clock, t0, 130, player));
-    ASSERT_EQ(callLog().filter(QStringLiteral("C83")), QStringList({ "C83 1 12 -1 [3,60,0,90]" }));
-    // Announced the notification delay less the job delay (250 ms) after it
-    // reached the library.
-    for (const qint64 ms : { 140, 370, 379 }) {
-        ASSERT_TRUE(passAt(clock, t0, ms, player));
-        EXPECT_FALSE(rec.snapshot().contains(QStringLiteral("on 3 60"))) << ms << " ms";
-    }
-    ASSERT_TRUE(passAt(clock, t0, 380, player));
-    EXPECT_EQ(rec.snapshot().filter(QStringLiteral("on ")), QStringList({ "on 3 60" }));
-    // The note was started once, however many passes asked for it.
-    ASSERT_TRUE(passAt(clock, t0, 600, player));
-    player.stop();
-    EXPECT_EQ(noteStarts(), 1);
-    EXPECT_EQ(rec.snapshot().count(QStringLiteral("on 3 60")), 1);
 }
 
 TEST(AsyncSoundSamplePlayer, StopEndsEveryNoteAtOnce)
 {
+    testsupport::HandClock clock;
     auto sound = fakeLibrary();
     CAsyncSoundSamplePlayer player;
     player.setScoreSound(sound.get());
@@ -244,9 +265,9 @@ TEST(AsyncSoundSamplePlayer, StopEndsEveryNoteAtOnce)
     CSoundSampleTrack a, b;
     a.samples[0] = notes({ { 60, 0 }, { 67, 0 } });
     b.samples[0] = notes({ { 48, 0 } });
+    const auto stopFirst = qScopeGuard([&] { player.stop(); });
     // A long notification delay: the note-offs must not wait for it. The
     // clock stands still, so the notifications stay on their way.
-    testsupport::HandClock clock;
     player.setClock(&VezEdaviv::elapsedSecs);
     player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 1, 2 }, { &a, &b }, VezEdaviv::elapsedSecs(), 0.0, 5.0, 0, 0.0);
     ONDIVO_ASSERT_WAIT_EQ(noteStarts(), 2, 20000);
@@ -363,6 +384,7 @@ TEST(AsyncSoundSamplePlayer, SingleJobsPlayAtTheirTime)
     player.setClock(&VezEdaviv::elapsedSecs);
     player.setScoreSound(sound.get());
     Recorder rec(player);
+    const auto stopFirst = qScopeGuard([&] { player.stop(); });
     player.playSample(-1, notes({ { 70, 0 } }), VezEdaviv::elapsedSecs(), 0, 0.0, 0.0);
     EXPECT_FALSE(player.isRunning()) << "a negative voice queues nothing";
     player.playSample(4, notes({ { 72, 0 } }), VezEdaviv::elapsedSecs() + 0.25, 0, 0.0, 0.125);
