@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-CAsyncSoundSamplePlayer::CAsyncSoundSamplePlayer() = default;
+CAsyncSoundSamplePlayer::CAsyncSoundSamplePlayer() : m_clock(&getTime) {}
 
 CAsyncSoundSamplePlayer::~CAsyncSoundSamplePlayer()
 {
@@ -20,6 +20,12 @@ void CAsyncSoundSamplePlayer::setScoreSound(VezEdaviv::ScoreSound* scoreSound)
 {
     stop();
     m_scoreSound = scoreSound;
+}
+
+void CAsyncSoundSamplePlayer::setClock(Clock clock)
+{
+    stop();
+    m_clock = clock ? clock : &getTime;
 }
 
 void CAsyncSoundSamplePlayer::setCallback(void* userData, Callback callback)
@@ -102,7 +108,7 @@ void CAsyncSoundSamplePlayer::on_noteOn(int hVoice, int nNote, int nVel, int nUs
     QMutexLocker lock(&m_mutex);
     Event e;
     e.kind = 2;
-    e.time = getTime() + m_noteDelay;
+    e.time = m_clock() + m_noteDelay;
     e.voice = hVoice;
     e.pitch = nNote;
     e.velocity = nVel;
@@ -116,7 +122,7 @@ void CAsyncSoundSamplePlayer::on_noteOff(int hVoice, int nNote)
     QMutexLocker lock(&m_mutex);
     Event e;
     e.kind = 3;
-    e.time = getTime() + m_noteDelay;
+    e.time = m_clock() + m_noteDelay;
     e.voice = hVoice;
     e.pitch = nNote;
     m_noteEvents.push_back(e);
@@ -157,7 +163,7 @@ void CAsyncSoundSamplePlayer::run()
     std::vector<Event> due;
     for (;;) {
         QThread::msleep(10);
-        const double now = getTime();
+        const double now = m_clock();
         int state = 0;
         {
             QMutexLocker lock(&m_mutex);
@@ -230,7 +236,7 @@ void CAsyncSoundSamplePlayer::run()
             callback = m_callback;
             userData = m_userData;
         }
-        const double now2 = getTime();
+        const double now2 = m_clock();
         for (;;) {
             Job job;
             {
@@ -246,6 +252,7 @@ void CAsyncSoundSamplePlayer::run()
             if (!m_jobs.empty())
                 m_jobs.pop_front();
         }
+        ++m_passes;
     }
     player.allNotesOff();
     std::deque<Event> rest;

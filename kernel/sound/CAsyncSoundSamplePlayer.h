@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <deque>
 
 class CTempoMap;
@@ -21,6 +22,9 @@ class ScoreSound;
 // they are due; their notifications follow at notification delay, and the
 // play position is reported on the way.
 //
+// The thread goes by the program clock (getTime) unless given another
+// (setClock): the times given to playAuto and playSample are on that clock.
+//
 // Threads: playAuto, playSample, setCallback, setScoreSound and stop run in
 // the GUI thread; run() in the player thread, where the callback runs too and
 // the note signals are emitted. The mutex guards what run() reads.
@@ -28,6 +32,8 @@ class CAsyncSoundSamplePlayer : public QThread
 {
     Q_OBJECT
 public:
+    // Reads the time in seconds.
+    typedef double (*Clock)();
     // Fills or changes the notes of a job just before they are played.
     typedef void (*Callback)(void* userData, int voice, int cls, double rhythmT, CSoundSample& notes);
 
@@ -37,6 +43,12 @@ public:
     // Stops a running thread first.
     void setScoreSound(VezEdaviv::ScoreSound* scoreSound);
     void setCallback(void* userData, Callback callback);
+    // The clock the thread plays by (null: getTime); stops a running thread
+    // first.
+    void setClock(Clock clock);
+    // Passes the thread has finished (it makes one every 10 ms while it
+    // runs), over all its runs; any thread.
+    int passes() const { return m_passes.load(); }
 
     // Automatic playback. A tempo of 0 or less, or voices and tracks of
     // different or no length, are fatal.
@@ -86,6 +98,8 @@ private:
     void emitEvent(const Event& e);
 
     VezEdaviv::ScoreSound* m_scoreSound = nullptr;
+    Clock m_clock = nullptr;   // set only while the thread is stopped
+    std::atomic<int> m_passes{ 0 };
     void* m_userData = nullptr;
     Callback m_callback = nullptr;
     std::deque<Job> m_jobs;

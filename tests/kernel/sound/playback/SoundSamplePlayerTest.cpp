@@ -6,21 +6,26 @@
 #include "sound/CSoundSamplePlayer.h"
 
 #include "FatalTest.h"
+#include "HandClock.h"
+#include "QtPrinters.h"
 #include "ScoreSoundCallLog.h"
+#include "Wait.h"
 #include "SoundTestAudio.h"
 #include "music/CTempoMap.h"
 #include "scoresound/ScoreSound.h"
+#include "tools/TimeFunctions.h"
 #include "tools/Tools.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -52,7 +57,7 @@ std::unique_ptr<VezEdaviv::ScoreSound> fakeLibrary()
     return sound;
 }
 
-// What the player thread emitted, with the steady-clock time of each signal.
+// What the player thread emitted.
 struct Recorder
 {
     explicit Recorder(CAsyncSoundSamplePlayer& p)
@@ -76,7 +81,6 @@ struct Recorder
     {
         QMutexLocker lock(&mutex);
         events.append(what);
-        times.append(steadySeconds());
     }
     QStringList snapshot()
     {
@@ -85,7 +89,6 @@ struct Recorder
     }
     QMutex mutex;
     QStringList events;
-    QList<double> times;
     QList<double> positions;
 };
 
@@ -102,6 +105,24 @@ bool soundSamplePlayerTestWaitFor(const std::function<bool()>& pred)
     while (!pred() && steadySeconds() < end)
         QThread::msleep(5);
     return pred();
+}
+
+// Moves the clock the player goes by to ms after its start and waits until
+// the player thread has made a whole pass that read the clock after the move
+// (the pass running during the move may have read it before).
+::testing::AssertionResult passAt(testsupport::HandClock& clock, qint64 startMs, qint64 ms,
+                                  CAsyncSoundSamplePlayer& player)
+{
+    clock.advanceMs(startMs + ms - clock.ms());
+    const int passes = player.passes();
+    if (!testsupport::waitFor([&] { return player.passes() >= passes + 2; }, 20000))
+        return ::testing::AssertionFailure() << "no pass of the player thread at " << ms << " ms";
+    return ::testing::AssertionSuccess();
+}
+
+int noteStarts()
+{
+    return callLog().filter(QStringLiteral("C83")).size();
 }
 
 } // namespace
@@ -178,44 +199,64 @@ TEST(AsyncSoundSamplePlayerDeathTest, InvalidAutomaticPlayback)
 
 TEST(AsyncSoundSamplePlayer, NotesReachTheLibraryAfterTheJobDelayAndAreAnnouncedAtTheNotificationDelay)
 {
-    // The player thread's timing is checked against the clock; a busy
-    // machine may wake the thread late now and then, so the first run on
-    // time counts, out of a few (a fault in the timing shows in every run).
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        SCOPED_TRACE(attempt);
+    // The player goes by a clock moved by hand, with a pass at every step.
+    // The note is due 125 ms after the start (the job delay) and reaches the
+    // library at the first pass at or past that time; its notification comes
+    // the notification delay less the job delay (250 ms) after it reached the
+    // library. The delays are whole eighths of a second, so that every time
+    // the player adds up is exact.
+    struct Case
+    {
+        const char* what;
+        std::vector<qint64> silentAt;    // ms after the start, before the note
+        qint64 playedAt;
+        std::vector<qint64> unannouncedAt;
+        qint64 announcedAt;
+    };
+    const Case cases[] = {
+        { "a pass at the due time", { 0, 50, 100, 124 }, 125, { 126, 374 }, 375 },
+        { "10 ms passes", { 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120 }, 130, { 140, 370, 379 }, 380 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::HandClock clock;
+        const qint64 t0 = clock.ms();
         auto sound = fakeLibrary();
         CAsyncSoundSamplePlayer player;
+        player.setClock(&VezEdaviv::elapsedSecs);
         player.setScoreSound(sound.get());
         Recorder rec(player);
         CTempoMap map(1.0);
         CSoundSampleTrack track;
         track.samples[0] = notes({ { 60, 0 } });
+        // A failed check returns early: the thread must not outlive what it reads.
+        const auto stopFirst = qScopeGuard([&] { player.stop(); });
 
-        const double start = steadySeconds();
-        player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 3 }, { &track }, getTime(), 0.05, 0.2, 0, 0.0);
-        QThread::msleep(350);
-        player.stop();
-
-        const double libraryTime = callLogInt("C83.first.ns", -1) * 1e-9;
-        ASSERT_GT(libraryTime, 0.0);
-        const QStringList events = rec.snapshot();
-        const int on = events.indexOf(QStringLiteral("on 3 60"));
-        ASSERT_GE(on, 0);
+        player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 3 }, { &track }, VezEdaviv::elapsedSecs(), 0.125, 0.375, 0,
+                        0.0);
+        for (const qint64 ms : c.silentAt) {
+            ASSERT_TRUE(passAt(clock, t0, ms, player));
+            ASSERT_EQ(noteStarts(), 0) << ms << " ms";
+        }
+        ASSERT_TRUE(passAt(clock, t0, c.playedAt, player));
+        ASSERT_EQ(callLog().filter(QStringLiteral("C83")), QStringList({ "C83 1 12 -1 [3,60,0,90]" }));
+        for (const qint64 ms : c.unannouncedAt) {
+            ASSERT_TRUE(passAt(clock, t0, ms, player));
+            EXPECT_FALSE(rec.snapshot().contains(QStringLiteral("on 3 60"))) << ms << " ms";
+        }
+        ASSERT_TRUE(passAt(clock, t0, c.announcedAt, player));
+        EXPECT_EQ(rec.snapshot().filter(QStringLiteral("on ")), QStringList({ "on 3 60" }));
         // The note was started once, however many passes asked for it.
-        EXPECT_EQ(callLog().filter(QStringLiteral("C83")).size(), 1);
-        // One pass of 10 ms may come on top.
-        const double toLibrary = libraryTime - start;
-        const double toNotice = rec.times[on] - libraryTime;
-        if (attempt < 3 && (std::fabs(toLibrary - 0.06) > 0.02 || std::fabs(toNotice - 0.15) > 0.025))
-            continue;
-        EXPECT_NEAR(toLibrary, 0.05 + 0.01, 0.02);
-        EXPECT_NEAR(toNotice, 0.15, 0.025);
-        break;
+        ASSERT_TRUE(passAt(clock, t0, 600, player));
+        player.stop();
+        EXPECT_EQ(noteStarts(), 1);
+        EXPECT_EQ(rec.snapshot().count(QStringLiteral("on 3 60")), 1);
     }
 }
 
 TEST(AsyncSoundSamplePlayer, StopEndsEveryNoteAtOnce)
 {
+    testsupport::HandClock clock;
     auto sound = fakeLibrary();
     CAsyncSoundSamplePlayer player;
     player.setScoreSound(sound.get());
@@ -224,9 +265,14 @@ TEST(AsyncSoundSamplePlayer, StopEndsEveryNoteAtOnce)
     CSoundSampleTrack a, b;
     a.samples[0] = notes({ { 60, 0 }, { 67, 0 } });
     b.samples[0] = notes({ { 48, 0 } });
-    // A long notification delay: the note-offs must not wait for it.
-    player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 1, 2 }, { &a, &b }, getTime(), 0.0, 5.0, 0, 0.0);
-    QThread::msleep(100);
+    const auto stopFirst = qScopeGuard([&] { player.stop(); });
+    // A long notification delay: the note-offs must not wait for it. The
+    // clock stands still, so the notifications stay on their way.
+    player.setClock(&VezEdaviv::elapsedSecs);
+    player.playAuto(0.0, 1.0, 0.0, -1.0, &map, { 1, 2 }, { &a, &b }, VezEdaviv::elapsedSecs(), 0.0, 5.0, 0, 0.0);
+    ONDIVO_ASSERT_WAIT_EQ(noteStarts(), 2, 20000);
+    const int passes = player.passes();
+    ONDIVO_ASSERT_WAIT_TRUE(player.passes() >= passes + 2, 20000);
     EXPECT_TRUE(rec.snapshot().isEmpty()) << "the notifications are still on their way";
     player.stop();
     EXPECT_FALSE(player.isRunning());
@@ -330,29 +376,34 @@ TEST(AsyncSoundSamplePlayer, IntervalZeroReportsThePositionOnEveryPass)
 
 TEST(AsyncSoundSamplePlayer, SingleJobsPlayAtTheirTime)
 {
-    // As above: the first run on time counts, out of a few.
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        SCOPED_TRACE(attempt);
-        auto sound = fakeLibrary();
-        CAsyncSoundSamplePlayer player;
-        player.setScoreSound(sound.get());
-        Recorder rec(player);
-        player.playSample(-1, notes({ { 70, 0 } }), getTime(), 0, 0.0, 0.0);
-        EXPECT_FALSE(player.isRunning()) << "a negative voice queues nothing";
-        const double start = steadySeconds();
-        player.playSample(4, notes({ { 72, 0 } }), getTime() + 0.1, 0, 0.0, 0.05);
-        QThread::msleep(250);
-        player.stop();
-        const double libraryTime = callLogInt("C83.first.ns", -1) * 1e-9;
-        const QStringList events = rec.snapshot();
-        ASSERT_GE(events.size(), 1);
-        EXPECT_EQ(events[0], QStringLiteral("on 4 72"));
-        const double toLibrary = libraryTime - start;
-        const double toNotice = rec.times[0] - libraryTime;
-        if (attempt < 3 && (std::fabs(toLibrary - 0.11) > 0.02 || std::fabs(toNotice - 0.05) > 0.025))
-            continue;
-        EXPECT_NEAR(toLibrary, 0.1 + 0.01, 0.02);
-        EXPECT_NEAR(toNotice, 0.05, 0.025);
-        break;
+    // On a clock moved by hand, as above.
+    testsupport::HandClock clock;
+    const qint64 t0 = clock.ms();
+    auto sound = fakeLibrary();
+    CAsyncSoundSamplePlayer player;
+    player.setClock(&VezEdaviv::elapsedSecs);
+    player.setScoreSound(sound.get());
+    Recorder rec(player);
+    const auto stopFirst = qScopeGuard([&] { player.stop(); });
+    player.playSample(-1, notes({ { 70, 0 } }), VezEdaviv::elapsedSecs(), 0, 0.0, 0.0);
+    EXPECT_FALSE(player.isRunning()) << "a negative voice queues nothing";
+    player.playSample(4, notes({ { 72, 0 } }), VezEdaviv::elapsedSecs() + 0.25, 0, 0.0, 0.125);
+    // Played at its time, not a millisecond before.
+    for (const qint64 ms : { 0, 100, 249 }) {
+        ASSERT_TRUE(passAt(clock, t0, ms, player));
+        ASSERT_EQ(noteStarts(), 0) << ms << " ms";
     }
+    ASSERT_TRUE(passAt(clock, t0, 250, player));
+    ASSERT_EQ(callLog().filter(QStringLiteral("C83")), QStringList({ "C83 1 12 -1 [4,72,0,90]" }));
+    // Announced the note delay after that.
+    for (const qint64 ms : { 300, 374 }) {
+        ASSERT_TRUE(passAt(clock, t0, ms, player));
+        EXPECT_TRUE(rec.snapshot().isEmpty()) << ms << " ms";
+    }
+    ASSERT_TRUE(passAt(clock, t0, 375, player));
+    EXPECT_EQ(rec.snapshot(), QStringList({ "on 4 72" }));
+    ASSERT_TRUE(passAt(clock, t0, 500, player));
+    player.stop();
+    EXPECT_EQ(noteStarts(), 1);
+    EXPECT_EQ(rec.snapshot(), QStringList({ "on 4 72", "off 4 72" })) << "the stop ends the note";
 }
