@@ -799,11 +799,19 @@ void MainWidgetLight::on_docCreated(AbstractDoc* pDoc)
 
 void MainWidgetLight::on_docClosed(AbstractDoc* pDoc)
 {
-    auto* doc = static_cast<RecogDoc*>(pDoc);
-    m_hintStates.remove(doc);
-    if (m_newDoc == doc)
+    // The document is deleted already: its address is only compared, never
+    // cast to the document's class (a cast would look at the freed object).
+    // A transcription's address is that of its one base class.
+    const void* closed = pDoc;
+    for (auto it = m_hintStates.begin(); it != m_hintStates.end();) {
+        if (static_cast<const void*>(it.key()) == closed)
+            it = m_hintStates.erase(it);
+        else
+            ++it;
+    }
+    if (static_cast<const void*>(m_newDoc) == closed)
         m_newDoc = nullptr;
-    if (m_previewedDoc == doc)
+    if (static_cast<const void*>(m_previewedDoc) == closed)
         m_previewedDoc = nullptr;
     updateGui();
 }

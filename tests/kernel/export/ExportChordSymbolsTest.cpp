@@ -1,5 +1,7 @@
 #include "document/RecogDoc.h"
 #include "document/RecogHarmonies.h"
+#include "drawobj/DrawObj.h"
+#include "drawobj/ZoreduvDrawObj.h"
 #include "export/ExportChordSymbolObjects.h"
 #include "export/ExportChordSymbols.h"
 #include "export/RecogExportSettings.h"
@@ -11,6 +13,9 @@
 #include "QStringPrint.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,17 @@ const CChord chordSymC(2, 0, 0);
 const CChord chordSymG(2, 7, 7);
 const CChord chordSymAm(3, 9, 9);
 const CChord chordSymNone(-1, -1, -1);
+
+// The made objects are the caller's until a score takes them.
+std::vector<std::unique_ptr<DrawObj>> chordSymOwned(const QVector<ZoreduvDrawObj*>& objects)
+{
+    std::vector<std::unique_ptr<DrawObj>> owned;
+    for (ZoreduvDrawObj* object : objects) {
+        if (object)
+            owned.emplace_back(object->drawObj());
+    }
+    return owned;
+}
 
 } // namespace
 
@@ -202,6 +218,7 @@ TEST(ExportChordSymbols, ApplyRewritesTheCopiesOnly)
     const QVector<ZoreduvDrawObj*> objects =
         ExportChordSymbols::apply(source, sourceTimes, target, targetTimes, harmonies, CMusicKey(0, false),
                                   CMusicTime(4, 4), CFraction(0, 1), CFraction(2, 1), settings, true);
+    const auto owned = chordSymOwned(objects);
     EXPECT_EQ(voiceChordsText(target, CMusicTime(4, 4), CFraction(0, 1)), "C4/8~ C4/8 r/4 r/2 | r/2 r/2");
     EXPECT_EQ(targetTimes, exportVoiceTimes(target));
     EXPECT_EQ(objects.size(), int(target.size()));
@@ -209,8 +226,9 @@ TEST(ExportChordSymbols, ApplyRewritesTheCopiesOnly)
     // Rewriting the lists in place gives the same.
     std::vector<ChordGroup> inPlace = source;
     QVector<CFraction> inPlaceTimes = sourceTimes;
-    ExportChordSymbols::apply(inPlace, inPlaceTimes, inPlace, inPlaceTimes, harmonies, CMusicKey(0, false),
-                              CMusicTime(4, 4), CFraction(0, 1), CFraction(2, 1), settings, true);
+    const auto ownedInPlace = chordSymOwned(
+        ExportChordSymbols::apply(inPlace, inPlaceTimes, inPlace, inPlaceTimes, harmonies, CMusicKey(0, false),
+                                  CMusicTime(4, 4), CFraction(0, 1), CFraction(2, 1), settings, true));
     EXPECT_EQ(voiceChordsText(inPlace, CMusicTime(4, 4), CFraction(0, 1)), "C4/8~ C4/8 r/4 r/2 | r/2 r/2");
 }
 
