@@ -7,10 +7,10 @@ if [ "${CI:-}" = "true" ]; then
     : "${ONDIVO_BUILD_DIR:=$root/build-ci}"
     build_type=Release
     unity=ON
-    # The libraries and programs as released; the tests' own code and the
-    # benchmarks (measured elsewhere, scripts/bench.sh) unoptimised, which
-    # halves their compile time.
-    extra=(-DONDIVO_TEST_OPTIMIZATION=-O0 -DONDIVO_BENCH_OPTIMIZATION=-O0)
+    # The libraries and programs as released; the tests' own code
+    # unoptimised, which halves its compile time. The benchmarks are built
+    # and run by scripts/bench.sh in a tree of their own.
+    extra=(-DONDIVO_TEST_OPTIMIZATION=-O0 -DONDIVO_BENCH=OFF)
 else
     : "${ONDIVO_BUILD_DIR:=$root/build}"
     build_type="${ONDIVO_BUILD_TYPE:-RelWithDebInfo}"
