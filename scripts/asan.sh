@@ -118,16 +118,17 @@ done
 export ONDIVO_ASAN_BUILD="$build"
 if [ "${#jobs[@]}" -gt 0 ]; then
     printf '%s\n' "${jobs[@]}" | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
-        job="{}"; program="${job%%:*}"; suite="${job#*:}"
-        ./"$program" --gtest_filter="$suite.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-$program-$suite.log" 2>&1 \
-            || touch "$ONDIVO_ASAN_BUILD/asan-$program-$suite.failed"' _ "$@"
+        job="{}"; program="${job%%:*}"; suite="${job#*:}"; name="${suite//\//_}"
+        ./"$program" --gtest_filter="$suite.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-$program-$name.log" 2>&1 \
+            || touch "$ONDIVO_ASAN_BUILD/asan-$program-$name.failed"' _ "$@"
 fi
 failed=0
 for job in "${jobs[@]}"; do
     program="${job%%:*}"; suite="${job#*:}"
-    if [ -e "$build/asan-$program-$suite.failed" ]; then
-        echo "FAILED: $program $suite (log: $build/asan-$program-$suite.log)"
-        tail -n 40 "$build/asan-$program-$suite.log"
+    name="${suite//\//_}"   # parameterised suites: Prefix/Suite
+    if [ -e "$build/asan-$program-$name.failed" ]; then
+        echo "FAILED: $program $suite (log: $build/asan-$program-$name.log)"
+        tail -n 40 "$build/asan-$program-$name.log"
         failed=$((failed + 1))
     fi
 done
