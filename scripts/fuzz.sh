@@ -6,6 +6,8 @@
 #   ONDIVO_FUZZ_JOBS=3 scripts/fuzz.sh                three targets at a time (default 1)
 #   scripts/fuzz.sh -R 'fuzz_(midi|rtf)'              only some targets (ctest's own options)
 #   ONDIVO_FUZZ_BUILD_JOBS=3 scripts/fuzz.sh          at most three compilers at a time
+#   ONDIVO_FUZZ_TARGETS="fuzz_midi_parser fuzz_rtf_reader" scripts/fuzz.sh -R 'fuzz_(midi|rtf)'
+#                                                     build only those targets (run them with -R)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${ONDIVO_FUZZ_SECONDS:-60}"
@@ -24,6 +26,7 @@ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DONDIVO_FUZZ=ON -DONDIVO_TESTS=OFF -DONDIVO_BENCH=OFF -DONDIVO_UNITY=ON \
     -DONDIVO_FUZZ_SECONDS="$seconds"
-# Only the fuzz targets and what they link.
-cmake --build "$root/build-fuzz" --target ondivo_fuzz_targets ${ONDIVO_FUZZ_BUILD_JOBS:+-j "$ONDIVO_FUZZ_BUILD_JOBS"}
+# Only the fuzz targets (or the ones named) and what they link.
+read -r -a fuzz_targets <<< "${ONDIVO_FUZZ_TARGETS:-ondivo_fuzz_targets}"
+cmake --build "$root/build-fuzz" --target "${fuzz_targets[@]}" ${ONDIVO_FUZZ_BUILD_JOBS:+-j "$ONDIVO_FUZZ_BUILD_JOBS"}
 ctest --test-dir "$root/build-fuzz" -L fuzz -j "$jobs" --output-on-failure "$@"
