@@ -179,6 +179,11 @@ RecogView::~RecogView()
     m_harmonyInserting.reset();
     m_harmonyKeyTracking.reset();
     delete m_stripes;
+    // The panes (score preview, beats, carpet, strips) keep a pointer to this
+    // view and still see events while they go (hide, leave): they go now,
+    // while the view is whole, not after its own part is gone.
+    delete m_container;
+    m_container = nullptr;
 }
 
 // ---------------------------------------------------------------- construction
