@@ -50,6 +50,17 @@ SplitMdiArea::SplitMdiArea(int levels, QWidget* parent)
     adaptTabBars();
 }
 
+SplitMdiArea::~SplitMdiArea()
+{
+    // The windows go after this part of the object (with the widget's
+    // children), and closing them moves the focus: no focus change or
+    // application event may reach the areas' list then.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        disconnect(app, nullptr, this, nullptr);
+        app->removeEventFilter(this);
+    }
+}
+
 DropMdiArea* SplitMdiArea::createArea()
 {
     auto* area = new DropMdiArea(this);

@@ -26,6 +26,7 @@ class SplitMdiArea : public QWidget
 public:
     // Every area sits below `levels` splitters, so at most 2^levels areas exist.
     explicit SplitMdiArea(int levels, QWidget* parent = nullptr);
+    ~SplitMdiArea() override;
 
     void setViewMode(int mode);
     int viewMode() const { return m_nViewMode; }
