@@ -192,7 +192,12 @@ int RecogDoc::stdPitchTranspose() const
     const double analysed = m_toneAreaData.stdPitchFrq();
     if (analysed <= 0.0 || m_stdPitch <= 0.0)
         return 0;
-    return int(std::round(semitonesFromRatio(m_stdPitch / analysed)));
+    // A frequency near zero gives an infinite ratio; no conversion of a
+    // value outside int (it would answer INT_MIN).
+    const double semitones = std::round(semitonesFromRatio(m_stdPitch / analysed));
+    if (!std::isfinite(semitones))
+        return 0;
+    return int(std::max(-1200.0, std::min(semitones, 1200.0)));
 }
 
 bool RecogDoc::storePlayTime(double& stored, double time, double& old) const
