@@ -100,8 +100,9 @@ cd "$build/bin"
 # run the program again on the X platform, whose system keyboard library reads
 # past its own strings under the sanitizer; the normal test run covers them.
 # They are the "OnScreen" suites, the render suites that run again on the X
-# platform, and the suites that start the program on a virtual screen.
-onscreen='OnScreen|^XvfbMenusRender$|^ViewControlsRender$|^ProgramStart$|^ResearchProgramStart$|^UpdaterRender$'
+# platform, and the suites that start a program on a virtual screen (the
+# program itself, the research program, the score tool's window).
+onscreen='OnScreen|^XvfbMenusRender$|^ViewControlsRender$|^ProgramStart$|^ResearchProgramStart$|^UpdaterRender$|^ScoreToolWindow$'
 rm -f "$build"/asan-*.log "$build"/asan-*.failed
 jobs=()
 for entry in $programs; do
