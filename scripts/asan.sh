@@ -100,8 +100,18 @@ cd "$build/bin"
 # run the program again on the X platform, whose system keyboard library reads
 # past its own strings under the sanitizer; the normal test run covers them.
 # They are the "OnScreen" suites, the render suites that run again on the X
-# platform, and the suites that start the program on a virtual screen.
-onscreen='OnScreen|^XvfbMenusRender$|^ViewControlsRender$|^ProgramStart$|^ResearchProgramStart$|^UpdaterRender$'
+# platform, and the suites that start a program on a virtual screen (the
+# program itself, the research program, the score tool's window).
+onscreen='OnScreen|^XvfbMenusRender$|^ViewControlsRender$|^ProgramStart$|^ResearchProgramStart$|^UpdaterRender$|^ScoreToolWindow$'
+# Suites that run without the leak check at their end. The check stops the
+# process's threads and reads their memory, the thread-local blocks of
+# libraries loaded at run time among it; in these suites one of those blocks
+# is listed at an address that isn't one, and the check crashes ("Tracer
+# caught signal 11", "LeakSanitizer has encountered a fatal error") after
+# every test passed: the shipped onset networks (a block of a thread other
+# than the main one) and the score preview's signature strip (one of the
+# main thread). Memory errors and undefined behaviour are still checked.
+noleaks='^ShippedOnsetNetsTest$|^ScoreSignatureStrip$'
 rm -f "$build"/asan-*.log "$build"/asan-*.failed
 jobs=()
 for entry in $programs; do
@@ -115,11 +125,16 @@ for entry in $programs; do
         jobs+=("$program:$suite")
     done
 done
-export ONDIVO_ASAN_BUILD="$build"
+export ONDIVO_ASAN_BUILD="$build" ONDIVO_ASAN_NOLEAKS="$noleaks"
 if [ "${#jobs[@]}" -gt 0 ]; then
     printf '%s\n' "${jobs[@]}" | xargs -P "${ONDIVO_ASAN_TEST_JOBS:-$(nproc)}" -I{} bash -c '
         job="{}"; program="${job%%:*}"; suite="${job#*:}"; name="${suite//\//_}"
-        ./"$program" --gtest_filter="$suite.*" "$@" > "$ONDIVO_ASAN_BUILD/asan-$program-$name.log" 2>&1 \
+        options="$ASAN_OPTIONS"
+        if [[ "$suite" =~ $ONDIVO_ASAN_NOLEAKS ]]; then
+            options="$options:detect_leaks=0"
+        fi
+        ASAN_OPTIONS="$options" ./"$program" --gtest_filter="$suite.*" "$@" \
+            > "$ONDIVO_ASAN_BUILD/asan-$program-$name.log" 2>&1 \
             || touch "$ONDIVO_ASAN_BUILD/asan-$program-$name.failed"' _ "$@"
 fi
 failed=0

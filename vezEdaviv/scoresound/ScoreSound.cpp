@@ -32,11 +32,13 @@ QStringList& preloadNames()
     return names;
 }
 
-// Dependency handles stay loaded for the life of the process.
+// Dependency handles stay loaded for the life of the process. Their list is
+// never destroyed either: a list destroyed at the program's end would leave
+// the handles behind with nothing pointing to them.
 QList<QLibrary*>& dependencyHandles()
 {
-    static QList<QLibrary*> handles;
-    return handles;
+    static QList<QLibrary*>* const handles = new QList<QLibrary*>;
+    return *handles;
 }
 
 QString entryName(int i)

@@ -302,7 +302,10 @@ TEST_F(ZezererLibrary, VolumeAndPanoramaReadBack)
         ASSERT_EQ(c18(h, &d.block.desc), 0);
         EXPECT_EQ(d.block.desc.volume, vp.first);
         EXPECT_EQ(d.block.desc.panorama, vp.second);
-        EXPECT_EQ(d.block.ext.fullProgram, 40);
+        // A copy: the packed field may sit at any address, and the check
+        // takes its values by reference.
+        const int fullProgram = d.block.ext.fullProgram;
+        EXPECT_EQ(fullProgram, 40);
     }
     BlankDescriptor unknown;
     EXPECT_NE(c18(h + 1, &unknown.block.desc), 0);

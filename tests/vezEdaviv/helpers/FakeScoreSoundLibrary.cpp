@@ -59,9 +59,18 @@ signals:
 };
 
 namespace {
-FakeNotifier* notifier()
+// Made on the first C01 and deleted by C106, as the library does with its
+// own: the program unloads the library after C106, and a notifier left
+// behind would outlive the only pointer to it.
+FakeNotifier*& notifierSlot()
 {
     static FakeNotifier* n = nullptr;
+    return n;
+}
+
+FakeNotifier* notifier()
+{
+    FakeNotifier*& n = notifierSlot();
     if (!n)
         n = new FakeNotifier;
     return n;
@@ -196,6 +205,8 @@ FAKE_EXPORT int C105()
 FAKE_EXPORT int C106()
 {
     callLogAppend("C106");
+    delete notifierSlot();
+    notifierSlot() = nullptr;
     return 0;
 }
 

@@ -314,7 +314,10 @@ TEST_F(ScoreSoundBinding, DescriptorBytes)
     BlankDescriptor blank;
     const unsigned char blankDesc[7] = { 0, 0, 100, 0xF7, 0, 0, 0 };
     EXPECT_EQ(std::memcmp(&blank.block.desc, blankDesc, 7), 0);
-    EXPECT_EQ(blank.block.desc.ext, &blank.block.ext);
+    // A copy: the packed pointer sits at an odd offset, and the check takes
+    // its values by reference.
+    const SoundDescriptorExt* const blankExtPointer = blank.block.desc.ext;
+    EXPECT_EQ(blankExtPointer, &blank.block.ext);
     const unsigned char blankExt[16] = { 40, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0 };
     EXPECT_EQ(std::memcmp(&blank.block.ext, blankExt, 16), 0);
     EXPECT_TRUE(text(blank.block.ext.device).isEmpty());
