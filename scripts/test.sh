@@ -12,4 +12,13 @@ fi
 source "$here/configure.sh"
 
 jobs="$(nproc)"
-ctest --test-dir "$ONDIVO_BUILD_DIR" --output-on-failure -j "$jobs" -LE fuzz "$@"
+rc=0
+ctest --test-dir "$ONDIVO_BUILD_DIR" --output-on-failure -j "$jobs" -LE fuzz "$@" || rc=$?
+# A test that cannot judge on this machine skips itself with its reason; CTest
+# counts its program as passed, so they are listed here.
+log="$ONDIVO_BUILD_DIR/Testing/Temporary/LastTest.log"
+if [ -f "$log" ] && grep -q '^\[  SKIPPED \] [A-Za-z_0-9/]*\.[A-Za-z_0-9/]* (' "$log"; then
+    echo "Tests that skipped themselves (their reasons are in $log):"
+    grep '^\[  SKIPPED \] [A-Za-z_0-9/]*\.[A-Za-z_0-9/]* (' "$log" | sed 's/ ([0-9]* ms)$//' | sort | uniq -c
+fi
+exit "$rc"

@@ -70,6 +70,11 @@ void CCaptureSink::setClock(Clock clock)
         m_clock = [] { return std::chrono::steady_clock::now(); };
 }
 
+void CCaptureSink::setWaitsForData(bool waits)
+{
+    m_waitsForData = waits;
+}
+
 void CCaptureSink::setBufferSize(int bytes)
 {
     m_requestedBytes = bytes;
@@ -94,6 +99,7 @@ bool CCaptureSink::start(int channels, int sampleRate)
     m_buffer.clear();
     m_buffer.reserve(m_bufferBytes);
     m_playing = false;
+    m_waiting = false;
     m_periodsPlayed = 0;
     m_underruns = 0;
     m_firstUnderrun = -1;
@@ -144,6 +150,7 @@ qint64 CCaptureSink::write(const char* data, qint64 len)
     if (!m_playing) {
         m_playing = true;
         m_t0 = m_clock();
+        m_paceFrom = m_t0;
         // A plain write: a synced one could take longer than a period, and
         // the clock already runs.
         QFile t0(QDir(m_folder).filePath(m_name + QStringLiteral(".t0")));
@@ -159,11 +166,27 @@ void CCaptureSink::advance()
 {
     if (!m_playing)
         return;
-    const double elapsed = std::chrono::duration<double>(m_clock() - m_t0).count();
-    // A period leaves the buffer when it has been played.
+    const auto now = m_clock();
+    const double elapsed = std::chrono::duration<double>(now - m_paceFrom).count();
+    // A period leaves the buffer when it has been played (the small margin
+    // keeps a time that is exactly a period's end from rounding below it).
     const std::int64_t due =
-        static_cast<std::int64_t>(elapsed * m_rate * m_bytesPerFrame / m_periodBytes);
+        static_cast<std::int64_t>(elapsed * m_rate * m_bytesPerFrame / m_periodBytes + 1e-9);
     while (m_periodsPlayed < due) {
+        if (m_waitsForData && m_buffer.size() < m_periodBytes) {
+            // The clock stops here: the periods still due are played once
+            // their data has come, from then on at the normal pace.
+            if (!m_waiting) {
+                m_waiting = true;
+                if (m_underruns++ == 0)
+                    m_firstUnderrun = m_dataBytes / m_bytesPerFrame;
+            }
+            const double played = double(m_periodsPlayed) * (m_periodBytes / m_bytesPerFrame) / m_rate;
+            m_paceFrom = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(played));
+            return;
+        }
+        m_waiting = false;
         const int n = std::min(m_periodBytes, m_buffer.size());
         if (n > 0)
             m_file.write(m_buffer.constData(), n);

@@ -22,6 +22,11 @@
 // The clock is the steady clock unless another is given (setClock): tests
 // give one they move by hand, so that what is played does not depend on how
 // fast the machine runs them.
+// A sink that waits for late data (setWaitsForData) keeps no gaps: a period
+// that is due without its data is not played as silence; the sink's clock
+// stops until the data is there. Its file then holds exactly what the writer
+// wrote, frame after frame, however late the writer was; such a wait still
+// counts as an underrun.
 class CCaptureSink : public CAudioSink
 {
 public:
@@ -55,6 +60,9 @@ public:
     // The clock the sink plays by (null: the steady clock); given before it
     // starts.
     void setClock(Clock clock);
+    // Late data is waited for instead of played as silence (see above); set
+    // before the sink starts.
+    void setWaitsForData(bool waits);
 
     static void setOptions(const Options& options);
     static Options options();
@@ -86,8 +94,11 @@ private:
     int m_periodBytes = 0;
     bool m_open = false;
     bool m_playing = false;                    // the first bytes arrived
+    bool m_waitsForData = false;
+    bool m_waiting = false;                    // a due period lacks its data
     Clock m_clock;
-    std::chrono::steady_clock::time_point m_t0;
+    std::chrono::steady_clock::time_point m_t0;      // the first frame
+    std::chrono::steady_clock::time_point m_paceFrom; // periods are due from here on
     std::int64_t m_periodsPlayed = 0;
     std::int64_t m_underruns = 0;
     std::int64_t m_firstUnderrun = -1;

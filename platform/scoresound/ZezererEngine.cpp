@@ -84,6 +84,10 @@ ZezererEngine::ZezererEngine()
         // A short buffer keeps the rendering close to the clock, well within
         // the delay of the notes.
         m_sink->setBufferSize(int(0.03 * m_rate) * 4);
+        // The capture is the record of what was rendered on the engine's
+        // clock: a rendering thread that a busy machine holds up must not cut
+        // gaps into the notes, so the capture waits for it.
+        m_sink->setWaitsForData(true);
         if (m_sink->start(2, m_rate)) {
             m_renderer = std::thread([this] { renderLoop(); });
         } else {

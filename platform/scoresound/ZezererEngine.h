@@ -27,7 +27,9 @@ class CCaptureSink;
 // ALSA), opened with the first voice; without one voices and notes work
 // silently. Under
 // ONDIVO_AUDIO_CAPTURE it renders in real time into "notes.wav" of that
-// folder, each note sounding captureDelay after it was started.
+// folder, each note sounding captureDelay after it was started: frame f of
+// the file is the engine's time of the first frame plus f / rate, even when
+// the renderer fell behind (the capture then waits for it).
 //
 // Threads: every operation may be called from any thread; one mutex guards
 // the voices, notes and the capture queue. The capture renderer runs in a

@@ -1,5 +1,6 @@
 // The capture device: it takes data no faster than real time, plays it into
-// a WAV file and counts the periods it had to play without data.
+// a WAV file and counts the periods it had to play without data (or, when
+// asked, waits for late data and leaves no gap).
 
 #include "audioout/CAudioDeviceInfo.h"
 #include "audioout/CCaptureSink.h"
@@ -110,6 +111,59 @@ TEST(soundout_CaptureSink, TakesDataInRealTimeAndRecordsUnderruns)
     // The 0.5 s of data, then silence.
     for (size_t i = 0; i < s.size(); ++i)
         ASSERT_EQ(s[i], i < 4000 ? 1000 : 0) << i;
+}
+
+TEST(soundout_CaptureSink, WaitingForLateDataLeavesNoGap)
+{
+    // A writer that falls behind: the sink that waits for its data plays
+    // every frame it was given in order, without silence between, and counts
+    // each wait once; from the end of a wait on it keeps the normal pace.
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{1000s};
+    QTemporaryDir dir;
+    CCaptureSink::setOptions(CCaptureSink::Options());
+    CCaptureSink sink(dir.path(), QStringLiteral("late"));
+    sink.setClock([&now] { return now; });
+    sink.setWaitsForData(true);
+    sink.setBufferSize(800);   // 50 ms of mono at 8000 Hz, periods of 80 frames
+    ASSERT_TRUE(sink.start(1, 8000));
+    auto block = [](int first, int frames) {
+        std::vector<qint16> b(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i)
+            b[size_t(i)] = qint16(first + i);
+        return b;
+    };
+    auto write = [&sink](const std::vector<qint16>& b) {
+        return sink.write(reinterpret_cast<const char*>(b.data()), qint64(b.size() * 2));
+    };
+    const auto first = now;
+    ASSERT_EQ(write(block(1, 240)), 480);   // three periods
+    // 100 ms later: three periods played, the sink waits for the fourth.
+    now = first + 100ms;
+    EXPECT_EQ(sink.bytesFree(), 800);
+    ASSERT_EQ(write(block(241, 400)), 800);   // five more, written late
+    now += 9ms;
+    EXPECT_EQ(sink.bytesFree(), 0);
+    now += 1ms;   // one period after the wait ended
+    EXPECT_EQ(sink.bytesFree(), 160);
+    now += 40ms;
+    EXPECT_EQ(sink.bytesFree(), 800);
+    // Late once more, at frame 640.
+    now += 30ms;
+    ASSERT_EQ(write(block(641, 160)), 320);
+    now += 20ms;
+    sink.stop();
+
+    const CCaptureSink::Report r = CCaptureSink::lastReport(QStringLiteral("late"));
+    EXPECT_EQ(r.underruns, 2);
+    EXPECT_EQ(r.firstUnderrun, 240);
+    EXPECT_EQ(r.framesPlayed, 800);
+    EXPECT_EQ(r.firstFrameNs, std::chrono::duration_cast<std::chrono::nanoseconds>(first.time_since_epoch()).count());
+    int channels = 0, rate = 0;
+    const std::vector<qint16> s = readSamples(QDir(dir.path()).filePath(QStringLiteral("late.wav")), &channels, &rate);
+    ASSERT_EQ(s.size(), 800u);
+    for (size_t i = 0; i < s.size(); ++i)
+        ASSERT_EQ(s[i], qint16(i + 1)) << i;
 }
 
 TEST(soundout_CaptureSink, PlaysByTheSteadyClockByDefault)

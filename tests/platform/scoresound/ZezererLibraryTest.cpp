@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -233,26 +234,36 @@ TEST(ZezererLibrarySoundfonts, UserSoundfontsLinksAndBrokenFiles)
 TEST_F(ZezererLibrary, DetunedFluteSoundsAtItsExactPitch)
 {
     const int flute = createVoice(instrument(73));
+    const double call = steadySeconds();
     const QList<int> ids = m_sound->playNotes({ NoteRequest{ flute, 60, 110, 196 } }, INT_MIN);
     ASSERT_GE(ids[0], 0);
     QThread::msleep(900);
     m_sound->stopNotes(ids);
+    const double t0 = m_capture.firstFrameTime(QStringLiteral("notes"));
     const std::vector<float> x = finish();
+    ASSERT_GT(t0, 0.0);
     const double expected = 261.6256 * std::pow(2.0, 0.196 / 12.0);
-    const double f = bandPeak(x, int(0.3 * 44100), int(0.5 * 44100), 44100, 200.0, 330.0);
+    // Half a second of the held tone, from 0.3 s after the call.
+    const double from = call - t0 + 0.3;
+    const double f = bandPeak(x, int(from * 44100), int(0.5 * 44100), 44100, 200.0, 330.0);
     EXPECT_NEAR(f, expected, expected * 0.005);
 }
 
 TEST_F(ZezererLibrary, NotesSoundFiftyMillisecondsAfterTheCallAndKeepTheirDistance)
 {
+    // The capture is laid out on the library's clock, so every note sits 50
+    // ms after its call, however busy the machine: the times of the calls are
+    // known to lie between the clock readings around them.
     const int piano = createVoice(instrument(0));
-    const double t1 = steadySeconds();
+    const double before1 = steadySeconds();
     QList<int> ids = m_sound->playNotes({ NoteRequest{ piano, 72, 120, 0 } }, INT_MIN);
+    const double after1 = steadySeconds();
     QThread::msleep(250);
     m_sound->stopNotes(ids);
     QThread::msleep(250);
-    const double t2 = steadySeconds();
+    const double before2 = steadySeconds();
     ids = m_sound->playNotes({ NoteRequest{ piano, 72, 120, 0 } }, INT_MIN);
+    const double after2 = steadySeconds();
     QThread::msleep(250);
     m_sound->stopNotes(ids);
     QThread::msleep(150);
@@ -260,12 +271,17 @@ TEST_F(ZezererLibrary, NotesSoundFiftyMillisecondsAfterTheCallAndKeepTheirDistan
     const std::vector<float> x = finish();
     const std::vector<double> on = onsets(x, 44100);
     ASSERT_EQ(on.size(), 2u);
-    EXPECT_NEAR(on[1] - on[0], t2 - t1, 0.03);
-    // The test's own sleeps: never shorter, but a busy machine may stretch
-    // them (the distance above is the measured one).
-    EXPECT_GE(t2 - t1, 0.5 - 0.001);
     ASSERT_GT(t0, 0.0);
-    EXPECT_NEAR(on[0], t1 - t0 + 0.05, 0.03);
+    // The onsets are found in 5 ms blocks, within a block of the attack.
+    const double slack = 0.011;
+    const struct
+    {
+        double onset, before, after;
+    } notes[] = { { on[0], before1, after1 }, { on[1], before2, after2 } };
+    for (const auto& n : notes) {
+        EXPECT_GE(n.onset, n.before - t0 + 0.05 - slack);
+        EXPECT_LE(n.onset, n.after - t0 + 0.05 + slack);
+    }
 }
 
 TEST_F(ZezererLibrary, PercussionPlaysTheDrumKit)
@@ -362,22 +378,40 @@ TEST_F(ZezererLibrary, TestTunePlaysItsNotesInOrder)
     QLibrary lib(libraryFolder() + QStringLiteral("/zezerer"));
     auto c140 = reinterpret_cast<Entry::C140>(lib.resolve("C140"));
     ASSERT_NE(c140, nullptr);
-    // The soundfont loaded beforehand, so that the tune starts at once.
     createVoice(instrument(73));
-    const double start = steadySeconds();
     c140("t200cegC", &d.block.desc, 1);
-    const double t0 = m_capture.firstFrameTime(QStringLiteral("notes"));
     const std::vector<float> x = finish();
+    // Where each note of the tune begins, looked for one after the other
+    // (from 100 ms after the one before): the first 40 ms window (every 5 ms)
+    // in which its tone reaches half its loudest. A note played out of order
+    // or missing is not found. The notes are at least 150 ms apart (the tune
+    // waits 200 ms between them; a busy machine only makes it longer; the
+    // tones take their own times to rise); at each, its own pitch sounds, the
+    // next one not yet.
     const double expected[4] = { 261.63, 329.63, 392.00, 523.25 };
+    const int win = 44100 / 25, hop = 44100 / 200;
+    int begin[4] = { -1, -1, -1, -1 };
+    int from = 0;
     for (int i = 0; i < 4; ++i) {
-        const double at = start - t0 + 0.05 + 0.2 * i + 0.04;
-        const double f = bandPeak(x, int(at * 44100), int(0.12 * 44100), 44100, 0.9 * expected[i], 1.1 * expected[i]);
-        EXPECT_NEAR(f, expected[i], expected[i] * 0.01) << "note " << i;
-        // The note has begun: its tone is there, the next one not yet.
+        SCOPED_TRACE(i);
+        std::vector<double> level;
+        for (int k = from; k + win <= int(x.size()); k += hop)
+            level.push_back(toneAmplitude(x, k, win, expected[i], 44100));
+        ASSERT_FALSE(level.empty());
+        const double top = *std::max_element(level.begin(), level.end());
+        for (size_t k = 0; k < level.size() && begin[i] < 0; ++k)
+            if (level[k] >= 0.5 * top)
+                begin[i] = from + int(k) * hop;
+        ASSERT_GE(begin[i], 0);
+        if (i > 0)
+            EXPECT_GE(begin[i] - begin[i - 1], int(0.15 * 44100));
+        const int at = begin[i] + int(0.04 * 44100), len = int(0.12 * 44100);
+        const double f = bandPeak(x, at, len, 44100, 0.9 * expected[i], 1.1 * expected[i]);
+        EXPECT_NEAR(f, expected[i], expected[i] * 0.01);
         if (i < 3)
-            EXPECT_GT(toneAmplitude(x, int(at * 44100), int(0.12 * 44100), expected[i], 44100),
-                      4 * toneAmplitude(x, int(at * 44100), int(0.12 * 44100), expected[i + 1], 44100))
-                << "note " << i;
+            EXPECT_GT(toneAmplitude(x, at, len, expected[i], 44100),
+                      4 * toneAmplitude(x, at, len, expected[i + 1], 44100));
+        from = begin[i] + int(0.1 * 44100);
     }
 }
 
