@@ -8,6 +8,7 @@
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CSvgObj.h"
 #include "layout/CStaveLayout.h"
+#include "model/MeterObj.h"
 #include "model/NoteObjLegacy.h"
 
 #include <functional>
@@ -248,6 +249,51 @@ TEST_F(ScoreLegacyStreamTest, TheTailCountsOnlyTheDrawingObjectsTheStreamKeeps)
             EXPECT_EQ(tagsOf(*back), "0,1 2 0,11 12");
             EXPECT_EQ(storeScore(*back).toHex().toStdString(), written.toHex().toStdString());
             EXPECT_EQ(lostFeatureCount(), 0) << "nothing more is lost";
+        }
+    }
+}
+
+// The open-ended bar of a stave's default time and of a time signature is a denominator of 0 in
+// the stream, read back with a numerator of 0 and no alla-breve flag. An open-ended meter holding a
+// numerator (as the reader makes one of a denominator byte of 0x80) is written so too: what is
+// read back is written again byte for byte, and nothing of it counts as lost.
+TEST_F(ScoreLegacyStreamTest, AnOpenEndedBarIsWrittenAsItsReaderTakesIt)
+{
+    using namespace scorelegacystreamtest;
+    struct Case {
+        int numerator;
+        bool allaBreve;
+    };
+    for (const int fileType : {5, 7}) {
+        for (const Case c : {Case{0, false}, Case{64, false}, Case{64, true}, Case{255, false}}) {
+            SCOPED_TRACE(std::to_string(fileType) + ": " + std::to_string(c.numerator)
+                         + (c.allaBreve ? " alla breve" : ""));
+            makeScore({"treble open c4 d4 e4"});
+            Meter open(quint8(c.numerator), Meter::INFINITE_LOG2);
+            open.SetAllaBreve(c.allaBreve);
+            ASSERT_TRUE(open.IsInfinite());
+            int at = 0;
+            while (note(0, at)->Type() != NoteObj::TypeMeter)
+                ++at;
+            static_cast<MeterObj*>(note(0, at))->meterValue = open;
+            score->System(0)->GetStave(0)->defaultTime = open;
+            const QStringList music = scoretext::compactSystems(*score);
+
+            score->fileType = fileType;
+            const QByteArray written = storeScore(*score);
+            EXPECT_EQ(lostFeatureCount(), 0);
+            std::unique_ptr<Score> back(loadScore(written));
+            ASSERT_TRUE(back) << messages.join('\n').toStdString();
+            EXPECT_EQ(scoretext::compactSystems(*back), music);
+            const Meter& defaultTime = back->System(0)->GetStave(0)->defaultTime;
+            const NoteObj* meter = back->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(at);
+            ASSERT_EQ(meter->Type(), NoteObj::TypeMeter);
+            for (const Meter& m : {defaultTime, static_cast<const MeterObj*>(meter)->meterValue}) {
+                EXPECT_TRUE(m.IsInfinite());
+                EXPECT_EQ(m.Numerator(), 0);
+                EXPECT_FALSE(m.IsAllaBreve());
+            }
+            EXPECT_EQ(storeScore(*back).toHex().toStdString(), written.toHex().toStdString());
         }
     }
 }
