@@ -28,8 +28,12 @@ QTemporaryDir* legacyFuzzDir = nullptr;
 void legacyFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 void legacyFuzzMessage(const QString&) {}
 
+// The stream as the library's save writes it: the drawing objects of explicit barlines first move
+// onto durational objects and the note ranges are counted in durational objects, the stream's
+// form (read back, they count musical objects again).
 QByteArray legacyFuzzStore(Score& score)
 {
+    score.PrepareBarlineDrawObjs();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
