@@ -2,13 +2,16 @@
 // file the way the library's hosts open older score files. A refused file
 // must carry its reason and leave no score; an opened one must be written as
 // a stream again, read back to the same score (its systems in the score
-// tests' text form, its stave layouts) and written once more byte for byte.
+// tests' text form, its stave layouts; filler rests come back as ordinary
+// ones) and written once more byte for byte.
 #include "core/StreamArchive.h"
 #include "document/Score.h"
 #include "document/ScoreFileContainer.h"
+#include "model/DurationalObj.h"
 #include "model/ScoreText.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "model/VozOvudo.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,8 +31,12 @@ QTemporaryDir* legacyFuzzDir = nullptr;
 void legacyFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 void legacyFuzzMessage(const QString&) {}
 
+// The stream as the library's save writes it: the drawing objects of explicit barlines first move
+// onto durational objects and the note ranges are counted in durational objects, the stream's
+// form (read back, they count musical objects again).
 QByteArray legacyFuzzStore(Score& score)
 {
+    score.PrepareBarlineDrawObjs();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -37,6 +44,22 @@ QByteArray legacyFuzzStore(Score& score)
     if (score.Serialize(ar) != 0)
         abort();
     return bytes;
+}
+
+// The stream keeps no filler mark: its writer writes a filler rest as an ordinary one and counts the
+// mark as lost. The opened music is compared without the marks.
+void legacyFuzzDropFillerMarks(Score& score)
+{
+    for (::System* system : qAsConst(score.systems)) {
+        for (Stave* stave : qAsConst(system->staves)) {
+            for (VozOvudo* voice : qAsConst(stave->voices)) {
+                for (NoteObj* obj : qAsConst(voice->objects)) {
+                    if (obj->IsDurational() && obj->IsFiller())
+                        static_cast<DurationalObj*>(obj)->SetFiller(false);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -82,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         }
     }
+    legacyFuzzDropFillerMarks(*score);
     if (scoretext::compactSystems(*back) != scoretext::compactSystems(*score)
         || back->layout.NStaveLayouts() != score->layout.NStaveLayouts()) {
         std::fprintf(stderr, "opened:\n%s\nread back:\n%s\n", qPrintable(scoretext::compactSystems(*score).join('\n')),

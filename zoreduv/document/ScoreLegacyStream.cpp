@@ -74,8 +74,10 @@ void legacyStreamOffset(qint8& value, StreamArchive& ar)
 }
 
 // Every drawing object in the order of the tail: the page-objects system, then the systems; in each
-// its staves, voices and note objects, and of durational objects their drawing objects.
-void legacyStreamForEachTagged(const Score& score, const std::function<bool(int, DrawObj*)>& visit)
+// its staves, voices and note objects, and of durational objects their drawing objects. The tail's
+// indices count the objects of the stream: in writing (written) only those the stream keeps, the
+// others being left out of it (and counted as lost) by their owners.
+void legacyStreamForEachTagged(const Score& score, bool written, const std::function<bool(int, DrawObj*)>& visit)
 {
     int index = 0;
     QVector<::System*> order;
@@ -89,7 +91,10 @@ void legacyStreamForEachTagged(const Score& score, const std::function<bool(int,
                     if (!obj->IsDurational())
                         continue;
                     for (int k = 0; k < obj->NDrawObjs(); ++k) {
-                        if (!visit(index++, obj->GetDrawObj(k)))
+                        DrawObj* d = obj->GetDrawObj(k);
+                        if (written && !d->IsStorable(false, -1))
+                            continue;
+                        if (!visit(index++, d))
                             return;
                     }
                 }
@@ -277,7 +282,7 @@ void legacyStreamWriteSystems(Score& score, StreamArchive& ar)
 
 void legacyStreamWriteTail(const Score& score, StreamArchive& ar)
 {
-    legacyStreamForEachTagged(score, [&ar](int index, DrawObj* d) {
+    legacyStreamForEachTagged(score, true, [&ar](int index, DrawObj* d) {
         if (d->tag == 0)
             return true;
         quint8 tag = 'T';
@@ -316,7 +321,7 @@ void legacyStreamReadTail(Score& score, StreamArchive& ar)
     qint32 number = 0;
     if (!legacyStreamReadTagRecord(ar, &pending, &number))
         return;
-    legacyStreamForEachTagged(score, [&](int index, DrawObj* d) {
+    legacyStreamForEachTagged(score, false, [&](int index, DrawObj* d) {
         if (index != pending)
             return true;
         d->tag = number;

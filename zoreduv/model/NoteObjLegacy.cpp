@@ -259,10 +259,13 @@ void MeterObj::Serialize(StreamArchive& ar)
     NoteObj::Serialize(ar);
     archiveColor(color, ar);
     if (ar.isStoring()) {
-        quint8 numerator = quint8(meterValue.Numerator() & 0xFF);
+        // The open-ended bar is a denominator of 0, read back with a numerator of 0.
+        quint8 numerator = 0;
         quint8 denominator = 0;
-        if (!meterValue.IsInfinite())
+        if (!meterValue.IsInfinite()) {
+            numerator = quint8(meterValue.Numerator() & 0xFF);
             denominator = quint8(((meterValue.Log2Denom() + 1) & 0x7F) | (meterValue.IsAllaBreve() ? 0x80 : 0));
+        }
         archiveWriteByte(numerator, ar);
         archiveWriteByte(denominator, ar);
         if (space != -1)

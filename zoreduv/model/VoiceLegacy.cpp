@@ -101,7 +101,8 @@ void Stave::Serialize(StreamArchive& ar)
     quint8 marker = 'V';
     archiveByte(marker, ar);
     if (ar.isStoring()) {
-        quint8 num = quint8(defaultTime.Numerator() & 0xFF);
+        // The open-ended bar is a denominator of 0, read back with a numerator of 0.
+        quint8 num = defaultTime.IsInfinite() ? 0 : quint8(defaultTime.Numerator() & 0xFF);
         quint8 den = defaultTime.IsInfinite() ? 0 : quint8(defaultTime.Log2Denom() + 1);
         archiveWriteByte(num, ar);
         archiveWriteByte(den, ar);

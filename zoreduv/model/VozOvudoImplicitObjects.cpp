@@ -168,7 +168,8 @@ bool VozOvudo::CreateImplicitObjects(bool editFillers, bool adjustNextSystem)
         int n = 0;
         if (!barLength.IsPositive() || barLength.IsInfinite())
             return n;
-        while (compareTimes(e, barEnd) >= 0) {
+        // The bar end stops at the open-ended time, where an end can be too.
+        while (compareTimes(e, barEnd) >= 0 && !barEnd.IsInfinite()) {
             barEnd += barLength;
             ++n;
         }
@@ -250,7 +251,8 @@ bool VozOvudo::CreateImplicitObjects(bool editFillers, bool adjustNextSystem)
                 TTime overhang = crossing ? e - barEnd : TTime();
                 if (type == NoteObj::TypeRest && static_cast<Rest*>(obj)->NBars() > 0 && barLength.IsPositive()) {
                     TTime reduced = e - barEnd;
-                    while (reduced.IsPositive())
+                    // An end at the open-ended time stays there whatever is taken away.
+                    while (reduced.IsPositive() && !reduced.IsInfinite())
                         reduced -= barLength;
                     crossing = !reduced.IsNull();
                     overhang = reduced.IsPositive() ? reduced : TTime();

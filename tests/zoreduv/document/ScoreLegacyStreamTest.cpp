@@ -5,8 +5,14 @@
 #include "LegacyStreamSupport.h"
 
 #include "document/ScoreFileContainer.h"
+#include "drawobj/CGroupObj.h"
+#include "drawobj/CSvgObj.h"
 #include "layout/CStaveLayout.h"
+#include "model/MeterObj.h"
 #include "model/NoteObjLegacy.h"
+
+#include <functional>
+#include <string>
 
 namespace scorelegacystreamtest {
 
@@ -176,5 +182,118 @@ TEST_F(ScoreLegacyStreamTest, AnAlignmentTheOlderRevisionCannotHoldIsWrittenAsIt
         EXPECT_EQ(alignOf(*back), align > 1 ? 0 : align);
         EXPECT_EQ(storeScore(*back).toHex().toStdString(), older.toHex().toStdString());
         EXPECT_EQ(lostFeatureCount(), 0) << "nothing more is lost";
+    }
+}
+
+// The tail names tagged drawing objects by their index among the objects of the stream. An object
+// the stream cannot keep is left out of it (and counted as lost): the tail's indices count it no
+// more, or a tag read back would land on another object, or on none, and the stream read back
+// would be written differently. A group without members is what a stream read can hold (a
+// group record of no members), a picture and a kind of the newer formats only what an edited
+// score can.
+TEST_F(ScoreLegacyStreamTest, TheTailCountsOnlyTheDrawingObjectsTheStreamKeeps)
+{
+    using namespace scorelegacystreamtest;
+    struct Kind {
+        const char* what;
+        std::function<DrawObj*(NoteObj*)> make;
+    };
+    const Kind unkept[] = {
+        {"a group without members", [](NoteObj* owner) { return new CGroupObj(owner); }},
+        {"a picture", [](NoteObj* owner) { return new CSvgObj(owner); }},
+        {"a kind of the newer formats only",
+         [](NoteObj* owner) {
+             auto* obj = new TestPointObj(owner);
+             obj->minXmlMode = 4;
+             return obj;
+         }},
+    };
+    for (const int fileType : {5, 7}) {
+        for (const Kind& kind : unkept) {
+            SCOPED_TRACE(std::to_string(fileType) + ": " + kind.what);
+            makeScore({"treble 4/4 c4 d4 e4 f4 |", "treble g4 a4 b4 c'4 |"});
+            // In each system the first chord holds one object the stream keeps, before it one it
+            // cannot keep, and a tagged object that it keeps; the chord after it one it cannot
+            // keep and one tagged object.
+            int at[2] = {0, 0};
+            for (int s = 0; s < 2; ++s) {
+                while (!note(s, at[s])->IsChord() || !note(s, at[s] + 1)->IsChord())
+                    ++at[s];
+                NoteObj* first = note(s, at[s]);
+                NoteObj* second = note(s, at[s] + 1);
+                attach<TestPointObj>(first);
+                first->InsertDrawObj(kind.make(first));
+                attach<TestPointObj>(first)->tag = 10 * s + 1;
+                second->InsertDrawObj(kind.make(second));
+                attach<TestPointObj>(second)->tag = 10 * s + 2;
+            }
+            const auto tagsOf = [&at](const Score& s) {
+                QStringList tags;
+                for (int sys = 0; sys < 2; ++sys) {
+                    for (int n = 0; n < 2; ++n) {
+                        const NoteObj* owner = s.System(sys)->GetStave(0)->GetVoice(0)->GetNoteObj(at[sys] + n);
+                        QStringList here;
+                        for (int k = 0; k < owner->NDrawObjs(); ++k)
+                            here << QString::number(owner->GetDrawObj(k)->tag);
+                        tags << here.join(',');
+                    }
+                }
+                return tags.join(' ').toStdString();
+            };
+
+            score->fileType = fileType;
+            const QByteArray written = storeScore(*score);
+            EXPECT_EQ(lostFeatureCount(), 4);
+            std::unique_ptr<Score> back(loadScore(written));
+            ASSERT_TRUE(back) << messages.join('\n').toStdString();
+            EXPECT_EQ(tagsOf(*back), "0,1 2 0,11 12");
+            EXPECT_EQ(storeScore(*back).toHex().toStdString(), written.toHex().toStdString());
+            EXPECT_EQ(lostFeatureCount(), 0) << "nothing more is lost";
+        }
+    }
+}
+
+// The open-ended bar of a stave's default time and of a time signature is a denominator of 0 in
+// the stream, read back with a numerator of 0 and no alla-breve flag. An open-ended meter holding a
+// numerator (as the reader makes one of a denominator byte of 0x80) is written so too: what is
+// read back is written again byte for byte, and nothing of it counts as lost.
+TEST_F(ScoreLegacyStreamTest, AnOpenEndedBarIsWrittenAsItsReaderTakesIt)
+{
+    using namespace scorelegacystreamtest;
+    struct Case {
+        int numerator;
+        bool allaBreve;
+    };
+    for (const int fileType : {5, 7}) {
+        for (const Case c : {Case{0, false}, Case{64, false}, Case{64, true}, Case{255, false}}) {
+            SCOPED_TRACE(std::to_string(fileType) + ": " + std::to_string(c.numerator)
+                         + (c.allaBreve ? " alla breve" : ""));
+            makeScore({"treble open c4 d4 e4"});
+            Meter open(quint8(c.numerator), Meter::INFINITE_LOG2);
+            open.SetAllaBreve(c.allaBreve);
+            ASSERT_TRUE(open.IsInfinite());
+            int at = 0;
+            while (note(0, at)->Type() != NoteObj::TypeMeter)
+                ++at;
+            static_cast<MeterObj*>(note(0, at))->meterValue = open;
+            score->System(0)->GetStave(0)->defaultTime = open;
+            const QStringList music = scoretext::compactSystems(*score);
+
+            score->fileType = fileType;
+            const QByteArray written = storeScore(*score);
+            EXPECT_EQ(lostFeatureCount(), 0);
+            std::unique_ptr<Score> back(loadScore(written));
+            ASSERT_TRUE(back) << messages.join('\n').toStdString();
+            EXPECT_EQ(scoretext::compactSystems(*back), music);
+            const Meter& defaultTime = back->System(0)->GetStave(0)->defaultTime;
+            const NoteObj* meter = back->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(at);
+            ASSERT_EQ(meter->Type(), NoteObj::TypeMeter);
+            for (const Meter& m : {defaultTime, static_cast<const MeterObj*>(meter)->meterValue}) {
+                EXPECT_TRUE(m.IsInfinite());
+                EXPECT_EQ(m.Numerator(), 0);
+                EXPECT_FALSE(m.IsAllaBreve());
+            }
+            EXPECT_EQ(storeScore(*back).toHex().toStdString(), written.toHex().toStdString());
+        }
     }
 }

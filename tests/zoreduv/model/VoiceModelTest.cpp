@@ -165,6 +165,22 @@ TEST(VoiceBars, BarCountsBarEndsAndBarStarts)
     EXPECT_EQ(sys->BarTime(9, 0), v->endTime);
 }
 
+// A multi-bar rest whose end passes the longest time a voice holds ends at the open-ended time;
+// the bar it ends in is then not searched for bar by bar (which never ended): its barline follows
+// it as after any object ending past its bar.
+TEST(VoiceBars, AMultiBarRestEndingAtTheOpenEndedTimeGetsItsBarline)
+{
+    auto sys = voiceModelSystem("127/1 r1*255");
+    VozOvudo* v = voiceModelVoice(*sys);
+    const NoteObj* rest = v->objects.last();
+    ASSERT_EQ(rest->Type(), NoteObj::TypeRest);
+    v->CreateImplicitObjects(false, false);
+    v->CalcTimes();
+    EXPECT_TRUE(v->endTime.IsInfinite());
+    ASSERT_NE(rest->LinkedObj(), nullptr);
+    EXPECT_EQ(rest->LinkedObj()->Type(), NoteObj::TypeImplicitBarline);
+}
+
 TEST(VoiceWalker, VisitsAttachedBarlinesAndKeepsContext)
 {
     auto sys = voiceModelSystem("bass 3/4 c4 d2 | e2.");
