@@ -393,8 +393,12 @@ int legacyStreamLoad(Score& score, StreamArchive& ar)
         setCodePageFromCharset(legacyStreamGeneralCharset());
 
     legacyStreamBody(score, ar, revision);
-    // Every stave refers to a stave layout: a layout without any leaves nothing to refer to.
-    if (score.layout.NStaveLayouts() == 0)
+    // Every stave refers to a stave layout: a layout without any leaves nothing to refer to. Staves
+    // are drawn at the layout's line distances, and a distance of 0 or less draws nothing the
+    // layout can measure by (it divides by them).
+    const CScoreLayout& layout = score.layout;
+    if (layout.NStaveLayouts() == 0 || layout.normalLineDist <= 0 || layout.smallLineDist <= 0
+        || layout.pageObjLineDist <= 0)
         ar.setDamaged();
     if (!ar.isDamaged())
         score.ReadSystems(ar, 0);

@@ -146,6 +146,34 @@ TEST_F(ScoreLegacyStreamTest, MarkersAndDamageAreChecked)
     }
 }
 
+// The layout's line distances measure everything on a stave: a stream whose layout has one of 0 or
+// less is refused like a damaged one (opening it divided by 0 while laying out its chords).
+TEST_F(ScoreLegacyStreamTest, LineDistancesOfZeroOrLessAreRefused)
+{
+    using namespace scorelegacystreamtest;
+    struct Case {
+        const char* what;
+        std::function<void(CScoreLayout&)> change;
+    };
+    const Case cases[] = {
+        {"normal distance 0", [](CScoreLayout& l) { l.normalLineDist = 0; }},
+        {"normal distance below 0", [](CScoreLayout& l) { l.normalLineDist = -180; }},
+        {"small distance 0", [](CScoreLayout& l) { l.smallLineDist = 0; }},
+        {"page objects' distance below 0", [](CScoreLayout& l) { l.pageObjLineDist = -2; }},
+    };
+    makeScore({"treble 4/4 c4 d4 e4 f4 |"});
+    ASSERT_TRUE(loadScore(storeScore(*score)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeScore({"treble 4/4 c4 d4 e4 f4 |"});
+        c.change(score->layout);
+        messages.clear();
+        std::unique_ptr<Score> back(loadScore(storeScore(*score)));
+        EXPECT_FALSE(back);
+        EXPECT_EQ(messages.size(), 1);
+    }
+}
+
 // A graphic object's horizontal alignment through the cycle of an opened "-v:b" stream: read, and
 // written as "-v:a" (the kind the opening leaves). "-v:b" keeps every alignment; "-v:a" only 0
 // and 1, its reader taking any other as 0: such a value is written as 0 and counted as lost, so
