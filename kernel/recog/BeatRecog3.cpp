@@ -58,6 +58,9 @@ void BeatRecog3::setDefaults(BeatRecogParams& params, int version)
     params = BeatRecogParams();
     params.version = version;
     if (version >= 2) {
+        params.intervalExponent = 0.3;
+        params.intervalUnit = 0.5;
+        params.tempoPriorWeight = 0.05;
         params.beat1Weight = 1.5;
         params.midBarWeight = 1.4;
         params.beatMidWeight = 0.8;
@@ -135,9 +138,35 @@ void BeatRecog3::trackBeat(const BeatRecogParams& prm, const std::vector<double>
     const double wMax = std::max({prm.beat1Weight, prm.midBarWeight, 1.0});
     const double maxO = *std::max_element(O.begin(), O.end());
     const double maxD = *std::max_element(D.begin(), D.end());
-    const double onsetPart = prm.version == 1
-                                 ? maxO * (2.0 * prm.subBeatWeight + prm.beatMidWeight + 1.0) * wMax * double(n)
-                                 : maxO * (wMax + prm.beatMidWeight + 2.0 * prm.subBeatWeight);
+    // The interval's weight on a beat's onset score and its tempo preference,
+    // kept per interval up to dMax (the forced ticks' intervals may be longer).
+    const double unitTicks = prm.intervalUnit > 0.0 ? prm.intervalUnit / prm.tickLength : 1.0;
+    const auto intervalTermsOf = [&](int d, double& gain, double& prior) {
+        gain = prm.intervalExponent != 0.0 ? std::pow(double(d) / unitTicks, prm.intervalExponent) : 1.0;
+        prior = 0.0;
+        if (prm.tempoPriorWeight > 0.0) {
+            const double z =
+                std::log(60.0 / (double(d) * prm.tickLength) / prm.tempoPriorCentre) / prm.tempoPriorWidth;
+            prior = prm.tempoPriorWeight * maxO * double(d) / unitTicks * std::exp(-0.5 * z * z);
+        }
+    };
+    std::vector<double> gains(size_t(dMax) + 1), priors(size_t(dMax) + 1);
+    for (int d = 1; d <= dMax; ++d)
+        intervalTermsOf(d, gains[size_t(d)], priors[size_t(d)]);
+    const auto intervalTerms = [&](int d, double& gain, double& prior) {
+        if (d >= 1 && d <= dMax) {
+            gain = gains[size_t(d)];
+            prior = priors[size_t(d)];
+        } else {
+            intervalTermsOf(d, gain, prior);
+        }
+    };
+    // The largest onset score of a beat; an interval is at most n ticks.
+    const double onsetPart =
+        (prm.version == 1 ? maxO * (2.0 * prm.subBeatWeight + prm.beatMidWeight + 1.0) * wMax * double(n)
+                          : maxO * (wMax + prm.beatMidWeight + 2.0 * prm.subBeatWeight) *
+                                std::max(1.0, std::pow(double(n) / unitTicks, prm.intervalExponent))) +
+        prm.tempoPriorWeight * maxO * std::max(1.0, double(n) / unitTicks);
     const double P = 2.0 * double(n) * (double(n) * prm.distFunc(1.0, lo, hi) * maxD + onsetPart) + 1.0;
     const double bonus = (4.0 * double(n) + 1.0) * P;
     const double minusInf = -4.0 * double(n) * P;
@@ -179,6 +208,8 @@ void BeatRecog3::trackBeat(const BeatRecogParams& prm, const std::vector<double>
             }
             const int mid = (prev + t) / 2;
             const int e = std::min(d, t);
+            double intervalGain, intervalPrior;
+            intervalTerms(d, intervalGain, intervalPrior);
             for (int k = 0; k < timeNum; ++k) {
                 const int kp = BeatRecog3_modPos(k - 1, timeNum);
                 if (ct == -1 || (ct == -2 && k == 0))
@@ -206,8 +237,7 @@ void BeatRecog3::trackBeat(const BeatRecogParams& prm, const std::vector<double>
                     if (q3 >= 0 && mid >= 0)
                         o += prm.subBeatWeight * std::min({O[size_t(t)], O[size_t(mid)], O[size_t(q3)]});
                 }
-                if (prm.version == 1)
-                    o *= std::pow(double(d), 0.33);
+                o = o * intervalGain + intervalPrior;
                 const double ds = double(e) * D[size_t(t)];
                 const int bct = Bc[size_t(t)];
 

@@ -23,6 +23,19 @@ struct BeatRecogParams {
     double beatMidWeight = 0.5;
     // Weight of the quarter points of the beat interval (used when > 0).
     double subBeatWeight = 0.0;
+    // A beat's onset score is multiplied by (d / u)^intervalExponent, d the
+    // beat's interval and u intervalUnit seconds (0: one tick), so that the
+    // extra beats of twice the tempo do not outscore the slower tempo.
+    double intervalExponent = 0.33;
+    double intervalUnit = 0.0;
+    // A smooth preference for the usual written tempi, added to a beat's onset
+    // score: tempoPriorWeight * max(O) * d / u * exp(-(ln(tempo / centre) /
+    // width)^2 / 2), tempo = 60 / d seconds. It grows with the interval, so
+    // over a piece it sums to the same at every tempo but for the bell, which
+    // never rules a tempo out. 0: none.
+    double tempoPriorWeight = 0.0;
+    double tempoPriorCentre = 95.0;
+    double tempoPriorWidth = 0.3;
     // Weight of the ratio between consecutive beat intervals.
     DistFunc distFunc;
     // Tempo range in beats per minute.
@@ -60,7 +73,9 @@ public:
     // [lo, hi] (0 for x = 1); x outside [lo, hi] is fatal.
     static double distFunc1(double x, double lo, double hi);
     // Fills the settings of scoring variant version (tempo 50 .. 200, 4
-    // beats, 0.01 s ticks, one tick).
+    // beats, 0.01 s ticks, one tick). Version 1 weights a beat's onset score
+    // by its interval in ticks^0.33; version 2 by (its interval / 0.5 s)^0.3,
+    // with the tempo preference around 95 beats per minute.
     static void setDefaults(BeatRecogParams& params, int version);
 
     static void trackBeat(const BeatRecogParams& params, const std::vector<double>& O, const std::vector<double>& D,

@@ -108,11 +108,12 @@ public:
     // scaled so that the strongest peak is networkOnsetPeak times the mean
     // distance measure. All zero without a peak or without a distance.
     // The peak factor was chosen on rendered pieces at known tempi: from about
-    // 6 to 60 the tracker keeps to the onsets; towards 6 more slow pieces get
-    // their own tempo instead of twice it, at the price of beats laid beside
-    // the onsets; far above 60 it chases every onset.
+    // 6 to 60 the tracker keeps to the onsets, far above 60 it chases every
+    // onset. With the interval weight and the tempo preference of the
+    // tracker's version 2, 16 got the most tempi and beats right (4, 8 and 32
+    // fewer).
     static void calibrateNetworkOnsets(std::vector<double>& O, double distanceMean);
-    static constexpr double networkOnsetPeak = 8.0;
+    static constexpr double networkOnsetPeak = 16.0;
     static constexpr double networkOnsetExponent = 1.0;
 
 private:

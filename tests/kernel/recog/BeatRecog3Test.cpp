@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "../FatalTest.h"
@@ -52,6 +53,10 @@ TEST(BeatRecog3, Defaults)
     EXPECT_DOUBLE_EQ(p.maxDistRel, 1.6);
     BeatRecog3::setDefaults(p, 1);
     EXPECT_DOUBLE_EQ(p.beat1Weight, 1.15);
+    // Method 3's scoring: the interval in ticks^0.33, no tempo preference.
+    EXPECT_DOUBLE_EQ(p.intervalExponent, 0.33);
+    EXPECT_DOUBLE_EQ(p.intervalUnit, 0.0);
+    EXPECT_DOUBLE_EQ(p.tempoPriorWeight, 0.0);
     EXPECT_DOUBLE_EQ(p.subBeatWeight, 0.0);
     EXPECT_DOUBLE_EQ(p.tempoMax, 200.0);
 }
@@ -92,21 +97,67 @@ TEST(BeatRecog3, ClicksAt120BpmGiveBeatsHalfASecondApart)
 
 TEST(BeatRecog3, ForcedTicksAndForbiddenTicks)
 {
-    BeatRecog3Test_Input in = BeatRecog3Test_clicks(1200, 20, 50);
-    in.params.tempoMin = 60;
-    in.params.tempoMax = 180;
-    // A downbeat demanded on the click at 220, and no beat at 420.
-    in.C[220] = 0;
-    in.C[420] = -1;
+    // The demands outweigh every onset score, also the interval weight and
+    // the tempo preference of version 2.
+    for (int version : { 1, 2 }) {
+        BeatRecog3Test_Input in = BeatRecog3Test_clicks(1200, 20, 50);
+        BeatRecog3::setDefaults(in.params, version);
+        in.params.sampleCount = 1200;
+        in.params.tempoMin = 60;
+        in.params.tempoMax = 180;
+        // A downbeat demanded on the click at 220, no beat at 420 and some
+        // beat at 645, between two clicks.
+        in.C[220] = 0;
+        in.C[420] = -1;
+        in.C[645] = 4;
+        int first = 0, state = 0;
+        std::vector<int> beats;
+        BeatRecog3::trackBeat(in.params, in.O, in.D, in.C, in.Bc, first, beats, &state);
+        const auto it = std::find(beats.begin(), beats.end(), 220);
+        ASSERT_NE(it, beats.end()) << version;
+        const int index = int(it - beats.begin());
+        EXPECT_EQ((first + index) % 4, 0) << version; // a downbeat
+        EXPECT_EQ(std::find(beats.begin(), beats.end(), 420), beats.end()) << version;
+        EXPECT_NE(std::find(beats.begin(), beats.end(), 645), beats.end()) << version;
+        EXPECT_EQ(state, 2) << version;
+    }
+}
+
+TEST(BeatRecog3, SlowerOfTwoRelatedTempiWinsInVersion2)
+{
+    // 30 s at 72 beats per minute: accented beats and eighths of half their
+    // strength between them, which are also the beats of 144 per minute.
+    // Version 2 weights the onsets by the interval and prefers the usual
+    // tempi: it tracks the piece at 72, on the beats.
+    const int n = 1000; // 30 ms ticks
+    BeatRecog3Test_Input in(n);
+    const double beat = 60.0 / 72.0 / 0.03;
+    std::vector<int> beatTicks;
+    for (int k = 0; 5 + (k + 0.5) * beat < n - 1; ++k) {
+        const int t = int(std::lround(5 + k * beat));
+        beatTicks.push_back(t);
+        in.O[size_t(t)] = k % 4 == 0 ? 1.0 : 0.7;
+        in.O[size_t(std::lround(5 + (k + 0.5) * beat))] = 0.5;
+    }
+    BeatRecog3::setDefaults(in.params, 2);
+    in.params.sampleCount = n;
+    in.params.tickLength = 0.03;
     int first = 0, state = 0;
     std::vector<int> beats;
     BeatRecog3::trackBeat(in.params, in.O, in.D, in.C, in.Bc, first, beats, &state);
-    const auto it = std::find(beats.begin(), beats.end(), 220);
-    ASSERT_NE(it, beats.end());
-    const int index = int(it - beats.begin());
-    EXPECT_EQ((first + index) % 4, 0); // a downbeat
-    EXPECT_EQ(std::find(beats.begin(), beats.end(), 420), beats.end());
-    EXPECT_EQ(state, 2);
+    ASSERT_GE(beats.size(), 30u);
+    int onBeat = 0;
+    for (int b : beats)
+        if (std::find(beatTicks.begin(), beatTicks.end(), b) != beatTicks.end())
+            ++onBeat;
+    EXPECT_GE(onBeat, int(beats.size()) - 1);
+    EXPECT_LE(beats.size(), beatTicks.size() + 1);
+
+    // Without the interval weight and the preference the eighths make it 144.
+    in.params.intervalExponent = 0.0;
+    in.params.tempoPriorWeight = 0.0;
+    BeatRecog3::trackBeat(in.params, in.O, in.D, in.C, in.Bc, first, beats, &state);
+    EXPECT_GE(beats.size(), 2 * beatTicks.size() - 2);
 }
 
 TEST(BeatRecog3, EffOnCoarseGridFindsTheFineClicks)

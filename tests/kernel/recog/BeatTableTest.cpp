@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -266,6 +268,71 @@ TEST(BeatTable, NetworkOnsetsOfAnyScaleKeepTheBeats)
             EXPECT_GE(onBeat, t.beats.size() - 1) << "set " << set.isPop() << " scale " << scale;
             const double seconds = (t.beats.last().position - t.beats.first().position) * t.tickLength;
             EXPECT_NEAR(60.0 * (t.beats.size() - 1) / seconds, 120.0, 2.0) << "set " << set.isPop() << " scale " << scale;
+        }
+    }
+}
+
+TEST(BeatTable, NetworkMethodsKeepSlowMiddleAndFastPiecesAtTheirTempo)
+{
+    // Pieces of 30 s at one tempo each, as the networks' onset measure shows
+    // them: accented downbeats, weaker other beats and weaker eighths between
+    // them, so that a slow piece has as many onsets per second as a piece at
+    // twice its tempo. Methods 4 and 5 recognise the metre and track the beats
+    // as a transcription does; each piece keeps its own tempo (within 4 %,
+    // not twice or half of it) and the beats lie on the beat onsets.
+    // Not yet: a pop piece below about 80 per minute with eighths of a fifth
+    // of its beats' strength or more comes out at twice its tempo (the pop
+    // set's halfway weight of 0.4 gives the slower path too little of them).
+    struct Piece {
+        double bpm;
+        int set; // 1 classical, 2 pop
+        double eighth; // strength of the eighths between the beats
+    };
+    const Piece pieces[] = {
+        { 62.0, 1, 0.35 },  { 70.0, 2, 0.0 },  { 78.0, 1, 0.5 }, { 88.0, 2, 0.25 },  // slow
+        { 100.0, 1, 0.35 }, { 112.0, 2, 0.5 },  { 124.0, 1, 0.2 },                   // middle
+        { 140.0, 2, 0.2 },  { 156.0, 1, 0.2 },  { 172.0, 2, 0.0 },                   // fast
+    };
+    const double seconds = 30.0;
+    const int n = int(seconds * 100.0);
+    for (const Piece& piece : pieces) {
+        const RecogInstrSet set(piece.set, false, 1);
+        const double beat = 60.0 / piece.bpm;
+        std::vector<int> ticks, beatTicks;
+        std::vector<double> strengths;
+        for (int k = 0; 0.37 + k * beat < seconds - 0.3; ++k) {
+            const int tick = int(std::lround((0.37 + k * beat) * 100.0));
+            beatTicks.push_back(tick);
+            ticks.push_back(tick);
+            strengths.push_back(k % 4 == 0 ? 1.0 : (k % 4 == 2 ? 0.75 : 0.6));
+            if (piece.eighth > 0.0) {
+                ticks.push_back(int(std::lround((0.37 + (k + 0.5) * beat) * 100.0)));
+                strengths.push_back(piece.eighth);
+            }
+        }
+        ToneAreaData d;
+        BeatTableTest_clicks(d, n, {}, {});
+        OnsetValues2 v;
+        BeatTableTest_networkOnsets(v, set, n, ticks, strengths, 3.0);
+        for (int method : { 4, 5 }) {
+            BeatTable t;
+            t.init(n, 0.01, method, set);
+            t.recogMusicTime(&d, &v, method, set);
+            t.recogBeats(&d, &v, method, set);
+            const QString what = QStringLiteral("%1 bpm, set %2, method %3").arg(piece.bpm).arg(piece.set).arg(method);
+            EXPECT_EQ(t.musicTime, CMusicTime(4, 4)) << qPrintable(what);
+            ASSERT_GE(t.beats.size(), 2) << qPrintable(what);
+            std::vector<int> intervals;
+            for (int i = 1; i < t.beats.size(); ++i)
+                intervals.push_back(t.beats[i].position - t.beats[i - 1].position);
+            std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
+            const double tempo = 60.0 / (intervals[intervals.size() / 2] * t.tickLength);
+            EXPECT_NEAR(tempo / piece.bpm, 1.0, 0.04) << qPrintable(what) << ": " << tempo << " bpm";
+            int onBeat = 0;
+            for (const BeatInfo& b : qAsConst(t.beats))
+                if (std::any_of(beatTicks.begin(), beatTicks.end(), [&](int c) { return std::abs(c - b.position) <= 2; }))
+                    ++onBeat;
+            EXPECT_GE(onBeat, t.beats.size() - 2) << qPrintable(what);
         }
     }
 }
