@@ -9,10 +9,14 @@
 #               networks go to DIR/models, never into models/
 #   --data      where material, checkpoints and results go
 #               (default: build/onsetnet-data; never committed)
-#   --minutes   training time per network (default 70)
-#   --until     wall-clock end of the training (UTC), bounding --minutes
-# Interrupted runs resume: built pieces are kept and training continues from
-# its last checkpoint. Runs niced; torch threads: piano 2, the others 3 each.
+#   --minutes   training time per network (default 95), summed over resumed runs
+#   --until     wall-clock end of this run's training (UTC); a later run goes on
+# Interrupted runs resume: built pieces are kept (the material is made again
+# from its seeds) and training continues from its last checkpoint. The
+# checkpoints are kept in tools/onsetnet/checkpoints/<group>/ (committed), so a
+# training spread over several runs, on several machines, goes on where it
+# stopped; remove them to train from nothing. Runs niced; a third of the cores'
+# torch threads for each network.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -20,7 +24,7 @@ py=/usr/bin/python3   # Debian's Python with python3-torch and python3-numpy
 
 quick=""
 data="$root/build/onsetnet-data"
-minutes=70
+minutes=95
 until=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -48,11 +52,23 @@ echo "== material (training and validation pieces)"
 nice -n 10 "$py" "$here/build_material.py" --data "$data" --tool "$tool" --splits val,train --workers 6 $quick
 
 echo "== training (the held-out pieces are made alongside)"
+# group : channels : dilations of the time convolutions
+jobs=(piano:20:2,4,8,16 ensemble:20:2,4,8,16 pop:20:2,4,8,16)
+threads=$(( $(nproc) / 3 ))
+if [ "$threads" -lt 1 ]; then threads=1; fi
+kept="$here/checkpoints"
 pids=()
-for job in piano:2:16 ensemble:3:20 pop:3:20; do
-    IFS=: read -r group threads channels <<< "$job"
+for job in "${jobs[@]}"; do
+    IFS=: read -r group channels dilations <<< "$job"
+    run="$data/$group/run"
+    mkdir -p "$run"
+    if [ -z "$quick" ] && [ ! -f "$run/last.pt" ] && [ -f "$kept/$group/last.pt" ]; then
+        cp "$kept/$group/last.pt" "$kept/$group/best.pt" "$run/"
+        echo "$group: resuming from the kept checkpoint"
+    fi
     nice -n 10 "$py" "$here/train.py" --group "$group" --data "$data" --threads "$threads" \
-        --channels "$channels" --minutes "$minutes" "${until[@]}" $quick > "$data/train-$group.log" 2>&1 &
+        --channels "$channels" --dilations "$dilations" --minutes "$minutes" "${until[@]}" $quick \
+        > "$data/train-$group.log" 2>&1 &
     pids+=($!)
 done
 nice -n 15 "$py" "$here/build_material.py" --data "$data" --tool "$tool" --splits test --workers 2 $quick \
@@ -60,6 +76,13 @@ nice -n 15 "$py" "$here/build_material.py" --data "$data" --tool "$tool" --split
 for pid in "${pids[@]}"; do
     wait "$pid"
 done
+if [ -z "$quick" ]; then
+    for job in "${jobs[@]}"; do
+        group="${job%%:*}"
+        mkdir -p "$kept/$group"
+        cp "$data/$group/run/last.pt" "$data/$group/run/best.pt" "$kept/$group/"
+    done
+fi
 
 echo "== held-out figures"
 nice -n 10 "$py" "$here/evaluate.py" --data "$data"

@@ -4,8 +4,10 @@
     train.py --group piano --data /work/onsetnet-data --minutes 40
 
 Checkpoints go to <data>/<group>/run/ (last.pt every few minutes, best.pt at the
-best validation F-measure); a run started again resumes from last.pt until its
-time budget (minutes of training, summed over resumes) or step count is used up.
+best validation F-measure, with the weights only); a run started again resumes
+from last.pt until its time budget (minutes of training, summed over resumes) or
+step count is used up. The learning rate follows the budget, so a training spread
+over several runs (each stopped by --until) goes on where it stopped.
 """
 
 import argparse
@@ -123,7 +125,7 @@ def main(argv):
     ap.add_argument("--dilations", default=",".join(str(d) for d in on.DEFAULT_DILATIONS),
                     help="dilations of the time convolutions, e.g. 2,4,8,16 for a view of 32 samples either side")
     ap.add_argument("--eval-minutes", type=float, default=6.0)
-    ap.add_argument("--until", help="wall-clock end (HH:MM, UTC) that also bounds the training time")
+    ap.add_argument("--until", help="wall-clock end (HH:MM, UTC) of this run; the rest of the budget is left for a resumed run")
     ap.add_argument("--quick", action="store_true", help="a smoke run: few steps, no time budget")
     a = ap.parse_args(argv)
     if a.quick:
@@ -158,16 +160,22 @@ def main(argv):
         print("resumed at step %d (%.1f min)" % (state["step"], state["elapsed"] / 60), flush=True)
     rng = random.Random(1234 + state["step"])
     budget = a.minutes * 60.0
+    deadline = float("inf")
     if a.until:
         now = time.gmtime()
         hh, mm = (int(v) for v in a.until.split(":"))
         left = (hh * 3600 + mm * 60) - (now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec)
-        budget = min(budget, state["elapsed"] + max(0.0, left) * 0.92)
-    print("training budget %.1f min" % (budget / 60), flush=True)
+        if left < 0:
+            left += 24 * 3600
+        # the final validation and save come after the last step
+        deadline = time.time() + max(0.0, left - 180.0)
+    print("training budget %.1f min, %.1f used" % (budget / 60, state["elapsed"] / 60), flush=True)
 
-    def save(path, extra=None):
-        ck = {"model": model.state_dict(), "opt": opt.state_dict(), "state": state,
+    def save(path, extra=None, with_optimiser=True):
+        ck = {"model": model.state_dict(), "state": state,
               "channels": a.channels, "dilations": list(dilations), "group": a.group}
+        if with_optimiser:
+            ck["opt"] = opt.state_dict()
         if extra:
             ck.update(extra)
         torch.save(ck, path + ".tmp")
@@ -183,13 +191,14 @@ def main(argv):
               flush=True)
         if score > state["best_f"]:
             state["best_f"] = score
-            save(os.path.join(run, "best.pt"), {"thresholds": {e: t for e, (t, _f) in best.items()}})
+            save(os.path.join(run, "best.pt"), {"thresholds": {e: t for e, (t, _f) in best.items()}},
+                 with_optimiser=False)
         return f_all
 
     model.train()
     t_save = t_eval = time.time()
     t_prev = time.time()
-    while state["step"] < a.max_steps and state["elapsed"] < budget:
+    while state["step"] < a.max_steps and state["elapsed"] < budget and time.time() < deadline:
         frac = min(1.0, state["elapsed"] / budget) if not a.quick else state["step"] / a.max_steps
         for g in opt.param_groups:
             g["lr"] = a.lr * max(0.03, 0.5 * (1 + math.cos(math.pi * frac)))
