@@ -36,6 +36,8 @@ PACKAGES=(
     fluidsynth fluid-soundfont-gm libfluidsynth-dev timgm6mb-soundfont
     # the MusicXML script's tests: Python itself and the well-formedness check
     python3 libxml2-utils
+    # renders the icons' PNGs (tools/icons/make_icons.py and its tests)
+    librsvg2-bin
     # yardstick of the FFT benchmark (not linked into the program)
     libfftw3-dev
     # encoders the audio reader tests use to make their MP3 and WMA files

@@ -655,10 +655,6 @@ def write_zoreduv_icons(root):
               sorted("drawObj-%s.svg" % key for key in DRAW_OBJ_KEYS))
 
 
-def render_png(svg_path, png_path, size):
-    subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", png_path, svg_path], check=True)
-
-
 def write_file(path, data):
     """Writes beside the old file and replaces it only when complete."""
     tmp = path + ".part"
@@ -667,13 +663,29 @@ def write_file(path, data):
     os.replace(tmp, path)
 
 
-def render_png_file(svg_text, png_path, size, work_dir):
-    svg_path = os.path.join(work_dir, "render.svg")
-    with open(svg_path, "w") as f:
-        f.write(svg_text)
-    tmp = png_path + ".part"
-    render_png(svg_path, tmp, size)
-    os.replace(tmp, png_path)
+def render_pngs(jobs):
+    """Renders (svg text, PNG path, size) jobs, several rsvg-convert runs at a
+    time; each PNG replaces its old file only when complete."""
+    with tempfile.TemporaryDirectory() as work:
+        commands = []
+        for i, (svg_text, png_path, size) in enumerate(jobs):
+            svg_path = os.path.join(work, "%d.svg" % i)
+            with open(svg_path, "w") as f:
+                f.write(svg_text)
+            commands.append((["rsvg-convert", "-w", str(size), "-h", str(size), "-o", png_path + ".part", svg_path],
+                             png_path))
+        width = max(1, min(8, len(os.sched_getaffinity(0))))
+        running = []
+        while commands or running:
+            while commands and len(running) < width:
+                args, png_path = commands.pop(0)
+                running.append((subprocess.Popen(args), args, png_path))
+            process, args, png_path = running.pop(0)
+            if process.wait() != 0:
+                for other, _, _ in running:
+                    other.wait()
+                raise subprocess.CalledProcessError(process.returncode, args)
+            os.replace(png_path + ".part", png_path)
 
 
 def check_drawings():
@@ -696,11 +708,9 @@ def write_all(root):
         body = svg(PROGRAM_ICON) if name == "ondivoKit" else drawing(name)
         file_name = SOURCE_NAMES.get(name + ".svg", name + ".svg")
         write_file(os.path.join(gui_dir, file_name), body)
-    with tempfile.TemporaryDirectory() as work:
-        for size in PROGRAM_SIZES:
-            render_png_file(svg(PROGRAM_ICON), os.path.join(gui_dir, "ondivoKit_%d.png" % size), size, work)
-        for name in INCLUDE_ICONS:
-            render_png_file(svg(include_body(name, "#000000")), os.path.join(incl_dir, name + ".png"), 16, work)
+    render_pngs([(svg(PROGRAM_ICON), os.path.join(gui_dir, "ondivoKit_%d.png" % size), size) for size in PROGRAM_SIZES]
+                + [(svg(include_body(name, "#000000")), os.path.join(incl_dir, name + ".png"), 16)
+                   for name in INCLUDE_ICONS])
     sources = {v: k for k, v in SOURCE_NAMES.items()}
     write_qrc(os.path.join(root, "gui", "guiIcons.qrc"), "/gui", "icons", sorted(sources.get(n, n) for n in gui_files()))
     write_qrc(os.path.join(root, "include", "includeIcons.qrc"), "/include", "icons",
@@ -757,10 +767,8 @@ def write_letter_boxes(out_dir):
     os.makedirs(os.path.join(out_dir, "include"), exist_ok=True)
     for name in GUI_ICONS:
         write_file(os.path.join(out_dir, "gui", name + ".svg"), letter_box(name))
-    with tempfile.TemporaryDirectory() as work:
-        for name in INCLUDE_ICONS:
-            render_png_file(svg(include_letters(name, "#000000")), os.path.join(out_dir, "include", name + ".png"),
-                            16, work)
+    render_pngs([(svg(include_letters(name, "#000000")), os.path.join(out_dir, "include", name + ".png"), 16)
+                 for name in INCLUDE_ICONS])
 
 
 def main(argv):
