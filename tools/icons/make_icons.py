@@ -157,15 +157,14 @@ def gui_drawings(c):
                   + '<path d="M5 7.5h6M5 10h6M5 12.5h4" %s/>' % stroke(c, 1)),
         "directionH": '<path d="M1.5 8h13M4.5 5L1.5 8l3 3M11.5 5l3 3-3 3" %s/>' % stroke(c, 1.5),
         "directionV": '<path d="M8 1.5v13M5 4.5l3-3 3 3M5 11.5l3 3 3-3" %s/>' % stroke(c, 1.5),
-        "harmonies": (staff_lines(c, [3.5, 7.5, 11.5], 0.5, 15.5, 0.6, "0.6")
-                      + "".join(note_at(c, 7, y, False, 0, 2.3, 1.6) for y in (13.5, 9.5, 5.5))
-                      + '<path d="M9 13.3V1" %s/>' % stroke(c, 1.1)),
+        "harmonies": ("".join(note_at(c, 6.5, y, False, 0, 2.6, 1.7) for y in (13.5, 9.4, 5.3))
+                      + '<path d="M8.8 13.2V0.8" %s/>' % stroke(c, 1.2)),
         "logoZovadavSoftware": ('<circle cx="8" cy="8" r="6.8" %s/>' % stroke(c, 1.3)
                                 + '<path d="M4.5 5h6.5L5 11h6.5" %s/>' % stroke(c, 1.5, ' stroke-linejoin="round"')
                                 + '<path d="M2.5 8q1.5-2 3 0M10.5 8q1.5 2 3 0" %s/>' % stroke(c, 0.9)),
-        "pageCols1": page + '<path d="M5 6h6M5 8h6M5 10h6M5 12h6" %s/>' % stroke(c, 1),
-        "pageCols2": page + '<path d="M4.8 6h2.6M4.8 8h2.6M4.8 10h2.6M4.8 12h2.6M8.6 6h2.6M8.6 8h2.6M8.6 10h2.6' \
-                            'M8.6 12h2.6" %s/>' % stroke(c, 1),
+        "pageCols1": page + '<path d="M5 6h6M5 8.75h6M5 11.5h6" %s/>' % stroke(c, 1),
+        "pageCols2": page + '<path d="M4.8 6h2.4M4.8 8.75h2.4M4.8 11.5h2.4M8.8 6h2.4M8.8 8.75h2.4M8.8 11.5h2.4" %s/>' \
+                            % stroke(c, 1),
         "pitchShiftUp": note_at(c, 5, 11.5, True, 9) + arrow_v(c, 12.5, 14, 2),
         "pitchShiftDown": note_at(c, 5, 11.5, True, 9) + arrow_v(c, 12.5, 2, 14),
         "pitchShiftOctUp": note_at(c, 5, 11.5, True, 9) + arrow_v(c, 12.5, 14, 2, 2),
@@ -207,7 +206,7 @@ def gui_drawings(c):
                                 + '<path d="M14.5 3L5.5 8l9 5z" fill="%s"/>' % c),
         "soundTest": ('<path d="M1 3l7 4.5L1 12z" fill="%s"/>' % c + note_at(c, 11.5, 12.5, True, 11)
                       + '<path d="M13.8 1.5q1.5 1 1 3" %s/>' % stroke(c, 1)),
-        "soundWave": '<path d="M1 7v2M3 5v6M5 2v12M7 4v8M9 6v4M11 3v10M13 5.5v5M15 7v2" %s/>' % stroke(c, 1.2),
+        "soundWave": '<path d="M1.5 6.5v3M4 4v8M6.5 1.5v13M9 5v6M11.5 2.5v11M14 6v4" %s/>' % stroke(c, 1.3),
         "specCarpet": ('<rect x="0.5" y="0.5" width="15" height="15" %s/>' % stroke(c, 1)
                        + "".join('<rect x="%g" y="%g" width="3.2" height="3.2" fill="%s" fill-opacity="%s"/>' % (
                            1.5 + 3.3 * (i % 4), 1.5 + 3.3 * (i // 4), c, SPEC_LEVELS[i]) for i in range(16))),
@@ -233,10 +232,10 @@ def gui_drawings(c):
         "toneFilter": (boxes(c, [(1, 0.5, 4, 2.2), (6, 0.5, 4, 2.2), (11, 0.5, 4, 2.2)]) + funnel(c, 4.5)),
         "toneJoin": (boxes(c, [(1, 2, 6, 3), (9, 2, 6, 3), (1, 11.5, 14, 3)])
                      + '<path d="M8 5.5v4.5M6 8l2 2 2-2" %s/>' % stroke(c, 1.2)),
-        "toneQuant": ('<path d="M2 0.5v15M8 0.5v15M14 0.5v15" %s stroke-dasharray="1.5 1"/>' % stroke(c, 0.8)
-                      + '<rect x="4" y="2" width="7" height="3.5" %s/>' % stroke(c, 1)
-                      + '<path d="M4 7.5L2.8 9.5M11 7.5L8.8 9.5" %s/>' % stroke(c, 1)
-                      + boxes(c, [(2, 11, 6, 3.5)])),
+        "toneQuant": ('<path d="M2.5 0.5v15M13.5 0.5v15" %s stroke-dasharray="1.5 1"/>' % stroke(c, 0.9)
+                      + '<rect x="5" y="1.5" width="6.5" height="3" %s/>' % stroke(c, 1)
+                      + '<path d="M8.2 5.5v3.5M6.5 7.5l1.7 1.7 1.7-1.7" %s/>' % stroke(c, 1.1)
+                      + boxes(c, [(2.5, 11, 11, 3.5)])),
         "transpose": (staff_lines(c, [3, 8, 13], 0.5, 9.5, 0.6, "0.6") + note_at(c, 4.5, 8.5, True, 7.5)
                       + '<path d="M12.8 1.5v13M10.4 4l2.4-2.5L15.2 4M10.4 12l2.4 2.5 2.4-2.5" %s/>' % stroke(c, 1.4)),
         "transposeUp": (staff_lines(c, [3, 8, 13], 0.5, 9.5, 0.6, "0.6") + note_at(c, 4.5, 8.5, True, 7.5)
