@@ -102,6 +102,12 @@ def framed(c, w=1, fill="#ffffff"):
     return 'fill="%s" stroke="%s" stroke-width="%s"' % (fill, c, w)
 
 
+def small_page(c, x, y, w):
+    """A page w wide and 6.5 high at (x, y), with two lines of content."""
+    return ('<rect x="%g" y="%g" width="%g" height="6.5" %s/>' % (x + 0.5, y + 0.5, w - 1, framed(c, 1))
+            + '<path d="M%g %gh%gM%g %gh%g" %s/>' % (x + 2, y + 2.8, w - 4, x + 2, y + 4.8, w - 4, stroke(c, 0.8)))
+
+
 def gear(c):
     teeth = "".join('<rect x="6.9" y="0.8" width="2.2" height="3.2" fill="%s" transform="rotate(%d 8 8)"/>'
                     % (c, a) for a in range(0, 360, 45))
@@ -136,7 +142,6 @@ SPEC_LEVELS = [0.25, 0.6, 0.9, 0.4, 0.8, 0.35, 0.55, 1.0, 0.3, 0.95, 0.5, 0.2, 0
 
 def gui_drawings(c):
     """Drawings of the program's own icons (without the generic ones above)."""
-    page = '<path d="M3 1.5h7l3 3v10H3z" %s/>' % stroke(c, 1)
     return {
         "beat": ('<path d="M2.5 2v12M13.5 2v12" %s/>' % stroke(c, 1.6)
                  + '<path d="M5.5 6v4M8 6v4M10.5 6v4" %s/>' % stroke(c, 1.1)),
@@ -162,9 +167,9 @@ def gui_drawings(c):
         "logoZovadavSoftware": ('<circle cx="8" cy="8" r="6.8" %s/>' % stroke(c, 1.3)
                                 + '<path d="M4.5 5h6.5L5 11h6.5" %s/>' % stroke(c, 1.5, ' stroke-linejoin="round"')
                                 + '<path d="M2.5 8q1.5-2 3 0M10.5 8q1.5 2 3 0" %s/>' % stroke(c, 0.9)),
-        "pageCols1": page + '<path d="M5 6h6M5 8.75h6M5 11.5h6" %s/>' % stroke(c, 1),
-        "pageCols2": page + '<path d="M4.8 6h2.4M4.8 8.75h2.4M4.8 11.5h2.4M8.8 6h2.4M8.8 8.75h2.4M8.8 11.5h2.4" %s/>' \
-                            % stroke(c, 1),
+        # the score view's page layouts: all pages one below the other, or in two columns
+        "pageCols1": "".join(small_page(c, 3.5, y, 9) for y in (0.5, 8.5)),
+        "pageCols2": "".join(small_page(c, x, y, 7) for y in (0.5, 8.5) for x in (0.5, 8.5)),
         "pitchShiftUp": note_at(c, 5, 11.5, True, 9) + arrow_v(c, 12.5, 14, 2),
         "pitchShiftDown": note_at(c, 5, 11.5, True, 9) + arrow_v(c, 12.5, 2, 14),
         "pitchShiftOctUp": note_at(c, 5, 11.5, True, 9) + arrow_v(c, 12.5, 14, 2, 2),
