@@ -137,7 +137,7 @@ def funnel(c, top=2.5):
     return '<path d="M1.5 %gh13l-5 5.5v5l-3 1.5v-6.5z" %s/>' % (top, stroke(c, 1.3, ' stroke-linejoin="round"'))
 
 
-SPEC_LEVELS = [0.25, 0.6, 0.9, 0.4, 0.8, 0.35, 0.55, 1.0, 0.3, 0.95, 0.5, 0.2, 0.7, 0.45, 0.15, 0.85]
+CARPET_LEVELS = [0.25, 0.6, 0.9, 0.4, 0.8, 0.35, 0.55, 1.0, 0.3, 0.95, 0.5, 0.2, 0.7, 0.45, 0.15, 0.85]
 
 
 def gui_drawings(c):
@@ -214,7 +214,7 @@ def gui_drawings(c):
         "soundWave": '<path d="M1.5 6.5v3M4 4v8M6.5 1.5v13M9 5v6M11.5 2.5v11M14 6v4" %s/>' % stroke(c, 1.3),
         "specCarpet": ('<rect x="0.5" y="0.5" width="15" height="15" %s/>' % stroke(c, 1)
                        + "".join('<rect x="%g" y="%g" width="3.2" height="3.2" fill="%s" fill-opacity="%s"/>' % (
-                           1.5 + 3.3 * (i % 4), 1.5 + 3.3 * (i // 4), c, SPEC_LEVELS[i]) for i in range(16))),
+                           1.5 + 3.3 * (i % 4), 1.5 + 3.3 * (i // 4), c, CARPET_LEVELS[i]) for i in range(16))),
         "staffInsertAbove": (staff_lines(c, [8, 10.5, 13, 15.5], 1, 15, 0.8)
                              + '<path d="M8 0.8v5.4M5.3 3.5h5.4" %s/>' % stroke(c, 1.6)),
         "staffInsertBelow": (staff_lines(c, [0.5, 3, 5.5, 8], 1, 15, 0.8)
@@ -331,10 +331,10 @@ class MissingDrawing(Exception):
 
 
 def letter_box(name):
-    """The stand-in drawing a name without a drawing of its own would get:
-    for the program's icons a rounded frame with the name's initial letters,
-    for the shared include icons (and their "incl-" copies) the name's
-    letters alone. The tests make sure no committed icon looks like this."""
+    """The letter stand-in of a name: for the program's icons a rounded frame
+    with the name's initial letters, for the shared include icons (and their
+    "incl-" copies) letters of the name alone. No icon is drawn like this;
+    the tests compare every registered icon with it."""
     if name.startswith("incl-"):
         return svg(include_letters(name[len("incl-"):], "#000000"))
     c = colour_for(name)
