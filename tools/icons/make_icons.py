@@ -439,9 +439,9 @@ def clef(kind, c):
 
 def rest(value, c):
     if value == 0:
-        # the whole-bar rest: a thick bar between two short strokes
-        return ('<path d="M1.5 5v6M14.5 5v6" %s/>' % stroke(c, 1.1)
-                + '<rect x="1.5" y="6.5" width="13" height="3" fill="%s"/>' % c)
+        # no rest: a small quarter rest, crossed out
+        return ('<g transform="translate(2.4 2.4) scale(0.7)">%s</g>' % rest(4, c)
+                + '<circle cx="8" cy="8" r="6.9" %s/><path d="M3.1 3.1l9.8 9.8" %s/>' % (stroke(c, 1.2), stroke(c, 1.2)))
     if value == 1:
         return staff_lines(c, [5], 1.5, 14.5, 0.9) + '<rect x="4.5" y="5" width="7" height="3.2" fill="%s"/>' % c
     if value == 2:
@@ -643,7 +643,7 @@ def draw_obj_body(key, c):
     if key == "svg":
         return ('<rect x="1.5" y="2.5" width="13" height="11" %s/>' % s
                 + '<path d="M3.5 11.5l3-6 2.5 4 3.5-5" %s/>' % s)
-    raise ValueError(key)
+    raise MissingDrawing("drawObj-" + key)
 
 
 DRAW_OBJ_KEYS = """group transp metafile c2text rtf rect roundrect circle ellipse line poly wavy slur notelines
