@@ -189,6 +189,7 @@ TEST(IconGenerator, StopsOnANameWithoutADrawingBeforeWritingAnything)
         {"INCLUDE_ICONS = \"\"\"accept ", "musicClefSoprano", "include/icons/accept.png"},
         {"INCLUDE_ICONS = \"\"\"accept ", "musicRest64", "include/icons/accept.png"},
         {"INCLUDE_ICONS = \"\"\"accept ", "musicKeySh7", "include/icons/accept.png"},
+        {"DRAW_OBJ_KEYS = \"\"\"group ", "hologram", "gui/icons/add.svg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +203,7 @@ TEST(IconGenerator, StopsOnANameWithoutADrawingBeforeWritingAnything)
         EXPECT_TRUE(r.output.contains(QStringLiteral("no drawing for the icon")) && r.output.contains(QLatin1String(c.name)))
             << r.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(root.filePath(QLatin1String(c.written))));
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("zoreduv/icons"))));
     }
 }
 

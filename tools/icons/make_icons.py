@@ -653,8 +653,9 @@ cresc decresc volta bracket guitar trill octaveclef pixmap svg""".split()
 def write_zoreduv_icons(root):
     folder = os.path.join(root, "zoreduv", "icons")
     os.makedirs(folder, exist_ok=True)
-    for key in DRAW_OBJ_KEYS:
-        write_file(os.path.join(folder, "drawObj-%s.svg" % key), svg(draw_obj_body(key, GRAY)))
+    bodies = [(key, svg(draw_obj_body(key, GRAY))) for key in DRAW_OBJ_KEYS]  # all drawn before any is written
+    for key, body in bodies:
+        write_file(os.path.join(folder, "drawObj-%s.svg" % key), body)
     write_qrc(os.path.join(root, "zoreduv", "zoreduvIcons.qrc"), "/zoreduv", "icons",
               sorted("drawObj-%s.svg" % key for key in DRAW_OBJ_KEYS))
 
@@ -699,6 +700,8 @@ def check_drawings():
             drawing(name)
     for name in INCLUDE_ICONS:
         include_body(name, "#000000")
+    for key in DRAW_OBJ_KEYS:
+        draw_obj_body(key, GRAY)
 
 
 def write_all(root):
