@@ -1357,8 +1357,10 @@ class Writer:
             _sub(direction, "staff", staff)
 
     def _write_directions_before(self, parent, ev, staff):
-        """The marks of an event written as directions in front of it."""
-        for mark in getattr(ev, "marks", []):
+        """The marks of an event written as directions in front of it. The
+        import puts each mark it reads before those read earlier: the marks
+        go out last one first, so that they come back in their order."""
+        for mark in reversed(getattr(ev, "marks", [])):
             kind = mark.kind
             if kind in ("dynamics", "words", "metronome", "segno", "coda", "pedal-start", "pedal-stop",
                         "wedge", "octave"):
@@ -1472,17 +1474,17 @@ class Writer:
                     if mark.kind == "slur":
                         _sub(notations(), "slur", type="stop", number=self._number(mark))
                         self._release(mark)
-                for mark in marks:
-                    if mark.kind == "slur":
-                        _sub(notations(), "slur", type="start", number=self._number(mark),
-                             placement="above" if mark.above else "below")
                 articulations = [_ARTICULATIONS[a] for a in getattr(ev, "articulations", []) if a in _ARTICULATIONS]
                 if articulations:
                     a = _sub(notations(), "articulations")
                     for name in articulations:
                         _sub(a, name)
-                for mark in marks:
-                    if mark.kind == "trill":
+                # Last one first, as the directions.
+                for mark in reversed(marks):
+                    if mark.kind == "slur":
+                        _sub(notations(), "slur", type="start", number=self._number(mark),
+                             placement="above" if mark.above else "below")
+                    elif mark.kind == "trill":
                         _sub(_sub(notations(), "ornaments"), "trill-mark")
                     elif mark.kind in ("fermata", "fermata-inverted"):
                         _sub(notations(), "fermata", type="inverted" if mark.kind.endswith("inverted") else "upright")

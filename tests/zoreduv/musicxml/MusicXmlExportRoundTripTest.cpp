@@ -17,7 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
+#include <QDomDocument>
 
 #include <gtest/gtest.h>
 
@@ -43,41 +43,52 @@ bool isBookkeeping(const QString& name)
     return names.contains(name);
 }
 
-// The score file's content beyond the placement, one line per element:
-// its path of names, its other attributes and its text.
+// The content of element and everything below it beyond the placement, one
+// line per element: the last names of its path, its other attributes and its
+// text. The drawing objects of a note are a set: their order says nothing.
+void contentOf(const QDomElement& element, QStringList path, QStringList& out)
+{
+    const QString name = element.tagName();
+    if (isBookkeeping(name))
+        return;
+    path << name;
+    QStringList attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomAttr a = map.item(i).toAttr();
+        if (!isPlacement(a.name()))
+            attributes << QStringLiteral("%1=%2").arg(a.name(), a.value());
+    }
+    attributes.sort();
+    QString line = path.mid(qMax(0, path.size() - 3)).join(QLatin1Char('/'));
+    if (!attributes.isEmpty())
+        line += QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText() && !child.nodeValue().trimmed().isEmpty())
+            line += QStringLiteral(" \"%1\"").arg(child.nodeValue().trimmed());
+    }
+    out << line;
+    QStringList blocks;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        QStringList lines;
+        contentOf(child, path, lines);
+        if (name == QLatin1String("drawObjects"))
+            blocks << lines.join(QLatin1Char('\n'));
+        else
+            out << lines;
+    }
+    blocks.sort();
+    for (const QString& block : blocks)
+        out << block.split(QLatin1Char('\n'));
+}
+
 QStringList contentOf(const QByteArray& xml)
 {
+    QDomDocument document;
     QStringList out;
-    QStringList path;
-    int skipping = 0;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const QString name = reader.name().toString();
-            path << name;
-            if (skipping || isBookkeeping(name)) {
-                ++skipping;
-                continue;
-            }
-            QStringList attributes;
-            for (const QXmlStreamAttribute& a : reader.attributes()) {
-                if (!isPlacement(a.name().toString()))
-                    attributes << QStringLiteral("%1=%2").arg(a.name().toString(), a.value().toString());
-            }
-            attributes.sort();
-            QString line = path.mid(qMax(0, path.size() - 3)).join(QLatin1Char('/'));
-            if (!attributes.isEmpty())
-                line += QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
-            out << line;
-        } else if (reader.isEndElement()) {
-            path.removeLast();
-            if (skipping)
-                --skipping;
-        } else if (reader.isCharacters() && !reader.isWhitespace() && !skipping && !out.isEmpty()) {
-            out.last() += QStringLiteral(" \"%1\"").arg(reader.text().toString().trimmed());
-        }
-    }
+    if (!document.setContent(xml))
+        return { QStringLiteral("(no score XML)") };
+    contentOf(document.documentElement(), QStringList(), out);
     return out;
 }
 
