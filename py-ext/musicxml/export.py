@@ -248,6 +248,9 @@ def tuplet_ratio(tuplet):
     actual = 4 if tripartite and count == 2 else count
     if factor == 0 or factor == actual:
         return None
+    if actual == 4 and count == 2 and factor % 2 == 0:
+        # A duplet of dotted values: two notes in the time of three.
+        return 2, factor // 2
     return actual, factor
 
 
@@ -563,6 +566,8 @@ def marks_of_draw_objects(element):
                 mark = Mark("volta", first=_attr_int(child, "firstNumber", 1),
                             last=_attr_int(child, "lastNumber", _attr_int(child, "firstNumber", 1)),
                             all=_attr_bool(child, "allNumbers"), text=child.get("text"))
+            elif child.tag == "bracket" and child.get("number") is not None:
+                mark = Mark("tuplet", number=_attr_int(child, "number", 3))
             elif child.tag in ("octave", "ottava"):
                 mark = Mark("octave", shift=_attr_int(child, "octaves", _attr_int(child, "shift", 1)),
                             above=_attr_float(child, "y", -1.0) < 0)
@@ -713,6 +718,11 @@ def voice_events(note_objects):
             event.marks = marks_of_draw_objects(e)
             stem = e.find("stem")
             event.stem = stem.get("dir") if stem is not None else None
+            event.tremolo = _attr_int(stem, "tremoloBars", 0)
+            beam = e.find("beam")
+            event.split = beam is not None and beam.get("group") == "split"
+            event.small = _attr_bool(e.find("display"), "small")
+            event.shapes = [head.get("shape") for head in heads.findall("head")] if heads is not None else []
             articulation = e.find("articulation")
             event.articulations = (articulation.get("type") or "").split() if articulation is not None else []
             event.lyrics = lyrics_of_chord(e, hyphens)
@@ -1256,6 +1266,61 @@ def link_marks(events):
                 end.ends.append(mark)
 
 
+# Head shapes of the score and their MusicXML note heads (text, filled).
+_NOTEHEADS = {"diamond": ("diamond", None), "crossCircle": ("x", None), "crossDiamond": ("circle-x", None),
+              "triangle": ("triangle", None), "square": ("square", None), "none": ("none", None),
+              "openDiamond": ("diamond", "no"), "crossCircle2": ("circle-x", None),
+              "openTriangle": ("triangle", "no"), "openSquare": ("square", "no"), "thickCross": ("cross", None),
+              "slash": ("slash", None), "filledDiamond": ("diamond", "yes"), "filledTriangle": ("triangle", "yes"),
+              "filledSquare": ("square", "yes")}
+
+
+def _flags(ev):
+    return max(0, ev.step - 2) if ev.kind == "note" and ev.heads and not ev.grace and not ev.bars else 0
+
+
+def beam_marks(events):
+    """Per event index the beams of its note as {level: "begin" | "continue" |
+    "end" | "forward hook" | "backward hook"}: notes with flags are beamed
+    together until a note whose beam the score splits after it, a rest or a
+    note without flags."""
+    result = {}
+    group = []
+
+    def finish():
+        if len(group) >= 2:
+            for k, (index, ev) in enumerate(group):
+                flags = _flags(ev)
+                levels = {}
+                for level in range(1, flags + 1):
+                    before = k > 0 and _flags(group[k - 1][1]) >= level
+                    after = k + 1 < len(group) and _flags(group[k + 1][1]) >= level
+                    if before and after:
+                        levels[level] = "continue"
+                    elif before:
+                        levels[level] = "end"
+                    elif after:
+                        levels[level] = "begin"
+                    else:
+                        levels[level] = "backward hook" if k > 0 else "forward hook"
+                result[index] = levels
+        del group[:]
+
+    for index, ev in enumerate(events):
+        if ev.kind != "note":
+            continue
+        if ev.grace:
+            continue
+        if _flags(ev) == 0:
+            finish()
+            continue
+        group.append((index, ev))
+        if getattr(ev, "split", False):
+            finish()
+    finish()
+    return result
+
+
 class Writer:
     def __init__(self, root, instruments):
         self.root = root
@@ -1302,7 +1367,9 @@ class Writer:
         smallest = None
 
         def finish(complete):
-            if len(group) >= 2 and complete:
+            # The score draws a tuplet's number and bracket where it has the drawing object.
+            drawn = group and any(m.kind == "tuplet" for m in getattr(events[group[0]], "marks", []))
+            if len(group) >= 2 and complete and drawn:
                 marks[group[0]] = "start"
                 marks[group[-1]] = "stop"
 
@@ -1410,7 +1477,7 @@ class Writer:
                 self._finish_direction(direction, staff)
                 self._release(mark)
 
-    def _write_note(self, parent, ev, voice_number, tuplet_mark, staff):
+    def _write_note(self, parent, ev, voice_number, tuplet_mark, staff, beams=None):
         pitches = [h for h in ev.heads] if ev.kind == "note" else []
         chords = pitches if pitches else [None]
         marks = getattr(ev, "marks", [])
@@ -1420,7 +1487,12 @@ class Writer:
                 attributes["print-object"] = "no"
             note = ET.SubElement(parent, "note", attributes)
             if ev.grace:
-                _sub(note, "grace")
+                if getattr(ev, "tremolo", 0) == 1:
+                    _sub(note, "grace", slash="yes")
+                else:
+                    _sub(note, "grace")
+            elif getattr(ev, "small", False):
+                _sub(note, "cue")
             if i > 0:
                 _sub(note, "chord")
             if head is None:
@@ -1444,7 +1516,10 @@ class Writer:
                     _sub(note, "tie", type="start")
             _sub(note, "voice", voice_number)
             if not getattr(ev, "measure_rest", False):
-                _sub(note, "type", _TYPES.get(ev.step, "quarter"))
+                if getattr(ev, "small", False) and not ev.grace:
+                    _sub(note, "type", _TYPES.get(ev.step, "quarter"), size="cue")
+                else:
+                    _sub(note, "type", _TYPES.get(ev.step, "quarter"))
                 for _ in range(ev.dots):
                     _sub(note, "dot")
             if ev.ratio:
@@ -1453,8 +1528,18 @@ class Writer:
                 _sub(modification, "normal-notes", ev.ratio[1])
             if head is not None and getattr(ev, "stem", None) in ("up", "down"):
                 _sub(note, "stem", ev.stem)
+            shapes = getattr(ev, "shapes", [])
+            shape = shapes[i] if head is not None and i < len(shapes) else None
+            if shape in _NOTEHEADS:
+                text, filled = _NOTEHEADS[shape]
+                if filled is None:
+                    _sub(note, "notehead", text)
+                else:
+                    _sub(note, "notehead", text, filled=filled)
             if staff:
                 _sub(note, "staff", staff)
+            for number, kind in (beams or {}).items():
+                _sub(note, "beam", kind, number=number)
             n = None
 
             def notations():
@@ -1490,6 +1575,8 @@ class Writer:
                         _sub(notations(), "fermata", type="inverted" if mark.kind.endswith("inverted") else "upright")
                     elif mark.kind in ("up-bow", "down-bow"):
                         _sub(_sub(notations(), "technical"), mark.kind)
+                if getattr(ev, "tremolo", 0) > 0 and not ev.grace:
+                    _sub(_sub(notations(), "ornaments"), "tremolo", ev.tremolo, type="single")
                 for number, syllabic, text, extend in getattr(ev, "lyrics", []):
                     lyric = _sub(note, "lyric", number=number)
                     if text:
@@ -1752,6 +1839,7 @@ class Writer:
         when asked; answers the time the voice filled."""
         position = Fraction(0)
         marks = self._tuplet_marks(measure.events)
+        beams = beam_marks(measure.events)
         seen_music = False
         for i, ev in enumerate(measure.events):
             if ev.kind in ("clef", "key", "time"):
@@ -1776,7 +1864,7 @@ class Writer:
                     _sub(xml_measure, "forward").append(self._duration(ev.duration))
             else:
                 self._write_directions_before(xml_measure, ev, staff)
-                self._write_note(xml_measure, ev, voice_number, marks.get(i), staff)
+                self._write_note(xml_measure, ev, voice_number, marks.get(i), staff, beams.get(i))
                 self._write_directions_after(xml_measure, ev, staff)
             position += ev.duration
         return position
