@@ -1170,7 +1170,8 @@ def page_texts(root):
         if basic is not None and basic.get("firstPage") == "false":
             continue
         content = text.findtext("content") or ""
-        if not content.strip() or "$(" in content:
+        # Page numbers and other placeholders are the page's, not the piece's.
+        if not content.strip() or "#" in content or "$(" in content:
             continue
         font = text.find("font")
         out.append({"text": content, "x": _attr_float(text, "x", 0.0), "y": _attr_float(text, "y", 0.0),
@@ -1746,6 +1747,8 @@ class Writer:
         top = (height - margins[2]) * tenths
         largest = max((t["size"] for t in texts), default=0)
         composer_names = [c.text for c in identification.findall("creator") if c.get("type") == "composer"]
+        # The title's credit first.
+        texts.sort(key=lambda t: 0 if t["text"] == title and t["size"] == largest else 1)
         for t in texts:
             credit = _sub(score, "credit", page=1)
             if t["text"] == title and t["size"] == largest:

@@ -236,16 +236,23 @@ class TheMusic(ScriptTestCase):
 
     def test_chords_with_accidentals_dots_and_quintuplets(self):
         v = voice('<timeSign time="4/4" />', chord("1/4", "C5", ("E5", -1), ("G5", 1), dots=1),
-                  chord("1/8", "C5"), *[chord("1/8", "D5", tuplet=5) for _ in range(5)],
+                  chord("1/8", "C5"),
+                  # The first quintuplet draws its number and bracket, the second does not.
+                  chord("1/8", "D5", tuplet=5, extra='<drawObjects><drawObj><bracket orientation="up" number="5" />'
+                                                     '<basic noteRange="4" /></drawObj></drawObjects>'),
+                  *[chord("1/8", "D5", tuplet=5) for _ in range(4)],
+                  *[chord("1/8", "E5", tuplet=5) for _ in range(5)],
                   chord("1/8", "E5"), chord("1/8", "F5"))
         root = self.export(score([system(staff("S", v))]))
         measure = root.find("part/measure")
         self.assertEqual(self.notes(measure)[:3], ["C4:15.", "+Eb4:15.", "+G#4:15."])
-        quintuplet = [n for n in measure.findall("note") if n.find("time-modification") is not None]
-        self.assertEqual(len(quintuplet), 5)
+        quintuplet = [n for n in root.findall("part/measure/note") if n.find("time-modification") is not None]
+        self.assertEqual(len(quintuplet), 10)
         self.assertEqual({(n.findtext("time-modification/actual-notes"), n.findtext("time-modification/normal-notes"))
                           for n in quintuplet}, {("5", "4")})
-        self.assertEqual([t.get("type") for n in quintuplet for t in n.findall("notations/tuplet")], ["start", "stop"])
+        self.assertEqual([t.get("type") for n in quintuplet[:5] for t in n.findall("notations/tuplet")],
+                         ["start", "stop"])
+        self.assertEqual([t.get("type") for n in quintuplet[5:] for t in n.findall("notations/tuplet")], [])
         self.assertEqual(measure.findtext("attributes/divisions"), "10")
 
     def test_lyrics_with_syllables_extenders_and_two_verses(self):
@@ -290,10 +297,11 @@ class TheMusic(ScriptTestCase):
         root = self.export(score([system(staff("A", top), staff("B", bottom), tempo="60"), second, third],
                                  layouts=("A", "B")))
         first_part = root.find("part")
-        tempos = [(m.get("number"), d.find("sound").get("tempo")) for m in first_part.findall("measure")
-                  for d in m.findall("direction")]
+        # The tempo sounds without a drawn metronome mark, which the score does not show.
+        tempos = [(m.get("number"), d.get("tempo")) for m in first_part.findall("measure") for d in m.findall("sound")]
         self.assertEqual(tempos, [("1", "60"), ("2", "72.5"), ("4", "90")])
-        self.assertEqual(root.findall("part")[1].findall("measure/direction"), [])
+        self.assertEqual(root.findall("part/measure/direction"), [])
+        self.assertEqual(root.findall("part")[1].findall("measure/sound"), [])
 
     def test_staves_that_appear_in_only_some_systems(self):
         # "B" starts in the second system; "C" is missing from the second.
