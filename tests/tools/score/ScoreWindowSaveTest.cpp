@@ -69,12 +69,12 @@ struct OpenedFile
             return ::testing::AssertionFailure() << "the window did not become active";
         return ::testing::AssertionSuccess();
     }
-    // A rest typed at the first object: a change to save.
+    // A rest typed at the first note (after clef, key and metre): a change to save.
     void typeRest()
     {
         ZoreduvView* view = window->view();
         TSelection sel = view->selection();
-        sel.cursor = sel.anchor = TPos(0, 0, 0, 2, 0, 0, 0);
+        sel.cursor = sel.anchor = TPos(0, 0, 0, 3, 0, 0, 0);
         view->setSelection(sel, false, false);
         QTest::keyClick(view, Qt::Key_Space);
     }
