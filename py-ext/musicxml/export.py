@@ -532,7 +532,7 @@ def _mark_of_text(text_element):
         if len(content) > 4 and content[1:4] == '"="' and content[0] in _BEAT_UNIT_OF_GLYPH:
             return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above)
         simple = {"t": "trill", "u": "fermata", "k": "fermata-inverted", "Z": "up-bow", "Y": "down-bow",
-                  "y": "segno", "n": "coda", "a": "pedal-start", "b": "pedal-stop"}
+                  "y": "segno", "n": "coda", "a": "pedal-start", "b": "pedal-stop", "W": "measure-repeat"}
         if content in simple:
             return Mark(simple[content], above=above)
         return None
@@ -709,11 +709,14 @@ def voice_events(note_objects):
             events.append(Event("barline", type=e.get("type") or "single"))
         elif tag == "chord":
             event = _durational(e, "note")
+            event.forced = []
             heads = e.find("heads")
             if heads is not None:
                 for head in heads.findall("head"):
                     tie = head.find("tie")
                     event.heads.append((pitch_of_head(head), _attr_bool(tie, "end"), _attr_bool(tie, "begin")))
+                    alter = head.find("alter")
+                    event.forced.append(alter is not None and alter.get("display") == "force")
             event.harmonies = harmonies_of_draw_objects(e)
             event.marks = marks_of_draw_objects(e)
             stem = e.find("stem")
@@ -801,6 +804,11 @@ def split_measures(events, meter):
                                tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True)
                 single.duration = bar if bar else Fraction(1)
                 single.time = ev.time + k * single.duration
+                if k == 0 and ev.bars > 1:
+                    single.multi = ev.bars
+                # The rest's marks start at its first bar and end at its last.
+                single.marks = getattr(ev, "marks", []) if k == 0 else []
+                single.ends = getattr(ev, "ends", []) if k == ev.bars - 1 else []
                 current.events.append(single)
                 current.length += single.duration
                 close()
@@ -1267,6 +1275,8 @@ def link_marks(events):
                 end.ends.append(mark)
 
 
+_ACCIDENTALS = {-2: "flat-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}
+
 # Head shapes of the score and their MusicXML note heads (text, filled).
 _NOTEHEADS = {"diamond": ("diamond", None), "crossCircle": ("x", None), "crossDiamond": ("circle-x", None),
               "triangle": ("triangle", None), "square": ("square", None), "none": ("none", None),
@@ -1330,6 +1340,7 @@ class Writer:
         self.divisions = 1
         self.tempo_changes = tempo_changes(self.parts)
         self.numbers = {}
+        self.repeat_open = False
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -1523,6 +1534,9 @@ class Writer:
                     _sub(note, "type", _TYPES.get(ev.step, "quarter"))
                 for _ in range(ev.dots):
                     _sub(note, "dot")
+            forced = getattr(ev, "forced", [])
+            if head is not None and i < len(forced) and forced[i]:
+                _sub(note, "accidental", _ACCIDENTALS.get(head[0][1], "natural"))
             if ev.ratio:
                 modification = _sub(note, "time-modification")
                 _sub(modification, "actual-notes", ev.ratio[0])
@@ -1815,12 +1829,31 @@ class Writer:
                 clefs.append((s if several else None, written["clef"]))
             if "time" in written and meter is None:
                 meter = written["time"]
+        styles = []
+        for m in present:
+            for ev in m.events:
+                if getattr(ev, "multi", 0) > 1 and ("multiple-rest", ev.multi) not in styles:
+                    styles.append(("multiple-rest", ev.multi))
+                if any(mark.kind == "measure-repeat" for mark in getattr(ev, "marks", [])):
+                    if ("measure-repeat", "start") not in styles:
+                        styles.append(("measure-repeat", "start"))
+        if self.repeat_open and ("measure-repeat", "start") not in styles:
+            styles.append(("measure-repeat", "stop"))
+        self.repeat_open = ("measure-repeat", "start") in styles
         if several and keys and len(keys) == len(instrument.staves) and all(k[1] == keys[0][1] for k in keys):
             keys = [(None, keys[0][1])]
-        if index == 0 or keys or clefs or meter is not None:
-            self._write_attributes(xml_measure, index == 0, keys, meter, clefs,
-                                   staves=len(instrument.staves) if index == 0 and several else None,
-                                   instrument=instrument if index == 0 else None)
+        if index == 0 or keys or clefs or meter is not None or styles:
+            attributes = self._write_attributes(xml_measure, index == 0, keys, meter, clefs,
+                                                staves=len(instrument.staves) if index == 0 and several else None,
+                                                instrument=instrument if index == 0 else None)
+            for kind, value in styles:
+                style = _sub(attributes, "measure-style")
+                if kind == "multiple-rest":
+                    _sub(style, kind, value)
+                elif value == "start":
+                    _sub(style, kind, 1, type="start")
+                else:
+                    _sub(style, kind, type="stop")
         for k, (s, v, m) in enumerate(measures):
             voice_number = (s - 1) * 4 + v + 1 if several else v + 1
             if m:

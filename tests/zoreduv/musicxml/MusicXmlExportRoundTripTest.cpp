@@ -162,7 +162,10 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "header.musicxml",           // title and composer credits
         "directions.musicxml",       // slur, dynamics, wedge, words, tempo, articulations, repeats, volta
         "lyrics.musicxml",           // verses
-        "notes.musicxml",            // notes, chords, ties, tuplets
+        "notes.musicxml",            // notes, chords, ties, tuplets, grace and cue notes, note heads
+        "melody.musicxml",           // a melody with a pickup, names and the MIDI program
+        "rests.musicxml",            // rests of every kind
+        "fills.musicxml",            // voices that fill their bars with hidden rests
         "roundtrip/pickup.musicxml", // a short first bar
         "roundtrip/changes.musicxml", // metre and key changes in mid-piece
         "roundtrip/beams.musicxml",  // beams
