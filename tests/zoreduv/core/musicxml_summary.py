@@ -58,12 +58,19 @@ def load(path):
 _ORDER = {
     "score-partwise": ["work", "movement-number", "movement-title", "identification", "defaults", "credit",
                        "part-list", "part"],
-    "note": ["grace", "chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
+    "note": ["grace", "cue", "chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
              "time-modification", "stem", "notehead", "staff", "beam", "notations", "lyric"],
-    "attributes": ["divisions", "key", "time", "staves", "part-symbol", "instruments", "clef"],
+    "attributes": ["divisions", "key", "time", "staves", "part-symbol", "instruments", "clef", "staff-details",
+                   "transpose", "directive", "measure-style"],
     "harmony": ["root", "kind", "inversion", "bass", "degree"],
     "direction": ["direction-type", "offset", "voice", "staff", "sound"],
-    "barline": ["bar-style", "repeat"],
+    "barline": ["bar-style", "ending", "repeat"],
+    "score-part": ["identification", "part-name", "part-name-display", "part-abbreviation",
+                   "part-abbreviation-display", "group", "score-instrument", "midi-device", "midi-instrument"],
+    "part-group": ["group-name", "group-name-display", "group-abbreviation", "group-abbreviation-display",
+                   "group-symbol", "group-barline"],
+    "identification": ["creator", "rights", "encoding", "source", "relation", "miscellaneous"],
+    "credit": ["credit-type", "link", "bookmark", "credit-image", "credit-words", "credit-symbol"],
     "time": ["beats", "beat-type", "senza-misura"],
 }
 
