@@ -1002,7 +1002,10 @@ def part_groups(root, instruments):
     groups = []
     layouts = staff_layouts(root)
     named = set()
-    for a, b, symbol in brackets_of(root):
+    # The name of a group stands at its first staff; it names the widest
+    # group that starts there.
+    brackets = sorted(brackets_of(root), key=lambda g: (g[0], -g[1]))
+    for a, b, symbol in brackets:
         first = next((i for i, ins in enumerate(instruments) if ins.first_staff <= a <= ins.last_staff), None)
         last = next((i for i, ins in enumerate(instruments) if ins.first_staff <= b <= ins.last_staff), None)
         if first is None or last is None or last < first:
