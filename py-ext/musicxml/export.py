@@ -1382,11 +1382,12 @@ class Writer:
         smallest = None
 
         def finish(complete):
-            # The score draws a tuplet's number and bracket where it has the drawing object.
+            # The score draws a tuplet's number and bracket where it has the
+            # drawing object; elsewhere the tuplet shows neither.
             drawn = group and any(m.kind == "tuplet" for m in getattr(events[group[0]], "marks", []))
-            if len(group) >= 2 and complete and drawn:
-                marks[group[0]] = "start"
-                marks[group[-1]] = "stop"
+            if len(group) >= 2 and complete:
+                marks[group[0]] = ("start", drawn)
+                marks[group[-1]] = ("stop", drawn)
 
         for index, ev in enumerate(events):
             if ev.kind != "note" or ev.grace:
@@ -1572,7 +1573,11 @@ class Writer:
                 _sub(notations(), "tied", type="start")
             if i == 0:
                 if tuplet_mark:
-                    _sub(notations(), "tuplet", type=tuplet_mark)
+                    kind, drawn = tuplet_mark
+                    if drawn:
+                        _sub(notations(), "tuplet", type=kind, bracket="yes")
+                    else:
+                        _sub(notations(), "tuplet", type=kind, bracket="no", show_number="none")
                 for mark in getattr(ev, "ends", []):
                     if mark.kind == "slur":
                         _sub(notations(), "slur", type="stop", number=self._number(mark))

@@ -250,9 +250,9 @@ class TheMusic(ScriptTestCase):
         self.assertEqual(len(quintuplet), 10)
         self.assertEqual({(n.findtext("time-modification/actual-notes"), n.findtext("time-modification/normal-notes"))
                           for n in quintuplet}, {("5", "4")})
-        self.assertEqual([t.get("type") for n in quintuplet[:5] for t in n.findall("notations/tuplet")],
-                         ["start", "stop"])
-        self.assertEqual([t.get("type") for n in quintuplet[5:] for t in n.findall("notations/tuplet")], [])
+        self.assertEqual([(t.get("type"), t.get("bracket"), t.get("show-number"))
+                          for n in quintuplet for t in n.findall("notations/tuplet")],
+                         [("start", "yes", None), ("stop", "yes", None), ("start", "no", "none"), ("stop", "no", "none")])
         self.assertEqual(measure.findtext("attributes/divisions"), "10")
 
     def test_lyrics_with_syllables_extenders_and_two_verses(self):
