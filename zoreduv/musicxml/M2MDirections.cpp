@@ -314,6 +314,9 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
         } else if (mxIs(child, "tuplet")) {
             if (!mxAttrIs(child, "type", "start"))
                 continue;
+            // A tuplet shown without number and bracket draws nothing.
+            if (mxAttrIs(child, "show-number", "none") && mxAttrIs(child, "bracket", "no"))
+                continue;
             const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
             request.kind = DrawInfo::Bracket;
             const XmlNode actual = child.firstChild("tuplet-actual").firstChild("tuplet-number");
