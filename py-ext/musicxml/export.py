@@ -568,9 +568,10 @@ def marks_of_draw_objects(element):
                             all=_attr_bool(child, "allNumbers"), text=child.get("text"))
             elif child.tag == "bracket" and child.get("number") is not None:
                 mark = Mark("tuplet", number=_attr_int(child, "number", 3))
-            elif child.tag in ("octave", "ottava"):
-                mark = Mark("octave", shift=_attr_int(child, "octaves", _attr_int(child, "shift", 1)),
-                            above=_attr_float(child, "y", -1.0) < 0)
+            elif child.tag == "octaveClef":
+                # 1 an octave higher than written (8va), -1 lower (8vb), 2 and -2 two octaves.
+                octave = _attr_int(child, "octave", 1)
+                mark = Mark("octave", shift=octave, above=octave > 0)
             elif child.tag == "text":
                 mark = _mark_of_text(child)
             if mark is not None:
@@ -1473,8 +1474,9 @@ class Writer:
                     _sub(dtype, "wedge", type="diminuendo" if mark.decrescendo else "crescendo",
                          number=self._number(mark))
                 elif kind == "octave":
+                    # Notes sounding higher than written are shown shifted down.
                     size = 15 if abs(mark.shift) >= 2 else 8
-                    _sub(dtype, "octave-shift", type="down" if mark.above else "up", size=size,
+                    _sub(dtype, "octave-shift", type="down" if mark.shift > 0 else "up", size=size,
                          number=self._number(mark))
                 self._finish_direction(direction, staff)
 

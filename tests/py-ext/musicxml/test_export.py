@@ -327,6 +327,72 @@ class TheMusic(ScriptTestCase):
                          [["C2:3."], ["C2:3."], ["R:3"], ["D2:3."]])
 
 
+class TheMarks(ScriptTestCase):
+    def drawn(self, *objects, span=0):
+        """A drawObjects element with the objects, each spanning span objects."""
+        basic = '<basic noteRange="%d" />' % span if span else ""
+        return "<drawObjects>%s</drawObjects>" % "".join("<drawObj>%s%s</drawObj>" % (o, basic) for o in objects)
+
+    def test_octave_lines_slurs_and_wedges_start_and_end_at_their_notes(self):
+        cases = [
+            # (drawing object, what starts before the first note, what ends after the third)
+            ('<octaveClef octave="1" />', ("octave-shift", "down", "8"), ("octave-shift", "stop", "8")),
+            ('<octaveClef octave="-1" />', ("octave-shift", "up", "8"), ("octave-shift", "stop", "8")),
+            ('<octaveClef octave="2" />', ("octave-shift", "down", "15"), ("octave-shift", "stop", "15")),
+            ('<wedge x1="0" y1="4" x2="1" y2="4" decrescendo="true" />', ("wedge", "diminuendo", None),
+             ("wedge", "stop", None)),
+        ]
+        for drawn, start, stop in cases:
+            with self.subTest(drawn=drawn):
+                v = voice('<timeSign time="4/4" />', chord("1/4", "C5", extra=self.drawn(drawn, span=2)),
+                          chord("1/4", "D5"), chord("1/4", "E5"), chord("1/4", "F5"))
+                root = self.export(score([system(staff("S", v))]))
+                measure = root.find("part/measure")
+                order = [("note", n.findtext("pitch/step")) if n.tag == "note" else
+                         (n[0][0].tag, n[0][0].get("type"), n[0][0].get("size")) for n in measure
+                         if n.tag in ("note", "direction")]
+                self.assertEqual(order, [start, ("note", "C"), ("note", "D"), ("note", "E"), stop, ("note", "F")])
+
+    def test_a_slur_dynamics_words_and_articulations(self):
+        first = chord("1/4", "C5", extra=self.drawn(
+            '<slur x1="0" y1="-3" x2="1" y2="-3" x3="0" y3="-4" x4="1" y4="-4" />', span=1)
+            + '<articulation type="staccato tenuto" />')
+        second = chord("1/4", "D5", extra=self.drawn(
+            '<text x="0" y="4.5"><font face="zovadav3" height="18" /><content>j</content></text>',
+            '<text x="0" y="-3.5"><font face="Times New Roman" height="10" italic="true" /><content>dolce</content></text>'))
+        v = voice('<timeSign time="2/4" />', first, second)
+        root = self.export(score([system(staff("S", v))]))
+        notes = root.findall("part/measure/note")
+        self.assertEqual([(s.get("type"), s.get("number")) for n in notes for s in n.findall("notations/slur")],
+                         [("start", "1"), ("stop", "1")])
+        self.assertEqual([a.tag for a in notes[0].findall("notations/articulations/*")], ["staccato", "tenuto"])
+        directions = root.findall("part/measure/direction")
+        self.assertEqual(sorted((d.get("placement"), d[0][0].tag) for d in directions),
+                         [("above", "words"), ("below", "dynamics")])
+        words = root.find("part/measure/direction/direction-type/words")
+        self.assertEqual((words.text, words.get("font-style")), ("dolce", "italic"))
+        self.assertIsNotNone(root.find("part/measure/direction/direction-type/dynamics/mf"))
+
+    def test_a_piano_is_one_part_of_two_staves(self):
+        layouts = ('<staffLayout description="P1"><instrument name="" abbrev="" pairName="Klavier" pairAbbrev="Kl." />'
+                   '</staffLayout><staffLayout description="P1-2"><instrument name="" abbrev="" /></staffLayout>')
+        xml = score([system(staff("P1", voice('<clefSign clef="treble" /><timeSign time="2/4" />', chord("1/2", "C5"))),
+                            staff("P1-2", voice('<clefSign clef="bass" /><timeSign time="2/4" />', chord("1/2", "C3"))))])
+        xml = xml.replace('<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layouts)
+        xml = xml.replace("</staves></layout>",
+                          '</staves><brackets><bracket from="0" to="1" curly="true" /></brackets></layout>')
+        root = self.export(xml)
+        self.assertEqual([(p.get("id"), p.findtext("part-name"), p.findtext("part-abbreviation"))
+                          for p in root.findall("part-list/score-part")], [("P1", "Klavier", "Kl.")])
+        self.assertEqual(root.findall("part-list/part-group"), [])
+        measure = root.find("part/measure")
+        self.assertEqual(measure.findtext("attributes/staves"), "2")
+        self.assertEqual([(c.get("number"), c.findtext("sign")) for c in measure.findall("attributes/clef")],
+                         [("1", "G"), ("2", "F")])
+        self.assertEqual([(n.findtext("staff"), n.findtext("voice")) for n in measure.findall("note")],
+                         [("1", "1"), ("2", "5")])
+
+
 class TheChordSymbols(ScriptTestCase):
     def harmonies(self, root):
         out = []
