@@ -170,6 +170,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/changes.musicxml", // metre and key changes in mid-piece
         "roundtrip/beams.musicxml",  // beams
         "roundtrip/credits.musicxml", // title, composer and copyright
+        "roundtrip/chords.musicxml", // chord symbols
     };
     int n = 0;
     for (const char* fixture : fixtures) {
