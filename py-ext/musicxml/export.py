@@ -24,12 +24,21 @@ to a temporary file beside it and takes the target's name only when complete.
 Every failure raises: the traceback is the error text that the library shows,
 and no target is left behind.
 
-What is written: every staff as a part (the voices of a staff one after the
-other, joined with backup), clefs, keys and time signatures, a pickup as the
-implicit first measure, notes and chords with ties, dots and tuplets, rests
-(hidden ones with print-object="no"), barlines (the final one included), tempo
-(metronome and sound), chord symbols as harmony (root, kind, bass), the title
-and the page size.
+What is written: one part per instrument with its staves (the staves that
+continue an instrument's staff-layout name, "P1", "P1-2", or that a brace
+joins under the first staff's pair name), named by the staff layout's
+instrument name and abbreviation, its MIDI program and transposition; the
+score's other brackets as part groups with their names; the voices of a part
+one after the other, joined with backup; clefs, keys and time signatures per
+staff, a pickup as the implicit first measure, notes and chords with ties,
+dots, tuplets, stems, beams, forced accidentals, note heads, grace and cue
+notes, articulations, lyrics, rests (hidden ones with print-object="no", bars
+of rest as a multiple rest), barlines, repeats and voltas; the drawn marks of
+a note (slurs, wedges, octave lines, dynamics, words and rehearsal texts,
+metronome marks, fermatas, trills, bowings, segno, coda, pedal marks) in the
+order the import reads them back; the tempo as sound; chord symbols as
+harmony (root, kind, bass); the creators, the copyright, the title and the
+first page's texts as credits, and the page size.
 """
 
 import datetime

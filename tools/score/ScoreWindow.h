@@ -15,8 +15,9 @@ class ZoreduvView;
 // the colour mode. With editing on, the view takes the mouse and keyboard
 // edits of a score editor (notes, graphic objects and their anchors, lyrics
 // and the held-letter corrections), the keyboard focus starts on the view,
-// and the window gets a file menu (saving as a score file, the MusicXML export), the editing menu (undo and
-// redo among others) and the input menu (the library's mouse note input,
+// and the window gets a file menu (saving as a score file, the MusicXML
+// export), the editing menu (undo and redo among others) and the input menu
+// (the library's mouse note input,
 // the stave-distance bars and the key chooser, whose chosen key is written
 // out as a line "Tonart: N", N the number of sharps, negative for flats).
 // The document stays the caller's; the view lets go of it when the window
