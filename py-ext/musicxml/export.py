@@ -574,7 +574,8 @@ def marks_of_draw_objects(element):
             elif child.tag == "volta":
                 mark = Mark("volta", first=_attr_int(child, "firstNumber", 1),
                             last=_attr_int(child, "lastNumber", _attr_int(child, "firstNumber", 1)),
-                            all=_attr_bool(child, "allNumbers"), text=child.get("text"))
+                            all=_attr_bool(child, "allNumbers"),
+                            open=child.get("rightBent") == "false")
             elif child.tag == "bracket" and child.get("number") is not None:
                 mark = Mark("tuplet", number=_attr_int(child, "number", 3))
             elif child.tag == "octaveClef":
@@ -1208,12 +1209,20 @@ def _is_rights(text):
     return text.startswith("\u00a9") or "copyright" in lower or lower.startswith("(c)")
 
 
-def _ending_numbers(mark):
-    if mark.text:
-        return mark.text
-    if mark.all or mark.last == mark.first:
-        return ", ".join(str(n) for n in range(mark.first, max(mark.first, mark.last) + 1))
-    return "%d-%d" % (mark.first, mark.last)
+def _ending(mark, kind):
+    """The number attribute and the text of an ending: the numbers it stands
+    for, and the text shown when the import would not show them that way (a
+    range of two as "1.-2.", every one of three or more as "1., 2., 3.")."""
+    last = max(mark.first, mark.last)
+    numbers = ", ".join(str(n) for n in range(mark.first, last + 1))
+    text = None
+    if last - mark.first < 2 and not mark.all and last > mark.first:
+        text = "%d.-%d." % (mark.first, last)
+    elif last - mark.first >= 2 and mark.all:
+        text = ", ".join("%d." % n for n in range(mark.first, last + 1))
+    if kind == "stop" and getattr(mark, "open", False):
+        kind = "discontinue"
+    return numbers, kind, text
 
 
 # ---------------------------------------------------------------------------
@@ -1664,8 +1673,8 @@ class Writer:
         if style is not None:
             _sub(barline, "bar-style", style)
         if ending is not None:
-            numbers, type_ = ending
-            _sub(barline, "ending", number=numbers, type=type_)
+            numbers, type_, text = ending
+            _sub(barline, "ending", text if type_ == "start" else None, number=numbers, type=type_)
         if kind == "repEnd":
             _sub(barline, "repeat", direction="backward")
         elif kind == "repBegin":
@@ -1822,7 +1831,7 @@ class Writer:
                     if mark.kind == "volta":
                         stopping = mark
         if left or starting is not None:
-            self._write_barline(xml_measure, "left", left, (_ending_numbers(starting), "start") if starting else None)
+            self._write_barline(xml_measure, "left", left, _ending(starting, "start") if starting else None)
         first_voice = {}
         for s, v, m in measures:
             first_voice.setdefault(s, m)
@@ -1885,8 +1894,7 @@ class Writer:
             if k + 1 < len(measures) and length > 0:
                 _sub(xml_measure, "backup").append(self._duration(length))
         if right or stopping is not None:
-            self._write_barline(xml_measure, "right", right,
-                                (_ending_numbers(stopping), "stop") if stopping is not None else None)
+            self._write_barline(xml_measure, "right", right, _ending(stopping, "stop") if stopping is not None else None)
 
     def _write_voice(self, xml_measure, measure, voice_number, with_tempo, state, first_of_staff, staff):
         """The notes, harmonies, marks and (in a staff's first voice)

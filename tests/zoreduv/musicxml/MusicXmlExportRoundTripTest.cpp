@@ -171,6 +171,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/beams.musicxml",  // beams
         "roundtrip/credits.musicxml", // title, composer and copyright
         "roundtrip/chords.musicxml", // chord symbols
+        "roundtrip/voltas.musicxml", // voltas of several numbers, an open one, a transposing instrument
     };
     int n = 0;
     for (const char* fixture : fixtures) {
