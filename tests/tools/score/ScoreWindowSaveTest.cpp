@@ -108,32 +108,36 @@ using namespace scorewindowsavetest;
 // NAME.zrdx again.
 TEST(ScoreWindowSave, SavingAMusicXmlFileWritesAScoreFileBesideIt)
 {
-    OpenedFile f(melody, QStringLiteral("lied.musicxml"));
-    ASSERT_NE(f.doc, nullptr);
-    const QString besides = f.folder.filePath(QStringLiteral("lied.zrdx"));
-    ASSERT_TRUE(f.openWindow());
-    EXPECT_EQ(f.window->saveTarget(), besides);
-    f.typeRest();
-    const QString typed = f.music();
+    for (const char* name : { "lied.musicxml", "lied.xml" }) {
+        SCOPED_TRACE(name);
+        OpenedFile f(melody, QString::fromLatin1(name));
+        ASSERT_NE(f.doc, nullptr);
+        const QString besides = f.folder.filePath(QStringLiteral("lied.zrdx"));
+        ASSERT_TRUE(f.openWindow());
+        EXPECT_EQ(f.window->saveTarget(), besides);
+        f.typeRest();
+        const QString typed = f.music();
 
-    QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(f.window->notice().toStdString(), "lied.zrdx gespeichert (lied.musicxml bleibt unverändert).");
-    EXPECT_EQ(digestOf(f.path), f.original) << "the opened MusicXML file was written";
-    ASSERT_TRUE(QFile::exists(besides));
-    EXPECT_EQ(f.musicOf(besides).toStdString(), typed.toStdString());
-    EXPECT_EQ(f.window->saveTarget(), besides);
-    EXPECT_EQ(f.window->windowTitle().toStdString(), "lied.zrdx");
-    EXPECT_FALSE(ZoreduvDoc::score(f.doc)->IsModified());
+        QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(f.window->notice().toStdString(),
+                  "lied.zrdx gespeichert (" + std::string(name) + " bleibt unverändert).");
+        EXPECT_EQ(digestOf(f.path), f.original) << "the opened MusicXML file was written";
+        ASSERT_TRUE(QFile::exists(besides));
+        EXPECT_EQ(f.musicOf(besides).toStdString(), typed.toStdString());
+        EXPECT_EQ(f.window->saveTarget(), besides);
+        EXPECT_EQ(f.window->windowTitle().toStdString(), "lied.zrdx");
+        EXPECT_FALSE(ZoreduvDoc::score(f.doc)->IsModified());
 
-    // A second edit and save: into lied.zrdx, nothing new beside it.
-    f.typeRest();
-    const QString again = f.music();
-    ASSERT_NE(again, typed);
-    QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(f.window->notice().toStdString(), "lied.zrdx gespeichert.");
-    EXPECT_EQ(f.musicOf(besides).toStdString(), again.toStdString());
-    EXPECT_EQ(digestOf(f.path), f.original);
-    EXPECT_FALSE(QFile::exists(f.folder.filePath(QStringLiteral("lied-2.zrdx"))));
+        // A second edit and save: into lied.zrdx, nothing new beside it.
+        f.typeRest();
+        const QString again = f.music();
+        ASSERT_NE(again, typed);
+        QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(f.window->notice().toStdString(), "lied.zrdx gespeichert.");
+        EXPECT_EQ(f.musicOf(besides).toStdString(), again.toStdString());
+        EXPECT_EQ(digestOf(f.path), f.original);
+        EXPECT_FALSE(QFile::exists(f.folder.filePath(QStringLiteral("lied-2.zrdx"))));
+    }
 }
 
 // A score file of the wanted name is there already: it keeps its bytes and
