@@ -374,16 +374,23 @@ class TheMarks(ScriptTestCase):
         self.assertIsNotNone(root.find("part/measure/direction/direction-type/dynamics/mf"))
 
     def test_a_piano_is_one_part_of_two_staves(self):
-        layouts = ('<staffLayout description="P1"><instrument name="" abbrev="" pairName="Klavier" pairAbbrev="Kl." />'
-                   '</staffLayout><staffLayout description="P1-2"><instrument name="" abbrev="" /></staffLayout>')
-        xml = score([system(staff("P1", voice('<clefSign clef="treble" /><timeSign time="2/4" />', chord("1/2", "C5"))),
-                            staff("P1-2", voice('<clefSign clef="bass" /><timeSign time="2/4" />', chord("1/2", "C3"))))])
+        # The staves of one instrument by their names, as the import gives them.
+        self.check_piano("P1", "P1-2", "P1")
+        # Or by the brace from a first staff that carries the pair's name.
+        self.check_piano("Oben", "Unten", "Oben")
+
+    def check_piano(self, top, bottom, part_id):
+        layouts = ('<staffLayout description="%s"><instrument name="" abbrev="" pairName="Klavier" pairAbbrev="Kl." />'
+                   '</staffLayout><staffLayout description="%s"><instrument name="" abbrev="" /></staffLayout>'
+                   % (top, bottom))
+        xml = score([system(staff(top, voice('<clefSign clef="treble" /><timeSign time="2/4" />', chord("1/2", "C5"))),
+                            staff(bottom, voice('<clefSign clef="bass" /><timeSign time="2/4" />', chord("1/2", "C3"))))])
         xml = xml.replace('<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layouts)
         xml = xml.replace("</staves></layout>",
                           '</staves><brackets><bracket from="0" to="1" curly="true" /></brackets></layout>')
         root = self.export(xml)
         self.assertEqual([(p.get("id"), p.findtext("part-name"), p.findtext("part-abbreviation"))
-                          for p in root.findall("part-list/score-part")], [("P1", "Klavier", "Kl.")])
+                          for p in root.findall("part-list/score-part")], [(part_id, "Klavier", "Kl.")])
         self.assertEqual(root.findall("part-list/part-group"), [])
         measure = root.find("part/measure")
         self.assertEqual(measure.findtext("attributes/staves"), "2")
