@@ -1276,9 +1276,10 @@ def _starts_with_pickup(voices):
     return bar is not None and 0 < longest < bar
 
 
+# The score's articulation names and their MusicXML elements.
 _ARTICULATIONS = {"staccato": "staccato", "tenuto": "tenuto", "staccatissimo": "staccatissimo",
-                  "accent": "accent", "strongAccent": "strong-accent", "marcato": "strong-accent",
-                  "strong-accent": "strong-accent"}
+                  "normalAccent": "accent", "accent": "accent", "strongAccent": "strong-accent",
+                  "weakBeat": "unstress", "strongBeat": "stress"}
 
 _TRANSPOSE_STEPS = (0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6)
 

@@ -172,6 +172,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/credits.musicxml", // title, composer and copyright
         "roundtrip/chords.musicxml", // chord symbols
         "roundtrip/voltas.musicxml", // voltas of several numbers, an open one, a transposing instrument
+        "roundtrip/pianomarks.musicxml", // marks, lyrics and accents in a voice part and on a piano's two staves
     };
     int n = 0;
     for (const char* fixture : fixtures) {
