@@ -24,12 +24,21 @@ to a temporary file beside it and takes the target's name only when complete.
 Every failure raises: the traceback is the error text that the library shows,
 and no target is left behind.
 
-What is written: every staff as a part (the voices of a staff one after the
-other, joined with backup), clefs, keys and time signatures, a pickup as the
-implicit first measure, notes and chords with ties, dots and tuplets, rests
-(hidden ones with print-object="no"), barlines (the final one included), tempo
-(metronome and sound), chord symbols as harmony (root, kind, bass), the title
-and the page size.
+What is written: one part per instrument with its staves (the staves that
+continue an instrument's staff-layout name, "P1", "P1-2", or that a brace
+joins under the first staff's pair name), named by the staff layout's
+instrument name and abbreviation, its MIDI program and transposition; the
+score's other brackets as part groups with their names; the voices of a part
+one after the other, joined with backup; clefs, keys and time signatures per
+staff, a pickup as the implicit first measure, notes and chords with ties,
+dots, tuplets, stems, beams, forced accidentals, note heads, grace and cue
+notes, articulations, lyrics, rests (hidden ones with print-object="no", bars
+of rest as a multiple rest), barlines, repeats and voltas; the drawn marks of
+a note (slurs, wedges, octave lines, dynamics, words and rehearsal texts,
+metronome marks, fermatas, trills, bowings, segno, coda, pedal marks) in the
+order the import reads them back; the tempo as sound; chord symbols as
+harmony (root, kind, bass); the creators, the copyright, the title and the
+first page's texts as credits, and the page size.
 """
 
 import datetime
@@ -248,6 +257,9 @@ def tuplet_ratio(tuplet):
     actual = 4 if tripartite and count == 2 else count
     if factor == 0 or factor == actual:
         return None
+    if actual == 4 and count == 2 and factor % 2 == 0:
+        # A duplet of dotted values: two notes in the time of three.
+        return 2, factor // 2
     return actual, factor
 
 
@@ -497,6 +509,89 @@ def harmonies_of_draw_objects(element):
     return result
 
 
+# Music-font letters of the drawn marks and what they are in MusicXML.
+_DYNAMICS_OF_GLYPH = {"r": "ppp", "q": "pp", "p": "p", "i": "mp", "j": "mf", "f": "f", "g": "ff", "h": "fff",
+                      "s": "sf", "z": "sfz", "{": "fz", "|": "fp"}
+_BEAT_UNIT_OF_GLYPH = {"\u00a2": "quarter", "\u00a4": "eighth", "\u00ae": "half", "\u00a6": "16th",
+                       "\u00a8": "32nd", "\u00e2": "whole"}
+
+
+class Mark:
+    """A drawn object of a note: kind "slur", "wedge", "volta", "octave",
+    "dynamics", "words", "metronome", "trill", "fermata", "bow", "segno",
+    "coda" or "pedal", with what the kind needs; span is the number of
+    following objects of the voice it reaches over (0 for none)."""
+
+    def __init__(self, kind, **values):
+        self.kind = kind
+        self.span = 0
+        self.above = True
+        self.__dict__.update(values)
+
+
+def _mark_of_text(text_element):
+    font = text_element.find("font")
+    face = (font.get("face") if font is not None else "") or ""
+    content = text_element.findtext("content") or ""
+    above = _attr_float(text_element, "y", -1.0) < 0
+    if face.lower().startswith("zovadav") or face.lower().startswith("bravura"):
+        if content in _DYNAMICS_OF_GLYPH:
+            return Mark("dynamics", value=_DYNAMICS_OF_GLYPH[content], above=above,
+                        size=_attr_float(font, "height", 18.0))
+        if len(content) > 4 and content[1:4] == '"="' and content[0] in _BEAT_UNIT_OF_GLYPH:
+            return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above)
+        simple = {"t": "trill", "u": "fermata", "k": "fermata-inverted", "Z": "up-bow", "Y": "down-bow",
+                  "y": "segno", "n": "coda", "a": "pedal-start", "b": "pedal-stop", "W": "measure-repeat"}
+        if content in simple:
+            return Mark(simple[content], above=above)
+        return None
+    if not content:
+        return None
+    return Mark("words", text=content, above=above, face=face, size=_attr_float(font, "height", 10.0),
+                bold=_attr_int(font, "weight", 400) >= 600, italic=_attr_bool(font, "italic"),
+                align=text_element.get("align"))
+
+
+def marks_of_draw_objects(element):
+    """The drawn marks of a chord or rest element other than its chord symbols."""
+    result = []
+    objects = element.find("drawObjects")
+    if objects is None:
+        return result
+    for frame in objects.findall("drawObj"):
+        if _hint_is_chord_symbol(frame):
+            continue
+        basic = frame.find("basic")
+        span = _attr_int(basic, "noteRange", 0)
+        mark = None
+        for child in frame:
+            if child.tag == "slur":
+                below = _attr_float(child, "y1", -1.0) > 0
+                mark = Mark("slur", above=not below)
+            elif child.tag == "wedge":
+                mark = Mark("wedge", decrescendo=_attr_bool(child, "decrescendo"),
+                            above=_attr_float(child, "y1", 1.0) < 0)
+            elif child.tag == "volta":
+                mark = Mark("volta", first=_attr_int(child, "firstNumber", 1),
+                            last=_attr_int(child, "lastNumber", _attr_int(child, "firstNumber", 1)),
+                            all=_attr_bool(child, "allNumbers"),
+                            open=child.get("rightBent") == "false")
+            elif child.tag == "bracket" and child.get("number") is not None:
+                mark = Mark("tuplet", number=_attr_int(child, "number", 3))
+            elif child.tag == "octaveClef":
+                # 1 an octave higher than written (8va), -1 lower (8vb), 2 and -2 two octaves.
+                octave = _attr_int(child, "octave", 1)
+                mark = Mark("octave", shift=octave, above=octave > 0)
+            elif child.tag == "text":
+                mark = _mark_of_text(child)
+            if mark is not None:
+                break
+        if mark is not None:
+            mark.span = span
+            result.append(mark)
+    return result
+
+
 # Chord kinds by their tones above the root: (degree, alteration) pairs.
 _KINDS_BY_TONES = {
     ((1, 0), (3, 0), (5, 0)): "major",
@@ -625,17 +720,31 @@ def voice_events(note_objects):
             events.append(Event("barline", type=e.get("type") or "single"))
         elif tag == "chord":
             event = _durational(e, "note")
+            event.forced = []
             heads = e.find("heads")
             if heads is not None:
                 for head in heads.findall("head"):
                     tie = head.find("tie")
                     event.heads.append((pitch_of_head(head), _attr_bool(tie, "end"), _attr_bool(tie, "begin")))
+                    alter = head.find("alter")
+                    event.forced.append(alter is not None and alter.get("display") == "force")
             event.harmonies = harmonies_of_draw_objects(e)
+            event.marks = marks_of_draw_objects(e)
+            stem = e.find("stem")
+            event.stem = stem.get("dir") if stem is not None else None
+            event.tremolo = _attr_int(stem, "tremoloBars", 0)
+            beam = e.find("beam")
+            event.split = beam is not None and beam.get("group") == "split"
+            event.small = _attr_bool(e.find("display"), "small")
+            event.shapes = [head.get("shape") for head in heads.findall("head")] if heads is not None else []
+            articulation = e.find("articulation")
+            event.articulations = (articulation.get("type") or "").split() if articulation is not None else []
             event.lyrics = lyrics_of_chord(e, hyphens)
             events.append(event)
         elif tag == "rest":
             event = _durational(e, "note")
             event.harmonies = harmonies_of_draw_objects(e)
+            event.marks = marks_of_draw_objects(e)
             if event.bars:
                 event.duration = Fraction(0)  # one bar each, set when the bars are known
             events.append(event)
@@ -706,6 +815,11 @@ def split_measures(events, meter):
                                tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True)
                 single.duration = bar if bar else Fraction(1)
                 single.time = ev.time + k * single.duration
+                if k == 0 and ev.bars > 1:
+                    single.multi = ev.bars
+                # The rest's marks start at its first bar and end at its last.
+                single.marks = getattr(ev, "marks", []) if k == 0 else []
+                single.ends = getattr(ev, "ends", []) if k == ev.bars - 1 else []
                 current.events.append(single)
                 current.length += single.duration
                 close()
@@ -794,6 +908,129 @@ def read_parts(root):
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+class StaffLayout:
+    """What the score's staff layout says of one staff: its description (the
+    name staves refer to), instrument names, the transposition."""
+
+    def __init__(self, element):
+        self.description = element.get("description") or ""
+        instrument = element.find("instrument")
+        self.name = (instrument.get("name") if instrument is not None else "") or ""
+        self.abbrev = (instrument.get("abbrev") if instrument is not None else "") or ""
+        self.pair_name = (instrument.get("pairName") if instrument is not None else "") or ""
+        self.pair_abbrev = (instrument.get("pairAbbrev") if instrument is not None else "") or ""
+        sound = element.find("sound")
+        self.transpose = _attr_int(sound, "transpose", 0)
+        self.program = _attr_int(sound, "instr", 0)
+
+
+class Instrument:
+    """One MusicXML part: the staves (Part objects) of one instrument."""
+
+    def __init__(self, staves, layouts):
+        self.staves = staves
+        self.layouts = layouts
+        first = layouts[0]
+        several = len(staves) > 1
+        self.name = first.name or (first.pair_name if several else "")
+        self.abbrev = first.abbrev or (first.pair_abbrev if several else "")
+        self.transpose = first.transpose
+        self.program = first.program
+        self.id = None
+
+
+def staff_layouts(root):
+    layout = root.find("layout")
+    staves = layout.find("staves") if layout is not None else None
+    return [StaffLayout(e) for e in staves.findall("staffLayout")] if staves is not None else []
+
+
+def brackets_of(root):
+    """The score's brackets as (from staff, to staff, symbol) with symbol
+    "bracket", "brace" or "square"."""
+    layout = root.find("layout")
+    brackets = layout.find("brackets") if layout is not None else None
+    out = []
+    for b in (brackets.findall("bracket") if brackets is not None else []):
+        symbol = "brace" if _attr_bool(b, "curly") else "square" if _attr_bool(b, "line") else "bracket"
+        out.append((_attr_int(b, "from", 0), _attr_int(b, "to", 0), symbol))
+    return out
+
+
+def group_instruments(root, parts):
+    """The staves grouped into instruments: a staff joins the one before when
+    its description continues the instrument's ("P1", "P1-2", ...), or when a
+    brace starts at the instrument's first staff and reaches it, the first
+    staff carrying the instrument's name as the name of the pair and the
+    staff no name of its own."""
+    layouts = {}
+    order = staff_layouts(root)
+    for index, layout in enumerate(order):
+        layouts.setdefault(layout.description, (index, layout))
+    braces = [(a, b) for a, b, symbol in brackets_of(root) if symbol == "brace"]
+    instruments = []
+    for part in parts:
+        index, layout = layouts.get(part.key[0], (-1, StaffLayout(ET.Element("staffLayout"))))
+        if not layout.description:
+            layout.description = part.key[0]
+        if instruments and index >= 0:
+            current = instruments[-1]
+            first_index = current[0][0]
+            first = current[0][2]
+            count = len(current)
+            joins = part.key[1] == current[-1][1].key[1] and (
+                layout.description == "%s-%d" % (first.description, count + 1)
+                or (first_index >= 0 and first.pair_name and not first.name and not layout.name
+                    and not layout.pair_name and index == first_index + count
+                    and any(a == first_index and b >= index for a, b in braces)))
+            if joins:
+                current.append((index, part, layout))
+                continue
+        instruments.append([(index, part, layout)])
+    result = []
+    used = set()
+    for number, members in enumerate(instruments, 1):
+        instrument = Instrument([m[1] for m in members], [m[2] for m in members])
+        instrument.first_staff = members[0][0]
+        instrument.last_staff = members[-1][0]
+        wanted = members[0][2].description
+        valid = wanted and (wanted[0].isalpha() or wanted[0] == "_") and all(
+            c.isalnum() or c in "-_." for c in wanted)
+        instrument.id = wanted if valid and wanted not in used else "P%d" % number
+        while instrument.id in used:
+            instrument.id += "x"
+        used.add(instrument.id)
+        result.append(instrument)
+    return result
+
+
+def part_groups(root, instruments):
+    """The part groups of the score's brackets as (first instrument, last
+    instrument, symbol, name, abbreviation); the brace the import draws
+    around an instrument's own staves is no group."""
+    groups = []
+    layouts = staff_layouts(root)
+    named = set()
+    # The name of a group stands at its first staff; it names the widest
+    # group that starts there.
+    brackets = sorted(brackets_of(root), key=lambda g: (g[0], -g[1]))
+    for a, b, symbol in brackets:
+        first = next((i for i, ins in enumerate(instruments) if ins.first_staff <= a <= ins.last_staff), None)
+        last = next((i for i, ins in enumerate(instruments) if ins.first_staff <= b <= ins.last_staff), None)
+        if first is None or last is None or last < first:
+            continue
+        if first == last and symbol == "brace" and len(instruments[first].staves) > 1:
+            continue
+        name = abbrev = ""
+        head = instruments[first]
+        if len(head.staves) == 1 and 0 <= a < len(layouts) and first not in named:
+            name, abbrev = layouts[a].pair_name, layouts[a].pair_abbrev
+            if name or abbrev:
+                named.add(first)
+        groups.append((first, last, symbol, name, abbrev))
+    return groups
 
 
 def _voice_length(events, length, meter):
@@ -940,6 +1177,54 @@ def title_of(root):
     return best[1] if best else None
 
 
+def page_texts(root):
+    """The texts among the page objects shown on the first page, in order:
+    dicts of text, x, y (staff spaces), size, face, bold, italic, align."""
+    page_objects = root.find("pageObjects")
+    out = []
+    if page_objects is None:
+        return out
+    for frame in page_objects.findall("drawObj"):
+        text = frame.find("text")
+        if text is None:
+            continue
+        basic = frame.find("basic")
+        if basic is not None and basic.get("firstPage") == "false":
+            continue
+        content = text.findtext("content") or ""
+        # Page numbers and other placeholders are the page's, not the piece's.
+        if not content.strip() or "#" in content or "$(" in content:
+            continue
+        font = text.find("font")
+        out.append({"text": content, "x": _attr_float(text, "x", 0.0), "y": _attr_float(text, "y", 0.0),
+                    "size": _attr_float(font, "height", 12.0),
+                    "face": (font.get("face") if font is not None else None) or "Times New Roman",
+                    "bold": _attr_int(font, "weight", 400) >= 600, "italic": _attr_bool(font, "italic"),
+                    "align": text.get("align") or "left"})
+    return out
+
+
+def _is_rights(text):
+    lower = text.lower()
+    return text.startswith("\u00a9") or "copyright" in lower or lower.startswith("(c)")
+
+
+def _ending(mark, kind):
+    """The number attribute and the text of an ending: the numbers it stands
+    for, and the text shown when the import would not show them that way (a
+    range of two as "1.-2.", every one of three or more as "1., 2., 3.")."""
+    last = max(mark.first, mark.last)
+    numbers = ", ".join(str(n) for n in range(mark.first, last + 1))
+    text = None
+    if last - mark.first < 2 and not mark.all and last > mark.first:
+        text = "%d.-%d." % (mark.first, last)
+    elif last - mark.first >= 2 and mark.all:
+        text = ", ".join("%d." % n for n in range(mark.first, last + 1))
+    if kind == "stop" and getattr(mark, "open", False):
+        kind = "discontinue"
+    return numbers, kind, text
+
+
 # ---------------------------------------------------------------------------
 # Writing MusicXML
 
@@ -991,12 +1276,94 @@ def _starts_with_pickup(voices):
     return bar is not None and 0 < longest < bar
 
 
+# The score's articulation names and their MusicXML elements.
+_ARTICULATIONS = {"staccato": "staccato", "tenuto": "tenuto", "staccatissimo": "staccatissimo",
+                  "normalAccent": "accent", "accent": "accent", "strongAccent": "strong-accent",
+                  "weakBeat": "unstress", "strongBeat": "stress"}
+
+_TRANSPOSE_STEPS = (0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6)
+
+
+def link_marks(events):
+    """Gives every mark that spans objects its end: the event that many
+    durational objects further in the voice gets it in its ends."""
+    durational = [ev for ev in events if ev.kind == "note"]
+    for position, ev in enumerate(durational):
+        ev.ends = getattr(ev, "ends", [])
+    for position, ev in enumerate(durational):
+        for mark in getattr(ev, "marks", []):
+            if mark.kind in ("slur", "wedge", "volta", "octave"):
+                end = durational[min(len(durational) - 1, position + max(0, mark.span))]
+                end.ends = getattr(end, "ends", [])
+                end.ends.append(mark)
+
+
+_ACCIDENTALS = {-2: "flat-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}
+
+# Head shapes of the score and their MusicXML note heads (text, filled).
+_NOTEHEADS = {"diamond": ("diamond", None), "crossCircle": ("x", None), "crossDiamond": ("circle-x", None),
+              "triangle": ("triangle", None), "square": ("square", None), "none": ("none", None),
+              "openDiamond": ("diamond", "no"), "crossCircle2": ("circle-x", None),
+              "openTriangle": ("triangle", "no"), "openSquare": ("square", "no"), "thickCross": ("cross", None),
+              "slash": ("slash", None), "filledDiamond": ("diamond", "yes"), "filledTriangle": ("triangle", "yes"),
+              "filledSquare": ("square", "yes")}
+
+
+def _flags(ev):
+    return max(0, ev.step - 2) if ev.kind == "note" and ev.heads and not ev.grace and not ev.bars else 0
+
+
+def beam_marks(events):
+    """Per event index the beams of its note as {level: "begin" | "continue" |
+    "end" | "forward hook" | "backward hook"}: notes with flags are beamed
+    together until a note whose beam the score splits after it, a rest or a
+    note without flags."""
+    result = {}
+    group = []
+
+    def finish():
+        if len(group) >= 2:
+            for k, (index, ev) in enumerate(group):
+                flags = _flags(ev)
+                levels = {}
+                for level in range(1, flags + 1):
+                    before = k > 0 and _flags(group[k - 1][1]) >= level
+                    after = k + 1 < len(group) and _flags(group[k + 1][1]) >= level
+                    if before and after:
+                        levels[level] = "continue"
+                    elif before:
+                        levels[level] = "end"
+                    elif after:
+                        levels[level] = "begin"
+                    else:
+                        levels[level] = "backward hook" if k > 0 else "forward hook"
+                result[index] = levels
+        del group[:]
+
+    for index, ev in enumerate(events):
+        if ev.kind != "note":
+            continue
+        if ev.grace:
+            continue
+        if _flags(ev) == 0:
+            finish()
+            continue
+        group.append((index, ev))
+        if getattr(ev, "split", False):
+            finish()
+    finish()
+    return result
+
+
 class Writer:
-    def __init__(self, root, parts):
+    def __init__(self, root, instruments):
         self.root = root
-        self.parts = parts
+        self.instruments = instruments
+        self.parts = [staff for instrument in instruments for staff in instrument.staves]
         self.divisions = 1
-        self.tempo_changes = tempo_changes(parts)
+        self.tempo_changes = tempo_changes(self.parts)
+        self.numbers = {}
+        self.repeat_open = False
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -1027,25 +1394,142 @@ class Writer:
             if harmony.bass[1]:
                 _sub(bass, "bass-alter", harmony.bass[1])
 
-    def _write_tempo(self, parent, value):
-        shown = int(value) if abs(value - round(value)) < 0.005 else round(value, 2)
-        direction = _sub(parent, "direction", placement="above")
-        kind = _sub(direction, "direction-type")
-        metronome = _sub(kind, "metronome")
-        _sub(metronome, "beat-unit", "quarter")
-        _sub(metronome, "per-minute", shown)
-        _sub(direction, "sound", tempo=shown)
+    def _tuplet_marks(self, events):
+        """Per event index "start", "stop" or None: the brackets of the tuplet groups."""
+        marks = {}
+        group = []
+        written = Fraction(0)
+        smallest = None
 
-    def _write_note(self, parent, ev, voice_number, tuplet_mark):
+        def finish(complete):
+            # The score draws a tuplet's number and bracket where it has the
+            # drawing object; elsewhere the tuplet shows neither.
+            drawn = group and any(m.kind == "tuplet" for m in getattr(events[group[0]], "marks", []))
+            if len(group) >= 2 and complete:
+                marks[group[0]] = ("start", drawn)
+                marks[group[-1]] = ("stop", drawn)
+
+        for index, ev in enumerate(events):
+            if ev.kind != "note" or ev.grace:
+                continue
+            if not ev.ratio:
+                finish(False)
+                group, written, smallest = [], Fraction(0), None
+                continue
+            if group and events[group[0]].ratio != ev.ratio:
+                finish(False)
+                group, written, smallest = [], Fraction(0), None
+            value = written_duration(ev.step, ev.dots)
+            group.append(index)
+            written += value
+            smallest = value if smallest is None else min(smallest, value)
+            if written == smallest * ev.ratio[0]:
+                finish(True)
+                group, written, smallest = [], Fraction(0), None
+        return marks
+
+    def _duration(self, value):
+        e = ET.Element("duration")
+        e.text = str(self._ticks(value))
+        return e
+
+    def _write_tempo(self, parent, value):
+        # The piece's tempo sounds; a drawn metronome mark is a mark of its note.
+        shown = int(value) if abs(value - round(value)) < 0.005 else round(value, 2)
+        _sub(parent, "sound", tempo=shown)
+
+    def _number(self, mark):
+        """The number of a spanning mark (slur, wedge, octave line) while it is open."""
+        if id(mark) not in self.numbers:
+            taken = set(self.numbers.values())
+            n = 1
+            while (mark.kind, n) in taken:
+                n += 1
+            self.numbers[id(mark)] = (mark.kind, n)
+        return self.numbers[id(mark)][1]
+
+    def _release(self, mark):
+        self.numbers.pop(id(mark), None)
+
+    def _direction(self, parent, above, staff):
+        direction = _sub(parent, "direction", placement="above" if above else "below")
+        return direction, _sub(direction, "direction-type")
+
+    def _finish_direction(self, direction, staff):
+        if staff:
+            _sub(direction, "staff", staff)
+
+    def _write_directions_before(self, parent, ev, staff):
+        """The marks of an event written as directions in front of it. The
+        import puts each mark it reads before those read earlier: the marks
+        go out last one first, so that they come back in their order."""
+        for mark in reversed(getattr(ev, "marks", [])):
+            kind = mark.kind
+            if kind in ("dynamics", "words", "metronome", "segno", "coda", "pedal-start", "pedal-stop",
+                        "wedge", "octave"):
+                direction, dtype = self._direction(parent, mark.above, staff)
+                if kind == "dynamics":
+                    dynamics = _sub(dtype, "dynamics")
+                    _sub(dynamics, mark.value)
+                elif kind == "words":
+                    attributes = {"font-family": mark.face, "font-size": "%g" % mark.size}
+                    if mark.bold:
+                        attributes["font-weight"] = "bold"
+                    if mark.italic:
+                        attributes["font-style"] = "italic"
+                    if mark.align in ("center", "right"):
+                        attributes["justify"] = mark.align
+                    words = ET.SubElement(dtype, "words", attributes)
+                    words.text = mark.text
+                elif kind == "metronome":
+                    metronome = _sub(dtype, "metronome")
+                    _sub(metronome, "beat-unit", mark.unit)
+                    _sub(metronome, "per-minute", mark.per_minute)
+                elif kind in ("segno", "coda"):
+                    _sub(dtype, kind)
+                elif kind in ("pedal-start", "pedal-stop"):
+                    _sub(dtype, "pedal", type=kind[6:], line="no")
+                elif kind == "wedge":
+                    _sub(dtype, "wedge", type="diminuendo" if mark.decrescendo else "crescendo",
+                         number=self._number(mark))
+                elif kind == "octave":
+                    # Notes sounding higher than written are shown shifted down.
+                    size = 15 if abs(mark.shift) >= 2 else 8
+                    _sub(dtype, "octave-shift", type="down" if mark.shift > 0 else "up", size=size,
+                         number=self._number(mark))
+                self._finish_direction(direction, staff)
+
+    def _write_directions_after(self, parent, ev, staff):
+        """The ends of wedges and octave lines after the event that ends them."""
+        for mark in getattr(ev, "ends", []):
+            if mark.kind == "wedge":
+                direction, dtype = self._direction(parent, mark.above, staff)
+                _sub(dtype, "wedge", type="stop", number=self._number(mark))
+                self._finish_direction(direction, staff)
+                self._release(mark)
+            elif mark.kind == "octave":
+                size = 15 if abs(mark.shift) >= 2 else 8
+                direction, dtype = self._direction(parent, mark.above, staff)
+                _sub(dtype, "octave-shift", type="stop", size=size, number=self._number(mark))
+                self._finish_direction(direction, staff)
+                self._release(mark)
+
+    def _write_note(self, parent, ev, voice_number, tuplet_mark, staff, beams=None):
         pitches = [h for h in ev.heads] if ev.kind == "note" else []
         chords = pitches if pitches else [None]
+        marks = getattr(ev, "marks", [])
         for i, head in enumerate(chords):
             attributes = {}
             if ev.hidden:
                 attributes["print-object"] = "no"
             note = ET.SubElement(parent, "note", attributes)
             if ev.grace:
-                _sub(note, "grace")
+                if getattr(ev, "tremolo", 0) == 1:
+                    _sub(note, "grace", slash="yes")
+                else:
+                    _sub(note, "grace")
+            elif getattr(ev, "small", False):
+                _sub(note, "cue")
             if i > 0:
                 _sub(note, "chord")
             if head is None:
@@ -1069,25 +1553,74 @@ class Writer:
                     _sub(note, "tie", type="start")
             _sub(note, "voice", voice_number)
             if not getattr(ev, "measure_rest", False):
-                _sub(note, "type", _TYPES.get(ev.step, "quarter"))
+                if getattr(ev, "small", False) and not ev.grace:
+                    _sub(note, "type", _TYPES.get(ev.step, "quarter"), size="cue")
+                else:
+                    _sub(note, "type", _TYPES.get(ev.step, "quarter"))
                 for _ in range(ev.dots):
                     _sub(note, "dot")
+            forced = getattr(ev, "forced", [])
+            if head is not None and i < len(forced) and forced[i]:
+                _sub(note, "accidental", _ACCIDENTALS.get(head[0][1], "natural"))
             if ev.ratio:
                 modification = _sub(note, "time-modification")
                 _sub(modification, "actual-notes", ev.ratio[0])
                 _sub(modification, "normal-notes", ev.ratio[1])
-            notations = []
+            if head is not None and getattr(ev, "stem", None) in ("up", "down"):
+                _sub(note, "stem", ev.stem)
+            shapes = getattr(ev, "shapes", [])
+            shape = shapes[i] if head is not None and i < len(shapes) else None
+            if shape in _NOTEHEADS:
+                text, filled = _NOTEHEADS[shape]
+                if filled is None:
+                    _sub(note, "notehead", text)
+                else:
+                    _sub(note, "notehead", text, filled=filled)
+            if staff:
+                _sub(note, "staff", staff)
+            for number, kind in (beams or {}).items():
+                _sub(note, "beam", kind, number=number)
+            n = None
+
+            def notations():
+                nonlocal n
+                if n is None:
+                    n = _sub(note, "notations")
+                return n
+
             if head is not None and head[1]:
-                notations.append(("tied", {"type": "stop"}))
+                _sub(notations(), "tied", type="stop")
             if head is not None and head[2]:
-                notations.append(("tied", {"type": "start"}))
-            if i == 0 and tuplet_mark:
-                notations.append(("tuplet", {"type": tuplet_mark}))
-            if notations:
-                n = _sub(note, "notations")
-                for tag, attrs in notations:
-                    ET.SubElement(n, tag, attrs)
+                _sub(notations(), "tied", type="start")
             if i == 0:
+                if tuplet_mark:
+                    kind, drawn = tuplet_mark
+                    if drawn:
+                        _sub(notations(), "tuplet", type=kind, bracket="yes")
+                    else:
+                        _sub(notations(), "tuplet", type=kind, bracket="no", show_number="none")
+                for mark in getattr(ev, "ends", []):
+                    if mark.kind == "slur":
+                        _sub(notations(), "slur", type="stop", number=self._number(mark))
+                        self._release(mark)
+                articulations = [_ARTICULATIONS[a] for a in getattr(ev, "articulations", []) if a in _ARTICULATIONS]
+                if articulations:
+                    a = _sub(notations(), "articulations")
+                    for name in articulations:
+                        _sub(a, name)
+                # Last one first, as the directions.
+                for mark in reversed(marks):
+                    if mark.kind == "slur":
+                        _sub(notations(), "slur", type="start", number=self._number(mark),
+                             placement="above" if mark.above else "below")
+                    elif mark.kind == "trill":
+                        _sub(_sub(notations(), "ornaments"), "trill-mark")
+                    elif mark.kind in ("fermata", "fermata-inverted"):
+                        _sub(notations(), "fermata", type="inverted" if mark.kind.endswith("inverted") else "upright")
+                    elif mark.kind in ("up-bow", "down-bow"):
+                        _sub(_sub(notations(), "technical"), mark.kind)
+                if getattr(ev, "tremolo", 0) > 0 and not ev.grace:
+                    _sub(_sub(notations(), "ornaments"), "tremolo", ev.tremolo, type="single")
                 for number, syllabic, text, extend in getattr(ev, "lyrics", []):
                     lyric = _sub(note, "lyric", number=number)
                     if text:
@@ -1096,43 +1629,14 @@ class Writer:
                     if extend:
                         _sub(lyric, "extend")
 
-    def _tuplet_marks(self, events):
-        """Per event index "start", "stop" or None: the brackets of the tuplet groups."""
-        marks = {}
-        group = []
-        written = Fraction(0)
-        smallest = None
-
-        def finish(complete):
-            if len(group) >= 2 and complete:
-                marks[group[0]] = "start"
-                marks[group[-1]] = "stop"
-
-        for index, ev in enumerate(events):
-            if ev.kind != "note" or ev.grace:
-                continue
-            if not ev.ratio:
-                finish(False)
-                group, written, smallest = [], Fraction(0), None
-                continue
-            if group and events[group[0]].ratio != ev.ratio:
-                finish(False)
-                group, written, smallest = [], Fraction(0), None
-            value = written_duration(ev.step, ev.dots)
-            group.append(index)
-            written += value
-            smallest = value if smallest is None else min(smallest, value)
-            if written == smallest * ev.ratio[0]:
-                finish(True)
-                group, written, smallest = [], Fraction(0), None
-        return marks
-
-    def _write_attributes(self, parent, first, key, meter_text, clef):
+    def _write_attributes(self, parent, first, keys, meter_text, clefs, staves=None, instrument=None):
+        """An attributes element; keys and clefs are lists of (staff number or
+        None, value)."""
         attributes = _sub(parent, "attributes")
         if first:
             _sub(attributes, "divisions", self.divisions)
-        if key is not None:
-            k = _sub(attributes, "key")
+        for number, key in keys:
+            k = _sub(attributes, "key", number=number) if number else _sub(attributes, "key")
             _sub(k, "fifths", key[0])
             _sub(k, "mode", "minor" if key[1] else "major")
         if meter_text is not None:
@@ -1144,21 +1648,34 @@ class Writer:
                 t = _sub(attributes, "time", symbol=meter[2]) if meter[2] else _sub(attributes, "time")
                 _sub(t, "beats", meter[0])
                 _sub(t, "beat-type", meter[1])
-        if clef is not None:
-            c = _sub(attributes, "clef")
+        if staves:
+            _sub(attributes, "staves", staves)
+        for number, clef in clefs:
+            c = _sub(attributes, "clef", number=number) if number else _sub(attributes, "clef")
             _sub(c, "sign", clef[0])
             if clef[0] not in ("percussion", "none"):
                 _sub(c, "line", clef[1])
             if clef[2]:
                 _sub(c, "clef-octave-change", clef[2])
+        if instrument is not None and instrument.transpose:
+            chromatic = instrument.transpose
+            octaves, rest = divmod(abs(chromatic), 12)
+            diatonic = octaves * 7 + _TRANSPOSE_STEPS[rest]
+            t = _sub(attributes, "transpose")
+            _sub(t, "diatonic", -diatonic if chromatic < 0 else diatonic)
+            _sub(t, "chromatic", chromatic)
         return attributes
 
-    def _write_barline(self, parent, location, kind):
+    def _write_barline(self, parent, location, kind, ending=None):
         style = _BAR_STYLES.get(kind)
-        if style is None:
+        if style is None and ending is None:
             return
         barline = _sub(parent, "barline", location=location)
-        _sub(barline, "bar-style", style)
+        if style is not None:
+            _sub(barline, "bar-style", style)
+        if ending is not None:
+            numbers, type_, text = ending
+            _sub(barline, "ending", text if type_ == "start" else None, number=numbers, type=type_)
         if kind == "repEnd":
             _sub(barline, "repeat", direction="backward")
         elif kind == "repBegin":
@@ -1168,31 +1685,61 @@ class Writer:
         score = ET.Element("score-partwise", {"version": "4.0"})
         self._write_header(score)
         part_list = _sub(score, "part-list")
-        for number, part in enumerate(self.parts, 1):
-            score_part = _sub(part_list, "score-part", id="P%d" % number)
-            _sub(score_part, "part-name", part.name)
-        measures_of_parts = [[split_measures(events, _leading_meter(events)) for events in part.voices]
-                             for part in self.parts]
-        self._collect_divisions(measures_of_parts)
-        count = max((len(m) for voices in measures_of_parts for m in voices), default=0)
+        groups = part_groups(self.root, self.instruments)
+        for number, instrument in enumerate(self.instruments):
+            starting = sorted([g for g in groups if g[0] == number], key=lambda g: -g[1])
+            for g in starting:
+                group = _sub(part_list, "part-group", type="start", number=groups.index(g) + 1)
+                if g[3]:
+                    _sub(group, "group-name", g[3])
+                if g[4]:
+                    _sub(group, "group-abbreviation", g[4])
+                _sub(group, "group-symbol", g[2])
+            score_part = _sub(part_list, "score-part", id=instrument.id)
+            if instrument.name:
+                _sub(score_part, "part-name", instrument.name)
+            else:
+                _sub(score_part, "part-name", instrument.id, print_object="no")
+            if instrument.abbrev:
+                _sub(score_part, "part-abbreviation", instrument.abbrev)
+            if instrument.program:
+                midi = _sub(score_part, "midi-instrument", id=instrument.id + "-I1")
+                _sub(midi, "midi-program", instrument.program + 1)
+            ending = sorted([g for g in groups if g[1] == number], key=lambda g: -g[0])
+            for g in ending:
+                _sub(part_list, "part-group", type="stop", number=groups.index(g) + 1)
+        for part in self.parts:
+            for events in part.voices:
+                link_marks(events)
+        # Per instrument: its voices as (staff number, voice of the staff, measures).
+        voices_of = []
+        for instrument in self.instruments:
+            voices = []
+            for s, staff in enumerate(instrument.staves, 1):
+                for v, events in enumerate(staff.voices):
+                    voices.append((s, v, split_measures(events, _leading_meter(events))))
+            voices_of.append(voices)
+        self._collect_divisions([[m for _, _, m in voices] for voices in voices_of])
+        count = max((len(m) for voices in voices_of for _, _, m in voices), default=0)
         # A measure lasts as long as its longest voice in any part.
-        lengths = [max((m[index].length for voices in measures_of_parts for m in voices if index < len(m)),
+        lengths = [max((m[index].length for voices in voices_of for _, _, m in voices if index < len(m)),
                        default=Fraction(0)) for index in range(count)]
-        pickup = count > 1 and all(_starts_with_pickup(voices) for voices in measures_of_parts)
-        for number, voices in enumerate(measures_of_parts, 1):
-            xml_part = _sub(score, "part", id="P%d" % number)
-            state = {"clef": None, "key": None, "time": None}
+        pickup = count > 1 and all(_starts_with_pickup([m for _, _, m in voices]) for voices in voices_of)
+        for number, (instrument, voices) in enumerate(zip(self.instruments, voices_of), 1):
+            xml_part = _sub(score, "part", id=instrument.id)
+            states = [{"clef": None, "key": None, "time": None} for _ in instrument.staves]
             for index in range(count):
                 attributes = {"number": str(index if pickup else index + 1)}
                 if pickup and index == 0:
                     attributes["implicit"] = "yes"
                 xml_measure = ET.SubElement(xml_part, "measure", attributes)
-                measures = [v[index] if index < len(v) else None for v in voices]
-                self._write_measure(xml_measure, number, index, measures, lengths[index], state)
+                measures = [(s, v, m[index] if index < len(m) else None) for s, v, m in voices]
+                self._write_measure(xml_measure, number, index, measures, lengths[index], states, instrument)
         return score
 
     def _write_header(self, score):
-        """Title, identification, page layout and the title's credit."""
+        """Title, identification (creators and rights), page layout and the
+        page texts of the first page as credits."""
         root = self.root
         space, width, height, margins = page_of(root)
         title = title_of(root)
@@ -1203,8 +1750,19 @@ class Writer:
         identification = _sub(score, "identification")
         info = root.find("info")
         author = info.findtext("author") if info is not None else None
-        if author:
-            _sub(identification, "creator", author, type="composer")
+        for line in (author or "").splitlines():
+            line = line.strip()
+            if not line:
+                continue
+            kind, _, name = line.partition(":")
+            if name and kind.strip() and " " not in kind.strip():
+                _sub(identification, "creator", name.strip(), type=kind.strip())
+            else:
+                _sub(identification, "creator", line, type="composer")
+        texts = page_texts(root)
+        rights = [t for t in texts if _is_rights(t["text"])]
+        for t in rights:
+            _sub(identification, "rights", t["text"])
         encoding = _sub(identification, "encoding")
         software = info.findtext("encodingSoftware") if info is not None else None
         if software:
@@ -1225,59 +1783,138 @@ class Writer:
         page_margins = _sub(page, "page-margins", type="both")
         for name, value in zip(("left-margin", "right-margin", "top-margin", "bottom-margin"), margins):
             _sub(page_margins, name, "%.2f" % (value * tenths))
-        if title:
+        # The page texts (in staff spaces from the top left margin corner,
+        # as the score keeps them) become credits in tenths from the bottom
+        # left page corner.
+        left = margins[0] * tenths
+        top = (height - margins[2]) * tenths
+        largest = max((t["size"] for t in texts), default=0)
+        composer_names = [c.text for c in identification.findall("creator") if c.get("type") == "composer"]
+        # The title's credit first.
+        texts.sort(key=lambda t: 0 if t["text"] == title and t["size"] == largest else 1)
+        for t in texts:
             credit = _sub(score, "credit", page=1)
-            _sub(credit, "credit-type", "title")
-            _sub(credit, "credit-words", title, default_x="%.2f" % (width * tenths / 2),
-                 default_y="%.2f" % ((height - margins[2]) * tenths), justify="center", valign="top",
-                 font_size=15, font_weight="bold")
+            if t["text"] == title and t["size"] == largest:
+                _sub(credit, "credit-type", "title")
+            elif _is_rights(t["text"]):
+                _sub(credit, "credit-type", "rights")
+            elif t["text"] in composer_names:
+                _sub(credit, "credit-type", "composer")
+            justify = t["align"] if t["align"] in ("center", "right") else "left"
+            x = t["x"] + (2 if justify == "right" else 0)
+            y = t["y"]
+            attributes = {"default-x": "%.2f" % (left + x * 10), "default-y": "%.2f" % (top - y * 10),
+                          "justify": justify, "valign": "baseline", "font-size": "%g" % t["size"],
+                          "font-family": t["face"]}
+            if t["bold"]:
+                attributes["font-weight"] = "bold"
+            if t["italic"]:
+                attributes["font-style"] = "italic"
+            words = ET.SubElement(credit, "credit-words", attributes)
+            words.text = t["text"]
 
-    def _write_measure(self, xml_measure, number, index, measures, length, state):
-        """One measure of a part: its barlines, the signatures that change at
-        its start (the first voice's) and the voices one after the other."""
-        left = next((m.left for m in measures if m and m.left), None)
-        right = next((m.right for m in measures if m and m.right), None)
-        if left:
-            self._write_barline(xml_measure, "left", left)
-        changes = {}
-        for ev in (measures[0].events if measures[0] else []):
-            if ev.kind in ("note", "harmony") and ev.duration > 0:
-                break
-            if ev.kind in ("clef", "key", "time"):
-                changes.setdefault(ev.kind, _signature_value(ev))
-        if index == 0:
-            changes.setdefault("key", (0, False))
-            changes.setdefault("time", "4/4")
-        written = {k: v for k, v in changes.items() if state[k] != v}
-        state.update(changes)
-        if index == 0 or written:
-            self._write_attributes(xml_measure, index == 0, written.get("key"), written.get("time"),
-                                   written.get("clef"))
-        for v, m in enumerate(measures):
-            position = self._write_voice(xml_measure, m, v, number == 1 and v == 0, state) if m else Fraction(0)
+    def _write_measure(self, xml_measure, number, index, measures, length, states, instrument):
+        """One measure of a part: its barlines and endings, the signatures
+        that change at its start (each staff's first voice's) and the voices
+        one after the other."""
+        several = len(instrument.staves) > 1
+        present = [m for _, _, m in measures if m]
+        left = next((m.left for m in present if m.left), None)
+        right = next((m.right for m in present if m.right), None)
+        starting = None
+        stopping = None
+        for m in present:
+            for ev in m.events:
+                for mark in getattr(ev, "marks", []):
+                    if mark.kind == "volta" and starting is None:
+                        starting = mark
+                for mark in getattr(ev, "ends", []):
+                    if mark.kind == "volta":
+                        stopping = mark
+        if left or starting is not None:
+            self._write_barline(xml_measure, "left", left, _ending(starting, "start") if starting else None)
+        first_voice = {}
+        for s, v, m in measures:
+            first_voice.setdefault(s, m)
+        keys, clefs = [], []
+        meter = None
+        for s in sorted(first_voice):
+            m = first_voice[s]
+            state = states[s - 1]
+            changes = {}
+            for ev in (m.events if m else []):
+                if ev.kind in ("note", "harmony") and ev.duration > 0:
+                    break
+                if ev.kind in ("clef", "key", "time"):
+                    changes.setdefault(ev.kind, _signature_value(ev))
+            if index == 0:
+                changes.setdefault("key", (0, False))
+                changes.setdefault("time", "4/4")
+            written = {k: v for k, v in changes.items() if state[k] != v}
+            state.update(changes)
+            if "key" in written:
+                keys.append((s if several else None, written["key"]))
+            if "clef" in written:
+                clefs.append((s if several else None, written["clef"]))
+            if "time" in written and meter is None:
+                meter = written["time"]
+        styles = []
+        for m in present:
+            for ev in m.events:
+                if getattr(ev, "multi", 0) > 1 and ("multiple-rest", ev.multi) not in styles:
+                    styles.append(("multiple-rest", ev.multi))
+                if any(mark.kind == "measure-repeat" for mark in getattr(ev, "marks", [])):
+                    if ("measure-repeat", "start") not in styles:
+                        styles.append(("measure-repeat", "start"))
+        if self.repeat_open and ("measure-repeat", "start") not in styles:
+            styles.append(("measure-repeat", "stop"))
+        self.repeat_open = ("measure-repeat", "start") in styles
+        if several and keys and len(keys) == len(instrument.staves) and all(k[1] == keys[0][1] for k in keys):
+            keys = [(None, keys[0][1])]
+        if index == 0 or keys or clefs or meter is not None or styles:
+            attributes = self._write_attributes(xml_measure, index == 0, keys, meter, clefs,
+                                                staves=len(instrument.staves) if index == 0 and several else None,
+                                                instrument=instrument if index == 0 else None)
+            for kind, value in styles:
+                style = _sub(attributes, "measure-style")
+                if kind == "multiple-rest":
+                    _sub(style, kind, value)
+                elif value == "start":
+                    _sub(style, kind, 1, type="start")
+                else:
+                    _sub(style, kind, type="stop")
+        for k, (s, v, m) in enumerate(measures):
+            voice_number = (s - 1) * 4 + v + 1 if several else v + 1
+            if m:
+                position = self._write_voice(xml_measure, m, voice_number, number == 1 and k == 0,
+                                             states[s - 1], v == 0, s if several else None)
+            else:
+                position = Fraction(0)
             if position < length:
                 _sub(xml_measure, "forward").append(self._duration(length - position))
-            if v + 1 < len(measures) and length > 0:
+            if k + 1 < len(measures) and length > 0:
                 _sub(xml_measure, "backup").append(self._duration(length))
-        if right:
-            self._write_barline(xml_measure, "right", right)
+        if right or stopping is not None:
+            self._write_barline(xml_measure, "right", right, _ending(stopping, "stop") if stopping is not None else None)
 
-    def _write_voice(self, xml_measure, measure, v, with_tempo, state):
-        """The notes, harmonies and (in the first voice) signature changes of
-        one voice of a measure, with the tempo changes when asked; answers the
-        time the voice filled."""
+    def _write_voice(self, xml_measure, measure, voice_number, with_tempo, state, first_of_staff, staff):
+        """The notes, harmonies, marks and (in a staff's first voice)
+        signature changes of one voice of a measure, with the tempo changes
+        when asked; answers the time the voice filled."""
         position = Fraction(0)
         marks = self._tuplet_marks(measure.events)
+        beams = beam_marks(measure.events)
         seen_music = False
         for i, ev in enumerate(measure.events):
             if ev.kind in ("clef", "key", "time"):
                 # A signature inside the bar (those at its start are written already).
                 value = _signature_value(ev)
-                if seen_music and v == 0 and state[ev.kind] != value:
+                if seen_music and first_of_staff and state[ev.kind] != value:
                     state[ev.kind] = value
-                    self._write_attributes(xml_measure, False, value if ev.kind == "key" else None,
+                    self._write_attributes(xml_measure, False,
+                                           [(staff, value)] if ev.kind == "key" else [],
                                            value if ev.kind == "time" else None,
-                                           value if ev.kind == "clef" else None)
+                                           [(staff, value)] if ev.kind == "clef" else [])
                 continue
             if ev.kind not in ("note", "harmony"):
                 continue
@@ -1290,15 +1927,11 @@ class Writer:
                 if ev.duration > 0:
                     _sub(xml_measure, "forward").append(self._duration(ev.duration))
             else:
-                self._write_note(xml_measure, ev, v + 1, marks.get(i))
+                self._write_directions_before(xml_measure, ev, staff)
+                self._write_note(xml_measure, ev, voice_number, marks.get(i), staff, beams.get(i))
+                self._write_directions_after(xml_measure, ev, staff)
             position += ev.duration
         return position
-
-    def _duration(self, value):
-        e = ET.Element("duration")
-        e.text = str(self._ticks(value))
-        return e
-
 
 _DOCTYPE = ('<!DOCTYPE score-partwise PUBLIC "-//Recordare//DTD MusicXML 4.0 Partwise//EN" '
             '"http://www.musicxml.org/dtds/partwise.dtd">\n')
@@ -1387,7 +2020,7 @@ def export(source, target):
     lower = target.lower()
     if not (lower.endswith(".mxl") or lower.endswith(".musicxml") or lower.endswith(".xml")):
         raise ExportError(_text("badTarget", target))
-    score = Writer(root, parts).build()
+    score = Writer(root, group_instruments(root, parts)).build()
     write_target(target, serialise(score))
 
 

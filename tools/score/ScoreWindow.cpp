@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -89,7 +91,12 @@ void addUndoEntries(QMenu* menu, ZoreduvDoc* doc, ZoreduvView* view)
     undo->setShortcuts(QKeySequence::Undo);
     QAction* redo = menu->addAction(QString());
     redo->setObjectName(QStringLiteral("actionRedo"));
-    redo->setShortcuts(QKeySequence::Redo);
+    // The platform's redo key and Ctrl+Y, as the other editors of the program have it.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    if (!redoKeys.contains(ctrlY))
+        redoKeys.append(ctrlY);
+    redo->setShortcuts(redoKeys);
     const auto follow = [doc, undo, redo]() {
         QString name;
         const bool canUndo = doc->undoState(&name);
@@ -154,6 +161,10 @@ ScoreWindow::ScoreWindow(ZoreduvDoc* doc, bool edit, QWidget* parent)
         m_saveAction->setShortcuts(QKeySequence::Save);
         m_saveAction->setEnabled(false);
         QObject::connect(m_saveAction, &QAction::triggered, this, [this]() { save(); });
+        m_exportAction = fileMenu->addAction(QStringLiteral("Als MusicXML exportieren…"));
+        m_exportAction->setObjectName(QStringLiteral("actionExportMusicXml"));
+        m_exportAction->setEnabled(false);
+        QObject::connect(m_exportAction, &QAction::triggered, this, [this]() { chooseExportTarget(); });
         QMenu* editMenu = addEditMenu(menuBar, doc, notice);
         QAction* xmlEdit = editMenu->addAction(QStringLiteral("Strukturbaum (ZrdXML)..."));
         xmlEdit->setObjectName(QStringLiteral("actionXmlEdit"));
@@ -179,9 +190,35 @@ ScoreWindow::ScoreWindow(ZoreduvDoc* doc, bool edit, QWidget* parent)
 void ScoreWindow::setSaveTarget(Zoreduv* library, const QString& path)
 {
     m_library = library;
+    m_openedPath = path;
     m_savePath = path;
+    m_besideOpened = false;
+    // A file of another kind than the score's own (MusicXML, the older stream)
+    // keeps what it is: saving writes a score file beside it, and writing
+    // MusicXML is the explicit export.
+    const int kind = scoreKindForSavePath(path);
+    if (!path.isEmpty() && kind >= 0 && kind != Zoreduv::FileScoreXml) {
+        const QFileInfo opened(path);
+        m_savePath = opened.dir().filePath(opened.completeBaseName() + QStringLiteral(".zrdx"));
+        m_besideOpened = true;
+    }
     if (m_saveAction)
         m_saveAction->setEnabled(library && !path.isEmpty());
+    if (m_exportAction)
+        m_exportAction->setEnabled(library != nullptr);
+}
+
+QString ScoreWindow::freeBesideName(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo wanted(path);
+    for (int n = 2;; ++n) {
+        const QString candidate =
+            wanted.dir().filePath(QStringLiteral("%1-%2.%3").arg(wanted.completeBaseName()).arg(n).arg(wanted.suffix()));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
 }
 
 bool ScoreWindow::save()
@@ -189,23 +226,69 @@ bool ScoreWindow::save()
     if (!m_notice || !m_library || m_savePath.isEmpty())
         return false;
     endScoreWindowEditor(m_view);
-    const QString name = QFileInfo(m_savePath).fileName();
     const int kind = scoreKindForSavePath(m_savePath);
     if (kind < 0) {
         m_notice->setText(QStringLiteral("%1 lässt sich in dieser Dateiart nicht speichern "
                                          "(.zrdx, .musicxml, .xml, .mxl oder .zrd).")
-                              .arg(name));
+                              .arg(QFileInfo(m_savePath).fileName()));
         return false;
     }
+    // The first save of a file of another kind: the score file beside it,
+    // under a name of its own when that name is taken already.
+    const QString target = m_besideOpened ? freeBesideName(m_savePath) : m_savePath;
+    const QString name = QFileInfo(target).fileName();
     int lost = 0;
-    if (!m_library->saveDoc(m_doc, m_savePath, Zoreduv::filetypezovadav(kind), &lost)) {
+    if (!m_library->saveDoc(m_doc, target, Zoreduv::filetypezovadav(kind), &lost)) {
         const QString reason = m_library->lastError();
         m_notice->setText(reason.isEmpty() ? QStringLiteral("%1 konnte nicht gespeichert werden.").arg(name) : reason);
         return false;
     }
+    if (m_besideOpened) {
+        // From now on the document is that score file.
+        const QString opened = QFileInfo(m_openedPath).fileName();
+        m_besideOpened = false;
+        m_savePath = target;
+        m_openedPath = target;
+        setWindowTitle(name);
+        m_notice->setText(QStringLiteral("%1 gespeichert (%2 bleibt unverändert).").arg(name, opened));
+        return true;
+    }
     m_notice->setText(lost > 0 ? QStringLiteral("%1 gespeichert; %2 Objekte hat diese Dateiart nicht.").arg(name).arg(lost)
                                : QStringLiteral("%1 gespeichert.").arg(name));
     return true;
+}
+
+bool ScoreWindow::exportMusicXml(const QString& path)
+{
+    if (!m_notice || !m_library)
+        return false;
+    endScoreWindowEditor(m_view);
+    const QString name = QFileInfo(path).fileName();
+    const int kind = scoreKindForSavePath(path);
+    if (kind != Zoreduv::FileMusicXml && kind != Zoreduv::FileCompressedMusicXml) {
+        m_notice->setText(QStringLiteral("%1 ist keine MusicXML-Datei (.musicxml, .xml oder .mxl).").arg(name));
+        return false;
+    }
+    // An export never changes where the document is saved: keep-path, and the
+    // document stays as modified as it was.
+    int lost = 0;
+    if (!m_library->saveDoc(m_doc, path, Zoreduv::filetypezovadav(kind), &lost, true, false)) {
+        const QString reason = m_library->lastError();
+        m_notice->setText(reason.isEmpty() ? QStringLiteral("%1 konnte nicht exportiert werden.").arg(name) : reason);
+        return false;
+    }
+    m_notice->setText(QStringLiteral("%1 exportiert.").arg(name));
+    return true;
+}
+
+void ScoreWindow::chooseExportTarget()
+{
+    const QFileInfo opened(m_openedPath);
+    const QString proposal = opened.dir().filePath(opened.completeBaseName() + QStringLiteral(".musicxml"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Als MusicXML exportieren"), proposal,
+                                                      QStringLiteral("MusicXML (*.musicxml *.xml *.mxl)"));
+    if (!path.isEmpty())
+        exportMusicXml(path);
 }
 
 QString ScoreWindow::notice() const

@@ -15,8 +15,9 @@ class ZoreduvView;
 // the colour mode. With editing on, the view takes the mouse and keyboard
 // edits of a score editor (notes, graphic objects and their anchors, lyrics
 // and the held-letter corrections), the keyboard focus starts on the view,
-// and the window gets a file menu (saving), the editing menu (undo and
-// redo among others) and the input menu (the library's mouse note input,
+// and the window gets a file menu (saving as a score file, the MusicXML
+// export), the editing menu (undo and redo among others) and the input menu
+// (the library's mouse note input,
 // the stave-distance bars and the key chooser, whose chosen key is written
 // out as a line "Tonart: N", N the number of sharps, negative for flats).
 // The document stays the caller's; the view lets go of it when the window
@@ -29,13 +30,24 @@ public:
 
     ZoreduvView* view() const { return m_view; }
 
-    // Where "Speichern" writes the document: path, through the library, in
-    // the kind the path's extension names. Without a target (or without
-    // editing) the entry is off.
+    // The file the document was opened from, and the library that saves it.
+    // "Speichern" writes a score file (.zrdx) there; a file of another kind
+    // (MusicXML, the older stream) is never written over: the first save
+    // writes NAME.zrdx beside it (NAME-2.zrdx and so on when that exists),
+    // and later saves go to that file. Without a file (or without editing)
+    // the entry is off.
     void setSaveTarget(Zoreduv* library, const QString& path);
-    // Saves to the target; an open syllable or stave-name editor's text is
-    // stored first. False with the reason shown in the window's notice line.
+    // Where the next "Speichern" writes (before the first save of a file of
+    // another kind: the name wanted beside it).
+    QString saveTarget() const { return m_savePath; }
+    // Saves; an open syllable or stave-name editor's text is stored first.
+    // False with the reason shown in the window's notice line, which
+    // otherwise names the file written.
     bool save();
+    // Writes the document as MusicXML (.musicxml, .xml, .mxl) to path: the
+    // explicit export, which leaves the save target and the document's
+    // modified state alone. False with the reason in the notice line.
+    bool exportMusicXml(const QString& path);
     // The notice line under the view (empty without editing).
     QString notice() const;
 
@@ -46,6 +58,8 @@ public:
 
 private:
     void addInputMenu(QMenuBar* bar);
+    void chooseExportTarget();
+    static QString freeBesideName(const QString& path);
     void chooseKey();
     void writeLine(const QString& line);
 
@@ -53,8 +67,11 @@ private:
     ZoreduvView* m_view = nullptr;
     QLabel* m_notice = nullptr;
     QAction* m_saveAction = nullptr;
+    QAction* m_exportAction = nullptr;
     Zoreduv* m_library = nullptr;
     QString m_savePath;
+    QString m_openedPath;
+    bool m_besideOpened = false;
     QTextStream* m_out = nullptr;
     int m_chosenKey = 0;
 };

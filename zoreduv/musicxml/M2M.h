@@ -198,6 +198,7 @@ public:
         QByteArray text;
         int align = 1;           // 0 centre, 1 left, 2 right
         int direction = 0;
+        bool chordSymbol = false; // a text placed as a chord symbol
     };
 
     // The pending durational of one part-measure.
@@ -333,6 +334,8 @@ private:
 
     // ---- directions, notations, barlines (M2MDirections.cpp) ----------------
     void handleDirection(const XmlNode& direction, NoteInfo& note);
+    // A harmony element as the text of a chord symbol on the next note.
+    void handleHarmony(const XmlNode& harmony, NoteInfo& note);
     void dynamicsToDrawInfo(const XmlNode& dynamics, const QByteArray& placement, NoteInfo& note);
     void handleNotations(const XmlNode& noteElement, const XmlNode& notations, NoteInfo& note, ChordInfo& chord,
                          int voice);

@@ -283,6 +283,78 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
     }
 }
 
+void M2M::handleHarmony(const XmlNode& harmony, NoteInfo& note)
+{
+    // The usual written suffix of each kind; a kind's own text wins.
+    static const struct
+    {
+        const char* kind;
+        const char* suffix;
+    } suffixes[] = { { "major", "" },
+                     { "minor", "m" },
+                     { "augmented", "+" },
+                     { "diminished", "dim" },
+                     { "dominant", "7" },
+                     { "major-seventh", "maj7" },
+                     { "minor-seventh", "m7" },
+                     { "diminished-seventh", "dim7" },
+                     { "augmented-seventh", "+7" },
+                     { "half-diminished", "m7b5" },
+                     { "major-minor", "mMaj7" },
+                     { "major-sixth", "6" },
+                     { "minor-sixth", "m6" },
+                     { "dominant-ninth", "9" },
+                     { "major-ninth", "maj9" },
+                     { "minor-ninth", "m9" },
+                     { "dominant-11th", "11" },
+                     { "minor-11th", "m11" },
+                     { "dominant-13th", "13" },
+                     { "major-13th", "maj13" },
+                     { "suspended-second", "sus2" },
+                     { "suspended-fourth", "sus4" },
+                     { "power", "5" } };
+    const auto pitchName = [](const XmlNode& step, const XmlNode& alter) {
+        QByteArray name = mxText(step);
+        if (name.isEmpty())
+            return name;
+        const int a = qBound(-2, mxInt(alter), 2);
+        for (int i = 0; i < qAbs(a); ++i)
+            name += a > 0 ? "#" : "b";
+        return name;
+    };
+    const XmlNode root = harmony.firstChild("root");
+    QByteArray text = pitchName(root.firstChild("root-step"), root.firstChild("root-alter"));
+    if (text.isEmpty())
+        return;
+    const XmlNode kind = harmony.firstChild("kind");
+    if (kind.hasAttribute("text")) {
+        text += mxAttr(kind, "text");
+    } else {
+        const QByteArray value = mxText(kind);
+        for (const auto& s : suffixes) {
+            if (value == s.kind) {
+                text += s.suffix;
+                break;
+            }
+        }
+    }
+    const XmlNode bass = harmony.firstChild("bass");
+    if (!bass.isEmpty()) {
+        const QByteArray bassName = pitchName(bass.firstChild("bass-step"), bass.firstChild("bass-alter"));
+        if (!bassName.isEmpty())
+            text += "/" + bassName;
+    }
+    DrawInfo request;
+    request.kind = DrawInfo::Text;
+    request.chordSymbol = true;
+    request.text = text;
+    request.height = m_WordFont.size;
+    request.face = m_WordFont.family;
+    request.x = offsetX(harmony);
+    request.y = offsetY(harmony, mxAttrIs(harmony, "placement", "below") ? 5.5 : -3.5);
+    note.requests.push_back(request);
+}
+
 void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, NoteInfo& note, ChordInfo& chord,
                           int voice)
 {
@@ -313,6 +385,9 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             }
         } else if (mxIs(child, "tuplet")) {
             if (!mxAttrIs(child, "type", "start"))
+                continue;
+            // A tuplet shown without number and bracket draws nothing.
+            if (mxAttrIs(child, "show-number", "none") && mxAttrIs(child, "bracket", "no"))
                 continue;
             const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
             request.kind = DrawInfo::Bracket;
@@ -483,6 +558,10 @@ void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const
         }
         XmlNode content = text.addChild("content");
         content.setText(r.text.constData());
+        if (r.chordSymbol) {
+            XmlNode basic = drawObj.addChild("basic");
+            mxAdd(basic, "placementHint", "chordSymbol");
+        }
         break;
     }
     case DrawInfo::Slur: {

@@ -177,6 +177,8 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             }
         } else if (mxIs(child, "direction")) {
             handleDirection(child, walk.note);
+        } else if (mxIs(child, "harmony")) {
+            handleHarmony(child, walk.note);
         } else if (mxIs(child, "barline")) {
             if (!mxAttrIs(child, "location", "left"))
                 handleBarline(child, walk.note, walk.stave, walk.voice);

@@ -236,16 +236,23 @@ class TheMusic(ScriptTestCase):
 
     def test_chords_with_accidentals_dots_and_quintuplets(self):
         v = voice('<timeSign time="4/4" />', chord("1/4", "C5", ("E5", -1), ("G5", 1), dots=1),
-                  chord("1/8", "C5"), *[chord("1/8", "D5", tuplet=5) for _ in range(5)],
+                  chord("1/8", "C5"),
+                  # The first quintuplet draws its number and bracket, the second does not.
+                  chord("1/8", "D5", tuplet=5, extra='<drawObjects><drawObj><bracket orientation="up" number="5" />'
+                                                     '<basic noteRange="4" /></drawObj></drawObjects>'),
+                  *[chord("1/8", "D5", tuplet=5) for _ in range(4)],
+                  *[chord("1/8", "E5", tuplet=5) for _ in range(5)],
                   chord("1/8", "E5"), chord("1/8", "F5"))
         root = self.export(score([system(staff("S", v))]))
         measure = root.find("part/measure")
         self.assertEqual(self.notes(measure)[:3], ["C4:15.", "+Eb4:15.", "+G#4:15."])
-        quintuplet = [n for n in measure.findall("note") if n.find("time-modification") is not None]
-        self.assertEqual(len(quintuplet), 5)
+        quintuplet = [n for n in root.findall("part/measure/note") if n.find("time-modification") is not None]
+        self.assertEqual(len(quintuplet), 10)
         self.assertEqual({(n.findtext("time-modification/actual-notes"), n.findtext("time-modification/normal-notes"))
                           for n in quintuplet}, {("5", "4")})
-        self.assertEqual([t.get("type") for n in quintuplet for t in n.findall("notations/tuplet")], ["start", "stop"])
+        self.assertEqual([(t.get("type"), t.get("bracket"), t.get("show-number"))
+                          for n in quintuplet for t in n.findall("notations/tuplet")],
+                         [("start", "yes", None), ("stop", "yes", None), ("start", "no", "none"), ("stop", "no", "none")])
         self.assertEqual(measure.findtext("attributes/divisions"), "10")
 
     def test_lyrics_with_syllables_extenders_and_two_verses(self):
@@ -290,10 +297,11 @@ class TheMusic(ScriptTestCase):
         root = self.export(score([system(staff("A", top), staff("B", bottom), tempo="60"), second, third],
                                  layouts=("A", "B")))
         first_part = root.find("part")
-        tempos = [(m.get("number"), d.find("sound").get("tempo")) for m in first_part.findall("measure")
-                  for d in m.findall("direction")]
+        # The tempo sounds without a drawn metronome mark, which the score does not show.
+        tempos = [(m.get("number"), d.get("tempo")) for m in first_part.findall("measure") for d in m.findall("sound")]
         self.assertEqual(tempos, [("1", "60"), ("2", "72.5"), ("4", "90")])
-        self.assertEqual(root.findall("part")[1].findall("measure/direction"), [])
+        self.assertEqual(root.findall("part/measure/direction"), [])
+        self.assertEqual(root.findall("part")[1].findall("measure/sound"), [])
 
     def test_staves_that_appear_in_only_some_systems(self):
         # "B" starts in the second system; "C" is missing from the second.
@@ -317,6 +325,79 @@ class TheMusic(ScriptTestCase):
         self.assertEqual(b.find("measure/attributes/time/beats").text, "3")
         self.assertEqual([self.notes(m) for m in c.findall("measure")],
                          [["C2:3."], ["C2:3."], ["R:3"], ["D2:3."]])
+
+
+class TheMarks(ScriptTestCase):
+    def drawn(self, *objects, span=0):
+        """A drawObjects element with the objects, each spanning span objects."""
+        basic = '<basic noteRange="%d" />' % span if span else ""
+        return "<drawObjects>%s</drawObjects>" % "".join("<drawObj>%s%s</drawObj>" % (o, basic) for o in objects)
+
+    def test_octave_lines_slurs_and_wedges_start_and_end_at_their_notes(self):
+        cases = [
+            # (drawing object, what starts before the first note, what ends after the third)
+            ('<octaveClef octave="1" />', ("octave-shift", "down", "8"), ("octave-shift", "stop", "8")),
+            ('<octaveClef octave="-1" />', ("octave-shift", "up", "8"), ("octave-shift", "stop", "8")),
+            ('<octaveClef octave="2" />', ("octave-shift", "down", "15"), ("octave-shift", "stop", "15")),
+            ('<wedge x1="0" y1="4" x2="1" y2="4" decrescendo="true" />', ("wedge", "diminuendo", None),
+             ("wedge", "stop", None)),
+        ]
+        for drawn, start, stop in cases:
+            with self.subTest(drawn=drawn):
+                v = voice('<timeSign time="4/4" />', chord("1/4", "C5", extra=self.drawn(drawn, span=2)),
+                          chord("1/4", "D5"), chord("1/4", "E5"), chord("1/4", "F5"))
+                root = self.export(score([system(staff("S", v))]))
+                measure = root.find("part/measure")
+                order = [("note", n.findtext("pitch/step")) if n.tag == "note" else
+                         (n[0][0].tag, n[0][0].get("type"), n[0][0].get("size")) for n in measure
+                         if n.tag in ("note", "direction")]
+                self.assertEqual(order, [start, ("note", "C"), ("note", "D"), ("note", "E"), stop, ("note", "F")])
+
+    def test_a_slur_dynamics_words_and_articulations(self):
+        first = chord("1/4", "C5", extra=self.drawn(
+            '<slur x1="0" y1="-3" x2="1" y2="-3" x3="0" y3="-4" x4="1" y4="-4" />', span=1)
+            + '<articulation type="staccato tenuto" />')
+        second = chord("1/4", "D5", extra=self.drawn(
+            '<text x="0" y="4.5"><font face="zovadav3" height="18" /><content>j</content></text>',
+            '<text x="0" y="-3.5"><font face="Times New Roman" height="10" italic="true" /><content>dolce</content></text>'))
+        v = voice('<timeSign time="2/4" />', first, second)
+        root = self.export(score([system(staff("S", v))]))
+        notes = root.findall("part/measure/note")
+        self.assertEqual([(s.get("type"), s.get("number")) for n in notes for s in n.findall("notations/slur")],
+                         [("start", "1"), ("stop", "1")])
+        self.assertEqual([a.tag for a in notes[0].findall("notations/articulations/*")], ["staccato", "tenuto"])
+        directions = root.findall("part/measure/direction")
+        self.assertEqual(sorted((d.get("placement"), d[0][0].tag) for d in directions),
+                         [("above", "words"), ("below", "dynamics")])
+        words = root.find("part/measure/direction/direction-type/words")
+        self.assertEqual((words.text, words.get("font-style")), ("dolce", "italic"))
+        self.assertIsNotNone(root.find("part/measure/direction/direction-type/dynamics/mf"))
+
+    def test_a_piano_is_one_part_of_two_staves(self):
+        # The staves of one instrument by their names, as the import gives them.
+        self.check_piano("P1", "P1-2", "P1")
+        # Or by the brace from a first staff that carries the pair's name.
+        self.check_piano("Oben", "Unten", "Oben")
+
+    def check_piano(self, top, bottom, part_id):
+        layouts = ('<staffLayout description="%s"><instrument name="" abbrev="" pairName="Klavier" pairAbbrev="Kl." />'
+                   '</staffLayout><staffLayout description="%s"><instrument name="" abbrev="" /></staffLayout>'
+                   % (top, bottom))
+        xml = score([system(staff(top, voice('<clefSign clef="treble" /><timeSign time="2/4" />', chord("1/2", "C5"))),
+                            staff(bottom, voice('<clefSign clef="bass" /><timeSign time="2/4" />', chord("1/2", "C3"))))])
+        xml = xml.replace('<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layouts)
+        xml = xml.replace("</staves></layout>",
+                          '</staves><brackets><bracket from="0" to="1" curly="true" /></brackets></layout>')
+        root = self.export(xml)
+        self.assertEqual([(p.get("id"), p.findtext("part-name"), p.findtext("part-abbreviation"))
+                          for p in root.findall("part-list/score-part")], [(part_id, "Klavier", "Kl.")])
+        self.assertEqual(root.findall("part-list/part-group"), [])
+        measure = root.find("part/measure")
+        self.assertEqual(measure.findtext("attributes/staves"), "2")
+        self.assertEqual([(c.get("number"), c.findtext("sign")) for c in measure.findall("attributes/clef")],
+                         [("1", "G"), ("2", "F")])
+        self.assertEqual([(n.findtext("staff"), n.findtext("voice")) for n in measure.findall("note")],
+                         [("1", "1"), ("2", "5")])
 
 
 class TheChordSymbols(ScriptTestCase):

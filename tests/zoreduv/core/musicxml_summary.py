@@ -13,7 +13,8 @@ its notes: pitch (alteration "#"/"b", MusicXML octave), type initial (w h q e
 s for 16th), dots, ":" duration; "-" in front when a tie ends, "~" after when
 one begins; "t" after a 3:2 tuplet note, "(" and ")" around a tuplet bracket;
 "+" joins the notes of a chord; rests "r", hidden rests "h", whole-bar rests
-"R"; "[root:kind/bass]" a harmony, "@n" a tempo, ">n" a forward; last the
+"R"; "[root:kind/bass]" a harmony, "@n" a tempo, "!f", "!wedge:crescendo",
+'!"words"' a direction's marks, ">n" a forward; last the
 barlines ("|:" left, "||end", "||double", ":|" right). Exit status 1 with a
 message on any inconsistency.
 """
@@ -58,12 +59,19 @@ def load(path):
 _ORDER = {
     "score-partwise": ["work", "movement-number", "movement-title", "identification", "defaults", "credit",
                        "part-list", "part"],
-    "note": ["grace", "chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
+    "note": ["grace", "cue", "chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
              "time-modification", "stem", "notehead", "staff", "beam", "notations", "lyric"],
-    "attributes": ["divisions", "key", "time", "staves", "part-symbol", "instruments", "clef"],
+    "attributes": ["divisions", "key", "time", "staves", "part-symbol", "instruments", "clef", "staff-details",
+                   "transpose", "directive", "measure-style"],
     "harmony": ["root", "kind", "inversion", "bass", "degree"],
     "direction": ["direction-type", "offset", "voice", "staff", "sound"],
-    "barline": ["bar-style", "repeat"],
+    "barline": ["bar-style", "ending", "repeat"],
+    "score-part": ["identification", "part-name", "part-name-display", "part-abbreviation",
+                   "part-abbreviation-display", "group", "score-instrument", "midi-device", "midi-instrument"],
+    "part-group": ["group-name", "group-name-display", "group-abbreviation", "group-abbreviation-display",
+                   "group-symbol", "group-barline"],
+    "identification": ["creator", "rights", "encoding", "source", "relation", "miscellaneous"],
+    "credit": ["credit-type", "link", "bookmark", "credit-image", "credit-words", "credit-symbol"],
     "time": ["beats", "beat-type", "senza-misura"],
 }
 
@@ -106,6 +114,20 @@ def note_token(note):
     for tuplet in note.findall("notations/tuplet"):
         text = "(" + text if tuplet.get("type") == "start" else text + ")"
     return text
+
+
+def direction_token(mark):
+    """A mark of a direction: "!" and its name, a dynamic's letters, a
+    wedge's type, words in quotes, a metronome mark's unit and speed."""
+    if mark.tag == "dynamics":
+        return "!" + "".join(c.tag for c in mark)
+    if mark.tag in ("wedge", "octave-shift", "pedal"):
+        return "!%s:%s" % (mark.tag, mark.get("type"))
+    if mark.tag == "words":
+        return '!"%s"' % mark.text
+    if mark.tag == "metronome":
+        return "!%s=%s" % (mark.findtext("beat-unit"), mark.findtext("per-minute"))
+    return "!" + mark.tag
 
 
 def harmony_token(harmony):
@@ -173,11 +195,15 @@ def summarise(root):
                             position += int(e.findtext("duration"))
                 elif e.tag == "harmony":
                     pending.append(harmony_token(e))
+                elif e.tag == "sound":
+                    if e.get("tempo") is None:
+                        raise CheckError("a sound without its tempo")
+                    pending.append("@" + e.get("tempo"))
                 elif e.tag == "direction":
                     tempo = e.find("sound").get("tempo") if e.find("sound") is not None else None
-                    if tempo is None or e.findtext("direction-type/metronome/per-minute") != tempo:
-                        raise CheckError("a tempo without its sound")
-                    pending.append("@" + tempo)
+                    if tempo is not None:
+                        pending.append("@" + tempo)
+                    pending.extend(direction_token(t) for t in e.findall("direction-type/*"))
                 elif e.tag == "forward":
                     amount = int(e.findtext("duration"))
                     position += amount

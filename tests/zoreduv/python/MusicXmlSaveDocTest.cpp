@@ -49,7 +49,16 @@ TEST(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
     ASSERT_TRUE(summary.waitForFinished(60000));
     ASSERT_EQ(summary.exitCode(), 0) << summary.readAllStandardError().toStdString();
     QStringList measures = QString::fromUtf8(summary.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    measures = measures.filter(QRegularExpression(QStringLiteral("^P\\d ")));
+    measures = measures.filter(QRegularExpression(QStringLiteral("^(?!part )")));
+    // The parts' ids are the staves' names, numbered by the library; here
+    // they count from P1 in their order.
+    QStringList ids;
+    for (QString& line : measures) {
+        const QString id = line.section(QLatin1Char(' '), 0, 0);
+        if (!ids.contains(id))
+            ids << id;
+        line = QStringLiteral("P%1").arg(ids.indexOf(id) + 1) + line.mid(id.size());
+    }
     // The bass staff's part: a whole-bar rest while it is missing, its own
     // clef where it begins.
     EXPECT_EQ(measures, (QStringList{ "P1 1 div=1 key=0 4/4 G2 | v1 @120 C5q:1 D5q:1 E5q:1 F5q:1",

@@ -1,0 +1,223 @@
+// The score tool's editing window and the file it was opened from: Ctrl+S
+// on a MusicXML file writes a score file beside it and leaves the MusicXML
+// file as it was, an existing score file of that name is never replaced,
+// later saves go to the score file written, and MusicXML is written only by
+// the export entry. Ctrl+Y redoes like the platform's redo key.
+#include "ScoreText.h"
+#include "ScoreWindow.h"
+#include "ScoreWindowTestSupport.h"
+
+#include "core/Zoreduv.h"
+#include "document/Score.h"
+#include "edit/TSelection.h"
+#include "edit/ZoreduvDoc.h"
+#include "view/ZoreduvView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace scorewindowsavetest {
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+struct OpenedFile
+{
+    // The fixture file copied into a folder of the test's own and opened as
+    // "ondivo_score open --edit" opens it.
+    explicit OpenedFile(const QString& fixture, const QString& name)
+        : library(QStringLiteral("de"), QStringLiteral(ONDIVO_BIN_DIR "/plugins"))
+    {
+        path = folder.filePath(name);
+        if (!QFile::copy(fixture, path))
+            ADD_FAILURE() << "the fixture was not copied";
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        original = digestOf(path);
+        doc = library.openDoc(path);
+        if (!doc)
+            ADD_FAILURE() << library.lastError().toStdString();
+    }
+    ~OpenedFile()
+    {
+        window.reset();
+        if (doc)
+            library.closeDoc(doc);
+    }
+    // A window with editing on, shown and active, its keys going to the view.
+    ::testing::AssertionResult openWindow()
+    {
+        window.reset(new ScoreWindow(doc, true));
+        window->setSaveTarget(&library, path);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return ::testing::AssertionFailure() << "the window was not shown";
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return ::testing::AssertionFailure() << "the window did not become active";
+        return ::testing::AssertionSuccess();
+    }
+    // A rest typed at the first note (after clef, key and metre): a change to save.
+    void typeRest()
+    {
+        ZoreduvView* view = window->view();
+        TSelection sel = view->selection();
+        sel.cursor = sel.anchor = TPos(0, 0, 0, 3, 0, 0, 0);
+        view->setSelection(sel, false, false);
+        QTest::keyClick(view, Qt::Key_Space);
+    }
+    QString music() const { return scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / ")); }
+    QString musicOf(const QString& file)
+    {
+        ZoreduvDoc* other = library.openDoc(file);
+        if (!other)
+            return QStringLiteral("(not opened: %1)").arg(library.lastError());
+        const QString text = scoretext::compactSystems(*ZoreduvDoc::score(other)).join(QStringLiteral(" / "));
+        library.closeDoc(other);
+        return text;
+    }
+
+    QTemporaryDir folder;
+    Zoreduv library;
+    QString path;
+    QByteArray original;
+    ZoreduvDoc* doc = nullptr;
+    std::unique_ptr<ScoreWindow> window;
+};
+
+const QString melody = QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/melody.musicxml");
+
+} // namespace scorewindowsavetest
+
+using namespace scorewindowsavetest;
+
+// Ctrl+S on an opened MusicXML file: NAME.zrdx beside it holds the edit, the
+// notice names it, the MusicXML file keeps its bytes; the next Ctrl+S goes to
+// NAME.zrdx again.
+TEST(ScoreWindowSave, SavingAMusicXmlFileWritesAScoreFileBesideIt)
+{
+    for (const char* name : { "lied.musicxml", "lied.xml" }) {
+        SCOPED_TRACE(name);
+        OpenedFile f(melody, QString::fromLatin1(name));
+        ASSERT_NE(f.doc, nullptr);
+        const QString besides = f.folder.filePath(QStringLiteral("lied.zrdx"));
+        ASSERT_TRUE(f.openWindow());
+        EXPECT_EQ(f.window->saveTarget(), besides);
+        f.typeRest();
+        const QString typed = f.music();
+
+        QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(f.window->notice().toStdString(),
+                  "lied.zrdx gespeichert (" + std::string(name) + " bleibt unverändert).");
+        EXPECT_EQ(digestOf(f.path), f.original) << "the opened MusicXML file was written";
+        ASSERT_TRUE(QFile::exists(besides));
+        EXPECT_EQ(f.musicOf(besides).toStdString(), typed.toStdString());
+        EXPECT_EQ(f.window->saveTarget(), besides);
+        EXPECT_EQ(f.window->windowTitle().toStdString(), "lied.zrdx");
+        EXPECT_FALSE(ZoreduvDoc::score(f.doc)->IsModified());
+
+        // A second edit and save: into lied.zrdx, nothing new beside it.
+        f.typeRest();
+        const QString again = f.music();
+        ASSERT_NE(again, typed);
+        QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(f.window->notice().toStdString(), "lied.zrdx gespeichert.");
+        EXPECT_EQ(f.musicOf(besides).toStdString(), again.toStdString());
+        EXPECT_EQ(digestOf(f.path), f.original);
+        EXPECT_FALSE(QFile::exists(f.folder.filePath(QStringLiteral("lied-2.zrdx"))));
+    }
+}
+
+// A score file of the wanted name is there already: it keeps its bytes and
+// the save goes to the next free name, which the notice says.
+TEST(ScoreWindowSave, AnExistingScoreFileIsNeverReplaced)
+{
+    OpenedFile f(melody, QStringLiteral("lied.musicxml"));
+    ASSERT_NE(f.doc, nullptr);
+    const QString taken = f.folder.filePath(QStringLiteral("lied.zrdx"));
+    ASSERT_TRUE(scorewindowtestsupport::writeTextFormScore(taken, QStringLiteral("bass 4/4 c1 |")));
+    const QByteArray takenBytes = digestOf(taken);
+    ASSERT_TRUE(f.openWindow());
+    f.typeRest();
+    const QString typed = f.music();
+
+    QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f.window->notice().toStdString(), "lied-2.zrdx gespeichert (lied.musicxml bleibt unverändert).");
+    EXPECT_EQ(digestOf(taken), takenBytes);
+    EXPECT_EQ(digestOf(f.path), f.original);
+    const QString written = f.folder.filePath(QStringLiteral("lied-2.zrdx"));
+    EXPECT_EQ(f.musicOf(written).toStdString(), typed.toStdString());
+    EXPECT_EQ(f.window->saveTarget(), written);
+}
+
+// MusicXML is written only by the export, which leaves the save target, the
+// opened file and the modified state alone.
+TEST(ScoreWindowSave, MusicXmlIsAnExplicitExport)
+{
+    OpenedFile f(melody, QStringLiteral("lied.musicxml"));
+    ASSERT_NE(f.doc, nullptr);
+    ASSERT_TRUE(f.openWindow());
+    QAction* exportAction = f.window->findChild<QAction*>(QStringLiteral("actionExportMusicXml"));
+    ASSERT_NE(exportAction, nullptr);
+    EXPECT_TRUE(exportAction->isEnabled());
+    f.typeRest();
+    const QString typed = f.music();
+
+    const QString refused = f.folder.filePath(QStringLiteral("lied-export.zrdx"));
+    EXPECT_FALSE(f.window->exportMusicXml(refused));
+    EXPECT_FALSE(QFile::exists(refused));
+
+    const QString target = f.folder.filePath(QStringLiteral("lied-export.musicxml"));
+    if (!f.window->exportMusicXml(target)) {
+        // Without the Python bridge there is no export; the refusal says so.
+        EXPECT_TRUE(f.window->notice().contains(QStringLiteral("Python"))) << f.window->notice().toStdString();
+        GTEST_SKIP() << f.window->notice().toStdString();
+    }
+    EXPECT_EQ(f.window->notice().toStdString(), "lied-export.musicxml exportiert.");
+    EXPECT_EQ(f.musicOf(target).toStdString(), typed.toStdString());
+    EXPECT_EQ(digestOf(f.path), f.original);
+    EXPECT_TRUE(ZoreduvDoc::score(f.doc)->IsModified());
+    EXPECT_EQ(f.window->saveTarget(), f.folder.filePath(QStringLiteral("lied.zrdx")));
+}
+
+// Ctrl+Y and the platform's redo key both do the step again.
+TEST(ScoreWindowSave, CtrlYRedoesLikeThePlatformsRedoKey)
+{
+    OpenedFile f(melody, QStringLiteral("lied.musicxml"));
+    ASSERT_NE(f.doc, nullptr);
+    ASSERT_TRUE(f.openWindow());
+    const QString before = f.music();
+    f.typeRest();
+    const QString typed = f.music();
+    ASSERT_NE(typed, before);
+    ZoreduvView* view = f.window->view();
+
+    const QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    ASSERT_FALSE(redoKeys.isEmpty());
+    const struct
+    {
+        const char* name;
+        QKeySequence key;
+    } cases[] = { { "Ctrl+Y", QKeySequence(Qt::CTRL | Qt::Key_Y) }, { "platform redo", redoKeys.front() } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(f.music(), before);
+        const int combined = c.key[0];
+        QTest::keyClick(view, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        EXPECT_EQ(f.music(), typed);
+    }
+}
