@@ -226,14 +226,14 @@ QRectF ZoreduvViewImpl::selectionItemRect(const TSelection& sel, int page) const
     QRectF r;
     if (!sel.drawObjs.isEmpty()) {
         for (const SelDrawObjEntry& e : sel.drawObjs) {
-            const NoteObj* obj = m_pScore->GetNoteObj(e.pos);
+            const VozOvudo* owner = m_pScore->VoiceAt(e.pos);
+            const NoteObj* obj = owner ? owner->GetNoteObj(e.pos.object) : nullptr;
             const DrawObj* drawObj = obj ? obj->GetDrawObj(e.index) : nullptr;
             if (!drawObj)
                 continue;
-            for (const QGraphicsItem* item : drawObj->Items(const_cast<ZoreduvViewImpl*>(this))) {
-                if (onPage(item))
-                    r |= item->sceneBoundingRect();
-            }
+            // The object's item built for this page (an object may show on several).
+            if (const QGraphicsItem* item = drawObj->ItemAt(const_cast<ZoreduvViewImpl*>(this), page))
+                r |= item->sceneBoundingRect();
         }
         return r.isValid() ? r.translated(-origin) : QRectF();
     }

@@ -267,6 +267,23 @@ TEST_F(LostDrawObjMarker, MarkersAreBuiltInColourModeWithoutTheCollisionMarkers)
     }
 }
 
+TEST_F(LostDrawObjMarker, MakeVisibleTakesTheItemsOfTheSelectedObjectsForThePage)
+{
+    ASSERT_NE(page, nullptr);
+    const QPointF origin = v.impl()->pageOrigin(0);
+    QGraphicsItem* onPageItem = onPage->ItemAt(v.impl(), 0);
+    QGraphicsItem* lostItem = lostA->ItemAt(v.impl(), 0);
+    ASSERT_NE(onPageItem, nullptr);
+    ASSERT_NE(lostItem, nullptr);
+    // One object: its item; several: the union of their items, wherever they lie.
+    EXPECT_EQ(v.impl()->selectionItemRect(v.selectionOf({onPage}), 0),
+              onPageItem->sceneBoundingRect().translated(-origin));
+    EXPECT_EQ(v.impl()->selectionItemRect(v.selectionOf({onPage, lostA}), 0),
+              (onPageItem->sceneBoundingRect() | lostItem->sceneBoundingRect()).translated(-origin));
+    // A page without items of the objects gives no rectangle.
+    EXPECT_FALSE(v.impl()->selectionItemRect(v.selectionOf({onPage, lostA}), 1).isValid());
+}
+
 TEST(TransposableItem, TheShownVariantsItemNamesTheTransposableObject)
 {
     SnapView v;
