@@ -772,7 +772,7 @@ TEST(ChordItemTest, TremoloStrokesStayOnTheStemAcrossStaves)
         {"e''4 r2.", 2, 0, 0, -1},         {"e''4 r2.", 2, 1, 0, -1},
         {"e,8 f,8 g,8 a,8 r2", 3, 0, 0, 1}, {"e,8 f,8 g,8 a,8 r2", 3, 1, 0, 1},
         {"e,8 f,8 g,8 a,8 r2", 2, 1, 0, 1}, {"e''8 f''8 g''8 a''8 r2", 3, 1, 0, -1},
-        {"<c' e'>4 r2.", 2, 0, 1, 1},
+        {"<c' e'>4 r2.", 2, 0, 1, 1},      {"<c' e'>4 r2.", 2, 0, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.music) + " index " + std::to_string(c.index) + " staff "
