@@ -51,10 +51,16 @@ void ZoreduvImpl::justifyAndSplitSystems(Score* score)
             continue;
         }
         score->HoldBarNumbers();
+        bool moved = false;
         for (int k = s; k <= s + added; ++k) {
             score->synchPosition = k;
             score->System(k)->flags |= ::System::JustifiedFlag;
-            score->System(k)->SynchVoices(false, true);
+            moved = score->System(k)->SynchVoices(false, true);
+        }
+        // A system behind them is laid out again only when the last one moved its start.
+        for (int k = s + added + 1; moved && k < score->NSystems(); ++k) {
+            score->synchPosition = k;
+            moved = score->System(k)->SynchVoices(false, true);
         }
         score->synchPosition = -1;
         score->ReleaseBarNumbers();
