@@ -7,11 +7,19 @@
 //
 // Reported: wall time of one arrangement of the 500 systems, and the pages made.
 //
+// - BM_SplitOverfullSystem: one system of 200 bars (4 staves, 2 voices a
+//   stave, as above) split into systems that fit A4 (Score::SplitOverfullSystem).
+// - BM_JustifyAndSplit: the same system justified and split as a read score
+//   is (ZoreduvImpl::justifyAndSplitSystems).
+// Reported: wall time of one split of the 200 bars (the score is built
+// outside the timing), and the systems made.
+//
 // Run: build-dir/bin/ArrangeSystemsBench   (or scripts/bench.sh ArrangeSystemsBench)
 
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
+#include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "model/System.h"
 
@@ -46,8 +54,60 @@ void BM_ArrangeSystems(benchmark::State& state)
     state.counters["pages"] = score->pageCount;
 }
 
+// One system of 200 bars on A4, laid out.
+std::unique_ptr<Score> splitBench_score()
+{
+    QString bars1 = QStringLiteral("4/4");
+    QString bars2 = QStringLiteral("4/4");
+    for (int i = 0; i < 100; ++i) {
+        bars1 += QStringLiteral(" c d e f | g a b c' |");
+        bars2 += QStringLiteral(" c2 e2 | g1 |");
+    }
+    const QString stave = bars1 + QStringLiteral(" & ") + bars2;
+    std::unique_ptr<Score> score = benchscore::repeatedSystems(
+        stave + QLatin1Char(';') + stave + QLatin1Char(';') + stave + QLatin1Char(';') + stave, 1);
+    score->Synchronize(0);
+    return score;
+}
+
+void BM_SplitOverfullSystem(benchmark::State& state)
+{
+    int systems = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Score> score = splitBench_score();
+        state.ResumeTiming();
+        score->SplitOverfullSystem(0);
+        state.PauseTiming();
+        systems = score->NSystems();
+        score.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bars"] = 200;
+    state.counters["systems"] = systems;
+}
+
+void BM_JustifyAndSplit(benchmark::State& state)
+{
+    int systems = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Score> score = splitBench_score();
+        state.ResumeTiming();
+        ZoreduvImpl::justifyAndSplitSystems(score.get());
+        state.PauseTiming();
+        systems = score->NSystems();
+        score.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bars"] = 200;
+    state.counters["systems"] = systems;
+}
+
 } // namespace
 
+BENCHMARK(BM_SplitOverfullSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JustifyAndSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArrangeSystems)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

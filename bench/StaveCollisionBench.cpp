@@ -8,6 +8,10 @@
 // - BM_CollidingItemsQuery: one collidingItems query of a note item of the
 //   densest page, the page's note items taken in turn. Budget (Release, one
 //   core): under 20 us a query.
+// - BM_CollidingItemsQueryCached: the same queries as the page layout asks
+//   them, through a query cache kept over the page (the walk of the page's
+//   item tree that passes over the voice rows outside the rectangle instead
+//   of the scene's rectangle query). Budget as above.
 // - BM_SceneRectQuery: the scene's rectangle query alone that each of those
 //   queries starts with (the scene index's share).
 // - BM_NoteOverlapCheckPerStave: the overlap check of one stave of that page
@@ -192,6 +196,27 @@ static void BM_CollidingItemsQuery(benchmark::State& state)
     state.counters["recordsPerQuery"] = double(records) / double(state.iterations());
 }
 BENCHMARK(BM_CollidingItemsQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_CollidingItemsQueryCached(benchmark::State& state)
+{
+    stavecollisionbench::Setup& s = stavecollisionbench::setup(state.range(0) != 0);
+    if (s.noteItems.isEmpty()) {
+        state.SkipWithError("the densest page has no note items");
+        return;
+    }
+    CollisionQueryCache cache;
+    int i = 0;
+    qint64 records = 0;
+    for (auto _ : state) {
+        const QList<CollisionRecord> found = collidingItems(s.noteItems.at(i), nullptr, &cache);
+        records += found.size();
+        benchmark::DoNotOptimize(found);
+        i = (i + 1) % s.noteItems.size();
+    }
+    s.counters(state);
+    state.counters["recordsPerQuery"] = double(records) / double(state.iterations());
+}
+BENCHMARK(BM_CollidingItemsQueryCached)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The bare rectangle query of the scene that every collidingItems call starts
 // with: the share of the query that the scene's index takes.

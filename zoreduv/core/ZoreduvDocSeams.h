@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zoreduv_global.h"
+
 #include <QString>
 
 class QIODevice;
@@ -14,7 +16,7 @@ class ZoreduvImpl;
 
 // ZoreduvLegacyStream.cpp: whether the score reader reads files of this
 // kind; why not when it does not.
-bool zoreduvReaderKnowsKind(int kind, QString* why);
+ZOREDUV_EXPORT bool zoreduvReaderKnowsKind(int kind, QString* why);
 // ZoreduvLegacyStream.cpp: writes the score into device as the legacy
 // stream (kind 5) through a storing archive; 0 on success.
 int zoreduvWriteLegacyStream(Score& score, QIODevice& device);

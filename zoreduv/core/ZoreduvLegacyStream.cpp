@@ -1,17 +1,52 @@
 // The legacy stream (kinds 2, 3, 4, 5, 7) on the document entry points: the
-// reader takes every kind, and a kind-5 save writes the stream through a
-// storing archive.
+// reader takes the binary kinds and the score file, and a kind-5 save writes
+// the stream through a storing archive.
 #include "core/ZoreduvDocSeams.h"
 
 #include "core/StreamArchive.h"
+#include "core/Zoreduv.h"
 #include "document/Score.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 
-bool zoreduvReaderKnowsKind(int /*kind*/, QString* /*why*/)
+bool zoreduvReaderKnowsKind(int kind, QString* why)
 {
-    return true;
+    QString reason;
+    switch (kind) {
+    case Zoreduv::FileOldBinary:
+    case Zoreduv::FileStreamEarly:
+    case Zoreduv::FileStreamEarly2:
+    case Zoreduv::FileStream:
+    case Zoreduv::FileScoreXml1:
+    case Zoreduv::FileStreamLater:
+    case Zoreduv::FileScoreXml2:
+    case Zoreduv::FileScoreXml3:
+    case Zoreduv::FileScoreXml4:
+    case Zoreduv::FileScoreXml:
+        return true;
+    case Zoreduv::FileUnreadable:
+        reason = QCoreApplication::translate("Score", "Ungültiges Dateiformat");
+        break;
+    case Zoreduv::FileEmpty:
+        reason = QCoreApplication::translate("Score", "Datei ist leer");
+        break;
+    case Zoreduv::FileMusicXml:
+    case Zoreduv::FileCompressedMusicXml:
+        // MusicXML is converted by the import first; the reader reads only its result.
+        reason = QCoreApplication::translate("Score", "MusicXML-Dateien werden nur importiert");
+        break;
+    case Zoreduv::FileMidi:
+        reason = QCoreApplication::translate("Score", "MIDI-Dateien werden nur importiert");
+        break;
+    default:
+        reason = QCoreApplication::translate("Score", "Ungültiges Dateiformat");
+        break;
+    }
+    if (why)
+        *why = reason;
+    return false;
 }
 
 int zoreduvWriteLegacyStream(Score& score, QIODevice& device)

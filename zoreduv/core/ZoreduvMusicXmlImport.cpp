@@ -6,6 +6,7 @@
 #include "core/ZoreduvImpl.h"
 
 #include "document/Score.h"
+#include "document/ScoreOverfullSplit.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "edit/TPos.h"
@@ -18,37 +19,51 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-// Justification and splitting: every system from the first on is justified
-// and synchronised; a system whose content is wider than its room is split,
-// and the marking starts again at that system.
+// Justification and splitting: every system is justified and synchronised
+// once; a system whose content stays wider than its room is split, and only
+// the systems the split made are justified and synchronised again before they
+// are checked in turn. The systems behind them keep their layout, so the work
+// grows with the number of systems, not with its square.
 void ZoreduvImpl::justifyAndSplitSystems(Score* score)
 {
-    int i = 0;
+    for (int s = 0; s < score->NSystems(); ++s)
+        score->System(s)->flags |= ::System::JustifiedFlag;
+    score->Synchronize(0);
     // Each split adds a system; a bound keeps a system that cannot be split
     // any further from looping.
     int splits = 0;
     const int maxSplits = 100000;
-    while (i < score->NSystems()) {
-        for (int s = i; s < score->NSystems(); ++s)
-            score->System(s)->flags |= ::System::JustifiedFlag;
-        score->Synchronize(i);
-        bool restarted = false;
-        for (int s = i; s < score->NSystems(); ++s) {
-            ::System* system = score->System(s);
-            if (system->_systemPositions.isEmpty() || system->_systemPositions.last().x <= system->justifyWidth)
-                continue;
-            system->flags &= ~quint32(::System::JustifiedFlag);
-            system->SynchVoices(false, false);
-            const int before = score->NSystems();
-            score->SplitOverfullSystem(s);
-            if (score->NSystems() > before && splits++ < maxSplits) {
-                i = s;
-                restarted = true;
-                break;
-            }
+    int s = 0;
+    while (s < score->NSystems()) {
+        ::System* system = score->System(s);
+        if (system->_systemPositions.isEmpty() || system->_systemPositions.last().x <= system->justifyWidth) {
+            ++s;
+            continue;
         }
-        if (!restarted)
-            break;
+        system->flags &= ~quint32(::System::JustifiedFlag);
+        system->SynchVoices(false, false);
+        const int before = score->NSystems();
+        // Still too wide when compressed: split even where compressing would be tried first.
+        splitOverfullSystem(*score, s, true);
+        const int added = score->NSystems() - before;
+        if (added <= 0 || splits++ >= maxSplits) {
+            ++s;
+            continue;
+        }
+        score->HoldBarNumbers();
+        bool moved = false;
+        for (int k = s; k <= s + added; ++k) {
+            score->synchPosition = k;
+            score->System(k)->flags |= ::System::JustifiedFlag;
+            moved = score->System(k)->SynchVoices(false, true);
+        }
+        // A system behind them is laid out again only when the last one moved its start.
+        for (int k = s + added + 1; moved && k < score->NSystems(); ++k) {
+            score->synchPosition = k;
+            moved = score->System(k)->SynchVoices(false, true);
+        }
+        score->synchPosition = -1;
+        score->ReleaseBarNumbers();
     }
 }
 

@@ -73,7 +73,7 @@ void Score::CreatePageItems(int page, ItemBuildContext& context)
     CreateStaveSizeItems(page, context);
     if (context.pageItem) {
         context.pageItem->showCollisionMarkers(context.collisionMarkers);
-        context.pageItem->placeLostObjectMarkers(context.collisionMarkers);
+        context.pageItem->placeLostObjectMarkers(context.colorMode);
     }
 }
 

@@ -1,6 +1,7 @@
 // Joining a system to the one before it, cutting a system in two at a
 // position, and splitting systems that hold too many bars.
 #include "document/Score.h"
+#include "document/ScoreOverfullSplit.h"
 
 #include "core/ZoreduvTools.h"
 #include "edit/TPos.h"
@@ -216,29 +217,34 @@ VozOvudo* scoreJoinSplitReference(const ::System* system, int& stave, int& voice
 
 } // namespace
 
-bool Score::SplitOverfullSystem(int index)
+namespace {
+
+// One bar start of the reference voice that the system may be split at.
+struct SplitCandidate
 {
-    ::System* system = index < 0 ? pageObjectsSystem : (index < systems.size() ? systems.at(index) : nullptr);
-    if (!system)
-        return false;
-    int staveIndex = 0;
-    int voiceIndex = 0;
-    VozOvudo* voice = scoreJoinSplitReference(system, staveIndex, voiceIndex);
-    QVector<int> candidates;
-    if (voice)
-        voice->BarStarts(candidates);
-    const int width = PageContentWidth(system->page) - system->Left();
-    while (candidates.size() > 1 && voice->EdgeX(candidates.last(), true) > mulDivRound(width, 3, 2))
+    int index = 0;   // object index in the reference voice
+    int edge = 0;    // the x in front of that object
+    int x = 0;       // that object's x (the voice's end has none)
+};
+
+// Chooses where the piece from first on ends: the index of the bar start the
+// piece is split at, or -1 when it stays whole. offset is subtracted from every
+// x, candidates holds the bar starts after first, width the room of a system.
+int scoreSplitChoose(QVector<SplitCandidate> candidates, int objectCount, int offset, int width, bool force)
+{
+    auto edge = [offset](const SplitCandidate& c) { return c.edge - offset; };
+    while (candidates.size() > 1 && edge(candidates.last()) > mulDivRound(width, 3, 2))
         candidates.removeLast();
-    if (!candidates.isEmpty() && voice->EdgeX(candidates.last(), true) < mulDivRound(width, 1, 2))
+    if (!candidates.isEmpty() && edge(candidates.last()) < mulDivRound(width, 1, 2))
         candidates.clear();
-    if (candidates.isEmpty() || candidates.last() >= voice->NNoteObjs() || index < 0) {
-        system->SynchVoices(false, false);
-        return true;
-    }
+    // Content that compresses into the width is not split, unless asked to.
+    if (force && candidates.size() > 1 && candidates.last().index >= objectCount)
+        candidates.removeLast();
+    if (candidates.isEmpty() || candidates.last().index >= objectCount)
+        return -1;
     QVector<quint32> scores(candidates.size());
     for (int k = 0; k < candidates.size(); ++k) {
-        const int x = voice->GetNoteObj(candidates.at(k))->XPos(false);
+        const int x = candidates.at(k).x - offset;
         scores[k] = quint32(x < width ? mulDivRound(10000, x, width) : mulDivRound(10000, width, x));
     }
     for (int i = 0; i < scores.size(); ++i) {
@@ -249,9 +255,101 @@ bool Score::SplitOverfullSystem(int index)
             }
         }
     }
-    TPos pos(index, staveIndex, voiceIndex, candidates.last(), 0, 0, 0);
-    SplitSystem(pos, true);
-    return SplitOverfullSystem(index + 1);
+    return candidates.last().index;
+}
+
+// Cuts system ri at (time, order): what follows goes to a new system inserted
+// after it. Nothing is laid out.
+void scoreSplitOff(Score& score, int ri, const TTime& time, int order)
+{
+    ::System* r = score.systems.at(ri);
+    auto* n = new ::System(*r);
+    if (r->IsLinkedToPrev()) {
+        n->isCoda = false;
+        if (n->NStaves() > 0)
+            n->GetStave(0)->extraDistTop = 0;
+    }
+    score.InsertSystem(ri + 1, n);
+    for (int i = 0; i < r->NStaves() && i < n->NStaves(); ++i)
+        r->GetStave(i)->SplitVoices(time, order, n->GetStave(i));
+}
+
+} // namespace
+
+bool splitOverfullSystem(Score& score, int index, bool evenWhenCompressible)
+{
+    ::System* system =
+        index < 0 ? score.pageObjectsSystem : (index < score.systems.size() ? score.systems.at(index) : nullptr);
+    if (!system)
+        return false;
+    int staveIndex = 0;
+    int voiceIndex = 0;
+    VozOvudo* voice = index < 0 ? nullptr : scoreJoinSplitReference(system, staveIndex, voiceIndex);
+    QVector<int> starts;
+    if (voice)
+        voice->BarStarts(starts);
+    const int count = voice ? voice->NNoteObjs() : 0;
+    const int width = score.PageContentWidth(system->page) - system->Left();
+    QVector<SplitCandidate> all;
+    all.reserve(starts.size());
+    for (int k : qAsConst(starts)) {
+        SplitCandidate c;
+        c.index = k;
+        c.edge = voice->EdgeX(k, true);
+        c.x = k < count ? voice->GetNoteObj(k)->XPos(false) : c.edge;
+        all.append(c);
+    }
+    // Where a later piece's first bar stands: where the system's first note does.
+    int lead = 0;
+    for (int k = 0; voice && k < count; ++k) {
+        if (voice->GetNoteObj(k)->IsDurational()) {
+            lead = voice->GetNoteObj(k)->XPos(false);
+            break;
+        }
+    }
+    // The split positions, each piece measured from its own start.
+    QVector<int> cuts;
+    int first = 0;
+    int offset = 0;
+    int from = 0;   // first candidate after the piece's start
+    while (true) {
+        const int cut = scoreSplitChoose(all.mid(from), count, offset, width, evenWhenCompressible && cuts.isEmpty());
+        if (cut < 0 || cut <= first)
+            break;
+        cuts.append(cut);
+        first = cut;
+        offset = voice->GetNoteObj(cut)->XPos(false) - lead;
+        while (from < all.size() && all.at(from).index <= cut)
+            ++from;
+    }
+    if (cuts.isEmpty()) {
+        system->SynchVoices(false, false);
+        return true;
+    }
+    // The split times, taken before anything moves.
+    const QVector<SystemPosition> positions = system->_systemPositions;
+    QVector<QPair<TTime, int>> times;
+    for (int cut : qAsConst(cuts)) {
+        const NoteObj* obj = voice->GetNoteObj(cut);
+        TTime time = obj->time;
+        int order = qMin(obj->Order(), 6);
+        if (obj->IsFiller() && !positions.isEmpty() && ModelLayout::compareTimes(time, positions.at(0).time) < 0) {
+            time = positions.at(0).time;
+            order = positions.at(0).order;
+        }
+        times.append(qMakePair(time, order));
+    }
+    // From the end backwards: each cut moves only its own piece.
+    for (int k = times.size() - 1; k >= 0; --k)
+        scoreSplitOff(score, index, times.at(k).first, times.at(k).second);
+    for (int k = index; k <= index + times.size(); ++k)
+        score.systems.at(k)->SynchVoices(false, false);
+    return true;
+}
+
+bool Score::SplitOverfullSystem(int index)
+{
+    return splitOverfullSystem(*this, index, false);
 }
 
 bool Score::SplitSystemEvery(int index, int bars)

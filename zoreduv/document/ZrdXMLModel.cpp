@@ -154,7 +154,8 @@ QVariant ZrdXMLModel::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags ZrdXMLModel::flags(const QModelIndex& index) const
 {
-    if (index.isValid() && index.column() == 2)
+    // The score's tree is edited in place in the structure editor: names as well as values and file contents.
+    if (index.isValid() && (index.column() == 0 || index.column() == 2))
         return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
     return XMLModel::flags(index);
 }

@@ -10,6 +10,8 @@
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
+#include "layout/BaseItem.h"
+#include "view/ItemBuildContext.h"
 #include "python/PyDict.h"
 
 #include <QCoreApplication>
@@ -301,6 +303,15 @@ void CTransposableObj::createItem(ItemBuildContext& context, const QPoint* offse
     shown->flags = quint16((shown->flags & ~BehindNotesFlag) | (flags & BehindNotesFlag));
     shown->createItem(context, offset);
     shown->flags = saved;
+    // The variant's item tells that it is one variant of this object.
+    auto* item = dynamic_cast<BaseItem*>(shown->Item(context.host));
+    if (!item)
+        return;
+    const QString previous = item->statusInfo();
+    QString text = description();
+    if (!previous.isEmpty())
+        text += QStringLiteral(" (") + previous + QLatin1Char(')');
+    item->setStatusInfo(text, !item->toolTip().isEmpty());
 }
 
 TrackerItem* CTransposableObj::CreateTracker()

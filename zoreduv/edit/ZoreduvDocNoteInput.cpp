@@ -13,7 +13,6 @@
 #include "document/Score.h"
 #include "edit/CmdEditNoteObj.h"
 #include "edit/CmdEditSelection.h"
-#include "edit/NoteEditSeams.h"
 #include "edit/TSelQualification.h"
 #include "edit/TSelection.h"
 #include "layout/CStaveLayout.h"
@@ -125,8 +124,9 @@ void ZoreduvDoc::insertChromaticNote(TSelection& sel, int pitch, bool addToChord
     if (p < 0 || p > 127)
         return;
     const CStaveLayout* staveLayout = voice->stave ? voice->stave->Layout() : nullptr;
-    if (mappedPitch)
-        p = noteeditseams::mappedEntryPitch(staveLayout, p);
+    // A mapped pitch goes through the stave layout's entry map (identity unless the layout sets one).
+    if (mappedPitch && staveLayout)
+        p = staveLayout->entryMap[p];
     if (writtenPitch && staveLayout)
         p -= staveLayout->transpose;
     if (p < 0 || p > 127)

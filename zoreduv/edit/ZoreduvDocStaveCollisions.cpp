@@ -48,12 +48,21 @@ private:
     bool m_shown;
 };
 
+// With asynchronous updates a change reaches the views only later: the views
+// are told of it now, so that the page is built again before it is looked at.
+void zdCollisionSettle(Score* score)
+{
+    if (score && score->changeCollector.isPending())
+        score->changeCollector.flush();
+}
+
 } // namespace
 
 bool ZoreduvDoc::canResolveStaveCollision(const TSelection& sel, ZoreduvView* view) const
 {
     if (!view || view->doc() != this || !sel.IsNormalCursor() || sel.IsBackgr())
         return false;
+    zdCollisionSettle(m_score);
     return view->staveCollision(sel.cursor.system, sel.cursor.stave, true).isValid();
 }
 
@@ -77,6 +86,7 @@ bool ZoreduvDoc::resolveStaveCollision(const TSelection& sel, ZoreduvView* view)
     bool resolved = false;
     // Each step looks at the collision first; the step after the last distance step only looks.
     for (int step = 0; step <= kCollisionMaxSteps; ++step) {
+        zdCollisionSettle(m_score);
         if (!view->staveCollision(system, stave, true).isValid()) {
             resolved = true;
             break;
@@ -98,6 +108,7 @@ bool ZoreduvDoc::resolveStaveCollision(const TSelection& sel, ZoreduvView* view)
         setStaveProps(upper, keptUpper);
         setStaveProps(lower, keptLower);
     }
+    zdCollisionSettle(m_score);
     combineUndoRedoSteps(firstStep, undoRedoTotalIndex(), tr("Kollision auflösen"));
     return resolved;
 }
@@ -107,6 +118,7 @@ bool ZoreduvDoc::resolveStaveCollisions(int page, ZoreduvView* view)
     if (page < 0 || !view || view->doc() != this)
         return false;
     while (page < numPages()) {
+        zdCollisionSettle(m_score);
         const QList<ScoreStaveCollision> collisions = view->staveCollisions(page, true);
         if (collisions.isEmpty())
             return true;

@@ -54,11 +54,13 @@ void ChordItem::buildStem(ChordItemBuild& b, bool opposite)
     const int U = b.U;
     const bool up = opposite ? !b.stemUp : b.stemUp;
     const bool beamed = m_chord->beamLayout1 || m_chord->beamLayout2;
-    int lowest = b.pos[0];
-    int highest = b.pos[b.nHeads - 1];
-    const int headIndex = up ? 0 : b.nHeads - 1;
+    // The stem starts at the extreme head as the chord layout counts it (in the
+    // frame of the stave the chord is notated on): a single head moved onto
+    // another stave does not carry the stem's foot along.
+    const int lowest = m_chord->layoutBytes[2];
+    const int highest = m_chord->layoutBytes[3];
     const QPoint attach = m_chord->StemAttachPoint(up);
-    const double yHead = -(up ? lowest : highest) * U / 2.0 + b.yOff[headIndex] + attach.y();
+    const double yHead = -(up ? lowest : highest) * U / 2.0 + b.chordYOff + attach.y();
     double yFree;
     if (beamed && !opposite) {
         const int bY = m_chord->beamGeometry[chorditemsteps::GeomBeamY];

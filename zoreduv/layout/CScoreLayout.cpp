@@ -29,6 +29,19 @@ void CScoreLayout::NumberUnnamedStaves()
     }
 }
 
+bool CScoreLayout::SharesBracketGroup(int a, int b) const
+{
+    for (const LayoutBracket* bracket : brackets) {
+        if (bracket->kind() != 1 && bracket->kind() != 2)
+            continue;
+        const int from = qMin(bracket->from, bracket->to);
+        const int to = qMax(bracket->from, bracket->to);
+        if (a >= from && a <= to && b >= from && b <= to)
+            return true;
+    }
+    return false;
+}
+
 int CScoreLayout::MaxGroupDistance(int first, int end) const
 {
     if (first < 0 || first >= end || end >= staveLayouts.size())

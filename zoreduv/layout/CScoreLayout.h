@@ -39,6 +39,9 @@ public:
     void InsertStaves(int index, int count);
     void DeleteStaves(const QList<int>& indices);
     void SetBracket(int from, int to, int kind);
+    // Whether the stave layouts a and b both lie inside one brace or square bracket: such staves
+    // form a bracket group and may share cross-stave chords and rests.
+    bool SharesBracketGroup(int a, int b) const;
     void NumberUnnamedStaves();
     void MakeDescriptionsUnique();
     int MaxGroupDistance(int first, int end) const;

@@ -13,6 +13,7 @@
 #include "model/Rest.h"
 
 #include "core/ZoreduvTools.h"
+#include "document/Score.h"
 #include "drawobj/AnchorMode.h"
 #include "drawobj/DrawObj.h"
 #include "fontcache/FontMetrCache.h"
@@ -518,7 +519,9 @@ bool NChord::GetNotationStave(int& line, int& y, int dir) const
     if (target < 0 || target >= sys->NStaves())
         return false;
     const Stave* other = sys->GetStave(target);
-    // The stave layout keeps no bracket-group byte yet: every neighbouring stave shares the group.
+    // A chord is notated only on a stave of its own bracket group.
+    if (!sys->score || !sys->score->layout.SharesBracketGroup(own->layoutIndex, other->layoutIndex))
+        return false;
     const CStaveLayout* otherLayout = other->Layout();
     Clef targetClef = otherLayout ? otherLayout->defaultClef : Clef::createTreble();
     if (other->NVoices() > 0) {

@@ -5,6 +5,7 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
+#include "document/Score.h"
 #include "layout/CStaveLayout.h"
 
 bool Rest::IsRest() const
@@ -99,9 +100,8 @@ int Rest::NotationStaveOffset(int& y) const
     if (i < 0 || j < 0 || j >= system->staves.size())
         return y;
     const Stave* other = system->staves.at(j);
-    const CStaveLayout* a = own->Layout();
-    const CStaveLayout* b = other->Layout();
-    if (a && b && a->group == b->group)
+    // A rest is notated only on a stave of its own bracket group.
+    if (system->score && system->score->layout.SharesBracketGroup(own->layoutIndex, other->layoutIndex))
         y += other->y - own->y;
     return y;
 }

@@ -480,6 +480,11 @@ public:
     void makeVisible(int page, const QRectF& rect);
     void makeVisible(int page, double fractionY, double fractionX);
     void makeVisible(const QPoint& scrollPosition);
+    // The scene rectangle of the item a selection stands on, relative to the page origin: the
+    // syllable of its verse in lyrics mode, the union of its graphic objects' items for the page,
+    // the note object's item, or beyond a voice's last object a strip one unit wide at the right
+    // edge of the voice's item. Invalid when the page shows no such item.
+    QRectF selectionItemRect(const TSelection& sel, int page) const;
     // Brings the page into sight, turning it with the page animation in the single-page modes.
     void showPage(int page);
     void waitForMakeVisible();

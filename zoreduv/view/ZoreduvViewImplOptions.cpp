@@ -3,6 +3,9 @@
 
 #include "document/Score.h"
 #include "interact/KeyboardManager.h"
+#include "interact/LostDrawObjItem.h"
+#include "items/StaveSizeBarItem.h"
+#include "items/StaveSizeSepItem.h"
 #include "items/SysItem.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -65,11 +68,22 @@ void ZoreduvViewImpl::adaptColorModeItems()
                 row->updateVoiceColors(m_colorMode);
         }
     }
-    // The collision markers show only in colour mode with the markers switched on.
+    // On the pages: the stave-distance bars and separators show with the distance bars, the
+    // markers of lost graphic objects in colour mode, the collision markers in colour mode with
+    // the markers switched on.
+    const bool bars = distanceBarsShown();
     const bool markers = m_colorMode && m_collisionOptions.showCollisionMarkers;
     for (PageItem* page : qAsConst(m_pPageItem)) {
-        if (page)
-            page->setCollisionMarkersVisible(markers);
+        if (!page)
+            continue;
+        const QList<QGraphicsItem*> children = page->childItems();
+        for (QGraphicsItem* child : children) {
+            if (dynamic_cast<StaveSizeBarItem*>(child) || dynamic_cast<StaveSizeSepItem*>(child))
+                child->setVisible(bars);
+            else if (dynamic_cast<LostDrawObjItem*>(child))
+                child->setVisible(m_colorMode);
+        }
+        page->setCollisionMarkersVisible(markers);
     }
 }
 

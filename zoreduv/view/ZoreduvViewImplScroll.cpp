@@ -9,11 +9,14 @@
 #include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
+#include "drawobj/DrawObj.h"
+#include "model/NChord.h"
+#include "model/NoteObj.h"
 #include "model/Stave.h"
+#include "model/VozOvudo.h"
 #include "model/System.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
-#include "view/SelectionItemSeam.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -212,6 +215,55 @@ void ZoreduvViewImpl::makeVisible(const QVector<int>& pages, const QVector<QRect
 
 // ---- the forms built on it
 
+QRectF ZoreduvViewImpl::selectionItemRect(const TSelection& sel, int page) const
+{
+    if (!m_pScore || page < 0 || page >= pageCount() || sel.IsBackgr())
+        return QRectF();
+    auto onPage = [&](const QGraphicsItem* item) {
+        return item && pageAtScenePos(item->sceneBoundingRect().center()) == page;
+    };
+    const QPointF origin = pageOrigin(page);
+    QRectF r;
+    if (!sel.drawObjs.isEmpty()) {
+        for (const SelDrawObjEntry& e : sel.drawObjs) {
+            const VozOvudo* owner = m_pScore->VoiceAt(e.pos);
+            const NoteObj* obj = owner ? owner->GetNoteObj(e.pos.object) : nullptr;
+            const DrawObj* drawObj = obj ? obj->GetDrawObj(e.index) : nullptr;
+            if (!drawObj)
+                continue;
+            // The object's item built for this page (an object may show on several).
+            if (const QGraphicsItem* item = drawObj->ItemAt(const_cast<ZoreduvViewImpl*>(this), page))
+                r |= item->sceneBoundingRect();
+        }
+        return r.isValid() ? r.translated(-origin) : QRectF();
+    }
+    const VozOvudo* voice = m_pScore->VoiceAt(sel.cursor);
+    if (!voice)
+        return QRectF();
+    QObject* key = const_cast<ZoreduvViewImpl*>(this);
+    const NoteObj* obj = voice->GetNoteObj(sel.cursor.object);
+    const QGraphicsItem* item = nullptr;
+    if (!obj) {
+        // Beyond the last object: the right edge of the voice's item.
+        item = voice->findItem(key);
+        if (!onPage(item))
+            return QRectF();
+        const QRectF v = item->sceneBoundingRect();
+        r = QRectF(v.right() - 1.0, v.top(), 1.0, v.height());
+        return r.isValid() ? r.translated(-origin) : QRectF();
+    }
+    if (sel.lyricsMode) {
+        const auto* chord = dynamic_cast<const NChord*>(obj);
+        item = chord ? chord->itemFor(key, sel.verse) : nullptr;
+    } else {
+        item = obj->findItem(key);
+    }
+    if (!onPage(item))
+        return QRectF();
+    r = item->sceneBoundingRect();
+    return r.isValid() ? r.translated(-origin) : QRectF();
+}
+
 void ZoreduvViewImpl::makeVisible(const QVector<TSelection>& selections, const QVector<double>* weights)
 {
     if (!m_pScore || (weights && weights->size() != selections.size()))
@@ -262,7 +314,7 @@ void ZoreduvViewImpl::makeVisible(const QVector<TSelection>& selections, const Q
         // The selection's own item, on its page drawn first.
         if (page >= 0 && page < pageCount()) {
             drawPage(page);
-            const QRectF item = viewSelectionItemRect(this, sel, page);
+            const QRectF item = selectionItemRect(sel, page);
             if (item.isValid())
                 add(item);
         }

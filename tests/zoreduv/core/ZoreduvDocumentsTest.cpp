@@ -6,6 +6,7 @@
 
 #include "core/ScoreStyleData.h"
 #include "core/Zoreduv.h"
+#include "core/ZoreduvDocSeams.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ZoreduvStyleRegistry.h"
@@ -624,4 +625,29 @@ TEST_F(ZoreduvDocumentsTest, SingleSaveNeedsSinglePartModeAndKeepsThePath)
     ZoreduvDoc* single = m_lib->openDoc(path("single.zrdx"));
     ASSERT_NE(single, nullptr) << m_lib->lastError().toStdString();
     EXPECT_EQ(score(single).System(0)->NStaves(), 1) << "only the shown stave is written";
+}
+
+TEST(ZoreduvDocumentsReader, TheReaderAnswersPerKind)
+{
+    struct Case { int kind; bool reads; };
+    const Case cases[] = {
+        {Zoreduv::FileUnreadable, false},   {Zoreduv::FileEmpty, false},
+        {Zoreduv::FileOldBinary, true},     {Zoreduv::FileStreamEarly, true},
+        {Zoreduv::FileStreamEarly2, true},  {Zoreduv::FileStream, true},
+        {Zoreduv::FileScoreXml1, true},     {Zoreduv::FileStreamLater, true},
+        {Zoreduv::FileScoreXml2, true},     {Zoreduv::FileScoreXml3, true},
+        {Zoreduv::FileScoreXml4, true},     {Zoreduv::FileScoreXml, true},
+        {Zoreduv::FileMusicXml, false},     {Zoreduv::FileCompressedMusicXml, false},
+        {Zoreduv::FileMidi, false},         {12, false},
+        {-1, false},
+    };
+    for (const Case& c : cases) {
+        QString why = QStringLiteral("untouched");
+        EXPECT_EQ(zoreduvReaderKnowsKind(c.kind, &why), c.reads) << c.kind;
+        if (c.reads)
+            EXPECT_EQ(why, QStringLiteral("untouched")) << c.kind;
+        else
+            EXPECT_FALSE(why.isEmpty() || why == QStringLiteral("untouched")) << c.kind;
+        EXPECT_EQ(zoreduvReaderKnowsKind(c.kind, nullptr), c.reads) << c.kind;
+    }
 }

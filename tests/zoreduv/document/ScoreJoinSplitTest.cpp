@@ -1,11 +1,14 @@
 #include "../edit/ScoreCommandTestSupport.h"
 #include "../model/ScoreText.h"
+#include "core/ZoreduvImpl.h"
 #include "document/Score.h"
+#include "document/ScoreOverfullSplit.h"
 #include "edit/CmdJoinSystems.h"
 #include "edit/CmdSplitSystem.h"
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "model/DurationalObj.h"
+#include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -252,4 +255,141 @@ TEST(ScoreJoinSplit, OverfullSystems)
         EXPECT_FALSE(score->SplitSystemEvery(2, 4));
         EXPECT_EQ(score->NSystems(), 3);
     }
+}
+
+namespace {
+
+QString joinSplitBars(int bars)
+{
+    QString text = QStringLiteral("treble 4/4");
+    const char* names[] = {"c", "d", "e", "f", "g", "a"};
+    for (int i = 0; i < bars; ++i)
+        text += QStringLiteral(" %1 d e f |").arg(QLatin1String(names[i % 6]));
+    return text;
+}
+
+std::unique_ptr<Score> joinSplitA4(int bars)
+{
+    auto score = scoreCommandTestScore({joinSplitBars(bars)});
+    score->paperWidth = 21000;
+    score->paperHeight = 29700;
+    score->Synchronize(0);
+    return score;
+}
+
+// The pitches of every chord of the first voice of every system, in order.
+QVector<int> joinSplitPitches(const Score& score)
+{
+    QVector<int> pitches;
+    for (const System* system : score.systems) {
+        const VozOvudo* voice = system->GetStave(0)->GetVoice(0);
+        for (const NoteObj* obj : voice->objects) {
+            if (obj->IsChord())
+                pitches.append(static_cast<const NChord*>(obj)->ChromaticPitch(0, false));
+        }
+    }
+    return pitches;
+}
+
+} // namespace
+
+TEST(ScoreJoinSplit, AnOverfullSystemIsSplitInOnePassIntoLaidOutPieces)
+{
+    for (const int bars : {24, 120}) {
+        SCOPED_TRACE(bars);
+        auto score = joinSplitA4(bars);
+        const QVector<int> pitches = joinSplitPitches(*score);
+        ASSERT_EQ(pitches.size(), 4 * bars);
+        const int width = score->PageContentWidth(0) - score->systems.at(0)->Left();
+        ASSERT_GT(score->systems.at(0)->naturalWidth, 3 * width);
+        EXPECT_TRUE(score->SplitOverfullSystem(0));
+        ASSERT_GT(score->NSystems(), bars / 12);
+        int total = 0;
+        for (int i = 0; i < score->NSystems(); ++i) {
+            System* s = score->systems.at(i);
+            total += s->NBars();
+            EXPECT_GE(s->NBars(), 1) << i;
+            // Each piece is laid out with what it holds: laying it out again changes nothing.
+            const int natural = s->naturalWidth;
+            s->SynchVoices(false, false);
+            EXPECT_EQ(s->naturalWidth, natural) << i;
+            if (i + 1 < score->NSystems()) {
+                EXPECT_LE(s->naturalWidth, width * 3 / 2) << i;
+                EXPECT_GE(s->naturalWidth, width / 2) << i;
+            }
+        }
+        EXPECT_EQ(total, bars);
+        // Nothing is lost or reordered on the way.
+        EXPECT_EQ(joinSplitPitches(*score), pitches);
+    }
+}
+
+TEST(ScoreJoinSplit, ContentThatCompressesIsSplitOnlyWhenAsked)
+{
+    // Find a bar count whose natural width lies between the room and half again the room.
+    int bars = 2;
+    int width = 0;
+    for (; bars < 40; ++bars) {
+        auto score = joinSplitA4(bars);
+        width = score->PageContentWidth(0) - score->systems.at(0)->Left();
+        const int natural = score->systems.at(0)->naturalWidth;
+        if (natural > width + width / 10 && natural < width * 13 / 10)
+            break;
+    }
+    ASSERT_LT(bars, 40) << "no bar count overfills the room by 10 to 30 per cent";
+    {
+        auto score = joinSplitA4(bars);
+        EXPECT_TRUE(splitOverfullSystem(*score, 0, false));
+        EXPECT_EQ(score->NSystems(), 1);
+    }
+    {
+        auto score = joinSplitA4(bars);
+        EXPECT_TRUE(splitOverfullSystem(*score, 0, true));
+        ASSERT_EQ(score->NSystems(), 2);
+        EXPECT_LE(score->systems.at(0)->naturalWidth, width);
+        EXPECT_EQ(score->systems.at(0)->NBars() + score->systems.at(1)->NBars(), bars);
+    }
+}
+
+TEST(ScoreJoinSplit, JustifyingLeavesNoSystemOfSeveralBarsPastTheMargin)
+{
+    // Plain quarters compress into the room; bars of accidental-laden chords
+    // in thirty-seconds do not always, and a system of them that is less than
+    // half again too wide stayed past the margin.
+    const QString plain = QStringLiteral(" c d e f |");
+    const QString dense = QStringLiteral(
+        " <cis eis gis>32 <dis fis ais> <fis ais cis'> <gis bis dis'> <ais cis' eis'> <ces es ges> <des f as>"
+        " <ges b des'> <cis eis gis> <dis fis ais> <fis ais cis'> <gis bis dis'> <ais cis' eis'> <ces es ges>"
+        " <des f as> <ges b des'> r2 |");
+    int pastBefore = 0;
+    for (const QString& bar : {plain, dense}) {
+        for (int bars = 2; bars <= (bar == plain ? 40 : 14); ++bars) {
+            SCOPED_TRACE(bars);
+            QString text = QStringLiteral("treble 4/4");
+            for (int i = 0; i < bars; ++i)
+                text += bar;
+            auto score = scoreCommandTestScore({text});
+            score->paperWidth = 21000;
+            score->paperHeight = 29700;
+            score->Synchronize(0);
+            const QVector<int> pitches = joinSplitPitches(*score);
+            const System* whole = score->systems.at(0);
+            const int width = score->PageContentWidth(0) - whole->Left();
+            if (whole->naturalWidth > width && whole->naturalWidth <= width * 3 / 2)
+                ++pastBefore;
+            const int wholeBars = whole->NBars();
+            ZoreduvImpl::justifyAndSplitSystems(score.get());
+            int total = 0;
+            for (int i = 0; i < score->NSystems(); ++i) {
+                const System* s = score->systems.at(i);
+                total += s->NBars();
+                ASSERT_FALSE(s->_systemPositions.isEmpty()) << i;
+                if (s->NBars() > 1)
+                    EXPECT_LE(s->_systemPositions.last().x, s->justifyWidth) << i << " of " << score->NSystems();
+            }
+            EXPECT_EQ(total, wholeBars);
+            EXPECT_EQ(joinSplitPitches(*score), pitches);
+        }
+    }
+    EXPECT_GT(pastBefore, 2) << "some lengths overfill the room by less than half";
 }

@@ -6,6 +6,7 @@
 
 #include "core/StreamArchive.h"
 #include "drawobj/CSlurObj.h"
+#include "layout/CScoreLayout.h"
 #include "model/NChord.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
@@ -291,6 +292,7 @@ TEST_F(SlurObjTest, CrossStaffNotesShapeTheSlurOnTheStaveTheyStandOn)
     // the stave its chord stands on.
     auto slurOver = [this](const char* upper, int firstStaff, int lastStaff, QPoint out[4]) {
         makeScore({QString::fromLatin1(upper) + QStringLiteral(" ; treble c,4 c,4")});
+        score->layout.SetBracket(0, 1, 2);   // one brace: the staves share chords
         score->System(0)->CalcStavePositions();
         score->System(0)->SynchVoices(false, false);
         auto* first = static_cast<NChord*>(note(0, 1));

@@ -4,13 +4,13 @@
 #include "core/ScorePropsChordsFullRests.h"
 #include "core/Zoreduv.h"
 #include "document/Score.h"
-#include "edit/NoteEditSeams.h"
 #include "edit/TPos.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CStaveLayout.h"
 #include "model/NChord.h"
 #include "model/Rest.h"
+#include "model/Stave.h"
 #include "model/VozOvudo.h"
 #include "view/ZoreduvQObjSite.h"
 
@@ -99,6 +99,30 @@ TEST_F(ZoreduvDocNoteInput, ANewNoteTakesTheInputStateAndMovesTheCursorOn)
         EXPECT_TRUE(sel.IsEmpty());
         EXPECT_EQ(lib.curAlteration(), 0);
         EXPECT_EQ(lib.dotState(), c.dotStateAfter);
+    }
+}
+
+TEST_F(ZoreduvDocNoteInput, AMappedPitchGoesThroughTheStaveLayoutsEntryMap)
+{
+    struct Case { bool mapped; const char* music; };
+    const Case cases[] = {
+        {true, "treble 4/4 c4 d4 g4"},    // 76 is entered as 79
+        {false, "treble 4/4 c4 d4 e4"},   // an unmapped pitch stays as entered
+    };
+    for (const Case& c : cases) {
+        make(QStringLiteral("treble 4/4 c4 d4"));
+        CStaveLayout* layout = scoreCommandTestVoice(*score)->stave->Layout();
+        ASSERT_NE(layout, nullptr);
+        layout->entryMap[76] = 79;
+        layout->entryMapUsed = true;
+        score->UpdateLayoutNode();
+        lib.setCurDuration(Zoreduv::STEP_QUARTER);
+        TSelection sel = at(4);
+        expectStep([&] {
+            doc->insertChromaticNote(sel, 76, false, false, c.mapped, false, -1, Zoreduv::PlayChordInput, false,
+                                     false);
+        }, QStringLiteral("Note einfügen"));
+        EXPECT_EQ(music().toStdString(), std::string(c.music)) << c.mapped;
     }
 }
 

@@ -121,6 +121,37 @@ TEST(ZoreduvDocStaveCollisions, AnAttemptGrowsTheDistancesAlternatelyAndLeavesOn
     }
 }
 
+TEST(ZoreduvDocStaveCollisions, WithAsynchronousUpdatesEachStepLooksAtThePageBuiltAgain)
+{
+    const struct {
+        const char* name;
+        int needed;
+        bool resolved;
+        int endBelow, endAbove;
+    } cases[] = {
+        {"gone after two steps", 2, true, 1, 1},
+        {"gone after five steps", 5, true, 3, 2},
+        {"not gone after thirty steps", 1000, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocCollisionFixture f;
+        f.setDistances(0, 0, 0);
+        f.rules.rules = {{0, 0, c.needed}};
+        ASSERT_TRUE(f.view->staveCollision(0, 0, true).isValid());
+        f.doc->setAsyncUpdateEnabled(true);
+        const int steps = f.score->UndoRedoIndex();
+        EXPECT_EQ(f.doc->resolveStaveCollision(DocCollisionFixture::stave(0, 0), f.view.get()), c.resolved);
+        // The attempt stops at the first step that the page shows free, not later.
+        EXPECT_EQ(f.below(0), c.endBelow);
+        EXPECT_EQ(f.above(0), c.endAbove);
+        EXPECT_FALSE(f.score->changeCollector.isPending());
+        EXPECT_EQ(f.view->staveCollision(0, 0, true).isValid(), !c.resolved);
+        EXPECT_EQ(f.score->UndoRedoIndex(), steps + 1);
+        f.doc->setAsyncUpdateEnabled(false);
+    }
+}
+
 TEST(ZoreduvDocStaveCollisions, AnAttemptEndsAfterFifteenSecondsOnTheLibraryClock)
 {
     g_collisionClockNow = 100.0;

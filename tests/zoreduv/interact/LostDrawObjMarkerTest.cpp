@@ -5,6 +5,11 @@
 
 #include "interact/DrawObjManager.h"
 #include "interact/LostDrawObjItem.h"
+#include "drawobj/CTransposableObj.h"
+#include "layout/BaseItem.h"
+#include "items/StaveSizeBarItem.h"
+#include "items/StaveSizeSepItem.h"
+#include "view/ZoreduvView.h"
 #include "items/NoteObjItem.h"
 #include "core/ScoreCollisionOptions.h"
 #include "view/PageItem.h"
@@ -208,4 +213,104 @@ TEST_F(LostDrawObjMarker, MarkerFollowsTheItemsADragRebuilds)
     QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
     v.impl()->scene()->sendEvent(a, &enter);
     EXPECT_TRUE(dynamic_cast<NoteObjItem*>(now)->isHovered());
+}
+
+TEST_F(LostDrawObjMarker, SwitchingTheColourModeShowsAndHidesTheBuiltMarkersAndDistanceBars)
+{
+    ASSERT_NE(page, nullptr);
+    auto barsOf = [&]() {
+        QList<QGraphicsItem*> out;
+        for (QGraphicsItem* child : page->childItems()) {
+            if (dynamic_cast<StaveSizeBarItem*>(child) || dynamic_cast<StaveSizeSepItem*>(child))
+                out.append(child);
+        }
+        return out;
+    };
+    LostDrawObjItem* a = markerFor(page, lostA);
+    ASSERT_NE(a, nullptr);
+    const QList<QGraphicsItem*> bars = barsOf();
+    ASSERT_EQ(bars.size(), 2);   // one bar and one separator for the page's stave
+    struct Step { bool colorMode; ZoreduvView::ShowMode barsMode; bool markers; bool barsShown; };
+    const Step steps[] = {
+        {false, ZoreduvView::SHOW_COLORMODE, false, false},
+        {true, ZoreduvView::SHOW_COLORMODE, true, true},
+        {true, ZoreduvView::SHOW_NEVER, true, false},
+        {false, ZoreduvView::SHOW_ALWAYS, false, true},
+        {true, ZoreduvView::SHOW_COLORMODE, true, true},
+    };
+    for (const Step& s : steps) {
+        v.f.view->setColorMode(s.colorMode);
+        v.f.view->setDistBarsShowMode(s.barsMode);
+        // The items built before stay and only change their visibility.
+        ASSERT_EQ(markerFor(page, lostA), a);
+        ASSERT_EQ(barsOf(), bars);
+        for (LostDrawObjItem* m : markersOf(page))
+            EXPECT_EQ(m->isVisible(), s.markers) << s.colorMode << " " << int(s.barsMode);
+        for (QGraphicsItem* bar : bars)
+            EXPECT_EQ(bar->isVisible(), s.barsShown) << s.colorMode << " " << int(s.barsMode);
+    }
+}
+
+TEST_F(LostDrawObjMarker, MarkersAreBuiltInColourModeWithoutTheCollisionMarkers)
+{
+    ScoreCollisionOptions options = v.impl()->collisionOptions();
+    options.showCollisionMarkers = false;
+    v.f.view->setCollisionOptions(options);
+    for (bool colorMode : {true, false}) {
+        v.f.view->setColorMode(colorMode);
+        v.rebuild();
+        page = v.impl()->pageItem(0);
+        ASSERT_NE(page, nullptr);
+        LostDrawObjItem* a = markerFor(page, lostA);
+        ASSERT_NE(a, nullptr) << colorMode;
+        EXPECT_EQ(a->isVisible(), colorMode);
+    }
+}
+
+TEST_F(LostDrawObjMarker, MakeVisibleTakesTheItemsOfTheSelectedObjectsForThePage)
+{
+    ASSERT_NE(page, nullptr);
+    const QPointF origin = v.impl()->pageOrigin(0);
+    QGraphicsItem* onPageItem = onPage->ItemAt(v.impl(), 0);
+    QGraphicsItem* lostItem = lostA->ItemAt(v.impl(), 0);
+    ASSERT_NE(onPageItem, nullptr);
+    ASSERT_NE(lostItem, nullptr);
+    // One object: its item; several: the union of their items, wherever they lie.
+    EXPECT_EQ(v.impl()->selectionItemRect(v.selectionOf({onPage}), 0),
+              onPageItem->sceneBoundingRect().translated(-origin));
+    EXPECT_EQ(v.impl()->selectionItemRect(v.selectionOf({onPage, lostA}), 0),
+              (onPageItem->sceneBoundingRect() | lostItem->sceneBoundingRect()).translated(-origin));
+    // A page without items of the objects gives no rectangle.
+    EXPECT_FALSE(v.impl()->selectionItemRect(v.selectionOf({onPage, lostA}), 1).isValid());
+}
+
+TEST(TransposableItem, TheShownVariantsItemNamesTheTransposableObject)
+{
+    SnapView v;
+    NoteObj* owner = v.chord(1);
+    ASSERT_NE(owner, nullptr);
+    auto* symbol = new CTransposableObj(owner);
+    auto* variant = new CRectEllipseObj(nullptr, 0);
+    variant->point1 = {0, -400};
+    variant->point2 = {40, -380};
+    variant->noAdjust = true;
+    variant->SetPlacement(2);
+    symbol->SetVariant(CTransposableObj::CSlot, variant);
+    symbol->noAdjust = true;
+    symbol->SetPlacement(2);
+    owner->InsertDrawObj(symbol);
+    v.rebuild();
+    auto* item = dynamic_cast<BaseItem*>(symbol->Item(v.impl()));
+    ASSERT_NE(item, nullptr);
+    const QString own = variant->description();
+    ASSERT_FALSE(own.isEmpty());
+    const QString expected = symbol->description() + QStringLiteral(" (") + own + QStringLiteral(")");
+    EXPECT_EQ(item->statusInfo(), expected);
+    // The variant's item had a tool tip: it now tells the same.
+    EXPECT_TRUE(item->toolTip().contains(expected.toHtmlEscaped())) << item->toolTip().toStdString();
+    // Built again, the text is not taken in twice.
+    v.rebuild();
+    item = dynamic_cast<BaseItem*>(symbol->Item(v.impl()));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->statusInfo(), expected);
 }

@@ -221,6 +221,7 @@ TEST(ChordItemTest, CrossStaffHeadsGetLedgerLinesAndDotsOnTheirStave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         ItemFixture f({QStringLiteral("treble 4/4 %1 r2. | ; treble 4/4 r1 |").arg(QLatin1String(c.note))});
+        f.score->layout.SetBracket(0, 1, 2);   // one brace: the staves share chords
         NChord* chord = chorditemtest::chordAt(f, 2);
         ASSERT_NE(chord, nullptr);
         chord->SetNotationStaff(c.chordStaff);
@@ -252,6 +253,7 @@ TEST(ChordItemTest, CrossStaffHeadsGetLedgerLinesAndDotsOnTheirStave)
     for (const bool split : {false, true}) {
         SCOPED_TRACE(split);
         ItemFixture f({QStringLiteral("treble 4/4 <d e>2. r4 | ; treble 4/4 r1 |")});
+        f.score->layout.SetBracket(0, 1, 2);   // one brace: the staves share chords
         NChord* chord = chorditemtest::chordAt(f, 2);
         ASSERT_NE(chord, nullptr);
         if (split)
@@ -415,6 +417,7 @@ TEST(ChordItemTest, CrossStaffArticulationsKeepTheirPlaceOnTheStaveBelow)
         int below = 0;
         for (const int staff : {0, 1}) {
             ItemFixture f({QStringLiteral("treble 4/4 g,4 a,4 e'4 f'4 | ; treble 4/4 r1 |")});
+            f.score->layout.SetBracket(0, 1, 2);   // one brace: the staves share chords
             for (int i = 2; i <= 5; ++i) {
                 NChord* chord = chorditemtest::chordAt(f, i);
                 chord->SetNotationStaff(staff);
@@ -466,6 +469,7 @@ TEST(ChordItemTest, CrossStaffArticulationsKeepTheirPlaceOnTheStaveBelow)
         SCOPED_TRACE(std::string(c.music) + " index " + std::to_string(c.index) + " staff "
                      + std::to_string(c.staff));
         ItemFixture f({QStringLiteral("treble 4/4 %1 | ; treble 4/4 r1 |").arg(QLatin1String(c.music))});
+        f.score->layout.SetBracket(0, 1, 2);   // one brace: the staves share chords
         const int U = f.lineDist();
         NChord* chord = chorditemtest::chordAt(f, c.index);
         ASSERT_NE(chord, nullptr);
@@ -524,6 +528,7 @@ TEST(ChordItemTest, CrossStaffArticulationsKeepTheirPlaceOnTheStaveBelow)
         SCOPED_TRACE(std::string(c.chord) + " stem " + std::to_string(c.stemDir) + " code "
                      + std::to_string(c.code));
         ItemFixture f({QStringLiteral("treble 4/4 %1 r2. | ; treble 4/4 r1 |").arg(QLatin1String(c.chord))});
+        f.score->layout.SetBracket(0, 1, 2);   // one brace: the staves share chords
         const int U = f.lineDist();
         NChord* chord = chorditemtest::chordAt(f, 2);
         ASSERT_NE(chord, nullptr);
@@ -767,13 +772,14 @@ TEST(ChordItemTest, TremoloStrokesStayOnTheStemAcrossStaves)
         {"e''4 r2.", 2, 0, 0, -1},         {"e''4 r2.", 2, 1, 0, -1},
         {"e,8 f,8 g,8 a,8 r2", 3, 0, 0, 1}, {"e,8 f,8 g,8 a,8 r2", 3, 1, 0, 1},
         {"e,8 f,8 g,8 a,8 r2", 2, 1, 0, 1}, {"e''8 f''8 g''8 a''8 r2", 3, 1, 0, -1},
-        {"<c' e'>4 r2.", 2, 0, 1, 1},
+        {"<c' e'>4 r2.", 2, 0, 1, 1},      {"<c' e'>4 r2.", 2, 0, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.music) + " index " + std::to_string(c.index) + " staff "
                      + std::to_string(c.staff) + " head " + std::to_string(c.upperHeadStaff) + " stem "
                      + std::to_string(c.stemDir));
         ItemFixture f({QStringLiteral("treble 4/4 %1 | ; treble 4/4 r1 |").arg(QLatin1String(c.music))});
+        f.score->layout.SetBracket(0, 1, 2);   // one brace: the staves share chords
         NChord* chord = chorditemtest::chordAt(f, c.index);
         ASSERT_NE(chord, nullptr);
         chord->SetNotationStaff(c.staff);

@@ -4,6 +4,7 @@
 // objects, lookups at the ends of every list, and the defaults for missing,
 // wrong-kind and stale handles.
 #include "PythonTestSupport.h"
+#include "RequiredTools.h"
 
 #include "../view/ViewTestSupport.h"
 
@@ -30,11 +31,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -580,6 +584,7 @@ TEST_F(PythonScoreModelTest, GraphicObjectsAreReadWrittenBackReplacedAndDeletedB
 
 TEST_F(PythonScoreModelTest, ExportWritesSvgPngAndPdfThroughTheView)
 {
+    ONDIVO_REQUIRE_TOOLS("pdfinfo");
     QTemporaryDir dir;
     const QVariantList r = runCase(QStringLiteral("export"), m_view.get(), { dir.path() }).toList();
     EXPECT_EQ(r, (QVariantList{ 1, 1, 1, 0, 0 })) << "a missing folder and no score write nothing";
@@ -588,11 +593,33 @@ TEST_F(PythonScoreModelTest, ExportWritesSvgPngAndPdfThroughTheView)
     const QByteArray svgText = svg.readAll();
     EXPECT_TRUE(svgText.contains("<svg")) << "the upper-case suffix names SVG";
     EXPECT_TRUE(svgText.contains("Seite 2")) << "the page's description";
+    EXPECT_TRUE(svgText.contains("<path") || svgText.contains("<text")) << "the page's content is drawn";
+    // The first page as a picture at 72 dots per inch: the page's size (scene units of 0.01 mm),
+    // white paper with the music in dark strokes on it.
     QImage png(dir.filePath(QStringLiteral("Seite.png")));
-    EXPECT_FALSE(png.isNull());
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.width(), int(std::lround(m_score->paperWidth * 72.0 / 2540.0)));
+    EXPECT_EQ(png.height(), int(std::lround(m_score->paperHeight * 72.0 / 2540.0)));
+    int dark = 0;
+    for (int y = 0; y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x)
+            dark += qGray(png.pixel(x, y)) < 96 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 100) << "staff lines and notes";
+    EXPECT_EQ(qGray(png.pixel(2, 2)), 255) << "the paper's corner stays white";
+    // The whole score as PDF: one page per page of the score.
     QFile pdf(dir.filePath(QStringLiteral("Partitur.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    const QByteArray pdfText = pdf.readAll();
+    EXPECT_TRUE(pdfText.startsWith("%PDF-"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf.fileName() });
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(pages.hasMatch()) << "pdfinfo reads the file";
+    const int pdfPages = pages.captured(1).toInt();
+    EXPECT_EQ(pdfPages, 2);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("keine.svg"))));
 }
 
@@ -622,8 +649,16 @@ TEST_F(PythonScoreModelTest, WritingACopyKeepsTheDocumentsPathAndModifiedState)
     Score copy;
     ASSERT_TRUE(copy.LoadFile(dir.filePath(QStringLiteral("Kopie.zrdx")), QString())) << copy.lastError.toStdString();
     EXPECT_EQ(copy.NSystems(), 2);
-    // The older stream format (flag 0) is written only where the library
-    // has its writer; either way the document stays as it was (above).
+    // Flag 0 writes the older stream format, which reads back with both systems as well; the
+    // document stays as it was either way (above).
+    const QString older = dir.filePath(QStringLiteral("Alt.zrd"));
+    ASSERT_TRUE(QFileInfo::exists(older));
+    EXPECT_EQ(Score::FileKind(older, QString()), int(Score::KindStreamVa));
+    Score olderCopy;
+    ASSERT_TRUE(olderCopy.LoadFile(older, QString())) << olderCopy.lastError.toStdString();
+    EXPECT_EQ(olderCopy.NSystems(), 2);
+    ASSERT_GE(olderCopy.layout.NStaveLayouts(), 2);
+    EXPECT_TRUE(olderCopy.layout.StaveLayout(0)->description == std::wstring(L"Sopran"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fehlt"))));
     view.reset();
     ZoreduvImpl::instance()->closeDoc(doc);

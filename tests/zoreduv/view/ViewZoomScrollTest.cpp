@@ -11,6 +11,9 @@
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
+#include "model/NoteObj.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
@@ -215,6 +218,51 @@ TEST(ViewZoomScroll, TwoWeightedTargetsTheFirstHasTheFinalSay)
     f.view->makeVisible(QVector<int>{}, QVector<QRectF>{}, nullptr, nullptr);
     f.view->makeVisible(QVector<int>{7}, QVector<QRectF>{a}, nullptr, nullptr);
     EXPECT_EQ(before, f.scroll());
+}
+
+TEST(ViewZoomScroll, TheSelectionsOwnItemIsKnownOnItsPage)
+{
+    ZoomScrollFixture f(3, 1, 0.6);
+    ZoreduvViewImpl* impl = f.impl();
+    TSelection sel;
+    sel.ResetToStart(f.score->zoreduvDoc);
+    sel.cursor.system = 2;
+    sel.cursor.object = 2;
+    sel.Reset();
+    sel.MakeValid(f.score->zoreduvDoc);
+    const int page = f.score->System(2)->page;
+    impl->drawPage(page);
+    VozOvudo* voice = f.score->VoiceAt(sel.cursor);
+    ASSERT_NE(voice, nullptr);
+    const NoteObj* obj = voice->GetNoteObj(sel.cursor.object);
+    ASSERT_NE(obj, nullptr);
+    const QGraphicsItem* item = obj->findItem(impl);
+    ASSERT_NE(item, nullptr);
+    const QPointF origin = impl->pageOrigin(page);
+
+    // The note object's own item, relative to its page.
+    const QRectF own = impl->selectionItemRect(sel, page);
+    ASSERT_TRUE(own.isValid());
+    EXPECT_EQ(own, item->sceneBoundingRect().translated(-origin));
+    // Another page shows no item of the selection, nor does a page that does not exist.
+    EXPECT_FALSE(impl->selectionItemRect(sel, page == 0 ? 1 : 0).isValid());
+    EXPECT_FALSE(impl->selectionItemRect(sel, 99).isValid());
+
+    // Beyond the voice's last object: a strip one unit wide at the right edge of the voice's item.
+    TSelection end = sel;
+    end.cursor.object = voice->NNoteObjs();
+    end.Reset();
+    const QGraphicsItem* voiceItem = voice->findItem(impl);
+    ASSERT_NE(voiceItem, nullptr);
+    const QRectF strip = impl->selectionItemRect(end, page);
+    ASSERT_TRUE(strip.isValid());
+    EXPECT_DOUBLE_EQ(strip.width(), 1.0);
+    EXPECT_DOUBLE_EQ(strip.right(), voiceItem->sceneBoundingRect().right() - origin.x());
+
+    // Bringing the selection into view takes its item along.
+    f.view->makeVisible(sel, true);
+    const QRect onScreen = f.viewportRect(page, own);
+    EXPECT_TRUE(f.view->viewport()->rect().contains(onScreen)) << onScreen.top() << " " << onScreen.bottom();
 }
 
 TEST(ViewZoomScroll, ARangeIsMadeVisibleOnlyWithForce)

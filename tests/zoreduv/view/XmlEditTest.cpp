@@ -3,6 +3,7 @@
 // allows and what they insert, the row opened at the selection, cancelling
 // and accepting, an unreadable accepted tree, and the copy button.
 #include "ViewTestSupport.h"
+#include "Wait.h"
 
 #include "../edit/ScoreCommandTestSupport.h"
 
@@ -492,6 +493,34 @@ TEST(XmlEditTest, CopyButtonPutsTheFormattedScoreOnTheClipboard)
     EXPECT_TRUE(text.startsWith(QStringLiteral("<score"))) << text.left(80).toStdString();
     EXPECT_EQ(text, QString::fromUtf8(f.score->xmlTree.toByteArray(true)));
     EXPECT_TRUE(text.contains(QStringLiteral("\n\t<systems>")));
+}
+
+TEST(XmlEditTest, NamesAreEditedInPlace)
+{
+    XmlEditFixture f;
+    f.view->setInteractionFlags(0xA00);
+    const ScoreCommandTestDump before = scoreCommandTestDump(*f.score);
+    EXPECT_TRUE(f.runEditor([&](XMLEdit* dialog) {
+        QTreeView* tree = treeOf(dialog);
+        const QAbstractItemModel* model = tree->model();
+        const QModelIndex verse = rowAt(model, chordPath(f.chordIndex) << QStringLiteral("lyric") << QStringLiteral("verse"));
+        ASSERT_TRUE(verse.isValid());
+        ASSERT_EQ(verse.column(), 0);
+        EXPECT_TRUE(model->flags(verse) & Qt::ItemIsEditable);
+        clickRow(dialog, verse);
+        ASSERT_EQ(tree->currentIndex(), verse);
+        QTest::keyClick(tree, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(verse));
+        ASSERT_NE(editor, nullptr) << "the name opens an editor";
+        EXPECT_EQ(editor->text(), QStringLiteral("verse"));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("verse2"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ONDIVO_EXPECT_WAIT_EQ(verse.data().toString(), QStringLiteral("verse2"), 10000);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    }));
+    // Cancelled: the score is as it was.
+    EXPECT_TRUE(scoreCommandTestDump(*f.score) == before);
 }
 
 } // namespace xmledittest
