@@ -62,8 +62,16 @@ bool RecogView::introWait(double seconds)
 
 void RecogView::revealWithoutAnimation(bool neural, double target)
 {
+    // Every change is announced, and a receiver may close the document and
+    // with it this view (a warning's own event loop, say).
+    QPointer<RecogView> self(this);
+    const bool coloured = neural && m_recogDoc->contentInfo().instrSet().isNotPianoOnly();
     setIntensity(IntensBackgr, target, false);
+    if (!self)
+        return;
     setIntensity(IntensTones, 0.4, false);
+    if (!self)
+        return;
     RecogViewSettings s = m_viewSettings;
     s.showBackgr = true;
     s.showBeat = true;
@@ -72,10 +80,12 @@ void RecogView::revealWithoutAnimation(bool neural, double target)
         s.rawTones = true;
         s.onsets = true;
         s.onlyOnMouseMove = true;
-        if (m_recogDoc->contentInfo().instrSet().isNotPianoOnly())
+        if (coloured)
             s.backgrColors = true;
     }
     setViewSettings(s);
+    if (!self)
+        return;
     m_animSettings.revealAll();
     m_animSettings.introPlayed = true;
     emit si_animSettingsChanged(m_animSettings);
@@ -133,6 +143,8 @@ void RecogView::playIntro()
     if (neural && d.contentInfo().instrSet().isNotPianoOnly())
         s.backgrColors = true;
     setViewSettings(s);
+    if (!self)
+        return;
     // 2. fade in the background
     const int sliderAt100 = intensityToSlider(IntensBackgr, 100.0);
     if (!step(2.0, [&](double w) { setIntensity(IntensBackgr, sliderToIntensity(IntensBackgr, int(std::lround(sliderAt100 * w))), false); }))
@@ -143,6 +155,8 @@ void RecogView::playIntro()
         s.rawTones = true;
         s.onsets = true;
         setViewSettings(s);
+        if (!self)
+            return;
         const int from = intensityToSlider(IntensBackgr, m_intensities[IntensBackgr]);
         const int to = intensityToSlider(IntensBackgr, target);
         if (!step(1.0, [&](double w) { setIntensity(IntensBackgr, sliderToIntensity(IntensBackgr, int(std::lround(from + (to - from) * w))), false); }))
@@ -152,6 +166,8 @@ void RecogView::playIntro()
     s = m_viewSettings;
     s.showBeat = true;
     setViewSettings(s);
+    if (!self)
+        return;
     double visFrom = 0.0;
     double visTo = 0.0;
     visibleTimeRange(0.0, visFrom, visTo);
@@ -159,6 +175,8 @@ void RecogView::playIntro()
     for (int n = 0; n < beats.markers.size(); ++n) {
         m_animSettings.beatsShown = n;
         emit si_animSettingsChanged(m_animSettings);
+        if (!self)
+            return;
         if (!introWait(0.1))
             return;
         if (beats.markers.at(n).position * beats.tickLength > visTo)
@@ -166,15 +184,23 @@ void RecogView::playIntro()
     }
     m_animSettings.beatsShown = INT_MAX;
     emit si_animSettingsChanged(m_animSettings);
+    if (!self)
+        return;
     if (!introWait(0.5))
         return;
     // 5. tone boxes
     setIntensity(IntensTones, 0.4, false);
+    if (!self)
+        return;
     setMouseFadeOpacity(0.0);
+    if (!self)
+        return;
     s = m_viewSettings;
     s.showTones = true;
     s.onlyOnMouseMove = true;
     setViewSettings(s);
+    if (!self)
+        return;
     if (!introWait(0.5))
         return;
     // 6. fade in the tone boxes
@@ -183,6 +209,8 @@ void RecogView::playIntro()
             if (m_mouseFadeOpacity != w) {
                 m_mouseFadeOpacity = w;
                 emit si_mouseFadeOpacityChanged(w);
+                if (!self)
+                    return;
             }
             m_animSettings.tonesShown = w;
             emit si_animSettingsChanged(m_animSettings);
@@ -192,9 +220,15 @@ void RecogView::playIntro()
     s = m_viewSettings;
     s.onlyOnMouseMove = neural;
     setViewSettings(s);
+    if (!self)
+        return;
     m_animSettings.complete = true;
     emit si_animSettingsChanged(m_animSettings);
+    if (!self)
+        return;
     m_animSettings.introPlayed = true;
     emit si_animSettingsChanged(m_animSettings);
+    if (!self)
+        return;
     m_introRunning = false;
 }

@@ -13,6 +13,7 @@
 #include "views/RecogView.h"
 
 #include "TestSupport.h"
+#include "Wait.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -144,4 +145,77 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     files.reset();
     boxes.reset();
     guitest::clearGuiSettings();
+}
+
+// The introduction of a transcription view processes events while it
+// reveals the layers. A warning shown meanwhile runs a loop of its own; a
+// document closed from inside it (the user discards it) takes its view along,
+// and the introduction, the warning and the recognition switch that started
+// the introduction end without touching either again.
+TEST(GuiEndToEnd, DocumentClosedFromAWarningDuringTheIntroduction)
+{
+  // Animated, and at once (a silent window reveals without animation).
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "animated");
+    guitest::clearGuiSettings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.filePath(QStringLiteral("duett.wav"));
+    ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
+    Kernel kernel;
+    Gui gui;
+    GuiDocManager* docs = gui.guiDocManager();
+    std::unique_ptr<QTimer> create(endToEndAnswerEvery<CreateRecogDocDlg>([](CreateRecogDocDlg* dlg) {
+        dlg->rbInstrOnlyPiano->click();
+        dlg->cbDocVers->setCurrentIndex(dlg->cbDocVers->findData(3));
+        dlg->buBox->button(QDialogButtonBox::Ok)->click();
+    }));
+    auto* doc = qobject_cast<RecogDoc*>(docs->openFile(wav));
+    create.reset();
+    ASSERT_NE(doc, nullptr);
+    auto* view = qobject_cast<RecogView*>(docs->docView(doc));
+    ASSERT_NE(view, nullptr);
+    view->setAnimSettings(RecogViewAnimSettings());
+    ASSERT_TRUE(gui.isWizardMode());
+    gui.setSilent(silent);
+
+    QPointer<RecogView> guard(view);
+    bool warned = false;
+    bool closed = false;
+    bool warningReturned = false;
+    // The first step of the introduction opens the warning; the document is
+    // closed from inside it, answering the question about its changes.
+    QObject::connect(view, &RecogView::si_intensityChanged, view, [&] {
+        if (warned)
+            return;
+        warned = true;
+        QMessageBox warning(QMessageBox::Warning, QStringLiteral("Hinweis"), QStringLiteral("Hinweis"));
+        QTimer::singleShot(0, &warning, [&] {
+            std::unique_ptr<QTimer> discard(endToEndAnswerEvery<QMessageBox>([](QMessageBox* box) {
+                if (box->windowTitle() != QStringLiteral("Hinweis"))
+                    box->done(QMessageBox::Discard);
+            }));
+            closed = docs->closeDoc(doc);
+            warning.done(QMessageBox::Ok);
+        });
+        warning.exec();
+        warningReturned = true;
+    });
+    gui.setWizardMode(false);
+    ONDIVO_ASSERT_WAIT_TRUE(warningReturned, 20000);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(kernel.docManager()->docs().isEmpty());
+    // Events still pending for the closed view do nothing; the window goes on.
+    QTest::qWait(300);
+    EXPECT_TRUE(gui.isWizardMode());
+    gui.setSilent(false);
+    std::unique_ptr<QTimer> again(endToEndAnswerEvery<CreateRecogDocDlg>([](CreateRecogDocDlg* dlg) {
+        dlg->rbInstrOnlyPiano->click();
+        dlg->cbDocVers->setCurrentIndex(dlg->cbDocVers->findData(3));
+        dlg->buBox->button(QDialogButtonBox::Ok)->click();
+    }));
+    EXPECT_NE(docs->openFile(wav), nullptr);
+  }
 }

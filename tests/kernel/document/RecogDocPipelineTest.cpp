@@ -8,6 +8,8 @@
 #include "audio/CWavePool.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
+#include "edit/RecogEdits.h"
+#include "edit/RecogSel.h"
 #include "export/CMidiFile.h"
 #include "export/CMidiParser.h"
 #include "export/CMidiTrack.h"
@@ -364,4 +366,74 @@ TEST_F(RecogDocPipelineTest, Method5FindsTheNotesOfARenderedPiano)
     ASSERT_FALSE(found.empty()) << error.toStdString();
     SCOPED_TRACE("found:\n" + pipelineTestText(found));
     pipelineTestMatch(notes, found, 0.05, 0.0, false, 1);
+}
+
+// A beat marker's type decides where the bars run; changing it tracks the
+// beats again and finishes the transcription anew. The tones stay as the user
+// left them (deleted, moved to another voice, transposed), for the classic
+// and the network method alike; only their rhythm follows the new bars.
+TEST_F(RecogDocPipelineTest, ChangingABeatMarkersTypeKeepsTheEditedTones)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingOnsetNetworks());
+    const QString wav = path(QStringLiteral("melody.wav"));
+    ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
+    const auto pitches = [](const RecogDoc& doc) {
+        QVector<QVector<int>> voices;
+        for (const QVector<RecogTone>& voice : doc.result().tones) {
+            voices.append(QVector<int>());
+            for (const RecogTone& t : voice)
+                voices.last().append(t.pitch);
+        }
+        return voices;
+    };
+    for (int method : {3, 5}) {
+        SCOPED_TRACE(method);
+        QTemporaryDir decipher;
+        TFW_Onsets runner(TFModelLocation{decipher.path(), QStringLiteral(ONDIVO_BIN_DIR "/models")});
+        RecogDoc doc;
+        doc.setOnsetRecog(&runner);
+        m_scene.method = method;
+        m_scene.instrSet = RecogInstrSet(RecogInstrSet::PianoOnly, false, 1);
+        QString error;
+        ASSERT_TRUE(doc.load(wav, error)) << error.toStdString();
+        ASSERT_EQ(doc.result().tones.size(), 2);
+        ASSERT_GE(doc.result().tones.at(0).size(), 5);
+        ASSERT_GE(doc.result().tones.at(1).size(), 5);
+
+        RecogSel del;
+        del.setTone(doc, 0, 0);
+        doc.edits()->deleteTones(del);
+        doc.editor()->finishNow();
+        RecogSel move;
+        move.setTone(doc, 1, 2);
+        doc.edits()->moveTonesToVoice(move, 0);
+        doc.editor()->finishNow();
+        RecogSel up;
+        up.setTone(doc, 0, 3);
+        doc.edits()->transposeTones(up, 1);
+        doc.editor()->finishNow();
+        const QVector<QVector<int>> edited = pitches(doc);
+
+        // Markers of some beat on every fifth tracked beat, then each made a
+        // bar line in turn.
+        QVector<BeatMarker> markers;
+        const QVector<BeatInfo>& beats = doc.beatTable().beats;
+        for (int i = 3; i < beats.size(); i += 5)
+            markers.append(BeatMarker{beats.at(i).position, 1});
+        ASSERT_GE(markers.size(), 2);
+        doc.beatTable().markers = markers;
+        for (int k = 0; k < markers.size(); ++k) {
+            RecogSel sel;
+            sel.setBeats({k});
+            doc.edits()->setBeatMarkerType(sel, 0);
+            doc.editor()->finishNow();
+            EXPECT_EQ(doc.beatTable().markers.at(k).type, 0) << k;
+            EXPECT_EQ(pitches(doc), edited) << "after marker " << k;
+        }
+        RecogSel undone;
+        doc.editor()->setIndex(doc.editor()->stepCount() - markers.size(), &undone);
+        doc.editor()->finishNow();
+        EXPECT_EQ(doc.beatTable().markers, markers);
+        EXPECT_EQ(pitches(doc), edited);
+    }
 }
