@@ -147,7 +147,25 @@ void ZezererEngine::renderLoop()
     bool capturing = false;
     bool warned = false;
     int quietPeriods = 0;
-    while (!m_stop) {
+    double flushUntil = -1.0;
+    for (;;) {
+        bool draining = false;   // stopping: nothing more to render
+        if (m_stop) {
+            // The notes already started reach the capture before it closes
+            // (for half a second at most).
+            if (!capturing)
+                break;
+            if (flushUntil < 0.0)
+                flushUntil = now() + 0.5;
+            bool pending = false;
+            {
+                QMutexLocker lock(&m_eventMutex);
+                pending = !m_events.empty();
+            }
+            if ((!pending && m_sink->bytesFree() >= m_sink->bufferSize()) || now() > flushUntil)
+                break;
+            draining = !pending;
+        }
         if (!capturing) {
             // Nothing plays: the capture is closed and the synthesiser
             // stands still until a note comes.
@@ -179,7 +197,7 @@ void ZezererEngine::renderLoop()
             m_rendered = 0;
             quietPeriods = 0;
         }
-        while (m_sink->bytesFree() >= period * 4) {
+        while (!draining && m_sink->bytesFree() >= period * 4) {
             if (m_t0 < 0) {
                 // The first period is silence; its write starts the capture
                 // clock, which places every later event.

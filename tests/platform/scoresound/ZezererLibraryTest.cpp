@@ -486,14 +486,14 @@ TEST_F(ZezererLibrary, SoundfontDialogListsTheSoundfonts)
 
 TEST(ZezererLibraryStart, EveryStartIsSilentUntilItsFirstNote)
 {
-    // The library started again and again, a voice made at once (its
-    // soundfont loads while the first blocks render), one note after 150 ms.
-    // Before the note the capture holds silence, and never a full-scale
-    // sample.
+    // The library started again and again, a voice made at once, one note
+    // after 150 ms. The capture opens with the note and holds silence until
+    // the note sounds (50 ms after its call), and never a full-scale sample.
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         SoundfontFolder soundfonts;
         CaptureFolder capture;
+        double call = 0.0;
         {
             ScoreSound sound(QStringLiteral("de"));
             ASSERT_TRUE(sound.init({ libraryFolder() }, false)) << sound.lastError().toStdString();
@@ -502,6 +502,7 @@ TEST(ZezererLibraryStart, EveryStartIsSilentUntilItsFirstNote)
             const int voice = sound.createVoice(piano, nullptr);
             ASSERT_GE(voice, 0) << sound.lastError().toStdString();
             QThread::msleep(150);
+            call = steadySeconds();
             const QList<int> ids = sound.playNotes({ NoteRequest{ voice, 72, 110, 0 } }, INT_MIN);
             QThread::msleep(150);
             sound.stopNotes(ids);
@@ -510,8 +511,15 @@ TEST(ZezererLibraryStart, EveryStartIsSilentUntilItsFirstNote)
         ASSERT_FALSE(pools.empty());
         const std::vector<float>& x = pools[0]->samples();
         const int rate = pools[0]->sampleRate();
-        ASSERT_GT(int(x.size()), rate / 10);
-        EXPECT_LT(peakAbs(x, 0, rate / 10), 0.001) << "sound in the first 0.1 s";
+        const double t0 = capture.firstFrameTime(QStringLiteral("notes"));
+        ASSERT_GT(t0, 0.0);
+        EXPECT_GE(t0, call) << "the capture opened before the note";
+        // Up to 5 ms before the note's frame.
+        const int quiet = int((call + 0.045 - t0) * rate);
+        ASSERT_GT(quiet, rate / 100);
+        ASSERT_GT(int(x.size()), quiet + rate / 10);
+        EXPECT_LT(peakAbs(x, 0, quiet), 0.001) << "sound before the note";
+        EXPECT_GT(peakAbs(x, quiet, rate / 10), 0.01) << "no note";
         EXPECT_LT(peakAbs(x, 0, int(x.size())), 0.99) << "a full-scale sample";
     }
 }
