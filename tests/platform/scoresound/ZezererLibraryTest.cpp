@@ -6,6 +6,7 @@
 
 #include "ScoreSoundRecords.h"
 #include "SoundTestAudio.h"
+#include "Wait.h"
 #include "analysis/CFourierTransform.h"
 #include "audio/CWavePool.h"
 
@@ -281,6 +282,48 @@ TEST_F(ZezererLibrary, NotesSoundFiftyMillisecondsAfterTheCallAndKeepTheirDistan
     for (const auto& n : notes) {
         EXPECT_GE(n.onset, n.before - t0 + 0.05 - slack);
         EXPECT_LE(n.onset, n.after - t0 + 0.05 + slack);
+    }
+}
+
+TEST_F(ZezererLibrary, TheCaptureRunsOnlyWhileSomethingPlays)
+{
+    // Nothing is written before the first note; a capture ends once its
+    // notes have faded, complete, and the next note opens a new one whose
+    // clock starts with it: its first frame is heard just after the call,
+    // however long the library had been idle.
+    const QString wav = m_capture.file(QStringLiteral("notes.wav"));
+    const QString part = wav + QStringLiteral(".part");
+    const int piano = createVoice(instrument(0));
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(wav));
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_LT(m_capture.firstFrameTime(QStringLiteral("notes")), 0.0);
+
+    double previousT0 = -1.0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const double call = steadySeconds();
+        const QList<int> ids = m_sound->playNotes({ NoteRequest{ piano, 72, 110, 0 } }, INT_MIN);
+        ASSERT_GE(ids[0], 0);
+        ONDIVO_ASSERT_WAIT_TRUE(QFile::exists(part), 5000);
+        QThread::msleep(200);
+        m_sound->stopNotes(ids);
+        // The note fades, then the capture waits a second of quiet.
+        ONDIVO_ASSERT_WAIT_TRUE(QFile::exists(wav) && !QFile::exists(part), 20000);
+        const double t0 = m_capture.firstFrameTime(QStringLiteral("notes"));
+        EXPECT_GE(t0, call);
+        EXPECT_GT(t0, previousT0);
+        previousT0 = t0;
+        auto pools = m_capture.readWave(QStringLiteral("notes"));
+        ASSERT_FALSE(pools.empty());
+        const std::vector<float>& x = pools[0]->samples();
+        // The note's attack 50 ms after the call, within a period.
+        const std::vector<double> on = onsets(x, 44100);
+        ASSERT_EQ(on.size(), 1u);
+        EXPECT_NEAR(t0 + on[0], call + 0.05, 0.015);
+        // Idle again: nothing is written.
+        QThread::msleep(300);
+        EXPECT_FALSE(QFile::exists(part));
     }
 }
 
