@@ -44,10 +44,12 @@ struct HeardOffset
 };
 
 // The lag of b behind a as heard (both on the steady clock), searched within
-// +-maxLag seconds over the time both cover, from window.first to
-// window.second seconds after a's first frame (a negative end: to the end of
-// the shorter). hop is the envelope's step; the result is refined between
-// steps.
+// +-maxLag seconds, comparing a's onsets from `from` to `to` seconds after
+// its first frame (a negative `to`: to a's end) with b's at the same heard
+// times (none where b has no frames). hop is the envelope's step; the result
+// is refined between steps. A match is trustworthy when peak clearly exceeds
+// runnerUp: music whose onsets repeat at a fixed distance matches at that
+// distance too, and so do beat clicks that only one of the two holds.
 HeardOffset heardOffset(const HeardTrack& a, const HeardTrack& b, double maxLag, double from = 0.0,
                         double to = -1.0, double hop = 0.001);
 
