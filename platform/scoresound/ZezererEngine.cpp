@@ -152,27 +152,32 @@ void ZezererEngine::renderLoop()
         bool draining = false;   // stopping: nothing more to render
         if (m_stop) {
             // The notes already started reach the capture before it closes
-            // (for half a second at most).
-            if (!capturing)
+            // (for half a second at most), even when they were ended at once.
+            if (!capturing && !m_captureWanted)
                 break;
             if (flushUntil < 0.0)
                 flushUntil = now() + 0.5;
-            bool pending = false;
-            {
-                QMutexLocker lock(&m_eventMutex);
-                pending = !m_events.empty();
-            }
-            if ((!pending && m_sink->bytesFree() >= m_sink->bufferSize()) || now() > flushUntil)
+            if (now() > flushUntil)
                 break;
-            draining = !pending;
+            if (capturing && m_t0 >= 0.0) {
+                bool pending = false;
+                {
+                    QMutexLocker lock(&m_eventMutex);
+                    pending = !m_events.empty();
+                }
+                if (!pending && m_sink->bytesFree() >= m_sink->bufferSize())
+                    break;
+                draining = !pending;
+            }
         }
         if (!capturing) {
             // Nothing plays: the capture is closed and the synthesiser
             // stands still until a note comes.
-            if (!hasWork()) {
+            if (!hasWork() && !m_captureWanted) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
+            m_captureWanted = false;
             if (!m_sink->start(2, m_rate)) {
                 if (!warned)
                     qWarning("zezerer: the capture file cannot be written; the notes play silently");
@@ -432,6 +437,7 @@ void ZezererEngine::startNotes(NoteStartRecord* notes, int count)
         if (m_sink) {
             QMutexLocker events(&m_eventMutex);
             m_events.push_back(Event{ t, true, it->channel, int(r.pitch), velocity, cents });
+            m_captureWanted = true;
         }
         else
             noteOn(it->channel, r.pitch, velocity, cents);

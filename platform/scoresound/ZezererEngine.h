@@ -139,6 +139,8 @@ private:
     std::thread m_renderer;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_heldNotes{0};   // m_notes.size()
+    // A note was started since the renderer last opened the capture.
+    std::atomic<bool> m_captureWanted{false};
     double m_t0 = -1.0;
     std::int64_t m_rendered = 0;
     int m_rate = 44100;
