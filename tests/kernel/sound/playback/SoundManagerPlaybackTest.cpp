@@ -688,10 +688,10 @@ TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
 TEST(SoundManagerFirstStart, SoundsOnlyTheFilteredVoiceFromItsFirstFrame)
 {
     // Three voices held through the piece, none a harmonic of another. Each
-    // case starts a new manager, whose score-sound library renders into the
-    // capture from its start on; the voices are made and the soundfont is
-    // loaded when play starts. The whole capture is measured: the library's
-    // start, the first start of play and 1.5 s of playing.
+    // case starts a new manager with a new score-sound library, whose
+    // capture opens with the first note; the voices are made and the
+    // soundfont is loaded when play starts. The whole capture is measured:
+    // the first notes of the library and 1.5 s of playing.
     const int pitches[] = { 72, 66, 57 };
     struct Case
     {
