@@ -250,7 +250,9 @@ void ZezererEngine::renderLoop()
         }
         if (quietPeriods >= holdPeriods) {
             // Everything has faded: the capture file is complete. The next
-            // note starts a new one, whose clock starts with it.
+            // note starts a new one, whose clock starts with it (a note now
+            // still waits in the queue).
+            m_captureWanted = false;
             m_sink->stop();
             capturing = false;
             continue;

@@ -303,9 +303,11 @@ TEST_F(ZezererLibrary, TheCaptureRunsOnlyWhileSomethingPlays)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const double call = steadySeconds();
-        const QList<int> ids = m_sound->playNotes({ NoteRequest{ piano, 72, 110, 0 } }, INT_MIN);
+        QList<int> ids = m_sound->playNotes({ NoteRequest{ piano, 72, 110, 0 } }, INT_MIN);
         ASSERT_GE(ids[0], 0);
         ONDIVO_ASSERT_WAIT_TRUE(QFile::exists(part), 5000);
+        // A second note while the capture runs belongs to it.
+        ids += m_sound->playNotes({ NoteRequest{ piano, 79, 90, 0 } }, INT_MIN);
         QThread::msleep(200);
         m_sound->stopNotes(ids);
         // The note fades, then the capture waits a second of quiet.
