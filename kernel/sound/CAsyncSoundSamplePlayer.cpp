@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 CAsyncSoundSamplePlayer::CAsyncSoundSamplePlayer() : m_clock(&getTime) {}
 
@@ -159,10 +161,54 @@ void CAsyncSoundSamplePlayer::run()
         m_noteEvents.clear();
     }
     double lastNotify = 0.0;
+    // Plays every job that is due at time t.
+    auto playDueJobs = [this, &player](double t) {
+        Callback callback = nullptr;
+        void* userData = nullptr;
+        {
+            QMutexLocker lock(&m_mutex);
+            callback = m_callback;
+            userData = m_userData;
+        }
+        for (;;) {
+            Job job;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_jobs.empty() || t < m_jobs.front().time)
+                    break;
+                job = m_jobs.front();
+            }
+            if (callback)
+                callback(userData, job.voice, job.cls, job.rhythmT, job.notes);
+            player.play(job.voice, job.notes);
+            QMutexLocker lock(&m_mutex);
+            if (!m_jobs.empty())
+                m_jobs.pop_front();
+        }
+    };
     // Due events are taken out under the mutex and emitted without it.
     std::vector<Event> due;
     for (;;) {
-        QThread::msleep(10);
+        {
+            // A pass every 10 ms; a job that falls due before the next pass
+            // is played at its time rather than up to a pass late.
+            const auto passAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+            double nextJob = -1.0;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (!m_jobs.empty() && !m_stopRequest)
+                    nextJob = m_jobs.front().time;
+            }
+            if (nextJob >= 0.0) {
+                const double wait = nextJob - m_clock();
+                if (wait < 0.010) {
+                    if (wait > 0.0)
+                        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                    playDueJobs(m_clock());
+                }
+            }
+            std::this_thread::sleep_until(passAt);
+        }
         const double now = m_clock();
         int state = 0;
         {
@@ -227,31 +273,12 @@ void CAsyncSoundSamplePlayer::run()
         for (const Event& e : due)
             emitEvent(e);
 
-        Callback callback = nullptr;
-        void* userData = nullptr;
         {
             QMutexLocker lock(&m_mutex);
             if (m_stopRequest)
                 break;
-            callback = m_callback;
-            userData = m_userData;
         }
-        const double now2 = m_clock();
-        for (;;) {
-            Job job;
-            {
-                QMutexLocker lock(&m_mutex);
-                if (m_jobs.empty() || now2 < m_jobs.front().time)
-                    break;
-                job = m_jobs.front();
-            }
-            if (callback)
-                callback(userData, job.voice, job.cls, job.rhythmT, job.notes);
-            player.play(job.voice, job.notes);
-            QMutexLocker lock(&m_mutex);
-            if (!m_jobs.empty())
-                m_jobs.pop_front();
-        }
+        playDueJobs(m_clock());
         ++m_passes;
     }
     player.allNotesOff();

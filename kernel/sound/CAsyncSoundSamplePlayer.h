@@ -19,8 +19,9 @@ class ScoreSound;
 // looking up every 10 ms each voice's note set at the current rhythm
 // position, or with single jobs that name a time, a voice and the notes it
 // sounds from then on. Notes reach the score-sound library job delay after
-// they are due; their notifications follow at notification delay, and the
-// play position is reported on the way.
+// they are due (a job is played at its time, between two passes when it
+// falls due there); their notifications follow at notification delay, and
+// the play position is reported on the way.
 //
 // The thread goes by the program clock (getTime) unless given another
 // (setClock): the times given to playAuto and playSample are on that clock.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QStringList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtEndian>
@@ -56,6 +57,21 @@ bool CCaptureSink::isFormatSupported(int channels, int sampleRate)
     return !(o.refusedChannels == channels && o.refusedRate == sampleRate);
 }
 
+int CCaptureSink::outputLatencyMs(const QString& name)
+{
+    const QStringList entries =
+        qEnvironmentVariable("ONDIVO_AUDIO_CAPTURE_LATENCY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& entry : entries) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        if (eq <= 0 || entry.left(eq).trimmed() != name)
+            continue;
+        bool ok = false;
+        const int ms = entry.mid(eq + 1).trimmed().toInt(&ok);
+        return ok ? std::max(0, ms) : 0;
+    }
+    return 0;
+}
+
 CCaptureSink::Report CCaptureSink::lastReport(const QString& name)
 {
     QMutexLocker lock(&s_mutex);
@@ -105,8 +121,11 @@ bool CCaptureSink::start(int channels, int sampleRate)
     m_firstUnderrun = -1;
     m_dataBytes = 0;
 
+    m_latencyMs = outputLatencyMs(m_name);
+
     QDir().mkpath(m_folder);
     QFile::remove(QDir(m_folder).filePath(m_name + QStringLiteral(".t0")));
+    QFile::remove(QDir(m_folder).filePath(m_name + QStringLiteral(".wav")));
     m_file.setFileName(QDir(m_folder).filePath(m_name + QStringLiteral(".wav.part")));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -155,8 +174,7 @@ qint64 CCaptureSink::write(const char* data, qint64 len)
         // the clock already runs.
         QFile t0(QDir(m_folder).filePath(m_name + QStringLiteral(".t0")));
         if (t0.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_t0.time_since_epoch()).count();
-            t0.write(QByteArray::number(ns) + '\n');
+            t0.write(QByteArray::number(qint64(heardNs())) + '\n');
         }
     }
     return n;
@@ -201,6 +219,12 @@ void CCaptureSink::advance()
     }
 }
 
+std::int64_t CCaptureSink::heardNs() const
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(m_t0.time_since_epoch()).count() +
+           std::int64_t(m_latencyMs) * 1000000;
+}
+
 void CCaptureSink::writeHeader(std::int64_t dataBytes)
 {
     char h[44];
@@ -237,9 +261,7 @@ void CCaptureSink::stop()
     r.framesPlayed = m_dataBytes / m_bytesPerFrame;
     r.underruns = m_underruns;
     r.firstUnderrun = m_firstUnderrun;
-    r.firstFrameNs = m_playing
-        ? std::chrono::duration_cast<std::chrono::nanoseconds>(m_t0.time_since_epoch()).count()
-        : -1;
+    r.firstFrameNs = m_playing ? heardNs() : -1;
     r.periodFrames = m_periodBytes / m_bytesPerFrame;
     r.bufferFrames = m_bufferBytes / m_bytesPerFrame;
     QMutexLocker lock(&s_mutex);

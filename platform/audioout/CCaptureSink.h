@@ -17,8 +17,18 @@
 // into the 16-bit WAV file "<folder>/<name>.wav" (written as "<name>.wav.part"
 // and renamed when the sink stops); a period that is due while the buffer
 // holds too little goes in as silence (as far as data is missing) and counts
-// as an underrun. The steady-clock time of the first frame (nanoseconds since
-// the clock's epoch) is written as one line into "<folder>/<name>.t0".
+// as an underrun. The steady-clock time at which the first frame is heard
+// (nanoseconds since the clock's epoch) is written as one line into
+// "<folder>/<name>.t0": frame f is heard at that time plus f / rate. A sink
+// plays a frame when it leaves its buffer; a device whose sound reaches the
+// listener later than that is simulated by an output latency, by which the
+// stamp lies after the first frame's play time: the environment variable
+// ONDIVO_AUDIO_CAPTURE_LATENCY gives it per sink name as "name=ms", several
+// separated by commas (e.g. "wave=100,notes=150"), read when a sink starts,
+// so that it reaches every capture of the process and of programs started
+// with it, our score-sound library's among them. Starting a sink
+// removes the files of an earlier one of that name, so that a ".wav" and its
+// ".t0" always belong together.
 // The clock is the steady clock unless another is given (setClock): tests
 // give one they move by hand, so that what is played does not depend on how
 // fast the machine runs them.
@@ -37,7 +47,7 @@ public:
         std::int64_t framesPlayed = 0;
         std::int64_t underruns = 0;        // periods played without (enough) data
         std::int64_t firstUnderrun = -1;   // the frame where the first of them began
-        std::int64_t firstFrameNs = -1;    // steady clock; -1 when nothing was written
+        std::int64_t firstFrameNs = -1;    // heard (steady clock); -1 when nothing was written
         int periodFrames = 0;
         int bufferFrames = 0;
     };
@@ -67,6 +77,9 @@ public:
     static void setOptions(const Options& options);
     static Options options();
     static bool isFormatSupported(int channels, int sampleRate);
+    // The output latency of the sink of that name from
+    // ONDIVO_AUDIO_CAPTURE_LATENCY, in ms (0 when not given).
+    static int outputLatencyMs(const QString& name);
     // The report of the last sink of that name that stopped.
     static Report lastReport(const QString& name);
 
@@ -83,6 +96,8 @@ private:
     // Plays every period that is due by the clock.
     void advance();
     void writeHeader(std::int64_t dataBytes);
+    // The time the first frame is heard, in ns of the steady clock.
+    std::int64_t heardNs() const;
 
     QString m_folder;
     QString m_name;
@@ -95,6 +110,7 @@ private:
     bool m_open = false;
     bool m_playing = false;                    // the first bytes arrived
     bool m_waitsForData = false;
+    int m_latencyMs = 0;                       // output latency, read at start
     bool m_waiting = false;                    // a due period lacks its data
     Clock m_clock;
     std::chrono::steady_clock::time_point m_t0;      // the first frame

@@ -88,12 +88,7 @@ ZezererEngine::ZezererEngine()
         // clock: a rendering thread that a busy machine holds up must not cut
         // gaps into the notes, so the capture waits for it.
         m_sink->setWaitsForData(true);
-        if (m_sink->start(2, m_rate)) {
-            m_renderer = std::thread([this] { renderLoop(); });
-        } else {
-            qWarning("zezerer: the capture file cannot be written; the notes play silently");
-            m_sink.reset();
-        }
+        m_renderer = std::thread([this] { renderLoop(); });
         return;
     }
 }
@@ -135,13 +130,79 @@ void ZezererEngine::renderFrames(int frames, std::vector<std::int16_t>& pcm)
         fluid_synth_write_s16(m_synth, frames, pcm.data(), 0, 2, pcm.data(), 1, 2);
 }
 
+bool ZezererEngine::hasWork()
+{
+    if (m_heldNotes.load() > 0)
+        return true;
+    QMutexLocker lock(&m_eventMutex);
+    return !m_events.empty();
+}
+
 void ZezererEngine::renderLoop()
 {
     const int period = m_rate / 100;
+    const int holdPeriods = int(std::lround(captureHold * 100));
     std::vector<std::int16_t> block;
     std::vector<std::int16_t> part;
-    while (!m_stop) {
-        while (m_sink->bytesFree() >= period * 4) {
+    bool capturing = false;
+    bool warned = false;
+    int quietPeriods = 0;
+    double flushUntil = -1.0;
+    for (;;) {
+        bool draining = false;   // stopping: nothing more to render
+        if (m_stop) {
+            // The notes already started reach the capture before it closes
+            // (for half a second at most), even when they were ended at once.
+            if (!capturing && !m_captureWanted)
+                break;
+            if (flushUntil < 0.0)
+                flushUntil = now() + 0.5;
+            if (now() > flushUntil)
+                break;
+            if (capturing && m_t0 >= 0.0) {
+                bool pending = false;
+                {
+                    QMutexLocker lock(&m_eventMutex);
+                    pending = !m_events.empty();
+                }
+                if (!pending && m_sink->bytesFree() >= m_sink->bufferSize())
+                    break;
+                draining = !pending;
+            }
+        }
+        if (!capturing) {
+            // Nothing plays: the capture is closed and the synthesiser
+            // stands still until a note comes.
+            if (!hasWork() && !m_captureWanted) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            m_captureWanted = false;
+            if (!m_sink->start(2, m_rate)) {
+                if (!warned)
+                    qWarning("zezerer: the capture file cannot be written; the notes play silently");
+                warned = true;
+                // The notes take effect at once, unheard.
+                std::deque<Event> events;
+                {
+                    QMutexLocker lock(&m_eventMutex);
+                    events.swap(m_events);
+                }
+                for (const Event& ev : events) {
+                    if (ev.on)
+                        noteOn(ev.channel, ev.key, ev.velocity, ev.cents);
+                    else
+                        noteOff(ev.channel, ev.key);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            capturing = true;
+            m_t0 = -1.0;
+            m_rendered = 0;
+            quietPeriods = 0;
+        }
+        while (!draining && m_sink->bytesFree() >= period * 4) {
             if (m_t0 < 0) {
                 // The first period is silence; its write starts the capture
                 // clock, which places every later event.
@@ -182,6 +243,19 @@ void ZezererEngine::renderLoop()
             }
             m_rendered += period;
             m_sink->write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * 2));
+            int peak = 0;
+            for (std::int16_t v : block)
+                peak = std::max(peak, std::abs(int(v)));
+            quietPeriods = peak <= quietLevel && !hasWork() ? quietPeriods + 1 : 0;
+        }
+        if (quietPeriods >= holdPeriods) {
+            // Everything has faded: the capture file is complete. The next
+            // note starts a new one, whose clock starts with it (a note now
+            // still waits in the queue).
+            m_captureWanted = false;
+            m_sink->stop();
+            capturing = false;
+            continue;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -256,6 +330,7 @@ void ZezererEngine::deleteVoice(int voice)
         else
             ++n;
     }
+    m_heldNotes = m_notes.size();
     m_channelUsed[size_t(ch)] = false;
     m_voices.erase(it);
 }
@@ -358,11 +433,13 @@ void ZezererEngine::startNotes(NoteStartRecord* notes, int count)
         const int id = m_nextNote;
         m_nextNote = (m_nextNote + 1) % 32768;
         m_notes.insert(id, Note{ int(r.voice), it->channel, int(r.pitch) });
+        m_heldNotes = m_notes.size();
         const int velocity = clampInt(int(r.velocityOrId), 1, 127);
         const double cents = r.pitch * 100.0 + r.fine / 10.0;
         if (m_sink) {
             QMutexLocker events(&m_eventMutex);
             m_events.push_back(Event{ t, true, it->channel, int(r.pitch), velocity, cents });
+            m_captureWanted = true;
         }
         else
             noteOn(it->channel, r.pitch, velocity, cents);
@@ -385,6 +462,7 @@ void ZezererEngine::stopNotes(const std::uint16_t* ids, int count)
         else
             noteOff(it->channel, it->key);
         m_notes.erase(it);
+        m_heldNotes = m_notes.size();
     }
 }
 
@@ -396,6 +474,7 @@ void ZezererEngine::allNotesOff()
         m_events.clear();
     }
     m_notes.clear();
+    m_heldNotes = 0;
     for (int ch = 0; ch < channelCount; ++ch)
         fluid_synth_all_notes_off(m_synth, ch);
 }

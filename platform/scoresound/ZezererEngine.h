@@ -29,7 +29,11 @@ class CCaptureSink;
 // ONDIVO_AUDIO_CAPTURE it renders in real time into "notes.wav" of that
 // folder, each note sounding captureDelay after it was started: frame f of
 // the file is the engine's time of the first frame plus f / rate, even when
-// the renderer fell behind (the capture then waits for it).
+// the renderer fell behind (the capture then waits for it). The capture runs
+// only while something plays: it opens with the first note and is complete
+// once no note is held and the sound has faded for captureHold; the next note
+// opens a new one (with a new ".t0"). So a renderer held up while nothing
+// plays never moves the sound of later notes away from the clock.
 //
 // Threads: every operation may be called from any thread; one mutex guards
 // the voices, notes and the capture queue. The capture renderer runs in a
@@ -38,6 +42,9 @@ class ZezererEngine
 {
 public:
     static constexpr double captureDelay = 0.05;
+    static constexpr double captureHold = 1.0;
+    // The largest sample (of 32767) of sound that counts as faded.
+    static constexpr int quietLevel = 8;
     static constexpr int channelCount = 256;
 
     ZezererEngine();
@@ -104,6 +111,8 @@ private:
     // Loads the soundfont of a device once: its id, or -1.
     int soundfontOf(const QString& device);
     void renderLoop();
+    // Whether a note is held or waits to be played.
+    bool hasWork();
     void renderFrames(int frames, std::vector<std::int16_t>& pcm);
     static double now();
 
@@ -129,6 +138,9 @@ private:
     std::deque<Event> m_events;
     std::thread m_renderer;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_heldNotes{0};   // m_notes.size()
+    // A note was started since the renderer last opened the capture.
+    std::atomic<bool> m_captureWanted{false};
     double m_t0 = -1.0;
     std::int64_t m_rendered = 0;
     int m_rate = 44100;

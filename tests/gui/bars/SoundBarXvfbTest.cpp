@@ -201,10 +201,12 @@ TEST(SoundBarOnScreen, SpacePlaysTheRecordingAndTheNotesAndStopsAgain)
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
 
     soundbarxvfbtest::expectPitches(soundbarxvfbtest::readCapture(waveFile), "wave.wav");
-    // The notes render for as long as the program runs: the file as far as
-    // it is written.
-    soundbarxvfbtest::expectPitches(soundbarxvfbtest::readCapture(capture + QStringLiteral("/notes.wav.part")),
-                                    "notes.wav");
+    // The notes' capture closes once their sound has faded after the stop:
+    // the file as far as it is written, or the complete one.
+    soundbarxvfbtest::Captured notes = soundbarxvfbtest::readCapture(capture + QStringLiteral("/notes.wav.part"));
+    if (notes.rate == 0)
+        notes = soundbarxvfbtest::readCapture(capture + QStringLiteral("/notes.wav"));
+    soundbarxvfbtest::expectPitches(notes, "notes.wav");
 
     bool varied = false;
     int width = 0;

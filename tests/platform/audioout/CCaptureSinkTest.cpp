@@ -229,3 +229,71 @@ TEST(soundout_CaptureSink, OptionsAndDeviceList)
     else
         qputenv("ONDIVO_AUDIO_CAPTURE", previous);
 }
+
+TEST(soundout_CaptureSink, SimulatesAnOutputLatencyPerName)
+{
+    // The stamp and the report give the time the first frame is heard: the
+    // play time of the first frame plus the latency given for the sink's
+    // name; names not given, and values that are no number of ms, have none.
+    using namespace std::chrono_literals;
+    const std::chrono::steady_clock::time_point first{ 500s };
+    const QByteArray previous = qgetenv("ONDIVO_AUDIO_CAPTURE_LATENCY");
+    const bool hadPrevious = qEnvironmentVariableIsSet("ONDIVO_AUDIO_CAPTURE_LATENCY");
+    qputenv("ONDIVO_AUDIO_CAPTURE_LATENCY", " wave = 120,notes=35,odd=x,minus=-5");
+    CCaptureSink::setOptions(CCaptureSink::Options());
+    const struct
+    {
+        const char* name;
+        int latencyMs;
+    } cases[] = { { "wave", 120 }, { "notes", 35 }, { "other", 0 }, { "odd", 0 }, { "minus", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(CCaptureSink::outputLatencyMs(name), c.latencyMs);
+        QTemporaryDir dir;
+        CCaptureSink sink(dir.path(), name);
+        sink.setClock([&first] { return first; });
+        sink.setBufferSize(1600);
+        ASSERT_TRUE(sink.start(1, 8000));
+        std::vector<qint16> data(80, 7);
+        ASSERT_EQ(sink.write(reinterpret_cast<const char*>(data.data()), 160), 160);
+        const std::int64_t heard =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(first.time_since_epoch()).count() +
+            std::int64_t(c.latencyMs) * 1000000;
+        QFile t0(QDir(dir.path()).filePath(name + QStringLiteral(".t0")));
+        ASSERT_TRUE(t0.open(QIODevice::ReadOnly));
+        EXPECT_EQ(t0.readLine().trimmed().toLongLong(), heard);
+        sink.stop();
+        EXPECT_EQ(CCaptureSink::lastReport(name).firstFrameNs, heard);
+    }
+    if (hadPrevious)
+        qputenv("ONDIVO_AUDIO_CAPTURE_LATENCY", previous);
+    else
+        qunsetenv("ONDIVO_AUDIO_CAPTURE_LATENCY");
+}
+
+TEST(soundout_CaptureSink, AStartRemovesTheFilesOfTheSinkBefore)
+{
+    // A ".wav" and its ".t0" always belong to the same sink: while a new one
+    // plays, the earlier sink's files are gone.
+    QTemporaryDir dir;
+    CCaptureSink::setOptions(CCaptureSink::Options());
+    const QString wav = QDir(dir.path()).filePath(QStringLiteral("wave.wav"));
+    const QString t0 = QDir(dir.path()).filePath(QStringLiteral("wave.t0"));
+    {
+        CCaptureSink sink(dir.path(), QStringLiteral("wave"));
+        ASSERT_TRUE(sink.start(1, 8000));
+        std::vector<qint16> data(80, 7);
+        ASSERT_EQ(sink.write(reinterpret_cast<const char*>(data.data()), 160), 160);
+        sink.stop();
+    }
+    ASSERT_TRUE(QFile::exists(wav));
+    ASSERT_TRUE(QFile::exists(t0));
+    CCaptureSink sink(dir.path(), QStringLiteral("wave"));
+    ASSERT_TRUE(sink.start(1, 8000));
+    EXPECT_FALSE(QFile::exists(wav));
+    EXPECT_FALSE(QFile::exists(t0));
+    EXPECT_TRUE(QFile::exists(wav + QStringLiteral(".part")));
+    sink.stop();
+    EXPECT_TRUE(QFile::exists(wav));
+}

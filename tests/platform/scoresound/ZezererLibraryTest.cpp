@@ -6,6 +6,7 @@
 
 #include "ScoreSoundRecords.h"
 #include "SoundTestAudio.h"
+#include "Wait.h"
 #include "analysis/CFourierTransform.h"
 #include "audio/CWavePool.h"
 
@@ -284,6 +285,50 @@ TEST_F(ZezererLibrary, NotesSoundFiftyMillisecondsAfterTheCallAndKeepTheirDistan
     }
 }
 
+TEST_F(ZezererLibrary, TheCaptureRunsOnlyWhileSomethingPlays)
+{
+    // Nothing is written before the first note; a capture ends once its
+    // notes have faded, complete, and the next note opens a new one whose
+    // clock starts with it: its first frame is heard just after the call,
+    // however long the library had been idle.
+    const QString wav = m_capture.file(QStringLiteral("notes.wav"));
+    const QString part = wav + QStringLiteral(".part");
+    const int piano = createVoice(instrument(0));
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(wav));
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_LT(m_capture.firstFrameTime(QStringLiteral("notes")), 0.0);
+
+    double previousT0 = -1.0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const double call = steadySeconds();
+        QList<int> ids = m_sound->playNotes({ NoteRequest{ piano, 72, 110, 0 } }, INT_MIN);
+        ASSERT_GE(ids[0], 0);
+        ONDIVO_ASSERT_WAIT_TRUE(QFile::exists(part), 5000);
+        // A second note while the capture runs belongs to it.
+        ids += m_sound->playNotes({ NoteRequest{ piano, 79, 90, 0 } }, INT_MIN);
+        QThread::msleep(200);
+        m_sound->stopNotes(ids);
+        // The note fades, then the capture waits a second of quiet.
+        ONDIVO_ASSERT_WAIT_TRUE(QFile::exists(wav) && !QFile::exists(part), 20000);
+        const double t0 = m_capture.firstFrameTime(QStringLiteral("notes"));
+        EXPECT_GE(t0, call);
+        EXPECT_GT(t0, previousT0);
+        previousT0 = t0;
+        auto pools = m_capture.readWave(QStringLiteral("notes"));
+        ASSERT_FALSE(pools.empty());
+        const std::vector<float>& x = pools[0]->samples();
+        // The note's attack 50 ms after the call, within a period.
+        const std::vector<double> on = onsets(x, 44100);
+        ASSERT_EQ(on.size(), 1u);
+        EXPECT_NEAR(t0 + on[0], call + 0.05, 0.015);
+        // Idle again: nothing is written.
+        QThread::msleep(300);
+        EXPECT_FALSE(QFile::exists(part));
+    }
+}
+
 TEST_F(ZezererLibrary, PercussionPlaysTheDrumKit)
 {
     // The same key on a piano and on the drum kit (38, a snare drum).
@@ -486,14 +531,14 @@ TEST_F(ZezererLibrary, SoundfontDialogListsTheSoundfonts)
 
 TEST(ZezererLibraryStart, EveryStartIsSilentUntilItsFirstNote)
 {
-    // The library started again and again, a voice made at once (its
-    // soundfont loads while the first blocks render), one note after 150 ms.
-    // Before the note the capture holds silence, and never a full-scale
-    // sample.
+    // The library started again and again, a voice made at once, one note
+    // after 150 ms. The capture opens with the note and holds silence until
+    // the note sounds (50 ms after its call), and never a full-scale sample.
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         SoundfontFolder soundfonts;
         CaptureFolder capture;
+        double call = 0.0;
         {
             ScoreSound sound(QStringLiteral("de"));
             ASSERT_TRUE(sound.init({ libraryFolder() }, false)) << sound.lastError().toStdString();
@@ -502,6 +547,7 @@ TEST(ZezererLibraryStart, EveryStartIsSilentUntilItsFirstNote)
             const int voice = sound.createVoice(piano, nullptr);
             ASSERT_GE(voice, 0) << sound.lastError().toStdString();
             QThread::msleep(150);
+            call = steadySeconds();
             const QList<int> ids = sound.playNotes({ NoteRequest{ voice, 72, 110, 0 } }, INT_MIN);
             QThread::msleep(150);
             sound.stopNotes(ids);
@@ -510,8 +556,15 @@ TEST(ZezererLibraryStart, EveryStartIsSilentUntilItsFirstNote)
         ASSERT_FALSE(pools.empty());
         const std::vector<float>& x = pools[0]->samples();
         const int rate = pools[0]->sampleRate();
-        ASSERT_GT(int(x.size()), rate / 10);
-        EXPECT_LT(peakAbs(x, 0, rate / 10), 0.001) << "sound in the first 0.1 s";
+        const double t0 = capture.firstFrameTime(QStringLiteral("notes"));
+        ASSERT_GT(t0, 0.0);
+        EXPECT_GE(t0, call) << "the capture opened before the note";
+        // Up to 5 ms before the note's frame.
+        const int quiet = int((call + 0.045 - t0) * rate);
+        ASSERT_GT(quiet, rate / 100);
+        ASSERT_GT(int(x.size()), quiet + rate / 10);
+        EXPECT_LT(peakAbs(x, 0, quiet), 0.001) << "sound before the note";
+        EXPECT_GT(peakAbs(x, quiet, rate / 10), 0.01) << "no note";
         EXPECT_LT(peakAbs(x, 0, int(x.size())), 0.99) << "a full-scale sample";
     }
 }

@@ -4,7 +4,9 @@
 
 #include "sound/SoundManager.h"
 
+#include "HeardAlignment.h"
 #include "SoundTestAudio.h"
+#include "Wait.h"
 #include "TranscriptionText.h"
 #include "analysis/CreateFFTSpectrumFromPool.h"
 #include "analysis/CSpecSample.h"
@@ -17,7 +19,9 @@
 #include "tools/Tools.h"
 
 #include "ScoreSoundRecords.h"
+#include "audioout/CCaptureSink.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -77,6 +82,61 @@ std::unique_ptr<RecogDoc> makeDoc(const QString& text, double seconds)
     beats.tickLength = 0.01;
     beats.beats.clear();
     for (int k = 0; 50 * k < n; ++k) {
+        BeatInfo b;
+        b.position = 50 * k;
+        b.bar = k / 4;
+        b.beat = k % 4;
+        beats.beats.append(b);
+    }
+    return doc;
+}
+
+
+// A short tone of a recording and of its transcription: begin (whole notes
+// at tempo 120, 2 s each) and MIDI pitch; every tone lasts a sixteenth.
+struct Staccato
+{
+    double begin;
+    int pitch;
+};
+
+// The transcription of the tones over a recording of them (sine bursts of
+// their pitches), with beats every half second.
+std::unique_ptr<RecogDoc> makeStaccatoDoc(const std::vector<Staccato>& tones, double seconds)
+{
+    QString text = QStringLiteral("voice 0:");
+    const int n = int(seconds * kRate);
+    std::vector<float> x(size_t(n), 0.0f);
+    for (const Staccato& t : tones) {
+        const int at = int(std::lround(t.begin * 32));
+        text += QStringLiteral(" %1@%2/32-%3/32").arg(t.pitch).arg(at).arg(at + 2);
+        const int from = int(std::lround(2.0 * t.begin * kRate));
+        const int len = int(0.125 * kRate);
+        const int rampIn = kRate * 3 / 1000, rampOut = kRate / 100;
+        const std::vector<float> burst = sine(midiHz(t.pitch), 0.3, len, kRate);
+        for (int i = 0; i < len && from + i < n; ++i) {
+            const double g = std::min({ 1.0, double(i) / rampIn, double(len - i) / rampOut });
+            x[size_t(from + i)] += float(g * burst[size_t(i)]);
+        }
+    }
+    auto doc = transcriptiontext::doc(text);
+    CWavePool pool(n);
+    pool.setSampleRate(kRate);
+    pool.samples() = x;
+    QString error;
+    std::unique_ptr<CWaveSpectrum> spectrum(Wave_createFFTSpectrumFromPool(
+        &pool, nullptr, 1, 0, n - 1, 2048, 100.0, 1, 2.0, true, false, 0.0, &error, nullptr));
+    EXPECT_TRUE(spectrum) << error.toStdString();
+    if (!spectrum)
+        return doc;
+    const int samples = spectrum->numSamples();
+    doc->setAnalysisFormat(3, 1, samples, samples / 100.0);
+    doc->setSpectrum(0, spectrum.release());
+    BeatTable& beats = doc->beatTable();
+    beats.sampleCount = samples;
+    beats.tickLength = 0.01;
+    beats.beats.clear();
+    for (int k = 0; 50 * k < samples; ++k) {
         BeatInfo b;
         b.position = 50 * k;
         b.bar = k / 4;
@@ -495,13 +555,143 @@ TEST_F(SoundManagerPlayback, ATranscriptionWithoutVoicesPlaysItsRecording)
     EXPECT_TRUE(manager->setSoundState(SoundManager::SoundStop));
 }
 
+namespace {
+
+// Plays the current document from its start for 2.8 s and waits until both
+// captures are complete; *offset is how much later the tones are heard than
+// the recording (cross-correlation of the two captures on the common clock),
+// *keptUp whether the recording's output never ran dry (otherwise what it
+// played is later than intended).
+::testing::AssertionResult playAndMeasure(SoundManager& manager, const CaptureFolder& capture, double* offset,
+                                          bool* keptUp)
+{
+    const QString notesFile = capture.file(QStringLiteral("notes.wav"));
+    manager.setPlayCursor(0.0);
+    const double started = steadySeconds();
+    if (!manager.setSoundState(SoundManager::SoundPlay))
+        return ::testing::AssertionFailure() << "no play: " << manager.lastError().toStdString();
+    if (!testsupport::waitFor([&manager] { return manager.playCursor() >= 2.8; }, 20000))
+        return ::testing::AssertionFailure() << "the play cursor stopped at " << manager.playCursor();
+    manager.setSoundState(SoundManager::SoundStop);
+    // The tones' capture is complete once their sound has faded.
+    if (!testsupport::waitFor([&] { return QFile::exists(notesFile) && !QFile::exists(notesFile + ".part"); },
+                              20000))
+        return ::testing::AssertionFailure() << "the tones' capture did not end";
+    const testsupport::HeardTrack wave = testsupport::readHeardTrack(capture.path(), QStringLiteral("wave"));
+    const testsupport::HeardTrack notes = testsupport::readHeardTrack(capture.path(), QStringLiteral("notes"));
+    if (!wave.isValid() || !notes.isValid())
+        return ::testing::AssertionFailure() << "a capture is missing";
+    // Both captures are of this play.
+    if (wave.t0 < started || notes.t0 < started)
+        return ::testing::AssertionFailure() << "a capture began before the play: recording " << wave.t0 - started
+                                             << " s, tones " << notes.t0 - started << " s";
+    const testsupport::HeardOffset o = testsupport::heardOffset(wave, notes, 1.0, 0.0, 2.8);
+    if (!o.found)
+        return ::testing::AssertionFailure() << "the captures have nothing in common";
+    // One lag stands out: the tones lie on the recording's, not on others.
+    if (o.peak < 1.5 * o.runnerUp)
+        return ::testing::AssertionFailure() << "no lag lays the tones on the recording: the best ("
+                                             << o.seconds << " s) correlates " << o.peak << ", another "
+                                             << o.runnerUp;
+    *offset = o.seconds;
+    *keptUp = CCaptureSink::lastReport(QStringLiteral("wave")).underruns == 0;
+    return ::testing::AssertionSuccess();
+}
+
+// Two pieces of short tones whose distances all differ (the marks of a
+// Golomb ruler, in 32nds from the 4th on), so that only one lag lays a
+// capture of them on another; neighbours alternate between two pitches.
+std::vector<Staccato> staccatoPiece(int low, int high)
+{
+    const int marks[] = { 0, 1, 4, 9, 15, 22, 32, 34 };
+    std::vector<Staccato> piece;
+    for (int i = 0; i < 8; ++i)
+        piece.push_back({ (4 + marks[i]) / 32.0, i % 2 ? high : low });
+    return piece;
+}
+
+const std::vector<std::vector<Staccato>> kStaccatoPieces = { staccatoPiece(69, 76), staccatoPiece(72, 79) };
+
+} // namespace
+
+TEST_F(SoundManagerPlayback, RecordingAndTonesAreHeardTogether)
+{
+    // At the default latencies the recording's output is 200 ms late (its
+    // buffer) and the tones' 50 ms (the library's delay): the tones wait
+    // the difference, and a listener hears both together, within 20 ms.
+    // Five plays of a document, then five of another one opened after the
+    // first was closed; the mixer in the middle.
+    SoundSettings settings;
+    settings.waveMidi = 50;
+    settings.beatClicks = false;
+    manager->setSoundSettings(settings);
+    int judged = 0;
+    int play = 0;
+    for (const auto& piece : kStaccatoPieces) {
+        auto doc = makeStaccatoDoc(piece, 3.0);
+        setDocument(doc.get());
+        for (int k = 0; k < 5; ++k, ++play) {
+            SCOPED_TRACE(play);
+            double offset = 0.0;
+            bool keptUp = false;
+            ASSERT_TRUE(playAndMeasure(*manager, capture, &offset, &keptUp));
+            std::cout << "play " << play << ": the tones are heard " << std::lround(offset * 1000)
+                      << " ms after the recording" << (keptUp ? "" : " (the recording's output ran dry)") << std::endl;
+            if (!keptUp)
+                continue;
+            ++judged;
+            EXPECT_NEAR(offset, 0.0, 0.02);
+        }
+        setDocument(nullptr);
+    }
+    if (judged == 0)
+        GTEST_SKIP() << "the recording's output ran dry in every play: the machine did not keep up";
+}
+
+TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
+{
+    // Devices slower than their buffers: the capture device gives its
+    // outputs the latencies that the configuration states, and the tones
+    // (or the recording) wait the difference.
+    struct Case
+    {
+        int waveLatMs;        // configured
+        int midiLatMs;
+        const char* capture;  // the capture's latencies beyond the buffer and the library's delay
+    };
+    const Case cases[] = { { 300, 50, "wave=100" }, { 200, 250, "notes=200" } };
+    const QByteArray previous = qgetenv("ONDIVO_AUDIO_CAPTURE_LATENCY");
+    const bool hadPrevious = qEnvironmentVariableIsSet("ONDIVO_AUDIO_CAPTURE_LATENCY");
+    SoundSettings settings;
+    settings.waveMidi = 50;
+    settings.beatClicks = false;
+    manager->setSoundSettings(settings);
+    auto doc = makeStaccatoDoc(kStaccatoPieces[0], 3.0);
+    setDocument(doc.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capture);
+        qputenv("ONDIVO_AUDIO_CAPTURE_LATENCY", c.capture);
+        setConfig(c.waveLatMs, c.midiLatMs, 200);
+        double offset = 0.0;
+        bool keptUp = false;
+        const ::testing::AssertionResult played = playAndMeasure(*manager, capture, &offset, &keptUp);
+        EXPECT_TRUE(played);
+        if (played && keptUp)
+            EXPECT_NEAR(offset, 0.0, 0.02);
+    }
+    if (hadPrevious)
+        qputenv("ONDIVO_AUDIO_CAPTURE_LATENCY", previous);
+    else
+        qunsetenv("ONDIVO_AUDIO_CAPTURE_LATENCY");
+}
+
 TEST(SoundManagerFirstStart, SoundsOnlyTheFilteredVoiceFromItsFirstFrame)
 {
     // Three voices held through the piece, none a harmonic of another. Each
-    // case starts a new manager, whose score-sound library renders into the
-    // capture from its start on; the voices are made and the soundfont is
-    // loaded when play starts. The whole capture is measured: the library's
-    // start, the first start of play and 1.5 s of playing.
+    // case starts a new manager with a new score-sound library, whose
+    // capture opens with the first note; the voices are made and the
+    // soundfont is loaded when play starts. The whole capture is measured:
+    // the first notes of the library and 1.5 s of playing.
     const int pitches[] = { 72, 66, 57 };
     struct Case
     {
