@@ -25,6 +25,15 @@ int M2M::moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline)
 {
     const XmlNode after = barline.nextSibling();
     const XmlNode last = measure.lastChild();
+    if (after.isEmpty())
+        return 0;
+    // A right barline closes the measure wherever it was written: before the
+    // backup to the next staff or voice, or before directions, sounds and
+    // prints that follow the last note.
+    if (mxAttrIs(barline, "location", "right")) {
+        measure.attachChild(barline);
+        return 1;
+    }
     if (!mxIs(after, "backup") || mxIs(last, "barline"))
         return 0;
     measure.attachChild(barline);   // an element of the same tree moves to the end
