@@ -309,6 +309,9 @@ private:
     void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
     void flushPendingBarline(int stave, int voice);
     void writeBarlineAll(int kind, bool currentPartOnly);
+    // Fills the voices of a part that are short of its longest voice in the
+    // current measure with invisible rests.
+    void fillShortVoicesOfPart(int part);
     void writeBarlineMid(int kind, int stave, int voice);
     qint64 measureLength(int stave) const;
 

@@ -203,6 +203,10 @@ TEST_F(MusicXmlImportPiecesTest, EachFeatureFixtureArrivesWithItsBarsAndSignatur
         // Notes under an octave line are written where the line puts them:
         // an octave lower under "8va", two octaves higher under "15mb".
         { "octave_lines.musicxml", 3, "treble 4/4 c4 e4 g4 c'4 | c2 a,2 | g,2 c2 |." },
+        // A second voice of the lower staff with notes in bar 2 only: hidden
+        // rests fill its other bars, before the double and the final barline.
+        { "voice_in_one_bar.musicxml", 3,
+          "treble 2/4 e2 | d2 || c2 |. ; bass 2/4 c'2 | b2 || c'2 |. & bass 2/4 x4 x4 | x4 g,4 || x4 x4 |." },
     };
     for (const FeatureCase& c : cases) {
         SCOPED_TRACE(c.fixture);
