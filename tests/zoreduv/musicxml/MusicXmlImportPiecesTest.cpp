@@ -27,6 +27,7 @@
 #include "model/VozOvudo.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,42 @@ TEST_F(MusicXmlImportPiecesTest, AStringOrchestraWithPartGroupsOverTwoSystems)
     EXPECT_EQ(drawObjectsOf(*score, 1).join(QLatin1Char(',')),
               QStringLiteral("0.3 slur+1,0.3 text:espressivo,4.3 text:pizz."));
     EXPECT_EQ(pageTexts(*score), QStringList({ QStringLiteral("Abendlied"), QStringLiteral("Paula Eckert") }));
+}
+
+TEST_F(MusicXmlImportPiecesTest, EveryImportedFileSavesAndReopensToTheSameScore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char* const fixtures[] = { "bars_pickup.musicxml", "barlines_before_backup.musicxml", "key_change.musicxml",
+                                     "clef_change.musicxml", "octave_lines.musicxml", "voice_in_one_bar.musicxml",
+                                     "piece_piano.musicxml", "piece_string_quartet.musicxml",
+                                     "piece_brass_quintet.musicxml", "piece_string_orchestra.musicxml" };
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        ZoreduvDoc* doc = m_lib->openDoc(musicxmltest::fixturePath(QString::fromLatin1(fixture)));
+        ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        const Score* imported = ZoreduvDoc::score(doc);
+        const QString path = dir.filePath(QString::fromLatin1(fixture) + QStringLiteral(".zrdx"));
+        ASSERT_TRUE(m_lib->saveDoc(doc, path, Zoreduv::FileScoreXml)) << m_lib->lastError().toStdString();
+        ZoreduvDoc* again = m_lib->openDoc(path);
+        ASSERT_NE(again, nullptr) << m_lib->lastError().toStdString();
+        const Score* reopened = ZoreduvDoc::score(again);
+        EXPECT_EQ(scoretext::compactSystems(*reopened), scoretext::compactSystems(*imported));
+        EXPECT_EQ(barsOf(*reopened), barsOf(*imported));
+        EXPECT_EQ(staveNames(*reopened), staveNames(*imported));
+        EXPECT_EQ(bracketsOf(*reopened), bracketsOf(*imported));
+        ASSERT_EQ(reopened->NSystems(), imported->NSystems());
+        for (int s = 0; s < imported->NSystems(); ++s) {
+            EXPECT_EQ(drawObjectsOf(*reopened, s), drawObjectsOf(*imported, s)) << "system " << s;
+            ASSERT_EQ(reopened->System(s)->NStaves(), imported->System(s)->NStaves()) << "system " << s;
+            for (int t = 0; t < imported->System(s)->NStaves(); ++t)
+                EXPECT_EQ(reopened->System(s)->GetStave(t)->layoutIndex, imported->System(s)->GetStave(t)->layoutIndex)
+                    << "system " << s << " stave " << t;
+        }
+        EXPECT_EQ(pageTexts(*reopened), pageTexts(*imported));
+        m_lib->closeDoc(again);
+        m_lib->closeDoc(doc);
+    }
 }
 
 } // namespace musicxmlpiecestest
