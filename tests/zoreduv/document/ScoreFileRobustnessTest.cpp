@@ -674,3 +674,28 @@ TEST_F(ScoreFileRobustnessTest, AFileWhoseStaveLayoutsShareANameKeepsEveryStave)
         EXPECT_TRUE(roundTrip(file, c.name));
     }
 }
+
+TEST_F(ScoreFileRobustnessTest, AnOpenedScoreWhoseLayoutIsRenamedToAnotherOnesNameReopensToTheSameScore)
+{
+    const QString file = fileOf(QStringLiteral("renamed.zrdx"), baseXml());
+    Score score;
+    ASSERT_TRUE(score.LoadFile(file, QString()));
+    ASSERT_EQ(score.layout.NStaveLayouts(), 2);
+    score.layout.StaveLayout(1)->description = score.layout.StaveLayout(0)->description;
+    const QStringList music = scoretext::compactSystems(score);
+    const QString saved = path(QStringLiteral("renamed-saved.zrdx"));
+    score.fileType = 11;
+    ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1)) << score.saveError.toStdString();
+    robustnessMessages().clear();
+    Score reopened;
+    ASSERT_TRUE(reopened.LoadFile(saved, QString())) << robustnessMessages().join('\n').toStdString();
+    EXPECT_EQ(scoretext::compactSystems(reopened), music);
+    ASSERT_EQ(reopened.NSystems(), score.NSystems());
+    for (int s = 0; s < score.NSystems(); ++s) {
+        ASSERT_EQ(reopened.System(s)->NStaves(), score.System(s)->NStaves()) << "system " << s;
+        for (int t = 0; t < score.System(s)->NStaves(); ++t)
+            EXPECT_EQ(reopened.System(s)->GetStave(t)->layoutIndex, score.System(s)->GetStave(t)->layoutIndex)
+                << "system " << s << " stave " << t;
+    }
+}
+
