@@ -281,8 +281,9 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
             const QByteArray type = mxAttr(first, "type");
             const int size = first.hasAttribute("size") ? mxIntAttr(first, "size") : 8;
             const int octaves = size >= 15 ? 2 : 1;
-            int* shift = size_t(m_iPart) < m_pOctaveShift.size() ? &m_pOctaveShift[size_t(m_iPart)][size_t(staff)]
-                                                                  : nullptr;
+            int* shift = size_t(m_iPart) < m_pOctaveShift.size() && staff < MaxStaves
+                             ? &m_pOctaveShift[size_t(m_iPart)][size_t(staff)]
+                             : nullptr;
             if (type == "stop") {
                 if (shift)
                     *shift = 0;

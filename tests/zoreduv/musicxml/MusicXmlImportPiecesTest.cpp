@@ -228,6 +228,48 @@ TEST_F(MusicXmlImportPiecesTest, OctaveLinesBecomeOctaveBracketsOverTheirNotes)
     EXPECT_EQ(drawObjectsOf(*score, 0), QStringList({ QStringLiteral("0.3 octave:1+2"), QStringLiteral("0.7 octave:-2+1") }));
 }
 
+TEST_F(MusicXmlImportPiecesTest, OctaveLinesOfStavesThePartLacksOrThatNeverEndAreHarmless)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray note = "<note><pitch><step>C</step><octave>6</octave></pitch><duration>1</duration><voice>1</voice>"
+                            "<type>quarter</type></note>";
+    auto shift = [](const QByteArray& attributes, const QByteArray& staff) {
+        return "<direction><direction-type><octave-shift " + attributes + "/></direction-type>" + staff + "</direction>";
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray measure;
+        const char* music;
+    };
+    const QByteArray start = "<attributes><divisions>1</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
+                             "<clef><sign>G</sign><line>2</line></clef></attributes>";
+    const Case cases[] = {
+        // The part has one staff: a line of staff 7 or of a huge staff number
+        // leaves the notes where they are.
+        { "staff 7", start + shift("type=\"down\" size=\"8\"", "<staff>7</staff>") + note + note, "treble 2/4 c'4 c'4 |" },
+        { "huge staff", start + shift("type=\"down\" size=\"8\"", "<staff>2147483647</staff>") + note + note,
+          "treble 2/4 c'4 c'4 |" },
+        // Never stopped: the notes stay under it to the end of the part.
+        { "no stop", start + note + shift("type=\"down\" size=\"8\"", "") + note, "treble 2/4 c'4 c4 |" },
+        // A size of 22 is taken as two octaves; an unknown type and a lone
+        // stop change nothing.
+        { "size 22", start + shift("type=\"up\" size=\"22\"", "") + note + note, "treble 2/4 c'''4 c'''4 |" },
+        { "unknown type", start + shift("type=\"sideways\"", "") + shift("type=\"stop\"", "") + note + note,
+          "treble 2/4 c'4 c'4 |" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("shift.musicxml"));
+        ASSERT_TRUE(musicxmltest::writeFile(path, musicxmltest::onePart({ QString::fromUtf8(c.measure) })));
+        ZoreduvDoc* doc = m_lib->openDoc(path);
+        ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        EXPECT_EQ(music(*ZoreduvDoc::score(doc)), QString::fromUtf8(c.music));
+        m_lib->closeDoc(doc);
+    }
+}
+
 TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine)
 {
     Score* score = open(QStringLiteral("piece_piano.musicxml"));
