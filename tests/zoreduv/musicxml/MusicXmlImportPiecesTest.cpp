@@ -218,6 +218,30 @@ TEST_F(MusicXmlImportPiecesTest, EachFeatureFixtureArrivesWithItsBarsAndSignatur
     }
 }
 
+TEST_F(MusicXmlImportPiecesTest, SeveralRightBarlinesBeforeTheBackupCloseTheirMeasureInTheirOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("barlines.musicxml"));
+    const QString first = QStringLiteral(
+        "<attributes><divisions>1</divisions><time><beats>2</beats><beat-type>4</beat-type></time><staves>2</staves>"
+        "<clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+        "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>half</type><staff>1</staff></note>"
+        "<barline location=\"right\"><bar-style>light-light</bar-style></barline>"
+        "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline>"
+        "<backup><duration>2</duration></backup>"
+        "<note><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration><voice>5</voice><type>half</type><staff>2</staff></note>");
+    const QString second = QStringLiteral(
+        "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>half</type><staff>1</staff></note>"
+        "<backup><duration>2</duration></backup>"
+        "<note><pitch><step>D</step><octave>3</octave></pitch><duration>2</duration><voice>5</voice><type>half</type><staff>2</staff></note>");
+    ASSERT_TRUE(musicxmltest::writeFile(path, musicxmltest::onePart({ first, second })));
+    ZoreduvDoc* doc = m_lib->openDoc(path);
+    ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    // The later barline decides the type, in both staves, after bar 1.
+    EXPECT_EQ(music(*ZoreduvDoc::score(doc)), QStringLiteral("treble 2/4 c2 :| d2 | ; bass 2/4 c2 :| d2 |"));
+}
+
 TEST_F(MusicXmlImportPiecesTest, OctaveLinesBecomeOctaveBracketsOverTheirNotes)
 {
     Score* score = open(QStringLiteral("octave_lines.musicxml"));
