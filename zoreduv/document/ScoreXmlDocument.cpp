@@ -213,6 +213,8 @@ int Score::ReadZRDX(XmlNode root, ZipIndex* archive, bool record)
         }
         }
     });
+    // The staves have found their layouts: the names the file gave them are no longer needed.
+    layout.descriptionsAsRead.clear();
     if (!emptyGallery.isEmpty())
         emptyGallery.deleteNode();
     if (!emptyPageObjects.isEmpty())

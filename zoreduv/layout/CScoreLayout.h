@@ -128,6 +128,10 @@ public:
     int unnamedCounter = 0;
     bool singlePart = false;
     QList<CStaveLayout*> staveLayouts;   // owned
+    // The stave layouts' descriptions as the last read file gave them, before
+    // they were made unique (empty when the layout was not read from a file):
+    // the staves of that file name their layouts by these.
+    std::vector<std::wstring> descriptionsAsRead;
     QList<LayoutBracket*> brackets;      // owned
     bool suppressBracketsSpanningOneStaff = false;
     bool suppressLineBracketsSpanningOneStaff = false;

@@ -607,6 +607,9 @@ int CScoreLayout::ReadZRDX(XmlNode layout, bool templateMode)
         xmlLog("element(s) lacking\n");
         return 2;
     }
+    descriptionsAsRead.clear();
+    for (const CStaveLayout* stave : qAsConst(staveLayouts))
+        descriptionsAsRead.push_back(stave->description);
     MakeDescriptionsUnique();
     return 0;
 }

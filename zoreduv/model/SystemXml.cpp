@@ -76,11 +76,16 @@ void systemXmlWritePair(XmlNode e, const SystemXmlPair& p)
         e.addAttribute(p.single, p.singleText.c_str());
 }
 
-// A stave whose layout name matches no stave layout takes the layout at its
-// position among the staves read so far. The name of that layout is written
-// into the element, so that the double-name check below sees the layout the
-// stave really uses and a save of the kept tree writes a name that reopens
-// to the same stave, wherever the staves come to stand.
+// A stave names its layout by the description the file gave the layout.
+// Several stave layouts of one file may share a description (reading makes
+// them unique by appending digits): the staves of a system that name a shared
+// description take its layouts in order, each the first one after the layout
+// of the stave before it that no earlier stave of the system took. A stave
+// whose layout name matches no stave layout takes the layout at its position
+// among the staves read so far. In both cases the unique name of the layout
+// is written into the element, so that the double-name check below sees the
+// layout the stave really uses and a save of the kept tree writes a name that
+// reopens to the same stave, wherever the staves come to stand.
 void systemXmlResolveLayoutName(const System* system, XmlNode staff)
 {
     const CScoreLayout* layout = systemXmlLayout(system);
@@ -89,6 +94,40 @@ void systemXmlResolveLayoutName(const System* system, XmlNode staff)
         return;
     const std::wstring name(w);
     const int count = layout->NStaveLayouts();
+    if (int(layout->descriptionsAsRead.size()) == count) {
+        QVector<int> shared;
+        for (int i = 0; i < count; ++i) {
+            if (layout->descriptionsAsRead[size_t(i)] == name)
+                shared.append(i);
+        }
+        if (shared.size() > 1 || (shared.size() == 1 && layout->StaveLayout(shared.front())->description != name)) {
+            QVector<bool> taken(count, false);
+            int last = -1;
+            for (const Stave* stave : system->staves) {
+                if (stave->layoutIndex < count)
+                    taken[stave->layoutIndex] = true;
+                last = qMax(last, int(stave->layoutIndex));
+            }
+            int chosen = -1;
+            for (int i : qAsConst(shared)) {
+                if (!taken[i] && i > last) {
+                    chosen = i;
+                    break;
+                }
+            }
+            for (int i = 0; chosen < 0 && i < shared.size(); ++i) {
+                if (!taken[shared[i]])
+                    chosen = shared[i];
+            }
+            // Every layout of the name is taken: the stave repeats one, which
+            // the double-name check ignores.
+            if (chosen < 0)
+                chosen = shared.front();
+            staff.deleteAttribute("layout");
+            XmlAttr::addAttributeW(staff, "layout", layout->StaveLayout(chosen)->description);
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         if (layout->StaveLayout(i)->description == name)
             return;

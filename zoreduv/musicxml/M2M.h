@@ -184,10 +184,10 @@ public:
     // One drawing-object request.
     struct DrawInfo
     {
-        enum Kind { Text = 5, Slur = 8, Bracket = 10, Wedge = 11, Volta = 13, MusicText = 17 };
+        enum Kind { Text = 5, Slur = 8, Bracket = 10, Wedge = 11, Volta = 13, OctaveLine = 16, MusicText = 17 };
         int kind = 0;
         double x = 0, y = 0, y2 = 0;
-        int number = 0;          // bold flag, bracket number or first volta number
+        int number = 0;          // bold flag, bracket number, first volta number or octaves of an octave line
         bool italic = false;
         int lastNumber = 0;
         bool allNumbers = false;
@@ -310,6 +310,9 @@ private:
     void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
     void flushPendingBarline(int stave, int voice);
     void writeBarlineAll(int kind, bool currentPartOnly);
+    // Fills the voices of a part that are short of its longest voice in the
+    // current measure with invisible rests.
+    void fillShortVoicesOfPart(int part);
     void writeBarlineMid(int kind, int stave, int voice);
     qint64 measureLength(int stave) const;
 
@@ -413,6 +416,10 @@ private:
     std::vector<bool> m_pRepeatActive;
     std::vector<int> m_pRepeatSlashes;
     std::vector<qint64> m_pMultiRest;
+    // The octaves by which the notes of a staff are written away from their
+    // pitch under an octave line (per part and staff; -1 an octave lower
+    // below an "8va" line above the staff).
+    std::vector<std::array<int, MaxStaves>> m_pOctaveShift;
     bool m_bSystemAdvanced = false;
     QString m_sError;
     QStringList m_warnings;

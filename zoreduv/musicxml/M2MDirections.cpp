@@ -274,6 +274,34 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
             note.requests.push_back(request);
         } else if (mxIs(first, "dynamics")) {
             dynamicsToDrawInfo(first, placement, note);
+        } else if (mxIs(first, "octave-shift")) {
+            // "down" is a line above the staff ("8va"): the notes are written
+            // lower than they sound; "up" a line below ("8vb"). Size 8 is one
+            // octave, 15 two.
+            const QByteArray type = mxAttr(first, "type");
+            const int size = first.hasAttribute("size") ? mxIntAttr(first, "size") : 8;
+            const int octaves = size >= 15 ? 2 : 1;
+            int* shift = size_t(m_iPart) < m_pOctaveShift.size() && staff < MaxStaves
+                             ? &m_pOctaveShift[size_t(m_iPart)][size_t(staff)]
+                             : nullptr;
+            if (type == "stop") {
+                if (shift)
+                    *shift = 0;
+                continue;
+            }
+            if (type != "up" && type != "down")
+                continue;
+            const bool above = type == "down";
+            if (shift)
+                *shift = above ? -octaves : octaves;
+            const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
+            request.kind = DrawInfo::OctaveLine;
+            request.number = above ? octaves : -octaves;
+            request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10
+                                                        : above ? -5.5 : 5.5;
+            double y2 = request.y;
+            request.noteRange = directionSpan("octave-shift", direction, number, staff, nextNoteVoice(direction), y2);
+            note.requests.push_back(request);
         }
     }
     const XmlNode sound = direction.firstChild("sound");
@@ -616,6 +644,15 @@ void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const
             mxAdd(volta, "lastNumber", mxFormatInt(r.lastNumber));
         if (r.allNumbers)
             mxAdd(volta, "allNumbers", "true");
+        addRange();
+        break;
+    }
+    case DrawInfo::OctaveLine: {
+        XmlNode octave = drawObj.addChild("octaveClef");
+        mxAdd(octave, "x1", "0");
+        mxAdd(octave, "y", mxTenth(r.y));
+        mxAdd(octave, "x2", "1");
+        mxAdd(octave, "octave", mxFormatInt(r.number));
         addRange();
         break;
     }

@@ -11,11 +11,30 @@ void M2M::normaliseBarlines(XmlNode& root)
 {
     for (XmlNode part = root.firstChild("part"); !part.isEmpty(); part = part.nextSibling("part")) {
         for (XmlNode measure = part.firstChild("measure"); !measure.isEmpty(); measure = measure.nextSibling("measure")) {
-            XmlNode barline = measure.firstChild("barline");
-            while (!barline.isEmpty()) {
-                XmlNode next = barline.nextSibling("barline");
-                moveBarlineToMeasureEnd(measure, barline);
-                barline = next;
+            // The barlines are collected first: moving one to the end must not
+            // bring it before the walk again.
+            std::vector<XmlNode> barlines;
+            for (XmlNode b = measure.firstChild("barline"); !b.isEmpty(); b = b.nextSibling("barline"))
+                barlines.push_back(b);
+            // A right barline closes the measure wherever it was written:
+            // before the backup to the next staff or voice, or before
+            // directions, sounds and prints that follow the last note. When
+            // one stands before anything but barlines, the right barlines
+            // move to the end in their order.
+            bool rightInside = false;
+            for (const XmlNode& barline : barlines) {
+                if (!mxAttrIs(barline, "location", "right"))
+                    continue;
+                for (XmlNode c = barline.nextSibling(); !c.isEmpty() && !rightInside; c = c.nextSibling())
+                    rightInside = !mxIs(c, "barline");
+            }
+            for (XmlNode& barline : barlines) {
+                if (mxAttrIs(barline, "location", "right")) {
+                    if (rightInside)
+                        measure.attachChild(barline);   // an element of the same tree moves to the end
+                } else {
+                    moveBarlineToMeasureEnd(measure, barline);
+                }
             }
         }
     }

@@ -356,8 +356,44 @@ void M2M::flushPendingBarline(int stave, int voice)
     }
 }
 
+void M2M::fillShortVoicesOfPart(int part)
+{
+    if (part < 0 || part >= m_PartCount || m_pMultiRest[size_t(part)] != 0)
+        return;
+    const qint64 d = m_pDivisions[size_t(part)];
+    if (d <= 0)
+        return;
+    SystemRecord& system = currentSystem();
+    qint64 longest = 0;
+    for (const StaffEntry& st : system.st) {
+        if (st.unused || st.staff.isEmpty() || st.part != part)
+            continue;
+        for (const VoiceSlot& slot : st.voices) {
+            if (!slot.noteObjects.isEmpty())
+                longest = qMax(longest, slot.measureTime);
+        }
+    }
+    if (longest <= 0)
+        return;
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
+        if (st.unused || st.staff.isEmpty() || st.part != part)
+            continue;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            const VoiceSlot& slot = st.voices[v];
+            if (!slot.noteObjects.isEmpty() && slot.measureTime < longest)
+                fillRestsSplit(i, v, d, longest - slot.measureTime);
+        }
+    }
+}
+
 void M2M::writeBarlineAll(int kind, bool currentPartOnly)
 {
+    // A voice without notes up to the barline (one that has none in this
+    // measure) is filled first, so that the barline ends the same bar in
+    // every voice of the part.
+    if (currentPartOnly)
+        fillShortVoicesOfPart(m_iPart);
     SystemRecord& system = currentSystem();
     for (StaffEntry& st : system.st) {
         if (st.unused || (currentPartOnly && st.part != m_iPart))

@@ -582,3 +582,120 @@ TEST_F(ScoreFileRobustnessTest, EveryMutantThatOpensSavesAndReopensToTheSameScor
     // Most mutants still open; the property is checked on each of them.
     EXPECT_GT(opened, mutants.size() / 3) << opened << " of " << mutants.size();
 }
+
+TEST_F(ScoreFileRobustnessTest, StavesWhoseLayoutsShareANameReopenToTheSameScore)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList systems;
+        QList<std::wstring> descriptions;
+    };
+    const QList<Case> cases = {
+        {"two staves of one name", {QStringLiteral("treble 4/4 c4 d4 e4 f4 | g1 | ; treble e4 f4 g4 a4 | b1 |")},
+         {L"Violine", L"Violine"}},
+        {"three staves, the outer two of one name",
+         {QStringLiteral("treble 4/4 c1 | d1 | ; alto e1 | f1 | ; treble g1 | a1 |"),
+          QStringLiteral("treble b1 | c'1 | ; alto d1 | e1 | ; treble f1 | g1 |")},
+         {L"Violine", L"Viola", L"Violine"}},
+        {"a name and the name the save would give the second",
+         {QStringLiteral("treble 4/4 c1 | ; treble d1 | ; bass e1 |")}, {L"Stimme", L"Stimme", L"Stimme1"}},
+        {"empty names", {QStringLiteral("treble 4/4 c1 | ; bass d1 |")}, {L"", L""}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Score> score(scoretext::score(c.systems));
+        ASSERT_EQ(score->layout.NStaveLayouts(), c.descriptions.size()) << c.name;
+        for (int i = 0; i < c.descriptions.size(); ++i)
+            score->layout.StaveLayout(i)->description = c.descriptions.at(i);
+        const QStringList music = scoretext::compactSystems(*score);
+        const QString file = path(QStringLiteral("shared.zrdx"));
+        QFile::remove(file);
+        score->fileType = 11;
+        ASSERT_TRUE(score->SaveScoreFile(file, -1, -1)) << c.name << ": " << score->saveError.toStdString();
+        robustnessMessages().clear();
+        Score reopened;
+        ASSERT_TRUE(reopened.LoadFile(file, QString())) << c.name << ": " << robustnessMessages().join('\n').toStdString();
+        EXPECT_EQ(scoretext::compactSystems(reopened), music) << c.name;
+        ASSERT_EQ(reopened.NSystems(), score->NSystems()) << c.name;
+        ASSERT_EQ(reopened.layout.NStaveLayouts(), score->layout.NStaveLayouts()) << c.name;
+        for (int i = 0; i < score->layout.NStaveLayouts(); ++i)
+            EXPECT_EQ(reopened.layout.StaveLayout(i)->description, score->layout.StaveLayout(i)->description)
+                << c.name << " layout " << i;
+        for (int s = 0; s < score->NSystems(); ++s) {
+            ASSERT_EQ(reopened.System(s)->NStaves(), score->System(s)->NStaves()) << c.name << " system " << s;
+            for (int t = 0; t < score->System(s)->NStaves(); ++t)
+                EXPECT_EQ(reopened.System(s)->GetStave(t)->layoutIndex, score->System(s)->GetStave(t)->layoutIndex)
+                    << c.name << " system " << s << " stave " << t;
+        }
+        // And the reopened score saves and opens once more to the same score.
+        EXPECT_TRUE(roundTrip(file, c.name));
+    }
+}
+
+TEST_F(ScoreFileRobustnessTest, AFileWhoseStaveLayoutsShareANameKeepsEveryStave)
+{
+    const QByteArray xml = baseXml();
+    Score original;
+    ASSERT_TRUE(original.LoadFile(fileOf(QStringLiteral("original.zrdx"), xml), QString()));
+    ASSERT_EQ(original.NSystems(), 2);
+    ASSERT_EQ(original.layout.NStaveLayouts(), 2);
+
+    struct Case
+    {
+        const char* name;
+        QByteArray upper, lower;     // the layout names of the file
+        std::wstring lowerAfter;     // the lower layout's description once read
+    };
+    const Case cases[] = {
+        {"the lower named as the upper", "Oben", "Oben", L"Oben1"},
+        {"both empty", "", "", L"_2"},
+        {"the lower named as the upper gets it after reading", "Oben1", "Oben1", L"Oben11"},
+    };
+    for (const Case& c : cases) {
+        QByteArray text = xml;
+        ASSERT_EQ(text.count("\"Oben\""), 3);
+        ASSERT_EQ(text.count("\"Unten\""), 3);
+        text.replace("\"Oben\"", "\"" + c.upper + "\"");
+        text.replace("\"Unten\"", "\"" + c.lower + "\"");
+        robustnessMessages().clear();
+        const QString file = fileOf(QStringLiteral("shared.zrdx"), text);
+        Score score;
+        ASSERT_TRUE(score.LoadFile(file, QString())) << c.name << ": " << robustnessMessages().join('\n').toStdString();
+        EXPECT_EQ(scoretext::compactSystems(score), scoretext::compactSystems(original)) << c.name;
+        ASSERT_EQ(score.NSystems(), 2) << c.name;
+        ASSERT_EQ(score.layout.NStaveLayouts(), 2) << c.name;
+        EXPECT_TRUE(score.layout.StaveLayout(1)->description == c.lowerAfter) << c.name;
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_EQ(score.System(s)->NStaves(), 2) << c.name << " system " << s;
+            EXPECT_EQ(score.System(s)->GetStave(0)->layoutIndex, 0) << c.name << " system " << s;
+            EXPECT_EQ(score.System(s)->GetStave(1)->layoutIndex, 1) << c.name << " system " << s;
+        }
+        // Saved and opened again, nothing changes.
+        EXPECT_TRUE(roundTrip(file, c.name));
+    }
+}
+
+TEST_F(ScoreFileRobustnessTest, AnOpenedScoreWhoseLayoutIsRenamedToAnotherOnesNameReopensToTheSameScore)
+{
+    const QString file = fileOf(QStringLiteral("renamed.zrdx"), baseXml());
+    Score score;
+    ASSERT_TRUE(score.LoadFile(file, QString()));
+    ASSERT_EQ(score.layout.NStaveLayouts(), 2);
+    score.layout.StaveLayout(1)->description = score.layout.StaveLayout(0)->description;
+    const QStringList music = scoretext::compactSystems(score);
+    const QString saved = path(QStringLiteral("renamed-saved.zrdx"));
+    score.fileType = 11;
+    ASSERT_TRUE(score.SaveScoreFile(saved, -1, -1)) << score.saveError.toStdString();
+    robustnessMessages().clear();
+    Score reopened;
+    ASSERT_TRUE(reopened.LoadFile(saved, QString())) << robustnessMessages().join('\n').toStdString();
+    EXPECT_EQ(scoretext::compactSystems(reopened), music);
+    ASSERT_EQ(reopened.NSystems(), score.NSystems());
+    for (int s = 0; s < score.NSystems(); ++s) {
+        ASSERT_EQ(reopened.System(s)->NStaves(), score.System(s)->NStaves()) << "system " << s;
+        for (int t = 0; t < score.System(s)->NStaves(); ++t)
+            EXPECT_EQ(reopened.System(s)->GetStave(t)->layoutIndex, score.System(s)->GetStave(t)->layoutIndex)
+                << "system " << s << " stave " << t;
+    }
+}
+
