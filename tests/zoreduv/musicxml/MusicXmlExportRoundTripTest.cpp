@@ -173,6 +173,16 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/chords.musicxml", // chord symbols
         "roundtrip/voltas.musicxml", // voltas of several numbers, an open one, a transposing instrument
         "roundtrip/pianomarks.musicxml", // marks, lyrics and accents in a voice part and on a piano's two staves
+        "bars_pickup.musicxml",       // a pickup and its bars
+        "barlines_before_backup.musicxml", // bar lines written before the lower staff's notes
+        "key_change.musicxml",        // a key change in mid-piece on both staves
+        "clef_change.musicxml",       // a clef change on one staff
+        "octave_lines.musicxml",      // octave lines up and down
+        "voice_in_one_bar.musicxml",  // a voice that sings in one bar only
+        "piece_piano.musicxml",       // a piano piece: pickup, key change, octave line, tempo changes
+        "piece_string_quartet.musicxml", // four parts in a bracket
+        "piece_brass_quintet.musicxml", // transposing parts with dynamics and slurs
+        "piece_string_orchestra.musicxml", // nested part groups, a key and metre change on a new system
     };
     int n = 0;
     for (const char* fixture : fixtures) {
