@@ -2,6 +2,7 @@
 #include "app/Kernel.h"
 #include "app/ProgramLog.h"
 #include "shell/Gui.h"
+#include "shell/MainWindow.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         return 0;
 
     Kernel kernel;
+    // A first start fits the docks to the screen's width.
+    MainWindow::setFirstLayoutFitting(true);
     Gui gui;
     return QApplication::exec();
 }
