@@ -137,6 +137,15 @@ void handler(QtMsgType type, const QMessageLogContext&, const QString& message)
         } else if (g_log.file) {
             g_log.file->writeLine(line);
         }
+        // A fatal message before the log opened ends the process before the
+        // kept lines could reach the log: they go to standard error first,
+        // they tell what led to it.
+        if (type == QtFatalMsg && !g_log.opened) {
+            for (const QByteArray& kept : qAsConst(g_log.pending)) {
+                const int textStart = kept.indexOf(' ', kept.indexOf(' ') + 1) + 1;
+                toStderr(kept.mid(textStart));
+            }
+        }
         if (alwaysShown || (g_log.opened && g_log.toStderr))
             toStderr(text);
     }

@@ -230,6 +230,16 @@ TEST(ProgramLogRun, ManyRunsKeepTheLogFolderBounded)
     EXPECT_TRUE(readAll(logFile).contains("diagnostic line 7999 of the helper"));
 }
 
+TEST(ProgramLogRun, AFatalMessageBeforeTheLogOpensShowsWhatLedToIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const LogRun run = runLogged(home.path(), 0, {QStringLiteral("--fatal-before-log")}, nullptr);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.standardError.contains("said before the log opened")) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains("the helper cannot go on")) << run.standardError.toStdString();
+}
+
 TEST(ProgramLogRun, HelpNamesTheSwitches)
 {
     testsupport::ChildProcess p;

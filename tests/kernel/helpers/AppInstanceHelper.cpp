@@ -57,6 +57,11 @@ int main(int argc, char** argv)
         return 0;
     ProgramLog::install();
     qDebug() << "said before the log opened";
+    for (int i = 1; i < argc; ++i) {
+        // A fatal message before the log opens (as when no display answers).
+        if (qstrcmp(argv[i], "--fatal-before-log") == 0)
+            qFatal("the helper cannot go on");
+    }
     App app(argc, argv);
     const QStringList args = app.arguments();
     ProgramLog::open(ProgramLog::defaultFolder(),
