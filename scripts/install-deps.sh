@@ -13,6 +13,9 @@ PACKAGES=(
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     libqt5svg5-dev qtmultimedia5-dev libqt5charts5-dev qtscript5-dev
     libqt5xmlpatterns5-dev
+    # Qt's own translations (dialogs, buttons, system error texts), copied
+    # into the program's translations folder at build time
+    qttranslations5-l10n
     # the audio output's device plug-ins (Qt Multimedia)
     libqt5multimedia5-plugins
     # libraries

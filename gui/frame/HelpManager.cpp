@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Kernel.h"
 #include "help/QtAssistant.h"
+#include "singleapp/StoreNames.h"
 #include "help/TipLabelX.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
@@ -43,7 +44,13 @@ HelpManager::HelpManager(QPointer<HelpManager>* owner)
     m_assistant->setStartHint(tr("Hinweis für Entwickler unter macOS: Die Anwendung Qt Assistant muss von Hand "
                                  "in den bin-Ordner von Qt kopiert werden."));
     m_assistant->setCacheSubDir(QStringLiteral("zovadav-software/zovadav ondivo pro %1/doc").arg(kHelpProductMajor));
-    m_assistant->setSettingsLocation(QStringLiteral("zovadav-software|zovadav ondivo\\%1-pro").arg(kHelpProductMajor));
+    // The viewer's store; a store of an earlier version under the name with
+    // the literal backslash moves once to the folder-separated name.
+    const QString helpOrganization = QStringLiteral("zovadav-software");
+    const QString helpStoreKey = QStringLiteral("zovadav ondivo\\%1-pro").arg(kHelpProductMajor);
+    VezEdaviv::moveLiteralNamedSettings(helpOrganization, helpStoreKey);
+    m_assistant->setSettingsLocation(helpOrganization + QLatin1Char('|')
+                                     + VezEdaviv::storeApplicationName(helpStoreKey));
 
     QDesktopServices::setUrlHandler(QStringLiteral("help"), this, "on_helpUrl");
     QPointer<HelpManager> self(this);

@@ -158,6 +158,10 @@ void ScoreSignatureWidget::rebuildSignatures()
     params.margins[1] = 1000;
     params.margins[2] = 0;
     params.margins[3] = 1000;
+    // No distance above the first staff: the page height leaves it out, and
+    // the preview's systems start at the top margin too, so the strip's
+    // staves stand at the height of the preview's.
+    params.systemsTop = 0;
     // No instrument names: the strip shows nothing but the signatures.
     params.instrNotation = 0;
     params.justified = true;

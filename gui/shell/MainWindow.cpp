@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -45,6 +46,7 @@
 
 namespace {
 const QString kMainWindowSettingsGroup = QStringLiteral("gui/mainWindow");
+bool s_firstLayoutFitting = false;
 
 DocManager* mainWindowDocManager()
 {
@@ -501,10 +503,59 @@ void MainWindow::readSettings()
 {
     QSettings settings;
     settings.beginGroup(kMainWindowSettingsGroup);
-    if (settings.contains(QStringLiteral("geometry")))
+    if (settings.contains(QStringLiteral("geometry"))) {
         restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
-    else
-        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    // The first start: the whole screen, also where no window manager
+    // maximises the window; the docks are fitted once they appear.
+    if (s_firstLayoutFitting) {
+        if (QScreen* s = screen())
+            setGeometry(s->availableGeometry());
+        m_firstLayoutPending = true;
+        m_dockVoices->installEventFilter(this);
+    }
+    setWindowState(Qt::WindowMaximized);
+}
+
+void MainWindow::setFirstLayoutFitting(bool on)
+{
+    s_firstLayoutFitting = on;
+}
+
+bool MainWindow::isFirstLayoutFitting()
+{
+    return s_firstLayoutFitting;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dockVoices && event->type() == QEvent::Show && m_firstLayoutPending)
+        QTimer::singleShot(0, this, &MainWindow::fitFirstLayout);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::fitFirstLayout()
+{
+    if (!m_firstLayoutPending || !m_dockVoices->isVisible() || !isVisible())
+        return;
+    if (QLayout* l = layout())
+        l->activate();
+    Gui* gui = Gui::instance();
+    if (!gui)
+        return;
+    // The edit dock may come in a turn later: counted as it will be.
+    const int edit = m_dockEdit->isVisible() ? m_dockEdit->width()
+        : gui->guiState().dockEditVis       ? m_dockEdit->sizeHint().width()
+                                            : 0;
+    const int view = width() - m_dockVoices->width() - edit;
+    m_firstLayoutPending = false;
+    m_dockVoices->removeEventFilter(this);
+    if (2 * view >= width())
+        return;
+    GuiState state = gui->guiState();
+    state.dockVoicesVis = false;
+    gui->setGuiState(state);
 }
 
 void MainWindow::writeSettings()

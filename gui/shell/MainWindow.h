@@ -53,6 +53,14 @@ public:
     DockWidgetEdit* dockWidgetEdit() const { return m_dockEdit; }
     // The voices dock at the left.
     DockWidgetVoices* dockWidgetVoices() const { return m_dockVoices; }
+    // True until the first layout with both docks beside a view was fitted
+    // (a start without saved window settings; see fitFirstLayout).
+    bool isFirstLayoutPending() const { return m_firstLayoutPending; }
+    // Whether windows made from now on fit their first layout to the screen
+    // (the program's start switches it on; off, a window without saved
+    // settings only asks to be maximised and keeps both docks).
+    static void setFirstLayoutFitting(bool on);
+    static bool isFirstLayoutFitting();
 
 public slots:
     void handleEscape();
@@ -62,6 +70,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -82,6 +91,11 @@ private:
     void createExtrasAndHelpMenus();
     void createToolBar();
     void createSoundBar();
+    // The first layout of a start without saved window settings: when both
+    // docks beside the view leave it less than half the window's width (a
+    // narrow screen), the voices dock starts switched off (the tool bar and
+    // the menu "Ansicht" switch it on); on a wide screen both stay.
+    void fitFirstLayout();
 
     VezEdaviv::QStackedWidgetX* m_stack = nullptr;
     BannerWidget* m_banner = nullptr;
@@ -96,4 +110,5 @@ private:
     QAction* m_widthTwinAction = nullptr;
     QAction* m_quitAction = nullptr;
     QSize m_sizeHint;
+    bool m_firstLayoutPending = false;
 };

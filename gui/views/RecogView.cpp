@@ -312,10 +312,10 @@ void RecogView::createChildren()
     m_titles[1]->setObjectName(QStringLiteral("scaleTitleW"));
     m_titles[2]->setObjectName(QStringLiteral("pitchStripTitleW"));
     // The scale column is as wide as the scale it shows, the pitch strip's
-    // as the strip's size hint (its voices); the title bars above them show
-    // what fits and never widen them.
+    // as the strip's size hint (its voices), and each at least as wide as
+    // its title bar's text: a title is never cut.
     for (TitleWidget* title : { m_titles[1], m_titles[2] })
-        title->setSizePolicy(QSizePolicy::Ignored, title->sizePolicy().verticalPolicy());
+        title->setSizePolicy(QSizePolicy::Minimum, title->sizePolicy().verticalPolicy());
     m_titles[0]->addAction(m_actions[ActShowBackgr], true);
     m_titles[0]->addAction(m_actions[ActShowTones], true);
     m_voiceFilterButton = m_titles[0]->addAction(m_actions[ActShowVoices], true);
@@ -439,6 +439,8 @@ void RecogView::updateLayout(bool keepTimeEnd)
     }
     m_titles[1]->setTitle(tempoView ? tr("Tempo") : spectrum ? tr("Frequenz") : tr("Tonhöhe"));
     m_titles[2]->setTitle(tr("...bereiche"));
+    // The scale keeps its 40 pixels unless its title needs more.
+    m_scaleStack->setFixedWidth(std::max(40, m_titles[1]->minimumSizeHint().width()));
     m_titles[2]->setHelpText(
         tr("<p><b>Tonhöhenbereiche</b> der Stimmen</p><p><b>Ensemblestimmen:</b> Helfen Sie Ondivo bei der "
            "Aufteilung der Töne auf die Stimmen, indem Sie die Bereiche sinnvoll anpassen.</p><p><a "

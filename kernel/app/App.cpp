@@ -2,6 +2,7 @@
 
 
 #include "music/MusicLabelGlyphs.h"
+#include "singleapp/StoreNames.h"
 
 #include "tools/Tools.h"
 
@@ -32,10 +33,15 @@ const char* const kAppLastStartedVersionKey = "lastStartedVersion";
 
 } // namespace
 
-QString App::applicationNameText()
+QString App::applicationKeyText()
 {
     return QString::fromLatin1(productFolderName) + QLatin1Char('\\') + QString::fromLatin1(editionKey)
         + QStringLiteral("-pro");
+}
+
+QString App::applicationNameText()
+{
+    return VezEdaviv::storeApplicationName(applicationKeyText());
 }
 
 App::App(int& argc, char** argv)
@@ -50,6 +56,10 @@ App::App(int& argc, char** argv)
     setOrganizationName(QString::fromLatin1(organizationNameText));
     setOrganizationDomain(QString::fromLatin1(kAppOrganizationDomain));
     setApplicationName(applicationNameText());
+    // Settings and personal data of versions that kept the backslash in
+    // their file and folder names move to the folder-separated names once.
+    VezEdaviv::moveLiteralNamedSettings(QString::fromLatin1(organizationNameText), applicationKeyText());
+    VezEdaviv::moveLiteralNamedDataFolder(QString::fromLatin1(organizationNameText), applicationKeyText());
 
     // Chord symbols draw their music glyphs with the score library's font.
     installMusicLabelGlyphs();

@@ -75,6 +75,12 @@ public:
     // handed to the notation program.
     static const char* const productShortName;
     static const char* const editionKey;
+    // The application name "<product folder>\\<edition>-pro": the backslash
+    // separates the program's key from the version's.
+    static QString applicationKeyText();
+    // The application name the process runs under, which names the settings
+    // store and the personal data folder: the key with the backslash turned
+    // into a folder separator where file names are made from it (Linux).
     static QString applicationNameText();
     static constexpr int startedVersion = 5;
 

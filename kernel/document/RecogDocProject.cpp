@@ -19,6 +19,7 @@
 #include "edit/RecogEditor.h"
 #include "serializer/CSerializer.h"
 #include "tools/Tools.h"
+#include "tools/SystemErrorText.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -109,7 +110,7 @@ bool RecogDoc::writeProject(const QString& path, QString& error)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = tr("Fehler beim Speichern von Datei '%1': %2").arg(path, file.errorString());
+        error = tr("Fehler beim Speichern von Datei '%1': %2").arg(path, VezEdaviv::systemErrorText(file));
         return false;
     }
     // The file reference is anchored at the new project location; a failed
@@ -123,7 +124,7 @@ bool RecogDoc::writeProject(const QString& path, QString& error)
     ser.serInt32O(recogProjMagic);
     serializeBody(ser);
     if (stream.status() != QDataStream::Ok || file.error() != QFileDevice::NoError || !file.commit()) {
-        const QString reason = file.errorString().isEmpty() ? tr("Schreibfehler") : file.errorString();
+        const QString reason = file.errorString().isEmpty() ? tr("Schreibfehler") : VezEdaviv::systemErrorText(file);
         file.cancelWriting();
         m_contentInfo.file = oldFile;
         error = tr("Fehler beim Speichern von Datei '%1': %2").arg(path, reason);
@@ -136,7 +137,7 @@ bool RecogDoc::readProject(const QString& path, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("Fehler beim Öffnen von Datei '%1': %2").arg(path, file.errorString());
+        error = tr("Fehler beim Öffnen von Datei '%1': %2").arg(path, VezEdaviv::systemErrorText(file));
         return false;
     }
     QDataStream stream(&file);

@@ -27,6 +27,7 @@
 #include "recog/CalcOnsetValues.h"
 #include "serializer/CSerializer.h"
 #include "tools/Tools.h"
+#include "tools/SystemErrorText.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -347,7 +348,7 @@ bool RecogDoc::loadFspec(const QString& path, QString& error)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("Fehler beim Öffnen von Datei '%1': %2").arg(path, file.errorString());
+        error = tr("Fehler beim Öffnen von Datei '%1': %2").arg(path, VezEdaviv::systemErrorText(file));
         return false;
     }
     const auto invalid = [&]() {

@@ -9,6 +9,7 @@
 #include "export/NotationProgram.h"
 #include "export/RecogExportViewSeams.h"
 #include "ipc/OndIPCZovadavClient.h"
+#include "tools/SystemErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ bool recogExportTransferWritePdf(ZoreduvView* view, ZoreduvDoc* doc, const QStri
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         message = RecogExport::tr("Fehler: Die Datei '%1' kann nicht geschrieben werden: %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString());
+                      .arg(QDir::toNativeSeparators(path), VezEdaviv::systemErrorText(file));
         return false;
     }
     bool bPrinted = false;
@@ -44,7 +45,7 @@ bool recogExportTransferWritePdf(ZoreduvView* view, ZoreduvDoc* doc, const QStri
     }
     if (!file.commit()) {
         message = RecogExport::tr("Fehler: Die Datei '%1' kann nicht geschrieben werden: %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString());
+                      .arg(QDir::toNativeSeparators(path), VezEdaviv::systemErrorText(file));
         return false;
     }
     return true;
@@ -118,7 +119,7 @@ bool RecogExport::transferScore(ZoreduvView* view, QString& message)
     // saving and the notation program reading it.
     QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ondivo-transfer-XXXXXX")));
     if (!folder.isValid()) {
-        message = tr("Fehler: Der temporäre Ordner kann nicht angelegt werden: %1").arg(folder.errorString());
+        message = tr("Fehler: Der temporäre Ordner kann nicht angelegt werden: %1").arg(VezEdaviv::systemErrorText(folder.errorString()));
         return false;
     }
     const QString path = folder.filePath(QString::fromLatin1(kRecogExportTransferFileName));

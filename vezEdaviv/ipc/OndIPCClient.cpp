@@ -1,6 +1,7 @@
 #include "ipc/OndIPCClient.h"
 
 #include "ipc/OndIPCFrame.h"
+#include "singleapp/StoreNames.h"
 #include "tools/TimeFunctions.h"
 
 #include <QDir>
@@ -231,9 +232,11 @@ QString OndIPCClient::serverName(const QString& sProgram, const QString& sVersio
 
 QSettings* OndIPCClient::registrySettings(const QString& sProgram, const QString& sVersion)
 {
-    // The literal backslash is part of the application name, as the program's
-    // own application object uses it, so both open the same store.
-    const QString sApplication = sVersion.isEmpty() ? sProgram : sProgram + QLatin1Char('\\') + sVersion;
+    // The version's store is named as the program's own application object
+    // names it ("program\\version", the backslash a folder separator where
+    // file names are made from it), so both open the same store.
+    const QString sApplication =
+        sVersion.isEmpty() ? sProgram : storeApplicationName(sProgram + QLatin1Char('\\') + sVersion);
     return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(organizationName),
                          sApplication);
 }

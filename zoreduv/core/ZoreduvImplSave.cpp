@@ -11,6 +11,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvLayout.h"
 #include "model/ScoreXmlContext.h"
+#include "tools/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -102,7 +103,7 @@ bool ZoreduvImpl::saveOlderKind(Score* score, const QString& path, int kind, int
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Speichern von %1: %2")
-                             .arg(path, file.errorString()));
+                             .arg(path, VezEdaviv::systemErrorText(file)));
         } else if (zoreduvWriteLegacyStream(*score, file) == 0 && file.commit()) {
             ok = true;
         } else {

@@ -7,6 +7,7 @@
 #include "document/ConfigFilePath.h"
 #include "document/Score.h"
 #include "python/ZoreduvPyRunner.h"
+#include "tools/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,7 +56,7 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path)
         if (!temporary.open()) {
             impl.setLastError(QCoreApplication::translate(
                                   "ZoreduvImpl", "Beim Speichern der temporären Datei %1 ist ein Fehler aufgetreten: %2")
-                                  .arg(score->PathName(), temporary.errorString()));
+                                  .arg(score->PathName(), VezEdaviv::systemErrorText(temporary)));
             return false;
         }
         temporary.close();

@@ -15,6 +15,7 @@
 #include "model/VozOvudo.h"
 #include "musicxml/M2M.h"
 #include "musicxml/MusicXmlImport.h"
+#include "tools/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -84,7 +85,7 @@ Score* ZoreduvImpl::readMusicXML(const QString& path)
     QTemporaryDir folder;
     if (!folder.isValid()) {
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Importieren von %1:\n%2")
-                         .arg(path, folder.errorString()));
+                         .arg(path, VezEdaviv::systemErrorText(folder.errorString())));
         return nullptr;
     }
     const QString outFolder = folder.path() + QLatin1Char('/');

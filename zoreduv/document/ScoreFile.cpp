@@ -10,6 +10,7 @@
 #include "fileformat/XmlValues.h"
 #include "model/ScoreXmlContext.h"
 #include "model/System.h"
+#include "tools/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -56,7 +57,7 @@ QString scoreFileSystemReason(const QFileDevice& file, int systemError, const QS
 {
     if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty()
         && file.errorString() != QLatin1String("Unknown error"))
-        return file.errorString();
+        return VezEdaviv::systemErrorText(file);
     if (systemError != 0)
         return QString::fromLocal8Bit(std::strerror(systemError));
     return fallback;

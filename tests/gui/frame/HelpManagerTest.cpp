@@ -338,7 +338,7 @@ TEST_F(HelpManagerTest, ChangedViewerFolderRemovesTheCacheFirst)
         ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/sub")));
         touch(cache + QStringLiteral("/sub/data.qch"));
         touch(sibling);
-        QSettings store(QStringLiteral("zovadav-software"), QStringLiteral("zovadav ondivo\\5-pro"));
+        QSettings store(QStringLiteral("zovadav-software"), QStringLiteral("zovadav ondivo/5-pro"));
         store.setValue(QStringLiteral("lastQtAssistantDir"),
                        c.sameFolder ? m_viewerDir : QStringLiteral("/somewhere/else"));
         store.sync();
@@ -346,11 +346,43 @@ TEST_F(HelpManagerTest, ChangedViewerFolderRemovesTheCacheFirst)
         EXPECT_TRUE(m_help->assistant()->isRunning());
         EXPECT_EQ(QFileInfo::exists(cache), !c.removed);
         EXPECT_TRUE(QFileInfo::exists(sibling));
-        QSettings after(QStringLiteral("zovadav-software"), QStringLiteral("zovadav ondivo\\5-pro"));
+        QSettings after(QStringLiteral("zovadav-software"), QStringLiteral("zovadav ondivo/5-pro"));
         EXPECT_EQ(after.value(QStringLiteral("lastQtAssistantDir")).toString(), m_viewerDir);
     }
     m_help.reset();
     qputenv("HOME", oldHome);
+}
+
+TEST_F(HelpManagerTest, ViewerStoreOfTheBackslashNameMovesOnce)
+{
+    const QString org = QStringLiteral("zovadav-software");
+    const QString oldFile = QSettings(org, QStringLiteral("zovadav ondivo\\5-pro")).fileName();
+    const QString newFile = QSettings(org, QStringLiteral("zovadav ondivo/5-pro")).fileName();
+    ASSERT_NE(oldFile, newFile);
+    EXPECT_TRUE(newFile.endsWith(QStringLiteral("/zovadav-software/zovadav ondivo/5-pro.conf"))) << newFile.toStdString();
+    QFile::remove(newFile);
+    {
+        QSettings old(oldFile, QSettings::IniFormat);
+        old.setValue(QStringLiteral("lastQtAssistantDir"), QStringLiteral("/from/before"));
+    }
+    ASSERT_TRUE(QFile::exists(oldFile));
+    m_help = std::make_unique<HelpManager>(&m_owner);
+    EXPECT_FALSE(QFile::exists(oldFile));
+    ASSERT_TRUE(QFile::exists(newFile));
+    EXPECT_EQ(QSettings(newFile, QSettings::IniFormat).value(QStringLiteral("lastQtAssistantDir")).toString(),
+              QStringLiteral("/from/before"));
+
+    // A store under the old name that turns up again never replaces the new one.
+    {
+        QSettings old(oldFile, QSettings::IniFormat);
+        old.setValue(QStringLiteral("lastQtAssistantDir"), QStringLiteral("/older"));
+    }
+    m_help = std::make_unique<HelpManager>(&m_owner);
+    EXPECT_TRUE(QFile::exists(oldFile));
+    EXPECT_EQ(QSettings(newFile, QSettings::IniFormat).value(QStringLiteral("lastQtAssistantDir")).toString(),
+              QStringLiteral("/from/before"));
+    QFile::remove(oldFile);
+    QFile::remove(newFile);
 }
 
 TEST(QtAssistantCache, OnlyAFolderBelowTheDataFolderEndingInTheSubFolder)

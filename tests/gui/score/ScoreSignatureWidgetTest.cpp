@@ -11,6 +11,7 @@
 #include "panels/MusicKeyMenu.h"
 #include "panels/MusicTimeMenu.h"
 #include "score/ScoreSignatureWidget.h"
+#include "score/ScoreWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 
 #include "Wait.h"
@@ -226,6 +227,57 @@ TEST(ScoreSignatureStrip, RightClickOpensTheMatchingPopup)
         // The click context is gone from the strip's selection afterwards.
         EXPECT_EQ(strip->scoreView()->selection().contextKind, int(TSelection::ContextNone));
         EXPECT_FALSE(opened && opened->isVisible());
+    }
+}
+
+// The screen y of the top of the cursor at the start of (system, stave) in a
+// score view: where that stave's lines are drawn.
+int staveTopOnScreen(ZoreduvView* view, int system, int stave)
+{
+    view->forcePageDraw(system);
+    TSelection at;
+    at.anchor = TPos(system, stave, 0, 0, 0, 0, 0);
+    at.cursor = at.anchor;
+    const QRect r = view->cursorRect(at);
+    return view->viewport()->mapToGlobal(view->mapFromScene(QPointF(r.left(), r.top()))).y();
+}
+
+TEST(ScoreSignatureStrip, StavesStandAtTheHeightOfThePreviewsStaves)
+{
+    PanelScene scene;
+    ASSERT_TRUE(scene.open(quantandinputscene::threeVoicesText()));
+    RecogView* view = scene.view();
+    ScoreSignatureWidget* strip = stripOf(view);
+    ASSERT_NE(strip, nullptr);
+    auto* preview = view->findChild<ScoreWidget*>(QStringLiteral("scoreWidget"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_GE(preview->scoreDoc()->numSystems(), 2);
+    const int staves = scene.opened->voiceTable().staffCount();
+    ASSERT_EQ(staves, 2);
+    ScrollZoomWidget* axis = view->scrollZoomWidget(RecogView::ZoomScore);
+    struct Case
+    {
+        double zoom;
+        double scrolledPart; // of the visible span, downwards
+    };
+    for (const Case c : {Case{1.0, 0.0}, Case{2.0, 0.0}, Case{4.0, 0.5}, Case{0.5, 0.0}}) {
+        SCOPED_TRACE(c.zoom);
+        view->setZoom(RecogView::ZoomScore, c.zoom);
+        QCoreApplication::processEvents();
+        if (c.scrolledPart > 0.0) {
+            axis->setX1(axis->x1() + (axis->x2() - axis->x1()) * c.scrolledPart);
+            QCoreApplication::processEvents();
+            EXPECT_GT(strip->yStart(), 0);
+        }
+        const double lineDistPix = strip->scoreView()->zoom() * 0.03779527559055119
+            * strip->scoreDoc()->staffLineDist(TPos(0, 0, 0, 0, 0, 0, 0));
+        ASSERT_GT(lineDistPix, 2.0);
+        for (int stave = 0; stave < staves; ++stave) {
+            SCOPED_TRACE(stave);
+            const int header = staveTopOnScreen(strip->scoreView(), 0, stave);
+            for (int system = 1; system <= 2; ++system)
+                EXPECT_NEAR(staveTopOnScreen(preview->scoreView(), system, stave), header, 1.0) << system;
+        }
     }
 }
 

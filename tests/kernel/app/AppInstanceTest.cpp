@@ -6,7 +6,9 @@
 #include "QtPrinters.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
@@ -246,7 +248,7 @@ TEST_F(AppInstance, SeveralInstancesAllowedWithoutFileContinues)
 {
     // Settings root: the organisation folder and the application name.
     {
-        QSettings settings(home() + QStringLiteral("/config/zovadav-software/zovadav ondivo\\studio-pro.conf"),
+        QSettings settings(home() + QStringLiteral("/config/zovadav-software/zovadav ondivo/studio-pro.conf"),
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("app/config/allowSeveralInstances"), true);
     }
@@ -313,6 +315,49 @@ TEST_F(AppInstance, LanguageDecidesTranslatorsAndFolders)
     }
 }
 
+TEST_F(AppInstance, QtsOwnTextsFollowTheLanguageFromTheProgramsTranslations)
+{
+    // The helper runs from the program's folder, whose translations folder
+    // holds Qt's catalogues.
+    const QString translations = QStringLiteral(ONDIVO_BIN_DIR "/translations/");
+    for (const char* language : {"de", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        for (const char* module : {"qtbase", "qtmultimedia", "qtscript"})
+            EXPECT_TRUE(QFile::exists(translations + QString::fromLatin1(module) + QLatin1Char('_')
+                                      + QString::fromLatin1(language) + QStringLiteral(".qm")))
+                << module;
+    }
+    struct Case
+    {
+        const char* language;
+        const char* dialogText;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"de", "Suchen in:", "Die Datei oder das Verzeichnis konnte nicht gefunden werden"},
+        {"us", "Look in:", "No such file or directory"},
+    };
+    const QString module = QStringLiteral(ONDIVO_BIN_DIR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        // A program folder of the test's own: its config folder names the
+        // language; the catalogues come from the program's folder.
+        const QString tree = home() + QStringLiteral("/tree-") + QString::fromLatin1(c.language);
+        ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/config")));
+        ASSERT_TRUE(QFile::link(module + QStringLiteral("/translations"), tree + QStringLiteral("/translations")));
+        {
+            QSettings distrib(tree + QStringLiteral("/config/distrib.ini"), QSettings::IniFormat);
+            distrib.setValue(QStringLiteral("language"), QString::fromLatin1(c.language));
+        }
+        HelperProcess p(home(), {QStringLiteral("--info"), QStringLiteral("-moduleDir=") + tree});
+        ASSERT_EQ(p.finish(), 0);
+        EXPECT_EQ(p.info(QStringLiteral("qtDialogText")), QString::fromUtf8(c.dialogText));
+        // The system's error text inside the program's own German message.
+        EXPECT_TRUE(p.info(QStringLiteral("openError")).endsWith(QStringLiteral("': ") + QString::fromUtf8(c.errorText)))
+            << p.info(QStringLiteral("openError")).toStdString();
+    }
+}
+
 TEST_F(AppInstance, MissingStartFilesGiveDefaultsAndFoldersAreMade)
 {
     HelperProcess p(home(), {QStringLiteral("--info"), QStringLiteral("-moduleDir=") + home() + QStringLiteral("/none")});
@@ -329,7 +374,7 @@ TEST_F(AppInstance, MissingStartFilesGiveDefaultsAndFoldersAreMade)
 
 TEST_F(AppInstance, SettingsWriteOnlyChangedOrExistingKeys)
 {
-    const QString conf = home() + QStringLiteral("/config/zovadav-software/zovadav ondivo\\studio-pro.conf");
+    const QString conf = home() + QStringLiteral("/config/zovadav-software/zovadav ondivo/studio-pro.conf");
     HelperProcess first(home(), {QStringLiteral("--info"), QStringLiteral("--write-settings")});
     ASSERT_EQ(first.finish(), 0);
     EXPECT_EQ(first.info(QStringLiteral("lastStartedVersion")), QStringLiteral("0"));
@@ -350,10 +395,63 @@ TEST_F(AppInstance, SettingsWriteOnlyChangedOrExistingKeys)
     EXPECT_FALSE(settings.contains(QStringLiteral("app/config/allowSeveralInstances")));
 }
 
+TEST_F(AppInstance, StoresOfTheBackslashNameMoveOnceToFolderSeparatedNames)
+{
+    const QString org = home() + QStringLiteral("/config/zovadav-software");
+    const QString dataOrg = home() + QStringLiteral("/data/zovadav-software");
+    const QString oldConf = org + QStringLiteral("/zovadav ondivo\\studio-pro.conf");
+    const QString newConf = org + QStringLiteral("/zovadav ondivo/studio-pro.conf");
+    const QString oldData = dataOrg + QStringLiteral("/zovadav ondivo\\studio-pro");
+    const QString newData = dataOrg + QStringLiteral("/zovadav ondivo/studio-pro");
+    {
+        QSettings settings(oldConf, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app/lastStartedVersion"), 4);
+    }
+    ASSERT_TRUE(QDir().mkpath(oldData + QStringLiteral("/Temp")));
+    {
+        QFile kept(oldData + QStringLiteral("/Temp/kept.txt"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("kept");
+    }
+
+    HelperProcess first(home(), {QStringLiteral("--info")});
+    ASSERT_EQ(first.finish(), 0);
+    // The settings of the old store are read from the new one.
+    EXPECT_EQ(first.info(QStringLiteral("lastStartedVersion")), QStringLiteral("4"));
+    EXPECT_EQ(first.info(QStringLiteral("settingsFile")), newConf);
+    EXPECT_EQ(first.info(QStringLiteral("tempDir")), newData + QStringLiteral("/Temp"));
+    EXPECT_FALSE(QFile::exists(oldConf));
+    EXPECT_FALSE(QFileInfo::exists(oldData));
+    EXPECT_TRUE(QFile::exists(newData + QStringLiteral("/Temp/kept.txt")));
+
+    // No name made from the application name holds a backslash any more.
+    QStringList found;
+    QDirIterator it(home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1Char('\\')))
+            found << path;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+
+    // A later old store never replaces the new one; it stays where it is.
+    {
+        QSettings settings(oldConf, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app/lastStartedVersion"), 3);
+    }
+    ASSERT_TRUE(QDir().mkpath(oldData));
+    HelperProcess second(home(), {QStringLiteral("--info")});
+    ASSERT_EQ(second.finish(), 0);
+    EXPECT_EQ(second.info(QStringLiteral("lastStartedVersion")), QStringLiteral("4"));
+    EXPECT_TRUE(QFile::exists(oldConf));
+    EXPECT_TRUE(QFileInfo(oldData).isDir());
+    EXPECT_TRUE(QFile::exists(newData + QStringLiteral("/Temp/kept.txt")));
+}
+
 TEST_F(AppInstance, DamagedSettingsReadAsDefaults)
 {
     {
-        QSettings settings(home() + QStringLiteral("/config/zovadav-software/zovadav ondivo\\studio-pro.conf"),
+        QSettings settings(home() + QStringLiteral("/config/zovadav-software/zovadav ondivo/studio-pro.conf"),
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("app/config/allowSeveralInstances"), QStringLiteral("vielleicht"));
         settings.setValue(QStringLiteral("app/lastStartedVersion"), 4);

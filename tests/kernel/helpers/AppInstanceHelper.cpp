@@ -16,8 +16,10 @@
 // later start it waits for may take many seconds to come up, and it would
 // find no first instance then.
 #include "app/App.h"
+#include "app/ProgramLog.h"
 #include "document/RecogDoc.h"
 
+#include <QSettings>
 #include <QTextStream>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -49,9 +51,31 @@ QString option(const QStringList& args, const QString& name, const QString& fall
 
 int main(int argc, char** argv)
 {
+    // --log-lines=N: the program's log as the program sets it up, then N
+    // debug lines and one warning; --help as the program answers it.
+    if (ProgramLog::printHelpIfAsked(argc, argv))
+        return 0;
+    ProgramLog::install();
+    qDebug() << "said before the log opened";
+    for (int i = 1; i < argc; ++i) {
+        // A fatal message before the log opens (as when no display answers).
+        if (qstrcmp(argv[i], "--fatal-before-log") == 0)
+            qFatal("the helper cannot go on");
+    }
     App app(argc, argv);
-    QCoreApplication::processEvents();
     const QStringList args = app.arguments();
+    ProgramLog::open(ProgramLog::defaultFolder(),
+                     ProgramLog::verboseRequested(args, QProcessEnvironment::systemEnvironment()));
+    QCoreApplication::processEvents();
+
+    const QString logLines = option(args, QStringLiteral("log-lines"), QString());
+    if (!logLines.isEmpty()) {
+        for (int i = 0; i < logLines.toInt(); ++i)
+            qDebug().noquote() << QStringLiteral("diagnostic line %1 of the helper").arg(i);
+        qWarning("a warning of the helper");
+        say(QStringLiteral("INFO logFile=") + ProgramLog::filePath());
+        return 0;
+    }
 
     if (args.contains(QStringLiteral("--info"))) {
         say(QStringLiteral("INFO language=") + app.language());
@@ -70,10 +94,21 @@ int main(int argc, char** argv)
         say(QStringLiteral("INFO documentsDir=") + app.documentsDir());
         say(QStringLiteral("INFO templatesDir=") + app.templatesDir());
         say(QStringLiteral("INFO tempDir=") + app.tempDir());
+        say(QStringLiteral("INFO settingsFile=") + QSettings().fileName());
         say(QStringLiteral("INFO examplesDir=") + app.examplesDir());
         say(QStringLiteral("INFO lastStartedVersion=") + QString::number(app.lastStartedVersion()));
         say(QStringLiteral("INFO allowSeveralInstances=")
             + (app.config().allowSeveralInstances ? QStringLiteral("true") : QStringLiteral("false")));
+        // A text of Qt's file dialog and a system error text, in the
+        // language of Qt's catalogues that were loaded.
+        say(QStringLiteral("INFO qtDialogText=") + QCoreApplication::translate("QFileDialog", "Look in:"));
+        {
+            // The message of a project that cannot be opened.
+            RecogDoc doc;
+            QString error;
+            doc.load(app.tempDir() + QStringLiteral("/no/such/Song.ondprj"), error);
+            say(QStringLiteral("INFO openError=") + error);
+        }
         for (const QString& t : app.translatorFiles())
             say(QStringLiteral("INFO translator=") + t);
         if (args.contains(QStringLiteral("--write-settings")))

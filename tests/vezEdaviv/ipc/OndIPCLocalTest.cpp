@@ -126,7 +126,11 @@ TEST_F(OndIPCRegistry, NamesOfServerAndStores)
     QScopedPointer<QSettings> version(OndIPCClient::registrySettings(QStringLiteral("zovadav"), QStringLiteral("5")));
     EXPECT_EQ(program->organizationName(), QStringLiteral("zovadav-software"));
     EXPECT_EQ(program->applicationName(), QStringLiteral("zovadav"));
-    EXPECT_EQ(version->applicationName(), QStringLiteral("zovadav\\5"));
+    // The backslash between program and version separates folders here: no
+    // file name holds it.
+    EXPECT_EQ(version->applicationName(), QStringLiteral("zovadav/5"));
+    EXPECT_TRUE(version->fileName().endsWith(QStringLiteral("/zovadav-software/zovadav/5.conf")))
+        << version->fileName().toStdString();
     EXPECT_TRUE(program->fileName().startsWith(m_configDir));
     EXPECT_NE(program->fileName(), version->fileName());
 }
