@@ -170,10 +170,6 @@ public:
     // else for "de" (each "<folder><name>-<language>.zrdx"); empty when
     // none of them exists.
     static QString templateFilePath(const QString& folder, const QString& name, const QString& language);
-    // The language of the compiled-in files in a program without an
-    // application object (a tool); set before the first template is built.
-    // The application object's base language takes precedence.
-    static void setTemplateLanguage(const QString& language);
     // The voice colours of a built-in template as voice palette entries, in
     // voice order; empty for a name that is none of the 29 templates.
     static QVector<int> templatePaletteEntries(const QString& name);

@@ -2,6 +2,7 @@
 // file cache.
 
 #include "document/VoiceTable.h"
+#include "document/VoiceTableLanguage.h"
 
 #include "app/App.h"
 #include "document/VoiceColorPalette.h"
@@ -36,7 +37,7 @@ QHash<QString, VoiceTable>& voiceTableTemplateCache()
 
 } // namespace
 
-void VoiceTable::setTemplateLanguage(const QString& language)
+void setVoiceTableTemplateLanguage(const QString& language)
 {
     voiceTableToolLanguage() = language;
 }

@@ -22,7 +22,10 @@
 #include "document/RecogDoc.h"
 #include "document/RecogDocCom.h"
 #include "document/VoiceTable.h"
+#include "document/VoiceTableLanguage.h"
+#include "edit/RecogEdits.h"
 #include "edit/RecogEditor.h"
+#include "edit/RecogSel.h"
 #include "edit/RecogViewGuiData.h"
 #include "export/RecogAudioSource.h"
 #include "music/CMusicKey.h"
@@ -68,16 +71,19 @@ struct ExampleSettings
     int metre; // quarters per bar, 0: as recognised
     int minTempo;
     int maxTempo; // 0: the recognition's range
+    int ensemble; // the arrangement's ensemble (VoiceTabTemplateIndex), -1: as recognised
 };
 
 const ExampleSettings exampleSettings[] = {
-    { "marsch", RecogInstrSet(RecogInstrSet::PianoOnly, false, 1), true, CMusicKey(0, true), 2, 0, 0 },
-    { "ragtime", RecogInstrSet(RecogInstrSet::PianoOnly, false, 1), true, CMusicKey(0, false), 2, 0, 0 },
-    { "quintett", RecogInstrSet(RecogInstrSet::Classical, false, 1), false, CMusicKey(), 0, 60, 120 },
-    { "blaeser", RecogInstrSet(RecogInstrSet::Classical, false, 1), false, CMusicKey(), 0, 60, 120 },
-    { "konzert", RecogInstrSet(RecogInstrSet::Classical, false, 1), false, CMusicKey(), 0, 80, 160 },
-    { "schuld", RecogInstrSet(RecogInstrSet::Pop, true, 1), false, CMusicKey(), 4, 0, 0 },
-    { "traum", RecogInstrSet(RecogInstrSet::Pop, true, 1), false, CMusicKey(), 4, 0, 0 },
+    { "marsch", RecogInstrSet(RecogInstrSet::PianoOnly, false, 1), true, CMusicKey(0, true), 2, 0, 0, -1 },
+    { "ragtime", RecogInstrSet(RecogInstrSet::PianoOnly, false, 1), true, CMusicKey(0, false), 2, 0, 0, -1 },
+    // Piano and four strings; a wind quintet; piano, four strings and four
+    // winds.
+    { "quintett", RecogInstrSet(RecogInstrSet::Classical, false, 1), false, CMusicKey(), 0, 60, 120, 16 },
+    { "blaeser", RecogInstrSet(RecogInstrSet::Classical, false, 1), false, CMusicKey(), 0, 60, 120, 8 },
+    { "konzert", RecogInstrSet(RecogInstrSet::Classical, false, 1), false, CMusicKey(), 0, 80, 160, 14 },
+    { "schuld", RecogInstrSet(RecogInstrSet::Pop, true, 1), false, CMusicKey(), 4, 0, 0, -1 },
+    { "traum", RecogInstrSet(RecogInstrSet::Pop, true, 1), false, CMusicKey(), 4, 0, 0, -1 },
 };
 
 const ExampleSettings* settingsOf(const QString& stem)
@@ -284,6 +290,22 @@ bool makeProject(const ExampleSettings& s, const QString& folder, const QString&
     if (s.keyGiven)
         doc.result().key = s.key;
     doc.editor()->finishNow();
+    if (s.ensemble >= 0) {
+        // The arrangement as the template pop-up would choose it.
+        VoiceTabTemplateIndex index = doc.voiceTable().templateIndexOf(doc.methodInfo(), set);
+        if (index.isNone())
+            index.setDefault(doc.methodInfo(), set);
+        index.setField(1, s.ensemble);
+        index.normalize(doc.methodInfo(), set);
+        if (index.ensemble != s.ensemble) {
+            *error = QStringLiteral("%1: the ensemble %2 is not offered").arg(audio).arg(s.ensemble);
+            return false;
+        }
+        RecogSel sel;
+        doc.edits()->setVoiceTable(sel, VoiceTable::templateTable(index), VoiceTabTemplateIndex::ensembleText(index.ensemble),
+                                   index.voiceRange - 1);
+        doc.editor()->finishNow();
+    }
     // Opened in the assistant, where the description shows beside the
     // score, playing the recording and the recognised tones half and half.
     RecogViewGuiData state;
@@ -365,7 +387,7 @@ int main(int argc, char** argv)
         const QString language = parser.value(languageOption);
         if (language != QLatin1String("de") && language != QLatin1String("en"))
             return fail(QStringLiteral("the language must be de or en"));
-        VoiceTable::setTemplateLanguage(language);
+        setVoiceTableTemplateLanguage(language);
         QTemporaryDir decipher;
         if (!decipher.isValid())
             return fail(QStringLiteral("no temporary folder for the networks"));

@@ -3,8 +3,9 @@
 // object, kernel and GUI, beside it in bin/) runs on a virtual screen and is
 // driven with clicks and keys through every example: opened from the start
 // page, its description shown, its transcription holding tones, two seconds
-// played into a capture folder, the last one exported as PDF, and the
-// program quit without an error box.
+// played into a capture folder (with the sound bar's start button: Space does
+// not reach the sound bar in the assistant), the last one exported as PDF,
+// and the program quit without an error box.
 //
 // The recording ("<stem>-wave.wav", kept by the helper from "wave.wav") and
 // the tones ("notes.wav", one file for the whole run) are laid on the common
@@ -169,7 +170,7 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.start(helper, {});
+    program.start(helper, QStringList());
     ASSERT_TRUE(program.waitForStarted(30000));
 
     // Seven projects opened and played, one exported: a few minutes at most
@@ -190,7 +191,7 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     const QRegularExpression opened(
         QStringLiteral("^opened (\\w+) hint=(\\d) example=(\\d) tones=(\\d+) voices=(\\d+)$"));
     const QRegularExpression played(
-        QStringLiteral("^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+)$"));
+        QStringLiteral("^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) by=\\w+$"));
     const Capture notes = readCapture(QFile::exists(capture + QStringLiteral("/notes.wav"))
                                           ? capture + QStringLiteral("/notes.wav")
                                           : capture + QStringLiteral("/notes.wav.part"));
@@ -239,10 +240,14 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << pdfLine.toStdString();
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-")) << pdfLine.toStdString();
 
-    // The export's success message is the only box; nothing else asked or
-    // failed on the way, and the program ended by itself.
+    // The export's success message and, on quitting, the question whether
+    // to keep the changed export settings are the only boxes; nothing else
+    // asked or failed on the way, and the program ended by itself.
     for (const QString& line : lines) {
-        EXPECT_FALSE(line.startsWith(QLatin1String("box ")) && !line.startsWith(QLatin1String("box information")))
+        const bool saveQuestion = line.startsWith(QLatin1String("box question"))
+                                  && line.contains(QLatin1String("wurde verändert"));
+        EXPECT_FALSE(line.startsWith(QLatin1String("box ")) && !line.startsWith(QLatin1String("box information"))
+                     && !saveQuestion)
             << line.toStdString();
         EXPECT_FALSE(line.startsWith(QLatin1String("dialog "))) << line.toStdString();
         EXPECT_FALSE(line.startsWith(QLatin1String("not ")) || line.startsWith(QLatin1String("no ")))

@@ -1,14 +1,16 @@
 // The program as it starts (application object, kernel, GUI) on the display
 // of the environment, driven through its example projects with clicks and
 // keys on its own widgets:
-//   examples_tour_helper
+//   examples_tour_helper [count]
 // Opens each example from the recent-file list of the start page, reports
 // its description hint, whether it counts as an unchanged example and its
 // tones, plays two seconds of it with Space (into the capture folder of
 // ONDIVO_AUDIO_CAPTURE, whose "wave.wav" and "wave.t0" are kept as
 // "<stem>-wave.wav" and "<stem>-wave.t0"), exports the last one as PDF from
-// the export page and quits with Ctrl+Q. Every message box or other dialog
-// that shows is reported ("box ..." / "dialog ...") and answered. One line
+// the export page and quits with Ctrl+Q (a question to save the changed
+// export settings answered "no"). Every message box or other dialog
+// that shows is reported ("box ..." / "dialog ...") and answered; progress
+// dialogs are left alone. One line
 // per fact on standard output; the test judges them.
 #include "app/App.h"
 #include "app/Kernel.h"
@@ -26,6 +28,7 @@
 #include "sound/SoundManager.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -33,13 +36,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -61,8 +67,8 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 }
 
 // Answers every modal window: a message box is reported with its icon
-// ("information", "question", "warning", "critical") and accepted, any other
-// dialog reported and rejected.
+// ("information", "question", "warning", "critical") and accepted (a
+// question answered "no"), any other dialog reported and rejected.
 void answerModals()
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -76,10 +82,21 @@ void answerModals()
                                                                     : "plain";
         say(QStringLiteral("box %1 %2: %3")
                 .arg(QLatin1String(icon), box->windowTitle(), box->text().simplified()));
+        // A question is answered "no": nothing of the examples is saved.
+        for (QMessageBox::StandardButton no : { QMessageBox::No, QMessageBox::Discard }) {
+            if (QAbstractButton* button = box->button(no)) {
+                button->click();
+                return;
+            }
+        }
         box->accept();
         return;
     }
-    say(QStringLiteral("dialog %1 %2").arg(QLatin1String(modal->metaObject()->className()), modal->windowTitle()));
+    // The progress of reading or computing is left to run.
+    const QString kind = QLatin1String(modal->metaObject()->className());
+    if (qobject_cast<QProgressDialog*>(modal) || kind == QLatin1String("BackgrWorkGroupDlg"))
+        return;
+    say(QStringLiteral("dialog %1 %2").arg(kind, modal->windowTitle()));
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
     else
@@ -118,9 +135,14 @@ void clickTab(QTabWidget* tabs, int index)
     waitFor([&]() { return tabs->currentIndex() == index; }, 5000);
 }
 
+// A click on a button; check and radio boxes take it on their indicator
+// (their widget may be wider than indicator and text).
 void clickButton(QAbstractButton* button)
 {
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QPoint at = button->rect().center();
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        at.setX(std::min(8, button->width() / 2));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // Space on the main window, with the window active.
@@ -129,6 +151,19 @@ void pressSpace(MainWindow* window)
     window->activateWindow();
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyClick(target, Qt::Key_Space);
+}
+
+// The visible tool button of the sound bar's start action, or null.
+QToolButton* playButton(MainWindow* window)
+{
+    auto* play = window->findChild<QAction*>(QStringLiteral("actPlay"));
+    if (!play)
+        return nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == play && button->isVisible())
+            return button;
+    }
+    return nullptr;
 }
 
 // Opens one example from the start page and plays two seconds of it; false
@@ -187,9 +222,22 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     const QString part = capture + QStringLiteral("/wave.wav.part");
     const QString done = capture + QStringLiteral("/wave.wav");
     QFile::remove(done);
+    // Space, else the sound bar's start button.
     pressSpace(window);
+    const bool bySpace = waitFor([&]() { return sound->soundState() == SoundManager::SoundPlay; }, 3000);
+    QToolButton* startButton = playButton(window);
+    if (!bySpace && startButton)
+        clickButton(startButton);
     if (!waitFor([&]() { return sound->soundState() == SoundManager::SoundPlay; }, 10000)) {
-        say(QStringLiteral("not playing %1: %2").arg(stem, sound->lastError()));
+        auto* play = window->findChild<QAction*>(QStringLiteral("actPlay"));
+        QWidget* focus = QApplication::focusWidget();
+        say(QStringLiteral("not playing %1: %2 (play action %3, active window %4, focus %5)")
+                .arg(stem, sound->lastError())
+                .arg(play ? (play->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+                          : QStringLiteral("missing"))
+                .arg(QApplication::activeWindow() == window ? 1 : 0)
+                .arg(focus ? QLatin1String(focus->metaObject()->className()) + QLatin1Char(' ') + focus->objectName()
+                           : QStringLiteral("none")));
         return false;
     }
     const bool twoSeconds = waitFor(
@@ -198,18 +246,22 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
             return rate > 0 && capturedFrames(part) >= 2 * qint64(rate);
         },
         30000);
-    pressSpace(window);
+    if (bySpace || !startButton)
+        pressSpace(window);
+    else
+        clickButton(startButton);
     const bool stopped = waitFor(
         [&]() { return sound->soundState() == SoundManager::SoundStop && QFile::exists(done); }, 30000);
     QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-wave.wav"));
     QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-wave.t0"));
     QFile::copy(done, capture + QLatin1Char('/') + stem + QStringLiteral("-wave.wav"));
     QFile::copy(capture + QStringLiteral("/wave.t0"), capture + QLatin1Char('/') + stem + QStringLiteral("-wave.t0"));
-    say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4")
+    say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 by=%5")
             .arg(stem)
             .arg(twoSeconds ? 1 : 0)
             .arg(stopped ? 1 : 0)
-            .arg(CCaptureSink::lastReport(QStringLiteral("wave")).underruns));
+            .arg(CCaptureSink::lastReport(QStringLiteral("wave")).underruns)
+            .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button")));
     return stopped;
 }
 
@@ -232,7 +284,14 @@ void exportPdf(MainWindow* window)
     if (openAfter->isChecked())
         clickButton(openAfter);
     if (!waitFor([&]() { return button->isEnabled() && pdf->isChecked(); }, 60000)) {
-        say(QStringLiteral("export not ready"));
+        say(QStringLiteral("export not ready (button %1, PDF %2, page %3 of %4, export page enabled %5, PDF "
+                           "shown %6)")
+                .arg(button->isEnabled() ? 1 : 0)
+                .arg(pdf->isChecked() ? 1 : 0)
+                .arg(tabs->currentIndex())
+                .arg(tabs->count())
+                .arg(tabs->isTabEnabled(MainWidgetLight::PageExport) ? 1 : 0)
+                .arg(pdf->isVisible() ? 1 : 0));
         return;
     }
     clickButton(button);
@@ -275,8 +334,11 @@ int main(int argc, char** argv)
             return;
         }
         say(QStringLiteral("examples %1 in %2").arg(kernel.docManager()->examples().size()).arg(app.examplesDir()));
+        // A first argument limits the tour to that many examples (by hand).
+        const int limit = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+        int visited = 0;
         for (const ExampleProject& example : kernel.docManager()->examples()) {
-            if (!visitExample(gui, window, example, capture))
+            if ((limit > 0 && visited++ >= limit) || !visitExample(gui, window, example, capture))
                 break;
         }
         exportPdf(window);
