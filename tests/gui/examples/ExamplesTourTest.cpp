@@ -245,7 +245,7 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     // asked or failed on the way, and the program ended by itself.
     for (const QString& line : lines) {
         const bool saveQuestion = line.startsWith(QLatin1String("box question"))
-                                  && line.contains(QLatin1String("wurde verändert"));
+                                  && line.contains(QStringLiteral("wurde verändert"));
         EXPECT_FALSE(line.startsWith(QLatin1String("box ")) && !line.startsWith(QLatin1String("box information"))
                      && !saveQuestion)
             << line.toStdString();
