@@ -233,6 +233,15 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                         stem, p.captured(4).toInt(), std::lround(lag * 1000));
     }
     std::printf("offsets of the tones against the recording: %s\n", qPrintable(offsets.join(QStringLiteral(", "))));
+    // How far the tones' capture clock fell behind the steady clock by the
+    // time the program was asked to quit (its renderer held up by a busy
+    // machine; the capture waits for it): a diagnosis of the offsets above.
+    const qint64 quitAt = lineStarting(lines, QStringLiteral("quitting ")).section(' ', 1, 1).toLongLong();
+    if (quitAt > 0 && notes.rate > 0 && t0Notes > 0.0) {
+        const double behind = (quitAt / 1e9 - t0Notes) - double(notes.samples.size()) / notes.rate;
+        std::printf("the tones' capture clock was about %ld ms behind when the program was asked to quit\n",
+                    std::lround(behind * 1000));
+    }
 
     const QString pdfLine = lineStarting(lines, QStringLiteral("pdf "));
     ASSERT_FALSE(pdfLine.isEmpty()) << "no PDF exported:\n" << shown;

@@ -46,6 +46,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -342,7 +343,12 @@ int main(int argc, char** argv)
                 break;
         }
         exportPdf(window);
-        say(QStringLiteral("quitting"));
+        // The steady clock now, against which the test can tell how far the
+        // tones' capture clock fell behind a held-up renderer.
+        say(QStringLiteral("quitting %1")
+                .arg(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count()));
         window->activateWindow();
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
     });
