@@ -173,10 +173,10 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     program.start(helper, QStringList());
     ASSERT_TRUE(program.waitForStarted(30000));
 
-    // Seven projects opened and played, one exported: a few minutes at most
-    // on a busy machine.
+    // Seven projects opened and played, one exported: under two minutes
+    // here, waited for up to four and a half (CTest ends the suite at five).
     QByteArray out;
-    const bool ended = testsupport::waitForOutput(program, "ended", &out, 600000);
+    const bool ended = testsupport::waitForOutput(program, "ended", &out, 270000);
     if (ended)
         program.waitForFinished(30000);
     out += program.readAllStandardOutput();
