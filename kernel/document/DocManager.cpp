@@ -222,43 +222,56 @@ bool DocManager::saveDoc(AbstractDoc* pDoc, const QString& path)
 
 void DocManager::buildExamples()
 {
+    // The recordings are our own renderings (tools/examples/), so the
+    // checksums below change only when the examples are made anew.
     struct Entry {
         const char* stem;
+        const char* md5;
         QString title;
         QString description;
     };
     const QString source = QStringLiteral("<br><br><b>%1</b><br>%2").arg(tr("Quelle der Aufnahme"));
     const QString tryIt = QStringLiteral("<br><br><b>%1</b><br>").arg(tr("Zum Ausprobieren"));
     const QString untouched = tr("Ansonsten wurde nichts nachbearbeitet!");
+    const QString ownRecording =
+        source.arg(tr("Eigene Wiedergabe einer Bearbeitung eines gemeinfreien Stücks mit FluidSynth und dem "
+                      "General-MIDI-Soundfont FluidR3_GM (MIT-Lizenz); frei verwendbar."));
     const Entry entries[] = {
-        { "marsch", tr("Beispiel 1 - Türkischer Marsch (Klavier).ondprj"),
+        { "marsch", "6404acf0966ed73d9649de41cdceaacb",
+          tr("Beispiel 1 - Türkischer Marsch (Klavier).ondprj"),
           tr("Beim Anlegen des Projekts: Nur Klavier, ein Klavier-System, a-Moll, 2/4-Takt.") + QLatin1Char(' ') +
               untouched + tryIt + tr("Spielen Sie die Noten mit und ohne Originalaufnahme ab.") +
-              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
-        { "ragtime", tr("Beispiel 2 - Ragtime (Klavier).ondprj"),
+              ownRecording },
+        { "ragtime", "6af19930e0d1000f4e0091646953ca4c",
+          tr("Beispiel 2 - Ragtime (Klavier).ondprj"),
           tr("Beim Anlegen des Projekts: Nur Klavier, ein Klavier-System, C-Dur, 2/4-Takt.") + QLatin1Char(' ') +
               untouched + tryIt + tr("Ändern Sie die Quantisierung und vergleichen Sie das Notenbild.") +
-              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
-        { "quintett", tr("Beispiel 3 - Quintett Klavier-Streicher.ondprj"),
+              ownRecording },
+        { "quintett", "6ac61872d48b711ab6a27318505bc60c",
+          tr("Beispiel 3 - Quintett Klavier-Streicher.ondprj"),
           tr("Beim Anlegen des Projekts: Klavier und Streicher, fünf Stimmen, Tempo 60 bis 120.") +
               QLatin1Char(' ') + untouched + tryIt + tr("Blenden Sie einzelne Stimmen ein und aus.") +
-              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
-        { "blaeser", tr("Beispiel 4 - Bläserquintett.ondprj"),
+              ownRecording },
+        { "blaeser", "038cf1f52ce1a04649a1b82c08e46986",
+          tr("Beispiel 4 - Bläserquintett.ondprj"),
           tr("Beim Anlegen des Projekts: Bläser, fünf Stimmen, Tempo 60 bis 120.") + QLatin1Char(' ') +
               untouched + tryIt + tr("Weisen Sie Töne per Drag and Drop anderen Stimmen zu.") +
-              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
-        { "konzert", tr("Beispiel 5 - Konzert Klavier-Streicher-Bläser.ondprj"),
+              ownRecording },
+        { "konzert", "97f3268ccf913a64ceccf863c619b3b7",
+          tr("Beispiel 5 - Konzert Klavier-Streicher-Bläser.ondprj"),
           tr("Beim Anlegen des Projekts: Klavier, Streicher und Bläser, Tempo 80 bis 160.") + QLatin1Char(' ') +
               untouched + tryIt + tr("Ändern Sie die Empfindlichkeit der Erkennung.") +
-              source.arg(tr("Eigene Einspielung, frei verwendbar.")) },
-        { "schuld", tr("Beispiel 6 - Song 'Schuld' (mit Gesang).ondprj"),
+              ownRecording },
+        { "schuld", "05b8cd0e79b5c71b57483760807269c8",
+          tr("Beispiel 6 - Song 'Schuld' (mit Gesang).ondprj"),
           tr("Beim Anlegen des Projekts: Pop mit Gesang, 4/4-Takt.") + QLatin1Char(' ') + untouched + tryIt +
               tr("Lassen Sie die Harmonien erkennen und exportieren Sie ein Leadsheet.") +
-              source.arg(tr("Eigene Produktion, frei verwendbar.")) },
-        { "traum", tr("Beispiel 7 - Song 'Traum' (mit Gesang).ondprj"),
+              ownRecording },
+        { "traum", "c820ed098c9400843c2b71f4adf159aa",
+          tr("Beispiel 7 - Song 'Traum' (mit Gesang).ondprj"),
           tr("Beim Anlegen des Projekts: Pop mit Gesang, 4/4-Takt.") + QLatin1Char(' ') + untouched + tryIt +
               tr("Vergleichen Sie Melodie und Begleitstimmen.") +
-              source.arg(tr("Eigene Produktion, frei verwendbar.")) },
+              ownRecording },
     };
     const App* app = App::instance();
     const QString folder = app ? app->examplesDir() : QString();
@@ -269,8 +282,9 @@ void DocManager::buildExamples()
         example.path = folder + QLatin1Char('/') + QLatin1String(entry.stem) + QLatin1Char('-') + language +
                        QStringLiteral(".ondprj");
         example.title = entry.title;
-        // The example recordings are not shipped yet: without an expected
-        // checksum no opened file counts as an unchanged example.
+        // A project counts as the unchanged example only while its recording
+        // is the one it was made from.
+        example.md5 = QLatin1String(entry.md5);
         example.description = entry.description;
         m_examples.append(example);
     }

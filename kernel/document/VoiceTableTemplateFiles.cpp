@@ -2,6 +2,7 @@
 // file cache.
 
 #include "document/VoiceTable.h"
+#include "document/VoiceTableLanguage.h"
 
 #include "app/App.h"
 #include "document/VoiceColorPalette.h"
@@ -14,10 +15,17 @@ namespace {
 
 const char* const voiceTableTemplateFolder = ":/kernel/recogDoc/templates/";
 
+// The language a tool chose, "de" unless set.
+QString& voiceTableToolLanguage()
+{
+    static QString language = QStringLiteral("de");
+    return language;
+}
+
 // The language of the compiled-in files: the program's base language.
 QString voiceTableTemplateLanguage()
 {
-    return App::instance() != nullptr ? App::instance()->baseLanguage() : QStringLiteral("de");
+    return App::instance() != nullptr ? App::instance()->baseLanguage() : voiceTableToolLanguage();
 }
 
 // Plain files and variants already built, by name, pool, clef and melody staff.
@@ -28,6 +36,11 @@ QHash<QString, VoiceTable>& voiceTableTemplateCache()
 }
 
 } // namespace
+
+void setVoiceTableTemplateLanguage(const QString& language)
+{
+    voiceTableToolLanguage() = language;
+}
 
 QString VoiceTable::templateFilePath(const QString& folder, const QString& name, const QString& language)
 {

@@ -4,6 +4,7 @@
 #include "document/RecogDocCom.h"
 #include "export/RecogAudioSource.h"
 #include "document/SoundDoc.h"
+#include "tools/Tools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -182,6 +183,28 @@ TEST(DocManager, ExamplesAndTitles)
     EXPECT_EQ(manager.docTitle(examples.at(1).path, true), examples.at(1).title);
     EXPECT_EQ(manager.docTitle(examples.at(1).path, false), QFileInfo(examples.at(1).path).fileName());
     EXPECT_EQ(manager.docTitle(QStringLiteral("/a/b/c.ondprj"), true), QStringLiteral("c.ondprj"));
+}
+
+// Every example's expected checksum is that of the recording shipped beside
+// its projects (examples/ of the source tree, made by tools/examples/), and
+// both languages' projects are there.
+TEST(DocManager, ExampleChecksumsMatchTheShippedRecordings)
+{
+    DocManager manager(nullptr);
+    const QString folder = QStringLiteral(ONDIVO_TEST_DATA_DIR "/../../examples");
+    for (const ExampleProject& example : manager.examples()) {
+        const QString stem = QFileInfo(example.path).completeBaseName().section(QLatin1Char('-'), 0, 0);
+        SCOPED_TRACE(stem.toStdString());
+        ASSERT_FALSE(stem.isEmpty());
+        EXPECT_EQ(example.md5.size(), 32);
+        EXPECT_EQ(fileMd5Hex(folder + QLatin1Char('/') + stem + QStringLiteral(".mp3")), example.md5);
+        for (const char* language : { "de", "en" }) {
+            EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + stem + QLatin1Char('-') + QLatin1String(language) +
+                                  QStringLiteral(".ondprj"))
+                            .isFile())
+                << language;
+        }
+    }
 }
 
 TEST_F(DocManagerFiles, OpeningTracksDocumentsAndRefusesDuplicates)
