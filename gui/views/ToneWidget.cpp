@@ -8,6 +8,7 @@
 #include "bars/SoundBar.h"
 #include "codes/ValueCodes.h"
 #include "document/RecogDoc.h"
+#include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
 #include "music/PitchBasics.h"
 #include "recog/OnsetValues2.h"
@@ -15,6 +16,7 @@
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
+#include "spinner/WaitingSpinnerWidget.h"
 #include "views/CarpetColumnStore.h"
 #include "views/ColorLegend.h"
 #include "views/ManagedObj.h"
@@ -138,6 +140,8 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
         // Scrolling moves the carpet, not the legend.
         setScrollChildren(false);
     }
+    // Centred, leaving the carpet usable while it turns.
+    m_spinner = new VezEdaviv::WaitingSpinnerWidget(this, true, false);
     setMouseTracking(true);
     m_objManager = new ObjManager(this);
     Gui* gui = Gui::instance();
@@ -167,6 +171,11 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     connect(m_doc, &AbstractDoc::si_changed, this, &ToneWidget::on_docChanged);
     connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_playCursorChanged);
     connect(m_doc, &RecogDoc::si_playStartChanged, this, &ToneWidget::on_playCursorChanged);
+    if (RecogEditor* editor = m_doc->editor()) {
+        connect(editor, &RecogEditor::si_finishingChanged, this, &ToneWidget::on_docFinishingChanged);
+        if (editor->isFinishing())
+            m_spinner->start();
+    }
     connect(view, &RecogView::si_displayModeChanged, this, &ToneWidget::on_displayModeChanged);
     connect(view, &RecogView::si_intensityChanged, this,
             [this](RecogView::IntensityKind kind, double) { on_viewIntensityChanged(kind); });
@@ -185,6 +194,9 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     Kernel* kernel = Kernel::instance();
     if (SoundManager* sound = kernel ? kernel->soundManager() : nullptr)
         connect(sound, &SoundManager::si_soundStateChanged, this, &ToneWidget::on_soundStateChanged);
+    // The note input's state decides the tone cursor and the input octave.
+    if (EditManager* edit = gui ? gui->editManager() : nullptr)
+        connect(edit, &EditManager::si_inputStateChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_mouseFadeOpacityChanged, this, [this] {
         const RecogViewSettings s = m_view->viewSettings();
         if (s.showTones && s.onlyOnMouseMove)
@@ -238,6 +250,14 @@ void ToneWidget::on_soundStateChanged()
     releaseTimeElemsHover();
     if (!m_view->isEditInputActive() && m_objManager->hoveredObj() == m_objRhythmTScale)
         clearHover();
+}
+
+void ToneWidget::on_docFinishingChanged(bool running)
+{
+    if (running)
+        m_spinner->start();
+    else
+        m_spinner->stop();
 }
 
 void ToneWidget::releaseTimeElemsHover()
@@ -454,7 +474,7 @@ bool ToneWidget::zoomFactor(double factor)
 void ToneWidget::doScrZUpdate(bool bScroll, int dx, int dy)
 {
     ScrollZoomBackgrWidget::doScrZUpdate(bScroll, dx, dy);
-    if (bScroll && m_legend && m_legend->isVisible()) {
+    if (bScroll && ((m_legend && m_legend->isVisible()) || (m_spinner && m_spinner->isVisible()))) {
         update();
         return;
     }
@@ -975,9 +995,16 @@ void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
         return;
     p->save();
     p->setClipRect(work, Qt::IntersectClip);
-    // Research layers. The pitch corridors and pitch paths need the tone
-    // groups of a research recognition, which no document keeps yet.
-    if (m_view->forschSettings().onsetValues2Segm)
+    // Research layers: the tone groups of a research recognition (their
+    // cells' voices and their pitch paths), then the neural result's cells.
+    const RecogViewForschSettings research = m_view->forschSettings();
+    if (m_doc->researchData() && !m_doc->researchData()->empty()) {
+        if (research.pitchCorridors > 0)
+            paintPitchCorridors(p, work, research.pitchCorridors == 2);
+        if (research.pitchPathes)
+            paintPitchPaths(p, work);
+    }
+    if (research.onsetValues2Segm)
         paintSegmentCells(p, work);
     // The overlays in their order: the selection and input-octave layers of
     // the tone boxes, the overlays themselves with the time markers over the
@@ -1039,6 +1066,103 @@ void ToneWidget::paintSegmentCells(QPainter* p, const QRect& work)
                 c.setAlpha(75);
                 p->fillRect(cell, c);
             }
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintPitchCorridors(QPainter* p, const QRect& work, bool finished)
+{
+    // Every cell (segment x pitch) of a group filled in the colour of the
+    // voice that owns it: after the energy split, or after the tone-wise
+    // assignment for the finished state.
+    const VoiceTable& voices = m_doc->voiceTable();
+    const QVector<QColor>& colours = voices.voiceColors();
+    const double tFrom = m_view->pixToTime(work.left() - 1, true);
+    const double tTo = m_view->pixToTime(work.right() + 2, true);
+    const double pTop = m_view->yToPitch(work.top() - 1) + 1.0;
+    const double pBottom = m_view->yToPitch(work.bottom() + 2) - 1.0;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    for (const NeuroResearchRecord& rec : *m_doc->researchData()) {
+        const std::vector<std::vector<int>>& owners = finished ? rec.toneOwners : rec.splitOwners;
+        const int segments = std::min<int>(rec.segCount, int(rec.positions.size()) - 1);
+        if (rec.highPitch < pBottom || rec.lowPitch > pTop)
+            continue;
+        for (int j = 0; j < segments; ++j) {
+            const double t0 = m_doc->sampleToTime(rec.positions[size_t(j)]);
+            const double t1 = m_doc->sampleToTime(rec.positions[size_t(j) + 1]);
+            if (t1 < tFrom || t0 > tTo)
+                continue;
+            const double x0 = m_view->timeToPix(t0, true);
+            const double x1 = m_view->timeToPix(t1, true);
+            for (int r = 0; r < int(owners.size()); ++r) {
+                const int pitch = rec.lowPitch + r;
+                if (pitch > pTop || pitch < pBottom || j >= int(owners[size_t(r)].size()))
+                    continue;
+                const int owner = owners[size_t(r)][size_t(j)];
+                const int voice = owner < 0 ? -1 : voices.ensembleVoiceIndex(owner);
+                if (voice < 0 || voice >= colours.size())
+                    continue;
+                const double y0 = m_view->pitchToY(pitch + 0.5);
+                const double y1 = m_view->pitchToY(pitch - 0.5);
+                const QRectF cell = QRectF(x0, y0, x1 - x0, y1 - y0).adjusted(1, 1, -1, -1);
+                if (cell.width() <= 0 || cell.height() <= 0)
+                    continue;
+                QColor c = colours.at(voice);
+                c.setAlpha(75);
+                p->fillRect(cell, c);
+            }
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintPitchPaths(QPainter* p, const QRect& work)
+{
+    // Per group and chain position the best pitch path: a line over every
+    // segment at its pitch's centre, the segments joined.
+    const VoiceTable& voices = m_doc->voiceTable();
+    const QVector<QColor>& colours = voices.voiceColors();
+    const double tFrom = m_view->pixToTime(work.left() - 3, true);
+    const double tTo = m_view->pixToTime(work.right() + 4, true);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setBrush(Qt::NoBrush);
+    for (const NeuroResearchRecord& rec : *m_doc->researchData()) {
+        const int segments = std::min<int>(rec.segCount, int(rec.positions.size()) - 1);
+        for (int k = 0; k < int(rec.paths.size()) && k < int(rec.chain.size()); ++k) {
+            const std::vector<int>& track = rec.paths[size_t(k)];
+            const int voice = voices.ensembleVoiceIndex(rec.chain[size_t(k)]);
+            if (track.empty() || voice < 0 || voice >= colours.size())
+                continue;
+            QPainterPath path;
+            bool open = false;
+            const int n = std::min<int>(segments, int(track.size()));
+            for (int j = 0; j < n; ++j) {
+                const double t0 = m_doc->sampleToTime(rec.positions[size_t(j)]);
+                const double t1 = m_doc->sampleToTime(rec.positions[size_t(j) + 1]);
+                const int pitch = track[size_t(j)];
+                if (t1 < tFrom || t0 > tTo || pitch < m_doc->minPitch() || pitch > m_doc->maxPitch()) {
+                    if (open)
+                        p->strokePath(path, QPen(colours.at(voice), 3));
+                    path = QPainterPath();
+                    open = false;
+                    continue;
+                }
+                const double y = m_view->pitchToY(pitch);
+                const QPointF a(m_view->timeToPix(t0, true), y);
+                const QPointF b(m_view->timeToPix(t1, true), y);
+                if (open)
+                    path.lineTo(a);
+                else
+                    path.moveTo(a);
+                path.lineTo(b);
+                open = true;
+            }
+            if (open)
+                p->strokePath(path, QPen(colours.at(voice), 3));
         }
     }
     p->restore();

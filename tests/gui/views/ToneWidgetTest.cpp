@@ -152,6 +152,14 @@ struct Fixture
     }
 };
 
+// The zoom at which a bar's whole total just fills its client. The bars
+// zoom out beyond it (their total then sits at one end), so their smallest
+// zoom is no longer that of the whole piece.
+double fitZoom(const ScrollZoomWidget* bar)
+{
+    return bar->clientPixels() / std::abs(bar->totalX1() - bar->totalX0());
+}
+
 int rowOfPitch(const Fixture& f, double pitch, const QRect& work, qreal dpr)
 {
     return int(std::lround((f.view->pitchToY(pitch) - work.top()) * dpr));
@@ -209,7 +217,7 @@ TEST(ToneCarpet, EdgesIntensityAndNegativeAmplitudes)
     // The whole content inside the widget: the last column and the bottom
     // row clamp to the last pair of samples and rows with weight 0.99.
     for (int k = 0; k < RecogView::ZoomKindCount; ++k)
-        f.view->setZoom(k, f.view->scrollZoomWidget(k)->minZoomF());
+        f.view->setZoom(k, fitZoom(f.view->scrollZoomWidget(k)));
     QApplication::processEvents();
     const QRect work = f.carpet->clientRect();
     ASSERT_LE(f.carpet->xTotal(), work.width());
@@ -461,7 +469,7 @@ TEST(ToneCarpet, WideSpansReuseTheirColumns)
         RecogViewSettings vs = f.view->viewSettings();
         vs.backgrColors = c.colours;
         f.view->setViewSettings(vs);
-        f.view->setZoom(RecogView::ZoomTime, time->minZoomF()); // the whole carpet in view
+        f.view->setZoom(RecogView::ZoomTime, fitZoom(time)); // the whole carpet in view
         // The source holds all: its columns are read directly.
         f.source->span = kSamples + 2;
         const QImage direct = f.carpet->carpetImage(rect, c.dpr).copy();
@@ -480,7 +488,7 @@ TEST(ToneCarpet, WideSpansReuseTheirColumns)
         EXPECT_EQ(f.source->taken.load(), kSamples);
         EXPECT_EQ(f.source->released.load(), f.source->taken.load());
         // Zoomed in on the first half: samples the store holds, none read.
-        f.view->setZoom(RecogView::ZoomTime, time->minZoomF() * 2.0);
+        f.view->setZoom(RecogView::ZoomTime, fitZoom(time) * 2.0);
         time->setX1(0.0);
         QApplication::processEvents();
         const QImage half = f.carpet->carpetImage(rect, c.dpr).copy();
