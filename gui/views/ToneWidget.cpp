@@ -643,6 +643,16 @@ struct ToneWidget::CarpetBuffers
     std::vector<int> blockStripe;
     std::vector<QRgb> blockTable;
     std::vector<int> blockCount;
+    // Per pitch and column of a block: the colour of the column's stripe.
+    std::vector<QRgb> blockColour;
+    // Per column of a block: the rows of its two samples (amplitude and
+    // second row), the second's weight and the handles held meanwhile.
+    std::vector<const std::uint8_t*> colA;
+    std::vector<const std::uint8_t*> colB;
+    std::vector<const std::uint8_t*> colA2;
+    std::vector<const std::uint8_t*> colB2;
+    std::vector<double> colT;
+    std::vector<const void*> handles;
 };
 
 QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
@@ -741,8 +751,15 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
         buf.mixLevel.resize(size_t(kBlock) * size_t(rows));
         buf.mixSecond.resize(colours ? 0 : size_t(kBlock) * size_t(rows));
         buf.blockStripe.resize(kBlock);
+        buf.colA.resize(kBlock);
+        buf.colB.resize(kBlock);
+        buf.colA2.resize(kBlock);
+        buf.colB2.resize(kBlock);
+        buf.colT.resize(kBlock);
+        buf.handles.resize(2 * size_t(kBlock));
         buf.blockTable.resize(colours ? size_t(kBlock) * size_t(pitchCount) * size_t(maxPerPitch) : 0);
         buf.blockCount.resize(colours ? size_t(kBlock) * size_t(pitchCount) : 0);
+        buf.blockColour.resize(colours ? size_t(kBlock) * size_t(pitchCount + 1) : 0);
         if (colours) {
             buf.colorCount.assign(size_t(pitchCount), 1);
             buf.colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
@@ -772,18 +789,14 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
                     ha = m_source->take(u, aLevel, aSecond);
                     hb = m_source->take(u + 1, bLevel, bSecond);
                 }
-                double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
-                for (int r = 0; r < rows; ++r)
-                    mix[r] = (1 - t) * dec[aLevel[r]] + t * dec[bLevel[r]];
-                if (!colours) {
-                    double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
-                    for (int r = 0; r < rows; ++r)
-                        mixW[r] = (1 - t) * dec[aSecond[r]] + t * dec[bSecond[r]];
-                }
-                if (!useStore) {
-                    m_source->release(ha);
-                    m_source->release(hb);
-                }
+                // Mixed below, row by row, once the block's rows are at hand.
+                buf.colA[size_t(c)] = aLevel;
+                buf.colB[size_t(c)] = bLevel;
+                buf.colA2[size_t(c)] = aSecond;
+                buf.colB2[size_t(c)] = bSecond;
+                buf.colT[size_t(c)] = t;
+                buf.handles[size_t(2 * c)] = ha;
+                buf.handles[size_t(2 * c + 1)] = hb;
                 if (!colours)
                     continue;
                 if (cells.count() > 0) {
@@ -813,41 +826,75 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
                           buf.blockCount.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount)));
                 buf.blockStripe[size_t(c)] = int((m + cx) / dpr) / 3;
             }
+            // The mixed rows of the block, stored row by row (kBlock columns
+            // a row), so that the pixels of an image row read their values
+            // side by side.
+            for (int r = 0; r < rows; ++r) {
+                double* __restrict mix = &buf.mixLevel[size_t(r) * kBlock];
+                for (int c = 0; c < cols; ++c) {
+                    const double t = buf.colT[size_t(c)];
+                    mix[c] = (1 - t) * dec[buf.colA[size_t(c)][r]] + t * dec[buf.colB[size_t(c)][r]];
+                }
+                if (!colours) {
+                    double* __restrict mixW = &buf.mixSecond[size_t(r) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        const double t = buf.colT[size_t(c)];
+                        mixW[c] = (1 - t) * dec[buf.colA2[size_t(c)][r]] + t * dec[buf.colB2[size_t(c)][r]];
+                    }
+                }
+            }
+            if (!useStore) {
+                for (int c = 0; c < 2 * cols; ++c)
+                    m_source->release(buf.handles[size_t(c)]);
+            }
+            if (colours) {
+                // The colour of every pitch row's stripe per column (black
+                // beyond the pitches).
+                for (int pi = 0; pi <= pitchCount; ++pi) {
+                    QRgb* out = &buf.blockColour[size_t(pi) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        if (pi >= pitchCount) {
+                            out[c] = qRgb(0, 0, 0);
+                            continue;
+                        }
+                        const size_t cb = size_t(c) * size_t(pitchCount);
+                        const int cnt = buf.blockCount[cb + size_t(pi)];
+                        out[c] = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch)
+                                                + size_t(buf.blockStripe[size_t(c)] % cnt)];
+                    }
+                }
+            }
             for (int i = 0; i < h; ++i) {
                 const int b = m_rowB[size_t(i)];
                 const double a = m_rowA[size_t(i)];
-                QRgb* line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
-                const int pi = b / 10;
-                for (int c = 0; c < cols; ++c) {
-                    const double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
-                    const double z = (1 - a) * mix[b] + a * mix[b - 1];
-                    const int alpha = qBound(0, int(z * k), 255);
-                    int red;
-                    int green;
-                    int blue;
-                    if (!colours) {
-                        const double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
-                        const double wv = (1 - a) * mixW[b] + a * mixW[b - 1];
+                QRgb* __restrict line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
+                const double* __restrict z0 = &buf.mixLevel[size_t(b) * kBlock];
+                const double* __restrict z1 = &buf.mixLevel[size_t(b - 1) * kBlock];
+                if (!colours) {
+                    const double* __restrict w0 = &buf.mixSecond[size_t(b) * kBlock];
+                    const double* __restrict w1 = &buf.mixSecond[size_t(b - 1) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        const double z = (1 - a) * z0[c] + a * z1[c];
+                        const int alpha = qBound(0, int(z * k), 255);
+                        const double wv = (1 - a) * w0[c] + a * w1[c];
                         const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
-                        red = int(hv * alpha * br);
-                        green = int(hv * alpha * bg);
-                        blue = int(hv * alpha * bb);
-                    } else {
-                        QRgb col = qRgb(0, 0, 0);
-                        if (pi < pitchCount) {
-                            const size_t cb = size_t(c) * size_t(pitchCount);
-                            const int cnt = buf.blockCount[cb + size_t(pi)];
-                            col = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch)
-                                                 + size_t(buf.blockStripe[size_t(c)] % cnt)];
-                        }
-                        red = int(alpha * (qRed(col) / 255.0));
-                        green = int(alpha * (qGreen(col) / 255.0));
-                        blue = int(alpha * (qBlue(col) / 255.0));
+                        const int red = qBound(0, int(hv * alpha * br), alpha);
+                        const int green = qBound(0, int(hv * alpha * bg), alpha);
+                        const int blue = qBound(0, int(hv * alpha * bb), alpha);
+                        line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
                     }
-                    red = qBound(0, red, alpha);
-                    green = qBound(0, green, alpha);
-                    blue = qBound(0, blue, alpha);
-                    line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+                } else {
+                    const int pi = std::min(b / 10, pitchCount);
+                    const QRgb* __restrict colour = &buf.blockColour[size_t(pi) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        const double z = (1 - a) * z0[c] + a * z1[c];
+                        const int alpha = qBound(0, int(z * k), 255);
+                        const QRgb col = colour[c];
+                        const int red = qBound(0, int(alpha * (qRed(col) / 255.0)), alpha);
+                        const int green = qBound(0, int(alpha * (qGreen(col) / 255.0)), alpha);
+                        const int blue = qBound(0, int(alpha * (qBlue(col) / 255.0)), alpha);
+                        line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+                    }
                 }
             }
         }
