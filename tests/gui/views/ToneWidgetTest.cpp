@@ -4,6 +4,8 @@
 #include "ViewTestDoc.h"
 
 #include "codes/ValueCodes.h"
+#include "edit/RecogEditor.h"
+#include "spinner/WaitingSpinnerWidget.h"
 #include "recog/OnsetValues2.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "views/ToneWidget.h"
@@ -544,4 +546,123 @@ TEST(ToneCarpet, ResearchSegmentCellsOverTheCarpet)
     QApplication::processEvents();
     const int y = int(std::lround(view->pitchToY(60.0)));
     EXPECT_EQ(view->toneWidget()->grab().toImage().pixel(int(std::lround(view->timeToPix(3.5, true))), y), white);
+}
+
+TEST(ToneCarpet, WaitSpinnerTurnsWhileTheRecalculationRuns)
+{
+    Fixture f;
+    VezEdaviv::WaitingSpinnerWidget* spinner = f.carpet->spinner();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isSpinning());
+    EXPECT_FALSE(spinner->isVisible());
+    emit f.doc->editor()->si_finishingChanged(true);
+    EXPECT_TRUE(spinner->isSpinning());
+    EXPECT_TRUE(spinner->isVisible());
+    // Centred on the carpet; the carpet stays usable.
+    EXPECT_LE((spinner->geometry().center() - f.carpet->rect().center()).manhattanLength(), 2);
+    EXPECT_TRUE(f.carpet->isEnabled());
+    emit f.doc->editor()->si_finishingChanged(false);
+    EXPECT_FALSE(spinner->isSpinning());
+    EXPECT_FALSE(spinner->isVisible());
+}
+
+TEST(ToneCarpet, ResearchGroupsShowTheirOwnersAndPaths)
+{
+    Fixture f;
+    VoiceTable& voices = f.doc->voiceTable();
+    QVector<QColor> colours;
+    for (int v = 0; v < voices.voiceCount(); ++v)
+        colours.append(QColor::fromHsv(120 * v, 255, 200));
+    voices.setColors(colours);
+    const int v0 = voices.ensembleVoiceIndex(0);
+    const int v1 = voices.ensembleVoiceIndex(1);
+    ASSERT_GE(v0, 0);
+    ASSERT_GE(v1, 0);
+    const QColor c0 = voices.voiceColors().value(v0);
+    const QColor c1 = voices.voiceColors().value(v1);
+    ASSERT_NE(c0, c1);
+    RecogViewSettings vs = f.view->viewSettings();
+    vs.showBackgr = false; // the bare pitch grid
+    vs.showTones = false;
+    vs.showBeat = false;
+    f.view->setViewSettings(vs);
+    // One group over pitches 60 .. 62 (white, black, white rows) with two
+    // segments from column 100 to 200 and 200 to 400: after the split the
+    // first ensemble voice owns 60 in both segments and the second 62 in
+    // the second; after the tone-wise assignment the second owns 60 in the
+    // first segment. The first voice's path runs at 60, then 62.
+    f.doc->setKeepResearchData(true);
+    ASSERT_NE(f.doc->researchData(), nullptr);
+    NeuroResearchRecord rec;
+    rec.lowPitch = 60;
+    rec.highPitch = 62;
+    rec.chain = { 0, 1 };
+    rec.segCount = 2;
+    rec.positions = { 100, 200, 400 };
+    rec.splitOwners = { { 0, 0 }, { -1, -1 }, { -1, 1 } };
+    rec.toneOwners = { { 1, 0 }, { -1, -1 }, { -1, 1 } };
+    rec.paths = { { 60, 62 }, {} };
+    f.doc->researchData()->push_back(rec);
+
+    const auto xOf = [&](int sample) { return f.view->timeToPix(f.doc->sampleToTime(sample), true); };
+    const auto pixel = [&](int sample, double pitch) {
+        return f.carpet->grab().toImage().pixel(int(std::lround(xOf(sample))),
+                                                int(std::lround(f.view->pitchToY(pitch) + 0.3 * f.view->semitoneHeight())));
+    };
+    const auto over = [](const QColor& c) {
+        const auto comp = [](int v) { return int(std::lround(v * 75 / 255.0 + 255 * (180 / 255.0))); };
+        return qRgb(comp(c.red()), comp(c.green()), comp(c.blue()));
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb blackKey = QColor(QStringLiteral("#e6e6e6")).rgb();
+    struct Case {
+        const char* what;
+        int corridors;
+        bool paths;
+        int sample;
+        double pitch;
+        QRgb want;
+    };
+    const Case cases[] = {
+        { "off", 0, false, 150, 60.0, white },
+        { "split, first segment", 1, false, 150, 60.0, over(c0) },
+        { "split, second segment", 1, false, 300, 60.0, over(c0) },
+        { "split, no owner", 1, false, 150, 61.0, blackKey },
+        { "split, second voice", 1, false, 300, 62.0, over(c1) },
+        { "split, outside the group", 1, false, 500, 60.0, white },
+        { "tone-wise, first segment", 2, false, 150, 60.0, over(c1) },
+        { "tone-wise, second segment", 2, false, 300, 60.0, over(c0) },
+    };
+    RecogViewForschSettings research = f.view->forschSettings();
+    for (const Case& c : cases) {
+        research.pitchCorridors = c.corridors;
+        research.pitchPathes = c.paths;
+        f.view->setForschSettings(research);
+        const QRgb got = pixel(c.sample, c.pitch);
+        EXPECT_TRUE(near(got, c.want)) << c.what << ": " << QColor(got).name().toStdString() << " instead of "
+                                       << QColor(c.want).name().toStdString();
+    }
+    // The path: a line of width 3 at the centre of 60 in the first segment,
+    // of 62 in the second, joined at the boundary.
+    research.pitchCorridors = 0;
+    research.pitchPathes = true;
+    f.view->setForschSettings(research);
+    const QImage img = f.carpet->grab().toImage();
+    const auto at = [&](double x, double pitch) {
+        return img.pixel(int(std::lround(x)), int(std::floor(f.view->pitchToY(pitch))));
+    };
+    EXPECT_EQ(at(xOf(150), 60.0), c0.rgb());
+    EXPECT_EQ(at(xOf(300), 62.0), c0.rgb());
+    EXPECT_EQ(at(xOf(300), 60.0), white);
+    EXPECT_EQ(img.pixel(int(std::lround(xOf(200))), int(std::lround(f.view->pitchToY(61.0)))), c0.rgb());
+    EXPECT_EQ(at(xOf(500), 62.0), white);
+    // Without research data nothing is drawn.
+    f.doc->setKeepResearchData(false);
+    f.carpet->repaint();
+    EXPECT_EQ(f.carpet->grab().toImage().pixel(int(std::lround(xOf(150))), int(std::floor(f.view->pitchToY(60.0)))),
+              white);
 }
