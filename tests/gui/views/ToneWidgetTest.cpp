@@ -4,6 +4,7 @@
 #include "ViewTestDoc.h"
 
 #include "codes/ValueCodes.h"
+#include "document/research/ResearchCurves.h"
 #include "edit/RecogEditor.h"
 #include "spinner/WaitingSpinnerWidget.h"
 #include "recog/OnsetValues2.h"
@@ -665,4 +666,62 @@ TEST(ToneCarpet, ResearchGroupsShowTheirOwnersAndPaths)
     f.carpet->repaint();
     EXPECT_EQ(f.carpet->grab().toImage().pixel(int(std::lround(xOf(150))), int(std::floor(f.view->pitchToY(60.0)))),
               white);
+}
+
+TEST(ToneCarpet, AccentsOfTheNeuralMethodsAndResearchPoints)
+{
+    Fixture f(5);
+    f.view->setDisplayMode(RecogView::DisplayBeats);
+    RecogViewSettings vs = f.view->viewSettings();
+    vs.showBackgr = false; // the bare pitch grid
+    vs.showBeat = false;
+    vs.tempoCurve = false;
+    vs.musicAccents = true;
+    f.view->setViewSettings(vs);
+    QApplication::processEvents();
+    // The neural result's intensity: its maximum from column 100 to 200,
+    // nothing elsewhere.
+    OnsetValues2& ov = f.doc->onsetValues();
+    ov.intensity.assign(size_t(f.doc->sampleCount()), 0.0f);
+    std::fill(ov.intensity.begin() + 100, ov.intensity.begin() + 200, 2.0f);
+    ov.intensityMax = 2.0f;
+    const QRect client = f.carpet->clientRect();
+    const auto xOf = [&](int sample) {
+        return int(std::lround(f.view->timeToPix(f.doc->sampleToTime(sample), true)));
+    };
+    // A tenth of the height above the bottom: inside the accent curve
+    // (which rises a fifth of the height at the maximum) or not.
+    const int y = client.bottom() - client.height() / 10;
+    const auto greenish = [](QRgb c) { return qGreen(c) > qRed(c) + 50 && qGreen(c) > qBlue(c) + 20; };
+    QImage img = f.carpet->grab().toImage();
+    EXPECT_TRUE(greenish(img.pixel(xOf(150), y))) << QColor(img.pixel(xOf(150), y)).name().toStdString();
+    EXPECT_FALSE(greenish(img.pixel(xOf(300), y)));
+    // Above a fifth of the height nothing.
+    EXPECT_FALSE(greenish(img.pixel(xOf(150), client.bottom() - client.height() / 4)));
+    // Without a maximum there are no accents.
+    ov.intensityMax = 0.0f;
+    f.carpet->repaint();
+    img = f.carpet->grab().toImage();
+    EXPECT_FALSE(greenish(img.pixel(xOf(150), y)));
+
+    // The research points: reference notes at their time and pitch.
+    QVector<MusicDatasetNote> notes(2);
+    notes[0].begin = f.doc->sampleToTime(250);
+    notes[0].pitch = 60;
+    notes[1].begin = f.doc->sampleToTime(350);
+    notes[1].pitch = 64;
+    ResearchCurves::instance().setMarkers(notes);
+    const auto reddish = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120; };
+    const auto pointAt = [&](int sample, double pitch) {
+        return f.carpet->grab().toImage().pixel(xOf(sample), int(std::lround(f.view->pitchToY(pitch))));
+    };
+    EXPECT_FALSE(reddish(pointAt(250, 60.0)));
+    RecogViewForschSettings research = f.view->forschSettings();
+    research.markers = true;
+    f.view->setForschSettings(research);
+    EXPECT_TRUE(reddish(pointAt(250, 60.0)));
+    EXPECT_TRUE(reddish(pointAt(350, 64.0)));
+    EXPECT_FALSE(reddish(pointAt(250, 64.0)));
+    EXPECT_FALSE(reddish(pointAt(350, 60.0)));
+    ResearchCurves::instance().clear();
 }
