@@ -876,6 +876,12 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
                     for (int c = 0; c < cols; ++c) {
                         const double z = (1 - a) * z0[c] + a * z1[c];
                         const int alpha = qBound(0, int(z * k), 255);
+                        // A transparent pixel is 0 whatever its hue: the
+                        // division is spent only on the visible ones.
+                        if (alpha == 0) {
+                            line[c] = 0;
+                            continue;
+                        }
                         const double wv = (1 - a) * w0[c] + a * w1[c];
                         const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
                         const int red = qBound(0, int(hv * alpha * br), alpha);
