@@ -487,37 +487,40 @@ TEST(RecogViewSelection, PitchRangeComesIntoViewOnALowCarpet)
         EXPECT_LE(bottom, carpet->height() - 50.0 + 1.0) << c.what << " bottom " << bottom;
     }
 
-    // A selection made in mode 2 brings the view back to mode 2 from mode 0,
-    // where the beat strip instead of the harmony lane leaves the carpet
-    // another height: the range is made visible on the carpet of mode 2.
-    view->setDisplayMode(RecogView::DisplayBeats);
-    ASSERT_TRUE(viewtest::settleLayout(view.get()));
-    const int beatsHeight = carpet->height();
-    ASSERT_NE(beatsHeight, 190);
-    struct Shift {
-        const char* what;
-        double rowsFromBottom; // the tone's lower edge above the bottom of mode 0's carpet, in rows
-    };
-    for (const Shift& c : { Shift{ "at the margin", 5.0 }, Shift{ "at the edge", 0.5 }, Shift{ "below", -1.5 } }) {
-        view->setDisplayMode(RecogView::DisplayBeats);
+    // A selection made in mode 2 brings the view back to mode 2 from another
+    // mode whose carpet has another height: from mode 0 (the beat strip
+    // instead of the harmony lane) and from mode 3 (neither, a taller
+    // carpet). The range is made visible on the carpet of mode 2.
+    for (int from : { int(RecogView::DisplayBeats), int(RecogView::DisplayAudioTones) }) {
+        view->setDisplayMode(from);
         ASSERT_TRUE(viewtest::settleLayout(view.get()));
-        ASSERT_EQ(carpet->height(), beatsHeight);
-        // Tone 0 (pitch 60) with its lower edge at the given place.
-        const double bottomRowPitch = 59.5 + c.rowsFromBottom;
-        pitch->setX1((doc->maxPitch() + 0.5 - bottomRowPitch) * 10.0 - beatsHeight);
-        QApplication::processEvents();
-        RecogSel sel;
-        sel.setTones({ RecogSelTone{ 0, 0 } });
-        sel.userData = QVariantList{ 2 };
-        view->setSelection(sel, true, RecogView::SelShowPitches);
-        ASSERT_EQ(view->displayMode(), RecogView::DisplayPost) << c.what;
-        ASSERT_TRUE(viewtest::settleLayout(view.get()));
-        EXPECT_TRUE(viewtest::settleScroll(pitch)) << c.what;
-        ASSERT_EQ(carpet->height(), 190);
-        const double top = view->pitchToY(60.5);
-        const double bottom = view->pitchToY(59.5);
-        EXPECT_GE(top, 50.0 - 1.0) << c.what << " top " << top;
-        EXPECT_LE(bottom, carpet->height() - 50.0 + 1.0) << c.what << " bottom " << bottom;
-        view->setSelection(RecogSel(), false);
+        const int fromHeight = carpet->height();
+        ASSERT_NE(fromHeight, 190) << from;
+        struct Shift {
+            const char* what;
+            double rowsFromBottom; // the tone's lower edge above the carpet's bottom, in rows
+        };
+        for (const Shift& c : { Shift{ "at the margin", 5.0 }, Shift{ "at the edge", 0.5 }, Shift{ "below", -1.5 } }) {
+            view->setDisplayMode(from);
+            ASSERT_TRUE(viewtest::settleLayout(view.get()));
+            ASSERT_EQ(carpet->height(), fromHeight);
+            // Tone 0 (pitch 60) with its lower edge at the given place.
+            const double bottomRowPitch = 59.5 + c.rowsFromBottom;
+            pitch->setX1((doc->maxPitch() + 0.5 - bottomRowPitch) * 10.0 - fromHeight);
+            QApplication::processEvents();
+            RecogSel sel;
+            sel.setTones({ RecogSelTone{ 0, 0 } });
+            sel.userData = QVariantList{ 2 };
+            view->setSelection(sel, true, RecogView::SelShowPitches);
+            ASSERT_EQ(view->displayMode(), RecogView::DisplayPost) << c.what;
+            ASSERT_TRUE(viewtest::settleLayout(view.get()));
+            EXPECT_TRUE(viewtest::settleScroll(pitch)) << c.what;
+            ASSERT_EQ(carpet->height(), 190);
+            const double top = view->pitchToY(60.5);
+            const double bottom = view->pitchToY(59.5);
+            EXPECT_LE(bottom, carpet->height() - 50.0 + 1.0) << c.what << " bottom " << bottom << " from mode " << from;
+            EXPECT_GE(top, 50.0 - 1.0) << c.what << " top " << top << " from mode " << from;
+            view->setSelection(RecogSel(), false);
+        }
     }
 }
