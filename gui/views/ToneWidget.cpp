@@ -895,6 +895,10 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
                     for (int c = 0; c < cols; ++c) {
                         const double z = (1 - a) * z0[c] + a * z1[c];
                         const int alpha = qBound(0, int(z * k), 255);
+                        if (alpha == 0) {
+                            line[c] = 0;
+                            continue;
+                        }
                         const QRgb col = colour[c];
                         const int red = qBound(0, int(alpha * (qRed(col) / 255.0)), alpha);
                         const int green = qBound(0, int(alpha * (qGreen(col) / 255.0)), alpha);
