@@ -74,6 +74,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -126,8 +127,18 @@ struct RecogViewBenchScene
     void place(bool full, double startSecond)
     {
         ScrollZoomWidget* time = view->scrollZoomWidget(RecogView::ZoomTime);
+        // The pitch and frequency ranges at least fill the widgets' height
+        // (their bars zoom out beyond them, leaving the widgets' top empty).
+        for (int k : { int(RecogView::ZoomPitch), int(RecogView::ZoomFrq) }) {
+            ScrollZoomWidget* bar = view->scrollZoomWidget(k);
+            const double fit = bar->clientPixels() / std::abs(bar->totalX1() - bar->totalX0());
+            if (bar->zoomF() < fit)
+                view->setZoom(k, fit);
+        }
         if (full) {
-            view->setZoom(RecogView::ZoomTime, time->minZoomF());
+            // The bar zooms out beyond its total: the whole piece just fills
+            // the widget at this zoom.
+            view->setZoom(RecogView::ZoomTime, time->clientPixels() / std::abs(time->totalX1() - time->totalX0()));
             time->setX1(0.0);
         } else {
             view->setZoom(RecogView::ZoomTime, widget()->width() / 400.0); // 400 columns = 4 s

@@ -68,10 +68,10 @@ namespace {
 constexpr double kIntensMin[RecogView::IntensityKindCount] = { 0.1, 0.2, 0.0 };
 constexpr double kIntensMax[RecogView::IntensityKindCount] = { 10000.0, 1.0, 1.0 };
 constexpr const char* kCornerFrames[] = { "harmonyLWidget", "harmonyRWidget", "beatLWidget", "beatRWidget" };
-// How each bar places its total when zoomed out beyond it: the score bar,
-// whose total (the voice layout) is often shorter than its client, keeps it
-// at the start; the other bars never show more than their total.
-constexpr int kOverZoomAlign[RecogView::ZoomKindCount] = { 0, 0, 0, 1 };
+// Where each bar keeps its total when zoomed out beyond it: time and score
+// at the start (the piece's beginning, the top of the voice layout), pitch
+// and frequency at the end, so that the lowest rows stay at the bottom.
+constexpr int kOverZoomAlign[RecogView::ZoomKindCount] = { 1, 2, 2, 1 };
 
 // The score axis spans the voice layout (without the distances above and
 // below the systems) and 20 mm more, as the preview's pages do.

@@ -148,6 +148,8 @@ void RecogView::ensureSelectionVisible(unsigned flags)
     ScrollZoomWidget* pitchBar = m_bars[ZoomPitch];
     double timeTarget = timeBar->x1();
     double pitchTarget = pitchBar->x1();
+    ScrollZoomWidget* scoreBar = m_bars[ZoomScore];
+    double scoreTarget = scoreBar->x1();
     const auto bring = [](ScrollZoomWidget* bar, double from, double to, double& target) {
         double x = target;
         if (bar->ensureVisible(from, to, x, false, 50))
@@ -186,11 +188,37 @@ void RecogView::ensureSelectionVisible(unsigned flags)
         bring(pitchBar, (top - (m_selection.maxTonePitch(d) + 0.5)) * 10.0,
               (top - (m_selection.minTonePitch(d) - 0.5)) * 10.0, pitchTarget);
     }
-    // The score's staff ranges (0x20, 0x40) wait for the score preview.
+    // The score preview: the staves from the first to the last voice asked
+    // for (the layout begins 10 mm below the top of the score axis).
+    const VoiceTable& voices = d.voiceTable();
+    const auto bringStaves = [&](int firstVoice, int lastVoice) {
+        int first = 0;
+        int last = 0;
+        int n = 0;
+        voices.staffOfVoice(firstVoice, first, n);
+        voices.staffOfVoice(lastVoice, last, n);
+        double top = 0.0;
+        double bottom = 0.0;
+        double ignored = 0.0;
+        voices.staffYRange(std::min(first, last), top, ignored, false);
+        voices.staffYRange(std::max(first, last), ignored, bottom, false);
+        bring(scoreBar, (top + 10.0) * kPixelsPerMm, (bottom + 10.0) * kPixelsPerMm, scoreTarget);
+    };
+    if ((flags & SelShowToneStaves) && m_selection.isTones()) {
+        const int low = m_selection.minToneVoice(d);
+        const int high = m_selection.maxToneVoice(d);
+        if (low >= 0 && high >= 0 && high < voices.voiceCount())
+            bringStaves(low, high);
+    }
+    if ((flags & SelShowCursorStaff) && isEditInputActive() && m_selection.anchorVoice >= 0
+        && m_selection.anchorVoice < voices.voiceCount())
+        bringStaves(m_selection.anchorVoice, m_selection.anchorVoice);
     if (timeTarget != timeBar->x1())
         timeBar->scrollToAnimated(timeTarget, 0.5, QEasingCurve::OutQuad);
     if (pitchTarget != pitchBar->x1())
         pitchBar->scrollToAnimated(pitchTarget, 0.5, QEasingCurve::OutQuad);
+    if (scoreTarget != scoreBar->x1())
+        scoreBar->scrollToAnimated(scoreTarget, 0.5, QEasingCurve::OutQuad);
 }
 
 void RecogView::showToneCursorBlink()

@@ -8,6 +8,7 @@
 #include "bars/SoundBar.h"
 #include "codes/ValueCodes.h"
 #include "document/RecogDoc.h"
+#include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
 #include "music/PitchBasics.h"
 #include "recog/OnsetValues2.h"
@@ -15,6 +16,7 @@
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
+#include "spinner/WaitingSpinnerWidget.h"
 #include "views/CarpetColumnStore.h"
 #include "views/ColorLegend.h"
 #include "views/ManagedObj.h"
@@ -138,6 +140,8 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
         // Scrolling moves the carpet, not the legend.
         setScrollChildren(false);
     }
+    // Centred, leaving the carpet usable while it turns.
+    m_spinner = new VezEdaviv::WaitingSpinnerWidget(this, true, false);
     setMouseTracking(true);
     m_objManager = new ObjManager(this);
     Gui* gui = Gui::instance();
@@ -167,6 +171,11 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     connect(m_doc, &AbstractDoc::si_changed, this, &ToneWidget::on_docChanged);
     connect(m_doc, &RecogDoc::si_playCursorChanged, this, &ToneWidget::on_playCursorChanged);
     connect(m_doc, &RecogDoc::si_playStartChanged, this, &ToneWidget::on_playCursorChanged);
+    if (RecogEditor* editor = m_doc->editor()) {
+        connect(editor, &RecogEditor::si_finishingChanged, this, &ToneWidget::on_docFinishingChanged);
+        if (editor->isFinishing())
+            m_spinner->start();
+    }
     connect(view, &RecogView::si_displayModeChanged, this, &ToneWidget::on_displayModeChanged);
     connect(view, &RecogView::si_intensityChanged, this,
             [this](RecogView::IntensityKind kind, double) { on_viewIntensityChanged(kind); });
@@ -185,6 +194,9 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     Kernel* kernel = Kernel::instance();
     if (SoundManager* sound = kernel ? kernel->soundManager() : nullptr)
         connect(sound, &SoundManager::si_soundStateChanged, this, &ToneWidget::on_soundStateChanged);
+    // The note input's state decides the tone cursor and the input octave.
+    if (EditManager* edit = gui ? gui->editManager() : nullptr)
+        connect(edit, &EditManager::si_inputStateChanged, this, &ToneWidget::on_repaint);
     connect(view, &RecogView::si_mouseFadeOpacityChanged, this, [this] {
         const RecogViewSettings s = m_view->viewSettings();
         if (s.showTones && s.onlyOnMouseMove)
@@ -238,6 +250,14 @@ void ToneWidget::on_soundStateChanged()
     releaseTimeElemsHover();
     if (!m_view->isEditInputActive() && m_objManager->hoveredObj() == m_objRhythmTScale)
         clearHover();
+}
+
+void ToneWidget::on_docFinishingChanged(bool running)
+{
+    if (running)
+        m_spinner->start();
+    else
+        m_spinner->stop();
 }
 
 void ToneWidget::releaseTimeElemsHover()
@@ -454,7 +474,7 @@ bool ToneWidget::zoomFactor(double factor)
 void ToneWidget::doScrZUpdate(bool bScroll, int dx, int dy)
 {
     ScrollZoomBackgrWidget::doScrZUpdate(bScroll, dx, dy);
-    if (bScroll && m_legend && m_legend->isVisible()) {
+    if (bScroll && ((m_legend && m_legend->isVisible()) || (m_spinner && m_spinner->isVisible()))) {
         update();
         return;
     }
@@ -623,6 +643,16 @@ struct ToneWidget::CarpetBuffers
     std::vector<int> blockStripe;
     std::vector<QRgb> blockTable;
     std::vector<int> blockCount;
+    // Per pitch and column of a block: the colour of the column's stripe.
+    std::vector<QRgb> blockColour;
+    // Per column of a block: the rows of its two samples (amplitude and
+    // second row), the second's weight and the handles held meanwhile.
+    std::vector<const std::uint8_t*> colA;
+    std::vector<const std::uint8_t*> colB;
+    std::vector<const std::uint8_t*> colA2;
+    std::vector<const std::uint8_t*> colB2;
+    std::vector<double> colT;
+    std::vector<const void*> handles;
 };
 
 QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
@@ -721,8 +751,15 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
         buf.mixLevel.resize(size_t(kBlock) * size_t(rows));
         buf.mixSecond.resize(colours ? 0 : size_t(kBlock) * size_t(rows));
         buf.blockStripe.resize(kBlock);
+        buf.colA.resize(kBlock);
+        buf.colB.resize(kBlock);
+        buf.colA2.resize(kBlock);
+        buf.colB2.resize(kBlock);
+        buf.colT.resize(kBlock);
+        buf.handles.resize(2 * size_t(kBlock));
         buf.blockTable.resize(colours ? size_t(kBlock) * size_t(pitchCount) * size_t(maxPerPitch) : 0);
         buf.blockCount.resize(colours ? size_t(kBlock) * size_t(pitchCount) : 0);
+        buf.blockColour.resize(colours ? size_t(kBlock) * size_t(pitchCount + 1) : 0);
         if (colours) {
             buf.colorCount.assign(size_t(pitchCount), 1);
             buf.colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
@@ -752,18 +789,14 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
                     ha = m_source->take(u, aLevel, aSecond);
                     hb = m_source->take(u + 1, bLevel, bSecond);
                 }
-                double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
-                for (int r = 0; r < rows; ++r)
-                    mix[r] = (1 - t) * dec[aLevel[r]] + t * dec[bLevel[r]];
-                if (!colours) {
-                    double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
-                    for (int r = 0; r < rows; ++r)
-                        mixW[r] = (1 - t) * dec[aSecond[r]] + t * dec[bSecond[r]];
-                }
-                if (!useStore) {
-                    m_source->release(ha);
-                    m_source->release(hb);
-                }
+                // Mixed below, row by row, once the block's rows are at hand.
+                buf.colA[size_t(c)] = aLevel;
+                buf.colB[size_t(c)] = bLevel;
+                buf.colA2[size_t(c)] = aSecond;
+                buf.colB2[size_t(c)] = bSecond;
+                buf.colT[size_t(c)] = t;
+                buf.handles[size_t(2 * c)] = ha;
+                buf.handles[size_t(2 * c + 1)] = hb;
                 if (!colours)
                     continue;
                 if (cells.count() > 0) {
@@ -793,41 +826,85 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
                           buf.blockCount.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount)));
                 buf.blockStripe[size_t(c)] = int((m + cx) / dpr) / 3;
             }
+            // The mixed rows of the block, stored row by row (kBlock columns
+            // a row), so that the pixels of an image row read their values
+            // side by side.
+            for (int r = 0; r < rows; ++r) {
+                double* __restrict mix = &buf.mixLevel[size_t(r) * kBlock];
+                for (int c = 0; c < cols; ++c) {
+                    const double t = buf.colT[size_t(c)];
+                    mix[c] = (1 - t) * dec[buf.colA[size_t(c)][r]] + t * dec[buf.colB[size_t(c)][r]];
+                }
+                if (!colours) {
+                    double* __restrict mixW = &buf.mixSecond[size_t(r) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        const double t = buf.colT[size_t(c)];
+                        mixW[c] = (1 - t) * dec[buf.colA2[size_t(c)][r]] + t * dec[buf.colB2[size_t(c)][r]];
+                    }
+                }
+            }
+            if (!useStore) {
+                for (int c = 0; c < 2 * cols; ++c)
+                    m_source->release(buf.handles[size_t(c)]);
+            }
+            if (colours) {
+                // The colour of every pitch row's stripe per column (black
+                // beyond the pitches).
+                for (int pi = 0; pi <= pitchCount; ++pi) {
+                    QRgb* out = &buf.blockColour[size_t(pi) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        if (pi >= pitchCount) {
+                            out[c] = qRgb(0, 0, 0);
+                            continue;
+                        }
+                        const size_t cb = size_t(c) * size_t(pitchCount);
+                        const int cnt = buf.blockCount[cb + size_t(pi)];
+                        out[c] = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch)
+                                                + size_t(buf.blockStripe[size_t(c)] % cnt)];
+                    }
+                }
+            }
             for (int i = 0; i < h; ++i) {
                 const int b = m_rowB[size_t(i)];
                 const double a = m_rowA[size_t(i)];
-                QRgb* line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
-                const int pi = b / 10;
-                for (int c = 0; c < cols; ++c) {
-                    const double* mix = &buf.mixLevel[size_t(c) * size_t(rows)];
-                    const double z = (1 - a) * mix[b] + a * mix[b - 1];
-                    const int alpha = qBound(0, int(z * k), 255);
-                    int red;
-                    int green;
-                    int blue;
-                    if (!colours) {
-                        const double* mixW = &buf.mixSecond[size_t(c) * size_t(rows)];
-                        const double wv = (1 - a) * mixW[b] + a * mixW[b - 1];
-                        const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
-                        red = int(hv * alpha * br);
-                        green = int(hv * alpha * bg);
-                        blue = int(hv * alpha * bb);
-                    } else {
-                        QRgb col = qRgb(0, 0, 0);
-                        if (pi < pitchCount) {
-                            const size_t cb = size_t(c) * size_t(pitchCount);
-                            const int cnt = buf.blockCount[cb + size_t(pi)];
-                            col = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch)
-                                                 + size_t(buf.blockStripe[size_t(c)] % cnt)];
+                QRgb* __restrict line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
+                const double* __restrict z0 = &buf.mixLevel[size_t(b) * kBlock];
+                const double* __restrict z1 = &buf.mixLevel[size_t(b - 1) * kBlock];
+                if (!colours) {
+                    const double* __restrict w0 = &buf.mixSecond[size_t(b) * kBlock];
+                    const double* __restrict w1 = &buf.mixSecond[size_t(b - 1) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        const double z = (1 - a) * z0[c] + a * z1[c];
+                        const int alpha = qBound(0, int(z * k), 255);
+                        // A transparent pixel is 0 whatever its hue: the
+                        // division is spent only on the visible ones.
+                        if (alpha == 0) {
+                            line[c] = 0;
+                            continue;
                         }
-                        red = int(alpha * (qRed(col) / 255.0));
-                        green = int(alpha * (qGreen(col) / 255.0));
-                        blue = int(alpha * (qBlue(col) / 255.0));
+                        const double wv = (1 - a) * w0[c] + a * w1[c];
+                        const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
+                        const int red = qBound(0, int(hv * alpha * br), alpha);
+                        const int green = qBound(0, int(hv * alpha * bg), alpha);
+                        const int blue = qBound(0, int(hv * alpha * bb), alpha);
+                        line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
                     }
-                    red = qBound(0, red, alpha);
-                    green = qBound(0, green, alpha);
-                    blue = qBound(0, blue, alpha);
-                    line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+                } else {
+                    const int pi = std::min(b / 10, pitchCount);
+                    const QRgb* __restrict colour = &buf.blockColour[size_t(pi) * kBlock];
+                    for (int c = 0; c < cols; ++c) {
+                        const double z = (1 - a) * z0[c] + a * z1[c];
+                        const int alpha = qBound(0, int(z * k), 255);
+                        if (alpha == 0) {
+                            line[c] = 0;
+                            continue;
+                        }
+                        const QRgb col = colour[c];
+                        const int red = qBound(0, int(alpha * (qRed(col) / 255.0)), alpha);
+                        const int green = qBound(0, int(alpha * (qGreen(col) / 255.0)), alpha);
+                        const int blue = qBound(0, int(alpha * (qBlue(col) / 255.0)), alpha);
+                        line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+                    }
                 }
             }
         }
@@ -975,9 +1052,16 @@ void ToneWidget::paintForegr(QPainter* p, const QRect& rect)
         return;
     p->save();
     p->setClipRect(work, Qt::IntersectClip);
-    // Research layers. The pitch corridors and pitch paths need the tone
-    // groups of a research recognition, which no document keeps yet.
-    if (m_view->forschSettings().onsetValues2Segm)
+    // Research layers: the tone groups of a research recognition (their
+    // cells' voices and their pitch paths), then the neural result's cells.
+    const RecogViewForschSettings research = m_view->forschSettings();
+    if (m_doc->researchData() && !m_doc->researchData()->empty()) {
+        if (research.pitchCorridors > 0)
+            paintPitchCorridors(p, work, research.pitchCorridors == 2);
+        if (research.pitchPathes)
+            paintPitchPaths(p, work);
+    }
+    if (research.onsetValues2Segm)
         paintSegmentCells(p, work);
     // The overlays in their order: the selection and input-octave layers of
     // the tone boxes, the overlays themselves with the time markers over the
@@ -1039,6 +1123,103 @@ void ToneWidget::paintSegmentCells(QPainter* p, const QRect& work)
                 c.setAlpha(75);
                 p->fillRect(cell, c);
             }
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintPitchCorridors(QPainter* p, const QRect& work, bool finished)
+{
+    // Every cell (segment x pitch) of a group filled in the colour of the
+    // voice that owns it: after the energy split, or after the tone-wise
+    // assignment for the finished state.
+    const VoiceTable& voices = m_doc->voiceTable();
+    const QVector<QColor>& colours = voices.voiceColors();
+    const double tFrom = m_view->pixToTime(work.left() - 1, true);
+    const double tTo = m_view->pixToTime(work.right() + 2, true);
+    const double pTop = m_view->yToPitch(work.top() - 1) + 1.0;
+    const double pBottom = m_view->yToPitch(work.bottom() + 2) - 1.0;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    for (const NeuroResearchRecord& rec : *m_doc->researchData()) {
+        const std::vector<std::vector<int>>& owners = finished ? rec.toneOwners : rec.splitOwners;
+        const int segments = std::min<int>(rec.segCount, int(rec.positions.size()) - 1);
+        if (rec.highPitch < pBottom || rec.lowPitch > pTop)
+            continue;
+        for (int j = 0; j < segments; ++j) {
+            const double t0 = m_doc->sampleToTime(rec.positions[size_t(j)]);
+            const double t1 = m_doc->sampleToTime(rec.positions[size_t(j) + 1]);
+            if (t1 < tFrom || t0 > tTo)
+                continue;
+            const double x0 = m_view->timeToPix(t0, true);
+            const double x1 = m_view->timeToPix(t1, true);
+            for (int r = 0; r < int(owners.size()); ++r) {
+                const int pitch = rec.lowPitch + r;
+                if (pitch > pTop || pitch < pBottom || j >= int(owners[size_t(r)].size()))
+                    continue;
+                const int owner = owners[size_t(r)][size_t(j)];
+                const int voice = owner < 0 ? -1 : voices.ensembleVoiceIndex(owner);
+                if (voice < 0 || voice >= colours.size())
+                    continue;
+                const double y0 = m_view->pitchToY(pitch + 0.5);
+                const double y1 = m_view->pitchToY(pitch - 0.5);
+                const QRectF cell = QRectF(x0, y0, x1 - x0, y1 - y0).adjusted(1, 1, -1, -1);
+                if (cell.width() <= 0 || cell.height() <= 0)
+                    continue;
+                QColor c = colours.at(voice);
+                c.setAlpha(75);
+                p->fillRect(cell, c);
+            }
+        }
+    }
+    p->restore();
+}
+
+void ToneWidget::paintPitchPaths(QPainter* p, const QRect& work)
+{
+    // Per group and chain position the best pitch path: a line over every
+    // segment at its pitch's centre, the segments joined.
+    const VoiceTable& voices = m_doc->voiceTable();
+    const QVector<QColor>& colours = voices.voiceColors();
+    const double tFrom = m_view->pixToTime(work.left() - 3, true);
+    const double tTo = m_view->pixToTime(work.right() + 4, true);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setBrush(Qt::NoBrush);
+    for (const NeuroResearchRecord& rec : *m_doc->researchData()) {
+        const int segments = std::min<int>(rec.segCount, int(rec.positions.size()) - 1);
+        for (int k = 0; k < int(rec.paths.size()) && k < int(rec.chain.size()); ++k) {
+            const std::vector<int>& track = rec.paths[size_t(k)];
+            const int voice = voices.ensembleVoiceIndex(rec.chain[size_t(k)]);
+            if (track.empty() || voice < 0 || voice >= colours.size())
+                continue;
+            QPainterPath path;
+            bool open = false;
+            const int n = std::min<int>(segments, int(track.size()));
+            for (int j = 0; j < n; ++j) {
+                const double t0 = m_doc->sampleToTime(rec.positions[size_t(j)]);
+                const double t1 = m_doc->sampleToTime(rec.positions[size_t(j) + 1]);
+                const int pitch = track[size_t(j)];
+                if (t1 < tFrom || t0 > tTo || pitch < m_doc->minPitch() || pitch > m_doc->maxPitch()) {
+                    if (open)
+                        p->strokePath(path, QPen(colours.at(voice), 3));
+                    path = QPainterPath();
+                    open = false;
+                    continue;
+                }
+                const double y = m_view->pitchToY(pitch);
+                const QPointF a(m_view->timeToPix(t0, true), y);
+                const QPointF b(m_view->timeToPix(t1, true), y);
+                if (open)
+                    path.lineTo(a);
+                else
+                    path.moveTo(a);
+                path.lineTo(b);
+                open = true;
+            }
+            if (open)
+                p->strokePath(path, QPen(colours.at(voice), 3));
         }
     }
     p->restore();

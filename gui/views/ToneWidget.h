@@ -22,6 +22,9 @@ class ObjToneBlobs;
 class ObjTones;
 class RecogDoc;
 class RecogView;
+namespace VezEdaviv {
+class WaitingSpinnerWidget;
+}
 
 // Where the carpet painting reads its columns: per carpet sample two byte
 // rows (amplitude and second row, one byte per carpet row, 10 rows per
@@ -85,6 +88,8 @@ public:
     ObjTones* objTones() const { return m_objTones; }
     // The colour legend of the instrument classes (top right).
     ColorLegend* colorLegend() const { return m_legend; }
+    // Turns while the document's background recalculation runs.
+    VezEdaviv::WaitingSpinnerWidget* spinner() const { return m_spinner; }
     // The legend's colours from the view's settings, quietly; shown exactly
     // with the coloured background and its legend switched on.
     void updateColLegend();
@@ -133,6 +138,7 @@ private slots:
     void on_playCursorChanged(double dTimeNew, double dTimeOld);
     void on_lightingTimeLineChanged(double dTimeNew, bool bThick, double dTimeOld);
     void on_soundStateChanged();
+    void on_docFinishingChanged(bool running);
     void on_repaint();
     // A colour picked in the legend becomes the view's instrument colour.
     void on_colLegendChanged();
@@ -147,6 +153,10 @@ private:
     void paintRawToneBands(QPainter* p, const QRect& work);
     void paintOnsets(QPainter* p, const QRect& work);
     void paintSegmentCells(QPainter* p, const QRect& work);
+    // The voice owners of the tone groups' cells and the groups' pitch paths
+    // of a research recognition.
+    void paintPitchCorridors(QPainter* p, const QRect& work, bool finished);
+    void paintPitchPaths(QPainter* p, const QRect& work);
 
     RecogDoc* const m_doc;
     RecogView* const m_view;
@@ -158,6 +168,7 @@ private:
     ObjToneBlobs* m_objToneBlobs = nullptr;
     ObjRhythmTScale* m_objRhythmTScale = nullptr;
     ColorLegend* m_legend = nullptr;
+    VezEdaviv::WaitingSpinnerWidget* m_spinner = nullptr;
     RecogViewSettings m_viewSettings;
     SoundSettings m_soundSettings;
     int m_levelIndex = 0;

@@ -4,6 +4,7 @@
 #include "document/RecogDoc.h"
 #include "document/research/ResearchCurves.h"
 #include "edit/RecogEditor.h"
+#include "neural/FeatureMatrix.h"
 #include "edit/RecogOpBeatTabDrag.h"
 #include "managers/DisplayManager.h"
 #include "managers/EditManager.h"
@@ -580,6 +581,10 @@ void ObjBeatElems::paintCarpet(QPainter* p, const QRect& clip)
     const RecogViewForschSettings f = m_view->forschSettings();
     if (f.sampleMeas)
         paintCurve(p, clip, 1);
+    if (f.semitoneSampleData && m_host->objectName() == QLatin1String("toneWidget"))
+        paintSemitoneSeries(p, clip);
+    if (f.markers)
+        paintResearchPoints(p, clip);
     if (mode == RecogView::DisplayBeats && s.tempoCurve && bt.beats.size() > 1)
         paintTempoCurve(p, clip);
 }
@@ -595,16 +600,22 @@ void ObjBeatElems::paintCurve(QPainter* p, const QRect& clip, int which)
     const QVector<double>* research = nullptr;
     double scale = 0.0;
     int count = 0;
+    const std::vector<float>* neural = nullptr;
     if (which == 0) {
-        // The accents come from the tone areas; the neural methods keep no
-        // per-sample accent curve in the document.
-        if (m_doc->recogMethod() >= 4)
-            return;
-        const double reference = areas.areaAmplMax();
+        // The accents: the tone areas' per-sample value, or with the neural
+        // methods the intensity of their result, each against its maximum.
+        double reference = 0.0;
+        if (m_doc->recogMethod() >= 4) {
+            neural = &m_doc->onsetValues().intensity;
+            reference = m_doc->onsetValues().intensityMax;
+            count = int(neural->size());
+        } else {
+            reference = areas.areaAmplMax();
+            count = areas.numSamples();
+        }
         if (!(reference > 0.0))
             return;
         scale = height / reference;
-        count = areas.numSamples();
     } else {
         const RecogViewForschSettings f = m_view->forschSettings();
         if (f.sampleMeasInd < 0 || f.sampleMeasInd >= ResearchCurves::sampleMeasureCount)
@@ -626,7 +637,9 @@ void ObjBeatElems::paintCurve(QPainter* p, const QRect& clip, int which)
         const int sample = m_doc->timeToSample(m_view->pixToTime(x, true));
         double v = 0.0;
         if (sample >= 0 && sample < count)
-            v = research ? research->at(sample) : double(areas.sampleValue(sample));
+            v = research ? research->at(sample)
+                : neural ? double((*neural)[size_t(sample)])
+                         : double(areas.sampleValue(sample));
         m_points[n++] = QPointF(x, baseline - v * scale);
     }
     m_points[n++] = QPointF(x1, baseline);
@@ -638,6 +651,81 @@ void ObjBeatElems::paintCurve(QPainter* p, const QRect& clip, int which)
         p->setBrush(QColor(0x00, 0x00, 0xff, 0x40));
     }
     p->drawPolygon(m_points.data(), n);
+}
+
+namespace {
+
+// The own colour and pen width of each research semitone series.
+struct ObjBeatElemsSeriesStyle
+{
+    QRgb colour;
+    double penWidth;
+};
+constexpr ObjBeatElemsSeriesStyle kSeriesStyles[] = {
+    { 0xffd00000, 1.5 }, { 0xff0050d0, 1.5 }, { 0xff008000, 1.5 }, { 0xffb000b0, 1.5 }, { 0xffd07000, 1.5 },
+    { 0xff008080, 1.0 }, { 0xff600000, 1.0 }, { 0xff000060, 1.0 }, { 0xff606000, 1.0 }, { 0xff404040, 1.0 },
+};
+// The research points: a filled circle of this colour and radius.
+constexpr QRgb kResearchPointColour = 0xc0e00000;
+constexpr double kResearchPointRadius = 3.0;
+
+} // namespace
+
+void ObjBeatElems::paintSemitoneSeries(QPainter* p, const QRect& clip)
+{
+    const RecogViewForschSettings f = m_view->forschSettings();
+    const ResearchCurves& curves = ResearchCurves::instance();
+    const int x0 = clip.left() - 3;
+    const int x1 = clip.right() + 3;
+    // The sample under every x, once.
+    std::vector<int> samples(size_t(x1 - x0 + 1));
+    for (int x = x0; x <= x1; ++x)
+        samples[size_t(x - x0)] = m_doc->timeToSample(m_view->pixToTime(x, true));
+    const double pTop = m_view->yToPitch(clip.top() - 1) + 1.0;
+    const double pBottom = m_view->yToPitch(clip.bottom() + 2) - 1.0;
+    p->setBrush(Qt::NoBrush);
+    const int sets = int(sizeof(kSeriesStyles) / sizeof(kSeriesStyles[0]));
+    for (int i = 0; i < sets; ++i) {
+        const FeatureMatrix* series = f.isSemitoneSampleDataSelected(i) ? curves.semitoneSeries(i) : nullptr;
+        if (!series || series->cols() <= 0)
+            continue;
+        p->setPen(QPen(QColor::fromRgba(kSeriesStyles[i].colour), kSeriesStyles[i].penWidth));
+        for (int row = 0; row < series->rows(); ++row) {
+            const int pitch = series->minPitch() + row;
+            if (pitch > pTop || pitch < pBottom)
+                continue;
+            // From the row's bottom towards its top, never beyond the row.
+            const double yBottom = m_view->pitchToY(pitch - 0.5);
+            const double yTop = m_view->pitchToY(pitch + 0.5);
+            m_points.clear();
+            for (int x = x0; x <= x1; ++x) {
+                const int sample = samples[size_t(x - x0)];
+                const double v = sample >= 0 && sample < series->cols() ? series->value(row, sample) : 0.0;
+                const double y = std::max(yTop, std::min(yBottom, yBottom - f.semitoneSampleDataScale * v));
+                m_points.push_back(QPointF(x + 0.5, y));
+            }
+            p->drawPolyline(m_points.data(), int(m_points.size()));
+        }
+    }
+}
+
+void ObjBeatElems::paintResearchPoints(QPainter* p, const QRect& clip)
+{
+    const ResearchCurves& curves = ResearchCurves::instance();
+    const QVector<double>& times = curves.markers();
+    const QVector<int>& pitches = curves.markerPitches();
+    const bool spectrum = m_view->displayMode() == RecogView::DisplayAudioSpec;
+    const QRectF area = QRectF(clip).adjusted(-kResearchPointRadius - 1, -kResearchPointRadius - 1,
+                                               kResearchPointRadius + 1, kResearchPointRadius + 1);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor::fromRgba(kResearchPointColour));
+    for (int i = 0; i < times.size() && i < pitches.size(); ++i) {
+        const int pitch = pitches.at(i);
+        const double value = spectrum ? m_doc->stdPitch() * std::pow(2.0, (pitch - 69) / 12.0) : double(pitch);
+        const QPointF c(m_view->timeToPix(times.at(i), true), m_view->valueToY(value));
+        if (area.contains(c))
+            p->drawEllipse(c, kResearchPointRadius, kResearchPointRadius);
+    }
 }
 
 void ObjBeatElems::paintTempoCurve(QPainter* p, const QRect& clip)

@@ -98,6 +98,10 @@ private:
     void paintMarker(QPainter* p, int tick, int type) const;
     void paintCurve(QPainter* p, const QRect& clip, int which);
     void paintTempoCurve(QPainter* p, const QRect& clip);
+    // Research layers: the chosen semitone series, each inside its pitch
+    // rows (tone carpet only), and the reference notes as points.
+    void paintSemitoneSeries(QPainter* p, const QRect& clip);
+    void paintResearchPoints(QPainter* p, const QRect& clip);
     void selectMarkers(const QVector<int>& list);
 
     QCursor m_savedCursor;

@@ -40,9 +40,13 @@ void ResearchCurves::setAlignment(const COnsetAlignment& alignment)
 void ResearchCurves::setMarkers(const QVector<MusicDatasetNote>& notes)
 {
     m_markers.clear();
+    m_markerPitches.clear();
     m_markers.reserve(notes.size());
-    for (const MusicDatasetNote& note : notes)
+    m_markerPitches.reserve(notes.size());
+    for (const MusicDatasetNote& note : notes) {
         m_markers.append(note.begin);
+        m_markerPitches.append(note.pitch);
+    }
     emit si_changed();
 }
 
@@ -52,5 +56,6 @@ void ResearchCurves::clear()
     for (QVector<double>& curve : m_sampleMeasures)
         curve.clear();
     m_markers.clear();
+    m_markerPitches.clear();
     emit si_changed();
 }

@@ -19,8 +19,8 @@ class FeatureMatrix;
 // - Sample-measure curves (10): curves 0 and 1 are the layers of the last
 //   onset alignment summed over their rows (reference and recognised
 //   onsets), one value per spectrum sample.
-// - Markers: the begins (seconds) of the current research document's
-//   reference notes.
+// - Markers: the begins (seconds) and pitches of the current research
+//   document's reference notes.
 //
 // Every change emits si_changed.
 class ResearchCurves : public QObject
@@ -44,7 +44,9 @@ public:
     void setAlignment(const COnsetAlignment& alignment);
 
     const QVector<double>& markers() const { return m_markers; }
-    // The notes' begins in their order.
+    // The notes' pitches, in the order of markers().
+    const QVector<int>& markerPitches() const { return m_markerPitches; }
+    // The notes' begins and pitches in their order.
     void setMarkers(const QVector<MusicDatasetNote>& notes);
 
     // Empties every curve, marker and feature matrix.
@@ -59,4 +61,5 @@ private:
     NetInputFeatures m_features;
     QVector<double> m_sampleMeasures[sampleMeasureCount];
     QVector<double> m_markers;
+    QVector<int> m_markerPitches;
 };

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 using beatstrips::StripScene;
 using overlaypaint::PaintItem;
@@ -352,12 +353,16 @@ TEST(BeatStripElems, CarpetDrawsRevealedBeatsAndFittingBarNumbers)
     const Case cases[] = { { 4, 4, 0.0, false }, { 4, 4, 1.0, true }, { 3, 8, 0.0, false }, { 3, 8, 1.0, true } };
     for (const Case& c : cases) {
         StripScene s(c.num, c.den, beatstrips::twoMarkers(), 6000);
-        s.setTimeZoom(c.zoom > 0.0 ? c.zoom : s.view->scrollZoomWidget(RecogView::ZoomTime)->minZoomF());
+        // Full zoom-out: the whole piece just fills the carpet (the bar
+        // zooms out further, leaving the rest of the carpet empty).
+        const ScrollZoomWidget* time = s.view->scrollZoomWidget(RecogView::ZoomTime);
+        const double whole = time->clientPixels() / std::abs(time->totalX1() - time->totalX0());
+        s.setTimeZoom(c.zoom > 0.0 ? c.zoom : whole);
         const QVector<PaintItem> items = paintOf(s.lines(), s.carpet());
         const int texts = countKind(items, PaintItem::Text);
         EXPECT_EQ(texts > 0, c.numbers) << c.num << "/" << c.den << " zoom " << c.zoom << " bar pixels "
                                         << s.lines()->xOf(50 * c.num) - s.lines()->xOf(0) << " min zoom "
-                                        << s.view->scrollZoomWidget(RecogView::ZoomTime)->minZoomF();
+                                        << whole;
         // Every number drawn has its box left of the next bar's line.
         const BeatTable& bt = s.doc->beatTable();
         int boxes = 0;

@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "scrollzoom/ScrollZoomWidget.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +63,12 @@ struct SpecView
         vs.showBackgr = true;
         view->setViewSettings(vs);
         view->setIntensity(RecogView::IntensBackgr, 1.0, false);
+        // The short synthetic spectrum just fills the widget (the time and
+        // frequency bars zoom out beyond their totals).
+        for (int k : { int(RecogView::ZoomTime), int(RecogView::ZoomFrq) }) {
+            ScrollZoomWidget* bar = view->scrollZoomWidget(k);
+            view->setZoom(k, bar->clientPixels() / std::abs(bar->totalX1() - bar->totalX0()));
+        }
         QApplication::processEvents();
     }
 

@@ -73,14 +73,15 @@ TEST(RecogViewAxes, ScoreBarSpansTheVoiceLayoutAndZoomsOutBeyondIt)
     ASSERT_GT(spanPixels(), oneStaff);
     EXPECT_NEAR(score->totalX1() - score->totalX0(), spanPixels(), 1e-9);
 
-    // The score bar zooms out beyond its total (a zoom typed for all axes is
-    // reached on the short layout) and keeps it at the start; the other bars
-    // stop where their whole total is visible.
+    // Every bar zooms out beyond its total (a zoom typed for all axes is
+    // reached on the short layout): time and score keep their total at the
+    // start, pitch and frequency at the end, where the lowest pitches and
+    // frequencies are.
     struct Case {
         int kind;
-        bool beyond;
+        bool atStart;
     };
-    const Case cases[] = { { RecogView::ZoomTime, false },
+    const Case cases[] = { { RecogView::ZoomTime, true },
                            { RecogView::ZoomPitch, false },
                            { RecogView::ZoomFrq, false },
                            { RecogView::ZoomScore, true } };
@@ -90,14 +91,28 @@ TEST(RecogViewAxes, ScoreBarSpansTheVoiceLayoutAndZoomsOutBeyondIt)
         const double zoom = 0.001;
         ASSERT_LT(zoom * std::abs(bar->totalX1() - bar->totalX0()), 50.0) << c.kind;
         view->setZoom(c.kind, zoom);
-        EXPECT_DOUBLE_EQ(bar->x1(), bar->totalX0()) << c.kind;
-        if (c.beyond) {
-            EXPECT_NEAR(view->zoomFactorOf(c.kind), zoom, 1e-9) << c.kind;
+        EXPECT_NEAR(view->zoomFactorOf(c.kind), zoom, 1e-9) << c.kind;
+        if (c.atStart) {
+            EXPECT_DOUBLE_EQ(bar->x1(), bar->totalX0()) << c.kind;
+            EXPECT_GT(bar->x2(), bar->totalX1()) << c.kind;
         } else {
-            EXPECT_GT(view->zoomFactorOf(c.kind), zoom) << c.kind;
             EXPECT_DOUBLE_EQ(bar->x2(), bar->totalX1()) << c.kind;
+            EXPECT_LT(bar->x1(), bar->totalX0()) << c.kind;
         }
     }
+    // Zoomed out so, the carpet's content sits at the bottom left of the
+    // widget: the lowest pitch's row ends at the widget's bottom edge.
+    ToneWidget* carpet = view->toneWidget();
+    view->setZoom(RecogView::ZoomPitch, 0.5 * carpet->height() / (10.0 * doc->pitchCount()));
+    view->setZoom(RecogView::ZoomTime, 0.5 * carpet->width() / double(doc->sampleCount()));
+    QApplication::processEvents();
+    const QRect client = carpet->clientRect();
+    EXPECT_EQ(client.left(), 0);
+    EXPECT_EQ(client.bottom(), carpet->height() - 1);
+    EXPECT_NEAR(client.height(), carpet->height() / 2.0, 1.0);
+    EXPECT_NEAR(client.width(), carpet->width() / 2.0, 1.0);
+    EXPECT_NEAR(view->pitchToY(doc->minPitch() - 0.5), carpet->height(), 1.0);
+    EXPECT_NEAR(view->timeToPix(0.0, true), 0.0, 1e-9);
 }
 
 TEST(RecogViewAxes, ZoomLevels)

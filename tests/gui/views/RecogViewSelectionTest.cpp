@@ -445,3 +445,82 @@ TEST(ToneStripes, SamplePlacementHasItsOwnStripes)
         }
     }
 }
+
+TEST(RecogViewSelection, PitchRangeComesIntoViewOnALowCarpet)
+{
+    // A carpet 190 pixels high: a tone just below or above its edge is
+    // scrolled into view with the 50-pixel margin by the pitch flag alone.
+    auto doc = makeDoc(QStringLiteral("staves treble:2\nvoice 0: 60@0-1/4 72@1/4-1/2 48@1/2-1\n"));
+    auto view = makeView(doc.get(), QSize(700, 400));
+    ToneWidget* carpet = view->toneWidget();
+    // The rows of the view share a height change: settle in a few steps.
+    for (int i = 0; i < 5 && carpet->height() != 190; ++i) {
+        view->resize(view->width(), view->height() + 190 - carpet->height());
+        ASSERT_TRUE(viewtest::settleLayout(view.get()));
+    }
+    ASSERT_EQ(carpet->height(), 190);
+    ScrollZoomWidget* pitch = view->scrollZoomWidget(RecogView::ZoomPitch);
+    EXPECT_EQ(pitch->clientPixels(), carpet->height());
+    view->setZoom(RecogView::ZoomPitch, 1.0); // 10 pixels a semitone
+    struct Case {
+        const char* what;
+        int tone;         // index in voice 0
+        double topPitch;  // pitch row at the carpet's top edge before
+    };
+    // The carpet shows 19 rows from the top pitch down: each tone starts
+    // out of view or cut by an edge, below or above.
+    const Case cases[] = { { "60 just below", 0, 79.5 }, { "60 half below", 0, 78.95 },
+                           { "48 just below", 2, 67.5 },  { "72 just above", 1, 71.4 },
+                           { "72 half above", 1, 72.0 } };
+    for (const Case& c : cases) {
+        view->setSelection(RecogSel(), false);
+        pitch->setX1((doc->maxPitch() + 0.5 - c.topPitch) * 10.0);
+        QApplication::processEvents();
+        RecogSel sel;
+        sel.setTones({ RecogSelTone{ 0, c.tone } });
+        view->setSelection(sel, true, RecogView::SelShowPitches);
+        EXPECT_TRUE(viewtest::settleScroll(pitch)) << c.what;
+        const int p = doc->result().tones.at(0).at(c.tone).pitch;
+        const double top = view->pitchToY(p + 0.5);
+        const double bottom = view->pitchToY(p - 0.5);
+        EXPECT_GE(top, 50.0 - 1.0) << c.what << " top " << top;
+        EXPECT_LE(bottom, carpet->height() - 50.0 + 1.0) << c.what << " bottom " << bottom;
+    }
+
+    // A selection made in mode 2 brings the view back to mode 2 from another
+    // mode whose carpet has another height: from mode 0 (the beat strip
+    // instead of the harmony lane) and from mode 3 (neither, a taller
+    // carpet). The range is made visible on the carpet of mode 2.
+    for (int from : { int(RecogView::DisplayBeats), int(RecogView::DisplayAudioTones) }) {
+        view->setDisplayMode(from);
+        ASSERT_TRUE(viewtest::settleLayout(view.get()));
+        const int fromHeight = carpet->height();
+        ASSERT_NE(fromHeight, 190) << from;
+        struct Shift {
+            const char* what;
+            double rowsFromBottom; // the tone's lower edge above the carpet's bottom, in rows
+        };
+        for (const Shift& c : { Shift{ "at the margin", 5.0 }, Shift{ "at the edge", 0.5 }, Shift{ "below", -1.5 } }) {
+            view->setDisplayMode(from);
+            ASSERT_TRUE(viewtest::settleLayout(view.get()));
+            ASSERT_EQ(carpet->height(), fromHeight);
+            // Tone 0 (pitch 60) with its lower edge at the given place.
+            const double bottomRowPitch = 59.5 + c.rowsFromBottom;
+            pitch->setX1((doc->maxPitch() + 0.5 - bottomRowPitch) * 10.0 - fromHeight);
+            QApplication::processEvents();
+            RecogSel sel;
+            sel.setTones({ RecogSelTone{ 0, 0 } });
+            sel.userData = QVariantList{ 2 };
+            view->setSelection(sel, true, RecogView::SelShowPitches);
+            ASSERT_EQ(view->displayMode(), RecogView::DisplayPost) << c.what;
+            ASSERT_TRUE(viewtest::settleLayout(view.get()));
+            EXPECT_TRUE(viewtest::settleScroll(pitch)) << c.what;
+            ASSERT_EQ(carpet->height(), 190);
+            const double top = view->pitchToY(60.5);
+            const double bottom = view->pitchToY(59.5);
+            EXPECT_LE(bottom, carpet->height() - 50.0 + 1.0) << c.what << " bottom " << bottom << " from mode " << from;
+            EXPECT_GE(top, 50.0 - 1.0) << c.what << " top " << top << " from mode " << from;
+            view->setSelection(RecogSel(), false);
+        }
+    }
+}

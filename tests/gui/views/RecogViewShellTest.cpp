@@ -1,11 +1,14 @@
 // The view within the program's shell: the assistant (wizard) mode coming
 // and going, the layout change of the tempo curve keeping the time end, and
-// the view of a sound document.
+// the view of a sound document, the score strip following the selection and
+// the carpet following the note input.
 
 #include "ViewTestDoc.h"
 
 #include "app/Kernel.h"
 #include "bars/TitleWidget.h"
+#include "managers/EditManager.h"
+#include "score/ScoreWidget.h"
 #include "document/SoundDoc.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/Gui.h"
@@ -13,6 +16,8 @@
 
 #include <QLabel>
 #include <QSettings>
+
+#include "Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +143,110 @@ TEST(RecogViewShell, SoundDocumentsGetTheBareView)
     auto recogView = viewtest::makeView(recog.get(), QSize(600, 400), false);
     view->setGuiData(recogView->guiData());
     EXPECT_FALSE(view->guiData().isValid());
+}
+
+TEST(RecogViewShell, ScoreStripScrollsToTheSelectedStaves)
+{
+    ShellScene shell;
+    shell.gui->setWizardMode(false);
+    // Three staves; the score axis zoomed so that about one staff shows.
+    auto doc = viewtest::makeDoc(QStringLiteral("staves treble treble bass\n"
+                                      "voice 0: 72@0-1/4 74@1/4-1/2\n"
+                                      "voice 1: 64@0-1/2\n"
+                                      "voice 2: 48@0-1/4 43@1/4-1/2\n"));
+    auto view = viewtest::makeView(doc.get(), QSize(700, 1000));
+    ScrollZoomWidget* score = view->scrollZoomWidget(RecogView::ZoomScore);
+    ASSERT_NE(view->findChild<ScoreWidget*>(), nullptr); // the score preview is bound to the axis
+    const VoiceTable& voices = doc->voiceTable();
+    ASSERT_EQ(voices.voiceCount(), 3);
+    const auto staffRange = [&](int voice, double& from, double& to) {
+        int staff = 0;
+        int n = 0;
+        voices.staffOfVoice(voice, staff, n);
+        double top = 0.0;
+        double bottom = 0.0;
+        voices.staffYRange(staff, top, bottom, false);
+        from = (top + 10.0) * RecogView::kPixelsPerMm;
+        to = (bottom + 10.0) * RecogView::kPixelsPerMm;
+    };
+    double lastFrom = 0.0;
+    double lastTo = 0.0;
+    staffRange(2, lastFrom, lastTo);
+    double firstFrom = 0.0;
+    double firstTo = 0.0;
+    staffRange(0, firstFrom, firstTo);
+    // Room for a staff and the margins of 50 pixels, not for all three
+    // staves.
+    const int pixels = score->clientPixels();
+    ASSERT_GT(pixels, 150);
+    view->setZoom(RecogView::ZoomScore, (pixels - 120.0) / (lastTo - lastFrom));
+    const double z = score->zoomF();
+    ASSERT_LT(pixels / z, lastTo - firstFrom);
+    const double margin = 50.0 / z;
+    const auto shows = [&](double from, double to) {
+        return from - margin >= score->x1() - 1e-6 && to + margin <= score->x2() + 1e-6;
+    };
+    struct Case {
+        const char* what;
+        unsigned flags;
+        RecogSel sel;
+        int voice; // whose staff must come into view
+        bool scrolls;
+    };
+    RecogSel lowTones;
+    lowTones.setTones({ RecogSelTone{ 2, 1 } });
+    RecogSel highTone;
+    highTone.setTones({ RecogSelTone{ 0, 0 } });
+    RecogSel cursorLow;
+    cursorLow.anchorVoice = 2;
+    cursorLow.position = CFraction(1, 4);
+    const Case cases[] = {
+        { "tones of the lowest voice", RecogView::SelShowToneStaves, lowTones, 2, true },
+        { "tones of the highest voice", RecogView::SelShowToneStaves, highTone, 0, true },
+        { "the cursor voice", RecogView::SelShowCursorStaff, cursorLow, 2, true },
+        { "without the flag", RecogView::SelShowPitches, lowTones, 2, false },
+    };
+    for (const Case& c : cases) {
+        view->setSelection(RecogSel(), false);
+        score->setX1(c.voice == 0 ? score->totalX1() - (score->x2() - score->x1()) : 0.0);
+        QApplication::processEvents();
+        double from = 0.0;
+        double to = 0.0;
+        staffRange(c.voice, from, to);
+        ASSERT_FALSE(shows(from, to)) << c.what;
+        view->setSelection(c.sel, true, c.flags);
+        EXPECT_TRUE(viewtest::settleScroll(score)) << c.what;
+        EXPECT_EQ(shows(from, to), c.scrolls) << c.what << ": " << score->x1() << " .. " << score->x2() << " for "
+                                              << from << " .. " << to;
+    }
+}
+
+TEST(RecogViewShell, CarpetRepaintsWhenTheNoteInputChanges)
+{
+    ShellScene shell;
+    shell.gui->setWizardMode(false);
+    auto doc = viewtest::makeDoc();
+    auto view = viewtest::makeView(doc.get(), QSize(760, 500));
+    ToneWidget* carpet = view->toneWidget();
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    carpet->installEventFilter(&counter);
+    QApplication::processEvents();
+    counter.paints = 0;
+    QApplication::processEvents();
+    ASSERT_EQ(counter.paints, 0); // nothing else repaints it meanwhile
+    EditManager* edit = shell.gui->editManager();
+    ASSERT_NE(edit, nullptr);
+    EditInputState state = edit->inputState();
+    state.alteration = state.alteration == 1 ? -1 : 1;
+    edit->setInputState(state);
+    ONDIVO_EXPECT_WAIT_TRUE(counter.paints > 0, 5000);
+    carpet->removeEventFilter(&counter);
 }

@@ -4,6 +4,9 @@
 #include "ViewTestDoc.h"
 
 #include "codes/ValueCodes.h"
+#include "document/research/ResearchCurves.h"
+#include "edit/RecogEditor.h"
+#include "spinner/WaitingSpinnerWidget.h"
 #include "recog/OnsetValues2.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "views/ToneWidget.h"
@@ -152,6 +155,14 @@ struct Fixture
     }
 };
 
+// The zoom at which a bar's whole total just fills its client. The bars
+// zoom out beyond it (their total then sits at one end), so their smallest
+// zoom is no longer that of the whole piece.
+double fitZoom(const ScrollZoomWidget* bar)
+{
+    return bar->clientPixels() / std::abs(bar->totalX1() - bar->totalX0());
+}
+
 int rowOfPitch(const Fixture& f, double pitch, const QRect& work, qreal dpr)
 {
     return int(std::lround((f.view->pitchToY(pitch) - work.top()) * dpr));
@@ -209,7 +220,7 @@ TEST(ToneCarpet, EdgesIntensityAndNegativeAmplitudes)
     // The whole content inside the widget: the last column and the bottom
     // row clamp to the last pair of samples and rows with weight 0.99.
     for (int k = 0; k < RecogView::ZoomKindCount; ++k)
-        f.view->setZoom(k, f.view->scrollZoomWidget(k)->minZoomF());
+        f.view->setZoom(k, fitZoom(f.view->scrollZoomWidget(k)));
     QApplication::processEvents();
     const QRect work = f.carpet->clientRect();
     ASSERT_LE(f.carpet->xTotal(), work.width());
@@ -461,7 +472,7 @@ TEST(ToneCarpet, WideSpansReuseTheirColumns)
         RecogViewSettings vs = f.view->viewSettings();
         vs.backgrColors = c.colours;
         f.view->setViewSettings(vs);
-        f.view->setZoom(RecogView::ZoomTime, time->minZoomF()); // the whole carpet in view
+        f.view->setZoom(RecogView::ZoomTime, fitZoom(time)); // the whole carpet in view
         // The source holds all: its columns are read directly.
         f.source->span = kSamples + 2;
         const QImage direct = f.carpet->carpetImage(rect, c.dpr).copy();
@@ -480,7 +491,7 @@ TEST(ToneCarpet, WideSpansReuseTheirColumns)
         EXPECT_EQ(f.source->taken.load(), kSamples);
         EXPECT_EQ(f.source->released.load(), f.source->taken.load());
         // Zoomed in on the first half: samples the store holds, none read.
-        f.view->setZoom(RecogView::ZoomTime, time->minZoomF() * 2.0);
+        f.view->setZoom(RecogView::ZoomTime, fitZoom(time) * 2.0);
         time->setX1(0.0);
         QApplication::processEvents();
         const QImage half = f.carpet->carpetImage(rect, c.dpr).copy();
@@ -536,4 +547,181 @@ TEST(ToneCarpet, ResearchSegmentCellsOverTheCarpet)
     QApplication::processEvents();
     const int y = int(std::lround(view->pitchToY(60.0)));
     EXPECT_EQ(view->toneWidget()->grab().toImage().pixel(int(std::lround(view->timeToPix(3.5, true))), y), white);
+}
+
+TEST(ToneCarpet, WaitSpinnerTurnsWhileTheRecalculationRuns)
+{
+    Fixture f;
+    VezEdaviv::WaitingSpinnerWidget* spinner = f.carpet->spinner();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isSpinning());
+    EXPECT_FALSE(spinner->isVisible());
+    emit f.doc->editor()->si_finishingChanged(true);
+    EXPECT_TRUE(spinner->isSpinning());
+    EXPECT_TRUE(spinner->isVisible());
+    // Centred on the carpet; the carpet stays usable.
+    EXPECT_LE((spinner->geometry().center() - f.carpet->rect().center()).manhattanLength(), 2);
+    EXPECT_TRUE(f.carpet->isEnabled());
+    emit f.doc->editor()->si_finishingChanged(false);
+    EXPECT_FALSE(spinner->isSpinning());
+    EXPECT_FALSE(spinner->isVisible());
+}
+
+TEST(ToneCarpet, ResearchGroupsShowTheirOwnersAndPaths)
+{
+    Fixture f;
+    VoiceTable& voices = f.doc->voiceTable();
+    QVector<QColor> colours;
+    for (int v = 0; v < voices.voiceCount(); ++v)
+        colours.append(QColor::fromHsv(120 * v, 255, 200));
+    voices.setColors(colours);
+    const int v0 = voices.ensembleVoiceIndex(0);
+    const int v1 = voices.ensembleVoiceIndex(1);
+    ASSERT_GE(v0, 0);
+    ASSERT_GE(v1, 0);
+    const QColor c0 = voices.voiceColors().value(v0);
+    const QColor c1 = voices.voiceColors().value(v1);
+    ASSERT_NE(c0, c1);
+    RecogViewSettings vs = f.view->viewSettings();
+    vs.showBackgr = false; // the bare pitch grid
+    vs.showTones = false;
+    vs.showBeat = false;
+    f.view->setViewSettings(vs);
+    // One group over pitches 60 .. 62 (white, black, white rows) with two
+    // segments from column 100 to 200 and 200 to 400: after the split the
+    // first ensemble voice owns 60 in both segments and the second 62 in
+    // the second; after the tone-wise assignment the second owns 60 in the
+    // first segment. The first voice's path runs at 60, then 62.
+    f.doc->setKeepResearchData(true);
+    ASSERT_NE(f.doc->researchData(), nullptr);
+    NeuroResearchRecord rec;
+    rec.lowPitch = 60;
+    rec.highPitch = 62;
+    rec.chain = { 0, 1 };
+    rec.segCount = 2;
+    rec.positions = { 100, 200, 400 };
+    rec.splitOwners = { { 0, 0 }, { -1, -1 }, { -1, 1 } };
+    rec.toneOwners = { { 1, 0 }, { -1, -1 }, { -1, 1 } };
+    rec.paths = { { 60, 62 }, {} };
+    f.doc->researchData()->push_back(rec);
+
+    const auto xOf = [&](int sample) { return f.view->timeToPix(f.doc->sampleToTime(sample), true); };
+    const auto pixel = [&](int sample, double pitch) {
+        return f.carpet->grab().toImage().pixel(int(std::lround(xOf(sample))),
+                                                int(std::lround(f.view->pitchToY(pitch) + 0.3 * f.view->semitoneHeight())));
+    };
+    const auto over = [](const QColor& c) {
+        const auto comp = [](int v) { return int(std::lround(v * 75 / 255.0 + 255 * (180 / 255.0))); };
+        return qRgb(comp(c.red()), comp(c.green()), comp(c.blue()));
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb blackKey = QColor(QStringLiteral("#e6e6e6")).rgb();
+    struct Case {
+        const char* what;
+        int corridors;
+        bool paths;
+        int sample;
+        double pitch;
+        QRgb want;
+    };
+    const Case cases[] = {
+        { "off", 0, false, 150, 60.0, white },
+        { "split, first segment", 1, false, 150, 60.0, over(c0) },
+        { "split, second segment", 1, false, 300, 60.0, over(c0) },
+        { "split, no owner", 1, false, 150, 61.0, blackKey },
+        { "split, second voice", 1, false, 300, 62.0, over(c1) },
+        { "split, outside the group", 1, false, 500, 60.0, white },
+        { "tone-wise, first segment", 2, false, 150, 60.0, over(c1) },
+        { "tone-wise, second segment", 2, false, 300, 60.0, over(c0) },
+    };
+    RecogViewForschSettings research = f.view->forschSettings();
+    for (const Case& c : cases) {
+        research.pitchCorridors = c.corridors;
+        research.pitchPathes = c.paths;
+        f.view->setForschSettings(research);
+        const QRgb got = pixel(c.sample, c.pitch);
+        EXPECT_TRUE(near(got, c.want)) << c.what << ": " << QColor(got).name().toStdString() << " instead of "
+                                       << QColor(c.want).name().toStdString();
+    }
+    // The path: a line of width 3 at the centre of 60 in the first segment,
+    // of 62 in the second, joined at the boundary.
+    research.pitchCorridors = 0;
+    research.pitchPathes = true;
+    f.view->setForschSettings(research);
+    const QImage img = f.carpet->grab().toImage();
+    const auto at = [&](double x, double pitch) {
+        return img.pixel(int(std::lround(x)), int(std::floor(f.view->pitchToY(pitch))));
+    };
+    EXPECT_EQ(at(xOf(150), 60.0), c0.rgb());
+    EXPECT_EQ(at(xOf(300), 62.0), c0.rgb());
+    EXPECT_EQ(at(xOf(300), 60.0), white);
+    EXPECT_EQ(img.pixel(int(std::lround(xOf(200))), int(std::lround(f.view->pitchToY(61.0)))), c0.rgb());
+    EXPECT_EQ(at(xOf(500), 62.0), white);
+    // Without research data nothing is drawn.
+    f.doc->setKeepResearchData(false);
+    f.carpet->repaint();
+    EXPECT_EQ(f.carpet->grab().toImage().pixel(int(std::lround(xOf(150))), int(std::floor(f.view->pitchToY(60.0)))),
+              white);
+}
+
+TEST(ToneCarpet, AccentsOfTheNeuralMethodsAndResearchPoints)
+{
+    Fixture f(5);
+    f.view->setDisplayMode(RecogView::DisplayBeats);
+    RecogViewSettings vs = f.view->viewSettings();
+    vs.showBackgr = false; // the bare pitch grid
+    vs.showBeat = false;
+    vs.tempoCurve = false;
+    vs.musicAccents = true;
+    f.view->setViewSettings(vs);
+    QApplication::processEvents();
+    // The neural result's intensity: its maximum from column 100 to 200,
+    // nothing elsewhere.
+    OnsetValues2& ov = f.doc->onsetValues();
+    ov.intensity.assign(size_t(f.doc->sampleCount()), 0.0f);
+    std::fill(ov.intensity.begin() + 100, ov.intensity.begin() + 200, 2.0f);
+    ov.intensityMax = 2.0f;
+    const QRect client = f.carpet->clientRect();
+    const auto xOf = [&](int sample) {
+        return int(std::lround(f.view->timeToPix(f.doc->sampleToTime(sample), true)));
+    };
+    // A tenth of the height above the bottom: inside the accent curve
+    // (which rises a fifth of the height at the maximum) or not.
+    const int y = client.bottom() - client.height() / 10;
+    const auto greenish = [](QRgb c) { return qGreen(c) > qRed(c) + 50 && qGreen(c) > qBlue(c) + 20; };
+    QImage img = f.carpet->grab().toImage();
+    EXPECT_TRUE(greenish(img.pixel(xOf(150), y))) << QColor(img.pixel(xOf(150), y)).name().toStdString();
+    EXPECT_FALSE(greenish(img.pixel(xOf(300), y)));
+    // Above a fifth of the height nothing.
+    EXPECT_FALSE(greenish(img.pixel(xOf(150), client.bottom() - client.height() / 4)));
+    // Without a maximum there are no accents.
+    ov.intensityMax = 0.0f;
+    f.carpet->repaint();
+    img = f.carpet->grab().toImage();
+    EXPECT_FALSE(greenish(img.pixel(xOf(150), y)));
+
+    // The research points: reference notes at their time and pitch.
+    QVector<MusicDatasetNote> notes(2);
+    notes[0].begin = f.doc->sampleToTime(250);
+    notes[0].pitch = 60;
+    notes[1].begin = f.doc->sampleToTime(350);
+    notes[1].pitch = 64;
+    ResearchCurves::instance().setMarkers(notes);
+    const auto reddish = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120; };
+    const auto pointAt = [&](int sample, double pitch) {
+        return f.carpet->grab().toImage().pixel(xOf(sample), int(std::lround(f.view->pitchToY(pitch))));
+    };
+    EXPECT_FALSE(reddish(pointAt(250, 60.0)));
+    RecogViewForschSettings research = f.view->forschSettings();
+    research.markers = true;
+    f.view->setForschSettings(research);
+    EXPECT_TRUE(reddish(pointAt(250, 60.0)));
+    EXPECT_TRUE(reddish(pointAt(350, 64.0)));
+    EXPECT_FALSE(reddish(pointAt(250, 64.0)));
+    EXPECT_FALSE(reddish(pointAt(350, 60.0)));
+    ResearchCurves::instance().clear();
 }
