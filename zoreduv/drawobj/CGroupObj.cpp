@@ -206,6 +206,17 @@ void CGroupObj::MoveBy(const QPoint& sceneOffset)
         m->MoveBy(sceneOffset);
 }
 
+void CGroupObj::RestoreGeometry(const DrawObj& start)
+{
+    const auto* s = dynamic_cast<const CGroupObj*>(&start);
+    if (!s || s->members.size() != members.size())
+        return;
+    for (int i = 0; i < members.size(); ++i) {
+        if (members.at(i) && s->members.at(i))
+            members.at(i)->RestoreGeometry(*s->members.at(i));
+    }
+}
+
 bool CGroupObj::Ungroup()
 {
     return owner && owner->UngroupDrawObj(this);

@@ -29,6 +29,7 @@ public:
     bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     bool IsGroup() const override { return true; }
     bool Ungroup() override;
     int TransposeStepKind() const override;

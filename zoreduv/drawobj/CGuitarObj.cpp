@@ -220,6 +220,12 @@ void CGuitarObj::MoveBy(const QPoint& d)
     pos = UnscaleFromStave(ScaleToStave(pos) + d);
 }
 
+void CGuitarObj::RestoreGeometry(const DrawObj& start)
+{
+    if (const auto* s = dynamic_cast<const CGuitarObj*>(&start))
+        pos = s->pos;
+}
+
 void CGuitarObj::SetLineColor(const QColor& c)
 {
     color = c.red() | (c.green() << 8) | (c.blue() << 16);

@@ -32,6 +32,7 @@ public:
     bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     void SetLineColor(const QColor& c) override;
     QColor GetLineColor() const override;
     QVector<int> SupportedPlacementHints() const override { return {16}; }

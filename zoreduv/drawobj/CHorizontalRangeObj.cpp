@@ -32,6 +32,15 @@ void CHorizontalRangeObj::MoveBy(const QPoint& d)
     y = UnscaleValue(ScaleValue(y) + d.y());
 }
 
+void CHorizontalRangeObj::RestoreGeometry(const DrawObj& start)
+{
+    if (const auto* s = dynamic_cast<const CHorizontalRangeObj*>(&start)) {
+        x1 = s->x1;
+        x2 = s->x2;
+        y = s->y;
+    }
+}
+
 void CHorizontalRangeObj::SetLineColor(const QColor& c)
 {
     color = c.red() | (c.green() << 8) | (c.blue() << 16);

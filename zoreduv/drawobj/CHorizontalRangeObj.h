@@ -17,6 +17,7 @@ public:
     bool HasNoteRange() const override { return true; }
     bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     void SetLineColor(const QColor& c) override;
     QColor GetLineColor() const override;
 

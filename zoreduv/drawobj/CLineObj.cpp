@@ -107,6 +107,14 @@ void CLineObj::MoveBy(const QPoint& sceneOffset)
     point2 = UnscaleFromStave(ScaleToStave(point2) + sceneOffset);
 }
 
+void CLineObj::RestoreGeometry(const DrawObj& start)
+{
+    if (const auto* s = dynamic_cast<const CLineObj*>(&start)) {
+        point1 = s->point1;
+        point2 = s->point2;
+    }
+}
+
 void CLineObj::createItem(ItemBuildContext& context, const QPoint* offset)
 {
     lineObjCreateItem(this, context, offset);

@@ -102,6 +102,12 @@ void CPolygonObj::MoveBy(const QPoint& sceneOffset)
         q = UnscaleFromStave(ScaleToStave(q) + sceneOffset);
 }
 
+void CPolygonObj::RestoreGeometry(const DrawObj& start)
+{
+    if (const auto* s = dynamic_cast<const CPolygonObj*>(&start))
+        points = s->points;
+}
+
 void CPolygonObj::SetLineColor(const QColor& c)
 {
     lineColor = c.red() | (c.green() << 8) | (c.blue() << 16);

@@ -33,6 +33,7 @@ public:
     bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     void SetLineColor(const QColor& c) override;
     QColor GetLineColor() const override;
     void SetFillColor(const QColor& c) override;

@@ -70,6 +70,15 @@ void CRectObj::MoveBy(const QPoint& sceneOffset)
     origin = UnscaleFromStave(ScaleToStave(origin) + sceneOffset);
 }
 
+void CRectObj::RestoreGeometry(const DrawObj& start)
+{
+    if (const auto* s = dynamic_cast<const CRectObj*>(&start)) {
+        origin = s->origin;
+        width = s->width;
+        ratio = s->ratio;
+    }
+}
+
 QRect CRectObj::ItemRect(const QPoint* offset) const
 {
     QRect r;

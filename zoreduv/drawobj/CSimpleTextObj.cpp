@@ -360,6 +360,16 @@ void CSimpleTextObj::MoveBy(const QPoint& sceneOffset)
         frame->MoveBy(sceneOffset);
 }
 
+void CSimpleTextObj::RestoreGeometry(const DrawObj& start)
+{
+    const auto* s = dynamic_cast<const CSimpleTextObj*>(&start);
+    if (!s)
+        return;
+    pos = s->pos;
+    if (frame && s->frame)
+        frame->RestoreGeometry(*s->frame);
+}
+
 void CSimpleTextObj::SetLineColor(const QColor& color)
 {
     if (!color.isValid())

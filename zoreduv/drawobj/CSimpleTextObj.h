@@ -48,6 +48,7 @@ public:
     bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     void SetLineColor(const QColor& color) override;
     QColor GetLineColor() const override;
     void ResetScope() override;

@@ -96,6 +96,14 @@ void CSlurObj::MoveBy(const QPoint& sceneOffset)
         p = UnscaleFromStave(ScaleToStave(p) + sceneOffset);
 }
 
+void CSlurObj::RestoreGeometry(const DrawObj& start)
+{
+    if (const auto* s = dynamic_cast<const CSlurObj*>(&start)) {
+        for (int i = 0; i < 4; ++i)
+            points[i] = s->points[i];
+    }
+}
+
 void CSlurObj::SetLineColor(const QColor& c)
 {
     color = c.red() | (c.green() << 8) | (c.blue() << 16);

@@ -33,6 +33,7 @@ public:
     void BoundingRect(QRect& out, QObject* view) const override;
     int yStaveHintFromCoord() const override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     bool HasNoteRange() const override { return true; }
     void SetLineColor(const QColor& c) override;
     QColor GetLineColor() const override;

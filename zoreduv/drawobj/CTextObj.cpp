@@ -721,6 +721,20 @@ void CTextObj::MoveBy(const QPoint& d)
     pos = UnscaleFromStave(ScaleToStave(pos) + d);
 }
 
+void CTextObj::RestoreGeometry(const DrawObj& start)
+{
+    const auto* s = dynamic_cast<const CTextObj*>(&start);
+    if (!s)
+        return;
+    pos = s->pos;
+    if (width != s->width) {
+        width = s->width;
+        storedHeight = s->storedHeight;
+        ApplyWidth();
+        Measure();
+    }
+}
+
 void CTextObj::getProps(DrawObjProps& props) const
 {
     DrawObj::getProps(props);

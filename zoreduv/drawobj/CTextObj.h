@@ -44,6 +44,7 @@ public:
     bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     void ResetScope() override;
     // Mode 0 does nothing; otherwise the common vertical placement, and in
     // mode 1 a system title is centred on its page's content and a tempo

@@ -346,6 +346,17 @@ void CTransposableObj::MoveBy(const QPoint& sceneOffset)
             v->MoveBy(sceneOffset);
 }
 
+void CTransposableObj::RestoreGeometry(const DrawObj& start)
+{
+    const auto* s = dynamic_cast<const CTransposableObj*>(&start);
+    if (!s)
+        return;
+    for (size_t i = 0; i < variants.size(); ++i) {
+        if (variants[i] && s->variants[i])
+            variants[i]->RestoreGeometry(*s->variants[i]);
+    }
+}
+
 bool CTransposableObj::Contains(const DrawObj* other) const
 {
     for (const DrawObj* v : variants)

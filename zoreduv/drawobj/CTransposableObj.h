@@ -40,6 +40,7 @@ public:
     bool ApplyTracker(TrackerItem* tracker, QObject* view) override;
     void BoundingRect(QRect& out, QObject* view) const override;
     void MoveBy(const QPoint& sceneOffset) override;
+    void RestoreGeometry(const DrawObj& start) override;
     int TransposeStepKind() const override { return twelve ? 1 : 2; }
     // Takes only a variant index of the form's range (-4..7 or -8..12).
     bool SetIndex(int index) override;

@@ -101,6 +101,12 @@ bool DrawObj::IsConnectorLine() const { return false; }
 bool DrawObj::IsFreeWavyLine() const { return false; }
 int DrawObj::TitleKind() const { return 0; }
 
+void DrawObj::RestoreGeometry(const DrawObj& start)
+{
+    SetPos1(start.GetPos1());
+    SetPos2(start.GetPos2());
+}
+
 int DrawObj::AdjustToNotes(int mode, int* side)
 {
     if (mode == 0)

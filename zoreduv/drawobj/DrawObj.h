@@ -125,6 +125,11 @@ public:
     virtual bool IsConnectorLine() const;
     virtual bool IsFreeWavyLine() const;
     virtual int TitleKind() const;
+    // Takes back the geometry a move or a tracker changes (in drawing units,
+    // unscaled) from start, a Clone() of this object taken earlier: the
+    // object then lies exactly where start lies. The default restores the
+    // two reference points.
+    virtual void RestoreGeometry(const DrawObj& start);
 
     // Kind and range tests.
     bool IsTwoPointObj() const;

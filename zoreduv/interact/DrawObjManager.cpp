@@ -36,6 +36,7 @@ DrawObjManager::~DrawObjManager()
 {
     qDeleteAll(m_pendingCommands);
     m_pendingCommands.clear();
+    dropStartGeometry();
     // Trackers still in the scene point at the list: they go first.
     deleteTrackers();
     delCrossSnapItems();
@@ -48,6 +49,21 @@ void DrawObjManager::deleteTrackers()
         tracker->setTrackerList(nullptr);
         delete tracker;
     }
+}
+
+void DrawObjManager::takeStartGeometry()
+{
+    dropStartGeometry();
+    for (int i = 0; i < m_objects.size(); ++i) {
+        DrawObj* obj = m_objects.at(i);
+        m_startGeometry.append(obj && m_objects.indexOf(obj) == i ? obj->Clone() : nullptr);
+    }
+}
+
+void DrawObjManager::dropStartGeometry()
+{
+    qDeleteAll(m_startGeometry);
+    m_startGeometry.clear();
 }
 
 int DrawObjManager::senderIndex() const
@@ -201,6 +217,7 @@ void DrawObjManager::on_trackHandleStart(int nHandle)
     DrawObj* objClicked = m_objects.at(clicked);
     qDeleteAll(m_pendingCommands);
     m_pendingCommands.clear();
+    takeStartGeometry();
     const TSelection sel = m_view->selection();
     for (int i = 0; i < m_trackers.size(); ++i) {
         TrackerItem* tracker = m_trackers.at(i);
@@ -293,18 +310,36 @@ void DrawObjManager::on_trackHandleMove(int nHandle, bool bReset)
     }
 
     // 2.-4. The dragged object takes the tracker's geometry; the others follow.
+    // Each follower is placed from where the drag found it by the whole way
+    // the dragged object went so far, so the scaling to and from the scene
+    // rounds once instead of once per step. A reset gives every object its
+    // start geometry back unchanged.
     updateCrossSnapMode(nHandle);
+    auto startOf = [this](int i) -> const DrawObj* {
+        return i < m_startGeometry.size() ? m_startGeometry.at(i) : nullptr;
+    };
+    const int objFirst = m_objects.indexOf(obj);
     const QPoint p0 = obj->GetPos1();
     if (obj->ApplyTracker(ti, m_view))
         m_modified = true;
+    if (bReset && startOf(objFirst))
+        obj->RestoreGeometry(*startOf(objFirst));
     const QPoint d = obj->GetPos1() - p0;
-    const QPoint D = obj->ScaleToStave(d);
+    const QPoint total = startOf(objFirst) ? obj->GetPos1() - startOf(objFirst)->GetPos1() : d;
+    const QPoint D = obj->ScaleToStave(total);
     for (int i = 0; i < n; ++i) {
         DrawObj* other = m_objects.at(i);
         if (other == obj)
             continue;
-        if (first[i] && !D.isNull())
-            other->MoveBy(D);
+        if (first[i]) {
+            if (const DrawObj* start = startOf(i)) {
+                other->RestoreGeometry(*start);
+                if (!bReset && !D.isNull())
+                    other->MoveBy(D);
+            } else if (!d.isNull()) {
+                other->MoveBy(obj->ScaleToStave(d));
+            }
+        }
         m_trackers.at(i)->syncFromObject();
         m_trackers.at(i)->shiftLastPoint(d);
     }
@@ -432,6 +467,7 @@ void DrawObjManager::on_trackHandleEnd(int nHandle)
         performOnlySingleWarning();
     }
     m_modified = false;
+    dropStartGeometry();
     clearStatus();
     for (TrackerItem* tracker : qAsConst(m_trackers)) {
         tracker->setVisible(true);

@@ -89,6 +89,10 @@ protected:
     // Drag status text empty, the hover texts dropped, the status published.
     void clearStatus();
     void deleteTrackers();
+    // Copies of the objects taken when a handle drag starts (parallel to the
+    // lists; null where an object repeats), and their release.
+    void takeStartGeometry();
+    void dropStartGeometry();
 
     ZoreduvViewImpl* m_view;                 // not owned
     QList<TrackerItem*> m_trackers;          // in the scene; deleted on rebuild
@@ -103,6 +107,7 @@ protected:
     QList<QObject*> m_crossSnapItems;        // owned
     bool m_modified = false;
     QList<Command*> m_pendingCommands;       // owned until the score takes them
+    QList<DrawObj*> m_startGeometry;         // owned; the objects as the drag found them
     NoteObj* m_anchorStart = nullptr;        // not owned
     NoteObj* m_anchorCurrent = nullptr;      // not owned
     bool m_interactionRunning = false;

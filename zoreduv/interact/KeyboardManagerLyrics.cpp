@@ -7,6 +7,7 @@
 #include "document/Score.h"
 #include "edit/CmdEditNoteObj.h"
 #include "edit/CmdScoreLayout.h"
+#include "edit/CmdVoiceFormat.h"
 #include "edit/ZoreduvDoc.h"
 #include "interact/LineEditStyle.h"
 #include "interact/MyLineEdit.h"
@@ -430,6 +431,16 @@ bool KeyboardManager::finishLyricEdit(bool cancel)
     m_score->UpdateNoteObjNode(chord, nullptr);
     m_score->AddCommand(cmd);
     ::System* system = voice->stave ? voice->stave->system : nullptr;
+    // A voice that had no verses in use before (its range is widened only by
+    // the synchronisation below) takes the lyrics placement the score's edit
+    // options ask for: automatic when the score places automatically, else manual.
+    if (voice->lastVerse < voice->firstVerse) {
+        auto* format = new CmdVoiceFormat(voice);
+        voice->placement = m_score->useAutoPlacement ? 0 : 1;
+        if (system)
+            m_score->UpdateVoiceNode(system->FindIndex(), voice->stave->FindIndex(), voice->FindIndex());
+        m_score->AddCommand(format);
+    }
     if (system)
         system->SynchVoices(false, false);
     const int page = system ? system->page : 0;

@@ -5,6 +5,7 @@
 #include "KeyboardEditFixture.h"
 
 #include "document/Score.h"
+#include "fileformat/XmlNode.h"
 #include "edit/TSelection.h"
 #include "interact/KeyboardManager.h"
 #include "interact/LineEditStyle.h"
@@ -133,6 +134,54 @@ TEST(KeyboardLyrics, TypedSyllableIsOneUndoStep)
     EXPECT_EQ(f.undoName(), QStringLiteral("Liedtext bearbeiten"));
     ASSERT_TRUE(f.undo());
     EXPECT_EQ(f.text(1), QString());
+}
+
+// The first syllable of a voice without lyrics gives the voice the lyrics
+// placement of the score's edit option (automatic or manual) in the same undo
+// step; a voice that has lyrics keeps its placement.
+TEST(KeyboardLyrics, FirstSyllableOfAVoiceTakesTheScoresPlacementOption)
+{
+    struct Case
+    {
+        bool autoPlacement;
+        bool hadLyrics;
+        int placementBefore;
+        int placementAfter;
+    };
+    const Case cases[] = {
+        {true, false, 1, 0},
+        {false, false, 0, 1},
+        {true, true, 1, 1},
+        {false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "auto placement " << c.autoPlacement << ", lyrics before " << c.hadLyrics);
+        LyricsFixture f;
+        f.score->useAutoPlacement = c.autoPlacement;
+        if (c.hadLyrics)
+            f.lyrics({QStringLiteral("Wol")});
+        VozOvudo* voice = f.chord(1)->voice;
+        ASSERT_EQ(voice->firstVerse <= voice->lastVerse, c.hadLyrics);
+        voice->placement = c.placementBefore;
+        f.score->UpdateVoiceNode(0, 0, 0);
+        f.enterLyrics(1);
+        ASSERT_NE(f.lineEdit(), nullptr);
+        const int steps = f.undoIndex();
+        f.type(QStringLiteral("ke"));
+        f.click(Qt::Key_Return);
+        EXPECT_EQ(f.text(1), QStringLiteral("ke"));
+        EXPECT_EQ(voice->placement, c.placementAfter);
+        // The score's kept tree holds the voice's new settings.
+        const XmlNode settings = f.score->VoiceNode(0, 0, 0).child("lyricsSettings");
+        const char* kept = settings.isEmpty() ? nullptr : settings.getAttribute("placement");
+        EXPECT_EQ(kept && QByteArray(kept) == "auto", c.placementAfter == 0);
+        EXPECT_EQ(f.undoIndex(), steps + 1);
+        EXPECT_EQ(f.undoName(), QStringLiteral("Liedtext bearbeiten"));
+        ASSERT_TRUE(f.undo());
+        voice = f.chord(1)->voice;
+        EXPECT_EQ(f.text(1), QString());
+        EXPECT_EQ(voice->placement, c.placementBefore);
+    }
 }
 
 // Pages built again without a change of the music (another page mode, the

@@ -37,6 +37,7 @@
 #include <QtMath>
 
 #include <functional>
+#include <memory>
 
 #include "items/TrackerHandleItem.h"
 #include "view/ZoreduvViewImpl.h"
@@ -246,6 +247,100 @@ TEST(TrackerKindsTest, EveryKindMovesEachHandleAndTakesItBack)
             << qPrintable(debugState(trackerState(fresh))) << " / " << qPrintable(debugState(moved));
         tracker->syncFromObject();
         EXPECT_EQ(trackerState(tracker), trackerState(fresh));
+    }
+}
+
+// Every kind deformed by each of its handles, moved by its body and shifted
+// by odd scene offsets, then given the geometry of a copy taken before: it
+// lies exactly where it lay, to the unit, as its box and a fresh tracker show.
+TEST(TrackerKindsTest, EveryKindTakesItsStartGeometryBackExactly)
+{
+    struct Kind
+    {
+        const char* name;
+        std::function<DrawObj*(TrackerFixture&)> make;
+    };
+    const Kind kinds[] = {
+        {"line", [](TrackerFixture& f) { return f.attach<CLineObj>(f.note(1)); }},
+        {"hairpin", [](TrackerFixture& f) { return f.attach<CWedgeObj>(f.note(1)); }},
+        {"rectangle", [](TrackerFixture& f) { return f.attach<CRectEllipseObj>(f.note(1)); }},
+        {"polygon", [](TrackerFixture& f) { return f.attach<CPolygonObj>(f.note(1), 3); }},
+        {"slur",
+         [](TrackerFixture& f) {
+             auto* s = f.attach<CSlurObj>(f.note(1));
+             s->SetNoteRange(1);
+             return s;
+         }},
+        {"group",
+         [](TrackerFixture& f) {
+             auto* g = new CGroupObj(f.note(1));
+             g->AddMember(new CLineObj(f.note(1)));
+             auto* second = new CLineObj(f.note(1));
+             second->point1 = QPoint(101, -203);
+             g->AddMember(second);
+             f.insert(f.note(1), g);
+             return g;
+         }},
+        {"transposable",
+         [](TrackerFixture& f) {
+             auto* symbol = new CTransposableObj(f.note(1));
+             for (int i = 0; i < 21; ++i) {
+                 auto* variant = new CSimpleTextObj(nullptr, nullptr);
+                 variant->text = QStringLiteral("C%1").arg(i);
+                 symbol->SetVariant(i, variant);
+             }
+             f.insert(f.note(1), symbol);
+             return symbol;
+         }},
+        {"trill", [](TrackerFixture& f) { return f.attach<CTrillObj>(f.note(1)); }},
+        {"volta", [](TrackerFixture& f) { return f.attach<CVoltaObj>(f.note(1)); }},
+        {"guitar grid", [](TrackerFixture& f) { return f.attach<CGuitarObj>(f.note(1)); }},
+        {"simple text", [](TrackerFixture& f) { return f.attach<CSimpleTextObj>(f.note(1), L"dolce"); }},
+        {"framed simple text",
+         [](TrackerFixture& f) {
+             auto* t = f.attach<CSimpleTextObj>(f.note(1), L"dolce");
+             t->framed = true;
+             t->UpdateFrame();
+             return t;
+         }},
+        {"rich text",
+         [](TrackerFixture& f) {
+             auto* t = f.attach<CTextObj>(f.note(1), 400);
+             t->BuildDocument();
+             return t;
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        TrackerFixture f;
+        DrawObj* obj = k.make(f);
+        f.show();
+        TrackerItem* tracker = f.track(obj);
+        ASSERT_NE(tracker, nullptr);
+        const QList<QPoint> stateBefore = trackerState(tracker);
+        QRect boxBefore;
+        obj->BoundingRect(boxBefore, f.impl());
+        std::unique_ptr<DrawObj> start(obj->Clone());
+
+        int changes = 0;
+        for (int h = tracker->handleCount(); h >= 0; --h) {
+            dragHandle(tracker, h, obj->ScaleToStave(QPoint(7 + h, 5 - 2 * h)));
+            changes += obj->ApplyTracker(tracker, f.impl());
+        }
+        for (const QPoint& d : {QPoint(3, -2), QPoint(-1, 5), QPoint(2, 2)})
+            obj->MoveBy(d);
+        QRect boxMoved;
+        obj->BoundingRect(boxMoved, f.impl());
+        ASSERT_GT(changes, 0);
+        ASSERT_NE(boxMoved, boxBefore);
+
+        obj->RestoreGeometry(*start);
+        QRect boxAfter;
+        obj->BoundingRect(boxAfter, f.impl());
+        EXPECT_EQ(boxAfter, boxBefore);
+        TrackerItem* fresh = f.track(obj);
+        EXPECT_EQ(trackerState(fresh), stateBefore)
+            << qPrintable(debugState(trackerState(fresh))) << " / " << qPrintable(debugState(stateBefore));
     }
 }
 
