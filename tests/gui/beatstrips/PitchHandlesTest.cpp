@@ -259,14 +259,20 @@ TEST(PitchStripHandles, StripWidthFollowsTheVoiceCount)
     ASSERT_TRUE(s.pitchStrip->isVisible());
     const int three = s.pitchStrip->sizeHint().width();
     EXPECT_EQ(three, 2 * 15 + 2 * 15);
-    // The strip is as wide as its hint, not as the title bar above it.
-    ONDIVO_EXPECT_WAIT_EQ(s.pitchStrip->width(), three, 5000);
+    // The strip is as wide as its hint, and never narrower than the title
+    // bar above it needs for its text.
+    const int title = s.view->titleWidget(2)->minimumSizeHint().width();
+    ONDIVO_EXPECT_WAIT_EQ(s.pitchStrip->width(), std::max(three, title), 5000);
+    // More voices widen the strip beyond its title.
     QVector<VoiceValues> values = s.doc->voiceTable().voiceValues();
-    values.append(values.last());
+    while (15 * (values.size() + 1) <= title)
+        values.append(values.last());
     values.append(values.last());
     s.doc->voiceTable().setVoiceValues(values);
     emit s.doc->si_changed(RecogDoc::ChangedVoiceTable);
     QApplication::processEvents();
-    EXPECT_EQ(s.pitchStrip->sizeHint().width(), three + 2 * 15);
-    ONDIVO_EXPECT_WAIT_EQ(s.pitchStrip->width(), three + 2 * 15, 5000);
+    const int more = three + 15 * (values.size() - 3);
+    EXPECT_EQ(s.pitchStrip->sizeHint().width(), more);
+    ASSERT_GT(more, title);
+    ONDIVO_EXPECT_WAIT_EQ(s.pitchStrip->width(), more, 5000);
 }

@@ -317,14 +317,15 @@ TEST(Scales, ColumnIsAsWideAsTheScaleNotAsItsTitle)
         ASSERT_TRUE(scale->isVisible());
         const int hint = scale->sizeHint().width();
         ASSERT_GT(hint, 0);
-        // The title bar above asks for more than some scales need; the
-        // column still follows the scale, and the title shows what fits.
-        ONDIVO_EXPECT_WAIT_EQ(view->titleWidget(1)->width(), hint, 5000);
-        EXPECT_EQ(scale->width(), hint);
+        // The column follows the scale, and is widened where the title bar
+        // above needs more for its text (a title is never cut).
+        const int column = std::max(hint, view->titleWidget(1)->minimumSizeHint().width());
+        ONDIVO_EXPECT_WAIT_EQ(view->titleWidget(1)->width(), column, 5000);
+        EXPECT_EQ(scale->width(), column);
         EXPECT_EQ(scale->mapTo(view.get(), QPoint(0, 0)).x(), 0);
         // The next column begins right at the scale's edge.
         QWidget* next = c.mode == RecogView::DisplayRecog ? view->child("tonePitchWidget") : view->child("mainStack");
         ASSERT_TRUE(next);
-        EXPECT_EQ(next->mapTo(view.get(), QPoint(0, 0)).x(), hint);
+        EXPECT_EQ(next->mapTo(view.get(), QPoint(0, 0)).x(), column);
     }
 }

@@ -570,6 +570,10 @@ TEST(ToneCarpet, WaitSpinnerTurnsWhileTheRecalculationRuns)
 TEST(ToneCarpet, ResearchGroupsShowTheirOwnersAndPaths)
 {
     Fixture f;
+    // Room for column 500 beside the scale and the pitch strip, whatever
+    // their titles need.
+    f.view->resize(1000, 500);
+    ASSERT_TRUE(viewtest::settleLayout(f.view.get()));
     VoiceTable& voices = f.doc->voiceTable();
     QVector<QColor> colours;
     for (int v = 0; v < voices.voiceCount(); ++v)
