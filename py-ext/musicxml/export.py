@@ -1364,6 +1364,10 @@ class Writer:
         self.tempo_changes = tempo_changes(self.parts)
         self.numbers = {}
         self.repeat_open = False
+        # Octaves the open octave lines of a staff's voice add to the written
+        # pitch: MusicXML gives the sounding pitch under an octave shift.
+        self.octave_shifts = {}
+        self.voice_key = None
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -1497,6 +1501,7 @@ class Writer:
                     size = 15 if abs(mark.shift) >= 2 else 8
                     _sub(dtype, "octave-shift", type="down" if mark.shift > 0 else "up", size=size,
                          number=self._number(mark))
+                    self.octave_shifts[self.voice_key] = self.octave_shifts.get(self.voice_key, 0) + mark.shift
                 self._finish_direction(direction, staff)
 
     def _write_directions_after(self, parent, ev, staff):
@@ -1513,6 +1518,7 @@ class Writer:
                 _sub(dtype, "octave-shift", type="stop", size=size, number=self._number(mark))
                 self._finish_direction(direction, staff)
                 self._release(mark)
+                self.octave_shifts[self.voice_key] = self.octave_shifts.get(self.voice_key, 0) - mark.shift
 
     def _write_note(self, parent, ev, voice_number, tuplet_mark, staff, beams=None):
         pitches = [h for h in ev.heads] if ev.kind == "note" else []
@@ -1543,7 +1549,7 @@ class Writer:
                 _sub(pitch, "step", letter)
                 if alter:
                     _sub(pitch, "alter", alter)
-                _sub(pitch, "octave", octave)
+                _sub(pitch, "octave", octave + self.octave_shifts.get(self.voice_key, 0))
             if not ev.grace:
                 _sub(note, "duration", self._ticks(ev.duration))
             if head is not None:
@@ -1725,6 +1731,17 @@ class Writer:
         lengths = [max((m[index].length for voices in voices_of for _, _, m in voices if index < len(m)),
                        default=Fraction(0)) for index in range(count)]
         pickup = count > 1 and all(_starts_with_pickup([m for _, _, m in voices]) for voices in voices_of)
+        # The measures that begin a system of the score after its first: the
+        # import starts a system of its own where a part asks for one.
+        system_starts = set()
+        if self.parts and self.parts[0].voices:
+            system_starts = {ev.time for ev in self.parts[0].voices[0]
+                             if ev.kind == "tempo" and getattr(ev, "system", 0) > 0}
+        measure_starts = []
+        start = Fraction(0)
+        for length in lengths:
+            measure_starts.append(start)
+            start += length
         for number, (instrument, voices) in enumerate(zip(self.instruments, voices_of), 1):
             xml_part = _sub(score, "part", id=instrument.id)
             states = [{"clef": None, "key": None, "time": None} for _ in instrument.staves]
@@ -1733,6 +1750,8 @@ class Writer:
                 if pickup and index == 0:
                     attributes["implicit"] = "yes"
                 xml_measure = ET.SubElement(xml_part, "measure", attributes)
+                if index > 0 and measure_starts[index] in system_starts:
+                    _sub(xml_measure, "print", **{"new-system": "yes"})
                 measures = [(s, v, m[index] if index < len(m) else None) for s, v, m in voices]
                 self._write_measure(xml_measure, number, index, measures, lengths[index], states, instrument)
         return score
@@ -1927,6 +1946,7 @@ class Writer:
                 if ev.duration > 0:
                     _sub(xml_measure, "forward").append(self._duration(ev.duration))
             else:
+                self.voice_key = (staff, voice_number)
                 self._write_directions_before(xml_measure, ev, staff)
                 self._write_note(xml_measure, ev, voice_number, marks.get(i), staff, beams.get(i))
                 self._write_directions_after(xml_measure, ev, staff)
