@@ -6,6 +6,7 @@
 #include "core/ZoreduvImpl.h"
 
 #include "document/Score.h"
+#include "drawobj/MetronomeMarkRow.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "edit/TPos.h"
@@ -108,6 +109,7 @@ void ZoreduvImpl::finishMusicXMLImport(Score* score)
     TSelection all;
     all.SelectAll(score->zoreduvDoc, -1);
     score->AdjustDrawObjsToNotes(all);
+    placeMetronomeMarksBesideWords(score);
     score->UpdateScoreNode(6);
     setNewDocPlacement(score);
     score->UpdateLayoutNode();
