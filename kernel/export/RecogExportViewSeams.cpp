@@ -23,6 +23,20 @@ void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc)
         view->forcePageDraw(page);
 }
 
+void recogExportMakeRoomBetweenStaves(ZoreduvDoc* doc)
+{
+    if (!doc || doc->numPages() == 0)
+        return;
+    ZoreduvView view;
+    view.setPageMode(1);
+    view.setDoc(doc);
+    // A collision that cannot be resolved keeps its distance; the rest of
+    // the score is still worked through page by page.
+    for (int page = 0; page < doc->numPages(); ++page)
+        doc->resolveStaveCollisions(page, &view);
+    view.setDoc(nullptr);
+}
+
 bool recogExportSavePdf(ZoreduvView* view, ZoreduvDoc* doc, QPdfWriter& writer, QString& error)
 {
     if (!view || !doc) {
