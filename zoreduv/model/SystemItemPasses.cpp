@@ -103,9 +103,10 @@ QRectF inkInScene(const QGraphicsItem* item)
     return r.isNull() ? item->sceneBoundingRect() : r;
 }
 
-// Stave names stand left of the brackets and braces beside them, half a
-// stave space clear: a name wider than the room its alignment gives it
-// (often a short name under an indent made for it) is moved to the left.
+// Stave names stand left of the brackets and braces beside them, a quarter
+// of a stave space clear: a name wider than the room its alignment gives it
+// (a short name under a narrow indent) is moved to the left; a name that
+// fits keeps the place its alignment gives it.
 void keepNamesClearOfBrackets(System* system, QGraphicsItem* group, const ItemBuildContext& context, int unit)
 {
     if (!group)
@@ -117,7 +118,7 @@ void keepNamesClearOfBrackets(System* system, QGraphicsItem* group, const ItemBu
     }
     if (brackets.isEmpty())
         return;
-    const double gap = unit / 2.0;
+    const double gap = unit / 4.0;
     for (int k = 0; k < system->NStaves(); ++k) {
         StaveNameItem* name = system->GetStave(k)->nameItems.value(context.host, nullptr);
         if (!name)
