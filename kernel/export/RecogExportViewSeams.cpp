@@ -6,6 +6,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPdfWriter>
 
@@ -25,7 +26,9 @@ void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc)
 
 void recogExportMakeRoomBetweenStaves(ZoreduvDoc* doc)
 {
-    if (!doc || doc->numPages() == 0)
+    // The view is a widget: a host without a widget application keeps the
+    // distances of the template.
+    if (!doc || doc->numPages() == 0 || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     ZoreduvView view;
     view.setPageMode(1);
