@@ -289,19 +289,29 @@ TEST(ScoreToolView, RenderWritesAPageWithInkOnTheStaveAndPdfWritesEveryPage)
 
 namespace scoretooltest {
 
-// Pixels of a clear colour: the view's editing marks (tempo bars, barline and
-// voice colours) are coloured, printed music is black on white, with grey edges.
+// Pixels of a clear colour away from dark ink: the view's editing marks
+// (tempo bars, barline and voice colours) are coloured, printed music is
+// black on white with grey edges (coloured fringes of smoothed text lie next
+// to its dark strokes and are not counted).
 int colouredPixels(const QImage& image)
 {
+    auto coloured = [&image](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        const int hi = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
+        const int lo = qMin(qRed(p), qMin(qGreen(p), qBlue(p)));
+        return hi - lo > 60;
+    };
+    auto nearDark = [&image](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && qGray(image.pixel(x + dx, y + dy)) < 100)
+                    return true;
+        return false;
+    };
     int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            const int hi = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
-            const int lo = qMin(qRed(p), qMin(qGreen(p), qBlue(p)));
-            count += hi - lo > 60 ? 1 : 0;
-        }
-    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += coloured(x, y) && !nearDark(x, y) ? 1 : 0;
     return count;
 }
 
