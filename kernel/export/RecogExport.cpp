@@ -1,4 +1,5 @@
 #include "export/RecogExport.h"
+#include "export/RecogExportViewSeams.h"
 
 #include "app/Kernel.h"
 #include "basics/Rounding.h"
@@ -303,6 +304,11 @@ ZoreduvDoc* RecogExport::build(RecogDoc* doc)
                                                 pageNumberPosition(m_settings), false);
     if (m_settings.barNumbers)
         RecogExportLibrarySeams::setBarNumbersAtSystemStarts(score);
+
+    // Room for what stands above and below the staves: chord symbols over
+    // high notes must not reach into the system above.
+    recogExportMakeRoomBetweenStaves(score);
+    qDebug() << "RecogExport::updateExportDoc ... finished stave distances - time:" << getTime() - t0;
 
     // 14. What was built.
     m_builtSettings = m_settings;

@@ -6,6 +6,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPdfWriter>
 
@@ -21,6 +22,22 @@ void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc)
         return;
     for (int page = 0; page < doc->numPages(); ++page)
         view->forcePageDraw(page);
+}
+
+void recogExportMakeRoomBetweenStaves(ZoreduvDoc* doc)
+{
+    // The view is a widget: a host without a widget application keeps the
+    // distances of the template.
+    if (!doc || doc->numPages() == 0 || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    ZoreduvView view;
+    view.setPageMode(1);
+    view.setDoc(doc);
+    // A collision that cannot be resolved keeps its distance; the rest of
+    // the score is still worked through page by page.
+    for (int page = 0; page < doc->numPages(); ++page)
+        doc->resolveStaveCollisions(page, &view);
+    view.setDoc(nullptr);
 }
 
 bool recogExportSavePdf(ZoreduvView* view, ZoreduvDoc* doc, QPdfWriter& writer, QString& error)

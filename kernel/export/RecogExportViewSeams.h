@@ -17,3 +17,7 @@ void recogExportShowInView(ZoreduvView* view, ZoreduvDoc* doc);
 void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc);
 // Prints doc through view into writer; false with error set on failure.
 bool recogExportSavePdf(ZoreduvView* view, ZoreduvDoc* doc, QPdfWriter& writer, QString& error);
+// Lays doc out in a view of its own and lets the distance between two staves
+// grow wherever what stands outside the upper one (notes, chord symbols,
+// texts) reaches into the one below, also from system to system.
+void recogExportMakeRoomBetweenStaves(ZoreduvDoc* doc);

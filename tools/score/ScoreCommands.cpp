@@ -56,8 +56,9 @@ const QVector<ScoreCommand>& scoreCommands()
           "every interaction and keyboard input (notes, lyrics, held-letter corrections) and adds a file menu "
           "(saving back to FILE, Ctrl+S) and an editing menu (undo, redo, automatic enlargement of stave distances).",
           scoreCommandOpenWindow },
-        { "render", "FILE --page N --png OUT",
-          "Writes page N (from 1) of a score as a PNG picture.",
+        { "render", "FILE --page N --png OUT [--edit-marks]",
+          "Writes page N (from 1) of a score as a PNG picture of the printed page, as the PDF shows it; "
+          "--edit-marks shows it as the view does while editing (colour bars, voice colours, margin handles).",
           scoreCommandRender },
         { "pdf", "FILE OUT",
           "Writes every page of a score into the PDF file OUT.",

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -52,6 +53,46 @@ std::unique_ptr<ZoreduvView> makeView(ZoreduvDoc* doc)
     return view;
 }
 
+// A4 comes out about 827 pixels wide.
+constexpr int kRenderDpi = 100;
+
+// The page as it is printed: the view's own image export, which hides
+// everything that only serves editing, as the PDF does.
+bool renderPrinted(ZoreduvView* view, int page, const QString& png)
+{
+    if (QFileInfo(png).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return view->saveImage(png, page, kRenderDpi);
+    // The export picks its format from the name: for another name the PNG is
+    // made in a private folder and then copied into place.
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("page.png"));
+    if (!dir.isValid() || !view->saveImage(made, page, kRenderDpi))
+        return false;
+    QFile source(made);
+    QSaveFile file(png);
+    return source.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly)
+           && file.write(source.readAll()) == source.size() && file.commit();
+}
+
+// The page as the view shows it while editing, with its colours, bars and
+// handles.
+bool renderOnScreen(ZoreduvView* view, int page, const QString& png)
+{
+    view->forcePageDraw(page);
+    PageItem* item = ZoreduvView::impl(view)->pageItem(page);
+    const QRectF source = item ? item->sceneBoundingRect() : QRectF();
+    const double scale = kRenderDpi / 2540.0;   // scene units are hundredths of a millimetre
+    QImage image(QSize(qRound(source.width() * scale), qRound(source.height() * scale)), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        view->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())), source);
+    }
+    QSaveFile file(png);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+}
+
 } // namespace scoreviewcommands
 
 int scoreCommandRender(ScoreCommandContext& context)
@@ -60,6 +101,7 @@ int scoreCommandRender(ScoreCommandContext& context)
     int page = 1;
     QString png;
     QString path;
+    bool editMarks = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--page") && i + 1 < args.size()) {
             bool ok = false;
@@ -68,6 +110,8 @@ int scoreCommandRender(ScoreCommandContext& context)
                 return scoreviewcommands::fail(context, QStringLiteral("--page takes a page number from 1"));
         } else if (args.at(i) == QLatin1String("--png") && i + 1 < args.size()) {
             png = args.at(++i);
+        } else if (args.at(i) == QLatin1String("--edit-marks")) {
+            editMarks = true;
         } else if (path.isEmpty()) {
             path = args.at(i);
         } else {
@@ -77,7 +121,7 @@ int scoreCommandRender(ScoreCommandContext& context)
     if (path.isEmpty() || png.isEmpty())
         return scoreviewcommands::fail(context,
                                        QStringLiteral("render takes a file and a target (ondivo_score render FILE "
-                                                      "--page N --png OUT)"));
+                                                      "--page N --png OUT [--edit-marks])"));
     ZoreduvDoc* doc = scoreviewcommands::open(context, path);
     if (!doc)
         return 1;
@@ -89,21 +133,9 @@ int scoreCommandRender(ScoreCommandContext& context)
             result = scoreviewcommands::fail(
                 context, QStringLiteral("the score has %1 pages, not %2").arg(impl->pageCount()).arg(page));
         } else {
-            view->forcePageDraw(page - 1);
-            PageItem* item = impl->pageItem(page - 1);
-            const QRectF source = item ? item->sceneBoundingRect() : QRectF();
-            // A4 at about 100 pixels per inch.
-            const double scale = source.width() > 0 ? 827.0 / source.width() : 1.0;
-            QImage image(QSize(qRound(source.width() * scale), qRound(source.height() * scale)),
-                         QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            {
-                QPainter painter(&image);
-                painter.setRenderHint(QPainter::Antialiasing);
-                view->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())), source);
-            }
-            QSaveFile file(png);
-            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+            const bool written = editMarks ? scoreviewcommands::renderOnScreen(view.get(), page - 1, png)
+                                           : scoreviewcommands::renderPrinted(view.get(), page - 1, png);
+            if (!written) {
                 result = scoreviewcommands::fail(context, QStringLiteral("%1 could not be written").arg(png));
             } else {
                 context.out << "rendered: page " << page << " to " << png << '\n';

@@ -7,6 +7,7 @@
 
 #include "document/Score.h"
 #include "document/ScoreOverfullSplit.h"
+#include "drawobj/MetronomeMarkRow.h"
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 #include "edit/TPos.h"
@@ -124,6 +125,7 @@ void ZoreduvImpl::finishMusicXMLImport(Score* score)
     TSelection all;
     all.SelectAll(score->zoreduvDoc, -1);
     score->AdjustDrawObjsToNotes(all);
+    placeMetronomeMarksBesideWords(score);
     score->UpdateScoreNode(6);
     setNewDocPlacement(score);
     score->UpdateLayoutNode();

@@ -5,6 +5,7 @@
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "items/BarNumberItem.h"
+#include "items/StaveNameItem.h"
 #include "items/SysItem.h"
 #include "items/SystemBarItem.h"
 #include "items/SystemBracketItem.h"
@@ -91,6 +92,50 @@ void buildTempoItem(System* system, QGraphicsItem* group, const ItemBuildContext
     item->setVisible(TempoItem::shownIn(context.colorMode));
 }
 
+// The painted extent of an item and its children in the scene.
+QRectF inkInScene(const QGraphicsItem* item)
+{
+    QRectF r;
+    for (const QGraphicsItem* child : item->childItems()) {
+        if (child->isVisible())
+            r |= child->sceneBoundingRect();
+    }
+    return r.isNull() ? item->sceneBoundingRect() : r;
+}
+
+// Stave names stand left of the brackets and braces beside them, a quarter
+// of a stave space clear: a name wider than the room its alignment gives it
+// (a short name under a narrow indent) is moved to the left; a name that
+// fits keeps the place its alignment gives it.
+void keepNamesClearOfBrackets(System* system, QGraphicsItem* group, const ItemBuildContext& context, int unit)
+{
+    if (!group)
+        return;
+    QVector<QRectF> brackets;
+    for (const QGraphicsItem* child : group->childItems()) {
+        if (dynamic_cast<const SystemBracketItem*>(child))
+            brackets.append(child->sceneBoundingRect());
+    }
+    if (brackets.isEmpty())
+        return;
+    const double gap = unit / 4.0;
+    for (int k = 0; k < system->NStaves(); ++k) {
+        StaveNameItem* name = system->GetStave(k)->nameItems.value(context.host, nullptr);
+        if (!name)
+            continue;
+        const QRectF ink = inkInScene(name);
+        if (ink.isEmpty())
+            continue;
+        double limit = ink.right();
+        for (const QRectF& bracket : qAsConst(brackets)) {
+            if (bracket.top() < ink.bottom() && ink.top() < bracket.bottom())
+                limit = qMin(limit, bracket.left() - gap);
+        }
+        if (limit < ink.right())
+            name->moveBy(limit - ink.right(), 0.0);
+    }
+}
+
 } // namespace systemitempasses
 
 QList<BarNumberItem*> System::BarNumberItems(QObject* viewKey) const
@@ -117,6 +162,9 @@ void System::UpdateItems(ItemBuildContext& context, int mode)
         BuildItems(context, false);
         for (Stave* stave : qAsConst(staves))
             stave->CreateItems(context);
+        systemitempasses::keepNamesClearOfBrackets(
+            this, items.value(context.host, nullptr), context,
+            score->layout.SingleFlag(2) ? score->layout.normalLineDist : score->layout.normalLineDistSingle);
         systemitempasses::buildTempoItem(this, items.value(context.host, nullptr), context);
         break;
     case 2: {

@@ -286,3 +286,101 @@ TEST(ScoreToolView, RenderWritesAPageWithInkOnTheStaveAndPdfWritesEveryPage)
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
 }
+
+namespace scoretooltest {
+
+// Pixels of a clear colour away from dark ink: the view's editing marks
+// (tempo bars, barline and voice colours) are coloured, printed music is
+// black on white with grey edges (coloured fringes of smoothed text lie next
+// to its dark strokes and are not counted).
+int colouredPixels(const QImage& image)
+{
+    auto coloured = [&image](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        const int hi = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
+        const int lo = qMin(qRed(p), qMin(qGreen(p), qBlue(p)));
+        return hi - lo > 60;
+    };
+    auto nearDark = [&image](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && qGray(image.pixel(x + dx, y + dy)) < 100)
+                    return true;
+        return false;
+    };
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += coloured(x, y) && !nearDark(x, y) ? 1 : 0;
+    return count;
+}
+
+// The rectangle of every pixel that is not near white (thin lines come out
+// light grey when they are smoothed).
+QRect inkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 224)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+} // namespace scoretooltest
+
+// A piano page with two voices on the upper stave and a tempo: rendered as
+// printed it holds only the music, placed as in the PDF; with --edit-marks it
+// shows the colours and handles of the editing view.
+TEST(ScoreToolView, RenderShowsThePrintedPageUnlessEditMarksAreAsked)
+{
+    ONDIVO_REQUIRE_TOOLS("pdftoppm");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString score = QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/piano.musicxml");
+    const QString printedPng = dir.filePath(QStringLiteral("printed.png"));
+    const QString marksPng = dir.filePath(QStringLiteral("marks.png"));
+    const scoretooltest::ScoreToolRun printed = scoretooltest::runScoreTool(
+        {QStringLiteral("render"), score, QStringLiteral("--page"), QStringLiteral("1"), QStringLiteral("--png"),
+         printedPng});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    const scoretooltest::ScoreToolRun marked = scoretooltest::runScoreTool(
+        {QStringLiteral("render"), score, QStringLiteral("--page"), QStringLiteral("1"), QStringLiteral("--png"),
+         marksPng, QStringLiteral("--edit-marks")});
+    ASSERT_EQ(marked.exitCode, 0) << marked.err.toStdString();
+    const QString pdf = dir.filePath(QStringLiteral("piano.pdf"));
+    ASSERT_EQ(scoretooltest::runScoreTool({QStringLiteral("pdf"), score, pdf}).exitCode, 0);
+    const QString prefix = dir.filePath(QStringLiteral("pdfpage"));
+    ASSERT_EQ(0, QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                                   {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
+                                    QStringLiteral("-png"), pdf, prefix}));
+
+    const QImage printedImage(printedPng);
+    const QImage marksImage(marksPng);
+    const QImage pdfImage(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(printedImage.isNull());
+    ASSERT_FALSE(marksImage.isNull());
+    ASSERT_FALSE(pdfImage.isNull());
+    // A4 at 100 dots per inch, as the PDF rasterised at that resolution.
+    EXPECT_EQ(printedImage.size(), QSize(827, 1169));
+    EXPECT_LE(qAbs(printedImage.width() - pdfImage.width()), 1);
+    EXPECT_LE(qAbs(printedImage.height() - pdfImage.height()), 1);
+
+    EXPECT_GT(scoretooltest::colouredPixels(marksImage), 20) << "the editing view colours tempo and barlines";
+    EXPECT_EQ(scoretooltest::colouredPixels(printedImage), 0);
+
+    // The ink of the printed render lies where the PDF's does: the stave name
+    // on the left, the last barline on the right, nothing of the editing
+    // view's margin bars and frames around it.
+    const QRect printedInk = scoretooltest::inkBounds(printedImage);
+    const QRect pdfInk = scoretooltest::inkBounds(pdfImage);
+    const QRect marksInk = scoretooltest::inkBounds(marksImage);
+    ASSERT_FALSE(pdfInk.isEmpty());
+    EXPECT_LE(qAbs(printedInk.left() - pdfInk.left()), 3) << printedInk.left() << " " << pdfInk.left();
+    EXPECT_LE(qAbs(printedInk.right() - pdfInk.right()), 3) << printedInk.right() << " " << pdfInk.right();
+    EXPECT_LE(qAbs(printedInk.top() - pdfInk.top()), 3) << printedInk.top() << " " << pdfInk.top();
+    EXPECT_LE(qAbs(printedInk.bottom() - pdfInk.bottom()), 3) << printedInk.bottom() << " " << pdfInk.bottom();
+    EXPECT_TRUE(marksInk.contains(printedInk)) << "the editing view shows the music too";
+    EXPECT_LT(marksInk.left(), printedInk.left() - 5) << "the editing view's margin bars lie left of the names";
+    EXPECT_GT(marksInk.bottom(), printedInk.bottom() + 100) << "the editing view frames the print area";
+}
