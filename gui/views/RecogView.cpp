@@ -316,6 +316,7 @@ void RecogView::createChildren()
     // its title bar's text: a title is never cut.
     for (TitleWidget* title : { m_titles[1], m_titles[2] })
         title->setSizePolicy(QSizePolicy::Minimum, title->sizePolicy().verticalPolicy());
+    m_titles[1]->installEventFilter(this);
     m_titles[0]->addAction(m_actions[ActShowBackgr], true);
     m_titles[0]->addAction(m_actions[ActShowTones], true);
     m_voiceFilterButton = m_titles[0]->addAction(m_actions[ActShowVoices], true);
@@ -439,8 +440,7 @@ void RecogView::updateLayout(bool keepTimeEnd)
     }
     m_titles[1]->setTitle(tempoView ? tr("Tempo") : spectrum ? tr("Frequenz") : tr("Tonhöhe"));
     m_titles[2]->setTitle(tr("...bereiche"));
-    // The scale keeps its 40 pixels unless its title needs more.
-    m_scaleStack->setFixedWidth(std::max(40, m_titles[1]->minimumSizeHint().width()));
+    updateScaleColumnWidth();
     m_titles[2]->setHelpText(
         tr("<p><b>Tonhöhenbereiche</b> der Stimmen</p><p><b>Ensemblestimmen:</b> Helfen Sie Ondivo bei der "
            "Aufteilung der Töne auf die Stimmen, indem Sie die Bereiche sinnvoll anpassen.</p><p><a "
@@ -615,6 +615,29 @@ bool RecogView::showsAllToneBoxes() const
 }
 
 // ---------------------------------------------------------------- records
+
+// The scale column is as wide as the scale it shows, and at least as wide as
+// its title bar needs for its text; the title bar asks again whenever its
+// contents change (its text, its buttons shown or hidden).
+void RecogView::updateScaleColumnWidth()
+{
+    int scaleWidth = 40;
+    if (QWidget* scale = m_scaleStack->currentWidget())
+        scaleWidth = scale->sizeHint().width() > 0 ? scale->sizeHint().width() : 40;
+    m_scaleStack->setFixedWidth(std::max(scaleWidth, m_titles[1]->minimumSizeHint().width()));
+}
+
+bool RecogView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_titles[1] && event->type() == QEvent::LayoutRequest) {
+        const bool handled = QWidget::eventFilter(watched, event);
+        if (QLayout* layout = m_titles[1]->layout())
+            layout->activate();
+        updateScaleColumnWidth();
+        return handled;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void RecogView::setDisplayMode(int mode)
 {

@@ -297,9 +297,11 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
+    void updateScaleColumnWidth();
     void createBars();
     void createChildren();
     void updateLayout(bool keepTimeEnd);

@@ -7,6 +7,7 @@
 
 #include "../views/overlays/OverlayPaintRecorder.h"
 
+#include "bars/TitleWidget.h"
 #include "document/VoiceTable.h"
 #include "document/VoiceValues.h"
 

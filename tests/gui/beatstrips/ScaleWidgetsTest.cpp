@@ -288,7 +288,7 @@ TEST(Scales, SettingsButtonOnlyUnderTheMouse)
     EXPECT_TRUE(k.scale->configBar()->isHidden());
 }
 
-TEST(Scales, ColumnIsAsWideAsTheScaleNotAsItsTitle)
+TEST(Scales, ColumnIsAsWideAsTheScaleAndItsTitle)
 {
     struct Case
     {
@@ -321,7 +321,11 @@ TEST(Scales, ColumnIsAsWideAsTheScaleNotAsItsTitle)
         // above needs more for its text (a title is never cut).
         const int column = std::max(hint, view->titleWidget(1)->minimumSizeHint().width());
         ONDIVO_EXPECT_WAIT_EQ(view->titleWidget(1)->width(), column, 5000);
-        EXPECT_EQ(scale->width(), column);
+        QWidget* stack = view->child("scaleStack");
+        ASSERT_TRUE(stack);
+        EXPECT_EQ(stack->width(), column);
+        EXPECT_GE(scale->width(), std::min(hint, scale->maximumWidth()));
+        EXPECT_LE(scale->width(), column);
         EXPECT_EQ(scale->mapTo(view.get(), QPoint(0, 0)).x(), 0);
         // The next column begins right at the scale's edge.
         QWidget* next = c.mode == RecogView::DisplayRecog ? view->child("tonePitchWidget") : view->child("mainStack");

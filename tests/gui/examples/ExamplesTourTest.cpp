@@ -7,8 +7,8 @@
 // not reach the sound bar in the assistant), the last one exported as PDF,
 // and the program quit without an error box.
 //
-// The recording ("<stem>-wave.wav", kept by the helper from "wave.wav") and
-// the tones ("notes.wav", one file for the whole run) are laid on the common
+// The recording and the tones of each play ("<stem>-wave.wav" and
+// "<stem>-notes.wav", kept by the helper from the capture's files) are laid on the common
 // clock by their ".t0" files; the cross-correlation of their onsets must
 // peak within 20 ms of no lag. A playback whose recording ran dry
 // (underruns: the machine did not keep up) is not judged and says so.
@@ -192,12 +192,6 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         QStringLiteral("^opened (\\w+) hint=(\\d) example=(\\d) tones=(\\d+) voices=(\\d+)$"));
     const QRegularExpression played(
         QStringLiteral("^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) by=\\w+$"));
-    const Capture notes = readCapture(QFile::exists(capture + QStringLiteral("/notes.wav"))
-                                          ? capture + QStringLiteral("/notes.wav")
-                                          : capture + QStringLiteral("/notes.wav.part"));
-    const double t0Notes = firstFrame(capture + QStringLiteral("/notes.t0"));
-    EXPECT_GT(notes.rate, 0) << "no tones were captured";
-    EXPECT_GT(t0Notes, 0.0) << "the tones' capture has no start time";
 
     QStringList offsets;
     for (const char* stem : exampleStems) {
@@ -219,7 +213,10 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const double t0Wave = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-wave.t0"));
         ASSERT_GT(wave.rate, 0) << "the recording was not captured";
         ASSERT_GT(t0Wave, 0.0) << "the recording's capture has no start time";
-        ASSERT_GT(notes.rate, 0);
+        const Capture notes = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-notes.wav"));
+        const double t0Notes = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-notes.t0"));
+        ASSERT_GT(notes.rate, 0) << "the tones were not captured";
+        ASSERT_GT(t0Notes, 0.0) << "the tones' capture has no start time";
         double lag = 0.0;
         double score = 0.0;
         ASSERT_TRUE(bestLag(wave, t0Wave, notes, t0Notes, 3.0, &lag, &score))
@@ -233,16 +230,6 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                         stem, p.captured(4).toInt(), std::lround(lag * 1000));
     }
     std::printf("offsets of the tones against the recording: %s\n", qPrintable(offsets.join(QStringLiteral(", "))));
-    // How far the tones' capture clock fell behind the steady clock by the
-    // time the program was asked to quit (its renderer held up by a busy
-    // machine; the capture waits for it): a diagnosis of the offsets above.
-    const qint64 quitAt = lineStarting(lines, QStringLiteral("quitting ")).section(' ', 1, 1).toLongLong();
-    if (quitAt > 0 && notes.rate > 0 && t0Notes > 0.0) {
-        const double behind = (quitAt / 1e9 - t0Notes) - double(notes.samples.size()) / notes.rate;
-        std::printf("the tones' capture clock was about %ld ms behind when the program was asked to quit\n",
-                    std::lround(behind * 1000));
-    }
-
     const QString pdfLine = lineStarting(lines, QStringLiteral("pdf "));
     ASSERT_FALSE(pdfLine.isEmpty()) << "no PDF exported:\n" << shown;
     QFile pdf(pdfLine.mid(4));

@@ -5,8 +5,8 @@
 // Opens each example from the recent-file list of the start page, reports
 // its description hint, whether it counts as an unchanged example and its
 // tones, plays two seconds of it with Space (into the capture folder of
-// ONDIVO_AUDIO_CAPTURE, whose "wave.wav" and "wave.t0" are kept as
-// "<stem>-wave.wav" and "<stem>-wave.t0"), exports the last one as PDF from
+// ONDIVO_AUDIO_CAPTURE, whose "wave.wav", "notes.wav" and their ".t0" files
+// are kept as "<stem>-wave.wav", "<stem>-notes.wav" and so on), exports the last one as PDF from
 // the export page and quits with Ctrl+Q (a question to save the changed
 // export settings answered "no"). Every message box or other dialog
 // that shows is reported ("box ..." / "dialog ...") and answered; progress
@@ -257,6 +257,14 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-wave.t0"));
     QFile::copy(done, capture + QLatin1Char('/') + stem + QStringLiteral("-wave.wav"));
     QFile::copy(capture + QStringLiteral("/wave.t0"), capture + QLatin1Char('/') + stem + QStringLiteral("-wave.t0"));
+    // The tones' capture of this play is complete once the tones have faded
+    // (a second of silence); the next play starts a new one.
+    const QString notes = capture + QStringLiteral("/notes.wav");
+    waitFor([&]() { return QFile::exists(notes); }, 15000);
+    QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-notes.wav"));
+    QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
+    QFile::copy(notes, capture + QLatin1Char('/') + stem + QStringLiteral("-notes.wav"));
+    QFile::copy(capture + QStringLiteral("/notes.t0"), capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
     say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 by=%5")
             .arg(stem)
             .arg(twoSeconds ? 1 : 0)
