@@ -26,6 +26,7 @@
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
+#include "views/RecogView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -223,6 +224,19 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     const QString part = capture + QStringLiteral("/wave.wav.part");
     const QString done = capture + QStringLiteral("/wave.wav");
     QFile::remove(done);
+    // No beat clicks: they sound with the tones only, and the comparison of
+    // the two captures would match them instead of the music.
+    if (Gui::instance() && Gui::instance()->guiDocManager()) {
+        if (auto* view = qobject_cast<RecogView*>(Gui::instance()->guiDocManager()->docView(doc))) {
+            SoundSettings settings = view->soundSettings();
+            settings.beatClicks = false;
+            // The tones as recognised, not moved onto the rhythm's grid: then
+            // each should sound where its onset lies in the recording.
+            settings.quantised = false;
+            view->setSoundSettings(settings);
+            Kernel::instance()->soundManager()->setSoundSettings(settings);
+        }
+    }
     // Space, else the sound bar's start button.
     pressSpace(window);
     const bool bySpace = waitFor([&]() { return sound->soundState() == SoundManager::SoundPlay; }, 3000);

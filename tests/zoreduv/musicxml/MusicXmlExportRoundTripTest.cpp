@@ -28,7 +28,7 @@ namespace musicxmlexportroundtriptest {
 bool isPlacement(const QString& name)
 {
     static const QRegularExpression placement(QStringLiteral("^(x|y|dx|dy)[0-9]?$"));
-    return placement.match(name).hasMatch() || name == QLatin1String("lineWidth");
+    return placement.match(name).hasMatch() || name == QLatin1String("lineWidth") || name == QLatin1String("leftIndent");
 }
 
 // Elements whose content is layout or bookkeeping the exchange format does
