@@ -4,6 +4,7 @@
 #include "ManagerSlots.h"
 
 #include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
 
 #include <QCoreApplication>
 #include <QTest>
