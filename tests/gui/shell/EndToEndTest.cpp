@@ -58,6 +58,14 @@ QVector<QPair<int, int>> endToEndTones(const RecogDoc* doc)
     }
     return tones;
 }
+
+// Answers the new-project dialog: piano only, method 3.
+void endToEndPianoMethod3(CreateRecogDocDlg* dlg)
+{
+    dlg->rbInstrOnlyPiano->click();
+    dlg->cbDocVers->setCurrentIndex(dlg->cbDocVers->findData(3));
+    dlg->buBox->button(QDialogButtonBox::Ok)->click();
+}
 } // namespace
 
 TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
@@ -75,9 +83,7 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
     int dialogs = 0;
     std::unique_ptr<QTimer> create(endToEndAnswerEvery<CreateRecogDocDlg>([&dialogs](CreateRecogDocDlg* dlg) {
         ++dialogs;
-        dlg->rbInstrOnlyPiano->click();
-        dlg->cbDocVers->setCurrentIndex(dlg->cbDocVers->findData(3));
-        dlg->buBox->button(QDialogButtonBox::Ok)->click();
+        endToEndPianoMethod3(dlg);
     }));
     auto* doc = qobject_cast<RecogDoc*>(docs->openFile(wav));
     create.reset();
@@ -154,68 +160,60 @@ TEST(GuiEndToEnd, RecordingToProjectAndBackThroughTheRecentList)
 // the introduction end without touching either again.
 TEST(GuiEndToEnd, DocumentClosedFromAWarningDuringTheIntroduction)
 {
-  // Animated, and at once (a silent window reveals without animation).
-  for (bool silent : {false, true}) {
-    SCOPED_TRACE(silent ? "silent" : "animated");
-    guitest::clearGuiSettings();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString wav = dir.filePath(QStringLiteral("duett.wav"));
-    ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
-    Kernel kernel;
-    Gui gui;
-    GuiDocManager* docs = gui.guiDocManager();
-    std::unique_ptr<QTimer> create(endToEndAnswerEvery<CreateRecogDocDlg>([](CreateRecogDocDlg* dlg) {
-        dlg->rbInstrOnlyPiano->click();
-        dlg->cbDocVers->setCurrentIndex(dlg->cbDocVers->findData(3));
-        dlg->buBox->button(QDialogButtonBox::Ok)->click();
-    }));
-    auto* doc = qobject_cast<RecogDoc*>(docs->openFile(wav));
-    create.reset();
-    ASSERT_NE(doc, nullptr);
-    auto* view = qobject_cast<RecogView*>(docs->docView(doc));
-    ASSERT_NE(view, nullptr);
-    view->setAnimSettings(RecogViewAnimSettings());
-    ASSERT_TRUE(gui.isWizardMode());
-    gui.setSilent(silent);
+    // Animated, and at once (a silent window reveals without animation).
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "animated");
+        guitest::clearGuiSettings();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString wav = dir.filePath(QStringLiteral("duett.wav"));
+        ASSERT_TRUE(pipetest::writeRecording(wav, pipetest::melodyOverBass(), 13.0, 22050));
+        Kernel kernel;
+        Gui gui;
+        GuiDocManager* docs = gui.guiDocManager();
+        std::unique_ptr<QTimer> create(endToEndAnswerEvery<CreateRecogDocDlg>(endToEndPianoMethod3));
+        auto* doc = qobject_cast<RecogDoc*>(docs->openFile(wav));
+        create.reset();
+        ASSERT_NE(doc, nullptr);
+        auto* view = qobject_cast<RecogView*>(docs->docView(doc));
+        ASSERT_NE(view, nullptr);
+        view->setAnimSettings(RecogViewAnimSettings());
+        ASSERT_TRUE(gui.isWizardMode());
+        gui.setSilent(silent);
 
-    QPointer<RecogView> guard(view);
-    bool warned = false;
-    bool closed = false;
-    bool warningReturned = false;
-    // The first step of the introduction opens the warning; the document is
-    // closed from inside it, answering the question about its changes.
-    QObject::connect(view, &RecogView::si_intensityChanged, view, [&] {
-        if (warned)
-            return;
-        warned = true;
-        QMessageBox warning(QMessageBox::Warning, QStringLiteral("Hinweis"), QStringLiteral("Hinweis"));
-        QTimer::singleShot(0, &warning, [&] {
-            std::unique_ptr<QTimer> discard(endToEndAnswerEvery<QMessageBox>([](QMessageBox* box) {
-                if (box->windowTitle() != QStringLiteral("Hinweis"))
-                    box->done(QMessageBox::Discard);
-            }));
-            closed = docs->closeDoc(doc);
-            warning.done(QMessageBox::Ok);
+        QPointer<RecogView> guard(view);
+        bool warned = false;
+        bool closed = false;
+        bool warningReturned = false;
+        // The first step of the introduction opens the warning; the document is
+        // closed from inside it, answering the question about its changes.
+        QObject::connect(view, &RecogView::si_intensityChanged, view, [&] {
+            if (warned)
+                return;
+            warned = true;
+            QMessageBox warning(QMessageBox::Warning, QStringLiteral("Hinweis"), QStringLiteral("Hinweis"));
+            QTimer::singleShot(0, &warning, [&] {
+                std::unique_ptr<QTimer> discard(endToEndAnswerEvery<QMessageBox>([](QMessageBox* box) {
+                    if (box->windowTitle() != QStringLiteral("Hinweis"))
+                        box->done(QMessageBox::Discard);
+                }));
+                closed = docs->closeDoc(doc);
+                warning.done(QMessageBox::Ok);
+            });
+            warning.exec();
+            warningReturned = true;
         });
-        warning.exec();
-        warningReturned = true;
-    });
-    gui.setWizardMode(false);
-    ONDIVO_ASSERT_WAIT_TRUE(warningReturned, 20000);
-    EXPECT_TRUE(warned);
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(guard.isNull());
-    EXPECT_TRUE(kernel.docManager()->docs().isEmpty());
-    // Events still pending for the closed view do nothing; the window goes on.
-    QTest::qWait(300);
-    EXPECT_TRUE(gui.isWizardMode());
-    gui.setSilent(false);
-    std::unique_ptr<QTimer> again(endToEndAnswerEvery<CreateRecogDocDlg>([](CreateRecogDocDlg* dlg) {
-        dlg->rbInstrOnlyPiano->click();
-        dlg->cbDocVers->setCurrentIndex(dlg->cbDocVers->findData(3));
-        dlg->buBox->button(QDialogButtonBox::Ok)->click();
-    }));
-    EXPECT_NE(docs->openFile(wav), nullptr);
-  }
+        gui.setWizardMode(false);
+        ONDIVO_ASSERT_WAIT_TRUE(warningReturned, 20000);
+        EXPECT_TRUE(warned);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(guard.isNull());
+        EXPECT_TRUE(kernel.docManager()->docs().isEmpty());
+        // Events still pending for the closed view do nothing; the window goes on.
+        QTest::qWait(300);
+        EXPECT_TRUE(gui.isWizardMode());
+        gui.setSilent(false);
+        std::unique_ptr<QTimer> again(endToEndAnswerEvery<CreateRecogDocDlg>(endToEndPianoMethod3));
+        EXPECT_NE(docs->openFile(wav), nullptr);
+    }
 }
