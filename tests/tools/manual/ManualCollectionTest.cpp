@@ -13,6 +13,7 @@
 #include "edit/EditManagConfig.h"
 #include "sound/SoundManagConfig.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
@@ -106,6 +107,16 @@ TEST_P(ManualCollection, OpensWithTheNamespaceAndPageTheHelpAsksFor)
     const QByteArray data = engine.fileData(address);
     ASSERT_FALSE(data.isEmpty()) << address.toString().toStdString() << " is not in the collection";
     EXPECT_TRUE(data == page) << "the collection's page differs from the assembled page";
+
+    // The shortcuts chapter lists the program's own keys, e.g. the help
+    // contents' key.
+    QAction* contents = help.action(HelpManager::ActContents);
+    ASSERT_NE(contents, nullptr);
+    ASSERT_FALSE(contents->shortcut().isEmpty());
+    const QString row = QStringLiteral("<td>%1</td><td><code>%2</code>")
+                            .arg(contents->text().remove(QLatin1Char('&')),
+                                 contents->shortcut().toString(QKeySequence::PortableText));
+    EXPECT_TRUE(QString::fromUtf8(data).contains(row)) << row.toStdString();
 
     const QStringList anchors = anchorsOf(QString::fromUtf8(data));
     for (const QString& topic : topics) {
