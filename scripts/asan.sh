@@ -60,13 +60,14 @@ fi
 build="${ONDIVO_ASAN_DIR:-$root/build-asan}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# The manual (tools/manual/) is left out: no sanitized program needs it.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimization -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimization -g1" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DONDIVO_UNITY=ON -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF \
+    -DONDIVO_UNITY=ON -DONDIVO_BENCH=OFF -DONDIVO_FUZZ=OFF -DONDIVO_MANUAL=OFF \
     -DONDIVO_TEST_OPTIMIZATION="${ONDIVO_ASAN_TEST_OPTIMIZATION:--O0}"
 # The build runs tools of its own (the arrangement scores, the metronome
 # clicks), built with the sanitizers too: they run under the same options as

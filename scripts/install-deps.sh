@@ -56,6 +56,12 @@ PACKAGES=(
     qt5-image-formats-plugins poppler-utils
     # the PDF reader behind our PDF plug-in (platform/pdf/)
     libpoppler-qt5-dev
+    # the manual made at build time (tools/manual/): the help generator that
+    # makes the help collections, Qt's help library (its development files
+    # come with qttools5-dev) for the collections' tests, the help viewer the
+    # program starts, and pdftotext/pdfimages (poppler-utils) for the PDF
+    # manuals' tests
+    qhelpgenerator-qt5 libqt5help5 qt5-assistant
     # text fonts the score library measures with (metric-compatible with the
     # common office fonts)
     fonts-liberation2 fonts-dejavu

@@ -20,6 +20,7 @@
 #include "export/RecogExport.h"
 #include "filelist/FileListWidget.h"
 #include "frame/HelpManager.h"
+#include "frame/HelpTopic.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
@@ -968,8 +969,9 @@ void MainWidgetLight::_on_docHintWidget_close()
 
 void MainWidgetLight::on_buHelp()
 {
-    static const char* const targets[PageCount] = {"tabStart",    "tabScore1", "tabScore2",
-                                                    "tabBarlines", "tabLayout", "tabExport"};
+    static const char* const targets[PageCount] = {
+        helpTopic("tabStart"),    helpTopic("tabScore1"), helpTopic("tabScore2"),
+        helpTopic("tabBarlines"), helpTopic("tabLayout"), helpTopic("tabExport")};
     const int current = m_form->tabMain->currentIndex();
     Gui* gui = Gui::instance();
     if (current >= 0 && current < PageCount && gui && gui->helpManager())

@@ -4,6 +4,7 @@
 #include "bars/RecordBeatsDisplay.h"
 #include "document/RecogDoc.h"
 #include "frame/HelpManager.h"
+#include "frame/HelpTopic.h"
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 #include "views/RecogView.h"
@@ -117,7 +118,7 @@ void RecordBeatsDlg::on_help()
 {
     Gui* gui = Gui::instance();
     if (HelpManager* help = gui ? gui->helpManager() : nullptr)
-        help->openTarget(QStringLiteral("tabBarlines"));
+        help->openTarget(QLatin1String(helpTopic("tabBarlines")));
 }
 
 bool RecordBeatsDlg::eventFilter(QObject* pObj, QEvent* pEvent)

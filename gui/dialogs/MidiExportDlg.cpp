@@ -7,6 +7,7 @@
 #include "binder/GuiDataSync.h"
 #include "export/MidiExport.h"
 #include "export/MidiExportSettings.h"
+#include "frame/HelpTopic.h"
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
 #include "shell/Gui.h"
@@ -274,7 +275,7 @@ void MidiExportDlg::on_buFileName()
 
 void MidiExportDlg::on_help()
 {
-    openHelpTarget(QStringLiteral("exportMidi"));
+    openHelpTarget(QLatin1String(helpTopic("exportMidi")));
 }
 
 void MidiExportDlg::on_updateGui()

@@ -12,6 +12,7 @@
 #include "document/VoiceTable.h"
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
+#include "frame/HelpTopic.h"
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
 #include "shell/Gui.h"
@@ -515,7 +516,7 @@ void RecogExportDlg::on_cbHarmVoice(int index)
 
 void RecogExportDlg::on_help()
 {
-    openHelpTarget(QStringLiteral("exportScore"));
+    openHelpTarget(QLatin1String(helpTopic("exportScore")));
 }
 
 void RecogExportDlg::on_updateGui()

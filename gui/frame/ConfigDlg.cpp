@@ -2,6 +2,7 @@
 
 #include "binder/GuiDataSync.h"
 #include "frame/ConfigPages.h"
+#include "frame/HelpTopic.h"
 #include "shell/PendingShell.h"
 #include "tools/GuiTools.h"
 
@@ -58,16 +59,16 @@ ConfigDlg::ConfigDlg(AppConfig* appConfig, DocManagConfig* docConfig, SoundManag
         const char* help;
     } items[] = {
         {QT_TR_NOOP("Allgemein"), true, "ConfigSavePage", ""},
-        {QT_TR_NOOP("Speichern"), false, "ConfigSavePage", "configSave"},
-        {QT_TR_NOOP("Experte"), false, "ConfigExpertPage", "configExpert"},
+        {QT_TR_NOOP("Speichern"), false, "ConfigSavePage", helpTopic("configSave")},
+        {QT_TR_NOOP("Experte"), false, "ConfigExpertPage", helpTopic("configExpert")},
         {QT_TR_NOOP("Noteneingabe"), true, "ConfigInputKeyboardPage", ""},
-        {QT_TR_NOOP("Tastatur"), false, "ConfigInputKeyboardPage", "configInputKeyboard"},
+        {QT_TR_NOOP("Tastatur"), false, "ConfigInputKeyboardPage", helpTopic("configInputKeyboard")},
         {QT_TR_NOOP("Ansicht"), true, "ConfigDisplayPage", ""},
-        {QT_TR_NOOP("Hinweisdialoge"), false, "ConfigDisplayPage", "configDisplay"},
+        {QT_TR_NOOP("Hinweisdialoge"), false, "ConfigDisplayPage", helpTopic("configDisplay")},
         {QT_TR_NOOP("Sound"), true, "ConfigPlaybackPage", ""},
-        {QT_TR_NOOP("Vorspiel"), false, "ConfigPlaybackPage", "configPlayback"},
-        {QT_TR_NOOP("Mithören"), false, "ConfigSoundFeedbackPage", "configSoundFeedback"},
-        {QT_TR_NOOP("Mausklavier und Harmonien"), false, "ConfigSoundClavHarmPage", "configSoundClavHarm"},
+        {QT_TR_NOOP("Vorspiel"), false, "ConfigPlaybackPage", helpTopic("configPlayback")},
+        {QT_TR_NOOP("Mithören"), false, "ConfigSoundFeedbackPage", helpTopic("configSoundFeedback")},
+        {QT_TR_NOOP("Mausklavier und Harmonien"), false, "ConfigSoundClavHarmPage", helpTopic("configSoundClavHarm")},
     };
     for (const auto& it : items) {
         auto* item = new QListWidgetItem(it.heading ? tr(it.text) : QStringLiteral("   ") + tr(it.text), m_pages);
@@ -141,7 +142,7 @@ QString ConfigDlg::helpTarget() const
 {
     QListWidgetItem* item = m_pages->currentItem();
     const QString target = item ? item->data(HelpRole).toString() : QString();
-    return target.isEmpty() ? QStringLiteral("config") : target;
+    return target.isEmpty() ? QString::fromLatin1(helpTopic("config")) : target;
 }
 
 void ConfigDlg::on_help()

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Kernel.h"
+#include "frame/HelpTopic.h"
 #include "help/QtAssistant.h"
 #include "singleapp/StoreNames.h"
 #include "help/TipLabelX.h"
@@ -205,6 +206,6 @@ void HelpManager::on_soundHelp(const QString& sText)
     Kernel* kernel = Kernel::instance();
     SoundManager* sound = kernel ? kernel->soundManager() : nullptr;
     const bool soundfont = sound && sound->isSoundfontDialogActive();
-    openTarget(soundfont ? QStringLiteral("configPlayback") : QStringLiteral("voiceEditor"));
+    openTarget(QLatin1String(soundfont ? helpTopic("configPlayback") : helpTopic("voiceEditor")));
 }
 

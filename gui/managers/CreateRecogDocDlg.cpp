@@ -3,6 +3,7 @@
 #include "bars/HelpField.h"
 #include "document/RecogDoc.h"
 #include "export/RecogAudioSource.h"
+#include "frame/HelpTopic.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
 #include "shell/PendingShell.h"
@@ -250,7 +251,7 @@ void CreateRecogDocDlg::reject()
 
 void CreateRecogDocDlg::on_help()
 {
-    openHelpTarget(QStringLiteral("introCanDo"));
+    openHelpTarget(QLatin1String(helpTopic("introCanDo")));
 }
 
 void CreateRecogDocDlg::on_buMore()

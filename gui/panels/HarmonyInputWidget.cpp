@@ -4,6 +4,7 @@
 #include "document/VoiceTable.h"
 #include "document/VoiceValues.h"
 #include "frame/HelpManager.h"
+#include "frame/HelpTopic.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
 #include "views/RecogView.h"
@@ -177,5 +178,5 @@ void HarmonyInputWidget::on_buHelp()
 {
     Gui* gui = Gui::instance();
     if (HelpManager* help = gui ? gui->helpManager() : nullptr)
-        help->openTarget(QStringLiteral("recogAndPostprocessing"));
+        help->openTarget(QLatin1String(helpTopic("recogAndPostprocessing")));
 }

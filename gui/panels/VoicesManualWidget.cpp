@@ -2,6 +2,7 @@
 
 #include "document/RecogDoc.h"
 #include "frame/HelpManager.h"
+#include "frame/HelpTopic.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
 #include "views/RecogView.h"
@@ -96,5 +97,5 @@ void VoicesManualWidget::on_buHelp()
 {
     Gui* gui = Gui::instance();
     if (HelpManager* help = gui ? gui->helpManager() : nullptr)
-        help->openTarget(QStringLiteral("guiEdit"));
+        help->openTarget(QLatin1String(helpTopic("guiEdit")));
 }

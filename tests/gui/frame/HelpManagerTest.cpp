@@ -262,8 +262,12 @@ TEST_F(HelpManagerTest, MissingCollectionOrViewerGivesABoxAndNoViewer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(m_help->collectionFile());
+        // Removed only once the manager points at the test's help folder: the
+        // folder it starts with is the one beside the test program, where the
+        // build puts the real collections.
         configure(QStringLiteral("de"), c.collection);
+        if (!c.collection)
+            QFile::remove(m_help->collectionFile());
         if (!c.viewer)
             m_help->assistant()->setViewerDir(m_files.path() + QStringLiteral("/nowhere"));
         ModalAnswerer boxes;

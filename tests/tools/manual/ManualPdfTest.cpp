@@ -1,0 +1,156 @@
+// The built PDF manuals: they open, start with the contents, list and print
+// every chapter (the chapter titles read from the chapter files) with the
+// page numbers the contents gives, and show a picture within the pages of
+// every chapter that has one.
+#include "ManualTestSupport.h"
+
+#include "RequiredTools.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <poppler-qt5.h>
+
+#include <memory>
+
+using namespace manualtest;
+
+class ManualPdf : public ::testing::TestWithParam<HelpLanguage>
+{
+};
+
+namespace {
+
+QString pdfOf(const HelpLanguage& language)
+{
+    return QStringLiteral(ONDIVO_BIN_DIR "/help/ondivopro-%1.pdf").arg(QLatin1String(language.code));
+}
+
+// Text as printed, without the printing's ligatures and spacing.
+QString plain(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC).simplified();
+}
+
+// The lines of every page (pdftotext's pages end with a form feed).
+QList<QStringList> pageLines(const QString& pdf)
+{
+    const RunResult text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QList<QStringList> pages;
+    if (text.code != 0)
+        return pages;
+    QStringList raw = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
+    if (!raw.isEmpty() && raw.last().trimmed().isEmpty())
+        raw.removeLast();
+    for (const QString& page : raw) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines << plain(line);
+        }
+        pages << lines;
+    }
+    return pages;
+}
+
+// The pages (1-based) pdfimages lists a picture on.
+QList<int> picturePages(const QString& pdf, bool* ok)
+{
+    const RunResult list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    *ok = list.code == 0;
+    QList<int> pages;
+    const QStringList lines = QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        bool number = false;
+        const int page = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toInt(&number);
+        if (number)
+            pages << page;
+    }
+    return pages;
+}
+
+} // namespace
+
+TEST_P(ManualPdf, OpensAndPrintsTheContentsAndEveryChapter)
+{
+    ONDIVO_REQUIRE_TOOLS("pdftotext", "pdfimages");
+    const HelpLanguage language = GetParam();
+    const QString pdf = pdfOf(language);
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << pdf.toStdString() << " is not built";
+
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(pdf));
+    ASSERT_TRUE(document) << pdf.toStdString() << " does not open";
+    ASSERT_FALSE(document->isLocked());
+    const QStringList files = chapterFiles(QLatin1String(language.folder));
+    ASSERT_FALSE(files.isEmpty());
+    // The contents and at least one page per chapter.
+    ASSERT_GT(document->numPages(), files.size());
+    std::unique_ptr<Poppler::Page> first(document->page(0));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(plain(first->text(QRectF())).startsWith(QLatin1String(language.contentsTitle)))
+        << plain(first->text(QRectF())).left(200).toStdString();
+
+    const QList<QStringList> pages = pageLines(pdf);
+    ASSERT_EQ(pages.size(), document->numPages());
+    ASSERT_FALSE(pages.first().isEmpty());
+    EXPECT_EQ(pages.first().first(), QLatin1String(language.contentsTitle));
+
+    // Each chapter starts a page with its title; the contents pages come
+    // before the first chapter.
+    QStringList titles;
+    for (const QString& file : files)
+        titles << plain(chapterTitle(file));
+    // (A long title may take two lines.)
+    QMap<QString, int> startPage; // 1-based
+    for (int p = 1; p < pages.size(); ++p) {
+        const QString text = pages.at(p).join(QLatin1Char(' '));
+        for (const QString& title : titles) {
+            if (!startPage.contains(title) && (text == title || text.startsWith(title + QLatin1Char(' '))))
+                startPage.insert(title, p + 1);
+        }
+    }
+    int previous = 0;
+    int contentsPages = pages.size();
+    for (const QString& title : titles) {
+        ASSERT_FALSE(title.isEmpty());
+        ASSERT_TRUE(startPage.contains(title)) << "no page starts with the chapter " << title.toStdString();
+        EXPECT_GT(startPage.value(title), previous) << title.toStdString() << ": out of order";
+        previous = startPage.value(title);
+        contentsPages = qMin(contentsPages, startPage.value(title) - 1);
+    }
+    ASSERT_GE(contentsPages, 1);
+    // The contents name each chapter with the page it starts on.
+    QStringList contentsLines;
+    for (int p = 0; p < contentsPages; ++p)
+        contentsLines << pages.at(p);
+    const QString contents = contentsLines.join(QLatin1Char(' '));
+    for (const QString& title : titles) {
+        const QRegularExpression entry(QStringLiteral("(?:^| )%1 (\\d+)(?: |$)").arg(QRegularExpression::escape(title)));
+        const QRegularExpressionMatch m = entry.match(contents);
+        EXPECT_EQ(m.hasMatch() ? m.captured(1).toInt() : 0, startPage.value(title))
+            << "the contents' page of " << title.toStdString();
+    }
+
+    // A chapter with pictures shows one within its pages.
+    bool listedPictures = false;
+    const QList<int> pictures = picturePages(pdf, &listedPictures);
+    ASSERT_TRUE(listedPictures);
+    for (int i = 0; i < files.size(); ++i) {
+        if (pictureCount(files.at(i)) == 0)
+            continue;
+        const int from = startPage.value(titles.at(i));
+        const int to = i + 1 < titles.size() ? startPage.value(titles.at(i + 1)) : pages.size() + 1;
+        bool shown = false;
+        for (int page : pictures)
+            shown = shown || (page >= from && page < to);
+        EXPECT_TRUE(shown) << "no picture on the pages " << from << " to " << to - 1 << " of the chapter "
+                           << titles.at(i).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManualPdf, ::testing::ValuesIn(helpLanguages),
+                         [](const ::testing::TestParamInfo<HelpLanguage>& info) {
+                             return std::string(info.param.code);
+                         });
