@@ -1,7 +1,7 @@
 // The built PDF manuals: they open, start with the contents, list and print
 // every chapter (the chapter titles read from the chapter files) with the
-// page numbers the contents gives, and show a picture within the pages of
-// every chapter that has one.
+// page numbers the contents gives, and show a picture of the program within
+// the pages of every chapter.
 #include "ManualTestSupport.h"
 
 #include "RequiredTools.h"
@@ -133,13 +133,12 @@ TEST_P(ManualPdf, OpensAndPrintsTheContentsAndEveryChapter)
             << "the contents' page of " << title.toStdString();
     }
 
-    // A chapter with pictures shows one within its pages.
+    // Every chapter shows at least one picture of the program within its pages.
     bool listedPictures = false;
     const QList<int> pictures = picturePages(pdf, &listedPictures);
     ASSERT_TRUE(listedPictures);
     for (int i = 0; i < files.size(); ++i) {
-        if (pictureCount(files.at(i)) == 0)
-            continue;
+        EXPECT_GT(pictureCount(files.at(i)), 0) << "the chapter " << titles.at(i).toStdString() << " shows no picture";
         const int from = startPage.value(titles.at(i));
         const int to = i + 1 < titles.size() ? startPage.value(titles.at(i + 1)) : pages.size() + 1;
         bool shown = false;
