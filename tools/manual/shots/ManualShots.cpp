@@ -45,6 +45,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTabBar>
@@ -57,6 +58,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 #include <map>
 
@@ -175,6 +177,13 @@ private:
                         QImage* out, const QString& what);
 
     bool windowPicture(QImage* out);
+    // Clicks button and grabs the screen around area and the popup that
+    // opens (both in global coordinates), then closes the popup.
+    bool popupPicture(QWidget* button, const std::function<QRect()>& area, QImage* out, const QString& what);
+    // The research mode is switched on in the program folder's settings:
+    // the picture is made by a second run of this tool from a program
+    // folder of its own whose settings switch it on.
+    bool researchInOwnFolder(QImage* out);
     bool settingsPage(const QString& pageText, QImage* out);
 
     Kernel& m_kernel;
@@ -183,6 +192,10 @@ private:
     QString m_outDir;
     QString m_error;
     RecogDoc* m_doc = nullptr;
+
+public:
+    QString m_listFile;
+    QString m_homeDir;
 };
 
 bool Shooter::prepareWindow()
@@ -421,6 +434,81 @@ bool Shooter::windowPicture(QImage* out)
     return !out->isNull();
 }
 
+bool Shooter::popupPicture(QWidget* button, const std::function<QRect()>& area, QImage* out, const QString& what)
+{
+    bool grabbed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        QWidget* p = QApplication::activePopupWidget();
+        if (grabbed || !p || !isShown(p))
+            return;
+        grabbed = true;
+        poll.stop();
+        settle(400);
+        const QRect popupRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        const QRect shown = area().united(popupRect).adjusted(-12, -8, 12, 12).intersected(
+            QGuiApplication::primaryScreen()->geometry());
+        *out = QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                   .toImage();
+        p->close();
+    });
+    poll.start(50);
+    QTest::mouseClick(button, Qt::LeftButton);
+    waitFor([&]() { return grabbed; }, 10000);
+    poll.stop();
+    if (!grabbed || out->isNull())
+        return fail(QStringLiteral("%1 did not open").arg(what));
+    waitFor([&]() { return !QApplication::activePopupWidget(); }, 5000);
+    settle(200);
+    return true;
+}
+
+bool Shooter::researchInOwnFolder(QImage* out)
+{
+    const QString tool = QCoreApplication::applicationFilePath();
+    const QDir bin(QCoreApplication::applicationDirPath());
+    QTemporaryDir folder(m_homeDir + QStringLiteral("/program-XXXXXX"));
+    if (!folder.isValid())
+        return fail(QStringLiteral("cannot make a program folder: %1").arg(folder.errorString()));
+    const QDir target(folder.path());
+    const QString copy = target.filePath(QFileInfo(tool).fileName());
+    // A hard link (a symbolic one would lead the program back to bin/),
+    // a copy where that fails.
+    if (::link(QFile::encodeName(tool).constData(), QFile::encodeName(copy).constData()) != 0
+        && !QFile::copy(tool, copy))
+        return fail(QStringLiteral("cannot place the tool into %1").arg(folder.path()));
+    // Everything else beside the program is reached through links; the
+    // settings folder is the program's with the research switched on.
+    for (const QFileInfo& entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QFileInfo(tool).fileName() || entry.fileName() == QLatin1String("config"))
+            continue;
+        QFile::link(entry.absoluteFilePath(), target.filePath(entry.fileName()));
+    }
+    target.mkpath(QStringLiteral("config"));
+    for (const QFileInfo& entry : QDir(bin.filePath(QStringLiteral("config"))).entryInfoList(QDir::Files)) {
+        if (entry.fileName() != QLatin1String("forschung.ini"))
+            QFile::link(entry.absoluteFilePath(), target.filePath(QStringLiteral("config/") + entry.fileName()));
+    }
+    QFile ini(target.filePath(QStringLiteral("config/forschung.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\nforschung=true\n") < 0)
+        return fail(QStringLiteral("cannot write the research settings"));
+    ini.close();
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(copy, {folder.path(), QStringLiteral("--list"), m_listFile, QStringLiteral("--only"),
+                     QStringLiteral("research")});
+    if (!run.waitForFinished(300000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        run.kill();
+        run.waitForFinished(5000);
+        return fail(QStringLiteral("the run in research mode failed"));
+    }
+    *out = QImage(target.filePath(QStringLiteral("research.png")));
+    if (out->isNull())
+        return fail(QStringLiteral("the run in research mode made no picture"));
+    return true;
+}
+
 bool Shooter::settingsPage(const QString& pageText, QImage* out)
 {
     if (!setWizard(false))
@@ -581,34 +669,29 @@ std::map<QString, Shooter::Maker> Shooter::makers()
                     arrow = b;
         if (!arrow)
             return fail(QStringLiteral("the zoom box has no visible arrow"));
-        QWidget* popup = nullptr;
-        bool grabbed = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&]() {
-            QWidget* p = QApplication::activePopupWidget();
-            if (grabbed || !p || !isShown(p))
-                return;
-            grabbed = true;
-            poll.stop();
-            popup = p;
-            settle(400);
-            // The box and the menu below it, with a margin.
-            const QRect boxRect(box->mapToGlobal(QPoint(0, 0)), box->size());
-            const QRect popupRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-            const QRect area = boxRect.united(popupRect).adjusted(-12, -8, 12, 12);
-            *out = QGuiApplication::primaryScreen()
-                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                       .toImage();
-            p->close();
-        });
-        poll.start(50);
-        QTest::mouseClick(arrow, Qt::LeftButton);
-        waitFor([&]() { return grabbed; }, 10000);
-        poll.stop();
-        if (!grabbed || out->isNull())
-            return fail(QStringLiteral("the zoom menu did not open"));
-        waitFor([&]() { return !QApplication::activePopupWidget(); }, 5000);
-        return true;
+        return popupPicture(
+            arrow, [box]() { return QRect(box->mapToGlobal(QPoint(0, 0)), box->size()); }, out,
+            QStringLiteral("the zoom menu"));
+    };
+    m[QStringLiteral("research")] = [this](QImage* out) {
+        if (!App::instance()->isForschung())
+            return researchInOwnFolder(out);
+        if (!(openExample() && setWizard(false) && setDocks(true, true, false) && clearSelection()
+              && setMode(RecogView::DisplayPost)))
+            return false;
+        m_window->resizeDocks({m_window->dockWidgetVoices(), m_window->dockWidgetEdit()}, {300, 300},
+                              Qt::Horizontal);
+        settle(600);
+        QAction* research = m_gui.displayManager()->action(DisplayManager::ActForschung);
+        QToolButton* button = nullptr;
+        for (QWidget* w : research->associatedWidgets())
+            if (auto* b = qobject_cast<QToolButton*>(w); b && isShown(b))
+                button = b;
+        if (!button || !research->isEnabled())
+            return fail(QStringLiteral("the research button is not shown"));
+        return popupPicture(
+            button, [this]() { return QRect(m_window->mapToGlobal(QPoint(0, 0)), m_window->size()); }, out,
+            QStringLiteral("the research menu"));
     };
     m[QStringLiteral("record-beats")] = [this](QImage* out) {
         if (!(openExample() && setWizard(false) && clearSelection() && setMode(RecogView::DisplayBeats)))
@@ -771,10 +854,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    App app(argc, argv);
+    // The application object sees only the program's name: a further
+    // argument would be taken as a project to open.
+    int appArgc = 1;
+    App app(appArgc, argv);
+    // A message box that shows by itself while the program starts (none is
+    // expected) is reported and answered, so that the run goes on.
+    QTimer strays;
+    bool started = false;
+    QObject::connect(&strays, &QTimer::timeout, [&]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (started || !box || !box->isVisible())
+            return;
+        complain(QStringLiteral("answered a message box: %1").arg(box->text().simplified()));
+        box->reject();
+    });
+    strays.start(200);
     Kernel kernel;
     Gui gui;
     Shooter shooter(kernel, gui, outDir);
+    shooter.m_listFile = QFileInfo(listFile).absoluteFilePath();
+    shooter.m_homeDir = home.path();
     const std::map<QString, Shooter::Maker> makers = shooter.makers();
     for (const QString& name : names) {
         if (makers.find(name) == makers.end()) {
@@ -784,6 +884,7 @@ int main(int argc, char** argv)
     }
     int code = 0;
     QTimer::singleShot(0, [&]() {
+        started = true;
         if (!shooter.prepareWindow()) {
             complain(shooter.error());
             code = 1;
