@@ -679,6 +679,10 @@ std::map<QString, Shooter::Maker> Shooter::makers()
         if (!(openExample() && setWizard(false) && setDocks(true, true, false) && clearSelection()
               && setMode(RecogView::DisplayPost)))
             return false;
+        // The window as wide as the screen: the research menu, which is
+        // wider than the docks, then opens over the window.
+        m_window->resize(QGuiApplication::primaryScreen()->geometry().width(), kWindowSize.height());
+        waitFor([&]() { return m_window->width() == QGuiApplication::primaryScreen()->geometry().width(); }, 5000);
         m_window->resizeDocks({m_window->dockWidgetVoices(), m_window->dockWidgetEdit()}, {300, 300},
                               Qt::Horizontal);
         settle(600);
