@@ -20,6 +20,7 @@
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogSel.h"
+#include "filelist/FileListWidget.h"
 #include "bars/SoundBar.h"
 #include "bars/ZoomBox.h"
 #include "containers/SlidingStackedWidget.h"
@@ -230,19 +231,31 @@ bool Shooter::openExample()
     const QString path = App::instance()->examplesDir() + QStringLiteral("/%1-de.ondprj").arg(QLatin1String(kExampleStem));
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("the example project %1 is missing").arg(path));
-    m_doc = qobject_cast<RecogDoc*>(m_gui.guiDocManager()->openFile(path));
-    if (!m_doc)
+    // Opened as a new user opens it: from the list of the assistant's
+    // start page.
+    if (!showAssistantPage(MainWidgetLight::PageStart))
+        return false;
+    auto* list = m_window->mainWidgetLight()->findChild<VezEdaviv::FileListWidget*>(QStringLiteral("liRecentFiles"));
+    if (!list || !waitFor([&]() { return isShown(list) && list->files().contains(path); }, 10000))
+        return fail(QStringLiteral("the start page does not list %1").arg(path));
+    QListWidgetItem* item = list->item(list->files().indexOf(path));
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+    waitFor(
+        [&]() {
+            m_doc = qobject_cast<RecogDoc*>(m_kernel.docManager()->currDoc());
+            return m_doc && m_doc->filePath() == path && !QApplication::activeModalWidget();
+        },
+        60000);
+    if (!m_doc || m_doc->filePath() != path)
         return fail(QStringLiteral("the example project %1 did not open: %2")
                         .arg(path, m_kernel.docManager()->lastError()));
     // In the main program the view becomes editable once the project is
     // read; in the assistant the view is only made when it is first shown.
-    const bool wizard = m_gui.isWizardMode();
-    if (wizard)
-        m_gui.setWizardMode(false);
+    if (!setWizard(false))
+        return false;
     if (!waitFor([&]() { return view() != nullptr && !QApplication::activeModalWidget(); }, 60000))
         return fail(QStringLiteral("the example project cannot be edited"));
-    if (wizard)
-        m_gui.setWizardMode(true);
     settle();
     return true;
 }

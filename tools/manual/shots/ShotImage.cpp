@@ -68,6 +68,9 @@ QImage palettised(const QImage& pictureIn)
     entries.reserve(counts.size());
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
         entries.append({it.key(), it.value()});
+    // The same picture gives the same file: the hash's order varies from run
+    // to run, the colours' order does not.
+    std::sort(entries.begin(), entries.end(), [](const Entry& l, const Entry& r) { return l.colour < r.colour; });
 
     QVector<Box> boxes{makeBox(entries, 0, entries.size())};
     // Splits the box whose colours spread most (weighted by its pixels)
@@ -88,7 +91,7 @@ QImage palettised(const QImage& pictureIn)
         if (best < 0)
             break;
         const Box b = boxes[best];
-        std::sort(entries.begin() + b.begin, entries.begin() + b.end, [&](const Entry& l, const Entry& r) {
+        std::stable_sort(entries.begin() + b.begin, entries.begin() + b.end, [&](const Entry& l, const Entry& r) {
             return channel(l.colour, b.longestAxis) < channel(r.colour, b.longestAxis);
         });
         qint64 sum = 0;
