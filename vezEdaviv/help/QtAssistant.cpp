@@ -53,6 +53,11 @@ bool QtAssistant::isRunning() const
     return m_process->state() == QProcess::Running;
 }
 
+qint64 QtAssistant::processId() const
+{
+    return m_process->processId();
+}
+
 bool QtAssistant::showContents()
 {
     if (!ensureRunning(false))

@@ -41,6 +41,8 @@ public:
     // The path of the viewer program (viewer folder joined with the name).
     QString programPath() const;
     bool isRunning() const;
+    // The viewer's process id, 0 while it does not run.
+    qint64 processId() const;
 
     // False when the viewer could not be started (a message was shown).
     bool showContents();
