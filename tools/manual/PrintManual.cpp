@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QUrl>
 #include <QVector>
 
@@ -108,7 +109,12 @@ QVector<Heading> headings(QTextDocument& doc, qreal pageHeight)
         Heading h;
         h.level = level;
         h.title = block.text().simplified();
-        h.page = int(layout->blockBoundingRect(block).top() / pageHeight);
+        // The page of the heading's first line: its top margin may still lie
+        // on the page before.
+        qreal top = layout->blockBoundingRect(block).top();
+        if (block.layout() && block.layout()->lineCount() > 0)
+            top += block.layout()->lineAt(0).y();
+        h.page = int(top / pageHeight);
         if (!h.title.isEmpty())
             result.append(h);
     }
@@ -194,10 +200,12 @@ int main(int argc, char** argv)
     QTextDocument body;
     body.setBaseUrl(QUrl::fromLocalFile(QFileInfo(pagePath).absolutePath() + QLatin1Char('/')));
     body.setHtml(html);
-    prepare(body, printer, g);
     // The text width in CSS pixels, which picture sizes are given in.
     fitPictures(body, g.body.width() * 96.0 / printer.logicalDpiX());
     breakBeforeChapters(body);
+    // Laid out for the pages only now: changes after a first layout left
+    // whole runs of blocks without a place on a page (and unprinted).
+    prepare(body, printer, g);
     const QVector<Heading> list = headings(body, g.body.height());
     if (list.isEmpty()) {
         std::fprintf(stderr, "%s: the page has no headings\n", argv[1]);

@@ -105,9 +105,12 @@ TEST_P(ManualPdf, OpensAndPrintsTheContentsAndEveryChapter)
     // (A long title may take two lines.)
     QMap<QString, int> startPage; // 1-based
     for (int p = 1; p < pages.size(); ++p) {
-        const QString text = pages.at(p).join(QLatin1Char(' '));
+        const QStringList& lines = pages.at(p);
+        if (lines.isEmpty())
+            continue;
+        const QString firstTwo = lines.size() > 1 ? lines.at(0) + QLatin1Char(' ') + lines.at(1) : lines.at(0);
         for (const QString& title : titles) {
-            if (!startPage.contains(title) && (text == title || text.startsWith(title + QLatin1Char(' '))))
+            if (!startPage.contains(title) && (lines.at(0) == title || firstTwo == title))
                 startPage.insert(title, p + 1);
         }
     }
@@ -122,15 +125,24 @@ TEST_P(ManualPdf, OpensAndPrintsTheContentsAndEveryChapter)
     }
     ASSERT_GE(contentsPages, 1);
     // The contents name each chapter with the page it starts on.
-    QStringList contentsLines;
-    for (int p = 0; p < contentsPages; ++p)
-        contentsLines << pages.at(p);
-    const QString contents = contentsLines.join(QLatin1Char(' '));
-    for (const QString& title : titles) {
-        const QRegularExpression entry(QStringLiteral("(?:^| )%1 (\\d+)(?: |$)").arg(QRegularExpression::escape(title)));
-        const QRegularExpressionMatch m = entry.match(contents);
-        EXPECT_EQ(m.hasMatch() ? m.captured(1).toInt() : 0, startPage.value(title))
-            << "the contents' page of " << title.toStdString();
+    // (An entry is a line of its own: the title and the page number.)
+    const QRegularExpression entry(QStringLiteral("^(.+) (\\d+)$"));
+    QMap<QString, int> contentsPage;
+    for (int p = 0; p < contentsPages; ++p) {
+        for (const QString& line : pages.at(p)) {
+            const QRegularExpressionMatch m = entry.match(line);
+            if (m.hasMatch() && !contentsPage.contains(m.captured(1)))
+                contentsPage.insert(m.captured(1), m.captured(2).toInt());
+        }
+    }
+    for (const QString& title : titles)
+        EXPECT_EQ(contentsPage.value(title), startPage.value(title)) << "the contents' page of " << title.toStdString();
+    // And each section with the page that prints its title.
+    ASSERT_GT(contentsPage.size(), titles.size());
+    for (auto it = contentsPage.cbegin(); it != contentsPage.cend(); ++it) {
+        ASSERT_TRUE(it.value() > contentsPages && it.value() <= pages.size()) << it.key().toStdString();
+        EXPECT_TRUE(pages.at(it.value() - 1).join(QLatin1Char(' ')).contains(it.key()))
+            << "the contents give page " << it.value() << " for " << it.key().toStdString();
     }
 
     // Every chapter shows at least one picture of the program within its pages.
