@@ -107,7 +107,7 @@ TEST(ManualShots, MakesAWindowADialogAPopupAndADock)
         // A palette picture keeps the files small.
         EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
         if (name == QLatin1String("main-window")) {
-            EXPECT_EQ(picture.size(), QSize(1300, 800)) << "the main window's fixed size";
+            EXPECT_EQ(picture.size(), QSize(1600, 900)) << "the main window's fixed size";
         } else {
             // A part of the screen, not the whole and not a sliver.
             EXPECT_GE(picture.width(), 150);

@@ -68,6 +68,8 @@ namespace {
 // The main window's size in every picture of it (its smallest width is a
 // little above 1280 pixels).
 const QSize kWindowSize(1300, 800);
+// The main window with both docks (the virtual screen is 1600x1000).
+const QSize kFullWindowSize(1600, 900);
 const char* const kExampleStem = "marsch";
 
 void say(const QString& line)
@@ -587,10 +589,17 @@ std::map<QString, Shooter::Maker> Shooter::makers()
         if (!(openExample() && setWizard(false) && setDocks(true, true, false) && clearSelection()
               && setMode(RecogView::DisplayPost)))
             return false;
-        // The docks as narrow as their panels allow: the view shows most.
+        // With both docks shown the window is as large as the picture
+        // allows, the docks as narrow as their panels allow: the view shows
+        // most.
+        m_window->resize(kFullWindowSize);
+        waitFor([&]() { return m_window->size() == kFullWindowSize; }, 5000);
         m_window->resizeDocks({m_window->dockWidgetVoices(), m_window->dockWidgetEdit()}, {300, 300},
                               Qt::Horizontal);
-        return windowPicture(out);
+        const bool made = windowPicture(out);
+        m_window->resize(kWindowSize);
+        waitFor([&]() { return m_window->size() == kWindowSize; }, 5000);
+        return made;
     };
     m[QStringLiteral("recog-view")] = [this](QImage* out) {
         if (!(openExample() && setWizard(false) && setDocks(false, false, false) && clearSelection()
