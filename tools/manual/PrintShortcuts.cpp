@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -54,20 +55,29 @@ public:
     {
         if (!action || action->isSeparator() || m_seen.contains(action))
             return;
+        // Each key in portable text and as the program's menus show it (in
+        // the program's language).
         QJsonArray keys;
+        QJsonArray native;
         for (const QKeySequence& key : action->shortcuts()) {
-            if (!key.isEmpty())
+            if (!key.isEmpty()) {
                 keys.append(key.toString(QKeySequence::PortableText));
+                native.append(key.toString(QKeySequence::NativeText));
+            }
         }
         if (keys.isEmpty())
             return;
         m_seen.insert(action);
         QJsonObject entry;
-        entry.insert(QStringLiteral("text"), plainText(action->text()));
+        entry.insert(QStringLiteral("text"), m_texts.value(action, plainText(action->text())));
         entry.insert(QStringLiteral("shortcuts"), keys);
+        entry.insert(QStringLiteral("native"), native);
         entry.insert(QStringLiteral("tip"), action->statusTip());
         group.append(entry);
     }
+
+    // The text the table gives the action instead of its current one.
+    void setText(QAction* action, const QString& text) { m_texts.insert(action, text); }
 
     void addMenu(QJsonArray& group, QMenu* menu)
     {
@@ -91,6 +101,7 @@ public:
 
 private:
     QSet<QAction*> m_seen;
+    QHash<QAction*, QString> m_texts;
 };
 
 } // namespace
@@ -127,6 +138,14 @@ int main(int argc, char** argv)
     }
 
     Collector collector;
+    // Undo and redo name the step they would take ("Rückgängig: Nicht
+    // möglich" at the start): the table gives their names alone.
+    if (EditManager* edit = gui.editManager()) {
+        for (int i : {int(EditManager::ActUndo), int(EditManager::ActRedo)}) {
+            if (QAction* action = edit->action(i))
+                collector.setText(action, plainText(action->text()).section(QStringLiteral(": "), 0, 0));
+        }
+    }
     QJsonArray groups;
     for (QAction* top : window->menuBar()->actions()) {
         QMenu* menu = top->menu();

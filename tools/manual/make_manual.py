@@ -50,6 +50,8 @@ TEXTS = {
         "window": "Im Hauptfenster",
         "edit": "Weitere Bearbeitungsbefehle",
         "help": "Hilfe",
+        # The keys as the program's menus show them (German key names).
+        "native_keys": True,
     },
     "en": {
         "title": "Manual",
@@ -59,6 +61,7 @@ TEXTS = {
         "window": "In the main window",
         "edit": "More editing commands",
         "help": "Help",
+        "native_keys": False,
     },
 }
 
@@ -123,10 +126,13 @@ def shortcut_table(shortcuts_file, texts):
         merged = []
         for action in group["actions"]:
             text = action["text"].strip() or action.get("tip", "")
+            keys = action["shortcuts"]
+            if texts.get("native_keys") and len(action.get("native", [])) == len(keys):
+                keys = action["native"]
             if merged and merged[-1]["text"] == text and merged[-1].get("tip") == action.get("tip"):
-                merged[-1]["shortcuts"] = merged[-1]["shortcuts"] + action["shortcuts"]
+                merged[-1]["shortcuts"] = merged[-1]["shortcuts"] + keys
             else:
-                merged.append(dict(action, text=text))
+                merged.append(dict(action, text=text, shortcuts=keys))
         for action in merged:
             keys = ", ".join("<code>%s</code>" % esc(k) for k in action["shortcuts"])
             rows.append("<tr><td>%s</td><td>%s</td><td>%s</td></tr>"

@@ -155,7 +155,7 @@ TEST_P(ManualAssembly, ChecksAnchorsLinksAndPictures)
     const QString shortcuts = dir.filePath(QStringLiteral("shortcuts.json"));
     ASSERT_TRUE(writeFile(shortcuts,
                           QStringLiteral("{\"groups\": [{\"menu\": \"Datei\", \"actions\": [{\"text\": \"Öffnen\", "
-                                         "\"shortcuts\": [\"Ctrl+O\"], \"tip\": \"Ein Projekt <öffnen>\"}]}]}")));
+                                         "\"shortcuts\": [\"Ctrl+O\"], \"native\": [\"Strg+O\"], \"tip\": \"Ein Projekt <öffnen>\"}]}]}")));
     const QString work = dir.filePath(QStringLiteral("work"));
     const RunResult result = run(python, {makeScript, QStringLiteral("--manual"), manual, QStringLiteral("--code"),
                                           QStringLiteral("gb"), QStringLiteral("--language"), QStringLiteral("en"),
@@ -181,6 +181,30 @@ TEST_P(ManualAssembly, ChecksAnchorsLinksAndPictures)
     EXPECT_TRUE(project.contains(QStringLiteral("<keyword name=\"Noch ein Wort\" ref=\"ondivoKit-full-gb.html#ch-b\"/>")));
     EXPECT_TRUE(project.contains(QStringLiteral("<file>shots/wide.png</file>")));
     EXPECT_FALSE(project.contains(QStringLiteral("unlisted.png")));
+}
+
+// The German manual gives the keys as the program's German menus show them,
+// the English one in portable text (checked above).
+TEST(ManualAssemblyKeys, GermanTableUsesTheMenusKeyNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString manual = dir.filePath(QStringLiteral("manual"));
+    ASSERT_TRUE(writeFile(manual + QStringLiteral("/de/01-a.html"),
+                          QStringLiteral("<h1><a name=\"ch-a\"></a>A</h1>\n<!-- shortcuts -->\n")));
+    ASSERT_TRUE(writeFile(manual + QStringLiteral("/shots.txt"), QStringLiteral("# pictures\n")));
+    const QString shortcuts = dir.filePath(QStringLiteral("shortcuts.json"));
+    ASSERT_TRUE(writeFile(shortcuts, QStringLiteral("{\"groups\": [{\"menu\": \"Bearbeiten\", \"actions\": [{\"text\": "
+                                                    "\"Einfügen\", \"shortcuts\": [\"Ctrl+V\", \"Shift+Ins\"], "
+                                                    "\"native\": [\"Strg+V\", \"Umschalt+Einfg\"], \"tip\": \"\"}]}]}")));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const RunResult result = run(python, {makeScript, QStringLiteral("--manual"), manual, QStringLiteral("--code"),
+                                          QStringLiteral("de"), QStringLiteral("--language"), QStringLiteral("de"),
+                                          QStringLiteral("--shortcuts"), shortcuts, QStringLiteral("--work"), work});
+    ASSERT_EQ(result.code, 0) << result.err.toStdString();
+    const QString page = readFile(work + QStringLiteral("/doc/ondivoKit-full-de.html"));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td>Einfügen</td><td><code>Strg+V</code>, <code>Umschalt+Einfg</code></td>")))
+        << page.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManualAssembly, ::testing::ValuesIn(assemblyCases),
