@@ -11,7 +11,7 @@
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
 #include "shell/Gui.h"
-#include "shell/PendingShell.h"
+#include "shell/HelpTarget.h"
 #include "tools/GuiTools.h"
 #include "tools/WaitCursor.h"
 

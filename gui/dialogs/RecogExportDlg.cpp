@@ -16,7 +16,7 @@
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
 #include "shell/Gui.h"
-#include "shell/PendingShell.h"
+#include "shell/HelpTarget.h"
 #include "spinbox/QDoubleSpinBoxX.h"
 #include "tools/ClockDelay.h"
 #include "tools/GuiTools.h"

@@ -3,7 +3,7 @@
 #include "binder/GuiDataSync.h"
 #include "frame/ConfigPages.h"
 #include "frame/HelpTopic.h"
-#include "shell/PendingShell.h"
+#include "shell/HelpTarget.h"
 #include "tools/GuiTools.h"
 
 #include <QDialogButtonBox>

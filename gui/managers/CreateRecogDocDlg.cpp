@@ -6,7 +6,7 @@
 #include "frame/HelpTopic.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
-#include "shell/PendingShell.h"
+#include "shell/HelpTarget.h"
 #include "tools/GuiTools.h"
 #include "tools/Tools.h"
 

@@ -126,8 +126,8 @@ public:
     QLabel* hintInvalidTapsLabel() const { return m_hintInvalidTapsLabel; }
     QLabel* hintUnquantLabel() const { return m_hintUnquantLabel; }
     QProgressBar* recogProgressBar() const { return m_recogProgressBar; }
-    // The side panels of the docks and the score-difference hint. A panel
-    // whose class is not built yet is null; its hosts leave its place empty.
+    // The side panels of the docks and the score-difference hint (null before
+    // the panels are created; their hosts leave a null panel's place empty).
     HintScoreDiffWidget* hintScoreDiffWidget() const { return m_hintScoreDiffWidget; }
     VoicesTitleWidget* voicesTitleWidget() const { return m_voicesTitleWidget; }
     VoicesTemplateWidget* voicesTemplateWidget() const { return m_voicesTemplateWidget; }

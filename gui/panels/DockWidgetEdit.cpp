@@ -7,97 +7,44 @@
 #include "managers/DisplayManager.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
+#include "panels/BeatHelperWidget.h"
+#include "panels/BeatManualWidget.h"
+#include "panels/BeatMarkerPropsWidget.h"
+#include "panels/BeatRecordWidget.h"
+#include "panels/HarmonyActionWidget.h"
+#include "panels/HarmonyInputWidget.h"
+#include "panels/HarmonyParamsWidget.h"
+#include "panels/HarmonyPropsWidget.h"
+#include "panels/MusicTimeWidget.h"
+#include "panels/RecogArrangeWidget.h"
+#include "panels/RecogQuantWidget.h"
+#include "panels/RecogSensitivityWidget.h"
+#include "panels/RecogTuneKeyWidget.h"
 #include "panels/SelNoneTitleWidget.h"
 #include "panels/SelTitleWidget.h"
+#include "panels/ToneInputWidget.h"
 #include "panels/TonePropsActionWidget.h"
 #include "panels/TonePropsPitchWidget.h"
 #include "panels/TonePropsTimeWidget.h"
 #include "panels/TonePropsVelWidget.h"
 #include "panels/TonePropsVoiceWidget.h"
+#include "panels/VoiceParamsWidget.h"
+#include "panels/WorkRasterWidget.h"
 #include "rubric/RubricWidget.h"
 #include "shell/Gui.h"
 #include "views/AbstractView.h"
 #include "views/RecogView.h"
-
-// The panels of the other side-panel families take their places as soon as
-// their classes are built (each in gui/panels/ under its class name); until
-// then their getters answer null and the dock leaves their places out.
-// A compiler cache may hand back an object compiled before a panel's header
-// existed: a new panel class comes with an edit of this file, so that it is
-// compiled again (built so far: the sensitivity, tone-selection and voice
-// panels).
-#include "panels/BeatManualWidget.h"
-#include "panels/MusicTimeWidget.h"
-#include "panels/BeatRecordWidget.h"
-#include "panels/BeatHelperWidget.h"
-#if __has_include("panels/RecogTuneKeyWidget.h")
-#include "panels/RecogTuneKeyWidget.h"
-#endif
-#if __has_include("panels/RecogSensitivityWidget.h")
-#include "panels/RecogSensitivityWidget.h"
-#endif
-#if __has_include("panels/RecogArrangeWidget.h")
-#include "panels/RecogArrangeWidget.h"
-#endif
-#if __has_include("panels/RecogQuantWidget.h")
-#include "panels/RecogQuantWidget.h"
-#endif
-#if __has_include("panels/VoiceParamsWidget.h")
-#include "panels/VoiceParamsWidget.h"
-#endif
-#if __has_include("panels/HarmonyParamsWidget.h")
-#include "panels/HarmonyParamsWidget.h"
-#endif
-#if __has_include("panels/WorkRasterWidget.h")
-#include "panels/WorkRasterWidget.h"
-#endif
-#if __has_include("panels/ToneInputWidget.h")
-#include "panels/ToneInputWidget.h"
-#endif
-#if __has_include("panels/HarmonyInputWidget.h")
-#include "panels/HarmonyInputWidget.h"
-#endif
-#include "panels/BeatMarkerPropsWidget.h"
-#if __has_include("panels/HarmonyPropsWidget.h")
-#include "panels/HarmonyPropsWidget.h"
-#endif
-#if __has_include("panels/HarmonyActionWidget.h")
-#include "panels/HarmonyActionWidget.h"
-#endif
 
 #include <QFrame>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <type_traits>
-
 namespace dockwidgetedit {
 
 const QString kSettingsGroup = QStringLiteral("gui/dockWidgetEdit");
 const QString kKeySelNone = QStringLiteral("expStateSelNone");
 const QString kKeySel = QStringLiteral("expStateSel");
-
-// Whether a panel class is built (its definition is known here).
-template <typename T, typename = void>
-struct PanelBuilt : std::false_type
-{
-};
-template <typename T>
-struct PanelBuilt<T, std::void_t<decltype(sizeof(T))>> : std::true_type
-{
-};
-
-// The panel as a widget; null for a class not built yet (whose getter can
-// only answer null).
-template <typename T>
-QWidget* panelWidget(T* panel)
-{
-    if constexpr (PanelBuilt<T>::value)
-        return panel;
-    else
-        return nullptr;
-}
 
 VezEdaviv::RubricWidget* newRubricList()
 {
@@ -112,7 +59,6 @@ VezEdaviv::RubricWidget* newRubricList()
 DockWidgetEdit::DockWidgetEdit(QWidget* parent)
     : VezEdaviv::QDockWidgetX(parent, Qt::WindowFlags())
 {
-    using dockwidgetedit::panelWidget;
     setObjectName(QStringLiteral("dockWidgetEdit"));
     setTitleBarWidget(new QWidget(this));
 
@@ -134,42 +80,42 @@ DockWidgetEdit::DockWidgetEdit(QWidget* parent)
     // The page without selection: set-up, beats and input of the display mode.
     m_rubricsSelNone = dockwidgetedit::newRubricList();
     if (edit) {
-        addRubric(m_rubricsSelNone, panelWidget(edit->beatManualWidget()), QStringLiteral("BEAT_MANUAL_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->musicTimeWidget()), QStringLiteral("MUSIC_TIME_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->beatRecordWidget()), QStringLiteral("BEAT_RECORD_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->beatHelperWidget()), QStringLiteral("BEAT_HELPER_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->recogTuneKeyWidget()), QStringLiteral("RECOG_TUNE_KEY_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->recogSensitivityWidget()),
+        addRubric(m_rubricsSelNone, edit->beatManualWidget(), QStringLiteral("BEAT_MANUAL_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->musicTimeWidget(), QStringLiteral("MUSIC_TIME_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->beatRecordWidget(), QStringLiteral("BEAT_RECORD_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->beatHelperWidget(), QStringLiteral("BEAT_HELPER_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->recogTuneKeyWidget(), QStringLiteral("RECOG_TUNE_KEY_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->recogSensitivityWidget(),
                   QStringLiteral("RECOG_SENSITIVITY_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->recogArrangeWidget()), QStringLiteral("RECOG_ARRANGE_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->recogQuantWidget()), QStringLiteral("RECOG_QUANT_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->recogArrangeWidget(), QStringLiteral("RECOG_ARRANGE_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->recogQuantWidget(), QStringLiteral("RECOG_QUANT_WIDGET"));
         const auto voicePanels = edit->voiceParamsWidgets();
         for (int i = 0; i < voicePanels.size(); ++i)
-            addRubric(m_rubricsSelNone, panelWidget(voicePanels.at(i)),
+            addRubric(m_rubricsSelNone, voicePanels.at(i),
                       QStringLiteral("VOICE_PARAMS_WIDGET_%1").arg(i));
-        addRubric(m_rubricsSelNone, panelWidget(edit->harmonyParamsWidget()),
+        addRubric(m_rubricsSelNone, edit->harmonyParamsWidget(),
                   QStringLiteral("HARMONY_PARAMS_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->workRasterWidget()), QStringLiteral("WORK_RASTER_WIDGET_1"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->toneInputWidget()), QStringLiteral("TONE_INPUT_WIDGET"));
-        addRubric(m_rubricsSelNone, panelWidget(edit->harmonyInputWidget()), QStringLiteral("HARMONY_INPUT_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->workRasterWidget(), QStringLiteral("WORK_RASTER_WIDGET_1"));
+        addRubric(m_rubricsSelNone, edit->toneInputWidget(), QStringLiteral("TONE_INPUT_WIDGET"));
+        addRubric(m_rubricsSelNone, edit->harmonyInputWidget(), QStringLiteral("HARMONY_INPUT_WIDGET"));
     }
 
     // The selection page: properties and actions of the marked objects.
     m_rubricsSel = dockwidgetedit::newRubricList();
     if (edit) {
-        addRubric(m_rubricsSel, panelWidget(edit->beatMarkerPropsWidget()), QStringLiteral("BEAT_MARKER_PROPS_WIDGET"));
+        addRubric(m_rubricsSel, edit->beatMarkerPropsWidget(), QStringLiteral("BEAT_MARKER_PROPS_WIDGET"));
         addRubric(m_rubricsSel, edit->tonePropsVoiceWidget(), QStringLiteral("TONE_PROPS_VOICE_WIDGET"));
         addRubric(m_rubricsSel, edit->tonePropsTimeWidget(), QStringLiteral("TONE_PROPS_TIME_WIDGET"));
         addRubric(m_rubricsSel, edit->tonePropsPitchWidget(), QStringLiteral("TONE_PROPS_PITCH_WIDGET"));
         addRubric(m_rubricsSel, edit->tonePropsVelWidget(), QStringLiteral("TONE_PROPS_VEL_WIDGET"));
         addRubric(m_rubricsSel, edit->tonePropsActionWidget(), QStringLiteral("TONE_PROPS_ACTION_WIDGET"));
-        addRubric(m_rubricsSel, panelWidget(edit->harmonyPropsWidget()), QStringLiteral("HARMONY_PROPS_WIDGET"));
-        addRubric(m_rubricsSel, panelWidget(edit->harmonyActionWidget()), QStringLiteral("HARMONY_ACTION_WIDGET"));
+        addRubric(m_rubricsSel, edit->harmonyPropsWidget(), QStringLiteral("HARMONY_PROPS_WIDGET"));
+        addRubric(m_rubricsSel, edit->harmonyActionWidget(), QStringLiteral("HARMONY_ACTION_WIDGET"));
         if (SelNoneTitleWidget* postEdit = edit->selNoneTitleWidget2()) {
             m_placed.append(qMakePair(QPointer<QWidget>(postEdit), QPointer<QWidget>(postEdit->parentWidget())));
             m_rubricsSel->addWidget(postEdit);
         }
-        addRubric(m_rubricsSel, panelWidget(edit->workRasterWidget2()), QStringLiteral("WORK_RASTER_WIDGET_2"));
+        addRubric(m_rubricsSel, edit->workRasterWidget2(), QStringLiteral("WORK_RASTER_WIDGET_2"));
     }
 
     // The display-mode bar above the rubrics of the page without selection.

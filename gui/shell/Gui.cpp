@@ -19,7 +19,7 @@
 #include "managers/StyleManager.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "shell/MainWindow.h"
-#include "shell/PendingShell.h"
+#include "shell/HelpTarget.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
 

@@ -14,7 +14,7 @@ void addEditMenu(QMenuBar* menuBar);
 // Undo with the edit-history drop-down, and redo.
 void addEditToolBarActions(QToolBar* toolBar);
 // The permanent widgets: recognition progress, the beat-marker hint, the
-// score-difference hint (once it exists) and the unquantised-tones hint.
+// score-difference hint and the unquantised-tones hint.
 void addEditStatusWidgets(QStatusBar* statusBar);
 // The actions whose keys work in every mode, also where no menu shows them.
 void addEditWindowActions(QWidget* window);

@@ -26,7 +26,7 @@
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
 #include "views/ObjManagerInst.h"
-#include "views/PendingViews.h"
+#include "views/EmptyPane.h"
 #include "views/SpecScaleWidget.h"
 #include "views/SpecWidget.h"
 #include "views/ToneScaleWidget.h"
@@ -296,7 +296,7 @@ void RecogView::createChildren()
         score = new ScoreWidget(this, m_bars[ZoomTime], m_bars[ZoomScore]);
         score->setParent(m_container);
     } else {
-        score = createPendingPane("scoreWidget", m_container);
+        score = createEmptyPane("scoreWidget", m_container);
     }
     QWidget* scoreSig = nullptr;
     if (kernel && kernel->zoreduv()) {
@@ -305,7 +305,7 @@ void RecogView::createChildren()
         scoreSig->setObjectName(QStringLiteral("scoreSignatureWidget"));
     }
     if (!scoreSig)
-        scoreSig = createPendingPane("scoreSignatureWidget", m_container);
+        scoreSig = createEmptyPane("scoreSignatureWidget", m_container);
     for (int i = 0; i < 3; ++i)
         m_titles[i] = new TitleWidget(m_container);
     m_titles[0]->setObjectName(QStringLiteral("toneSpecTitleW"));

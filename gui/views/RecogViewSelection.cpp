@@ -19,7 +19,7 @@
 #include "views/HarmonyTracking.h"
 #include "views/ToneInserting.h"
 #include "views/ToneTracking.h"
-#include "views/PendingViews.h"
+#include "views/EmptyPane.h"
 #include "views/ToneStripeLayout.h"
 #include "views/ToneWidget.h"
 

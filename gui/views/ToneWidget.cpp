@@ -148,8 +148,8 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeBar, ScrollZoomWid
     if (gui && gui->mainWindow())
         m_objManager->setStatusBar(gui->mainWindow()->statusBar());
     // The overlays in hit-test and paint order: play position, beat
-    // elements (still to come), intensity, tone boxes, playing-tone
-    // highlights, rhythm time scale.
+    // elements, intensity, tone boxes, playing-tone highlights, rhythm time
+    // scale.
     m_objTimeElems = new ObjTimeElems(view, this);
     addOverlay(m_objTimeElems);
     m_objBeatElems = new ObjBeatElems(view, 0, this);

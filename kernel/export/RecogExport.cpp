@@ -1,5 +1,5 @@
 #include "export/RecogExport.h"
-#include "export/RecogExportViewSeams.h"
+#include "export/RecogExportViewSteps.h"
 
 #include "app/Kernel.h"
 #include "basics/Rounding.h"
@@ -16,7 +16,7 @@
 #include "edit/ZoreduvDoc.h"
 #include "export/ExportChordSymbols.h"
 #include "export/ExportRestVisibility.h"
-#include "export/RecogExportLibrarySeams.h"
+#include "export/RecogExportScoreSteps.h"
 #include "export/VoiceChordModel.h"
 #include "layout/ZoreduvLayout.h"
 #include "model/ScoreChord.h"
@@ -282,7 +282,7 @@ ZoreduvDoc* RecogExport::build(RecogDoc* doc)
         if (m_settings.tempoDynamic)
             score->setTempoRecords(tempoRecords(beats.tempoMap, beats.musicTime, endTime), QString());
         else
-            RecogExportLibrarySeams::setUniformTempo(score, uniformTempo(beats.tempoMap, endTime));
+            RecogExportScoreSteps::setUniformTempo(score, uniformTempo(beats.tempoMap, endTime));
     }
     qDebug() << "RecogExport::updateExportDoc ... finished tempo - time:" << getTime() - t0;
 
@@ -298,12 +298,12 @@ ZoreduvDoc* RecogExport::build(RecogDoc* doc)
 
     // 11. to 13. Title, page numbers, bar numbers.
     if (!m_settings.title.isEmpty())
-        RecogExportLibrarySeams::insertPageText(score, m_settings.title, 15, true, titlePosition(m_settings), true);
+        RecogExportScoreSteps::insertPageText(score, m_settings.title, 15, true, titlePosition(m_settings), true);
     if (m_settings.pageNumbers)
-        RecogExportLibrarySeams::insertPageText(score, QStringLiteral("#"), 11, false,
+        RecogExportScoreSteps::insertPageText(score, QStringLiteral("#"), 11, false,
                                                 pageNumberPosition(m_settings), false);
     if (m_settings.barNumbers)
-        RecogExportLibrarySeams::setBarNumbersAtSystemStarts(score);
+        RecogExportScoreSteps::setBarNumbersAtSystemStarts(score);
 
     // Room for what stands above and below the staves: chord symbols over
     // high notes must not reach into the system above.

@@ -7,7 +7,7 @@
 #include "core/Zoreduv.h"
 #include "edit/ZoreduvDoc.h"
 #include "export/NotationProgram.h"
-#include "export/RecogExportViewSeams.h"
+#include "export/RecogExportViewSteps.h"
 #include "ipc/OndIPCZovadavClient.h"
 #include "tools/SystemErrorText.h"
 

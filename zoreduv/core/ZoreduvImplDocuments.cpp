@@ -5,7 +5,7 @@
 
 #include "core/ScorePropsAutoPlacement.h"
 #include "core/ScoreStyleData.h"
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 #include "document/Score.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"

@@ -3,7 +3,7 @@
 #include "core/ZoreduvImpl.h"
 
 #include "core/XpdfInterface.h"
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 #include "pdf/PDFdocument.h"
 #include "pdf/ZoreduvPdfDoc.h"
 

@@ -3,7 +3,7 @@
 // beside its target and replaces it only when complete.
 #include "core/ZoreduvImpl.h"
 
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "document/Score.h"
 #include "edit/CmdScore.h"

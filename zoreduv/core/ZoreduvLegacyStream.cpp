@@ -1,7 +1,7 @@
 // The legacy stream (kinds 2, 3, 4, 5, 7) on the document entry points: the
 // reader takes the binary kinds and the score file, and a kind-5 save writes
 // the stream through a storing archive.
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 
 #include "core/StreamArchive.h"
 #include "core/Zoreduv.h"

@@ -1,7 +1,7 @@
 // The MusicXML export (save kinds 80 and 81): the score, as a score file,
 // goes through our MusicXML script py-ext/musicxml/export.py in the embedded
 // interpreter.
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 #include "core/Zoreduv.h"
 #include "core/ZoreduvImpl.h"
 #include "document/ConfigFilePath.h"

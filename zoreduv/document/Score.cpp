@@ -1,7 +1,7 @@
 #include "document/Score.h"
 #include "model/ModelGeneration.h"
 
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 #include "core/StreamArchive.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvTools.h"

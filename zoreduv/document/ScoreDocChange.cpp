@@ -5,7 +5,7 @@
 #include "document/Score.h"
 
 #include "core/ZoreduvImpl.h"
-#include "document/ScoreViewSeams.h"
+#include "document/ScoreViewUpdates.h"
 #include "document/ZrdXMLModel.h"
 #include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvGallery.h"

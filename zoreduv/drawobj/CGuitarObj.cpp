@@ -1,4 +1,4 @@
-// Guitar frames. Their scene item and tracker are not built yet: they make none.
+// Guitar frames: grid, strings, frets, fingering and their stored forms.
 #include "drawobj/CGuitarObj.h"
 
 #include "core/DrawObjProps.h"

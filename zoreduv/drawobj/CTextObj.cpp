@@ -1,4 +1,4 @@
-// Rich-text fields. Their scene item and tracker are not built yet: they make none.
+// Rich-text fields: text, frame, layout and their stored forms.
 #include "drawobj/CTextObj.h"
 
 #include "core/DrawObjProps.h"

@@ -1,5 +1,4 @@
-// Trill lines and stave-line pieces. Their scene items and trackers are not
-// built yet: they make none.
+// Trill lines and stave-line pieces: their extent, anchors and stored forms.
 #include "drawobj/CTrillObj.h"
 
 #include "core/DrawObjProps.h"

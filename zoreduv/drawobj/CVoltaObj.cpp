@@ -1,5 +1,4 @@
-// Voltas and octave brackets. Their scene items and tracker are not built
-// yet: they make none.
+// Voltas and octave brackets: their extent, anchors and stored forms.
 #include "drawobj/CVoltaObj.h"
 
 #include "core/DrawObjProps.h"

@@ -2,5 +2,5 @@
 
 #include "drawobj/DrawObjFactory.h"
 
-// The maker of each built kind, by type code; null for a kind not built.
+// The maker of each kind, by type code; null for a code outside the kinds.
 DrawObjMaker builtDrawObjMaker(int type);

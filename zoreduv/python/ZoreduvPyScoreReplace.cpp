@@ -1,6 +1,6 @@
 #include "python/ZoreduvPyScoreReplace.h"
 
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 #include "core/ZoreduvImpl.h"
 #include "document/Score.h"
 #include "fileformat/XmlNode.h"

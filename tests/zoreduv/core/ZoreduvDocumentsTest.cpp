@@ -6,7 +6,7 @@
 
 #include "core/ScoreStyleData.h"
 #include "core/Zoreduv.h"
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 #include "core/ZoreduvImpl.h"
 #include "core/ZoreduvPropsGeneral.h"
 #include "core/ZoreduvStyleRegistry.h"

@@ -7,7 +7,7 @@ class ZoreduvDoc;
 
 // Steps of the export score build that go through the score library's
 // exported document interface.
-namespace RecogExportLibrarySeams {
+namespace RecogExportScoreSteps {
 
 // The one tempo of the whole score (quarter notes per minute, 10 .. 720) as
 // the system tempo of the first system.
@@ -23,4 +23,4 @@ void insertPageText(ZoreduvDoc* doc, const QString& text, int pointSize, bool bo
 // Bar numbers at every system start (vertical offset field 8, 11 points).
 void setBarNumbersAtSystemStarts(ZoreduvDoc* doc);
 
-} // namespace RecogExportLibrarySeams
+} // namespace RecogExportScoreSteps

@@ -1,4 +1,4 @@
-#include "shell/PendingShell.h"
+#include "shell/HelpTarget.h"
 
 #include "frame/HelpManager.h"
 #include "shell/Gui.h"

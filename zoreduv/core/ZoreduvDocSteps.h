@@ -11,8 +11,8 @@ class ZoreduvImpl;
 
 // The steps of opening, saving and closing documents that belong to other
 // parts of the library (legacy stream, score views, PDF documents, the
-// MusicXML export through the scripting layer). Each lives in a file of its
-// own that the owning part replaces.
+// MusicXML export through the scripting layer), each defined in the file
+// named before it.
 
 // ZoreduvLegacyStream.cpp: whether the score reader reads files of this
 // kind; why not when it does not.
@@ -21,7 +21,7 @@ ZOREDUV_EXPORT bool zoreduvReaderKnowsKind(int kind, QString* why);
 // stream (kind 5) through a storing archive; 0 on success.
 int zoreduvWriteLegacyStream(Score& score, QIODevice& device);
 
-// ZoreduvViewSeam.cpp: detaches every view that shows the score.
+// ZoreduvDetachViews.cpp: detaches every view that shows the score.
 void zoreduvDetachViews(Score* score);
 
 // ZoreduvImplPdf.cpp: closing a PDF document: its views let go of it, the

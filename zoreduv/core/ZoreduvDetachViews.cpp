@@ -1,6 +1,6 @@
 // The views' side of closing or deleting a score: every view that shows the
 // score is unbound first, so that no view keeps a pointer to a deleted score.
-#include "core/ZoreduvDocSeams.h"
+#include "core/ZoreduvDocSteps.h"
 
 #include "document/Score.h"
 #include "view/ZoreduvView.h"

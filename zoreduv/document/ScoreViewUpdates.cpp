@@ -1,4 +1,4 @@
-#include "document/ScoreViewSeams.h"
+#include "document/ScoreViewUpdates.h"
 
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

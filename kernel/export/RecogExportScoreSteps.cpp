@@ -1,4 +1,4 @@
-#include "export/RecogExportLibrarySeams.h"
+#include "export/RecogExportScoreSteps.h"
 
 #include "core/DrawObjProps.h"
 #include "drawobj/ZoreduvDrawObj.h"
@@ -8,7 +8,7 @@
 #include "edit/TSelection.h"
 #include "edit/ZoreduvDoc.h"
 
-namespace RecogExportLibrarySeams {
+namespace RecogExportScoreSteps {
 
 void setUniformTempo(ZoreduvDoc* doc, int tempo)
 {
@@ -62,4 +62,4 @@ void setBarNumbersAtSystemStarts(ZoreduvDoc* doc)
     doc->setScoreProps(props, QString());
 }
 
-} // namespace RecogExportLibrarySeams
+} // namespace RecogExportScoreSteps

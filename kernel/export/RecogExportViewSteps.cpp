@@ -1,7 +1,7 @@
 // The score view's part of the export: the export document is shown in the
 // view, every page is drawn before the document is saved, and the PDF is
 // printed through the view.
-#include "export/RecogExportViewSeams.h"
+#include "export/RecogExportViewSteps.h"
 
 #include "edit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"

@@ -1,8 +1,8 @@
-#include "views/PendingViews.h"
+#include "views/EmptyPane.h"
 
 #include <QFrame>
 
-QWidget* createPendingPane(const char* objectName, QWidget* parent)
+QWidget* createEmptyPane(const char* objectName, QWidget* parent)
 {
     auto* pane = new QFrame(parent);
     pane->setObjectName(QLatin1String(objectName));
