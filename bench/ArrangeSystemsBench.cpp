@@ -19,9 +19,9 @@
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include "BenchRecording.h"
 
-#include "document/Score.h"
+#include "scoredoc/Score.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 
 #include "BenchRecording.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "drawobj/CTextObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/ZoreduvDrawObj.h"

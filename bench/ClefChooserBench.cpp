@@ -5,7 +5,7 @@
 
 #include "BenchQuietGui.h"
 
-#include "core/MusicFontRegistry.h"
+#include "base/MusicFontRegistry.h"
 #include "clef/widgetClefEdit.h"
 #include "music/MusicLabelGlyphs.h"
 

@@ -4,14 +4,14 @@
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
-#include "document/Score.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QMimeData>
 

@@ -16,18 +16,18 @@
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/ScorePropsStave.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "model/Stave.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ScorePropsStave.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
+#include "view/XMLEdit.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "view/XMLEdit.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -16,10 +16,10 @@
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 
 #include <benchmark/benchmark.h>
 

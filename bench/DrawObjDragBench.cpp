@@ -17,11 +17,8 @@
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
 #include "drawobj/CRectEllipseObj.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/DrawObjManager.h"
 #include "items/DrawObjItem.h"
 #include "items/trackers/TrackerItem.h"
@@ -29,6 +26,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

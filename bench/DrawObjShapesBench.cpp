@@ -10,7 +10,6 @@
 #include "BenchScoreXml.h"
 #include "BenchScores.h"
 
-#include "document/Score.h"
 #include "drawobj/CBracketObj.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CSlurObj.h"
@@ -20,6 +19,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QApplication>
 

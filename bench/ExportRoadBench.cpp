@@ -14,16 +14,16 @@
 #include "BenchQuietGui.h"
 #include "ScoreText.h"
 
-#include "core/ScoreDivisionParams.h"
-#include "core/ScorePropsChordsTupletsMeta.h"
-#include "core/ScorePropsFixedBarline.h"
-#include "document/Score.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/ScoreDivisionParams.h"
 #include "model/ExplicitBarline.h"
 #include "model/ScoreChord.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/props/ScorePropsChordsTupletsMeta.h"
+#include "scoreedit/props/ScorePropsFixedBarline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,10 +17,8 @@
 #include "BenchQuietGui.h"
 #include "ScoreText.h"
 
-#include "core/Key.h"
-#include "core/MusicFontRegistry.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
+#include "base/Key.h"
+#include "base/MusicFontRegistry.h"
 #include "harmony/HarmonyData.h"
 #include "harmony/InterpretationDegrees.h"
 #include "harmony/InterpretationFiguredBass.h"
@@ -32,6 +30,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,10 +13,8 @@
 
 #include "BenchScores.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
 #include "drawobj/CSimpleTextObj.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/StaveTrackManager.h"
 #include "items/StaveSizeBarItem.h"
 #include "layout/CScoreLayout.h"
@@ -25,6 +23,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -6,7 +6,7 @@
 
 #include "BenchQuietGui.h"
 
-#include "core/MusicFontRegistry.h"
+#include "base/MusicFontRegistry.h"
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
 #include "music/MusicLabelGlyphs.h"

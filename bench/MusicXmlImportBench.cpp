@@ -19,11 +19,11 @@
 #include "BenchQuietGui.h"
 #include "BenchRecording.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
 #include "musicxml/MusicXmlImport.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QApplication>
 #include <QFile>

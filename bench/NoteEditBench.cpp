@@ -13,15 +13,15 @@
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
-#include "core/ScorePropsChords.h"
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/props/ScorePropsChords.h"
 
 #include <benchmark/benchmark.h>
 

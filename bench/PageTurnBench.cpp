@@ -12,9 +12,9 @@
 #include "BenchQuietGui.h"
 #include "BenchScores.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/RollPageAnimator.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -11,7 +11,7 @@
 
 #include "BenchRecording.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "python/ZoreduvPyRunner.h"
 
 #include <QApplication>

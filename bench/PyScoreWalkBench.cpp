@@ -22,10 +22,10 @@
 #include "BenchRecording.h"
 #include "BenchScores.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "python/ZoreduvPyRunner.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QApplication>

@@ -19,10 +19,10 @@
 #include "BenchQuietGui.h"
 #include "BenchTranscription.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "document/RecogDoc.h"
-#include "edit/ZoreduvDoc.h"
 #include "export/RecogExport.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <benchmark/benchmark.h>
 

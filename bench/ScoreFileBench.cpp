@@ -17,10 +17,10 @@
 #include "BenchRecording.h"
 #include "ScoreText.h"
 
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
 #include "layout/CStaveLayout.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -22,10 +22,10 @@
 
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
-#include "edit/ZoreduvDoc.h"
 #include "export/VoiceChordModel.h"
 #include "music/CTempoMap.h"
 #include "score/ScoreWidget.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "view/ZoreduvView.h"
 #include "views/RecogView.h"

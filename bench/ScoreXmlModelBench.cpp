@@ -28,13 +28,13 @@
 #include "BenchRecording.h"
 #include "BenchScores.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "document/ZrdXMLModel.h"
-#include "edit/ScorePropsInfo.h"
-#include "edit/ScorePropsSys.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ZrdXMLModel.h"
+#include "scoreedit/ScorePropsInfo.h"
+#include "scoreedit/ScorePropsSys.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QGuiApplication>
 

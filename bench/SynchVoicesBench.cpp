@@ -12,13 +12,13 @@
 
 #include "BenchQuietGui.h"
 
-#include "document/Score.h"
 #include "model/MeterObj.h"
 #include "model/NChord.h"
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <benchmark/benchmark.h>
 

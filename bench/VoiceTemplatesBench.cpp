@@ -15,7 +15,7 @@
 
 #include "BenchQuietGui.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "document/VoiceTabTemplateIterator.h"
 #include "document/VoiceTable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 #include <QByteArray>
 #include <QObject>

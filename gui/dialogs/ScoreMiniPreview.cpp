@@ -1,6 +1,6 @@
 #include "dialogs/ScoreMiniPreview.h"
 
-#include "edit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QScrollBar>
 #include <QScroller>

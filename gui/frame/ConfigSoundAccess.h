@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScoreSoundSound.h"
+#include "base/ScoreSoundSound.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "frame/PrgManager.h"
 
+#include "api/Zoreduv.h"
 #include "app/App.h"
 #include "app/Kernel.h"
 #include "app/PluginManager.h"
-#include "core/Zoreduv.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"

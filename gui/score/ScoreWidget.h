@@ -1,11 +1,11 @@
 #pragma once
 
 #include "edit/RecogSel.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
+#include "model/ScoreChord.h"
 #include "music/CFraction.h"
 #include "music/CMusicKey.h"
-#include "model/ScoreChord.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 #include "scrollzoom/ScrollZoomClientWidget.h"
 #include "sound/SoundManager.h"
 #include "view/ZoreduvView.h"

@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "app/Kernel.h"
-#include "bars/SoundBar.h"
 #include "backgrwork/CBackgrWorkGroupDlg.h"
 #include "backgrwork/CBackgrWorkProtDlg.h"
+#include "bars/SoundBar.h"
 #include "document/AbstractDoc.h"
 #include "document/VoiceValuesUserData.h"
 #include "edit/RecogViewGuiData.h"
@@ -18,8 +18,8 @@
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
 #include "scrollzoom/ScrollZoomWidget.h"
-#include "shell/MainWindow.h"
 #include "shell/HelpTarget.h"
+#include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
 

@@ -14,13 +14,13 @@
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 #include "tools/Tools.h"
-#include "views/ObjManagerInst.h"
+#include "views/EmptyPane.h"
 #include "views/HarmonyInserting.h"
 #include "views/HarmonyTracking.h"
+#include "views/ObjManagerInst.h"
 #include "views/ToneInserting.h"
-#include "views/ToneTracking.h"
-#include "views/EmptyPane.h"
 #include "views/ToneStripeLayout.h"
+#include "views/ToneTracking.h"
 #include "views/ToneWidget.h"
 
 #include <QApplication>

@@ -17,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
 #include "spinner/WaitingSpinnerWidget.h"
+#include "tools/GuiTools.h"
 #include "views/CarpetColumnStore.h"
 #include "views/ColorLegend.h"
 #include "views/ManagedObj.h"
@@ -27,9 +28,8 @@
 #include "views/overlays/ObjIntensity.h"
 #include "views/overlays/ObjRhythmTScale.h"
 #include "views/overlays/ObjTimeElems.h"
-#include "views/overlays/ObjTones.h"
 #include "views/overlays/ObjToneBlobs.h"
-#include "tools/GuiTools.h"
+#include "views/overlays/ObjTones.h"
 
 #include <QBoxLayout>
 #include <QSignalBlocker>

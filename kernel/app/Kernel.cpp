@@ -1,11 +1,11 @@
 #include "app/Kernel.h"
 
+#include "api/Zoreduv.h"
 #include "app/App.h"
 #include "app/PluginManager.h"
 #include "app/ScoreLibraryDocHost.h"
 #include "backgrwork/CBackgrWorkGroup.h"
 #include "backgrwork/CBackgrWorkProt.h"
-#include "core/Zoreduv.h"
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
 #include "document/RecogDocCom.h"

@@ -1,8 +1,8 @@
 #include "app/ScoreLibraryDocHost.h"
 
-#include "core/Zoreduv.h"
-#include "edit/ZoreduvDoc.h"
-#include "view/ZoreduvQObjSite.h"
+#include "api/Zoreduv.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 
 #include <QPointer>
 #include <QTimer>

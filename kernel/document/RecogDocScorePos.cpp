@@ -1,7 +1,7 @@
 #include "document/RecogDoc.h"
 
-#include "edit/TPos.h"
-#include "edit/ZoreduvDoc.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Clef.h"
-#include "core/ScoreSoundSound.h"
+#include "base/Clef.h"
+#include "base/ScoreSoundSound.h"
 #include "document/VoiceTabTemplateIndex.h"
 #include "document/VoiceValues.h"
 #include "music/CMusicKey.h"

@@ -3,12 +3,12 @@
 
 #include "document/VoiceTable.h"
 
+#include "api/Zoreduv.h"
 #include "app/Kernel.h"
-#include "core/ScoreLayoutTemplateParams.h"
-#include "core/Zoreduv.h"
+#include "base/ScoreLayoutTemplateParams.h"
 #include "document/VoiceTablePageText.h"
-#include "edit/ZoreduvDoc.h"
 #include "layout/ZoreduvLayout.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "tools/DomToString.h"
 #include "tools/Tools.h"
 

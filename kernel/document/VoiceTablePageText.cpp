@@ -1,10 +1,10 @@
 #include "document/VoiceTablePageText.h"
 
-#include "core/DrawObjProps.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QCoreApplication>
 

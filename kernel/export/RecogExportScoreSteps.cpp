@@ -1,12 +1,12 @@
 #include "export/RecogExportScoreSteps.h"
 
-#include "core/DrawObjProps.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/ScorePropsScore.h"
-#include "edit/ScorePropsSys.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "scoreedit/ScorePropsScore.h"
+#include "scoreedit/ScorePropsSys.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 namespace RecogExportScoreSteps {
 

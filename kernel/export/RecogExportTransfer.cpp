@@ -3,12 +3,12 @@
 // program as a new document.
 #include "export/RecogExport.h"
 
+#include "api/Zoreduv.h"
 #include "app/App.h"
-#include "core/Zoreduv.h"
-#include "edit/ZoreduvDoc.h"
 #include "export/NotationProgram.h"
 #include "export/RecogExportViewSteps.h"
 #include "ipc/OndIPCZovadavClient.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "tools/SystemErrorText.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // printed through the view.
 #include "export/RecogExportViewSteps.h"
 
-#include "edit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "music/CFraction.h"
 
-#include "core/Meter.h"
+#include "base/Meter.h"
 
 class CSerializer;
 

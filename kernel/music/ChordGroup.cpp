@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "model/ScoreChord.h"
 #include "music/PitchSpelling.h"
 #include "music/RhythmQuant.h"

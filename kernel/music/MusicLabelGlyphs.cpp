@@ -1,6 +1,6 @@
 #include "music/MusicLabelGlyphs.h"
 
-#include "core/MusicFontRegistry.h"
+#include "base/MusicFontRegistry.h"
 #include "musictext/MusicGlyphResolver.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScoreSoundSound.h"
+#include "base/ScoreSoundSound.h"
 
 // One short tone sounded while the user edits: a pitch, a velocity and the
 // sound it plays with.

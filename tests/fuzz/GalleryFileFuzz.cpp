@@ -5,11 +5,11 @@
 // is added to the gallery of a fresh score: a refused file must carry a
 // message and leave gallery and undo list empty; an accepted one must save as
 // both kinds, and each saved file must add the objects that kind can store.
-#include "document/Score.h"
 #include "drawobj/DrawObjList.h"
-#include "document/ScoreFileContainer.h"
 #include "layout/ZoreduvGallery.h"
 #include "model/ScoreText.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QApplication>
 #include <QFile>

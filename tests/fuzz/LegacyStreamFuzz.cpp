@@ -4,14 +4,14 @@
 // a stream again, read back to the same score (its systems in the score
 // tests' text form, its stave layouts; filler rests come back as ordinary
 // ones) and written once more byte for byte.
-#include "core/StreamArchive.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
+#include "fileformat/StreamArchive.h"
 #include "model/DurationalObj.h"
 #include "model/ScoreText.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QApplication>
 #include <QBuffer>

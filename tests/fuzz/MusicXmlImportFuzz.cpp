@@ -3,9 +3,9 @@
 // The converter either refuses it with a message or writes a score file with
 // the single entry "score.xml", which the score reader must then open without
 // fault (a refusal of the reader is allowed, with its message).
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
 #include "musicxml/MusicXmlImport.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QApplication>
 #include <QDir>

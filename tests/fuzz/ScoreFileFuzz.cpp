@@ -4,11 +4,11 @@
 // opened as the program opens it; an opened score is written again and must
 // read back to the same score (its systems in the score tests' text form, its
 // stave layouts), a refused one must carry a message.
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
 #include "model/ScoreText.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -11,7 +11,8 @@ An include counts when it names a header that exists under ROOT: either
 The layers are read from FILE (a Markdown file is fine): the lines of a
 fenced block that starts with ```layers, each "N folder folder ...", lowest
 layer first. Lines of a block that starts with ```exceptions name allowed
-upward includes, each "including/File.cpp -> included/File.h  reason".
+upward includes, each "FROM -> TO  reason", FROM an including file or folder
+and TO an included file or folder ("edit -> api/Zoreduv.h  why").
 
 Exit status: 0 when no upward include is left beyond the exceptions, 1 when
 there is one, 2 for bad input.
@@ -121,7 +122,9 @@ def main():
         blocks = read_blocks(args.layers)
         layer_of = parse_layers(blocks['layers'])
         allowed = parse_exceptions(blocks['exceptions'])
-        unknown = sorted(f for f in folders if f != '.' and f not in layer_of)
+        # Files directly under ROOT (the export macro header) are below every layer.
+        layer_of.setdefault('.', 0)
+        unknown = sorted(f for f in folders if f not in layer_of)
         if unknown:
             print('folders without a layer: %s' % ' '.join(unknown), file=sys.stderr)
             return 2
@@ -146,12 +149,16 @@ def main():
 
     upward = []
     used = set()
+    def covers(pattern, path):
+        return path == pattern or path.startswith(pattern + '/')
+
     for (a, b), lines in sorted(edges.items()):
         if layer_of.get(a, 0) >= layer_of.get(b, 0):
             continue
         for src, dst in lines:
-            if (src, dst) in allowed:
-                used.add((src, dst))
+            match = [key for key in allowed if covers(key[0], src) and covers(key[1], dst)]
+            if match:
+                used.update(match)
             else:
                 upward.append((a, b, src, dst))
 

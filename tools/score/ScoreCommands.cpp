@@ -2,9 +2,9 @@
 
 #include "ScoreSummary.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QDir>
 #include <QFileInfo>

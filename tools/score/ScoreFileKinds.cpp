@@ -1,6 +1,6 @@
 #include "ScoreFileKinds.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 
 #include <QFileInfo>
 

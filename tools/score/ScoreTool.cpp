@@ -3,8 +3,8 @@
 // program sets it up; "ondivo_score --help" lists them.
 #include "ScoreCommands.h"
 
-#include "core/Zoreduv.h"
-#include "document/ScoreFileContainer.h"
+#include "api/Zoreduv.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -3,8 +3,8 @@
 #include "ScoreCommands.h"
 #include "ScoreWindow.h"
 
-#include "core/Zoreduv.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -2,12 +2,12 @@
 
 #include "ScoreFileKinds.h"
 
-#include "core/ScorePropsEditOptions.h"
-#include "core/Zoreduv.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "interact/KeyboardManager.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvQObjSite.h"
+#include "scoreedit/props/ScorePropsEditOptions.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -1,9 +1,9 @@
 #include "drawobj/AnchorMode.h"
 
-#include "core/DrawObjPropsOffset.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "drawobj/props/DrawObjPropsOffset.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
 #include <cstring>

@@ -2,9 +2,9 @@
 // the keys of the "basic" element, read with their types and ranges checked.
 #include "drawobj/AnchorMode.h"
 
-#include "core/DrawObjPropsOffset.h"
+#include "base/PyDict.h"
 #include "drawobj/ScriptDict.h"
-#include "python/PyDict.h"
+#include "drawobj/props/DrawObjPropsOffset.h"
 
 #include <QVariant>
 

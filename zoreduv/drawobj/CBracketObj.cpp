@@ -1,11 +1,12 @@
 #include "drawobj/CBracketObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
 #include "drawobj/ContourCalculator.h"
 #include "drawobj/ScriptDict.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
@@ -13,7 +14,6 @@
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 #include <QVarLengthArray>

@@ -1,16 +1,16 @@
 #include "drawobj/CFilePicture.h"
 
-#include "core/XmlAttr.h"
-#include "core/ZipIndex.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/PyDict.h"
+#include "base/ScriptRunContext.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/CRectObj.h"
 #include "drawobj/PictureEntries.h"
 #include "drawobj/ScriptDict.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "python/ZoreduvPyRunner.h"
-#include "python/PyDict.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ZipIndex.h"
 
 #include <QDir>
 #include <QFile>

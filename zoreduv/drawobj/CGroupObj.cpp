@@ -1,14 +1,14 @@
 #include "drawobj/CGroupObj.h"
 
-#include "core/StreamArchive.h"
+#include "base/PyDict.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/GroupItemLinks.h"
+#include "drawobj/links/GroupItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObj.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 

@@ -1,15 +1,15 @@
 // Guitar frames: grid, strings, frets, fingering and their stored forms.
 #include "drawobj/CGuitarObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/GuitarItemLinks.h"
+#include "drawobj/links/GuitarItemLinks.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 

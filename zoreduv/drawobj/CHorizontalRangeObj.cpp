@@ -1,10 +1,10 @@
 #include "drawobj/CHorizontalRangeObj.h"
 
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/RangeItemLinks.h"
+#include "drawobj/links/RangeItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObj.h"

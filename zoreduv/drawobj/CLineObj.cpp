@@ -1,12 +1,13 @@
 #include "drawobj/CLineObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
-#include "core/ZoreduvTools.h"
+#include "base/PyDict.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/LineItemLinks.h"
+#include "drawobj/links/LineItemLinks.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
@@ -14,7 +15,6 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 #include <QPainterPath>

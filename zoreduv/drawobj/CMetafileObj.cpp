@@ -1,20 +1,20 @@
 #include "drawobj/CMetafileObj.h"
 
 #include "Zuroridi.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
-#include "core/ZipIndex.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
+#include "base/PyDict.h"
+#include "base/ScriptRunContext.h"
 #include "drawobj/CFilePicture.h"
 #include "drawobj/PictureEntries.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/PictureItemLinks.h"
+#include "drawobj/links/PictureItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "python/PyDict.h"
-#include "python/ZoreduvPyRunner.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoredoc/ZipIndex.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -1,14 +1,14 @@
 #include "drawobj/CPixmapObj.h"
 
-#include "document/EmbeddedFile.h"
-#include "document/ScoreFileContainer.h"
+#include "basics/Rounding.h"
 #include "drawobj/PictureEntries.h"
+#include "drawobj/ScriptDict.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "drawobj/items/PictureItemLinks.h"
+#include "drawobj/links/PictureItemLinks.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "basics/Rounding.h"
-#include "drawobj/ScriptDict.h"
+#include "scoredoc/EmbeddedFile.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

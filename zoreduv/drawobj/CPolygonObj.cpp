@@ -1,15 +1,15 @@
 #include "drawobj/CPolygonObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
+#include "base/ScriptRunContext.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/PolygonItemLinks.h"
+#include "drawobj/links/PolygonItemLinks.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "python/PyDict.h"
-#include "python/ZoreduvPyRunner.h"
 
 #include <QCoreApplication>
 

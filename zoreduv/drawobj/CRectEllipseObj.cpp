@@ -1,14 +1,14 @@
 #include "drawobj/CRectEllipseObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
 #include "drawobj/ScriptDict.h"
 #include "drawobj/ZoreduvDrawObj.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 #include "drawobj/CRectObj.h"
 
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
-#include "core/ZoreduvTools.h"
-#include "drawobj/items/PictureItemLinks.h"
+#include "base/ZoreduvTools.h"
+#include "drawobj/links/PictureItemLinks.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
 #include <QPainter>

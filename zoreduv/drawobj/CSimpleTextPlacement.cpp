@@ -5,9 +5,8 @@
 // of the same kind.
 #include "drawobj/CSimpleTextObj.h"
 
-#include "core/SMuFLCodeTable.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/SMuFLCodeTable.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/DrawObjList.h"
 #include "drawobj/TextPlacementRules.h"
 #include "model/ModelLayoutAccess.h"
@@ -16,6 +15,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <cmath>
 

@@ -1,12 +1,13 @@
 #include "drawobj/CSlurObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
 #include "drawobj/ContourCalculator.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/SlurItemLinks.h"
+#include "drawobj/links/SlurItemLinks.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
@@ -14,8 +15,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "document/Score.h"
-#include "python/PyDict.h"
+#include "scoredoc/Score.h"
 
 #include <QCoreApplication>
 #include <QPainterPath>

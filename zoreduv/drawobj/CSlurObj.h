@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SlurTieShape.h"
+#include "base/SlurTieShape.h"
 #include "drawobj/DrawObj.h"
 
 // The free slur: one cubic curve from point 1 over the control points 2 and 3

@@ -1,13 +1,13 @@
 #include "drawobj/CSvgObj.h"
 
-#include "document/EmbeddedFile.h"
-#include "document/ScoreFileContainer.h"
 #include "drawobj/PictureEntries.h"
 #include "drawobj/ScriptDict.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "drawobj/items/PictureItemLinks.h"
+#include "drawobj/links/PictureItemLinks.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
+#include "scoredoc/EmbeddedFile.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QCoreApplication>
 #include <QMimeData>

@@ -1,25 +1,25 @@
 // Rich-text fields: text, frame, layout and their stored forms.
 #include "drawobj/CTextObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
-#include "core/ZipIndex.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
+#include "base/PyDict.h"
 #include "drawobj/CFilePicture.h"
 #include "drawobj/PictureEntries.h"
 #include "drawobj/RichTextImageHandler.h"
 #include "drawobj/ScriptDict.h"
 #include "drawobj/TextPlacementRules.h"
 #include "drawobj/ZoreduvDrawObj.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "python/PyDict.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoredoc/ZipIndex.h"
 
 #include "ZuroridiText.h"
-#include "drawobj/items/TextItemLinks.h"
+#include "drawobj/links/TextItemLinks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCache>

@@ -1,18 +1,16 @@
 #include "drawobj/CTransposableObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/GroupItemLinks.h"
+#include "drawobj/links/GroupItemLinks.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "layout/BaseItem.h"
-#include "view/ItemBuildContext.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 
@@ -292,26 +290,6 @@ void CTransposableObj::SetAnchorMode(const AnchorMode& mode)
     for (DrawObj* v : variants)
         if (v)
             v->SetAnchorMode(mode);
-}
-
-void CTransposableObj::createItem(ItemBuildContext& context, const QPoint* offset)
-{
-    DrawObj* shown = Shown();
-    if (!shown)
-        return;
-    const quint16 saved = shown->flags;
-    shown->flags = quint16((shown->flags & ~BehindNotesFlag) | (flags & BehindNotesFlag));
-    shown->createItem(context, offset);
-    shown->flags = saved;
-    // The variant's item tells that it is one variant of this object.
-    auto* item = dynamic_cast<BaseItem*>(shown->Item(context.host));
-    if (!item)
-        return;
-    const QString previous = item->statusInfo();
-    QString text = description();
-    if (!previous.isEmpty())
-        text += QStringLiteral(" (") + previous + QLatin1Char(')');
-    item->setStatusInfo(text, !item->toolTip().isEmpty());
 }
 
 TrackerItem* CTransposableObj::CreateTracker()

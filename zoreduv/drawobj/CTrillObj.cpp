@@ -1,16 +1,16 @@
 // Trill lines and stave-line pieces: their extent, anchors and stored forms.
 #include "drawobj/CTrillObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/RangeItemLinks.h"
+#include "drawobj/links/RangeItemLinks.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObj.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Notelines.h"
 #include "drawobj/CHorizontalRangeObj.h"
+#include "drawobj/Notelines.h"
 
 // A trill line: a wavy extension over a note range, beginning with the "tr"
 // sign unless that is switched off.

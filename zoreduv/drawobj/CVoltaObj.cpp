@@ -1,12 +1,13 @@
 // Voltas and octave brackets: their extent, anchors and stored forms.
 #include "drawobj/CVoltaObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
+#include "base/PyDict.h"
 #include "drawobj/ScriptDict.h"
-#include "drawobj/items/RangeItemLinks.h"
+#include "drawobj/links/RangeItemLinks.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/ExplicitBarline.h"
@@ -14,7 +15,6 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "python/PyDict.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "drawobj/ChordSymbolProducer.h"
 
+#include "base/ZoreduvTools.h"
 #include "basics/Rounding.h"
-#include "core/ZoreduvTools.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CTransposableObj.h"

@@ -1,16 +1,16 @@
 #include "drawobj/DrawObj.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/EmbeddedFile.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "drawobj/items/DrawObjItemLinks.h"
+#include "drawobj/links/DrawObjItemLinks.h"
 #include "layout/CStaveLayout.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/EmbeddedFile.h"
+#include "scoredoc/Score.h"
 
 #include <QDebug>
 

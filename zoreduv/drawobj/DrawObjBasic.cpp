@@ -2,9 +2,9 @@
 // score XML and the common part of the legacy record.
 #include "drawobj/DrawObj.h"
 
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 #include "model/ScoreXmlContext.h"
 

@@ -4,9 +4,9 @@
 // field's default.
 #include "drawobj/DrawObj.h"
 
+#include "base/PyDict.h"
 #include "drawobj/ScriptDict.h"
 #include "model/ScoreXmlContext.h"
-#include "python/PyDict.h"
 
 #include <QVariant>
 

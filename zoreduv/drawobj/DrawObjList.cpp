@@ -1,14 +1,11 @@
 #include "drawobj/DrawObjList.h"
 
-#include "core/StreamArchive.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "items/ItemBuildFlags.h"
-#include "view/ItemBuildContext.h"
-#include "view/PageItem.h"
 
 #include <QtGlobal>
 
@@ -69,23 +66,6 @@ QVector<ZoreduvDrawObj*> DrawObjList::Wrappers() const
     for (const DrawObj* obj : *this)
         result.append(obj->Wrapper());
     return result;
-}
-
-void DrawObjList::CreateItems(ItemBuildContext& context, bool behindNotes, int page)
-{
-    for (DrawObj* obj : qAsConst(*this)) {
-        if (page != INT_MIN && !obj->IsOnPage(page))
-            continue;
-        if (obj->IsBehindNotes() != behindNotes)
-            continue;
-        if (!obj->IsVisible())
-            continue;
-        if (ItemBuildFlags::collectDrawObj(context, obj))
-            continue;
-        obj->createItem(context);
-        if (context.pageItem)
-            context.pageItem->addDrawObj(obj);
-    }
 }
 
 bool DrawObjList::ReadZRDX(XmlNode list, ZipIndex* source, NoteObj* owner, QStringList* names)

@@ -3,8 +3,7 @@
 // the side choice, minimal distance, margins, placement classes and levels.
 #include "drawobj/DrawObj.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/DrawObjList.h"
 #include "layout/LayoutBracket.h"
 #include "model/DurationalObj.h"
@@ -12,6 +11,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 // fills in before its own group and applies after it.
 #include "drawobj/DrawObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/ZoreduvDrawObj.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "scoredoc/Score.h"
 
 #include <climits>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "drawobj/MetronomeMarkRow.h"
 
-#include "document/Score.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QVector>
 

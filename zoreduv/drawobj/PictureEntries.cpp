@@ -1,10 +1,10 @@
 #include "drawobj/PictureEntries.h"
 
-#include "core/XmlAttr.h"
-#include "core/ZipIndex.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoredoc/ZipIndex.h"
 
 #include <QFileInfo>
 

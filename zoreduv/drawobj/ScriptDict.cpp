@@ -1,7 +1,7 @@
 #include "drawobj/ScriptDict.h"
 
-#include "core/ZoreduvImpl.h"
-#include "python/RororizideraInterface.h"
+#include "base/LibraryContext.h"
+#include "plugins/RororizideraInterface.h"
 
 #include <limits>
 
@@ -9,7 +9,7 @@ namespace {
 
 RororizideraInterface* scriptBridge()
 {
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     return impl ? impl->rororizidera() : nullptr;
 }
 

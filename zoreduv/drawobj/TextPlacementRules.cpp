@@ -1,12 +1,12 @@
 #include "drawobj/TextPlacementRules.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QRect>
 

@@ -1,19 +1,17 @@
 #include "drawobj/ZoreduvDrawObj.h"
 
-#include "core/DrawObjProps.h"
-#include "core/MusicFontRegistry.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
-#include "core/ZoreduvStyleRegistry.h"
-#include "document/Score.h"
-#include "drawobj/DrawObjFactory.h"
+#include "base/LibraryContext.h"
+#include "base/MusicFontRegistry.h"
+#include "base/ZoreduvPropsGeneral.h"
+#include "base/ZoreduvStyleRegistry.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/ChordSymbolProducer.h"
 #include "drawobj/DrawObj.h"
-#include "edit/ZoreduvDoc.h"
-#include "view/ItemBuildContext.h"
-#include "view/ZoreduvDrawObjWidget.h"
+#include "drawobj/DrawObjFactory.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -124,7 +122,7 @@ QIcon ZoreduvDrawObj::iconForType(ObjType type, const QString& subTypeKey)
 QFont ZoreduvDrawObj::defaultTextFont()
 {
     QFont font;
-    if (const ZoreduvImpl* impl = ZoreduvImpl::instance()) {
+    if (const LibraryContext* impl = LibraryContext::instance()) {
         const ZoreduvPropsGeneral& general = impl->propsGeneral();
         if (!general.font.isEmpty())
             font.setFamily(general.font);
@@ -154,7 +152,7 @@ QFont musicFontOfStyle(const ScoreStyleData& style, bool* smufl)
 
 QFont ZoreduvDrawObj::defaultMusicFont(bool* smufl)
 {
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     return musicFontOfStyle(impl ? impl->styles().currentStyle() : ScoreStyleData(), smufl);
 }
 
@@ -170,42 +168,6 @@ ZoreduvDrawObj::AnchorType ZoreduvDrawObj::anchorType() const
     if (!object->Owner())
         return AnchorNone;
     return object->IsPageObject() ? AnchorPage : AnchorNote;
-}
-
-QGraphicsItem* ZoreduvDrawObj::createItem(QObject* key) const
-{
-    if (!key)
-        return nullptr;
-    ItemBuildContext context;
-    context.initStandalone(key);
-    object->createItem(context);
-    QGraphicsItem* item = object->Item(key);
-    if (item)
-        item->setFlag(QGraphicsItem::ItemIsSelectable, false);
-    return item;
-}
-
-QPixmap ZoreduvDrawObj::createPixmap(QSize size, int ratio) const
-{
-    // The preview is drawn by a widget: nothing without a widget application.
-    if (size.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return QPixmap();
-    const int r = qMax(1, ratio);
-    // The preview widget draws the object's own scene item, fitted into the picture.
-    ZoreduvDrawObjWidget widget;
-    widget.setFrameShape(QFrame::NoFrame);
-    widget.setBackgroundBrush(Qt::white);
-    widget.resize(size * r);
-    // A widget never shown gets its resize only when asked: the view lays out its viewport on it.
-    QResizeEvent resize(widget.size(), QSize());
-    QCoreApplication::sendEvent(&widget, &resize);
-    widget.setDrawObj(const_cast<ZoreduvDrawObj*>(this));
-    QPixmap pixmap = widget.grab();
-    if (pixmap.size() != size * r)
-        pixmap = pixmap.scaled(size * r);
-    if (r > 1)
-        pixmap.setDevicePixelRatio(r);
-    return pixmap;
 }
 
 QStringList ZoreduvDrawObj::supportedPixmapFormats()
@@ -245,7 +207,7 @@ ZoreduvDrawObj* ZoreduvDrawObj::createTranspChordSymbol(const QVector<QString>& 
     else if (referenceIndex < 0 || referenceIndex >= n)
         problem = QCoreApplication::translate("Zoreduv_draw", "Der Bezugston %1 liegt außerhalb der Liste der Grundtöne.").arg(referenceIndex);
     if (!problem.isEmpty()) {
-        if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+        if (LibraryContext* impl = LibraryContext::instance())
             impl->setLastError(problem);
         return nullptr;
     }

@@ -3,16 +3,16 @@
 // closes the step over the pages of the owner's system.
 #include "drawobj/ZoreduvDrawObj.h"
 
-#include "core/DrawObjProps.h"
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
-#include "edit/CmdEditNoteObj.h"
-#include "edit/TSelection.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "layout/LayoutBracket.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
+#include "scoreedit/TSelection.h"
 
 #include <QCoreApplication>
 

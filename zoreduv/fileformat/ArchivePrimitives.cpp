@@ -1,7 +1,7 @@
 #include "fileformat/ArchivePrimitives.h"
 
-#include "core/StreamArchive.h"
 #include "fileformat/CodePages.h"
+#include "fileformat/StreamArchive.h"
 
 #include <QByteArray>
 #include <QIODevice>

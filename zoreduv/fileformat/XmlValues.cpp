@@ -1,7 +1,7 @@
 #include "fileformat/XmlValues.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvPropsGeneral.h"
 #include "fileformat/CodePages.h"
 
 #include <QByteArray>
@@ -82,7 +82,7 @@ int setXmlWriteMode(int mode)
     xmlValuesState().writeMode = mode;
     if (mode >= 3)
         return setCodePage(CodePage::Utf8);
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     return setCodePageFromCharset(impl ? impl->propsGeneral().charSet : 0);
 }
 

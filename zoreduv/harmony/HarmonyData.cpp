@@ -1,6 +1,6 @@
 #include "harmony/HarmonyData.h"
 
-#include "core/Interval.h"
+#include "base/Interval.h"
 #include "harmony/HarmonyInterpretation.h"
 #include "harmony/HarmonyTools.h"
 #include "musictext/MusicMultiString.h"

@@ -1,6 +1,6 @@
 #include "harmony/InterpretationFiguredBass.h"
 
-#include "core/Key.h"
+#include "base/Key.h"
 #include "harmony/HarmonyData.h"
 #include "harmony/HarmonyTools.h"
 #include "musictext/MusicMultiString.h"

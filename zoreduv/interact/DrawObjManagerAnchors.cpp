@@ -3,17 +3,17 @@
 // right anchor), each in one undo step; a continued object asks first.
 #include "interact/DrawObjManager.h"
 
-#include "core/DrawObjProps.h"
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/CmdEditNoteObj.h"
-#include "edit/TSelection.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "items/trackers/TrackerItem.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
+#include "scoreedit/TSelection.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

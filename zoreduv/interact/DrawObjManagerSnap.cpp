@@ -3,10 +3,8 @@
 // from the modifier keys and the guide items shown over the page.
 #include "interact/DrawObjManager.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/DrawObj.h"
-#include "edit/TSelection.h"
 #include "interact/SnapElem.h"
 #include "interact/SnapItems.h"
 #include "items/DrawObjItem.h"
@@ -16,6 +14,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

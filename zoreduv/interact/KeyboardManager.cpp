@@ -5,20 +5,20 @@
 #include "interact/MouseInputManager.h"
 #include "interact/StaveTrackManager.h"
 
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "core/ZoreduvPropsGeneral.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
-#include "edit/CmdEditNoteObj.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvPropsGeneral.h"
+#include "base/ZoreduvTools.h"
 #include "layout/CStaveLayout.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -62,7 +62,7 @@ namespace {
 
 ZoreduvInputState* inputState()
 {
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     return impl ? &impl->input() : nullptr;
 }
 
@@ -119,7 +119,7 @@ void KeyboardManager::focusLost()
 {
     // A Shift or a letter released while another window had the keys never
     // reaches the view: nothing stays held.
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         impl->setKeyboardShift(0);
     releaseHeldLetters();
 }
@@ -168,7 +168,7 @@ void KeyboardManager::keyPressEvent(QKeyEvent* event)
     if (event->text().isEmpty() || !event->text().at(0).isPrint())
         qDebug().noquote() << QStringLiteral("keyPressEvent: nChar 0x%1").arg(key, 0, 16);
 
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     if (key == Qt::Key_Shift && impl)
         impl->setKeyboardShift(m_lastShiftWasLeft && impl->propsGeneral().leftRightShift ? -1 : 1);
 
@@ -236,7 +236,7 @@ void KeyboardManager::keyReleaseEvent(QKeyEvent* event)
     if (event->text().isEmpty() || !event->text().at(0).isPrint())
         qDebug().noquote() << QStringLiteral("keyReleaseEvent: nChar 0x%1").arg(key, 0, 16);
     if (key == Qt::Key_Shift && !(event->modifiers() & Qt::ShiftModifier)) {
-        if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+        if (LibraryContext* impl = LibraryContext::instance())
             impl->setKeyboardShift(0);
     }
     Score* score = m_view->score();

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include "zoreduv_global.h"
 
-#include "edit/TSelection.h"
 #include "interact/SyllableProxyWidget.h"
+#include "scoreedit/TSelection.h"
 
 #include <QList>
 #include <QPair>

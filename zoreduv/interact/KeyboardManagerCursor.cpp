@@ -6,13 +6,10 @@
 #include "interact/DrawObjManager.h"
 #include "interact/MouseInputManager.h"
 
-#include "core/CStepFunction.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/CStepFunction.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/DrawObj.h"
-#include "edit/ZoreduvDoc.h"
 #include "items/BeamItem.h"
 #include "items/ChordItem.h"
 #include "items/CursorItem.h"
@@ -29,6 +26,9 @@
 #include "model/System.h"
 #include "model/TSelNotesIterator.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "tools/GuiToolFunctions.h"
 #include "view/ItemSupport.h"
 #include "view/PageItem.h"
@@ -570,7 +570,7 @@ void KeyboardManager::updateSelectionItems(int page, bool force)
     const bool plainCursor = m_selection.contextKind == TSelection::ContextNone && !passive
                              && (flags & ZoreduvView::CURSOR_SHOW) && !(flags & ZoreduvView::CURSOR_LONG);
     if (plainCursor && cursorPage) {
-        const ZoreduvInputState* input = ZoreduvImpl::instance() ? &ZoreduvImpl::instance()->input() : nullptr;
+        const ZoreduvInputState* input = LibraryContext::instance() ? &LibraryContext::instance()->input() : nullptr;
         const VozOvudo* voice = m_score->VoiceAt(cursor);
         NoteObj* obj = voice ? voice->GetNoteObj(cursor.object) : nullptr;
         if (obj && input && input->chordMode() && !input->tinkleMode() && m_selection.IsChordCursor(doc))
@@ -726,7 +726,7 @@ QPainterPath KeyboardManager::systemSelectionPath(int systemIndex, const TSelect
         points.append(QPointF(lower.x(i + 1), lower.value(i)));
         points.append(QPointF(lower.x(i), lower.value(i)));
     }
-    const double radius = ZoreduvImpl::instance() ? ZoreduvImpl::instance()->selectionCornerRadius() : 40.0;
+    const double radius = LibraryContext::instance() ? LibraryContext::instance()->selectionCornerRadius() : 40.0;
     if (firstVoiceItem == lastVoiceItem && runVoice && runVoice->stave && runVoice->stave->NVoices() >= 2)
         band = QRectF(QPointF(left, top), QPointF(right, bottom));
     return roundedOutlinePath(points, radius, true);

@@ -3,12 +3,8 @@
 // cursor; the changes of one hold form one undo step named at the release.
 #include "interact/KeyboardManager.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
-#include "document/Score.h"
-#include "edit/CmdEditNoteObj.h"
-#include "edit/CmdEditSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvPropsGeneral.h"
 #include "interact/DrawObjManager.h"
 #include "model/NChord.h"
 #include "model/NoteHead.h"
@@ -16,6 +12,10 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
+#include "scoreedit/CmdEditSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -111,7 +111,7 @@ void KeyboardManager::SetKeyDown(char letter, bool down)
     m_keyDown[letter - 'A'] = down;
     if (!isHeldLetter(letter))
         return;
-    ZoreduvImpl* lib = ZoreduvImpl::instance();
+    LibraryContext* lib = LibraryContext::instance();
     if (down) {
         if ((letter == 'O' || letter == 'P')
             && !((m_view->interactionFlags() & 0x200) && kflag(m_view, 20)))
@@ -237,7 +237,7 @@ void KeyboardManager::heldLetterRelease(char letter)
         const bool allowed = m_view->queryDrawObjOpAllowed(m_selection, ZoreduvView::DRAWOBJ_MOVE_KEYS);
         if (allowed && !m_view->isKeyboardShiftRunning()) {
             m_view->setKeyboardShiftRunning(true);
-            const int step = ZoreduvImpl::instance() ? ZoreduvImpl::instance()->propsGeneral().drawObjStep : 16;
+            const int step = LibraryContext::instance() ? LibraryContext::instance()->propsGeneral().drawObjStep : 16;
             doc->shiftDrawObjs(m_selection, QSize(step, 0), false);
             if (DrawObjManager* drawObjs = m_view->drawObjManager())
                 drawObjs->showCrossSnapItems();

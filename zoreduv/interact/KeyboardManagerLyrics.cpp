@@ -3,12 +3,7 @@
 // name; each use of an editor writes its text back as one undo step.
 #include "interact/KeyboardManager.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "edit/CmdEditNoteObj.h"
-#include "edit/CmdScoreLayout.h"
-#include "edit/CmdVoiceFormat.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/LibraryContext.h"
 #include "interact/LineEditStyle.h"
 #include "interact/MyLineEdit.h"
 #include "interact/SyllableProxyWidget.h"
@@ -21,6 +16,11 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
+#include "scoreedit/CmdScoreLayout.h"
+#include "scoreedit/CmdVoiceFormat.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "tools/GuiToolFunctions.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -51,7 +51,7 @@ QColor editorBackground(const ZoreduvViewImpl* view)
 
 int textWidth(const QString& text, const QFont& font)
 {
-    if (ZoreduvImpl* lib = ZoreduvImpl::instance())
+    if (LibraryContext* lib = LibraryContext::instance())
         return lib->GetTextExtent(text, font).width();
     return QFontMetrics(font).horizontalAdvance(text);
 }

@@ -1,10 +1,9 @@
 #include "interact/LostDrawObjItem.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "drawobj/DrawObj.h"
-#include "edit/TSelection.h"
 #include "items/DrawObjItem.h"
+#include "scoreedit/TSelection.h"
 #include "view/ToolTipHook.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -26,8 +25,8 @@ const int kLostMarkerSelectClicks = 0x10;
 
 QIcon lostMarkerIcon()
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance()) {
-        const QIcon icon = impl->iconById(Zoreduv::ZoreduvIconHandle);
+    if (LibraryContext* impl = LibraryContext::instance()) {
+        const QIcon icon = impl->handleIcon();
         if (!icon.isNull())
             return icon;
     }

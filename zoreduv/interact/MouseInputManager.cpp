@@ -2,10 +2,7 @@
 // pointer. Dragging and the edits on release live in their own file.
 #include "interact/MouseInputManager.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/LibraryContext.h"
 #include "items/DrawObjItem.h"
 #include "items/ItemBuildFlags.h"
 #include "items/LyricSyllableItem.h"
@@ -14,6 +11,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
@@ -32,7 +32,7 @@ namespace {
 
 ZoreduvInputState* mouseInputState()
 {
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     return impl ? &impl->input() : nullptr;
 }
 
@@ -546,7 +546,7 @@ QString MouseInputManager::cursorSuffix() const
 void MouseInputManager::updateCursor()
 {
     ZoreduvView* widget = m_view ? m_view->view() : nullptr;
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     if (!hasInputItem() || !widget || !impl) {
         if (m_view)
             m_view->resetViewportCursor();

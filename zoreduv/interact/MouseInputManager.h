@@ -2,11 +2,11 @@
 
 #include "zoreduv_global.h"
 
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/Meter.h"
-#include "edit/TSelection.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/Meter.h"
 #include "items/ChordItem.h"
+#include "scoreedit/TSelection.h"
 
 #include <QColor>
 #include <QGraphicsItem>

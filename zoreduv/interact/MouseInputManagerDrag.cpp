@@ -5,17 +5,17 @@
 // sounds the chord and moves the cursor.
 #include "interact/MouseInputManager.h"
 
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "document/Score.h"
-#include "edit/CmdEditNoteObj.h"
-#include "edit/TSelection.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/LibraryContext.h"
 #include "model/ModelUtilities.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "tools/GuiToolFunctions.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -28,7 +28,7 @@ namespace {
 
 ZoreduvInputState* mouseDragInputState()
 {
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     return impl ? &impl->input() : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "items/BarNumberItem.h"
 
-#include "core/MusicFontRegistry.h"
-#include "edit/TSelection.h"
+#include "base/MusicFontRegistry.h"
+#include "scoreedit/TSelection.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ZoreduvViewImpl.h"
 

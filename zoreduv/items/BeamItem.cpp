@@ -1,6 +1,5 @@
 #include "items/BeamItem.h"
 
-#include "edit/TSelection.h"
 #include "items/BeamPolygon.h"
 #include "items/ItemBuildFlags.h"
 #include "items/ItemChangeAnswer.h"
@@ -12,6 +11,7 @@
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
+#include "scoreedit/TSelection.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

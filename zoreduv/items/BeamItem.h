@@ -2,7 +2,7 @@
 
 #include "zoreduv_global.h"
 
-#include "layout/BaseItem.h"
+#include "items/BaseItem.h"
 
 #include <QColor>
 #include <QPainterPath>

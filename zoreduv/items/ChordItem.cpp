@@ -1,9 +1,7 @@
 #include "items/ChordItem.h"
 
-#include "core/MusicFontRegistry.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "edit/TSelection.h"
+#include "base/LibraryContext.h"
+#include "base/MusicFontRegistry.h"
 #include "interact/MouseInputManager.h"
 #include "items/ChordItemBuild.h"
 #include "items/ItemBuildFlags.h"
@@ -16,6 +14,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemSupport.h"
 #include "view/StaveItem.h"
@@ -644,7 +644,7 @@ void ChordItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
             sel.Reset();
             sel.lyricsMode = false;
             sel.head = qint8(h);
-            ZoreduvImpl* lib = ZoreduvImpl::instance();
+            LibraryContext* lib = LibraryContext::instance();
             const bool mouseMode = lib && lib->input().mouseMode();
             if ((iflags & 0x200) && (iflags & 0x400) && !mouseMode) {
                 TSelection plain = sel;

@@ -1,10 +1,9 @@
 #include "items/CollisionItem.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvWidgetTools.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvWidgetTools.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ToolTipHook.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -32,8 +31,8 @@ bool resolvesOnClick(const ZoreduvViewImpl* view)
 
 QIcon warningIcon()
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance()) {
-        const QIcon icon = impl->iconById(Zoreduv::ZoreduvIconCollision);
+    if (LibraryContext* impl = LibraryContext::instance()) {
+        const QIcon icon = impl->collisionIcon();
         if (!icon.isNull())
             return icon;
     }

@@ -1,7 +1,7 @@
 #include "items/FifthsGraphicsScene.h"
 
 #include "items/FifthsSegmentItem.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

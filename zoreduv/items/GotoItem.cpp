@@ -1,6 +1,6 @@
 #include "items/GotoItem.h"
 
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -50,7 +50,7 @@ GotoItem::GotoItem(ZoreduvViewImpl* view, int page, const QPointF& pos, const QS
 
 void GotoItem::paintHandle(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const ZoreduvImpl* library = ZoreduvImpl::instance();
+    const LibraryContext* library = LibraryContext::instance();
     if (!library)
         return;
     const QIcon icon = library->iconByName(m_backward ? QStringLiteral("gotoLeft") : QStringLiteral("gotoRight"));

@@ -1,7 +1,6 @@
 #include "items/GraphicItemSupport.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/DrawObj.h"
 #include "items/MusicGlyphs.h"
 #include "layout/TLogFont.h"
@@ -10,6 +9,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemBuildContext.h"
 #include "view/StaveItem.h"

@@ -1,6 +1,6 @@
 #include "items/LineItems.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/CBracketObj.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CWavyLineObj.h"

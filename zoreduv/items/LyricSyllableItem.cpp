@@ -1,10 +1,8 @@
 #include "items/LyricSyllableItem.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/DrawObjList.h"
-#include "edit/TSelection.h"
 #include "items/ItemBuildFlags.h"
 #include "layout/CScoreLayout.h"
 #include "model/ExplicitBarline.h"
@@ -13,6 +11,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemBuildContext.h"
 #include "view/StaveItem.h"
@@ -40,7 +40,7 @@ int textWidthOf(const QString& text, const QFont& font)
 {
     if (text.isEmpty())
         return 0;
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return impl->GetTextExtent(text, font).width();
     return textSize(text, font).width();
 }
@@ -131,7 +131,7 @@ LyricSyllableItem::LyricSyllableItem(NChord* chord, NChord* nextChord, int verse
         const FontRef& fontRef = voice->fonts.at(qMax(0, fontIndex));
         m_font = fontRef.ToQFont();
         m_fgColor = bgrColor(fontRef.Color());
-        ZoreduvImpl* impl = ZoreduvImpl::instance();
+        LibraryContext* impl = LibraryContext::instance();
         m_bgColor = context.colorMode && impl ? impl->colors()[3] : m_fgColor;
         m_highlighted = ItemBuildFlags::isCurrentVoice(context);
         m_textColor = context.colorMode && !m_highlighted ? m_bgColor : m_fgColor;

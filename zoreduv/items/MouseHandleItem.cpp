@@ -1,7 +1,7 @@
 #include "items/MouseHandleItem.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvTools.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvTools.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -17,7 +17,7 @@ MouseHandleItem::MouseHandleItem(ZoreduvViewImpl* view, QGraphicsItem* parent)
     , BaseItem(parent)
     , m_view(view)
 {
-    if (const ZoreduvImpl* library = ZoreduvImpl::instance()) {
+    if (const LibraryContext* library = LibraryContext::instance()) {
         m_minHalfSize = library->handleSize();
         m_pixelHalfSize = library->handlePixelSize();
     }

@@ -1,10 +1,10 @@
 #include "items/MusicGlyphs.h"
 
-#include "core/MusicFontRegistry.h"
-#include "core/ZoreduvColors.h"
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
+#include "base/MusicFontRegistry.h"
+#include "base/ZoreduvColors.h"
 #include "model/ModelLayoutAccess.h"
+#include "scoredoc/Score.h"
 #include "view/GraphicsCharsItem.h"
 
 #include <QVector>
@@ -48,14 +48,14 @@ QRect MusicGlyphs::box(int code) const
 
 QRect MusicGlyphs::referenceBox(int code) const
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return impl->referenceGlyphBoxes().value(code & 0xFF);
     return QRect();
 }
 
 QPoint MusicGlyphs::symbolOffset(int code) const
 {
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     if (!m_smufl || !m_score || !impl)
         return QPoint();
     QVector<QRect> boxes(256);
@@ -76,7 +76,7 @@ QColor objectColor(quint32 color)
 
 QColor libraryColor(int index)
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return impl->colors()[index];
     static const ZoreduvColors defaults;
     return defaults[index];
@@ -89,6 +89,6 @@ Score* scoreOfObject(const NoteObj* obj)
 
 double highlightCornerRadius()
 {
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     return impl ? impl->selectionCornerRadius() : 40.0;
 }

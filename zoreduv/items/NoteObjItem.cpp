@@ -1,11 +1,9 @@
 #include "items/NoteObjItem.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
+#include "base/LibraryContext.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
-#include "edit/TSelection.h"
 #include "interact/KeyboardManager.h"
 #include "items/BeamItem.h"
 #include "items/DrawObjItem.h"
@@ -21,6 +19,8 @@
 #include "model/Stave.h"
 #include "model/TSelNotesIterator.h"
 #include "model/VozOvudo.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemSupport.h"
 #include "view/StaveItem.h"
@@ -325,7 +325,7 @@ void NoteObjItem::hoverEnterEvent(QGraphicsSceneHoverEvent*)
     if ((v->interactionFlags() & 0x40) && m_noteObj) {
         const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
         if (((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier)) || v->selection().IsNotesMulti()) {
-            if (ZoreduvImpl* lib = ZoreduvImpl::instance())
+            if (LibraryContext* lib = LibraryContext::instance())
                 setCursor(lib->multiSelCursor());
         }
     }

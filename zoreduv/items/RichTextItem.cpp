@@ -1,6 +1,6 @@
 #include "items/RichTextItem.h"
 
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "drawobj/CTextObj.h"
 #include "items/ItemBuildFlags.h"
 #include "view/ItemBuildContext.h"
@@ -17,7 +17,7 @@ RichTextItem::RichTextItem(CTextObj* text, const ItemBuildContext& context, cons
     , m_contentRect(content)
 {
     m_fgColor = QColor();
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     m_bgColor = context.colorMode && impl ? impl->colors()[3] : m_fgColor;
     if (context.colorMode && !ItemBuildFlags::isCurrentVoice(context))
         m_textColor = m_bgColor;

@@ -1,6 +1,6 @@
 #include "items/SelAdjustItem.h"
 
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "tools/GuiToolFunctions.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvViewImpl.h"
@@ -56,7 +56,7 @@ SelAdjustItem::SelAdjustItem(int end, int downwards, int voice, const QPointF& a
     const bool grabbing = (flags & 0x15) == 0x15;
     QString status = QCoreApplication::translate("SelAdjustItem", "Selektionsmarker");
     if (grabbing) {
-        if (const ZoreduvImpl* library = ZoreduvImpl::instance())
+        if (const LibraryContext* library = LibraryContext::instance())
             setCursor(library->selectionCursor());
         setAcceptHoverEvents(true);
         const QString alt = VezEdaviv::modifierKeyName(Qt::AltModifier);

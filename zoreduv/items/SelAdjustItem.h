@@ -1,7 +1,7 @@
 #pragma once
 
+#include "items/BaseItem.h"
 #include "zoreduv_global.h"
-#include "layout/BaseItem.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "items/SignatureItems.h"
 
-#include "core/MusicFontRegistry.h"
+#include "base/MusicFontRegistry.h"
 #include "items/ItemBuildFlags.h"
 #include "items/MusicGlyphs.h"
 #include "layout/CScoreLayout.h"

@@ -1,7 +1,7 @@
 #include "items/SimpleTextItem.h"
 
-#include "core/MusicFontRegistry.h"
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
+#include "base/MusicFontRegistry.h"
 #include "drawobj/CRectEllipseObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "items/ItemBuildFlags.h"
@@ -42,7 +42,7 @@ SimpleTextItem::SimpleTextItem(CSimpleTextObj* text, const ItemBuildContext& con
     QFont font = scaled.ToQFont(true);
     const int alignment = int(text->QtAlignment());
     m_fgColor = simpletextitem::fromBgr(text->font.Color());
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     m_bgColor = context.colorMode && impl ? impl->colors()[3] : m_fgColor;
     const QColor textColor = context.colorMode && !ItemBuildFlags::isCurrentVoice(context) ? m_bgColor : m_fgColor;
 

@@ -1,12 +1,12 @@
 #include "items/StaveNameItem.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
+#include "base/LibraryContext.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvView.h"
@@ -42,7 +42,7 @@ StaveNameItem::StaveNameItem(Stave* stave, ZoreduvViewImpl* key) : NoteObjItem(n
     const CScoreLayout& scoreLayout = score->layout;
     const QFont font = scoreLayout.nameFont.ToQFont();
     const QColor color = stavenameitem::fontColor(scoreLayout.nameFont.Color());
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     const double lineHeight = impl ? impl->GetTextExtent(QStringLiteral("bq"), font).height()
                                    : QFontMetricsF(font).height();
     const double ascent = impl ? impl->fontMetrCache().metrics(font).ascent : QFontMetricsF(font).ascent();

@@ -1,6 +1,6 @@
 // The music symbols of the property dialogs' lists and buttons as pixmaps.
-#include "core/ScorePropsChords.h"
 #include "items/ChordItem.h"
+#include "scoreedit/props/ScorePropsChords.h"
 
 #include <QPainter>
 #include <QPixmap>

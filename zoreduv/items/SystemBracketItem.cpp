@@ -1,9 +1,9 @@
 #include "items/SystemBracketItem.h"
 
-#include "core/ScoreStyleData.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
+#include "base/ScoreStyleData.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

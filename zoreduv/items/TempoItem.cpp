@@ -1,6 +1,6 @@
 #include "items/TempoItem.h"
 
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "items/ChordItem.h"
 #include "items/RestItem.h"
 #include "layout/TLogFont.h"
@@ -135,7 +135,7 @@ TempoItem::TempoItem(QGraphicsItem* owner, const QVector<float>& tempos, int x, 
 
 bool TempoItem::shownIn(bool colorMode)
 {
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     return colorMode && (!impl || impl->tempoDisplay());
 }
 

@@ -1,7 +1,7 @@
 #include "items/TieSlurItem.h"
 
-#include "core/SlurTieShape.h"
-#include "core/ZoreduvTools.h"
+#include "base/SlurTieShape.h"
+#include "base/ZoreduvTools.h"
 #include "items/ItemChangeAnswer.h"
 #include "items/MusicGlyphs.h"
 #include "view/ItemSupport.h"

@@ -1,7 +1,7 @@
 #include "items/TrackerHandleItem.h"
 
+#include "base/LibraryContext.h"
 #include "items/trackers/TrackerItem.h"
-#include "core/ZoreduvImpl.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -75,7 +75,7 @@ TrackerAnchorItem::TrackerAnchorItem(TrackerItem* tracker, int index)
     const QString text = index == 0 ? tr("Anker des Grafikobjekts") : tr("Rechter Anker des Grafikobjekts");
     setStatusInfo(text);
     setToolTip(text);
-    if (const ZoreduvImpl* library = ZoreduvImpl::instance())
+    if (const LibraryContext* library = LibraryContext::instance())
         setCursor(library->anchorCursor());
 }
 

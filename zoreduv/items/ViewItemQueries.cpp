@@ -1,12 +1,12 @@
 // What the score view asks of the scene items it finds under the mouse.
 #include "drawobj/DrawObj.h"
-#include "edit/SelDrawObjEntry.h"
 #include "items/DrawObjItem.h"
 #include "items/NoteObjItem.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoreedit/SelDrawObjEntry.h"
 #include "view/ZoreduvViewImpl.h"
 
 bool ZoreduvViewImpl::isNoteObjectItem(const QGraphicsItem* item)

@@ -1,11 +1,11 @@
 #include "items/VoltaItems.h"
 
-#include "core/MusicFontRegistry.h"
-#include "document/Score.h"
+#include "base/MusicFontRegistry.h"
 #include "drawobj/CVoltaObj.h"
 #include "items/GraphicItemSupport.h"
 #include "items/MusicGlyphs.h"
 #include "layout/TLogFont.h"
+#include "scoredoc/Score.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ItemBuildContext.h"
 #include "view/ItemSupport.h"

@@ -2,9 +2,9 @@
 
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
-#include "document/Score.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 #include <QCoreApplication>
 

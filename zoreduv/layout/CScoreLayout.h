@@ -1,9 +1,9 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "core/ScorePropsScoreSlurTie.h"
+#include "base/ScoreStyleData.h"
 #include "layout/FontRef.h"
-#include "core/ScoreStyleData.h"
+#include "scoreedit/props/ScorePropsScoreSlurTie.h"
+#include "zoreduv_global.h"
 
 #include <QList>
 #include <QRect>

@@ -2,10 +2,10 @@
 // record of preferred MIDI channels in the stream's extension block.
 #include "layout/CScoreLayout.h"
 
-#include "core/StreamArchive.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvPropsGeneral.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
@@ -82,7 +82,7 @@ bool layoutLegacySoundLoses(const StaveSound& sound)
 
 int layoutLegacyGeneralCodePage()
 {
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     return impl ? codePageFromCharset(impl->propsGeneral().charSet, 65001) : 65001;
 }
 

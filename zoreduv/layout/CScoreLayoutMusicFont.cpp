@@ -2,8 +2,8 @@
 // element, the glyph boxes of the style's font and the accidental widths.
 #include "layout/CScoreLayout.h"
 
-#include "core/MusicFontRegistry.h"
-#include "core/XmlAttr.h"
+#include "base/MusicFontRegistry.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 

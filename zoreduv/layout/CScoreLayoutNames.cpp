@@ -1,7 +1,7 @@
 // Instrument names and single-part mode of the score layout.
 #include "layout/CScoreLayout.h"
 
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
 #include "layout/TLogFont.h"
@@ -15,7 +15,7 @@ namespace {
 // Without a library instance (tools, tests) texts are measured directly.
 int layoutNamesLineWidth(const QString& text, const QFont& font)
 {
-    if (const ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (const LibraryContext* impl = LibraryContext::instance())
         return impl->GetTextExtent(text, font).width();
     return QFontMetrics(font).horizontalAdvance(text);
 }

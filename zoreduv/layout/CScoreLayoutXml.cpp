@@ -1,14 +1,14 @@
 // The layout element of the score file.
 #include "layout/CScoreLayout.h"
 
-#include "core/PaperSizes.h"
-#include "core/XmlAttr.h"
-#include "document/Score.h"
+#include "base/PaperSizes.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
 #include "layout/LayoutValueBounds.h"
+#include "scoredoc/Score.h"
 
 #include <QDebug>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "core/Clef.h"
-#include "core/Notelines.h"
+#include "base/Clef.h"
+#include "drawobj/Notelines.h"
 #include "layout/OutputAssignment.h"
 #include "layout/StaveSound.h"
+#include "zoreduv_global.h"
 
 #include <QList>
 

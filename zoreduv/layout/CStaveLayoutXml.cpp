@@ -1,9 +1,9 @@
 // The staffLayout element of a stave layout.
 #include "layout/CStaveLayout.h"
 
-#include "core/XmlAttr.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvPropsGeneral.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CScoreLayout.h"
@@ -303,7 +303,7 @@ int CStaveLayout::ReadZRDX(XmlNode staffLayout, CScoreLayout* scoreLayout)
         case 2: {
             int codePage = 65001;
             if (mode < 3) {
-                const ZoreduvImpl* impl = ZoreduvImpl::instance();
+                const LibraryContext* impl = LibraryContext::instance();
                 const int fallback = impl ? codePageFromCharset(impl->propsGeneral().charSet, 65001) : 65001;
                 codePage = scoreLayout ? scoreLayout->nameFont.CodePage(fallback) : fallback;
             }

@@ -1,13 +1,13 @@
 #include "layout/FontRef.h"
 
-#include "core/ScoreFont.h"
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/FontTable.h"
+#include "layout/ScoreFont.h"
 #include "layout/TLogFont.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@
 
 FontTable* FontRef::defaultTable()
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return &impl->fontTable();
     // Handles made without a library instance (tools, tests) share one table.
     static FontTable s_fallback;

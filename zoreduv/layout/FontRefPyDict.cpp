@@ -3,8 +3,8 @@
 // bridge's dictionaries.
 #include "layout/FontRef.h"
 
+#include "base/PyDict.h"
 #include "drawobj/ScriptDict.h"
-#include "python/PyDict.h"
 
 namespace {
 

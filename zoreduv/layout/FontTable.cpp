@@ -1,6 +1,6 @@
 #include "layout/FontTable.h"
 
-#include "core/ScoreFont.h"
+#include "layout/ScoreFont.h"
 
 FontTable::FontTable()
     : m_slots(SlotGrowth)

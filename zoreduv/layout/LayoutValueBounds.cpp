@@ -1,6 +1,6 @@
 #include "layout/LayoutValueBounds.h"
 
-#include "core/XmlAttr.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
 #include <QByteArray>

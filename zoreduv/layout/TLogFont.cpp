@@ -1,11 +1,11 @@
 #include "layout/TLogFont.h"
 
-#include "core/MusicFontRegistry.h"
-#include "core/ScoreFont.h"
-#include "core/ScoreStyleData.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
-#include "core/ZoreduvStyleRegistry.h"
+#include "base/LibraryContext.h"
+#include "base/MusicFontRegistry.h"
+#include "base/ScoreStyleData.h"
+#include "base/ZoreduvPropsGeneral.h"
+#include "base/ZoreduvStyleRegistry.h"
+#include "layout/ScoreFont.h"
 
 #include <QDebug>
 #include <QFont>
@@ -41,7 +41,7 @@ int codePageFromCharset(int charSet, int fallback)
 
 TLogFont::TLogFont(int kind, const ScoreStyleData* style)
 {
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     if (kind == MusicFont) {
         QString name;
         bool smufl = false;

@@ -1,11 +1,11 @@
 // The gallery's listing and its changes, each one undo step of the score.
 #include "layout/ZoreduvGallery.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/CmdGallery.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdGallery.h"
 
 #include <algorithm>
 

@@ -3,17 +3,17 @@
 // and the file-dialog lists of both.
 #include "layout/ZoreduvGallery.h"
 
-#include "core/StreamArchive.h"
-#include "core/ZipIndex.h"
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
+#include "base/LibraryContext.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/FontTable.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoredoc/ZipIndex.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -43,7 +43,7 @@ public:
         , m_nextNumber(score->nextEmbeddedNumber)
     {
         setCurrentXmlScore(score);
-        if (const ZoreduvImpl* impl = ZoreduvImpl::instance())
+        if (const LibraryContext* impl = LibraryContext::instance())
             impl->fontTable().ResetExportIndices();
     }
     ~GalleryImport()
@@ -248,7 +248,7 @@ bool ZoreduvGallery::addLegacyFile(QFile& file, QString& error)
 bool ZoreduvGallery::saveLegacyFile(const QString& path, QString& error, int* lost)
 {
     setCurrentXmlScore(m_score);
-    if (const ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (const LibraryContext* impl = LibraryContext::instance())
         impl->fontTable().ResetExportIndices();
     completeNames();
     const DrawObjList& objects = m_score->galleryObjects;

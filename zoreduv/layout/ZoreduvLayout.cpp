@@ -1,13 +1,13 @@
 // The template system's queries and its template text.
 #include "layout/ZoreduvLayout.h"
 
-#include "document/Score.h"
-#include "edit/CmdScoreLayout.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdScoreLayout.h"
 
 #include <QDebug>
 

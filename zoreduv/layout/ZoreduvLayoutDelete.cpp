@@ -1,8 +1,8 @@
 // Deleting staff templates with all their staves.
 #include "layout/ZoreduvLayout.h"
 
-#include "document/Score.h"
-#include "edit/CmdScore.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdScore.h"
 
 #include <climits>
 

@@ -3,21 +3,21 @@
 // with si_changed.
 #include "layout/ZoreduvLayout.h"
 
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/Meter.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
-#include "document/TransposeJob.h"
-#include "edit/CmdNoteSize.h"
-#include "edit/CmdScore.h"
-#include "edit/CmdScoreLayout.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/Meter.h"
+#include "base/ZoreduvTools.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/TransposeJob.h"
+#include "scoreedit/CmdNoteSize.h"
+#include "scoreedit/CmdScore.h"
+#include "scoreedit/CmdScoreLayout.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 
 #include <QDebug>
 

@@ -1,11 +1,9 @@
 // A new, empty score built from a template text.
 #include "layout/ZoreduvLayout.h"
 
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/ScoreLayoutTemplateParams.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/ScoreLayoutTemplateParams.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -14,6 +12,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,9 +7,9 @@
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 
-#include "core/XmlAttr.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvPropsGeneral.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
 #include <cstring>
@@ -38,7 +38,7 @@ bool chordXmlSoleVisible(const NoteObj* obj)
 
 int chordXmlLegacyFallback()
 {
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     return codePageForCharset(impl ? impl->propsGeneral().charSet : 0);
 }
 

@@ -2,7 +2,7 @@
 // duration ladder of the editor's double/half command.
 #include "model/DurationalObj.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"

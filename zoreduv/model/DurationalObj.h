@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Tuplet.h"
 #include "model/NoteObj.h"
-#include "core/Tuplet.h"
 
 #include <QVector>
 

@@ -4,7 +4,7 @@
 #include "model/HarmonyObj.h"
 #include "model/ScoreXmlContext.h"
 
-#include "core/XmlAttr.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
 using namespace ScoreXml;

@@ -4,12 +4,12 @@
 // one in front of it.
 #include "model/VozOvudo.h"
 
-#include "document/Score.h"
 #include "model/ExplicitBarline.h"
 #include "model/LyricSyllable.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 namespace lyriccontinuation {
 

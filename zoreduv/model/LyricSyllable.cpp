@@ -2,8 +2,8 @@
 // syllable editor and the legacy stream form.
 #include "model/LyricSyllable.h"
 
-#include "core/StreamArchive.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/ScoreStyleData.h"
-#include "document/Score.h"
+#include "base/ScoreStyleData.h"
 #include "layout/CStaveLayout.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 // The layout values the formatting passes of the model read, reached from a
 // voice or a note object. Objects outside a score (tests, clipboard pieces)

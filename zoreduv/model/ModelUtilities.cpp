@@ -1,7 +1,7 @@
 #include "model/ModelUtilities.h"
 
-#include "core/Clef.h"
-#include "core/Key.h"
+#include "base/Clef.h"
+#include "base/Key.h"
 
 #include <QtGlobal>
 

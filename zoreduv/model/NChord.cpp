@@ -2,14 +2,14 @@
 // neighbours in the voice, ties and the per-chord lyric verses.
 #include "model/NChord.h"
 
-#include "items/LyricSyllableItem.h"
+#include "model/ItemRelease.h"
 
 #include "model/LyricSyllable.h"
 #include "model/PackedFields.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "document/Score.h"
+#include "scoredoc/Score.h"
 
 #include <QtGlobal>
 
@@ -81,13 +81,7 @@ NChord::NChord(int durStep, int dots, int pitch, int alteration, int headShape)
 NChord::~NChord()
 {
     // Syllable items of views that outlive the chord forget it.
-    for (const QMap<int, QGraphicsItem*>& verses : qAsConst(verseItems)) {
-        for (QGraphicsItem* item : verses) {
-            if (auto* syllable = dynamic_cast<LyricSyllableItem*>(item))
-                syllable->detachChord();
-        }
-    }
-    verseItems.clear();
+    chordReleaseItems(*this);
     if (verses) {
         qDeleteAll(*verses);
         delete verses;

@@ -2,8 +2,8 @@
 // conversions and the cross-staff rule of the heads.
 #include "model/NChord.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
+#include "base/LibraryContext.h"
+#include "scoreedit/ZoreduvInputState.h"
 
 #include <QDebug>
 
@@ -54,7 +54,7 @@ int NChord::ToggleHead(int pitch)
     heads[i] = NoteHead();
     heads[i].chord = this;
     heads[i].SetPitch(pitch);
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     heads[i].shape = qint8(impl ? impl->input().curHeadShape() : 0);
     ++nHeads;
     OrderHeads();

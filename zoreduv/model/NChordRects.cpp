@@ -3,14 +3,14 @@
 // stave's reference line) and the caret rectangle inside a lyric syllable.
 #include "model/NChord.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvTools.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvTools.h"
+#include "fontcache/FontMetrCache.h"
 #include "model/LyricSyllable.h"
 #include "model/ModelLayoutAccess.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "fontcache/FontMetrCache.h"
 
 QRect NChord::HeadRect(int head) const
 {
@@ -57,7 +57,7 @@ QRect NChord::LyricRect(int verse, int chars) const
         return QRect();
     const QFont font = v->fonts.at(qMax(0, v->LyricsFontIndex(verse))).ToQFont();
 
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     FontMetrCache& cache = FontMetrCache::instance();
     const FontMetrCache::Metrics& m = cache.metrics(font);
     const auto extent = [&](const QString& text) {

@@ -4,9 +4,9 @@
 // refreshed.
 #include "model/NChord.h"
 
-#include "document/Score.h"
-#include "edit/CmdEditNoteObj.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
 
 namespace {
 

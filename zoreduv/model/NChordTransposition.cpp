@@ -2,8 +2,8 @@
 // the names of head shapes and the placement of augmentation dots.
 #include "model/NChord.h"
 
-#include "core/DiatonicNote.h"
-#include "core/Interval.h"
+#include "base/DiatonicNote.h"
+#include "base/Interval.h"
 
 #include <QVector>
 

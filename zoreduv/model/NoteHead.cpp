@@ -2,15 +2,15 @@
 // pitch conversions and the enharmonic respelling of the editor's commands.
 #include "model/NoteHead.h"
 
-#include "core/Clef.h"
-#include "core/ClavAlteration.h"
-#include "core/Key.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
+#include "base/ClavAlteration.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/LibraryContext.h"
 #include "model/NChord.h"
 #include "model/PackedFields.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
+#include "scoreedit/ZoreduvInputState.h"
 
 #include "layout/CStaveLayout.h"
 
@@ -38,7 +38,7 @@ void noteHeadFollowPreference(int pitch, int alter)
 {
     static const int flatKey[7] = {0, 0, 1, 1, 2, 3, 4};
     static const int sharpKey[7] = {0, 1, 1, 2, 3, 4, 4};
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     if (!impl)
         return;
     const int k = noteHeadDegree(pitch);

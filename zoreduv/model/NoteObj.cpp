@@ -1,12 +1,10 @@
 // The note-object base: kind tests, same-time order, position lookups, the
 // linked chain and the list of drawing objects anchored to the object.
-#include "model/NoteObj.h"
 #include "model/ModelGeneration.h"
+#include "model/NoteObj.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
-#include "edit/TPos.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
 #include "model/HarmonyObj.h"
@@ -19,6 +17,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 #include <QDebug>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/Meter.h"
-#include "core/TTime.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/Meter.h"
+#include "base/TTime.h"
 #include "fileformat/XmlNode.h"
+#include "zoreduv_global.h"
 
 #include <QMap>
 #include <QPoint>

@@ -3,15 +3,15 @@
 #include "model/DurationalObj.h"
 #include "model/NoteObj.h"
 
-#include "core/SMuFLCodeTable.h"
-#include "core/StreamArchive.h"
-#include "core/ZoreduvTools.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
+#include "base/LibraryContext.h"
+#include "base/SMuFLCodeTable.h"
+#include "base/ZoreduvPropsGeneral.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
+#include "fileformat/StreamArchive.h"
 
 int NoteObj::AdjustDrawObjs()
 {
@@ -70,7 +70,7 @@ void DurationalObj::InsertBreathSign(bool autoPlacement)
     QString family;
     int points = 12;
     bool bold = false, italic = false;
-    if (const ZoreduvImpl* impl = ZoreduvImpl::instance()) {
+    if (const LibraryContext* impl = LibraryContext::instance()) {
         const ZoreduvPropsGeneral& general = impl->propsGeneral();
         kind = general.breathMarkMusicFont;
         code = general.breathMarkCode;

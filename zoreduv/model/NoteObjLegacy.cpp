@@ -3,9 +3,9 @@
 // counted as lost features, not refused.
 #include "model/NoteObjLegacy.h"
 
-#include "core/StreamArchive.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/CodePages.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlValues.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"

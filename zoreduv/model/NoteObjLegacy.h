@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Clef.h"
+#include "base/Key.h"
 #include "zoreduv_global.h"
-#include "core/Clef.h"
-#include "core/Key.h"
 
 class StreamArchive;
 

@@ -12,14 +12,14 @@
 #include "model/NChord.h"
 #include "model/Rest.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/AnchorMode.h"
 #include "drawobj/DrawObj.h"
 #include "fontcache/FontMetrCache.h"
 #include "layout/FontRef.h"
 #include "layout/TLogFont.h"
 #include "notes/NoteLib.h"
+#include "scoredoc/Score.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -5,8 +5,8 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 
-#include "document/Score.h"
 #include "layout/CStaveLayout.h"
+#include "scoredoc/Score.h"
 
 bool Rest::IsRest() const
 {

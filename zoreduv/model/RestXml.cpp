@@ -2,7 +2,7 @@
 #include "model/Rest.h"
 #include "model/ScoreXmlContext.h"
 
-#include "core/XmlAttr.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include "drawobj/DrawObjList.h"
 
-#include "core/Tuplet.h"
-#include "core/XmlAttr.h"
+#include "base/Tuplet.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"

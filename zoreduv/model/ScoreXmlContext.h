@@ -1,9 +1,9 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "core/Clef.h"
-#include "core/Key.h"
+#include "base/Clef.h"
+#include "base/Key.h"
 #include "fileformat/XmlNode.h"
+#include "zoreduv_global.h"
 
 #include <string>
 

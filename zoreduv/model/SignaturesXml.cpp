@@ -9,7 +9,7 @@
 #include "model/PageBackgroundObj.h"
 #include "model/ScoreXmlContext.h"
 
-#include "core/XmlAttr.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 
 #include <cstring>

@@ -1,23 +1,20 @@
 #include "model/Stave.h"
 
-#include "items/StaveNameItem.h"
-#include "items/StaveSizeBarItem.h"
-#include "items/StaveSizeSepItem.h"
 #include "model/ModelGeneration.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvTools.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "layout/TLogFont.h"
 #include "model/ClefObj.h"
+#include "model/ItemRelease.h"
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "view/StaveItem.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvInputState.h"
 
 #include <QDebug>
 
@@ -46,40 +43,10 @@ Stave::Stave(System* owner, bool withClef)
 Stave::~Stave()
 {
     raiseModelGeneration();
-    // The rows of views that outlive the stave forget it and its voices.
-    for (StaveItem* item : qAsConst(staveItems))
-        item->detachStave();
-    for (VozOvudo* voice : qAsConst(voices)) {
-        for (QGraphicsItem* item : qAsConst(voice->voiceItems)) {
-            if (StaveItem* row = dynamic_cast<StaveItem*>(item))
-                row->detachStave();
-        }
-        for (const QMap<int, LyricsVerseItem*>& verses : qAsConst(voice->verseItems)) {
-            for (LyricsVerseItem* row : verses)
-                row->detachStave();
-        }
-        voice->voiceItems.clear();
-        voice->verseItems.clear();
-    }
+    // The items of views that outlive the stave forget it and its voices.
+    staveReleaseItems(*this);
     qDeleteAll(voices);
     voices.clear();
-    for (StaveNameItem* item : qAsConst(nameItems)) {
-        if (item)
-            item->detachStave();
-    }
-    for (StaveSizeBarItem* item : qAsConst(sizeBarItems)) {
-        if (item)
-            item->setOwner(nullptr);
-    }
-    for (StaveSizeSepItem* item : qAsConst(sizeSepItems)) {
-        if (item)
-            item->setOwner(nullptr);
-    }
-    // The scenes own these items.
-    staveItems.clear();
-    nameItems.clear();
-    sizeBarItems.clear();
-    sizeSepItems.clear();
 }
 
 namespace {
@@ -156,7 +123,7 @@ VozOvudo* Stave::InsertVoiceWithSigns(int i, bool withSigns, bool fill)
         voice->InsertElem(m, -1);
     }
     InsertVoice(position, voice);
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     const bool fillersOnNewVoice = impl && impl->input().fillersActive().testFlag(Zoreduv::FillerOnNewVoice);
     if (model && (fill || fillersOnNewVoice)) {
         voice->CalcTimes();

@@ -1,8 +1,8 @@
 #include "model/Stave.h"
 
-#include "document/Score.h"
 #include "layout/LayoutBracket.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 bool Stave::HasBracePartner(int dir) const
 {

@@ -1,9 +1,8 @@
 #include "model/System.h"
 
-#include "items/SysItem.h"
+#include "model/ItemRelease.h"
 #include "model/ModelGeneration.h"
 
-#include "document/Score.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -13,6 +12,7 @@
 #include "model/Stave.h"
 #include "model/TempoMarks.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QGraphicsItem>
 #include <QDebug>
@@ -48,14 +48,7 @@ System::~System()
     raiseModelGeneration();
     qDeleteAll(staves);
     staves.clear();
-    // Each group takes itself out of the map as it dies; the copy keeps the walk valid.
-    const QList<QGraphicsItem*> groups = items.values();
-    for (QGraphicsItem* group : groups) {
-        if (auto* sys = dynamic_cast<SysItem*>(group))
-            sys->detachSystem();
-        delete group;
-    }
-    items.clear();
+    systemReleaseItems(*this);
 }
 
 System* System::Clone() const

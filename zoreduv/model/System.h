@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "core/TTime.h"
+#include "base/TTime.h"
 #include "model/SystemPosition.h"
+#include "zoreduv_global.h"
 
 #include <QList>
 #include <QMap>

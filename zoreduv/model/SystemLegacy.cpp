@@ -1,12 +1,12 @@
 // The legacy stream record of a system.
 #include "model/System.h"
 
-#include "core/StreamArchive.h"
-#include "document/Score.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObjLegacy.h"
 #include "model/Stave.h"
+#include "scoredoc/Score.h"
 
 #include <QtEndian>
 

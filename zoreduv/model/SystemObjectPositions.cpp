@@ -4,7 +4,7 @@
 // voices of one stave that meet in a column are moved apart.
 #include "model/System.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "layout/CScoreLayout.h"
 #include "model/ModelLayoutAccess.h"
 #include "model/NChord.h"

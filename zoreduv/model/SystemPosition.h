@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TTime.h"
+#include "base/TTime.h"
 
 // One horizontal column of a system: its time, the same-time order code of its objects and its x.
 struct SystemPosition

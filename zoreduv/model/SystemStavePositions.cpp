@@ -2,11 +2,11 @@
 // extents from the score layout, and the queries built on them.
 #include "model/System.h"
 
-#include "document/Score.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
 #include "model/Stave.h"
+#include "scoredoc/Score.h"
 
 #include <QDebug>
 

@@ -4,7 +4,7 @@
 // between voices and the bar numbering.
 #include "model/System.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "model/ImplicitBarline.h"
 #include "model/ModelLayoutAccess.h"
 #include "model/NoteObj.h"

@@ -3,9 +3,9 @@
 // a time, the longest voice, and two small edits that belong with them.
 #include "model/System.h"
 
-#include "edit/TPos.h"
 #include "model/ModelLayoutAccess.h"
 #include "model/Rest.h"
+#include "scoreedit/TPos.h"
 
 #include <QVarLengthArray>
 

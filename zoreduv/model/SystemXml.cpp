@@ -15,12 +15,12 @@
 #include "model/TempoMarks.h"
 #include "model/VozOvudo.h"
 
-#include "core/XmlAttr.h"
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "scoredoc/Score.h"
 
 #include <QDebug>
 #include <QString>

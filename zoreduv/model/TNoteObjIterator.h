@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/Meter.h"
+#include "base/TTime.h"
 #include "zoreduv_global.h"
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/Meter.h"
-#include "core/TTime.h"
 
 class NoteObj;
 class VozOvudo;

@@ -1,9 +1,9 @@
 #include "model/TSelNotesIterator.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
 #include "model/NoteObj.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 void TSelNotesIterator::BoundOf(const Score* score, const TPos& pos, bool endBound, TTime& time, int& order)
 {

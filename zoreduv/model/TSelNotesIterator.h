@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/TTime.h"
 #include "zoreduv_global.h"
-#include "core/TTime.h"
 
 class NoteObj;
 class Score;

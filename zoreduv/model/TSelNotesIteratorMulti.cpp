@@ -1,8 +1,8 @@
 #include "model/TSelNotesIteratorMulti.h"
 
-#include "document/Score.h"
 #include "model/NoteObj.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 TSelNotesIteratorMulti::TSelNotesIteratorMulti(Score* s, const QVector<TPos>& list) : score(s), positions(list)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/TSelNotesIterator.h"
-#include "edit/TPos.h"
+#include "scoreedit/TPos.h"
 
 #include <QVector>
 

@@ -1,11 +1,11 @@
 #include "model/TSelNotesIteratorSec.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
 #include "model/ModelLayoutAccess.h"
 #include "model/NoteObj.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #include "model/TSelNotesIteratorSecs.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 #include <utility>
 

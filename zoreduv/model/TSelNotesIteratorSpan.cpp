@@ -1,10 +1,10 @@
 #include "model/TSelNotesIteratorSpan.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 void TSelNotesIteratorSpan::SetBounds(const TPos& start, const TPos& end)
 {

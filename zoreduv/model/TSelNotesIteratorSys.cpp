@@ -1,9 +1,9 @@
 #include "model/TSelNotesIteratorSys.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "model/TSelNotesIteratorSys2.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 #include <utility>
 

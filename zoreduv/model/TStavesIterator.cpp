@@ -1,9 +1,9 @@
 #include "model/TStavesIterator.h"
 
-#include "document/Score.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/TVoicesIterator.h"
+#include "scoredoc/Score.h"
 
 #include <utility>
 

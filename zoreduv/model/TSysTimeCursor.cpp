@@ -1,11 +1,11 @@
 #include "model/TSysTimeCursor.h"
 
-#include "document/Score.h"
 #include "model/ModelLayoutAccess.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 using ModelLayout::compareTimes;
 

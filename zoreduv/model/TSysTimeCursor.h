@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/TTime.h"
+#include "scoreedit/TPos.h"
 #include "zoreduv_global.h"
-#include "core/TTime.h"
-#include "edit/TPos.h"
 
 #include <QVector>
 

@@ -1,7 +1,7 @@
 #include "model/TSystemsIterator.h"
 
-#include "document/Score.h"
-#include "edit/TSelection.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 
 void TSystemsIterator::Init(Score* s, const TSelection& selection)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "scoreedit/TPos.h"
 #include "zoreduv_global.h"
-#include "edit/TPos.h"
 
 #include <QVector>
 

@@ -1,11 +1,11 @@
 #include "model/TVoicesIterator.h"
 
-#include "document/Score.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/TVoicesIteratorNotesMulti.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QDebug>
 

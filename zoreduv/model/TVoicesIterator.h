@@ -1,8 +1,8 @@
 #pragma once
 
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 #include "zoreduv_global.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
 
 #include <QVector>
 

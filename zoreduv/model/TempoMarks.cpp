@@ -1,7 +1,7 @@
 // Tempo marks on durational objects and their attribute text.
 #include "model/TempoMarks.h"
 
-#include "core/XmlAttr.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "model/DurationalObj.h"
 

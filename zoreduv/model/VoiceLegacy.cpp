@@ -3,14 +3,14 @@
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
 
-#include "core/StreamArchive.h"
-#include "document/Score.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CScoreLayout.h"
 #include "model/NoteObj.h"
 #include "model/NoteObjLegacy.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 namespace {
 

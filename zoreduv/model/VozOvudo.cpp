@@ -1,9 +1,9 @@
 #include "model/VozOvudo.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
+#include "fontcache/FontMetrCache.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -17,7 +17,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/TNoteObjIterator.h"
-#include "fontcache/FontMetrCache.h"
+#include "scoredoc/Score.h"
 
 #include <QDebug>
 #include <QFont>

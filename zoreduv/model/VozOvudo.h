@@ -1,12 +1,12 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/Meter.h"
-#include "core/TTime.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/Meter.h"
+#include "base/TTime.h"
 #include "layout/FontRef.h"
 #include "model/NoteObj.h"
+#include "zoreduv_global.h"
 
 #include <QList>
 #include <QMap>

@@ -3,7 +3,7 @@
 // ends of the members; unbeamed flagged notes get their single stem.
 #include "model/VozOvudo.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "model/ModelLayoutAccess.h"
 #include "model/NChord.h"
 #include "model/Rest.h"

@@ -2,10 +2,8 @@
 // the host program hands over becomes a rest or a chord of this voice.
 #include "model/VozOvudo.h"
 
-#include "core/Tuplet.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
+#include "base/Tuplet.h"
 #include "drawobj/CBracketObj.h"
 #include "model/NChord.h"
 #include "model/Rest.h"
@@ -13,6 +11,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudoDrawObjSteps.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvInputState.h"
 
 #include <QColor>
 
@@ -44,7 +44,7 @@ NChord* vozOvudoChordSequenceChord(const ScoreChord& record, bool singleHead, co
 
     // Head pitches count staff steps from the key's tonic; alterations are kept relative to the key.
     const int offset = key.DiatonicPitch() + clef.Base();
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     const int shape = impl ? impl->input().curHeadShape() : 0;
     NChord* chord = nullptr;
     for (int n : qAsConst(used)) {

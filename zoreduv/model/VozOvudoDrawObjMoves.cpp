@@ -3,14 +3,14 @@
 // barlines, and the two countings of note ranges.
 #include "model/VozOvudo.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
-#include "edit/CmdEditNoteObj.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "model/VozOvudoDrawObjSteps.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/CmdEditNoteObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
 
 #include <QDebug>
 

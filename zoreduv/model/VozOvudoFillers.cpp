@@ -2,14 +2,14 @@
 // padding a voice to follow another voice of its stave bar by bar.
 #include "model/VozOvudo.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
+#include "base/LibraryContext.h"
 #include "model/ExplicitBarline.h"
 #include "model/MeterObj.h"
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/TNoteObjIterator.h"
+#include "scoreedit/ZoreduvInputState.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ bool VozOvudo::PasteObjects(int* index, int positionIndex, VozOvudo* source, int
     }
     CalcTimes();
     *index = i;
-    const ZoreduvImpl* impl = ZoreduvImpl::instance();
+    const LibraryContext* impl = LibraryContext::instance();
     const bool keepInStep = impl && impl->input().fillersActive().testFlag(Zoreduv::FillerOnInsert);
     if (keepInStep && system && system->NVoices() > 1 && pushedTime.IsPositive() && i < objects.size())
         InsertFillersInOtherVoices(pastePoint, pushedTime);

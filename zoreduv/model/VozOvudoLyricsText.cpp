@@ -5,13 +5,13 @@
 // editor); the reader splits the fields over the chords of the voice.
 #include "model/VozOvudo.h"
 
-#include "document/Score.h"
-#include "edit/TSelection.h"
 #include "fileformat/XmlValues.h"
 #include "model/LyricSyllable.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // effect. With a score every removal is an undoable delete of the open step.
 #include "model/VozOvudo.h"
 
-#include "document/Score.h"
-#include "edit/CmdDelete.h"
-#include "edit/TPos.h"
 #include "model/ClefObj.h"
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdDelete.h"
+#include "scoreedit/TPos.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // system, and joining the voice of the next system back onto it.
 #include "model/VozOvudo.h"
 
-#include "edit/TPos.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
 #include "model/Stave.h"
 #include "model/VozOvudoDrawObjSteps.h"
+#include "scoreedit/TPos.h"
 
 #include <QDebug>
 

@@ -6,14 +6,14 @@
 // key is restored after the range.
 #include "model/VozOvudo.h"
 
-#include "core/Interval.h"
-#include "core/Key.h"
-#include "document/Score.h"
-#include "edit/TPos.h"
+#include "base/Interval.h"
+#include "base/Key.h"
 #include "model/KeyObj.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "pdf/PDFdocument.h"
 
-#include "core/XpdfInterface.h"
 #include "pdf/ZoreduvPdfDoc.h"
+#include "plugins/XpdfInterface.h"
 #include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"

@@ -1,8 +1,8 @@
 #include "pdf/PdfPageItem.h"
 
-#include "core/XpdfInterface.h"
 #include "items/GotoItem.h"
 #include "pdf/PDFdocument.h"
+#include "plugins/XpdfInterface.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "scoreedit/ZoreduvAbstractDoc.h"
 #include "zoreduv_global.h"
-#include "edit/ZoreduvAbstractDoc.h"
 
 class PDFdocument;
 

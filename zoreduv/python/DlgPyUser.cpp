@@ -1,9 +1,9 @@
 #include "python/DlgPyUser.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvWidgetTools.h"
+#include "api/ZoreduvImpl.h"
+#include "base/PyDict.h"
+#include "base/ZoreduvWidgetTools.h"
 #include "python/DlgPyHelp.h"
-#include "python/PyDict.h"
 #include "python/ZoreduvPyModule.h"
 #include "python/ZoreduvScriptInfo.h"
 #include "view/ZoreduvView.h"

@@ -1,16 +1,16 @@
 #include "python/ZoreduvPyModule.h"
 
-#include "core/DiatonicNote.h"
-#include "core/Interval.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "base/DiatonicNote.h"
+#include "base/Interval.h"
+#include "base/PyDict.h"
 #include "python/DlgPyUser.h"
-#include "python/PyDict.h"
 #include "python/ZoreduvPyRunner.h"
 #include "python/ZoreduvPyScoreModel.h"
 #include "python/ZoreduvPyViewFunctions.h"
 #include "python/ZoreduvPyXmlFunctions.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 #include "zoreduv_global.h"
 
 #include <QByteArray>

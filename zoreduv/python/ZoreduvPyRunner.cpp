@@ -1,14 +1,14 @@
 #include "python/ZoreduvPyRunner.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvWidgetTools.h"
-#include "document/ConfigFilePath.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
-#include "python/RororizideraInterface.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ZoreduvWidgetTools.h"
+#include "plugins/RororizideraInterface.h"
 #include "python/ZoreduvPyModule.h"
 #include "python/ZoreduvPyXmlFunctions.h"
+#include "scoredoc/ConfigFilePath.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QByteArray>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ScriptRunContext.h"
 #include "zoreduv_global.h"
 
 #include <QString>
@@ -29,9 +30,6 @@ ZOREDUV_EXPORT bool runScriptFile(const QString& path, ZoreduvView* view, const 
 // The same with the arguments as a list, each item passed whole.
 ZOREDUV_EXPORT bool runScriptFile(const QString& path, ZoreduvView* view, const QStringList& args);
 
-// The running (or last) script's folder with its trailing "/".
-ZOREDUV_EXPORT QString currentScriptFolder();
-
 // True while a script runs (a second run is refused meanwhile).
 ZOREDUV_EXPORT bool isScriptRunning();
 
@@ -40,8 +38,7 @@ ZOREDUV_EXPORT QString scriptErrorFilePath();
 // True and the error file's whole content (UTF-8) when it is not empty; the
 // file is deleted after reading. False and `text` unchanged otherwise.
 ZOREDUV_EXPORT bool takeScriptErrors(QString& text);
-// Appends a message (UTF-8) to the error file; nothing when it cannot be opened.
-ZOREDUV_EXPORT void appendScriptError(const QString& message);
+// appendScriptError and currentScriptFolder: base/ScriptRunContext.h.
 
 // The size of a file, 0 when it does not exist.
 ZOREDUV_EXPORT qint64 fileSize(const QString& path);

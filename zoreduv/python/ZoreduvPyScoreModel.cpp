@@ -1,14 +1,12 @@
 #include "python/ZoreduvPyScoreModel.h"
 
-#include "core/Zoreduv.h"
-#include "core/Interval.h"
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "base/Interval.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
-#include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/MeterObj.h"
@@ -21,6 +19,8 @@
 #include "model/VozOvudo.h"
 #include "python/ZoreduvPyModule.h"
 #include "python/ZoreduvPyScoreReplace.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QCoreApplication>

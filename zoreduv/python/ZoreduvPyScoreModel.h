@@ -1,6 +1,6 @@
 #pragma once
 
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 // The module functions that walk the score model: the active score, its
 // systems, staves, voices and note objects. Each takes the handles that the

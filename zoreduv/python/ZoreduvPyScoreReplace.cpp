@@ -1,12 +1,12 @@
 #include "python/ZoreduvPyScoreReplace.h"
 
-#include "core/ZoreduvDocSteps.h"
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "api/ZoreduvDocSteps.h"
+#include "api/ZoreduvImpl.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlTreeGeneration.h"
 #include "fileformat/XmlValues.h"
 #include "model/ModelGeneration.h"
+#include "scoredoc/Score.h"
 
 #include <QCoreApplication>
 

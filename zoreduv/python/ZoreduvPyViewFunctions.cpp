@@ -1,12 +1,12 @@
 #include "python/ZoreduvPyViewFunctions.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/ZoreduvImpl.h"
 #include "model/System.h"
 #include "python/ZoreduvPyModule.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 // The module functions on documents and the active score view: opening a
 // score file as a new document, asking the host to close the active one, and

@@ -1,12 +1,12 @@
 #include "python/ZoreduvPyXmlFunctions.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/EmbeddedFile.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/ZoreduvImpl.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlTreeGeneration.h"
 #include "python/ZoreduvPyModule.h"
+#include "scoredoc/EmbeddedFile.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QString>

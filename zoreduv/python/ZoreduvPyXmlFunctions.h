@@ -1,6 +1,6 @@
 #pragma once
 
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 // The module functions on the active score's XML tree and embedded files.
 // An element handle points at a copy of the element's tree handle that the

@@ -1,6 +1,6 @@
 #include "view/AbstractPageAnimator.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 
 #include <cmath>
 

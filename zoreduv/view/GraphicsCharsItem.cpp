@@ -1,6 +1,6 @@
 #include "view/GraphicsCharsItem.h"
 
-#include "core/ZoreduvImpl.h"
+#include "base/LibraryContext.h"
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
 #include "view/ItemSupport.h"
@@ -17,14 +17,14 @@ namespace {
 // The text extents through the library's caches (directly without a library instance).
 QRectF layoutExtent(const QString& text, const QFont& font)
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return QRectF(impl->fontMetrCache().boundingRect(text, font));
     return QFontMetricsF(font).boundingRect(text);
 }
 
 QRectF inkExtent(const QString& text, const QFont& font)
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return QRectF(impl->fontRealMetrCache().boundingRect(text, font));
     QPainterPath path;
     path.addText(0.0, 0.0, font, text);
@@ -33,7 +33,7 @@ QRectF inkExtent(const QString& text, const QFont& font)
 
 double fontAscent(const QFont& font)
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return impl->fontMetrCache().metrics(font).ascent;
     return QFontMetricsF(font).ascent();
 }

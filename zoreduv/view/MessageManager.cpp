@@ -1,7 +1,7 @@
 #include "view/MessageManager.h"
 
-#include "core/OpaqueWidget.h"
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
+#include "view/OpaqueWidget.h"
 #include "view/ZoreduvViewImpl.h"
 
 #include <QApplication>

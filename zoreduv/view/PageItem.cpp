@@ -2,15 +2,15 @@
 
 #include "pdf/PdfPageItem.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
 #include "drawobj/DrawObj.h"
+#include "interact/LostDrawObjItem.h"
 #include "items/CollisionItem.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 #include "view/ItemSupport.h"
-#include "interact/LostDrawObjItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -29,7 +29,7 @@ namespace {
 
 QColor libraryColor(int index, const QColor& fallback)
 {
-    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+    if (LibraryContext* impl = LibraryContext::instance())
         return impl->colors()[index];
     return fallback;
 }

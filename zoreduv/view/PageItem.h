@@ -3,8 +3,8 @@
 #include "zoreduv_global.h"
 
 #include "items/MouseHandleItem.h"
-#include "layout/CollisionRecord.h"
-#include "layout/ScoreStaveCollision.h"
+#include "placement/CollisionRecord.h"
+#include "placement/ScoreStaveCollision.h"
 
 #include <QGraphicsItem>
 #include <QList>

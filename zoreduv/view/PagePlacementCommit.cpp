@@ -1,11 +1,11 @@
 #include "view/PagePlacementCommit.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/ItemBuildContext.h"
 
 #include <QVector>

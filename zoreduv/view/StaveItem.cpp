@@ -3,13 +3,13 @@
 #include "items/ItemChangeAnswer.h"
 #include "items/NoteObjItem.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvViewImpl.h"
 
@@ -113,7 +113,7 @@ bool StaveItem::hoverAllowed() const
     ZoreduvViewImpl* view = viewImplOfItem(this);
     if (!view || !view->isHoverFeedbackActive())
         return false;
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     const bool mouseMode = impl && impl->input().mouseMode();
     return !mouseMode || (m_stave && m_stave->NVoices() > 1);
 }
@@ -189,7 +189,7 @@ void StaveItem::paintRow(QPainter* painter)
     ZoreduvViewImpl* view = viewImplOfItem(this);
     if (!view)
         return;
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     const double radius = impl ? impl->selectionCornerRadius() : 40.0;
     auto drawRounded = [&](const QPen& pen, const QBrush& brush) {
         const double half = pen.widthF() / 2.0;
@@ -465,7 +465,7 @@ void NotelineItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
             top = back.map(QPointF(0.0, devTop)).y();
             bottom = back.map(QPointF(0.0, devTop + devHeight)).y();
         }
-        ZoreduvImpl* impl = ZoreduvImpl::instance();
+        LibraryContext* impl = LibraryContext::instance();
         if (!impl || impl->staffLineFading())
             color = fadedColor(color, m_lineDist * std::fabs(t.m22()));
     }

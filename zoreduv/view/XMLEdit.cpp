@@ -1,6 +1,6 @@
 #include "view/XMLEdit.h"
 
-#include "document/ZrdXMLModel.h"
+#include "scoredoc/ZrdXMLModel.h"
 #include "ui_XMLEdit.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "edit/TSelection.h"
+#include "scoreedit/TSelection.h"
 #include "view/XmlSchemaWalk.h"
+#include "zoreduv_global.h"
 
 #include <QDialog>
 #include <QModelIndex>

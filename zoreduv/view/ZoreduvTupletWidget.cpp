@@ -1,6 +1,6 @@
 #include "view/ZoreduvTupletWidget.h"
 
-#include "core/MusicFontRegistry.h"
+#include "base/MusicFontRegistry.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Tuplet.h"
 #include "zoreduv_global.h"
-#include "core/Tuplet.h"
 
 #include <QFont>
 #include <QString>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "zoreduv_global.h"
-#include "core/ScoreCollisionOptions.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
+#include "base/ScoreCollisionOptions.h"
 #include "items/ScorePageDecorOptions.h"
-#include "layout/ScoreStaveCollision.h"
+#include "placement/ScoreStaveCollision.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 #include "view/ScoreScrollOptions.h"
+#include "zoreduv_global.h"
 
 #include <QBrush>
 #include <QColor>

@@ -3,24 +3,24 @@
 #include "view/ToolTipHook.h"
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/QScrollBarEx.h"
-#include "core/ZoreduvImpl.h"
-#include "view/ZoreduvQObjSite.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
-#include "pdf/PDFdocument.h"
-#include "pdf/ZoreduvPdfDoc.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvTools.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "interact/StaveTrackManager.h"
-#include "layout/BaseItem.h"
+#include "items/BaseItem.h"
+#include "pdf/PDFdocument.h"
+#include "pdf/ZoreduvPdfDoc.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 #include "view/MessageManager.h"
 #include "view/MiniScrollBar.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
+#include "view/QScrollBarEx.h"
 #include "view/ScrollShadow.h"
 
 #include <QAction>
@@ -47,7 +47,7 @@ bool MyGraphicsScene::event(QEvent* event)
 ZoreduvViewImpl::ZoreduvViewImpl(ZoreduvView* view)
     : QObject(nullptr)
 {
-    ZoreduvImpl* library = ZoreduvImpl::instance();
+    LibraryContext* library = LibraryContext::instance();
     if (!library)
         Zoreduv_Tools_ERR("ZoreduvViewImpl::ZoreduvViewImpl - Error: No Zoreduv instance");
     m_pView = view;

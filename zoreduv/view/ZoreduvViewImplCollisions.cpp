@@ -3,12 +3,12 @@
 // resolves them one after another while the score's edit option is on.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/ScorePropsEditOptions.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/props/ScorePropsEditOptions.h"
 #include "view/PageItem.h"
 
 #include <QTimer>

@@ -1,19 +1,19 @@
 // The view implementation: coordinates, pages under points and hit queries.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/Clef.h"
-#include "core/Key.h"
-#include "core/Meter.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/Clef.h"
+#include "base/Key.h"
+#include "base/Meter.h"
 #include "interact/KeyboardManager.h"
 #include "items/ChordItem.h"
-#include "model/NChord.h"
 #include "layout/CStaveLayout.h"
+#include "model/NChord.h"
 #include "model/NoteHead.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // objects they cover can be clicked, and given back.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 
 #include <QAction>
 #include <QGraphicsItem>

@@ -4,17 +4,17 @@
 // near the viewport's edges.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvTools.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "interact/StaveTrackManager.h"
 #include "items/GotoItem.h"
 #include "pdf/PdfPageItem.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvInputState.h"
 #include "view/ExportRectangle.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
@@ -39,7 +39,7 @@ namespace {
 
 void traceMouseStep(const char* step)
 {
-    if (ZoreduvImpl::isExtendedLogging())
+    if (LibraryContext::isExtendedLogging())
         qDebug() << step << elapsedSecs();
 }
 
@@ -257,7 +257,7 @@ void ZoreduvViewImpl::mousePressEvent2(QMouseEvent* event)
 bool ZoreduvViewImpl::mouseMoveEvent1(QMouseEvent* event)
 {
     traceMouseStep("ZoreduvViewImpl::mouseMoveEvent1 p0");
-    const ZoreduvImpl* library = ZoreduvImpl::instance();
+    const LibraryContext* library = LibraryContext::instance();
     const bool mouseMode = library && library->input().mouseMode();
     if ((!mouseMode && !(m_interactionFlags & 0x7)) || m_motion.pinch)
         return true;

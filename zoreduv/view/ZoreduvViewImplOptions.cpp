@@ -1,7 +1,6 @@
 // The view implementation: options, colours, pens and brushes.
 #include "view/ZoreduvViewImpl.h"
 
-#include "document/Score.h"
 #include "interact/KeyboardManager.h"
 #include "interact/LostDrawObjItem.h"
 #include "items/StaveSizeBarItem.h"
@@ -10,6 +9,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <algorithm>
 #include "view/MiniScrollBar.h"

@@ -3,12 +3,12 @@
 // and the export rectangle.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
-#include "view/ExportRectangle.h"
 #include "pdf/PDFdocument.h"
+#include "scoredoc/Score.h"
+#include "view/ExportRectangle.h"
 #include "view/PageItem.h"
 
 #include <QFileInfo>
@@ -93,7 +93,7 @@ void ZoreduvViewImpl::enterOutputState(OutputState& st, int kind, bool exportRec
     st.hover = isHoverFeedbackOn();
     if (st.hover)
         setInteractionFlags(0x1, 0);
-    ZoreduvImpl* library = ZoreduvImpl::instance();
+    LibraryContext* library = LibraryContext::instance();
     if (library && (kind == OUTPUT_PRINT || kind == OUTPUT_PDF)) {
         st.staffLineFading = library->staffLineFading();
         library->setStaffLineFading(false);
@@ -108,7 +108,7 @@ void ZoreduvViewImpl::enterOutputState(OutputState& st, int kind, bool exportRec
 
 void ZoreduvViewImpl::leaveOutputState(const OutputState& st)
 {
-    ZoreduvImpl* library = ZoreduvImpl::instance();
+    LibraryContext* library = LibraryContext::instance();
     if (library && (st.kind == OUTPUT_PRINT || st.kind == OUTPUT_PDF))
         library->setStaffLineFading(st.staffLineFading);
     if (st.hover)
@@ -347,8 +347,8 @@ bool ZoreduvViewImpl::saveImage(const QString& fileName, int page, int dpi, int 
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
         QColor paper = m_paperColor;
-        if (!paper.isValid() && ZoreduvImpl::instance())
-            paper = ZoreduvImpl::instance()->colors()[0];
+        if (!paper.isValid() && LibraryContext::instance())
+            paper = LibraryContext::instance()->colors()[0];
         image.fill(paper);
         drawExportPages(page);
     }

@@ -4,13 +4,13 @@
 
 #include "pdf/PDFdocument.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/ZoreduvTools.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 

@@ -5,16 +5,16 @@
 
 #include "pdf/PDFdocument.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/LibraryContext.h"
+#include "base/ZoreduvTools.h"
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
+#include "items/ItemBuildFlags.h"
+#include "scoredoc/Score.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
-#include "items/ItemBuildFlags.h"
 #include "view/PagePlacementCommit.h"
 #include "view/PixAreaCache.h"
 
@@ -38,7 +38,7 @@ double g_lastTileTime = 0.0;
 // A numbered trace line of the paint stages, with the library's extended logging only.
 void viewPaintTrace(const char* stage, int step, const QObject* view)
 {
-    if (ZoreduvImpl::isExtendedLogging())
+    if (LibraryContext::isExtendedLogging())
         qDebug().noquote() << QStringLiteral("ZoreduvViewImpl::%1 p%2").arg(QLatin1String(stage)).arg(step)
                            << elapsedSecs() << view;
 }
@@ -200,7 +200,7 @@ void ZoreduvViewImpl::drawPage(int page)
     else if (m_pPdf)
         m_pPdf->drawPage(page, context);
     const double t1 = elapsedSecs();
-    ZoreduvImpl* library = ZoreduvImpl::instance();
+    LibraryContext* library = LibraryContext::instance();
     qDebug().noquote() << "ZoreduvViewImpl::drawPage(): drawing page" << page + 1 << "-" << (t1 - t0) << "s";
     if (library) {
         const FontMetrCache& fm = library->fontMetrCache();
@@ -421,8 +421,8 @@ bool ZoreduvViewImpl::paintEvent1(QPaintEvent* event)
         painter.fillRect(r, ground);
         if (hasDoc() && m_pageMode != 0) {
             QColor paper = m_paperColor;
-            if (!paper.isValid() && ZoreduvImpl::instance())
-                paper = ZoreduvImpl::instance()->colors()[0];
+            if (!paper.isValid() && LibraryContext::instance())
+                paper = LibraryContext::instance()->colors()[0];
             int first = 0;
             int last = n - 1;
             if (m_pageMode == 3 || m_pageMode == 4) {

@@ -4,17 +4,17 @@
 // the animation hints of the display decision.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/ZoreduvTools.h"
+#include "drawobj/DrawObj.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
-#include "drawobj/DrawObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
-#include "model/VozOvudo.h"
 #include "model/System.h"
+#include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageAnimManager.h"
 #include "view/PageItem.h"
 

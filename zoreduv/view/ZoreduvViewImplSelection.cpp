@@ -1,10 +1,10 @@
 // The view implementation: selection, cursor flags and status texts.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "base/LibraryContext.h"
 #include "interact/KeyboardManager.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -118,7 +118,7 @@ void ZoreduvViewImpl::updateStatusInfo()
 void ZoreduvViewImpl::showAllVoicesHint()
 {
     // The mouse release that ends the drag restores the cursor and clears the hint.
-    if (const ZoreduvImpl* library = ZoreduvImpl::instance())
+    if (const LibraryContext* library = LibraryContext::instance())
         QApplication::setOverrideCursor(library->selectionCursor());
     if (m_kinScroll)
         QScroller::scroller(m_pView->viewport())->stop();

@@ -4,15 +4,15 @@
 
 #include "view/PixAreaCache.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "interact/StaveTrackManager.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 

@@ -1,14 +1,14 @@
 // The score XML editor of a view: one undo step around the modal dialog.
 #include "view/ZoreduvViewImpl.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "document/ZrdXMLModel.h"
-#include "edit/CmdScore.h"
-#include "edit/TPos.h"
+#include "base/LibraryContext.h"
 #include "fileformat/XmlValues.h"
 #include "layout/ZoreduvGallery.h"
 #include "layout/ZoreduvLayout.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ZrdXMLModel.h"
+#include "scoreedit/CmdScore.h"
+#include "scoreedit/TPos.h"
 #include "view/XMLEdit.h"
 
 #include <QBuffer>
@@ -43,7 +43,7 @@ void ZoreduvViewImpl::runXMLEdit(QWidget* parent)
     }
     score->unlockXMLModel();
 
-    ZoreduvImpl* impl = ZoreduvImpl::instance();
+    LibraryContext* impl = LibraryContext::instance();
     if (result == QDialog::Accepted && score->xmlModel == model && model) {
         // The reader's complaints go into a buffer of their own, for the message when it fails.
         QBuffer log;

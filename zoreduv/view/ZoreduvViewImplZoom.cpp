@@ -5,8 +5,8 @@
 
 #include "pdf/PDFdocument.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
+#include "scoredoc/Score.h"
 #include "view/PageItem.h"
 
 #include <QCoreApplication>

@@ -2,21 +2,21 @@
 // steps their controls file, when the preview is rebuilt, the export to the
 // three formats read back, the overwrite question, opening the written file
 // and the hand-over to the notation program.
+#include "../../vezEdaviv/ipc/OndIPCTestSupport.h"
 #include "AssistantScene.h"
 #include "HandClock.h"
-#include "Wait.h"
-#include "UrlRecorder.h"
-#include "../../vezEdaviv/ipc/OndIPCTestSupport.h"
 #include "ScoreReadBack.h"
+#include "UrlRecorder.h"
+#include "Wait.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "dialogs/ScoreMiniPreview.h"
 #include "edit/RecogOpSettings.h"
-#include "edit/ZoreduvDoc.h"
 #include "export/NotationProgram.h"
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
 #include "ipc/OndIPCZovadavClient.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "tools/ClockDelay.h"
 
 #include "Wait.h"

@@ -2,9 +2,9 @@
 
 #include "MenusTestKit.h"
 #include "Wait.h"
+#include "api/Zoreduv.h"
 #include "app/App.h"
 #include "app/PluginManager.h"
-#include "core/Zoreduv.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "views/ObjManagerInst.h"

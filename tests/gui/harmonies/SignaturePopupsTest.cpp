@@ -2,8 +2,8 @@
 // program's edit manager.
 #include "../panels/QuantAndInputScene.h"
 
+#include "base/Clef.h"
 #include "clef/widgetClefEdit.h"
-#include "core/Clef.h"
 #include "document/VoiceTable.h"
 #include "panels/ClefMenu.h"
 #include "panels/MusicTimeMenu.h"

@@ -7,8 +7,8 @@
 #include "../views/ViewTestDoc.h"
 
 #include "app/Kernel.h"
-#include "edit/ZoreduvDoc.h"
 #include "score/ScoreWidget.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <gtest/gtest.h>

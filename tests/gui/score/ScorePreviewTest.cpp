@@ -1,16 +1,16 @@
 // The live score preview: its document of one system per bar, page widths
 // on the view's time axis, lazily filled pages and the reactions to edits.
 
-#include "ScorePreviewFixture.h"
 #include "../../zoreduv/model/ScoreText.h"
+#include "ScorePreviewFixture.h"
 
 #include "document/VoiceTable.h"
 #include "edit/RecogEditor.h"
 #include "export/VoiceChordModel.h"
-#include "document/Score.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "recog/BeatTable.h"
+#include "scoredoc/Score.h"
 #include "spinner/WaitingSpinnerWidget.h"
 
 #include <QMap>

@@ -3,15 +3,15 @@
 // score axis's zoom, its scrolling, its rebuilds and its popups.
 #include "../panels/QuantAndInputScene.h"
 
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
 #include "music/CMusicKey.h"
 #include "panels/ClefMenu.h"
 #include "panels/MusicKeyMenu.h"
 #include "panels/MusicTimeMenu.h"
 #include "score/ScoreSignatureWidget.h"
 #include "score/ScoreWidget.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 
 #include "Wait.h"

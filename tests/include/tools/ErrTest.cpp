@@ -1,6 +1,6 @@
 #include "tools/Err.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 
 #include "TestSupport.h"
 

@@ -1,14 +1,14 @@
 #include "app/Kernel.h"
+#include "TestSupport.h"
+#include "api/Zoreduv.h"
 #include "app/PluginManager.h"
 #include "backgrwork/CBackgrWorkProt.h"
-#include "core/Zoreduv.h"
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
 #include "document/RecogDocCom.h"
 #include "edit/Clipboard.h"
 #include "neural/TFW_Onsets.h"
 #include "sound/SoundManager.h"
-#include "TestSupport.h"
 
 #include <QStringList>
 #include <QThread>

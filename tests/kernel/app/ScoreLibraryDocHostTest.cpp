@@ -2,12 +2,12 @@
 // script opened is closed again (no window shows score documents), a document
 // a script asks to close is closed, in both cases once the signal's emitter
 // has returned, and a document the library does not hold is left alone.
+#include "api/Zoreduv.h"
 #include "app/Kernel.h"
 #include "app/ScoreLibraryDocHost.h"
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 
 #include <QPointer>
 #include <QTest>

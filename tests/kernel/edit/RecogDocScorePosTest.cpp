@@ -1,10 +1,10 @@
 #include "RecogEditsTestDoc.h"
 
-#include "core/Zoreduv.h"
-#include "edit/TPos.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <gtest/gtest.h>
 

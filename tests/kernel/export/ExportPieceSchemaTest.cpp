@@ -3,12 +3,12 @@
 // library.
 #include "ExportTestPiece.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
-#include "fileformat/XmlNode.h"
-#include "view/XMLEdit.h"
 #include "RequiredTools.h"
+#include "api/Zoreduv.h"
+#include "fileformat/XmlNode.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "view/XMLEdit.h"
 
 #include <QFile>
 #include <QProcess>

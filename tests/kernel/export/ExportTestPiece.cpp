@@ -2,7 +2,7 @@
 
 #include "TranscriptionText.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "document/RecogDoc.h"
 #include "export/RecogExport.h"
 

@@ -6,15 +6,15 @@
 #include "../document/PipelineTestScene.h"
 #include "ScoreReadBack.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "document/RecogDoc.h"
 #include "document/RecogResult.h"
-#include "edit/ZoreduvDoc.h"
 #include "export/CMidiEvent.h"
 #include "export/CMidiParser.h"
 #include "export/MidiExport.h"
 #include "export/RecogExport.h"
 #include "recog/BeatTable.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include "QStringPrint.h"
 

@@ -7,13 +7,13 @@
 // with its traceback and leaves no target behind.
 #include "ExportTestPiece.h"
 
+#include "document/RecogDoc.h"
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
-#include "document/RecogDoc.h"
 
-#include "core/Zoreduv.h"
-#include "edit/ZoreduvDoc.h"
 #include "RequiredTools.h"
+#include "api/Zoreduv.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QCoreApplication>
 #include <QDir>

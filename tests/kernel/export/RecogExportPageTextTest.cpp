@@ -2,16 +2,16 @@
 // page, kept in the score file and read back from it.
 #include "ExportTestPiece.h"
 
-#include "core/DrawObjProps.h"
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "document/RecogDoc.h"
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/TPos.h"
-#include "edit/ZoreduvDoc.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QTemporaryDir>
 

@@ -5,12 +5,12 @@
 #include "ScoreReadBack.h"
 #include "TranscriptionText.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "document/RecogDoc.h"
-#include "edit/ZoreduvDoc.h"
 #include "export/NotationProgram.h"
 #include "export/RecogExport.h"
 #include "ipc/OndIPCZovadavClient.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include "MidiTestLockedFolder.h"

@@ -3,9 +3,9 @@
 // Reading an export score back through the library's exported interface:
 // the sounding pitches of every voice of every stave, in score order.
 
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QMap>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "music/MusicLabelGlyphs.h"
 
-#include "core/MusicFontRegistry.h"
+#include "base/MusicFontRegistry.h"
 #include "fontcache/FontRealMetrCache.h"
 #include "musictext/MusicGlyphResolver.h"
 #include "musictext/MusicText.h"

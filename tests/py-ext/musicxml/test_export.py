@@ -530,6 +530,6 @@ if __name__ == "__main__":
     sys.dont_write_bytecode = True
     SCRIPT = os.path.abspath(sys.argv[1])
     export = _load(SCRIPT)
-    summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "core",
+    summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "api",
                                  "musicxml_summary.py"))
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:])

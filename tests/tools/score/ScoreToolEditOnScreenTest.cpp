@@ -9,14 +9,14 @@
 
 #include "ScoreWindow.h"
 
-#include "core/Zoreduv.h"
+#include "RequiredTools.h"
+#include "api/Zoreduv.h"
 #include "drawobj/DrawObj.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/DrawObjManager.h"
 #include "items/DrawObjItem.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "RequiredTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,26 +7,26 @@
 // Ctrl+S writing the file back; the score is checked in the compact text
 // form before and after it is read again. The screen is grabbed once to see
 // that the window draws the music it shows.
-#include "../../support/VirtualScreen.h"
 #include "../../support/TestSupport.h"
+#include "../../support/VirtualScreen.h"
 
 #include "ScoreText.h"
 #include "ScoreWindow.h"
 #include "ScoreWindowTestSupport.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "RequiredTools.h"
+#include "api/Zoreduv.h"
 #include "interact/KeyboardManager.h"
 #include "model/LyricSyllable.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The score tool on a file of the older binary format: the summary of what it
 // holds, as the library's hosts open it.
-#include "../../zoreduv/document/OlderBinaryBuilder.h"
+#include "../../zoreduv/scoredoc/OlderBinaryBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 
 #include "ScoreWindow.h"
 
-#include "core/Zoreduv.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "items/FifthsGraphicsScene.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 
 #include <QAction>

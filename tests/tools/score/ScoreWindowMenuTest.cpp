@@ -5,10 +5,10 @@
 #include "ScoreWindow.h"
 #include "ScoreWindowTestSupport.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 
 #include "ScoreText.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvStyleRegistry.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ZoreduvStyleRegistry.h"
+#include "scoredoc/Score.h"
 
 #include <QStringList>
 

@@ -4,7 +4,6 @@
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
-#include "document/Score.h"
 #include "drawobj/CBracketObj.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CGuitarObj.h"
@@ -24,6 +23,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QTemporaryDir>
 #include <QTextDocument>

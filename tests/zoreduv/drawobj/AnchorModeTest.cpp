@@ -1,7 +1,7 @@
 #include "DrawObjFixture.h"
 
-#include "core/StreamArchive.h"
 #include "drawobj/AnchorMode.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "model/DurationalObj.h"
 

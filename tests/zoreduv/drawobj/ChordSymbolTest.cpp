@@ -4,10 +4,7 @@
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "core/Zoreduv.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CTransposableObj.h"
@@ -15,12 +12,15 @@
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
 #include "drawobj/ZoreduvDrawObj.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QBuffer>
 

@@ -1,16 +1,16 @@
 // A fixed barline entered where one stands already replaces it and keeps its drawing objects.
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 #include "../model/ScoreText.h"
 #include "TestDrawObjKinds.h"
 
-#include "core/ScorePropsFixedBarline.h"
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "model/ExplicitBarline.h"
 #include "model/NoteObj.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/props/ScorePropsFixedBarline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "DrawObjFixture.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/EmbeddedFile.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/ZoreduvDrawObj.h"
 #include "model/NChord.h"
+#include "scoredoc/EmbeddedFile.h"
 
 #include <QGraphicsRectItem>
 

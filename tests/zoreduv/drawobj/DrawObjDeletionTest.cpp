@@ -1,14 +1,14 @@
 // Deleting a selected drawing object as one undo step.
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 #include "TestDrawObjKinds.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObjList.h"
-#include "edit/TSelection.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 
 #include <gtest/gtest.h>
 

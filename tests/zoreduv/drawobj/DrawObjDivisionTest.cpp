@@ -1,18 +1,18 @@
 // Dividing a score into systems keeps the drawing objects on their notes.
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 #include "../model/ScoreText.h"
 #include "TestDrawObjKinds.h"
 
-#include "core/ScoreDivisionParams.h"
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "base/ScoreDivisionParams.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "../model/ScoreText.h"
 #include "TestDrawObjKinds.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObjList.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <memory>
 

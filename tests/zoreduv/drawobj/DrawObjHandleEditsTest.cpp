@@ -3,21 +3,21 @@
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
-#include "core/DrawObjProps.h"
-#include "core/MusicFontRegistry.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvStyleRegistry.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "base/MusicFontRegistry.h"
+#include "base/ZoreduvStyleRegistry.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/TSelection.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "layout/LayoutBracket.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 
 #include <QFontInfo>
 

@@ -4,10 +4,10 @@
 #include "../view/ViewTestSupport.h"
 #include "TestDrawObjKinds.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObjList.h"
 #include "items/ItemBuildFlags.h"
 #include "model/NoteObj.h"
+#include "scoredoc/Score.h"
 #include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"

@@ -1,10 +1,10 @@
 #include "DrawObjFixture.h"
 #include "UnbuiltKindGuard.h"
 
-#include "core/StreamArchive.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/ZoreduvDrawObj.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "view/ItemBuildContext.h"
 

@@ -1,6 +1,6 @@
 #include "DrawObjFixture.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "layout/LayoutBracket.h"
 #include "model/DurationalObj.h"

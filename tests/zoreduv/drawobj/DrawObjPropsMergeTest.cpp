@@ -1,6 +1,6 @@
 #include "DrawObjFixture.h"
 
-#include "core/DrawObjProps.h"
+#include "drawobj/props/DrawObjProps.h"
 
 #include <climits>
 

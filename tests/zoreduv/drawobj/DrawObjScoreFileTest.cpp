@@ -6,9 +6,9 @@
 #include "DrawObjFixture.h"
 #include "UnbuiltKindGuard.h"
 
-#include "edit/CmdGallery.h"
-#include "edit/TSelection.h"
 #include "fileformat/XmlNode.h"
+#include "scoreedit/CmdGallery.h"
+#include "scoreedit/TSelection.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

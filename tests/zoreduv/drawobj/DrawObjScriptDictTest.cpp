@@ -4,13 +4,13 @@
 // range give the defaults, and without a bridge nothing is read or written.
 #include "DrawObjFixture.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvPluginLoader.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvPluginLoader.h"
 #include "drawobj/ScriptDict.h"
 #include "layout/FontRef.h"
 #include "layout/FontTable.h"
 #include "layout/TLogFont.h"
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 #include <QFile>
 #include <QPluginLoader>

@@ -2,12 +2,12 @@
 // record, the grid size and the property record's limits.
 #include "../fileformat/XmlStateFixture.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CGuitarObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObjFactory.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 

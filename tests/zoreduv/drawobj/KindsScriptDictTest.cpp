@@ -3,8 +3,8 @@
 // written, read into a fresh object and written to XML identically.
 #include "../fileformat/XmlStateFixture.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvPluginLoader.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvPluginLoader.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CGuitarObj.h"
 #include "drawobj/CSimpleTextObj.h"
@@ -14,7 +14,7 @@
 #include "drawobj/ChordSymbolProducer.h"
 #include "drawobj/DrawObjFactory.h"
 #include "fileformat/XmlNode.h"
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 #include <QFile>
 #include <QPluginLoader>

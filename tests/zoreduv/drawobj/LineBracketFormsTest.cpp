@@ -4,10 +4,10 @@
 // and its fitting over a chord.
 #include "DrawObjFixture.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
 #include "drawobj/CBracketObj.h"
 #include "drawobj/CLineObj.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/NChord.h"

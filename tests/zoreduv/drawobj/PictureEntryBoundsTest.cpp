@@ -6,13 +6,13 @@
 #include "DrawObjFixture.h"
 #include "SolidPng.h"
 
-#include "core/ZipIndex.h"
-#include "document/ScoreFileContainer.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CSvgObj.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoredoc/ZipIndex.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -5,21 +5,21 @@
 #include "../fileformat/ScoreZipSupport.h"
 #include "DrawObjFixture.h"
 
-#include "core/StreamArchive.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPluginLoader.h"
-#include "core/ZipIndex.h"
-#include "document/ScoreFileContainer.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "api/ZoreduvPluginLoader.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CSvgObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/ZoreduvDrawObj.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 #include "python/ZoreduvPyRunner.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoredoc/ZipIndex.h"
 
 #include <QBuffer>
 #include <QFile>

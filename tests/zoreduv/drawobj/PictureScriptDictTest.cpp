@@ -4,15 +4,15 @@
 #include "DrawObjFixture.h"
 #include "SolidPng.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPluginLoader.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "api/ZoreduvPluginLoader.h"
 #include "drawobj/CFilePicture.h"
 #include "drawobj/CMetafileObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CPolygonObj.h"
 #include "drawobj/CSvgObj.h"
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 #include "python/ZoreduvPyRunner.h"
 
 #include <QBuffer>

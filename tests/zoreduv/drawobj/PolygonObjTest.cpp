@@ -4,8 +4,8 @@
 // and point range, all about the polygon's centre.
 #include "DrawObjFixture.h"
 
-#include "core/DrawObjProps.h"
 #include "drawobj/CPolygonObj.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 

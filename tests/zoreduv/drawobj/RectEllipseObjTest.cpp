@@ -3,10 +3,10 @@
 // ellipses and clamped radius.
 #include "DrawObjFixture.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
 #include "drawobj/CRectEllipseObj.h"
 #include "drawobj/DrawObjFactory.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 

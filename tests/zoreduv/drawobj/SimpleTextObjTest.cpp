@@ -4,14 +4,13 @@
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
-#include "core/DrawObjProps.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvPropsGeneral.h"
-#include "core/StreamArchive.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
+#include "base/ZoreduvPropsGeneral.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/TLogFont.h"
@@ -21,6 +20,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QBuffer>
 

@@ -4,12 +4,12 @@
 // notes notated on the stave below).
 #include "DrawObjFixture.h"
 
-#include "core/StreamArchive.h"
 #include "drawobj/CSlurObj.h"
-#include "layout/CScoreLayout.h"
-#include "model/NChord.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
+#include "layout/CScoreLayout.h"
+#include "model/NChord.h"
 
 #include <QBuffer>
 

@@ -3,10 +3,10 @@
 // written again alike), and the defaults and limits of a script's values.
 #include "DrawObjFixture.h"
 
-#include "core/Zoreduv.h"
-#include "core/ZoreduvPluginLoader.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvPluginLoader.h"
 #include "drawobj/CSlurObj.h"
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 #include <QFile>
 #include <QPluginLoader>

@@ -1,9 +1,9 @@
 #include "TestDrawObjKinds.h"
 
-#include "core/StreamArchive.h"
-#include "core/XmlAttr.h"
 #include "drawobj/DrawObjFactory.h"
 #include "fileformat/ArchivePrimitives.h"
+#include "fileformat/StreamArchive.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 
 namespace {

@@ -4,17 +4,17 @@
 // score.
 #include "DrawObjFixture.h"
 
-#include "core/DrawObjProps.h"
-#include "core/OfflineTextDocument.h"
-#include "core/StreamArchive.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvPluginLoader.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvPluginLoader.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CTextObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/ZoreduvDrawObj.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "drawobj/props/OfflineTextDocument.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,17 +3,17 @@
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
-#include "core/DrawObjProps.h"
-#include "core/StreamArchive.h"
-#include "document/Score.h"
 #include "drawobj/CTrillObj.h"
 #include "drawobj/DrawObjFactory.h"
+#include "drawobj/props/DrawObjProps.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QBuffer>
 

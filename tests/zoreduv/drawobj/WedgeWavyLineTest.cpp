@@ -3,9 +3,9 @@
 // notes with the shortest length, and arpeggio signs rounded to whole waves.
 #include "DrawObjFixture.h"
 
-#include "core/DrawObjProps.h"
 #include "drawobj/CWavyLineObj.h"
 #include "drawobj/CWedgeObj.h"
+#include "drawobj/props/DrawObjProps.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 

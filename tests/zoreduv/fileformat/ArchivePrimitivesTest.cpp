@@ -1,8 +1,8 @@
 #include "XmlStateFixture.h"
 
-#include "core/StreamArchive.h"
 #include "fileformat/ArchivePrimitives.h"
 #include "fileformat/CodePages.h"
+#include "fileformat/StreamArchive.h"
 
 #include <QBuffer>
 #include <QTextCodec>

@@ -1,6 +1,6 @@
 #include "XmlStateFixture.h"
 
-#include "core/XmlAttr.h"
+#include "fileformat/XmlAttr.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 

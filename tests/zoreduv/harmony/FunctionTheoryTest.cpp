@@ -1,6 +1,6 @@
 #include "HarmonyTestSupport.h"
 
-#include "core/Key.h"
+#include "base/Key.h"
 #include "harmony/HarmonyData.h"
 #include "harmony/InterpretationFunctionTheory.h"
 

@@ -1,6 +1,6 @@
 #include "HarmonyTestSupport.h"
 
-#include "core/Interval.h"
+#include "base/Interval.h"
 #include "harmony/HarmonyData.h"
 #include "harmony/InterpretationFiguredBass.h"
 #include "harmony/InterpretationFunctionTheory.h"

@@ -5,9 +5,7 @@
 #include "../model/ScoreText.h"
 #include "HarmonyTestSupport.h"
 
-#include "core/Key.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
+#include "base/Key.h"
 #include "harmony/HarmonyData.h"
 #include "harmony/InterpretationDegrees.h"
 #include "harmony/InterpretationFiguredBass.h"
@@ -19,6 +17,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 
 #include <QSharedPointer>
 #include <QTemporaryDir>

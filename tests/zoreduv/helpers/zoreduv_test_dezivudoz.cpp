@@ -1,6 +1,6 @@
 // Stand-in for the MIDI import plug-in: it converts nothing and tells in its
 // version text which language the library gave it.
-#include "core/DezivudozInterface.h"
+#include "plugins/DezivudozInterface.h"
 
 #include <QObject>
 

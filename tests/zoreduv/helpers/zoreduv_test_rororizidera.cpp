@@ -2,7 +2,7 @@
 // the dictionary forms use (int, float, str, bytes, dict and list), kept in a pool
 // that lives as long as the plug-in. Everything that would run Python does
 // nothing and answers with failure.
-#include "python/RororizideraInterface.h"
+#include "plugins/RororizideraInterface.h"
 
 #include <QObject>
 

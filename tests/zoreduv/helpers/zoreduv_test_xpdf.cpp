@@ -1,5 +1,5 @@
 // Stand-in for the PDF display plug-in: it opens no file.
-#include "core/XpdfInterface.h"
+#include "plugins/XpdfInterface.h"
 
 #include <QObject>
 

@@ -5,19 +5,19 @@
 // part-extract warning answered through the modal-box hook.
 #include "../items/TrackerTestSupport.h"
 
-#include "document/Score.h"
 #include "drawobj/AnchorMode.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CRectEllipseObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/DrawObj.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/DrawObjManager.h"
 #include "interact/KeyboardManager.h"
 #include "items/DrawObjItem.h"
 #include "items/TrackerHandleItem.h"
 #include "items/trackers/TrackerItem.h"
 #include "model/NoteObj.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

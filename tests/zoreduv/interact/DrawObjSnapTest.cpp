@@ -3,7 +3,7 @@
 // the modes the modifier keys choose, and the guide items.
 #include "ManagerSlots.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "interact/SnapElem.h"
 #include "interact/SnapItems.h"
 #include "view/PageItem.h"

@@ -3,10 +3,9 @@
 // markers of a range, the rebuild of the display and the selection history.
 #include "../view/ViewTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvStyleRegistry.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ZoreduvStyleRegistry.h"
+#include "base/ZoreduvTools.h"
 #include "interact/KeyboardManager.h"
 #include "items/CursorItem.h"
 #include "items/SelAdjustItem.h"
@@ -16,6 +15,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/ItemSupport.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"

@@ -7,21 +7,21 @@
 // chord mode, tinkle mode, letters over a range and over a head, the
 // punctuation keys, the selection and clipboard keys, the octave keys, the
 // enabling flags and AltGr with native key codes.
-#include "../view/ViewTestSupport.h"
 #include "../../kernel/export/QStringPrint.h"
 #include "../model/ScoreText.h"
+#include "../view/ViewTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvInputState.h"
-#include "core/ZoreduvPropsGeneral.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ZoreduvPropsGeneral.h"
 #include "interact/KeyboardManager.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvInputState.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

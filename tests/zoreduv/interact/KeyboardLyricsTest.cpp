@@ -4,9 +4,7 @@
 // editors leave, and typed text kept out of the debug log.
 #include "KeyboardEditFixture.h"
 
-#include "document/Score.h"
 #include "fileformat/XmlNode.h"
-#include "edit/TSelection.h"
 #include "interact/KeyboardManager.h"
 #include "interact/LineEditStyle.h"
 #include "interact/MyLineEdit.h"
@@ -19,6 +17,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -3,16 +3,16 @@
 // hover, clicks and the context click.
 #include "SnapTestSupport.h"
 
+#include "base/ScoreCollisionOptions.h"
+#include "drawobj/CTransposableObj.h"
 #include "interact/DrawObjManager.h"
 #include "interact/LostDrawObjItem.h"
-#include "drawobj/CTransposableObj.h"
-#include "layout/BaseItem.h"
+#include "items/BaseItem.h"
+#include "items/NoteObjItem.h"
 #include "items/StaveSizeBarItem.h"
 #include "items/StaveSizeSepItem.h"
-#include "view/ZoreduvView.h"
-#include "items/NoteObjItem.h"
-#include "core/ScoreCollisionOptions.h"
 #include "view/PageItem.h"
+#include "view/ZoreduvView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,6 @@
 
 #include "../model/ScoreText.h"
 
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/MouseInputManager.h"
 #include "items/LyricSyllableItem.h"
 #include "model/LyricSyllable.h"
@@ -15,6 +12,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvView.h"

@@ -4,14 +4,14 @@
 // tests: one page of music with editing interaction on.
 #include "../view/ViewTestSupport.h"
 
-#include "document/Score.h"
 #include "drawobj/CRectEllipseObj.h"
-#include "edit/TSelection.h"
 #include "items/trackers/TrackerItem.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -1,15 +1,12 @@
 // Stave distances dragged with the mouse on the distance bars and separators
 // of an offscreen score view: the values shown while dragging, the items that
 // follow, what the end stores (one undo step) and what it leaves alone.
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 #include "../view/ViewTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvStyleRegistry.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ZoreduvStyleRegistry.h"
 #include "drawobj/CSimpleTextObj.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
 #include "interact/StaveTrackManager.h"
 #include "items/StaveSizeBarItem.h"
 #include "items/StaveSizeSepItem.h"
@@ -20,6 +17,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 #include "view/ToolTipHook.h"

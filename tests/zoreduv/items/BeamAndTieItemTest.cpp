@@ -2,15 +2,15 @@
 // tie and slur curves' widths and dashes.
 #include "ItemTestSupport.h"
 
-#include "core/SlurTieShape.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
+#include "base/SlurTieShape.h"
 #include "items/BeamItem.h"
 #include "items/BeamPolygon.h"
 #include "items/TieSlurItem.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

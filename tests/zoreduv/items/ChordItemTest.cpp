@@ -3,9 +3,7 @@
 // checked through the items' children.
 #include "ItemTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "core/ScorePropsChords.h"
+#include "api/ZoreduvImpl.h"
 #include "items/ChordItem.h"
 #include "items/MusicGlyphs.h"
 #include "items/TieSlurItem.h"
@@ -15,6 +13,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/props/ScorePropsChords.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"

@@ -1,23 +1,23 @@
 // The markers of stave collisions: where the page puts them and when they
 // show, what they say and how the pointer looks by the view's interaction
 // flags, and what a click, a context click and hovering do.
-#include "ItemTestSupport.h"
 #include "../view/StaveCollisionTestSupport.h"
 #include "../view/ViewTestSupport.h"
+#include "ItemTestSupport.h"
 #include "VirtualScreen.h"
 
-#include "core/ScoreCollisionOptions.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "RequiredTools.h"
+#include "base/ScoreCollisionOptions.h"
 #include "items/CollisionItem.h"
-#include "layout/ScoreStaveCollision.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "placement/ScoreStaveCollision.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "RequiredTools.h"
 
 #include "Wait.h"
 

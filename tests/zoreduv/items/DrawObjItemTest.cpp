@@ -5,7 +5,6 @@
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CSlurObj.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/TSelection.h"
 #include "items/ChordItem.h"
 #include "items/DrawObjItem.h"
 #include "items/MusicGlyphs.h"
@@ -13,6 +12,7 @@
 #include "items/TieSlurItem.h"
 #include "model/NChord.h"
 #include "model/VozOvudo.h"
+#include "scoreedit/TSelection.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -4,12 +4,12 @@
 // signal object.
 #include "../../support/TestSupport.h"
 
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "items/FifthsGraphicsScene.h"
 #include "items/FifthsSegmentItem.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/StaveItem.h"
-#include "view/ZoreduvQObjSite.h"
 
 #include <QAbstractButton>
 #include <QDir>

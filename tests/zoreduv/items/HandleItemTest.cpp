@@ -5,7 +5,7 @@
 #include "ItemTestSupport.h"
 #include "TrackerTestSupport.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "drawobj/CLineObj.h"
 #include "items/MouseHandleItem.h"
 #include "items/TrackerHandleItem.h"

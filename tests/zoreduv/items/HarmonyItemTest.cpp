@@ -3,8 +3,7 @@
 // object's flags, and drawing the symbol only once it has been told to.
 #include "ItemTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
 #include "harmony/HarmonyData.h"
 #include "harmony/HarmonyInterpretation.h"
 #include "items/HarmonyItem.h"
@@ -12,6 +11,7 @@
 #include "model/HarmonyObj.h"
 #include "model/VozOvudo.h"
 #include "musictext/MusicMultiString.h"
+#include "scoredoc/Score.h"
 #include "view/ZoreduvViewImpl.h"
 
 #include <QImage>

@@ -3,10 +3,8 @@
 // puts the lyrics cursor into a syllable.
 #include "ItemTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
 #include "drawobj/CSlurObj.h"
-#include "edit/TSelection.h"
 #include "items/LyricSyllableItem.h"
 #include "layout/CScoreLayout.h"
 #include "model/LyricSyllable.h"
@@ -14,6 +12,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -4,8 +4,7 @@
 // rebuilds its syllables without touching the notes.
 #include "ItemTestSupport.h"
 
-#include "core/ScoreCollisionOptions.h"
-#include "document/Score.h"
+#include "base/ScoreCollisionOptions.h"
 #include "items/ChordItem.h"
 #include "items/LyricSyllableItem.h"
 #include "items/MusicGlyphs.h"
@@ -17,6 +16,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -2,18 +2,18 @@
 // voice's row; items outlive their objects inert.
 #include "ItemTestSupport.h"
 
-#include "document/Score.h"
+#include "drawobj/CWedgeObj.h"
 #include "items/BarlineItem.h"
 #include "items/BeamItem.h"
 #include "items/ChordItem.h"
+#include "items/HarmonyItem.h"
 #include "items/RestItem.h"
 #include "items/SignatureItems.h"
-#include "drawobj/CWedgeObj.h"
-#include "items/HarmonyItem.h"
 #include "model/HarmonyObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -2,14 +2,14 @@
 // the user makes them: the view's selection and the host's signals.
 #include "ItemTestSupport.h"
 
-#include "document/Score.h"
-#include "edit/TSelection.h"
 #include "interact/MouseInputManager.h"
 #include "items/BeamItem.h"
 #include "items/ChordItem.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -2,18 +2,18 @@
 // item at its rectangle, sized to it with a margin around, and draws the
 // decoded picture into the rectangle; bytes that decode to nothing draw
 // nothing.
-#include "ItemTestSupport.h"
 #include "../drawobj/SolidPng.h"
+#include "ItemTestSupport.h"
 
-#include "document/Score.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CSvgObj.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
 #include "items/PixmapItem.h"
 #include "items/SvgItem.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

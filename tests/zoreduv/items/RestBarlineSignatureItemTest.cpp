@@ -1,8 +1,7 @@
 // Rest, barline, clef, meter and key items, checked through their children.
 #include "ItemTestSupport.h"
 
-#include "core/MusicFontRegistry.h"
-#include "document/Score.h"
+#include "base/MusicFontRegistry.h"
 #include "items/BarlineItem.h"
 #include "items/MusicGlyphs.h"
 #include "items/RestItem.h"
@@ -16,6 +15,7 @@
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvViewImpl.h"

@@ -4,7 +4,6 @@
 // score view.
 #include "TrackerTestSupport.h"
 
-#include "document/Score.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CSlurObj.h"
@@ -12,6 +11,7 @@
 #include "items/trackers/LineTracker.h"
 #include "items/trackers/TrackerItem.h"
 #include "model/NoteObj.h"
+#include "scoredoc/Score.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -1,8 +1,7 @@
 #include "TrackerTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvStyleRegistry.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ZoreduvStyleRegistry.h"
 #include "drawobj/DrawObj.h"
 #include "items/trackers/TrackerItem.h"
 #include "items/trackers/TrackerPlacement.h"
@@ -11,6 +10,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

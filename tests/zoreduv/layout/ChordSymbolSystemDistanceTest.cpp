@@ -2,17 +2,17 @@
 // highest object of their stave; where that reaches into the system above,
 // the view reports a stave collision from system to system, and resolving it
 // moves the lower system away until the symbols stand clear.
+#include "../scoreedit/ScoreCommandTestSupport.h"
 #include "../view/ViewTestSupport.h"
-#include "../edit/ScoreCommandTestSupport.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/ZoreduvDoc.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -1,11 +1,11 @@
 #include "layout/FontRef.h"
 
-#include "core/StreamArchive.h"
+#include "../fileformat/XmlStateFixture.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/FontTable.h"
 #include "layout/TLogFont.h"
-#include "../fileformat/XmlStateFixture.h"
 
 #include <QBuffer>
 

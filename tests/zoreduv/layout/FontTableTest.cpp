@@ -1,13 +1,13 @@
 #include "layout/FontTable.h"
 
-#include "core/ScoreFont.h"
-#include "core/ScorePropsScoreGeneral.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
-#include "core/ZoreduvPropsGeneral.h"
-#include "core/ScoreStyleData.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ScoreStyleData.h"
+#include "base/ZoreduvPropsGeneral.h"
 #include "layout/FontRef.h"
+#include "layout/ScoreFont.h"
 #include "layout/TLogFont.h"
+#include "scoreedit/props/ScorePropsScoreGeneral.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -3,10 +3,8 @@
 // stay clear of the brace in front of the staves.
 #include "../view/ViewTestSupport.h"
 
-#include "document/Score.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/MetronomeMarkRow.h"
-#include "edit/ZoreduvDoc.h"
 #include "items/DrawObjItem.h"
 #include "items/StaveNameItem.h"
 #include "items/SystemBracketItem.h"
@@ -14,6 +12,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

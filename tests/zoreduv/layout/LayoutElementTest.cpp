@@ -1,17 +1,17 @@
 #include "layout/CScoreLayout.h"
 
-#include "core/MusicFontRegistry.h"
-#include "core/SMuFLMetadata.h"
-#include "core/SymbolAlignment.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvStyleRegistry.h"
-#include "document/Score.h"
+#include "../fileformat/XmlStateFixture.h"
+#include "api/Zoreduv.h"
+#include "base/MusicFontRegistry.h"
+#include "base/SMuFLMetadata.h"
+#include "base/SymbolAlignment.h"
+#include "base/ZoreduvStyleRegistry.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
 #include "layout/TLogFont.h"
-#include "../fileformat/XmlStateFixture.h"
+#include "scoredoc/Score.h"
 
 #include <QBuffer>
 

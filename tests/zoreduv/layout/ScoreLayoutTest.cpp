@@ -1,10 +1,10 @@
 #include "layout/CScoreLayout.h"
 
-#include "document/Score.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -2,8 +2,8 @@
 // (tests/data/wizard/scoreWizardData.xml): languages and their filter,
 // display names with transpositions, the columns and roles, score order
 // types, row changes, Qt's model checks, and the library's entry point.
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
 #include "fileformat/XmlNode.h"
 #include "layout/ScoreWizardItem.h"
 #include "layout/ScoreWizardModel.h"

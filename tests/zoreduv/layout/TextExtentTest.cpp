@@ -1,5 +1,5 @@
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
 #include "fontcache/FontMetrCache.h"
 #include "layout/TLogFont.h"
 

@@ -2,12 +2,10 @@
 // reordering, removal and renaming as undo steps, gallery files of the XML
 // and the legacy kind written and imported into another score, and the
 // files an import refuses, which leave gallery and undo list as they were.
+#include "../drawobj/SolidPng.h"
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
-#include "../drawobj/SolidPng.h"
 
-#include "core/ZipIndex.h"
-#include "document/Score.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CPixmapObj.h"
 #include "drawobj/CSimpleTextObj.h"
@@ -15,13 +13,15 @@
 #include "drawobj/CTransposableObj.h"
 #include "drawobj/ChordSymbolProducer.h"
 #include "drawobj/ZoreduvDrawObj.h"
-#include "edit/TSelection.h"
 #include "fileformat/XmlNode.h"
 #include "layout/ZoreduvGallery.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ZipIndex.h"
+#include "scoreedit/TSelection.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,10 @@
 // ZoreduvLayout: the template edits, each undone and redone.
 #include "layout/ZoreduvLayout.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
+#include "../model/ScoreText.h"
+#include "ZoreduvLayoutTestSupport.h"
+#include "api/Zoreduv.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -13,9 +13,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "../edit/ScoreCommandTestSupport.h"
-#include "../model/ScoreText.h"
-#include "ZoreduvLayoutTestSupport.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QSignalSpy>
 

@@ -1,11 +1,11 @@
 // ZoreduvLayout: the queries and createEmptyTemplate.
 #include "layout/ZoreduvLayout.h"
 
-#include "core/ScoreLayoutTemplateParams.h"
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/CmdScoreLayout.h"
-#include "edit/ZoreduvDoc.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
+#include "../model/ScoreText.h"
+#include "ZoreduvLayoutTestSupport.h"
+#include "api/Zoreduv.h"
+#include "base/ScoreLayoutTemplateParams.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -14,9 +14,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "../edit/ScoreCommandTestSupport.h"
-#include "../model/ScoreText.h"
-#include "ZoreduvLayoutTestSupport.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdScoreLayout.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QSignalSpy>
 

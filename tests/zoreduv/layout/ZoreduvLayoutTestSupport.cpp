@@ -1,10 +1,10 @@
 #include "ZoreduvLayoutTestSupport.h"
 
-#include "document/Score.h"
+#include "../model/ScoreText.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "layout/ZoreduvLayout.h"
-#include "../model/ScoreText.h"
+#include "scoredoc/Score.h"
 
 QByteArray layoutTestTemplate(const QList<Clef>& clefs, const QStringList& descrs)
 {

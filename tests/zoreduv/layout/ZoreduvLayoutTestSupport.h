@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Clef.h"
+#include "base/Clef.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,11 +3,11 @@
 #include "model/NChord.h"
 #include "model/Rest.h"
 #include "model/ScoreChord.h"
-#include "model/System.h"
-#include "document/Score.h"
-#include "edit/TPos.h"
 #include "model/Stave.h"
+#include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "../fileformat/XmlStateFixture.h"
 
-#include "core/StreamArchive.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlValues.h"
 #include "model/NoteObjLegacy.h"
 

@@ -1,7 +1,7 @@
 #include "ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "core/ClavAlteration.h"
+#include "api/Zoreduv.h"
+#include "base/ClavAlteration.h"
 #include "model/NChord.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "LegacyStreamFixture.h"
 #include "ScoreText.h"
 
-#include "core/StreamArchive.h"
+#include "fileformat/StreamArchive.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
 #include "model/HarmonyObj.h"

@@ -2,12 +2,11 @@
 // attributes, and the readers' repairs and the writers' per-mode rules.
 #include "../fileformat/XmlStateFixture.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "fileformat/XmlNode.h"
 #include "fileformat/XmlValues.h"
-#include "model/ClefObj.h"
 #include "harmony/HarmonyData.h"
+#include "model/ClefObj.h"
 #include "model/HarmonyObj.h"
 #include "model/KeyObj.h"
 #include "model/LyricSyllable.h"
@@ -18,6 +17,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QBuffer>
 

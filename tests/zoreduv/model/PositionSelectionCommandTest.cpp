@@ -1,6 +1,6 @@
-#include "edit/Command.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
+#include "scoreedit/Command.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "ScoreText.h"
 
-#include "core/Tuplet.h"
-#include "document/Score.h"
+#include "base/Tuplet.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -11,6 +10,7 @@
 #include "model/NChord.h"
 #include "model/Rest.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 #include <gtest/gtest.h>
 

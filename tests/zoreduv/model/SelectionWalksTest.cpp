@@ -1,7 +1,4 @@
 #include "ScoreText.h"
-#include "document/Score.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
 #include "layout/CStaveLayout.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
@@ -19,6 +16,9 @@
 #include "model/TSystemsIterator.h"
 #include "model/TVoicesIterator.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ScoreText.h"
 #include "LegacyStreamFixture.h"
 
-#include "core/StreamArchive.h"
+#include "fileformat/StreamArchive.h"
 #include "fileformat/XmlValues.h"
 #include "model/ClefObj.h"
 #include "model/NoteObjLegacy.h"

@@ -3,9 +3,6 @@
 // positions, justification and the time and x queries.
 #include "ScoreText.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
-#include "edit/ZoreduvDoc.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/ClefObj.h"
@@ -16,6 +13,9 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // explicit stave distances for the older file forms.
 #include "ScoreText.h"
 
-#include "document/Score.h"
 #include "fileformat/XmlValues.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 #include "ScoreText.h"
 
-#include "core/ScorePropsChordsFullRests.h"
-#include "core/Zoreduv.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
@@ -16,6 +14,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/props/ScorePropsChordsFullRests.h"
 
 #include <QFontMetrics>
 

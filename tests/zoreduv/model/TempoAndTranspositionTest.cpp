@@ -1,6 +1,6 @@
 #include "ScoreText.h"
 
-#include "core/Interval.h"
+#include "base/Interval.h"
 #include "fileformat/XmlNode.h"
 #include "model/NChord.h"
 #include "model/Rest.h"

@@ -1,8 +1,7 @@
 // Chord sequences handed over by the host program become the rests and chords of a voice.
 #include "ScoreText.h"
 
-#include "core/Tuplet.h"
-#include "document/Score.h"
+#include "base/Tuplet.h"
 #include "drawobj/CBracketObj.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
@@ -12,6 +11,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <QColor>
 

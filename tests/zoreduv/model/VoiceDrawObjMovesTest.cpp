@@ -4,10 +4,10 @@
 // of them.
 #include "../drawobj/DrawObjFixture.h"
 
-#include "edit/TSelection.h"
 #include "drawobj/CWedgeObj.h"
 #include "layout/CStaveLayout.h"
 #include "layout/LayoutBracket.h"
+#include "scoreedit/TSelection.h"
 
 #include <QHash>
 

@@ -2,14 +2,14 @@
 // text and the caret rectangle of a syllable.
 #include "ScoreText.h"
 
-#include "document/Score.h"
-#include "edit/TSelection.h"
 #include "layout/TLogFont.h"
 #include "model/LyricSyllable.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 
 #include <gtest/gtest.h>
 

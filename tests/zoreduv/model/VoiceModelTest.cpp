@@ -400,9 +400,9 @@ TEST(StaveModel, VoiceListAndCopy)
     EXPECT_EQ(copy.layoutIndex, stave->layoutIndex);
 }
 
-#include "document/Score.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "scoredoc/Score.h"
 
 TEST(StavePositions, DistancesHeightsAndSuppressedStaves)
 {

@@ -2,15 +2,15 @@
 // as undoable deletions of a score.
 #include "ScoreText.h"
 
-#include "document/Score.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
 #include "model/ClefObj.h"
 #include "model/KeyObj.h"
 #include "model/MeterObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 // Splitting a voice into the voice of the next system and joining it back.
-#include "ScoreText.h"
 #include "../fileformat/XmlStateFixture.h"
+#include "ScoreText.h"
 
-#include "document/Score.h"
 #include "fileformat/XmlNode.h"
 #include "model/ClefObj.h"
 #include "model/ExplicitBarline.h"
@@ -13,6 +12,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <gtest/gtest.h>
 

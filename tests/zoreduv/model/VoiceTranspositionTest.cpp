@@ -2,13 +2,13 @@
 // check-only entries, and the removal of redundant signatures that follows it.
 #include "ScoreText.h"
 
-#include "core/Interval.h"
-#include "document/Score.h"
+#include "base/Interval.h"
 #include "model/KeyObj.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "../fileformat/ScoreZipSupport.h"
 #include "../model/ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
-#include "edit/ZoreduvDoc.h"
 #include "RequiredTools.h"
+#include "api/Zoreduv.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QProcess>
 #include <QRegularExpression>

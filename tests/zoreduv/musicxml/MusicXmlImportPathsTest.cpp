@@ -8,11 +8,11 @@
 
 #include "../model/ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "fileformat/XmlValues.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

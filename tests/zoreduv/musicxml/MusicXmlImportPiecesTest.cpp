@@ -9,13 +9,11 @@
 
 #include "../model/ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
+#include "api/Zoreduv.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/CVoltaObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjList.h"
-#include "edit/ZoreduvDoc.h"
 #include "fileformat/XmlValues.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
@@ -25,6 +23,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -5,11 +5,11 @@
 
 #include "../model/ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
 #include "fileformat/XmlValues.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QBuffer>
 #include <QDir>

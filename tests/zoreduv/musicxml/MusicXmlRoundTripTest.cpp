@@ -3,19 +3,19 @@
 // music and the lyrics arrive as they left.
 #include "MusicXmlTestSupport.h"
 
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 #include "../model/ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
-#include "edit/ZoreduvDoc.h"
+#include "RequiredTools.h"
+#include "api/Zoreduv.h"
 #include "model/LyricSyllable.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
-#include "RequiredTools.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

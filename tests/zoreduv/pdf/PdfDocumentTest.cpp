@@ -5,7 +5,7 @@
 #include "../view/ViewTestSupport.h"
 #include "PdfTestPlugin.h"
 
-#include "core/ZoreduvTools.h"
+#include "base/ZoreduvTools.h"
 #include "items/GotoItem.h"
 #include "pdf/PDFdocument.h"
 #include "pdf/PdfPageItem.h"

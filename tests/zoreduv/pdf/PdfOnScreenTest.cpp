@@ -6,10 +6,10 @@
 #include "../view/ViewTestSupport.h"
 #include "VirtualScreen.h"
 
-#include "core/Zoreduv.h"
+#include "RequiredTools.h"
+#include "api/Zoreduv.h"
 #include "pdf/ZoreduvPdfDoc.h"
 #include "view/ZoreduvView.h"
-#include "RequiredTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

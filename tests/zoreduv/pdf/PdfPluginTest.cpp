@@ -2,7 +2,8 @@
 // PDF plug-in beside the test program: pages, the annotation, jump targets
 // where the links are, the pages painted, saved again through the view, and
 // a damaged file refused.
-#include "core/Zoreduv.h"
+#include "RequiredTools.h"
+#include "api/Zoreduv.h"
 #include "items/GotoItem.h"
 #include "pdf/PDFdocument.h"
 #include "pdf/PdfPageItem.h"
@@ -10,7 +11,6 @@
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "RequiredTools.h"
 
 #include <QFile>
 #include <QImage>

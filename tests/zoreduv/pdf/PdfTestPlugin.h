@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/XpdfInterface.h"
+#include "plugins/XpdfInterface.h"
 
 #include <QRectF>
 #include <QSizeF>

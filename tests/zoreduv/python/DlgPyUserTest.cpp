@@ -4,9 +4,9 @@
 #include "PythonTestSupport.h"
 #include "TestSupport.h"
 
+#include "base/PyDict.h"
 #include "python/DlgPyHelp.h"
 #include "python/DlgPyUser.h"
-#include "python/PyDict.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 
 #include "../model/ScoreText.h"
 
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
-#include "edit/ZoreduvDoc.h"
 #include "RequiredTools.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QFile>
 #include <QProcess>

@@ -2,11 +2,11 @@
 // interpreter, and the library's dictionary helpers over it.
 #include "PythonTestSupport.h"
 
-#include "core/ZoreduvPluginLoader.h"
-#include "edit/ZoreduvDoc.h"
-#include "python/PyDict.h"
-#include "python/ZoreduvPyRunner.h"
 #include "RequiredTools.h"
+#include "api/ZoreduvPluginLoader.h"
+#include "base/PyDict.h"
+#include "python/ZoreduvPyRunner.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QFile>
 #include <QPluginLoader>

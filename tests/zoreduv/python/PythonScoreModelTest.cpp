@@ -8,15 +8,12 @@
 
 #include "../view/ViewTestSupport.h"
 
-#include "core/XmlAttr.h"
-#include "core/ZoreduvImpl.h"
-#include "document/EmbeddedFile.h"
+#include "api/ZoreduvImpl.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/DrawObj.h"
 #include "drawobj/DrawObjFactory.h"
 #include "drawobj/DrawObjList.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "fileformat/XmlAttr.h"
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
 #include "model/NChord.h"
@@ -24,7 +21,10 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "python/ZoreduvPyRunner.h"
-#include "view/ZoreduvQObjSite.h"
+#include "scoredoc/EmbeddedFile.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "scoreedit/ZoreduvQObjSite.h"
 #include "view/ZoreduvView.h"
 
 #include <QAbstractButton>

@@ -8,16 +8,16 @@
 #include "../fileformat/ScoreZipSupport.h"
 #include "../view/ViewTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "document/ScoreFileContainer.h"
-#include "edit/TSelection.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/ZoreduvImpl.h"
 #include "model/NChord.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "python/ZoreduvPyRunner.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 // A score library with the Python bridge of the build tree (bin/plugins), a
 // temporary personal data folder (where the test scripts write result.txt
 // and the error file lies) and the program's py-ext beside the test program.
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
+#include "plugins/RororizideraInterface.h"
 #include "python/ZoreduvPyModule.h"
-#include "python/RororizideraInterface.h"
 
 #include <QApplication>
 #include <QDialog>

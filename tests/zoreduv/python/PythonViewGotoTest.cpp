@@ -5,8 +5,8 @@
 
 #include "../view/ViewTestSupport.h"
 
-#include "document/Score.h"
 #include "python/ZoreduvPyRunner.h"
+#include "scoredoc/Score.h"
 #include "view/ZoreduvView.h"
 
 #include <QSignalSpy>

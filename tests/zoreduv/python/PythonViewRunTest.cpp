@@ -6,11 +6,11 @@
 
 #include "../view/ViewTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/ZoreduvImpl.h"
 #include "python/DlgPyUser.h"
 #include "python/ZoreduvPyRunner.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
 
 #include <QAbstractButton>

@@ -2,8 +2,8 @@
 // the page modes, the page extension and the single page number.
 #include "ViewTestSupport.h"
 
-#include "document/Score.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -5,11 +5,11 @@
 #include "ViewTestSupport.h"
 #include "VirtualScreen.h"
 
-#include "document/Score.h"
+#include "RequiredTools.h"
+#include "scoredoc/Score.h"
 #include "view/PageAnimManager.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "RequiredTools.h"
 
 #include <QGuiApplication>
 #include <QImage>

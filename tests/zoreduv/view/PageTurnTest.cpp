@@ -5,12 +5,12 @@
 // reaches the viewport as real events through the application.
 #include "ViewTestSupport.h"
 
-#include "core/OpaqueWidget.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "interact/KeyboardManager.h"
+#include "scoredoc/Score.h"
 #include "view/FlickGestureRecognizer.h"
 #include "view/MessageManager.h"
+#include "view/OpaqueWidget.h"
 #include "view/PageAnimManager.h"
 #include "view/RollPageAnimator.h"
 #include "view/ZoreduvView.h"

@@ -1,7 +1,7 @@
 // The preview widgets: the tuplet diagrams (notes, beams, shaded tails),
 // the tuplet widget's repaints, and the drawing-object preview with and
 // without an object, which also draws the objects' preview pixmaps.
-#include "core/Zoreduv.h"
+#include "api/Zoreduv.h"
 #include "drawobj/CLineObj.h"
 #include "drawobj/CSimpleTextObj.h"
 #include "drawobj/ZoreduvDrawObj.h"

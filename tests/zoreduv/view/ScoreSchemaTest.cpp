@@ -4,8 +4,8 @@
 #include "../fileformat/XmlStateFixture.h"
 #include "../model/ScoreText.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
+#include "RequiredTools.h"
+#include "api/Zoreduv.h"
 #include "drawobj/CBracketObj.h"
 #include "drawobj/CGroupObj.h"
 #include "drawobj/CLineObj.h"
@@ -19,8 +19,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/XMLEdit.h"
-#include "RequiredTools.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,8 +3,8 @@
 // that it clears when it dies.
 #include "ViewTestSupport.h"
 
-#include "document/Score.h"
 #include "items/SelAdjustItem.h"
+#include "scoredoc/Score.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -1,8 +1,8 @@
 #include "StaveCollisionTestSupport.h"
 
-#include "document/Score.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

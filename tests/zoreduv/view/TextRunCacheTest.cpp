@@ -1,9 +1,9 @@
 // The laid-out texts of the view's text items: drawn from the cache they give
 // the pixels of the painter's own text drawing, and where they could not the
 // cache draws nothing and says so.
-#include "core/MusicFontRegistry.h"
-#include "core/Zoreduv.h"
-#include "core/ZoreduvImpl.h"
+#include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "base/MusicFontRegistry.h"
 #include "fontcache/FontMetrCache.h"
 #include "view/GraphicsCharsItem.h"
 #include "view/TextRunCache.h"

@@ -5,12 +5,12 @@
 #include "../interact/SnapTestSupport.h"
 #include "ViewTestSupport.h"
 
-#include "document/Score.h"
 #include "interact/DrawObjManager.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/ClickThrough.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"

@@ -3,16 +3,16 @@
 // links between documents and views, and a shown view on screen.
 #include "ViewTestSupport.h"
 
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 
-#include "core/Zoreduv.h"
-#include "document/Score.h"
-#include "edit/CmdEditNoteObj.h"
-#include "edit/ZoreduvDoc.h"
-#include "model/NoteObj.h"
-#include "model/VozOvudo.h"
+#include "api/Zoreduv.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
+#include "model/NoteObj.h"
+#include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/CmdEditNoteObj.h"
+#include "scoreedit/ZoreduvDoc.h"
 #include "view/ExportRectangle.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"

@@ -3,7 +3,7 @@
 #include "../drawobj/DrawObjFixture.h"
 #include "ViewTestSupport.h"
 
-#include "core/ScoreCollisionOptions.h"
+#include "base/ScoreCollisionOptions.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -3,10 +3,10 @@
 // context clicks and what they leave out.
 #include "ViewTestSupport.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "model/Stave.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
 #include "view/PageItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvView.h"

@@ -4,12 +4,12 @@
 // first finger's tap, and scrolling at the viewport's edges.
 #include "ViewTestSupport.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
 #include "interact/KeyboardManager.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/ExportRectangle.h"
 #include "view/PageAnimManager.h"
 #include "view/ZoreduvView.h"

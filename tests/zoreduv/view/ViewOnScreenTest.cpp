@@ -5,10 +5,10 @@
 #include "ViewTestSupport.h"
 #include "VirtualScreen.h"
 
-#include "document/Score.h"
+#include "RequiredTools.h"
+#include "scoredoc/Score.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QFile>

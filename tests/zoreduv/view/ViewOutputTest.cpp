@@ -6,12 +6,12 @@
 
 #include "../../kernel/export/MidiTestLockedFolder.h"
 
-#include "document/Score.h"
+#include "RequiredTools.h"
+#include "scoredoc/Score.h"
 #include "view/ExportRectangle.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
-#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // bars and the scroll shadows with their placement, colours and opacity.
 #include "ViewTestSupport.h"
 
-#include "core/OpaqueWidget.h"
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
+#include "base/ZoreduvTools.h"
+#include "scoredoc/Score.h"
 #include "view/MessageManager.h"
 #include "view/MiniScrollBar.h"
+#include "view/OpaqueWidget.h"
 #include "view/ScrollShadow.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -5,13 +5,13 @@
 #include "TestSupport.h"
 #include "ViewTestSupport.h"
 
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 
-#include "core/ZoreduvTools.h"
-#include "document/Score.h"
-#include "edit/TPos.h"
-#include "edit/TSelection.h"
+#include "base/ZoreduvTools.h"
 #include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
 #include "view/PageItem.h"
 #include "view/PixAreaCache.h"
 #include "view/StaveItem.h"

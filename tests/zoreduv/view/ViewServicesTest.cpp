@@ -2,14 +2,14 @@
 // texts, and the services the view gives its scene items.
 #include "ViewTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
+#include "api/ZoreduvImpl.h"
 #include "interact/KeyboardManager.h"
 #include "interact/MouseInputManager.h"
 #include "layout/CStaveLayout.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -1,7 +1,7 @@
 #include "ViewTestSupport.h"
 
-#include "../edit/ScoreCommandTestSupport.h"
-#include "document/Score.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
+#include "scoredoc/Score.h"
 #include "view/ZoreduvView.h"
 
 std::unique_ptr<Score> viewTestScore(const QStringList& systemTexts)

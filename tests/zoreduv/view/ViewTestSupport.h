@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Zoreduv.h"
-#include "edit/ZoreduvDoc.h"
+#include "api/Zoreduv.h"
+#include "scoreedit/ZoreduvDoc.h"
 
 #include <QStringList>
 

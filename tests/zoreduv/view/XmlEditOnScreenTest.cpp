@@ -5,11 +5,11 @@
 #include "ViewTestSupport.h"
 #include "VirtualScreen.h"
 
-#include "document/Score.h"
+#include "RequiredTools.h"
+#include "scoredoc/Score.h"
 #include "view/XMLEdit.h"
 #include "view/ZoreduvTupletWidget.h"
 #include "view/ZoreduvView.h"
-#include "RequiredTools.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

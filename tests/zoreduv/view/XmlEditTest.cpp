@@ -5,11 +5,9 @@
 #include "ViewTestSupport.h"
 #include "Wait.h"
 
-#include "../edit/ScoreCommandTestSupport.h"
+#include "../scoreedit/ScoreCommandTestSupport.h"
 
-#include "core/ZoreduvImpl.h"
-#include "document/Score.h"
-#include "document/ZrdXMLModel.h"
+#include "api/ZoreduvImpl.h"
 #include "drawobj/CLineObj.h"
 #include "interact/KeyboardManager.h"
 #include "model/LyricSyllable.h"
@@ -17,6 +15,8 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ZrdXMLModel.h"
 #include "view/XMLEdit.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"

@@ -1,15 +1,15 @@
 #include "items/trackers/TrackerItem.h"
 
-#include "document/Score.h"
 #include "drawobj/DrawObj.h"
 #include "items/TrackerHandleItem.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/TSelection.h"
 #include "view/ItemSupport.h"
 #include "view/PageItem.h"
-#include "edit/TSelection.h"
 #include "view/ZoreduvViewImpl.h"
 
 #include <QGraphicsSceneContextMenuEvent>

@@ -1,0 +1,132 @@
+// The MusicXML import of openDoc (kinds 80 and 81): the converter writes a
+// score file into a private temporary folder, the normal reader reads it,
+// and the score is then settled like a new document: paper, redundant
+// signatures, brackets, margins, justification with the splitting of
+// overfull systems, arrangement and the document's nodes.
+#include "api/ZoreduvImpl.h"
+
+#include "drawobj/MetronomeMarkRow.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "musicxml/M2M.h"
+#include "musicxml/MusicXmlImport.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreOverfullSplit.h"
+#include "scoreedit/TPos.h"
+#include "scoreedit/TSelection.h"
+#include "scoreedit/ZoreduvDoc.h"
+#include "tools/SystemErrorText.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+// Justification and splitting: every system is justified and synchronised
+// once; a system whose content stays wider than its room is split, and only
+// the systems the split made are justified and synchronised again before they
+// are checked in turn. The systems behind them keep their layout, so the work
+// grows with the number of systems, not with its square.
+void ZoreduvImpl::justifyAndSplitSystems(Score* score)
+{
+    for (int s = 0; s < score->NSystems(); ++s)
+        score->System(s)->flags |= ::System::JustifiedFlag;
+    score->Synchronize(0);
+    // Each split adds a system; a bound keeps a system that cannot be split
+    // any further from looping.
+    int splits = 0;
+    const int maxSplits = 100000;
+    int s = 0;
+    while (s < score->NSystems()) {
+        ::System* system = score->System(s);
+        if (system->_systemPositions.isEmpty() || system->_systemPositions.last().x <= system->justifyWidth) {
+            ++s;
+            continue;
+        }
+        system->flags &= ~quint32(::System::JustifiedFlag);
+        system->SynchVoices(false, false);
+        const int before = score->NSystems();
+        // Still too wide when compressed: split even where compressing would be tried first.
+        splitOverfullSystem(*score, s, true);
+        const int added = score->NSystems() - before;
+        if (added <= 0 || splits++ >= maxSplits) {
+            ++s;
+            continue;
+        }
+        score->HoldBarNumbers();
+        bool moved = false;
+        for (int k = s; k <= s + added; ++k) {
+            score->synchPosition = k;
+            score->System(k)->flags |= ::System::JustifiedFlag;
+            moved = score->System(k)->SynchVoices(false, true);
+        }
+        // A system behind them is laid out again only when the last one moved its start.
+        for (int k = s + added + 1; moved && k < score->NSystems(); ++k) {
+            score->synchPosition = k;
+            moved = score->System(k)->SynchVoices(false, true);
+        }
+        score->synchPosition = -1;
+        score->ReleaseBarNumbers();
+    }
+}
+
+Score* ZoreduvImpl::importMusicXML(const QString& path)
+{
+    Score* score = readMusicXML(path);
+    if (!score)
+        return nullptr;
+    justifyAndSplitSystems(score);
+    finishMusicXMLImport(score);
+    return score;
+}
+
+Score* ZoreduvImpl::readMusicXML(const QString& path)
+{
+    const QSize paper = GetPaperSize(nullptr);
+    // Every import writes into a folder of its own, removed when the import ends.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Importieren von %1:\n%2")
+                         .arg(path, VezEdaviv::systemErrorText(folder.errorString())));
+        return nullptr;
+    }
+    const QString outFolder = folder.path() + QLatin1Char('/');
+    QString message;
+    if (MusicXMLImport_(path, outFolder, paper.width(), paper.height(), message) != 0) {
+        setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Importieren von %1:\n%2").arg(path, message));
+        return nullptr;
+    }
+    const QString scoreFile = outFolder + M2M::outputName(path);
+    Score* score = new Score;
+    if (!score->LoadFile(scoreFile, QString())) {
+        setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Lesen der roh importierten zovadav-Datei %1")
+                         .arg(scoreFile));
+        delete score;
+        return nullptr;
+    }
+    score->pathName = path;
+    score->fileType = path.endsWith(QLatin1String(".mxl")) ? Zoreduv::FileCompressedMusicXml : Zoreduv::FileMusicXml;
+    score->ApplyPreferredPaperSize();
+    for (int s = 0; s < score->NSystems(); ++s) {
+        ::System* system = score->System(s);
+        for (int t = 0; t < system->NStaves(); ++t) {
+            Stave* stave = system->GetStave(t);
+            for (int v = 0; v < stave->NVoices(); ++v)
+                VozOvudo::RemoveRedundantSignatures(stave->GetVoice(v), nullptr, TPos(), nullptr);
+        }
+    }
+    score->layout.SetNewDocBracketFlags();
+    score->FitMarginsToSystems();
+    return score;
+}
+
+void ZoreduvImpl::finishMusicXMLImport(Score* score)
+{
+    score->ArrangeSystems(false);
+    TSelection all;
+    all.SelectAll(score->zoreduvDoc, -1);
+    score->AdjustDrawObjsToNotes(all);
+    placeMetronomeMarksBesideWords(score);
+    score->UpdateScoreNode(6);
+    setNewDocPlacement(score);
+    score->UpdateLayoutNode();
+}

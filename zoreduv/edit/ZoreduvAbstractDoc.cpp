@@ -1,5 +1,0 @@
-#include "edit/ZoreduvAbstractDoc.h"
-
-ZoreduvAbstractDoc::ZoreduvAbstractDoc() = default;
-
-ZoreduvAbstractDoc::~ZoreduvAbstractDoc() = default;

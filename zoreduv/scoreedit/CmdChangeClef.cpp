@@ -1,0 +1,34 @@
+#include "scoreedit/CmdChangeClef.h"
+
+#include "model/ClefObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+
+#include <utility>
+
+CmdChangeClef::CmdChangeClef(Stave* stave, const TPos& pos, const Clef& clef, bool invisible)
+    : m_score(stave && stave->system ? stave->system->score : nullptr)
+    , m_pos(pos)
+    , m_clef(clef)
+    , m_invisible(invisible)
+{
+}
+
+bool CmdChangeClef::Redo(TPos& cursor, int*)
+{
+    cursor = m_pos;
+    VozOvudo* voice = m_score ? m_score->VoiceAt(m_pos) : nullptr;
+    NoteObj* found = voice ? voice->GetNoteObj(m_pos.object) : nullptr;
+    if (!found || found->Type() != NoteObj::TypeClef)
+        return false;
+    auto* obj = static_cast<ClefObj*>(found);
+    std::swap(obj->clefValue, m_clef);
+    std::swap(obj->invisible, m_invisible);
+    // The objects behind take the signature in effect, and their written form follows it.
+    voice->CalcTimes();
+    m_score->UpdateVoiceNode(m_pos.system, m_pos.stave, m_pos.voice);
+    m_score->MarkSystemChanged(m_pos.system, 0);
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "scoreedit/ZoreduvAbstractDoc.h"
+
+ZoreduvAbstractDoc::ZoreduvAbstractDoc() = default;
+
+ZoreduvAbstractDoc::~ZoreduvAbstractDoc() = default;

@@ -1,0 +1,8 @@
+#include "scoreedit/ZoreduvQObjSite.h"
+
+ZoreduvQObjSite::ZoreduvQObjSite()
+    : QObject(nullptr)
+{
+}
+
+ZoreduvQObjSite::~ZoreduvQObjSite() = default;

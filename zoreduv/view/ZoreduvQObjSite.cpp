@@ -1,8 +1,0 @@
-#include "view/ZoreduvQObjSite.h"
-
-ZoreduvQObjSite::ZoreduvQObjSite()
-    : QObject(nullptr)
-{
-}
-
-ZoreduvQObjSite::~ZoreduvQObjSite() = default;
