@@ -142,7 +142,7 @@ def main():
             print('%-*s %s  %d' % (width, a, ' '.join(cells), i))
         pairs = sum(1 for v in counts.values() if v)
         both = sum(1 for (a, b) in counts if a < b and (b, a) in counts)
-        print('\n%d folders, %d folder pairs with includes, %d pairs both ways' % (len(order), pairs, both))
+        print('\n%d folders, %d folder pairs with includes, %d of them both ways' % (len(order), pairs, both))
 
     if not args.layers:
         return 0

@@ -51,7 +51,7 @@ class SmallTree(unittest.TestCase):
         code, out = run(self.root)
         self.assertEqual(code, 0, out)
         # mid -> low 1, mid -> top 1, top -> mid 1; bare and missing headers count only when they exist.
-        self.assertIn('3 folders, 3 folder pairs with includes, 1 pairs both ways', out)
+        self.assertIn('3 folders, 3 folder pairs with includes, 1 of them both ways', out)
 
     def test_an_upward_include_fails_and_is_named(self):
         code, out = run(self.root, '--layers', self.layers(), '--files')
