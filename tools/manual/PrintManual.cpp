@@ -23,9 +23,6 @@
 #include <QVector>
 
 #include <cstdio>
-#include <memory>
-
-#include <stdio.h>
 
 namespace {
 
@@ -238,7 +235,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(outPath).constData()) != 0) {
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(outPath).constData()) != 0) {
         std::fprintf(stderr, "cannot replace %s\n", argv[2]);
         QFile::remove(partPath);
         return 1;

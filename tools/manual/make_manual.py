@@ -87,11 +87,6 @@ TAG = re.compile(r"<[^>]+>")
 SHOT_LINE = re.compile(r"^([A-Za-z0-9_-]+):")
 
 
-class Faults(list):
-    def add(self, text):
-        self.append(text)
-
-
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
@@ -149,7 +144,7 @@ def assemble(args, texts, faults):
     folder = os.path.join(args.manual, args.language)
     chapters = sorted(n for n in os.listdir(folder) if n.endswith(".html"))
     if not chapters:
-        faults.add("%s: no chapter files" % folder)
+        faults.append("%s: no chapter files" % folder)
     body = []
     for name in chapters:
         with open(os.path.join(folder, name), encoding="utf-8") as f:
@@ -158,7 +153,7 @@ def assemble(args, texts, faults):
 
     count = text.count(SHORTCUTS_LINE)
     if count != 1:
-        faults.add("%s: the line %s is there %d times (once is right)" % (folder, SHORTCUTS_LINE, count))
+        faults.append("%s: the line %s is there %d times (once is right)" % (folder, SHORTCUTS_LINE, count))
     elif args.shortcuts:
         text = text.replace(SHORTCUTS_LINE, shortcut_table(args.shortcuts, texts))
 
@@ -166,11 +161,11 @@ def assemble(args, texts, faults):
     seen = set()
     for a in anchors:
         if a in seen:
-            faults.add('%s: the anchor "%s" is there more than once' % (folder, a))
+            faults.append('%s: the anchor "%s" is there more than once' % (folder, a))
         seen.add(a)
     for target in HREF.findall(text):
         if target not in seen:
-            faults.add('%s: the link "#%s" leads to no anchor' % (folder, target))
+            faults.append('%s: the link "#%s" leads to no anchor' % (folder, target))
 
     listed = listed_shots(args.manual)
     pictures = []
@@ -181,15 +176,15 @@ def assemble(args, texts, faults):
         src = src.group(1) if src else ""
         sm = re.match(r"^shots/([A-Za-z0-9_-]+)\.png$", src)
         if not sm:
-            faults.add('%s: the picture "%s" is not shots/NAME.png' % (folder, src))
+            faults.append('%s: the picture "%s" is not shots/NAME.png' % (folder, src))
             return tag
         name = sm.group(1)
         path = os.path.join(args.manual, "shots", name + ".png")
         if name not in listed:
-            faults.add('%s: the picture "%s" is not listed in shots.txt' % (folder, name))
+            faults.append('%s: the picture "%s" is not listed in shots.txt' % (folder, name))
         size = png_size(path) if os.path.isfile(path) else None
         if size is None:
-            faults.add('%s: the picture "%s" is missing or no PNG in %s' % (folder, name, os.path.dirname(path)))
+            faults.append('%s: the picture "%s" is missing or no PNG in %s' % (folder, name, os.path.dirname(path)))
             return tag
         if path not in pictures:
             pictures.append(path)
@@ -320,7 +315,7 @@ def main(argv):
     args = parser.parse_args(argv)
 
     texts = TEXTS.get(args.language, TEXTS["en"])
-    faults = Faults()
+    faults = []
     text, pictures = assemble(args, texts, faults)
     if faults:
         for fault in faults:

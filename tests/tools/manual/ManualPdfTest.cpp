@@ -3,6 +3,7 @@
 // page numbers the contents gives, and show a picture of the program within
 // the pages of every chapter.
 #include "ManualTestSupport.h"
+#include "ProgramRun.h"
 
 #include "RequiredTools.h"
 
@@ -16,6 +17,8 @@
 #include <memory>
 
 using namespace manualtest;
+using testsupport::ProgramRun;
+using testsupport::runProgram;
 
 class ManualPdf : public ::testing::TestWithParam<HelpLanguage>
 {
@@ -37,9 +40,10 @@ QString plain(const QString& text)
 // The lines of every page (pdftotext's pages end with a form feed).
 QList<QStringList> pageLines(const QString& pdf)
 {
-    const RunResult text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const ProgramRun text =
+        runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QList<QStringList> pages;
-    if (text.code != 0)
+    if (text.exitCode != 0)
         return pages;
     QStringList raw = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
     if (!raw.isEmpty() && raw.last().trimmed().isEmpty())
@@ -58,8 +62,8 @@ QList<QStringList> pageLines(const QString& pdf)
 // The pages (1-based) pdfimages lists a picture on.
 QList<int> picturePages(const QString& pdf, bool* ok)
 {
-    const RunResult list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    *ok = list.code == 0;
+    const ProgramRun list = runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    *ok = list.exitCode == 0;
     QList<int> pages;
     const QStringList lines = QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {

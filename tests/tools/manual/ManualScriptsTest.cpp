@@ -2,6 +2,7 @@
 // the build for a topic without an anchor and for an unmarked literal topic,
 // and the assembly fails for broken anchors, links and pictures.
 #include "ManualTestSupport.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace manualtest;
-namespace manualscripts {
-} // namespace manualscripts
-using namespace manualscripts;
+using testsupport::ProgramRun;
+using testsupport::runProgram;
 
 namespace manualscripts {
 
@@ -65,8 +65,9 @@ const ScanCase scanCases[] = {
      "Dialog.cpp:2"},
 };
 
-
 } // namespace manualscripts
+
+using namespace manualscripts;
 
 class ManualScan : public ::testing::TestWithParam<ScanCase>
 {
@@ -91,9 +92,10 @@ TEST_P(ManualScan, ChecksTheTopicsAgainstTheManual)
                           QStringLiteral("<h1><a name=\"ch-a\"></a>A</h1>\n<h2><a name=\"alpha\"></a>Alpha</h2>\n"
                                          "<h2><a name=\"beta\"></a>Beta</h2>\n")));
     const QString out = dir.filePath(QStringLiteral("topics.txt"));
-    const RunResult result = run(python, {scanScript, QStringLiteral("--manual"), manual, QStringLiteral("--out"), out,
-                                          sources + QStringLiteral("/gui"), sources + QStringLiteral("/kernel")});
-    EXPECT_EQ(result.code, c.code) << result.err.toStdString();
+    const ProgramRun result =
+        runProgram(python, {scanScript, QStringLiteral("--manual"), manual, QStringLiteral("--out"), out,
+                   sources + QStringLiteral("/gui"), sources + QStringLiteral("/kernel")});
+    EXPECT_EQ(result.exitCode, c.code) << result.err.toStdString();
     if (c.code == 0) {
         EXPECT_EQ(readFile(out).toStdString(), std::string(c.topics));
     } else {
@@ -129,7 +131,6 @@ const AssemblyCase assemblyCases[] = {
     {"SecondShortcutsLine", "<h1><a name=\"ch-b\"></a>B</h1>\n<!-- shortcuts -->\n", 1, "is there 2 times"},
 };
 
-
 } // namespace manualscripts
 
 class ManualAssembly : public ::testing::TestWithParam<AssemblyCase>
@@ -157,10 +158,11 @@ TEST_P(ManualAssembly, ChecksAnchorsLinksAndPictures)
                           QStringLiteral("{\"groups\": [{\"menu\": \"Datei\", \"actions\": [{\"text\": \"Öffnen\", "
                                          "\"shortcuts\": [\"Ctrl+O\"], \"native\": [\"Strg+O\"], \"tip\": \"Ein Projekt <öffnen>\"}]}]}")));
     const QString work = dir.filePath(QStringLiteral("work"));
-    const RunResult result = run(python, {makeScript, QStringLiteral("--manual"), manual, QStringLiteral("--code"),
-                                          QStringLiteral("gb"), QStringLiteral("--language"), QStringLiteral("en"),
-                                          QStringLiteral("--shortcuts"), shortcuts, QStringLiteral("--work"), work});
-    EXPECT_EQ(result.code, c.code) << result.err.toStdString();
+    const ProgramRun result =
+        runProgram(python, {makeScript, QStringLiteral("--manual"), manual, QStringLiteral("--code"),
+                   QStringLiteral("gb"), QStringLiteral("--language"), QStringLiteral("en"),
+                   QStringLiteral("--shortcuts"), shortcuts, QStringLiteral("--work"), work});
+    EXPECT_EQ(result.exitCode, c.code) << result.err.toStdString();
     const QString page = readFile(work + QStringLiteral("/doc/ondivoKit-full-gb.html"));
     if (c.code != 0) {
         EXPECT_TRUE(QString::fromUtf8(result.err).contains(QLatin1String(c.fault))) << result.err.toStdString();
@@ -198,10 +200,11 @@ TEST(ManualAssemblyKeys, GermanTableUsesTheMenusKeyNames)
                                                     "\"Einfügen\", \"shortcuts\": [\"Ctrl+V\", \"Shift+Ins\"], "
                                                     "\"native\": [\"Strg+V\", \"Umschalt+Einfg\"], \"tip\": \"\"}]}]}")));
     const QString work = dir.filePath(QStringLiteral("work"));
-    const RunResult result = run(python, {makeScript, QStringLiteral("--manual"), manual, QStringLiteral("--code"),
-                                          QStringLiteral("de"), QStringLiteral("--language"), QStringLiteral("de"),
-                                          QStringLiteral("--shortcuts"), shortcuts, QStringLiteral("--work"), work});
-    ASSERT_EQ(result.code, 0) << result.err.toStdString();
+    const ProgramRun result =
+        runProgram(python, {makeScript, QStringLiteral("--manual"), manual, QStringLiteral("--code"),
+                   QStringLiteral("de"), QStringLiteral("--language"), QStringLiteral("de"),
+                   QStringLiteral("--shortcuts"), shortcuts, QStringLiteral("--work"), work});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QString page = readFile(work + QStringLiteral("/doc/ondivoKit-full-de.html"));
     EXPECT_TRUE(page.contains(QStringLiteral("<td>Einfügen</td><td><code>Strg+V</code>, <code>Umschalt+Einfg</code></td>")))
         << page.toStdString();

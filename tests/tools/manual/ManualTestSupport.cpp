@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
@@ -64,26 +63,6 @@ QString chapterTitle(const QString& chapterFile)
 int pictureCount(const QString& chapterFile)
 {
     return readText(chapterFile).count(QRegularExpression(QStringLiteral("<img\\b")));
-}
-
-RunResult run(const QString& program, const QStringList& args, int timeoutMs)
-{
-    RunResult result;
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(timeoutMs))
-        return result;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(3000);
-        return result;
-    }
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.code = process.exitCode();
-    return result;
 }
 
 } // namespace manualtest

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -31,14 +30,5 @@ QStringList chapterFiles(const QString& folder);
 QString chapterTitle(const QString& chapterFile);
 // How many pictures <img> a chapter file shows.
 int pictureCount(const QString& chapterFile);
-// A program's exit code and its standard output and error (exit code -1
-// when it did not start or end).
-struct RunResult
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-RunResult run(const QString& program, const QStringList& args, int timeoutMs = 60000);
 
 } // namespace manualtest

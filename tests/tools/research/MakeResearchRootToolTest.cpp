@@ -1,11 +1,12 @@
 // The research-root tool run as a user runs it: the root it writes, the
 // configuration lines it prints and the arguments it refuses.
 
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,18 +24,8 @@ struct ToolRun
 
 ToolRun runTool(const QStringList& args)
 {
-    QProcess process;
-    process.start(kTool, args);
-    ToolRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    const testsupport::ProgramRun run = testsupport::runProgram(kTool, args);
+    return {run.exitCode, QString::fromLocal8Bit(run.out), QString::fromLocal8Bit(run.err)};
 }
 
 QStringList filesBelow(const QString& dir)

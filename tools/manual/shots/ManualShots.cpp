@@ -911,15 +911,9 @@ int main(int argc, char** argv)
     int code = 0;
     QTimer::singleShot(0, [&]() {
         started = true;
-        if (!shooter.prepareWindow()) {
-            complain(shooter.error());
-            code = 1;
-            QCoreApplication::exit(code);
-            return;
-        }
         for (const QString& name : names) {
             QImage picture;
-            // A wide dock of the picture before may have widened the window.
+            // The window shown and at its size (a wide dock of the picture before may have widened it).
             const bool made = shooter.prepareWindow() && makers.at(name)(&picture);
             if (!made || picture.isNull()) {
                 complain(QStringLiteral("cannot make \"%1\": %2")
