@@ -1,16 +1,27 @@
 #include "ZezererStaffTable.h"
 
+#include "ZezererDialogs.h"
+#include "ZezererEngine.h"
+#include "ZezererInstrumentTemplates.h"
+#include "ZezererSoundfonts.h"
+
 #include <QApplication>
 #include <QBrush>
+#include <QColor>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopWidget>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
-#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPen>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -58,20 +69,101 @@ const Column* columnOf(int id)
     return nullptr;
 }
 
-// The number columns that a drag changes, with their ranges.
+// How a column's cells are edited.
+enum class CellKind { None, Text, Number, List, Flag, Colour, Voices };
+
+CellKind cellKind(int id)
+{
+    switch (id) {
+    case 2:
+        return CellKind::Colour;
+    case 3:
+    case 4:
+    case 5:
+        return CellKind::Text;
+    case 6:
+    case 9:
+    case 44:
+        return CellKind::List;
+    case 7:
+        return CellKind::Voices;
+    case 10:
+    case 11:
+    case 12:
+    case 33:
+    case 34:
+    case 35:
+    case 37:
+        return CellKind::Number;
+    case 36:
+    case 39:
+        return CellKind::Flag;
+    default:
+        return CellKind::None;
+    }
+}
+
+// The number columns (changed by spin box and by drag), with their ranges.
 bool dragRange(int id, int& low, int& high)
 {
-    if (id == 10) {
+    switch (id) {
+    case 10: // volume
         low = 0;
         high = 127;
         return true;
-    }
-    if (id == 11) {
+    case 11: // panorama
         low = -64;
         high = 63;
         return true;
+    case 12: // transposition in semitones
+        low = -36;
+        high = 36;
+        return true;
+    case 33: // distances above and below the staff, to the next staff of its group
+    case 34:
+    case 35:
+        low = 0;
+        high = 60;
+        return true;
+    case 37: // preferred channel, 0: any
+        low = 0;
+        high = 16;
+        return true;
+    default:
+        return false;
     }
-    return false;
+}
+
+// The bar-line modes in the order a click steps through them.
+const char* const kBarlineModes[] = { "internal", "external", "none" };
+
+QString barlineLabel(const QString& mode)
+{
+    if (mode == QLatin1String("none"))
+        return QCoreApplication::translate("ZezererStaffTable", "keine");
+    if (mode == QLatin1String("external"))
+        return QCoreApplication::translate("ZezererStaffTable", "durchgehend");
+    return QCoreApplication::translate("ZezererStaffTable", "in der Zeile");
+}
+
+QString clefLabel(const QString& text)
+{
+    for (const auto& c : ZezererInstrumentTemplates::clefs())
+        if (text == QLatin1String(c.text))
+            return QCoreApplication::translate("ZezererStaffTable", c.label);
+    return text;
+}
+
+// The devices a sound can name: the default (empty) and the soundfonts.
+QStringList deviceChoices()
+{
+    QStringList devices;
+    if (ZezererEngine* engine = ZezererEngine::instance())
+        devices = engine->deviceNames();
+    else
+        devices = ZezererSoundfonts::scan().keys();
+    devices.prepend(QString());
+    return devices;
 }
 
 } // namespace
@@ -109,6 +201,8 @@ QString ZezererStaffTable::columnHeading(int id)
 
 void ZezererStaffTable::setContent(const QByteArray& xml)
 {
+    if (m_cellEditor)
+        finishEdit(m_cellEditor, false, QString());
     m_raw = xml;
     m_doc.clear();
     if (!xml.isEmpty() && !m_doc.setContent(xml))
@@ -457,11 +551,11 @@ QString ZezererStaffTable::cellText(int staff, int voice, int columnId) const
     case 5:
         return instrument.attribute(QStringLiteral("abbrev"));
     case 6:
-        return e.firstChildElement(QStringLiteral("notation")).attribute(QStringLiteral("defaultClef"), QStringLiteral("treble"));
+        return clefLabel(cellValue(staff, voice, columnId));
     case 7:
         return QString::number(voices.size());
     case 9:
-        return sound.isNull() ? QString() : sound.attribute(QStringLiteral("genericSound"), sound.attribute(QStringLiteral("instr")));
+        return sound.isNull() ? QString() : ZezererDialogs::programName(cellValue(staff, voice, columnId).toInt());
     case 10:
     case 11:
         return sound.isNull() ? QString() : QString::number(number(sound, columnId));
@@ -474,16 +568,257 @@ QString ZezererStaffTable::cellText(int staff, int voice, int columnId) const
     case 35:
         return distances.attribute(QStringLiteral("group"), QStringLiteral("0"));
     case 36:
-        return e.firstChildElement(QStringLiteral("notation")).firstChildElement(QStringLiteral("barlines")).attribute(QStringLiteral("mode"));
+        return barlineLabel(cellValue(staff, voice, columnId));
     case 37:
         return sound.isNull() ? QString() : sound.attribute(QStringLiteral("preferredChannel"), QStringLiteral("0"));
     case 39:
         return sound.isNull() ? QString() : (sound.attribute(QStringLiteral("percussion")) == QLatin1String("true") ? tr("ja") : tr("nein"));
     case 44:
-        return sound.isNull() ? QString() : sound.attribute(QStringLiteral("device"));
+        return sound.isNull() ? QString() : sound.attribute(QStringLiteral("device"), tr("Standard"));
     default:
         return QString();
     }
+}
+
+QString ZezererStaffTable::cellValue(int staff, int voice, int columnId) const
+{
+    const QVector<QDomElement> list = staves();
+    if (staff < 0 || staff >= list.size())
+        return QString();
+    const QDomElement e = list.at(staff);
+    const QVector<QDomElement> voices = sounds(staff);
+    const QDomElement sound = voice >= 0 && voice < voices.size() ? voices.at(voice) : QDomElement();
+    const QDomElement notation = e.firstChildElement(QStringLiteral("notation"));
+    switch (columnId) {
+    case 2:
+        return sound.isNull() ? QString()
+                              : QColor(QLatin1Char('#') + sound.attribute(QStringLiteral("_color"), QStringLiteral("000000")))
+                                    .name();
+    case 6:
+        return notation.attribute(QStringLiteral("defaultClef"), QStringLiteral("treble"));
+    case 9:
+        if (sound.isNull())
+            return QString();
+        if (sound.attribute(QStringLiteral("percussion")).toLower() == QLatin1String("true"))
+            return QStringLiteral("256");
+        return QString::number(sound.attribute(QStringLiteral("instr"), QStringLiteral("0")).toInt());
+    case 36: {
+        const QString mode = notation.firstChildElement(QStringLiteral("barlines")).attribute(QStringLiteral("mode"));
+        return mode == QLatin1String("none") || mode == QLatin1String("external") ? mode : QStringLiteral("internal");
+    }
+    case 39:
+        return sound.isNull() ? QString()
+                              : (sound.attribute(QStringLiteral("percussion")).toLower() == QLatin1String("true")
+                                     ? QStringLiteral("true")
+                                     : QStringLiteral("false"));
+    case 44:
+        return sound.attribute(QStringLiteral("device"));
+    default:
+        return cellText(staff, voice, columnId);
+    }
+}
+
+QDomElement ZezererStaffTable::child(QDomElement parent, const QString& name)
+{
+    QDomElement e = parent.firstChildElement(name);
+    if (e.isNull()) {
+        e = m_doc.createElement(name);
+        parent.appendChild(e);
+    }
+    return e;
+}
+
+bool ZezererStaffTable::writeCell(int staff, int voice, int columnId, const QString& value)
+{
+    const QVector<QDomElement> list = staves();
+    if (columnId == 2 && !QColor(value).isValid())
+        return false;
+    const QString stored = columnId == 2 ? QColor(value).name() : value;
+    if (staff < 0 || staff >= list.size() || !m_columns.contains(columnId) || cellValue(staff, voice, columnId) == stored)
+        return false;
+    QDomElement e = list.at(staff);
+    const QVector<QDomElement> voices = sounds(staff);
+    QDomElement sound = voice >= 0 && voice < voices.size() ? voices.at(voice) : QDomElement();
+    const Column* column = columnOf(columnId);
+    if (column->perVoice && sound.isNull())
+        return false;
+    auto setText = [this](QDomElement parent, const QString& name, const QString& text) {
+        // The attribute, and the element of the same name where the layout
+        // carries the text as an element too.
+        parent.setAttribute(name, text);
+        QDomElement element = parent.firstChildElement(name);
+        if (element.isNull())
+            return;
+        while (!element.firstChild().isNull())
+            element.removeChild(element.firstChild());
+        element.appendChild(m_doc.createTextNode(text));
+    };
+    int low = 0, high = 0;
+    if (dragRange(columnId, low, high)) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < low || n > high)
+            return false;
+        switch (columnId) {
+        case 10:
+        case 11:
+            setNumber(sound, columnId, n);
+            break;
+        case 12:
+        case 37: {
+            const QString name = columnId == 12 ? QStringLiteral("transpose") : QStringLiteral("preferredChannel");
+            if (n == 0)
+                sound.removeAttribute(name);
+            else
+                sound.setAttribute(name, n);
+            break;
+        }
+        default: {
+            QDomElement distances = child(e, QStringLiteral("distances"));
+            distances.setAttribute(columnId == 33 ? QStringLiteral("top")
+                                                  : (columnId == 34 ? QStringLiteral("bottom") : QStringLiteral("group")),
+                                   n);
+        }
+        }
+        return true;
+    }
+    switch (columnId) {
+    case 2: {
+        const QColor colour(value);
+        if (!colour.isValid())
+            return false;
+        sound.setAttribute(QStringLiteral("_color"), colour.name().mid(1).toUpper());
+        return true;
+    }
+    case 3:
+        e.setAttribute(QStringLiteral("description"), value);
+        return true;
+    case 4:
+    case 5:
+        setText(child(e, QStringLiteral("instrument")), columnId == 4 ? QStringLiteral("name") : QStringLiteral("abbrev"),
+                value);
+        return true;
+    case 6: {
+        bool known = false;
+        for (const auto& c : ZezererInstrumentTemplates::clefs())
+            known = known || value == QLatin1String(c.text);
+        if (!known)
+            return false;
+        child(e, QStringLiteral("notation")).setAttribute(QStringLiteral("defaultClef"), value);
+        return true;
+    }
+    case 9: {
+        bool ok = false;
+        const int program = value.toInt(&ok);
+        if (!ok || (program != 256 && (program < 0 || program > 127)))
+            return false;
+        if (program == 256) {
+            sound.setAttribute(QStringLiteral("percussion"), QStringLiteral("true"));
+        } else {
+            sound.setAttribute(QStringLiteral("instr"), program);
+            sound.removeAttribute(QStringLiteral("percussion"));
+        }
+        // The names of the sound it replaces.
+        sound.removeAttribute(QStringLiteral("genericSound"));
+        sound.removeAttribute(QStringLiteral("sample"));
+        return true;
+    }
+    case 36: {
+        if (value != QLatin1String("none") && value != QLatin1String("internal") && value != QLatin1String("external"))
+            return false;
+        QDomElement notation = child(e, QStringLiteral("notation"));
+        QDomElement barlines = notation.firstChildElement(QStringLiteral("barlines"));
+        if (barlines.isNull()) {
+            barlines = child(notation, QStringLiteral("barlines"));
+            barlines.setAttribute(QStringLiteral("from"), 3);
+            barlines.setAttribute(QStringLiteral("to"), 7);
+        }
+        barlines.setAttribute(QStringLiteral("mode"), value);
+        return true;
+    }
+    case 39:
+        if (value == QLatin1String("true"))
+            sound.setAttribute(QStringLiteral("percussion"), QStringLiteral("true"));
+        else if (value == QLatin1String("false"))
+            sound.removeAttribute(QStringLiteral("percussion"));
+        else
+            return false;
+        return true;
+    case 44:
+        if (!value.isEmpty() && !deviceChoices().contains(value))
+            return false;
+        if (value.isEmpty())
+            sound.removeAttribute(QStringLiteral("device"));
+        else
+            sound.setAttribute(QStringLiteral("device"), value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZezererStaffTable::editCell(int staff, int voice, int columnId, const QString& value)
+{
+    if (columnId == 7) {
+        bool ok = false;
+        const int count = value.toInt(&ok);
+        if (!ok || count < 1 || count > kMaxVoices || count == voiceCount(staff))
+            return false;
+        editVoiceCount(staff, count);
+        return true;
+    }
+    if (!writeCell(staff, voice, columnId, value))
+        return false;
+    rebuild();
+    emit contentChanged();
+    return true;
+}
+
+bool ZezererStaffTable::applyTemplate(const Zezerer::ScoreLayoutSel& staffList, int templateIndex)
+{
+    const auto& templates = ZezererInstrumentTemplates::all();
+    const QVector<QDomElement> list = staves();
+    if (templateIndex < 0 || templateIndex >= templates.size())
+        return false;
+    const ZezererInstrumentTemplates::Template& t = templates.at(templateIndex);
+    const QByteArray before = content();
+    for (int staff : staffList) {
+        if (staff < 0 || staff >= list.size())
+            continue;
+        QDomElement e = list.at(staff);
+        const QString name = tr(t.name);
+        e.setAttribute(QStringLiteral("description"), name);
+        QDomElement instrument = child(e, QStringLiteral("instrument"));
+        for (const QString& key : { QStringLiteral("name"), QStringLiteral("abbrev") }) {
+            const QString text = key == QLatin1String("name") ? name : tr(t.abbrev);
+            instrument.setAttribute(key, text);
+            QDomElement element = instrument.firstChildElement(key);
+            if (element.isNull())
+                continue;
+            while (!element.firstChild().isNull())
+                element.removeChild(element.firstChild());
+            element.appendChild(m_doc.createTextNode(text));
+        }
+        child(e, QStringLiteral("notation")).setAttribute(QStringLiteral("defaultClef"), QLatin1String(t.clef));
+        for (QDomElement sound : sounds(staff)) {
+            sound.setAttribute(QStringLiteral("instr"), t.program);
+            if (t.percussion)
+                sound.setAttribute(QStringLiteral("percussion"), QStringLiteral("true"));
+            else
+                sound.removeAttribute(QStringLiteral("percussion"));
+            if (t.transpose != 0)
+                sound.setAttribute(QStringLiteral("transpose"), t.transpose);
+            else
+                sound.removeAttribute(QStringLiteral("transpose"));
+            sound.removeAttribute(QStringLiteral("genericSound"));
+            sound.removeAttribute(QStringLiteral("sample"));
+        }
+    }
+    if (content() == before)
+        return false;
+    rebuild();
+    emit contentChanged();
+    return true;
 }
 
 QRectF ZezererStaffTable::cellRect(int staff, int voice, int columnId) const
@@ -566,20 +901,37 @@ ZezererStaffTable::Hit ZezererStaffTable::hitAt(const QPoint& viewPos) const
 void ZezererStaffTable::mousePressEvent(QMouseEvent* event)
 {
     const Hit hit = hitAt(event->pos());
-    if (event->button() != Qt::LeftButton || hit.staff < 0) {
+    if (hit.staff < 0 || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
         QGraphicsView::mousePressEvent(event);
         return;
     }
+    if (m_cellEditor)
+        finishEdit(m_cellEditor, false, QString());
+    const Column* column = columnOf(hit.column);
+    const bool onLine = column && (!column->perVoice || hit.voice < voiceCount(hit.staff));
+    if (event->button() == Qt::RightButton) {
+        // The cell's staff joins the selection unless it is in it.
+        if (!m_selection.contains(hit.staff)) {
+            setSelection({ hit.staff }, true);
+            m_anchor = hit.staff;
+        }
+        if (hit.column == 3)
+            showTemplateMenu(event->globalPos());
+        else if (onLine && cellKind(hit.column) == CellKind::Flag)
+            toggleFlag(hit);
+        else if (onLine)
+            startEdit(hit);
+        return;
+    }
     int low = 0, high = 0;
-    const QVector<QDomElement> voices = sounds(hit.staff);
-    if (dragRange(hit.column, low, high) && hit.voice < voices.size() && event->modifiers() == Qt::NoModifier) {
+    if (onLine && dragRange(hit.column, low, high) && event->modifiers() == Qt::NoModifier) {
         setSelection({ hit.staff }, true);
         m_anchor = hit.staff;
         m_drag.active = true;
         m_drag.staff = hit.staff;
-        m_drag.voice = hit.voice;
+        m_drag.voice = column->perVoice ? hit.voice : -1;
         m_drag.column = hit.column;
-        m_drag.startValue = number(voices.at(hit.voice), hit.column);
+        m_drag.startValue = cellValue(hit.staff, m_drag.voice, hit.column).toInt();
         m_drag.startPos = event->pos();
         emit contentChangedStart();
         return;
@@ -600,6 +952,9 @@ void ZezererStaffTable::mousePressEvent(QMouseEvent* event)
         m_anchor = hit.staff;
     }
     setSelection(sel, true);
+    // A click switches a flag of the row it selects.
+    if (onLine && event->modifiers() == Qt::NoModifier && cellKind(hit.column) == CellKind::Flag)
+        toggleFlag(hit);
 }
 
 void ZezererStaffTable::mouseMoveEvent(QMouseEvent* event)
@@ -612,10 +967,8 @@ void ZezererStaffTable::mouseMoveEvent(QMouseEvent* event)
     dragRange(m_drag.column, low, high);
     const QPoint d = event->pos() - m_drag.startPos;
     const int value = std::max(low, std::min(high, m_drag.startValue + (d.x() - d.y()) / 4));
-    const QVector<QDomElement> voices = sounds(m_drag.staff);
-    if (m_drag.voice >= voices.size() || number(voices.at(m_drag.voice), m_drag.column) == value)
+    if (!writeCell(m_drag.staff, m_drag.voice, m_drag.column, QString::number(value)))
         return;
-    setNumber(voices.at(m_drag.voice), m_drag.column, value);
     rebuild();
     emit contentChangedModified();
 }
@@ -633,25 +986,159 @@ void ZezererStaffTable::mouseReleaseEvent(QMouseEvent* event)
 void ZezererStaffTable::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const Hit hit = hitAt(event->pos());
-    if (hit.staff < 0 || m_drag.active)
+    if (event->button() != Qt::LeftButton || hit.staff < 0)
         return;
-    if (hit.column == 3) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, tr("Beschreibung"), tr("Beschreibung der Notenzeile:"),
-                                                   QLineEdit::Normal, cellText(hit.staff, -1, 3), &ok);
-        if (ok)
-            editDescription(hit.staff, text);
-    } else if (hit.column == 7) {
-        bool ok = false;
-        const int count = QInputDialog::getInt(this, tr("Stimmen"), tr("Stimmen der Notenzeile:"),
-                                               voiceCount(hit.staff), 1, kMaxVoices, 1, &ok);
-        if (ok)
-            editVoiceCount(hit.staff, count);
+    if (m_drag.active) {
+        // The press of the double click began a drag that moved nothing.
+        m_drag = Drag();
+        emit contentChangedFinished(false);
     }
+    const Column* column = columnOf(hit.column);
+    if (!column || (column->perVoice && hit.voice >= voiceCount(hit.staff)))
+        return;
+    // The press before switched a flag already.
+    if (cellKind(hit.column) != CellKind::Flag)
+        startEdit(hit);
+}
+
+void ZezererStaffTable::toggleFlag(const Hit& hit)
+{
+    const Column* column = columnOf(hit.column);
+    const int voice = column && column->perVoice ? hit.voice : -1;
+    const QString now = cellValue(hit.staff, voice, hit.column);
+    QString next;
+    if (hit.column == 39) {
+        next = now == QLatin1String("true") ? QStringLiteral("false") : QStringLiteral("true");
+    } else {
+        const int count = int(sizeof(kBarlineModes) / sizeof(kBarlineModes[0]));
+        int at = 0;
+        while (at < count && now != QLatin1String(kBarlineModes[at]))
+            ++at;
+        next = QLatin1String(kBarlineModes[(at + 1) % count]);
+    }
+    editCell(hit.staff, voice, hit.column, next);
+}
+
+void ZezererStaffTable::startEdit(const Hit& hit)
+{
+    const Column* column = columnOf(hit.column);
+    if (!column)
+        return;
+    Hit at = hit;
+    at.voice = column->perVoice ? hit.voice : -1;
+    const QString value = cellValue(at.staff, at.voice, at.column);
+    const QRect cell = mapFromScene(cellRect(at.staff, at.voice < 0 ? -1 : at.voice, at.column)).boundingRect();
+    const QRect place(cell.topLeft(), QSize(cell.width(), std::max(cell.height(), 24)));
+    m_editHit = at;
+    QWidget* editor = nullptr;
+    switch (cellKind(at.column)) {
+    case CellKind::Text: {
+        auto* line = new QLineEdit(value, viewport());
+        line->setObjectName(QStringLiteral("edCellText"));
+        line->selectAll();
+        connect(line, &QLineEdit::editingFinished, this, [this, line] { finishEdit(line, true, line->text()); });
+        editor = line;
+        editor->setGeometry(QRect(place.topLeft(), QSize(std::max(place.width(), 160), place.height())));
+        break;
+    }
+    case CellKind::Number:
+    case CellKind::Voices: {
+        auto* spin = new QSpinBox(viewport());
+        spin->setObjectName(QStringLiteral("edCellNumber"));
+        int low = 1, high = kMaxVoices;
+        dragRange(at.column, low, high);
+        spin->setRange(low, high);
+        spin->setValue(value.toInt());
+        spin->selectAll();
+        connect(spin, &QSpinBox::editingFinished, this,
+                [this, spin] { finishEdit(spin, true, QString::number(spin->value())); });
+        editor = spin;
+        editor->setGeometry(QRect(place.topLeft(), QSize(std::max(place.width(), 70), place.height())));
+        break;
+    }
+    case CellKind::List: {
+        auto* list = new QComboBox(viewport());
+        list->setObjectName(QStringLiteral("edCellList"));
+        list->setMaxVisibleItems(20);
+        if (at.column == 6) {
+            for (const auto& c : ZezererInstrumentTemplates::clefs())
+                list->addItem(tr(c.label), QLatin1String(c.text));
+        } else if (at.column == 9) {
+            for (int p = 0; p < 128; ++p)
+                list->addItem(QString::number(p + 1) + QLatin1Char(' ') + ZezererDialogs::programName(p), QString::number(p));
+            list->addItem(ZezererDialogs::programName(256), QStringLiteral("256"));
+        } else {
+            for (const QString& device : deviceChoices())
+                list->addItem(device.isEmpty() ? tr("Standard") : device, device);
+        }
+        list->setCurrentIndex(list->findData(value));
+        connect(list, QOverload<int>::of(&QComboBox::activated), this,
+                [this, list](int row) { finishEdit(list, true, list->itemData(row).toString()); });
+        editor = list;
+        editor->setGeometry(QRect(place.topLeft(), QSize(std::max(place.width(), 200), place.height())));
+        break;
+    }
+    case CellKind::Colour: {
+        auto* dialog = new QColorDialog(QColor(value), this);
+        dialog->setObjectName(QStringLiteral("dlgCellColor"));
+        dialog->setOption(QColorDialog::DontUseNativeDialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(tr("Farbe der Stimme"));
+        connect(dialog, &QColorDialog::colorSelected, this,
+                [this, at](const QColor& colour) { editCell(at.staff, at.voice, at.column, colour.name()); });
+        dialog->open();
+        return;
+    }
+    case CellKind::Flag:
+        toggleFlag(hit);
+        return;
+    case CellKind::None:
+        return;
+    }
+    m_cellEditor = editor;
+    editor->show();
+    editor->setFocus();
+}
+
+void ZezererStaffTable::finishEdit(QWidget* editor, bool commit, const QString& value)
+{
+    if (!editor || editor != m_cellEditor)
+        return;
+    m_cellEditor = nullptr;
+    editor->hide();
+    editor->deleteLater();
+    setFocus();
+    if (commit)
+        editCell(m_editHit.staff, m_editHit.voice, m_editHit.column, value);
+}
+
+void ZezererStaffTable::showTemplateMenu(const QPoint& globalPos)
+{
+    const Zezerer::ScoreLayoutSel targets = m_selection;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuStaffTemplates"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* title = menu->addAction(targets.size() > 1 ? tr("Notenzeilen ersetzen durch") : tr("Notenzeile ersetzen durch"));
+    title->setEnabled(false);
+    const auto& templates = ZezererInstrumentTemplates::all();
+    for (const QString& group : ZezererInstrumentTemplates::groups()) {
+        QMenu* sub = menu->addMenu(tr(group.toUtf8().constData()));
+        for (int i = 0; i < templates.size(); ++i) {
+            if (group != QString::fromUtf8(templates.at(i).group))
+                continue;
+            QAction* action = sub->addAction(tr(templates.at(i).name));
+            connect(action, &QAction::triggered, this, [this, targets, i] { applyTemplate(targets, i); });
+        }
+    }
+    menu->popup(globalPos);
 }
 
 void ZezererStaffTable::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && m_cellEditor) {
+        finishEdit(m_cellEditor, false, QString());
+        return;
+    }
     const int count = staffCount();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && count > 0) {
@@ -671,6 +1158,15 @@ void ZezererStaffTable::keyPressEvent(QKeyEvent* event)
         return;
     }
     QGraphicsView::keyPressEvent(event);
+}
+
+void ZezererStaffTable::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The right button is handled when pressed; the menu key opens the
+    // instrument templates for the selected staves.
+    if (event->reason() == QContextMenuEvent::Keyboard && !m_selection.isEmpty())
+        showTemplateMenu(event->globalPos());
+    event->accept();
 }
 
 void ZezererStaffTable::focusInEvent(QFocusEvent* event)

@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QPointer>
 #include <QVector>
 
 class QGraphicsRectItem;
@@ -11,9 +12,15 @@ class QGraphicsRectItem;
 // The library's staff-template editor: a table over the layout XML with one
 // row per staff (its voices as lines of the row) and the columns the program
 // asks for. The user selects staves by clicking rows (Ctrl toggles, Shift
-// extends), edits a description or the voice count by double-clicking its
-// cell, changes volume and panorama by dragging their cells, and moves or
-// deletes the selected staves with Ctrl+Up/Down and Delete.
+// extends) and moves or deletes the selected staves with Ctrl+Up/Down and
+// Delete. Every cell shown can be changed: a double click or a right click
+// opens an editor in the cell (a line for texts, a spin box for numbers, a
+// list for clef, sound and device, the colour chooser for the colour), a
+// click switches the flags (bar lines, percussion), and the number cells
+// follow a drag. A right click on the description offers the instrument
+// templates, which replace the selected staves. Each edit is reported with
+// contentChanged (a drag with the content-change sequence, a voice count
+// with the voice reports).
 class ZezererStaffTable : public Zezerer::systemTemplateEditor
 {
     Q_OBJECT
@@ -53,6 +60,16 @@ public:
     void editDescription(int staff, const QString& description);
     // Sets a staff's voice count (1 to 4) with addVoices or removeVoices.
     void editVoiceCount(int staff, int count);
+    // Writes a cell's value (its stored form: the text, the number, the
+    // clef's text form, the program (256: percussion), the device name,
+    // "#rrggbb", "true"/"false", the bar-line mode) and reports it; false
+    // when the value is not valid for the cell or changes nothing.
+    bool editCell(int staff, int voice, int columnId, const QString& value);
+    // The stored value of a cell in the form editCell takes.
+    QString cellValue(int staff, int voice, int columnId) const;
+    // Replaces the staves by the instrument template (index into
+    // ZezererInstrumentTemplates::all()), reported once.
+    bool applyTemplate(const Zezerer::ScoreLayoutSel& staves, int templateIndex);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -60,6 +77,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -90,6 +108,12 @@ private:
     void setSelection(Zezerer::ScoreLayoutSel sel, bool report);
     void setNumber(const QDomElement& element, int column, int value);
     int number(const QDomElement& element, int column) const;
+    bool writeCell(int staff, int voice, int columnId, const QString& value);
+    QDomElement child(QDomElement parent, const QString& name);
+    void startEdit(const Hit& hit);
+    void finishEdit(QWidget* editor, bool commit, const QString& value);
+    void showTemplateMenu(const QPoint& globalPos);
+    void toggleFlag(const Hit& hit);
 
     QDomDocument m_doc;
     QByteArray m_raw;
@@ -99,4 +123,6 @@ private:
     bool m_collapsed = true;
     double m_zoom = 1.0;
     Drag m_drag;
+    QPointer<QWidget> m_cellEditor;
+    Hit m_editHit;
 };
