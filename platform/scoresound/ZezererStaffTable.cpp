@@ -1098,6 +1098,9 @@ void ZezererStaffTable::startEdit(const Hit& hit)
     m_cellEditor = editor;
     editor->show();
     editor->setFocus();
+    // A list opens at once: the keys walk it, Return or a click chooses.
+    if (auto* list = qobject_cast<QComboBox*>(editor))
+        list->showPopup();
 }
 
 void ZezererStaffTable::finishEdit(QWidget* editor, bool commit, const QString& value)
