@@ -5,7 +5,6 @@
 #include "audio/CWavePool.h"
 #include "backgrwork/CBackgrWorkProt.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QtEndian>
 
@@ -108,21 +107,11 @@ bool CWaveFileIO::createWavePoolFromWaveFile(const QString& path, bool separateC
         error += tr(": Sample-Anzahl ist 0.");
         return false;
     }
-    // A recording that was interrupted leaves a data chunk that claims more
-    // than the file holds: the complete frames that exist are read, and the
-    // pools are sized by them, not by the claim.
-    const qint64 framesInFile = qMax<qint64>(0, file.size() - file.pos()) / blockAlign;
-    if (framesInFile == 0) {
+    // A data chunk that claims more than the file holds cannot be read whole:
+    // it is refused before the pools are sized by the claim.
+    if (qMax<qint64>(0, file.size() - file.pos()) < qint64(numFrames) * blockAlign) {
         error += tr(": Kann Daten nicht lesen.");
         return false;
-    }
-    if (framesInFile < numFrames) {
-        qWarning().noquote() << QStringLiteral("CWaveFileIO::createWavePoolFromWaveFile - '%1': data chunk of %2 frames "
-                                               "shortened to the %3 complete frames the file holds")
-                                    .arg(path)
-                                    .arg(numFrames)
-                                    .arg(framesInFile);
-        numFrames = int(framesInFile);
     }
 
     const bool stereo = channels == 2;

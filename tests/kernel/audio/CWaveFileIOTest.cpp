@@ -183,19 +183,18 @@ TEST_F(WaveFileIO, RefusedFilesGiveTheirMessages)
 }
 
 // An interrupted recording: the data chunk claims more than the file holds.
-// The complete frames before the cut are read, the shortening is logged.
-TEST_F(WaveFileIO, DataCutShortGivesTheFramesBeforeTheCut)
+// Such a file cannot be read and gives no pools, wherever it was cut.
+TEST_F(WaveFileIO, DataCutShortFailsWithoutPools)
 {
     const int frames = 120000; // more than two read blocks
-    std::vector<int16_t> source(2 * size_t(frames));
-    for (size_t i = 0; i < source.size(); ++i)
-        source[i] = int16_t(int(i % 65536) - 32768);
     const QByteArray bytes = audiotest::riffWave({audiotest::fmtChunk(1, 2, 8000, 16),
-                                                  audiotest::dataChunk(audiotest::pcm16(source))});
+                                                  audiotest::dataChunk(audiotest::pcm16(std::vector<int16_t>(2 * size_t(frames), 5)))});
     struct Case { const char* name; int cutFrames; int extraBytes; qint64 declared; };
     const Case cases[] = {
         {"cut in the middle, inside a frame", 70001, 3, -1},
+        {"cut in the last block", frames - 1, 0, -1},
         {"cut after the first frame", 1, 0, -1},
+        {"cut inside the first frame", 0, 2, -1},
         {"size field far beyond the file", frames, 0, 0x7FFFFFF0ll},
     };
     for (const Case& c : cases) {
@@ -206,18 +205,16 @@ TEST_F(WaveFileIO, DataCutShortGivesTheFramesBeforeTheCut)
                 cut[40 + i] = char((c.declared >> (8 * i)) & 0xff);
         }
         const QString path = write("cut.wav", cut);
-        AudioTestLogCapture log;
-        ASSERT_TRUE(read(path, true)) << c.name << ": " << m_error.toStdString();
-        ASSERT_EQ(m_pool0->numSamples(), c.cutFrames) << c.name;
-        ASSERT_EQ(m_pool1->numSamples(), c.cutFrames) << c.name;
-        for (int i = 0; i < c.cutFrames; ++i) {
-            ASSERT_EQ(m_pool0->samples()[size_t(i)], source[2 * size_t(i)] / 32768.0f) << c.name << " " << i;
-            ASSERT_EQ(m_pool1->samples()[size_t(i)], source[2 * size_t(i) + 1] / 32768.0f) << c.name << " " << i;
+        for (bool separate : {true, false}) {
+            EXPECT_FALSE(read(path, separate)) << c.name;
+            EXPECT_EQ(m_pool0, nullptr) << c.name;
+            EXPECT_EQ(m_pool1, nullptr) << c.name;
+            EXPECT_EQ(m_error, failure(path, ": Kann Daten nicht lesen.")) << c.name << ": " << m_error.toStdString();
         }
-        ASSERT_EQ(log.warnings().size(), 1) << c.name;
-        EXPECT_TRUE(log.warnings().first().contains(QStringLiteral("shortened to the %1 complete frames").arg(c.cutFrames)))
-            << log.warnings().first().toStdString();
     }
+    // The whole file still reads.
+    ASSERT_TRUE(read(write("whole.wav", bytes), true)) << m_error.toStdString();
+    EXPECT_EQ(m_pool0->numSamples(), frames);
 }
 
 TEST_F(WaveFileIO, CancelGivesNoPools)

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -284,6 +285,14 @@ TEST_F(RecogDocPipelineTest, Refusals)
     EXPECT_NE(error, QStringLiteral("CANCEL"));
     EXPECT_FALSE(pipetest::createDoc(path(QStringLiteral("none.wav")), error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A recording cut short (its data chunk claims more than the file holds):
+    // the reader's message, no document.
+    const QString cut = path(QStringLiteral("cut.wav"));
+    ASSERT_TRUE(pipetest::writeRecording(cut, {{60, 0.1, 0.5}}, 2.0, 22050));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() / 2));
+    EXPECT_FALSE(pipetest::createDoc(cut, error));
+    EXPECT_EQ(error, QStringLiteral("Fehler beim Laden der Datei '%1': Kann Daten nicht lesen.").arg(cut));
 
     // Too short for one spectrum sample: a message, not a crash.
     const QString tiny = path(QStringLiteral("tiny.wav"));
