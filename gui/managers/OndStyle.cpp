@@ -29,6 +29,16 @@ int OndStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
+QIcon OndStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    if (standardIcon == QStyle::SP_DialogHelpButton && m_iconManager) {
+        const QIcon help = m_iconManager->icon(QStringLiteral("dialogHelp"));
+        if (!help.isNull())
+            return help;
+    }
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
 QPixmap OndStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const
 {
     if (mode != QIcon::Disabled)

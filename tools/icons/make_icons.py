@@ -119,6 +119,17 @@ def question_mark(c, w=1.6):
             '<circle cx="8" cy="12.9" r="1.05" fill="%s"/>' % (stroke(c, w), c))
 
 
+def lifebuoy(c):
+    r = 5.3  # the middle of the ring
+    quarter = 2 * 3.14159265 * r / 4
+    band = quarter * 0.45
+    return ('<circle cx="8" cy="8" r="%g" fill="none" stroke="#ffffff" stroke-width="3.6"/>' % r
+            + '<circle cx="8" cy="8" r="%g" fill="none" stroke="#d01010" stroke-width="3.6" '
+              'stroke-dasharray="%.3f %.3f" stroke-dashoffset="%.3f"/>' % (r, band, quarter - band, band / 2)
+            + '<circle cx="8" cy="8" r="7.2" fill="none" stroke="%s" stroke-width="1"/>' % c
+            + '<circle cx="8" cy="8" r="3.4" fill="none" stroke="%s" stroke-width="1"/>' % c)
+
+
 def metronome(c, dx=0.0):
     return ('<g transform="translate(%g 0)"><path d="M5 1.5h4l3 13H2z" %s/><path d="M2.5 11.5h9" %s/>'
             '<path d="M7 11.5L10.5 3.5" %s/><rect x="8.1" y="5.6" width="2.2" height="1.6" fill="%s" '
@@ -276,6 +287,9 @@ def drawing(name):
         "fileOpen": '<path d="M1 4h5l1 1h6v8H1z" fill="#f0c040" stroke="%s"/>' % c,
         "fileSave": '<path d="M2 2h10l2 2v10H2z" fill="#4070c0" stroke="%s"/><rect x="5" y="3" width="6" height="4" '
                     'fill="#ffffff"/>' % c,
+        # A lifebuoy: a thick white ring with four red bands at the top, the
+        # bottom and the sides, outlined so that its hole shows at 16 pixels.
+        "dialogHelp": lifebuoy(c),
         "helpField": '<circle cx="8" cy="8" r="7" fill="none" stroke="%s" stroke-width="1.3"/>%s' % (
             c, text("?", c, 10, 12)),
         "less": '<path d="M4 10l4-4 4 4" fill="none" stroke="%s" stroke-width="2"/>' % c,
@@ -544,7 +558,7 @@ def include_body(n, c):
 GUI_ICONS = """add arrowRight back beat beatMarkerBar beatMarkerBeat ondivoKit zovadav close close-white
 closeHover-white config copy cursorHarmonyInserting cursorHarmonyTracking cursorHarmonyTrackingCopy
 cursorToneCursor cursorToneInserting cursorToneTracking cursorToneTrackingCopy cut delete directionH directionV
-document empty fileOpen fileOpen-black fileSave fileSave-black harmonies helpField helpField-white incl-accept
+dialogHelp document empty fileOpen fileOpen-black fileSave fileSave-black harmonies helpField helpField-white incl-accept
 incl-delete incl-musicAlterFlat incl-musicAlterNatural incl-musicAlterSharp incl-musicDot incl-musicKey0
 incl-musicKeyFl1 incl-musicKeyFl2 incl-musicKeyFl3 incl-musicKeyFl4 incl-musicKeyFl5 incl-musicKeyFl6
 incl-musicKeySh1 incl-musicKeySh2 incl-musicKeySh3 incl-musicKeySh4 incl-musicKeySh5 incl-musicKeySh6

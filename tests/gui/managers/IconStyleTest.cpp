@@ -174,3 +174,34 @@ TEST(OndStyle, IconSizesHintsAndFadedDisabledIcons)
     const QImage normal = style.generatedIconPixmap(QIcon::Normal, source, nullptr).toImage();
     EXPECT_EQ(qAlpha(normal.pixel(1, 1)), 255);
 }
+
+// The help buttons of the dialogs show the program's lifebuoy: a white ring
+// with red bands at the top, the bottom and the sides around a clear hole,
+// so that at 16 pixels it reads as a ring, not as a red cross.
+TEST(OndStyle, HelpButtonsShowTheLifebuoy)
+{
+    IconManager icons;
+    OndStyle style(&icons);
+    const QImage image = style.standardIcon(QStyle::SP_DialogHelpButton)
+                             .pixmap(16, 16)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    const auto isRed = [&image](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qAlpha(p) > 200 && qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90;
+    };
+    const auto isWhite = [&image](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+    };
+    // The bands on the ring at the top, right, bottom and left.
+    for (const QPoint& p : {QPoint(7, 2), QPoint(8, 2), QPoint(13, 7), QPoint(13, 8), QPoint(7, 13), QPoint(2, 8)})
+        EXPECT_TRUE(isRed(p.x(), p.y())) << p.x() << "," << p.y();
+    // White between them, on the diagonals where a cross would be red.
+    for (const QPoint& p : {QPoint(11, 4), QPoint(4, 4), QPoint(11, 11), QPoint(4, 11)})
+        EXPECT_TRUE(isWhite(p.x(), p.y())) << p.x() << "," << p.y();
+    // The hole and the corners show the ground.
+    for (const QPoint& p : {QPoint(8, 8), QPoint(7, 7), QPoint(0, 0), QPoint(15, 15)})
+        EXPECT_LT(qAlpha(image.pixel(p)), 40) << p.x() << "," << p.y();
+}
