@@ -2,6 +2,7 @@
 // one subcommand (ScoreCommands.cpp) on the score library, set up as the
 // program sets it up; "ondivo_score --help" lists them.
 #include "ScoreCommands.h"
+#include "ScoreTranslations.h"
 
 #include "api/Zoreduv.h"
 #include "scoredoc/ScoreFileContainer.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !opensWindow(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installScoreToolTranslators(&app, QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
     QTextStream out(stdout);
     QTextStream err(stderr);
 

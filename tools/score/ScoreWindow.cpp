@@ -283,12 +283,19 @@ bool ScoreWindow::exportMusicXml(const QString& path)
 
 void ScoreWindow::chooseExportTarget()
 {
-    const QFileInfo opened(m_openedPath);
-    const QString proposal = opened.dir().filePath(opened.completeBaseName() + QStringLiteral(".musicxml"));
+    // A new file beside the opened one: the opened file itself (a MusicXML
+    // file, say) is never proposed to be written over.
+    const QString proposal = exportProposal();
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Als MusicXML exportieren"), proposal,
                                                       QStringLiteral("MusicXML (*.musicxml *.xml *.mxl)"));
     if (!path.isEmpty())
         exportMusicXml(path);
+}
+
+QString ScoreWindow::exportProposal() const
+{
+    const QFileInfo opened(m_openedPath);
+    return freeBesideName(opened.dir().filePath(opened.completeBaseName() + QStringLiteral(".musicxml")));
 }
 
 QString ScoreWindow::notice() const

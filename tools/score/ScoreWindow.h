@@ -48,6 +48,9 @@ public:
     // explicit export, which leaves the save target and the document's
     // modified state alone. False with the reason in the notice line.
     bool exportMusicXml(const QString& path);
+    // The file "Als MusicXML exportieren…" proposes: NAME.musicxml beside the
+    // opened file, NAME-2.musicxml and so on when that exists.
+    QString exportProposal() const;
     // The notice line under the view (empty without editing).
     QString notice() const;
 

@@ -6,6 +6,8 @@
 #include "ScoreText.h"
 #include "ScoreWindow.h"
 #include "ScoreWindowTestSupport.h"
+#include "ScoreTranslations.h"
+#include "TestSupport.h"
 
 #include "api/Zoreduv.h"
 #include "scoredoc/Score.h"
@@ -16,6 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,4 +227,58 @@ TEST(ScoreWindowSave, CtrlYRedoesLikeThePlatformsRedoKey)
                         Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
         EXPECT_EQ(f.music(), typed);
     }
+}
+
+// "Als MusicXML exportieren…" proposes a new file beside the opened one, and
+// the file dialog and its question before writing over a file speak German
+// once the tool's catalogues are loaded; "Nein" keeps the opened file.
+TEST(ScoreWindowSave, TheExportProposesANewNameAndAsksInGerman)
+{
+    QObject catalogues;
+    ASSERT_GE(installScoreToolTranslators(&catalogues, QStringLiteral(ONDIVO_BIN_DIR "/translations")), 1);
+    OpenedFile f(melody, QStringLiteral("lied.musicxml"));
+    ASSERT_NE(f.doc, nullptr);
+    ASSERT_TRUE(f.openWindow());
+    EXPECT_EQ(f.window->exportProposal(), f.folder.filePath(QStringLiteral("lied-2.musicxml")));
+    ASSERT_TRUE(QFile::copy(melody, f.folder.filePath(QStringLiteral("lied-2.musicxml"))));
+    EXPECT_EQ(f.window->exportProposal(), f.folder.filePath(QStringLiteral("lied-3.musicxml")));
+
+    QString dialogTitle;
+    QString proposedName;
+    QString saveButton;
+    QString question;
+    testsupport::answerNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        dialogTitle = dialog->windowTitle();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            proposedName = name->text();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            saveButton = buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)->text()
+                                                                  : buttons->buttons().value(0)->text();
+        // The opened file itself: the dialog asks before writing over it.
+        testsupport::answerNextModal([&](QWidget* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                question = message->text();
+                message->button(QMessageBox::No)->click();
+            } else {
+                box->close();
+            }
+        });
+        testsupport::chooseFile(*dialog, f.path);
+        // As the dialog's save button does; returns once the question is answered.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        dialog->reject();
+    });
+    QAction* exportAction = f.window->findChild<QAction*>(QStringLiteral("actionExportMusicXml"));
+    ASSERT_NE(exportAction, nullptr);
+    exportAction->trigger();
+    EXPECT_EQ(dialogTitle.toStdString(), "Als MusicXML exportieren");
+    EXPECT_EQ(proposedName.toStdString(), "lied-3.musicxml");
+    EXPECT_EQ(saveButton.remove(QLatin1Char('&')).toStdString(), "Speichern");
+    EXPECT_EQ(question.toStdString(), "Die Datei lied.musicxml existiert bereits.\nSoll sie überschrieben werden?");
+    EXPECT_EQ(digestOf(f.path), f.original);
 }
