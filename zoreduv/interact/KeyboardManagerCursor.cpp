@@ -161,6 +161,11 @@ void KeyboardManager::deleteMarkers()
 
 void KeyboardManager::showCursor(bool on)
 {
+    // A printed or exported page shows no cursor: what is redrawn while the
+    // output runs (a page built for it, the document changed by placements
+    // made while building) leaves the cursor hidden until the output ends.
+    if (on && m_view && m_view->isOutputRunning())
+        on = false;
     m_cursorShown = on;
     if (!on) {
         m_blinking = false;

@@ -113,9 +113,6 @@ void ZoreduvViewImpl::leaveOutputState(const OutputState& st)
         library->setStaffLineFading(st.staffLineFading);
     if (st.hover)
         setInteractionFlags(0x1, 0x1);
-    m_pKeyboardManager->showCursor(st.cursorShown);
-    m_pKeyboardManager->setSelection(st.selection);
-    m_pKeyboardManager->refreshSelectionItems();
     setColorMode(st.colorMode);
     setPrintFrameVisible(st.printFrame);
     setPageFrameVisible(st.pageFrame);
@@ -127,7 +124,11 @@ void ZoreduvViewImpl::leaveOutputState(const OutputState& st)
         m_pView->horizontalScrollBar()->setValue(st.scrollX);
         m_pView->verticalScrollBar()->setValue(st.scrollY);
     }
+    // The cursor can be shown again only once the output is over.
     m_outputRunning = st.wasRunning;
+    m_pKeyboardManager->setSelection(st.selection);
+    m_pKeyboardManager->showCursor(st.cursorShown);
+    m_pKeyboardManager->refreshSelectionItems();
 }
 
 void ZoreduvViewImpl::prepareOutputPage(int page)

@@ -7,6 +7,8 @@
 #include "../../kernel/export/MidiTestLockedFolder.h"
 
 #include "RequiredTools.h"
+#include "interact/KeyboardManager.h"
+#include "items/CursorItem.h"
 #include "scoredoc/Score.h"
 #include "view/ExportRectangle.h"
 #include "view/PageItem.h"
@@ -538,4 +540,81 @@ TEST(ViewOutput, ImageIntoAReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(QStringLiteral("Allgemeiner Fehler bei Rastergrafik-Export"), f.view->lastError());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("alt"), old.readAll());
+}
+
+// The view's cursor (here green, as the assistant's preview shows the play
+// position) never reaches a printed or exported page, also when a host that
+// follows a position sets it again while a page is built for the output:
+// the first system's region of the page has no pixel of the cursor's colour,
+// and the view shows its cursor again afterwards.
+TEST(ViewOutput, TheCursorNeverReachesThePage)
+{
+    ONDIVO_REQUIRE_TOOLS("pdftoppm");
+    const QColor green(0x00, 0x87, 0x57);
+    struct Case {
+        const char* name;
+        bool hostSetsCursor;
+        std::function<bool(OutputFixture&, const QString&)> output;
+    };
+    const auto pdf = [](OutputFixture& f, const QString& file) {
+        QPdfWriter writer(file);
+        return f.view->savePDF(&writer);
+    };
+    const auto print = [](OutputFixture& f, const QString& file) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return f.view->print(&printer, nullptr);
+    };
+    const Case cases[] = {
+        {"pdf", false, pdf},
+        {"pdf, the host sets the cursor meanwhile", true, pdf},
+        {"print, the host sets the cursor meanwhile", true, print},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputFixture f(2, false);
+        f.view->setCursorColor(green);
+        f.view->setCursorFlags(ZoreduvView::CursorFlags(3), ZoreduvView::CURSOR_ALL_FLAGS);
+        TSelection sel = f.view->selection();
+        sel.cursor = sel.anchor = TPos(0, 0, 0, 2, 0, 0, 0);
+        f.view->setSelection(sel, false, false);
+        ASSERT_NE(f.impl()->keyboardManager()->cursorItem(), nullptr);
+        ASSERT_TRUE(f.impl()->keyboardManager()->cursorItem()->isVisible());
+        bool called = false;
+        auto hook = QObject::connect(f.view.get(), &ZoreduvView::si_pageDrawn, [&](int page) {
+            if (!c.hostSetsCursor || page != 0 || !f.impl()->isOutputRunning() || called)
+                return;
+            called = true;
+            TSelection at = f.view->selection();
+            at.cursor = at.anchor = TPos(0, 0, 0, 3, 0, 0, 0);
+            f.view->setSelection(at, false, false);
+        });
+        const QString file = f.path(QStringLiteral("cursor.pdf"));
+        ASSERT_TRUE(c.output(f, file)) << f.view->lastError().toStdString();
+        QObject::disconnect(hook);
+        EXPECT_EQ(called, c.hostSetsCursor);
+        const QString prefix = f.path(QStringLiteral("cursor"));
+        ASSERT_EQ(0, QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"),
+                                                                  QStringLiteral("-f"), QStringLiteral("1"),
+                                                                  QStringLiteral("-l"), QStringLiteral("1"),
+                                                                  QStringLiteral("-png"), file, prefix}));
+        const QImage page(prefix + QStringLiteral("-1.png"));
+        ASSERT_FALSE(page.isNull());
+        // The upper half of the page holds the first system.
+        int greenPixels = 0;
+        int dark = 0;
+        for (int y = 0; y < page.height() / 2; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor p = page.pixelColor(x, y);
+                greenPixels += p.green() > p.red() + 50 && p.green() > p.blue() + 20 ? 1 : 0;
+                dark += qGray(p.rgb()) < 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 20) << "the first system is printed";
+        EXPECT_EQ(greenPixels, 0);
+        // The view shows its cursor again.
+        ASSERT_NE(f.impl()->keyboardManager()->cursorItem(), nullptr);
+        EXPECT_TRUE(f.impl()->keyboardManager()->cursorItem()->isVisible());
+    }
 }
