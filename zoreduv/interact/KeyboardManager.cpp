@@ -335,11 +335,19 @@ void KeyboardManager::specialKey(QKeyEvent* event)
     case Qt::Key_Delete:
         if (shift && !alt) {
             editCut();
-        } else if (editing && keyboardFlag(m_view, KfDelete) && doc->canDeleteSelection(m_selection)
-                   && view->queryDrawObjOpAllowed(m_selection, ZoreduvView::DRAWOBJ_DELETE)) {
+        } else if (editing && keyboardFlag(m_view, KfDelete)) {
             TSelection copy = m_selection;
-            doc->deleteSelection(copy, false);
-            setViewSelection(copy, true, false);
+            // A click on a note selects its head; the only head of a chord
+            // stands for the whole note, which Delete takes away.
+            if (copy.head >= 0 && copy.anchor == copy.cursor && copy.drawObjs.isEmpty() && copy.notes.isEmpty()) {
+                const NChord* chord = chordAt(m_view->score(), copy.cursor);
+                if (chord && chord->NHeads() == 1)
+                    copy.head = -1;
+            }
+            if (doc->canDeleteSelection(copy) && view->queryDrawObjOpAllowed(copy, ZoreduvView::DRAWOBJ_DELETE)) {
+                doc->deleteSelection(copy, false);
+                setViewSelection(copy, true, false);
+            }
         }
         return;
     case Qt::Key_Home:

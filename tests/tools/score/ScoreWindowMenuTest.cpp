@@ -6,10 +6,16 @@
 #include "ScoreWindowTestSupport.h"
 
 #include "api/Zoreduv.h"
+#include "items/ChordItem.h"
+#include "model/NChord.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvDoc.h"
 #include "view/ZoreduvView.h"
+#include "view/ZoreduvViewImpl.h"
 
 #include <QAction>
 #include <QFile>
@@ -135,4 +141,66 @@ TEST(ScoreWindowMenu, UndoAndRedoFollowTheSteps)
     EXPECT_EQ(f.music(), typed);
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(redo->text().toStdString(), "Wiederherstellen");
+}
+
+// A note clicked in the editing window (the click selects its head) and
+// Delete: the note goes, one step "Note löschen" that undo takes back. The
+// cursor keys on the clicked note move the cursor: Right to the next note,
+// Left back; Up and Down step through the heads of the chord and stay on
+// the only one. None of them is a step.
+TEST(ScoreWindowMenu, DeleteAndCursorKeysOnAClickedNote)
+{
+    WindowFixture f;
+    ASSERT_NE(f.doc, nullptr);
+    f.window.reset(new ScoreWindow(f.doc, true));
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    ZoreduvView* view = f.window->view();
+    QAction* undo = f.action("actionUndo");
+    ASSERT_NE(undo, nullptr);
+    const QString before = f.music();
+
+    // Clicks the head of the note at the object index, as the user does.
+    const auto clickNote = [&](int object) {
+        NoteObj* obj = ZoreduvDoc::score(f.doc)->System(0)->GetStave(0)->GetVoice(0)->GetNoteObj(object);
+        auto* item = obj ? dynamic_cast<ChordItem*>(obj->findItem(ZoreduvView::impl(view))) : nullptr;
+        if (!item)
+            return ::testing::AssertionFailure() << "no chord item at object " << object;
+        view->ensureVisible(item, 10, 10);
+        const QPointF head = QRectF(item->chord()->HeadRect(0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->mapFromScene(item->mapToScene(head)));
+        if (view->selection().head != 0 || view->selection().cursor.object != object)
+            return ::testing::AssertionFailure() << "the click selected head " << int(view->selection().head)
+                                                 << " of object " << view->selection().cursor.object;
+        return ::testing::AssertionSuccess();
+    };
+
+    const int d = 3; // clef, metre, c, d
+    ASSERT_TRUE(clickNote(d));
+    EXPECT_FALSE(undo->isEnabled());
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->selection().cursor.object, d + 1);
+    EXPECT_EQ(view->selection().head, -1);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(view->selection().cursor.object, d);
+    ASSERT_TRUE(clickNote(d));
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->selection().cursor.object, d);
+    EXPECT_EQ(view->selection().head, 0);
+    EXPECT_EQ(f.music(), before);
+    EXPECT_FALSE(undo->isEnabled());
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    const QString deleted = f.music();
+    EXPECT_NE(deleted, before);
+    EXPECT_FALSE(deleted.contains(QStringLiteral(" d"))) << deleted.toStdString();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text().toStdString(), "Rückgängig: Note löschen");
+    undo->trigger();
+    EXPECT_EQ(f.music(), before);
+    EXPECT_FALSE(undo->isEnabled());
 }
