@@ -19,6 +19,7 @@
 #include "ExampleScores.h"
 
 #include "app/Kernel.h"
+#include "document/DocManager.h"
 #include "document/RecogDoc.h"
 #include "document/RecogDocCom.h"
 #include "document/VoiceTable.h"
@@ -249,6 +250,22 @@ bool makeRecording(const ExampleScore& score, const QString& soundfont, const QS
     return placeFile(mp3, target, error);
 }
 
+// The score title the program gives the example of the stem: its document
+// title without suffix ("Beispiel 1 - ..."), as a project opened as that
+// example gets it; empty for a stem that is no example.
+QString exampleScoreTitle(const char* stem)
+{
+    const Kernel* kernel = Kernel::instance();
+    const DocManager* docs = kernel ? kernel->docManager() : nullptr;
+    if (!docs)
+        return QString();
+    for (const ExampleProject& example : docs->examples()) {
+        if (QFileInfo(example.path).completeBaseName().section(QLatin1Char('-'), 0, 0) == QLatin1String(stem))
+            return fileWithoutSuffix(docs->docTitle(example.path, true));
+    }
+    return QString();
+}
+
 // The project of one recording for the language: the recognition with the
 // example's settings, then its key, metre and tempo range, saved beside the
 // recording.
@@ -273,6 +290,13 @@ bool makeProject(const ExampleSettings& s, const QString& folder, const QString&
         *error = QStringLiteral("%1: %2").arg(audio, loadError);
         return false;
     }
+    // The recording's file name is no title: the score gets the example's.
+    const QString title = exampleScoreTitle(s.stem);
+    if (title.isEmpty()) {
+        *error = QStringLiteral("%1: no example title for '%2'").arg(audio, QLatin1String(s.stem));
+        return false;
+    }
+    doc.exportSettings().title = title;
     BeatTable& beats = doc.beatTable();
     bool beatsChanged = false;
     if (s.metre > 0) {
