@@ -512,6 +512,22 @@ def harmonies_of_draw_objects(element):
 # Music-font letters of the drawn marks and what they are in MusicXML.
 _DYNAMICS_OF_GLYPH = {"r": "ppp", "q": "pp", "p": "p", "i": "mp", "j": "mf", "f": "f", "g": "ff", "h": "fff",
                       "s": "sf", "z": "sfz", "{": "fz", "|": "fp"}
+# The music font's single dynamics letters, of which the other dynamics are composed.
+_DYNAMICS_LETTER_OF_GLYPH = {"p": "p", "f": "f", "\u00d4": "m", "\u00d5": "r", "\u00d6": "s", "\u00d7": "z"}
+# The dynamics MusicXML names by an element of their own; any other is "other-dynamics".
+_DYNAMICS_NAMES = frozenset(["pppppp", "ppppp", "pppp", "ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "ffff",
+                             "fffff", "ffffff", "sf", "sfp", "sfpp", "fp", "rf", "rfz", "sfz", "sffz", "fz", "n",
+                             "pf", "sfzp"])
+
+
+def dynamics_of_glyphs(content):
+    """The letters of a dynamic drawn in the music font: a whole mark or a
+    row of the font's dynamics letters; None for any other text."""
+    if content in _DYNAMICS_OF_GLYPH:
+        return _DYNAMICS_OF_GLYPH[content]
+    if content and all(c in _DYNAMICS_LETTER_OF_GLYPH for c in content):
+        return "".join(_DYNAMICS_LETTER_OF_GLYPH[c] for c in content)
+    return None
 _BEAT_UNIT_OF_GLYPH = {"\u00a2": "quarter", "\u00a4": "eighth", "\u00ae": "half", "\u00a6": "16th",
                        "\u00a8": "32nd", "\u00e2": "whole"}
 
@@ -529,15 +545,15 @@ class Mark:
         self.__dict__.update(values)
 
 
-def _mark_of_text(text_element):
+def _mark_of_text(text_element, hint=None):
     font = text_element.find("font")
     face = (font.get("face") if font is not None else "") or ""
     content = text_element.findtext("content") or ""
     above = _attr_float(text_element, "y", -1.0) < 0
     if face.lower().startswith("zovadav") or face.lower().startswith("bravura"):
-        if content in _DYNAMICS_OF_GLYPH:
-            return Mark("dynamics", value=_DYNAMICS_OF_GLYPH[content], above=above,
-                        size=_attr_float(font, "height", 18.0))
+        value = dynamics_of_glyphs(content)
+        if value is not None:
+            return Mark("dynamics", value=value, above=above, size=_attr_float(font, "height", 18.0))
         if len(content) > 4 and content[1:4] == '"="' and content[0] in _BEAT_UNIT_OF_GLYPH:
             return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above)
         simple = {"t": "trill", "u": "fermata", "k": "fermata-inverted", "Z": "up-bow", "Y": "down-bow",
@@ -547,6 +563,9 @@ def _mark_of_text(text_element):
         return None
     if not content:
         return None
+    if hint == "dynamics":
+        # A dynamic kept as its text (one the music font has no letters for).
+        return Mark("dynamics", value=content.strip(), above=above, size=_attr_float(font, "height", 10.0))
     return Mark("words", text=content, above=above, face=face, size=_attr_float(font, "height", 10.0),
                 bold=_attr_int(font, "weight", 400) >= 600, italic=_attr_bool(font, "italic"),
                 align=text_element.get("align"))
@@ -583,7 +602,7 @@ def marks_of_draw_objects(element):
                 octave = _attr_int(child, "octave", 1)
                 mark = Mark("octave", shift=octave, above=octave > 0)
             elif child.tag == "text":
-                mark = _mark_of_text(child)
+                mark = _mark_of_text(child, basic.get("placementHint") if basic is not None else None)
             if mark is not None:
                 break
         if mark is not None:
@@ -1474,7 +1493,10 @@ class Writer:
                 direction, dtype = self._direction(parent, mark.above, staff)
                 if kind == "dynamics":
                     dynamics = _sub(dtype, "dynamics")
-                    _sub(dynamics, mark.value)
+                    if mark.value in _DYNAMICS_NAMES:
+                        _sub(dynamics, mark.value)
+                    else:
+                        _sub(dynamics, "other-dynamics", mark.value)
                 elif kind == "words":
                     attributes = {"font-family": mark.face, "font-size": "%g" % mark.size}
                     if mark.bold:

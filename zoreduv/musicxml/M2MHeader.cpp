@@ -89,7 +89,6 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
         m_pRepeatActive.assign(size_t(m_PartCount), false);
         m_pRepeatSlashes.assign(size_t(m_PartCount), 0);
         m_pMultiRest.assign(size_t(m_PartCount), 0);
-        m_pOctaveShift.assign(size_t(m_PartCount), std::array<int, MaxStaves>{});
 
         XmlNode layout = root.addChild("layout");
         m_pLayout.layout = layout;
