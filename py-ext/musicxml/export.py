@@ -512,6 +512,22 @@ def harmonies_of_draw_objects(element):
 # Music-font letters of the drawn marks and what they are in MusicXML.
 _DYNAMICS_OF_GLYPH = {"r": "ppp", "q": "pp", "p": "p", "i": "mp", "j": "mf", "f": "f", "g": "ff", "h": "fff",
                       "s": "sf", "z": "sfz", "{": "fz", "|": "fp"}
+# The music font's single dynamics letters, of which the other dynamics are composed.
+_DYNAMICS_LETTER_OF_GLYPH = {"p": "p", "f": "f", "\u00d4": "m", "\u00d5": "r", "\u00d6": "s", "\u00d7": "z"}
+# The dynamics MusicXML names by an element of their own; any other is "other-dynamics".
+_DYNAMICS_NAMES = frozenset(["pppppp", "ppppp", "pppp", "ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "ffff",
+                             "fffff", "ffffff", "sf", "sfp", "sfpp", "fp", "rf", "rfz", "sfz", "sffz", "fz", "n",
+                             "pf", "sfzp"])
+
+
+def dynamics_of_glyphs(content):
+    """The letters of a dynamic drawn in the music font: a whole mark or a
+    row of the font's dynamics letters; None for any other text."""
+    if content in _DYNAMICS_OF_GLYPH:
+        return _DYNAMICS_OF_GLYPH[content]
+    if content and all(c in _DYNAMICS_LETTER_OF_GLYPH for c in content):
+        return "".join(_DYNAMICS_LETTER_OF_GLYPH[c] for c in content)
+    return None
 _BEAT_UNIT_OF_GLYPH = {"\u00a2": "quarter", "\u00a4": "eighth", "\u00ae": "half", "\u00a6": "16th",
                        "\u00a8": "32nd", "\u00e2": "whole"}
 
@@ -529,15 +545,15 @@ class Mark:
         self.__dict__.update(values)
 
 
-def _mark_of_text(text_element):
+def _mark_of_text(text_element, hint=None):
     font = text_element.find("font")
     face = (font.get("face") if font is not None else "") or ""
     content = text_element.findtext("content") or ""
     above = _attr_float(text_element, "y", -1.0) < 0
     if face.lower().startswith("zovadav") or face.lower().startswith("bravura"):
-        if content in _DYNAMICS_OF_GLYPH:
-            return Mark("dynamics", value=_DYNAMICS_OF_GLYPH[content], above=above,
-                        size=_attr_float(font, "height", 18.0))
+        value = dynamics_of_glyphs(content)
+        if value is not None:
+            return Mark("dynamics", value=value, above=above, size=_attr_float(font, "height", 18.0))
         if len(content) > 4 and content[1:4] == '"="' and content[0] in _BEAT_UNIT_OF_GLYPH:
             return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above)
         simple = {"t": "trill", "u": "fermata", "k": "fermata-inverted", "Z": "up-bow", "Y": "down-bow",
@@ -547,6 +563,9 @@ def _mark_of_text(text_element):
         return None
     if not content:
         return None
+    if hint == "dynamics":
+        # A dynamic kept as its text (one the music font has no letters for).
+        return Mark("dynamics", value=content.strip(), above=above, size=_attr_float(font, "height", 10.0))
     return Mark("words", text=content, above=above, face=face, size=_attr_float(font, "height", 10.0),
                 bold=_attr_int(font, "weight", 400) >= 600, italic=_attr_bool(font, "italic"),
                 align=text_element.get("align"))
@@ -583,7 +602,7 @@ def marks_of_draw_objects(element):
                 octave = _attr_int(child, "octave", 1)
                 mark = Mark("octave", shift=octave, above=octave > 0)
             elif child.tag == "text":
-                mark = _mark_of_text(child)
+                mark = _mark_of_text(child, basic.get("placementHint") if basic is not None else None)
             if mark is not None:
                 break
         if mark is not None:
@@ -1128,6 +1147,20 @@ _PAPER = {
 }
 
 
+def _is_placeholder(content, basic):
+    """True for a page text that holds a field filled in when it is shown: a
+    name field "$(", or a page number "#" on a text shown on more pages than
+    the first (a text of the first page only, as the import writes credits,
+    keeps a "#" of its own, such as a title "Study #2")."""
+    if "$(" in content:
+        return True
+    if "#" not in content:
+        return False
+    first_only = basic is not None and basic.get("oddPagesExceptFirst") == "false" \
+        and basic.get("evenPages") == "false"
+    return not first_only
+
+
 def page_of(root):
     """(staff space mm, page width mm, page height mm, margins left, right, top, bottom mm)."""
     layout = root.find("layout")
@@ -1169,7 +1202,7 @@ def title_of(root):
         if not runs:
             continue
         content = runs[0][0].strip()
-        if not content or "#" in content or "$(" in content:
+        if not content or _is_placeholder(content, basic):
             continue
         height = runs[0][2]
         if best is None or height > best[0]:
@@ -1193,7 +1226,7 @@ def page_texts(root):
             continue
         content = text.findtext("content") or ""
         # Page numbers and other placeholders are the page's, not the piece's.
-        if not content.strip() or "#" in content or "$(" in content:
+        if not content.strip() or _is_placeholder(content, basic):
             continue
         font = text.find("font")
         out.append({"text": content, "x": _attr_float(text, "x", 0.0), "y": _attr_float(text, "y", 0.0),
@@ -1202,6 +1235,49 @@ def page_texts(root):
                     "bold": _attr_int(font, "weight", 400) >= 600, "italic": _attr_bool(font, "italic"),
                     "align": text.get("align") or "left"})
     return out
+
+
+def reading_order(texts):
+    """The indices of page texts in the order they are read: top to bottom,
+    texts on one line left to right."""
+    return sorted(range(len(texts)), key=lambda i: (round(texts[i]["y"]), texts[i]["x"]))
+
+
+def credit_kinds(texts, creators, depth):
+    """The credit type of each page text as a reader takes it from its place,
+    size and words (None where none fits): the largest text in the upper
+    half is the title; texts in the lower half and copyright notes are the
+    rights; a text naming a creator is of that creator's type; of the other
+    texts in the upper half, a right-aligned one is the composer, a left-
+    aligned one the lyricist and a centred one below the title the subtitle.
+    creators are (type, name) pairs, depth is the height between the page
+    margins in staff spaces."""
+    kinds = [None] * len(texts)
+    order = reading_order(texts)
+    upper = [i for i in order if texts[i]["y"] < depth / 2]
+    for i in order:
+        if _is_rights(texts[i]["text"]) or i not in upper:
+            kinds[i] = "rights"
+    candidates = [i for i in upper if kinds[i] is None]
+    title = None
+    if candidates:
+        largest = max(texts[i]["size"] for i in candidates)
+        title = next(i for i in candidates if texts[i]["size"] == largest)
+        kinds[title] = "title"
+    for i in upper:
+        if kinds[i] is not None:
+            continue
+        text = texts[i]["text"]
+        named = [kind for kind, name in creators if name and name in text]
+        if named:
+            kinds[i] = named[0]
+        elif texts[i]["align"] == "right":
+            kinds[i] = "composer"
+        elif texts[i]["align"] == "left":
+            kinds[i] = "lyricist"
+        elif title is not None and texts[i]["y"] > texts[title]["y"]:
+            kinds[i] = "subtitle"
+    return kinds
 
 
 def _is_rights(text):
@@ -1474,7 +1550,10 @@ class Writer:
                 direction, dtype = self._direction(parent, mark.above, staff)
                 if kind == "dynamics":
                     dynamics = _sub(dtype, "dynamics")
-                    _sub(dynamics, mark.value)
+                    if mark.value in _DYNAMICS_NAMES:
+                        _sub(dynamics, mark.value)
+                    else:
+                        _sub(dynamics, "other-dynamics", mark.value)
                 elif kind == "words":
                     attributes = {"font-family": mark.face, "font-size": "%g" % mark.size}
                     if mark.bold:
@@ -1761,27 +1840,33 @@ class Writer:
         page texts of the first page as credits."""
         root = self.root
         space, width, height, margins = page_of(root)
-        title = title_of(root)
-        if title:
-            work = _sub(score, "work")
-            _sub(work, "work-title", title)
-            _sub(score, "movement-title", title)
-        identification = _sub(score, "identification")
         info = root.find("info")
         author = info.findtext("author") if info is not None else None
+        creators = []
         for line in (author or "").splitlines():
             line = line.strip()
             if not line:
                 continue
             kind, _, name = line.partition(":")
             if name and kind.strip() and " " not in kind.strip():
-                _sub(identification, "creator", name.strip(), type=kind.strip())
+                creators.append((kind.strip(), name.strip()))
             else:
-                _sub(identification, "creator", line, type="composer")
+                creators.append(("composer", line))
         texts = page_texts(root)
-        rights = [t for t in texts if _is_rights(t["text"])]
-        for t in rights:
-            _sub(identification, "rights", t["text"])
+        depth = (height - margins[2] - margins[3]) / space
+        kinds = credit_kinds(texts, creators, depth)
+        titles = [t["text"] for t, k in zip(texts, kinds) if k == "title"]
+        title = titles[0] if titles else title_of(root)
+        if title:
+            work = _sub(score, "work")
+            _sub(work, "work-title", title)
+            _sub(score, "movement-title", title)
+        identification = _sub(score, "identification")
+        for kind, name in creators:
+            _sub(identification, "creator", name, type=kind)
+        for t, kind in zip(texts, kinds):
+            if kind == "rights":
+                _sub(identification, "rights", t["text"])
         encoding = _sub(identification, "encoding")
         software = info.findtext("encodingSoftware") if info is not None else None
         if software:
@@ -1804,21 +1889,14 @@ class Writer:
             _sub(page_margins, name, "%.2f" % (value * tenths))
         # The page texts (in staff spaces from the top left margin corner,
         # as the score keeps them) become credits in tenths from the bottom
-        # left page corner.
+        # left page corner, in the order they are read.
         left = margins[0] * tenths
         top = (height - margins[2]) * tenths
-        largest = max((t["size"] for t in texts), default=0)
-        composer_names = [c.text for c in identification.findall("creator") if c.get("type") == "composer"]
-        # The title's credit first.
-        texts.sort(key=lambda t: 0 if t["text"] == title and t["size"] == largest else 1)
-        for t in texts:
+        for i in reading_order(texts):
+            t = texts[i]
             credit = _sub(score, "credit", page=1)
-            if t["text"] == title and t["size"] == largest:
-                _sub(credit, "credit-type", "title")
-            elif _is_rights(t["text"]):
-                _sub(credit, "credit-type", "rights")
-            elif t["text"] in composer_names:
-                _sub(credit, "credit-type", "composer")
+            if kinds[i]:
+                _sub(credit, "credit-type", kinds[i])
             justify = t["align"] if t["align"] in ("center", "right") else "left"
             x = t["x"] + (2 if justify == "right" else 0)
             y = t["y"]

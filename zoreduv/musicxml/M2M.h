@@ -184,10 +184,10 @@ public:
     // One drawing-object request.
     struct DrawInfo
     {
-        enum Kind { Text = 5, Slur = 8, Bracket = 10, Wedge = 11, Volta = 13, OctaveLine = 16, MusicText = 17 };
+        enum Kind { Text = 5, Slur = 8, Bracket = 10, Wedge = 11, Volta = 13, MusicText = 17 };
         int kind = 0;
         double x = 0, y = 0, y2 = 0;
-        int number = 0;          // bold flag, bracket number, first volta number or octaves of an octave line
+        int number = 0;          // bold flag, bracket number or first volta number
         bool italic = false;
         int lastNumber = 0;
         bool allNumbers = false;
@@ -198,7 +198,7 @@ public:
         QByteArray text;
         int align = 1;           // 0 centre, 1 left, 2 right
         int direction = 0;
-        bool chordSymbol = false; // a text placed as a chord symbol
+        QByteArray hint;         // the placement hint of a text ("chordSymbol", "dynamics"); empty for none
     };
 
     // The pending durational of one part-measure.
@@ -419,7 +419,6 @@ private:
     // The octaves by which the notes of a staff are written away from their
     // pitch under an octave line (per part and staff; -1 an octave lower
     // below an "8va" line above the staff).
-    std::vector<std::array<int, MaxStaves>> m_pOctaveShift;
     bool m_bSystemAdvanced = false;
     QString m_sError;
     QStringList m_warnings;

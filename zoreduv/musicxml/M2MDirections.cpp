@@ -29,6 +29,67 @@ QByteArray m2mBeatUnitGlyph(const QByteArray& unit)
     return QString(QChar(code)).toUtf8();
 }
 
+// The music font's marks of whole dynamics, by their MusicXML names.
+const struct
+{
+    const char* name;
+    const char* glyph;
+} kM2MDynamicsMarks[] = { { "ppp", "r" }, { "pp", "q" }, { "p", "p" },  { "mp", "i" }, { "mf", "j" }, { "f", "f" },
+                          { "ff", "g" },  { "fff", "h" }, { "sf", "s" }, { "sfz", "z" }, { "fz", "{" }, { "fp", "|" } };
+
+// The music font's single dynamics letters (p, m, f, r, s, z), as UTF-8;
+// null for a letter the font lacks.
+const char* m2mDynamicsLetter(char letter)
+{
+    switch (letter) {
+    case 'p': return "p";
+    case 'f': return "f";
+    case 'm': return "\xC3\x94";   // U+00D4
+    case 'r': return "\xC3\x95";   // U+00D5
+    case 's': return "\xC3\x96";   // U+00D6
+    case 'z': return "\xC3\x97";   // U+00D7
+    default: return nullptr;
+    }
+}
+
+// The music-font text of a dynamic given by its letters: the font's mark
+// of the whole dynamic where it has one, else the dynamic composed of the
+// font's letters; empty when a letter is missing (such as the "n" of niente).
+QByteArray m2mDynamicsGlyphs(const QByteArray& name)
+{
+    for (const auto& mark : kM2MDynamicsMarks) {
+        if (name == mark.name)
+            return mark.glyph;
+    }
+    QByteArray glyphs;
+    for (char c : name) {
+        const char* letter = m2mDynamicsLetter(c);
+        if (!letter)
+            return QByteArray();
+        glyphs += letter;
+    }
+    return glyphs;
+}
+
+// The text of an "other-dynamics" element with the standard music-font
+// characters of dynamics (U+E520 to U+E53D) written as their letters.
+QString m2mDynamicsLetters(const QString& text)
+{
+    static const char* const names[] = { "p",    "m",     "f",      "r",   "s",   "z",   "n",    "pppppp",
+                                         "ppppp", "pppp", "ppp",    "pp",  "mp",  "mf",  "pf",   "ff",
+                                         "fff",  "ffff",  "fffff",  "ffffff", "fp", "fz", "sf",   "sfp",
+                                         "sfpp", "sfz",   "sfzp",   "sffz", "rf",  "rfz" };
+    QString out;
+    for (const QChar c : text) {
+        const int index = int(c.unicode()) - 0xE520;
+        if (index >= 0 && index < int(sizeof(names) / sizeof(names[0])))
+            out += QLatin1String(names[index]);
+        else
+            out += c;
+    }
+    return out.trimmed();
+}
+
 bool m2mIsChordMember(const XmlNode& note)
 {
     return !note.firstChild("chord").isEmpty();
@@ -170,24 +231,31 @@ void M2M::dynamicsToDrawInfo(const XmlNode& dynamics, const QByteArray& placemen
     const XmlNode first = dynamics.firstChild();
     if (first.isEmpty())
         return;
-    static const struct
-    {
-        const char* name;
-        const char* text;
-    } marks[] = { { "ppp", "r" }, { "pp", "q" }, { "p", "p" },  { "mp", "i" }, { "mf", "j" }, { "f", "f" }, { "ff", "g" },
-                  { "fff", "h" }, { "sf", "s" }, { "sfz", "z" }, { "fz", "{" }, { "fp", "|" } };
-    QByteArray text = "#";
-    for (const auto& mark : marks) {
-        if (std::strcmp(first.name(), mark.name) == 0)
-            text = mark.text;
+    QByteArray name = first.name();
+    if (name == "other-dynamics") {
+        name = m2mDynamicsLetters(QString::fromUtf8(mxText(first))).toUtf8();
+        if (name.trimmed().isEmpty())
+            return;
     }
     DrawInfo request;
-    request.kind = DrawInfo::MusicText;
-    request.text = text;
+    request.text = m2mDynamicsGlyphs(name);
     const double preset = placement == "above" ? -4.5 : 4.5;
     request.x = offsetX(dynamics);
     request.y = offsetY(dynamics, preset);
-    request.height = fontSizeOf(dynamics, 18);
+    if (!request.text.isEmpty()) {
+        request.kind = DrawInfo::MusicText;
+        request.height = fontSizeOf(dynamics, 18);
+    } else {
+        // A mark the music font has no letters for keeps its text, in the
+        // words font and marked as a dynamic.
+        request.kind = DrawInfo::Text;
+        request.text = name;
+        request.face = m_WordFont.family;
+        request.height = fontSizeOf(dynamics, m_WordFont.size);
+        request.number = 1;
+        request.italic = true;
+        request.hint = "dynamics";
+    }
     note.requests.push_back(request);
 }
 
@@ -274,35 +342,9 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
             note.requests.push_back(request);
         } else if (mxIs(first, "dynamics")) {
             dynamicsToDrawInfo(first, placement, note);
-        } else if (mxIs(first, "octave-shift")) {
-            // "down" is a line above the staff ("8va"): the notes are written
-            // lower than they sound; "up" a line below ("8vb"). Size 8 is one
-            // octave, 15 two.
-            const QByteArray type = mxAttr(first, "type");
-            const int size = first.hasAttribute("size") ? mxIntAttr(first, "size") : 8;
-            const int octaves = size >= 15 ? 2 : 1;
-            int* shift = size_t(m_iPart) < m_pOctaveShift.size() && staff < MaxStaves
-                             ? &m_pOctaveShift[size_t(m_iPart)][size_t(staff)]
-                             : nullptr;
-            if (type == "stop") {
-                if (shift)
-                    *shift = 0;
-                continue;
-            }
-            if (type != "up" && type != "down")
-                continue;
-            const bool above = type == "down";
-            if (shift)
-                *shift = above ? -octaves : octaves;
-            const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
-            request.kind = DrawInfo::OctaveLine;
-            request.number = above ? octaves : -octaves;
-            request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10
-                                                        : above ? -5.5 : 5.5;
-            double y2 = request.y;
-            request.noteRange = directionSpan("octave-shift", direction, number, staff, nextNoteVoice(direction), y2);
-            note.requests.push_back(request);
         }
+        // Octave shifts are not converted: the notes keep the pitch the
+        // file gives them.
     }
     const XmlNode sound = direction.firstChild("sound");
     if (sound.hasAttribute("tempo")) {
@@ -374,7 +416,7 @@ void M2M::handleHarmony(const XmlNode& harmony, NoteInfo& note)
     }
     DrawInfo request;
     request.kind = DrawInfo::Text;
-    request.chordSymbol = true;
+    request.hint = "chordSymbol";
     request.text = text;
     request.height = m_WordFont.size;
     request.face = m_WordFont.family;
@@ -586,9 +628,9 @@ void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const
         }
         XmlNode content = text.addChild("content");
         content.setText(r.text.constData());
-        if (r.chordSymbol) {
+        if (!r.hint.isEmpty()) {
             XmlNode basic = drawObj.addChild("basic");
-            mxAdd(basic, "placementHint", "chordSymbol");
+            mxAdd(basic, "placementHint", r.hint);
         }
         break;
     }
@@ -644,15 +686,6 @@ void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const
             mxAdd(volta, "lastNumber", mxFormatInt(r.lastNumber));
         if (r.allNumbers)
             mxAdd(volta, "allNumbers", "true");
-        addRange();
-        break;
-    }
-    case DrawInfo::OctaveLine: {
-        XmlNode octave = drawObj.addChild("octaveClef");
-        mxAdd(octave, "x1", "0");
-        mxAdd(octave, "y", mxTenth(r.y));
-        mxAdd(octave, "x2", "1");
-        mxAdd(octave, "octave", mxFormatInt(r.number));
         addRange();
         break;
     }

@@ -89,7 +89,6 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
         m_pRepeatActive.assign(size_t(m_PartCount), false);
         m_pRepeatSlashes.assign(size_t(m_PartCount), 0);
         m_pMultiRest.assign(size_t(m_PartCount), 0);
-        m_pOctaveShift.assign(size_t(m_PartCount), std::array<int, MaxStaves>{});
 
         XmlNode layout = root.addChild("layout");
         m_pLayout.layout = layout;
@@ -334,6 +333,20 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
             addPageText(score, mxText(c), (m_dPageWidth - m_dLeftMargin - m_dRightMargin) * scale, y, 12, false, 2);
             break;
         }
+        // The lyricist or arranger on the composer's line at the left, the
+        // rights centred at the foot of the page.
+        const double creatorsY = 45 / 10.0 + 30 / 10.0 * 2;
+        for (XmlNode c = identification.firstChild("creator"); !c.isEmpty(); c = c.nextSibling("creator")) {
+            if ((mxAttrIs(c, "type", "lyricist") || mxAttrIs(c, "type", "arranger")) && *mxText(c)) {
+                addPageText(score, mxText(c), 0, creatorsY, 12, false, 1);
+                y = qMax(y, creatorsY);
+                break;
+            }
+        }
+        const XmlNode rights = identification.firstChild("rights");
+        if (!rights.isEmpty() && *mxText(rights))
+            addPageText(score, mxText(rights), (m_dPageWidth / 2 - m_dLeftMargin) * scale,
+                        (m_dPageHeight - m_dTopMargin - m_dBottomMargin) * scale, 8, false, 0);
         if (m_pLayout.systemsTop == 4) {
             m_pLayout.systemsTop += int(y);
             mxSet(m_pLayout.distancesSystems, "top", mxFormatInt(m_pLayout.systemsTop));

@@ -264,11 +264,6 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 head.step = 0;
                 return;
             }
-            // Under an octave line the note is written where the line puts it.
-            if (pitch && size_t(m_iPart) < m_pOctaveShift.size()) {
-                const int staff = qBound(0, mxInt(noteElement.firstChild("staff")) - 1, MaxStaves - 1);
-                digit = qMax(0, digit + m_pOctaveShift[size_t(m_iPart)][size_t(staff)]);
-            }
             if (digit + 1 > 9) {
                 // The score format writes octaves up to 9 (MusicXML octave 8).
                 warn(QStringLiteral("Measure %1: a note in octave %2 is written an octave lower")

@@ -35,8 +35,6 @@ void M2M::writeSystems(const XmlNode& root, XmlNode& score)
     m_iMeasureNumber = 0;
     std::fill(m_pMeasureIndex.begin(), m_pMeasureIndex.end(), 0);
     std::fill(m_pMultiRest.begin(), m_pMultiRest.end(), 0);
-    for (auto& shifts : m_pOctaveShift)
-        shifts.fill(0);
     m_cSystemIndex = 0;
     m_pLayout.systems = score.addChild("systems");
     if (m_cSystems < 0)

@@ -406,7 +406,9 @@ TEST_F(MusicXmlImportPathsTest, EveryDynamicMarkArticulationAndBowBecomesItsSign
         { "<dynamics><ff/></dynamics>", "- g" },          { "<dynamics><fff/></dynamics>", "- h" },
         { "<dynamics><sf/></dynamics>", "- s" },          { "<dynamics><sfz/></dynamics>", "- z" },
         { "<dynamics><fz/></dynamics>", "- {" },          { "<dynamics><fp/></dynamics>", "- |" },
-        { "<dynamics><rfz/></dynamics>", "- #" },         { "<dynamics/>", "- " },
+        // A dynamic without a mark of its own is composed of the music
+        // font's letters (r U+00D5, f, z U+00D7).
+        { "<dynamics><rfz/></dynamics>", "- \xC3\x95" "f\xC3\x97" }, { "<dynamics/>", "- " },
         { "<articulations><staccato/></articulations>", "staccato " },
         { "<articulations><tenuto/><staccato/></articulations>", "staccato tenuto " },
         { "<articulations><staccatissimo/></articulations>", "staccatissimo " },

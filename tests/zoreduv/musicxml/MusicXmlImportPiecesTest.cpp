@@ -201,9 +201,9 @@ TEST_F(MusicXmlImportPiecesTest, EachFeatureFixtureArrivesWithItsBarsAndSignatur
         // a bar of the lower staff.
         { "clef_change.musicxml", 4,
           "treble 2/4 c2 | d2 alto | c2 treble | e2 |. ; bass 2/4 c2 treble | g,2 | e,4 bass c4 | c2 |." },
-        // Notes under an octave line are written where the line puts them:
-        // an octave lower under "8va", two octaves higher under "15mb".
-        { "octave_lines.musicxml", 3, "treble 4/4 c4 e4 g4 c'4 | c2 a,2 | g,2 c2 |." },
+        // Octave shifts are not converted: the notes under "8va" and "15mb"
+        // keep the pitch the file gives them.
+        { "octave_lines.musicxml", 3, "treble 4/4 c4 e'4 g'4 c''4 | c2 a,,,2 | g,,,2 c2 |." },
         // A second voice of the lower staff with notes in bar 2 only: hidden
         // rests fill its other bars, before the double and the final barline.
         { "voice_in_one_bar.musicxml", 3,
@@ -242,17 +242,17 @@ TEST_F(MusicXmlImportPiecesTest, SeveralRightBarlinesBeforeTheBackupCloseTheirMe
     EXPECT_EQ(music(*ZoreduvDoc::score(doc)), QStringLiteral("treble 2/4 c2 :| d2 | ; bass 2/4 c2 :| d2 |"));
 }
 
-TEST_F(MusicXmlImportPiecesTest, OctaveLinesBecomeOctaveBracketsOverTheirNotes)
+TEST_F(MusicXmlImportPiecesTest, OctaveShiftsMakeNoOctaveBrackets)
 {
     Score* score = open(QStringLiteral("octave_lines.musicxml"));
     ASSERT_NE(score, nullptr);
     ASSERT_EQ(score->NSystems(), 1);
-    // "8va" over the three notes after the first, "15mb" from the second
-    // half note of bar 2 to the first of bar 3.
-    EXPECT_EQ(drawObjectsOf(*score, 0), QStringList({ QStringLiteral("0.3 octave:1+2"), QStringLiteral("0.7 octave:-2+1") }));
+    // Neither "8va" over the three notes after the first nor "15mb" from the
+    // second half note of bar 2 to the first of bar 3 is converted.
+    EXPECT_EQ(drawObjectsOf(*score, 0), QStringList());
 }
 
-TEST_F(MusicXmlImportPiecesTest, OctaveLinesOfStavesThePartLacksOrThatNeverEndAreHarmless)
+TEST_F(MusicXmlImportPiecesTest, OctaveShiftsOfStavesThePartLacksOrThatNeverEndAreHarmless)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -270,16 +270,15 @@ TEST_F(MusicXmlImportPiecesTest, OctaveLinesOfStavesThePartLacksOrThatNeverEndAr
     const QByteArray start = "<attributes><divisions>1</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
                              "<clef><sign>G</sign><line>2</line></clef></attributes>";
     const Case cases[] = {
-        // The part has one staff: a line of staff 7 or of a huge staff number
+        // The part has one staff: a shift of staff 7 or of a huge staff number
         // leaves the notes where they are.
         { "staff 7", start + shift("type=\"down\" size=\"8\"", "<staff>7</staff>") + note + note, "treble 2/4 c'4 c'4 |" },
         { "huge staff", start + shift("type=\"down\" size=\"8\"", "<staff>2147483647</staff>") + note + note,
           "treble 2/4 c'4 c'4 |" },
-        // Never stopped: the notes stay under it to the end of the part.
-        { "no stop", start + note + shift("type=\"down\" size=\"8\"", "") + note, "treble 2/4 c'4 c4 |" },
-        // A size of 22 is taken as two octaves; an unknown type and a lone
-        // stop change nothing.
-        { "size 22", start + shift("type=\"up\" size=\"22\"", "") + note + note, "treble 2/4 c'''4 c'''4 |" },
+        // Never stopped, of an odd size, of an unknown type or a lone stop:
+        // the notes keep their pitch.
+        { "no stop", start + note + shift("type=\"down\" size=\"8\"", "") + note, "treble 2/4 c'4 c'4 |" },
+        { "size 22", start + shift("type=\"up\" size=\"22\"", "") + note + note, "treble 2/4 c'4 c'4 |" },
         { "unknown type", start + shift("type=\"sideways\"", "") + shift("type=\"stop\"", "") + note + note,
           "treble 2/4 c'4 c'4 |" },
     };
@@ -302,7 +301,7 @@ TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine
     // change at bar 3 in both staves, the final barline after the last bar,
     // the lower staff's clef changes in bars 4 and 5.
     EXPECT_EQ(music(*score),
-              QStringLiteral("treble key:6 3/4 c,4 bar a,2 f,4 | g,4 bes,4 a,4 || key:9 fis,4 a,4 d4 | fis4 e4 d4 | d2 r4 |. ; "
+              QStringLiteral("treble key:6 3/4 c,4 bar a,2 f,4 | g,4 bes,4 a,4 || key:9 fis,4 a,4 d4 | fis'4 e'4 d'4 | d2 r4 |. ; "
                              "bass key:6 3/4 r4 bar f2. | c,2. || key:9 d2. treble | a,2. bass | d2 r4 |."));
     EXPECT_EQ(barsOf(*score), 5);
     EXPECT_EQ(score->layout.NStaveLayouts(), 2);
@@ -310,12 +309,12 @@ TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine
     EXPECT_EQ(QString::fromStdWString(score->layout.StaveLayout(0)->pairName), QStringLiteral("Klavier"));
     EXPECT_TRUE(score->layout.IsNamedPair(0));
     // "p", the tempo words and the metronome mark on the pickup, the slur
-    // over bar 1, "più mosso" at bar 3, the octave line over bar 4 and "mf"
-    // of the lower staff at bar 2.
+    // over bar 1, "più mosso" at bar 3 and "mf" of the lower staff at bar 2
+    // (the octave shift over bar 4 is not converted).
     EXPECT_EQ(drawObjectsOf(*score, 0),
               QStringList({ QStringLiteral("0.3 text:") + QString::fromUtf8("\xC2\xA2\"=\"72"),
                             QStringLiteral("0.3 text:Andante"), QStringLiteral("0.3 text:p"), QStringLiteral("0.5 slur+1"),
-                            QString::fromUtf8("0.12 text:pi\xC3\xB9 mosso"), QStringLiteral("0.15 octave:1+2"),
+                            QString::fromUtf8("0.12 text:pi\xC3\xB9 mosso"),
                             QStringLiteral("1.6 text:j") }));
     EXPECT_EQ(pageTexts(*score), QStringList({ QStringLiteral("Kleines Wiegenlied"), QStringLiteral("Lena Hartung") }));
 }
