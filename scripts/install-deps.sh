@@ -56,6 +56,9 @@ PACKAGES=(
     qt5-image-formats-plugins poppler-utils
     # the PDF reader behind our PDF plug-in (platform/pdf/)
     libpoppler-qt5-dev
+    # reads the records of WMF/EMF vector pictures (platform/zuroridi/); the
+    # tests write their metafiles with it too (a plain library, no pkg-config)
+    libuemf-dev
     # the manual made at build time (tools/manual/): the help generator that
     # makes the help collections, Qt's help library (its development files
     # come with qttools5-dev) for the collections' tests, the help viewer the

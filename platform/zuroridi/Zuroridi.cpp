@@ -1,4 +1,5 @@
 #include "Zuroridi.h"
+#include "ZuroridiMetafile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -11,10 +12,11 @@
 
 namespace Zuroridi {
 
-QPicture* createPictureFromEmf(const QByteArray& /*bytes*/, bool /*convert*/, QSize* /*size*/)
+QPicture* createPictureFromEmf(const QByteArray& bytes, bool /*convert*/, QSize* size)
 {
-    // No WMF/EMF converter on this platform: nothing is converted.
-    return nullptr;
+    // The picture is recorded with the painter's own operations, so it plays
+    // on any painter whether or not a converted picture was asked for.
+    return convertMetafile(bytes, size);
 }
 
 void playPictureNoScaling(QPainter* painter, const QPicture& picture, const QRectF& target)

@@ -10,9 +10,9 @@ class QTextDocument;
 class QColor;
 
 // Our small converter of vector picture files (WMF/EMF) for the score
-// library's vector pictures. This platform has no converter of those formats:
-// every conversion answers null, and the library then shows its empty
-// picture while keeping the file's bytes.
+// library's vector pictures: the records are read with the metafile library
+// and drawn with QPainter into a QPicture. Bytes that cannot be read answer
+// null, and the library then shows its empty picture while keeping them.
 namespace Zuroridi {
 
 // A new picture (owned by the caller) of the bytes, or null when they cannot

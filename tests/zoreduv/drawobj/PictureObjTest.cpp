@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPicture>
 #include <QPluginLoader>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -145,6 +146,24 @@ TEST_F(PictureObjTest, SetImageWithOwnerTakesTheNaturalSizeAtTheAnchor)
     auto* drawing = attach<CSvgObj>(note(0, 2));
     drawing->SetImage(QStringLiteral("SVGZ"), qCompress(pictureobjtest::svg("0 0 100 50")));
     EXPECT_EQ(drawing->extraDescription(), QStringLiteral("(SVGZ)"));
+}
+
+// A vector picture the converter reads starts at its natural size: the EMF
+// sample's frame of 100 x 100 mm is 10000 scene units on a side.
+TEST_F(PictureObjTest, VectorPictureWithOwnerTakesTheMetafileFrame)
+{
+    makeScore({"treble c4 d4"});
+    QFile sample(QStringLiteral(ONDIVO_TEST_DATA_DIR "/../fuzz/seeds/metafile/shapes.emf"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    auto* vector = new CMetafileObj(note(0, 1), sample.readAll());
+    note(0, 1)->InsertDrawObj(vector);
+    QRect box;
+    vector->BoundingRect(box, nullptr);
+    EXPECT_EQ(box.topLeft(), vector->AnchorPoint(false));
+    EXPECT_NEAR(box.width(), 10000, 8);
+    EXPECT_NEAR(box.height(), 10000, 8);
+    ASSERT_NE(vector->Picture(), nullptr);
+    EXPECT_EQ(vector->Picture()->boundingRect(), QRect(0, 0, 10000, 10000));
 }
 
 TEST_F(PictureObjTest, ZeroWidthRectangleKeepsItsHeightInWidth)
