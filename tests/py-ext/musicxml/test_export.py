@@ -589,4 +589,7 @@ if __name__ == "__main__":
     export = _load(SCRIPT)
     summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "api",
                                  "musicxml_summary.py"))
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:])
+    # Skipped cases are reported by name for the check of the expected skips.
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+    import unittest_skips
+    unittest_skips.main(__file__, sys.argv[2:])

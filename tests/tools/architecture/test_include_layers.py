@@ -105,4 +105,7 @@ class ScoreLibrary(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main()
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(HERE, '..', '..', 'support'))
+    import unittest_skips
+    unittest_skips.main(__file__, sys.argv[1:])
