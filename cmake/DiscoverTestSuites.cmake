@@ -51,8 +51,9 @@ endforeach()
 set(count 0)
 foreach(suite_id IN LISTS suites)
     set(suite "${suite_name_${suite_id}}")
-    # Suites that only a parent test runs, and suites that are all disabled.
-    if(suite MATCHES "OnScreenChild$" OR suite MATCHES "(^|/)DISABLED_")
+    # Suites that only a parent test runs in a process of its own (their names
+    # end in "Child"; they skip when run alone), and suites that are all disabled.
+    if(suite MATCHES "Child$" OR suite MATCHES "(^|/)DISABLED_")
         continue()
     endif()
     set(tests "${tests_${suite_id}}")

@@ -9,11 +9,12 @@
 #
 # The suites are listed when CTest runs (the program's --gtest_list_tests, as
 # CMake's own discovery does before each test run), so a suite added to a
-# source needs no configuration step. Suites whose names end in
-# "OnScreenChild" run only inside a parent test that starts them on a virtual
-# screen and are not registered. Each test gets the offscreen platform, a
-# time-out that grows with the number of its tests, and a cost by that number,
-# so that CTest starts the longest suites first.
+# source needs no configuration step. Suites whose names end in "Child"
+# (e.g. "…OnScreenChild") run only inside a parent test that starts them in a
+# process of its own, often on a virtual screen, and are not registered. Each
+# test gets the offscreen platform, a time-out that grows with the number of
+# its tests, and a cost by that number, so that CTest starts the longest
+# suites first.
 set(ONDIVO_TESTS_PROCESS_EACH "" CACHE STRING
     "Test suites (\"<prefix>Suite\") whose tests each run in a process of their own")
 set(ONDIVO_DISCOVER_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/DiscoverTestSuites.cmake)

@@ -115,16 +115,35 @@ onscreen='OnScreen|^XvfbMenusRender$|^ViewControlsRender$|^ProgramStart$|^Resear
 noleaks='^ShippedOnsetNetsTest$|^ScoreSignatureStrip$'
 rm -f "$build"/asan-*.log "$build"/asan-*.failed
 jobs=()
+# A program whose listing fails (say, it crashes under the sanitizers while
+# loading) or lists no suite, and a selection that picks none of its suites,
+# fail the run: they would otherwise contribute no suite and pass unnoticed.
+listed_failed=0
 for entry in $programs; do
     program="${entry%%:*}"
     chosen='.'
     if [ "$entry" != "$program" ]; then
         chosen="${entry#*:}"
     fi
-    for suite in $(./"$program" --gtest_list_tests "$@" | grep -v '^ ' | grep '\.$' | sed 's/\.$//' \
-                   | grep -Ev "$onscreen" | grep -E "$chosen"); do
+    listing_rc=0
+    listing="$(./"$program" --gtest_list_tests "$@" 2> "$build/asan-$program-listing.log")" || listing_rc=$?
+    all_suites="$(printf '%s\n' "$listing" | grep -v '^ ' | grep '\.$' | sed 's/\.$//' || true)"
+    if [ "$listing_rc" -ne 0 ] || [ -z "$all_suites" ]; then
+        echo "FAILED: $program --gtest_list_tests exited with $listing_rc and listed" \
+             "$(printf '%s' "$all_suites" | grep -c .) suites (log: $build/asan-$program-listing.log)"
+        tail -n 40 "$build/asan-$program-listing.log"
+        listed_failed=$((listed_failed + 1))
+        continue
+    fi
+    picked=0
+    for suite in $(printf '%s\n' "$all_suites" | grep -Ev "$onscreen" | grep -E "$chosen" || true); do
         jobs+=("$program:$suite")
+        picked=$((picked + 1))
     done
+    if [ "$picked" -eq 0 ]; then
+        echo "FAILED: $program has no suite that '$chosen' picks (apart from the on-screen ones)"
+        listed_failed=$((listed_failed + 1))
+    fi
 done
 export ONDIVO_ASAN_BUILD="$build" ONDIVO_ASAN_NOLEAKS="$noleaks"
 if [ "${#jobs[@]}" -gt 0 ]; then
@@ -138,7 +157,7 @@ if [ "${#jobs[@]}" -gt 0 ]; then
             > "$ONDIVO_ASAN_BUILD/asan-$program-$name.log" 2>&1 \
             || touch "$ONDIVO_ASAN_BUILD/asan-$program-$name.failed"' _ "$@"
 fi
-failed=0
+failed=$listed_failed
 for job in "${jobs[@]}"; do
     program="${job%%:*}"; suite="${job#*:}"
     name="${suite//\//_}"   # parameterised suites: Prefix/Suite
@@ -166,5 +185,5 @@ if [ -n "$replays" ]; then
     fi
 fi
 echo "${#jobs[@]} suites and $replayed corpus replays of:" $targets
-echo "$((${#jobs[@]} + replayed - failed)) passed, $failed failed"
+echo "$((${#jobs[@]} + replayed - failed + listed_failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -2,7 +2,9 @@
 // taken as a compressed package (.mxl), any other as a plain MusicXML file.
 // The converter either refuses it with a message or writes a score file with
 // the single entry "score.xml", which the score reader must then open without
-// fault (a refusal of the reader is allowed, with its message).
+// fault (a refusal of the reader is allowed, with its message). Whether the
+// last input was accepted (converted and read) is told to the replay, which
+// demands it for the import tests' files.
 #include "musicxml/MusicXmlImport.h"
 #include "scoredoc/Score.h"
 #include "scoredoc/ScoreFileContainer.h"
@@ -21,6 +23,7 @@
 namespace {
 
 QTemporaryDir* musicXmlFuzzDir = nullptr;
+bool musicXmlFuzzAccepted = false;
 
 void musicXmlFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 void musicXmlFuzzMessage(const QString&) {}
@@ -37,8 +40,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+extern "C" bool ondivoFuzzLastInputAccepted()
+{
+    return musicXmlFuzzAccepted;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    musicXmlFuzzAccepted = false;
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     const QString input = musicXmlFuzzDir->filePath(bytes.startsWith("PK") ? QStringLiteral("in.mxl")
                                                                              : QStringLiteral("in.musicxml"));
@@ -66,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     zip.close();
     Score score;
-    if (!score.LoadFile(written, QString()) && score.lastError.isEmpty())
+    const bool loaded = score.LoadFile(written, QString());
+    if (!loaded && score.lastError.isEmpty())
         abort();
+    musicXmlFuzzAccepted = loaded;
     return 0;
 }

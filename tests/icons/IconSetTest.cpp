@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const QString kSourceDir = QStringLiteral(ONDIVO_SOURCE_DIR);
@@ -130,6 +133,80 @@ bool hasInk(const QImage& image)
     return false;
 }
 
+// How two pictures of one size differ: the pixels where either shows
+// something (not fully transparent), and among them those where a channel
+// differs by more than kChannelTolerance (antialiasing of another renderer
+// version stays below it).
+struct PixelDifference {
+    int inked = 0;
+    int changed = 0;
+};
+constexpr int kChannelTolerance = 40;
+
+PixelDifference pixelDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    PixelDifference d;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            if (qAlpha(p) == 0 && qAlpha(q) == 0)
+                continue;
+            ++d.inked;
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (most > kChannelTolerance)
+                ++d.changed;
+        }
+    }
+    return d;
+}
+
+// The same picture drawn again: the same size, and at most one in fifty of
+// the inked pixels (and at least one pixel) beyond the tolerance.
+::testing::AssertionResult samePicture(const QImage& made, const QImage& committed)
+{
+    if (made.isNull() || committed.isNull())
+        return ::testing::AssertionFailure() << "a picture cannot be read";
+    if (made.size() != committed.size())
+        return ::testing::AssertionFailure() << "the size differs: " << made.width() << "x" << made.height()
+                                             << " made, " << committed.width() << "x" << committed.height()
+                                             << " committed";
+    const PixelDifference d = pixelDifference(made, committed);
+    if (d.changed > std::max(1, d.inked / 50))
+        return ::testing::AssertionFailure() << d.changed << " of " << d.inked << " inked pixels differ";
+    return ::testing::AssertionSuccess();
+}
+
+// An icon that is its letter stand-in, or nearly: fewer than a quarter of
+// the pixels that either of them inks differ. A stand-in with a pixel or a
+// stroke changed is still one.
+::testing::AssertionResult notTheLetterBox(const QImage& icon, const QImage& box)
+{
+    if (icon.size() != box.size())
+        return ::testing::AssertionFailure() << "the sizes differ";
+    const PixelDifference d = pixelDifference(icon, box);
+    if (d.changed * 4 < d.inked)
+        return ::testing::AssertionFailure() << "the letter stand-in: only " << d.changed << " of " << d.inked
+                                             << " inked pixels differ from it";
+    return ::testing::AssertionSuccess();
+}
+
+// The files below root (relative paths) of the given folders.
+QStringList filesBelow(const QString& root, const QStringList& folders, const QStringList& patterns = {})
+{
+    QStringList out;
+    for (const QString& folder : folders) {
+        QDirIterator it(root + QLatin1Char('/') + folder, patterns, QDir::Files);
+        while (it.hasNext())
+            out << QDir(root).relativeFilePath(it.next());
+    }
+    out.sort();
+    return out;
+}
+
 // The base name of a registered icon file: "ondivoKit_32.png" is a size of
 // "ondivoKit", the rest are named by their file name.
 QString iconName(const QString& fileName)
@@ -142,11 +219,99 @@ QString iconName(const QString& fileName)
 
 } // namespace
 
+// The generator run into a tree of its own: every file it writes is
+// committed, the text files (drawings, resource lists) byte for byte, the
+// rendered PNGs pixel for pixel within the tolerance (another version of the
+// renderer antialiases a little differently and packs the file otherwise),
+// and every committed icon file is one it writes.
 TEST(IconGenerator, CommittedIconsAreItsOutput)
 {
     ASSERT_TRUE(toolsPresent());
-    const RunResult r = runScript(sourceScript(), {QStringLiteral("--check")});
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    const QString script = made.filePath(QStringLiteral("tools/icons/make_icons.py"));
+    ASSERT_TRUE(copyFile(sourceScript(), script));
+    const RunResult r = runScript(script, {});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+
+    const QStringList folders = {QStringLiteral("gui"), QStringLiteral("gui/icons"), QStringLiteral("include"),
+                                 QStringLiteral("include/icons"), QStringLiteral("zoreduv"),
+                                 QStringLiteral("zoreduv/icons")};
+    const QStringList written = filesBelow(made.path(), folders);
+    ASSERT_GT(written.size(), 100) << "the generator wrote " << written.size() << " files";
+    int pictures = 0;
+    for (const QString& rel : written) {
+        SCOPED_TRACE(rel.toStdString());
+        const QString committed = kSourceDir + QLatin1Char('/') + rel;
+        ASSERT_TRUE(QFileInfo::exists(committed)) << "written by the generator, not committed";
+        if (rel.endsWith(QLatin1String(".png"))) {
+            EXPECT_TRUE(samePicture(QImage(made.filePath(rel)), QImage(committed)));
+            ++pictures;
+            continue;
+        }
+        QFile a(made.filePath(rel));
+        QFile b(committed);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << "differs from the generator's output";
+    }
+    EXPECT_GT(pictures, 10);
+    // No committed icon the generator does not write (the score library's
+    // folder holds other pictures too; only its drawing icons are made).
+    const QStringList committed =
+        filesBelow(kSourceDir, {QStringLiteral("gui/icons"), QStringLiteral("include/icons")})
+        + filesBelow(kSourceDir, {QStringLiteral("zoreduv/icons")}, {QStringLiteral("drawObj-*")});
+    for (const QString& rel : committed)
+        EXPECT_TRUE(written.contains(rel)) << rel.toStdString() << " is not written by the generator";
+}
+
+// The comparisons themselves: a picture packed otherwise, or with a light
+// change of antialiasing, is the same picture; a moved stroke is not; the
+// letter stand-in with a pixel changed is still the stand-in.
+TEST(IconGenerator, PictureComparisonsKeepTheirTolerance)
+{
+    QImage box(16, 16, QImage::Format_ARGB32_Premultiplied);
+    box.fill(Qt::transparent);
+    {
+        QPainter painter(&box);
+        painter.setPen(QColor(0x20, 0x40, 0xa0));
+        painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        painter.drawLine(5, 5, 10, 10);
+        painter.drawLine(5, 10, 10, 5);
+    }
+    ASSERT_TRUE(hasInk(box));
+    EXPECT_TRUE(samePicture(box, box.convertToFormat(QImage::Format_ARGB32)));
+
+    QImage softer = box;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (qAlpha(softer.pixel(x, y)) != 0 && qAlpha(softer.pixel(x, y)) != 255) {
+                const QRgb p = softer.pixel(x, y);
+                softer.setPixel(x, y, qRgba(std::max(0, qRed(p) - 20), std::max(0, qGreen(p) - 20),
+                                            std::max(0, qBlue(p) - 20), qAlpha(p)));
+            }
+    EXPECT_TRUE(samePicture(softer, box));
+
+    QImage moved(16, 16, QImage::Format_ARGB32_Premultiplied);
+    moved.fill(Qt::transparent);
+    {
+        QPainter painter(&moved);
+        painter.drawImage(QPoint(1, 0), box);
+    }
+    EXPECT_FALSE(samePicture(moved, box));
+    EXPECT_FALSE(samePicture(box.scaled(15, 15), box));
+
+    QImage onePixel = box;
+    onePixel.setPixel(0, 15, qRgba(0, 0, 0, 255));
+    EXPECT_FALSE(notTheLetterBox(onePixel, box));
+    QImage aStroke = box;
+    {
+        QPainter painter(&aStroke);
+        painter.setPen(Qt::black);
+        painter.drawLine(7, 3, 7, 6);
+    }
+    EXPECT_FALSE(notTheLetterBox(aStroke, box));
+    EXPECT_FALSE(notTheLetterBox(box, box));
+    EXPECT_TRUE(notTheLetterBox(moved, box));
 }
 
 TEST(IconGenerator, CheckReportsAChangedAStaleAndAMissingFile)
@@ -233,7 +398,7 @@ TEST(ProgramIcons, NoRegisteredIconIsTheLetterStandInOfItsName)
         ASSERT_FALSE(box.isNull());
         EXPECT_EQ(icon.size(), QSize(16, 16));
         EXPECT_TRUE(hasInk(icon));
-        EXPECT_NE(icon, box) << "the letter stand-in";
+        EXPECT_TRUE(notTheLetterBox(icon, box));
     }
     EXPECT_EQ(includeNames.size(), QDir(boxes.filePath(QStringLiteral("include"))).entryList(QDir::Files).size());
 
@@ -254,7 +419,7 @@ TEST(ProgramIcons, NoRegisteredIconIsTheLetterStandInOfItsName)
         if (guiIt.fileName().endsWith(QLatin1String(".png"))) {
             const QImage icon = QImage(guiIt.filePath()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             ASSERT_FALSE(icon.isNull());
-            EXPECT_NE(icon, renderSvg(boxRenderer, icon.size())) << "the letter stand-in";
+            EXPECT_TRUE(notTheLetterBox(icon, renderSvg(boxRenderer, icon.size())));
             continue;
         }
         QSvgRenderer iconRenderer(guiIt.filePath());
@@ -268,7 +433,7 @@ TEST(ProgramIcons, NoRegisteredIconIsTheLetterStandInOfItsName)
             if (name != QLatin1String("empty")) {
                 EXPECT_TRUE(hasInk(icon)) << size.width();
             }
-            EXPECT_NE(icon, renderSvg(boxRenderer, size)) << "the letter stand-in at " << size.width();
+            EXPECT_TRUE(notTheLetterBox(icon, renderSvg(boxRenderer, size))) << "at " << size.width();
         }
     }
     EXPECT_EQ(guiNames.size(), QDir(boxes.filePath(QStringLiteral("gui"))).entryList(QDir::Files).size());

@@ -6,7 +6,10 @@ includes that run upward against written layers.
 
 ROOT is a folder whose sub-folders are the units (for example zoreduv/).
 An include counts when it names a header that exists under ROOT: either
-"folder/File.h" or a bare "File.h" beside the including file.
+"folder/File.h" or a bare "File.h" beside the including file, or
+<folder/File.h> (an include path reaches ROOT as well; the angle form is not
+looked up beside the file). Other <...> includes (the system's and the
+libraries') name no header under ROOT and are left out.
 
 The layers are read from FILE (a Markdown file is fine): the lines of a
 fenced block that starts with ```layers, each "N folder folder ...", lowest
@@ -24,8 +27,8 @@ import re
 import sys
 from collections import defaultdict
 
-INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-SOURCE_EXT = ('.h', '.hpp', '.cpp', '.cc', '.cxx')
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+SOURCE_EXT = ('.h', '.hpp', '.hh', '.hxx', '.inl', '.cpp', '.cc', '.cxx')
 
 
 def read_blocks(path):
@@ -84,8 +87,13 @@ def scan(root):
                     m = INCLUDE_RE.match(line)
                     if not m:
                         continue
-                    target = m.group(1)
-                    for candidate in (os.path.normpath(os.path.join(here, target)), target):
+                    if m.group(1) is not None:
+                        target = m.group(1)
+                        candidates = (os.path.normpath(os.path.join(here, target)), os.path.normpath(target))
+                    else:
+                        target = m.group(2)
+                        candidates = (os.path.normpath(target),)
+                    for candidate in candidates:
                         if os.path.isfile(os.path.join(root, candidate)):
                             yield rel, candidate
                             break

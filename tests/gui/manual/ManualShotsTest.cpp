@@ -2,8 +2,10 @@
 // bin/) run on a virtual screen into a folder of the test for a few
 // representative pictures: the main window, a dialog, a popup menu and a
 // dock. Each picture must exist at the size the tool reports (the main
-// window at its fixed size) and show a real interface: many colours and
-// dark text on a light ground. The committed pictures are never compared.
+// window at its fixed size), show a real interface (many colours and dark
+// text on a light ground) and be a picture of the widget it names: the tool
+// reports the class and object name of what it grabbed. The committed
+// pictures are never compared.
 
 #include "VirtualScreen.h"
 #include "RequiredTools.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,8 +78,16 @@ TEST(ManualShots, MakesAWindowADialogAPopupAndADock)
     QTemporaryDir out;
     ASSERT_TRUE(home.isValid() && out.isValid());
 
-    const QStringList names{QStringLiteral("main-window"), QStringLiteral("settings-save"),
-                            QStringLiteral("zoom-menu"), QStringLiteral("voices-dock")};
+    // Each picture with the widget it shows, as "class:object name".
+    const std::vector<std::pair<QString, QString>> pictures = {
+        {QStringLiteral("main-window"), QStringLiteral("MainWindow:MainWindow")},
+        {QStringLiteral("settings-save"), QStringLiteral("ConfigDlg:ConfigDlg")},
+        {QStringLiteral("zoom-menu"), QStringLiteral("VezEdaviv::QMenuX:/ZoomMenu")},
+        {QStringLiteral("voices-dock"), QStringLiteral("DockWidgetVoices:dockWidgeVoices")},
+    };
+    QStringList names;
+    for (const auto& picture : pictures)
+        names << picture.first;
     QProcess tool;
     tool.setProcessEnvironment(screen.programEnvironment(home.path()));
     tool.setProcessChannelMode(QProcess::SeparateChannels);
@@ -89,9 +101,10 @@ TEST(ManualShots, MakesAWindowADialogAPopupAndADock)
     ASSERT_EQ(tool.exitCode(), 0) << output.toStdString() << "\nerror output (end):\n"
                                   << errors.right(3000).toStdString();
 
-    const QRegularExpression shot(QStringLiteral("^shot (\\S+) (\\d+)x(\\d+)$"),
+    const QRegularExpression shot(QStringLiteral("^shot (\\S+) (\\d+)x(\\d+) of (\\S+)$"),
                                   QRegularExpression::MultilineOption);
-    for (const QString& name : names) {
+    for (const auto& expected : pictures) {
+        const QString& name = expected.first;
         SCOPED_TRACE(name.toStdString());
         QRegularExpressionMatch m;
         for (auto it = shot.globalMatch(output); it.hasNext();) {
@@ -100,6 +113,7 @@ TEST(ManualShots, MakesAWindowADialogAPopupAndADock)
                 m = next;
         }
         ASSERT_TRUE(m.hasMatch()) << "not reported:\n" << output.toStdString();
+        EXPECT_EQ(m.captured(4).toStdString(), expected.second.toStdString()) << "the picture shows another widget";
         const QSize reported(m.captured(2).toInt(), m.captured(3).toInt());
         const QImage picture(QDir(out.path()).filePath(name + QStringLiteral(".png")));
         ASSERT_FALSE(picture.isNull()) << "no picture";

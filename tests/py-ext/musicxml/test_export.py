@@ -373,6 +373,63 @@ class TheMarks(ScriptTestCase):
         self.assertEqual((words.text, words.get("font-style")), ("dolce", "italic"))
         self.assertIsNotNone(root.find("part/measure/direction/direction-type/dynamics/mf"))
 
+    def test_slurs_keep_their_side(self):
+        # The side of a slur is where its ends lie against the notes: y below zero above the stave.
+        for y, placement in (("-3", "above"), ("3", "below")):
+            with self.subTest(placement):
+                slur = '<slur x1="0" y1="%s" x2="1" y2="%s" x3="0" y3="%s" x4="1" y4="%s" />' % (y, y, y, y)
+                v = voice('<timeSign time="2/4" />', chord("1/4", "C5", extra=self.drawn(slur, span=1)),
+                          chord("1/4", "D5"))
+                root = self.export(score([system(staff("S", v))]))
+                slurs = [(s.get("type"), s.get("placement")) for s in root.findall("part/measure/note/notations/slur")]
+                self.assertEqual(slurs, [("start", placement), ("stop", None)])
+
+    def test_fermatas_bowings_and_stems(self):
+        marks = [("u", "fermata", "upright"), ("k", "fermata", "inverted"), ("Z", "up-bow", None),
+                 ("Y", "down-bow", None)]
+        glyph = '<text x="0" y="-4"><font face="zovadav3" height="18" /><content>%s</content></text>'
+        chords = [chord("1/4", "C5", extra=self.drawn(glyph % g) + '<stem dir="%s" />' % ("up", "down")[i % 2])
+                  for i, (g, _, _) in enumerate(marks)]
+        root = self.export(score([system(staff("S", voice('<timeSign time="4/4" />', *chords)))]))
+        notes = root.findall("part/measure/note")
+        self.assertEqual(len(notes), 4)
+        shown = []
+        for note in notes:
+            fermata = note.find("notations/fermata")
+            technical = [t.tag for t in note.findall("notations/technical/*")]
+            shown.append(("fermata", fermata.get("type")) if fermata is not None else (technical or [None])[0])
+        self.assertEqual(shown, [("fermata", "upright"), ("fermata", "inverted"), "up-bow", "down-bow"])
+        self.assertEqual([n.findtext("stem") for n in notes], ["up", "down", "up", "down"])
+        # A chord without a stem direction leaves it to the reader.
+        root = self.export(score([system(staff("S", voice('<timeSign time="1/4" />', chord("1/4", "C5"))))]))
+        self.assertIsNone(root.find("part/measure/note/stem"))
+
+    def test_beams_group_the_flagged_notes(self):
+        cases = [
+            # (the notes of a 2/4 bar, the beams of each note as "level:kind")
+            ([chord("1/8", "C5"), chord("1/8", "D5"), chord("1/8", "E5"), chord("1/8", "F5")],
+             [["1:begin"], ["1:continue"], ["1:continue"], ["1:end"]]),
+            # The score splits the beam after the second note; a rest ends a group too.
+            ([chord("1/8", "C5", extra='<beam group="split" />'), chord("1/8", "D5"), rest("1/8"), chord("1/8", "F5")],
+             [[], [], [], []]),
+            ([chord("1/8", "C5"), chord("1/8", "D5", extra='<beam group="split" />'), chord("1/8", "E5"),
+              chord("1/8", "F5")],
+             [["1:begin"], ["1:end"], ["1:begin"], ["1:end"]]),
+            # Sixteenths beside an eighth: the second level ends in a hook where it has no neighbour.
+            ([chord("1/8", "C5"), chord("1/16", "D5"), chord("1/16", "E5"), chord("1/4", "F5")],
+             [["1:begin"], ["1:continue", "2:begin"], ["1:end", "2:end"], []]),
+            ([chord("1/16", "C5"), chord("1/8", "D5", dots=1), chord("1/4", "F5")],
+             [["1:begin", "2:forward hook"], ["1:end"], []]),
+            ([chord("1/8", "C5", dots=1), chord("1/16", "D5"), chord("1/4", "F5")],
+             [["1:begin"], ["1:end", "2:backward hook"], []]),
+        ]
+        for notes, beams in cases:
+            with self.subTest(beams=beams):
+                root = self.export(score([system(staff("S", voice('<timeSign time="2/4" />', *notes)))]))
+                shown = [["%s:%s" % (b.get("number"), b.text) for b in n.findall("beam")]
+                         for n in root.findall("part/measure/note")]
+                self.assertEqual(shown, beams)
+
     def test_a_piano_is_one_part_of_two_staves(self):
         # The staves of one instrument by their names, as the import gives them.
         self.check_piano("P1", "P1-2", "P1")
@@ -532,4 +589,7 @@ if __name__ == "__main__":
     export = _load(SCRIPT)
     summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "api",
                                  "musicxml_summary.py"))
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:])
+    # Skipped cases are reported by name for the check of the expected skips.
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+    import unittest_skips
+    unittest_skips.main(__file__, sys.argv[2:])

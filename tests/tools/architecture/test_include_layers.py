@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The include-layer tool: on small trees it finds upward includes (also bare
-ones beside the file), honours listed exceptions and refuses folders without a
+ones beside the file, and <...> ones that resolve under the root), honours listed exceptions and refuses folders without a
 layer; on the score library with the written layers it finds none."""
 
 import os
@@ -79,6 +79,14 @@ class SmallTree(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn('low/Value.cpp -> top/View.h', out)
 
+    def test_an_upward_include_in_angle_brackets_counts(self):
+        with open(os.path.join(self.root, 'low', 'Value.cpp'), 'a') as f:
+            f.write('#include <top/View.h>\n#include <vector>\n#include <View.h>\n')
+        code, out = run(self.root, '--layers', self.layers('mid -> top  the reason\n'), '--files')
+        self.assertEqual(code, 1, out)
+        self.assertIn('upward includes: 1', out)
+        self.assertIn('low/Value.cpp -> top/View.h', out)
+
     def test_a_folder_without_a_layer_is_refused(self):
         os.makedirs(os.path.join(self.root, 'extra'))
         with open(os.path.join(self.root, 'extra', 'X.cpp'), 'w') as f:
@@ -97,4 +105,7 @@ class ScoreLibrary(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main()
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(HERE, '..', '..', 'support'))
+    import unittest_skips
+    unittest_skips.main(__file__, sys.argv[1:])

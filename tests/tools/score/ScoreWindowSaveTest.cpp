@@ -187,11 +187,10 @@ TEST(ScoreWindowSave, MusicXmlIsAnExplicitExport)
     EXPECT_FALSE(QFile::exists(refused));
 
     const QString target = f.folder.filePath(QStringLiteral("lied-export.musicxml"));
-    if (!f.window->exportMusicXml(target)) {
-        // Without the Python bridge there is no export; the refusal says so.
-        EXPECT_TRUE(f.window->notice().contains(QStringLiteral("Python"))) << f.window->notice().toStdString();
-        GTEST_SKIP() << f.window->notice().toStdString();
-    }
+    // The export runs in the Python bridge plug-in, which the build puts
+    // beside the program (ondivo_score depends on it): a bridge that cannot be
+    // loaded is a failure like any other refused export.
+    ASSERT_TRUE(f.window->exportMusicXml(target)) << f.window->notice().toStdString();
     EXPECT_EQ(f.window->notice().toStdString(), "lied-export.musicxml exportiert.");
     EXPECT_EQ(f.musicOf(target).toStdString(), typed.toStdString());
     EXPECT_EQ(digestOf(f.path), f.original);

@@ -8,7 +8,8 @@
 // shots.txt; --only: just the names given) it brings up what the picture
 // shows with clicks and keys on the program's own widgets and writes
 // OUTDIR/NAME.png (a palette picture). One line per picture on standard
-// output: "shot NAME WIDTHxHEIGHT". A name that is not listed, or a listed
+// output: "shot NAME WIDTHxHEIGHT of CLASS:OBJECTNAME", the widget that was
+// grabbed (a window, a dialog, a popup menu or a dock). A name that is not listed, or a listed
 // one that cannot be made, ends the run with a message and exit code 1.
 #include "ShotImage.h"
 
@@ -56,6 +57,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <QWindow>
 
 #include <cstdio>
@@ -148,6 +150,9 @@ public:
     std::map<QString, Maker> makers();
 
     QString error() const { return m_error; }
+    // What the last picture shows: "CLASS:OBJECTNAME" of the grabbed widget.
+    QString shown() const { return m_shown; }
+    void clearShown() { m_shown.clear(); }
     bool fail(const QString& text)
     {
         m_error = text;
@@ -180,6 +185,8 @@ private:
                         QImage* out, const QString& what);
 
     bool windowPicture(QImage* out);
+    // The picture of widget, noted as what the picture shows.
+    QImage grabOf(QWidget* widget);
     // Clicks button and grabs the screen around area and the popup that
     // opens (both in global coordinates), then closes the popup.
     bool popupPicture(QWidget* button, const std::function<QRect()>& area, QImage* out, const QString& what);
@@ -194,6 +201,7 @@ private:
     MainWindow* m_window;
     QString m_outDir;
     QString m_error;
+    QString m_shown;
     RecogDoc* m_doc = nullptr;
 
 public:
@@ -422,7 +430,7 @@ bool Shooter::pictureOfModal(const std::function<void()>& trigger, const std::fu
         poll.stop();
         if (!timedOut) {
             settle(500);
-            *out = modal->grab().toImage();
+            *out = grabOf(modal);
         }
         if (modal) {
             if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -445,8 +453,14 @@ bool Shooter::pictureOfModal(const std::function<void()>& trigger, const std::fu
 bool Shooter::windowPicture(QImage* out)
 {
     settle(600);
-    *out = m_window->grab().toImage();
+    *out = grabOf(m_window);
     return !out->isNull();
+}
+
+QImage Shooter::grabOf(QWidget* widget)
+{
+    m_shown = QStringLiteral("%1:%2").arg(QLatin1String(widget->metaObject()->className()), widget->objectName());
+    return widget->grab().toImage();
 }
 
 bool Shooter::popupPicture(QWidget* button, const std::function<QRect()>& area, QImage* out, const QString& what)
@@ -465,6 +479,17 @@ bool Shooter::popupPicture(QWidget* button, const std::function<QRect()>& area, 
             QGuiApplication::primaryScreen()->geometry());
         *out = QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
                    .toImage();
+        m_shown = QStringLiteral("%1:%2").arg(QLatin1String(p->metaObject()->className()), p->objectName());
+        // A menu that holds a panel of its own is named by the panel too.
+        if (auto* menu = qobject_cast<QMenu*>(p)) {
+            for (QAction* action : menu->actions()) {
+                auto* panel = qobject_cast<QWidgetAction*>(action);
+                if (panel && panel->defaultWidget()) {
+                    m_shown += QStringLiteral("/%1").arg(QLatin1String(panel->defaultWidget()->metaObject()->className()));
+                    break;
+                }
+            }
+        }
         p->close();
     });
     poll.start(50);
@@ -606,7 +631,7 @@ std::map<QString, Shooter::Maker> Shooter::makers()
               && setMode(RecogView::DisplayPost)))
             return false;
         settle(600);
-        *out = view()->grab().toImage();
+        *out = grabOf(view());
         return setDocks(true, true, false);
     };
     const std::pair<const char*, int> pages[] = {
@@ -625,7 +650,7 @@ std::map<QString, Shooter::Maker> Shooter::makers()
               && setDocks(true, true, true)))
             return false;
         settle(600);
-        *out = m_window->dockWidgetVoices()->grab().toImage();
+        *out = grabOf(m_window->dockWidgetVoices());
         return setDocks(true, true, false);
     };
     const auto editDock = [this](QImage* out, DockWidgetEdit::Page page) {
@@ -635,7 +660,7 @@ std::map<QString, Shooter::Maker> Shooter::makers()
                      10000))
             return fail(QStringLiteral("the edit dock did not show its page"));
         settle(600);
-        *out = dock->grab().toImage();
+        *out = grabOf(dock);
         return true;
     };
     m[QStringLiteral("edit-dock-tone")] = [this, editDock](QImage* out) {
@@ -674,7 +699,7 @@ std::map<QString, Shooter::Maker> Shooter::makers()
         if (!(openExample() && setWizard(false) && clearSelection() && setMode(RecogView::DisplayPost)))
             return false;
         settle(400);
-        *out = m_window->soundBar()->grab().toImage();
+        *out = grabOf(m_window->soundBar());
         return true;
     };
     m[QStringLiteral("zoom-menu")] = [this](QImage* out) {
@@ -747,7 +772,7 @@ std::map<QString, Shooter::Maker> Shooter::makers()
         if (!score)
             return fail(QStringLiteral("the assistant shows no score"));
         settle(1200);
-        *out = score->grab().toImage();
+        *out = grabOf(score);
         return true;
     };
     const auto exportDialog = [this](QImage* out, int actionIndex, const char* className, const QString& what) {
@@ -914,6 +939,7 @@ int main(int argc, char** argv)
         for (const QString& name : names) {
             QImage picture;
             // The window shown and at its size (a wide dock of the picture before may have widened it).
+            shooter.clearShown();
             const bool made = shooter.prepareWindow() && makers.at(name)(&picture);
             if (!made || picture.isNull()) {
                 complain(QStringLiteral("cannot make \"%1\": %2")
@@ -927,7 +953,11 @@ int main(int argc, char** argv)
                 code = 1;
                 break;
             }
-            say(QStringLiteral("shot %1 %2x%3").arg(name).arg(picture.width()).arg(picture.height()));
+            say(QStringLiteral("shot %1 %2x%3 of %4")
+                    .arg(name)
+                    .arg(picture.width())
+                    .arg(picture.height())
+                    .arg(shooter.shown().isEmpty() ? QStringLiteral("?") : shooter.shown()));
         }
         QCoreApplication::exit(code);
     });
