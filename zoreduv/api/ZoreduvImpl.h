@@ -42,14 +42,12 @@ class ZoreduvInputState;
 class QCursor;
 namespace VezEdaviv {
 class IconProvider;
+class MultiDirIconProvider;
 }
 class ZoreduvPluginLoader;
 class ZoreduvPropsGeneral;
 class ZoreduvQObjSite;
 class ZoreduvStyleRegistry;
-namespace VezEdaviv {
-class IconProvider;
-}
 class ZoreduvView;
 
 // The library-wide state behind every Zoreduv facade. Exactly one exists
@@ -174,6 +172,11 @@ public:
     // The library's icon of that name (resources under ":/zoreduv/icons"); a
     // null icon for an unknown name.
     QIcon iconByName(const QString& name) const;
+    // The icon of a script: the icon of that name from the folder (size
+    // variants, names compared ignoring case), monochrome with the library's
+    // icons.
+    QIcon scriptIcon(const QString& folder, const QString& name) const;
+    VezEdaviv::MultiDirIconProvider& scriptIcons() const { return *m_scriptIcons; }
     // The four-way arrow ("arrow4", 32 x 32, hot spot in the middle): the
     // cursor while a selection end is dragged and of the selection markers.
     QCursor selectionCursor() const;
@@ -299,6 +302,7 @@ private:
 
     QVector<QIcon> m_icons;
     std::unique_ptr<VezEdaviv::IconProvider> m_iconProvider;
+    std::unique_ptr<VezEdaviv::MultiDirIconProvider> m_scriptIcons;
     std::unique_ptr<MusicFontRegistry> m_fonts;
     std::unique_ptr<ZoreduvStyleRegistry> m_styles;
     std::unique_ptr<ZoreduvInputState> m_input;

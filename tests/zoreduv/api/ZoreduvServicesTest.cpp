@@ -1,13 +1,62 @@
 #include "base/SMuFLCodeTable.h"
 #include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
 #include "base/ZoreduvClipboard.h"
 #include "base/ZoreduvColors.h"
+#include "icons/IconProvider.h"
+#include "icons/MultiDirIconProvider.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Sets an environment variable for as long as it lives, then restores it.
+class ServicesEnv
+{
+public:
+    ServicesEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ServicesEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+QColor servicesCenter(const QIcon& icon, int size)
+{
+    const QImage img = icon.pixmap(QSize(size, size)).toImage();
+    return img.pixelColor(img.width() / 2, img.height() / 2);
+}
+
+void servicesPng(const QString& path, int size, const QColor& color)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(color);
+    ASSERT_TRUE(img.save(path));
+}
+
+} // namespace
 
 TEST(ZoreduvServices, MimeTypeByExtension)
 {
@@ -88,5 +137,33 @@ TEST(ZoreduvServices, SymbolMappingForwardsToTheCodeTable)
         EXPECT_EQ(Zoreduv::ondToSMuFL(symbol), QChar(SMuFLCodeTable::code(i))) << i;
         const QChar smufl(SMuFLCodeTable::code(i));
         EXPECT_EQ(Zoreduv::SMuFLToOndIndex(smufl), SMuFLCodeTable::SMuFLToOndIndex(smufl)) << i;
+    }
+}
+
+// Script icons come through the library's icons of several folders, and the
+// monochrome mode of the environment greys them.
+TEST(ZoreduvServices, ScriptIconsFollowTheMonochromeMode)
+{
+    QTemporaryDir folder;
+    servicesPng(folder.filePath(QStringLiteral("Tool.png")), 16, QColor(255, 0, 0));
+    for (const bool mono : {false, true}) {
+        SCOPED_TRACE(mono);
+        ServicesEnv env("MONOCHROME_MODE", mono ? "1" : "0");
+        Zoreduv lib;
+        ZoreduvImpl* impl = ZoreduvImpl::instance();
+        EXPECT_EQ(impl->scriptIcons().isMonochrome(), mono);
+        const QColor expected = mono ? QColor(87, 87, 87) : QColor(255, 0, 0);
+        EXPECT_EQ(servicesCenter(impl->scriptIcon(folder.path(), QStringLiteral("Tool")), 16), expected);
+        // The script's own description goes the same way.
+        const QString script = folder.filePath(QStringLiteral("Tool.py"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pass\n");
+        file.close();
+        QString title, description;
+        QIcon icon;
+        lib.getScriptDescription(script, title, description, icon);
+        EXPECT_EQ(servicesCenter(icon, 16), expected);
+        EXPECT_EQ(impl->scriptIcons().providerCount(), 1);
     }
 }
