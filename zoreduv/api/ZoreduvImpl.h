@@ -44,6 +44,7 @@ namespace VezEdaviv {
 class IconProvider;
 class MultiDirIconProvider;
 }
+class QTextDocument;
 class ZoreduvPluginLoader;
 class ZoreduvPropsGeneral;
 class ZoreduvQObjSite;
@@ -162,6 +163,13 @@ public:
                                  const TLogFont* descriptor = nullptr) const;
     bool isMusicFontFamily(const QString& family) const;
     bool isSMuFLFont(const QString& name) const;
+    // Makes every music symbol of the document agree with the font of its
+    // run: in a music font, SMuFL code points and plain characters become the
+    // library's symbol characters U+F000 + code; in any other font, symbol
+    // characters become the SMuFL code point (a SMuFL font) or the plain
+    // character. The whole correction is one undo step of the document; true
+    // when anything changed.
+    bool correctSymbolFlags(QTextDocument* document) const;
     QPoint symbolOffset(const ScoreStyleData& style, const QVector<QRect>& boxes, int glyph) const;
 
     // ---- display
