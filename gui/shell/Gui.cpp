@@ -185,7 +185,7 @@ void Gui::initScrollZoomWidget(ScrollZoomWidget* w)
     w->setMaxZoomF(9.99, 0);
     w->setWheelScrollFactor(0.05);
     w->setWheelZoomBase(1.05);
-    w->grabGesture(Qt::PinchGesture);
+    w->setZoomable(true);   // a pinch zooms the bar's axis (and grabs the gesture)
     w->setBarMargin(0);
     w->setBarThickness(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }

@@ -141,12 +141,13 @@ void ExportChordSymbols::rewrite(const std::vector<ChordGroup>& chords, const QV
         if (c == 1 && o == L) {
             const CFraction d = M - L;
             const CFraction half = d / CFraction(2, 1);
-            ChordGroup halved = chord;
             // A whole-bar rest (or the pickup's, at the voice's start) is
-            // halved so its symbol sits over the first half; only where half
-            // of it is one notatable value.
-            if (chord.isRest() && (d == bar || (j == 0 && d == pickupLength)) && ExportChordSymbols_onGrid(half) &&
-                !halved.setDuration(half)) {
+            // halved so its symbol sits over the first half, wherever half of
+            // it lies on the grid; a half that is no single note value (5/16
+            // of a 5/8 bar) keeps its exact length.
+            if (chord.isRest() && (d == bar || (j == 0 && d == pickupLength)) && ExportChordSymbols_onGrid(half)) {
+                ChordGroup halved = chord;
+                halved.setDuration(half);
                 write(halved, i);
                 write(halved, -1);
             } else {

@@ -11,6 +11,8 @@
 #include "scoreedit/ZoreduvInputState.h"
 #include "scoreedit/ZoreduvQObjSite.h"
 
+#include "ZuroridiVersion.h"
+
 #include <QColor>
 #include <QGraphicsScene>
 #include <QIcon>
@@ -115,6 +117,11 @@ QString Zoreduv::maxZrdxVersion()
 QString Zoreduv::quazipVersion()
 {
     return QStringLiteral(ZOREDUV_QUAZIP_VERSION);
+}
+
+QString Zoreduv::zuroridiVersion()
+{
+    return QString::fromLatin1(Zuroridi::versionText());
 }
 
 QString Zoreduv::xpdfVersion() const
@@ -382,6 +389,11 @@ ZoreduvColors Zoreduv::colors() const
 void Zoreduv::setColors(const ZoreduvColors& colors)
 {
     ms_pImpl->setColors(colors);
+}
+
+bool Zoreduv::correctSymbolFlags(QTextDocument* document)
+{
+    return ms_pImpl->correctSymbolFlags(document);
 }
 
 int Zoreduv::SMuFLToOndIndex(QChar c)

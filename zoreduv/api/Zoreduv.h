@@ -15,6 +15,7 @@ class QGraphicsScene;
 class QIcon;
 class QVariant;
 class QObject;
+class QTextDocument;
 class ScoreStyleData;
 class ScoreWizardModel;
 class ZoreduvAbstractDoc;
@@ -132,6 +133,8 @@ public:
     static QString version();          // "9.1.12.0"
     static QString maxZrdxVersion();   // highest score-format version written
     static QString quazipVersion();
+    // The version of the converter of rich text and vector pictures.
+    static QString zuroridiVersion();
     // Versions of the outside plug-ins; empty when not loaded.
     QString xpdfVersion() const;
     QString dezivudozVersion() const;
@@ -243,6 +246,11 @@ public:
     bool clipboardHasSections() const;
     ZoreduvColors colors() const;
     void setColors(const ZoreduvColors& colors);
+    // Makes every music symbol character of a rich-text document agree with
+    // the font of its run (the library's symbol characters in a music font,
+    // SMuFL code points or plain characters in others); one undo step of the
+    // document, true when anything changed.
+    bool correctSymbolFlags(QTextDocument* document);
     // Map between the music font's symbol index and SMuFL code points.
     static int SMuFLToOndIndex(QChar c);
     static QChar ondToSMuFL(QChar c);

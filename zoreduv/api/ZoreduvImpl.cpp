@@ -16,6 +16,7 @@
 #include "base/ZoreduvPropsGeneral.h"
 #include "base/ZoreduvStyleRegistry.h"
 #include "icons/IconProvider.h"
+#include "icons/MultiDirIconProvider.h"
 #include "plugins/DezivudozInterface.h"
 #include "plugins/RororizideraInterface.h"
 #include "plugins/XpdfInterface.h"
@@ -63,8 +64,11 @@ ZoreduvImpl::ZoreduvImpl(const QString& language, const QString& pluginsDir)
     m_icons = QVector<QIcon>(2, warning);
     m_iconProvider.reset(new VezEdaviv::IconProvider);
     m_iconProvider->setDirectory(QStringLiteral(":/zoreduv/icons"));
-    if (m_environment.value(QStringLiteral("MONOCHROME_MODE")) == QLatin1String("1"))
+    m_scriptIcons.reset(new VezEdaviv::MultiDirIconProvider);
+    if (m_environment.value(QStringLiteral("MONOCHROME_MODE")) == QLatin1String("1")) {
         m_iconProvider->setGray(true);
+        m_scriptIcons->setMonochrome(true);
+    }
 
     m_fonts.reset(new MusicFontRegistry);
     m_styles.reset(new ZoreduvStyleRegistry(m_fonts.get()));
@@ -389,6 +393,11 @@ void ZoreduvImpl::setIcon(Zoreduv::ZoreduvIcon id, const QIcon& icon)
 QIcon ZoreduvImpl::iconByName(const QString& name) const
 {
     return m_iconProvider->icon(name);
+}
+
+QIcon ZoreduvImpl::scriptIcon(const QString& folder, const QString& name) const
+{
+    return m_scriptIcons->icon(folder, name);
 }
 
 QCursor ZoreduvImpl::selectionCursor() const

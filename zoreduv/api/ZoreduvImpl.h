@@ -42,14 +42,13 @@ class ZoreduvInputState;
 class QCursor;
 namespace VezEdaviv {
 class IconProvider;
+class MultiDirIconProvider;
 }
+class QTextDocument;
 class ZoreduvPluginLoader;
 class ZoreduvPropsGeneral;
 class ZoreduvQObjSite;
 class ZoreduvStyleRegistry;
-namespace VezEdaviv {
-class IconProvider;
-}
 class ZoreduvView;
 
 // The library-wide state behind every Zoreduv facade. Exactly one exists
@@ -164,6 +163,13 @@ public:
                                  const TLogFont* descriptor = nullptr) const;
     bool isMusicFontFamily(const QString& family) const;
     bool isSMuFLFont(const QString& name) const;
+    // Makes every music symbol of the document agree with the font of its
+    // run: in a music font, SMuFL code points and plain characters become the
+    // library's symbol characters U+F000 + code; in any other font, symbol
+    // characters become the SMuFL code point (a SMuFL font) or the plain
+    // character. The whole correction is one undo step of the document; true
+    // when anything changed.
+    bool correctSymbolFlags(QTextDocument* document) const;
     QPoint symbolOffset(const ScoreStyleData& style, const QVector<QRect>& boxes, int glyph) const;
 
     // ---- display
@@ -174,6 +180,11 @@ public:
     // The library's icon of that name (resources under ":/zoreduv/icons"); a
     // null icon for an unknown name.
     QIcon iconByName(const QString& name) const;
+    // The icon of a script: the icon of that name from the folder (size
+    // variants, names compared ignoring case), monochrome with the library's
+    // icons.
+    QIcon scriptIcon(const QString& folder, const QString& name) const;
+    VezEdaviv::MultiDirIconProvider& scriptIcons() const { return *m_scriptIcons; }
     // The four-way arrow ("arrow4", 32 x 32, hot spot in the middle): the
     // cursor while a selection end is dragged and of the selection markers.
     QCursor selectionCursor() const;
@@ -299,6 +310,7 @@ private:
 
     QVector<QIcon> m_icons;
     std::unique_ptr<VezEdaviv::IconProvider> m_iconProvider;
+    std::unique_ptr<VezEdaviv::MultiDirIconProvider> m_scriptIcons;
     std::unique_ptr<MusicFontRegistry> m_fonts;
     std::unique_ptr<ZoreduvStyleRegistry> m_styles;
     std::unique_ptr<ZoreduvInputState> m_input;

@@ -1,5 +1,6 @@
 #include "python/ZoreduvScriptInfo.h"
 
+#include "api/ZoreduvImpl.h"
 #include "python/ZoreduvPyRunner.h"
 
 #include <QCoreApplication>
@@ -99,14 +100,11 @@ void scriptDescription(const QString& path, QString& title, QString& description
     description.clear();
     icon = QIcon();
 
-    const QFileInfo script(path);
-    for (const char* suffix : { ".svg", ".png", ".ico" }) {
-        const QString candidate = script.absolutePath() + QLatin1Char('/') + script.completeBaseName()
-            + QLatin1String(suffix);
-        if (QFileInfo::exists(candidate)) {
-            icon = QIcon(candidate);
-            break;
-        }
+    // The icon of the script's name in its folder, through the library's
+    // script icons (size variants, any case of the name, monochrome mode).
+    if (const ZoreduvImpl* library = ZoreduvImpl::instance()) {
+        const QFileInfo script(path);
+        icon = library->scriptIcon(script.absolutePath(), script.completeBaseName());
     }
 
     if (path.endsWith(QLatin1String(".py"))) {

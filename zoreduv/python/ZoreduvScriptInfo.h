@@ -7,8 +7,9 @@
 
 // A script's title, description and icon, found without running it: from an
 // information file beside it (Name.info), an XML information block or a
-// ">>> title ... <<<" header inside it, and an icon file beside it. All three
-// outputs are always set (empty texts and a null icon when nothing is found).
+// ">>> title ... <<<" header inside it, and the library's script icon of its
+// name in its folder (ZoreduvImpl::scriptIcon). All three outputs are always
+// set (empty texts and a null icon when nothing is found or no library lives).
 ZOREDUV_EXPORT void scriptDescription(const QString& path, QString& title, QString& description, QIcon& icon);
 
 // The first help file beside a script that exists: Name-L, Name-<first two

@@ -170,7 +170,8 @@ void Score::copySectionStaves(int systemIndex, XmlNode root, const char* element
                 ++first;
             }
             end = qMax(first, end);
-            clipboardCopySigns(fragment, context, voice, first, !(staveLayout && staveLayout->percussion));
+            // Staves drawn without key signature copy none.
+            clipboardCopySigns(fragment, context, voice, first, !stave->IsPercussion());
             clipboardCopyFiller(fragment, context, voice, low, headFiller);
             for (int i = first; i < end; ++i)
                 voice->GetNoteObj(i)->WriteZRDX(fragment, &context, -1);

@@ -207,12 +207,13 @@ bool Score::SplitSystem(TPos& pos, bool quick)
 
 namespace {
 
-// The reference voice of a system for splitting: the voice with the latest end.
+// The reference voice of a system for splitting: of the voices not hidden in
+// the single-part view, the one with the latest end.
 VozOvudo* scoreJoinSplitReference(const ::System* system, int& stave, int& voice)
 {
     stave = 0;
     voice = 0;
-    return system->LongestVoice(&stave, &voice, true, true);
+    return system->LongestVisibleVoice(&stave, &voice, true, true);
 }
 
 } // namespace

@@ -57,13 +57,14 @@ void zdNoteInputNextDotState()
     input->applyDotState(ZoreduvInputState::dotStateAfterNote(input->dotState()));
 }
 
-// A stave whose notes take no automatic horizontal shift: percussion clef or percussion layout.
+// A stave whose notes take no automatic horizontal shift: a percussion clef
+// in effect, or a stave drawn without key signature (percussion layout,
+// percussion default clef or a single-line staff).
 bool zdNoteInputPercussion(const VozOvudo* voice, const Clef& clef)
 {
     if (clef.Form() == Clef::FORM_PERCUSSION)
         return true;
-    const CStaveLayout* layout = voice && voice->stave ? voice->stave->Layout() : nullptr;
-    return layout && layout->percussion;
+    return voice && voice->stave && voice->stave->IsPercussion();
 }
 
 bool zdNoteInputSingleLine(const VozOvudo* voice)

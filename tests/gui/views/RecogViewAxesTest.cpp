@@ -8,6 +8,9 @@
 #include "views/ToneWidget.h"
 #include "tools/TimeFunctions.h"
 
+#include <QApplication>
+#include <QGestureEvent>
+#include <QPinchGesture>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -19,6 +22,49 @@
 
 using viewtest::makeDoc;
 using viewtest::makeView;
+
+namespace {
+
+// A pinch gesture of the given scale factor on w, as the gesture manager
+// delivers it; true when w accepted it.
+bool axesPinch(QWidget* w, double scale)
+{
+    QPinchGesture gesture;
+    gesture.setScaleFactor(scale);
+    QGestureEvent e(QList<QGesture*>{ &gesture });
+    e.setAccepted(false);
+    e.setAccepted(&gesture, false);
+    QApplication::sendEvent(w, &e);
+    return e.isAccepted(&gesture);
+}
+
+} // namespace
+
+TEST(RecogViewAxes, PinchZoomsTheBarsAndThePanesOnThem)
+{
+    auto doc = makeDoc();
+    auto view = makeView(doc.get());
+    // Each bar: a pinch to twice the size doubles its zoom.
+    for (int k = 0; k < RecogView::ZoomKindCount; ++k) {
+        ScrollZoomWidget* bar = view->scrollZoomWidget(k);
+        ASSERT_NE(bar, nullptr) << k;
+        EXPECT_TRUE(bar->zoomable()) << k;
+        bar->setZoomF(1.0);
+        ASSERT_DOUBLE_EQ(bar->zoomF(), 1.0) << k;
+        EXPECT_TRUE(axesPinch(bar, 2.0)) << k;
+        EXPECT_NEAR(bar->zoomF(), 2.0, 1e-9) << k;
+    }
+    // The tone carpet zooms the time bar (its pitch bar stays).
+    ScrollZoomWidget* time = view->scrollZoomWidget(RecogView::ZoomTime);
+    ScrollZoomWidget* pitch = view->scrollZoomWidget(RecogView::ZoomPitch);
+    time->setZoomF(1.0);
+    pitch->setZoomF(1.0);
+    ASSERT_NE(view->toneWidget(), nullptr);
+    EXPECT_TRUE(axesPinch(view->toneWidget(), 2.0));
+    EXPECT_NEAR(time->zoomF(), 2.0, 1e-9);
+    EXPECT_NEAR(pitch->zoomF(), 1.0, 1e-9);
+    EXPECT_NEAR(view->zoomFactorOf(RecogView::ZoomTime), 2.0, 1e-9);
+}
 
 TEST(RecogViewAxes, ZoomAllStaysWithinEveryBarsLimits)
 {

@@ -143,6 +143,11 @@ TEST(ExportChordSymbols, Rewriting)
          {chordSymF(1, 1)}, "C4/1 | r/2 r/2", {-1, 0, -1}},
         {"a whole-bar rest of 3/4 becomes two dotted quarters", CMusicTime(3, 4), zero, "r/2.", {zero},
          "r/4. r/4.", {0, -1}},
+        // Half of the bar is on the grid though no single note value: halved all the same.
+        {"a whole-bar rest of 5/8 becomes two halves of 5/16", CMusicTime(5, 8), zero, "r/2=5/8", {zero},
+         "r/4=5/16 r/4=5/16", {0, -1}},
+        {"a whole-bar rest of 7/8 becomes two halves of 7/16", CMusicTime(7, 8), zero, "C4/2=7/8 | r/2=7/8",
+         {chordSymF(7, 8)}, "C4/2=7/8 | r/2=7/16 r/2=7/16", {-1, 0, -1}},
         {"a rest shorter than the bar keeps its length", fourFour, zero, "C4/2 r/2", {chordSymF(1, 2)},
          "C4/2 r/2", {-1, 0}},
         {"the pickup's rest as the first chord is halved", fourFour, chordSymF(3, 4), "r/4 | r/1", {zero},

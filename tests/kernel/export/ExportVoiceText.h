@@ -3,7 +3,8 @@
 // Voices of the export tests written in the text form of voiceChordsText:
 // chords separated by blanks, "r" for a rest or notes like "C4" or "E4+G4"
 // (letter and octave, C4 = step 60; no accidentals), then "/" and the note
-// value, "." dotted, "t" triplet, "~" tied to the next chord. "|" between
+// value, "." dotted, "t" triplet, "=n/d" an exact length the value only
+// approximates, "~" tied to the next chord. "|" between
 // chords is ignored. A chord following "~" gets "tied from the previous".
 
 #include "music/CFraction.h"
@@ -40,6 +41,13 @@ inline std::vector<ChordGroup> exportVoiceChords(const QString& text)
         if (tiedFrom) {
             g.flags |= ChordGroup::TieToNext;
             tail.chop(1);
+        }
+        const int exact = tail.indexOf(QLatin1Char('='));
+        if (exact >= 0) {
+            const QStringList parts = tail.mid(exact + 1).split(QLatin1Char('/'));
+            g.flags |= ChordGroup::ExactDuration;
+            g.exactDuration = CFraction(parts.value(0).toInt(), parts.value(1).toInt());
+            tail.truncate(exact);
         }
         if (tail.endsWith(QLatin1Char('t'))) {
             g.flags |= ChordGroup::Triplet;

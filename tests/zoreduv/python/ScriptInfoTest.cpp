@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -126,6 +127,26 @@ TEST_F(ScriptInfoTest, IconBesideTheScript)
     pixmap.fill(Qt::red);
     ASSERT_TRUE(pixmap.save(path(QStringLiteral("Drawn.png"))));
     EXPECT_TRUE(describe(script).icon);
+
+    // The name in any case, and its size variants.
+    const QString sized = path(QStringLiteral("Sized.py"));
+    scriptInfoWrite(sized, "pass\n");
+    QImage small(16, 16, QImage::Format_ARGB32);
+    small.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(small.save(path(QStringLiteral("sized_16.png"))));
+    QImage large(32, 32, QImage::Format_ARGB32);
+    large.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(large.save(path(QStringLiteral("SIZED_32.png"))));
+    QString title, description;
+    QIcon icon;
+    m_python.lib().getScriptDescription(sized, title, description, icon);
+    ASSERT_FALSE(icon.isNull());
+    auto center = [&icon](int size) {
+        const QImage img = icon.pixmap(QSize(size, size)).toImage();
+        return img.pixelColor(img.width() / 2, img.height() / 2);
+    };
+    EXPECT_EQ(center(16), QColor(0, 255, 0));
+    EXPECT_EQ(center(32), QColor(0, 0, 255));
 }
 
 TEST_F(ScriptInfoTest, HelpFileLookupOrder)

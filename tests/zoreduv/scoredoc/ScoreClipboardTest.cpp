@@ -35,6 +35,7 @@
 
 #include <quazip/quazip.h>
 
+#include <functional>
 #include <memory>
 
 namespace scoreclipboardtest {
@@ -149,6 +150,44 @@ TEST(ScoreClipboard, CopyingWritesTheFragmentOfTheSelectionsShape)
         ClipboardFragment fragment;
         EXPECT_EQ(fragmentNames(mime.get(), row.format, row.root, fragment), row.names);
         EXPECT_EQ(fragment.root.firstChild("systems").childCount("system"), row.systems);
+    }
+}
+
+// A stave drawn without key signature (percussion flag, percussion default
+// clef, single-line staff) copies its section fragments without one.
+TEST(ScoreClipboard, SectionsOfStavesWithoutKeySignatureCopyNone)
+{
+    struct Row {
+        const char* what;
+        std::function<void(CStaveLayout*)> setUp;
+        QStringList names;   // the first voice fragment's first children
+    };
+    const QStringList withKey{"clefSign", "keySign", "chord"};
+    const QStringList withoutKey{"clefSign", "chord", "chord"};
+    const Row rows[] = {
+        {"a normal stave", [](CStaveLayout*) {}, withKey},
+        {"the percussion flag", [](CStaveLayout* l) { l->percussion = true; }, withoutKey},
+        {"a percussion default clef",
+         [](CStaveLayout* l) { l->defaultClef = Clef(Clef::FORM_PERCUSSION, Clef::LINE_2, Clef::OCT_NORMAL); },
+         withoutKey},
+        {"a single-line staff", [](CStaveLayout* l) { l->notelines.SetSingleLine(); }, withoutKey},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto score = scoreCommandTestScore({QStringLiteral("treble key:8 4/4 c4 d e f | g1 |"),
+                                            QStringLiteral("treble key:8 4/4 c4 d e f | g1 |")});
+        row.setUp(score->layout.StaveLayout(0));
+        TSelection sections = range(0, 0, 0, 4, 4);
+        sections.cursor.system = 1;
+        bool failed = true;
+        std::unique_ptr<QMimeData> mime(score->clipboardData(sections, &failed));
+        ASSERT_TRUE(mime);
+        EXPECT_FALSE(failed);
+        ClipboardFragment fragment;
+        ASSERT_EQ(fragmentNames(mime.get(), ZoreduvClipboard::sectionsFormat(), "scoreFragment", fragment),
+                  (QStringList{"staveFragment1", "staveFragment2"}));
+        const XmlNode voice = fragment.root.firstChild("staveFragment1").firstChild("voiceFragment");
+        EXPECT_EQ(childNames(voice).mid(0, 3), row.names);
     }
 }
 

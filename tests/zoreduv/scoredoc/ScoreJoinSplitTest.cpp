@@ -1,6 +1,7 @@
 #include "../scoreedit/ScoreCommandTestSupport.h"
 #include "../model/ScoreText.h"
 #include "api/ZoreduvImpl.h"
+#include "layout/CStaveLayout.h"
 #include "model/DurationalObj.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
@@ -254,6 +255,48 @@ TEST(ScoreJoinSplit, OverfullSystems)
             EXPECT_EQ(s->NBars(), 4);
         EXPECT_FALSE(score->SplitSystemEvery(2, 4));
         EXPECT_EQ(score->NSystems(), 3);
+    }
+}
+
+// Splitting takes its bars from the voices shown: a longer stave hidden in the
+// single-part view does not decide where (or whether) a system is split.
+TEST(ScoreJoinSplit, SplittingFollowsTheVoicesShownInTheSinglePartView)
+{
+    auto bars = [](int n) {
+        QString text = QStringLiteral("4/4");
+        for (int i = 0; i < n; ++i)
+            text += QStringLiteral(" c d e f |");
+        return text;
+    };
+    auto make = [&](bool hidden) {
+        auto score = scoreCommandTestScore({bars(8) + QStringLiteral(" ; ") + bars(12)});
+        score->paperWidth = 21000;
+        score->paperHeight = 29700;
+        score->layout.singlePart = hidden;
+        score->layout.StaveLayout(1)->suppressSingle = hidden;
+        score->Synchronize(0);
+        return score;
+    };
+    auto barsOf = [](const Score& score) {
+        QVector<int> counts;
+        for (const System* s : score.systems) {
+            QVector<int> ends;
+            counts.append(s->GetStave(0)->GetVoice(0)->NBars(&ends, false));
+        }
+        return counts;
+    };
+    {
+        // Shown: every four bars of the longer stave.
+        auto score = make(false);
+        EXPECT_TRUE(score->SplitSystemEvery(0, 4));
+        EXPECT_EQ(score->NSystems(), 3);
+    }
+    {
+        // Hidden: every four bars of the stave shown; its eight bars make two systems.
+        auto score = make(true);
+        EXPECT_TRUE(score->SplitSystemEvery(0, 4));
+        ASSERT_EQ(score->NSystems(), 2);
+        EXPECT_EQ(barsOf(*score), (QVector<int>{4, 4}));
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace noteinputtest {
 
 class ZoreduvDocNoteInput : public ::testing::Test
@@ -345,6 +347,43 @@ TEST_F(ZoreduvDocNoteInput, RepeatingAChordWithAndWithoutTie)
     }
     make(QStringLiteral("treble 4/4 r4"));
     EXPECT_FALSE(doc->canRepeatChord(at(3)));
+}
+
+// A note entered (or repeated) on a stave drawn without key signature takes no
+// automatic horizontal shift, whatever the clef in effect.
+TEST_F(ZoreduvDocNoteInput, NotesOnStavesWithoutKeySignatureTakeNoAutomaticShift)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CStaveLayout*)> setUp;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"a normal stave", [](CStaveLayout*) {}, false},
+        {"the percussion flag", [](CStaveLayout* l) { l->percussion = true; }, true},
+        {"a percussion default clef", [](CStaveLayout* l) { l->defaultClef = Clef(Clef::FORM_PERCUSSION, Clef::LINE_2, Clef::OCT_NORMAL); }, true},
+        {"a single-line staff", [](CStaveLayout* l) { l->notelines.SetSingleLine(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make(QStringLiteral("treble 4/4 c4"));
+        c.setUp(score->layout.StaveLayout(0));
+        score->UpdateScoreNode(6);
+        lib.setCurDuration(Zoreduv::STEP_QUARTER);
+        TSelection sel = at(3);
+        expectStep([&] { note(sel, 64); }, QStringLiteral("Note einfügen"));
+        const NoteObj* entered = scoreCommandTestVoice(*score)->GetNoteObj(3);
+        ASSERT_EQ(entered->Type(), NoteObj::TypeChord);
+        EXPECT_EQ(static_cast<const NChord*>(entered)->noAutoXShift, c.fixed);
+
+        TSelection after = at(4);
+        ASSERT_TRUE(doc->canRepeatChord(after));
+        expectStep([&] { doc->repeatChord(after, false, -1, Zoreduv::PlayChordRepeat); },
+                   QStringLiteral("Note wiederholen"));
+        const NoteObj* repeated = scoreCommandTestVoice(*score)->GetNoteObj(4);
+        ASSERT_EQ(repeated->Type(), NoteObj::TypeChord);
+        EXPECT_EQ(static_cast<const NChord*>(repeated)->noAutoXShift, c.fixed);
+    }
 }
 
 TEST_F(ZoreduvDocNoteInput, BreathSignAfterANote)
