@@ -41,6 +41,7 @@ harmony (root, kind, bass); the creators, the copyright, the title and the
 first page's texts as credits, and the page size.
 """
 
+import copy
 import datetime
 import os
 import sys
@@ -862,7 +863,7 @@ class Part:
         self.name = name
         self.voices = []    # per voice of the staff: the list of events across systems
         self.lengths = []   # per voice: its length so far (whole notes)
-        self.meter = None   # the meter in effect at the end of the staff's events so far
+        self.meters = []    # per voice: the meter in effect at the end of its events so far
 
 
 def read_parts(root):
@@ -885,7 +886,6 @@ def read_parts(root):
     by_key = {}
     tempo_marks = []   # (system index, tempo) at a system start
     system_start = Fraction(0)
-    piece_meter = [None]   # the latest time signature of any staff
     systems = root.find("systems")
     for index, system in enumerate(systems.findall("system")):
         tempo_marks.append((index, _first_tempo(system.get("tempo")) or 120.0))
@@ -910,20 +910,21 @@ def read_parts(root):
                 while len(part.voices) <= v:
                     part.voices.append([])
                     part.lengths.append(Fraction(0))
+                    part.meters.append(None)
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
                 if v == 0 and parts[0] is part:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
-                _pad_voice(part, v, system_start, events, piece_meter[0])
+                _pad_voice(part, v, system_start)
                 part.voices[v].extend(events)
-                part.lengths[v], part.meter = _voice_length(events, part.lengths[v], part.meter)
-                if part.meter is not None:
-                    piece_meter[0] = part.meter
+                part.lengths[v], part.meters[v] = _voice_length(events, part.lengths[v], part.meters[v])
                 system_end = max(system_end, part.lengths[v])
         system_start = system_end
     for part in parts:
         for v in range(len(part.voices)):
-            _pad_voice(part, v, system_start, [], piece_meter[0])
+            _pad_voice(part, v, system_start)
+    _fill_gaps(parts)
+    for part in parts:
         for events in part.voices:
             assign_times(events)
     return parts
@@ -1065,36 +1066,113 @@ def _voice_length(events, length, meter):
     return length, meter
 
 
-def _pad_voice(part, v, start, coming, meter):
-    """Whole-bar rests that bring voice v of the part up to the time start,
-    where its next events (coming) begin. A voice that starts late first
-    gets the meter in effect, unless its own events bring one first."""
+def _pad_voice(part, v, start):
+    """Marks the time from the end of voice v of the part up to start, where
+    its next events begin, as a gap; _fill_gaps turns it into rests by the
+    piece's bars once all voices are read. A gap of a staff's first voice is
+    a time the staff is missing from the score: it rests visibly there; a gap
+    of another voice is filled with hidden rests."""
     gap = start - part.lengths[v]
     if gap <= 0:
         return
-    voice = part.voices[v]
-    own = part.meter
-    if own is None:
-        own = _leading_meter(coming) if any(ev.kind == "time" for ev in coming) else meter
-        if own is None:
-            own = (4, 4, None)
-        voice.append(Event("time", meter=own, text="%d/%d" % (own[0], own[1])))
-        part.meter = own
-    bar = meter_length(own) or Fraction(1)
-    bars = gap / bar
-    whole = int(bars)
-    if whole >= 1:
-        rest = Event("note", step=0, dots=0, ratio=None, bars=whole, grace=False, hidden=False,
-                     tempo=None, heads=[], harmonies=[])
-        voice.append(rest)
-    remainder = gap - whole * bar
-    if remainder > 0:
-        # A system that ends within a bar: a hidden rest for the rest of it.
-        rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False, hidden=True,
-                     tempo=None, heads=[], harmonies=[])
-        rest.duration = remainder
-        voice.append(rest)
+    part.voices[v].append(Event("gap", duration=gap, visible=v == 0))
     part.lengths[v] = start
+
+
+def _event_length(ev, meter):
+    if ev.kind == "note" and ev.bars:
+        return (meter_length(meter) or Fraction(1)) * ev.bars
+    return ev.duration
+
+
+def _bar_grid(parts):
+    """The bar starts of the piece as time -> meter in effect from there,
+    from every voice's own events split into measures as the export splits
+    them (each stretch between gaps starts at a bar, with the meter the
+    voices read before give that time)."""
+    grid = {}
+    for part in parts:
+        for events in part.voices:
+            time = Fraction(0)
+            meter = None
+            stretch = []
+            for ev in events + [Event("gap", duration=Fraction(0))]:
+                if ev.kind != "gap":
+                    # split_measures changes what it splits: it gets copies.
+                    mine = copy.copy(ev)
+                    mine.time = Fraction(0)
+                    stretch.append(mine)
+                    continue
+                if stretch:
+                    at = time
+                    meter = grid.get(at, meter) or _leading_meter(stretch)
+                    for measure in split_measures(stretch, meter):
+                        for e in measure.events:
+                            if e.kind == "time" and e.meter is not None:
+                                meter = e.meter
+                        grid.setdefault(at, meter)
+                        at += measure.length
+                    grid.setdefault(at, meter)
+                    time = at
+                    stretch = []
+                time += ev.duration
+    return grid
+
+
+def _fill_gaps(parts):
+    """Replaces every gap of a voice with rests bar by bar: the bars (and
+    their meters) the other voices have in that time, whole-bar rests where
+    a gap covers a whole bar, hidden ones in a voice whose staff plays, and
+    the meter the bars have where it is not the voice's own."""
+    grid = _bar_grid(parts)
+    starts = sorted(grid)
+
+    def meter_at(time, fallback):
+        found = fallback
+        for t in starts:
+            if t > time:
+                break
+            found = grid[t] or found
+        return found
+
+    for part in parts:
+        for v, events in enumerate(part.voices):
+            if not any(ev.kind == "gap" for ev in events):
+                continue
+            out = []
+            time = Fraction(0)
+            meter = None
+            for ev in events:
+                if ev.kind != "gap":
+                    out.append(ev)
+                    if ev.kind == "time":
+                        meter = ev.meter
+                    time += _event_length(ev, meter)
+                    continue
+                end = time + ev.duration
+                at = time
+                while at < end:
+                    wanted = meter_at(at, meter) or (4, 4, None)
+                    if wanted != meter:
+                        out.append(Event("time", meter=wanted, text="%d/%d" % (wanted[0], wanted[1])))
+                        meter = wanted
+                    bar = meter_length(meter) or (end - at)
+                    cut = min([t for t in starts if at < t < end] + [at + bar, end])
+                    whole = at in grid and cut - at == bar
+                    rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False,
+                                 hidden=not ev.visible, tempo=None, heads=[], harmonies=[],
+                                 measure_rest=whole)
+                    rest.duration = cut - at
+                    out.append(rest)
+                    if cut in grid or cut - at == bar:
+                        out.append(Event("barline", type="single"))
+                    at = cut
+                time = end
+                wanted = meter_at(end, meter)
+                if wanted is not None and wanted != meter:
+                    out.append(Event("time", meter=wanted, text="%d/%d" % (wanted[0], wanted[1])))
+                    meter = wanted
+            events[:] = out
 
 
 def assign_times(events):
@@ -1341,6 +1419,16 @@ def _leading_meter(events):
     return (4, 4, None)
 
 
+def _rests_only(measures):
+    """True when none of the measures (one per voice; None for a voice
+    without one) holds a note or a chord symbol."""
+    for m in measures:
+        for ev in (m.events if m else []):
+            if (ev.kind == "note" and ev.heads) or ev.kind == "harmony":
+                return False
+    return True
+
+
 def _starts_with_pickup(voices):
     """True when the first measure of a part is shorter than its bar."""
     longest = max((m[0].length for m in voices if m), default=Fraction(0))
@@ -1440,6 +1528,7 @@ class Writer:
         self.tempo_changes = tempo_changes(self.parts)
         self.numbers = {}
         self.repeat_open = False
+        self.rests_only = []   # per measure of the part being written: no voice holds music
         # Octaves the open octave lines of a staff's voice add to the written
         # pitch: MusicXML gives the sounding pitch under an octave shift.
         self.octave_shifts = {}
@@ -1824,6 +1913,8 @@ class Writer:
         for number, (instrument, voices) in enumerate(zip(self.instruments, voices_of), 1):
             xml_part = _sub(score, "part", id=instrument.id)
             states = [{"clef": None, "key": None, "time": None} for _ in instrument.staves]
+            self.rests_only = [_rests_only([m[index] if index < len(m) else None for _, _, m in voices])
+                               for index in range(count)]
             for index in range(count):
                 attributes = {"number": str(index if pickup else index + 1)}
                 if pickup and index == 0:
@@ -1958,8 +2049,12 @@ class Writer:
         styles = []
         for m in present:
             for ev in m.events:
-                if getattr(ev, "multi", 0) > 1 and ("multiple-rest", ev.multi) not in styles:
-                    styles.append(("multiple-rest", ev.multi))
+                multi = getattr(ev, "multi", 0)
+                # A multi-bar rest only where every staff of the part rests
+                # in every bar it covers.
+                if (multi > 1 and ("multiple-rest", multi) not in styles and index + multi <= len(self.rests_only)
+                        and all(self.rests_only[index:index + multi])):
+                    styles.append(("multiple-rest", multi))
                 if any(mark.kind == "measure-repeat" for mark in getattr(ev, "marks", [])):
                     if ("measure-repeat", "start") not in styles:
                         styles.append(("measure-repeat", "start"))

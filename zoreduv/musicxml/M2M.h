@@ -413,6 +413,9 @@ private:
     } m_pLayout;
     int m_iMeasureNumber = -1;
     std::vector<int> m_pMeasureIndex;
+    // Per part: its measure of the current column lies under a multi-bar rest
+    // written before (no filler rests for it, whatever remains of the rest).
+    std::vector<char> m_pRestingInColumn;
     std::vector<bool> m_pRepeatActive;
     std::vector<int> m_pRepeatSlashes;
     std::vector<qint64> m_pMultiRest;

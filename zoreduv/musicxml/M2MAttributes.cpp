@@ -7,6 +7,25 @@
 
 #include <QDebug>
 
+namespace {
+
+// True when the measure holding attributes and the count - 1 measures after
+// it hold no note that sounds: a multi-bar rest style over measures with
+// notes is a mere display hint that must not swallow them.
+bool m2mMeasuresRest(const XmlNode& attributes, int count)
+{
+    XmlNode measure = attributes.parent();
+    for (int k = 0; k < count && !measure.isEmpty(); ++k, measure = measure.nextSibling("measure")) {
+        for (XmlNode note = measure.firstChild("note"); !note.isEmpty(); note = note.nextSibling("note")) {
+            if (note.firstChild("rest").isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray M2M::clefFromMusicXml(const XmlNode& clef)
 {
     const QByteArray sign = QByteArray(mxText(clef.firstChild("sign"))).trimmed();
@@ -64,7 +83,7 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
          style = style.nextSibling("measure-style")) {
         const XmlNode rest = style.firstChild("multiple-rest");
         const int value = mxInt(rest);
-        if (!rest.isEmpty() && value > 0)
+        if (!rest.isEmpty() && value > 0 && m2mMeasuresRest(attributes, qMin(value, MaxMeasureCount)))
             multiRest = qMin(value, MaxMeasureCount);
     }
     const int divisions = mxInt(attributes.firstChild("divisions"));

@@ -86,6 +86,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
         m_pPartTime.assign(size_t(m_PartCount), 0);
         m_pDivisions.assign(size_t(m_PartCount), 0);
         m_pMeasureIndex.assign(size_t(m_PartCount), 0);
+        m_pRestingInColumn.assign(size_t(m_PartCount), 0);
         m_pRepeatActive.assign(size_t(m_PartCount), false);
         m_pRepeatSlashes.assign(size_t(m_PartCount), 0);
         m_pMultiRest.assign(size_t(m_PartCount), 0);

@@ -42,6 +42,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     for (int p = 0; p < m_PartCount; ++p) {
         m_iPart = p;
         const XmlNode measure = m_measures[size_t(p)];
+        m_pRestingInColumn[size_t(p)] = m_pMultiRest[size_t(p)] > 0;
         MeasureWalk walk;
         if (m_pMeasureIndex[size_t(p)] == 0)
             systemStart = true;
@@ -151,7 +152,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         if (st.unused || st.staff.isEmpty() || st.part < 0)
             continue;
         const qint64 d = m_pDivisions[size_t(st.part)];
-        if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0)
+        if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0 || m_pRestingInColumn[size_t(st.part)])
             continue;
         for (const VoiceSlot& slot : st.voices) {
             if (slot.noteObjects.isEmpty())
@@ -175,7 +176,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             if (st.unused || st.staff.isEmpty() || st.part < 0)
                 continue;
             const qint64 d = m_pDivisions[size_t(st.part)];
-            if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0)
+            if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0 || m_pRestingInColumn[size_t(st.part)])
                 continue;
             m_iPart = st.part;
             for (int v = 0; v < MaxStaffVoices; ++v) {
@@ -358,7 +359,7 @@ void M2M::flushPendingBarline(int stave, int voice)
 
 void M2M::fillShortVoicesOfPart(int part)
 {
-    if (part < 0 || part >= m_PartCount || m_pMultiRest[size_t(part)] != 0)
+    if (part < 0 || part >= m_PartCount || m_pMultiRest[size_t(part)] != 0 || m_pRestingInColumn[size_t(part)])
         return;
     const qint64 d = m_pDivisions[size_t(part)];
     if (d <= 0)

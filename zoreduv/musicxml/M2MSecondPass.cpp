@@ -34,6 +34,7 @@ void M2M::writeSystems(const XmlNode& root, XmlNode& score)
     Q_UNUSED(root);
     m_iMeasureNumber = 0;
     std::fill(m_pMeasureIndex.begin(), m_pMeasureIndex.end(), 0);
+    std::fill(m_pRestingInColumn.begin(), m_pRestingInColumn.end(), 0);
     std::fill(m_pMultiRest.begin(), m_pMultiRest.end(), 0);
     m_cSystemIndex = 0;
     m_pLayout.systems = score.addChild("systems");

@@ -13,13 +13,21 @@
 #include "scoredoc/Score.h"
 #include "scoredoc/ScoreFileContainer.h"
 #include "scoreedit/ZoreduvDoc.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QDomDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
 
 namespace musicxmlexportroundtriptest {
 
@@ -107,8 +115,309 @@ QString missingLines(const QStringList& from, const QStringList& in)
 
 void quiet(const QString&) {}
 
+// ---- the music of a MusicXML file, read from the file itself --------------
+
+// A length in quarter notes as a reduced fraction.
+struct Quarters
+{
+    qint64 n = 0, d = 1;
+    static Quarters of(qint64 duration, qint64 divisions)
+    {
+        Quarters q;
+        q.n = duration;
+        q.d = qMax<qint64>(1, divisions);
+        const qint64 g = std::gcd(q.n < 0 ? -q.n : q.n, q.d);
+        if (g > 1) {
+            q.n /= g;
+            q.d /= g;
+        }
+        return q;
+    }
+    QString text() const { return d == 1 ? QString::number(n) : QStringLiteral("%1/%2").arg(n).arg(d); }
+};
+
+// What the comparison reads of one file: per part and bar (counted from 0 in
+// file order, whatever the measures' numbers say) the lines of its content,
+// sorted, and the slur placements apart; credits as (kind, text).
+struct MusicXmlMusic
+{
+    int parts = 0;
+    QList<int> bars;                        // per part
+    QList<bool> shortFirstBar;              // per part: its first bar is shorter than its metre
+    QList<QMap<int, QStringList>> lines;    // per part: bar -> lines
+    QList<QMap<int, QStringList>> slurs;    // per part: bar -> "above", "below" or "" (none given)
+    QStringList credits;                    // "kind|text"; kind "" where the file gives none
+    QStringList faults;                     // inconsistencies of the file itself
+};
+
+QString directText(const QDomElement& e)
+{
+    return e.text().simplified();
+}
+
+QByteArray musicXmlBytes(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".mxl"), Qt::CaseInsensitive))
+        return musicxmltest::readFile(path);
+    QDomDocument container;
+    if (!container.setContent(scorezip::entry(path, QStringLiteral("META-INF/container.xml"))))
+        return QByteArray();
+    const QDomElement rootfile = container.documentElement().firstChildElement(QStringLiteral("rootfiles"))
+                                     .firstChildElement(QStringLiteral("rootfile"));
+    return scorezip::entry(path, rootfile.attribute(QStringLiteral("full-path")));
+}
+
+void readDirection(const QDomElement& direction, QStringList& out)
+{
+    for (QDomElement type = direction.firstChildElement(QStringLiteral("direction-type")); !type.isNull();
+         type = type.nextSiblingElement(QStringLiteral("direction-type"))) {
+        for (QDomElement e = type.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            const QString name = e.tagName();
+            if (name == QLatin1String("dynamics")) {
+                for (QDomElement k = e.firstChildElement(); !k.isNull(); k = k.nextSiblingElement()) {
+                    out << (k.tagName() == QLatin1String("other-dynamics")
+                                ? QStringLiteral("dynamics other-dynamics \"%1\"").arg(directText(k))
+                                : QStringLiteral("dynamics %1").arg(k.tagName()));
+                }
+            } else if (name == QLatin1String("wedge")) {
+                const QString kind = e.attribute(QStringLiteral("type"));
+                if (kind != QLatin1String("continue"))
+                    out << QStringLiteral("wedge %1").arg(kind);
+            } else if (name == QLatin1String("words") || name == QLatin1String("rehearsal")) {
+                // A rehearsal mark is a text of the score and comes back as words.
+                if (!directText(e).isEmpty())
+                    out << QStringLiteral("words \"%1\"").arg(directText(e));
+            } else if (name == QLatin1String("metronome")) {
+                out << QStringLiteral("tempo %1=%2")
+                           .arg(directText(e.firstChildElement(QStringLiteral("beat-unit"))),
+                                directText(e.firstChildElement(QStringLiteral("per-minute"))));
+            }
+        }
+    }
+}
+
+MusicXmlMusic readMusicXml(const QByteArray& bytes)
+{
+    MusicXmlMusic music;
+    QDomDocument document;
+    if (!document.setContent(bytes)) {
+        music.faults << QStringLiteral("not XML");
+        return music;
+    }
+    const QDomElement root = document.documentElement();
+    for (QDomElement credit = root.firstChildElement(QStringLiteral("credit")); !credit.isNull();
+         credit = credit.nextSiblingElement(QStringLiteral("credit"))) {
+        QStringList words;
+        for (QDomElement w = credit.firstChildElement(QStringLiteral("credit-words")); !w.isNull();
+             w = w.nextSiblingElement(QStringLiteral("credit-words")))
+            words << directText(w);
+        const QString text = words.join(QLatin1Char(' ')).simplified();
+        // Page texts of the score stand on the first page or on every page:
+        // a credit of a later page has no place (see the README).
+        const QString page = credit.attribute(QStringLiteral("page"), QStringLiteral("1"));
+        if (!text.isEmpty() && page == QLatin1String("1"))
+            music.credits << directText(credit.firstChildElement(QStringLiteral("credit-type"))) + QLatin1Char('|') + text;
+    }
+    for (QDomElement part = root.firstChildElement(QStringLiteral("part")); !part.isNull();
+         part = part.nextSiblingElement(QStringLiteral("part"))) {
+        const int p = music.parts++;
+        QMap<int, QStringList> lines, slurs;
+        qint64 divisions = 1;
+        QString time, key = QStringLiteral("0");   // no key given: no accidentals
+        int bar = 0;
+        int multiRestEnd = -1;   // the bar after a multi-bar rest's last
+        for (QDomElement measure = part.firstChildElement(QStringLiteral("measure")); !measure.isNull();
+             measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
+            QStringList& out = lines[bar];
+            qint64 position = 0, reach = 0;
+            QMap<QString, int> notes;   // staff -> pitched notes
+            for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                const QString name = c.tagName();
+                const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
+                if (name == QLatin1String("attributes")) {
+                    const QDomElement div = c.firstChildElement(QStringLiteral("divisions"));
+                    if (!div.isNull() && directText(div).toLongLong() > 0)
+                        divisions = directText(div).toLongLong();
+                    for (QDomElement t = c.firstChildElement(QStringLiteral("time")); !t.isNull();
+                         t = t.nextSiblingElement(QStringLiteral("time"))) {
+                        const QString value = directText(t.firstChildElement(QStringLiteral("beats"))) + QLatin1Char('/')
+                                              + directText(t.firstChildElement(QStringLiteral("beat-type")));
+                        if (value != time)
+                            out << QStringLiteral("time %1").arg(value);
+                        time = value;
+                    }
+                    for (QDomElement k = c.firstChildElement(QStringLiteral("key")); !k.isNull();
+                         k = k.nextSiblingElement(QStringLiteral("key"))) {
+                        const QString value = directText(k.firstChildElement(QStringLiteral("fifths")));
+                        if (value != key)
+                            out << QStringLiteral("key %1").arg(value);
+                        key = value;
+                    }
+                    const QDomElement multi = c.firstChildElement(QStringLiteral("measure-style"))
+                                                  .firstChildElement(QStringLiteral("multiple-rest"));
+                    if (!multi.isNull())
+                        multiRestEnd = bar + qMax(1, directText(multi).toInt());
+                } else if (name == QLatin1String("backup")) {
+                    position -= duration;
+                } else if (name == QLatin1String("forward")) {
+                    position += duration;
+                    reach = qMax(reach, position);
+                } else if (name == QLatin1String("direction")) {
+                    readDirection(c, out);
+                } else if (name == QLatin1String("note")) {
+                    const bool chord = !c.firstChildElement(QStringLiteral("chord")).isNull();
+                    const bool grace = !c.firstChildElement(QStringLiteral("grace")).isNull();
+                    const QString staff = c.firstChildElement(QStringLiteral("staff")).isNull()
+                                              ? QStringLiteral("1")
+                                              : directText(c.firstChildElement(QStringLiteral("staff")));
+                    if (c.firstChildElement(QStringLiteral("rest")).isNull()) {
+                        ++notes[staff];
+                        if (bar < multiRestEnd)
+                            music.faults << QStringLiteral("part %1 bar %2: notes under a multi-bar rest").arg(p).arg(bar);
+                    }
+                    const QDomNodeList slurList = c.elementsByTagName(QStringLiteral("slur"));
+                    for (int i = 0; i < slurList.count(); ++i) {
+                        const QDomElement slur = slurList.at(i).toElement();
+                        if (slur.attribute(QStringLiteral("type")) == QLatin1String("start"))
+                            slurs[bar] << slur.attribute(QStringLiteral("placement"));
+                    }
+                    if (!grace && !chord) {
+                        position += duration;
+                        reach = qMax(reach, position);
+                    }
+                }
+            }
+            // The reach of the measure (its longest voice): a pickup (an
+            // implicit first bar) as long as the file has it, every full bar
+            // of its metre as full. A bar the file leaves short or long
+            // elsewhere is filled to its metre by the import.
+            const int slash = time.indexOf(QLatin1Char('/'));
+            const Quarters nominal = Quarters::of(4 * time.left(slash).toLongLong(),
+                                                  qMax<qint64>(1, time.mid(slash + 1).toLongLong()));
+            const Quarters length = Quarters::of(reach, divisions);
+            const bool pickup = bar == 0 && measure.attribute(QStringLiteral("implicit")) == QLatin1String("yes");
+            if (bar == 0)
+                music.shortFirstBar << (length.n * nominal.d < nominal.n * length.d);
+            if (pickup || (length.n == nominal.n && length.d == nominal.d))
+                out << QStringLiteral("length %1").arg(length.text());
+            else
+                out << QStringLiteral("length not full");
+            if (pickup)
+                out << QStringLiteral("implicit");
+            for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+                out << QStringLiteral("staff %1 notes %2").arg(it.key()).arg(it.value());
+            out.sort();
+        }
+        music.bars << bar;
+        music.lines << lines;
+        music.slurs << slurs;
+    }
+    music.credits.sort();
+    return music;
+}
+
+// The differences between the music of an original file and its export, one
+// line each; empty when the export keeps it all.
+QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exported)
+{
+    QStringList out;
+    if (original.parts != exported.parts)
+        return { QStringLiteral("parts %1 became %2").arg(original.parts).arg(exported.parts) };
+    for (int p = 0; p < original.parts; ++p) {
+        if (original.bars[p] != exported.bars[p])
+            out << QStringLiteral("part %1: %2 bars became %3").arg(p).arg(original.bars[p]).arg(exported.bars[p]);
+        const int bars = qMax(original.bars[p], exported.bars[p]);
+        for (int b = 0; b < bars; ++b) {
+            QStringList was = original.lines[p].value(b), is = exported.lines[p].value(b);
+            if (was.contains(QStringLiteral("length not full"))) {
+                was = QStringList(was).filter(QRegularExpression(QStringLiteral("^(?!length )")));
+                is = QStringList(is).filter(QRegularExpression(QStringLiteral("^(?!length )")));
+            }
+            if (was != is) {
+                out << QStringLiteral("part %1 bar %2: lost [%3] gained [%4]")
+                           .arg(p)
+                           .arg(b)
+                           .arg(missingLines(was, is).replace(QLatin1Char('\n'), QStringLiteral("; ")),
+                                missingLines(is, was).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+            }
+            // Slurs: as many starting in each bar as before (their sides are
+            // compared with the score's, see slurSides).
+            const QStringList slursWas = original.slurs[p].value(b), slursIs = exported.slurs[p].value(b);
+            if (slursWas.size() != slursIs.size())
+                out << QStringLiteral("part %1 bar %2: %3 slurs became %4").arg(p).arg(b).arg(slursWas.size()).arg(slursIs.size());
+        }
+    }
+    // Credits: every word of the first page's credits comes back, a typed
+    // title or composer with its kind. (A credit of its own may come back
+    // as several, one per line of the page text; the export adds credits of
+    // the title and composer it knows from the header.)
+    QStringList words;
+    for (const QString& credit : exported.credits)
+        words << credit.section(QLatin1Char('|'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& credit : original.credits) {
+        const QString kind = credit.section(QLatin1Char('|'), 0, 0);
+        const QString text = credit.section(QLatin1Char('|'), 1);
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!words.removeOne(word))
+                out << QStringLiteral("credit word lost: %1 (of %2)").arg(word, credit);
+        }
+        if ((kind == QLatin1String("title") || kind == QLatin1String("composer"))
+            && !exported.credits.contains(credit))
+            out << QStringLiteral("credit lost: %1").arg(credit);
+    }
+    return out;
+}
+
+// Bars (as the library counts them, the figure "ondivo_score info" prints)
+// and chords of an opened score.
+QString barsAndChords(const Score& score)
+{
+    int bars = 0, chords = 0;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        const ::System* system = score.System(s);
+        bars += system->NBars();
+        for (int t = 0; t < system->NStaves(); ++t) {
+            const Stave* stave = system->GetStave(t);
+            for (int v = 0; v < stave->NVoices(); ++v) {
+                const VozOvudo* voice = stave->GetVoice(v);
+                for (int i = 0; i < voice->NNoteObjs(); ++i)
+                    chords += voice->GetNoteObj(i)->Type() == NoteObj::TypeChord ? 1 : 0;
+            }
+        }
+    }
+    return QStringLiteral("bars %1, chords %2").arg(bars).arg(chords);
+}
+
+// The sides of the slurs of a score file's XML, as "above N, below M": a
+// slur whose control points lie under its ends is below.
+QString slurSides(const QByteArray& scoreXml)
+{
+    QDomDocument document;
+    document.setContent(scoreXml);
+    const QDomNodeList slurs = document.elementsByTagName(QStringLiteral("slur"));
+    int above = 0, below = 0;
+    for (int i = 0; i < slurs.count(); ++i)
+        (slurs.at(i).toElement().attribute(QStringLiteral("y1")).toDouble() > 0 ? below : above) += 1;
+    return QStringLiteral("above %1, below %2").arg(above).arg(below);
+}
+
+// The same of a MusicXML file's slurs by their placement.
+QString slurSides(const MusicXmlMusic& music)
+{
+    int above = 0, below = 0;
+    for (const auto& part : music.slurs) {
+        for (const QStringList& sides : part) {
+            above += sides.count(QStringLiteral("above"));
+            below += sides.count(QStringLiteral("below"));
+        }
+    }
+    return QStringLiteral("above %1, below %2").arg(above).arg(below);
+}
+
 struct Round
 {
+    QString slurs;   // the sides of the score's slurs
+    QString shape;   // bars and chords as the library counts them
     QString music;
     QStringList content;
     QString error;
@@ -123,11 +432,14 @@ Round openAndSave(Zoreduv& library, const QString& path, const QString& base)
         round.error = library.lastError();
         return round;
     }
+    round.shape = barsAndChords(*ZoreduvDoc::score(doc));
     round.music = scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / "));
     if (!library.saveDoc(doc, base + QStringLiteral(".zrdx"), Zoreduv::FileScoreXml, nullptr, true, true))
         round.error = library.lastError();
     library.closeDoc(doc);
-    round.content = contentOf(scorezip::entry(base + QStringLiteral(".zrdx"), QStringLiteral("score.xml")));
+    const QByteArray scoreXml = scorezip::entry(base + QStringLiteral(".zrdx"), QStringLiteral("score.xml"));
+    round.content = contentOf(scoreXml);
+    round.slurs = slurSides(scoreXml);
     return round;
 }
 
@@ -203,6 +515,64 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
                   before.content.join(QLatin1Char('\n')).toStdString())
             << "lost:\n" << missingLines(before.content, after.content).toStdString() << "\ngained:\n"
             << missingLines(after.content, before.content).toStdString();
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// Every MusicXML file of the fixtures' folder and its sub-folders, saved as a
+// score file, exported and compared with the original file by what the
+// MusicXML files say: parts, bars (a pickup as a short implicit first bar),
+// bar lengths, metre and key changes by bar, notes per bar and staff, slurs
+// with their side, dynamics by kind, wedges, words, tempo marks and credits.
+// The export opened again has the bars and chords of the original, and the
+// bars the library counts are the bars of the file.
+TEST(MusicXmlExportRoundTrip, EveryFixtureKeepsItsMusic)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Zoreduv library(QStringLiteral("de"));
+    QStringList fixtures;
+    QDirIterator it(musicxmltest::fixturePath(QString()),
+                    { QStringLiteral("*.musicxml"), QStringLiteral("*.xml"), QStringLiteral("*.mxl") }, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        fixtures << it.next();
+    fixtures.sort();
+    ASSERT_GE(fixtures.size(), 28);
+    int n = 0;
+    for (const QString& source : fixtures) {
+        SCOPED_TRACE(source.toStdString());
+        const QString first = dir.filePath(QStringLiteral("first%1").arg(n));
+        const QString second = dir.filePath(QStringLiteral("second%1").arg(n));
+        const QString written = dir.filePath(QStringLiteral("written%1.musicxml").arg(n));
+        ++n;
+        const MusicXmlMusic original = readMusicXml(musicXmlBytes(source));
+        ASSERT_TRUE(original.faults.isEmpty()) << original.faults.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(original.parts, 1);
+        const Round before = openAndSave(library, source, first);
+        ASSERT_TRUE(before.error.isEmpty()) << before.error.toStdString();
+        // The library counts the bars from the first full one: a short
+        // first bar (a pickup) is bar 0.
+        const bool pickup = std::all_of(original.shortFirstBar.cbegin(), original.shortFirstBar.cend(),
+                                        [](bool b) { return b; });
+        const int fileBars = *std::max_element(original.bars.cbegin(), original.bars.cend()) - (pickup ? 1 : 0);
+        EXPECT_TRUE(before.shape.startsWith(QStringLiteral("bars %1,").arg(fileBars)))
+            << before.shape.toStdString() << " for " << fileBars << " bars in the file";
+        const QString failure = runExport(first, written);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const MusicXmlMusic exported = readMusicXml(musicxmltest::readFile(written));
+        EXPECT_TRUE(exported.faults.isEmpty()) << exported.faults.join(QLatin1Char('\n')).toStdString();
+        // The export writes each slur on the side the score has it, and the
+        // import puts it there again.
+        EXPECT_EQ(slurSides(exported).toStdString(), before.slurs.toStdString());
+        const QStringList differences = compareMusic(original, exported);
+        EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
+        const Round after = openAndSave(library, written, second);
+        ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
+        EXPECT_EQ(after.shape.toStdString(), before.shape.toStdString());
+        EXPECT_EQ(after.slurs.toStdString(), before.slurs.toStdString());
     }
     ScoreFileContainer::setMessageHandler(previous);
 }
