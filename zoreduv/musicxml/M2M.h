@@ -114,6 +114,9 @@ public:
     {
         int up = 0, down = 0, stemmed = 0;
         int notes[MaxStaves] = { 0, 0, 0, 0, 0, 0 };
+        // Bit s: the voice writes on staff s + 1 while it writes on another
+        // staff of the part at the same time (in some measure of the system).
+        int together = 0;
     };
 
     struct PartRecord
@@ -138,6 +141,11 @@ public:
         int notes = 0;
         int stem = 0;
         bool hidden = false;
+        // The staves (within the part) on which the voice writes at the same
+        // time as on its own staff: there it has a staff voice of its own
+        // (its number within that staff; -1 none).
+        int together = 0;
+        int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
     };
 
     struct VoiceSlot
@@ -277,6 +285,11 @@ private:
     bool doVoiceMapping();
     bool doVoiceMappingFinalize();
     bool surveyMeasureChild(const XmlNode& child, PartRecord& part, int& surveyStaff);
+    // Per MusicXML voice of a measure: the staves (bit s for staff s + 1) on
+    // which the voice's notes and rests sound while the same voice sounds on
+    // another staff (a voice that writes on two staves at once, going back
+    // with backup). Chord members and grace notes do not count.
+    static std::array<int, MaxVoices> simultaneousStaves(const XmlNode& measure);
 
     // ---- parts and staff layouts (M2MPartList.cpp) --------------------------
     bool handlePartList(const XmlNode& root);
@@ -326,6 +339,7 @@ private:
         int chordState = StateNone;
         ChordInfo chord;
         NoteInfo note;
+        std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
     };
     void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 void M2M::normaliseBarlines(XmlNode& root)
 {
     for (XmlNode part = root.firstChild("part"); !part.isEmpty(); part = part.nextSibling("part")) {
@@ -59,6 +61,53 @@ int M2M::countVoiceStaff(const XmlNode& element, PartRecord& part)
         part.voiceCount = voice + 1;
     ++part.voices[voice].notes[staff];
     return staff;
+}
+
+std::array<int, M2M::MaxVoices> M2M::simultaneousStaves(const XmlNode& measure)
+{
+    std::array<int, MaxVoices> masks{};
+    struct Span
+    {
+        int voice, staff;
+        qint64 begin, end;
+    };
+    std::vector<Span> spans;
+    qint64 t = 0;
+    for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+        const qint64 d = qMax<qint64>(0, mxLongText(mxText(c.firstChild("duration"))));
+        if (mxIs(c, "backup")) {
+            t = qMax<qint64>(0, t - d);
+        } else if (mxIs(c, "forward")) {
+            t += d;
+        } else if (mxIs(c, "note") && c.firstChild("chord").isEmpty() && c.firstChild("grace").isEmpty()) {
+            if (d > 0) {
+                const XmlNode staffNode = c.firstChild("staff");
+                const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+                const int voice = qBound(0, mxInt(c.firstChild("voice")) - 1, MaxVoices - 1);
+                spans.push_back({ voice, staff, t, t + d });
+            }
+            t += d;
+        }
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.voice != b.voice ? a.voice < b.voice : a.begin < b.begin;
+    });
+    // Per voice, in order of their start: a span overlaps an earlier one of
+    // another staff when that staff's notes so far reach past its start.
+    qint64 reach[MaxStaves] = {};
+    int voice = -1;
+    for (const Span& span : spans) {
+        if (span.voice != voice) {
+            voice = span.voice;
+            std::fill(std::begin(reach), std::end(reach), qint64(-1));
+        }
+        for (int s = 0; s < MaxStaves; ++s) {
+            if (s != span.staff && reach[s] > span.begin)
+                masks[size_t(voice)] |= (1 << s) | (1 << span.staff);
+        }
+        reach[span.staff] = qMax(reach[span.staff], span.end);
+    }
+    return masks;
 }
 
 bool M2M::surveyMeasureChild(const XmlNode& child, PartRecord& part, int& surveyStaff)
@@ -205,9 +254,16 @@ bool M2M::scanMeasureRow()
         const XmlNode measure = m_measures[size_t(p)];
         int surveyStaff = 0;
         if (mxIs(measure, "measure")) {
+            const std::array<int, MaxVoices> together = simultaneousStaves(measure);
             for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
                 if (!surveyMeasureChild(child, part, surveyStaff))
                     return false;
+                // Counted with the note, so that it belongs to the system
+                // the note is written in.
+                if (mxIs(child, "note")) {
+                    const int v = qBound(0, mxInt(child.firstChild("voice")) - 1, MaxVoices - 1);
+                    part.voices[v].together |= together[size_t(v)];
+                }
             }
         }
         if (p == m_PartCount - 1 && m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].partsToMap > 0) {
@@ -273,6 +329,7 @@ bool M2M::doVoiceMapping()
             entry.hidden = hidden;
             entry.staffInPart = main;
             entry.notes = stats.notes[main];
+            entry.together = hidden ? 0 : stats.together & ~(1 << main);
             if (stats.stemmed > 0) {
                 if (stats.down > 0.8 * stats.stemmed)
                     entry.stem = 2;
@@ -297,9 +354,15 @@ bool M2M::doVoiceMapping()
         int next = 0;
         for (int v = 0; v < part.voiceCount; ++v) {
             VoiceMapEntry& entry = map[size_t(v)];
-            if (entry.staffInPart != s || entry.notes <= 0)
+            if (entry.staffInPart == s && entry.notes > 0) {
+                entry.voiceInStaff = next < MaxStaffVoices ? next : -1;
+            } else if (entry.notes > 0 && (entry.together & (1 << s)) != 0) {
+                // The voice writes here while it writes on its own staff:
+                // these notes get a staff voice of their own, in voice order.
+                entry.alsoOn[s] = next < MaxStaffVoices ? next : -1;
+            } else {
                 continue;
-            entry.voiceInStaff = next < MaxStaffVoices ? next : -1;
+            }
             ++next;
             StaffRecord& staff = part.staves[s];
             staff.layoutIndex = staffLayoutIndex(p, s);
@@ -357,6 +420,21 @@ bool M2M::doVoiceMappingFinalize()
                 st.top = 0;
             } else if (a >= 0 && a + 1 < entries) {
                 system.st[size_t(a + 1)].unused = true;
+            }
+        }
+    }
+    // The staff voices of voices that write on two staves at once.
+    for (int p = 0; p < m_PartCount; ++p) {
+        for (int v = 0; v < MaxVoices; ++v) {
+            const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
+            for (int s = 0; s < MaxStaves; ++s) {
+                const int a = entry.alsoOn[s] >= 0 ? staffLayoutIndex(p, s) : -1;
+                if (a < 0 || a >= entries)
+                    continue;
+                StaffEntry& st = system.st[size_t(a)];
+                st.voiceCount = qMax(st.voiceCount, entry.alsoOn[s] + 1);
+                st.unused = false;
+                st.top = 0;
             }
         }
     }

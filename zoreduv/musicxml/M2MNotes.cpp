@@ -115,6 +115,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
         --m_pMultiRest[size_t(p)];
         return;
     }
+    walk.together = simultaneousStaves(measure);
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         const bool isNote = mxIs(child, "note");
         const bool isForward = mxIs(child, "forward");
@@ -144,8 +145,14 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                 const int v = qBound(0, mxInt(voiceNode) - 1, MaxVoices - 1);
                 const int staff = qBound(0, mxInt(child.firstChild("staff")) - 1, MaxStaves - 1);
                 if (v < m_pParts[size_t(p)].voiceCount) {
+                    const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
                     walk.stave = staffLayoutIndex(p, staff);
-                    walk.voice = currentSystem().map[size_t(p)][size_t(v)].voiceInStaff;
+                    walk.voice = mapped.voiceInStaff;
+                    // A voice that writes on this staff at the same time as on
+                    // its own has a staff voice here.
+                    if (staff != mapped.staffInPart && (walk.together[size_t(v)] & (1 << staff)) != 0
+                        && mapped.alsoOn[staff] >= 0)
+                        walk.voice = mapped.alsoOn[staff];
                 }
             }
             VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
@@ -305,9 +312,24 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 continue;
             }
             const int newStave = staffLayoutIndex(p, staff);
-            const int newVoice = qMax(0, mapped.voiceInStaff);
+            int newVoice = qMax(0, mapped.voiceInStaff);
+            // A voice that writes on two staves at once in this measure goes
+            // into its own staff voice on the other staff (a chord keeps the
+            // staff of its first note); a voice that merely moves there for
+            // some notes is drawn there from its own staff, also where it
+            // has a staff voice there for other measures.
+            const bool otherStaff = staff != mapped.staffInPart;
+            bool routed = false;
+            if (!member && otherStaff && (walk.together[size_t(v)] & (1 << staff)) != 0 && mapped.alsoOn[staff] >= 0) {
+                const VoiceSlot* own = voiceSlot(newStave, mapped.alsoOn[staff]);
+                if (own && !own->noteObjects.isEmpty()) {
+                    newVoice = mapped.alsoOn[staff];
+                    routed = true;
+                }
+            }
             const VoiceSlot* slot = voiceSlot(newStave, newVoice);
-            const bool absent = !slot || slot->noteObjects.isEmpty();
+            const bool ownElsewhere = !routed && otherStaff && mapped.alsoOn[staff] == newVoice;
+            const bool absent = !slot || slot->noteObjects.isEmpty() || ownElsewhere;
             if (newStave != walk.stave && absent && walk.chordState == StateChord) {
                 chord.notationStaff = walk.stave < newStave ? 2 : 1;
             } else {

@@ -198,23 +198,20 @@ void M2M::openSystemStaves()
         if (system.rightIndent != 0)
             mxAdd(system.element, "rightIndent", mxFormatInt(system.rightIndent));
     }
-    const int voices = qMax(1, part.voiceCount);
-    for (int v = 0; v < voices; ++v) {
-        const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
-        if (part.voiceCount > 0 && (entry.voiceInStaff < 0 || entry.target < 0 || entry.notes <= 0))
-            continue;
-        if (entry.voiceInStaff < 0 || entry.voiceInStaff >= MaxStaffVoices)
-            continue;
-        const int m = staffLayoutIndex(p, qMax(0, entry.staffInPart));
+    // One staff voice: staffInPart its staff, voiceInStaff its number there.
+    auto openVoice = [&](int staffInPart, int voiceInStaff, int stem) {
+        if (voiceInStaff < 0 || voiceInStaff >= MaxStaffVoices)
+            return;
+        const int m = staffLayoutIndex(p, qMax(0, staffInPart));
         if (m < 0 || m >= int(system.st.size()))
-            continue;
+            return;
         StaffEntry& st = system.st[size_t(m)];
         if (!firstSystem && st.description.isEmpty())
-            continue;
+            return;
         st.timeText = part.timeText;
         if (st.unused)
-            continue;
-        const StaffRecord& staffRecord = part.staves[qBound(0, entry.staffInPart, MaxStaves - 1)];
+            return;
+        const StaffRecord& staffRecord = part.staves[qBound(0, staffInPart, MaxStaves - 1)];
         if (st.staff.isEmpty()) {
             st.staff = system.staves.addChild("staff");
             mxAdd(st.staff, "layout", st.description.isEmpty() ? staffRecord.description : st.description);
@@ -255,13 +252,13 @@ void M2M::openSystemStaves()
         }
         XmlNode voice = st.staff.firstChild("voices").addChild("voice");
         if (st.voiceCount > 1) {
-            if (entry.voiceInStaff == 0)
+            if (voiceInStaff == 0)
                 mxAdd(voice, "stemDir", "up");
-            else if (entry.voiceInStaff == st.voiceCount - 1)
+            else if (voiceInStaff == st.voiceCount - 1)
                 mxAdd(voice, "stemDir", "down");
-            else if (entry.stem == 1)
+            else if (stem == 1)
                 mxAdd(voice, "stemDir", "up");
-            else if (entry.stem == 2)
+            else if (stem == 2)
                 mxAdd(voice, "stemDir", "down");
         }
         XmlNode lyrics = voice.addChild("lyricsSettings");
@@ -281,9 +278,26 @@ void M2M::openSystemStaves()
             XmlNode time = noteObjects.addChild("timeSign");
             mxAdd(time, "time", part.timeText);
         }
-        VoiceSlot& slot = st.voices[entry.voiceInStaff];
+        VoiceSlot& slot = st.voices[voiceInStaff];
         slot = VoiceSlot();
         slot.noteObjects = noteObjects;
+    };
+    if (part.voiceCount == 0) {
+        const VoiceMapEntry& entry = system.map[size_t(p)][0];
+        openVoice(entry.staffInPart, entry.voiceInStaff, entry.stem);
+        return;
+    }
+    // Staff by staff and there in voice order, so that the staves come in
+    // their order and every staff gets its voices in the order of their
+    // numbers (a voice writing on two staves at once opens one on each).
+    for (int s = 0; s < MaxStaves; ++s) {
+        for (int v = 0; v < part.voiceCount; ++v) {
+            const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
+            if (entry.staffInPart == s && entry.voiceInStaff >= 0 && entry.target >= 0 && entry.notes > 0)
+                openVoice(s, entry.voiceInStaff, entry.stem);
+            else if (entry.alsoOn[s] >= 0)
+                openVoice(s, entry.alsoOn[s], entry.stem);
+        }
     }
 }
 

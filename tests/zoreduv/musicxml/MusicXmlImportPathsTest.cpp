@@ -222,6 +222,41 @@ TEST_F(MusicXmlImportPathsTest, ANoteOnAStaffItsVoiceDoesNotHaveIsDrawnThereFrom
     EXPECT_EQ(musicxmltest::elementsAt(voices[2], "chord").size(), 1);
 }
 
+TEST_F(MusicXmlImportPathsTest, AVoiceWritingOnBothStavesAtOnceGetsAVoiceOnEachAndKeepsItsBars)
+{
+    const QByteArray quarter = "<type>quarter</type>";
+    const QByteArray half = "<type>half</type>";
+    // Voice 1 alone: in bar 1 four quarters on staff 1 and, after a backup,
+    // a whole note on staff 2 at the same time; in bar 2 it merely moves
+    // down to staff 2 for its last half, without overlapping itself.
+    const QByteArray xml = parts({ {
+        opening(2) + note("C", 5, 1, 1, quarter, 1) + note("D", 5, 1, 1, quarter, 1) + note("E", 5, 1, 1, quarter, 1)
+            + note("F", 5, 1, 1, quarter, 1) + backup(4) + note("C", 3, 4, 1, "<type>whole</type>", 2),
+        note("G", 5, 1, 1, quarter, 1) + note("A", 5, 1, 1, quarter, 1) + note("G", 3, 2, 1, half, 2),
+    } });
+    const musicxmltest::Conversion c = convert(xml);
+    ASSERT_EQ(c.result, 0) << c.error.toStdString();
+    const QList<XmlNode> staves = musicxmltest::elementsAt(c.score, "systems/system/staves/staff");
+    ASSERT_EQ(staves.size(), 2);
+    QByteArrayList seen;
+    for (const XmlNode& staff : staves) {
+        QByteArray line = attr(staff, "layout");
+        for (const XmlNode& voice : musicxmltest::elementsAt(staff, "voices/voice")) {
+            line += " |";
+            for (const XmlNode& chord : musicxmltest::elementsAt(voice, "noteObjects/chord"))
+                line += " " + attr(chord.firstChild("heads").firstChild("head"), "pitch")
+                        + (attr(chord.firstChild("display"), "notationStaff") == "down" ? "v" : "");
+        }
+        seen << line;
+    }
+    // The whole note has a voice of its own on staff 2; the half of bar 2
+    // stays in the voice of staff 1, drawn on staff 2.
+    EXPECT_EQ(lines(seen), lines(QByteArrayList({ "P1 | C6 D6 E6 F6 G6 A6 G4v", "P1-2 | C4" })));
+    // Two bars on each staff: the treble's quarters do not follow the whole
+    // note into a bar of their own.
+    EXPECT_EQ(music(xml), std::string("treble 4/4 c4 d4 e4 f4 | g4 a4 g,,2 | ; bass 4/4 c1 | x4 x4 x4 x4 |"));
+}
+
 TEST_F(MusicXmlImportPathsTest, AForwardThatABackupTakesBackOnlyCarriesItsDirections)
 {
     const QByteArray quarter = "<type>quarter</type>";
