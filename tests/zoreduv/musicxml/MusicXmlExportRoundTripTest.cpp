@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace musicxmlexportroundtriptest {
@@ -167,6 +168,23 @@ QByteArray musicXmlBytes(const QString& path)
     return scorezip::entry(path, rootfile.attribute(QStringLiteral("full-path")));
 }
 
+// The text of an "other-dynamics" mark with the music font's dynamics
+// characters (U+E520 to U+E53D) read as the letters they draw: a mark written
+// either way is the same mark.
+QString dynamicsAsLetters(const QString& text)
+{
+    static const char* const letters[] = { "p",     "m",    "f",     "r",      "s",  "z",  "n",   "pppppp",
+                                           "ppppp", "pppp", "ppp",   "pp",     "mp", "mf", "pf",  "ff",
+                                           "fff",   "ffff", "fffff", "ffffff", "fp", "fz", "sf",  "sfp",
+                                           "sfpp",  "sfz",  "sfzp",  "sffz",   "rf", "rfz" };
+    QString out;
+    for (const QChar c : text) {
+        const int index = int(c.unicode()) - 0xE520;
+        out += index >= 0 && index < int(std::size(letters)) ? QString::fromLatin1(letters[index]) : QString(c);
+    }
+    return out;
+}
+
 void readDirection(const QDomElement& direction, QStringList& out)
 {
     for (QDomElement type = direction.firstChildElement(QStringLiteral("direction-type")); !type.isNull();
@@ -176,7 +194,7 @@ void readDirection(const QDomElement& direction, QStringList& out)
             if (name == QLatin1String("dynamics")) {
                 for (QDomElement k = e.firstChildElement(); !k.isNull(); k = k.nextSiblingElement()) {
                     out << (k.tagName() == QLatin1String("other-dynamics")
-                                ? QStringLiteral("dynamics other-dynamics \"%1\"").arg(directText(k))
+                                ? QStringLiteral("dynamics other-dynamics \"%1\"").arg(dynamicsAsLetters(directText(k)))
                                 : QStringLiteral("dynamics %1").arg(k.tagName()));
                 }
             } else if (name == QLatin1String("wedge")) {
