@@ -2,17 +2,23 @@
 #include "singleapp/SingleApplicationPrivate.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace VezEdaviv {
 
@@ -42,6 +48,12 @@ constexpr int kSingleAppBlockRetryMs = 5;
 // deliver in all before it is dropped.
 constexpr qint64 kSingleAppMaxMessageChunk = 64 * 1024;
 constexpr qint64 kSingleAppMaxBytesPerConnection = 1024 * 1024;
+// How long a start waits for the decision lock that another start holds.
+// The holder keeps it for one decision (a connection to the first instance
+// at most); only a process that is stopped while it holds the lock keeps
+// it longer, and a start then decides without it rather than hang.
+constexpr int kSingleAppDecisionLockMs = 30000;
+constexpr int kSingleAppDecisionLockRetryMs = 2;
 
 SingleAppInstanceBlock* singleAppBlockData(QSharedMemory* block)
 {
@@ -59,7 +71,61 @@ QString singleAppAccountName()
     return QString();
 }
 
+// The file that orders the decisions of the starts of one key: in the
+// user's runtime folder (the temporary folder when there is none).
+QString singleAppDecisionLockPath(const QString& key)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::tempPath();
+    return folder + QLatin1Char('/') + key + QStringLiteral(".lock");
+}
+
 } // namespace
+
+// --- SingleApplicationDecisionLock -------------------------------------------
+
+// The shared block's own lock cannot order two starts: making a block that
+// exists already fails, but sets the block's lock free on the way, even
+// while another process holds it. So every start makes or attaches the
+// block, reads its flag and takes its role under an exclusive lock on a
+// file; the system releases that lock when its holder ends, a crash too.
+SingleApplicationDecisionLock::SingleApplicationDecisionLock(const QString& key)
+{
+    const QByteArray path = QFile::encodeName(singleAppDecisionLockPath(key));
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            m_locked = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (timer.elapsed() > kSingleAppDecisionLockMs)
+            break;
+        QThread::msleep(kSingleAppDecisionLockRetryMs);
+    }
+}
+
+SingleApplicationDecisionLock::~SingleApplicationDecisionLock()
+{
+    release();
+}
+
+void SingleApplicationDecisionLock::release()
+{
+    if (m_fd < 0)
+        return;
+    if (m_locked)
+        ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+    m_locked = false;
+}
 
 // --- SingleApplicationPrivate ------------------------------------------------
 
@@ -76,6 +142,11 @@ SingleApplicationPrivate::~SingleApplicationPrivate()
         client = nullptr;
     }
     if (block && block->isAttached()) {
+        // A start deciding at this moment sees the first instance's flag
+        // before or after it is cleared, never while.
+        std::unique_ptr<SingleApplicationDecisionLock> decision;
+        if (server)
+            decision = std::make_unique<SingleApplicationDecisionLock>(instanceKey);
         block->lock();
         if (server) {
             server->close();
@@ -308,9 +379,12 @@ void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
     d->instanceKey = SingleApplicationPrivate::makeInstanceKey(options);
     d->block = new QSharedMemory(d->instanceKey);
 
-    // The block is made by the first start and taken by every later one. Two
-    // starts at the same moment: one makes it, the other may find it named but
-    // not yet made, and tries again.
+    // One start at a time makes or attaches the block and takes its role.
+    SingleApplicationDecisionLock decision(d->instanceKey);
+
+    // The block is made by the first start and taken by every later one. A
+    // start that finds it named but not made (left by a start that ended on
+    // the way) tries again.
     bool created = false;
     bool attached = false;
     for (int tries = 0; tries < kSingleAppBlockTries && !attached; ++tries) {
@@ -323,9 +397,10 @@ void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
     }
 
     if (attached) {
-        // Every decision is taken under the block's lock, the maker's as well
-        // (a new block is all zero): of two starts at the same moment exactly
-        // one becomes the first instance, and the other one reaches it.
+        // Every decision is taken under the decision lock and the block's
+        // lock, the maker's as well (a new block is all zero): of two starts
+        // at the same moment exactly one becomes the first instance, and the
+        // other one reaches it.
         d->block->lock();
         SingleAppInstanceBlock* data = singleAppBlockData(d->block);
         if (data->firstRunning == 0) {
@@ -363,6 +438,7 @@ void SingleApplication::init(bool allowFurther, int options, int timeoutMs)
     } else {
         d->connectToFirst(timeoutMs, char(ConnectionKind::NewInstance));
     }
+    decision.release();
     delete d;
     d = nullptr;
     ::exit(0);

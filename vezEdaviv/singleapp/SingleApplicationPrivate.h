@@ -18,6 +18,24 @@ enum class ConnectionKind : char {
     Reconnect = 'R'        // a connection made to deliver a message
 };
 
+// An exclusive lock on a file beside the instance key, held from
+// construction to destruction (see SingleApplication.cpp).
+class SingleApplicationDecisionLock
+{
+public:
+    explicit SingleApplicationDecisionLock(const QString& key);
+    ~SingleApplicationDecisionLock();
+    SingleApplicationDecisionLock(const SingleApplicationDecisionLock&) = delete;
+    SingleApplicationDecisionLock& operator=(const SingleApplicationDecisionLock&) = delete;
+    bool isLocked() const { return m_locked; }
+    // Gives the lock up before the end of the holder's scope.
+    void release();
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
 class SingleApplicationPrivate : public QObject
 {
     Q_OBJECT

@@ -75,6 +75,8 @@ protected:
     QString home() const { return m_home.path(); }
 
     QStringList args(const QStringList& more = {}) const { return more; }
+    // Starts the helper that many times at once, each with a file of its own.
+    void startAtTheSameMoment(int starts);
 
     QTemporaryDir m_home;
 };
@@ -201,23 +203,22 @@ TEST_F(AppInstance, ConnectionMessageThatComesLateIsStillHeard)
 
 // Starts at the same moment (several files opened at once): exactly one
 // becomes the first instance, every other one hands its file to it.
-TEST_F(AppInstance, StartsAtTheSameMomentMakeOneFirstInstance)
+void AppInstance::startAtTheSameMoment(int count)
 {
-    constexpr int kStarts = 4;
     std::vector<std::unique_ptr<HelperProcess>> starts;
     QStringList songs;
-    for (int i = 0; i < kStarts; ++i) {
+    for (int i = 0; i < count; ++i) {
         songs << home() + QStringLiteral("/song%1.WAV").arg(i);
         QFile f(songs.last());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    for (int i = 0; i < kStarts; ++i)
+    for (int i = 0; i < count; ++i)
         starts.push_back(std::make_unique<HelperProcess>(home(), args({songs.at(i)})));
 
     // Each start either hands its file over and ends, or stays as the first.
     HelperProcess* firstInstance = nullptr;
     QStringList handed;
-    for (int i = 0; i < kStarts; ++i) {
+    for (int i = 0; i < count; ++i) {
         HelperProcess& p = *starts[size_t(i)];
         if (!p.waitForLine(QStringLiteral("FIRST")).isEmpty()) {
             EXPECT_EQ(firstInstance, nullptr) << "a second first instance: start " << i;
@@ -229,7 +230,7 @@ TEST_F(AppInstance, StartsAtTheSameMomentMakeOneFirstInstance)
         handed << songs.at(i);
     }
     ASSERT_NE(firstInstance, nullptr);
-    EXPECT_EQ(handed.size(), kStarts - 1);
+    EXPECT_EQ(handed.size(), count - 1);
     // The first instance opens its own file (a start argument, not a message)
     // and gets every other one.
     QStringList opened;
@@ -242,6 +243,18 @@ TEST_F(AppInstance, StartsAtTheSameMomentMakeOneFirstInstance)
     opened.sort();
     handed.sort();
     EXPECT_EQ(opened, handed) << firstInstance->lines().join('\n').toStdString();
+}
+
+TEST_F(AppInstance, StartsAtTheSameMomentMakeOneFirstInstance)
+{
+    startAtTheSameMoment(4);
+}
+
+// Eight starts at once: the decision is ordered however many there are (a
+// start that makes the block must not set its lock free for the others).
+TEST_F(AppInstance, EightStartsAtTheSameMomentMakeOneFirstInstance)
+{
+    startAtTheSameMoment(8);
 }
 
 TEST_F(AppInstance, SeveralInstancesAllowedWithoutFileContinues)
