@@ -37,6 +37,19 @@ void CAsyncSoundSamplePlayer::setCallback(void* userData, Callback callback)
     m_callback = callback;
 }
 
+QVector<CAsyncSoundSamplePlayer::PassRecord> CAsyncSoundSamplePlayer::passLog() const
+{
+    QMutexLocker lock(&m_passLogMutex);
+    QVector<PassRecord> log;
+    log.reserve(int(m_passLog.size()));
+    const int n = int(m_passLog.size());
+    // Once the ring is full the oldest record is the next one to go.
+    const int first = n < passLogLength ? 0 : m_passLogNext;
+    for (int i = 0; i < n; ++i)
+        log.append(m_passLog[size_t((first + i) % n)]);
+    return log;
+}
+
 void CAsyncSoundSamplePlayer::startThread()
 {
     if (!isRunning())
@@ -189,10 +202,10 @@ void CAsyncSoundSamplePlayer::run()
     // Due events are taken out under the mutex and emitted without it.
     std::vector<Event> due;
     for (;;) {
+        // A pass every 10 ms; a job that falls due before the next pass is
+        // played at its time rather than up to a pass late.
+        const auto passAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
         {
-            // A pass every 10 ms; a job that falls due before the next pass
-            // is played at its time rather than up to a pass late.
-            const auto passAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
             double nextJob = -1.0;
             {
                 QMutexLocker lock(&m_mutex);
@@ -210,6 +223,17 @@ void CAsyncSoundSamplePlayer::run()
             std::this_thread::sleep_until(passAt);
         }
         const double now = m_clock();
+        {
+            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - passAt).count();
+            QMutexLocker lock(&m_passLogMutex);
+            const PassRecord record{ now, std::max(late, 0.0) };
+            if (int(m_passLog.size()) < passLogLength) {
+                m_passLog.push_back(record);
+            } else {
+                m_passLog[size_t(m_passLogNext)] = record;
+            }
+            m_passLogNext = (m_passLogNext + 1) % passLogLength;
+        }
         int state = 0;
         {
             QMutexLocker lock(&m_mutex);

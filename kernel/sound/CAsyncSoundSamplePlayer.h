@@ -5,9 +5,11 @@
 #include <QList>
 #include <QMutex>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <deque>
+#include <vector>
 
 class CTempoMap;
 namespace VezEdaviv {
@@ -50,6 +52,19 @@ public:
     // Passes the thread has finished (it makes one every 10 ms while it
     // runs), over all its runs; any thread.
     int passes() const { return m_passes.load(); }
+
+    // One pass as the thread made it: when it woke (on the thread's clock)
+    // and how much later than its schedule (seconds). A machine that keeps
+    // up wakes the thread within a millisecond or two of its schedule.
+    struct PassRecord
+    {
+        double at = 0.0;
+        double late = 0.0;
+    };
+    // The last passes (at most passLogLength, oldest first), over all runs;
+    // any thread.
+    static constexpr int passLogLength = 2048;
+    QVector<PassRecord> passLog() const;
 
     // Automatic playback. A tempo of 0 or less, or voices and tracks of
     // different or no length, are fatal.
@@ -101,6 +116,9 @@ private:
     VezEdaviv::ScoreSound* m_scoreSound = nullptr;
     Clock m_clock = nullptr;   // set only while the thread is stopped
     std::atomic<int> m_passes{ 0 };
+    mutable QMutex m_passLogMutex;
+    std::vector<PassRecord> m_passLog;   // a ring of passLogLength records
+    int m_passLogNext = 0;               // where the next record goes
     void* m_userData = nullptr;
     Callback m_callback = nullptr;
     std::deque<Job> m_jobs;

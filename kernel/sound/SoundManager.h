@@ -106,6 +106,9 @@ public:
     double midiDelay() const { return m_dMidiDelay; }
     double maxLatency() const { return m_dMaxLatency; }
     const CSoundOutput* soundOutput() const { return m_pSoundOutput; }
+    // The thread that plays the document's notes (its pass log tells how
+    // punctually it ran).
+    const CAsyncSoundSamplePlayer* samplePlayer() const { return m_pSamplePlayer; }
     // The current transcription, or null.
     RecogDoc* document() const { return m_pDoc; }
     // The score-sound voices of the document's voices while playing.

@@ -4,12 +4,16 @@
 // into "notes.wav". Both files are laid on the common clock by their ".t0"
 // files: the tones must sound where the recording has them.
 //
-// Where the tones land against the recording is a real-time result: it is
-// judged when the machine kept up (the recording's output never ran dry, the
-// player reported the notes on their beats); a machine too busy for that
-// skips this one check and says how late it was. The library's own timing
-// is checked apart from the load in ZezererLibrary.
+// Where the tones land is a real-time result. Whether the machine kept up
+// is read from measures apart from the timings judged: the note player's
+// pass log (how late each of its 10 ms passes woke) and the underruns of both
+// captures. When it kept up, the notes' spacing is judged against their
+// beats (the sound and the reports) and the tones against the recording; a
+// machine too busy for that skips with the measures and names the checks it
+// could not judge. The library's own timing is checked apart from the load
+// in ZezererLibrary.
 
+#include "sound/CAsyncSoundSamplePlayer.h"
 #include "sound/SoundManager.h"
 
 #include "SoundTestAudio.h"
@@ -29,12 +33,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 const int kRate = 22050;
+
+// A pass of the note player that woke later than this means a machine too
+// busy for the timing to be judged.
+constexpr double kPassLateLimit = 0.008;
+// A tone's onset against its beat, counted from the first tone: one pass
+// (10 ms) of the player either way, the pass's lateness and the onset's
+// measure. A report comes up to one more pass later.
+constexpr double kSpacingLimit = 0.025;
+constexpr double kReportLimit = 0.035;
 
 double midiFrequency(int pitch)
 {
@@ -120,6 +135,8 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     QList<QPair<int, int>> notesOn;
     QList<double> reportedAt;   // when the player reported each note (steady clock)
     QMutex mutex;
+    double passLate = 0.0;      // the latest wake of the note player's passes in the play
+    int passCount = 0;
     {
         QPointer<SoundManager> owner;
         SoundManager manager(&owner);
@@ -149,6 +166,11 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
         }
         EXPECT_GT(manager.playCursor(), 2.0);
         manager.setSoundState(SoundManager::SoundStop);
+        // The manager's player made every pass of this play.
+        for (const CAsyncSoundSamplePlayer::PassRecord& pass : manager.samplePlayer()->passLog()) {
+            passLate = std::max(passLate, pass.late);
+            ++passCount;
+        }
     }
     SoundManager::setLibraryFolders({});
 
@@ -176,29 +198,48 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     ASSERT_GE(notesOn.size(), 4);
     EXPECT_EQ(notesOn.mid(0, 4), (QList<QPair<int, int>>{ { 0, 72 }, { 1, 55 }, { 0, 76 }, { 1, 60 } }));
 
-    // The tones at their times against the recording, +-50 ms, when the
-    // machine kept up.
+    // Whether the machine kept up: the note player woke on its schedule
+    // (a note is sounded and reported by the pass that finds it due), and
+    // neither capture ran dry.
+    ASSERT_GT(passCount, 200) << "the note player made too few passes in three seconds";
+    const std::int64_t waveUnderruns = CCaptureSink::lastReport(QStringLiteral("wave")).underruns;
+    const std::int64_t notesUnderruns = CCaptureSink::lastReport(QStringLiteral("notes")).underruns;
+    const bool keptUp = waveUnderruns == 0 && notesUnderruns == 0 && passLate <= kPassLateLimit;
+
     struct Tone
     {
         int pitch;
         double begin;
     };
     const Tone tones[] = { { 72, 0.0 }, { 55, 0.5 }, { 76, 1.0 }, { 60, 1.5 } };
-    const std::int64_t waveUnderruns = CCaptureSink::lastReport(QStringLiteral("wave")).underruns;
-    double late = 0.0;   // the largest lag of a report behind the first one's beat
-    for (int i = 0; i < 4; ++i)
-        late = std::max(late, std::abs(reportedAt[i] - reportedAt[0] - tones[i].begin));
-    // The player makes a pass every 10 ms: a report may come up to a pass
-    // late, and its handling a little later still.
-    const bool keptUp = waveUnderruns == 0 && late <= 0.025;
+    double heard[4] = {};   // the tones' onsets on the common clock
     for (int i = 0; i < 4; ++i) {
         const Tone& t = tones[i];
         SCOPED_TRACE(t.pitch);
         const double from = reportedAt[i] - 0.25 - t0n;
         const double onset = toneOnset(m, mr, midiFrequency(t.pitch), std::max(from, 0.0));
         ASSERT_GT(onset, 0.0);
-        if (keptUp)
-            EXPECT_NEAR(t0n + onset - zeroClock, t.begin, 0.05);
+        heard[i] = t0n + onset;
+        std::printf("tone %d: heard %+.1f ms, reported %+.1f ms off its beat after the first; against the "
+                    "recording %+.1f ms\n",
+                    t.pitch, (heard[i] - heard[0] - t.begin) * 1000, (reportedAt[i] - reportedAt[0] - t.begin) * 1000,
+                    (heard[i] - zeroClock - t.begin) * 1000);
+    }
+    std::printf("note player: %d passes, the latest woke %.1f ms late; underruns: recording %lld, tones %lld\n",
+                passCount, passLate * 1000, static_cast<long long>(waveUnderruns),
+                static_cast<long long>(notesUnderruns));
+    if (keptUp) {
+        for (int i = 1; i < 4; ++i) {
+            const Tone& t = tones[i];
+            SCOPED_TRACE(t.pitch);
+            // Each note is found due by one of the 10 ms passes (so up to a
+            // pass after its beat) and reported by a later one.
+            EXPECT_NEAR(heard[i] - heard[0], t.begin, kSpacingLimit) << "the tone's spacing from the first";
+            EXPECT_NEAR(reportedAt[i] - reportedAt[0], t.begin, kReportLimit) << "the report's spacing";
+        }
+        // The tones at their times against the recording, +-50 ms.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(heard[i] - zeroClock, tones[i].begin, 0.05) << "tone " << tones[i].pitch;
     }
 
     // Clicks at the beats (the higher one at the bar line of 2 s), none
@@ -217,6 +258,9 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     }
 
     if (!keptUp)
-        GTEST_SKIP() << "the machine did not keep up (" << waveUnderruns << " underruns of the recording, notes up to "
-                     << int(late * 1000) << " ms off their beats): the tones were not laid against the recording";
+        GTEST_SKIP() << "the machine did not keep up (the note player's latest pass woke " << int(passLate * 1000)
+                     << " ms late, the limit is " << int(kPassLateLimit * 1000) << " ms; " << waveUnderruns
+                     << " underruns of the recording, " << notesUnderruns
+                     << " of the tones): not judged were the tones' and the reports' spacing against their beats "
+                        "and the tones against the recording";
 }

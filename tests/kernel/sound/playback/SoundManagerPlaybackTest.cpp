@@ -679,23 +679,41 @@ TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
     manager->setSoundSettings(settings);
     auto doc = makeStaccatoDoc(kStaccatoPieces[0], 3.0);
     setDocument(doc.get());
+    // Plays whose recording ran dry (the machine did not keep up) cannot be
+    // judged: up to three more are made in their place.
+    constexpr int kJudged = 3;
+    constexpr int kMostPlays = 6;
+    QStringList notJudged;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capture);
         qputenv("ONDIVO_AUDIO_CAPTURE_LATENCY", c.capture);
         setConfig(c.waveLatMs, c.midiLatMs, 200);
         // Three plays; the middle one is judged (see above).
         std::vector<double> offsets;
-        for (int k = 0; k < 3; ++k) {
+        int dry = 0;
+        for (int k = 0; k < kMostPlays && int(offsets.size()) < kJudged; ++k) {
             double offset = 0.0;
             bool keptUp = false;
             const ::testing::AssertionResult played = playAndMeasure(*manager, capture, &offset, &keptUp);
             EXPECT_TRUE(played);
-            if (played && keptUp) {
-                offsets.push_back(offset);
-                EXPECT_NEAR(offset, 0.0, 0.04);
+            if (!played)
+                break;
+            if (!keptUp) {
+                ++dry;
+                continue;
             }
+            offsets.push_back(offset);
+            EXPECT_NEAR(offset, 0.0, 0.04);
         }
-        if (!offsets.empty()) {
+        if (int(offsets.size()) < kJudged && dry > 0) {
+            notJudged << QStringLiteral("%1 (%2 of %3 plays ran dry): %4")
+                             .arg(QLatin1String(c.capture))
+                             .arg(dry)
+                             .arg(dry + int(offsets.size()))
+                             .arg(offsets.empty() ? QStringLiteral("no play's offset and not the middle play's")
+                                                  : QStringLiteral("the middle of three plays"));
+        }
+        if (offsets.size() == size_t(kJudged)) {
             std::sort(offsets.begin(), offsets.end());
             EXPECT_NEAR(offsets[offsets.size() / 2], 0.0, 0.02) << "the middle play";
         }
@@ -704,6 +722,9 @@ TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
         qputenv("ONDIVO_AUDIO_CAPTURE_LATENCY", previous);
     else
         qunsetenv("ONDIVO_AUDIO_CAPTURE_LATENCY");
+    if (!notJudged.isEmpty())
+        GTEST_SKIP() << "the recording's output ran dry (the machine did not keep up); not judged: "
+                     << notJudged.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(SoundManagerFirstStart, SoundsOnlyTheFilteredVoiceFromItsFirstFrame)
