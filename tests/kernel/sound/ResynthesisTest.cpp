@@ -121,8 +121,11 @@ TEST(soundout_Resynthesis, PitchStepHeardOnTimeAtBothTempos)
     ASSERT_TRUE(spectrum);
     // Tempo 1 makes the engine's half window of delay and the half window
     // by which a sample's sound stands after its time cancel; the other
-    // tempi show whether the walk through the samples keeps them apart.
-    for (double tempo : {0.5, 2.0}) {
+    // tempi show whether the walk through the samples keeps them apart. A
+    // walk that hands over the sample of the position played now (not the
+    // one whose sound is due) is off by the half window times
+    // (1 - 1 / tempo): 46 ms early at 0.5, 23 ms late at 2, 35 ms at 4.
+    for (double tempo : {0.5, 2.0, 4.0}) {
         CaptureFolder capture;
         const double called = playThrough(spectrum.get(), nullptr, tempo, 1.0 / tempo + 0.6);
         const auto wave = capture.readWave();
