@@ -63,6 +63,13 @@ int main(int argc, char** argv)
             qFatal("the helper cannot go on");
     }
     App app(argc, argv);
+    // What the first instance hears is printed from the moment it is the
+    // first: a later start may reach it in the first pass of events below.
+    QObject::connect(&app, &App::si_fileOpen, [](const QString& file) { say(QStringLiteral("OPEN ") + file); });
+    QObject::connect(&app, &VezEdaviv::SingleApplication::receivedMessage, [](quint32 id, const QByteArray& bytes) {
+        say(QStringLiteral("MSG %1 %2").arg(id).arg(QString::fromLatin1(bytes.toHex())));
+    });
+    QObject::connect(&app, &VezEdaviv::SingleApplication::instanceStarted, [] { say(QStringLiteral("STARTED")); });
     const QStringList args = app.arguments();
     ProgramLog::open(ProgramLog::defaultFolder(),
                      ProgramLog::verboseRequested(args, QProcessEnvironment::systemEnvironment()));
@@ -125,11 +132,6 @@ int main(int argc, char** argv)
     else
         say(QStringLiteral("FIRST ") + app.instanceKey());
 
-    QObject::connect(&app, &App::si_fileOpen, [](const QString& file) { say(QStringLiteral("OPEN ") + file); });
-    QObject::connect(&app, &VezEdaviv::SingleApplication::receivedMessage, [](quint32 id, const QByteArray& bytes) {
-        say(QStringLiteral("MSG %1 %2").arg(id).arg(QString::fromLatin1(bytes.toHex())));
-    });
-    QObject::connect(&app, &VezEdaviv::SingleApplication::instanceStarted, [] { say(QStringLiteral("STARTED")); });
 
     // The test ends the helper by closing its standard input, so that the
     // first instance releases its shared block and socket like a normal exit.
