@@ -141,12 +141,14 @@ SingleApplicationPrivate::~SingleApplicationPrivate()
         delete client;
         client = nullptr;
     }
+    // The block's lock and its detaching touch the system lock that a
+    // deciding start resets: they wait for the decision lock too. A start
+    // deciding at this moment sees the first instance's flag before or
+    // after it is cleared, never while.
+    std::unique_ptr<SingleApplicationDecisionLock> decision;
+    if (block && block->isAttached())
+        decision = std::make_unique<SingleApplicationDecisionLock>(instanceKey);
     if (block && block->isAttached()) {
-        // A start deciding at this moment sees the first instance's flag
-        // before or after it is cleared, never while.
-        std::unique_ptr<SingleApplicationDecisionLock> decision;
-        if (server)
-            decision = std::make_unique<SingleApplicationDecisionLock>(instanceKey);
         block->lock();
         if (server) {
             server->close();
