@@ -19,7 +19,6 @@
 
 namespace musicxmlcreditstest {
 
-void quiet(const QString&) {}
 
 // Opens path, saves it as a score file and writes that as MusicXML with the
 // export script; the written document, null on failure.
@@ -90,7 +89,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_previous = ScoreFileContainer::setMessageHandler(&quiet);
+        m_previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
         m_lib.reset(new Zoreduv(QStringLiteral("de")));
     }
     void TearDown() override

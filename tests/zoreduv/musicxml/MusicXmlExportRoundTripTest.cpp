@@ -114,7 +114,6 @@ QString missingLines(const QStringList& from, const QStringList& in)
     return missing.join(QLatin1Char('\n'));
 }
 
-void quiet(const QString&) {}
 
 // ---- the music of a MusicXML file, read from the file itself --------------
 
@@ -482,7 +481,7 @@ using namespace musicxmlexportroundtriptest;
 TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
-    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Zoreduv library(QStringLiteral("de"));
@@ -547,7 +546,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
 TEST(MusicXmlExportRoundTrip, EveryFixtureKeepsItsMusic)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
-    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Zoreduv library(QStringLiteral("de"));

@@ -31,7 +31,6 @@
 
 namespace musicxmlmarkstest {
 
-void quiet(const QString&) {}
 
 class MusicXmlMarksTest : public ::testing::Test
 {
@@ -39,7 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_previous = ScoreFileContainer::setMessageHandler(&quiet);
+        m_previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
         m_lib.reset(new Zoreduv(QStringLiteral("de")));
     }
     void TearDown() override

@@ -14,6 +14,8 @@
 
 namespace musicxmltest {
 
+void quietMessages(const QString&) {}
+
 QString fixturePath(const QString& name)
 {
     return QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/") + name;

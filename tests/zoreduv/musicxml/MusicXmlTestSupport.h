@@ -13,6 +13,10 @@
 namespace musicxmltest {
 
 // The folder of the hand-written MusicXML fixtures.
+// A message handler for the score file reader that keeps its messages out of
+// the test output.
+void quietMessages(const QString& message);
+
 QString fixturePath(const QString& name);
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
