@@ -472,7 +472,9 @@ void MainWidgetLight::setupPreviewColumn()
     connect(m_docHint, &DocHintWidget::si_expand, this, &MainWidgetLight::_on_docHintWidget_expand);
     connect(m_docHint, &DocHintWidget::si_close, this, &MainWidgetLight::_on_docHintWidget_close);
     f.frmPreview->installEventFilter(this);
-    f.buHelp->setIcon(lightIcon("helpField"));
+    // The lifebuoy of the dialogs' help buttons (OndStyle's help icon), not
+    // the question mark of the help fields.
+    f.buHelp->setIcon(lightIcon("dialogHelp"));
 }
 
 // The score-export settings that the controls of the pages "Noten", "Layout"

@@ -19,5 +19,9 @@ void recogExportDrawAllPages(ZoreduvView* view, ZoreduvDoc* doc);
 bool recogExportSavePdf(ZoreduvView* view, ZoreduvDoc* doc, QPdfWriter& writer, QString& error);
 // Lays doc out in a view of its own and lets the distance between two staves
 // grow wherever what stands outside the upper one (notes, chord symbols,
-// texts) reaches into the one below, also from system to system.
+// texts) reaches into the one below, also from system to system. Then the
+// chord symbols keep half a line distance from the notes of other staves
+// (low notes on ledger lines above them, high ones below), and the page
+// texts such as the title from the first system under them: the distance on
+// the symbol's side, or above that system, grows until they do.
 void recogExportMakeRoomBetweenStaves(ZoreduvDoc* doc);

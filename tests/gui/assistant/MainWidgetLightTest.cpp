@@ -498,3 +498,51 @@ TEST(MainWidgetLight, PageColumnsAreStoredInTheSettings)
     }
     QSettings().remove(QStringLiteral("gui/mainWidgetLight"));
 }
+
+// The assistant's "Hilfe" button shows the lifebuoy of the dialogs' help
+// buttons, not the grey question mark of the help fields: drawn on the
+// button, left of its text, red bands on a white ring round a clear hole.
+TEST(MainWidgetLight, HelpButtonShowsTheLifebuoy)
+{
+    AssistantScene scene;
+    auto* help = scene.child<QToolButton>("buHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text().toStdString(), "Hilfe");
+    ASSERT_TRUE(help->isVisible());
+
+    const auto isRed = [](QRgb p) { return qAlpha(p) > 200 && qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90; };
+    const auto isWhite = [](QRgb p) { return qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+
+    // The icon at 16 pixels: bands at the top, right, bottom and left, white
+    // on the diagonals, the hole and the corners clear.
+    const QImage icon = help->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    for (const QPoint& p : {QPoint(7, 2), QPoint(13, 8), QPoint(7, 13), QPoint(2, 8)})
+        EXPECT_TRUE(isRed(icon.pixel(p))) << p.x() << "," << p.y();
+    for (const QPoint& p : {QPoint(11, 4), QPoint(4, 4), QPoint(11, 11), QPoint(4, 11)})
+        EXPECT_TRUE(isWhite(icon.pixel(p))) << p.x() << "," << p.y();
+    for (const QPoint& p : {QPoint(8, 8), QPoint(0, 0), QPoint(15, 15)})
+        EXPECT_LT(qAlpha(icon.pixel(p)), 40) << p.x() << "," << p.y();
+
+    // The button as drawn: the red of the bands lies in its icon's place
+    // left of the text, in each quarter round the icon's centre.
+    const QImage shot = help->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect iconPlace(0, 0, help->iconSize().width() + 10, shot.height());
+    QRect red;
+    int redPixels = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (!isRed(shot.pixel(x, y)))
+                continue;
+            ++redPixels;
+            red |= QRect(x, y, 1, 1);
+            EXPECT_TRUE(iconPlace.contains(x, y)) << "red outside the icon at " << x << "," << y;
+        }
+    }
+    EXPECT_GE(redPixels, 8);
+    // A ring: red above, below, left and right of a centre that is not red.
+    const QPoint centre = red.center();
+    EXPECT_GE(red.width(), 8);
+    EXPECT_GE(red.height(), 8);
+    EXPECT_FALSE(isRed(shot.pixel(centre)));
+}
