@@ -202,9 +202,9 @@ bool ZoreduvImpl::saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* l
     case Zoreduv::FileMusicXml:
     case Zoreduv::FileCompressedMusicXml: {
         // What MusicXML has no place for is not an error: the file is
-        // written, and the count and its kinds say what was left out.
-        // What the MusicXML file the score was read from held and the score
-        // could not keep counts as well.
+        // written, and the count and its kinds say what was left out, both
+        // by the export and, before it, of the MusicXML file the score was
+        // read from.
         MusicXmlLosses losses = zoreduvImportLosses(score);
         MusicXmlLosses written;
         if (!zoreduvExportMusicXml(*this, score, path, &written))
