@@ -17,7 +17,10 @@ Usage:
     -r<report> optional: after a successful export, a text file that lists
                what of the score MusicXML (as this script writes it) has no
                place for, one line per kind: "<kind> <count>" (see LOSS_KINDS);
-               empty when nothing was left out
+               empty when nothing was left out. Without -r the report
+               goes to the file that the environment variable
+               ONDIVO_MUSICXML_REPORT names, if any (the score library names
+               its report file there and passes only -l, -f and -o)
 
 The score library runs this script in its embedded interpreter with the same
 arguments (an argument may be quoted with double quotes); there the script
@@ -2302,6 +2305,8 @@ def write_report(report):
 
 def main(argv):
     _, source, target, report = parse_arguments(argv)
+    if not report:
+        report = os.environ.get("ONDIVO_MUSICXML_REPORT")
     export(source, target)
     if report:
         write_report(report)

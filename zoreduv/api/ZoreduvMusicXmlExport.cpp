@@ -68,6 +68,26 @@ int musicXmlLanguageCode()
     return 5;
 }
 
+// Names the report file in the environment of the export script's run, and
+// removes the name when the run is over.
+class MusicXmlReportVariable
+{
+public:
+    explicit MusicXmlReportVariable(const QString& path)
+    {
+        if (!path.isEmpty())
+            qputenv(kName, QFile::encodeName(path));
+        else
+            qunsetenv(kName);
+    }
+    ~MusicXmlReportVariable() { qunsetenv(kName); }
+    MusicXmlReportVariable(const MusicXmlReportVariable&) = delete;
+    MusicXmlReportVariable& operator=(const MusicXmlReportVariable&) = delete;
+
+private:
+    static constexpr const char* kName = "ONDIVO_MUSICXML_REPORT";
+};
+
 } // namespace
 
 void MusicXmlLosses::add(const QString& kind, int count)
@@ -160,11 +180,12 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path,
     else
         qWarning() << "zoreduvExportMusicXml(): no report file in" << QDir::tempPath() << report.errorString();
 
-    // One list item each: a path may hold blanks and double quotes.
-    QStringList arguments { QStringLiteral("-l%1").arg(musicXmlLanguageCode()), QStringLiteral("-f") + sourceBase,
-                            QStringLiteral("-o") + path };
-    if (withReport)
-        arguments << QStringLiteral("-r") + report.fileName();
+    // Three list items: a path may hold blanks and double quotes. The
+    // report file is named in the environment, so that a script of the
+    // user's own that knows only the three arguments still runs.
+    const QStringList arguments { QStringLiteral("-l%1").arg(musicXmlLanguageCode()),
+                                  QStringLiteral("-f") + sourceBase, QStringLiteral("-o") + path };
+    MusicXmlReportVariable variable(withReport ? report.fileName() : QString());
     // A user's own copy of the script below the personal "config" folder takes precedence.
     const QString script = configFilePath(QStringLiteral("py-ext/musicxml/export.py"));
     const bool ran = runScriptFile(script, nullptr, arguments);

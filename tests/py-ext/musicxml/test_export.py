@@ -548,6 +548,19 @@ class TheLosses(ScriptTestCase):
         lines = self.report(score([system(staff("S", v))], page_objects=page_objects))
         self.assertEqual(lines, ["laterPageText 2", "pageObject 1", "drawing 3", "chordSymbol 1"])
 
+    def test_the_report_file_named_in_the_environment(self):
+        # As the library runs it: three arguments, the report named in the environment.
+        v = voice('<timeSign time="2/4" />', chord("1/2", "C5", extra='<drawObjects><drawObj>'
+                                                   '<line x1="0" y1="0" x2="3" y2="1" /></drawObj></drawObjects>'))
+        base = self.write_score(score([system(staff("S", v))]))
+        report = os.path.join(self.folder.name, "from environment.txt")
+        environment = dict(os.environ, ONDIVO_MUSICXML_REPORT=report)
+        result = subprocess.run([sys.executable, SCRIPT, "-l1", "-f" + base, "-o" + base + ".musicxml"],
+                                capture_output=True, text=True, env=environment)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(report, encoding="utf-8") as stream:
+            self.assertEqual(stream.read().splitlines(), ["drawing 1"])
+
     def test_a_failed_export_writes_no_report(self):
         base = self.write_score(_HEAD + "<layout /></score>")
         report = os.path.join(self.folder.name, "report.txt")
