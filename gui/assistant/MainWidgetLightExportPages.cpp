@@ -343,9 +343,12 @@ void MainWidgetLight::on_buExport()
         showCritical(this, tr("Notenexport"), message);
         return;
     }
+    // A notice of what the format did not keep is shown in any case.
+    if (!message.isEmpty())
+        showInformation(this, tr("Notenexport"), message);
     if (m_openAfterExport)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    else
+    else if (message.isEmpty())
         showInformation(this, tr("Notenexport"), tr("Datei '%1' erfolgreich exportiert.").arg(QFileInfo(path).fileName()));
 }
 

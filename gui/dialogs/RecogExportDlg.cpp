@@ -607,6 +607,9 @@ void RecogExportDlg::on_buExport()
         showCritical(this, tr("Notenexport"), message);
         return;
     }
+    // The file is written; the notice says what its format did not keep.
+    if (!message.isEmpty())
+        showInformation(this, tr("Notenexport"), message);
     if (m_openAfter->isChecked())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     saveSettings(true);

@@ -77,7 +77,9 @@ public:
     // needsUpdate false). Both use the view for the page layout (and the PDF);
     // on failure they return false and set message to the text the caller
     // shows.
-    // Writes the score file, MusicXML or PDF named by the settings.
+    // Writes the score file, MusicXML or PDF named by the settings. On
+    // success message is empty, or, when the format could not keep
+    // everything (MusicXML), a notice for the user that says what was left out.
     bool exportScore(ZoreduvView* view, QString& message);
     // Saves a temporary score file and has the notation program open it.
     bool transferScore(ZoreduvView* view, QString& message);

@@ -79,10 +79,17 @@ bool RecogExport::exportScore(ZoreduvView* view, QString& message)
     }
     recogExportShowInView(view, m_exportDoc);
     recogExportDrawAllPages(view, m_exportDoc);
-    if (!m_library->saveDoc(m_exportDoc, path, Zoreduv::filetypezovadav(fileType), nullptr, true, true)) {
+    int lost = 0;
+    if (!m_library->saveDoc(m_exportDoc, path, Zoreduv::filetypezovadav(fileType), &lost, true, true)) {
         message = m_library->lastError();
         return false;
     }
+    // What the format has no place for does not make the export fail; the
+    // user learns what was left out.
+    const QStringList losses = m_library->lastSaveLosses();
+    message = lost > 0 && !losses.isEmpty()
+                  ? tr("Die Datei wurde geschrieben; nicht übernommen: %1").arg(losses.join(QStringLiteral(", ")))
+                  : QString();
     return true;
 }
 

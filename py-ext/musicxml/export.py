@@ -3,7 +3,7 @@
 """Writes a score file of the score library as MusicXML 4.0 (score-partwise).
 
 Usage:
-    python3 export.py -l<n> -f<source> -o<target>
+    python3 export.py -l<n> -f<source> -o<target> [-r<report>]
 
     -l<n>      the program's language code (1 German, 3 Finnish, 5 any other
                language, 7 Dutch, 8 Czech, 11 French); it selects the language
@@ -14,6 +14,13 @@ Usage:
     -o<target> the MusicXML file to write: ".musicxml" or ".xml" give plain
                MusicXML, ".mxl" compressed MusicXML (a zip with
                "META-INF/container.xml")
+    -r<report> optional: after a successful export, a text file that lists
+               what of the score MusicXML (as this script writes it) has no
+               place for, one line per kind: "<kind> <count>" (see LOSS_KINDS);
+               empty when nothing was left out. Without -r the report
+               goes to the file that the environment variable
+               ONDIVO_MUSICXML_REPORT names, if any (the score library names
+               its report file there and passes only -l, -f and -o)
 
 The score library runs this script in its embedded interpreter with the same
 arguments (an argument may be quoted with double quotes); there the script
@@ -83,6 +90,34 @@ class ExportError(Exception):
 
 
 # ---------------------------------------------------------------------------
+# What the export leaves out
+
+# The kinds of what a score holds and this export cannot write, in the order
+# they are reported:
+#   laterPageText  a page text shown only on pages after the first (credits
+#                  are written for the first page)
+#   pageObject     a page object that is not a plain text (picture, line,
+#                  frame, formatted text)
+#   drawing        a drawing object of a note of a kind MusicXML is not given
+#                  (lines, frames, pictures, trill lines, music-font symbols
+#                  without a MusicXML mark)
+#   chordSymbol    a chord symbol whose text is not read as a chord
+LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol")
+
+_losses = {}
+
+
+def _lose(kind, count=1):
+    """Notes count things of a kind that the export leaves out."""
+    _losses[kind] = _losses.get(kind, 0) + count
+
+
+def losses():
+    """What the last export left out: (kind, count) pairs in LOSS_KINDS order."""
+    return [(k, _losses[k]) for k in LOSS_KINDS if _losses.get(k)]
+
+
+# ---------------------------------------------------------------------------
 # Arguments
 
 
@@ -110,7 +145,8 @@ def split_arguments(text):
 
 
 def parse_arguments(argv):
-    """The language code, the source file and the target of the argument list.
+    """The language code, the source file, the target and the report file
+    (None without -r) of the argument list.
 
     A list of one element holding several arguments (the form in which the
     embedded interpreter may hand them over) is split first."""
@@ -120,6 +156,7 @@ def parse_arguments(argv):
     language = 5
     source = None
     target = None
+    report = None
     for arg in argv:
         if arg.startswith("-l"):
             try:
@@ -130,6 +167,8 @@ def parse_arguments(argv):
             source = arg[2:]
         elif arg.startswith("-o"):
             target = arg[2:]
+        elif arg.startswith("-r") and len(arg) > 2:
+            report = arg[2:]
         else:
             raise ExportError(_text("badArgument", arg))
     _language = language
@@ -137,7 +176,7 @@ def parse_arguments(argv):
         raise ExportError(_text("usage"))
     if not source.lower().endswith(".zrdx"):
         source += ".zrdx"
-    return language, source, target
+    return language, source, target, report
 
 
 # ---------------------------------------------------------------------------
@@ -499,6 +538,7 @@ def harmonies_of_draw_objects(element):
                 if variant.get("base") == shown:
                     chosen = variant
             if chosen is None:
+                _lose("chordSymbol")
                 continue
             harmony = harmony_of_runs(_text_runs(chosen))
             if harmony is not None and _root_of_name(shown) is not None:
@@ -507,6 +547,8 @@ def harmonies_of_draw_objects(element):
             harmony = harmony_of_runs(_text_runs(frame))
         if harmony is not None:
             result.append(harmony)
+        elif any(text for text, *_ in _text_runs(frame)):
+            _lose("chordSymbol")
     return result
 
 
@@ -609,7 +651,21 @@ def marks_of_draw_objects(element):
         if mark is not None:
             mark.span = span
             result.append(mark)
+        elif _holds_drawing(frame):
+            _lose("drawing")
     return result
+
+
+def _holds_drawing(frame):
+    """True when a drawing object frame holds something to see (an empty text
+    is nothing)."""
+    for child in frame:
+        if child.tag == "basic":
+            continue
+        if child.tag == "text" and not (child.findtext("content") or "").strip():
+            continue
+        return True
+    return False
 
 
 # Chord kinds by their tones above the root: (degree, alteration) pairs.
@@ -1313,6 +1369,26 @@ def page_texts(root):
                     "bold": _attr_int(font, "weight", 400) >= 600, "italic": _attr_bool(font, "italic"),
                     "align": text.get("align") or "left"})
     return out
+
+
+def count_page_losses(root):
+    """Notes the page objects that are not written as credits: texts shown
+    only on later pages (page numbers and other fields aside) and every page
+    object that is not a plain text."""
+    page_objects = root.find("pageObjects")
+    if page_objects is None:
+        return
+    for frame in page_objects.findall("drawObj"):
+        text = frame.find("text")
+        if text is None:
+            if _holds_drawing(frame):
+                _lose("pageObject")
+            continue
+        basic = frame.find("basic")
+        content = text.findtext("content") or ""
+        if basic is not None and basic.get("firstPage") == "false" and content.strip() \
+                and not _is_placeholder(content, basic):
+            _lose("laterPageText")
 
 
 def reading_order(texts):
@@ -2205,7 +2281,9 @@ def _escape_attribute(text):
 
 
 def export(source, target):
-    """Reads the score file source and writes target as MusicXML."""
+    """Reads the score file source and writes target as MusicXML; what it
+    leaves out is then in losses()."""
+    _losses.clear()
     root = read_score_xml(source)
     parts = [p for p in read_parts(root) if p.voices]
     if not parts:
@@ -2214,12 +2292,24 @@ def export(source, target):
     if not (lower.endswith(".mxl") or lower.endswith(".musicxml") or lower.endswith(".xml")):
         raise ExportError(_text("badTarget", target))
     score = Writer(root, group_instruments(root, parts)).build()
+    count_page_losses(root)
     write_target(target, serialise(score))
 
 
+def write_report(report):
+    """Writes what the export left out to the report file, one "<kind> <count>" a line."""
+    with open(report, "w", encoding="utf-8") as stream:
+        for kind, count in losses():
+            stream.write("%s %d\n" % (kind, count))
+
+
 def main(argv):
-    _, source, target = parse_arguments(argv)
+    _, source, target, report = parse_arguments(argv)
+    if not report:
+        report = os.environ.get("ONDIVO_MUSICXML_REPORT")
     export(source, target)
+    if report:
+        write_report(report)
     return 0
 
 

@@ -277,7 +277,15 @@ bool ScoreWindow::exportMusicXml(const QString& path)
         m_notice->setText(reason.isEmpty() ? QStringLiteral("%1 konnte nicht exportiert werden.").arg(name) : reason);
         return false;
     }
-    m_notice->setText(QStringLiteral("%1 exportiert.").arg(name));
+    // What MusicXML has no place for is left out; the export still succeeds.
+    const QStringList losses = m_library->lastSaveLosses();
+    if (lost > 0 && !losses.isEmpty())
+        m_notice->setText(QStringLiteral("%1 exportiert. Die Datei wurde geschrieben; nicht übernommen: %2")
+                              .arg(name, losses.join(QStringLiteral(", "))));
+    else if (lost > 0)
+        m_notice->setText(QStringLiteral("%1 exportiert; %2 Objekte hat diese Dateiart nicht.").arg(name).arg(lost));
+    else
+        m_notice->setText(QStringLiteral("%1 exportiert.").arg(name));
     return true;
 }
 

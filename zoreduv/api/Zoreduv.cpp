@@ -144,6 +144,11 @@ QString Zoreduv::lastError() const
     return ms_pImpl->lastError();
 }
 
+QStringList Zoreduv::lastSaveLosses() const
+{
+    return ms_pImpl->lastSaveLosses();
+}
+
 bool Zoreduv::runPyScript(const QString& path, ZoreduvView* view)
 {
     return ms_pImpl->runPyScript(path, view);

@@ -181,6 +181,7 @@ public:
     // Nothing happens for a document the library does not know.
     void closeDoc(ZoreduvAbstractDoc* doc);
     // lossCount (may be null) receives how many objects the format could not hold.
+    // After a MusicXML save, lastSaveLosses() describes them by kind.
     bool saveDoc(ZoreduvDoc* doc, const QString& path, filetypezovadav kind, int* lossCount = nullptr,
                  bool keepPath = false, bool noBackup = false);
     // saveDoc restricted to the systems first..last, always keeping the path.
@@ -190,6 +191,10 @@ public:
     bool saveSingle(ZoreduvDoc* doc, const QString& path, filetypezovadav kind, int* lossCount = nullptr,
                     bool noBackup = false);
     QString mkExtractSingleDefaultName(ZoreduvDoc* doc) const;
+    // What the last save left out, one short German description per kind
+    // ("2 Zeichenobjekte an Noten"), for the message after a MusicXML export;
+    // empty when it kept everything and after saves in the score formats.
+    QStringList lastSaveLosses() const;
 
     // ---- styles
     void initStyles();

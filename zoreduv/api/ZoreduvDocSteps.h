@@ -2,7 +2,10 @@
 
 #include "zoreduv_global.h"
 
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class QIODevice;
 class Score;
@@ -25,6 +28,30 @@ int zoreduvWriteLegacyStream(Score& score, QIODevice& device);
 // plug-in closes the file and the document is freed.
 void zoreduvClosePdfDoc(ZoreduvAbstractDoc* doc);
 
+// What a MusicXML export left out: the export script's kinds with their
+// counts, in the script's order (ZoreduvMusicXmlExport.cpp).
+struct ZOREDUV_EXPORT MusicXmlLosses {
+    QVector<QPair<QString, int>> kinds;
+    void add(const QString& kind, int count);
+    int total() const;
+    // One short German description per kind: "1 Zeichenobjekt an Noten",
+    // "2 Seitentexte der Folgeseiten".
+    QStringList descriptions() const;
+    // Reads the script's report ("<kind> <count>" a line); lines of another
+    // form are skipped.
+    static MusicXmlLosses fromReport(const QByteArray& report);
+};
+
+// ZoreduvMusicXmlImport.cpp: what the MusicXML file a score was opened from
+// held and the score has no place for (kinds "creditLaterPage",
+// "rehearsal", "multiRestOverNotes"), kept while the score has that file's
+// path, so that a MusicXML save of it can say what was not kept; forgotten
+// when the document closes.
+void zoreduvKeepImportLosses(const Score* score, const MusicXmlLosses& losses);
+MusicXmlLosses zoreduvImportLosses(const Score* score);
+void zoreduvForgetImportLosses(const Score* score);
+
 // ZoreduvMusicXmlExport.cpp: saves the score as MusicXML (kinds 80, 81)
-// at path; false with the library's last error set on failure.
-bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path);
+// at path; false with the library's last error set on failure. losses
+// (may be null) receives what the export could not write.
+bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path, MusicXmlLosses* losses = nullptr);

@@ -80,6 +80,11 @@ public:
 
     QString lastError() const { return m_lastError; }
     void setLastError(const QString& text) { m_lastError = text; }
+    // What the last save could not keep, one short German description per
+    // kind ("2 Zeichenobjekte an Noten"); empty after a save that kept
+    // everything or a save whose format counts only a number.
+    QStringList lastSaveLosses() const { return m_lastSaveLosses; }
+    void setLastSaveLosses(const QStringList& losses) { m_lastSaveLosses = losses; }
 
     // ---- plug-ins
     void loadPlugin();
@@ -301,6 +306,7 @@ private:
     QString m_encodingSoftware;
     QStringList m_specialDirs;
     QString m_lastError;
+    QStringList m_lastSaveLosses;
     QVector<ZoreduvAbstractDoc*> m_documents;   // owned through their scores (PDF documents directly)
     XmlNode m_wizardData;
     std::unique_ptr<ScoreWizardModel> m_wizardModel;

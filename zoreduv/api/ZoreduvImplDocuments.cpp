@@ -144,6 +144,7 @@ void ZoreduvImpl::closeDoc(ZoreduvAbstractDoc* doc)
     Score* score = ZoreduvDoc::score(scoreDoc);
     zoreduvDetachViews(score);
     m_documents.removeAll(doc);
+    zoreduvForgetImportLosses(score);
     delete score;
 }
 

@@ -133,6 +133,7 @@ bool ZoreduvImpl::saveOlderKind(Score* score, const QString& path, int kind, int
 Score* ZoreduvImpl::startSave(ZoreduvDoc* doc, int* lossCount)
 {
     setLastError(QCoreApplication::translate("ZoreduvImpl", "Unbekannter Fehler"));
+    setLastSaveLosses(QStringList());
     if (lossCount)
         *lossCount = 0;
     if (!isOpenDoc(doc)) {
@@ -199,8 +200,22 @@ bool ZoreduvImpl::saveDoc(ZoreduvDoc* doc, const QString& path, int kind, int* l
         return true;
     }
     case Zoreduv::FileMusicXml:
-    case Zoreduv::FileCompressedMusicXml:
-        return zoreduvExportMusicXml(*this, score, path);
+    case Zoreduv::FileCompressedMusicXml: {
+        // What MusicXML has no place for is not an error: the file is
+        // written, and the count and its kinds say what was left out, both
+        // by the export and, before it, of the MusicXML file the score was
+        // read from.
+        MusicXmlLosses losses = zoreduvImportLosses(score);
+        MusicXmlLosses written;
+        if (!zoreduvExportMusicXml(*this, score, path, &written))
+            return false;
+        for (const auto& entry : written.kinds)
+            losses.add(entry.first, entry.second);
+        if (lossCount)
+            *lossCount = losses.total();
+        setLastSaveLosses(losses.descriptions());
+        return true;
+    }
     case Zoreduv::FileMidi:
         setLastError(QCoreApplication::translate("ZoreduvImpl",
                                                  "Implemetationsfehler: Die Zoreduv unterstützt keinen MIDI-Export. "

@@ -10,12 +10,46 @@
 #include "tools/SystemErrorText.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace {
+
+// The German description of count things of a kind the export script
+// reports; a kind this library does not know keeps its key.
+QString musicXmlLossDescription(const QString& kind, int count)
+{
+    struct Name {
+        const char* kind;
+        const char* one;
+        const char* many;
+    };
+    static const Name names[] = {
+        { "laterPageText", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitentext der Folgeseiten"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitentexte der Folgeseiten") },
+        { "pageObject", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitenobjekt (Grafik oder formatierter Text)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitenobjekte (Grafik oder formatierter Text)") },
+        { "drawing", QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichenobjekt an Noten"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichenobjekte an Noten") },
+        { "chordSymbol", QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbol (nicht lesbar)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbole (nicht lesbar)") },
+        { "creditLaterPage", QT_TRANSLATE_NOOP("ZoreduvImpl", "Titeltext einer Folgeseite"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Titeltexte der Folgeseiten") },
+        { "rehearsal", QT_TRANSLATE_NOOP("ZoreduvImpl", "Probenziffer (als Text)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Probenziffern (als Text)") },
+        { "multiRestOverNotes", QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpause über Takten mit Noten"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpausen über Takten mit Noten") },
+    };
+    for (const Name& name : names) {
+        if (kind == QLatin1String(name.kind))
+            return QStringLiteral("%1 %2").arg(count).arg(
+                QCoreApplication::translate("ZoreduvImpl", count == 1 ? name.one : name.many));
+    }
+    return QStringLiteral("%1 %2").arg(count).arg(kind);
+}
 
 // The program's language code for the script's texts.
 int musicXmlLanguageCode()
@@ -34,10 +68,77 @@ int musicXmlLanguageCode()
     return 5;
 }
 
+// Names the report file in the environment of the export script's run, and
+// removes the name when the run is over.
+class MusicXmlReportVariable
+{
+public:
+    explicit MusicXmlReportVariable(const QString& path)
+    {
+        if (!path.isEmpty())
+            qputenv(kName, QFile::encodeName(path));
+        else
+            qunsetenv(kName);
+    }
+    ~MusicXmlReportVariable() { qunsetenv(kName); }
+    MusicXmlReportVariable(const MusicXmlReportVariable&) = delete;
+    MusicXmlReportVariable& operator=(const MusicXmlReportVariable&) = delete;
+
+private:
+    static constexpr const char* kName = "ONDIVO_MUSICXML_REPORT";
+};
+
 } // namespace
 
-bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path)
+void MusicXmlLosses::add(const QString& kind, int count)
 {
+    if (count <= 0 || kind.isEmpty())
+        return;
+    for (auto& entry : kinds) {
+        if (entry.first == kind) {
+            entry.second += count;
+            return;
+        }
+    }
+    kinds.append({ kind, count });
+}
+
+int MusicXmlLosses::total() const
+{
+    int sum = 0;
+    for (const auto& entry : kinds)
+        sum += entry.second;
+    return sum;
+}
+
+QStringList MusicXmlLosses::descriptions() const
+{
+    QStringList out;
+    for (const auto& entry : kinds)
+        out << musicXmlLossDescription(entry.first, entry.second);
+    return out;
+}
+
+MusicXmlLosses MusicXmlLosses::fromReport(const QByteArray& report)
+{
+    MusicXmlLosses losses;
+    for (const QByteArray& line : report.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 2)
+            continue;
+        bool ok = false;
+        const int count = fields.at(1).toInt(&ok);
+        // A count beyond any score's size is not the script's.
+        if (ok && count > 0 && count < 100000000)
+            losses.add(QString::fromUtf8(fields.at(0)), count);
+    }
+    return losses;
+}
+
+bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path, MusicXmlLosses* losses)
+{
+    if (losses)
+        *losses = MusicXmlLosses();
     if (!impl.rororizidera()) {
         impl.setLastError(QCoreApplication::translate(
             "ZoreduvImpl", "Fehler beim MusicXML-Export: Python-Installation nicht vorhanden. Bitte deinstallieren "
@@ -71,9 +172,20 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path)
     const int cut = source.lastIndexOf(QLatin1String(".zrdx"));
     const QString sourceBase = cut >= 0 ? source.left(cut) : source;
 
-    // Three list items: a path may hold blanks and double quotes.
+    // The script lists what it leaves out in a report file of its own.
+    QTemporaryFile report(QDir::tempPath() + QStringLiteral("/musicxml-losses-XXXXXX.txt"));
+    const bool withReport = report.open();
+    if (withReport)
+        report.close();
+    else
+        qWarning() << "zoreduvExportMusicXml(): no report file in" << QDir::tempPath() << report.errorString();
+
+    // Three list items: a path may hold blanks and double quotes. The
+    // report file is named in the environment, so that a script of the
+    // user's own that knows only the three arguments still runs.
     const QStringList arguments { QStringLiteral("-l%1").arg(musicXmlLanguageCode()),
                                   QStringLiteral("-f") + sourceBase, QStringLiteral("-o") + path };
+    MusicXmlReportVariable variable(withReport ? report.fileName() : QString());
     // A user's own copy of the script below the personal "config" folder takes precedence.
     const QString script = configFilePath(QStringLiteral("py-ext/musicxml/export.py"));
     const bool ran = runScriptFile(script, nullptr, arguments);
@@ -87,6 +199,13 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path)
         impl.setLastError(QCoreApplication::translate("ZoreduvImpl", "Beim Speichern von %1 ist ein Fehler aufgetreten")
                               .arg(path));
         return false;
+    }
+    if (withReport && losses) {
+        QFile written(report.fileName());
+        if (written.open(QIODevice::ReadOnly))
+            *losses = MusicXmlLosses::fromReport(written.read(1 << 16));
+        else
+            qWarning() << "zoreduvExportMusicXml(): the report" << report.fileName() << "is missing";
     }
     return true;
 }

@@ -5,6 +5,8 @@
 // overfull systems, arrangement and the document's nodes.
 #include "api/ZoreduvImpl.h"
 
+#include "api/ZoreduvDocSteps.h"
+
 #include "drawobj/MetronomeMarkRow.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -19,7 +21,49 @@
 #include "tools/SystemErrorText.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTemporaryDir>
+
+namespace {
+
+// The import losses of the open scores read from MusicXML, with the path
+// they were read from.
+struct ZoreduvImportLossEntry {
+    QString path;
+    MusicXmlLosses losses;
+};
+
+QHash<const Score*, ZoreduvImportLossEntry>& zoreduvImportLossTable()
+{
+    static QHash<const Score*, ZoreduvImportLossEntry> table;
+    return table;
+}
+
+} // namespace
+
+void zoreduvKeepImportLosses(const Score* score, const MusicXmlLosses& losses)
+{
+    if (!score)
+        return;
+    if (losses.kinds.isEmpty())
+        zoreduvImportLossTable().remove(score);
+    else
+        zoreduvImportLossTable().insert(score, { score->PathName(), losses });
+}
+
+MusicXmlLosses zoreduvImportLosses(const Score* score)
+{
+    const auto found = zoreduvImportLossTable().constFind(score);
+    // A score saved under another name is no longer that file's reading.
+    if (found == zoreduvImportLossTable().constEnd() || found->path != score->PathName())
+        return MusicXmlLosses();
+    return found->losses;
+}
+
+void zoreduvForgetImportLosses(const Score* score)
+{
+    zoreduvImportLossTable().remove(score);
+}
 
 // Justification and splitting: every system is justified and synchronised
 // once; a system whose content stays wider than its room is split, and only
@@ -91,7 +135,8 @@ Score* ZoreduvImpl::readMusicXML(const QString& path)
     }
     const QString outFolder = folder.path() + QLatin1Char('/');
     QString message;
-    if (MusicXMLImport_(path, outFolder, paper.width(), paper.height(), message) != 0) {
+    QVector<QPair<QString, int>> lost;
+    if (MusicXMLImport_(path, outFolder, paper.width(), paper.height(), message, nullptr, &lost) != 0) {
         setLastError(QCoreApplication::translate("ZoreduvImpl", "Fehler beim Importieren von %1:\n%2").arg(path, message));
         return nullptr;
     }
@@ -105,6 +150,10 @@ Score* ZoreduvImpl::readMusicXML(const QString& path)
     }
     score->pathName = path;
     score->fileType = path.endsWith(QLatin1String(".mxl")) ? Zoreduv::FileCompressedMusicXml : Zoreduv::FileMusicXml;
+    MusicXmlLosses losses;
+    for (const auto& entry : lost)
+        losses.add(entry.first, entry.second);
+    zoreduvKeepImportLosses(score, losses);
     score->ApplyPreferredPaperSize();
     for (int s = 0; s < score->NSystems(); ++s) {
         ::System* system = score->System(s);

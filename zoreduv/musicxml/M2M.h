@@ -4,8 +4,10 @@
 #include "fileformat/XmlNode.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <array>
 #include <climits>
@@ -76,6 +78,11 @@ public:
     QString errorText() const { return m_sError; }
     // Warnings gathered during the conversion (one line each); empty when none.
     const QStringList& warnings() const { return m_warnings; }
+    // What the file holds and the score has no place for, by kind, in the
+    // order first met: "creditLaterPage" (a credit on a page after the
+    // first), "rehearsal" (a rehearsal mark, kept as a bold text),
+    // "multiRestOverNotes" (a multi-bar rest style over measures with notes).
+    const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
 
@@ -391,6 +398,8 @@ private:
     VoiceSlot* voiceSlot(int stave, int voice);
     int partOfStave(int stave) const;
     void warn(const QString& text);
+    // Counts one thing of a kind the score cannot keep (see losses()).
+    void lose(const char* kind);
 
     // ---- state --------------------------------------------------------------
     int m_iPart = 0;
@@ -439,6 +448,7 @@ private:
     bool m_bSystemAdvanced = false;
     QString m_sError;
     QStringList m_warnings;
+    QVector<QPair<QString, int>> m_losses;
     QByteArray m_scoreXml;
     XmlNode m_scoreRoot;
     XmlNode m_info;

@@ -83,8 +83,12 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
          style = style.nextSibling("measure-style")) {
         const XmlNode rest = style.firstChild("multiple-rest");
         const int value = mxInt(rest);
-        if (!rest.isEmpty() && value > 0 && m2mMeasuresRest(attributes, qMin(value, MaxMeasureCount)))
+        if (rest.isEmpty() || value <= 0)
+            continue;
+        if (m2mMeasuresRest(attributes, qMin(value, MaxMeasureCount)))
             multiRest = qMin(value, MaxMeasureCount);
+        else
+            lose("multiRestOverNotes");
     }
     const int divisions = mxInt(attributes.firstChild("divisions"));
     if (divisions != 0)

@@ -271,6 +271,9 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
         DrawInfo request;
         if ((mxIs(first, "words") || mxIs(first, "rehearsal")) && *mxText(first)) {
             const bool rehearsal = mxIs(first, "rehearsal");
+            // The score has no rehearsal mark: it becomes a text.
+            if (rehearsal)
+                lose("rehearsal");
             request.kind = DrawInfo::Text;
             const double preset = (rehearsal || placement == "above") ? -3.5 : 5.5;
             request.x = offsetX(first);

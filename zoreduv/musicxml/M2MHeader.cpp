@@ -36,6 +36,18 @@ void M2M::warn(const QString& text)
     qDebug().noquote() << "M2M warning:" << text;
 }
 
+void M2M::lose(const char* kind)
+{
+    const QString key = QString::fromLatin1(kind);
+    for (auto& entry : m_losses) {
+        if (entry.first == key) {
+            ++entry.second;
+            return;
+        }
+    }
+    m_losses.append({ key, 1 });
+}
+
 bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, int pageHeight)
 {
     m_root = musicXml;
@@ -356,8 +368,11 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
     }
     for (XmlNode credit = root.firstChild("credit"); !credit.isEmpty(); credit = credit.nextSibling("credit")) {
         const char* page = credit.getAttribute("page");
-        if (page && std::strcmp(page, "1") != 0)
+        if (page && std::strcmp(page, "1") != 0) {
+            // The score's page texts are placed on the first page or on all.
+            lose("creditLaterPage");
             continue;
+        }
         int size = m_WordFont.size;
         int justify = 1;
         int halign = 1;

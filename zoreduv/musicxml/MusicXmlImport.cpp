@@ -5,7 +5,7 @@
 #include <QDebug>
 
 int MusicXMLImport_(const QString& inPath, const QString& outFolder, int pageWidth, int pageHeight, QString& error,
-                    QStringList* warnings)
+                    QStringList* warnings, QVector<QPair<QString, int>>* losses)
 {
     M2M converter;
     qDebug() << "MusicXMLImport_ infile" << inPath << "outdir" << outFolder << "pagesize X" << pageWidth << "Y"
@@ -13,6 +13,8 @@ int MusicXMLImport_(const QString& inPath, const QString& outFolder, int pageWid
     const int code = converter.handleFile(inPath, outFolder, pageWidth, pageHeight);
     if (warnings)
         *warnings = converter.warnings();
+    if (losses)
+        *losses = converter.losses();
     if (code == M2M::Ok) {
         qDebug() << "MusicXMLImport_ successful";
         return 0;

@@ -7,6 +7,11 @@
 
 #include "api/Zoreduv.h"
 #include "document/RecogDoc.h"
+#include "drawobj/CLineObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
 #include "export/NotationProgram.h"
 #include "export/RecogExport.h"
 #include "ipc/OndIPCZovadavClient.h"
@@ -247,6 +252,40 @@ TEST_F(RecogExportTransfer, LibraryFailuresGiveTheLibraryText)
     message.clear();
     EXPECT_TRUE(m_export.exportScore(nullptr, message)) << message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_export.settings().filePath())) << m_export.settings().filePath().toStdString();
+}
+
+// A MusicXML export of a score with what MusicXML has no place for (a line
+// drawn at a note) is written all the same; the message says what was not
+// kept. The same score without it gives no message.
+TEST_F(RecogExportTransfer, MusicXmlSaysWhatItDidNotKeep)
+{
+    changeSettings([&](RecogExportSettings& s) {
+        s.fileName = m_out + QStringLiteral("/Stück");
+        s.format = RecogExportSettings::MusicXmlFormat;
+        s.subformats[RecogExportSettings::MusicXmlFormat] = 0;
+    });
+    ASSERT_FALSE(m_export.needsUpdate());
+    const QString path = m_export.settings().filePath();
+    QString message = QStringLiteral("alt");
+    ASSERT_TRUE(m_export.exportScore(nullptr, message)) << message.toStdString();
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+
+    Score* score = ZoreduvDoc::score(m_export.exportDoc());
+    ASSERT_NE(score, nullptr);
+    NoteObj* chord = nullptr;
+    for (int s = 0; s < score->NSystems() && !chord; ++s) {
+        VozOvudo* voice = score->System(s)->GetStave(0)->GetVoice(0);
+        for (int i = 0; i < voice->NNoteObjs() && !chord; ++i)
+            if (voice->GetNoteObj(i)->IsChord())
+                chord = voice->GetNoteObj(i);
+    }
+    ASSERT_NE(chord, nullptr);
+    chord->InsertDrawObj(new CLineObj(chord));
+    score->UpdateScoreNode(6);
+    QFile::remove(path);
+    ASSERT_TRUE(m_export.exportScore(nullptr, message)) << message.toStdString();
+    EXPECT_EQ(message.toStdString(), "Die Datei wurde geschrieben; nicht übernommen: 1 Zeichenobjekt an Noten");
+    EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
 TEST_F(RecogExportTransfer, PdfGoesThroughTheViewOnly)

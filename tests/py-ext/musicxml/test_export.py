@@ -499,12 +499,83 @@ class TheChordSymbols(ScriptTestCase):
         self.assertEqual([h.find("kind").get("text") for h in root.iter("harmony")], ["m7b5", "dim7", "maj7", "13sus"])
 
 
+class TheLosses(ScriptTestCase):
+    """What the score holds and the export cannot write is listed, by kind, in the report file."""
+
+    def report(self, xml):
+        base = self.write_score(xml)
+        report = os.path.join(self.folder.name, "report with blank.txt")
+        with open(report, "w") as stream:
+            stream.write("old 7\n")
+        result = subprocess.run([sys.executable, SCRIPT, "-l1", "-f" + base, "-o" + base + ".musicxml",
+                                 "-r" + report], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.getsize(base + ".musicxml") > 0)
+        with open(report, encoding="utf-8") as stream:
+            return stream.read().splitlines()
+
+    def test_a_plain_score_leaves_nothing_out(self):
+        # Marks the export writes (a slur, a dynamic, words, a chord symbol) and the page's own texts count nothing.
+        marks = ('<drawObjects>'
+                 '<drawObj><slur x1="0" y1="-3" x2="1" y2="-3" x3="0" y3="-4" x4="1" y4="-4" />'
+                 '<basic noteRange="1" /></drawObj>'
+                 '<drawObj><text x="0" y="4.5"><font face="zovadav3" height="18" /><content>j</content></text></drawObj>'
+                 '<drawObj><text x="0" y="-3.5"><font face="Times New Roman" height="10" /><content>dolce</content>'
+                 '</text></drawObj>'
+                 '<drawObj><text x="0" y="0"><content></content></text></drawObj>'
+                 '<drawObj>%s<basic placementHint="chordSymbol" /></drawObj>'
+                 '</drawObjects>' % '<text x="0" y="-5"><font face="Arial" height="10" /><content>Dm7</content></text>')
+        v = voice('<timeSign time="2/4" />', chord("1/4", "C5", extra=marks), chord("1/4", "D5"))
+        page_objects = ("<pageObjects>" + text_object("Kleines Lied", height=15)
+                        + text_object("Seite #", basic='<basic firstPage="false" />') + "</pageObjects>")
+        self.assertEqual(self.report(score([system(staff("S", v))], page_objects=page_objects)), [])
+
+    def test_what_has_no_place_is_counted_by_kind(self):
+        marks = ('<drawObjects>'
+                 '<drawObj><line x1="0" y1="0" x2="3" y2="1" /></drawObj>'
+                 '<drawObj><text x="0" y="-4"><font face="zovadav3" height="18" /><content>\u00a7</content></text>'
+                 '</drawObj>'
+                 '<drawObj><text x="0" y="-5"><content>nicht ein Akkord</content></text>'
+                 '<basic placementHint="chordSymbol" /></drawObj>'
+                 '</drawObjects>')
+        trill_line = '<drawObjects><drawObj><trill x1="0" y1="-4" x2="5" y2="-4" /></drawObj></drawObjects>'
+        v = voice('<timeSign time="2/4" />', chord("1/4", "C5", extra=marks), chord("1/4", "D5", extra=trill_line))
+        page_objects = ("<pageObjects>" + text_object("Kleines Lied", height=15)
+                        + text_object("Fortsetzung", basic='<basic firstPage="false" />')
+                        + text_object("Anhang", basic='<basic firstPage="false" />')
+                        + '<drawObj><rectangle x1="0" y1="0" x2="10" y2="5" /></drawObj>'
+                        + "</pageObjects>")
+        lines = self.report(score([system(staff("S", v))], page_objects=page_objects))
+        self.assertEqual(lines, ["laterPageText 2", "pageObject 1", "drawing 3", "chordSymbol 1"])
+
+    def test_the_report_file_named_in_the_environment(self):
+        # As the library runs it: three arguments, the report named in the environment.
+        v = voice('<timeSign time="2/4" />', chord("1/2", "C5", extra='<drawObjects><drawObj>'
+                                                   '<line x1="0" y1="0" x2="3" y2="1" /></drawObj></drawObjects>'))
+        base = self.write_score(score([system(staff("S", v))]))
+        report = os.path.join(self.folder.name, "from environment.txt")
+        environment = dict(os.environ, ONDIVO_MUSICXML_REPORT=report)
+        result = subprocess.run([sys.executable, SCRIPT, "-l1", "-f" + base, "-o" + base + ".musicxml"],
+                                capture_output=True, text=True, env=environment)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(report, encoding="utf-8") as stream:
+            self.assertEqual(stream.read().splitlines(), ["drawing 1"])
+
+    def test_a_failed_export_writes_no_report(self):
+        base = self.write_score(_HEAD + "<layout /></score>")
+        report = os.path.join(self.folder.name, "report.txt")
+        result = subprocess.run([sys.executable, SCRIPT, "-f" + base, "-o" + base + ".musicxml", "-r" + report],
+                                capture_output=True, text=True)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertFalse(os.path.exists(report))
+
+
 class TheCall(ScriptTestCase):
     def test_argument_forms(self):
         self.assertEqual(export.split_arguments('-l1 "-f/a b/c" "-o/d e.mxl"'), ["-l1", "-f/a b/c", "-o/d e.mxl"])
-        self.assertEqual(export.parse_arguments(['-l11 "-fC:\\Noten\\Lied" "-oC:\\x.xml"'])[1:],
-                         ("C:\\Noten\\Lied.zrdx", "C:\\x.xml"))
-        self.assertEqual(export.parse_arguments(["-f/x.ZRDX", "-o/y.xml"]), (5, "/x.ZRDX", "/y.xml"))
+        self.assertEqual(export.parse_arguments(['-l11 "-fC:\\Noten\\Lied" "-oC:\\x.xml" "-r/t m/r"'])[1:],
+                         ("C:\\Noten\\Lied.zrdx", "C:\\x.xml", "/t m/r"))
+        self.assertEqual(export.parse_arguments(["-f/x.ZRDX", "-o/y.xml"]), (5, "/x.ZRDX", "/y.xml", None))
         with self.assertRaises(export.ExportError):
             export.parse_arguments(["-f/x"])
         with self.assertRaises(export.ExportError):

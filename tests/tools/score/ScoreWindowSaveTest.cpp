@@ -10,6 +10,15 @@
 #include "TestSupport.h"
 
 #include "api/Zoreduv.h"
+#include "api/ZoreduvImpl.h"
+#include "base/ZoreduvStyleRegistry.h"
+#include "drawobj/CLineObj.h"
+#include "drawobj/CRectEllipseObj.h"
+#include "drawobj/CSimpleTextObj.h"
+#include "model/NChord.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvDoc.h"
@@ -24,6 +33,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +115,32 @@ struct OpenedFile
 };
 
 const QString melody = QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/melody.musicxml");
+
+// A score file with what MusicXML has no place for: a line drawn at the
+// first note, a page text shown only on the pages after the first and a
+// frame on the page.
+bool writeScoreWithoutMusicXmlPlace(const QString& path)
+{
+    std::unique_ptr<Score> score(scoretext::score(QStringList { QStringLiteral("treble 4/4 c4 d e f |") }));
+    if (ZoreduvImpl* impl = ZoreduvImpl::instance())
+        score->layout.style = impl->styles().currentStyle();
+    score->layout.UpdateGlyphBoxes();
+    VozOvudo* voice = score->System(0)->GetStave(0)->GetVoice(0);
+    NoteObj* first = nullptr;
+    for (int i = 0; i < voice->NNoteObjs() && !first; ++i)
+        if (voice->GetNoteObj(i)->IsChord())
+            first = voice->GetNoteObj(i);
+    if (!first)
+        return false;
+    first->InsertDrawObj(new CLineObj(first));
+    NoteObj* page = score->PageBackground();
+    auto* later = new CSimpleTextObj(page, L"Fortsetzung");
+    later->SetPageFilter(false, true, true);
+    page->InsertDrawObj(later);
+    page->InsertDrawObj(new CRectEllipseObj(page, 0));
+    score->UpdateScoreNode(6);
+    return score->SaveScoreFile(path, -1, -1);
+}
 
 } // namespace scorewindowsavetest
 
@@ -196,6 +232,52 @@ TEST(ScoreWindowSave, MusicXmlIsAnExplicitExport)
     EXPECT_EQ(digestOf(f.path), f.original);
     EXPECT_TRUE(ZoreduvDoc::score(f.doc)->IsModified());
     EXPECT_EQ(f.window->saveTarget(), f.folder.filePath(QStringLiteral("lied.zrdx")));
+}
+
+// "Als MusicXML exportieren…" on a score with what MusicXML has no place
+// for: the file is written, and the notice says so and names, by kind, what
+// was not kept; the document stays as it was.
+TEST(ScoreWindowSave, TheExportSaysWhatMusicXmlDoesNotKeep)
+{
+    QTemporaryDir source;
+    const QString made = source.filePath(QStringLiteral("made.zrdx"));
+    ASSERT_TRUE(writeScoreWithoutMusicXmlPlace(made));
+    OpenedFile f(made, QStringLiteral("lied.zrdx"));
+    ASSERT_NE(f.doc, nullptr);
+    ASSERT_TRUE(f.openWindow());
+    const QString before = f.music();
+
+    const QString target = f.folder.filePath(QStringLiteral("lied.musicxml"));
+    testsupport::answerNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        testsupport::chooseFile(*dialog, target);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    QAction* exportAction = f.window->findChild<QAction*>(QStringLiteral("actionExportMusicXml"));
+    ASSERT_NE(exportAction, nullptr);
+    exportAction->trigger();
+
+    ASSERT_TRUE(QFile::exists(target)) << f.window->notice().toStdString();
+    EXPECT_GT(QFileInfo(target).size(), 0);
+    EXPECT_EQ(f.window->notice().toStdString(),
+              "lied.musicxml exportiert. Die Datei wurde geschrieben; nicht übernommen: "
+              "1 Seitentext der Folgeseiten, 1 Seitenobjekt (Grafik oder formatierter Text), "
+              "1 Zeichenobjekt an Noten");
+    EXPECT_EQ(f.music(), before);
+    EXPECT_FALSE(ZoreduvDoc::score(f.doc)->IsModified());
+    EXPECT_EQ(digestOf(f.path), f.original);
+
+    // Saving the score file again keeps everything and says nothing of losses.
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.typeRest();
+    QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f.window->notice().toStdString(), "lied.zrdx gespeichert.");
+    EXPECT_TRUE(f.library.lastSaveLosses().isEmpty());
 }
 
 // Ctrl+Y and the platform's redo key both do the step again.

@@ -60,7 +60,8 @@ QByteArray onePart(const QStringList& measures, const QByteArray& partListExtra,
 Conversion convert(const QString& input, const QString& outFolder, int pageWidth, int pageHeight)
 {
     Conversion c;
-    c.result = MusicXMLImport_(input, outFolder + QLatin1Char('/'), pageWidth, pageHeight, c.error, &c.warnings);
+    c.result = MusicXMLImport_(input, outFolder + QLatin1Char('/'), pageWidth, pageHeight, c.error, &c.warnings,
+                               &c.losses);
     const QStringList files = QDir(outFolder).entryList({ QStringLiteral("*.zrdx") }, QDir::Files);
     if (files.size() != 1)
         return c;

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Helpers of the MusicXML import tests: writing input files (plain and
 // packed), running the converter and reading the score XML it wrote.
@@ -36,6 +37,7 @@ struct Conversion
     int result = -1;
     QString error;
     QStringList warnings;
+    QVector<QPair<QString, int>> losses;   // what the score could not keep, by kind
     QStringList outputEntries;   // the entries of the written score file
     XmlNode score;               // its "score" element; empty when none
 };

@@ -6,11 +6,21 @@
 #include "../model/ScoreText.h"
 
 #include "RequiredTools.h"
+#include "api/ZoreduvDocSteps.h"
+#include "drawobj/CLineObj.h"
+#include "drawobj/CRectEllipseObj.h"
+#include "drawobj/CSimpleTextObj.h"
+#include "drawobj/CTrillObj.h"
+#include "model/NChord.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
 #include "scoredoc/ScoreFileContainer.h"
 #include "scoreedit/ZoreduvDoc.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -65,4 +75,152 @@ TEST(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
                                       "P1 2 | v1 G5w:4",
                                       "P2 1 div=1 key=0 4/4 | v1 R:4",
                                       "P2 2 F4 | v1 C3w:4" }));
+}
+
+namespace {
+
+// The chords of the score's first voice.
+QVector<NoteObj*> musicXmlSaveDocChords(Score& score)
+{
+    QVector<NoteObj*> chords;
+    VozOvudo* voice = score.System(0)->GetStave(0)->GetVoice(0);
+    for (int i = 0; i < voice->NNoteObjs(); ++i)
+        if (voice->GetNoteObj(i)->IsChord())
+            chords << voice->GetNoteObj(i);
+    return chords;
+}
+
+} // namespace
+
+// What the score holds and MusicXML has no place for is counted through
+// lossCount and described by kind; the file is written all the same. A
+// plain score counts nothing, and a later save in the score format keeps
+// its own count and no descriptions.
+TEST(MusicXmlSaveDoc, WhatMusicXmlHasNoPlaceForIsCountedByKind)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicXmlSaveDocQuiet);
+    QTemporaryDir dir;
+    const QString plainSource = dir.filePath(QStringLiteral("plain.zrdx"));
+    const QString lossySource = dir.filePath(QStringLiteral("lossy.zrdx"));
+    {
+        std::unique_ptr<Score> plain(scoretext::score({ QStringLiteral("treble 4/4 c4 d e f | g1 |") }));
+        ASSERT_TRUE(plain->SaveScoreFile(plainSource, -1, -1));
+        std::unique_ptr<Score> lossy(scoretext::score({ QStringLiteral("treble 4/4 c4 d e f | g1 |") }));
+        const QVector<NoteObj*> chords = musicXmlSaveDocChords(*lossy);
+        ASSERT_GE(chords.size(), 2);
+        chords[0]->InsertDrawObj(new CLineObj(chords[0]));
+        chords[1]->InsertDrawObj(new CTrillObj(chords[1]));
+        NoteObj* page = lossy->PageBackground();
+        for (const wchar_t* text : { L"Fortsetzung", L"Anhang" }) {
+            auto* later = new CSimpleTextObj(page, text);
+            later->SetPageFilter(false, true, true);
+            page->InsertDrawObj(later);
+        }
+        // A page number on the later pages is the page's own, not a loss.
+        auto* number = new CSimpleTextObj(page, L"Seite #");
+        number->SetPageFilter(false, true, true);
+        page->InsertDrawObj(number);
+        page->InsertDrawObj(new CRectEllipseObj(page, 0));
+        lossy->UpdateScoreNode(6);
+        ASSERT_TRUE(lossy->SaveScoreFile(lossySource, -1, -1));
+    }
+    const struct {
+        const char* source;
+        int count;
+        QStringList kinds;
+    } cases[] = {
+        { "plain.zrdx", 0, {} },
+        { "lossy.zrdx", 5,
+          { QStringLiteral("2 Seitentexte der Folgeseiten"),
+            QStringLiteral("1 Seitenobjekt (Grafik oder formatierter Text)"),
+            QStringLiteral("2 Zeichenobjekte an Noten") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        ZoreduvDoc* doc = python.lib().openDoc(dir.filePath(QString::fromLatin1(c.source)));
+        ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+        for (const char* extension : { ".musicxml", ".mxl" }) {
+            SCOPED_TRACE(extension);
+            const QString target = dir.filePath(QStringLiteral("out") + QString::fromLatin1(extension));
+            const auto kind = QString::fromLatin1(extension) == QLatin1String(".mxl") ? Zoreduv::FileCompressedMusicXml
+                                                                                       : Zoreduv::FileMusicXml;
+            int lost = -1;
+            ASSERT_TRUE(python.lib().saveDoc(doc, target, kind, &lost, true, true))
+                << python.lib().lastError().toStdString();
+            EXPECT_EQ(lost, c.count);
+            EXPECT_EQ(python.lib().lastSaveLosses(), c.kinds);
+            EXPECT_GT(QFileInfo(target).size(), 0);
+        }
+        // The score format keeps all of it: no count, no descriptions left over.
+        int lost = -1;
+        ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("again.zrdx")), Zoreduv::FileScoreXml, &lost,
+                                         true, true));
+        EXPECT_EQ(lost, 0);
+        EXPECT_TRUE(python.lib().lastSaveLosses().isEmpty());
+        python.lib().closeDoc(doc);
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// A score opened from MusicXML: what the file held and the score could not
+// keep (here a rehearsal mark, kept as a text) is part of the count of its
+// MusicXML saves, before what the export itself leaves out; once the score
+// is saved under another name, the file it was read from no longer counts.
+TEST(MusicXmlSaveDoc, WhatTheOpenedFileLostCountsAsWell)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicXmlSaveDocQuiet);
+    QTemporaryDir dir;
+    const QString opened = dir.filePath(QStringLiteral("directions.musicxml"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/directions.musicxml"), opened));
+    ZoreduvDoc* doc = python.lib().openDoc(opened);
+    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+    int lost = -1;
+    ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("out.musicxml")), Zoreduv::FileMusicXml, &lost,
+                                     true, true));
+    const QStringList kinds = python.lib().lastSaveLosses();
+    ASSERT_FALSE(kinds.isEmpty());
+    EXPECT_EQ(kinds.front().toStdString(), "1 Probenziffer (als Text)");
+    int sum = 0;
+    for (const QString& kind : kinds)
+        sum += kind.section(QLatin1Char(' '), 0, 0).toInt();
+    EXPECT_EQ(lost, sum);
+
+    // Saved as a score file under its own name: the MusicXML file is no longer its source.
+    ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("own.zrdx")), Zoreduv::FileScoreXml, &lost));
+    EXPECT_EQ(lost, 0);
+    ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("again.musicxml")), Zoreduv::FileMusicXml, &lost,
+                                     true, true));
+    EXPECT_FALSE(python.lib().lastSaveLosses().contains(QStringLiteral("1 Probenziffer (als Text)")));
+    EXPECT_EQ(lost, sum - 1);
+    python.lib().closeDoc(doc);
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// The export script's report: "<kind> <count>" lines; others are skipped,
+// kinds add up, and a kind the library does not name keeps its key.
+TEST(MusicXmlSaveDoc, TheReportOfTheExportScript)
+{
+    const struct {
+        const char* report;
+        int total;
+        QStringList descriptions;
+    } cases[] = {
+        { "", 0, {} },
+        { "drawing 1\n", 1, { QStringLiteral("1 Zeichenobjekt an Noten") } },
+        { "chordSymbol 3\nlaterPageText 1\n", 4,
+          { QStringLiteral("3 Akkordsymbole (nicht lesbar)"), QStringLiteral("1 Seitentext der Folgeseiten") } },
+        { "drawing 1\ndrawing 2\n", 3, { QStringLiteral("3 Zeichenobjekte an Noten") } },
+        { "drawing\ndrawing x\ndrawing -2\ndrawing 0\n drawing 1 2\n", 0, {} },
+        { "newKind 2\n", 2, { QStringLiteral("2 newKind") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const MusicXmlLosses losses = MusicXmlLosses::fromReport(QByteArray(c.report));
+        EXPECT_EQ(losses.total(), c.total);
+        EXPECT_EQ(losses.descriptions(), c.descriptions);
+    }
 }

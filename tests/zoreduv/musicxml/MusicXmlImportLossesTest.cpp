@@ -1,0 +1,124 @@
+// What a MusicXML file holds and the score has no place for is counted by
+// kind while the file is converted: credits on pages after the first,
+// rehearsal marks (kept as texts) and a multi-bar rest style over measures
+// that hold notes. What the score keeps counts nothing.
+#include "MusicXmlTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace musicxmltest;
+
+namespace {
+
+using MusicXmlLossList = QVector<QPair<QString, int>>;
+
+const char* const kLossNote = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                              "<voice>1</voice><type>whole</type></note>";
+const char* const kLossRest = "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>";
+const char* const kLossAttributes = "<attributes><divisions>1</divisions><time><beats>4</beats>"
+                                    "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
+                                    "</attributes>";
+
+QString lossMeasure(const QString& before, const char* music)
+{
+    return before + QString::fromLatin1(music);
+}
+
+QByteArray lossRehearsal(const char* text)
+{
+    return QByteArray("<direction placement=\"above\"><direction-type><rehearsal>") + text
+           + "</rehearsal></direction-type></direction>";
+}
+
+QByteArray lossCredit(int page, const char* text)
+{
+    return "<credit page=\"" + QByteArray::number(page) + "\"><credit-words default-x=\"600\" default-y=\"1500\">"
+           + text + "</credit-words></credit>";
+}
+
+QByteArray lossMultiRest(int bars)
+{
+    return "<attributes><measure-style><multiple-rest>" + QByteArray::number(bars)
+           + "</multiple-rest></measure-style></attributes>";
+}
+
+} // namespace
+
+TEST(MusicXmlImportLosses, CountedByKind)
+{
+    const QString first = QString::fromLatin1(kLossAttributes);
+    const struct {
+        const char* name;
+        QStringList measures;
+        QByteArray header;
+        MusicXmlLossList losses;
+    } cases[] = {
+        { "plain", { lossMeasure(first, kLossNote), lossMeasure({}, kLossNote) }, {}, {} },
+        { "a credit on the first page and words",
+          { lossMeasure(first + QStringLiteral("<direction><direction-type><words>dolce</words></direction-type>"
+                                                "</direction>"),
+                        kLossNote) },
+          lossCredit(1, "Titel"),
+          {} },
+        { "a multi-bar rest over rests",
+          { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)), kLossRest), lossMeasure({}, kLossRest),
+            lossMeasure({}, kLossNote) },
+          {},
+          {} },
+        { "two rehearsal marks",
+          { lossMeasure(first + QString::fromLatin1(lossRehearsal("A")), kLossNote),
+            lossMeasure(QString::fromLatin1(lossRehearsal("B")), kLossNote) },
+          {},
+          { { QStringLiteral("rehearsal"), 2 } } },
+        { "credits on the second and third page",
+          { lossMeasure(first, kLossNote) },
+          lossCredit(1, "Titel") + lossCredit(2, "Seite zwei") + lossCredit(3, "Seite drei"),
+          { { QStringLiteral("creditLaterPage"), 2 } } },
+        { "a multi-bar rest over notes",
+          { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)), kLossNote), lossMeasure({}, kLossNote) },
+          {},
+          { { QStringLiteral("multiRestOverNotes"), 1 } } },
+        { "all three",
+          { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)) + QString::fromLatin1(lossRehearsal("A")),
+                        kLossNote),
+            lossMeasure({}, kLossNote) },
+          lossCredit(2, "Seite zwei"),
+          { { QStringLiteral("creditLaterPage"), 1 }, { QStringLiteral("multiRestOverNotes"), 1 },
+            { QStringLiteral("rehearsal"), 1 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("in.musicxml"));
+        ASSERT_TRUE(writeFile(input, onePart(c.measures, {}, c.header)));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(out));
+        const Conversion conversion = convert(input, out);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(conversion.losses, c.losses);
+    }
+}
+
+// The library's fixtures with such things: the header's credit on page 2,
+// the rehearsal mark among the directions.
+TEST(MusicXmlImportLosses, TheFixtures)
+{
+    const struct {
+        const char* file;
+        MusicXmlLossList losses;
+    } cases[] = {
+        { "header.musicxml", { { QStringLiteral("creditLaterPage"), 1 } } },
+        { "directions.musicxml", { { QStringLiteral("rehearsal"), 1 } } },
+        { "melody.musicxml", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const Conversion conversion = convert(fixturePath(QString::fromLatin1(c.file)), dir.path());
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(conversion.losses, c.losses);
+    }
+}
