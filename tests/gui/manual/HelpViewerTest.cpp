@@ -184,8 +184,12 @@ QRect viewerWindow(qint64 pid)
 // page. A press on a picture selects no text, and one on a glyph inside the
 // last selection would drag that away, so each try presses at another
 // height (never twice in a row at one point, which could count as a double
-// click). The tries go on until the text holds `expected` or timeoutMs
-// pass; the last text read is returned, empty with *error when none came.
+// click). This program never takes the selection itself (with the stale
+// time stamp of a program without windows it could keep a text of its own
+// while the viewer owns the selection); a try ends when the selection
+// changes owner or time stamp, or after a few seconds, and its text is read
+// once. The tries go on until the text holds `expected` or timeoutMs pass;
+// the last text read is returned, empty with *error when none came.
 QString textAtTopOfViewerPage(qint64 pid, const QString& expected, int timeoutMs, QString* error)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -193,10 +197,14 @@ QString textAtTopOfViewerPage(qint64 pid, const QString& expected, int timeoutMs
         *error = QStringLiteral("the screen has no primary selection");
         return QString();
     }
-    const QString marker = QStringLiteral("nothing selected yet by the viewer %1").arg(QCoreApplication::applicationPid());
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(clipboard, &QClipboard::changed, [&changes](QClipboard::Mode mode) {
+            if (mode == QClipboard::Selection)
+                ++changes;
+        });
     // Heights of the press as fractions of the window's height.
     const QList<double> pressHeights{0.5, 0.6, 0.4, 0.7, 0.3};
-    QString text;
     QString lastText;
     QRect window;
     int attempt = 0;
@@ -208,22 +216,23 @@ QString textAtTopOfViewerPage(qint64 pid, const QString& expected, int timeoutMs
             const int x = window.left() + window.width() * 95 / 100;
             const int press = window.top() + int(window.height() * pressHeights.at(attempt++ % pressHeights.size()));
             const int top = window.top() + 2;
-            clipboard->setText(marker, QClipboard::Selection);
             QStringList args{QStringLiteral("mousemove"), QString::number(x), QString::number(press),
                              QStringLiteral("mousedown"), QStringLiteral("1")};
             for (int step = 1; step <= 8; ++step)
                 args << QStringLiteral("mousemove") << QString::number(x)
                      << QString::number(press - (press - top) * step / 8);
             args << QStringLiteral("mouseup") << QStringLiteral("1");
+            const int changesBefore = changes;
             xdotool(args);
-            testsupport::waitFor([&]() { return clipboard->text(QClipboard::Selection) != marker; }, 3000);
-            text = clipboard->text(QClipboard::Selection);
-            if (text == marker || text.trimmed().isEmpty())
+            testsupport::waitFor([&]() { return changes != changesBefore; }, 3000);
+            const QString text = clipboard->text(QClipboard::Selection);
+            if (text.trimmed().isEmpty())
                 return false;
             lastText = text;
             return text.simplified().contains(expected);
         },
         timeoutMs);
+    QObject::disconnect(counting);
     if (lastText.isEmpty())
         *error = window.isNull() ? QStringLiteral("the viewer showed no window")
                                  : QStringLiteral("the viewer's page gave no text to %1 selections with the mouse")
