@@ -2,9 +2,12 @@
 // starts it. F1 in the main window, in the new-project dialog and in the
 // settings dialog reaches a stand-in viewer (a small program of the tests
 // that logs its arguments, LANG, process id and every command line); the
-// real viewer is started once on the built help collection and must show a
-// window. The test program runs itself on the screen for these parts; every
-// viewer is ended by its process id when a part ends, passed or not.
+// real viewer is started once on the built help collection and must show the
+// asked topic: the text at the top of its page, selected with the mouse and
+// read back from the screen's primary selection, holds the topic's heading
+// as the collection has it (an empty page or another topic fails). The test
+// program runs itself on the screen for these parts; every viewer is ended
+// by its process id when a part ends, passed or not.
 
 #include "VirtualScreen.h"
 #include "RequiredTools.h"
@@ -21,16 +24,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEngineCore>
+#include <QList>
 #include <QListWidget>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +100,146 @@ QStringList linesStarting(const QStringList& lines, const QString& prefix)
     return out;
 }
 
+// The heading text of the anchor `topic` on the page at address, read from a
+// copy of the collection (the help engine may write into it) as the viewer
+// reads it; empty with *error when it cannot be found.
+QString headingOfTopic(const QString& collection, const QString& address, const QString& topic, QString* error)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return QString();
+    }
+    const QFileInfo built(collection);
+    const QString documentation = built.completeBaseName() + QStringLiteral(".qch");
+    const QString copy = dir.filePath(built.fileName());
+    if (!QFile::copy(collection, copy)
+        || !QFile::copy(built.absolutePath() + QLatin1Char('/') + documentation, dir.filePath(documentation))) {
+        *error = QStringLiteral("cannot copy the collection %1 and %2 into %3")
+                     .arg(collection, documentation, dir.path());
+        return QString();
+    }
+    QString page;
+    {
+        QHelpEngineCore engine(copy);
+        if (!engine.setupData()) {
+            *error = QStringLiteral("the help engine cannot read the copy of the collection: ") + engine.error();
+            return QString();
+        }
+        page = QString::fromUtf8(engine.fileData(QUrl(address)));
+    }
+    const QRegularExpression heading(
+        QStringLiteral("<h[1-6][^>]*>\\s*<a name=\"%1\"></a>(.*?)</h[1-6]>").arg(QRegularExpression::escape(topic)),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = heading.match(page);
+    if (!m.hasMatch()) {
+        *error = QStringLiteral("no heading with the anchor %1 on the page (%2 characters)").arg(topic).arg(page.size());
+        return QString();
+    }
+    return QTextDocumentFragment::fromHtml(m.captured(1)).toPlainText().simplified();
+}
+
+// Runs xdotool on this program's screen while the event loop goes on; its
+// standard output, or null when it could not run or failed.
+QByteArray xdotool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
+    if (!process.waitForStarted(10000))
+        return QByteArray();
+    testsupport::waitFor([&process]() { return process.state() == QProcess::NotRunning; }, 20000);
+    testsupport::endProcess(process);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QByteArray();
+    const QByteArray out = process.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+// The geometry of the visible top-level window of process pid on this
+// screen; null when it has none (yet).
+QRect viewerWindow(qint64 pid)
+{
+    const QByteArray found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                      QString::number(pid)});
+    const QByteArray window = found.split('\n').value(0).trimmed();
+    if (window.isEmpty())
+        return QRect();
+    const QString geometry = QString::fromLatin1(
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)}));
+    const QRegularExpression shell(QStringLiteral("X=(-?\\d+)\\s+Y=(-?\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"));
+    const QRegularExpressionMatch m = shell.match(geometry);
+    if (!m.hasMatch())
+        return QRect();
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+// The text at the top of the page the viewer (process pid) shows, as the
+// viewer itself hands it out: the mouse is pressed on the page's right
+// margin (the contents pane is on the left) and dragged up to the window's
+// top edge, which selects the page's text from its first visible line (and
+// the strip above it as high as the window's bars) down to the press; the
+// viewer offers the selection as the screen's primary selection, which this
+// program reads. Mouse input reaches a window without a window manager; keys
+// do not reliably. No plain click is sent: on a link it would leave the
+// page. A press on a picture selects no text, and one on a glyph inside the
+// last selection would drag that away, so each try presses at another
+// height (never twice in a row at one point, which could count as a double
+// click). This program never takes the selection itself (with the stale
+// time stamp of a program without windows it could keep a text of its own
+// while the viewer owns the selection); a try ends when the selection
+// changes owner or time stamp, or after a few seconds, and its text is read
+// once. The tries go on until the text holds `expected` or timeoutMs pass;
+// the last text read is returned, empty with *error when none came.
+QString textAtTopOfViewerPage(qint64 pid, const QString& expected, int timeoutMs, QString* error)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+        *error = QStringLiteral("the screen has no primary selection");
+        return QString();
+    }
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(clipboard, &QClipboard::changed, [&changes](QClipboard::Mode mode) {
+            if (mode == QClipboard::Selection)
+                ++changes;
+        });
+    // Heights of the press as fractions of the window's height.
+    const QList<double> pressHeights{0.5, 0.6, 0.4, 0.7, 0.3};
+    QString lastText;
+    QRect window;
+    int attempt = 0;
+    testsupport::waitFor(
+        [&]() {
+            window = viewerWindow(pid);
+            if (window.width() < 200 || window.height() < 200)
+                return false;
+            const int x = window.left() + window.width() * 95 / 100;
+            const int press = window.top() + int(window.height() * pressHeights.at(attempt++ % pressHeights.size()));
+            const int top = window.top() + 2;
+            QStringList args{QStringLiteral("mousemove"), QString::number(x), QString::number(press),
+                             QStringLiteral("mousedown"), QStringLiteral("1")};
+            for (int step = 1; step <= 8; ++step)
+                args << QStringLiteral("mousemove") << QString::number(x)
+                     << QString::number(press - (press - top) * step / 8);
+            args << QStringLiteral("mouseup") << QStringLiteral("1");
+            const int changesBefore = changes;
+            xdotool(args);
+            testsupport::waitFor([&]() { return changes != changesBefore; }, 3000);
+            const QString text = clipboard->text(QClipboard::Selection);
+            if (text.trimmed().isEmpty())
+                return false;
+            lastText = text;
+            return text.simplified().contains(expected);
+        },
+        timeoutMs);
+    QObject::disconnect(counting);
+    if (lastText.isEmpty())
+        *error = window.isNull() ? QStringLiteral("the viewer showed no window")
+                                 : QStringLiteral("the viewer's page gave no text to %1 selections with the mouse")
+                                       .arg(attempt);
+    return lastText;
+}
+
 // F1 on the widget that has the keyboard focus in window (the window
 // itself when none has).
 void pressF1(QWidget* window)
@@ -120,6 +272,8 @@ TEST(HelpViewerOnScreen, TheRealViewerShowsATopicOfTheCollection)
     ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
     ONDIVO_REQUIRE_PRESENT(testsupport::missingFile(kRealViewer, QStringLiteral("the help viewer"),
                                                     QStringLiteral("qt5-assistant")));
+    // The page's text is selected with the mouse through xdotool.
+    ONDIVO_REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(QFile::exists(kCollection)) << qPrintable(kCollection) << " is missing (build ondivo_manual)";
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(1140, 1159, QStringLiteral("1280x1024x24"))) << qPrintable(screen.errorText());
@@ -273,5 +427,16 @@ TEST(HelpViewerChild, RealViewerShowsATopic)
     shown.save(outDir + QStringLiteral("/help-viewer-topic.png"));
     EXPECT_TRUE(drawn) << "the viewer's window did not show (" << testsupport::sampledColourCount(shown)
                        << " colours; the screen is kept in " << qPrintable(outDir) << ")";
-    EXPECT_TRUE(help.assistant()->isRunning()) << "the viewer ended by itself";
+    ASSERT_TRUE(help.assistant()->isRunning()) << "the viewer ended by itself";
+
+    // The page shown is the asked topic's: the text at the top of the page
+    // holds the topic's heading as the collection has it.
+    QString error;
+    const QString heading = headingOfTopic(kCollection, kAddress, QStringLiteral("introCanDo"), &error);
+    ASSERT_FALSE(heading.isEmpty()) << error.toStdString();
+    const QString text = textAtTopOfViewerPage(help.assistant()->processId(), heading, 60000, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString() << " (the screen is kept in " << qPrintable(outDir) << ")";
+    EXPECT_TRUE(text.simplified().contains(heading))
+        << "the top of the viewer's page does not hold the heading \"" << heading.toStdString() << "\"; it shows ("
+        << text.size() << " characters): " << text.simplified().left(300).toStdString();
 }
