@@ -296,7 +296,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     const QRegularExpression opened(
         QStringLiteral("^opened (\\w+) hint=(\\d) example=(\\d) tones=(\\d+) voices=(\\d+)$"));
     const QRegularExpression played(QStringLiteral(
-        "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-late-ms=(\\d+) notes-underruns=(\\d+) by=\\w+$"));
+        "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-late-ms=(\\d+) "
+        "notes-underruns=(\\d+) by=\\w+$"));
     const QRegularExpression planned(QStringLiteral("^tones (\\w+) zero=(-?[0-9.]+) tempo=([0-9.]+) at=([0-9.,]*)$"));
 
     QStringList offsets;
@@ -430,5 +431,6 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     EXPECT_FALSE(lineStarting(lines, QStringLiteral("quitting")).isEmpty());
     EXPECT_EQ(lineStarting(lines, QStringLiteral("ended ")), QStringLiteral("ended 0"));
     if (!notJudged.isEmpty())
-        GTEST_SKIP() << "the machine did not keep up; not judged: " << notJudged.join(QStringLiteral("; ")).toStdString();
+        GTEST_SKIP() << "the machine did not keep up; not judged: "
+                     << notJudged.join(QStringLiteral("; ")).toStdString();
 }

@@ -272,7 +272,8 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
         // Read once the start's latency has passed (until then the audible
         // time stands at the start).
         waitFor([&]() { return sound->playTime() > startAt + 0.05; }, 10000);
-        const double steadyNow = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double steadyNow =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         const double tempo = sound->soundSettings().tempo;
         const double audible = sound->playTime() + sound->config().recordBeatsLatMs / 1000.0 * tempo;
         QStringList onsets;
