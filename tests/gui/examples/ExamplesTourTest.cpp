@@ -10,10 +10,20 @@
 // The recording and the tones of each play ("<stem>-wave.wav" and
 // "<stem>-notes.wav", kept by the helper from the capture's files) are laid on
 // the common clock by their ".t0" files. The tones play unquantised, without
-// beat clicks; the cross-correlation of the two captures' onsets gives how
-// much later the tones are heard than the recording (printed for each
-// example). A playback whose recording ran dry
-// (underruns: the machine did not keep up) is not judged and says so.
+// beat clicks, so each should be heard where the document holds it: the
+// helper prints the onsets of the transcription's tones in the part played
+// and where on the steady clock the document's time 0 is heard (the sound
+// manager's audible time). Laid on the clock that way, each onset due is
+// matched with the nearest onset measured in the tones' capture within 60 ms;
+// most must be found, the first among them, and the median of their offsets
+// is how much later the tones are heard than the document has them: at most
+// 40 ms in each play, 20 ms in the middle play of all (the playback tests'
+// limits). The recording is checked against the tones only for lags of
+// whole tenths of a second (the transcription's onsets differ from the
+// recording's by the recognition's timing). A play in which the machine did
+// not keep up cannot be judged: the note player's pass log shows a pass that
+// woke late, or an output ran dry (the captures' underruns); the test then
+// skips and names the checks it did not judge.
 
 #include "VirtualScreen.h"
 #include "RequiredTools.h"
@@ -84,6 +94,13 @@ double firstFrame(const QString& t0Path)
 }
 
 constexpr double hop = 0.005; // seconds per onset-function value
+// How far the tones may lie from the recording, and how well they must
+// match it there against their best match within a second.
+constexpr double kRecordingLimit = 0.4;
+constexpr double kRecordingMatch = 0.8;
+// A play whose note player woke a pass later than this is not judged (a
+// tone is sounded by the pass that finds it due).
+constexpr int kPassLateLimitMs = 20;
 
 // The rises of the log energy in hops of 5 ms: high where tones begin.
 std::vector<double> onsetFunction(const Capture& c)
@@ -140,6 +157,92 @@ bool bestLag(const Capture& wave, double t0Wave, const Capture& notes, double t0
     return found;
 }
 
+// The onsets of a capture on the common clock: the hops where the log
+// energy rises most steeply (by more than kOnsetRise), each the steepest
+// within 25 ms either side. The capture starts from silence.
+constexpr double kOnsetRise = 0.5;
+
+std::vector<double> measuredOnsets(const Capture& c, double t0)
+{
+    const int n = std::max(1, int(std::lround(c.rate * hop)));
+    std::vector<double> rise;
+    double previous = std::log(1e-9);
+    for (size_t at = 0; at + size_t(n) <= c.samples.size(); at += size_t(n)) {
+        double energy = 0.0;
+        for (int i = 0; i < n; ++i)
+            energy += double(c.samples[at + size_t(i)]) * c.samples[at + size_t(i)];
+        const double level = std::log(energy / n + 1e-9);
+        rise.push_back(level - previous);
+        previous = level;
+    }
+    std::vector<double> onsets;
+    const long reach = std::lround(0.025 / hop);
+    for (long k = 0; k < long(rise.size()); ++k) {
+        if (rise[size_t(k)] < kOnsetRise)
+            continue;
+        bool steepest = true;
+        for (long j = std::max(0L, k - reach); j <= std::min(long(rise.size()) - 1, k + reach) && steepest; ++j)
+            steepest = j == k || rise[size_t(j)] < rise[size_t(k)] || (rise[size_t(j)] == rise[size_t(k)] && j > k);
+        if (steepest)
+            onsets.push_back(t0 + k * hop);
+    }
+    return onsets;
+}
+
+// Where the tones are heard against where the document has them (both on the
+// common clock). Each onset due is matched with the nearest measured one
+// within kMatchWindow, well under a beat; most of them must be found, the
+// first one among them, and their median offset is judged. In music whose
+// onsets repeat with the beat, a lag of a beat part lays the tones onto
+// other onsets further on; but nothing sounds before the first tone, so a
+// lag beyond the window leaves the first onset due unheard.
+constexpr double kMatchWindow = 0.06;
+constexpr double kMostFound = 2.0 / 3.0;
+
+struct DueMatch
+{
+    int due = 0;             // onsets due (those closer than 30 ms counted once)
+    int found = 0;           // of them with a measured onset within the window
+    bool firstFound = false; // the first onset due among them
+    double offset = 0.0;     // the median of measured - due over the found ones
+    QStringList shown;       // each onset due (s from the first): its offset (ms) or "unheard"
+};
+
+DueMatch matchDue(std::vector<double> due, const std::vector<double>& measured)
+{
+    DueMatch r;
+    std::sort(due.begin(), due.end());
+    std::vector<double> offsets;
+    double last = -1e9;
+    for (double d : due) {
+        if (d - last < 0.03)
+            continue;
+        last = d;
+        ++r.due;
+        const auto after = std::lower_bound(measured.begin(), measured.end(), d);
+        double best = kMatchWindow + 1.0;
+        if (after != measured.end())
+            best = *after - d;
+        if (after != measured.begin() && std::abs(*(after - 1) - d) < std::abs(best))
+            best = *(after - 1) - d;
+        const QString at = QString::number(d - due.front(), 'f', 2);
+        if (std::abs(best) <= kMatchWindow) {
+            ++r.found;
+            r.firstFound = r.firstFound || r.due == 1;
+            offsets.push_back(best);
+            r.shown << QStringLiteral("%1 %2").arg(at).arg(std::lround(best * 1000));
+        } else {
+            r.shown << QStringLiteral("%1 unheard").arg(at);
+        }
+    }
+    if (!offsets.empty()) {
+        std::sort(offsets.begin(), offsets.end());
+        const size_t h = offsets.size() / 2;
+        r.offset = offsets.size() % 2 ? offsets[h] : 0.5 * (offsets[h - 1] + offsets[h]);
+    }
+    return r;
+}
+
 // The first output line that starts with prefix, or empty.
 QString lineStarting(const QStringList& lines, const QString& prefix)
 {
@@ -192,10 +295,14 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     EXPECT_FALSE(lineStarting(lines, QStringLiteral("examples 7 in")).isEmpty()) << shown;
     const QRegularExpression opened(
         QStringLiteral("^opened (\\w+) hint=(\\d) example=(\\d) tones=(\\d+) voices=(\\d+)$"));
-    const QRegularExpression played(
-        QStringLiteral("^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) by=\\w+$"));
+    const QRegularExpression played(QStringLiteral(
+        "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-late-ms=(\\d+) "
+        "notes-underruns=(\\d+) by=\\w+$"));
+    const QRegularExpression planned(QStringLiteral("^tones (\\w+) zero=(-?[0-9.]+) tempo=([0-9.]+) at=([0-9.,]*)$"));
 
     QStringList offsets;
+    std::vector<double> toneLags;   // of every judged play
+    QStringList notJudged;
     for (const char* stem : exampleStems) {
         SCOPED_TRACE(stem);
         const QString name = QLatin1String(stem);
@@ -219,25 +326,87 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const double t0Notes = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-notes.t0"));
         ASSERT_GT(notes.rate, 0) << "the tones were not captured";
         ASSERT_GT(t0Notes, 0.0) << "the tones' capture has no start time";
+        // The tones against the document's own times.
+        const QRegularExpressionMatch plan = planned.match(lineStarting(lines, QStringLiteral("tones %1 ").arg(name)));
+        ASSERT_TRUE(plan.hasMatch()) << "no tones reported for the play:\n" << shown;
+        const double zero = plan.captured(2).toDouble();
+        const double tempo = plan.captured(3).toDouble();
+        ASSERT_GT(tempo, 0.0);
+        // Only the tones due before the stop was pressed: later ones may
+        // not have sounded.
+        const QString stopLine = lineStarting(lines, QStringLiteral("stop %1 at=").arg(name));
+        ASSERT_FALSE(stopLine.isEmpty()) << "no stop reported for the play:\n" << shown;
+        const double stopAt = stopLine.section(QLatin1Char('='), 1).toDouble();
+        // All from the start of the play: the tones' capture begins with the
+        // first tone that sounds, so its first frame says nothing about
+        // whether the first tones due were heard.
+        std::vector<double> toneTimes;
+        for (const QString& at : plan.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const double heard = zero + at.toDouble() / tempo;
+            if (heard < stopAt)
+                toneTimes.push_back(heard);
+        }
+        ASSERT_GE(toneTimes.size(), 2u) << "fewer than two tones in the part played";
+        const DueMatch m = matchDue(toneTimes, measuredOnsets(notes, t0Notes));
+        // The recording against the tones: their best match within a second
+        // either way, and the best within 0.4 s.
         double lag = 0.0;
         double score = 0.0;
         ASSERT_TRUE(bestLag(wave, t0Wave, notes, t0Notes, 1.0, &lag, &score))
             << "the recording and the tones do not overlap on the clock";
-        offsets << QStringLiteral("%1 %2 ms (match %3)").arg(name).arg(std::lround(lag * 1000)).arg(score, 0, 'f', 2);
-        // The tones are the transcription's, not the recording's own notes:
-        // their onsets differ from the recording's by the recognition's
-        // timing (tens of ms, more where a rhythm was read a beat part
-        // off). What playback adds is judged here only against the lags of
-        // whole seconds or a clock that falls behind from play to play; the
-        // playback tests judge it to 20 ms with tones known to the sample.
-        if (p.captured(4).toInt() == 0)
-            EXPECT_LE(std::abs(lag), 0.4) << "the tones sound " << std::lround(lag * 1000)
-                                          << " ms after the recording";
+        double nearLag = 0.0;
+        double nearScore = 0.0;
+        ASSERT_TRUE(bestLag(wave, t0Wave, notes, t0Notes, kRecordingLimit, &nearLag, &nearScore));
+        const int passLateMs = p.captured(5).toInt();
+        offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; passes up to %6 ms late), "
+                                  "recording %7 ms (match %8, within 0.4 s %9)")
+                       .arg(name)
+                       .arg(std::lround(m.offset * 1000))
+                       .arg(m.found)
+                       .arg(m.due)
+                       .arg(m.firstFound ? QStringLiteral("too") : QStringLiteral("not"))
+                       .arg(passLateMs)
+                       .arg(std::lround(lag * 1000))
+                       .arg(score, 0, 'f', 2)
+                       .arg(nearScore, 0, 'f', 2);
+        const int notesUnderruns = p.captured(6).toInt();
+        if (passLateMs <= kPassLateLimitMs && notesUnderruns == 0) {
+            EXPECT_GE(m.found, kMostFound * m.due)
+                << "only " << m.found << " of " << m.due << " onsets due were heard within "
+                << std::lround(kMatchWindow * 1000) << " ms";
+            EXPECT_TRUE(m.firstFound) << "the first tone due was not heard within "
+                                      << std::lround(kMatchWindow * 1000) << " ms";
+            EXPECT_NEAR(m.offset, 0.0, 0.04) << "the tones sound " << std::lround(m.offset * 1000)
+                                             << " ms after the document has them";
+            toneLags.push_back(m.offset);
+        } else {
+            notJudged << QStringLiteral("%1's tones against the document (the note player's passes woke up to %2 ms "
+                                        "late, the tones' output ran dry %3 times)")
+                             .arg(name)
+                             .arg(passLateMs)
+                             .arg(notesUnderruns);
+        }
+        // The recording against the tones: lags of tenths of a second only
+        // (the transcription's onsets are not the recording's). Music that
+        // repeats with its beat matches nearly as well a beat or two off, so
+        // the best match within 0.4 s must be about as good as the best
+        // within a second, not the best itself.
+        if (p.captured(4).toInt() == 0 && notesUnderruns == 0)
+            EXPECT_GE(nearScore, kRecordingMatch * score)
+                << "the tones match the recording best " << std::lround(lag * 1000)
+                << " ms after it, and within 0.4 s only " << nearScore << " against " << score;
         else
-            std::printf("%s: the recording ran dry %d times (a busy machine); its lag of %ld ms is not judged\n",
-                        stem, p.captured(4).toInt(), std::lround(lag * 1000));
+            notJudged << QStringLiteral("%1's recording against its tones (the recording's output ran dry %2 times, "
+                                        "the tones' %3)")
+                             .arg(name)
+                             .arg(p.captured(4).toInt())
+                             .arg(notesUnderruns);
     }
-    std::printf("offsets of the tones against the recording: %s\n", qPrintable(offsets.join(QStringLiteral(", "))));
+    if (!toneLags.empty()) {
+        std::sort(toneLags.begin(), toneLags.end());
+        EXPECT_NEAR(toneLags[toneLags.size() / 2], 0.0, 0.02) << "the middle play's tones against the document";
+    }
+    std::printf("offsets of the tones against the document: %s\n", qPrintable(offsets.join(QStringLiteral(", "))));
     const QString pdfLine = lineStarting(lines, QStringLiteral("pdf "));
     ASSERT_FALSE(pdfLine.isEmpty()) << "no PDF exported:\n" << shown;
     QFile pdf(pdfLine.mid(4));
@@ -261,4 +430,7 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         << "the export did not report its success";
     EXPECT_FALSE(lineStarting(lines, QStringLiteral("quitting")).isEmpty());
     EXPECT_EQ(lineStarting(lines, QStringLiteral("ended ")), QStringLiteral("ended 0"));
+    if (!notJudged.isEmpty())
+        GTEST_SKIP() << "the machine did not keep up; not judged: "
+                     << notJudged.join(QStringLiteral("; ")).toStdString();
 }

@@ -8,7 +8,12 @@
 // ONDIVO_AUDIO_CAPTURE, whose "wave.wav", "notes.wav" and their ".t0" files
 // are kept as "<stem>-wave.wav", "<stem>-notes.wav" and so on), exports the last one as PDF from
 // the export page and quits with Ctrl+Q (a question to save the changed
-// export settings answered "no"). Every message box or other dialog
+// export settings answered "no"). For each play it also reports the onsets
+// of the transcription's tones in the part played with where on the steady
+// clock the document's time 0 is heard ("tones ..."), when the stop was
+// pressed ("stop ..."), and whether the machine kept up: the captures'
+// underruns and how late the note player's passes woke at the latest
+// ("played ..."). Every message box or other dialog
 // that shows is reported ("box ..." / "dialog ...") and answered; progress
 // dialogs are left alone. One line
 // per fact on standard output; the test judges them.
@@ -25,7 +30,9 @@
 #include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
+#include "sound/CAsyncSoundSamplePlayer.h"
 #include "sound/SoundManager.h"
+#include "tools/Tools.h"
 #include "views/RecogView.h"
 
 #include <QAbstractButton>
@@ -48,6 +55,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -237,6 +245,8 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
             Kernel::instance()->soundManager()->setSoundSettings(settings);
         }
     }
+    const double startAt = sound->playCursor();
+    const double playCalled = getTime();
     // Space, else the sound bar's start button.
     pressSpace(window);
     const bool bySpace = waitFor([&]() { return sound->soundState() == SoundManager::SoundPlay; }, 3000);
@@ -255,12 +265,43 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
                            : QStringLiteral("none")));
         return false;
     }
+    // Where the document's times are heard: the manager's audible time
+    // (less the beat recording's latency that it takes off) read with the
+    // steady clock, and the tones that lie in the part played.
+    {
+        // Read once the start's latency has passed (until then the audible
+        // time stands at the start).
+        waitFor([&]() { return sound->playTime() > startAt + 0.05; }, 10000);
+        const double steadyNow =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double tempo = sound->soundSettings().tempo;
+        const double audible = sound->playTime() + sound->config().recordBeatsLatMs / 1000.0 * tempo;
+        QStringList onsets;
+        for (const QVector<RecogTone>& voice : doc->result().tones) {
+            for (const RecogTone& tone : voice) {
+                const double begin = doc->sampleToTime(tone.beginSample);
+                if (begin >= startAt && begin < startAt + 3.0)
+                    onsets << QString::number(begin, 'f', 4);
+            }
+        }
+        say(QStringLiteral("tones %1 zero=%2 tempo=%3 at=%4")
+                .arg(stem)
+                .arg(steadyNow - audible / tempo, 0, 'f', 6)
+                .arg(tempo)
+                .arg(onsets.join(QLatin1Char(','))));
+    }
     const bool twoSeconds = waitFor(
         [&]() {
             const int rate = captureRate(part);
             return rate > 0 && capturedFrames(part) >= 2 * qint64(rate);
         },
         30000);
+    // The tones heard before the stop are certainly played.
+    const double stopCalled = getTime();
+    say(QStringLiteral("stop %1 at=%2")
+            .arg(stem)
+            .arg(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(), 0, 'f',
+                 6));
     if (bySpace || !startButton)
         pressSpace(window);
     else
@@ -279,11 +320,19 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
     QFile::copy(notes, capture + QLatin1Char('/') + stem + QStringLiteral("-notes.wav"));
     QFile::copy(capture + QStringLiteral("/notes.t0"), capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
-    say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 by=%5")
+    // How late the note player's passes of this play (up to the stop) woke
+    // at the latest.
+    double passLate = 0.0;
+    for (const CAsyncSoundSamplePlayer::PassRecord& pass : sound->samplePlayer()->passLog())
+        if (pass.at >= playCalled && pass.at <= stopCalled)
+            passLate = std::max(passLate, pass.late);
+    say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 pass-late-ms=%5 notes-underruns=%6 by=%7")
             .arg(stem)
             .arg(twoSeconds ? 1 : 0)
             .arg(stopped ? 1 : 0)
             .arg(CCaptureSink::lastReport(QStringLiteral("wave")).underruns)
+            .arg(std::lround(passLate * 1000))
+            .arg(CCaptureSink::lastReport(QStringLiteral("notes")).underruns)
             .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button")));
     return stopped;
 }

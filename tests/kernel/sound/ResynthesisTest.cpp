@@ -42,9 +42,10 @@ std::unique_ptr<CWavePool> pool(const std::vector<float>& samples)
 }
 
 // Plays spectra (one for mono, two for stereo) from index 0 at tempo through
-// the capture device for seconds.
+// the capture device for seconds, the engine taking up synthRate samples a
+// second (the program's default: 50).
 // Returns the steady-clock time (s) of the call of play.
-double playThrough(CWaveSpectrum* s0, CWaveSpectrum* s1, double tempo, double seconds)
+double playThrough(CWaveSpectrum* s0, CWaveSpectrum* s1, double tempo, double seconds, double synthRate = 50.0)
 {
     double called = -1.0;
     CSoundOutput out;
@@ -52,8 +53,8 @@ double playThrough(CWaveSpectrum* s0, CWaveSpectrum* s1, double tempo, double se
     EXPECT_TRUE(out.start()) << out.errorText().toStdString();
     const int stream = out.addStream();
     CDurSoundSynthX x;
-    EXPECT_TRUE(x.setup(&out, stream, s0, 50.0, 2, 1, 0, s0->numSamples() - 1, s1 != nullptr, true, s1 != nullptr,
-                        s0, s1, nullptr, nullptr, 0.02))
+    EXPECT_TRUE(x.setup(&out, stream, s0, synthRate, 2, 1, 0, s0->numSamples() - 1, s1 != nullptr, true,
+                        s1 != nullptr, s0, s1, nullptr, nullptr, 1.0 / synthRate))
         << x.errorText().toStdString();
     called = steadySeconds();
     x.play(0, tempo, 0, -1, getTime(), 0.0, 0.0);
@@ -125,22 +126,52 @@ TEST(soundout_Resynthesis, PitchStepHeardOnTimeAtBothTempos)
     // walk that hands over the sample of the position played now (not the
     // one whose sound is due) is off by the half window times
     // (1 - 1 / tempo): 46 ms early at 0.5, 23 ms late at 2, 35 ms at 4.
-    for (double tempo : {0.5, 2.0, 4.0}) {
-        CaptureFolder capture;
-        const double called = playThrough(spectrum.get(), nullptr, tempo, 1.0 / tempo + 0.6);
-        const auto wave = capture.readWave();
-        ASSERT_EQ(wave.size(), 1u);
-        // Counted from the first captured frame after one latency of
-        // priming, and from there back to the call of play (the playback
-        // thread's first pass may come late on a busy machine).
-        const double late = capture.firstFrameTime() - called;
-        EXPECT_GE(late, 0.0);
-        const double heard = stepTime(wave[0]->samples()) - 0.2 + late;
-        // The step of the recording at 1 s, heard 1 / tempo after the start.
-        // The engine takes up a new sample every 20 ms.
-        const double expected = 1.0 / tempo;
-        EXPECT_NEAR(heard, expected, 0.02) << "tempo " << tempo << ", first frame " << late << " s after the call";
-        std::printf("tempo %.1f: step heard at %.3f s (%.3f expected), first frame %.3f s after the call\n", tempo,
-                    heard, expected, late);
+    // The engine takes up a new sample every 20 ms at the program's rate of
+    // 50 a second, and where the step is heard depends on how those steps
+    // fall against it: single plays scatter by up to about 20 ms either way.
+    // At tempo 4 a step covers 80 ms of the recording (that wrong walk was
+    // heard anywhere from 14 to 39 ms late), so at tempi 4 and 0.5 the engine
+    // takes up 200 samples a second: in 5 ms steps the right walk is heard
+    // within about 11 ms of its time, the wrong one 25 to 36 ms late at 4 and
+    // over 40 ms early at 0.5. Tempo 2 plays at the program's rate; the wrong
+    // walk's 23 ms there lie within a single play's scatter of the 20 ms
+    // limit, so the mean of three plays is held to 12 ms: for the right walk
+    // it stays within 6 ms, for the wrong one it is 18 to 23 ms late.
+    const struct
+    {
+        double tempo;
+        double synthRate;
+        int plays;
+        double meanLimit;   // of the plays' offsets (s)
+    } cases[] = { { 0.5, 200.0, 1, 0.02 }, { 2.0, 50.0, 3, 0.012 }, { 4.0, 200.0, 1, 0.02 } };
+    for (const auto& c : cases) {
+        const double tempo = c.tempo;
+        double sum = 0.0;
+        for (int i = 0; i < c.plays; ++i) {
+            CaptureFolder capture;
+            const double called = playThrough(spectrum.get(), nullptr, tempo, 1.0 / tempo + 0.6, c.synthRate);
+            const auto wave = capture.readWave();
+            ASSERT_EQ(wave.size(), 1u);
+            // Counted from the first captured frame after one latency of
+            // priming, and from there back to the call of play (the playback
+            // thread's first pass may come late on a busy machine).
+            const double late = capture.firstFrameTime() - called;
+            EXPECT_GE(late, 0.0);
+            const double heard = stepTime(wave[0]->samples()) - 0.2 + late;
+            // The step of the recording at 1 s, heard 1 / tempo after the
+            // start.
+            const double expected = 1.0 / tempo;
+            EXPECT_NEAR(heard, expected, 0.02) << "tempo " << tempo << ", first frame " << late
+                                               << " s after the call";
+            sum += heard - expected;
+            std::printf("tempo %.1f (%.0f steps a second): step heard at %.4f s (%.4f expected, %+.1f ms), first "
+                        "frame %.3f s after the call\n",
+                        tempo, c.synthRate, heard, expected, (heard - expected) * 1000, late);
+        }
+        if (c.plays > 1) {
+            EXPECT_NEAR(sum / c.plays, 0.0, c.meanLimit) << "tempo " << tempo << ": the mean of " << c.plays
+                                                         << " plays";
+            std::printf("tempo %.1f: mean of %d plays %+.1f ms\n", tempo, c.plays, sum / c.plays * 1000);
+        }
     }
 }
