@@ -191,13 +191,15 @@ std::vector<double> measuredOnsets(const Capture& c, double t0)
 
 // Where the tones are heard against where the document has them (both on the
 // common clock). Each onset due is matched with the nearest measured one
-// within kMatchWindow, well under a beat; most of them must be found, the
-// first one among them, and their median offset is judged. In music whose
+// within kMatchWindow, well under a beat; at least half of them must be
+// found (a tone starting under a sustained one, as in the string pieces,
+// raises the level too slowly to count as an onset now and then), the first
+// one among them, and their median offset is judged. In music whose
 // onsets repeat with the beat, a lag of a beat part lays the tones onto
 // other onsets further on; but nothing sounds before the first tone, so a
 // lag beyond the window leaves the first onset due unheard.
 constexpr double kMatchWindow = 0.06;
-constexpr double kMostFound = 2.0 / 3.0;
+constexpr double kMostFound = 0.5;
 
 struct DueMatch
 {
