@@ -29,6 +29,26 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// One bar a system, chord symbols from voice 0, nothing else on the page
+// but the title given.
+RecogExportSettings oneBarSystemsWithChordSymbols(const QString& title)
+{
+    RecogExportSettings s;
+    s.title = title;
+    s.pageNumbers = false;
+    s.barNumbers = false;
+    s.harmonies = true;
+    s.harmVoice = 0;
+    s.tempoDynamic = false;
+    s.fillUniform = true;
+    s.barsPerSystem = 1;
+    return s;
+}
+
+} // namespace
+
 TEST(ExportChordSymbolRoom, SymbolsOverHighNotesStayClearOfTheSystemAbove)
 {
     // One bar a system: a low bar, then a bar of very high notes under chord symbols.
@@ -38,16 +58,7 @@ TEST(ExportChordSymbolRoom, SymbolsOverHighNotesStayClearOfTheSystemAbove)
         "harm C@0-1/2 G@1/2-1 Am@1-3/2 F@3/2-2\n"));
     Zoreduv library;
     RecogExport exporter(&library);
-    RecogExportSettings s;
-    s.title.clear();
-    s.pageNumbers = false;
-    s.barNumbers = false;
-    s.harmonies = true;
-    s.harmVoice = 0;
-    s.tempoDynamic = false;
-    s.fillUniform = true;
-    s.barsPerSystem = 1;
-    exporter.setSettings(s);
+    exporter.setSettings(oneBarSystemsWithChordSymbols(QString()));
     ZoreduvDoc* built = exporter.updateExportDoc(doc.get());
     ASSERT_NE(built, nullptr);
     Score* score = ZoreduvDoc::score(built);
@@ -157,15 +168,7 @@ TEST_P(ExportChordSymbolClearance, PrintedPageKeepsABandOfPaperRoundSymbolsAndTi
     auto doc = transcriptiontext::doc(QString::fromUtf8(c.piece));
     Zoreduv library;
     RecogExport exporter(&library);
-    RecogExportSettings s;
-    s.title = QString::fromUtf8(c.title);
-    s.pageNumbers = false;
-    s.barNumbers = false;
-    s.harmonies = true;
-    s.harmVoice = 0;
-    s.tempoDynamic = false;
-    s.fillUniform = true;
-    s.barsPerSystem = 1;
+    const RecogExportSettings s = oneBarSystemsWithChordSymbols(QString::fromUtf8(c.title));
     exporter.setSettings(s);
     ZoreduvDoc* built = exporter.updateExportDoc(doc.get());
     ASSERT_NE(built, nullptr);
