@@ -33,7 +33,7 @@
 #include "scoreedit/ZoreduvDoc.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
-#include "tools/ClockDelay.h"
+#include "utility/ClockDelay.h"
 #include "views/RecogView.h"
 
 #include <benchmark/benchmark.h>

@@ -30,7 +30,7 @@
 #include "document/RecogDoc.h"
 #include "managers/EditManager.h"
 #include "containers/SlidingStackedWidget.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "panels/RecogSensitivityWidget.h"
 #include "panels/VoiceParamsWidget.h"
 #include "edit/RecogEditor.h"

@@ -11,7 +11,7 @@
 #include "fontcache/FontRealMetrCache.h"
 #include "music/MusicLabelGlyphs.h"
 #include "musictext/MusicText.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,7 +19,7 @@
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
 #include "document/RecogDocCom.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 #include "neural/TFModelLocation.h"
 #include "neural/TFW_Onsets.h"
 #include "tools/Tools.h"

@@ -15,7 +15,7 @@
 #include "BenchRecording.h"
 
 #include "bars/SoundSlider.h"
-#include "bars/TempoRangeMenu.h"
+#include "menus/TempoRangeMenu.h"
 #include "document/RecogDoc.h"
 #include "recog/BeatTable.h"
 #include "views/RecogView.h"

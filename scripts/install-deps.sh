@@ -54,7 +54,7 @@ PACKAGES=(
     xvfb x11-apps xdotool
     # TIFF export of the score view, and reading back the PDF files it writes in tests
     qt5-image-formats-plugins poppler-utils
-    # the PDF reader behind our PDF plug-in (platform/pdf/)
+    # the PDF reader behind our PDF plug-in (platform/zirorevaz/)
     libpoppler-qt5-dev
     # reads the records of WMF/EMF vector pictures (platform/zuroridi/); the
     # tests write their metafiles with it too (a plain library, no pkg-config)

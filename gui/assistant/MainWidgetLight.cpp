@@ -27,7 +27,7 @@
 #include "shell/Gui.h"
 #include "sound/SoundManager.h"
 #include "spinner/WaitingSpinnerWidget.h"
-#include "tools/ClockDelay.h"
+#include "utility/ClockDelay.h"
 #include "tools/GuiTools.h"
 #include "tools/Tools.h"
 #include "tools/WaitCursor.h"

@@ -3,7 +3,7 @@
 #include "analysis/PitchHelpers.h"
 #include "bars/FormWidgets.h"
 #include "bars/HelpField.h"
-#include "bars/TempoRangeMenu.h"
+#include "menus/TempoRangeMenu.h"
 #include "bars/VoiceTemplateWidget.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit/RecogViewSettings.h"
+#include "settings/RecogViewSettings.h"
 
 #include <QString>
 

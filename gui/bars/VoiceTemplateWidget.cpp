@@ -9,7 +9,7 @@
 #include "edit/RecogOpVoiceTab.h"
 #include "edit/RecogSel.h"
 #include "notes/NoteLib.h"
-#include "panels/ClefMenu.h"
+#include "menus/ClefMenu.h"
 #include "popup/QMenuX.h"
 #include "popup/WidgetMenu.h"
 #include "sound/SoundManager.h"

@@ -18,7 +18,7 @@
 #include "shell/Gui.h"
 #include "shell/HelpTarget.h"
 #include "spinbox/QDoubleSpinBoxX.h"
-#include "tools/ClockDelay.h"
+#include "utility/ClockDelay.h"
 #include "tools/GuiTools.h"
 #include "tools/Tools.h"
 #include "tools/WaitCursor.h"

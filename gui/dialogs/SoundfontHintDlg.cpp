@@ -1,7 +1,7 @@
 #include "dialogs/SoundfontHintDlg.h"
 
 #include "bars/HelpField.h"
-#include "scoresound/ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "tools/GuiTools.h"

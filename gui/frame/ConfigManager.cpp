@@ -4,7 +4,7 @@
 #include "app/AppConfig.h"
 #include "app/Kernel.h"
 #include "document/DocManager.h"
-#include "frame/ConfigDlg.h"
+#include "dialogs/ConfigDlg.h"
 #include "managers/EditManager.h"
 #include "managers/DisplayManager.h"
 #include "managers/IconManager.h"

@@ -1,7 +1,7 @@
 #include "frame/ConfigSoundAccess.h"
 
 #include "app/Kernel.h"
-#include "scoresound/ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 #include "sound/CSoundOutput.h"
 #include "sound/SoundManager.h"
 

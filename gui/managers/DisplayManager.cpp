@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "bars/DisplayModeBar.h"
-#include "bars/IntensityMenu.h"
+#include "menus/IntensityMenu.h"
 #include "bars/ZoomBox.h"
-#include "bars/ZoomMenu.h"
+#include "menus/ZoomMenu.h"
 #include "managers/GuiDocManager.h"
 #include "managers/IconManager.h"
 #include "shell/Gui.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DisplayManagConfig.h"
+#include "settings/DisplayManagConfig.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "edit/EditInputState.h"
-#include "edit/EditManagConfig.h"
+#include "settings/EditManagConfig.h"
 #include "music/CFraction.h"
 #include "sound/FeedbackTone.h"
 

@@ -8,7 +8,7 @@
 #include "edit/RecogEditor.h"
 #include "edit/RecogEdits.h"
 #include "edit/RecogSel.h"
-#include "managers/OpProtocolDlg.h"
+#include "dialogs/OpProtocolDlg.h"
 #include "panels/HarmonyPropsWidget.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"

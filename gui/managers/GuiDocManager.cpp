@@ -18,7 +18,7 @@
 #include "edit/RecogSel.h"
 #include "managers/GuiRecogDocCom.h"
 #include "managers/IconManager.h"
-#include "managers/WindowDlg.h"
+#include "dialogs/WindowDlg.h"
 #include "mdi/SplitMdiArea.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"

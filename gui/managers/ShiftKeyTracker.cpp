@@ -1,7 +1,7 @@
 #include "managers/ShiftKeyTracker.h"
 
 #include "managers/EditManager.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

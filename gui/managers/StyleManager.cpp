@@ -2,11 +2,11 @@
 
 #include "app/App.h"
 #include "document/VoiceColorPalette.h"
-#include "managers/EditStyleDlg.h"
+#include "dialogs/EditStyleDlg.h"
 #include "managers/IconManager.h"
 #include "managers/OndStyle.h"
 #include "tools/GuiTools.h"
-#include "tools/MouseWheelEater.h"
+#include "utility/MouseWheelEater.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "bars/HelpField.h"
 #include "buttons/Switch.h"
-#include "edit/RecogViewSettings.h"
+#include "settings/RecogViewSettings.h"
 #include "document/RecogDoc.h"
 #include "views/RecogView.h"
 

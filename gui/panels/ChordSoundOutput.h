@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ScoreSoundSound.h"
-#include "scoresound/ScoreSound.h"
+#include "frontend/ScoreSound.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "panels/MusicTimeWidget.h"
 
-#include "bars/TempoRangeMenu.h"
+#include "menus/TempoRangeMenu.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpBeatTabDrag.h"

@@ -1,6 +1,6 @@
 #include "panels/VoiceEditorWidget.h"
 
-#include "ZezererTemplateEditor.h"
+#include "records/ZezererTemplateEditor.h"
 
 #include <QApplication>
 #include <QDesktopWidget>

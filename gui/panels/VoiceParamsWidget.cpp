@@ -20,7 +20,7 @@
 #include "popup/PopupWidget.h"
 #include "popup/WidgetMenu.h"
 #include "recog/RecogInstrPool.h"
-#include "recog/RecogInstrSetWidget.h"
+#include "panels/RecogInstrSetWidget.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "slider/QSliderX.h"

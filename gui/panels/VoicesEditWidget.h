@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZezererTemplateEditor.h"
+#include "records/ZezererTemplateEditor.h"
 #include "edit/RecogSel.h"
 #include "rubric/RubricContentWidget.h"
 

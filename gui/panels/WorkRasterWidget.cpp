@@ -5,7 +5,7 @@
 #include "document/RecogDoc.h"
 #include "managers/IconManager.h"
 #include "music/MusicIcons.h"
-#include "panels/QuantModeMenu.h"
+#include "menus/QuantModeMenu.h"
 #include "popup/WidgetMenu.h"
 #include "shell/Gui.h"
 #include "tools/GuiTools.h"

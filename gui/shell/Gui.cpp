@@ -7,7 +7,7 @@
 #include "bars/SoundBar.h"
 #include "document/AbstractDoc.h"
 #include "document/VoiceValuesUserData.h"
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "frame/ConfigManager.h"
 #include "frame/HelpManager.h"
 #include "frame/PrgManager.h"

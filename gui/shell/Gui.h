@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GuiState.h"
+#include "settings/GuiState.h"
 
 #include <QObject>
 #include <QPointer>

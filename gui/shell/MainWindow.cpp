@@ -20,7 +20,7 @@
 #include "managers/GuiDocManager.h"
 #include "managers/StyleManager.h"
 #include "mdi/SplitMdiArea.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "shell/Gui.h"
 #include "managers/EditManager.h"
 #include "shell/MainWindowEdit.h"

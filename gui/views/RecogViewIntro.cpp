@@ -4,7 +4,7 @@
 
 #include "views/RecogView.h"
 
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include "analysis/ToneAreaData.h"
 #include "app/Kernel.h"

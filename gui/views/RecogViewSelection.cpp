@@ -3,7 +3,7 @@
 
 #include "views/RecogView.h"
 
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"

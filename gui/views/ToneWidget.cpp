@@ -10,7 +10,7 @@
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
-#include "music/PitchBasics.h"
+#include "pitch/PitchBasics.h"
 #include "recog/OnsetValues2.h"
 #include "recog/RecogInstrPool.h"
 #include "shell/Gui.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit/RecogViewSettings.h"
-#include "edit/SoundSettings.h"
+#include "settings/RecogViewSettings.h"
+#include "settings/SoundSettings.h"
 #include "scrollzoom/ScrollZoomBackgrWidget.h"
 
 #include <QImage>

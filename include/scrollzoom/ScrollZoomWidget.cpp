@@ -2,7 +2,7 @@
 
 #include "tools/Err.h"
 #include "tools/GuiTools.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 #include "tools/Tools.h"
 
 #include <QGestureEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "music/PitchBasics.h"
+#include "pitch/PitchBasics.h"
 
 #include <QString>
 

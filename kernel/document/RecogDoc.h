@@ -9,7 +9,7 @@
 #include "edit/RecogMethodInfo.h"
 #include "edit/RecogSelTone.h"
 #include "export/MidiExportSettings.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 #include "export/RecogExportSettings.h"
 #include "export/VoiceChordModel.h"
 #include "neural/NeuroResearchRecord.h"

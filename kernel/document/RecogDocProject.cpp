@@ -19,7 +19,7 @@
 #include "edit/RecogEditor.h"
 #include "serializer/CSerializer.h"
 #include "tools/Tools.h"
-#include "tools/SystemErrorText.h"
+#include "utility/SystemErrorText.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -27,7 +27,7 @@
 #include "recog/CalcOnsetValues.h"
 #include "serializer/CSerializer.h"
 #include "tools/Tools.h"
-#include "tools/SystemErrorText.h"
+#include "utility/SystemErrorText.h"
 
 #include <QDataStream>
 #include <QFile>

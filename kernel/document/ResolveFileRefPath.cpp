@@ -1,6 +1,6 @@
 #include "document/ResolveFileRefPath.h"
 
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 
 #include <QDir>
 #include <QFileInfo>

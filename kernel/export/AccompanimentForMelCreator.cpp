@@ -6,7 +6,7 @@
 #include "export/VoiceChordModel.h"
 #include "export/VoiceAccForMelParams.h"
 #include "music/CChord.h"
-#include "music/PitchBasics.h"
+#include "pitch/PitchBasics.h"
 #include "recog/BeatTable.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "music/CChord.h"
 #include "music/CMusicKey.h"
-#include "music/PitchBasics.h"
+#include "pitch/PitchBasics.h"
 
 #include "drawobj/ZoreduvDrawObj.h"
 

@@ -8,8 +8,8 @@
 
 #include "analysis/PitchHelpers.h"
 #include "document/RecogDoc.h"
-#include "export/CMidiFile.h"
-#include "export/CMidiTrack.h"
+#include "midi/CMidiFile.h"
+#include "midi/CMidiTrack.h"
 #include "music/CTempoMap.h"
 #include "tools/Err.h"
 

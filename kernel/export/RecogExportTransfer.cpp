@@ -9,7 +9,7 @@
 #include "export/RecogExportViewSteps.h"
 #include "ipc/OndIPCZovadavClient.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "tools/SystemErrorText.h"
+#include "utility/SystemErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>

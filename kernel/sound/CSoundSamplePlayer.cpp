@@ -1,6 +1,6 @@
 #include "sound/CSoundSamplePlayer.h"
 
-#include "scoresound/ScoreSound.h"
+#include "frontend/ScoreSound.h"
 
 #include <climits>
 

@@ -9,7 +9,7 @@
 #include "document/RecogDoc.h"
 #include "lame/QLame.h"
 #include "music/CTempoMap.h"
-#include "scoresound/ScoreSound.h"
+#include "frontend/ScoreSound.h"
 #include "serializer/CSerializer.h"
 #include "sound/CAsyncSoundSamplePlayer.h"
 #include "sound/CDurSoundSynthX.h"
@@ -17,7 +17,7 @@
 #include "sound/CSoundSample.h"
 #include "tools/Tools.h"
 
-#include "ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "edit/SoundSettings.h"
+#include "settings/SoundSettings.h"
 #include "sound/FeedbackTone.h"
 #include "sound/SoundManagConfig.h"
-#include "tools/ClockDelay.h"
+#include "utility/ClockDelay.h"
 
 #include <QIcon>
 #include <QList>

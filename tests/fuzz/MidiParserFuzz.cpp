@@ -1,9 +1,9 @@
 // Fuzz target for the MIDI file parser. The input is written to a file and
 // parsed; a parsed file is walked in its merged order and analysed for its
 // tempo map, a refused one must carry a message.
-#include "export/CMidiEvent.h"
-#include "export/CMidiParser.h"
-#include "export/CMidiParserAnalysis.h"
+#include "midi/CMidiEvent.h"
+#include "midi/CMidiParser.h"
+#include "midi/CMidiParserAnalysis.h"
 #include "music/CTempoMap.h"
 
 #include <QCoreApplication>

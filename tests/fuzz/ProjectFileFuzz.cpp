@@ -13,7 +13,7 @@
 #include "app/Kernel.h"
 #include "document/RecogDoc.h"
 #include "document/RecogDocCom.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 
 #include "fatal/FatalReport.h"
 

@@ -15,7 +15,7 @@
 // "now + 0.5 s" is met exactly. The program's own copy of the toolkit is the
 // one whose clock is replaced; the score library has a copy of its own
 // (setLibraryClockSource).
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <QtGlobal>
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "document/research/MusicDataset.h"
-#include "export/CMidiFile.h"
+#include "midi/CMidiFile.h"
 
 namespace ResearchRoot {
 

@@ -5,7 +5,7 @@
 #include <QVector>
 
 #include "document/research/MusicDatasetNote.h"
-#include "export/CMidiTrack.h"
+#include "midi/CMidiTrack.h"
 
 // Writers of a research root: the folder below the entry "datasetRoot" of
 // forschung.ini that holds the MusicNet, Synth and Div datasets and the own

@@ -43,7 +43,7 @@
 #include "export/MidiExportSettings.h"
 #include "export/RecogExport.h"
 #include "export/RecogExportSettings.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 #include "neural/TFEncryptedModel.h"
 #include "neural/TFModelLocation.h"
 #include "neural/TFW_Onsets.h"

@@ -4,7 +4,7 @@
 #include "slider/QSliderX.h"
 #include "spinbox/QDoubleSpinBoxX.h"
 #include "spinbox/QSpinBoxX.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

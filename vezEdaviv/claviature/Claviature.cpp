@@ -1,10 +1,10 @@
 #include "claviature/Claviature.h"
 
-#include "music/PitchBasics.h"
+#include "pitch/PitchBasics.h"
 #include "notes/NoteLib.h"
-#include "tools/GuiToolFunctions.h"
-#include "tools/TimeFunctions.h"
-#include "tools/ToolsErr.h"
+#include "utility/GuiToolFunctions.h"
+#include "utility/TimeFunctions.h"
+#include "utility/ToolsErr.h"
 
 #include <QCoreApplication>
 #include <QFont>

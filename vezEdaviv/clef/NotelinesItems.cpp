@@ -1,7 +1,7 @@
 #include "clef/NotelinesItems.h"
 
 #include "clef/ClefGlyphs.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 #include "popup/WidgetMenu.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "color/ColorPage.h"
 #include "popup/WidgetMenu.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QHelpEvent>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "fontcache/FontRealMetrCache.h"
 
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <QDebug>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 
 #include "ipc/OndIPCFrame.h"
 #include "singleapp/StoreNames.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <QDir>
 #include <QElapsedTimer>

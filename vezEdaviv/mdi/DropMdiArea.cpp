@@ -2,7 +2,7 @@
 
 #include "mdi/SplitMdiArea.h"
 #include "mdi/TabDragMimeType.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -2,7 +2,7 @@
 
 #include "mdi/DropMdiArea.h"
 #include "mdi/TabDragMimeType.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "notes/NoteLib.h"
 
-#include "tools/ToolsErr.h"
+#include "utility/ToolsErr.h"
 
 #include <QCoreApplication>
 

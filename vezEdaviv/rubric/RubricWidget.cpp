@@ -2,7 +2,7 @@
 
 #include "rubric/RubricContentWidget.h"
 #include "rubric/RubricTitleWidget.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -11,7 +11,7 @@
 #include "scoreedit/CmdScore.h"
 #include "scoreedit/TPos.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "tools/SystemErrorText.h"
+#include "utility/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDebug>

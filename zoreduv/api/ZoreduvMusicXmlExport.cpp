@@ -7,7 +7,7 @@
 #include "python/ZoreduvPyRunner.h"
 #include "scoredoc/ConfigFilePath.h"
 #include "scoredoc/Score.h"
-#include "tools/SystemErrorText.h"
+#include "utility/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -18,7 +18,7 @@
 #include "scoreedit/TPos.h"
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "tools/SystemErrorText.h"
+#include "utility/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "base/ZoreduvColors.h"
 
-#include "tools/SettingsColor.h"
+#include "utility/SettingsColor.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "base/ZoreduvTools.h"
 
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include "fatal/FatalReport.h"
 #include "widgets/WidgetToolsShared.h"

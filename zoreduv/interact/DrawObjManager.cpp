@@ -17,7 +17,7 @@
 #include "scoreedit/SelDrawObjEntry.h"
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 #include "view/ItemBuildContext.h"
 #include "view/PageItem.h"
 #include "view/ZoreduvView.h"

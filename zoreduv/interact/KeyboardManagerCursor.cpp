@@ -29,7 +29,7 @@
 #include "scoredoc/Score.h"
 #include "scoreedit/ZoreduvDoc.h"
 #include "scoreedit/ZoreduvInputState.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 #include "view/ItemSupport.h"
 #include "view/PageItem.h"
 #include "view/ToolTipHook.h"

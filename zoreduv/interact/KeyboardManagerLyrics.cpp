@@ -21,7 +21,7 @@
 #include "scoreedit/CmdScoreLayout.h"
 #include "scoreedit/CmdVoiceFormat.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -16,7 +16,7 @@
 #include "scoreedit/CmdEditNoteObj.h"
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvInputState.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
 

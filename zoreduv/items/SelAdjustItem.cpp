@@ -1,7 +1,7 @@
 #include "items/SelAdjustItem.h"
 
 #include "base/LibraryContext.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 #include "view/ItemSupport.h"
 #include "view/ZoreduvViewImpl.h"
 

@@ -10,7 +10,7 @@
 #include "fileformat/XmlValues.h"
 #include "model/ScoreXmlContext.h"
 #include "model/System.h"
-#include "tools/SystemErrorText.h"
+#include "utility/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDebug>

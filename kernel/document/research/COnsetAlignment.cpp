@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "music/PitchBasics.h"
+#include "pitch/PitchBasics.h"
 #include "document/RecogDoc.h"
 #include "document/RecogResult.h"
 #include "recog/RecogInstrPool.h"

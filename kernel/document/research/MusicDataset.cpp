@@ -8,8 +8,8 @@
 #include <array>
 
 #include "document/research/ResearchFailure.h"
-#include "export/CMidiParser.h"
-#include "export/CMidiParserAnalysis.h"
+#include "midi/CMidiParser.h"
+#include "midi/CMidiParserAnalysis.h"
 #include "export/ResearchRecords.h"
 #include "music/CTempoMap.h"
 #include "serializer/CSerializer.h"

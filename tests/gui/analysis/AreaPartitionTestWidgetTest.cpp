@@ -1,4 +1,4 @@
-#include "analysis/AreaPartitionTestWidget.h"
+#include "research/AreaPartitionTestWidget.h"
 
 #include <QApplication>
 #include <QMessageBox>

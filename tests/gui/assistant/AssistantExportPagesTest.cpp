@@ -17,7 +17,7 @@
 #include "export/RecogExportSettings.h"
 #include "ipc/OndIPCZovadavClient.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "tools/ClockDelay.h"
+#include "utility/ClockDelay.h"
 
 #include "Wait.h"
 

@@ -5,7 +5,7 @@
 #include "../voicessetup/VoicesSetupScene.h"
 
 #include "analysis/PitchHelpers.h"
-#include "bars/TempoRangeMenu.h"
+#include "menus/TempoRangeMenu.h"
 #include "bars/HelpField.h"
 #include "edit/RecogOp.h"
 #include "recog/RecogInstrSet.h"

@@ -17,7 +17,7 @@
 #include "edit/RecogEditor.h"
 #include "edit/RecogOpSettings.h"
 #include "edit/RecogSel.h"
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "export/RecogExport.h"
 #include "filelist/FileListWidget.h"
 #include "managers/GuiDocManager.h"
@@ -25,7 +25,7 @@
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "spinner/WaitingSpinnerWidget.h"
-#include "tools/ClockDelay.h"
+#include "utility/ClockDelay.h"
 #include "views/RecogView.h"
 
 #include "Wait.h"

@@ -6,7 +6,7 @@
 #include "ViewControlsScene.h"
 
 #include "bars/DisplayModeBar.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "managers/DisplayManager.h"
 #include "views/ObjManagerInst.h"
 

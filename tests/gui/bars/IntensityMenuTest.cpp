@@ -5,7 +5,7 @@
 
 #include "ViewControlsScene.h"
 
-#include "bars/IntensityMenu.h"
+#include "menus/IntensityMenu.h"
 #include "managers/DisplayManager.h"
 #include "slider/QSliderX.h"
 

@@ -6,11 +6,11 @@
 
 #include "../views/ViewTestDoc.h"
 
-#include "bars/ShowBackgrMenu.h"
-#include "bars/ShowBeatMenu.h"
-#include "bars/ShowHarmoniesMenu.h"
-#include "bars/ShowTonesMenu.h"
-#include "bars/ShowVoicesMenu.h"
+#include "menus/ShowBackgrMenu.h"
+#include "menus/ShowBeatMenu.h"
+#include "menus/ShowHarmoniesMenu.h"
+#include "menus/ShowTonesMenu.h"
+#include "menus/ShowVoicesMenu.h"
 #include "bars/VoiceSelWidget.h"
 #include "buttons/Switch.h"
 #include "edit/RecogEditor.h"

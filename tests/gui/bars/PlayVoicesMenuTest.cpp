@@ -5,7 +5,7 @@
 
 #include "SoundBarScene.h"
 
-#include "bars/PlayVoicesMenu.h"
+#include "menus/PlayVoicesMenu.h"
 #include "bars/VoiceSelWidget.h"
 #include "buttons/Switch.h"
 

@@ -6,8 +6,8 @@
 
 #include "../views/ViewTestDoc.h"
 
-#include "bars/TempoMenu.h"
-#include "bars/VolumeMenu.h"
+#include "menus/TempoMenu.h"
+#include "menus/VolumeMenu.h"
 #include "document/SoundDoc.h"
 #include "slider/QSliderX.h"
 #include "slider/VolumeSlider.h"

@@ -9,7 +9,7 @@
 
 #include "analysis/ToneAreaData.h"
 #include "bars/RecordBeatsDisplay.h"
-#include "bars/RecordBeatsDlg.h"
+#include "dialogs/RecordBeatsDlg.h"
 #include "edit/RecogEditor.h"
 #include "edit/RecogEdits.h"
 #include "recog/OnsetValues2.h"

@@ -19,7 +19,7 @@
 #include "document/RecogDoc.h"
 #include "managers/DisplayManager.h"
 #include "managers/GuiDocManager.h"
-#include "scoresound/ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"

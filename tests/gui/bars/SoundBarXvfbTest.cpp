@@ -8,7 +8,7 @@
 #include "../../kernel/sound/SoundTestAudio.h"
 #include "../shell/PipelineProject.h"
 
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
 #include "RequiredTools.h"

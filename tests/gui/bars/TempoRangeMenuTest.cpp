@@ -6,7 +6,7 @@
 
 #include "../views/ViewTestDoc.h"
 
-#include "bars/TempoRangeMenu.h"
+#include "menus/TempoRangeMenu.h"
 #include "edit/RecogEditor.h"
 #include "recog/BeatTable.h"
 #include "slider/QSliderX.h"

@@ -5,7 +5,7 @@
 #include "ViewControlsScene.h"
 
 #include "VirtualScreen.h"
-#include "bars/ZoomMenu.h"
+#include "menus/ZoomMenu.h"
 #include "managers/DisplayManager.h"
 #include "RequiredTools.h"
 

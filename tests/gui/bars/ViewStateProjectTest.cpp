@@ -9,7 +9,7 @@
 
 #include "bars/DisplayModeBar.h"
 #include "bars/ZoomBox.h"
-#include "managers/CreateRecogDocDlg.h"
+#include "dialogs/CreateRecogDocDlg.h"
 #include "managers/DisplayManager.h"
 
 #include "TestSupport.h"

@@ -6,7 +6,7 @@
 #include "ViewControlsScene.h"
 
 #include "bars/ZoomBox.h"
-#include "bars/ZoomMenu.h"
+#include "menus/ZoomMenu.h"
 #include "managers/DisplayManager.h"
 #include "slider/QSliderX.h"
 

@@ -5,7 +5,7 @@
 // tempo range button with its popup.
 #include "EditDockScene.h"
 
-#include "bars/TempoRangeMenu.h"
+#include "menus/TempoRangeMenu.h"
 #include "buttons/ActionPushButton.h"
 #include "buttons/Switch.h"
 #include "panels/BeatHelperWidget.h"

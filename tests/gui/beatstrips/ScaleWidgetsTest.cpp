@@ -11,7 +11,7 @@
 #include "bars/TitleWidget.h"
 #include "claviature/Claviature.h"
 #include "scrollzoom/ScrollZoomWidget.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 #include "views/SpecScaleWidget.h"
 #include "views/ToneScaleWidget.h"
 

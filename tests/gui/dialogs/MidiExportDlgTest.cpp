@@ -5,7 +5,7 @@
 #include "TranscriptionText.h"
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
-#include "export/CMidiParser.h"
+#include "midi/CMidiParser.h"
 #include "export/MidiExportSettings.h"
 #include "managers/GuiDocManager.h"
 

@@ -6,7 +6,7 @@
 
 #include "bars/TitleWidget.h"
 #include "docks/DockWidgetVoices.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "shell/MainWindow.h"
 
 #include "Wait.h"

@@ -5,7 +5,7 @@
 
 #include "bars/TonePropsMenuWidget.h"
 #include "buttons/ActionToolButton.h"
-#include "edit/SoundSettings.h"
+#include "settings/SoundSettings.h"
 
 #include <QAction>
 #include <QApplication>

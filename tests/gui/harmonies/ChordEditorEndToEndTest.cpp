@@ -11,7 +11,7 @@
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "panels/ChordWidget.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "panels/HarmonyActionWidget.h"
 #include "panels/HarmonyPropsWidget.h"
 #include "shell/MainWindow.h"

@@ -5,8 +5,8 @@
 #include "base/Clef.h"
 #include "clef/widgetClefEdit.h"
 #include "document/VoiceTable.h"
-#include "panels/ClefMenu.h"
-#include "panels/MusicTimeMenu.h"
+#include "menus/ClefMenu.h"
+#include "menus/MusicTimeMenu.h"
 
 #include "Wait.h"
 

@@ -4,7 +4,7 @@
 #include "../panels/QuantAndInputScene.h"
 
 #include "analysis/ToneAreaData.h"
-#include "panels/MusicKeyMenu.h"
+#include "menus/MusicKeyMenu.h"
 #include "panels/RecogTuneKeyWidget.h"
 
 #include "Wait.h"

@@ -9,7 +9,7 @@
 #include "ShowHelperMain.h"
 
 #include "containers/SlidingStackedWidget.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "panels/SelTitleWidget.h"
 
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "ShowHelperMain.h"
 
 #include "containers/SlidingStackedWidget.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "panels/VoiceParamsWidget.h"
 
 int main(int argc, char** argv)

@@ -17,7 +17,7 @@
 #include "edit/RecogEdits.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
-#include "managers/OpProtocolDlg.h"
+#include "dialogs/OpProtocolDlg.h"
 #include "managers/ShiftKeyTracker.h"
 #include "shell/Gui.h"
 #include "managers/IconManager.h"

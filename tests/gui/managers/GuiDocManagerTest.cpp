@@ -1,5 +1,5 @@
 #include "managers/GuiDocManager.h"
-#include "managers/WindowDlg.h"
+#include "dialogs/WindowDlg.h"
 
 #include "../shell/GuiTestKit.h"
 #include "mdi/SplitMdiArea.h"

@@ -1,6 +1,6 @@
 #include "managers/IconManager.h"
 #include "managers/OndStyle.h"
-#include "managers/EditStyleDlg.h"
+#include "dialogs/EditStyleDlg.h"
 #include "managers/StyleManager.h"
 #include "tools/IncludeIcons.h"
 

@@ -1,10 +1,10 @@
-#include "managers/CreateRecogDocDlg.h"
+#include "dialogs/CreateRecogDocDlg.h"
 #include "managers/GuiRecogDocCom.h"
-#include "managers/QueryAudioFileDlg.h"
+#include "dialogs/QueryAudioFileDlg.h"
 
 #include "../shell/GuiTestKit.h"
 #include "document/RecogDocCom.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

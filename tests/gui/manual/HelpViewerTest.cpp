@@ -13,12 +13,12 @@
 #include "RequiredTools.h"
 #include "Wait.h"
 
-#include "export/RecogAudioSource.h"
-#include "frame/ConfigDlg.h"
+#include "document/RecogAudioSource.h"
+#include "dialogs/ConfigDlg.h"
 #include "frame/ConfigManager.h"
 #include "frame/HelpManager.h"
 #include "help/QtAssistant.h"
-#include "managers/CreateRecogDocDlg.h"
+#include "dialogs/CreateRecogDocDlg.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 

@@ -12,7 +12,7 @@
 #include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "panels/SelTitleWidget.h"
 #include "panels/TonePropsVelWidget.h"
 #include "scrollzoom/ScrollZoomWidget.h"

@@ -12,7 +12,7 @@
 #include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"

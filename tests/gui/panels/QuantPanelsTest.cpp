@@ -5,7 +5,7 @@
 
 #include "buttons/Switch.h"
 #include "panels/CQuantGuiGroup.h"
-#include "panels/QuantModeMenu.h"
+#include "menus/QuantModeMenu.h"
 #include "panels/QuantWidget.h"
 #include "panels/RecogQuantWidget.h"
 #include "panels/WorkRasterWidget.h"

@@ -5,7 +5,7 @@
 
 #include "buttons/Switch.h"
 #include "managers/IconManager.h"
-#include "panels/QuantModeMenu.h"
+#include "menus/QuantModeMenu.h"
 #include "panels/WorkRasterWidget.h"
 
 #include <QComboBox>

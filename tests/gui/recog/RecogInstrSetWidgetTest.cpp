@@ -1,4 +1,4 @@
-#include "recog/RecogInstrSetWidget.h"
+#include "panels/RecogInstrSetWidget.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>

@@ -22,7 +22,7 @@
 #include "ipc/OndIPCZovadavClient.h"
 #include "managers/GuiDocManager.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "tools/ClockDelay.h"
+#include "utility/ClockDelay.h"
 
 #include "Wait.h"
 

@@ -4,9 +4,9 @@
 #include "../panels/QuantAndInputScene.h"
 
 #include "music/CMusicKey.h"
-#include "panels/ClefMenu.h"
-#include "panels/MusicKeyMenu.h"
-#include "panels/MusicTimeMenu.h"
+#include "menus/ClefMenu.h"
+#include "menus/MusicKeyMenu.h"
+#include "menus/MusicTimeMenu.h"
 #include "score/ScoreSignatureWidget.h"
 #include "score/ScoreWidget.h"
 #include "scoreedit/TPos.h"

@@ -8,7 +8,7 @@
 #include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
-#include "managers/OpProtocolDlg.h"
+#include "dialogs/OpProtocolDlg.h"
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"
 

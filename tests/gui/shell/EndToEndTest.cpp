@@ -7,7 +7,7 @@
 
 #include "document/RecogDoc.h"
 #include "document/RecogResult.h"
-#include "managers/CreateRecogDocDlg.h"
+#include "dialogs/CreateRecogDocDlg.h"
 #include "managers/GuiDocManager.h"
 #include "mdi/SplitMdiArea.h"
 #include "views/RecogView.h"

@@ -7,7 +7,7 @@
 #include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "views/RecogView.h"
 
 #include <QElapsedTimer>

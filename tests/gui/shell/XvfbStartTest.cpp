@@ -1,7 +1,7 @@
 // The built program on a virtual X server: started, its screen grabbed, the
 // picture not of one colour; the program and the server ended by their ids.
 #include "PipelineProject.h"
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "ProgramFolder.h"
 #include "VirtualScreen.h"
 #include "RequiredTools.h"

@@ -6,7 +6,7 @@
 
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "views/ToneWidget.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <QApplication>
 #include <QGestureEvent>

@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "ViewTestDoc.h"
 
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "scrollzoom/ScrollZoomWidget.h"
 #include "bars/TitleWidget.h"
 #include "views/ObjManagerInst.h"

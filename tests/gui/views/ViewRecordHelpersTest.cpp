@@ -4,7 +4,7 @@
 
 #include "ViewTestDoc.h"
 
-#include "edit/RecogViewForschSettings.h"
+#include "settings/RecogViewForschSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 
 #include "../../kernel/RecordBytes.h"
 
-#include "edit/RecogViewAnimSettings.h"
-#include "edit/RecogViewForschSettings.h"
-#include "edit/RecogViewGuiData.h"
-#include "edit/RecogViewSettings.h"
+#include "settings/RecogViewAnimSettings.h"
+#include "settings/RecogViewForschSettings.h"
+#include "settings/RecogViewGuiData.h"
+#include "settings/RecogViewSettings.h"
 #include "edit/RhythmTScaleState.h"
-#include "edit/SoundSettings.h"
-#include "edit/ToneEditSettings.h"
+#include "settings/SoundSettings.h"
+#include "settings/ToneEditSettings.h"
 
 #include <QDataStream>
 #include <QVariant>

@@ -10,7 +10,7 @@
 #include "analysis/CreateFFTSpectrumFromPool.h"
 #include "app/Kernel.h"
 #include "audio/CWavePool.h"
-#include "scoresound/ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 #include "sound/SoundManager.h"
 
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "edit/RecogEditor.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "panels/VoiceParamsWidget.h"
 #include "shell/MainWindow.h"
 #include "views/RecogView.h"

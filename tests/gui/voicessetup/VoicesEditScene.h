@@ -7,7 +7,7 @@
 // records and tone lists aligned with the layout XML.
 #include "EditDockScene.h"
 
-#include "ZezererTemplateEditor.h"
+#include "records/ZezererTemplateEditor.h"
 #include "document/VoiceTable.h"
 #include "panels/VoicesEditWidget.h"
 

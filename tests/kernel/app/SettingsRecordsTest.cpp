@@ -1,8 +1,8 @@
-#include "app/DisplayManagConfig.h"
-#include "app/GuiConfig.h"
+#include "settings/DisplayManagConfig.h"
+#include "settings/GuiConfig.h"
 #include "document/DocManagConfig.h"
 #include "edit/EditInputState.h"
-#include "edit/EditManagConfig.h"
+#include "settings/EditManagConfig.h"
 #include "sound/SoundManagConfig.h"
 
 #include <QSettings>

@@ -2,7 +2,7 @@
 #include "document/DocFileTypes.h"
 #include "document/DocManager.h"
 #include "document/RecogDocCom.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 #include "document/SoundDoc.h"
 #include "tools/Tools.h"
 

@@ -6,7 +6,7 @@
 
 #include "document/DocManager.h"
 #include "document/RecogDoc.h"
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "tools/Tools.h"
 
 #include <gtest/gtest.h>

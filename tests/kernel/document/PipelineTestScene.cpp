@@ -4,7 +4,7 @@
 
 #include "audio/CWavePool.h"
 #include "document/RecogDoc.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 
 #include <cmath>
 

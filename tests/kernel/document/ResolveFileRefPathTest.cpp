@@ -1,5 +1,5 @@
 #include "document/ResolveFileRefPath.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 
 #include <gtest/gtest.h>
 

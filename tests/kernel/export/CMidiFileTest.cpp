@@ -1,4 +1,4 @@
-#include "export/CMidiFile.h"
+#include "midi/CMidiFile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "export/CMidiTrack.h"
+#include "midi/CMidiTrack.h"
 
 #include "MidiTestLockedFolder.h"
 

@@ -1,4 +1,4 @@
-#include "export/CMidiParser.h"
+#include "midi/CMidiParser.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "export/CMidiEvent.h"
-#include "export/CMidiFile.h"
-#include "export/CMidiParserAnalysis.h"
-#include "export/CMidiTrack.h"
+#include "midi/CMidiEvent.h"
+#include "midi/CMidiFile.h"
+#include "midi/CMidiParserAnalysis.h"
+#include "midi/CMidiTrack.h"
 #include "music/CTempoMap.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "export/CMidiTrack.h"
+#include "midi/CMidiTrack.h"
 
 #include <QByteArray>
 #include <QString>

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "document/RecogDoc.h"
-#include "export/CMidiParser.h"
-#include "export/CMidiParserAnalysis.h"
+#include "midi/CMidiParser.h"
+#include "midi/CMidiParserAnalysis.h"
 #include "RequiredTools.h"
 #include "TestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "document/RecogHarmonies.h"
 #include "export/HarmonyListStorage.h"
-#include "export/RecogAudioSource.h"
+#include "document/RecogAudioSource.h"
 #include "export/TimeSlotTable.h"
 #include "export/VoiceAccForMelParams.h"
 #include "export/VoiceAccParams.h"

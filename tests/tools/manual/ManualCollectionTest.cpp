@@ -4,13 +4,13 @@
 // open.
 #include "ManualTestSupport.h"
 
-#include "frame/ConfigDlg.h"
+#include "dialogs/ConfigDlg.h"
 #include "frame/HelpManager.h"
 
 #include "app/AppConfig.h"
-#include "app/DisplayManagConfig.h"
+#include "settings/DisplayManagConfig.h"
 #include "document/DocManagConfig.h"
-#include "edit/EditManagConfig.h"
+#include "settings/EditManagConfig.h"
 #include "sound/SoundManagConfig.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "claviature/Claviature.h"
 
 #include "TestSupport.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "fontcache/FontMetrCache.h"
 #include "fontcache/FontRealMetrCache.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // and answers with the results the test set there. Built in variants: a
 // full one and one without C14.
 #include "ScoreSoundCallLog.h"
-#include "ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 
 #include <QIcon>
 #include <QObject>

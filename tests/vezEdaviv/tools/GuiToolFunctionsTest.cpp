@@ -1,6 +1,6 @@
-#include "tools/GuiToolFunctions.h"
-#include "tools/TimeFunctions.h"
-#include "tools/ToolsErr.h"
+#include "utility/GuiToolFunctions.h"
+#include "utility/TimeFunctions.h"
+#include "utility/ToolsErr.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "tools/MouseWheelEater.h"
+#include "utility/MouseWheelEater.h"
 
 #include <QApplication>
 #include <QComboBox>

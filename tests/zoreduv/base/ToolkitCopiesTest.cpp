@@ -1,5 +1,5 @@
 #include "base/ZoreduvTools.h"
-#include "tools/TimeFunctions.h"
+#include "utility/TimeFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@
 #include "managers/DisplayManager.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
-#include "panels/DockWidgetEdit.h"
+#include "docks/DockWidgetEdit.h"
 #include "score/ScoreWidget.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"

@@ -1,7 +1,7 @@
 #include "items/trackers/LineTracker.h"
 
 #include "drawobj/CLineObj.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QGuiApplication>
 #include <QPainter>

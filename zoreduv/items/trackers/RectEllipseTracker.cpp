@@ -1,7 +1,7 @@
 #include "items/trackers/RectEllipseTracker.h"
 
 #include "drawobj/DrawObj.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QGuiApplication>
 

@@ -2,7 +2,7 @@
 
 #include "drawobj/CSlurObj.h"
 #include "items/TieSlurItem.h"
-#include "tools/GuiToolFunctions.h"
+#include "utility/GuiToolFunctions.h"
 
 #include <QGuiApplication>
 #include <QPainter>

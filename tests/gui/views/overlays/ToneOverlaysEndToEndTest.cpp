@@ -8,7 +8,7 @@
 
 #include "document/RecogDoc.h"
 #include "edit/RecogEditor.h"
-#include "edit/RecogViewGuiData.h"
+#include "settings/RecogViewGuiData.h"
 #include "managers/EditManager.h"
 #include "managers/GuiDocManager.h"
 #include "scrollzoom/ScrollZoomWidget.h"

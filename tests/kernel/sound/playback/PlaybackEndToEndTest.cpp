@@ -23,7 +23,7 @@
 #include "audio/CWavePool.h"
 #include "document/RecogDoc.h"
 
-#include "ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 #include "audioout/CCaptureSink.h"
 
 #include <QCoreApplication>

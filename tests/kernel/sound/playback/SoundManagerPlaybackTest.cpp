@@ -18,7 +18,7 @@
 #include "sound/CSoundSample.h"
 #include "tools/Tools.h"
 
-#include "ScoreSoundRecords.h"
+#include "records/ScoreSoundRecords.h"
 #include "audioout/CCaptureSink.h"
 
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "Wait.h"
 #include "SoundTestAudio.h"
 #include "music/CTempoMap.h"
-#include "scoresound/ScoreSound.h"
-#include "tools/TimeFunctions.h"
+#include "frontend/ScoreSound.h"
+#include "utility/TimeFunctions.h"
 #include "tools/Tools.h"
 
 #include <QMutex>

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "app/GuiState.h"
-
-// The older name of the GUI object's state record.
-using GuiConfig = GuiState;
