@@ -296,50 +296,98 @@ void VoiceTemplateWidget::setWizardMode(bool on)
     updateGui(m_view);
 }
 
+namespace {
+
+// The template of the project's voice table into shown; false when the
+// table is none of the templates.
+bool readProjectTemplate(const RecogDoc& doc, const RecogMethodInfo& info, const RecogInstrSet& set,
+                         VoiceTabTemplateIndex& shown)
+{
+    const VoiceTable& table = doc.voiceTable();
+    shown = table.templateIndexOf(info, set);
+    if (shown.scheme >= 0)
+        return true;
+    // One ensemble voice outside the pop set reads as the one-voice
+    // template, whatever its clef and sound.
+    if (doc.instrPool() == 0 && table.voiceCount() == 1 && !table.voiceValues().isEmpty()
+        && table.voiceValues().first().type == VoiceValues::Ensemble) {
+        shown = VoiceTabTemplateIndex();
+        shown.scheme = 0;
+        shown.ensemble = 13;
+        shown.normalize(info, set);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void VoiceTemplateWidget::updateGui(RecogView* view)
 {
-    Form& f = *m_form;
     m_view = view;
     m_doc = view ? view->recogDoc() : nullptr;
     const RecogInstrSet set = m_doc ? m_doc->contentInfo().instrSet() : RecogInstrSet();
     const RecogMethodInfo info = m_doc ? m_doc->methodInfo() : RecogMethodInfo();
     m_shown = VoiceTabTemplateIndex();
+    const bool recognised = m_doc && readProjectTemplate(*m_doc, info, set, m_shown);
 
-    bool recognised = false;
-    if (m_doc) {
-        const VoiceTable& table = m_doc->voiceTable();
-        m_shown = table.templateIndexOf(info, set);
-        recognised = m_shown.scheme >= 0;
-        // One ensemble voice outside the pop set reads as the one-voice
-        // template, whatever its clef and sound.
-        if (!recognised && m_doc->instrPool() == 0 && table.voiceCount() == 1 && !table.voiceValues().isEmpty()
-            && table.voiceValues().first().type == VoiceValues::Ensemble) {
-            m_shown = VoiceTabTemplateIndex();
-            m_shown.scheme = 0;
-            m_shown.ensemble = 13;
-            m_shown.normalize(info, set);
-            recognised = true;
-        }
+    showWizardWording();
+    if (!m_doc) {
+        showNoProject();
+        return;
     }
+    showScheme();
+    showHint(recognised);
 
+    Form& f = *m_form;
+    f.grpInstr->setVisible(recognised);
+    f.grpInstrReset->hide();
+    if (!recognised) {
+        f.grpI2->hide();
+        f.grpI6->hide();
+        return;
+    }
+    f.grpInstr->setTitle(m_shown.scheme == 2 ? tr("Begleitensemble") : tr("Instrumentierung"));
+    fillEnsembles(info, set);
+    const QVector<int> singing = m_shown.allowedValues(2, info, set);
+    showSinging(singing);
+    fillMelodyKinds(m_shown.allowedValues(3, info, set));
+    const QVector<int> ranges = m_shown.allowedValues(4, info, set);
+    fillVoiceRanges(ranges);
+    fillVariants(m_shown.allowedValues(5, info, set));
+    const bool singleVoice = m_shown.ensemble == 13;
+    showSingleVoice(singleVoice);
+    f.wiSpacer->setVisible(!f.chkI2->isHidden() || !f.cbI3->isHidden() || !f.cbI5->isHidden() || singleVoice);
+    showPopSinging(singing, ranges);
+    showInstrMelody(m_shown.allowedValues(6, info, set));
+}
+
+void VoiceTemplateWidget::showWizardWording()
+{
+    Form& f = *m_form;
     f.buCustom->setVisible(!m_wizardMode);
     f.hfI1->setHelpText(m_wizardMode ? tr("<p>Zur Festlegung eines eigenen Ensembles wechseln Sie ins "
                                           "Hauptprogramm.</p>")
                                      : QString());
+}
 
-    QToolButton* schemeButtons[] = { f.buI0TonePerTone, f.buI0Holistic, f.buCustom };
-    if (!m_doc) {
-        for (QToolButton* button : schemeButtons) {
-            const QSignalBlocker blocker(button);
-            button->setEnabled(false);
-            button->setChecked(false);
-        }
-        for (QWidget* w : { f.wiHintRecog, static_cast<QWidget*>(f.grpInstr), static_cast<QWidget*>(f.grpInstrReset),
-                            static_cast<QWidget*>(f.grpI2), static_cast<QWidget*>(f.grpI6) })
-            w->hide();
-        return;
+void VoiceTemplateWidget::showNoProject()
+{
+    Form& f = *m_form;
+    for (QToolButton* button : { f.buI0TonePerTone, f.buI0Holistic, f.buCustom }) {
+        const QSignalBlocker blocker(button);
+        button->setEnabled(false);
+        button->setChecked(false);
     }
+    for (QWidget* w : { f.wiHintRecog, static_cast<QWidget*>(f.grpInstr), static_cast<QWidget*>(f.grpInstrReset),
+                        static_cast<QWidget*>(f.grpI2), static_cast<QWidget*>(f.grpI6) })
+        w->hide();
+}
 
+void VoiceTemplateWidget::showScheme()
+{
+    Form& f = *m_form;
+    QToolButton* schemeButtons[] = { f.buI0TonePerTone, f.buI0Holistic, f.buCustom };
     const int scheme = m_shown.scheme;
     const bool checks[] = { VoiceTabTemplateIndex::isTonePerTone(scheme), VoiceTabTemplateIndex::isHolistic(scheme),
                             scheme < 0 };
@@ -348,8 +396,12 @@ void VoiceTemplateWidget::updateGui(RecogView* view)
         schemeButtons[i]->setEnabled(true);
         schemeButtons[i]->setChecked(checks[i]);
     }
+}
 
-    // The hint below the scheme.
+void VoiceTemplateWidget::showHint(bool recognised)
+{
+    Form& f = *m_form;
+    const int scheme = m_shown.scheme;
     QString hintTitle = tr("Ergebnis nicht ok?");
     QString hintText;
     if (recognised && VoiceTabTemplateIndex::isHolistic(scheme)) {
@@ -380,136 +432,135 @@ void VoiceTemplateWidget::updateGui(RecogView* view)
         f.hfHintRecog->setHelpText(hintText);
     }
     f.wiHintRecog->setVisible(!hintText.isEmpty());
+}
 
-    f.grpInstr->setVisible(recognised);
-    f.grpInstrReset->hide();
-    if (!recognised) {
-        f.grpI2->hide();
-        f.grpI6->hide();
-        return;
-    }
-
-    f.grpInstr->setTitle(scheme == 2 ? tr("Begleitensemble") : tr("Instrumentierung"));
-
-    // The ensembles, under their section headings.
-    {
-        const QSignalBlocker blocker(f.cbI1);
-        f.cbI1->clear();
-        for (int value : m_shown.allowedValues(1, info, set)) {
-            const QString header = VoiceTabTemplateIndex::ensembleSectionText(value, info, set);
-            if (!header.isEmpty()) {
-                f.cbI1->addItem(header);
-                if (QStandardItem* item = comboItem(f.cbI1, f.cbI1->count() - 1)) {
-                    item->setEnabled(false);
-                    item->setBackground(QColor(QStringLiteral("#004d33")));
-                    item->setForeground(QColor(Qt::white));
-                    QFont font = item->font();
-                    font.setWeight(75);
-                    item->setFont(font);
-                }
+void VoiceTemplateWidget::fillEnsembles(const RecogMethodInfo& info, const RecogInstrSet& set)
+{
+    Form& f = *m_form;
+    const QSignalBlocker blocker(f.cbI1);
+    f.cbI1->clear();
+    for (int value : m_shown.allowedValues(1, info, set)) {
+        const QString header = VoiceTabTemplateIndex::ensembleSectionText(value, info, set);
+        if (!header.isEmpty()) {
+            f.cbI1->addItem(header);
+            if (QStandardItem* item = comboItem(f.cbI1, f.cbI1->count() - 1)) {
+                item->setEnabled(false);
+                item->setBackground(QColor(QStringLiteral("#004d33")));
+                item->setForeground(QColor(Qt::white));
+                QFont font = item->font();
+                font.setWeight(75);
+                item->setFont(font);
             }
-            if (VoiceTabTemplateIndex::separatorBeforeEnsemble(value))
-                f.cbI1->insertSeparator(f.cbI1->count());
-            f.cbI1->addItem(VoiceTabTemplateIndex::ensembleText(value), value);
         }
-        f.cbI1->setMaxVisibleItems(std::max(1, f.cbI1->count()));
-        selectComboData(f.cbI1, m_shown.ensemble, true);
+        if (VoiceTabTemplateIndex::separatorBeforeEnsemble(value))
+            f.cbI1->insertSeparator(f.cbI1->count());
+        f.cbI1->addItem(VoiceTabTemplateIndex::ensembleText(value), value);
     }
+    f.cbI1->setMaxVisibleItems(std::max(1, f.cbI1->count()));
+    selectComboData(f.cbI1, m_shown.ensemble, true);
+}
 
-    // Whether singing is recognised, and its register.
-    const QVector<int> singing = m_shown.allowedValues(2, info, set);
-    f.chkI2->setVisible(scheme != 2 && singing.size() >= 2);
-    {
-        const QSignalBlocker blocker(f.chkI2);
-        f.chkI2->setChecked(m_shown.singing == 2);
-    }
+void VoiceTemplateWidget::showSinging(const QVector<int>& singing)
+{
+    Form& f = *m_form;
+    f.chkI2->setVisible(m_shown.scheme != 2 && singing.size() >= 2);
+    const QSignalBlocker blocker(f.chkI2);
+    f.chkI2->setChecked(m_shown.singing == 2);
+}
 
-    // What the upper part plays.
-    const QVector<int> melodyKinds = m_shown.allowedValues(3, info, set);
+void VoiceTemplateWidget::fillMelodyKinds(const QVector<int>& melodyKinds)
+{
+    Form& f = *m_form;
     const bool showI3 = melodyKinds.size() >= 2 || (melodyKinds.size() == 1 && melodyKinds.first() != 0);
     f.lbI3->setVisible(showI3);
     f.cbI3->setVisible(showI3);
     f.cbI3->setEnabled(melodyKinds.size() >= 2);
     f.lbI3->setText(m_shown.melodyKindLabel());
-    {
-        const QSignalBlocker blocker(f.cbI3);
-        fillCombo(f.cbI3, melodyKinds, &VoiceTabTemplateIndex::melodyKindText, noSeparator);
-        selectComboData(f.cbI3, m_shown.melodyKind, true);
-    }
+    const QSignalBlocker blocker(f.cbI3);
+    fillCombo(f.cbI3, melodyKinds, &VoiceTabTemplateIndex::melodyKindText, noSeparator);
+    selectComboData(f.cbI3, m_shown.melodyKind, true);
+}
 
-    const QVector<int> ranges = m_shown.allowedValues(4, info, set);
+void VoiceTemplateWidget::fillVoiceRanges(const QVector<int>& ranges)
+{
+    Form& f = *m_form;
     f.cbI4->setVisible(!f.chkI2->isHidden());
     f.cbI4->setEnabled(ranges.size() >= 2);
-    {
-        const QSignalBlocker blocker(f.cbI4);
-        fillCombo(f.cbI4, ranges, &VoiceTabTemplateIndex::voiceRangeText, noSeparator);
-        selectComboData(f.cbI4, m_shown.voiceRange, true);
-    }
+    const QSignalBlocker blocker(f.cbI4);
+    fillCombo(f.cbI4, ranges, &VoiceTabTemplateIndex::voiceRangeText, noSeparator);
+    selectComboData(f.cbI4, m_shown.voiceRange, true);
+}
 
-    // The notation, difficulty or motion.
-    const QVector<int> variants = m_shown.allowedValues(5, info, set);
+void VoiceTemplateWidget::fillVariants(const QVector<int>& variants)
+{
+    Form& f = *m_form;
     const bool showI5 = variants.size() >= 2 || (variants.size() == 1 && variants.first() != 0);
     f.lbI5->setVisible(showI5);
     f.cbI5->setVisible(showI5);
     f.cbI5->setEnabled(variants.size() >= 2);
     f.lbI5->setText(m_shown.variantLabel());
-    {
-        const QSignalBlocker blocker(f.cbI5);
-        fillCombo(f.cbI5, variants, &VoiceTabTemplateIndex::variantText,
-                  &VoiceTabTemplateIndex::separatorBeforeVariant);
-        selectComboData(f.cbI5, m_shown.variant, true);
-    }
+    const QSignalBlocker blocker(f.cbI5);
+    fillCombo(f.cbI5, variants, &VoiceTabTemplateIndex::variantText, &VoiceTabTemplateIndex::separatorBeforeVariant);
+    selectComboData(f.cbI5, m_shown.variant, true);
+}
 
-    // The one-voice template: clef and sound of staff 0.
-    const bool singleVoice = m_shown.ensemble == 13;
+void VoiceTemplateWidget::showSingleVoice(bool singleVoice)
+{
+    Form& f = *m_form;
     f.wiSingleVoice->setVisible(singleVoice);
-    if (singleVoice) {
-        const VoiceTable& table = m_doc->voiceTable();
-        QString clef;
-        if (!table.staffClefs().isEmpty())
-            clef = VezEdaviv::NoteLib::clefName(quint8(table.staffClefs().first()));
-        f.buClef->setText(clef.isEmpty() ? QStringLiteral("...") : clef);
-        QString name;
-        QString description;
-        SoundManager* sound = Kernel::instance() ? Kernel::instance()->soundManager() : nullptr;
-        if (sound && table.staffCount() > 0 && !table.voiceSounds().isEmpty())
-            sound->soundNames(table.voiceSounds().value(table.voiceIndex(0, 0)), name, description);
-        f.buSound->setText(description.isEmpty() ? QStringLiteral("...") : description);
-    }
-    f.wiSpacer->setVisible(!f.chkI2->isHidden() || !f.cbI3->isHidden() || !f.cbI5->isHidden() || singleVoice);
+    if (!singleVoice)
+        return;
+    const VoiceTable& table = m_doc->voiceTable();
+    QString clef;
+    if (!table.staffClefs().isEmpty())
+        clef = VezEdaviv::NoteLib::clefName(quint8(table.staffClefs().first()));
+    f.buClef->setText(clef.isEmpty() ? QStringLiteral("...") : clef);
+    QString name;
+    QString description;
+    SoundManager* sound = Kernel::instance() ? Kernel::instance()->soundManager() : nullptr;
+    if (sound && table.staffCount() > 0 && !table.voiceSounds().isEmpty())
+        sound->soundNames(table.voiceSounds().value(table.voiceIndex(0, 0)), name, description);
+    f.buSound->setText(description.isEmpty() ? QStringLiteral("...") : description);
+}
 
-    // The singing of the pop tone-by-tone scheme.
+void VoiceTemplateWidget::showPopSinging(const QVector<int>& singing, const QVector<int>& ranges)
+{
+    Form& f = *m_form;
+    const int scheme = m_shown.scheme;
     const bool showI2 = scheme == 2 && singing.size() >= 2;
     f.grpI2->setVisible(showI2);
-    if (showI2) {
-        {
-            const QSignalBlocker own(f.chkI2OwnStaff);
-            const QSignalBlocker acc(f.chkI2Acc);
-            f.chkI2OwnStaff->setChecked(VoiceTabTemplateIndex::singingOwnStaff(m_shown.singing));
-            f.chkI2Acc->setChecked(VoiceTabTemplateIndex::singingIntegrated(m_shown.singing));
-        }
-        f.cbI4_2->setEnabled(ranges.size() >= 2);
-        {
-            const QSignalBlocker blocker(f.cbI4_2);
-            fillCombo(f.cbI4_2, ranges, &VoiceTabTemplateIndex::voiceRangeText, noSeparator);
-            selectComboData(f.cbI4_2, m_shown.voiceRange, true);
-        }
-        const bool octaved = VoiceTabTemplateIndex::octavedIntegration(scheme, m_shown.ensemble);
-        f.hfSinging->setHelpText(octaved && f.cbI4_2->isEnabled()
-                                     ? tr("Tenor- und Basslage werden bei der Integration in die Begleitung "
-                                          "oktaviert")
-                                     : QString());
+    if (!showI2)
+        return;
+    {
+        const QSignalBlocker own(f.chkI2OwnStaff);
+        const QSignalBlocker acc(f.chkI2Acc);
+        f.chkI2OwnStaff->setChecked(VoiceTabTemplateIndex::singingOwnStaff(m_shown.singing));
+        f.chkI2Acc->setChecked(VoiceTabTemplateIndex::singingIntegrated(m_shown.singing));
     }
+    f.cbI4_2->setEnabled(ranges.size() >= 2);
+    {
+        const QSignalBlocker blocker(f.cbI4_2);
+        fillCombo(f.cbI4_2, ranges, &VoiceTabTemplateIndex::voiceRangeText, noSeparator);
+        selectComboData(f.cbI4_2, m_shown.voiceRange, true);
+    }
+    const bool octaved = VoiceTabTemplateIndex::octavedIntegration(scheme, m_shown.ensemble);
+    f.hfSinging->setHelpText(octaved && f.cbI4_2->isEnabled()
+                                 ? tr("Tenor- und Basslage werden bei der Integration in die Begleitung "
+                                      "oktaviert")
+                                 : QString());
+}
 
-    // The instrumental melody.
-    const bool showI6 = m_shown.allowedValues(6, info, set).size() >= 2;
+void VoiceTemplateWidget::showInstrMelody(const QVector<int>& instrMelodies)
+{
+    Form& f = *m_form;
+    const bool showI6 = instrMelodies.size() >= 2;
     f.grpI6->setVisible(showI6);
-    if (showI6) {
-        const QSignalBlocker own(f.chkI6OwnStaff);
-        const QSignalBlocker acc(f.chkI6Acc);
-        f.chkI6OwnStaff->setChecked(VoiceTabTemplateIndex::instrMelodyOwnStaff(m_shown.instrMelody));
-        f.chkI6Acc->setChecked(VoiceTabTemplateIndex::instrMelodyIntegrated(m_shown.instrMelody));
-    }
+    if (!showI6)
+        return;
+    const QSignalBlocker own(f.chkI6OwnStaff);
+    const QSignalBlocker acc(f.chkI6Acc);
+    f.chkI6OwnStaff->setChecked(VoiceTabTemplateIndex::instrMelodyOwnStaff(m_shown.instrMelody));
+    f.chkI6Acc->setChecked(VoiceTabTemplateIndex::instrMelodyIntegrated(m_shown.instrMelody));
 }
 
 void VoiceTemplateWidget::applyTemplate(const VoiceTabTemplateIndex& index, const QString& description)

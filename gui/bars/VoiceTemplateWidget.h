@@ -3,6 +3,7 @@
 #include "document/VoiceTabTemplateIndex.h"
 
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
@@ -64,6 +65,28 @@ private slots:
 private:
     struct Form;
     void setupUi();
+    // The steps of updateGui, each filling its part of the form from the
+    // shown index.
+    void showWizardWording();
+    void showNoProject();
+    void showScheme();
+    // The hint below the scheme.
+    void showHint(bool recognised);
+    // The ensembles, under their section headings.
+    void fillEnsembles(const RecogMethodInfo& info, const RecogInstrSet& set);
+    // Whether singing is recognised, and its register.
+    void showSinging(const QVector<int>& singing);
+    // What the upper part plays.
+    void fillMelodyKinds(const QVector<int>& melodyKinds);
+    void fillVoiceRanges(const QVector<int>& ranges);
+    // The notation, difficulty or motion.
+    void fillVariants(const QVector<int>& variants);
+    // The one-voice template: clef and sound of staff 0.
+    void showSingleVoice(bool singleVoice);
+    // The singing of the pop tone-by-tone scheme.
+    void showPopSinging(const QVector<int>& singing, const QVector<int>& ranges);
+    // The instrumental melody.
+    void showInstrMelody(const QVector<int>& instrMelodies);
     // Normalises a copy of the index against the project and, when it
     // differs from the shown one, applies its template voice table as one
     // undo step with the description.

@@ -211,6 +211,22 @@ void RecogExportDlg::buildForm()
     setWindowTitle(tr("Notenexport"));
     resize(787, 533);
     auto* outer = new QVBoxLayout(this);
+    addTabsAndPreview(outer);
+    const QList<QAbstractButton*> formats = addFileTab();
+    const QList<QAbstractButton*> orientations = addLayoutTab();
+    const QList<QAbstractButton*> fills = addSystemsTab();
+    addHarmoniesTab();
+    const QList<QAbstractButton*> tempos = addTempoTab();
+    addBottomRows(outer);
+
+    m_format = buttonGroup(this, "bgrpFormat", formats);
+    m_orientation = buttonGroup(this, "bgrpOrientation", orientations);
+    m_fill = buttonGroup(this, "bgrpFill", fills);
+    m_tempo = buttonGroup(this, "bgrpTempo", tempos);
+}
+
+void RecogExportDlg::addTabsAndPreview(QVBoxLayout* outer)
+{
     auto* columns = new QHBoxLayout;
     outer->addLayout(columns, 1);
 
@@ -226,8 +242,10 @@ void RecogExportDlg::buildForm()
     m_preview->setObjectName(QStringLiteral("viewPreview"));
     right->addWidget(m_preview, 1);
     columns->addLayout(right, 1);
+}
 
-    // Page "Datei".
+QList<QAbstractButton*> RecogExportDlg::addFileTab()
+{
     auto* fileTab = new QWidget;
     fileTab->setObjectName(QStringLiteral("tabFile"));
     auto* fileTabLayout = new QVBoxLayout(fileTab);
@@ -268,8 +286,11 @@ void RecogExportDlg::buildForm()
     fileTabLayout->addWidget(formatBox);
     fileTabLayout->addStretch(1);
     m_tabs->addTab(fileTab, tr("Datei"));
+    return {scoreXml, musicXml, pdf};
+}
 
-    // Page "Layout".
+QList<QAbstractButton*> RecogExportDlg::addLayoutTab()
+{
     auto* layoutTab = new QWidget;
     layoutTab->setObjectName(QStringLiteral("tabLayout"));
     auto* layoutTabLayout = new QVBoxLayout(layoutTab);
@@ -323,8 +344,11 @@ void RecogExportDlg::buildForm()
     layoutTabLayout->addWidget(aidsBox);
     layoutTabLayout->addStretch(1);
     m_tabs->addTab(layoutTab, tr("Layout"));
+    return {portrait, landscape};
+}
 
-    // Page "Systemaufteilung".
+QList<QAbstractButton*> RecogExportDlg::addSystemsTab()
+{
     auto* sysTab = new QWidget;
     sysTab->setObjectName(QStringLiteral("tabSystems"));
     auto* sysTabLayout = new QVBoxLayout(sysTab);
@@ -356,8 +380,11 @@ void RecogExportDlg::buildForm()
     sysTabLayout->addWidget(distBox);
     sysTabLayout->addStretch(1);
     m_tabs->addTab(sysTab, tr("Systemaufteilung"));
+    return {fillOpt, fillUniform};
+}
 
-    // Page "Harmoniesymbole".
+void RecogExportDlg::addHarmoniesTab()
+{
     auto* harmTab = new QWidget;
     harmTab->setObjectName(QStringLiteral("tabHarmonies"));
     auto* harmTabLayout = new QVBoxLayout(harmTab);
@@ -399,8 +426,10 @@ void RecogExportDlg::buildForm()
     harmTabLayout->addWidget(m_harm2);
     harmTabLayout->addStretch(1);
     m_tabs->addTab(harmTab, tr("Harmoniesymbole"));
+}
 
-    // Page "Tempo".
+QList<QAbstractButton*> RecogExportDlg::addTempoTab()
+{
     auto* tempoTab = new QWidget;
     tempoTab->setObjectName(QStringLiteral("tabTempo"));
     auto* tempoTabLayout = new QVBoxLayout(tempoTab);
@@ -413,8 +442,11 @@ void RecogExportDlg::buildForm()
     tempoTabLayout->addWidget(tempoBox);
     tempoTabLayout->addStretch(1);
     m_tabs->addTab(tempoTab, tr("Tempo"));
+    return {tempoUniform, tempoDynamic};
+}
 
-    // The rows under the pages and the preview.
+void RecogExportDlg::addBottomRows(QVBoxLayout* outer)
+{
     m_openAfter = checkBox(this, "chkOpenAfterExport", tr("Datei &öffnen nach dem Export"));
     outer->addWidget(m_openAfter);
     auto* bottom = new QHBoxLayout;
@@ -430,11 +462,6 @@ void RecogExportDlg::buildForm()
     m_buttons->setObjectName(QStringLiteral("buBox"));
     bottom->addWidget(m_buttons);
     outer->addLayout(bottom);
-
-    m_format = buttonGroup(this, "bgrpFormat", {scoreXml, musicXml, pdf});
-    m_orientation = buttonGroup(this, "bgrpOrientation", {portrait, landscape});
-    m_fill = buttonGroup(this, "bgrpFill", {fillOpt, fillUniform});
-    m_tempo = buttonGroup(this, "bgrpTempo", {tempoUniform, tempoDynamic});
 }
 
 void RecogExportDlg::updatePreview()

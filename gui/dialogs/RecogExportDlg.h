@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -11,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QVBoxLayout;
 class RecogDoc;
 class RecogExport;
 class RecogExportSettings;
@@ -61,7 +64,19 @@ public slots:
     void reject() override;
 
 private:
+    // The form: the pages beside the preview, the rows below, then the
+    // button groups of the pages' radio buttons.
     void buildForm();
+    void addTabsAndPreview(QVBoxLayout* outer);
+    // The pages, each added to the tabs; the radio buttons of a page's
+    // choice come back in the order of their values.
+    QList<QAbstractButton*> addFileTab();
+    QList<QAbstractButton*> addLayoutTab();
+    QList<QAbstractButton*> addSystemsTab();
+    void addHarmoniesTab();
+    QList<QAbstractButton*> addTempoTab();
+    // The check box for opening the file, the hints and the buttons.
+    void addBottomRows(QVBoxLayout* outer);
     // Rebuilds and shows the preview when the settings give another score.
     void updatePreview();
     // Delivery: preview mode off, a current score, then back to preview mode.

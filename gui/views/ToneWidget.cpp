@@ -655,34 +655,79 @@ struct ToneWidget::CarpetBuffers
     std::vector<const void*> handles;
 };
 
-QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
+// What every step of a carpet image reads: how the carpet falls on the
+// image's pixels, the colouring and where the pixels go.
+struct ToneWidget::CarpetFrame
 {
-    const int n = m_source->sampleCount();
-    const int rows = m_doc->pitchCount() * 10;
-    if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0 || work.isEmpty())
-        return QImage();
-    QImage& image = m_carpetImage;
-    toneWidgetReuseImage(image, work.size() * dpr, dpr);
-    const int w = image.width();
-    const int h = image.height();
-    const double samplesPerPix = n / (dpr * xTotal());
-    const double rowsPerPix = rows / (dpr * yTotal());
-    const double cx = dpr * (work.left() + xStart());
-    const double cy = dpr * (work.top() + yStart());
-    const double k = m_view->intensity(RecogView::IntensBackgr) * 255.5;
-    const double* dec = cubicCode8::decodeTable();
-    const bool colours = m_viewSettings.backgrColors;
-    const QColor base(QStringLiteral("#00ad6d"));
-    const double br = base.redF();
-    const double bg = base.greenF();
-    const double bb = base.blueF();
-    const int pitchCount = m_doc->pitchCount();
-    const int maxPerPitch = std::max(1, int(m_viewSettings.instrColors.size()));
-    const QVector<QColor> instrColors = m_viewSettings.instrColors;
+    int n = 0;    // carpet samples
+    int rows = 0; // carpet rows, 10 per pitch from the bottom
+    int w = 0;    // image size in device pixels
+    int h = 0;
+    qreal dpr = 1;
+    double samplesPerPix = 0;
+    double rowsPerPix = 0;
+    // The image's first column and row on the carpet, in device pixels.
+    double cx = 0;
+    double cy = 0;
+    double k = 0; // alpha per decoded amplitude
+    const double* dec = nullptr;
+    bool colours = false; // colour mode; grey mode otherwise
+    // The hue of grey mode.
+    double br = 0;
+    double bg = 0;
+    double bb = 0;
+    int pitchCount = 0;
+    int maxPerPitch = 1;
+    QVector<QColor> instrColors;
+    bool useStore = false; // the columns come from the store
+    uchar* bits = nullptr;
+    int stride = 0;
+};
 
-    // Per image row: the carpet row b (from the bottom) and its weight a.
-    m_rowB.resize(size_t(h));
-    m_rowA.resize(size_t(h));
+namespace {
+
+// Columns go in blocks: for each column of a block the two samples are mixed
+// once per carpet row (amplitude and, in grey mode, second row); the rows of
+// the block are then written as contiguous runs.
+constexpr int kCarpetBlock = 32;
+
+// The segment holding sample u, going on from the previous column's segment
+// (negative before the first).
+int carpetSegmentOf(const SegmentCells& cells, int u, int segment)
+{
+    int sIdx = segment < 0 ? cells.find(u) : segment;
+    while (sIdx + 1 < cells.count() && cells.boundary(sIdx + 1) <= u)
+        ++sIdx;
+    return sIdx;
+}
+
+// The colours of the instruments sounding per pitch in a segment: at most
+// maxPerPitch a pitch (black without any) into colors, how many into
+// colorCount.
+void carpetSegmentColours(const SegmentCells& cells, int segment, const QVector<QColor>& instrColors,
+                          int pitchCount, int maxPerPitch, std::vector<int>& instr, std::vector<QRgb>& colors,
+                          std::vector<int>& colorCount)
+{
+    for (int pi = 0; pi < pitchCount; ++pi) {
+        cells.instruments(pi, segment, instr);
+        int cnt = 0;
+        for (int idx : instr) {
+            if (cnt >= maxPerPitch)
+                break;
+            colors[size_t(pi) * size_t(maxPerPitch) + size_t(cnt++)] =
+                idx >= 0 && idx < instrColors.size() ? instrColors.at(idx).rgb() : qRgb(0, 0, 0);
+        }
+        if (cnt == 0)
+            colors[size_t(pi) * size_t(maxPerPitch)] = qRgb(0, 0, 0);
+        colorCount[size_t(pi)] = std::max(1, cnt);
+    }
+}
+
+// Per image row: the carpet row b (from the bottom) and its weight a.
+void carpetRowMap(int h, double cy, double rowsPerPix, int rows, std::vector<int>& rowB, std::vector<double>& rowA)
+{
+    rowB.resize(size_t(h));
+    rowA.resize(size_t(h));
     for (int i = 0; i < h; ++i) {
         const double r = (i + cy) * rowsPerPix;
         const int y0 = int(r);
@@ -692,22 +737,18 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
             b = 1;
             a = 0.99;
         }
-        m_rowB[size_t(i)] = std::min(b, rows - 1);
-        m_rowA[size_t(i)] = a;
+        rowB[size_t(i)] = std::min(b, rows - 1);
+        rowA[size_t(i)] = a;
     }
+}
 
-    // Columns go in blocks: for each column of a block the two samples are
-    // mixed once per carpet row (amplitude and, in grey mode, second row);
-    // the rows of the block are then written as contiguous runs. Runs of
-    // blocks go to several threads when the source may be read from several
-    // (a span it keeps at once, or the store for wider spans).
-    constexpr int kBlock = 32;
-    const int blocks = (w + kBlock - 1) / kBlock;
-    const int spanSamples = int(std::ceil(w * samplesPerPix)) + 2;
-    const int maxSpan = m_source->maxConcurrentSpan();
-    // The two samples of every column and the weight of the second.
-    m_colSample.resize(size_t(w));
-    m_colWeight.resize(size_t(w));
+// The two samples of every image column (the first given) and the weight of
+// the second.
+void carpetColumnMap(int w, double cx, double samplesPerPix, int n, std::vector<int>& colSample,
+                     std::vector<double>& colWeight)
+{
+    colSample.resize(size_t(w));
+    colWeight.resize(size_t(w));
     for (int m = 0; m < w; ++m) {
         double t = (m + cx) * samplesPerPix;
         int u = int(t);
@@ -717,200 +758,98 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
             u = n - 2;
             t = 0.99;
         }
-        m_colSample[size_t(m)] = u;
-        m_colWeight[size_t(m)] = t;
+        colSample[size_t(m)] = u;
+        colWeight[size_t(m)] = t;
     }
+}
+
+// The samples the store is to hold for the columns (each column's two) and,
+// per column, the place of its first sample there.
+void carpetStoreList(const std::vector<int>& colSample, std::vector<int>& storeList, std::vector<int>& colStoreIndex)
+{
+    storeList.clear();
+    colStoreIndex.resize(colSample.size());
+    for (size_t m = 0; m < colSample.size(); ++m) {
+        // u does not fall: it is new, the last entry, or (after the
+        // previous column's u + 1) the one before.
+        const int u = colSample[m];
+        if (storeList.empty() || storeList.back() < u)
+            storeList.push_back(u);
+        const int last = int(storeList.size()) - 1;
+        colStoreIndex[m] = storeList.back() == u ? last : last - 1;
+        if (storeList.back() < u + 1)
+            storeList.push_back(u + 1);
+    }
+}
+
+} // namespace
+
+QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
+{
+    const int n = m_source->sampleCount();
+    const int rows = m_doc->pitchCount() * 10;
+    if (n <= 1 || rows <= 0 || xTotal() <= 0 || yTotal() <= 0 || work.isEmpty())
+        return QImage();
+    QImage& image = m_carpetImage;
+    toneWidgetReuseImage(image, work.size() * dpr, dpr);
+    CarpetFrame f = carpetFrame(image.size(), work, dpr, n, rows);
+    carpetRowMap(f.h, f.cy, f.rowsPerPix, f.rows, m_rowB, m_rowA);
+
+    // Runs of blocks go to several threads when the source may be read from
+    // several (a span it keeps at once, or the store for wider spans).
+    const int spanSamples = int(std::ceil(f.w * f.samplesPerPix)) + 2;
+    const int maxSpan = m_source->maxConcurrentSpan();
+    carpetColumnMap(f.w, f.cx, f.samplesPerPix, f.n, m_colSample, m_colWeight);
     // Wider than the source's cache keeps at once: the columns come from the
     // store, copied once and kept for the next paint.
-    const bool useStore = maxSpan > 0 && spanSamples > maxSpan;
-    if (useStore) {
-        m_storeList.clear();
-        m_colStoreIndex.resize(size_t(w));
-        for (int m = 0; m < w; ++m) {
-            // u does not fall: it is new, the last entry, or (after the
-            // previous column's u + 1) the one before.
-            const int u = m_colSample[size_t(m)];
-            if (m_storeList.empty() || m_storeList.back() < u)
-                m_storeList.push_back(u);
-            const int last = int(m_storeList.size()) - 1;
-            m_colStoreIndex[size_t(m)] = m_storeList.back() == u ? last : last - 1;
-            if (m_storeList.back() < u + 1)
-                m_storeList.push_back(u + 1);
-        }
+    f.useStore = maxSpan > 0 && spanSamples > maxSpan;
+    if (f.useStore) {
+        carpetStoreList(m_colSample, m_storeList, m_colStoreIndex);
         m_columnStore->fill(*m_source, m_storeList.data(), int(m_storeList.size()), rows);
     }
+    f.bits = image.bits();
+    f.stride = image.bytesPerLine();
+    paintCarpetBlocksInThreads(f, maxSpan > 0);
+    return image;
+}
+
+ToneWidget::CarpetFrame ToneWidget::carpetFrame(const QSize& size, const QRect& work, qreal dpr, int n,
+                                                int rows) const
+{
+    CarpetFrame f;
+    f.n = n;
+    f.rows = rows;
+    f.w = size.width();
+    f.h = size.height();
+    f.dpr = dpr;
+    f.samplesPerPix = n / (dpr * xTotal());
+    f.rowsPerPix = rows / (dpr * yTotal());
+    f.cx = dpr * (work.left() + xStart());
+    f.cy = dpr * (work.top() + yStart());
+    f.k = m_view->intensity(RecogView::IntensBackgr) * 255.5;
+    f.dec = cubicCode8::decodeTable();
+    f.colours = m_viewSettings.backgrColors;
+    const QColor base(QStringLiteral("#00ad6d"));
+    f.br = base.redF();
+    f.bg = base.greenF();
+    f.bb = base.blueF();
+    f.pitchCount = m_doc->pitchCount();
+    f.maxPerPitch = std::max(1, int(m_viewSettings.instrColors.size()));
+    f.instrColors = m_viewSettings.instrColors;
+    return f;
+}
+
+void ToneWidget::paintCarpetBlocksInThreads(const CarpetFrame& f, bool concurrent)
+{
+    const int blocks = (f.w + kCarpetBlock - 1) / kCarpetBlock;
     int threads = 1;
-    if (maxSpan > 0)
+    if (concurrent)
         threads = std::max(1, std::min({ QThread::idealThreadCount(), blocks, 8 }));
     while (int(m_buffers.size()) < threads)
         m_buffers.push_back(std::make_unique<CarpetBuffers>());
 
-    uchar* bits = image.bits();
-    const int stride = image.bytesPerLine();
-    const auto paintBlocks = [&, this](int firstBlock, int endBlock, CarpetBuffers& buf) {
-        buf.mixLevel.resize(size_t(kBlock) * size_t(rows));
-        buf.mixSecond.resize(colours ? 0 : size_t(kBlock) * size_t(rows));
-        buf.blockStripe.resize(kBlock);
-        buf.colA.resize(kBlock);
-        buf.colB.resize(kBlock);
-        buf.colA2.resize(kBlock);
-        buf.colB2.resize(kBlock);
-        buf.colT.resize(kBlock);
-        buf.handles.resize(2 * size_t(kBlock));
-        buf.blockTable.resize(colours ? size_t(kBlock) * size_t(pitchCount) * size_t(maxPerPitch) : 0);
-        buf.blockCount.resize(colours ? size_t(kBlock) * size_t(pitchCount) : 0);
-        buf.blockColour.resize(colours ? size_t(kBlock) * size_t(pitchCount + 1) : 0);
-        if (colours) {
-            buf.colorCount.assign(size_t(pitchCount), 1);
-            buf.colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
-        }
-        SegmentCells cells(m_doc);
-        int segment = -2;
-        for (int blk = firstBlock; blk < endBlock; ++blk) {
-            const int m0 = blk * kBlock;
-            const int cols = std::min(kBlock, w - m0);
-            for (int c = 0; c < cols; ++c) {
-                const int m = m0 + c;
-                const int u = m_colSample[size_t(m)];
-                const double t = m_colWeight[size_t(m)];
-                const std::uint8_t* aLevel = nullptr;
-                const std::uint8_t* aSecond = nullptr;
-                const std::uint8_t* bLevel = nullptr;
-                const std::uint8_t* bSecond = nullptr;
-                const void* ha = nullptr;
-                const void* hb = nullptr;
-                if (useStore) {
-                    const int i = m_colStoreIndex[size_t(m)];
-                    aLevel = m_columnStore->level(i);
-                    aSecond = m_columnStore->second(i);
-                    bLevel = m_columnStore->level(i + 1);
-                    bSecond = m_columnStore->second(i + 1);
-                } else {
-                    ha = m_source->take(u, aLevel, aSecond);
-                    hb = m_source->take(u + 1, bLevel, bSecond);
-                }
-                // Mixed below, row by row, once the block's rows are at hand.
-                buf.colA[size_t(c)] = aLevel;
-                buf.colB[size_t(c)] = bLevel;
-                buf.colA2[size_t(c)] = aSecond;
-                buf.colB2[size_t(c)] = bSecond;
-                buf.colT[size_t(c)] = t;
-                buf.handles[size_t(2 * c)] = ha;
-                buf.handles[size_t(2 * c + 1)] = hb;
-                if (!colours)
-                    continue;
-                if (cells.count() > 0) {
-                    int sIdx = segment < 0 ? cells.find(u) : segment;
-                    while (sIdx + 1 < cells.count() && cells.boundary(sIdx + 1) <= u)
-                        ++sIdx;
-                    if (sIdx != segment) {
-                        segment = sIdx;
-                        for (int pi = 0; pi < pitchCount; ++pi) {
-                            cells.instruments(pi, sIdx, buf.instr);
-                            int cnt = 0;
-                            for (int idx : buf.instr) {
-                                if (cnt >= maxPerPitch)
-                                    break;
-                                buf.colors[size_t(pi) * size_t(maxPerPitch) + size_t(cnt++)] =
-                                    idx >= 0 && idx < instrColors.size() ? instrColors.at(idx).rgb() : qRgb(0, 0, 0);
-                            }
-                            if (cnt == 0)
-                                buf.colors[size_t(pi) * size_t(maxPerPitch)] = qRgb(0, 0, 0);
-                            buf.colorCount[size_t(pi)] = std::max(1, cnt);
-                        }
-                    }
-                }
-                std::copy(buf.colors.begin(), buf.colors.end(),
-                          buf.blockTable.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount) * size_t(maxPerPitch)));
-                std::copy(buf.colorCount.begin(), buf.colorCount.end(),
-                          buf.blockCount.begin() + std::ptrdiff_t(size_t(c) * size_t(pitchCount)));
-                buf.blockStripe[size_t(c)] = int((m + cx) / dpr) / 3;
-            }
-            // The mixed rows of the block, stored row by row (kBlock columns
-            // a row), so that the pixels of an image row read their values
-            // side by side.
-            for (int r = 0; r < rows; ++r) {
-                double* __restrict mix = &buf.mixLevel[size_t(r) * kBlock];
-                for (int c = 0; c < cols; ++c) {
-                    const double t = buf.colT[size_t(c)];
-                    mix[c] = (1 - t) * dec[buf.colA[size_t(c)][r]] + t * dec[buf.colB[size_t(c)][r]];
-                }
-                if (!colours) {
-                    double* __restrict mixW = &buf.mixSecond[size_t(r) * kBlock];
-                    for (int c = 0; c < cols; ++c) {
-                        const double t = buf.colT[size_t(c)];
-                        mixW[c] = (1 - t) * dec[buf.colA2[size_t(c)][r]] + t * dec[buf.colB2[size_t(c)][r]];
-                    }
-                }
-            }
-            if (!useStore) {
-                for (int c = 0; c < 2 * cols; ++c)
-                    m_source->release(buf.handles[size_t(c)]);
-            }
-            if (colours) {
-                // The colour of every pitch row's stripe per column (black
-                // beyond the pitches).
-                for (int pi = 0; pi <= pitchCount; ++pi) {
-                    QRgb* out = &buf.blockColour[size_t(pi) * kBlock];
-                    for (int c = 0; c < cols; ++c) {
-                        if (pi >= pitchCount) {
-                            out[c] = qRgb(0, 0, 0);
-                            continue;
-                        }
-                        const size_t cb = size_t(c) * size_t(pitchCount);
-                        const int cnt = buf.blockCount[cb + size_t(pi)];
-                        out[c] = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch)
-                                                + size_t(buf.blockStripe[size_t(c)] % cnt)];
-                    }
-                }
-            }
-            for (int i = 0; i < h; ++i) {
-                const int b = m_rowB[size_t(i)];
-                const double a = m_rowA[size_t(i)];
-                QRgb* __restrict line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
-                const double* __restrict z0 = &buf.mixLevel[size_t(b) * kBlock];
-                const double* __restrict z1 = &buf.mixLevel[size_t(b - 1) * kBlock];
-                if (!colours) {
-                    const double* __restrict w0 = &buf.mixSecond[size_t(b) * kBlock];
-                    const double* __restrict w1 = &buf.mixSecond[size_t(b - 1) * kBlock];
-                    for (int c = 0; c < cols; ++c) {
-                        const double z = (1 - a) * z0[c] + a * z1[c];
-                        const int alpha = qBound(0, int(z * k), 255);
-                        // A transparent pixel is 0 whatever its hue: the
-                        // division is spent only on the visible ones.
-                        if (alpha == 0) {
-                            line[c] = 0;
-                            continue;
-                        }
-                        const double wv = (1 - a) * w0[c] + a * w1[c];
-                        const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
-                        const int red = qBound(0, int(hv * alpha * br), alpha);
-                        const int green = qBound(0, int(hv * alpha * bg), alpha);
-                        const int blue = qBound(0, int(hv * alpha * bb), alpha);
-                        line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
-                    }
-                } else {
-                    const int pi = std::min(b / 10, pitchCount);
-                    const QRgb* __restrict colour = &buf.blockColour[size_t(pi) * kBlock];
-                    for (int c = 0; c < cols; ++c) {
-                        const double z = (1 - a) * z0[c] + a * z1[c];
-                        const int alpha = qBound(0, int(z * k), 255);
-                        if (alpha == 0) {
-                            line[c] = 0;
-                            continue;
-                        }
-                        const QRgb col = colour[c];
-                        const int red = qBound(0, int(alpha * (qRed(col) / 255.0)), alpha);
-                        const int green = qBound(0, int(alpha * (qGreen(col) / 255.0)), alpha);
-                        const int blue = qBound(0, int(alpha * (qBlue(col) / 255.0)), alpha);
-                        line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
-                    }
-                }
-            }
-        }
-    };
     if (threads == 1) {
-        paintBlocks(0, blocks, *m_buffers[0]);
+        paintCarpetBlocks(f, 0, blocks, *m_buffers[0]);
     } else {
         QVector<int> parts(threads);
         for (int i = 0; i < threads; ++i)
@@ -918,10 +857,208 @@ QImage ToneWidget::carpetImage(const QRect& work, qreal dpr)
         QtConcurrent::blockingMap(parts, [&](int part) {
             const int first = blocks * part / threads;
             const int end = blocks * (part + 1) / threads;
-            paintBlocks(first, end, *m_buffers[size_t(part)]);
+            paintCarpetBlocks(f, first, end, *m_buffers[size_t(part)]);
         });
     }
-    return image;
+}
+
+void ToneWidget::paintCarpetBlocks(const CarpetFrame& f, int firstBlock, int endBlock, CarpetBuffers& buf)
+{
+    sizeCarpetBuffers(f, buf);
+    SegmentCells cells(m_doc);
+    int segment = -2;
+    for (int blk = firstBlock; blk < endBlock; ++blk) {
+        const int m0 = blk * kCarpetBlock;
+        const int cols = std::min(kCarpetBlock, f.w - m0);
+        for (int c = 0; c < cols; ++c) {
+            const int m = m0 + c;
+            takeCarpetColumn(f, m, c, buf);
+            if (!f.colours)
+                continue;
+            if (cells.count() > 0) {
+                const int sIdx = carpetSegmentOf(cells, m_colSample[size_t(m)], segment);
+                if (sIdx != segment) {
+                    segment = sIdx;
+                    carpetSegmentColours(cells, sIdx, f.instrColors, f.pitchCount, f.maxPerPitch, buf.instr,
+                                         buf.colors, buf.colorCount);
+                }
+            }
+            keepColumnColours(f, m, c, buf);
+        }
+        mixCarpetBlock(f, cols, buf);
+        if (!f.useStore) {
+            for (int c = 0; c < 2 * cols; ++c)
+                m_source->release(buf.handles[size_t(c)]);
+        }
+        if (f.colours)
+            stripeColours(f, cols, buf);
+        writeCarpetBlock(f, m0, cols, buf);
+    }
+}
+
+void ToneWidget::sizeCarpetBuffers(const CarpetFrame& f, CarpetBuffers& buf)
+{
+    const bool colours = f.colours;
+    const int rows = f.rows;
+    const int pitchCount = f.pitchCount;
+    const int maxPerPitch = f.maxPerPitch;
+    buf.mixLevel.resize(size_t(kCarpetBlock) * size_t(rows));
+    buf.mixSecond.resize(colours ? 0 : size_t(kCarpetBlock) * size_t(rows));
+    buf.blockStripe.resize(kCarpetBlock);
+    buf.colA.resize(kCarpetBlock);
+    buf.colB.resize(kCarpetBlock);
+    buf.colA2.resize(kCarpetBlock);
+    buf.colB2.resize(kCarpetBlock);
+    buf.colT.resize(kCarpetBlock);
+    buf.handles.resize(2 * size_t(kCarpetBlock));
+    buf.blockTable.resize(colours ? size_t(kCarpetBlock) * size_t(pitchCount) * size_t(maxPerPitch) : 0);
+    buf.blockCount.resize(colours ? size_t(kCarpetBlock) * size_t(pitchCount) : 0);
+    buf.blockColour.resize(colours ? size_t(kCarpetBlock) * size_t(pitchCount + 1) : 0);
+    if (colours) {
+        buf.colorCount.assign(size_t(pitchCount), 1);
+        buf.colors.assign(size_t(pitchCount) * size_t(maxPerPitch), qRgb(0, 0, 0));
+    }
+}
+
+void ToneWidget::takeCarpetColumn(const CarpetFrame& f, int m, int c, CarpetBuffers& buf)
+{
+    const int u = m_colSample[size_t(m)];
+    const double t = m_colWeight[size_t(m)];
+    const std::uint8_t* aLevel = nullptr;
+    const std::uint8_t* aSecond = nullptr;
+    const std::uint8_t* bLevel = nullptr;
+    const std::uint8_t* bSecond = nullptr;
+    const void* ha = nullptr;
+    const void* hb = nullptr;
+    if (f.useStore) {
+        const int i = m_colStoreIndex[size_t(m)];
+        aLevel = m_columnStore->level(i);
+        aSecond = m_columnStore->second(i);
+        bLevel = m_columnStore->level(i + 1);
+        bSecond = m_columnStore->second(i + 1);
+    } else {
+        ha = m_source->take(u, aLevel, aSecond);
+        hb = m_source->take(u + 1, bLevel, bSecond);
+    }
+    // Mixed below, row by row, once the block's rows are at hand.
+    buf.colA[size_t(c)] = aLevel;
+    buf.colB[size_t(c)] = bLevel;
+    buf.colA2[size_t(c)] = aSecond;
+    buf.colB2[size_t(c)] = bSecond;
+    buf.colT[size_t(c)] = t;
+    buf.handles[size_t(2 * c)] = ha;
+    buf.handles[size_t(2 * c + 1)] = hb;
+}
+
+void ToneWidget::keepColumnColours(const CarpetFrame& f, int m, int c, CarpetBuffers& buf)
+{
+    const size_t pitchCount = size_t(f.pitchCount);
+    const size_t maxPerPitch = size_t(f.maxPerPitch);
+    std::copy(buf.colors.begin(), buf.colors.end(),
+              buf.blockTable.begin() + std::ptrdiff_t(size_t(c) * pitchCount * maxPerPitch));
+    std::copy(buf.colorCount.begin(), buf.colorCount.end(),
+              buf.blockCount.begin() + std::ptrdiff_t(size_t(c) * pitchCount));
+    buf.blockStripe[size_t(c)] = int((m + f.cx) / f.dpr) / 3;
+}
+
+void ToneWidget::mixCarpetBlock(const CarpetFrame& f, int cols, CarpetBuffers& buf)
+{
+    // The mixed rows of the block, stored row by row (kCarpetBlock columns a
+    // row), so that the pixels of an image row read their values side by
+    // side.
+    const double* dec = f.dec;
+    const bool colours = f.colours;
+    const int rows = f.rows;
+    for (int r = 0; r < rows; ++r) {
+        double* __restrict mix = &buf.mixLevel[size_t(r) * kCarpetBlock];
+        for (int c = 0; c < cols; ++c) {
+            const double t = buf.colT[size_t(c)];
+            mix[c] = (1 - t) * dec[buf.colA[size_t(c)][r]] + t * dec[buf.colB[size_t(c)][r]];
+        }
+        if (!colours) {
+            double* __restrict mixW = &buf.mixSecond[size_t(r) * kCarpetBlock];
+            for (int c = 0; c < cols; ++c) {
+                const double t = buf.colT[size_t(c)];
+                mixW[c] = (1 - t) * dec[buf.colA2[size_t(c)][r]] + t * dec[buf.colB2[size_t(c)][r]];
+            }
+        }
+    }
+}
+
+void ToneWidget::stripeColours(const CarpetFrame& f, int cols, CarpetBuffers& buf)
+{
+    // The colour of every pitch row's stripe per column (black beyond the
+    // pitches).
+    const int pitchCount = f.pitchCount;
+    const int maxPerPitch = f.maxPerPitch;
+    for (int pi = 0; pi <= pitchCount; ++pi) {
+        QRgb* out = &buf.blockColour[size_t(pi) * kCarpetBlock];
+        for (int c = 0; c < cols; ++c) {
+            if (pi >= pitchCount) {
+                out[c] = qRgb(0, 0, 0);
+                continue;
+            }
+            const size_t cb = size_t(c) * size_t(pitchCount);
+            const int cnt = buf.blockCount[cb + size_t(pi)];
+            out[c] = buf.blockTable[(cb + size_t(pi)) * size_t(maxPerPitch) + size_t(buf.blockStripe[size_t(c)] % cnt)];
+        }
+    }
+}
+
+void ToneWidget::writeCarpetBlock(const CarpetFrame& f, int m0, int cols, const CarpetBuffers& buf) const
+{
+    uchar* const bits = f.bits;
+    const int stride = f.stride;
+    const int h = f.h;
+    const double k = f.k;
+    const bool colours = f.colours;
+    const int pitchCount = f.pitchCount;
+    const double br = f.br;
+    const double bg = f.bg;
+    const double bb = f.bb;
+    for (int i = 0; i < h; ++i) {
+        const int b = m_rowB[size_t(i)];
+        const double a = m_rowA[size_t(i)];
+        QRgb* __restrict line = reinterpret_cast<QRgb*>(bits + i * stride) + m0;
+        const double* __restrict z0 = &buf.mixLevel[size_t(b) * kCarpetBlock];
+        const double* __restrict z1 = &buf.mixLevel[size_t(b - 1) * kCarpetBlock];
+        if (!colours) {
+            const double* __restrict w0 = &buf.mixSecond[size_t(b) * kCarpetBlock];
+            const double* __restrict w1 = &buf.mixSecond[size_t(b - 1) * kCarpetBlock];
+            for (int c = 0; c < cols; ++c) {
+                const double z = (1 - a) * z0[c] + a * z1[c];
+                const int alpha = qBound(0, int(z * k), 255);
+                // A transparent pixel is 0 whatever its hue: the
+                // division is spent only on the visible ones.
+                if (alpha == 0) {
+                    line[c] = 0;
+                    continue;
+                }
+                const double wv = (1 - a) * w0[c] + a * w1[c];
+                const double hv = std::fabs(z) < kTiny ? 0.0 : std::min(wv / z, 1.0);
+                const int red = qBound(0, int(hv * alpha * br), alpha);
+                const int green = qBound(0, int(hv * alpha * bg), alpha);
+                const int blue = qBound(0, int(hv * alpha * bb), alpha);
+                line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+            }
+        } else {
+            const int pi = std::min(b / 10, pitchCount);
+            const QRgb* __restrict colour = &buf.blockColour[size_t(pi) * kCarpetBlock];
+            for (int c = 0; c < cols; ++c) {
+                const double z = (1 - a) * z0[c] + a * z1[c];
+                const int alpha = qBound(0, int(z * k), 255);
+                if (alpha == 0) {
+                    line[c] = 0;
+                    continue;
+                }
+                const QRgb col = colour[c];
+                const int red = qBound(0, int(alpha * (qRed(col) / 255.0)), alpha);
+                const int green = qBound(0, int(alpha * (qGreen(col) / 255.0)), alpha);
+                const int blue = qBound(0, int(alpha * (qBlue(col) / 255.0)), alpha);
+                line[c] = QRgb(alpha) << 24 | QRgb(red) << 16 | QRgb(green) << 8 | QRgb(blue);
+            }
+        }
+    }
 }
 
 void ToneWidget::paintRawToneBands(QPainter* p, const QRect& work)

@@ -150,6 +150,23 @@ private:
     void releaseTimeElemsHover();
     void setPlayCursor(double time);
     void paintCarpet(QPainter* p, const QRect& work);
+    // The steps of carpetImage: the frame of the image, then the blocks of
+    // columns, in several threads when the source allows.
+    struct CarpetBuffers;
+    struct CarpetFrame;
+    CarpetFrame carpetFrame(const QSize& size, const QRect& work, qreal dpr, int n, int rows) const;
+    void paintCarpetBlocksInThreads(const CarpetFrame& f, bool concurrent);
+    // One thread's run of blocks: per block the columns taken (and their
+    // stripe colours in colour mode), the rows mixed, the columns given
+    // back, then the image rows written.
+    void paintCarpetBlocks(const CarpetFrame& f, int firstBlock, int endBlock, CarpetBuffers& buf);
+    static void sizeCarpetBuffers(const CarpetFrame& f, CarpetBuffers& buf);
+    // Image column m as column c of its block.
+    void takeCarpetColumn(const CarpetFrame& f, int m, int c, CarpetBuffers& buf);
+    static void keepColumnColours(const CarpetFrame& f, int m, int c, CarpetBuffers& buf);
+    static void mixCarpetBlock(const CarpetFrame& f, int cols, CarpetBuffers& buf);
+    static void stripeColours(const CarpetFrame& f, int cols, CarpetBuffers& buf);
+    void writeCarpetBlock(const CarpetFrame& f, int m0, int cols, const CarpetBuffers& buf) const;
     void paintRawToneBands(QPainter* p, const QRect& work);
     void paintOnsets(QPainter* p, const QRect& work);
     void paintSegmentCells(QPainter* p, const QRect& work);
@@ -183,7 +200,6 @@ private:
     std::vector<double> m_bandValues;
     std::vector<int> m_rowB;
     std::vector<double> m_rowA;
-    struct CarpetBuffers;
     std::vector<std::unique_ptr<CarpetBuffers>> m_buffers; // one per thread
     // Per image column its first sample, the second's weight and, when the
     // columns come from the store, the first sample's place there.
