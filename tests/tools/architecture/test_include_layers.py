@@ -165,17 +165,19 @@ doc/Doc.cpp -> app/App.h  the context object
 
 
 class WholeTree(unittest.TestCase):
+    def make_tree(self, extra=None):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        write_files(tmp.name, TREE_FILES)
+        write_files(tmp.name, {'docs/architecture.md': TREE_PAGE})
+        write_files(tmp.name, extra or {})
+        return tmp.name
+
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.tree = self.dir.name
-        write_files(self.tree, TREE_FILES)
-        write_files(self.tree, {'docs/architecture.md': TREE_PAGE})
+        self.tree = self.make_tree()
 
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def check(self):
-        return run('--tree', self.tree, '--files')
+    def check(self, tree=None):
+        return run('--tree', tree or self.tree, '--files')
 
     def test_the_tree_as_written_passes(self):
         code, out = self.check()
@@ -199,15 +201,10 @@ class WholeTree(unittest.TestCase):
         ]
         for name, files, named in cases:
             with self.subTest(name):
-                self.setUp()
-                try:
-                    write_files(self.tree, files)
-                    code, out = self.check()
-                    self.assertEqual(code, 1, out)
-                    self.assertIn(named, out)
-                    self.assertIn(': FAILED', out)
-                finally:
-                    self.tearDown()
+                code, out = self.check(self.make_tree(files))
+                self.assertEqual(code, 1, out)
+                self.assertIn(named, out)
+                self.assertIn(': FAILED', out)
 
     def test_a_resource_folder_without_headers_may_repeat_a_name(self):
         # icons/ is on kit/ and kern/ already; it holds no header.
