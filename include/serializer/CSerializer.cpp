@@ -8,7 +8,6 @@
 #include <QVariant>
 
 #include "tools/Err.h"
-#include "recog/RecogInstrPool.h"
 
 namespace {
 
@@ -460,18 +459,5 @@ void CSerializer::serVector(std::vector<std::vector<std::vector<float>>>& v)
             v.clear();
             return;
         }
-    }
-}
-
-void CSerializer::serInstrMask(int pool, int& mask)
-{
-    int version = 1;
-    serVersion(version);
-    if (m_storing) {
-        serString32O(instrMaskToString(pool, mask));
-    } else {
-        QString text;
-        serString32(text);
-        mask = instrMaskFromString(pool, text);
     }
 }

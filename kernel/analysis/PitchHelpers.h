@@ -20,7 +20,7 @@ double frqToPitch(double refFrq, double f);
 // refFrq * 2^((p - 69) / 12).
 double pitchToFrq(double refFrq, double p);
 
-// pitchClass and isBlackKey come from music/PitchBasics.h.
+// pitchClass and isBlackKey come from pitch/PitchBasics.h.
 // p moved by whole octaves into [low, high]: first raised by the fewest
 // octaves that reach low, then lowered by the fewest that reach high.
 int wrapPitchToRange(int p, int low, int high);

@@ -1,6 +1,6 @@
 #include "app/AppConfig.h"
 
-#include "app/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QSettings>
 

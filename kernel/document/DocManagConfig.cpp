@@ -1,6 +1,6 @@
 #include "document/DocManagConfig.h"
 
-#include "app/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "document/VoiceTabTemplateIndex.h"
 
-#include "edit/RecogMethodInfo.h"
+#include "document/RecogMethodInfo.h"
 #include "recog/RecogInstrSet.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/VoiceTabTemplateIndex.h"
-#include "edit/RecogMethodInfo.h"
+#include "document/RecogMethodInfo.h"
 #include "recog/RecogInstrSet.h"
 
 #include <QVector>

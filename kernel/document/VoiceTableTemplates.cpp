@@ -4,9 +4,9 @@
 
 #include "document/VoiceTable.h"
 
+#include "document/RecogMethodInfo.h"
 #include "document/VoiceTabTemplateIterator.h"
 #include "document/VoiceTableTemplateSteps.h"
-#include "edit/RecogMethodInfo.h"
 #include "recog/RecogInstrSet.h"
 #include "tools/Tools.h"
 

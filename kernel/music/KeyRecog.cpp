@@ -1,6 +1,6 @@
 #include "music/KeyRecog.h"
 
-#include "analysis/PitchHelpers.h"
+#include "pitch/PitchBasics.h"
 #include "tools/Err.h"
 
 CMusicKey toMusicKey(const KeyCandidate& candidate)

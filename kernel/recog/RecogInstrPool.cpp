@@ -1,5 +1,7 @@
 #include "recog/RecogInstrPool.h"
 
+#include "serializer/CSerializer.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -185,6 +187,19 @@ int instrMaskFromString(int pool, const QString& text)
         }
     }
     return mask;
+}
+
+void serInstrMask(CSerializer& ser, int pool, int& mask)
+{
+    int version = 1;
+    ser.serVersion(version);
+    if (ser.isStoring()) {
+        ser.serString32O(instrMaskToString(pool, mask));
+    } else {
+        QString text;
+        ser.serString32(text);
+        mask = instrMaskFromString(pool, text);
+    }
 }
 
 QString InstrRecog_instrSetToString(int pool, int mask, bool allNoneWords, bool displayOrder)

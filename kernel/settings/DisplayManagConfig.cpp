@@ -1,6 +1,6 @@
 #include "settings/DisplayManagConfig.h"
 
-#include "app/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "settings/EditManagConfig.h"
 
-#include "app/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QCoreApplication>
 #include <QSettings>

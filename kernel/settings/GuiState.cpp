@@ -1,6 +1,6 @@
 #include "settings/GuiState.h"
 
-#include "app/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "sound/SoundManagConfig.h"
 
-#include "app/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QSettings>
 

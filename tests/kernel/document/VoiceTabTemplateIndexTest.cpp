@@ -1,5 +1,5 @@
 #include "document/VoiceTabTemplateIndex.h"
-#include "edit/RecogMethodInfo.h"
+#include "document/RecogMethodInfo.h"
 #include "recog/RecogInstrSet.h"
 
 #include <QCoreApplication>

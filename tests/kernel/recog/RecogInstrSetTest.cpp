@@ -86,15 +86,40 @@ TEST(RecogInstrPool, SerInstrMaskRoundTripsEveryMask)
                 QDataStream out(&bytes, QIODevice::WriteOnly);
                 CSerializer ser(out, true, true);
                 int m = mask;
-                ser.serInstrMask(pool, m);
+                serInstrMask(ser, pool, m);
             }
             QDataStream in(bytes);
             CSerializer ser(in, false, true);
             int read = -1;
-            ser.serInstrMask(pool, read);
+            serInstrMask(ser, pool, read);
             EXPECT_EQ(read, mask) << pool;
             EXPECT_TRUE(ser.isStreamOk());
         }
+    }
+}
+
+// The stored form: int32 version 1, then the mask text as a QString, in the
+// stream's byte order; the pool itself is not stored. The empty mask has a
+// null text (stored with the length 0xFFFFFFFF).
+TEST(RecogInstrPool, SerInstrMaskStoresVersionThenMaskText)
+{
+    const struct {
+        int pool;
+        int mask;
+        const char* text;
+    } cases[] = {{0, 7, "ALL"}, {0, 5, "PIANO|WIND"}, {1, 4, "P1_VOCALS"}, {1, 0, nullptr}};
+    for (const auto& c : cases) {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            CSerializer ser(out, true, true);
+            int mask = c.mask;
+            serInstrMask(ser, c.pool, mask);
+        }
+        const QByteArray expected = recogtest::rawBytes([&](QDataStream& out) {
+            out << qint32(1) << (c.text ? QString::fromLatin1(c.text) : QString());
+        });
+        EXPECT_EQ(bytes.toHex(), expected.toHex()) << c.pool << " " << c.mask;
     }
 }
 
@@ -104,7 +129,7 @@ TEST(RecogInstrPool, SerInstrMaskRefusesNewerVersion)
     QDataStream in(bytes);
     CSerializer ser(in, false, true);
     int mask = 0;
-    EXPECT_THROW(ser.serInstrMask(0, mask), WrongVersionException);
+    EXPECT_THROW(serInstrMask(ser, 0, mask), WrongVersionException);
 }
 
 TEST(RecogInstrSet, Predicates)

@@ -1,4 +1,4 @@
-#include "app/SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <QSettings>
 
