@@ -69,6 +69,11 @@ public:
     void serInt32O(int value);
     void serString32O(const QString& value);
 
+    // An instrument mask of the given pool (the pool is not stored): version 1,
+    // then the mask text (see instrMaskToString) as a string.
+    // Defined beside the mask texts, in kernel/recog/RecogInstrPool.cpp.
+    void serInstrMask(int pool, int& mask);
+
     // Reading: passes over count bytes (count > 0). Storing: does nothing.
     void skipRawData(int count);
 

@@ -96,7 +96,7 @@ void EnsRecogValues::serializeFields(CSerializer& ser, int pool)
     ser.serVersion(version);
     ser.serBool(active);
     if (version != 1) {
-        serInstrMask(ser, pool, instrSet);
+        ser.serInstrMask(pool, instrSet);
         ser.serInt32(instrGroup);
     } else {
         int dropped = 0;

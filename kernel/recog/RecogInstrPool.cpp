@@ -189,15 +189,17 @@ int instrMaskFromString(int pool, const QString& text)
     return mask;
 }
 
-void serInstrMask(CSerializer& ser, int pool, int& mask)
+// A member of the serializer, defined here so that the serializer (include/)
+// does not depend on the recognition's pools.
+void CSerializer::serInstrMask(int pool, int& mask)
 {
     int version = 1;
-    ser.serVersion(version);
-    if (ser.isStoring()) {
-        ser.serString32O(instrMaskToString(pool, mask));
+    serVersion(version);
+    if (isStoring()) {
+        serString32O(instrMaskToString(pool, mask));
     } else {
         QString text;
-        ser.serString32(text);
+        serString32(text);
         mask = instrMaskFromString(pool, text);
     }
 }

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-class CSerializer;
-
 // The instrument pools of the recognition: two fixed tables of three
 // instrument classes each. Pool 0 holds timbre classes (piano-like, strings,
 // wind), pool 1 the parts of a pop arrangement (accompaniment, instrumental
@@ -18,8 +16,7 @@ class CSerializer;
 // selected instruments in ascending index order joined by "|".
 //
 // Everything here is a pure function apart from two constant tables built on
-// first use (thread-safe) and serInstrMask, which reads or writes a mask
-// through the serializer it is given; callable from any thread.
+// first use (thread-safe); callable from any thread.
 
 // The largest instrument count of any pool: 3.
 int maxInstrCount();
@@ -57,10 +54,8 @@ QString instrMaskToString(int pool, int mask);
 // The mask of a mask text; "ALL" (case-sensitive) is the all-instruments
 // mask, parts that match no key are ignored.
 int instrMaskFromString(int pool, const QString& text);
-// An instrument mask of the given pool through ser (the pool is not stored):
-// version 1, then the mask text (see instrMaskToString) as a string. Reading
-// a newer version throws WrongVersionException.
-void serInstrMask(CSerializer& ser, int pool, int& mask);
+// CSerializer::serInstrMask (the stored form of a mask) is defined in
+// RecogInstrPool.cpp; reading a newer version throws WrongVersionException.
 
 // A readable, translated list of the selected instruments' short names joined
 // by ", ". With allNoneWords, mask 0 gives "Keine" and the all-instruments

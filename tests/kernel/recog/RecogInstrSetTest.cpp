@@ -86,12 +86,12 @@ TEST(RecogInstrPool, SerInstrMaskRoundTripsEveryMask)
                 QDataStream out(&bytes, QIODevice::WriteOnly);
                 CSerializer ser(out, true, true);
                 int m = mask;
-                serInstrMask(ser, pool, m);
+                ser.serInstrMask(pool, m);
             }
             QDataStream in(bytes);
             CSerializer ser(in, false, true);
             int read = -1;
-            serInstrMask(ser, pool, read);
+            ser.serInstrMask(pool, read);
             EXPECT_EQ(read, mask) << pool;
             EXPECT_TRUE(ser.isStreamOk());
         }
@@ -114,7 +114,7 @@ TEST(RecogInstrPool, SerInstrMaskStoresVersionThenMaskText)
             QDataStream out(&bytes, QIODevice::WriteOnly);
             CSerializer ser(out, true, true);
             int mask = c.mask;
-            serInstrMask(ser, c.pool, mask);
+            ser.serInstrMask(c.pool, mask);
         }
         const QByteArray expected = recogtest::rawBytes([&](QDataStream& out) {
             out << qint32(1) << (c.text ? QString::fromLatin1(c.text) : QString());
@@ -129,7 +129,7 @@ TEST(RecogInstrPool, SerInstrMaskRefusesNewerVersion)
     QDataStream in(bytes);
     CSerializer ser(in, false, true);
     int mask = 0;
-    EXPECT_THROW(serInstrMask(ser, 0, mask), WrongVersionException);
+    EXPECT_THROW(ser.serInstrMask(0, mask), WrongVersionException);
 }
 
 TEST(RecogInstrSet, Predicates)
