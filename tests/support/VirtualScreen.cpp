@@ -11,6 +11,10 @@
 
 #include <cstring>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace {
@@ -18,6 +22,26 @@ namespace {
 QString socketPath(int display)
 {
     return QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+}
+
+// Whether the server on the display takes connections on its socket: the
+// socket file is there as soon as the server has bound it, a moment before
+// it listens, and a client that comes in that moment is refused.
+bool acceptsConnections(int display)
+{
+    const QByteArray path = QFile::encodeName(socketPath(display));
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
 }
 
 bool displayInUse(int display)
@@ -73,7 +97,7 @@ bool VirtualScreen::start(int firstDisplay, int lastDisplay, const QString& geom
         waited.start();
         bool ours = false;
         while (waited.elapsed() < 30000 && m_server.state() == QProcess::Running) {
-            if (QFile::exists(socketPath(n)) && lockHolder(n) == m_server.processId()) {
+            if (QFile::exists(socketPath(n)) && lockHolder(n) == m_server.processId() && acceptsConnections(n)) {
                 ours = true;
                 break;
             }
