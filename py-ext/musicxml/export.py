@@ -752,6 +752,8 @@ def _durational(element, kind):
                   hidden=_attr_bool(display, "invisible") or _attr_bool(display, "filler"),
                   tempo=_first_tempo(element.get("tempo")), heads=[], harmonies=[])
     event.duration = Fraction(0) if no_duration else value
+    # A grace note after the note it belongs to, before the bar line.
+    event.post_grace = no_duration and _attr_bool(display, "postGrace")
     return event
 
 
@@ -791,7 +793,11 @@ def voice_events(note_objects):
         elif tag == "keySign":
             events.append(Event("key", fifths=_attr_int(e, "fifths", 0), minor=e.get("mode") == "minor"))
         elif tag == "timeSign":
-            events.append(Event("time", meter=meter_of(e.get("time") or "4/4"), text=e.get("time") or "4/4"))
+            # An invisible meter keeps a bar that is longer than its meter
+            # (as the file it came from has it) from being split: it counts
+            # the bars but is not written.
+            events.append(Event("time", meter=meter_of(e.get("time") or "4/4"), text=e.get("time") or "4/4",
+                                hidden=_attr_bool(e, "invisible")))
         elif tag == "barline":
             events.append(Event("barline", type=e.get("type") or "single"))
         elif tag == "chord":
@@ -812,6 +818,9 @@ def voice_events(note_objects):
             beam = e.find("beam")
             event.split = beam is not None and beam.get("group") == "split"
             event.small = _attr_bool(e.find("display"), "small")
+            # A chord of the voice drawn on the staff above or below its own.
+            event.notation_staff = (e.find("display").get("notationStaff")
+                                    if e.find("display") is not None else None)
             event.shapes = [head.get("shape") for head in heads.findall("head")] if heads is not None else []
             articulation = e.find("articulation")
             event.articulations = (articulation.get("type") or "").split() if articulation is not None else []
@@ -830,6 +839,13 @@ def voice_events(note_objects):
             event.harmonies = [harmony] if harmony else []
             events.append(event)
     return events
+
+
+def _notation_staff(ev, staff, count):
+    """The staff (of count) a note of the voice of staff is drawn on: the
+    staff below or above where the chord says so."""
+    shift = {"down": 1, "up": -1}.get(getattr(ev, "notation_staff", None), 0)
+    return min(max(1, staff + shift), max(count, staff))
 
 
 class Measure:
@@ -901,6 +917,10 @@ def split_measures(events, meter):
                 close()
                 ev.tempo = None
                 ev.harmonies = []
+            continue
+        if getattr(ev, "post_grace", False) and not current.events and measures:
+            # It ends the bar its note ends.
+            measures[-1].events.append(ev)
             continue
         current.events.append(ev)
         current.length += ev.duration
@@ -1000,6 +1020,12 @@ class StaffLayout:
         sound = element.find("sound")
         self.transpose = _attr_int(sound, "transpose", 0)
         self.program = _attr_int(sound, "instr", 0)
+        # A percussion staff (marked so, with a percussion clef or of one
+        # line) holds unpitched notes.
+        notation = element.find("notation")
+        clef = (notation.get("defaultClef") if notation is not None else None) or ""
+        lines = (notation.get("notelines") if notation is not None else None) or "5"
+        self.percussion = _attr_bool(sound, "percussion") or clef.startswith("P") or lines == "1"
 
 
 class Instrument:
@@ -1538,6 +1564,35 @@ def link_marks(events):
                 end.ends.append(mark)
 
 
+_SEMITONES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+
+
+def _sounding(pitch):
+    letter, alter, octave = pitch
+    return 12 * octave + _SEMITONES.get(letter, 0) + alter
+
+
+def link_ties(events):
+    """Ties head by head. The score keeps one tie flag per chord (on every
+    head) and draws a tie only to a head the next chord has at the same
+    pitch: a head starts a tie where the voice's next chord (across bar
+    lines and systems; grace notes aside) has its pitch, and that head of
+    the next chord ends one; no other head carries a tie. Grace notes keep
+    their flags."""
+    chords = [ev for ev in events if ev.kind == "note" and ev.heads and not ev.grace]
+    ending = set()   # the pitches the previous chord ties into this one
+    for position, ev in enumerate(chords):
+        following = chords[position + 1] if position + 1 < len(chords) else None
+        starts = any(begin for _, _, begin in ev.heads)
+        ahead = {_sounding(p) for p, _, _ in following.heads} if following is not None and starts else set()
+        heads = []
+        for pitch, _, _ in ev.heads:
+            sound = _sounding(pitch)
+            heads.append((pitch, sound in ending, sound in ahead))
+        ev.heads = heads
+        ending = {sound for sound in (_sounding(h[0]) for h in heads) if sound in ahead}
+
+
 _ACCIDENTALS = {-2: "flat-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}
 
 # Head shapes of the score and their MusicXML note heads (text, filled).
@@ -1609,6 +1664,9 @@ class Writer:
         # pitch: MusicXML gives the sounding pitch under an octave shift.
         self.octave_shifts = {}
         self.voice_key = None
+        # The staff numbers of the part being written whose notes are unpitched.
+        self.unpitched_staves = set()
+        self.staff_count = 1
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -1787,6 +1845,11 @@ class Writer:
                     _sub(note, "rest", measure="yes")
                 else:
                     _sub(note, "rest")
+            elif self.unpitched_staves and (staff or 1) in self.unpitched_staves:
+                (letter, alter, octave), tie_end, tie_begin = head
+                unpitched = _sub(note, "unpitched")
+                _sub(unpitched, "display-step", letter)
+                _sub(unpitched, "display-octave", octave)
             else:
                 (letter, alter, octave), tie_end, tie_begin = head
                 pitch = _sub(note, "pitch")
@@ -1827,7 +1890,7 @@ class Writer:
                 else:
                     _sub(note, "notehead", text, filled=filled)
             if staff:
-                _sub(note, "staff", staff)
+                _sub(note, "staff", _notation_staff(ev, staff, self.staff_count))
             for number, kind in (beams or {}).items():
                 _sub(note, "beam", kind, number=number)
             n = None
@@ -1961,6 +2024,7 @@ class Writer:
         for part in self.parts:
             for events in part.voices:
                 link_marks(events)
+                link_ties(events)
         # Per instrument: its voices as (staff number, voice of the staff, measures).
         voices_of = []
         for instrument in self.instruments:
@@ -2082,6 +2146,8 @@ class Writer:
         that change at its start (each staff's first voice's) and the voices
         one after the other."""
         several = len(instrument.staves) > 1
+        self.unpitched_staves = {s for s, layout in enumerate(instrument.layouts, 1) if layout.percussion}
+        self.staff_count = len(instrument.staves)
         present = [m for _, _, m in measures if m]
         left = next((m.left for m in present if m.left), None)
         right = next((m.right for m in present if m.right), None)
@@ -2109,7 +2175,7 @@ class Writer:
             for ev in (m.events if m else []):
                 if ev.kind in ("note", "harmony") and ev.duration > 0:
                     break
-                if ev.kind in ("clef", "key", "time"):
+                if ev.kind in ("clef", "key", "time") and not getattr(ev, "hidden", False):
                     changes.setdefault(ev.kind, _signature_value(ev))
             if index == 0:
                 changes.setdefault("key", (0, False))
@@ -2177,7 +2243,7 @@ class Writer:
             if ev.kind in ("clef", "key", "time"):
                 # A signature inside the bar (those at its start are written already).
                 value = _signature_value(ev)
-                if seen_music and first_of_staff and state[ev.kind] != value:
+                if seen_music and first_of_staff and state[ev.kind] != value and not getattr(ev, "hidden", False):
                     state[ev.kind] = value
                     self._write_attributes(xml_measure, False,
                                            [(staff, value)] if ev.kind == "key" else [],

@@ -457,6 +457,66 @@ class TheMarks(ScriptTestCase):
                          [("1", "1"), ("2", "5")])
 
 
+class TheNotesAsWritten(ScriptTestCase):
+    def test_a_tie_only_on_the_heads_the_next_chord_continues(self):
+        # The score keeps one tie flag per chord: only A5 goes on, across the
+        # bar line and into the next system.
+        first = voice('<timeSign time="2/4" />', chord("1/4", "C5"), chord("1/4", "F4", "C5", "A5", tie="begin"))
+        second = voice('<timeSign time="2/4" />', chord("1/4", "A5", "D5", tie="end"), chord("1/4", "G5"))
+        root = self.export(score([system(staff("S", first)), system(staff("S", second))]))
+        ties = [(n.findtext("pitch/step") + n.findtext("pitch/octave"), [t.get("type") for t in n.findall("tie")],
+                 [t.get("type") for t in n.findall("notations/tied")]) for n in root.findall("part/measure/note")]
+        self.assertEqual(ties, [("C4", [], []), ("F3", [], []), ("C4", [], []), ("A4", ["start"], ["start"]),
+                                ("A4", ["stop"], ["stop"]), ("D4", [], []), ("G4", [], [])])
+
+    def test_grace_notes_after_a_bars_last_note_end_that_bar(self):
+        post = '<chord><duration base="1/16" noDuration="true" /><display small="true" postGrace="true" />' \
+               '<heads><head pitch="%s" /></heads></chord>'
+        v = voice('<timeSign time="2/4" />', chord("1/2", "C5"), post % "D5", post % "E5", chord("1/2", "F5"))
+        root = self.export(score([system(staff("S", v))]))
+        measures = root.findall("part/measure")
+        self.assertEqual([self.notes(m) for m in measures], [["C4:2", "grace D4", "grace E4"], ["F4:2"]])
+
+    def test_a_chord_drawn_on_the_other_staff_is_written_on_it(self):
+        layouts = ('<staffLayout description="P1"><instrument name="" abbrev="" pairName="Klavier" /></staffLayout>'
+                   '<staffLayout description="P1-2"><instrument name="" abbrev="" /></staffLayout>')
+        down = chord("1/4", "G4", display='<display notationStaff="down" />')
+        up = chord("1/4", "C5", display='<display notationStaff="up" />')
+        xml = score([system(staff("P1", voice('<timeSign time="2/4" />', chord("1/4", "C6"), down)),
+                            staff("P1-2", voice('<timeSign time="2/4" />', up, chord("1/4", "C4"))))])
+        xml = xml.replace('<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layouts)
+        root = self.export(xml)
+        measures = root.findall("part/measure")
+        self.assertEqual(len(measures), 1)
+        self.assertEqual([(n.findtext("pitch/step") + n.findtext("pitch/octave"), n.findtext("staff"),
+                           n.findtext("voice")) for n in measures[0].findall("note")],
+                         [("C5", "1", "1"), ("G3", "2", "1"), ("C4", "1", "5"), ("C3", "2", "5")])
+
+    def test_a_bar_between_invisible_meters_stays_one_long_bar(self):
+        v = voice('<timeSign time="3/4" />', chord("1/2", "C5", dots=1), '<timeSign time="4/4" invisible="true" />',
+                  *[chord("1/4", "D5") for _ in range(4)], '<timeSign time="3/4" invisible="true" />',
+                  chord("1/2", "E5", dots=1))
+        root = self.export(score([system(staff("S", v))]))
+        measures = root.findall("part/measure")
+        self.assertEqual([self.notes(m) for m in measures], [["C4:3."], ["D4:1"] * 4, ["E4:3."]])
+        self.assertEqual([t.findtext("beats") for t in root.findall("part/measure/attributes/time")], ["3"])
+
+    def test_the_notes_of_a_percussion_staff_are_unpitched(self):
+        # Marked as percussion on five lines, or of one line.
+        for layout in ('<staffLayout description="S"><instrument name="Drums" abbrev="" />'
+                       '<sound percussion="true" instr="0" volume="90" /></staffLayout>',
+                       '<staffLayout description="S"><notation defaultClef="P3" notelines="1" />'
+                       '<instrument name="Cowbell" abbrev="" /></staffLayout>'):
+            v = voice('<timeSign time="2/4" />', chord("1/4", "G4", "D5"), chord("1/4", "A3"))
+            xml = score([system(staff("S", v))]).replace(
+                '<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layout)
+            root = self.export(xml)
+            notes = root.findall("part/measure/note")
+            self.assertEqual([n.find("pitch") for n in notes], [None] * 3)
+            self.assertEqual([n.findtext("unpitched/display-step") + n.findtext("unpitched/display-octave")
+                              for n in notes], ["G3", "D4", "A2"])
+
+
 class TheChordSymbols(ScriptTestCase):
     def harmonies(self, root):
         out = []

@@ -59,8 +59,8 @@ def load(path):
 _ORDER = {
     "score-partwise": ["work", "movement-number", "movement-title", "identification", "defaults", "credit",
                        "part-list", "part"],
-    "note": ["grace", "cue", "chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
-             "time-modification", "stem", "notehead", "staff", "beam", "notations", "lyric"],
+    "note": ["grace", "cue", "chord", "pitch", "unpitched", "rest", "duration", "tie", "voice", "type", "dot",
+             "accidental", "time-modification", "stem", "notehead", "staff", "beam", "notations", "lyric"],
     "attributes": ["divisions", "key", "time", "staves", "part-symbol", "instruments", "clef", "staff-details",
                    "transpose", "directive", "measure-style"],
     "harmony": ["root", "kind", "inversion", "bass", "degree"],
