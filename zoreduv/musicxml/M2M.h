@@ -223,6 +223,7 @@ public:
         QByteArray base;
         int dots = 0;
         int tuplet = 0;
+        int normal = 0;          // the tuplet's normal notes (0: not given)
         bool tripartite = false;
         double tempo = 0;
         bool grace = false, invisible = false, small = false, churchStyle = false;
@@ -302,6 +303,8 @@ private:
     bool handlePartList(const XmlNode& root);
     bool addStaffLayout(int part, const QByteArray& description, int staff, const QByteArray& predecessor);
     int staffLayoutIndex(int part, int staff) const;
+    // True when the notes of a staff (number from 1) are unpitched, none pitched.
+    bool staffIsUnpitched(int part, int staffNumber) const;
     XmlNode staffLayoutElement(int index) const;
     XmlNode findAttributesChild(const char* name, int part, int staffNumber) const;
     bool handleStaffDetails(const XmlNode& attributes, int part);
@@ -334,6 +337,15 @@ private:
     // current measure with invisible rests.
     void fillShortVoicesOfPart(int part);
     void writeBarlineMid(int kind, int stave, int voice);
+    // A column longer than its bar in some part (a part that miscounts its
+    // bar): the bar keeps its length in every part between invisible time
+    // signatures, the column's own length before it and the meter after it,
+    // so that no part's later bars move. longest is in divisions.
+    // Grace notes after a staff voice's last note or rest of the column are
+    // post-grace notes of that note: they stay in its bar.
+    void markPostGraceNotes(const std::vector<std::array<int, MaxStaffVoices>>& columnStarts);
+    void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
+                            const std::vector<std::array<int, MaxStaffVoices>>& columnStarts);
     qint64 measureLength(int stave) const;
 
     // ---- notes (M2MNotes.cpp) -----------------------------------------------
@@ -387,6 +399,10 @@ private:
     // ---- chords and rests (M2MChords.cpp) -----------------------------------
     void writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice);
     void writeRest(NoteInfo& note, int stave, int voice, bool filler);
+    // The file's clock is its durations: a note without a tuplet whose type
+    // (and dots) say another length than its duration gets the plain or
+    // dotted value of its duration, where one has it.
+    void matchValueToDuration(NoteInfo& note) const;
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
     static void splitPreviousBeam(XmlNode& element);
     void closeExtenders(int stave, int voice, int verse);

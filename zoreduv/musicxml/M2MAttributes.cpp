@@ -267,6 +267,9 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
                     if (text != time)
                         mxSet(c, "time", text);
                 }
+                // The meter that closes a bar too long is shown where the
+                // file changes its meter there.
+                c.deleteAttribute("invisible");
                 done = true;
                 break;
             }

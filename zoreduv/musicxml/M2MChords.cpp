@@ -16,6 +16,66 @@ const char* const kM2MHeadShapes[] = { nullptr,         "diamond",        "cross
                                        "thickCrossCircle", "slash",       "filledNote",    "filledDiamond",
                                        "filledTriangle", "filledSquare" };
 
+// Tuplet counts of the score and their factors, for plain and tripartite
+// tuplets: the notes of a tuplet of count c last factor/c of their value (a
+// tripartite count 2 is a duplet over 4), twice that when prolonging.
+const int kM2MTupletFactor[2][16] = {
+    { 0, 0, 1, 2, 4, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8 },
+    { 0, 0, 3, 3, 3, 3, 6, 6, 6, 6, 6, 6, 12, 12, 12, 12 },
+};
+
+struct M2MTupletByte
+{
+    bool tripartite = false;
+    bool prolong = false;
+    int halvings = 0;   // the written value is this many times halved
+};
+
+// The tuplet of the score that gives actual notes in the time of normal
+// ones; where none does at the written value, the one that does at a
+// shorter value (13 sixteenths in the time of 6 as 13 thirty-seconds in the
+// time of 12). False when none does.
+bool m2mTupletByte(int actual, int normal, M2MTupletByte& out)
+{
+    if (actual < 2 || actual > 15 || normal < 1)
+        return false;
+    const bool thirds = normal % 3 == 0;
+    for (int halvings = 0; halvings <= 2; ++halvings) {
+        const qint64 n = qint64(normal) << halvings;
+        for (int k = 0; k < 2; ++k) {
+            const bool tripartite = thirds ? k == 0 : k == 1;
+            const int factor = kM2MTupletFactor[tripartite ? 1 : 0][actual];
+            const int denominator = tripartite && actual == 2 ? 4 : actual;
+            for (int prolong = 0; prolong < 2; ++prolong) {
+                if (qint64(factor << prolong) * actual == n * denominator) {
+                    out.tripartite = tripartite;
+                    out.prolong = prolong != 0;
+                    out.halvings = halvings;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// A base value "n/d" halved the given number of times.
+QByteArray m2mHalvedBase(const QByteArray& base, int halvings)
+{
+    const int slash = base.indexOf('/');
+    if (halvings <= 0 || slash <= 0)
+        return base;
+    qint64 n = base.left(slash).toLongLong();
+    qint64 d = base.mid(slash + 1).toLongLong();
+    for (int i = 0; i < halvings; ++i) {
+        if (n % 2 == 0)
+            n /= 2;
+        else
+            d *= 2;
+    }
+    return QByteArray::number(n) + "/" + QByteArray::number(d);
+}
+
 } // namespace
 
 void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
@@ -38,6 +98,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         note.clear();
         return;
     }
+    matchValueToDuration(note);
     // A grace note takes no time.
     const qint64 duration = note.grace ? 0 : note.duration;
     XmlNode element = appendDurational(slot->noteObjects, "chord", stave, voice, duration);
@@ -121,6 +182,31 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     flushPendingBarline(stave, voice);
     chord.clear();
     note.clear();
+}
+
+void M2M::matchValueToDuration(NoteInfo& note) const
+{
+    const qint64 d = m_pDivisions[size_t(m_iPart)];
+    if (note.grace || note.tuplet != 0 || note.base.isEmpty() || note.duration <= 0 || d <= 0)
+        return;
+    // Compared at a finer clock, so that a value the divisions cannot
+    // express does not pass for one they can.
+    const qint64 fine = 64 * 3;
+    if (durationFromBase(note, d * fine) == note.duration * fine)
+        return;
+    static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" };
+    for (int dots = 0; dots <= 2; ++dots) {
+        for (const char* value : values) {
+            NoteInfo candidate;
+            candidate.base = value;
+            candidate.dots = dots;
+            if (durationFromBase(candidate, d * fine) == note.duration * fine) {
+                note.base = value;
+                note.dots = dots;
+                return;
+            }
+        }
+    }
 }
 
 void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
@@ -217,12 +303,22 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
         if (!(firstDurational && qRound(systemTempo) == qRound(note.tempo)))
             mxAdd(element, "tempo", mxFormatInt(qRound(note.tempo)));
     }
-    mxAdd(duration, "base", note.base.isEmpty() ? QByteArray("1/8") : note.base);
+    M2MTupletByte byte;
+    const bool exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
+    const QByteArray base = note.base.isEmpty() ? QByteArray("1/8") : note.base;
+    mxAdd(duration, "base", exact ? m2mHalvedBase(base, byte.halvings) : base);
     if (note.dots > 0)
         mxAdd(duration, "dots", mxFormatInt(qMin(note.dots, 4)));
     if (note.grace)
         mxAdd(duration, "noDuration", "true");
-    if (note.tuplet > 1) {
+    if (exact) {
+        XmlNode tuplet = duration.addChild("tuplet");
+        mxAdd(tuplet, "count", mxFormatInt(note.tuplet));
+        if (byte.tripartite)
+            mxAdd(tuplet, "tripartite", "true");
+        if (byte.prolong)
+            mxAdd(tuplet, "prolong", "true");
+    } else if (note.tuplet > 1) {
         XmlNode tuplet = duration.addChild("tuplet");
         if (note.tripartite) {
             mxAdd(tuplet, "count", note.tuplet == 6 ? QByteArray("2") : mxFormatInt(note.tuplet));

@@ -17,6 +17,13 @@ const char* m2mBarlineType(int kind)
     return kind >= 1 && kind <= 8 ? kM2MBarlineTypes[kind] : "single";
 }
 
+// The number of objects a staff voice held before the column; 0 for a
+// staff the column began.
+int m2mColumnStart(const std::vector<std::array<int, M2M::MaxStaffVoices>>& starts, int stave, int voice)
+{
+    return stave >= 0 && stave < int(starts.size()) ? starts[size_t(stave)][size_t(voice)] : 0;
+}
+
 } // namespace
 
 qint64 M2M::measureLength(int stave) const
@@ -39,6 +46,16 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     m_bSystemAdvanced = false;
     m_iPart = 0;
     bool systemStart = false;
+    // Where each staff voice stood before the column, to find the column's
+    // first durational again should the column turn out longer than its bar.
+    const int columnSystem = m_cSystemIndex;
+    std::vector<std::array<int, MaxStaffVoices>> columnStarts;
+    for (const StaffEntry& st : currentSystem().st) {
+        std::array<int, MaxStaffVoices> counts;
+        for (int v = 0; v < MaxStaffVoices; ++v)
+            counts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? 0 : st.voices[v].noteObjects.childCount();
+        columnStarts.push_back(counts);
+    }
     for (int p = 0; p < m_PartCount; ++p) {
         m_iPart = p;
         const XmlNode measure = m_measures[size_t(p)];
@@ -143,6 +160,11 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         systemStart = walk.systemStart;
     }
 
+    // A column that opened a new system starts its voices.
+    if (m_cSystemIndex != columnSystem)
+        columnStarts.clear();
+    markPostGraceNotes(columnStarts);
+
     // Short voices are filled up to the longest voice of the column.
     SystemRecord& system = currentSystem();
     qint64 longest = 0, longestDivisions = 1;
@@ -190,6 +212,8 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         m_iPart = savedPart;
         if (longest < length)
             writeBarlineAll(2, false);
+        else if (longest > length)
+            markOverfullColumn(longest, longestDivisions, longestStave, columnStarts);
     }
     for (StaffEntry& st : system.st) {
         if (st.unused || st.part < 0)
@@ -443,6 +467,101 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
             } else {
                 slot.barKind = kind;
                 slot.barPoint = at;
+            }
+        }
+    }
+}
+
+void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
+                             const std::vector<std::array<int, MaxStaffVoices>>& columnStarts)
+{
+    SystemRecord& system = currentSystem();
+    int numerator = 0, denominator = 0;
+    readTimeSignature(system.st[size_t(longestStave)].timeText, numerator, denominator);
+    if (numerator <= 0 || denominator <= 0 || divisions <= 0)
+        return;
+    // The column's length as a meter of the bar's denominator, halved until
+    // it is a whole number of beats.
+    qint64 beatType = denominator;
+    while (beatType < 256 && (longest * beatType) % (4 * divisions) != 0)
+        beatType *= 2;
+    if ((longest * beatType) % (4 * divisions) != 0)
+        return;
+    const qint64 beats = longest * beatType / (4 * divisions);
+    if (beats > MaxBeats)
+        return;
+    const QByteArray text = QByteArray::number(beats) + "/" + QByteArray::number(beatType);
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
+        if (st.unused || st.staff.isEmpty() || st.part < 0 || m_pMultiRest[size_t(st.part)] != 0
+            || m_pRestingInColumn[size_t(st.part)])
+            continue;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            XmlNode& objects = st.voices[v].noteObjects;
+            if (objects.isEmpty())
+                continue;
+            XmlNode first = objects.firstChild();
+            for (int k = 0; k < m2mColumnStart(columnStarts, i, v) && !first.isEmpty(); ++k)
+                first = first.nextSibling();
+            while (!first.isEmpty() && !mxIs(first, "chord") && !mxIs(first, "rest"))
+                first = first.nextSibling();
+            if (first.isEmpty())
+                continue;
+            XmlNode open = objects.insertChildBefore("timeSign", first);
+            mxAdd(open, "time", text);
+            mxAdd(open, "invisible", "true");
+            XmlNode close = objects.addChild("timeSign");
+            mxAdd(close, "time", st.timeText);
+            mxAdd(close, "invisible", "true");
+        }
+    }
+}
+
+void M2M::markPostGraceNotes(const std::vector<std::array<int, MaxStaffVoices>>& columnStarts)
+{
+    SystemRecord& system = currentSystem();
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
+        if (st.unused || st.staff.isEmpty())
+            continue;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            XmlNode& objects = st.voices[v].noteObjects;
+            const int start = m2mColumnStart(columnStarts, i, v);
+            if (objects.isEmpty() || objects.childCount() <= start)
+                continue;
+            // The grace notes after the column's last note or rest, which
+            // must come before the bar line; none when the column has no
+            // note or rest of its own before them.
+            std::vector<XmlNode> graces;
+            XmlNode c = objects.lastChild();
+            int index = objects.childCount() - 1;
+            bool follows = false;
+            for (; !c.isEmpty() && index >= start; c = c.previousSibling(), --index) {
+                if (!mxIs(c, "chord") && !mxIs(c, "rest"))
+                    continue;
+                if (mxIs(c, "chord") && mxAttrIs(c.firstChild("duration"), "noDuration", "true")) {
+                    graces.push_back(c);
+                    continue;
+                }
+                follows = true;
+                break;
+            }
+            if (!follows)
+                continue;
+            for (XmlNode& grace : graces) {
+                XmlNode display = grace.firstChild("display");
+                if (display.isEmpty()) {
+                    XmlNode before;
+                    for (XmlNode k = grace.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
+                        if (mxIs(k, "lyric") || mxIs(k, "drawObjects") || mxIs(k, "stem") || mxIs(k, "beam")
+                            || mxIs(k, "articulation") || mxIs(k, "heads")) {
+                            before = k;
+                            break;
+                        }
+                    }
+                    display = before.isEmpty() ? grace.addChild("display") : grace.insertChildBefore("display", before);
+                }
+                mxSet(display, "postGrace", "true");
             }
         }
     }

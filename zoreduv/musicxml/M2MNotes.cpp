@@ -149,10 +149,13 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                     walk.stave = staffLayoutIndex(p, staff);
                     walk.voice = mapped.voiceInStaff;
                     // A voice that writes on this staff at the same time as on
-                    // its own has a staff voice here.
+                    // its own has a staff voice here; otherwise its time runs
+                    // in its own staff voice.
                     if (staff != mapped.staffInPart && (walk.together[size_t(v)] & (1 << staff)) != 0
                         && mapped.alsoOn[staff] >= 0)
                         walk.voice = mapped.alsoOn[staff];
+                    else if (staff != mapped.staffInPart && mapped.staffInPart >= 0)
+                        walk.stave = staffLayoutIndex(p, mapped.staffInPart);
                 }
             }
             VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
@@ -311,27 +314,33 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 walk.voice = 0;
                 continue;
             }
+            // A chord keeps the staff and voice of its first note.
+            if (member)
+                continue;
             const int newStave = staffLayoutIndex(p, staff);
             int newVoice = qMax(0, mapped.voiceInStaff);
             // A voice that writes on two staves at once in this measure goes
-            // into its own staff voice on the other staff (a chord keeps the
-            // staff of its first note); a voice that merely moves there for
-            // some notes is drawn there from its own staff, also where it
-            // has a staff voice there for other measures.
+            // into its own staff voice on the other staff; a voice that
+            // merely moves there for some notes stays in its own staff voice
+            // and is drawn on the other staff. A staff voice there belongs to
+            // another MusicXML voice (or to none), and its time is not this
+            // voice's time.
             const bool otherStaff = staff != mapped.staffInPart;
-            bool routed = false;
-            if (!member && otherStaff && (walk.together[size_t(v)] & (1 << staff)) != 0 && mapped.alsoOn[staff] >= 0) {
+            if (otherStaff && (walk.together[size_t(v)] & (1 << staff)) != 0 && mapped.alsoOn[staff] >= 0) {
                 const VoiceSlot* own = voiceSlot(newStave, mapped.alsoOn[staff]);
                 if (own && !own->noteObjects.isEmpty()) {
-                    newVoice = mapped.alsoOn[staff];
-                    routed = true;
+                    walk.stave = newStave;
+                    walk.voice = mapped.alsoOn[staff];
+                    continue;
                 }
             }
-            const VoiceSlot* slot = voiceSlot(newStave, newVoice);
-            const bool ownElsewhere = !routed && otherStaff && mapped.alsoOn[staff] == newVoice;
-            const bool absent = !slot || slot->noteObjects.isEmpty() || ownElsewhere;
-            if (newStave != walk.stave && absent && walk.chordState == StateChord) {
-                chord.notationStaff = walk.stave < newStave ? 2 : 1;
+            const int homeStave = otherStaff && mapped.staffInPart >= 0 ? staffLayoutIndex(p, mapped.staffInPart) : -1;
+            const VoiceSlot* home = homeStave >= 0 ? voiceSlot(homeStave, newVoice) : nullptr;
+            if (otherStaff && home && !home->noteObjects.isEmpty()) {
+                walk.stave = homeStave;
+                walk.voice = newVoice;
+                if (walk.chordState == StateChord)
+                    chord.notationStaff = staff < mapped.staffInPart ? 1 : 2;
             } else {
                 walk.stave = newStave;
                 walk.voice = newVoice;
@@ -380,6 +389,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             const int actual = mxInt(child.firstChild("actual-notes"));
             const int normal = mxInt(child.firstChild("normal-notes"));
             note.tuplet = qBound(0, actual, 15);
+            note.normal = qBound(0, normal, 4096);
             if (normal % 3 == 0)
                 note.tripartite = true;
             const qint64 divisions = m_pDivisions[size_t(p)];

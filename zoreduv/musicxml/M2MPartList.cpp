@@ -162,6 +162,10 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     mxAdd(instrument, staff == 0 ? "abbrev" : "pairAbbrev", abbrev);
 
     XmlNode sound = layout.addChild("sound");
+    // A staff whose notes are all unpitched is a percussion staff, whatever
+    // its clef and lines.
+    if (staffIsUnpitched(part, staff + 1))
+        mxAdd(sound, "percussion", "true");
     const XmlNode midi = scorePart.firstChild("midi-instrument");
     const int program = midi.isEmpty() ? 0 : qBound(0, mxInt(midi.firstChild("midi-program")) - 1, 127);
     mxAdd(sound, "instr", mxFormatInt(program));
@@ -170,6 +174,23 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     if (transpose != 0)
         mxAdd(sound, "transpose", mxFormatInt(qBound(-48, transpose, 48)));
     return true;
+}
+
+bool M2M::staffIsUnpitched(int part, int staffNumber) const
+{
+    bool unpitched = false;
+    for (XmlNode measure = m_partElements[size_t(part)].firstChild("measure"); !measure.isEmpty();
+         measure = measure.nextSibling("measure")) {
+        for (XmlNode note = measure.firstChild("note"); !note.isEmpty(); note = note.nextSibling("note")) {
+            const XmlNode staff = note.firstChild("staff");
+            if ((staff.isEmpty() ? 1 : mxInt(staff)) != staffNumber)
+                continue;
+            if (!note.firstChild("pitch").isEmpty())
+                return false;
+            unpitched = unpitched || !note.firstChild("unpitched").isEmpty();
+        }
+    }
+    return unpitched;
 }
 
 bool M2M::handleStaffDetails(const XmlNode& attributes, int part)

@@ -213,6 +213,67 @@ void readDirection(const QDomElement& direction, QStringList& out)
     }
 }
 
+// Every note of a measure as a line: staff, onset in the bar (quarters),
+// pitch (or the position of an unpitched note), duration (quarters) and ties;
+// a grace note by its onset alone. divisions: those in effect before the
+// measure (a divisions element in the measure changes them from there on).
+void readNoteLines(const QDomElement& measure, qint64 divisions, QStringList& out)
+{
+    qint64 position = 0, chordStart = 0;
+    for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QString name = c.tagName();
+        const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
+        if (name == QLatin1String("attributes")) {
+            const qint64 value = directText(c.firstChildElement(QStringLiteral("divisions"))).toLongLong();
+            if (value > 0)
+                divisions = value;
+        } else if (name == QLatin1String("backup")) {
+            position -= duration;
+        } else if (name == QLatin1String("forward")) {
+            position += duration;
+        } else if (name == QLatin1String("note")) {
+            const bool chord = !c.firstChildElement(QStringLiteral("chord")).isNull();
+            const bool grace = !c.firstChildElement(QStringLiteral("grace")).isNull();
+            if (!chord)
+                chordStart = position;
+            if (!chord && !grace)
+                position += duration;
+            const QDomElement pitch = c.firstChildElement(QStringLiteral("pitch"));
+            const QDomElement unpitched = c.firstChildElement(QStringLiteral("unpitched"));
+            if (pitch.isNull() && unpitched.isNull())
+                continue;
+            QString sound;
+            if (!pitch.isNull()) {
+                const int alter = directText(pitch.firstChildElement(QStringLiteral("alter"))).toInt();
+                // The score's highest octave is MusicXML's 8th: a note above
+                // it comes back an octave lower (see the README).
+                const int octave = qMin(8, directText(pitch.firstChildElement(QStringLiteral("octave"))).toInt());
+                sound = directText(pitch.firstChildElement(QStringLiteral("step")))
+                        + (alter > 0 ? QString(alter, QLatin1Char('#')) : QString(-alter, QLatin1Char('b')))
+                        + QString::number(octave);
+            } else {
+                sound = QStringLiteral("unpitched ")
+                        + directText(unpitched.firstChildElement(QStringLiteral("display-step")))
+                        + directText(unpitched.firstChildElement(QStringLiteral("display-octave")));
+            }
+            const QDomElement staff = c.firstChildElement(QStringLiteral("staff"));
+            QString line = QStringLiteral("note staff %1 at %2 %3")
+                               .arg(staff.isNull() ? QStringLiteral("1") : directText(staff),
+                                    Quarters::of(chordStart, divisions).text(), sound);
+            if (grace)
+                line += QStringLiteral(" grace");
+            else
+                line += QStringLiteral(" lasts ") + Quarters::of(duration, divisions).text();
+            QStringList ties;
+            for (QDomElement tie = c.firstChildElement(QStringLiteral("tie")); !tie.isNull();
+                 tie = tie.nextSiblingElement(QStringLiteral("tie")))
+                ties << QStringLiteral("tie-") + tie.attribute(QStringLiteral("type"));
+            ties.sort();
+            out << (ties.isEmpty() ? line : line + QLatin1Char(' ') + ties.join(QLatin1Char(' ')));
+        }
+    }
+}
+
 MusicXmlMusic readMusicXml(const QByteArray& bytes)
 {
     MusicXmlMusic music;
@@ -246,6 +307,7 @@ MusicXmlMusic readMusicXml(const QByteArray& bytes)
         for (QDomElement measure = part.firstChildElement(QStringLiteral("measure")); !measure.isNull();
              measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
             QStringList& out = lines[bar];
+            readNoteLines(measure, divisions, out);
             qint64 position = 0, reach = 0;
             QMap<QString, int> notes;   // staff -> pitched notes
             for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
@@ -333,6 +395,18 @@ MusicXmlMusic readMusicXml(const QByteArray& bytes)
     return music;
 }
 
+// True when bar b of some part of the file is neither full nor a pickup: a
+// bar the import mends by padding the other parts to the longest, whose
+// lengths therefore differ per part from the file's.
+bool faultyBar(const MusicXmlMusic& music, int b)
+{
+    for (const QMap<int, QStringList>& part : music.lines) {
+        if (part.value(b).contains(QStringLiteral("length not full")))
+            return true;
+    }
+    return false;
+}
+
 // The differences between the music of an original file and its export, one
 // line each; empty when the export keeps it all.
 QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exported)
@@ -346,7 +420,7 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
         const int bars = qMax(original.bars[p], exported.bars[p]);
         for (int b = 0; b < bars; ++b) {
             QStringList was = original.lines[p].value(b), is = exported.lines[p].value(b);
-            if (was.contains(QStringLiteral("length not full"))) {
+            if (faultyBar(original, b)) {
                 was = QStringList(was).filter(QRegularExpression(QStringLiteral("^(?!length )")));
                 is = QStringList(is).filter(QRegularExpression(QStringLiteral("^(?!length )")));
             }
@@ -539,7 +613,8 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
 // Every MusicXML file of the fixtures' folder and its sub-folders, saved as a
 // score file, exported and compared with the original file by what the
 // MusicXML files say: parts, bars (a pickup as a short implicit first bar),
-// bar lengths, metre and key changes by bar, notes per bar and staff, slurs
+// bar lengths, metre and key changes by bar, notes per bar and staff, every
+// note by its staff, onset, pitch, duration and ties, slurs
 // with their side, dynamics by kind, wedges, words, tempo marks and credits.
 // The export opened again has the bars and chords of the original, and the
 // bars the library counts are the bars of the file.

@@ -10,16 +10,22 @@
 
 #include "api/Zoreduv.h"
 #include "fileformat/XmlValues.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
 #include "model/System.h"
+#include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
 #include "scoreedit/ZoreduvDoc.h"
 
 #include <QBuffer>
+#include <QDomDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 
 namespace musicxmlpathstest {
 
@@ -84,6 +90,103 @@ QByteArray attr(const XmlNode& node, const char* name)
 {
     const char* v = node.getAttribute(name);
     return v ? QByteArray(v) : QByteArray("-");
+}
+
+// n/d quarters, reduced.
+QByteArray quarters(qint64 n, qint64 d)
+{
+    const qint64 g = std::gcd(n < 0 ? -n : n, d);
+    n /= g;
+    d /= g;
+    return d == 1 ? QByteArray::number(n) : QByteArray::number(n) + "/" + QByteArray::number(d);
+}
+
+// The onsets in quarters from the start of every note (chord members and
+// grace notes aside) of one part of a MusicXML file, by the file's clock:
+// its durations, and each measure as long as the longest part has it.
+QByteArrayList fileOnsets(const QByteArray& xml, int partIndex)
+{
+    QDomDocument document;
+    if (!document.setContent(xml))
+        return { "not XML" };
+    const QDomNodeList parts = document.elementsByTagName(QStringLiteral("part"));
+    QList<QList<QPair<qint64, qint64>>> onsets;   // per part and note: position in the measure, measure
+    QList<qint64> lengths;                         // per measure: the longest part's reach (in the common clock)
+    QList<qint64> divisionsOf;                     // per part
+    const qint64 clock = 720720;                   // a multiple of every divisions used here
+    for (int p = 0; p < parts.count(); ++p) {
+        QList<QPair<qint64, qint64>> mine;
+        qint64 divisions = 1;
+        int index = 0;
+        for (QDomElement measure = parts.at(p).firstChildElement(QStringLiteral("measure")); !measure.isNull();
+             measure = measure.nextSiblingElement(QStringLiteral("measure")), ++index) {
+            qint64 position = 0, reach = 0;
+            for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                const qint64 duration = c.firstChildElement(QStringLiteral("duration")).text().toLongLong();
+                const QDomElement div = c.firstChildElement(QStringLiteral("divisions"));
+                if (!div.isNull())
+                    divisions = div.text().toLongLong();
+                if (c.tagName() == QLatin1String("backup"))
+                    position -= duration * clock / divisions;
+                else if (c.tagName() == QLatin1String("forward"))
+                    position += duration * clock / divisions;
+                if (c.tagName() != QLatin1String("note") || !c.firstChildElement(QStringLiteral("chord")).isNull()
+                    || !c.firstChildElement(QStringLiteral("grace")).isNull())
+                    continue;
+                if (c.firstChildElement(QStringLiteral("rest")).isNull())
+                    mine.append({ position, index });
+                position += duration * clock / divisions;
+                reach = qMax(reach, position);
+            }
+            while (lengths.size() <= index)
+                lengths.append(0);
+            lengths[index] = qMax(lengths[index], reach);
+        }
+        onsets.append(mine);
+    }
+    QByteArrayList out;
+    for (const auto& [position, measure] : onsets.value(partIndex)) {
+        qint64 start = 0;
+        for (int m = 0; m < measure; ++m)
+            start += lengths[m];
+        out << quarters(start + position, clock);
+    }
+    return out;
+}
+
+// The onsets in quarters of the chords of a staff's voice in an opened
+// score, across its systems (each system as long as its longest voice).
+QByteArrayList scoreOnsets(const Score& score, int stave, int voice)
+{
+    QByteArrayList out;
+    TTime start;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        const ::System* system = score.System(s);
+        TTime end;
+        for (int t = 0; t < system->NStaves(); ++t) {
+            for (int v = 0; v < system->GetStave(t)->NVoices(); ++v) {
+                const VozOvudo* other = system->GetStave(t)->GetVoice(v);
+                if (other->NNoteObjs() == 0)
+                    continue;
+                const NoteObj* last = other->GetNoteObj(other->NNoteObjs() - 1);
+                const TTime reach = last->time + last->Duration();
+                if (int(reach) > int(end))
+                    end = reach;
+            }
+        }
+        if (stave < system->NStaves() && voice < system->GetStave(stave)->NVoices()) {
+            const VozOvudo* v = system->GetStave(stave)->GetVoice(voice);
+            for (int i = 0; i < v->NNoteObjs(); ++i) {
+                const NoteObj* o = v->GetNoteObj(i);
+                if (o->Type() != NoteObj::TypeChord)
+                    continue;
+                const TTime t = start + o->time;
+                out << quarters(t.Value(), qint64(t.Divisor()) * (TTime::WHOLE / 4));
+            }
+        }
+        start += end;
+    }
+    return out;
 }
 
 class MusicXmlImportPathsTest : public ::testing::Test
@@ -255,6 +358,144 @@ TEST_F(MusicXmlImportPathsTest, AVoiceWritingOnBothStavesAtOnceGetsAVoiceOnEachA
     // Two bars on each staff: the treble's quarters do not follow the whole
     // note into a bar of their own.
     EXPECT_EQ(music(xml), std::string("treble 4/4 c4 d4 e4 f4 | g4 a4 g,,2 | ; bass 4/4 c1 | x4 x4 x4 x4 |"));
+}
+
+// Tuplets of every kind the score has a count for, and a part whose bar is
+// too long or whose note's type disagrees with its duration: every note
+// starts where the file's durations put it, and the score has the file's bars.
+TEST_F(MusicXmlImportPathsTest, NotesStartWhereTheFilesDurationsPutThem)
+{
+    struct Case
+    {
+        const char* fixture;
+        int parts;
+        int bars;
+    };
+    const Case cases[] = {
+        // 3:2, 2:3, 4:6, 4:3, 5:3, 9:6, 11:6, 13:12 thirty-seconds and 13:6
+        // sixteenths, a bar each.
+        { "roundtrip/tuplets.musicxml", 1, 9 },
+        // Four quarters in a bar of 3/4 in the viola; in the next bar a
+        // violin note of three quarters written as a half.
+        { "roundtrip/overfull_bar.musicxml", 2, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = musicxmltest::fixturePath(QString::fromLatin1(c.fixture));
+        const QByteArray xml = musicxmltest::readFile(path);
+        ZoreduvDoc* doc = m_lib->openDoc(path);
+        ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        const Score& score = *ZoreduvDoc::score(doc);
+        int bars = 0;
+        for (int s = 0; s < score.NSystems(); ++s)
+            bars += score.System(s)->NBars();
+        EXPECT_EQ(bars, c.bars);
+        for (int p = 0; p < c.parts; ++p)
+            EXPECT_EQ(lines(scoreOnsets(score, p, 0)), lines(fileOnsets(xml, p))) << "part " << p;
+        m_lib->closeDoc(doc);
+    }
+}
+
+// A staff of unpitched notes is a percussion staff, on a five-line bass
+// clef as on one line; a staff of pitched notes is not.
+TEST_F(MusicXmlImportPathsTest, AStaffOfUnpitchedNotesIsAPercussionStaff)
+{
+    const QString path = musicxmltest::fixturePath(QStringLiteral("roundtrip/percussion.musicxml"));
+    QTemporaryDir out;
+    const musicxmltest::Conversion c = musicxmltest::convert(path, out.path());
+    ASSERT_EQ(c.result, 0) << c.error.toStdString();
+    QByteArrayList layouts;
+    for (const XmlNode& layout : musicxmltest::elementsAt(c.score, "layout/staves/staffLayout"))
+        layouts << attr(layout, "description") + " " + attr(layout.firstChild("notation"), "defaultClef") + " "
+                       + attr(layout.firstChild("notation"), "notelines") + " "
+                       + attr(layout.firstChild("sound"), "percussion");
+    EXPECT_EQ(lines(layouts), lines({ "P1 bass - true", "P2 P3 1 true" }));
+    const QString pitchedPath = musicxmltest::fixturePath(QStringLiteral("roundtrip/overfull_bar.musicxml"));
+    const musicxmltest::Conversion pitched = musicxmltest::convert(pitchedPath, out.path());
+    ASSERT_EQ(pitched.result, 0);
+    for (const XmlNode& layout : musicxmltest::elementsAt(pitched.score, "layout/staves/staffLayout"))
+        EXPECT_EQ(attr(layout.firstChild("sound"), "percussion"), QByteArray("-"));
+}
+
+// Grace notes after the last note of a bar belong to that note: they are
+// post-grace notes and stay in its bar, before the bar line.
+TEST_F(MusicXmlImportPathsTest, GraceNotesAfterABarsLastNoteStayInItsBar)
+{
+    const QString path = musicxmltest::fixturePath(QStringLiteral("roundtrip/chord_tie_grace.musicxml"));
+    QTemporaryDir out;
+    const musicxmltest::Conversion c = musicxmltest::convert(path, out.path());
+    ASSERT_EQ(c.result, 0) << c.error.toStdString();
+    const XmlNode violin
+        = musicxmltest::elementsAt(c.score, "systems/system/staves/staff/voices/voice/noteObjects").value(0);
+    QByteArrayList graces;
+    for (const XmlNode& chord : musicxmltest::elementsAt(violin, "chord")) {
+        if (attr(chord.firstChild("duration"), "noDuration") == "true")
+            graces << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
+                          + attr(chord.firstChild("display"), "postGrace");
+    }
+    EXPECT_EQ(lines(graces), lines({ "E6 true", "F6 true" }));
+    ZoreduvDoc* doc = m_lib->openDoc(path);
+    ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    const QString music = scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / "));
+    m_lib->closeDoc(doc);
+    // The second bar ends after the grace notes; the third holds the whole note alone.
+    EXPECT_TRUE(music.contains(QRegularExpression(QStringLiteral("f16 \\| g1 "))) ) << music.toStdString();
+}
+
+// Voices that move between the staves of a piano, from the fixtures: each
+// note stays in its own voice's staff voice, drawn on the other staff ("v"
+// below, "^" above), and the bars keep their time.
+TEST_F(MusicXmlImportPathsTest, AVoiceThatMovesToTheOtherStaffStaysInItsOwnStaffVoice)
+{
+    struct Case
+    {
+        const char* fixture;
+        QByteArrayList voices;   // per staff: its layout, then per voice " |" and its chords' first heads
+        std::string music;
+    };
+    const QByteArray m1 = " C3v G3v C4v E4v G4v C5 E5 G5 C6 E6 G6 C7 E7 C7 G6 E6";
+    const QByteArray m3 = " C3v G3v C4v E4v G4v E4v C4v G3v";
+    const std::string up = "c,,,16 g,,,16 c,,16 e,,16 g,,16 c,16 e,16 g,16 c16 e16 g16 c'16 e'16 c'16 g16 e16";
+    const Case cases[] = {
+        // Voice 5 in eighths from staff 2 up to staff 1 under voice 1's chord.
+        { "roundtrip/crossing_eighths.musicxml",
+          { "P1 | C6 C6 | C4v G4v C5 E5 G5 C6 C4v G4v C5 E5 G5 C6", "P1-2 | C3 C3" },
+          "treble 3/4 <c e>2. | <c e>2. | & treble 3/4 c,,8 g,,8 c,8 e,8 g,8 c8 | c,,8 g,,8 c,8 e,8 g,8 c8 | ; "
+          "bass 3/4 c,2. | c,2. |" },
+        // Sixteenths from C2 to E6; in bar 3 the voice stays on staff 2.
+        { "roundtrip/crossing_sixteenths.musicxml",
+          { "P1 | G6 A6 G6 A6 G6 A6 G6 A6 |" + m1 + m1 + m3 + m1, "P1-2 | C3 C3 C3 C3" },
+          "treble 4/4 g2 a2 | g2 a2 | & treble 4/4 " + up + " | " + up + " | ; bass 4/4 c,1 | c,1 | / treble g2 a2 | "
+          "g2 a2 | & treble c,,,8 g,,,8 c,,8 e,,8 g,,8 e,,8 c,,8 g,,,8 | " + up + " | ; bass c,1 | c,1 |" },
+        // Voice 1 moves down for its last two eighths; voice 5, mostly on
+        // staff 2, moves up for one.
+        { "roundtrip/crossing_moves.musicxml",
+          { "P1 | C6 D6 E6 G4v E4v C6 D6 E6 G4v E4v", "P1-2 | C4 E4 G4 C5^ C4 C4 E4 G4 C5^ C4" },
+          "treble key:6 3/4 c,4 d,8 e,8 g,,8 e,,,8 | c,4 d,8 e,8 g,,8 e,,,8 | ; "
+          "bass key:6 3/4 c,8 e,8 g8 c8 c,4 | c,8 e,8 g8 c8 c,4 |" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QByteArray xml = musicxmltest::readFile(musicxmltest::fixturePath(QString::fromLatin1(c.fixture)));
+        ASSERT_FALSE(xml.isEmpty());
+        const musicxmltest::Conversion conversion = convert(xml);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        QByteArrayList seen;
+        for (const XmlNode& staff : musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff")) {
+            QByteArray line = attr(staff, "layout");
+            for (const XmlNode& voice : musicxmltest::elementsAt(staff, "voices/voice")) {
+                line += " |";
+                for (const XmlNode& chord : musicxmltest::elementsAt(voice, "noteObjects/chord")) {
+                    const QByteArray drawn = attr(chord.firstChild("display"), "notationStaff");
+                    line += " " + attr(chord.firstChild("heads").firstChild("head"), "pitch")
+                            + (drawn == "down" ? "v" : drawn == "up" ? "^" : "");
+                }
+            }
+            seen << line;
+        }
+        EXPECT_EQ(lines(seen), lines(c.voices));
+        EXPECT_EQ(music(xml), c.music);
+    }
 }
 
 TEST_F(MusicXmlImportPathsTest, AForwardThatABackupTakesBackOnlyCarriesItsDirections)
