@@ -1025,7 +1025,8 @@ class StaffLayout:
         notation = element.find("notation")
         clef = (notation.get("defaultClef") if notation is not None else None) or ""
         lines = (notation.get("notelines") if notation is not None else None) or "5"
-        self.percussion = _attr_bool(sound, "percussion") or clef.startswith("P") or lines == "1"
+        self.one_line = lines == "1"
+        self.percussion = _attr_bool(sound, "percussion") or clef.startswith("P") or self.one_line
 
 
 class Instrument:
@@ -1970,6 +1971,13 @@ class Writer:
                 _sub(c, "line", clef[1])
             if clef[2]:
                 _sub(c, "clef-octave-change", clef[2])
+        if instrument is not None:
+            # A staff of one line (a percussion staff) says so.
+            for number, layout in enumerate(instrument.layouts, 1):
+                if layout.one_line:
+                    d = (_sub(attributes, "staff-details", number=number) if staves
+                         else _sub(attributes, "staff-details"))
+                    _sub(d, "staff-lines", 1)
         if instrument is not None and instrument.transpose:
             chromatic = instrument.transpose
             octaves, rest = divmod(abs(chromatic), 12)

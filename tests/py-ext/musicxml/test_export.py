@@ -502,11 +502,11 @@ class TheNotesAsWritten(ScriptTestCase):
         self.assertEqual([t.findtext("beats") for t in root.findall("part/measure/attributes/time")], ["3"])
 
     def test_the_notes_of_a_percussion_staff_are_unpitched(self):
-        # Marked as percussion on five lines, or of one line.
-        for layout in ('<staffLayout description="S"><instrument name="Drums" abbrev="" />'
-                       '<sound percussion="true" instr="0" volume="90" /></staffLayout>',
-                       '<staffLayout description="S"><notation defaultClef="P3" notelines="1" />'
-                       '<instrument name="Cowbell" abbrev="" /></staffLayout>'):
+        # Marked as percussion on five lines, or of one line (which it says).
+        for layout, lines in (('<staffLayout description="S"><instrument name="Drums" abbrev="" />'
+                               '<sound percussion="true" instr="0" volume="90" /></staffLayout>', None),
+                              ('<staffLayout description="S"><notation defaultClef="P3" notelines="1" />'
+                               '<instrument name="Cowbell" abbrev="" /></staffLayout>', "1")):
             v = voice('<timeSign time="2/4" />', chord("1/4", "G4", "D5"), chord("1/4", "A3"))
             xml = score([system(staff("S", v))]).replace(
                 '<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layout)
@@ -515,6 +515,7 @@ class TheNotesAsWritten(ScriptTestCase):
             self.assertEqual([n.find("pitch") for n in notes], [None] * 3)
             self.assertEqual([n.findtext("unpitched/display-step") + n.findtext("unpitched/display-octave")
                               for n in notes], ["G3", "D4", "A2"])
+            self.assertEqual(root.findtext("part/measure/attributes/staff-details/staff-lines"), lines)
 
 
 class TheChordSymbols(ScriptTestCase):

@@ -586,6 +586,9 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "piece_string_quartet.musicxml", // four parts in a bracket
         "piece_brass_quintet.musicxml", // transposing parts with dynamics and slurs
         "piece_string_orchestra.musicxml", // nested part groups, a key and metre change on a new system
+        "roundtrip/crossing_moves.musicxml", // voices drawn on the other staff of a piano
+        "roundtrip/percussion.musicxml", // a drum kit on a five-line bass clef, a one-line percussion staff
+        "roundtrip/overfull_bar.musicxml", // a bar too long in one part of two
     };
     int n = 0;
     for (const char* fixture : fixtures) {

@@ -112,7 +112,6 @@ QByteArrayList fileOnsets(const QByteArray& xml, int partIndex)
     const QDomNodeList parts = document.elementsByTagName(QStringLiteral("part"));
     QList<QList<QPair<qint64, qint64>>> onsets;   // per part and note: position in the measure, measure
     QList<qint64> lengths;                         // per measure: the longest part's reach (in the common clock)
-    QList<qint64> divisionsOf;                     // per part
     const qint64 clock = 720720;                   // a multiple of every divisions used here
     for (int p = 0; p < parts.count(); ++p) {
         QList<QPair<qint64, qint64>> mine;
