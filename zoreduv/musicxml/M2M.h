@@ -25,7 +25,8 @@
 //   M2MFirstPass.cpp    barline normalisation, the first pass, voice mapping
 //   M2MPartList.cpp     parts, staff layouts, brackets, braces, group names
 //   M2MSecondPass.cpp   the second pass: systems, staves and voices
-//   M2MMeasures.cpp     measures, clocks, short-voice fillers, barlines
+//   M2MMeasures.cpp     measures, clocks, short-voice fillers, barlines,
+//                       post-grace notes, bars too long in some part
 //   M2MNotes.cpp        notes, tuplets, grace and cue notes, lyrics, forwards
 //   M2MDirections.cpp   directions, notations and barlines as drawing objects
 //   M2MAttributes.cpp   divisions, key, time, clefs, transposition

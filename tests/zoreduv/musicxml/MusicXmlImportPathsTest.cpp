@@ -375,7 +375,7 @@ TEST_F(MusicXmlImportPathsTest, NotesStartWhereTheFilesDurationsPutThem)
         // sixteenths, a bar each.
         { "roundtrip/tuplets.musicxml", 1, 9 },
         // Four quarters in a bar of 3/4 in the viola; in the next bar a
-        // violin note of three quarters written as a half.
+        // violin note of a half written as a quarter, under a new metre.
         { "roundtrip/overfull_bar.musicxml", 2, 4 },
     };
     for (const Case& c : cases) {
