@@ -50,11 +50,16 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     // first durational again should the column turn out longer than its bar.
     const int columnSystem = m_cSystemIndex;
     std::vector<std::array<int, MaxStaffVoices>> columnStarts;
+    std::vector<std::array<qint64, MaxStaffVoices>> columnTimes;
     for (const StaffEntry& st : currentSystem().st) {
         std::array<int, MaxStaffVoices> counts;
-        for (int v = 0; v < MaxStaffVoices; ++v)
+        std::array<qint64, MaxStaffVoices> times;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
             counts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? 0 : st.voices[v].noteObjects.childCount();
+            times[size_t(v)] = st.voices[v].time;
+        }
         columnStarts.push_back(counts);
+        columnTimes.push_back(times);
     }
     for (int p = 0; p < m_PartCount; ++p) {
         m_iPart = p;
@@ -161,8 +166,10 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     }
 
     // A column that opened a new system starts its voices.
-    if (m_cSystemIndex != columnSystem)
+    if (m_cSystemIndex != columnSystem) {
         columnStarts.clear();
+        columnTimes.clear();
+    }
     markPostGraceNotes(columnStarts);
 
     // Short voices are filled up to the longest voice of the column.
@@ -212,8 +219,35 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         m_iPart = savedPart;
         if (longest < length)
             writeBarlineAll(2, false);
-        else if (longest > length)
-            markOverfullColumn(longest, longestDivisions, longestStave, columnStarts);
+    }
+    // The column's reach by the voices' clocks since its start (a bar line
+    // of the file resets their measure clocks): a column longer than its
+    // bar stays one bar.
+    qint64 reach = 0, reachDivisions = 1;
+    int reachStave = -1;
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        const StaffEntry& st = system.st[size_t(i)];
+        if (st.unused || st.staff.isEmpty() || st.part < 0)
+            continue;
+        const qint64 d = m_pDivisions[size_t(st.part)];
+        if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0 || m_pRestingInColumn[size_t(st.part)])
+            continue;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            const VoiceSlot& slot = st.voices[v];
+            if (slot.noteObjects.isEmpty())
+                continue;
+            const qint64 since = slot.time - (i < int(columnTimes.size()) ? columnTimes[size_t(i)][size_t(v)] : 0);
+            if (since * reachDivisions > reach * d) {
+                reach = since;
+                reachDivisions = d;
+                reachStave = i;
+            }
+        }
+    }
+    if (reach > 0) {
+        const qint64 bar = measureLength(reachStave);
+        if (bar > 0 && reach > bar)
+            markOverfullColumn(reach, reachDivisions, reachStave, columnStarts);
     }
     for (StaffEntry& st : system.st) {
         if (st.unused || st.part < 0)
@@ -507,9 +541,17 @@ void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
                 first = first.nextSibling();
             if (first.isEmpty())
                 continue;
-            XmlNode open = objects.insertChildBefore("timeSign", first);
-            mxAdd(open, "time", text);
-            mxAdd(open, "invisible", "true");
+            // Of two adjacent time signatures the score keeps the later: the
+            // meter that closes a bar too long right before this one becomes
+            // this bar's.
+            XmlNode open = first.previousSibling();
+            if (mxIs(open, "timeSign") && mxAttrIs(open, "invisible", "true")) {
+                mxSet(open, "time", text);
+            } else {
+                open = objects.insertChildBefore("timeSign", first);
+                mxAdd(open, "time", text);
+                mxAdd(open, "invisible", "true");
+            }
             XmlNode close = objects.addChild("timeSign");
             mxAdd(close, "time", st.timeText);
             mxAdd(close, "invisible", "true");

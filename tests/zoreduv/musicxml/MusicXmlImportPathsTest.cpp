@@ -377,6 +377,9 @@ TEST_F(MusicXmlImportPathsTest, NotesStartWhereTheFilesDurationsPutThem)
         // Four quarters in a bar of 3/4 in the viola; in the next bar a
         // violin note of a half written as a quarter, under a new metre.
         { "roundtrip/overfull_bar.musicxml", 2, 4 },
+        // Eight quarters in every bar of 4/4 in both parts, the last bar
+        // closed by a final bar line.
+        { "roundtrip/overfull_every_part.musicxml", 2, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
