@@ -989,6 +989,7 @@ def read_parts(root):
                     part.meters.append(None)
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
+                _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])
                 if v == 0 and parts[0] is part:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
                 _pad_voice(part, v, system_start)
@@ -1004,6 +1005,22 @@ def read_parts(root):
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+def _open_with_staff_meter(events, meter_text, first):
+    """A voice's first events whose only time signatures before their first
+    note are invisible ones (a first bar longer than its metre) begin with
+    the staff's meter."""
+    if not first or not meter_text:
+        return
+    leading = []
+    for ev in events:
+        if ev.kind in ("note", "harmony"):
+            break
+        if ev.kind == "time":
+            leading.append(ev)
+    if leading and all(getattr(ev, "hidden", False) for ev in leading):
+        events.insert(0, Event("time", meter=meter_of(meter_text), text=meter_text, hidden=False))
 
 
 class StaffLayout:

@@ -501,6 +501,16 @@ class TheNotesAsWritten(ScriptTestCase):
         self.assertEqual([self.notes(m) for m in measures], [["C4:3."], ["D4:1"] * 4, ["E4:3."]])
         self.assertEqual([t.findtext("beats") for t in root.findall("part/measure/attributes/time")], ["3"])
 
+    def test_a_first_bar_longer_than_its_metre_keeps_the_staffs_metre(self):
+        v = voice('<timeSign time="4/4" invisible="true" />', *[chord("1/4", "D5") for _ in range(4)],
+                  '<timeSign time="3/4" invisible="true" />', chord("1/2", "E5", dots=1))
+        xml = score([system(staff("S", v).replace('defaultTime="4/4"', 'defaultTime="3/4"'))])
+        root = self.export(xml)
+        measures = root.findall("part/measure")
+        self.assertEqual([self.notes(m) for m in measures], [["D4:1"] * 4, ["E4:3."]])
+        self.assertEqual([(t.findtext("beats"), t.findtext("beat-type"))
+                          for t in root.findall("part/measure/attributes/time")], [("3", "4")])
+
     def test_the_notes_of_a_percussion_staff_are_unpitched(self):
         # Marked as percussion on five lines, or of one line (which it says).
         for layout, lines in (('<staffLayout description="S"><instrument name="Drums" abbrev="" />'
