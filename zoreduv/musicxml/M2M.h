@@ -263,6 +263,10 @@ public:
 
     enum ChordState { StateNone = 0, StateChord = 1, StateRest = 2 };
 
+    // Per stave of a system and staff voice: its last object before the
+    // current measure column (empty where the column begins the voice).
+    using ColumnEnds = std::vector<std::array<XmlNode, MaxStaffVoices>>;
+
 private:
     // ---- files (M2MFiles.cpp) -----------------------------------------------
     // Refuses hostile input in the raw bytes (DOCTYPE with an internal subset);
@@ -344,9 +348,8 @@ private:
     // so that no part's later bars move. longest is in divisions.
     // Grace notes after a staff voice's last note or rest of the column are
     // post-grace notes of that note: they stay in its bar.
-    void markPostGraceNotes(const std::vector<std::array<int, MaxStaffVoices>>& columnStarts);
-    void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
-                            const std::vector<std::array<int, MaxStaffVoices>>& columnStarts);
+    void markPostGraceNotes(const ColumnEnds& columnEnds);
+    void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds);
     qint64 measureLength(int stave) const;
 
     // ---- notes (M2MNotes.cpp) -----------------------------------------------

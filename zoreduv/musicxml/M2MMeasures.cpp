@@ -17,11 +17,17 @@ const char* m2mBarlineType(int kind)
     return kind >= 1 && kind <= 8 ? kM2MBarlineTypes[kind] : "single";
 }
 
-// The number of objects a staff voice held before the column; 0 for a
-// staff the column began.
-int m2mColumnStart(const std::vector<std::array<int, M2M::MaxStaffVoices>>& starts, int stave, int voice)
+// The last object of a staff voice before the column; empty where the
+// column began the voice.
+XmlNode m2mColumnEnd(const M2M::ColumnEnds& ends, int stave, int voice)
 {
-    return stave >= 0 && stave < int(starts.size()) ? starts[size_t(stave)][size_t(voice)] : 0;
+    return stave >= 0 && stave < int(ends.size()) ? ends[size_t(stave)][size_t(voice)] : XmlNode();
+}
+
+// The first object of the column in a staff voice (empty when none).
+XmlNode m2mColumnFirst(const XmlNode& objects, const XmlNode& before)
+{
+    return before.isEmpty() ? objects.firstChild() : before.nextSibling();
 }
 
 } // namespace
@@ -46,19 +52,20 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     m_bSystemAdvanced = false;
     m_iPart = 0;
     bool systemStart = false;
-    // Where each staff voice stood before the column, to find the column's
-    // first durational again should the column turn out longer than its bar.
+    // Where each staff voice stood before the column (its last object and
+    // its clock), to find the column's objects again: the grace notes that
+    // end it, its first durational should it be longer than its bar.
     const int columnSystem = m_cSystemIndex;
-    std::vector<std::array<int, MaxStaffVoices>> columnStarts;
+    ColumnEnds columnEnds;
     std::vector<std::array<qint64, MaxStaffVoices>> columnTimes;
     for (const StaffEntry& st : currentSystem().st) {
-        std::array<int, MaxStaffVoices> counts;
+        std::array<XmlNode, MaxStaffVoices> lasts;
         std::array<qint64, MaxStaffVoices> times;
         for (int v = 0; v < MaxStaffVoices; ++v) {
-            counts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? 0 : st.voices[v].noteObjects.childCount();
+            lasts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? XmlNode() : st.voices[v].noteObjects.lastChild();
             times[size_t(v)] = st.voices[v].time;
         }
-        columnStarts.push_back(counts);
+        columnEnds.push_back(lasts);
         columnTimes.push_back(times);
     }
     for (int p = 0; p < m_PartCount; ++p) {
@@ -167,10 +174,10 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
 
     // A column that opened a new system starts its voices.
     if (m_cSystemIndex != columnSystem) {
-        columnStarts.clear();
+        columnEnds.clear();
         columnTimes.clear();
     }
-    markPostGraceNotes(columnStarts);
+    markPostGraceNotes(columnEnds);
 
     // Short voices are filled up to the longest voice of the column.
     SystemRecord& system = currentSystem();
@@ -247,7 +254,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     if (reach > 0) {
         const qint64 bar = measureLength(reachStave);
         if (bar > 0 && reach > bar)
-            markOverfullColumn(reach, reachDivisions, reachStave, columnStarts);
+            markOverfullColumn(reach, reachDivisions, reachStave, columnEnds);
     }
     for (StaffEntry& st : system.st) {
         if (st.unused || st.part < 0)
@@ -506,8 +513,7 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
     }
 }
 
-void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
-                             const std::vector<std::array<int, MaxStaffVoices>>& columnStarts)
+void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds)
 {
     SystemRecord& system = currentSystem();
     int numerator = 0, denominator = 0;
@@ -534,9 +540,7 @@ void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
             XmlNode& objects = st.voices[v].noteObjects;
             if (objects.isEmpty())
                 continue;
-            XmlNode first = objects.firstChild();
-            for (int k = 0; k < m2mColumnStart(columnStarts, i, v) && !first.isEmpty(); ++k)
-                first = first.nextSibling();
+            XmlNode first = m2mColumnFirst(objects, m2mColumnEnd(columnEnds, i, v));
             while (!first.isEmpty() && !mxIs(first, "chord") && !mxIs(first, "rest"))
                 first = first.nextSibling();
             if (first.isEmpty())
@@ -559,7 +563,7 @@ void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
     }
 }
 
-void M2M::markPostGraceNotes(const std::vector<std::array<int, MaxStaffVoices>>& columnStarts)
+void M2M::markPostGraceNotes(const ColumnEnds& columnEnds)
 {
     SystemRecord& system = currentSystem();
     for (int i = 0; i < int(system.st.size()); ++i) {
@@ -568,17 +572,16 @@ void M2M::markPostGraceNotes(const std::vector<std::array<int, MaxStaffVoices>>&
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             XmlNode& objects = st.voices[v].noteObjects;
-            const int start = m2mColumnStart(columnStarts, i, v);
-            if (objects.isEmpty() || objects.childCount() <= start)
+            if (objects.isEmpty())
                 continue;
+            const XmlNode before = m2mColumnEnd(columnEnds, i, v);
             // The grace notes after the column's last note or rest, which
             // must come before the bar line; none when the column has no
             // note or rest of its own before them.
             std::vector<XmlNode> graces;
-            XmlNode c = objects.lastChild();
-            int index = objects.childCount() - 1;
             bool follows = false;
-            for (; !c.isEmpty() && index >= start; c = c.previousSibling(), --index) {
+            for (XmlNode c = objects.lastChild(); !c.isEmpty() && (before.isEmpty() || c != before);
+                 c = c.previousSibling()) {
                 if (!mxIs(c, "chord") && !mxIs(c, "rest"))
                     continue;
                 if (mxIs(c, "chord") && mxAttrIs(c.firstChild("duration"), "noDuration", "true")) {
