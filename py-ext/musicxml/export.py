@@ -576,8 +576,8 @@ _BEAT_UNIT_OF_GLYPH = {"\u00a2": "quarter", "\u00a4": "eighth", "\u00ae": "half"
 
 
 class Mark:
-    """A drawn object of a note: kind "slur", "wedge", "volta", "octave",
-    "dynamics", "words", "metronome", "trill", "fermata", "bow", "segno",
+    """A drawn object of a note: kind "slur", "wedge", "volta", "bracket"
+    (a volta without numbers), "octave", "dynamics", "words", "metronome", "trill", "fermata", "bow", "segno",
     "coda" or "pedal", with what the kind needs; span is the number of
     following objects of the voice it reaches over (0 for none)."""
 
@@ -621,7 +621,7 @@ def marks_of_draw_objects(element):
     if objects is None:
         return result
     for frame in objects.findall("drawObj"):
-        if _hint_is_chord_symbol(frame):
+        if _hint_is_chord_symbol(frame) or _is_continued_copy(frame):
             continue
         basic = frame.find("basic")
         span = _attr_int(basic, "noteRange", 0)
@@ -633,6 +633,8 @@ def marks_of_draw_objects(element):
             elif child.tag == "wedge":
                 mark = Mark("wedge", decrescendo=_attr_bool(child, "decrescendo"),
                             above=_attr_float(child, "y1", 1.0) < 0)
+            elif child.tag == "volta" and child.get("firstNumber") is None:
+                mark = _line_bracket_of_volta(child)
             elif child.tag == "volta":
                 mark = Mark("volta", first=_attr_int(child, "firstNumber", 1),
                             last=_attr_int(child, "lastNumber", _attr_int(child, "firstNumber", 1)),
@@ -654,6 +656,22 @@ def marks_of_draw_objects(element):
         elif _holds_drawing(frame):
             _lose("drawing")
     return result
+
+
+def _is_continued_copy(frame):
+    """True for the copy of a spanning mark that the library puts on the first
+    note of a system when it breaks a system inside the mark: the mark itself
+    keeps its whole range, so the copy is no mark of its own."""
+    return _attr_bool(frame.find("basic"), "continued")
+
+
+def _line_bracket_of_volta(volta):
+    """A volta without numbers, a bracket line over the notes (MusicXML
+    "bracket"): its ends bent up or down or left open, dashed when dotted."""
+    bend = "up" if _attr_bool(volta, "upBent") else "down"
+    return Mark("bracket", above=_attr_float(volta, "y", -1.0) < 0, dashed=_attr_bool(volta, "dotted"),
+                start_end="none" if volta.get("leftBent") == "false" else bend,
+                stop_end="none" if volta.get("rightBent") == "false" else bend)
 
 
 def _holds_drawing(frame):
@@ -1532,7 +1550,7 @@ def link_marks(events):
         ev.ends = getattr(ev, "ends", [])
     for position, ev in enumerate(durational):
         for mark in getattr(ev, "marks", []):
-            if mark.kind in ("slur", "wedge", "volta", "octave"):
+            if mark.kind in ("slur", "wedge", "volta", "octave", "bracket"):
                 end = durational[min(len(durational) - 1, position + max(0, mark.span))]
                 end.ends = getattr(end, "ends", [])
                 end.ends.append(mark)
@@ -1711,7 +1729,7 @@ class Writer:
         for mark in reversed(getattr(ev, "marks", [])):
             kind = mark.kind
             if kind in ("dynamics", "words", "metronome", "segno", "coda", "pedal-start", "pedal-stop",
-                        "wedge", "octave"):
+                        "wedge", "octave", "bracket"):
                 direction, dtype = self._direction(parent, mark.above, staff)
                 if kind == "dynamics":
                     dynamics = _sub(dtype, "dynamics")
@@ -1746,6 +1764,8 @@ class Writer:
                     _sub(dtype, "octave-shift", type="down" if mark.shift > 0 else "up", size=size,
                          number=self._number(mark))
                     self.octave_shifts[self.voice_key] = self.octave_shifts.get(self.voice_key, 0) + mark.shift
+                elif kind == "bracket":
+                    self._write_bracket(dtype, mark, "start")
                 self._finish_direction(direction, staff)
 
     def _write_directions_after(self, parent, ev, staff):
@@ -1763,6 +1783,19 @@ class Writer:
                 self._finish_direction(direction, staff)
                 self._release(mark)
                 self.octave_shifts[self.voice_key] = self.octave_shifts.get(self.voice_key, 0) - mark.shift
+            elif mark.kind == "bracket":
+                direction, dtype = self._direction(parent, mark.above, staff)
+                self._write_bracket(dtype, mark, "stop")
+                self._finish_direction(direction, staff)
+                self._release(mark)
+
+    def _write_bracket(self, dtype, mark, kind):
+        """The start or the stop of a bracket line, with the end it has there."""
+        attributes = {"type": kind, "number": self._number(mark),
+                      "line-end": mark.start_end if kind == "start" else mark.stop_end}
+        if mark.dashed:
+            attributes["line-type"] = "dashed"
+        ET.SubElement(dtype, "bracket", {k: str(v) for k, v in attributes.items()})
 
     def _write_note(self, parent, ev, voice_number, tuplet_mark, staff, beams=None):
         pitches = [h for h in ev.heads] if ev.kind == "note" else []
