@@ -438,7 +438,10 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                     if (type == QLatin1String("start"))
                         endings[number] = QString::number(bar);
                     else if (!ending.isNull() && endings.contains(number))
-                        lines << QStringLiteral("ending %1 bars %2-%3 %4").arg(number, endings.take(number)).arg(bar).arg(type);
+                        lines << QStringLiteral("ending %1 bars %2-%3 %4")
+                                     .arg(number, endings.take(number))
+                                     .arg(bar)
+                                     .arg(type);
                 } else if (name == QLatin1String("direction")) {
                     for (QDomElement type = c.firstChildElement(QStringLiteral("direction-type")); !type.isNull();
                          type = type.nextSiblingElement(QStringLiteral("direction-type"))) {
@@ -456,11 +459,12 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                 if (kind == QLatin1String("wedge"))
                                     mark.text = QStringLiteral("wedge %1").arg(what);
                                 else
-                                    mark.text = QStringLiteral("bracket %1 %2")
-                                                    .arg(e.attribute(QStringLiteral("line-type"), QStringLiteral("solid")),
-                                                         e.attribute(QStringLiteral("line-end")) == QLatin1String("none")
-                                                             ? QStringLiteral("open")
-                                                             : QStringLiteral("hooked"));
+                                    mark.text =
+                                        QStringLiteral("bracket %1 %2")
+                                            .arg(e.attribute(QStringLiteral("line-type"), QStringLiteral("solid")),
+                                                 e.attribute(QStringLiteral("line-end")) == QLatin1String("none")
+                                                     ? QStringLiteral("open")
+                                                     : QStringLiteral("hooked"));
                                 open[key] = mark;
                             } else if (open.contains(key) && !open.value(key).waiting) {
                                 const Open mark = open.take(key);
@@ -474,7 +478,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                     const bool chord = !c.firstChildElement(QStringLiteral("chord")).isNull();
                     const bool grace = !c.firstChildElement(QStringLiteral("grace")).isNull();
                     const qint64 onset = chord ? last : position;
-                    const QString id = QStringLiteral("%1:%2:%3").arg(bar).arg(Quarters::of(onset, divisions).text(), staff);
+                    const QString id =
+                        QStringLiteral("%1:%2:%3").arg(bar).arg(Quarters::of(onset, divisions).text(), staff);
                     const QString voice = directText(c.firstChildElement(QStringLiteral("voice")));
                     if (!chord) {
                         for (auto it = open.begin(); it != open.end(); ++it) {
@@ -489,7 +494,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                     const QDomNodeList slurs = c.elementsByTagName(QStringLiteral("slur"));
                     for (int i = 0; i < slurs.count(); ++i) {
                         const QDomElement slur = slurs.at(i).toElement();
-                        const QString key = QStringLiteral("slur") + slur.attribute(QStringLiteral("number"), QStringLiteral("1"));
+                        const QString key =
+                            QStringLiteral("slur") + slur.attribute(QStringLiteral("number"), QStringLiteral("1"));
                         const QString what = slur.attribute(QStringLiteral("type"));
                         if (what == QLatin1String("start")) {
                             Open mark;
@@ -584,9 +590,23 @@ QString slurSides(const MusicXmlMusic& music)
     return QStringLiteral("above %1, below %2").arg(above).arg(below);
 }
 
+// The systems on each page of an opened score as the library arranges them,
+// as "2 3" for two systems on the first page and three on the second.
+QString systemsPerPage(const Score& score)
+{
+    QStringList counts;
+    int first = 0;
+    for (const int last : score.pageLastSystem) {
+        counts << QString::number(last - first + 1);
+        first = last + 1;
+    }
+    return counts.join(QLatin1Char(' '));
+}
+
 struct Round
 {
     QString slurs;   // the sides of the score's slurs
+    QString pages;   // the systems per page
     QString shape;   // bars and chords as the library counts them
     QString music;
     QStringList content;
@@ -603,6 +623,7 @@ Round openAndSave(Zoreduv& library, const QString& path, const QString& base)
         return round;
     }
     round.shape = barsAndChords(*ZoreduvDoc::score(doc));
+    round.pages = systemsPerPage(*ZoreduvDoc::score(doc));
     round.music = scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / "));
     if (!library.saveDoc(doc, base + QStringLiteral(".zrdx"), Zoreduv::FileScoreXml, nullptr, true, true))
         round.error = library.lastError();
@@ -742,12 +763,16 @@ TEST(MusicXmlExportRoundTrip, EveryFixtureKeepsItsMusic)
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
         // Each slur, wedge and bracket line once, on the notes
         // it had, each ending on its bars, and a bracket line as a bracket.
-        const QStringList spans = compareSpans(spansOf(musicXmlBytes(source)), spansOf(musicxmltest::readFile(written)));
+        const QStringList spans =
+            compareSpans(spansOf(musicXmlBytes(source)), spansOf(musicxmltest::readFile(written)));
         EXPECT_TRUE(spans.isEmpty()) << spans.join(QLatin1Char('\n')).toStdString();
         const Round after = openAndSave(library, written, second);
         ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
         EXPECT_EQ(after.shape.toStdString(), before.shape.toStdString());
         EXPECT_EQ(after.slurs.toStdString(), before.slurs.toStdString());
+        // The export opened again lays its systems out on the pages as the
+        // original did.
+        EXPECT_EQ(after.pages.toStdString(), before.pages.toStdString());
     }
     ScoreFileContainer::setMessageHandler(previous);
 }
