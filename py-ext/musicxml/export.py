@@ -1643,7 +1643,11 @@ class LayoutPlan:
         for gap in self.gaps.values():
             counts[gap] = counts.get(gap, 0) + 1
         self.staff_distance = max(1, max(counts, key=lambda g: (counts[g], -g)) * 10) if counts else None
-        self.system_distance = (between - 4) * 10
+        # The defaults' system distance gives the systems' distance where no
+        # print gives one; else (the import then reads the prints') the
+        # smallest of the prints'.
+        given = [p["system_distance"] for p in self.prints if p["system_distance"] and p["system_distance"] > 0]
+        self.system_distance = min(given) if given else (between - 4) * 10
 
     def system_of(self, index):
         return self.prints[index] if 0 <= index < len(self.prints) else None
