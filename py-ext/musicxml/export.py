@@ -45,7 +45,8 @@ a note (slurs, wedges, octave lines, dynamics, words and rehearsal texts,
 metronome marks, fermatas, trills, bowings, segno, coda, pedal marks) in the
 order the import reads them back; the tempo as sound; chord symbols as
 harmony (root, kind, bass); the creators, the copyright, the title and the
-first page's texts as credits, and the page size.
+first page's texts as credits, the page size and the systems' layout (see
+LayoutPlan).
 """
 
 import copy
@@ -576,8 +577,8 @@ _BEAT_UNIT_OF_GLYPH = {"\u00a2": "quarter", "\u00a4": "eighth", "\u00ae": "half"
 
 
 class Mark:
-    """A drawn object of a note: kind "slur", "wedge", "volta", "octave",
-    "dynamics", "words", "metronome", "trill", "fermata", "bow", "segno",
+    """A drawn object of a note: kind "slur", "wedge", "volta", "bracket"
+    (a volta without numbers), "octave", "dynamics", "words", "metronome", "trill", "fermata", "bow", "segno",
     "coda" or "pedal", with what the kind needs; span is the number of
     following objects of the voice it reaches over (0 for none)."""
 
@@ -621,7 +622,7 @@ def marks_of_draw_objects(element):
     if objects is None:
         return result
     for frame in objects.findall("drawObj"):
-        if _hint_is_chord_symbol(frame):
+        if _hint_is_chord_symbol(frame) or _is_continued_copy(frame):
             continue
         basic = frame.find("basic")
         span = _attr_int(basic, "noteRange", 0)
@@ -633,6 +634,8 @@ def marks_of_draw_objects(element):
             elif child.tag == "wedge":
                 mark = Mark("wedge", decrescendo=_attr_bool(child, "decrescendo"),
                             above=_attr_float(child, "y1", 1.0) < 0)
+            elif child.tag == "volta" and child.get("firstNumber") is None:
+                mark = _line_bracket_of_volta(child)
             elif child.tag == "volta":
                 mark = Mark("volta", first=_attr_int(child, "firstNumber", 1),
                             last=_attr_int(child, "lastNumber", _attr_int(child, "firstNumber", 1)),
@@ -654,6 +657,22 @@ def marks_of_draw_objects(element):
         elif _holds_drawing(frame):
             _lose("drawing")
     return result
+
+
+def _is_continued_copy(frame):
+    """True for the copy of a spanning mark that the library puts on the first
+    note of a system when it breaks a system inside the mark: the mark itself
+    keeps its whole range, so the copy is no mark of its own."""
+    return _attr_bool(frame.find("basic"), "continued")
+
+
+def _line_bracket_of_volta(volta):
+    """A volta without numbers, a bracket line over the notes (MusicXML
+    "bracket"): its ends bent up or down or left open, dashed when dotted."""
+    bend = "up" if _attr_bool(volta, "upBent") else "down"
+    return Mark("bracket", above=_attr_float(volta, "y", -1.0) < 0, dashed=_attr_bool(volta, "dotted"),
+                start_end="none" if volta.get("leftBent") == "false" else bend,
+                stop_end="none" if volta.get("rightBent") == "false" else bend)
 
 
 def _holds_drawing(frame):
@@ -1500,6 +1519,185 @@ def _ending(mark, kind):
 
 
 # ---------------------------------------------------------------------------
+# The systems' layout
+
+# The score keeps its vertical layout in staff spaces: the first system's
+# distance from the top margin ("top"), the distance between systems
+# ("between"), above and below each staff the distances of its staff layout
+# and, per system and staff, an extra distance; a system may end its page.
+# The import reads MusicXML's distances (tenths) into these by rules of its
+# own, which the values below invert:
+#   defaults top-system-distance t    systems top     t / 10 + 2
+#   defaults system-distance d        systems between d / 10 + 4, unless a
+#       print gives system-distances: then the smallest of them, less the
+#       first staff's top and the last staff's bottom (4)
+#   the smallest staff-distance s of a staff in any print: the staff's top
+#       and the staff above's bottom share s / 10 + 4 (the top the larger
+#       half); the first staff's top is 4 unless a print gives its distance
+#       d (then d / 10 + 2), the last staff's bottom is 4
+#   per system, the top staff: top-system-distance (a first system or a new
+#       page; t / 10 + 2) or system-distance (d / 10 + 4) against the distance
+#       the systems' defaults give there: the difference becomes the staff's
+#       extra distance (on a first system and a new page only a larger one)
+#   per system, a lower staff: staff-distance s / 10 + 2 against its staff
+#       layouts' distances: a larger one adds the difference.
+# Each system thus gets its distances back, and a reopened export lays out
+# its pages as the score does.
+
+
+class _LayoutSystem:
+    """One system of the score as the layout sees it: its staves (layout
+    names in order) with their extra distances above and below, whether a
+    page break follows it, and its indents (staff spaces, -1 for none)."""
+
+    def __init__(self, element):
+        self.staves = []
+        self.extra_top = {}
+        self.extra_bottom = {}
+        staves = element.find("staves")
+        for staff in (staves.findall("staff") if staves is not None else []):
+            name = staff.get("layout") or ""
+            if name in self.extra_top:
+                continue
+            extra = staff.find("extraDistance")
+            self.staves.append(name)
+            self.extra_top[name] = _attr_int(extra, "top", 0)
+            self.extra_bottom[name] = _attr_int(extra, "bottom", 0)
+        self.page_break = _attr_bool(element, "pageBreak")
+        self.left = _attr_int(element, "leftIndent", -1)
+        self.right = _attr_int(element, "rightIndent", 0)
+
+
+class LayoutPlan:
+    """What the export writes of the systems' layout: the defaults' system
+    and staff distances, and per system of the score the content of its
+    first measure's print (all values in tenths)."""
+
+    def __init__(self, root, order):
+        """order: the layout names of the staves in the order the export
+        writes them (part by part)."""
+        layout = root.find("layout")
+        distances = layout.find("distances") if layout is not None else None
+        systems = distances.find("systems") if distances is not None else None
+        top = _attr_int(systems, "top", 4)
+        between = _attr_int(systems, "between", 4)
+        own = {}
+        staves = layout.find("staves") if layout is not None else None
+        for e in (staves.findall("staffLayout") if staves is not None else []):
+            d = e.find("distances")
+            own.setdefault(e.get("description") or "",
+                           (_attr_int(d, "top", 4), _attr_int(d, "bottom", 4), _attr_int(d, "group", 0)))
+        self.order = order
+        self.systems = [_LayoutSystem(e) for e in root.find("systems").findall("system")]
+
+        def top_of(name):
+            return own.get(name, (4, 4, 0))[0]
+
+        def bottom_of(name):
+            return own.get(name, (4, 4, 0))[1]
+
+        # The staves' distances: the first staff's top, and per further staff
+        # the room between its neighbour's bottom line and its top line with
+        # the smallest extra distance any system gives it (the rest of a
+        # system's extra distance stays per system).
+        first = order[0] if order else ""
+        self.first_top = max(2, top_of(first))
+        self.gaps = {}         # position in order -> staff spaces
+        extras = {}            # (system, position) -> extra staff spaces
+        for j in range(1, len(order)):
+            above = own.get(order[j - 1], (4, 4, 0))
+            gap = top_of(order[j]) + above[1] + above[2] - 4
+            found = []
+            for k, system in enumerate(self.systems):
+                if order[j] in system.extra_top:
+                    extra = system.extra_top[order[j]] + system.extra_bottom.get(order[j - 1], 0)
+                    extras[(k, j)] = extra
+                    found.append(extra)
+            least = min(found) if found else 0
+            self.gaps[j] = max(0, gap + least)
+            for k in range(len(self.systems)):
+                if (k, j) in extras:
+                    extras[(k, j)] -= least
+        # The re-read first staff's bottom: the half of the next staff's room.
+        first_bottom = self.gaps[1] // 2 + 2 if len(order) > 1 else 4
+
+        # The lines of each system's top staff below the top margin (the
+        # first system) or below the end of the system before.
+        self.prints = []
+        for k, system in enumerate(self.systems):
+            head = system.staves[0] if system.staves else first
+            place = {"new_page": k > 0 and self.systems[k - 1].page_break,
+                     "left": max(0, system.left) * 10, "right": max(0, system.right) * 10,
+                     "top_system_distance": None, "system_distance": None, "staff_distances": {}}
+            for j in range(1, len(order)):
+                if (k, j) in extras:
+                    extra = extras[(k, j)]
+                    gap = self.gaps[j]
+                    place["staff_distances"][j] = (gap + 2 + extra) * 10 if extra > 0 else max(1, gap * 10)
+            if k == 0:
+                place["line"] = top + system.extra_top.get(head, 0) + top_of(head)
+            elif place["new_page"]:
+                place["line"] = system.extra_top.get(head, 0) + top_of(head)
+            else:
+                before = self.systems[k - 1]
+                last = before.staves[-1] if before.staves else first
+                place["room"] = (bottom_of(last) + before.extra_bottom.get(last, 0) + between
+                                 + system.extra_top.get(head, 0) + top_of(head))
+            self.prints.append(place)
+
+        # The first system: its top line from the systems' top and its extra
+        # distance, which can only add.
+        self.top = min(top, self.prints[0]["line"] - self.first_top) if self.prints else top
+        if self.prints:
+            extra = self.prints[0]["line"] - self.first_top - self.top
+            self.prints[0]["top_system_distance"] = ((self.top + self.first_top + extra - 2) * 10 if extra > 0
+                                                     else (self.top - 2) * 10)
+        # Later systems: a system-distance where the room differs from the
+        # systems' distance; when their smallest would give another systems'
+        # distance, every system gets its own.
+        self.between = between
+
+        def settle(every):
+            for k, place in enumerate(self.prints):
+                if "room" not in place:
+                    continue
+                plain = 4 + self.between + self.first_top
+                wanted = every or place["room"] != plain
+                place["system_distance"] = (place["room"] - 8 + first_bottom) * 10 if wanted else None
+            given = [p["system_distance"] for p in self.prints if p["system_distance"] and p["system_distance"] > 0]
+            if not given:
+                return True
+            read = min(given) // 10 - self.first_top - 4
+            return read < 0 or read == self.between
+
+        if not settle(False):
+            settle(True)
+            given = [p["system_distance"] for p in self.prints if p["system_distance"] and p["system_distance"] > 0]
+            read = min(given) // 10 - self.first_top - 4
+            if read >= 0:
+                self.between = read
+        # The first system of a new page: its top line below the top margin.
+        for place in self.prints:
+            if place["new_page"]:
+                extra = place["line"] - self.first_top
+                place["top_system_distance"] = ((self.between + self.first_top + extra - 2) * 10 if extra > 0
+                                                else (self.between - 2) * 10)
+        # The written staff distance of a staff without one in a print.
+        counts = {}
+        for gap in self.gaps.values():
+            counts[gap] = counts.get(gap, 0) + 1
+        self.staff_distance = max(1, max(counts, key=lambda g: (counts[g], -g)) * 10) if counts else None
+        # The defaults' system distance gives the systems' distance where no
+        # print gives one; else (the import then reads the prints') the
+        # smallest of the prints'.
+        given = [p["system_distance"] for p in self.prints if p["system_distance"] and p["system_distance"] > 0]
+        self.system_distance = min(given) if given else (between - 4) * 10
+
+    def system_of(self, index):
+        return self.prints[index] if 0 <= index < len(self.prints) else None
+
+
+# ---------------------------------------------------------------------------
 # Writing MusicXML
 
 
@@ -1576,7 +1774,7 @@ def link_marks(events):
         ev.ends = getattr(ev, "ends", [])
     for position, ev in enumerate(durational):
         for mark in getattr(ev, "marks", []):
-            if mark.kind in ("slur", "wedge", "volta", "octave"):
+            if mark.kind in ("slur", "wedge", "volta", "octave", "bracket"):
                 end = durational[min(len(durational) - 1, position + max(0, mark.span))]
                 end.ends = getattr(end, "ends", [])
                 end.ends.append(mark)
@@ -1685,6 +1883,12 @@ class Writer:
         # The staff numbers of the part being written whose notes are unpitched.
         self.unpitched_staves = set()
         self.staff_count = 1
+        # The systems' layout, and the system each system of the score
+        # starts (by time, from the first part, which carries the systems'
+        # tempo marks).
+        self.layout = LayoutPlan(root, [staff.key[0] for staff in self.parts])
+        self.system_at = {ev.time: ev.system for ev in (self.parts[0].voices[0] if self.parts and self.parts[0].voices
+                                                         else []) if ev.kind == "tempo"}
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -1787,7 +1991,7 @@ class Writer:
         for mark in reversed(getattr(ev, "marks", [])):
             kind = mark.kind
             if kind in ("dynamics", "words", "metronome", "segno", "coda", "pedal-start", "pedal-stop",
-                        "wedge", "octave"):
+                        "wedge", "octave", "bracket"):
                 direction, dtype = self._direction(parent, mark.above, staff)
                 if kind == "dynamics":
                     dynamics = _sub(dtype, "dynamics")
@@ -1822,6 +2026,8 @@ class Writer:
                     _sub(dtype, "octave-shift", type="down" if mark.shift > 0 else "up", size=size,
                          number=self._number(mark))
                     self.octave_shifts[self.voice_key] = self.octave_shifts.get(self.voice_key, 0) + mark.shift
+                elif kind == "bracket":
+                    self._write_bracket(dtype, mark, "start")
                 self._finish_direction(direction, staff)
 
     def _write_directions_after(self, parent, ev, staff):
@@ -1839,6 +2045,19 @@ class Writer:
                 self._finish_direction(direction, staff)
                 self._release(mark)
                 self.octave_shifts[self.voice_key] = self.octave_shifts.get(self.voice_key, 0) - mark.shift
+            elif mark.kind == "bracket":
+                direction, dtype = self._direction(parent, mark.above, staff)
+                self._write_bracket(dtype, mark, "stop")
+                self._finish_direction(direction, staff)
+                self._release(mark)
+
+    def _write_bracket(self, dtype, mark, kind):
+        """The start or the stop of a bracket line, with the end it has there."""
+        attributes = {"type": kind, "number": self._number(mark),
+                      "line-end": mark.start_end if kind == "start" else mark.stop_end}
+        if mark.dashed:
+            attributes["line-type"] = "dashed"
+        ET.SubElement(dtype, "bracket", {k: str(v) for k, v in attributes.items()})
 
     def _write_note(self, parent, ev, voice_number, tuplet_mark, staff, beams=None):
         pitches = [h for h in ev.heads] if ev.kind == "note" else []
@@ -2085,8 +2304,8 @@ class Writer:
                 if pickup and index == 0:
                     attributes["implicit"] = "yes"
                 xml_measure = ET.SubElement(xml_part, "measure", attributes)
-                if index > 0 and measure_starts[index] in system_starts:
-                    _sub(xml_measure, "print", **{"new-system": "yes"})
+                if index == 0 or measure_starts[index] in system_starts:
+                    self._write_print(xml_measure, instrument, index == 0, measure_starts[index])
                 measures = [(s, v, m[index] if index < len(m) else None) for s, v, m in voices]
                 self._write_measure(xml_measure, number, index, measures, lengths[index], states, instrument)
         return score
@@ -2143,6 +2362,7 @@ class Writer:
         page_margins = _sub(page, "page-margins", type="both")
         for name, value in zip(("left-margin", "right-margin", "top-margin", "bottom-margin"), margins):
             _sub(page_margins, name, "%.2f" % (value * tenths))
+        self._write_layout_defaults(defaults)
         # The page texts (in staff spaces from the top left margin corner,
         # as the score keeps them) become credits in tenths from the bottom
         # left page corner, in the order they are read.
@@ -2165,6 +2385,48 @@ class Writer:
                 attributes["font-style"] = "italic"
             words = ET.SubElement(credit, "credit-words", attributes)
             words.text = t["text"]
+
+    def _write_layout_defaults(self, defaults):
+        """The systems' and staves' distances of the defaults (see LayoutPlan)."""
+        plan = self.layout
+        system_layout = _sub(defaults, "system-layout")
+        margins = _sub(system_layout, "system-margins")
+        _sub(margins, "left-margin", 0)
+        _sub(margins, "right-margin", 0)
+        _sub(system_layout, "system-distance", plan.system_distance)
+        _sub(system_layout, "top-system-distance", (plan.top - 2) * 10)
+        if plan.staff_distance is not None:
+            _sub(_sub(defaults, "staff-layout"), "staff-distance", plan.staff_distance)
+
+    def _write_print(self, xml_measure, instrument, first, start):
+        """The print of a system's first measure: after the first system a
+        new system or page; the system's margins and distances in the first
+        part's print, each staff's distance in its part's (see LayoutPlan)."""
+        place = self.layout.system_of(self.system_at.get(start, 0 if first else -1))
+        attributes = {}
+        if not first:
+            attributes["new-page" if place and place["new_page"] else "new-system"] = "yes"
+        element = ET.SubElement(xml_measure, "print", attributes)
+        if place is None:
+            return
+        if instrument is self.instruments[0]:
+            system_layout = _sub(element, "system-layout")
+            margins = _sub(system_layout, "system-margins")
+            _sub(margins, "left-margin", place["left"])
+            _sub(margins, "right-margin", place["right"])
+            if place["system_distance"] is not None:
+                _sub(system_layout, "system-distance", place["system_distance"])
+            if place["top_system_distance"] is not None:
+                _sub(system_layout, "top-system-distance", place["top_system_distance"])
+        for number, staff in enumerate(instrument.staves, 1):
+            position = self.parts.index(staff)
+            if position == 0:
+                # The first staff's own top distance, where it is not the usual one.
+                distance = max(1, (self.layout.first_top - 2) * 10) if self.layout.first_top != 4 else None
+            else:
+                distance = place["staff_distances"].get(position)
+            if distance is not None:
+                _sub(_sub(element, "staff-layout", number=number), "staff-distance", distance)
 
     def _write_measure(self, xml_measure, number, index, measures, length, states, instrument):
         """One measure of a part: its barlines and endings, the signatures

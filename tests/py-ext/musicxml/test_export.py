@@ -353,6 +353,56 @@ class TheMarks(ScriptTestCase):
                          if n.tag in ("note", "direction")]
                 self.assertEqual(order, [start, ("note", "C"), ("note", "D"), ("note", "E"), stop, ("note", "F")])
 
+    def test_a_continued_copy_at_a_system_break_is_no_mark_of_its_own(self):
+        # The library breaks a system inside a mark: the mark keeps its whole
+        # range, the next system's first note a copy marked as continued.
+        marks = ('<slur x1="0" y1="-3" x2="1" y2="-3" x3="0" y3="-4" x4="1" y4="-4" />',
+                 '<wedge x1="0" y1="4" x2="1" y2="4" />', '<octaveClef octave="1" />')
+        whole = "<drawObjects>%s</drawObjects>" % "".join(
+            '<drawObj>%s<basic noteRange="2" /></drawObj>' % m for m in marks)
+        copies = "<drawObjects>%s</drawObjects>" % "".join(
+            '<drawObj>%s<basic continued="true" /></drawObj>' % m for m in marks)
+        first = system(staff("S", voice('<timeSign time="2/4" />', chord("1/4", "C5"),
+                                        chord("1/4", "D5", extra=whole))))
+        second = system(staff("S", voice(chord("1/4", "E5", extra=copies), chord("1/4", "F5"))))
+        root = self.export(score([first, second]))
+        measures = root.findall("part/measure")
+        kinds = [(m.get("number"), e.tag, e.get("type")) for m in measures
+                 for e in m.iter() if e.tag in ("slur", "wedge", "octave-shift")]
+        self.assertEqual(sorted(kinds), [("1", "octave-shift", "down"), ("1", "slur", "start"),
+                                         ("1", "wedge", "crescendo"), ("2", "octave-shift", "stop"),
+                                         ("2", "slur", "stop"), ("2", "wedge", "stop")])
+        # One octave line: the notes under it sound an octave higher, once.
+        self.assertEqual([self.notes(m) for m in measures], [["C4:1", "D5:1"], ["E5:1", "F5:1"]])
+
+    def test_a_volta_without_numbers_is_a_bracket_line(self):
+        cases = [
+            # (volta, the bracket's start, its stop)
+            ('<volta x1="0" y="-4.5" x2="1" />', ("above", "start", "down", None), ("above", "stop", "down", None)),
+            ('<volta x1="0" y="4.5" x2="1" leftBent="false" rightBent="false" dotted="true" />',
+             ("below", "start", "none", "dashed"), ("below", "stop", "none", "dashed")),
+            ('<volta x1="0" y="-4.5" x2="1" upBent="true" rightBent="false" />',
+             ("above", "start", "up", None), ("above", "stop", "none", None)),
+        ]
+        for drawn, start, stop in cases:
+            with self.subTest(drawn=drawn):
+                v = voice('<timeSign time="3/4" />', chord("1/4", "C5", extra=self.drawn(drawn, span=1)),
+                          chord("1/4", "D5"), chord("1/4", "E5"))
+                root = self.export(score([system(staff("S", v))]))
+                measure = root.find("part/measure")
+                self.assertIsNone(measure.find("barline/ending"))
+                brackets = [(d.get("placement"), b.get("type"), b.get("line-end"), b.get("line-type"))
+                            for d in measure.findall("direction") for b in d.iter("bracket")]
+                self.assertEqual(brackets, [start, stop])
+                order = [n.tag for n in measure if n.tag in ("note", "direction")]
+                self.assertEqual(order, ["direction", "note", "note", "direction", "note"])
+        # A volta with its number is an ending.
+        v = voice('<timeSign time="3/4" />', chord("1/2", "C5", dots=1, extra=self.drawn(
+            '<volta x1="0" y="-5.5" x2="1" firstNumber="1" />')))
+        root = self.export(score([system(staff("S", v))]))
+        self.assertEqual([e.get("number") for e in root.iter("ending")], ["1", "1"])
+        self.assertEqual(list(root.iter("bracket")), [])
+
     def test_a_slur_dynamics_words_and_articulations(self):
         first = chord("1/4", "C5", extra=self.drawn(
             '<slur x1="0" y1="-3" x2="1" y2="-3" x3="0" y3="-4" x4="1" y4="-4" />', span=1)

@@ -73,6 +73,12 @@ _ORDER = {
     "identification": ["creator", "rights", "encoding", "source", "relation", "miscellaneous"],
     "credit": ["credit-type", "link", "bookmark", "credit-image", "credit-words", "credit-symbol"],
     "time": ["beats", "beat-type", "senza-misura"],
+    "defaults": ["scaling", "concert-score", "page-layout", "system-layout", "staff-layout", "appearance",
+                 "music-font", "word-font", "lyric-font", "lyric-language"],
+    "page-layout": ["page-height", "page-width", "page-margins"],
+    "print": ["page-layout", "system-layout", "staff-layout", "measure-layout", "measure-numbering",
+              "part-name-display", "part-abbreviation-display"],
+    "system-layout": ["system-margins", "system-distance", "top-system-distance", "system-dividers"],
 }
 
 

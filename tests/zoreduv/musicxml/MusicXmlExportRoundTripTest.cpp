@@ -459,6 +459,159 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
     return out;
 }
 
+// ---- spanning marks of a MusicXML file, by their first and last note ------
+
+// Per part, one line per spanning mark: slurs, wedges and bracket lines with
+// their first and last note, endings with their first and last bar (octave
+// lines are left out: the import reads the notes at their sounding pitch and
+// no line). A note is named by its bar (counted from 0 in file order), its
+// onset in the bar in quarters and its staff. A direction's mark begins at
+// the next note of its staff and ends at the last note of that note's voice
+// before its stop (the import reads them so); a slur lies on its notes.
+QList<QStringList> spansOf(const QByteArray& bytes)
+{
+    QList<QStringList> out;
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return out;
+    const QDomElement root = document.documentElement();
+    for (QDomElement part = root.firstChildElement(QStringLiteral("part")); !part.isNull();
+         part = part.nextSiblingElement(QStringLiteral("part"))) {
+        QStringList lines;
+        struct Open
+        {
+            QString text, first, staff, voice;
+            bool waiting = true;   // a direction's mark waits for its first note
+        };
+        QMap<QString, Open> open;              // kind and number -> the mark begun
+        QMap<QString, QString> lastNote;       // staff and voice -> the last note read
+        QMap<QString, QString> endings;        // number -> "bar"
+        qint64 divisions = 1;
+        int bar = 0;
+        for (QDomElement measure = part.firstChildElement(QStringLiteral("measure")); !measure.isNull();
+             measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
+            qint64 position = 0, last = 0;
+            for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                const QString name = c.tagName();
+                const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
+                const QString staff = c.firstChildElement(QStringLiteral("staff")).isNull()
+                                          ? QStringLiteral("1")
+                                          : directText(c.firstChildElement(QStringLiteral("staff")));
+                if (name == QLatin1String("attributes")) {
+                    const QDomElement div = c.firstChildElement(QStringLiteral("divisions"));
+                    if (!div.isNull() && directText(div).toLongLong() > 0)
+                        divisions = directText(div).toLongLong();
+                } else if (name == QLatin1String("backup")) {
+                    position -= duration;
+                } else if (name == QLatin1String("forward")) {
+                    position += duration;
+                } else if (name == QLatin1String("barline")) {
+                    const QDomElement ending = c.firstChildElement(QStringLiteral("ending"));
+                    const QString number = ending.attribute(QStringLiteral("number")).remove(QLatin1Char(' '));
+                    const QString type = ending.attribute(QStringLiteral("type"));
+                    if (type == QLatin1String("start"))
+                        endings[number] = QString::number(bar);
+                    else if (!ending.isNull() && endings.contains(number))
+                        lines << QStringLiteral("ending %1 bars %2-%3 %4")
+                                     .arg(number, endings.take(number))
+                                     .arg(bar)
+                                     .arg(type);
+                } else if (name == QLatin1String("direction")) {
+                    for (QDomElement type = c.firstChildElement(QStringLiteral("direction-type")); !type.isNull();
+                         type = type.nextSiblingElement(QStringLiteral("direction-type"))) {
+                        for (QDomElement e = type.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                            const QString kind = e.tagName();
+                            if (kind != QLatin1String("wedge") && kind != QLatin1String("bracket"))
+                                continue;
+                            const QString key = kind + e.attribute(QStringLiteral("number"), QStringLiteral("1"));
+                            const QString what = e.attribute(QStringLiteral("type"));
+                            if (what == QLatin1String("continue"))
+                                continue;
+                            if (what != QLatin1String("stop")) {
+                                Open mark;
+                                mark.staff = staff;
+                                if (kind == QLatin1String("wedge"))
+                                    mark.text = QStringLiteral("wedge %1").arg(what);
+                                else
+                                    mark.text =
+                                        QStringLiteral("bracket %1 %2")
+                                            .arg(e.attribute(QStringLiteral("line-type"), QStringLiteral("solid")),
+                                                 e.attribute(QStringLiteral("line-end")) == QLatin1String("none")
+                                                     ? QStringLiteral("open")
+                                                     : QStringLiteral("hooked"));
+                                open[key] = mark;
+                            } else if (open.contains(key) && !open.value(key).waiting) {
+                                const Open mark = open.take(key);
+                                lines << QStringLiteral("%1 from %2 to %3")
+                                             .arg(mark.text, mark.first,
+                                                  lastNote.value(mark.staff + QLatin1Char('/') + mark.voice));
+                            }
+                        }
+                    }
+                } else if (name == QLatin1String("note")) {
+                    const bool chord = !c.firstChildElement(QStringLiteral("chord")).isNull();
+                    const bool grace = !c.firstChildElement(QStringLiteral("grace")).isNull();
+                    const qint64 onset = chord ? last : position;
+                    const QString id =
+                        QStringLiteral("%1:%2:%3").arg(bar).arg(Quarters::of(onset, divisions).text(), staff);
+                    const QString voice = directText(c.firstChildElement(QStringLiteral("voice")));
+                    if (!chord) {
+                        for (auto it = open.begin(); it != open.end(); ++it) {
+                            if (it->waiting && it->staff == staff) {
+                                it->waiting = false;
+                                it->first = id;
+                                it->voice = voice;
+                            }
+                        }
+                        lastNote[staff + QLatin1Char('/') + voice] = id;
+                    }
+                    const QDomNodeList slurs = c.elementsByTagName(QStringLiteral("slur"));
+                    for (int i = 0; i < slurs.count(); ++i) {
+                        const QDomElement slur = slurs.at(i).toElement();
+                        const QString key =
+                            QStringLiteral("slur") + slur.attribute(QStringLiteral("number"), QStringLiteral("1"));
+                        const QString what = slur.attribute(QStringLiteral("type"));
+                        if (what == QLatin1String("start")) {
+                            Open mark;
+                            mark.text = QStringLiteral("slur");
+                            mark.first = id;
+                            mark.waiting = false;
+                            open[key] = mark;
+                        } else if (what == QLatin1String("stop") && open.contains(key)) {
+                            lines << QStringLiteral("slur from %1 to %2").arg(open.take(key).first, id);
+                        }
+                    }
+                    if (!chord)
+                        last = position;
+                    if (!chord && !grace)
+                        position += duration;
+                }
+            }
+        }
+        for (const Open& mark : qAsConst(open))
+            lines << QStringLiteral("%1 from %2 not ended").arg(mark.text, mark.first);
+        lines.sort();
+        out << lines;
+    }
+    return out;
+}
+
+// The spanning marks that the export lost or gained, one line each.
+QStringList compareSpans(const QList<QStringList>& original, const QList<QStringList>& exported)
+{
+    QStringList out;
+    for (int p = 0; p < qMax(original.size(), exported.size()); ++p) {
+        const QStringList was = original.value(p), is = exported.value(p);
+        if (was == is)
+            continue;
+        out << QStringLiteral("part %1: lost [%2] gained [%3]")
+                   .arg(p)
+                   .arg(missingLines(was, is).replace(QLatin1Char('\n'), QStringLiteral("; ")),
+                        missingLines(is, was).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+    }
+    return out;
+}
+
 // Bars (as the library counts them, the figure "ondivo_score info" prints)
 // and chords of an opened score.
 QString barsAndChords(const Score& score)
@@ -480,15 +633,21 @@ QString barsAndChords(const Score& score)
 }
 
 // The sides of the slurs of a score file's XML, as "above N, below M": a
-// slur whose control points lie under its ends is below.
+// slur whose control points lie under its ends is below. The copy that draws
+// a slur's continuation at the start of a system the library broke it at is
+// no slur of its own.
 QString slurSides(const QByteArray& scoreXml)
 {
     QDomDocument document;
     document.setContent(scoreXml);
     const QDomNodeList slurs = document.elementsByTagName(QStringLiteral("slur"));
     int above = 0, below = 0;
-    for (int i = 0; i < slurs.count(); ++i)
+    for (int i = 0; i < slurs.count(); ++i) {
+        const QDomElement basic = slurs.at(i).parentNode().firstChildElement(QStringLiteral("basic"));
+        if (basic.attribute(QStringLiteral("continued")) == QLatin1String("true"))
+            continue;
         (slurs.at(i).toElement().attribute(QStringLiteral("y1")).toDouble() > 0 ? below : above) += 1;
+    }
     return QStringLiteral("above %1, below %2").arg(above).arg(below);
 }
 
@@ -505,9 +664,23 @@ QString slurSides(const MusicXmlMusic& music)
     return QStringLiteral("above %1, below %2").arg(above).arg(below);
 }
 
+// The systems on each page of an opened score as the library arranges them,
+// as "2 3" for two systems on the first page and three on the second.
+QString systemsPerPage(const Score& score)
+{
+    QStringList counts;
+    int first = 0;
+    for (const int last : score.pageLastSystem) {
+        counts << QString::number(last - first + 1);
+        first = last + 1;
+    }
+    return counts.join(QLatin1Char(' '));
+}
+
 struct Round
 {
     QString slurs;   // the sides of the score's slurs
+    QString pages;   // the systems per page
     QString shape;   // bars and chords as the library counts them
     QString music;
     QStringList content;
@@ -524,6 +697,7 @@ Round openAndSave(Zoreduv& library, const QString& path, const QString& base)
         return round;
     }
     round.shape = barsAndChords(*ZoreduvDoc::score(doc));
+    round.pages = systemsPerPage(*ZoreduvDoc::score(doc));
     round.music = scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / "));
     if (!library.saveDoc(doc, base + QStringLiteral(".zrdx"), Zoreduv::FileScoreXml, nullptr, true, true))
         round.error = library.lastError();
@@ -589,6 +763,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/crossing_moves.musicxml", // voices drawn on the other staff of a piano
         "roundtrip/percussion.musicxml", // a drum kit on a five-line bass clef, a one-line percussion staff
         "roundtrip/overfull_bar.musicxml", // a bar too long in one part of two
+        "roundtrip/brackets.musicxml", // bracket lines, solid and dashed, beside repeat endings
     };
     int n = 0;
     for (const char* fixture : fixtures) {
@@ -664,10 +839,18 @@ TEST(MusicXmlExportRoundTrip, EveryFixtureKeepsItsMusic)
         EXPECT_EQ(slurSides(exported).toStdString(), before.slurs.toStdString());
         const QStringList differences = compareMusic(original, exported);
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
+        // Each slur, wedge and bracket line once, on the notes
+        // it had, each ending on its bars, and a bracket line as a bracket.
+        const QStringList spans =
+            compareSpans(spansOf(musicXmlBytes(source)), spansOf(musicxmltest::readFile(written)));
+        EXPECT_TRUE(spans.isEmpty()) << spans.join(QLatin1Char('\n')).toStdString();
         const Round after = openAndSave(library, written, second);
         ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
         EXPECT_EQ(after.shape.toStdString(), before.shape.toStdString());
         EXPECT_EQ(after.slurs.toStdString(), before.slurs.toStdString());
+        // The export opened again lays its systems out on the pages as the
+        // original did.
+        EXPECT_EQ(after.pages.toStdString(), before.pages.toStdString());
     }
     ScoreFileContainer::setMessageHandler(previous);
 }
