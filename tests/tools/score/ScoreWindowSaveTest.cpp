@@ -170,7 +170,8 @@ TEST(ScoreWindowSave, SavingAMusicXmlFileWritesAScoreFileBesideIt)
         ASSERT_TRUE(QFile::exists(besides));
         EXPECT_EQ(f.musicOf(besides).toStdString(), typed.toStdString());
         EXPECT_EQ(f.window->saveTarget(), besides);
-        EXPECT_EQ(f.window->windowTitle().toStdString(), "lied.zrdx");
+        // The title as shown: the score file's name, not marked as edited.
+        EXPECT_EQ(f.window->windowHandle()->title().toStdString(), "lied.zrdx");
         EXPECT_FALSE(ZoreduvDoc::score(f.doc)->IsModified());
 
         // A second edit and save: into lied.zrdx, nothing new beside it.
