@@ -7,6 +7,8 @@
 #include "RequiredTools.h"
 #include "Wait.h"
 
+#include "docks/DockWidgetEdit.h"
+#include "docks/DockWidgetVoices.h"
 #include "document/DocManager.h"
 #include "document/RecogAudioSource.h"
 #include "document/RecogDoc.h"
@@ -40,7 +42,7 @@ struct Presentation
     bool onsets = false;
     bool backgrColors = false;
     QVector<QColor> instrColors;
-    int ink = 0; // pixels of the tone pane that are not the empty pitch grid
+    double ink = 0.0; // share of the tone pane's pixels that are not the empty pitch grid
     int method = 0;
     RecogInstrSet instrSet;
 };
@@ -48,8 +50,10 @@ struct Presentation
 // The empty pane is the pitch grid: white, light grey rows of the black
 // keys and the octave lines (ToneWidget's paintPitchGrid). Everything else
 // (the carpet, tone boxes, raw tones, onsets, beat lines) is ink.
-int inkOf(const QImage& image)
+double inkOf(const QImage& image)
 {
+    if (image.isNull())
+        return 0.0;
     const QColor grid[] = {QColor(Qt::white), QColor(QStringLiteral("#e6e6e6")), QColor(QStringLiteral("#004d33"))};
     int ink = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -64,7 +68,7 @@ int inkOf(const QImage& image)
             ink += background ? 0 : 1;
         }
     }
-    return ink;
+    return double(ink) / (double(image.width()) * image.height());
 }
 
 // Shows doc in the main program (out of the assistant), waits until its
@@ -90,8 +94,11 @@ int inkOf(const QImage& image)
     out->instrColors = s.instrColors;
     out->method = doc->recogMethod();
     out->instrSet = doc->contentInfo().instrSet();
-    // Painted as shown, at the start of the recording.
-    testsupport::waitFor([] { return false; }, 200);
+    // The view alone in the window (without the docks beside it), painted
+    // as shown at the start of the recording.
+    gui.mainWindow()->dockWidgetEdit()->hide();
+    gui.mainWindow()->dockWidgetVoices()->hide();
+    testsupport::waitFor([] { return false; }, 300);
     out->ink = inkOf(view->toneWidget()->grab().toImage());
     return ::testing::AssertionSuccess();
 }
@@ -162,10 +169,14 @@ TEST(ExampleCarpet, EachExampleShowsItsCarpetAsANewTranscriptionDoes)
         EXPECT_EQ(example.backgrColors, fresh.backgrColors);
         EXPECT_EQ(example.instrColors, fresh.instrColors);
         // The same recording, method and instruments give nearly the same
-        // picture; an undrawn carpet (the background at its faintest, hollow
-        // tone boxes) has well under half the ink.
-        EXPECT_GT(fresh.ink, 0);
-        EXPECT_GE(example.ink, fresh.ink * 8 / 10) << "example " << example.ink << ", new " << fresh.ink;
-        EXPECT_LE(example.ink, fresh.ink * 12 / 10) << "example " << example.ink << ", new " << fresh.ink;
+        // carpet and tone boxes. The panes' heights differ with the
+        // examples' arrangements, so ink is compared as a share of the pane,
+        // and the examples' given metres and tempi draw more or fewer beat
+        // lines: an example has at least three quarters of the new
+        // transcription's ink and at most twice it. An undrawn carpet (the
+        // background at its faintest, hollow tone boxes) has far less.
+        EXPECT_GT(fresh.ink, 0.0);
+        EXPECT_GE(example.ink, fresh.ink * 0.75) << "example " << example.ink << ", new " << fresh.ink;
+        EXPECT_LE(example.ink, fresh.ink * 2.0) << "example " << example.ink << ", new " << fresh.ink;
     }
 }
