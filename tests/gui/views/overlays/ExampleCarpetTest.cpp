@@ -28,7 +28,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 
 namespace examplecarpettest {
 
@@ -47,25 +47,20 @@ struct Presentation
     RecogInstrSet instrSet;
 };
 
-// The empty pane is the pitch grid: white, light grey rows of the black
-// keys and the octave lines (ToneWidget's paintPitchGrid). Everything else
-// (the carpet, tone boxes, raw tones, onsets, beat lines) is ink.
+// The empty pane is the pitch grid, white and greys with dark green octave
+// lines (ToneWidget's paintPitchGrid), and the beat lines are grey: the
+// carpet drawn in its instrument colours, the coloured tone boxes, raw tones
+// and onsets are the pane's coloured pixels. Ink is their share of the pane.
 double inkOf(const QImage& image)
 {
     if (image.isNull())
         return 0.0;
-    const QColor grid[] = {QColor(Qt::white), QColor(QStringLiteral("#e6e6e6")), QColor(QStringLiteral("#004d33"))};
     int ink = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            bool background = false;
-            for (const QColor& g : grid) {
-                if (std::abs(c.red() - g.red()) <= 6 && std::abs(c.green() - g.green()) <= 6
-                    && std::abs(c.blue() - g.blue()) <= 6)
-                    background = true;
-            }
-            ink += background ? 0 : 1;
+            // Clearly coloured: saturated and not as dark as the grid's lines.
+            ink += c.hsvSaturation() >= 64 && c.value() >= 96 ? 1 : 0;
         }
     }
     return double(ink) / (double(image.width()) * image.height());
@@ -177,6 +172,7 @@ TEST(ExampleCarpet, EachExampleShowsItsCarpetAsANewTranscriptionDoes)
         // background at its faintest, hollow tone boxes) has far less.
         EXPECT_GT(fresh.ink, 0.0);
         EXPECT_GE(example.ink, fresh.ink * 0.75) << "example " << example.ink << ", new " << fresh.ink;
+        std::printf("%s: ink %.4f, new transcription %.4f\n", stem, example.ink, fresh.ink);
         EXPECT_LE(example.ink, fresh.ink * 2.0) << "example " << example.ink << ", new " << fresh.ink;
     }
 }
