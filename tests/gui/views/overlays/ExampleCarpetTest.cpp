@@ -166,13 +166,14 @@ TEST(ExampleCarpet, EachExampleShowsItsCarpetAsANewTranscriptionDoes)
         // The same recording, method and instruments give nearly the same
         // carpet and tone boxes. The panes' heights differ with the
         // examples' arrangements, so ink is compared as a share of the pane,
-        // and the examples' given metres and tempi draw more or fewer beat
-        // lines: an example has at least three quarters of the new
-        // transcription's ink and at most twice it. An undrawn carpet (the
-        // background at its faintest, hollow tone boxes) has far less.
+        // and the examples' given metres and tempi draw more or fewer bar
+        // marks: an example has at least three quarters of the new
+        // transcription's ink and at most twice it. (An undrawn carpet has
+        // less ink, but the bar marks keep some examples above the lower
+        // bound; the intensities above tell it for every example.)
+        std::printf("%s: ink %.4f, new transcription %.4f\n", stem, example.ink, fresh.ink);
         EXPECT_GT(fresh.ink, 0.0);
         EXPECT_GE(example.ink, fresh.ink * 0.75) << "example " << example.ink << ", new " << fresh.ink;
-        std::printf("%s: ink %.4f, new transcription %.4f\n", stem, example.ink, fresh.ink);
         EXPECT_LE(example.ink, fresh.ink * 2.0) << "example " << example.ink << ", new " << fresh.ink;
     }
 }
