@@ -67,6 +67,8 @@ Gui::Gui()
 
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &Gui::si_timer);
+    // A file that waited for a dialog is opened once the dialog has closed.
+    connect(m_timer, &QTimer::timeout, this, &Gui::openWaitingFiles);
     m_timer->start(kTimerMs);
 
     if (Kernel* kernel = Kernel::instance()) {
@@ -255,11 +257,10 @@ void Gui::on_afterInit1()
 void Gui::on_afterInit2()
 {
     App* app = App::instance();
-    const QString file = app ? app->fileToOpen() : QString();
-    if (!file.isEmpty()) {
+    m_opensFiles = true;
+    if (app && app->hasFileToOpen()) {
         raiseWindow();
-        if (!QApplication::activeModalWidget())
-            openFile(file);
+        openWaitingFiles();
     }
     if (app)
         connect(app, &App::si_fileOpen, this, &Gui::on_fileOpen, Qt::UniqueConnection);
@@ -284,9 +285,35 @@ void Gui::on_afterInit3()
 
 void Gui::on_fileOpen(const QString& sFileName)
 {
+    if (!App::instance() && !sFileName.isEmpty())
+        m_filesWithoutApp.append(sFileName);
     raiseWindow();
-    if (!sFileName.isEmpty() && !QApplication::activeModalWidget())
-        openFile(sFileName);
+    openWaitingFiles();
+}
+
+QString Gui::takeWaitingFile()
+{
+    if (App* app = App::instance())
+        return app->takeFileToOpen();
+    return m_filesWithoutApp.isEmpty() ? QString() : m_filesWithoutApp.takeFirst();
+}
+
+void Gui::openWaitingFiles()
+{
+    // Opening a recording shows a dialog with an event loop of its own: a
+    // file handed over meanwhile stays in the queue for the next round.
+    if (!m_opensFiles && App::instance())
+        return;
+    if (m_openingFiles)
+        return;
+    m_openingFiles = true;
+    while (!QApplication::activeModalWidget()) {
+        const QString file = takeWaitingFile();
+        if (file.isEmpty())
+            break;
+        openFile(file);
+    }
+    m_openingFiles = false;
 }
 
 void Gui::on_createBackgrWorkProt(const QString& sText, CBackgrWorkProt*& pWorkProt)

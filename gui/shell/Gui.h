@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
@@ -77,6 +78,9 @@ public slots:
     void on_afterInit1();
     void on_afterInit2();
     void on_afterInit3();
+    // A file was named (a later start's message or the system's file-open
+    // event): brings the main window to the front and opens the waiting
+    // files when it can.
     void on_fileOpen(const QString& sFileName);
     void on_createBackgrWorkProt(const QString& sText, CBackgrWorkProt*& pWorkProt);
     void on_createBackgrWorkGroup(const QString& sText, CBackgrWorkGroup*& pWorkGroup);
@@ -87,6 +91,11 @@ private:
     void initSoundIcons();
     void raiseWindow();
     void openFile(const QString& path);
+    // Opens the files waiting in App's queue one after the other while no
+    // modal dialog is up; a file that meets a dialog waits for the next call
+    // (the heartbeat after the dialog has closed).
+    void openWaitingFiles();
+    QString takeWaitingFile();
 
     static Gui* s_instance;
 
@@ -105,4 +114,10 @@ private:
     GuiState m_guiState;
     bool m_silent = false;
     QTimer* m_timer = nullptr;
+    // Files are taken from the queue from the second after-start stage on.
+    bool m_opensFiles = false;
+    bool m_openingFiles = false;
+    // The named files when no application object of the program runs (a
+    // GUI built on its own, as in tests); otherwise App keeps the queue.
+    QStringList m_filesWithoutApp;
 };

@@ -52,6 +52,7 @@ App::App(int& argc, char** argv)
     // C-library number formatting and parsing always use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     m_fileToOpen.clear();
+    m_filesToOpen.clear();
 
     setOrganizationName(QString::fromLatin1(organizationNameText));
     setOrganizationDomain(QString::fromLatin1(kAppOrganizationDomain));
@@ -88,7 +89,7 @@ App::App(int& argc, char** argv)
 
     const QString file = fileArgument(arguments());
     if (!file.isEmpty())
-        m_fileToOpen = file;
+        addFileToOpen(file);
     if (m_research.enabled)
         m_forschungDocToOpen = forschungDocArgument(arguments());
 }
@@ -287,15 +288,37 @@ void App::on_receivedMessage(quint32 nInstanceId, QByteArray message)
     const QStringList parts = QString::fromUtf8(message).split(QChar(13));
     if (parts.isEmpty() || parts.first() != QLatin1String("ACTIVATE"))
         return;
-    m_fileToOpen = parts.size() > 1 ? parts.at(1) : QString();
-    emit si_fileOpen(m_fileToOpen);
+    const QString file = parts.size() > 1 ? parts.at(1) : QString();
+    // A bare activation only brings the window to the front; a file joins
+    // the queue behind the ones that wait already, so that a file arriving
+    // before the GUI can open it is not lost.
+    if (file.isEmpty())
+        m_fileToOpen.clear();
+    else
+        addFileToOpen(file);
+    emit si_fileOpen(file);
+}
+
+void App::addFileToOpen(const QString& file)
+{
+    m_fileToOpen = file;
+    m_filesToOpen.append(file);
+}
+
+QString App::takeFileToOpen()
+{
+    return m_filesToOpen.isEmpty() ? QString() : m_filesToOpen.takeFirst();
 }
 
 bool App::event(QEvent* e)
 {
     if (e->type() == QEvent::FileOpen) {
-        m_fileToOpen = static_cast<QFileOpenEvent*>(e)->file();
-        emit si_fileOpen(m_fileToOpen);
+        const QString file = static_cast<QFileOpenEvent*>(e)->file();
+        if (file.isEmpty())
+            m_fileToOpen.clear();
+        else
+            addFileToOpen(file);
+        emit si_fileOpen(file);
     }
     return SingleApplication::event(e);
 }

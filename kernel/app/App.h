@@ -6,6 +6,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // The process's application object: single-instance start, the process-wide
 // facts (language, research flag, file to open, settings record, folders)
@@ -28,7 +29,17 @@ public:
     bool isForschung() const { return m_research.enabled; }
     // The research settings of config/forschung.ini (root and Synth set).
     ResearchConfig researchConfig() const { return m_research; }
+    // The file named last (start argument, file-open event or a later
+    // start's message); empty when there is none.
     QString fileToOpen() const { return m_fileToOpen; }
+    // The files waiting to be opened, in the order they reached this
+    // instance: the start's own file first, then each file a later start
+    // handed over or the system asked to open. The GUI takes them one at a
+    // time when it can open a file (no modal dialog up).
+    QStringList filesToOpen() const { return m_filesToOpen; }
+    bool hasFileToOpen() const { return !m_filesToOpen.isEmpty(); }
+    // The oldest waiting file, removed from the queue; empty when none waits.
+    QString takeFileToOpen();
     // The research item named by the start argument "-forschungsDok=<name>";
     // empty unless research mode is on. The name is only a research name:
     // the document manager resolves it under the research root and refuses
@@ -98,6 +109,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void addFileToOpen(const QString& file);
     void installTranslators();
     void addTranslator(const QString& fileName, const QString& directory);
 
@@ -106,6 +118,7 @@ private:
     QString m_language = QStringLiteral("de");
     ResearchConfig m_research;
     QString m_fileToOpen;
+    QStringList m_filesToOpen;
     QString m_forschungDocToOpen;
     AppConfig m_config;
     int m_lastStartedVersion = 0;

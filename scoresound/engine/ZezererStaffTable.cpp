@@ -11,6 +11,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QDesktopWidget>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -32,7 +33,9 @@ constexpr int kHeaderHeight = 22;
 constexpr int kLineHeight = 20;
 constexpr int kMaxVoices = 4;
 
-// The columns: identifier, heading, width; per-voice columns show one line
+// The columns: identifier, heading, least width (a column is never narrower
+// than its heading and, for the sound, its longest sound name in the table's
+// font); per-voice columns show one line
 // per voice of the staff.
 struct Column {
     int id;
@@ -47,17 +50,17 @@ const Column kColumns[] = {
     { 4, QT_TRANSLATE_NOOP("ZezererStaffTable", "Name"), 100, false },
     { 5, QT_TRANSLATE_NOOP("ZezererStaffTable", "Abkürzung"), 70, false },
     { 6, QT_TRANSLATE_NOOP("ZezererStaffTable", "Schlüssel"), 70, false },
-    { 7, QT_TRANSLATE_NOOP("ZezererStaffTable", "Stimmen"), 56, false },
-    { 9, QT_TRANSLATE_NOOP("ZezererStaffTable", "Klang"), 90, true },
-    { 10, QT_TRANSLATE_NOOP("ZezererStaffTable", "Lautstärke"), 70, true },
-    { 11, QT_TRANSLATE_NOOP("ZezererStaffTable", "Panorama"), 64, true },
+    { 7, QT_TRANSLATE_NOOP("ZezererStaffTable", "Stimmen"), 64, false },
+    { 9, QT_TRANSLATE_NOOP("ZezererStaffTable", "Klang"), 170, true },
+    { 10, QT_TRANSLATE_NOOP("ZezererStaffTable", "Lautstärke"), 80, true },
+    { 11, QT_TRANSLATE_NOOP("ZezererStaffTable", "Panorama"), 76, true },
     { 12, QT_TRANSLATE_NOOP("ZezererStaffTable", "Transposition"), 80, true },
     { 33, QT_TRANSLATE_NOOP("ZezererStaffTable", "Abstand oben"), 80, false },
     { 34, QT_TRANSLATE_NOOP("ZezererStaffTable", "Abstand unten"), 84, false },
     { 35, QT_TRANSLATE_NOOP("ZezererStaffTable", "Gruppe"), 56, false },
     { 36, QT_TRANSLATE_NOOP("ZezererStaffTable", "Taktstriche"), 76, false },
     { 37, QT_TRANSLATE_NOOP("ZezererStaffTable", "Kanal"), 50, true },
-    { 39, QT_TRANSLATE_NOOP("ZezererStaffTable", "Perkussion"), 70, true },
+    { 39, QT_TRANSLATE_NOOP("ZezererStaffTable", "Perkussion"), 84, true },
     { 44, QT_TRANSLATE_NOOP("ZezererStaffTable", "Gerät"), 90, true },
 };
 
@@ -510,7 +513,28 @@ int ZezererStaffTable::columnLeft(int index) const
 int ZezererStaffTable::columnWidth(int id) const
 {
     const Column* c = columnOf(id);
-    return c ? c->width : 0;
+    if (!c)
+        return 0;
+    // Texts are drawn 4 units from the cell's left edge: a column is at
+    // least as wide as its heading and, for the sound, its longest sound
+    // name in the table's font, with that margin on both sides.
+    const QFont font = scene() ? scene()->font() : QApplication::font();
+    if (font.key() != m_widthsFont) {
+        m_widthsFont = font.key();
+        m_widths.clear();
+    }
+    const auto known = m_widths.constFind(id);
+    if (known != m_widths.constEnd())
+        return known.value();
+    const QFontMetrics metrics(font);
+    const int margins = 2 * 4 + 2;
+    int width = std::max(c->width, metrics.horizontalAdvance(columnHeading(id)) + margins);
+    if (id == 9) {
+        for (int program = 0; program <= 256; ++program)
+            width = std::max(width, metrics.horizontalAdvance(ZezererDialogs::programName(program)) + margins);
+    }
+    m_widths.insert(id, width);
+    return width;
 }
 
 int ZezererStaffTable::number(const QDomElement& element, int column) const

@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QPointer>
 #include <QVector>
 
@@ -125,4 +126,7 @@ private:
     Drag m_drag;
     QPointer<QWidget> m_cellEditor;
     Hit m_editHit;
+    // The columns' widths in the font they were measured in.
+    mutable QHash<int, int> m_widths;
+    mutable QString m_widthsFont;
 };

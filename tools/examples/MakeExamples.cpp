@@ -332,12 +332,17 @@ bool makeProject(const ExampleSettings& s, const QString& folder, const QString&
     }
     // Opened in the assistant, where the description shows beside the
     // score, playing the recording and the recognised tones half and half.
+    // The view's presentation is a new transcription's: the colours of the
+    // project's instrument pool, and the layers revealed (background and
+    // tone-box intensities, raw tones and onsets) by the view itself when
+    // the main program is first shown.
     RecogViewGuiData state;
     state.valid = true;
     state.wizardKnown = true;
     state.wizardMode = true;
     state.displayMode = 1; // the recognition display
-    state.introPlayed = true;
+    state.viewSettings = RecogViewSettings(doc.instrPool());
+    state.introPlayed = false;
     state.soundSettings.waveMidi = 50;
     RecogViewGuiData::registerMetaType();
     doc.setGuiData(QVariant::fromValue(state));

@@ -193,7 +193,7 @@ int scoreCommandOpenWindow(ScoreCommandContext& context)
     {
         ScoreWindow window(doc, edit);
         window.setOutput(&context.out);
-        window.setWindowTitle(QFileInfo(args.front()).fileName());
+        // The title: the file's name (with the mark of an edited score).
         window.setSaveTarget(&context.library, args.front());
         window.show();
         result = QApplication::exec();

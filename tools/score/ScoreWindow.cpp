@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTextStream>
@@ -124,6 +126,7 @@ void addUndoEntries(QMenu* menu, ZoreduvDoc* doc, ZoreduvView* view)
 ScoreWindow::ScoreWindow(ZoreduvDoc* doc, bool edit, QWidget* parent)
     : QWidget(parent)
     , m_doc(doc)
+    , m_edit(edit)
 {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -173,6 +176,9 @@ ScoreWindow::ScoreWindow(ZoreduvDoc* doc, bool edit, QWidget* parent)
         addInputMenu(menuBar);
         layout->setMenuBar(menuBar);
         layout->addWidget(notice);
+        // The title's mark follows every step, undo and redo.
+        QObject::connect(doc, &ZoreduvDoc::si_docChanged, this, [this]() { followModified(); });
+        QObject::connect(doc, &ZoreduvDoc::si_undoRedoChanged, this, [this]() { followModified(); });
     }
     view->setDoc(doc);
     pageMode->setCurrentIndex(1);
@@ -206,6 +212,51 @@ void ScoreWindow::setSaveTarget(Zoreduv* library, const QString& path)
         m_saveAction->setEnabled(library && !path.isEmpty());
     if (m_exportAction)
         m_exportAction->setEnabled(library != nullptr);
+    if (!path.isEmpty())
+        setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
+    followModified();
+}
+
+void ScoreWindow::followModified()
+{
+    setWindowModified(m_edit && m_doc && m_doc->modified());
+}
+
+bool ScoreWindow::maySaveBeforeClosing()
+{
+    if (!m_edit || !m_doc)
+        return true;
+    // What an open syllable or stave-name editor holds is part of the score.
+    endScoreWindowEditor(m_view);
+    followModified();
+    if (!m_doc->modified())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ondivo_score"),
+                    QStringLiteral("Die Partitur wurde geändert."), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("closeQuestion"));
+    box.setInformativeText(QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    const bool canSave = m_saveAction && m_saveAction->isEnabled();
+    box.setStandardButtons((canSave ? QMessageBox::Save : QMessageBox::NoButton) | QMessageBox::Discard
+                           | QMessageBox::Cancel);
+    box.setDefaultButton(canSave ? QMessageBox::Save : QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        // A failed save keeps the window with its reason in the notice line.
+        return save();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ScoreWindow::closeEvent(QCloseEvent* event)
+{
+    if (maySaveBeforeClosing())
+        event->accept();
+    else
+        event->ignore();
 }
 
 QString ScoreWindow::freeBesideName(const QString& path)
@@ -249,12 +300,14 @@ bool ScoreWindow::save()
         m_besideOpened = false;
         m_savePath = target;
         m_openedPath = target;
-        setWindowTitle(name);
+        setWindowTitle(name + QStringLiteral("[*]"));
+        followModified();
         m_notice->setText(QStringLiteral("%1 gespeichert (%2 bleibt unverändert).").arg(name, opened));
         return true;
     }
     m_notice->setText(lost > 0 ? QStringLiteral("%1 gespeichert; %2 Objekte hat diese Dateiart nicht.").arg(name).arg(lost)
                                : QStringLiteral("%1 gespeichert.").arg(name));
+    followModified();
     return true;
 }
 
@@ -286,6 +339,7 @@ bool ScoreWindow::exportMusicXml(const QString& path)
         m_notice->setText(QStringLiteral("%1 exportiert; %2 Objekte hat diese Dateiart nicht.").arg(name).arg(lost));
     else
         m_notice->setText(QStringLiteral("%1 exportiert.").arg(name));
+    followModified();
     return true;
 }
 

@@ -20,6 +20,10 @@ class ZoreduvView;
 // (the library's mouse note input,
 // the stave-distance bars and the key chooser, whose chosen key is written
 // out as a line "Tonart: N", N the number of sharps, negative for flats).
+// With editing on, the title marks an edited score ("*" after the name),
+// and closing an edited score asks whether to save it (Speichern, Verwerfen,
+// Abbrechen); "Speichern" saves as the menu entry does and the window stays
+// when that fails.
 // The document stays the caller's; the view lets go of it when the window
 // goes.
 class ScoreWindow : public QWidget
@@ -37,6 +41,8 @@ public:
     // and later saves go to that file. Without a file (or without editing)
     // the entry is off.
     void setSaveTarget(Zoreduv* library, const QString& path);
+    // The window's title is the name of the file saved to, with the mark of
+    // an edited score.
     // Where the next "Speichern" writes (before the first save of a file of
     // another kind: the name wanted beside it).
     QString saveTarget() const { return m_savePath; }
@@ -59,8 +65,15 @@ public:
     // The key last chosen in the key chooser (0, C major, before the first choice).
     int chosenKey() const { return m_chosenKey; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void addInputMenu(QMenuBar* bar);
+    void followModified();
+    // Whether the window may close: true unless the score is edited and the
+    // question before closing is cancelled or its save fails.
+    bool maySaveBeforeClosing();
     void chooseExportTarget();
     static QString freeBesideName(const QString& path);
     void chooseKey();
@@ -77,4 +90,5 @@ private:
     bool m_besideOpened = false;
     QTextStream* m_out = nullptr;
     int m_chosenKey = 0;
+    bool m_edit = false;
 };

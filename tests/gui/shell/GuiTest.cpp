@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include "TestSupport.h"
+#include "Wait.h"
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -164,7 +165,9 @@ TEST(Gui, ErrorHintMarksAndUnmarksAField)
     EXPECT_TRUE(edit.toolTip().isEmpty());
 }
 
-TEST(Gui, FileHandedOverWhileAModalDialogIsUpOnlyRaisesTheWindow)
+// Files named while a modal dialog is up wait: the window comes to the front
+// at once, the files open in their order once the dialog has closed.
+TEST(Gui, FilesHandedOverWhileAModalDialogIsUpWaitForItToClose)
 {
     GuiScene scene;
     Gui& gui = *scene.gui;
@@ -174,14 +177,20 @@ TEST(Gui, FileHandedOverWhileAModalDialogIsUpOnlyRaisesTheWindow)
     modal.show();
     ASSERT_NE(QApplication::activeModalWidget(), nullptr);
     gui.on_fileOpen(QStringLiteral("/tmp/lied.ondprj"));
+    gui.on_fileOpen(QString());
+    gui.on_fileOpen(QStringLiteral("/tmp/zweites.ondprj"));
     EXPECT_FALSE(gui.mainWindow()->isMinimized());
+    // A while of heartbeats with the dialog up opens nothing.
+    testsupport::waitFor([] { return false; }, 300);
     EXPECT_TRUE(scene.docs()->docs().isEmpty());
     modal.close();
 
+    ONDIVO_ASSERT_WAIT_EQ(scene.docs()->docs().size(), 2, 5000);
+    EXPECT_EQ(scene.docs()->docs().at(0)->filePath(), QStringLiteral("/tmp/lied.ondprj"));
+    EXPECT_EQ(scene.docs()->docs().at(1)->filePath(), QStringLiteral("/tmp/zweites.ondprj"));
+    // Each waiting file is opened once.
     gui.on_fileOpen(QString());
-    EXPECT_TRUE(scene.docs()->docs().isEmpty());
-    gui.on_fileOpen(QStringLiteral("/tmp/lied.ondprj"));
-    EXPECT_EQ(scene.docs()->docs().size(), 1);
+    EXPECT_EQ(scene.docs()->docs().size(), 2);
 }
 
 TEST(MainWindow, LayoutFollowsWizardModeSideBarAndDocument)

@@ -118,7 +118,10 @@ TEST_F(AppInstance, SecondStartWithoutFileSendsBareActivate)
     EXPECT_FALSE(first.waitForLine(QStringLiteral("STARTED")).isEmpty());
     const QString msg = first.waitForLine(QStringLiteral("MSG"));
     EXPECT_EQ(msg, QStringLiteral("MSG 1 ") + QString::fromLatin1(QByteArray("ACTIVATE").toHex()));
-    EXPECT_EQ(first.waitForLine(QStringLiteral("OPEN")), QStringLiteral("OPEN"));
+    // A bare activation names no file: nothing is opened.
+    EXPECT_FALSE(first.waitForLine(QStringLiteral("READY")).isEmpty());
+    for (const QString& line : first.lines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("OPEN"))) << line.toStdString();
 }
 
 TEST_F(AppInstance, StaleBlockOfCrashedFirstInstanceIsTakenOver)
@@ -136,7 +139,10 @@ TEST_F(AppInstance, StaleBlockOfCrashedFirstInstanceIsTakenOver)
     HelperProcess third(home(), args());
     EXPECT_EQ(third.finish(), 0);
     EXPECT_TRUE(third.lines().contains(QStringLiteral("HANDED")));
-    EXPECT_FALSE(next.waitForLine(QStringLiteral("OPEN")).isEmpty());
+    // The new first instance hears the third start's (bare) activation.
+    const QString heard = next.waitForLine(QStringLiteral("MSG"));
+    EXPECT_TRUE(heard.endsWith(QLatin1Char(' ') + QString::fromLatin1(QByteArray("ACTIVATE").toHex())))
+        << heard.toStdString();
 }
 
 TEST_F(AppInstance, ForeignOrBrokenConnectionsProduceNoMessage)
@@ -202,7 +208,9 @@ TEST_F(AppInstance, ConnectionMessageThatComesLateIsStillHeard)
 }
 
 // Starts at the same moment (several files opened at once): exactly one
-// becomes the first instance, every other one hands its file to it.
+// becomes the first instance, every other one hands its file to it, and the
+// first instance opens every file exactly once, its own first, however early
+// the others reach it.
 void AppInstance::startAtTheSameMoment(int count)
 {
     std::vector<std::unique_ptr<HelperProcess>> starts;
@@ -217,12 +225,14 @@ void AppInstance::startAtTheSameMoment(int count)
 
     // Each start either hands its file over and ends, or stays as the first.
     HelperProcess* firstInstance = nullptr;
+    QString ownSong;
     QStringList handed;
     for (int i = 0; i < count; ++i) {
         HelperProcess& p = *starts[size_t(i)];
         if (!p.waitForLine(QStringLiteral("FIRST")).isEmpty()) {
             EXPECT_EQ(firstInstance, nullptr) << "a second first instance: start " << i;
             firstInstance = &p;
+            ownSong = songs.at(i);
             continue;
         }
         EXPECT_EQ(p.finish(), 0) << p.lines().join('\n').toStdString();
@@ -231,18 +241,28 @@ void AppInstance::startAtTheSameMoment(int count)
     }
     ASSERT_NE(firstInstance, nullptr);
     EXPECT_EQ(handed.size(), count - 1);
-    // The first instance opens its own file (a start argument, not a message)
-    // and gets every other one.
     QStringList opened;
-    for (int i = 0; i < handed.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString line = firstInstance->waitForLine(QStringLiteral("OPEN "));
         if (line.isEmpty())
             break;
         opened << line.mid(5);
     }
+    // The handed-over files in the order their messages arrived.
+    QStringList arrived{ownSong};
+    for (int i = 0; i < handed.size(); ++i) {
+        const QString msg = firstInstance->waitForLine(QStringLiteral("MSG "));
+        if (msg.isEmpty())
+            break;
+        const QByteArray bytes = QByteArray::fromHex(msg.section(QLatin1Char(' '), 2).toLatin1());
+        arrived << QString::fromUtf8(bytes).section(QChar(13), 1);
+    }
+    const QString log = firstInstance->lines().join('\n');
+    EXPECT_EQ(opened, arrived) << log.toStdString();
+    QStringList expected = songs;
+    expected.sort();
     opened.sort();
-    handed.sort();
-    EXPECT_EQ(opened, handed) << firstInstance->lines().join('\n').toStdString();
+    EXPECT_EQ(opened, expected) << log.toStdString();
 }
 
 TEST_F(AppInstance, StartsAtTheSameMomentMakeOneFirstInstance)

@@ -3,7 +3,11 @@
 //   FIRST <instance key>        this process is the first instance
 //   HANDED                      the start was handed over to the first instance
 //   CONTINUES                   a further instance that goes on as a program
-//   OPEN <file>                 si_fileOpen arrived
+//   OPEN <file>                 a file taken from the queue of files to
+//                               open, as the GUI takes them: from its
+//                               second after-start stage on, at that stage
+//                               and at every si_fileOpen
+//   READY                       that stage has come (files open from now on)
 //   MSG <id> <hex bytes>        a raw single-instance message arrived
 //   STARTED                     a further instance announced itself
 //   INFO <name>=<value>         facts of the application object (--info),
@@ -65,7 +69,14 @@ int main(int argc, char** argv)
     App app(argc, argv);
     // What the first instance hears is printed from the moment it is the
     // first: a later start may reach it in the first pass of events below.
-    QObject::connect(&app, &App::si_fileOpen, [](const QString& file) { say(QStringLiteral("OPEN ") + file); });
+    bool opensFiles = false;
+    auto openWaitingFiles = [&app, &opensFiles] {
+        if (!opensFiles)
+            return;
+        for (QString file = app.takeFileToOpen(); !file.isEmpty(); file = app.takeFileToOpen())
+            say(QStringLiteral("OPEN ") + file);
+    };
+    QObject::connect(&app, &App::si_fileOpen, openWaitingFiles);
     QObject::connect(&app, &VezEdaviv::SingleApplication::receivedMessage, [](quint32 id, const QByteArray& bytes) {
         say(QStringLiteral("MSG %1 %2").arg(id).arg(QString::fromLatin1(bytes.toHex())));
     });
@@ -132,6 +143,14 @@ int main(int argc, char** argv)
     else
         say(QStringLiteral("FIRST ") + app.instanceKey());
 
+    // The GUI's second after-start stage comes 500 ms and 200 ms after it
+    // is built (Gui::on_afterInit1, Gui::on_afterInit2); files that arrive
+    // before wait in the queue.
+    QTimer::singleShot(500 + 200, &app, [&opensFiles, &openWaitingFiles] {
+        opensFiles = true;
+        say(QStringLiteral("READY"));
+        openWaitingFiles();
+    });
 
     // The test ends the helper by closing its standard input, so that the
     // first instance releases its shared block and socket like a normal exit.

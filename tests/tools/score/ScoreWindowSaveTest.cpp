@@ -36,6 +36,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -168,7 +170,8 @@ TEST(ScoreWindowSave, SavingAMusicXmlFileWritesAScoreFileBesideIt)
         ASSERT_TRUE(QFile::exists(besides));
         EXPECT_EQ(f.musicOf(besides).toStdString(), typed.toStdString());
         EXPECT_EQ(f.window->saveTarget(), besides);
-        EXPECT_EQ(f.window->windowTitle().toStdString(), "lied.zrdx");
+        // The title as shown: the score file's name, not marked as edited.
+        EXPECT_EQ(f.window->windowHandle()->title().toStdString(), "lied.zrdx");
         EXPECT_FALSE(ZoreduvDoc::score(f.doc)->IsModified());
 
         // A second edit and save: into lied.zrdx, nothing new beside it.
@@ -362,4 +365,124 @@ TEST(ScoreWindowSave, TheExportProposesANewNameAndAsksInGerman)
     EXPECT_EQ(saveButton.remove(QLatin1Char('&')).toStdString(), "Speichern");
     EXPECT_EQ(question.toStdString(), "Die Datei lied.musicxml existiert bereits.\nSoll sie überschrieben werden?");
     EXPECT_EQ(digestOf(f.path), f.original);
+}
+
+namespace scorewindowsavetest {
+
+// Answers the question before closing with the given button and notes its
+// text and buttons; any other modal window is closed. It watches for modal
+// windows while it lives.
+struct CloseQuestion
+{
+    explicit CloseQuestion(QMessageBox::StandardButton answer)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, answer]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            timer.stop();
+            asked = true;
+            text = box->text() + QLatin1Char(' ') + box->informativeText();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text().remove(QLatin1Char('&'));
+            buttons.sort();
+            box->button(answer)->click();
+        });
+        timer.start();
+    }
+
+    QTimer timer;
+    QStringList buttons;
+    QString text;
+    bool asked = false;
+};
+
+} // namespace scorewindowsavetest
+
+// An edited score marks the window's title; closing it asks as Qt programs
+// do, and the answer decides: "Abbrechen" keeps the window and the edit,
+// "Verwerfen" closes without writing, "Speichern" writes the score file
+// beside the MusicXML file (never over it) and closes. An export in between
+// leaves the score edited, so the question still comes.
+TEST(ScoreWindowSave, ClosingAnEditedScoreAsksFirst)
+{
+    using namespace scorewindowsavetest;
+    QObject catalogues;
+    ASSERT_GE(installScoreToolTranslators(&catalogues, QStringLiteral(ONDIVO_BIN_DIR "/translations")), 1);
+    const struct
+    {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool exportFirst;
+        bool closes;
+        bool scoreFileWritten;
+    } cases[] = {
+        {"Abbrechen", QMessageBox::Cancel, false, false, false},
+        {"Verwerfen", QMessageBox::Discard, false, true, false},
+        {"Speichern", QMessageBox::Save, false, true, true},
+        {"Verwerfen nach einem Export", QMessageBox::Discard, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedFile f(melody, QStringLiteral("lied.musicxml"));
+        ASSERT_NE(f.doc, nullptr);
+        ASSERT_TRUE(f.openWindow());
+        QWindow* shown = f.window->windowHandle();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->title().toStdString(), "lied.musicxml");
+        f.typeRest();
+        const QString typed = f.music();
+        EXPECT_EQ(shown->title().toStdString(), "lied.musicxml*");
+        if (c.exportFirst) {
+            ASSERT_TRUE(f.window->exportMusicXml(f.folder.filePath(QStringLiteral("lied-export.musicxml"))));
+            EXPECT_EQ(shown->title().toStdString(), "lied.musicxml*");
+        }
+
+        CloseQuestion question(c.answer);
+        const bool closed = f.window->close();
+        EXPECT_TRUE(question.asked);
+        EXPECT_EQ(question.text.toStdString(), "Die Partitur wurde geändert. Möchten Sie die Änderungen speichern?");
+        EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Speichern"),
+                                                 QStringLiteral("Verwerfen")}));
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(f.window->isVisible(), !c.closes);
+        EXPECT_EQ(digestOf(f.path), f.original);
+        const QString scoreFile = f.folder.filePath(QStringLiteral("lied.zrdx"));
+        EXPECT_EQ(QFile::exists(scoreFile), c.scoreFileWritten);
+        if (c.scoreFileWritten)
+            EXPECT_EQ(f.musicOf(scoreFile).toStdString(), typed.toStdString());
+        if (!c.closes) {
+            EXPECT_EQ(f.music(), typed);
+            EXPECT_EQ(shown->title().toStdString(), "lied.musicxml*");
+        }
+    }
+}
+
+// A score saved, or edited and undone, closes without a question, and its
+// title carries no mark.
+TEST(ScoreWindowSave, AnUneditedScoreClosesWithoutAQuestion)
+{
+    using namespace scorewindowsavetest;
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "undone");
+        OpenedFile f(melody, QStringLiteral("lied.musicxml"));
+        ASSERT_NE(f.doc, nullptr);
+        ASSERT_TRUE(f.openWindow());
+        f.typeRest();
+        if (save)
+            QTest::keyClick(f.window->view(), Qt::Key_S, Qt::ControlModifier);
+        else
+            QTest::keyClick(f.window->view(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.window->windowHandle()->title().toStdString(), save ? "lied.zrdx" : "lied.musicxml");
+        // A question, should one come, is cancelled and noted.
+        CloseQuestion question(QMessageBox::Cancel);
+        EXPECT_TRUE(f.window->close());
+        EXPECT_FALSE(question.asked);
+    }
 }
