@@ -5,8 +5,9 @@ Each command in a code span or fenced block that hands a GoogleTest filter to a 
 (`build/bin/test_x --gtest_filter='Suite*'`) is run with --gtest_list_tests appended and must list at
 least one test; a filter given without a program (to a script that passes it to every test program) must
 list a test in at least one of the built test programs; a program that is not built fails. Each
-`ctest -R <regex>` must select at least one registered test. Without a build folder only the small trees
-below are tried."""
+`ctest -R <regex>` must select at least one registered test (CTest lists a program's suites only once the
+program is built: the whole suite's run builds them all). A word in capitals (`ctest -R NAME`) is a placeholder
+and not run. Without a build folder only the small trees below are tried."""
 
 import os
 import re
@@ -27,6 +28,8 @@ BUILD = None
 FENCE = re.compile(r'^ {0,3}(```|~~~)')
 CODE_SPAN = re.compile(r'(`+)(.+?)\1')
 PROGRAM = re.compile(r'(?:^|/)bin/([A-Za-z0-9_]+)$')
+# A word in capitals stands for what the reader puts there (`ctest -R NAME`).
+PLACEHOLDER = re.compile(r'^[A-Z][A-Z_]*$')
 
 
 def commands(text):
@@ -64,6 +67,10 @@ def parse(command):
             gtest_filter = word[len('--gtest_filter='):]
         if word == '-R' and i + 1 < len(words) and any(w == 'ctest' or w.endswith('/ctest') for w in words[:i]):
             regex = words[i + 1]
+    if gtest_filter is not None and PLACEHOLDER.match(gtest_filter):
+        gtest_filter = None
+    if regex is not None and PLACEHOLDER.match(regex):
+        regex = None
     return program, gtest_filter, regex
 
 
@@ -172,6 +179,8 @@ class SmallTrees(unittest.TestCase):
         self.assertEqual(parse("ctest -R 'gui_menus\\.PrgManagerTest$'"), (None, None, 'gui_menus\\.PrgManagerTest$'))
         self.assertEqual(parse("ctest --test-dir build -R recog_view --output-on-failure"),
                          (None, None, 'recog_view'))
+        # A placeholder is not run.
+        self.assertEqual(parse("ctest -R NAME"), (None, None, None))
 
 
 @unittest.skipIf(BUILD is None, 'no build folder given')
