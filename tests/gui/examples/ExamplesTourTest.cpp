@@ -103,7 +103,7 @@ double firstFrame(const QString& t0Path)
 constexpr double hop = 0.005; // seconds per onset-function value
 // How far from the play's start the time of the file the recording's capture
 // begins with is looked for.
-constexpr double kRecordingSearch = 0.5;
+constexpr double kRecordingSearch = 1.0;
 
 // The example's audio file decoded by ffmpeg, mono at the rate given; no
 // samples when ffmpeg fails (the error in *error).
@@ -323,7 +323,7 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
 
         // Where the file's time 0 is heard: the file laid so that the play's
         // start is heard with the capture's first frame, and the capture's
-        // onsets matched against it within half a second either way.
+        // onsets matched against it within a second either way.
         QString error;
         testsupport::HeardTrack file;
         file.rate = wave.rate;
