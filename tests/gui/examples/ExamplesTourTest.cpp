@@ -105,6 +105,92 @@ constexpr double hop = 0.005; // seconds per onset-function value
 // begins with is looked for.
 constexpr double kRecordingSearch = 1.0;
 
+// The level (log power) of quarter-octave bands from 110 Hz to 5 kHz in
+// 40 ms Hann windows centred every kBandHop seconds: frame j at j * kBandHop
+// seconds of the samples (frames before the start or past the end are
+// empty).
+constexpr double kBandHop = 0.01;
+constexpr int kBands = 22;
+
+std::vector<std::vector<double>> bandLevels(const std::vector<float>& x, int rate, int firstFrame, int frames)
+{
+    const int win = int(std::lround(0.04 * rate));
+    std::vector<double> window(static_cast<size_t>(win));
+    for (int i = 0; i < win; ++i)
+        window[size_t(i)] = 0.5 - 0.5 * std::cos(2 * M_PI * i / (win - 1));
+    std::vector<std::vector<double>> levels(static_cast<size_t>(frames));
+    for (int j = 0; j < frames; ++j) {
+        const long centre = std::lround((firstFrame + j) * kBandHop * rate);
+        const long from = centre - win / 2;
+        if (firstFrame + j < 0 || from < 0 || from + win > long(x.size()))
+            continue;
+        std::vector<double>& level = levels[size_t(j)];
+        level.resize(kBands);
+        for (int b = 0; b < kBands; ++b) {
+            // Goertzel at the band's centre.
+            const double f = 110.0 * std::pow(2.0, b / 4.0);
+            const double c = 2 * std::cos(2 * M_PI * f / rate);
+            double s1 = 0.0;
+            double s2 = 0.0;
+            for (int i = 0; i < win; ++i) {
+                const double s0 = x[size_t(from + i)] * window[size_t(i)] + c * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            level[size_t(b)] = std::log(s1 * s1 + s2 * s2 - c * s1 * s2 + 1e-6);
+        }
+    }
+    return levels;
+}
+
+// Which time of the file the first frame of the capture holds, to kBandHop:
+// the band levels of the capture against those of the file, for every time
+// within maxShift of `near` (the correlation over all bands of the frames
+// both have; music that repeats with its beat matches there by its rhythm
+// but seldom by its pitches too). False when nothing overlaps.
+bool coarseFileTime(const std::vector<float>& file, const std::vector<float>& capture, int rate, double near,
+                    double maxShift, double* fileTime, double* score)
+{
+    const int frames = int(capture.size() / (kBandHop * rate));
+    const std::vector<std::vector<double>> c = bandLevels(capture, rate, 0, frames);
+    const int lo = int(std::floor((near - maxShift) / kBandHop));
+    const int hi = int(std::ceil((near + maxShift) / kBandHop));
+    const std::vector<std::vector<double>> f = bandLevels(file, rate, lo, hi - lo + frames);
+    bool found = false;
+    *score = -2.0;
+    for (int shift = lo; shift <= hi; ++shift) {
+        double sa = 0.0, sb = 0.0, saa = 0.0, sbb = 0.0, sab = 0.0;
+        int n = 0;
+        for (int i = 0; i < frames; ++i) {
+            const std::vector<double>& a = c[size_t(i)];
+            const std::vector<double>& b = f[size_t(shift - lo + i)];
+            if (a.empty() || b.empty())
+                continue;
+            for (int k = 0; k < kBands; ++k) {
+                sa += a[size_t(k)];
+                sb += b[size_t(k)];
+                saa += a[size_t(k)] * a[size_t(k)];
+                sbb += b[size_t(k)] * b[size_t(k)];
+                sab += a[size_t(k)] * b[size_t(k)];
+                ++n;
+            }
+        }
+        if (n < kBands * int(1.0 / kBandHop))
+            continue;
+        const double va = saa - sa * sa / n;
+        const double vb = sbb - sb * sb / n;
+        if (va <= 0.0 || vb <= 0.0)
+            continue;
+        const double r = (sab - sa * sb / n) / std::sqrt(va * vb);
+        if (r > *score) {
+            *score = r;
+            *fileTime = shift * kBandHop;
+            found = true;
+        }
+    }
+    return found;
+}
+
 // The example's audio file decoded by ffmpeg, mono at the rate given; no
 // samples when ffmpeg fails (the error in *error).
 std::vector<float> decodeAudio(const QString& path, int rate, QString* error)
@@ -321,22 +407,27 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         // a second of the file.
         ASSERT_EQ(plan.captured(3).toDouble(), 1.0) << "not played at the recorded tempo";
 
-        // Where the file's time 0 is heard: the file laid so that the play's
-        // start is heard with the capture's first frame, and the capture's
-        // onsets matched against it within a second either way.
+        // Where the file's time 0 is heard: which time of the file the
+        // capture's first frame holds, found by the band levels within a
+        // second of the play's start to 10 ms, then by the onsets to the
+        // millisecond; with the capture's start stamp.
         QString error;
         testsupport::HeardTrack file;
         file.rate = wave.rate;
         file.samples = decodeAudio(QStringLiteral(ONDIVO_BIN_DIR "/examples/%1.mp3").arg(name), wave.rate, &error);
         ASSERT_FALSE(file.samples.empty()) << "the example's recording was not decoded: " << error.toStdString();
-        file.t0 = t0Wave - start;
+        double coarse = 0.0;
+        double bandScore = 0.0;
+        ASSERT_TRUE(coarseFileTime(file.samples, wave.samples, wave.rate, start, kRecordingSearch, &coarse, &bandScore))
+            << "the recording's capture matches the example's file nowhere near the play's start";
+        file.t0 = t0Wave - coarse;
         testsupport::HeardTrack heard;
         heard.rate = wave.rate;
         heard.t0 = t0Wave;
         heard.samples = wave.samples;
-        const testsupport::HeardOffset match =
-            testsupport::heardOffset(file, heard, kRecordingSearch, start, start + heard.duration());
-        ASSERT_TRUE(match.found) << "the recording's capture matches the example's file nowhere near the play's start";
+        const testsupport::HeardOffset match = testsupport::heardOffset(file, heard, kBandHop * 2, std::max(coarse, 0.0),
+                                                                        coarse + heard.duration());
+        ASSERT_TRUE(match.found) << "the recording's capture does not match the example's file by its onsets";
         const double zero = file.t0 + match.seconds;
 
         // Only the tones due before the stop was pressed: later ones may
@@ -356,15 +447,16 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         ASSERT_GE(toneTimes.size(), 2u) << "fewer than two tones in the part played";
         const DueMatch m = matchDue(toneTimes, measuredOnsets(notes, t0Notes));
         offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; the recording's capture begins "
-                                  "at the file's %6 s, the play at %7 s, match %8 against %9 elsewhere; passes held "
-                                  "up by the machine up to %10 ms, own work up to %11 ms)")
+                                  "at the file's %6 s, the play at %7 s, band match %8, onset match %9 against %10 "
+                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms)")
                        .arg(name)
                        .arg(std::lround(m.offset * 1000))
                        .arg(m.found)
                        .arg(m.due)
                        .arg(m.firstFound ? QStringLiteral("too") : QStringLiteral("not"))
-                       .arg(start - match.seconds, 0, 'f', 3)
+                       .arg(coarse - match.seconds, 0, 'f', 3)
                        .arg(start, 0, 'f', 3)
+                       .arg(bandScore, 0, 'f', 2)
                        .arg(match.peak, 0, 'f', 2)
                        .arg(match.runnerUp, 0, 'f', 2)
                        .arg(machine * 1000, 0, 'f', 1)
