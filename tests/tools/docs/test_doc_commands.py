@@ -91,8 +91,14 @@ def test_programs(bin_dir):
 
 
 def ctest_count(build, regex):
-    done = subprocess.run(['ctest', '--test-dir', build, '-N', '-R', regex], capture_output=True, text=True,
-                          timeout=120)
+    """The tests of the build that `ctest -R regex` selects. CTest lists them from a folder of its own that
+    includes the build's tests: run in the build folder, even a listing rewrites the build's
+    Testing/Temporary/LastTest.log, which the run of the whole suite is writing (and scripts/test.sh reads)."""
+    with tempfile.TemporaryDirectory() as listing:
+        with open(os.path.join(listing, 'CTestTestfile.cmake'), 'w', encoding='utf-8') as f:
+            f.write('subdirs("%s")\n' % os.path.abspath(build).replace('\\', '/'))
+        done = subprocess.run(['ctest', '-N', '-R', regex], cwd=listing, capture_output=True, text=True,
+                              timeout=120)
     match = re.search(r'Total Tests:\s*(\d+)', done.stdout)
     return int(match.group(1)) if match else 0
 
