@@ -445,7 +445,14 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                 toneTimes.push_back(heardAt);
         }
         ASSERT_GE(toneTimes.size(), 2u) << "fewer than two tones in the part played";
-        const DueMatch m = matchDue(toneTimes, measuredOnsets(notes, t0Notes));
+        const std::vector<double> measured = measuredOnsets(notes, t0Notes);
+        const DueMatch m = matchDue(toneTimes, measured);
+        // Nothing of the tones sounds before the play's start is heard: a tone
+        // heard earlier says the tones run ahead of the recording (by more
+        // than the matching, which music that repeats with its beat can fool,
+        // would tell).
+        const double startHeard = zero + start;
+        const double firstHeard = measured.empty() ? startHeard : measured.front();
         offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; the recording's capture begins "
                                   "at the file's %6 s, the play at %7 s, band match %8, onset match %9 against %10 "
                                   "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms)")
@@ -468,6 +475,9 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                 << m.shown.join(QStringLiteral(", ")).toStdString();
             EXPECT_TRUE(m.firstFound) << "the first tone due was not heard within "
                                       << std::lround(kMatchWindow * 1000) << " ms";
+            EXPECT_GE(firstHeard, startHeard - kMatchWindow - machine)
+                << "a tone is heard " << std::lround((startHeard - firstHeard) * 1000)
+                << " ms before the recording reaches the play's start";
             EXPECT_NEAR(m.offset, 0.0, 0.04 + machine)
                 << "the tones sound " << std::lround(m.offset * 1000) << " ms after the recording has them";
             judged.push_back({ m.offset, machine });
