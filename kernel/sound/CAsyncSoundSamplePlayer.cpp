@@ -11,6 +11,44 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <time.h>
+#endif
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double seconds(SteadyClock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// The calling thread's CPU time (s) and the times the system took the
+// processor from it (involuntary context switches), so far.
+struct ThreadUsage
+{
+    double cpu = 0.0;
+    long preemptions = 0;
+};
+
+ThreadUsage threadUsage()
+{
+    ThreadUsage usage;
+#ifdef __linux__
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        usage.cpu = double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9;
+    rusage self{};
+    if (getrusage(RUSAGE_THREAD, &self) == 0)
+        usage.preemptions = self.ru_nivcsw;
+#endif
+    return usage;
+}
+
+} // namespace
+
 CAsyncSoundSamplePlayer::CAsyncSoundSamplePlayer() : m_clock(&getTime) {}
 
 CAsyncSoundSamplePlayer::~CAsyncSoundSamplePlayer()
@@ -203,8 +241,22 @@ void CAsyncSoundSamplePlayer::run()
     std::vector<Event> due;
     for (;;) {
         // A pass every 10 ms; a job that falls due before the next pass is
-        // played at its time rather than up to a pass late.
-        const auto passAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+        // played at its time rather than up to a pass late. The pass log
+        // keeps apart how late the waits returned and the pass's own work.
+        const auto passStart = SteadyClock::now();
+        const ThreadUsage usageStart = threadUsage();
+        double waited = 0.0;      // in the waits, on the wall clock
+        double wakeDelay = 0.0;   // of the waits past the time they asked for
+        const auto waitUntil = [&waited, &wakeDelay](SteadyClock::time_point until) {
+            const auto before = SteadyClock::now();
+            if (before >= until)
+                return;
+            std::this_thread::sleep_until(until);
+            const auto after = SteadyClock::now();
+            waited += seconds(after - before);
+            wakeDelay += std::max(seconds(after - until), 0.0);
+        };
+        const auto passAt = passStart + std::chrono::milliseconds(10);
         {
             double nextJob = -1.0;
             {
@@ -216,24 +268,14 @@ void CAsyncSoundSamplePlayer::run()
                 const double wait = nextJob - m_clock();
                 if (wait < 0.010) {
                     if (wait > 0.0)
-                        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                        waitUntil(SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                           std::chrono::duration<double>(wait)));
                     playDueJobs(m_clock());
                 }
             }
-            std::this_thread::sleep_until(passAt);
+            waitUntil(passAt);
         }
         const double now = m_clock();
-        {
-            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - passAt).count();
-            QMutexLocker lock(&m_passLogMutex);
-            const PassRecord record{ now, std::max(late, 0.0) };
-            if (int(m_passLog.size()) < passLogLength) {
-                m_passLog.push_back(record);
-            } else {
-                m_passLog[size_t(m_passLogNext)] = record;
-            }
-            m_passLogNext = (m_passLogNext + 1) % passLogLength;
-        }
         int state = 0;
         {
             QMutexLocker lock(&m_mutex);
@@ -303,6 +345,22 @@ void CAsyncSoundSamplePlayer::run()
                 break;
         }
         playDueJobs(m_clock());
+        {
+            const ThreadUsage usageEnd = threadUsage();
+            PassRecord record;
+            record.at = now;
+            record.wakeDelay = wakeDelay;
+            record.workWall = std::max(seconds(SteadyClock::now() - passStart) - waited, 0.0);
+            record.workCpu = std::max(usageEnd.cpu - usageStart.cpu, 0.0);
+            record.preemptions = int(usageEnd.preemptions - usageStart.preemptions);
+            QMutexLocker lock(&m_passLogMutex);
+            if (int(m_passLog.size()) < passLogLength) {
+                m_passLog.push_back(record);
+            } else {
+                m_passLog[size_t(m_passLogNext)] = record;
+            }
+            m_passLogNext = (m_passLogNext + 1) % passLogLength;
+        }
         ++m_passes;
     }
     player.allNotesOff();

@@ -53,13 +53,27 @@ public:
     // runs), over all its runs; any thread.
     int passes() const { return m_passes.load(); }
 
-    // One pass as the thread made it: when it woke (on the thread's clock)
-    // and how much later than its schedule (seconds). A machine that keeps
-    // up wakes the thread within a millisecond or two of its schedule.
+    // One pass as the thread made it, with what kept it from its schedule
+    // apart from its own work. A pass is one round of the thread: waiting
+    // for its 10 ms mark (and before a job due earlier, for the job's time),
+    // then its work: the jobs due, the automatic jobs, the notifications.
+    //   at          when it woke for its 10 ms mark (on the thread's clock)
+    //   wakeDelay   how much later than asked its waits returned, summed
+    //               (a wait asked only when the time is still ahead); a
+    //               machine that keeps up wakes within a millisecond or two
+    //   workWall    its work (all but the waits) on the wall clock
+    //   workCpu     the same work in the thread's CPU time
+    //   preemptions involuntary context switches while it ran: the system
+    //               took the processor from it. Without them, work time on
+    //               the wall clock that is not CPU time was spent waiting
+    //               (a lock, a device): the product's own delay.
     struct PassRecord
     {
         double at = 0.0;
-        double late = 0.0;
+        double wakeDelay = 0.0;
+        double workWall = 0.0;
+        double workCpu = 0.0;
+        int preemptions = 0;
     };
     // The last passes (at most passLogLength, oldest first), over all runs;
     // any thread.

@@ -10,23 +10,30 @@
 // The recording and the tones of each play ("<stem>-wave.wav" and
 // "<stem>-notes.wav", kept by the helper from the capture's files) are laid on
 // the common clock by their ".t0" files. The tones play unquantised, without
-// beat clicks, so each should be heard where the document holds it: the
-// helper prints the onsets of the transcription's tones in the part played
-// and where on the steady clock the document's time 0 is heard (the sound
-// manager's audible time). Laid on the clock that way, each onset due is
-// matched with the nearest onset measured in the tones' capture within 60 ms;
-// most must be found, the first among them, and the median of their offsets
-// is how much later the tones are heard than the document has them: at most
-// 40 ms in each play, 20 ms in the middle play of all (the playback tests'
-// limits). The recording is checked against the tones only for lags of
-// whole tenths of a second (the transcription's onsets differ from the
-// recording's by the recognition's timing). A play in which the machine did
-// not keep up cannot be judged: the note player's pass log shows a pass that
-// woke late, or an output ran dry (the captures' underruns); the test then
-// skips and names the checks it did not judge.
+// beat clicks, so each should be heard where the recording has it. Where the
+// document's time 0 is heard comes from the recording, not from the program:
+// the test decodes the example's own audio file (ffmpeg) and finds, by
+// matching the onsets of the recording's capture against it, which time of
+// the file the capture's first frame holds; with the capture's start stamp
+// that says where on the common clock the file's (the document's) time 0 is
+// heard. The helper prints the onsets of the transcription's tones in the part
+// played; laid on the clock that way, each onset due is matched with the
+// nearest onset measured in the tones' capture within 60 ms; most must be
+// found, the first among them, and the median of their offsets is how much
+// later the tones are heard than the recording has them: at most 40 ms in
+// each play, 20 ms in the middle play of all (the playback tests' limits).
+//
+// What held the note player up is read from its pass log (PassTiming.h): a
+// pass's own work overrunning fails the test in any play; a modest delay of
+// the machine's widens the play's limits by it; a play in which the machine
+// held a pass up longer than 30 ms, or an output ran dry (the captures'
+// underruns), cannot be judged, and the test then skips and names the checks
+// it did not judge.
 
-#include "VirtualScreen.h"
+#include "HeardAlignment.h"
+#include "PassTiming.h"
 #include "RequiredTools.h"
+#include "VirtualScreen.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,67 +101,118 @@ double firstFrame(const QString& t0Path)
 }
 
 constexpr double hop = 0.005; // seconds per onset-function value
-// How far the tones may lie from the recording, and how well they must
-// match it there against their best match within a second.
-constexpr double kRecordingLimit = 0.4;
-constexpr double kRecordingMatch = 0.8;
-// A play whose note player woke a pass later than this is not judged (a
-// tone is sounded by the pass that finds it due).
-constexpr int kPassLateLimitMs = 20;
+// How far from the play's start the time of the file the recording's capture
+// begins with is looked for.
+constexpr double kRecordingSearch = 1.0;
 
-// The rises of the log energy in hops of 5 ms: high where tones begin.
-std::vector<double> onsetFunction(const Capture& c)
+// The level (log power) of quarter-octave bands from 110 Hz to 5 kHz in
+// 40 ms Hann windows centred every kBandHop seconds: frame j at j * kBandHop
+// seconds of the samples (frames before the start or past the end are
+// empty).
+constexpr double kBandHop = 0.01;
+constexpr int kBands = 22;
+
+std::vector<std::vector<double>> bandLevels(const std::vector<float>& x, int rate, int firstFrame, int frames)
 {
-    const int n = std::max(1, int(std::lround(c.rate * hop)));
-    std::vector<double> out;
-    double previous = 0.0;
-    for (size_t at = 0; at + size_t(n) <= c.samples.size(); at += size_t(n)) {
-        double energy = 0.0;
-        for (int i = 0; i < n; ++i)
-            energy += double(c.samples[at + size_t(i)]) * c.samples[at + size_t(i)];
-        const double level = std::log(energy / n + 1e-9);
-        out.push_back(at == 0 ? 0.0 : std::max(0.0, level - previous));
-        previous = level;
+    const int win = int(std::lround(0.04 * rate));
+    std::vector<double> window(static_cast<size_t>(win));
+    for (int i = 0; i < win; ++i)
+        window[size_t(i)] = 0.5 - 0.5 * std::cos(2 * M_PI * i / (win - 1));
+    std::vector<std::vector<double>> levels(static_cast<size_t>(frames));
+    for (int j = 0; j < frames; ++j) {
+        const long centre = std::lround((firstFrame + j) * kBandHop * rate);
+        const long from = centre - win / 2;
+        if (firstFrame + j < 0 || from < 0 || from + win > long(x.size()))
+            continue;
+        std::vector<double>& level = levels[size_t(j)];
+        level.resize(kBands);
+        for (int b = 0; b < kBands; ++b) {
+            // Goertzel at the band's centre.
+            const double f = 110.0 * std::pow(2.0, b / 4.0);
+            const double c = 2 * std::cos(2 * M_PI * f / rate);
+            double s1 = 0.0;
+            double s2 = 0.0;
+            for (int i = 0; i < win; ++i) {
+                const double s0 = x[size_t(from + i)] * window[size_t(i)] + c * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            level[size_t(b)] = std::log(s1 * s1 + s2 * s2 - c * s1 * s2 + 1e-6);
+        }
     }
-    return out;
+    return levels;
 }
 
-// The lag (seconds, positive: the tones after the recording) at which the
-// onsets of the tones best match those of the recording, both on the common
-// clock, searched within +-maxLag; false when they do not overlap.
-bool bestLag(const Capture& wave, double t0Wave, const Capture& notes, double t0Notes, double maxLag, double* lag,
-             double* score)
+// Which time of the file the first frame of the capture holds, to kBandHop:
+// the band levels of the capture against those of the file, for every time
+// within maxShift of `near` (the correlation over all bands of the frames
+// both have; music that repeats with its beat matches there by its rhythm
+// but seldom by its pitches too). False when nothing overlaps.
+bool coarseFileTime(const std::vector<float>& file, const std::vector<float>& capture, int rate, double near,
+                    double maxShift, double* fileTime, double* score)
 {
-    const std::vector<double> w = onsetFunction(wave);
-    const std::vector<double> m = onsetFunction(notes);
-    const long base = std::lround((t0Wave - t0Notes) / hop);
-    const long range = std::lround(maxLag / hop);
+    const int frames = int(capture.size() / (kBandHop * rate));
+    const std::vector<std::vector<double>> c = bandLevels(capture, rate, 0, frames);
+    const int lo = int(std::floor((near - maxShift) / kBandHop));
+    const int hi = int(std::ceil((near + maxShift) / kBandHop));
+    const std::vector<std::vector<double>> f = bandLevels(file, rate, lo, hi - lo + frames);
     bool found = false;
-    *score = -1.0;
-    for (long d = -range; d <= range; ++d) {
-        double sum = 0.0;
-        double ww = 0.0;
-        double mm = 0.0;
-        int overlap = 0;
-        for (long k = 0; k < long(w.size()); ++k) {
-            const long j = k + base + d;
-            if (j < 0 || j >= long(m.size()))
+    *score = -2.0;
+    for (int shift = lo; shift <= hi; ++shift) {
+        double sa = 0.0, sb = 0.0, saa = 0.0, sbb = 0.0, sab = 0.0;
+        int n = 0;
+        for (int i = 0; i < frames; ++i) {
+            const std::vector<double>& a = c[size_t(i)];
+            const std::vector<double>& b = f[size_t(shift - lo + i)];
+            if (a.empty() || b.empty())
                 continue;
-            sum += w[size_t(k)] * m[size_t(j)];
-            ww += w[size_t(k)] * w[size_t(k)];
-            mm += m[size_t(j)] * m[size_t(j)];
-            ++overlap;
+            for (int k = 0; k < kBands; ++k) {
+                sa += a[size_t(k)];
+                sb += b[size_t(k)];
+                saa += a[size_t(k)] * a[size_t(k)];
+                sbb += b[size_t(k)] * b[size_t(k)];
+                sab += a[size_t(k)] * b[size_t(k)];
+                ++n;
+            }
         }
-        if (overlap < int(1.0 / hop) || ww <= 0.0 || mm <= 0.0)
+        if (n < kBands * int(1.0 / kBandHop))
             continue;
-        const double r = sum / std::sqrt(ww * mm);
+        const double va = saa - sa * sa / n;
+        const double vb = sbb - sb * sb / n;
+        if (va <= 0.0 || vb <= 0.0)
+            continue;
+        const double r = (sab - sa * sb / n) / std::sqrt(va * vb);
         if (r > *score) {
             *score = r;
-            *lag = d * hop;
+            *fileTime = shift * kBandHop;
             found = true;
         }
     }
     return found;
+}
+
+// The example's audio file decoded by ffmpeg, mono at the rate given; no
+// samples when ffmpeg fails (the error in *error).
+std::vector<float> decodeAudio(const QString& path, int rate, QString* error)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                             QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                                             QString::number(rate), QStringLiteral("-f"), QStringLiteral("s16le"),
+                                             QStringLiteral("-") });
+    std::vector<float> samples;
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(ffmpeg.readAllStandardError());
+        return samples;
+    }
+    const QByteArray data = ffmpeg.readAllStandardOutput();
+    samples.resize(size_t(data.size() / 2));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        qint16 v = 0;
+        std::memcpy(&v, data.constData() + 2 * i, 2);
+        samples[i] = v / 32768.0f;
+    }
+    return samples;
 }
 
 // The onsets of a capture on the common clock: the hops where the log
@@ -259,6 +317,7 @@ QString lineStarting(const QStringList& lines, const QString& prefix)
 TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::VirtualScreen::missingTools());
+    ONDIVO_REQUIRE_TOOLS("ffmpeg");
     const QString helper = QStringLiteral(ONDIVO_BIN_DIR "/examples_tour_helper");
     ASSERT_TRUE(QFile::exists(helper)) << "examples_tour_helper is not built";
     for (const char* stem : exampleStems) {
@@ -298,12 +357,17 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     const QRegularExpression opened(
         QStringLiteral("^opened (\\w+) hint=(\\d) example=(\\d) tones=(\\d+) voices=(\\d+)$"));
     const QRegularExpression played(QStringLiteral(
-        "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-late-ms=(\\d+) "
-        "notes-underruns=(\\d+) by=\\w+$"));
-    const QRegularExpression planned(QStringLiteral("^tones (\\w+) zero=(-?[0-9.]+) tempo=([0-9.]+) at=([0-9.,]*)$"));
+        "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-machine-ms=([0-9.]+) "
+        "pass-own-ms=([0-9.]+) passes=(\\d+) notes-underruns=(\\d+) by=\\w+$"));
+    const QRegularExpression planned(QStringLiteral("^tones (\\w+) start=([0-9.]+) tempo=([0-9.]+) at=([0-9.,]*)$"));
 
     QStringList offsets;
-    std::vector<double> toneLags;   // of every judged play
+    struct Judged
+    {
+        double lag;      // the median offset of the tones against the recording
+        double widen;    // the machine's delay of the note player's passes in the play
+    };
+    std::vector<Judged> judged;
     QStringList notJudged;
     for (const char* stem : exampleStems) {
         SCOPED_TRACE(stem);
@@ -319,6 +383,14 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         ASSERT_TRUE(p.hasMatch()) << "not played:\n" << shown;
         EXPECT_EQ(p.captured(2), QStringLiteral("1")) << "less than two seconds played";
         EXPECT_EQ(p.captured(3), QStringLiteral("1")) << "playback did not stop";
+        const int waveUnderruns = p.captured(4).toInt();
+        const double machine = p.captured(5).toDouble() / 1000;
+        const double own = p.captured(6).toDouble() / 1000;
+        const int notesUnderruns = p.captured(8).toInt();
+        // The note player's own work fits its passes in every play.
+        EXPECT_LE(own, testsupport::kPassOwnLimit)
+            << "a pass of the note player overran with its own work (CPU time, or a wait it was not pre-empted in): "
+            << std::lround(own * 1000) << " ms";
 
         const Capture wave = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-wave.wav"));
         const double t0Wave = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-wave.t0"));
@@ -328,12 +400,36 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const double t0Notes = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-notes.t0"));
         ASSERT_GT(notes.rate, 0) << "the tones were not captured";
         ASSERT_GT(t0Notes, 0.0) << "the tones' capture has no start time";
-        // The tones against the document's own times.
         const QRegularExpressionMatch plan = planned.match(lineStarting(lines, QStringLiteral("tones %1 ").arg(name)));
         ASSERT_TRUE(plan.hasMatch()) << "no tones reported for the play:\n" << shown;
-        const double zero = plan.captured(2).toDouble();
-        const double tempo = plan.captured(3).toDouble();
-        ASSERT_GT(tempo, 0.0);
+        const double start = plan.captured(2).toDouble();
+        // The tour plays at the recording's own tempo: a document second is
+        // a second of the file.
+        ASSERT_EQ(plan.captured(3).toDouble(), 1.0) << "not played at the recorded tempo";
+
+        // Where the file's time 0 is heard: which time of the file the
+        // capture's first frame holds, found by the band levels within a
+        // second of the play's start to 10 ms, then by the onsets to the
+        // millisecond; with the capture's start stamp.
+        QString error;
+        testsupport::HeardTrack file;
+        file.rate = wave.rate;
+        file.samples = decodeAudio(QStringLiteral(ONDIVO_BIN_DIR "/examples/%1.mp3").arg(name), wave.rate, &error);
+        ASSERT_FALSE(file.samples.empty()) << "the example's recording was not decoded: " << error.toStdString();
+        double coarse = 0.0;
+        double bandScore = 0.0;
+        ASSERT_TRUE(coarseFileTime(file.samples, wave.samples, wave.rate, start, kRecordingSearch, &coarse, &bandScore))
+            << "the recording's capture matches the example's file nowhere near the play's start";
+        file.t0 = t0Wave - coarse;
+        testsupport::HeardTrack heard;
+        heard.rate = wave.rate;
+        heard.t0 = t0Wave;
+        heard.samples = wave.samples;
+        const testsupport::HeardOffset match = testsupport::heardOffset(file, heard, kBandHop * 2, std::max(coarse, 0.0),
+                                                                        coarse + heard.duration());
+        ASSERT_TRUE(match.found) << "the recording's capture does not match the example's file by its onsets";
+        const double zero = file.t0 + match.seconds;
+
         // Only the tones due before the stop was pressed: later ones may
         // not have sounded.
         const QString stopLine = lineStarting(lines, QStringLiteral("stop %1 at=").arg(name));
@@ -344,71 +440,62 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         // whether the first tones due were heard.
         std::vector<double> toneTimes;
         for (const QString& at : plan.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const double heard = zero + at.toDouble() / tempo;
-            if (heard < stopAt)
-                toneTimes.push_back(heard);
+            const double heardAt = zero + at.toDouble();
+            if (heardAt < stopAt)
+                toneTimes.push_back(heardAt);
         }
         ASSERT_GE(toneTimes.size(), 2u) << "fewer than two tones in the part played";
-        const DueMatch m = matchDue(toneTimes, measuredOnsets(notes, t0Notes));
-        // The recording against the tones: their best match within a second
-        // either way, and the best within 0.4 s.
-        double lag = 0.0;
-        double score = 0.0;
-        ASSERT_TRUE(bestLag(wave, t0Wave, notes, t0Notes, 1.0, &lag, &score))
-            << "the recording and the tones do not overlap on the clock";
-        double nearLag = 0.0;
-        double nearScore = 0.0;
-        ASSERT_TRUE(bestLag(wave, t0Wave, notes, t0Notes, kRecordingLimit, &nearLag, &nearScore));
-        const int passLateMs = p.captured(5).toInt();
-        offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; passes up to %6 ms late), "
-                                  "recording %7 ms (match %8, within 0.4 s %9)")
+        const std::vector<double> measured = measuredOnsets(notes, t0Notes);
+        const DueMatch m = matchDue(toneTimes, measured);
+        // Nothing of the tones sounds before the play's start is heard: a tone
+        // heard earlier says the tones run ahead of the recording (by more
+        // than the matching, which music that repeats with its beat can fool,
+        // would tell).
+        const double startHeard = zero + start;
+        const double firstHeard = measured.empty() ? startHeard : measured.front();
+        offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; the recording's capture begins "
+                                  "at the file's %6 s, the play at %7 s, band match %8, onset match %9 against %10 "
+                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms)")
                        .arg(name)
                        .arg(std::lround(m.offset * 1000))
                        .arg(m.found)
                        .arg(m.due)
                        .arg(m.firstFound ? QStringLiteral("too") : QStringLiteral("not"))
-                       .arg(passLateMs)
-                       .arg(std::lround(lag * 1000))
-                       .arg(score, 0, 'f', 2)
-                       .arg(nearScore, 0, 'f', 2);
-        const int notesUnderruns = p.captured(6).toInt();
-        if (passLateMs <= kPassLateLimitMs && notesUnderruns == 0) {
+                       .arg(coarse - match.seconds, 0, 'f', 3)
+                       .arg(start, 0, 'f', 3)
+                       .arg(bandScore, 0, 'f', 2)
+                       .arg(match.peak, 0, 'f', 2)
+                       .arg(match.runnerUp, 0, 'f', 2)
+                       .arg(machine * 1000, 0, 'f', 1)
+                       .arg(own * 1000, 0, 'f', 1);
+        if (machine <= testsupport::kPassMachineLimit && notesUnderruns == 0 && waveUnderruns == 0) {
             EXPECT_GE(m.found, kMostFound * m.due)
                 << "only " << m.found << " of " << m.due << " onsets due were heard within "
-                << std::lround(kMatchWindow * 1000) << " ms";
+                << std::lround(kMatchWindow * 1000) << " ms (s from the first: ms off): "
+                << m.shown.join(QStringLiteral(", ")).toStdString();
             EXPECT_TRUE(m.firstFound) << "the first tone due was not heard within "
                                       << std::lround(kMatchWindow * 1000) << " ms";
-            EXPECT_NEAR(m.offset, 0.0, 0.04) << "the tones sound " << std::lround(m.offset * 1000)
-                                             << " ms after the document has them";
-            toneLags.push_back(m.offset);
+            EXPECT_GE(firstHeard, startHeard - kMatchWindow - machine)
+                << "a tone is heard " << std::lround((startHeard - firstHeard) * 1000)
+                << " ms before the recording reaches the play's start";
+            EXPECT_NEAR(m.offset, 0.0, 0.04 + machine)
+                << "the tones sound " << std::lround(m.offset * 1000) << " ms after the recording has them";
+            judged.push_back({ m.offset, machine });
         } else {
-            notJudged << QStringLiteral("%1's tones against the document (the note player's passes woke up to %2 ms "
-                                        "late, the tones' output ran dry %3 times)")
+            notJudged << QStringLiteral("%1's tones against the recording (the machine held the note player's passes "
+                                        "up to %2 ms; the recording's output ran dry %3 times, the tones' %4)")
                              .arg(name)
-                             .arg(passLateMs)
+                             .arg(machine * 1000, 0, 'f', 1)
+                             .arg(waveUnderruns)
                              .arg(notesUnderruns);
         }
-        // The recording against the tones: lags of tenths of a second only
-        // (the transcription's onsets are not the recording's). Music that
-        // repeats with its beat matches nearly as well a beat or two off, so
-        // the best match within 0.4 s must be about as good as the best
-        // within a second, not the best itself.
-        if (p.captured(4).toInt() == 0 && notesUnderruns == 0)
-            EXPECT_GE(nearScore, kRecordingMatch * score)
-                << "the tones match the recording best " << std::lround(lag * 1000)
-                << " ms after it, and within 0.4 s only " << nearScore << " against " << score;
-        else
-            notJudged << QStringLiteral("%1's recording against its tones (the recording's output ran dry %2 times, "
-                                        "the tones' %3)")
-                             .arg(name)
-                             .arg(p.captured(4).toInt())
-                             .arg(notesUnderruns);
     }
-    if (!toneLags.empty()) {
-        std::sort(toneLags.begin(), toneLags.end());
-        EXPECT_NEAR(toneLags[toneLags.size() / 2], 0.0, 0.02) << "the middle play's tones against the document";
+    if (!judged.empty()) {
+        std::sort(judged.begin(), judged.end(), [](const Judged& a, const Judged& b) { return a.lag < b.lag; });
+        const Judged& middle = judged[judged.size() / 2];
+        EXPECT_NEAR(middle.lag, 0.0, 0.02 + middle.widen) << "the middle play's tones against the recording";
     }
-    std::printf("offsets of the tones against the document: %s\n", qPrintable(offsets.join(QStringLiteral(", "))));
+    std::printf("offsets of the tones against the recording: %s\n", qPrintable(offsets.join(QStringLiteral(", "))));
     const QString pdfLine = lineStarting(lines, QStringLiteral("pdf "));
     ASSERT_FALSE(pdfLine.isEmpty()) << "no PDF exported:\n" << shown;
     QFile pdf(pdfLine.mid(4));

@@ -8,12 +8,14 @@
 // ONDIVO_AUDIO_CAPTURE, whose "wave.wav", "notes.wav" and their ".t0" files
 // are kept as "<stem>-wave.wav", "<stem>-notes.wav" and so on), exports the last one as PDF from
 // the export page and quits with Ctrl+Q (a question to save the changed
-// export settings answered "no"). For each play it also reports the onsets
-// of the transcription's tones in the part played with where on the steady
-// clock the document's time 0 is heard ("tones ..."), when the stop was
-// pressed ("stop ..."), and whether the machine kept up: the captures'
-// underruns and how late the note player's passes woke at the latest
-// ("played ..."). Every message box or other dialog
+// export settings answered "no"). For each play it also reports the
+// document's time where the play starts, the tempo and the onsets of the
+// transcription's tones in the part played ("tones ..."; where the document's
+// times are heard the test finds from the recording's capture, not from the
+// program), when the stop was pressed ("stop ..."), and what held the note
+// player up: the captures' underruns and, from its pass log, the longest the
+// machine held a pass up and the longest own work of a pass ("played ...",
+// see PassTiming.h). Every message box or other dialog
 // that shows is reported ("box ..." / "dialog ...") and answered; progress
 // dialogs are left alone. One line
 // per fact on standard output; the test judges them.
@@ -30,6 +32,7 @@
 #include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
+#include "PassTiming.h"
 #include "sound/CAsyncSoundSamplePlayer.h"
 #include "sound/SoundManager.h"
 #include "tools/Tools.h"
@@ -265,17 +268,10 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
                            : QStringLiteral("none")));
         return false;
     }
-    // Where the document's times are heard: the manager's audible time
-    // (less the beat recording's latency that it takes off) read with the
-    // steady clock, and the tones that lie in the part played.
+    // The tones of the document in the part played, by their document
+    // times; where those are heard is for the test to find.
     {
-        // Read once the start's latency has passed (until then the audible
-        // time stands at the start).
-        waitFor([&]() { return sound->playTime() > startAt + 0.05; }, 10000);
-        const double steadyNow =
-            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         const double tempo = sound->soundSettings().tempo;
-        const double audible = sound->playTime() + sound->config().recordBeatsLatMs / 1000.0 * tempo;
         QStringList onsets;
         for (const QVector<RecogTone>& voice : doc->result().tones) {
             for (const RecogTone& tone : voice) {
@@ -284,9 +280,9 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
                     onsets << QString::number(begin, 'f', 4);
             }
         }
-        say(QStringLiteral("tones %1 zero=%2 tempo=%3 at=%4")
+        say(QStringLiteral("tones %1 start=%2 tempo=%3 at=%4")
                 .arg(stem)
-                .arg(steadyNow - audible / tempo, 0, 'f', 6)
+                .arg(startAt, 0, 'f', 4)
                 .arg(tempo)
                 .arg(onsets.join(QLatin1Char(','))));
     }
@@ -320,18 +316,18 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
     QFile::copy(notes, capture + QLatin1Char('/') + stem + QStringLiteral("-notes.wav"));
     QFile::copy(capture + QStringLiteral("/notes.t0"), capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
-    // How late the note player's passes of this play (up to the stop) woke
-    // at the latest.
-    double passLate = 0.0;
-    for (const CAsyncSoundSamplePlayer::PassRecord& pass : sound->samplePlayer()->passLog())
-        if (pass.at >= playCalled && pass.at <= stopCalled)
-            passLate = std::max(passLate, pass.late);
-    say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 pass-late-ms=%5 notes-underruns=%6 by=%7")
+    // What held the note player's passes of this play (up to the stop) up.
+    const testsupport::PassTiming timing =
+        testsupport::passTiming(sound->samplePlayer()->passLog(), playCalled, stopCalled);
+    say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 pass-machine-ms=%5 pass-own-ms=%6 "
+                       "passes=%7 notes-underruns=%8 by=%9")
             .arg(stem)
             .arg(twoSeconds ? 1 : 0)
             .arg(stopped ? 1 : 0)
             .arg(CCaptureSink::lastReport(QStringLiteral("wave")).underruns)
-            .arg(std::lround(passLate * 1000))
+            .arg(timing.machine * 1000, 0, 'f', 1)
+            .arg(timing.own * 1000, 0, 'f', 1)
+            .arg(timing.passes)
             .arg(CCaptureSink::lastReport(QStringLiteral("notes")).underruns)
             .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button")));
     return stopped;

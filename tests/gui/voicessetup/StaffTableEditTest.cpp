@@ -276,6 +276,83 @@ TEST(StaffTableEdit, EveryColumnIsEditedAsOneUndoStepUndoneExactly)
     }
 }
 
+// Every number column both ways: dragged (a quarter of the pixels the mouse
+// moves right or up is added, a quarter of those left or down taken off) and
+// typed into the cell's spin box. Each row names the value before, written
+// down from the fixture (four staves, voices 2, 3, 1, 1; volume 80, panorama,
+// transposition, group and channel 0, distances above and below 4), and the
+// value after.
+TEST(StaffTableEdit, EveryNumberColumnIsEditedByADragAndInItsSpinBox)
+{
+    Scene s;
+    ASSERT_TRUE(s.open());
+    RecogDoc* doc = s.doc;
+    Zezerer::systemTemplateEditor* editor = s.editor;
+    QWidget* viewport = editor->viewport();
+
+    struct Row
+    {
+        const char* heading;
+        int staff;
+        int voice;              // -1: a column of the staff
+        QPoint drag;            // (0,0): typed into the spin box instead
+        const char* typed;
+        std::function<int(const RecogDoc&)> value;
+        int before;
+        int after;
+    };
+    const auto sound = [](int voice, int ScoreSoundSound::*field) {
+        return [voice, field](const RecogDoc& d) { return d.voiceTable().voiceSounds().value(voice).*field; };
+    };
+    const auto staffValue = [](int staff, const QVector<int>& (VoiceTable::*list)() const) {
+        return [staff, list](const RecogDoc& d) { return (d.voiceTable().*list)().value(staff, -999); };
+    };
+    const Row rows[] = {
+        // Voice 5 is the only voice of staff 2, voice 6 of staff 3.
+        { "Lautstärke", 2, 0, QPoint(20, 0), nullptr, sound(5, &ScoreSoundSound::volume), 80, 85 },
+        { "Lautstärke", 3, 0, QPoint(), "101", sound(6, &ScoreSoundSound::volume), 80, 101 },
+        { "Panorama", 0, 1, QPoint(-16, 0), nullptr, sound(1, &ScoreSoundSound::panorama), 0, -4 },
+        { "Panorama", 1, 1, QPoint(), "-20", sound(3, &ScoreSoundSound::panorama), 0, -20 },
+        { "Transposition", 2, 0, QPoint(12, 0), nullptr, staffValue(2, &VoiceTable::staffTransposes), 0, 3 },
+        { "Transposition", 1, 0, QPoint(), "-5", staffValue(1, &VoiceTable::staffTransposes), 0, -5 },
+        { "Abstand oben", 1, -1, QPoint(0, -12), nullptr, staffValue(1, &VoiceTable::staffDistTop), 4, 7 },
+        { "Abstand oben", 3, -1, QPoint(), "9", staffValue(3, &VoiceTable::staffDistTop), 4, 9 },
+        { "Abstand unten", 0, -1, QPoint(0, -8), nullptr, staffValue(0, &VoiceTable::staffDistBottom), 4, 6 },
+        { "Abstand unten", 2, -1, QPoint(), "12", staffValue(2, &VoiceTable::staffDistBottom), 4, 12 },
+        { "Gruppe", 0, -1, QPoint(8, 0), nullptr, staffValue(0, &VoiceTable::staffDistGroup), 0, 2 },
+        { "Gruppe", 1, -1, QPoint(), "3", staffValue(1, &VoiceTable::staffDistGroup), 0, 3 },
+        { "Kanal", 0, 1, QPoint(12, -4), nullptr, sound(1, &ScoreSoundSound::preferredChannel), 0, 4 },
+        { "Kanal", 1, 0, QPoint(), "5", sound(2, &ScoreSoundSound::preferredChannel), 0, 5 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.heading) + (row.typed ? " typed" : " dragged"));
+        const QString before = doc->voiceTable().layoutXml();
+        const int steps = doc->editor()->index();
+        const QPoint at = cellAt(editor, *doc, QString::fromUtf8(row.heading), row.staff, row.voice);
+        ASSERT_NE(at, QPoint(-1, -1)) << "column not shown";
+        ASSERT_EQ(row.value(*doc), row.before);
+        if (row.typed) {
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+            auto* spin = cellEditor<QSpinBox>(editor, "edCellNumber");
+            ASSERT_TRUE(spin) << "no number editor in the cell";
+            EXPECT_EQ(spin->value(), row.before) << "the spin box starts from another value";
+            QTest::keyClicks(spin, QString::fromUtf8(row.typed));
+            QTest::keyClick(spin, Qt::Key_Return);
+        } else {
+            drag(viewport, at, row.drag);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(row.value(*doc), row.after);
+        EXPECT_EQ(doc->editor()->index(), steps + 1) << "not one undo step";
+        // The table shows the document's layout.
+        EXPECT_EQ(editor->content(), doc->voiceTable().layoutXml().toUtf8());
+        RecogSel sel;
+        doc->editor()->setIndex(steps, &sel);
+        EXPECT_EQ(doc->voiceTable().layoutXml(), before);
+        EXPECT_EQ(row.value(*doc), row.before);
+    }
+}
+
 TEST(StaffTableEdit, EscapeLeavesACellUnchangedAndAnUnmovedDragFilesNothing)
 {
     Scene s;

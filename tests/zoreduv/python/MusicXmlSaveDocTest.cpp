@@ -5,6 +5,7 @@
 
 #include "../model/ScoreText.h"
 
+#include "QtPrinters.h"
 #include "RequiredTools.h"
 #include "api/ZoreduvDocSteps.h"
 #include "drawobj/CLineObj.h"
@@ -165,9 +166,17 @@ TEST(MusicXmlSaveDoc, WhatMusicXmlHasNoPlaceForIsCountedByKind)
 }
 
 // A score opened from MusicXML: what the file held and the score could not
-// keep (here a rehearsal mark, kept as a text) is part of the count of its
-// MusicXML saves, before what the export itself leaves out; once the score
-// is saved under another name, the file it was read from no longer counts.
+// keep is part of the count of its MusicXML saves, before what the export
+// itself leaves out; once the score is saved under another name, the file it
+// was read from no longer counts. The losses are written down from the
+// fixture, directions.musicxml:
+//   - the rehearsal mark "A" at the end of bar 1: the score has no rehearsal
+//     marks and keeps it as a text ("1 Probenziffer (als Text)");
+//   - nothing else: its metronome mark, the dynamics f and p, the crescendo
+//     wedge, the words "dolce", the slur, staccato and tenuto, the fermata,
+//     the trill mark, the up-bow, the segno, the coda, the pedal mark, the
+//     repeat bar lines and the first and second ending are all written by the
+//     export, so it adds no count of its own.
 TEST(MusicXmlSaveDoc, WhatTheOpenedFileLostCountsAsWell)
 {
     pytest::PythonLibrary python;
@@ -181,21 +190,17 @@ TEST(MusicXmlSaveDoc, WhatTheOpenedFileLostCountsAsWell)
     int lost = -1;
     ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("out.musicxml")), Zoreduv::FileMusicXml, &lost,
                                      true, true));
-    const QStringList kinds = python.lib().lastSaveLosses();
-    ASSERT_FALSE(kinds.isEmpty());
-    EXPECT_EQ(kinds.front().toStdString(), "1 Probenziffer (als Text)");
-    int sum = 0;
-    for (const QString& kind : kinds)
-        sum += kind.section(QLatin1Char(' '), 0, 0).toInt();
-    EXPECT_EQ(lost, sum);
+    EXPECT_EQ(python.lib().lastSaveLosses(), QStringList({ QStringLiteral("1 Probenziffer (als Text)") }));
+    EXPECT_EQ(lost, 1);
 
-    // Saved as a score file under its own name: the MusicXML file is no longer its source.
+    // Saved as a score file under its own name: the MusicXML file is no longer
+    // its source, and the export loses nothing of the score.
     ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("own.zrdx")), Zoreduv::FileScoreXml, &lost));
     EXPECT_EQ(lost, 0);
     ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("again.musicxml")), Zoreduv::FileMusicXml, &lost,
                                      true, true));
-    EXPECT_FALSE(python.lib().lastSaveLosses().contains(QStringLiteral("1 Probenziffer (als Text)")));
-    EXPECT_EQ(lost, sum - 1);
+    EXPECT_EQ(python.lib().lastSaveLosses(), QStringList());
+    EXPECT_EQ(lost, 0);
     python.lib().closeDoc(doc);
     ScoreFileContainer::setMessageHandler(previous);
 }

@@ -4,18 +4,22 @@
 // into "notes.wav". Both files are laid on the common clock by their ".t0"
 // files: the tones must sound where the recording has them.
 //
-// Where the tones land is a real-time result. Whether the machine kept up
-// is read from measures apart from the timings judged: the note player's
-// pass log (how late each of its 10 ms passes woke) and the underruns of both
-// captures. When it kept up, the notes' spacing is judged against their
-// beats (the sound and the reports) and the tones against the recording; a
-// machine too busy for that skips with the measures and names the checks it
-// could not judge. The library's own timing is checked apart from the load
-// in ZezererLibrary.
+// Where the tones land is a real-time result. What held the note player up
+// is read from measures apart from the timings judged: its pass log
+// (PassTiming.h: how late each 10 ms pass woke, and its work on the wall
+// clock, in CPU time and with the pre-emptions in it) and the underruns of
+// both captures. The player's own work overrunning a pass fails, whatever
+// the load. The notes' spacing against their beats (the sound and the
+// reports) and the tones against the recording are judged with tolerances
+// widened by the machine's delay of the passes; only a machine that held a
+// pass up longer than 30 ms, or let an output run dry, skips, with the
+// measures and the checks it could not judge. The library's own timing is
+// checked apart from the load in ZezererLibrary.
 
 #include "sound/CAsyncSoundSamplePlayer.h"
 #include "sound/SoundManager.h"
 
+#include "PassTiming.h"
 #include "SoundTestAudio.h"
 #include "TranscriptionText.h"
 #include "analysis/CreateFFTSpectrumFromPool.h"
@@ -42,12 +46,10 @@ namespace {
 
 const int kRate = 22050;
 
-// A pass of the note player that woke later than this means a machine too
-// busy for the timing to be judged.
-constexpr double kPassLateLimit = 0.008;
 // A tone's onset against its beat, counted from the first tone: one pass
-// (10 ms) of the player either way, the pass's lateness and the onset's
-// measure. A report comes up to one more pass later.
+// (10 ms) of the player either way, a few ms of the pass's own work and the
+// onset's measure; widened by the machine's delay of the passes. A report
+// comes up to one more pass later.
 constexpr double kSpacingLimit = 0.025;
 constexpr double kReportLimit = 0.035;
 
@@ -135,8 +137,7 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     QList<QPair<int, int>> notesOn;
     QList<double> reportedAt;   // when the player reported each note (steady clock)
     QMutex mutex;
-    double passLate = 0.0;      // the latest wake of the note player's passes in the play
-    int passCount = 0;
+    testsupport::PassTiming timing;   // of the note player's passes in the play
     {
         QPointer<SoundManager> owner;
         SoundManager manager(&owner);
@@ -167,10 +168,7 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
         EXPECT_GT(manager.playCursor(), 2.0);
         manager.setSoundState(SoundManager::SoundStop);
         // The manager's player made every pass of this play.
-        for (const CAsyncSoundSamplePlayer::PassRecord& pass : manager.samplePlayer()->passLog()) {
-            passLate = std::max(passLate, pass.late);
-            ++passCount;
-        }
+        timing = testsupport::passTiming(manager.samplePlayer()->passLog());
     }
     SoundManager::setLibraryFolders({});
 
@@ -198,13 +196,18 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     ASSERT_GE(notesOn.size(), 4);
     EXPECT_EQ(notesOn.mid(0, 4), (QList<QPair<int, int>>{ { 0, 72 }, { 1, 55 }, { 0, 76 }, { 1, 60 } }));
 
-    // Whether the machine kept up: the note player woke on its schedule
-    // (a note is sounded and reported by the pass that finds it due), and
-    // neither capture ran dry.
-    ASSERT_GT(passCount, 200) << "the note player made too few passes in three seconds";
+    // The note player's own work fits its passes, whatever the load (a note
+    // is sounded and reported by the pass that finds it due).
+    EXPECT_FALSE(timing.ownOverrun()) << "a pass of the note player overran with its own work (CPU time, or a wait "
+                                         "it was not pre-empted in): "
+                                      << timing.describe().toStdString();
+    EXPECT_GT(timing.passes, 200) << "the note player made too few passes in three seconds";
+    // Whether the machine kept up: it held no pass up for long, and neither
+    // capture ran dry; a modest delay widens the tolerances.
     const std::int64_t waveUnderruns = CCaptureSink::lastReport(QStringLiteral("wave")).underruns;
     const std::int64_t notesUnderruns = CCaptureSink::lastReport(QStringLiteral("notes")).underruns;
-    const bool keptUp = waveUnderruns == 0 && notesUnderruns == 0 && passLate <= kPassLateLimit;
+    const bool keptUp = waveUnderruns == 0 && notesUnderruns == 0 && !timing.machineTooLate();
+    const double widen = timing.machine;
 
     struct Tone
     {
@@ -225,21 +228,20 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
                     t.pitch, (heard[i] - heard[0] - t.begin) * 1000, (reportedAt[i] - reportedAt[0] - t.begin) * 1000,
                     (heard[i] - zeroClock - t.begin) * 1000);
     }
-    std::printf("note player: %d passes, the latest woke %.1f ms late; underruns: recording %lld, tones %lld\n",
-                passCount, passLate * 1000, static_cast<long long>(waveUnderruns),
-                static_cast<long long>(notesUnderruns));
+    std::printf("note player: %s; underruns: recording %lld, tones %lld\n", qPrintable(timing.describe()),
+                static_cast<long long>(waveUnderruns), static_cast<long long>(notesUnderruns));
     if (keptUp) {
         for (int i = 1; i < 4; ++i) {
             const Tone& t = tones[i];
             SCOPED_TRACE(t.pitch);
             // Each note is found due by one of the 10 ms passes (so up to a
             // pass after its beat) and reported by a later one.
-            EXPECT_NEAR(heard[i] - heard[0], t.begin, kSpacingLimit) << "the tone's spacing from the first";
-            EXPECT_NEAR(reportedAt[i] - reportedAt[0], t.begin, kReportLimit) << "the report's spacing";
+            EXPECT_NEAR(heard[i] - heard[0], t.begin, kSpacingLimit + widen) << "the tone's spacing from the first";
+            EXPECT_NEAR(reportedAt[i] - reportedAt[0], t.begin, kReportLimit + widen) << "the report's spacing";
         }
         // The tones at their times against the recording, +-50 ms.
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(heard[i] - zeroClock, tones[i].begin, 0.05) << "tone " << tones[i].pitch;
+            EXPECT_NEAR(heard[i] - zeroClock, tones[i].begin, 0.05 + widen) << "tone " << tones[i].pitch;
     }
 
     // Clicks at the beats (the higher one at the bar line of 2 s), none
@@ -258,8 +260,8 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     }
 
     if (!keptUp)
-        GTEST_SKIP() << "the machine did not keep up (the note player's latest pass woke " << int(passLate * 1000)
-                     << " ms late, the limit is " << int(kPassLateLimit * 1000) << " ms; " << waveUnderruns
+        GTEST_SKIP() << "the machine did not keep up (the note player's passes: " << timing.describe().toStdString()
+                     << ", the limit is " << int(testsupport::kPassMachineLimit * 1000) << " ms; " << waveUnderruns
                      << " underruns of the recording, " << notesUnderruns
                      << " of the tones): not judged were the tones' and the reports' spacing against their beats "
                         "and the tones against the recording";

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -406,4 +408,87 @@ TEST(AsyncSoundSamplePlayer, SingleJobsPlayAtTheirTime)
     player.stop();
     EXPECT_EQ(noteStarts(), 1);
     EXPECT_EQ(rec.snapshot(), QStringList({ "on 4 72", "off 4 72" })) << "the stop ends the note";
+}
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Voice 1's job works 30 ms of the thread's processor time, voice 2's waits
+// 30 ms (as on a lock another thread holds).
+void workOrWait(void*, int voice, int, double, CSoundSample&)
+{
+    if (voice == 1) {
+        const double until = threadCpuSeconds() + 0.030;
+        while (threadCpuSeconds() < until) {
+        }
+    } else if (voice == 2) {
+        QThread::msleep(30);
+    }
+}
+
+} // namespace
+
+// The pass log keeps a pass's own work apart from its waits and tells work
+// from waiting within it: the pass that plays a job working 30 ms of
+// processor time shows that much work in CPU time; the pass whose job waits
+// 30 ms shows it as work on the wall clock with next to no CPU time; no
+// other pass comes near. (How late the waits returned and the pre-emptions
+// depend on the machine's load and are not judged here; on a virtual machine
+// the thread's CPU time can take in a few milliseconds that the wall clock
+// counts in a wait, so CPU and wall time are not held against each other.)
+TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
+{
+    auto sound = fakeLibrary();
+    CAsyncSoundSamplePlayer player;
+    player.setScoreSound(sound.get());
+    player.setCallback(nullptr, &workOrWait);
+    const auto stopFirst = qScopeGuard([&] { player.stop(); });
+    const double t = getTime();
+    player.playSample(1, notes({ { 60, 0 } }), t + 0.05, 0, 0.0, 0.0);
+    player.playSample(2, notes({ { 62, 0 } }), t + 0.20, 0, 0.0, 0.0);
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
+            return !log.isEmpty() && log.last().at > t + 0.35;
+        },
+        10000));
+    player.stop();
+    const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
+    const CAsyncSoundSamplePlayer::PassRecord* working = nullptr;
+    const CAsyncSoundSamplePlayer::PassRecord* waiting = nullptr;
+    int others = 0;
+    for (const CAsyncSoundSamplePlayer::PassRecord& pass : log) {
+        SCOPED_TRACE(pass.at - t);
+        EXPECT_GE(pass.wakeDelay, 0.0);
+        EXPECT_GE(pass.preemptions, 0);
+        if (pass.workCpu >= 0.030) {
+            EXPECT_FALSE(working) << "two passes worked 30 ms";
+            working = &pass;
+        } else if (pass.workWall >= 0.030) {
+            EXPECT_FALSE(waiting) << "two passes waited 30 ms";
+            waiting = &pass;
+        } else {
+            ++others;
+            EXPECT_LT(pass.workCpu, 0.015);
+        }
+    }
+    ASSERT_TRUE(working) << "no pass shows the 30 ms of processor time";
+    std::string busy;
+    for (const CAsyncSoundSamplePlayer::PassRecord& pass : log)
+        if (pass.workWall > 0.005 || pass.wakeDelay > 0.005)
+            busy += " [at +" + std::to_string(pass.at - t) + " wall " + std::to_string(pass.workWall) + " cpu "
+                + std::to_string(pass.workCpu) + " wake " + std::to_string(pass.wakeDelay) + "]";
+    ASSERT_TRUE(waiting) << "no pass shows the 30 ms wait; the passes over 5 ms:" << busy;
+    EXPECT_LT(waiting->workCpu, 0.010) << "the wait counted as processor time";
+    // In the order of their jobs, each in the pass that played it.
+    EXPECT_LT(working->at, waiting->at);
+    EXPECT_GT(working->at, t + 0.05);
+    EXPECT_GT(waiting->at, t + 0.20);
+    EXPECT_GT(others, 0);
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+
+// What held the note player's passes up in a play, read from its pass log
+// (CAsyncSoundSamplePlayer::passLog), apart from the timings a test judges.
+//
+// A pass can be late for two kinds of reasons. The machine's: its waits
+// returned late (wakeDelay), or the system took the processor from it while
+// it worked (preemptions; then the part of its work time on the wall clock
+// that is not CPU time is counted as the machine's, a lock wait included, as
+// the two cannot be told apart). And the player's own: the CPU time of its
+// work, or, in a pass the system did not pre-empt, all its work time on the
+// wall clock (a slow note-on, a lock held by the render thread, a heavy
+// callback). A timing test fails on the player's own overrun, widens its
+// tolerance by a modest delay of the machine's, and skips only when the
+// machine held a pass up for longer than it can allow.
+namespace testsupport {
+
+// A pass's own work must fit well within its 10 ms.
+constexpr double kPassOwnLimit = 0.010;
+// A delay of the machine's up to this widens a tolerance; beyond it the
+// play is not judged.
+constexpr double kPassMachineLimit = 0.030;
+
+struct PassTiming
+{
+    int passes = 0;
+    double machine = 0.0;       // the longest a pass was held up by the machine (s)
+    double own = 0.0;           // the longest own work of a pass (s)
+    double ownAt = 0.0;         // when that pass woke (the player's clock)
+    int preempted = 0;          // passes the system pre-empted
+
+    bool ownOverrun() const { return own > kPassOwnLimit; }
+    bool machineTooLate() const { return machine > kPassMachineLimit; }
+    // For messages: "312 passes, held up by the machine up to 4.1 ms (9
+    // pre-empted), own work up to 0.6 ms".
+    QString describe() const
+    {
+        return QStringLiteral("%1 passes, held up by the machine up to %2 ms (%3 pre-empted), own work up to %4 ms")
+            .arg(passes)
+            .arg(machine * 1000, 0, 'f', 1)
+            .arg(preempted)
+            .arg(own * 1000, 0, 'f', 1);
+    }
+};
+
+// A pass's delay by the machine, and its own work (s). The functions take
+// CAsyncSoundSamplePlayer::PassRecord and its log (any sequence of them), so
+// that this header needs nothing of the kernel.
+template <class Pass>
+double passMachineDelay(const Pass& pass)
+{
+    const double notRunning = pass.preemptions > 0 ? std::max(pass.workWall - pass.workCpu, 0.0) : 0.0;
+    return pass.wakeDelay + notRunning;
+}
+
+template <class Pass>
+double passOwnWork(const Pass& pass)
+{
+    return pass.preemptions > 0 ? pass.workCpu : std::max(pass.workWall, pass.workCpu);
+}
+
+// The passes that woke from `from` to `to` on the player's clock.
+template <class Log>
+PassTiming passTiming(const Log& log, double from = -1e300, double to = 1e300)
+{
+    PassTiming t;
+    for (const auto& pass : log) {
+        if (pass.at < from || pass.at > to)
+            continue;
+        ++t.passes;
+        t.machine = std::max(t.machine, passMachineDelay(pass));
+        if (passOwnWork(pass) > t.own) {
+            t.own = passOwnWork(pass);
+            t.ownAt = pass.at;
+        }
+        if (pass.preemptions > 0)
+            ++t.preempted;
+    }
+    return t;
+}
+
+} // namespace testsupport
