@@ -121,10 +121,6 @@ void expectTextsClear(const PrintedPage& page)
     }
 }
 
-} // namespace exportedpagelayout
-
-using namespace exportedpagelayout;
-
 TEST(ExportedPageLayout, AReopenedExportIsPrintedAsItsOriginal)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
@@ -170,3 +166,5 @@ TEST(ExportedPageLayout, AReopenedExportIsPrintedAsItsOriginal)
     }
     ScoreFileContainer::setMessageHandler(previous);
 }
+
+} // namespace exportedpagelayout
