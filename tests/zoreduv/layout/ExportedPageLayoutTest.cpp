@@ -36,15 +36,6 @@ struct PrintedPage
     QStringList textContents; // what the page texts say, for the messages
 };
 
-QRectF inkOf(const QGraphicsItem* item)
-{
-    QRectF r;
-    for (const QGraphicsItem* child : item->childItems())
-        if (child->isVisible())
-            r |= child->sceneBoundingRect();
-    return r;
-}
-
 QRectF drawObjInk(DrawObj* obj, ZoreduvViewImpl* impl)
 {
     QGraphicsItem* item = obj->Item(impl);
@@ -82,7 +73,7 @@ PrintedPage printFirstPage(ViewTestFixture& f, ZoreduvDoc* doc)
     }
     const ::System* system = score->System(0);
     if (QGraphicsItem* group = system->items.value(impl, nullptr))
-        page.firstSystem |= inkOf(group);
+        page.firstSystem |= visibleChildrenInk(group);
     for (int s = 0; s < system->NStaves(); ++s) {
         const Stave* stave = system->GetStave(s);
         for (int v = 0; v < stave->NVoices(); ++v) {

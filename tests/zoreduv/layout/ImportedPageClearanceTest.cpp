@@ -23,16 +23,6 @@
 
 namespace importedpageclearance {
 
-// The painted extent of an item's children in the scene.
-QRectF inkOf(const QGraphicsItem* item)
-{
-    QRectF r;
-    for (const QGraphicsItem* child : item->childItems())
-        if (child->isVisible())
-            r |= child->sceneBoundingRect();
-    return r;
-}
-
 struct ImportedPage : ViewTestFixture
 {
     ImportedPage()
@@ -116,7 +106,7 @@ TEST(ImportedPageClearance, StaveNamesStayClearOfTheBrace)
         QString shown;
         for (int k = 0; k < system->NStaves(); ++k) {
             if (StaveNameItem* item = system->GetStave(k)->nameItems.value(impl, nullptr)) {
-                name |= inkOf(item);
+                name |= visibleChildrenInk(item);
                 shown += item->nameText() + item->pairText();
             }
         }

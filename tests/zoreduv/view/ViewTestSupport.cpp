@@ -4,6 +4,8 @@
 #include "scoredoc/Score.h"
 #include "view/ZoreduvView.h"
 
+#include <QGraphicsItem>
+
 std::unique_ptr<Score> viewTestScore(const QStringList& systemTexts)
 {
     std::unique_ptr<Score> score = scoreCommandTestScore(systemTexts);
@@ -44,4 +46,13 @@ ViewTestFixture::~ViewTestFixture()
 ZoreduvViewImpl* ViewTestFixture::impl() const
 {
     return ZoreduvView::impl(view.get());
+}
+
+QRectF visibleChildrenInk(const QGraphicsItem* item)
+{
+    QRectF r;
+    for (const QGraphicsItem* child : item->childItems())
+        if (child->isVisible())
+            r |= child->sceneBoundingRect();
+    return r;
 }

@@ -3,10 +3,12 @@
 #include "api/Zoreduv.h"
 #include "scoreedit/ZoreduvDoc.h"
 
+#include <QRectF>
 #include <QStringList>
 
 #include <memory>
 
+class QGraphicsItem;
 class Score;
 class ZoreduvView;
 class ZoreduvViewImpl;
@@ -29,3 +31,6 @@ struct ViewTestFixture
     Zoreduv library;
     std::unique_ptr<ZoreduvView> view;
 };
+
+// The painted extent of an item's visible children in the scene.
+QRectF visibleChildrenInk(const QGraphicsItem* item);
