@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #ifdef __linux__
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -46,6 +49,53 @@ ThreadUsage threadUsage()
 #endif
     return usage;
 }
+
+// How long the thread that opened it has been ready to run but waited for a
+// processor, so far: the second field of the scheduler's statistics of the
+// thread (ns). Opened by the thread it reads; -1 where the system does not
+// tell.
+class CAsyncSoundSamplePlayerRunQueue
+{
+public:
+    CAsyncSoundSamplePlayerRunQueue()
+    {
+#ifdef __linux__
+        m_fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+#endif
+    }
+    ~CAsyncSoundSamplePlayerRunQueue()
+    {
+#ifdef __linux__
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    CAsyncSoundSamplePlayerRunQueue(const CAsyncSoundSamplePlayerRunQueue&) = delete;
+    CAsyncSoundSamplePlayerRunQueue& operator=(const CAsyncSoundSamplePlayerRunQueue&) = delete;
+
+    double waited() const
+    {
+#ifdef __linux__
+        if (m_fd < 0)
+            return -1.0;
+        char text[96];
+        const ssize_t n = ::pread(m_fd, text, sizeof(text) - 1, 0);
+        if (n <= 0)
+            return -1.0;
+        text[n] = '\0';
+        unsigned long long running = 0;
+        unsigned long long ready = 0;
+        if (std::sscanf(text, "%llu %llu", &running, &ready) != 2)
+            return -1.0;
+        return double(ready) * 1e-9;
+#else
+        return -1.0;
+#endif
+    }
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -239,22 +289,33 @@ void CAsyncSoundSamplePlayer::run()
     };
     // Due events are taken out under the mutex and emitted without it.
     std::vector<Event> due;
+    const CAsyncSoundSamplePlayerRunQueue runQueue;
     for (;;) {
         // A pass every 10 ms; a job that falls due before the next pass is
         // played at its time rather than up to a pass late. The pass log
-        // keeps apart how late the waits returned and the pass's own work.
+        // keeps apart how late the waits returned and the pass's own work,
+        // and tells in the work the time the system kept the thread from
+        // running (its run-queue wait outside the waits, which the waits'
+        // lateness already holds).
         const auto passStart = SteadyClock::now();
         const ThreadUsage usageStart = threadUsage();
-        double waited = 0.0;      // in the waits, on the wall clock
-        double wakeDelay = 0.0;   // of the waits past the time they asked for
-        const auto waitUntil = [&waited, &wakeDelay](SteadyClock::time_point until) {
+        const double readyStart = runQueue.waited();
+        double waited = 0.0;        // in the waits, on the wall clock
+        double wakeDelay = 0.0;     // of the waits past the time they asked for
+        double readyInWaits = 0.0;  // run-queue wait within the waits
+        // The run-queue wait is read around the wall-clock readings, so that
+        // what is left of it for the work never exceeds the work's time.
+        const auto waitUntil = [&](SteadyClock::time_point until) {
+            const double readyBefore = runQueue.waited();
             const auto before = SteadyClock::now();
             if (before >= until)
                 return;
             std::this_thread::sleep_until(until);
             const auto after = SteadyClock::now();
+            const double readyAfter = runQueue.waited();
             waited += seconds(after - before);
             wakeDelay += std::max(seconds(after - until), 0.0);
+            readyInWaits += std::max(readyAfter - readyBefore, 0.0);
         };
         const auto passAt = passStart + std::chrono::milliseconds(10);
         {
@@ -346,13 +407,18 @@ void CAsyncSoundSamplePlayer::run()
         }
         playDueJobs(m_clock());
         {
+            // Read within the pass's wall-clock span (see the waits).
             const ThreadUsage usageEnd = threadUsage();
+            const double readyEnd = runQueue.waited();
+            const auto passEnd = SteadyClock::now();
             PassRecord record;
             record.at = now;
             record.wakeDelay = wakeDelay;
-            record.workWall = std::max(seconds(SteadyClock::now() - passStart) - waited, 0.0);
+            record.workWall = std::max(seconds(passEnd - passStart) - waited, 0.0);
             record.workCpu = std::max(usageEnd.cpu - usageStart.cpu, 0.0);
             record.preemptions = int(usageEnd.preemptions - usageStart.preemptions);
+            if (readyStart >= 0.0 && readyEnd >= 0.0)
+                record.runQueueWait = std::max(readyEnd - readyStart - readyInWaits, 0.0);
             QMutexLocker lock(&m_passLogMutex);
             if (int(m_passLog.size()) < passLogLength) {
                 m_passLog.push_back(record);

@@ -57,22 +57,26 @@ public:
     // apart from its own work. A pass is one round of the thread: waiting
     // for its 10 ms mark (and before a job due earlier, for the job's time),
     // then its work: the jobs due, the automatic jobs, the notifications.
-    //   at          when it woke for its 10 ms mark (on the thread's clock)
-    //   wakeDelay   how much later than asked its waits returned, summed
-    //               (a wait asked only when the time is still ahead); a
-    //               machine that keeps up wakes within a millisecond or two
-    //   workWall    its work (all but the waits) on the wall clock
-    //   workCpu     the same work in the thread's CPU time
-    //   preemptions involuntary context switches while it ran: the system
-    //               took the processor from it. Without them, work time on
-    //               the wall clock that is not CPU time was spent waiting
-    //               (a lock, a device): the product's own delay.
+    //   at            when it woke for its 10 ms mark (on the thread's clock)
+    //   wakeDelay     how much later than asked its waits returned, summed
+    //                 (a wait asked only when the time is still ahead); a
+    //                 machine that keeps up wakes within a millisecond or two
+    //   workWall      its work (all but the waits) on the wall clock
+    //   workCpu       the same work in the thread's CPU time
+    //   runQueueWait  the part of workWall in which the thread was ready to
+    //                 run but the system ran others (the scheduler's run-queue
+    //                 wait; -1 where the system does not tell). The rest of
+    //                 workWall is the player's own: running, or waiting for
+    //                 a lock or a device.
+    //   preemptions   involuntary context switches while it ran: the system
+    //                 took the processor from it
     struct PassRecord
     {
         double at = 0.0;
         double wakeDelay = 0.0;
         double workWall = 0.0;
         double workCpu = 0.0;
+        double runQueueWait = -1.0;
         int preemptions = 0;
     };
     // The last passes (at most passLogLength, oldest first), over all runs;

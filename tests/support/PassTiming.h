@@ -7,16 +7,17 @@
 // What held the note player's passes up in a play, read from its pass log
 // (CAsyncSoundSamplePlayer::passLog), apart from the timings a test judges.
 //
-// A pass can be late for two kinds of reasons. The machine's: its waits
-// returned late (wakeDelay), or the system took the processor from it while
-// it worked (preemptions; then the part of its work time on the wall clock
-// that is not CPU time is counted as the machine's, a lock wait included, as
-// the two cannot be told apart). And the player's own: the CPU time of its
-// work, or, in a pass the system did not pre-empt, all its work time on the
-// wall clock (a slow note-on, a lock held by the render thread, a heavy
-// callback). A timing test fails on the player's own overrun, widens its
+// The machine's share of a pass is only what the system did to it: its
+// waits returned late (wakeDelay), and in its work the thread was ready to
+// run while the system ran others (runQueueWait, the scheduler's run-queue
+// wait). Everything else in the pass's work on the wall clock is the
+// player's own: its processor time, and its waits for a lock held by the
+// render thread, a device or a slow callback, pre-empted or not. A timing
+// test fails on the player's own overrun whatever the load, widens its
 // tolerance by a modest delay of the machine's, and skips only when the
-// machine held a pass up for longer than it can allow.
+// machine held a pass up for longer than it can allow. Where the system
+// does not tell the run-queue wait (runQueueWait < 0) all the work is the
+// player's own.
 namespace testsupport {
 
 // A pass's own work must fit well within its 10 ms.
@@ -53,14 +54,13 @@ struct PassTiming
 template <class Pass>
 double passMachineDelay(const Pass& pass)
 {
-    const double notRunning = pass.preemptions > 0 ? std::max(pass.workWall - pass.workCpu, 0.0) : 0.0;
-    return pass.wakeDelay + notRunning;
+    return pass.wakeDelay + std::max(pass.runQueueWait, 0.0);
 }
 
 template <class Pass>
 double passOwnWork(const Pass& pass)
 {
-    return pass.preemptions > 0 ? pass.workCpu : std::max(pass.workWall, pass.workCpu);
+    return std::max(pass.workWall - std::max(pass.runQueueWait, 0.0), 0.0);
 }
 
 // The passes that woke from `from` to `to` on the player's clock.

@@ -24,6 +24,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -437,11 +438,15 @@ void workOrWait(void*, int voice, int, double, CSoundSample&)
 // The pass log keeps a pass's own work apart from its waits and tells work
 // from waiting within it: the pass that plays a job working 30 ms of
 // processor time shows that much work in CPU time; the pass whose job waits
-// 30 ms shows it as work on the wall clock with next to no CPU time; no
-// other pass comes near. (How late the waits returned and the pre-emptions
-// depend on the machine's load and are not judged here; on a virtual machine
-// the thread's CPU time can take in a few milliseconds that the wall clock
-// counts in a wait, so CPU and wall time are not held against each other.)
+// 30 ms shows it as work on the wall clock with next to no CPU time; in every
+// pass the system's run-queue wait is told and is a part of the work's wall
+// time, and every other pass, which only keeps the books, works less than
+// half a pass on the wall clock apart from that wait (its waits for its
+// 10 ms mark are not work). How late the waits returned and the run-queue
+// waits themselves depend on the machine's load and are not judged here; on
+// a virtual machine the thread's CPU time can take in a few milliseconds
+// that the wall clock counts in a wait, so CPU and wall time are not held
+// against each other.
 TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
 {
     auto sound = fakeLibrary();
@@ -463,10 +468,15 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
     const CAsyncSoundSamplePlayer::PassRecord* working = nullptr;
     const CAsyncSoundSamplePlayer::PassRecord* waiting = nullptr;
     int others = 0;
+    // Clock readings of the wall clock and of the scheduler's statistics
+    // may differ by a little.
+    constexpr double kClocks = 0.0005;
     for (const CAsyncSoundSamplePlayer::PassRecord& pass : log) {
         SCOPED_TRACE(pass.at - t);
         EXPECT_GE(pass.wakeDelay, 0.0);
         EXPECT_GE(pass.preemptions, 0);
+        EXPECT_GE(pass.runQueueWait, 0.0) << "the run-queue wait is not told";
+        EXPECT_LE(pass.runQueueWait, pass.workWall + kClocks) << "more run-queue wait than work";
         if (pass.workCpu >= 0.030) {
             EXPECT_FALSE(working) << "two passes worked 30 ms";
             working = &pass;
@@ -476,6 +486,9 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
         } else {
             ++others;
             EXPECT_LT(pass.workCpu, 0.015);
+            EXPECT_LT(pass.workWall - std::max(pass.runQueueWait, 0.0), 0.005)
+                << "a pass that only keeps the books works " << pass.workWall * 1000 << " ms on the wall clock, "
+                << pass.runQueueWait * 1000 << " ms of it in the run queue";
         }
     }
     ASSERT_TRUE(working) << "no pass shows the 30 ms of processor time";
@@ -483,9 +496,12 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
     for (const CAsyncSoundSamplePlayer::PassRecord& pass : log)
         if (pass.workWall > 0.005 || pass.wakeDelay > 0.005)
             busy += " [at +" + std::to_string(pass.at - t) + " wall " + std::to_string(pass.workWall) + " cpu "
-                + std::to_string(pass.workCpu) + " wake " + std::to_string(pass.wakeDelay) + "]";
+                + std::to_string(pass.workCpu) + " run queue " + std::to_string(pass.runQueueWait) + " wake "
+                + std::to_string(pass.wakeDelay) + "]";
     ASSERT_TRUE(waiting) << "no pass shows the 30 ms wait; the passes over 5 ms:" << busy;
     EXPECT_LT(waiting->workCpu, 0.010) << "the wait counted as processor time";
+    // The wait is the player's own work, not the machine's delay.
+    EXPECT_GE(waiting->workWall - waiting->runQueueWait, 0.030 - kClocks) << "the wait counted as the run queue's";
     // In the order of their jobs, each in the pass that played it.
     EXPECT_LT(working->at, waiting->at);
     EXPECT_GT(working->at, t + 0.05);
