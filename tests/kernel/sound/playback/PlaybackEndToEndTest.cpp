@@ -7,14 +7,15 @@
 // Where the tones land is a real-time result. What held the note player up
 // is read from measures apart from the timings judged: its pass log
 // (PassTiming.h: how late each 10 ms pass woke, and its work on the wall
-// clock, in CPU time and with the pre-emptions in it) and the underruns of
-// both captures. The player's own work overrunning a pass fails, whatever
-// the load. The notes' spacing against their beats (the sound and the
-// reports) and the tones against the recording are judged with tolerances
-// widened by the machine's delay of the passes; only a machine that held a
-// pass up longer than 30 ms, or let an output run dry, skips, with the
-// measures and the checks it could not judge. The library's own timing is
-// checked apart from the load in ZezererLibrary.
+// clock with the time the thread waited in the run queue in it) and the
+// underruns of both captures. The player's own work (all of a pass's work
+// on the wall clock but the run-queue wait) overrunning a pass fails,
+// whatever the load. The notes' spacing against their beats (the sound and
+// the reports) and the tones against the recording are judged with
+// tolerances widened by the machine's delay of the passes; only a machine
+// that held a pass up longer than 30 ms, or let an output run dry, skips,
+// with the measures and the checks it could not judge. The library's own
+// timing is checked apart from the load in ZezererLibrary.
 
 #include "sound/CAsyncSoundSamplePlayer.h"
 #include "sound/SoundManager.h"
@@ -198,8 +199,8 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
 
     // The note player's own work fits its passes, whatever the load (a note
     // is sounded and reported by the pass that finds it due).
-    EXPECT_FALSE(timing.ownOverrun()) << "a pass of the note player overran with its own work (CPU time, or a wait "
-                                         "it was not pre-empted in): "
+    EXPECT_FALSE(timing.ownOverrun()) << "a pass of the note player overran with its own work (its work on the "
+                                         "wall clock but the time it waited in the run queue): "
                                       << timing.describe().toStdString();
     EXPECT_GT(timing.passes, 200) << "the note player made too few passes in three seconds";
     // Whether the machine kept up: it held no pass up for long, and neither
@@ -245,8 +246,9 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     }
 
     // Clicks at the beats (the higher one at the bar line of 2 s), none
-    // between them.
-    for (int k = 1; k <= 4; ++k) {
+    // between them; where the recording's output ran dry, its sound is
+    // later than the step it is laid by and the clicks are not judged.
+    for (int k = 1; k <= 4 && waveUnderruns == 0; ++k) {
         SCOPED_TRACE(k);
         const double f = k % 4 == 0 ? 1760.0 : 1320.0;
         const int at = int((zeroClock + 0.5 * k - t0w) * wr);
@@ -264,5 +266,6 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
                      << ", the limit is " << int(testsupport::kPassMachineLimit * 1000) << " ms; " << waveUnderruns
                      << " underruns of the recording, " << notesUnderruns
                      << " of the tones): not judged were the tones' and the reports' spacing against their beats "
-                        "and the tones against the recording";
+                        "and the tones against the recording"
+                     << (waveUnderruns > 0 ? ", and the clicks at the beats" : "");
 }

@@ -5,6 +5,7 @@
 #include "sound/SoundManager.h"
 
 #include "HeardAlignment.h"
+#include "PassTiming.h"
 #include "SoundTestAudio.h"
 #include "Wait.h"
 #include "TranscriptionText.h"
@@ -13,6 +14,7 @@
 #include "analysis/CWaveSpectrum.h"
 #include "audio/CWavePool.h"
 #include "document/RecogDoc.h"
+#include "sound/CAsyncSoundSamplePlayer.h"
 #include "sound/CDurSoundSynth.h"
 #include "sound/CSoundOutput.h"
 #include "sound/CSoundSample.h"
@@ -31,8 +33,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -559,26 +563,56 @@ TEST_F(SoundManagerPlayback, ATranscriptionWithoutVoicesPlaysItsRecording)
 
 namespace {
 
-// Plays the current document from its start for 2.8 s and waits until both
-// captures are complete; *offset is how much later the tones are heard than
-// the recording (cross-correlation of the two captures on the common clock),
-// *keptUp whether the recording's output never ran dry (otherwise what it
-// played is later than intended).
-::testing::AssertionResult playAndMeasure(SoundManager& manager, const CaptureFolder& capture, double* offset,
-                                          bool* keptUp)
+// How one play went: whether it is judged, and what was measured.
+struct PlayMeasure
 {
+    // The play is judged when the machine kept up: neither output ran dry
+    // and no pass of the note player was held up by the machine longer
+    // than a test can allow (PassTiming.h). Decided from these measures
+    // alone, not from the captures' offset.
+    bool judged = false;
+    double offset = 0.0;     // how much later the tones are heard than the recording
+    double machine = 0.0;    // the machine's longest delay of a pass in the play (s)
+    std::string seen;        // the underruns and the passes, for messages
+};
+
+// Plays the current document from its start for 2.8 s and waits until both
+// captures are complete; the offset is how much later the tones are heard
+// than the recording (cross-correlation of the two captures on the common
+// clock). What held the play up comes from what the play leaves apart from
+// the captures: either output's underruns and the note player's pass log.
+// Fails when the play fails, when a pass of the note player overran with
+// its own work, and, in a play the machine kept up with, when no lag lays
+// the tones on the recording; in a play it did not keep up with, the
+// captures are not judged.
+::testing::AssertionResult playAndMeasure(SoundManager& manager, const CaptureFolder& capture, PlayMeasure* measure)
+{
+    *measure = PlayMeasure();
     const QString notesFile = capture.file(QStringLiteral("notes.wav"));
     manager.setPlayCursor(0.0);
     const double started = steadySeconds();
+    const double playFrom = getTime();   // the note player's clock
     if (!manager.setSoundState(SoundManager::SoundPlay))
         return ::testing::AssertionFailure() << "no play: " << manager.lastError().toStdString();
     if (!testsupport::waitFor([&manager] { return manager.playCursor() >= 2.8; }, 20000))
         return ::testing::AssertionFailure() << "the play cursor stopped at " << manager.playCursor();
     manager.setSoundState(SoundManager::SoundStop);
+    const double playTo = getTime();
+    const testsupport::PassTiming timing =
+        testsupport::passTiming(manager.samplePlayer()->passLog(), playFrom, playTo);
     // The tones' capture is complete once their sound has faded.
     if (!testsupport::waitFor([&] { return QFile::exists(notesFile) && !QFile::exists(notesFile + ".part"); },
                               20000))
         return ::testing::AssertionFailure() << "the tones' capture did not end";
+    const std::int64_t waveUnderruns = CCaptureSink::lastReport(QStringLiteral("wave")).underruns;
+    const std::int64_t notesUnderruns = CCaptureSink::lastReport(QStringLiteral("notes")).underruns;
+    measure->machine = timing.machine;
+    measure->seen = "the recording's output ran dry " + std::to_string(waveUnderruns) + " times, the tones' "
+        + std::to_string(notesUnderruns) + "; the note player: " + timing.describe().toStdString();
+    if (timing.ownOverrun())
+        return ::testing::AssertionFailure() << "a pass of the note player overran with its own work: "
+                                             << measure->seen;
+    const bool keptUp = waveUnderruns == 0 && notesUnderruns == 0 && !timing.machineTooLate();
     const testsupport::HeardTrack wave = testsupport::readHeardTrack(capture.path(), QStringLiteral("wave"));
     const testsupport::HeardTrack notes = testsupport::readHeardTrack(capture.path(), QStringLiteral("notes"));
     if (!wave.isValid() || !notes.isValid())
@@ -587,16 +621,19 @@ namespace {
     if (wave.t0 < started || notes.t0 < started)
         return ::testing::AssertionFailure() << "a capture began before the play: recording " << wave.t0 - started
                                              << " s, tones " << notes.t0 - started << " s";
+    if (!keptUp)
+        return ::testing::AssertionSuccess();
     const testsupport::HeardOffset o = testsupport::heardOffset(wave, notes, 1.0, 0.0, 2.8);
     if (!o.found)
-        return ::testing::AssertionFailure() << "the captures have nothing in common";
+        return ::testing::AssertionFailure() << "the captures have nothing in common, though the machine kept up ("
+                                             << measure->seen << ")";
     // One lag stands out: the tones lie on the recording's, not on others.
     if (o.peak < 1.5 * o.runnerUp)
-        return ::testing::AssertionFailure() << "no lag lays the tones on the recording: the best ("
-                                             << o.seconds << " s) correlates " << o.peak << ", another "
-                                             << o.runnerUp;
-    *offset = o.seconds;
-    *keptUp = CCaptureSink::lastReport(QStringLiteral("wave")).underruns == 0;
+        return ::testing::AssertionFailure() << "no lag lays the tones on the recording: the best (" << o.seconds
+                                             << " s) correlates " << o.peak << ", another " << o.runnerUp
+                                             << "; the machine kept up (" << measure->seen << ")";
+    measure->judged = true;
+    measure->offset = o.seconds;
     return ::testing::AssertionSuccess();
 }
 
@@ -625,7 +662,9 @@ TEST_F(SoundManagerPlayback, RecordingAndTonesAreHeardTogether)
     // first was closed; the mixer in the middle. The middle play of each
     // document is judged against 20 ms (a play the machine held up may
     // stray a few ms), every play against 40 ms, far below the lags of
-    // whole tenths of a second that a clock falling behind gives.
+    // whole tenths of a second that a clock falling behind gives; both
+    // widened by the machine's delay of the note player's passes in the
+    // play, and a play the machine did not keep up with is not judged.
     SoundSettings settings;
     settings.waveMidi = 50;
     settings.beatClicks = false;
@@ -635,28 +674,34 @@ TEST_F(SoundManagerPlayback, RecordingAndTonesAreHeardTogether)
     for (const auto& piece : kStaccatoPieces) {
         auto doc = makeStaccatoDoc(piece, 3.0);
         setDocument(doc.get());
-        std::vector<double> offsets;
+        std::vector<PlayMeasure> plays;
         for (int k = 0; k < 5; ++k, ++play) {
             SCOPED_TRACE(play);
-            double offset = 0.0;
-            bool keptUp = false;
-            ASSERT_TRUE(playAndMeasure(*manager, capture, &offset, &keptUp));
-            std::cout << "play " << play << ": the tones are heard " << std::lround(offset * 1000)
-                      << " ms after the recording" << (keptUp ? "" : " (the recording's output ran dry)") << std::endl;
-            if (!keptUp)
+            PlayMeasure m;
+            ASSERT_TRUE(playAndMeasure(*manager, capture, &m));
+            if (!m.judged) {
+                std::cout << "play " << play << " not judged: the machine did not keep up (" << m.seen << ")"
+                          << std::endl;
                 continue;
+            }
+            std::cout << "play " << play << ": the tones are heard " << std::lround(m.offset * 1000)
+                      << " ms after the recording (" << m.seen << ")" << std::endl;
             ++judged;
-            offsets.push_back(offset);
-            EXPECT_NEAR(offset, 0.0, 0.04);
+            plays.push_back(m);
+            // A modest delay of the machine's widens the limit by itself.
+            EXPECT_NEAR(m.offset, 0.0, 0.04 + m.machine);
         }
-        if (!offsets.empty()) {
-            std::sort(offsets.begin(), offsets.end());
-            EXPECT_NEAR(offsets[offsets.size() / 2], 0.0, 0.02) << "the middle play of the document";
+        if (!plays.empty()) {
+            std::sort(plays.begin(), plays.end(),
+                      [](const PlayMeasure& a, const PlayMeasure& b) { return a.offset < b.offset; });
+            const PlayMeasure& middle = plays[plays.size() / 2];
+            EXPECT_NEAR(middle.offset, 0.0, 0.02 + middle.machine) << "the middle play of the document";
         }
         setDocument(nullptr);
     }
     if (judged == 0)
-        GTEST_SKIP() << "the recording's output ran dry in every play: the machine did not keep up";
+        GTEST_SKIP() << "the machine did not keep up in any play (an output ran dry, or a pass of the note player "
+                        "was held up)";
 }
 
 TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
@@ -679,8 +724,9 @@ TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
     manager->setSoundSettings(settings);
     auto doc = makeStaccatoDoc(kStaccatoPieces[0], 3.0);
     setDocument(doc.get());
-    // Plays whose recording ran dry (the machine did not keep up) cannot be
-    // judged: up to three more are made in their place.
+    // Plays the machine did not keep up with (an output ran dry, or a pass
+    // of the note player was held up too long) cannot be judged: up to
+    // three more are made in their place.
     constexpr int kJudged = 3;
     constexpr int kMostPlays = 6;
     QStringList notJudged;
@@ -689,33 +735,41 @@ TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
         qputenv("ONDIVO_AUDIO_CAPTURE_LATENCY", c.capture);
         setConfig(c.waveLatMs, c.midiLatMs, 200);
         // Three plays; the middle one is judged (see above).
-        std::vector<double> offsets;
-        int dry = 0;
-        for (int k = 0; k < kMostPlays && int(offsets.size()) < kJudged; ++k) {
-            double offset = 0.0;
-            bool keptUp = false;
-            const ::testing::AssertionResult played = playAndMeasure(*manager, capture, &offset, &keptUp);
+        std::vector<PlayMeasure> plays;
+        int spoiled = 0;
+        std::string lastSpoiled;
+        for (int k = 0; k < kMostPlays && int(plays.size()) < kJudged; ++k) {
+            PlayMeasure m;
+            const ::testing::AssertionResult played = playAndMeasure(*manager, capture, &m);
             EXPECT_TRUE(played);
             if (!played)
                 break;
-            if (!keptUp) {
-                ++dry;
+            if (!m.judged) {
+                ++spoiled;
+                lastSpoiled = m.seen;
+                std::cout << c.capture << " play " << k << " not judged: the machine did not keep up (" << m.seen
+                          << ")" << std::endl;
                 continue;
             }
-            offsets.push_back(offset);
-            EXPECT_NEAR(offset, 0.0, 0.04);
+            std::cout << c.capture << " play " << k << ": the tones are heard " << std::lround(m.offset * 1000)
+                      << " ms after the recording (" << m.seen << ")" << std::endl;
+            plays.push_back(m);
+            EXPECT_NEAR(m.offset, 0.0, 0.04 + m.machine);
         }
-        if (int(offsets.size()) < kJudged && dry > 0) {
-            notJudged << QStringLiteral("%1 (%2 of %3 plays ran dry): %4")
+        if (int(plays.size()) < kJudged && spoiled > 0) {
+            notJudged << QStringLiteral("%1 (%2 of %3 plays, the last: %4): %5")
                              .arg(QLatin1String(c.capture))
-                             .arg(dry)
-                             .arg(dry + int(offsets.size()))
-                             .arg(offsets.empty() ? QStringLiteral("no play's offset and not the middle play's")
-                                                  : QStringLiteral("the middle of three plays"));
+                             .arg(spoiled)
+                             .arg(spoiled + int(plays.size()))
+                             .arg(QString::fromStdString(lastSpoiled))
+                             .arg(plays.empty() ? QStringLiteral("no play's offset and not the middle play's")
+                                                : QStringLiteral("the middle of three plays"));
         }
-        if (offsets.size() == size_t(kJudged)) {
-            std::sort(offsets.begin(), offsets.end());
-            EXPECT_NEAR(offsets[offsets.size() / 2], 0.0, 0.02) << "the middle play";
+        if (plays.size() == size_t(kJudged)) {
+            std::sort(plays.begin(), plays.end(),
+                      [](const PlayMeasure& a, const PlayMeasure& b) { return a.offset < b.offset; });
+            const PlayMeasure& middle = plays[plays.size() / 2];
+            EXPECT_NEAR(middle.offset, 0.0, 0.02 + middle.machine) << "the middle play";
         }
     }
     if (hadPrevious)
@@ -723,7 +777,8 @@ TEST_F(SoundManagerPlayback, TheTonesWaitForTheSlowerOutput)
     else
         qunsetenv("ONDIVO_AUDIO_CAPTURE_LATENCY");
     if (!notJudged.isEmpty())
-        GTEST_SKIP() << "the recording's output ran dry (the machine did not keep up); not judged: "
+        GTEST_SKIP() << "the machine did not keep up (an output ran dry, or a pass of the note player was held up); "
+                        "not judged: "
                      << notJudged.join(QStringLiteral("; ")).toStdString();
 }
 
