@@ -25,10 +25,12 @@
 //
 // What held the note player up is read from its pass log (PassTiming.h): a
 // pass's own work overrunning fails the test in any play; a modest delay of
-// the machine's widens the play's limits by it; a play in which the machine
-// held a pass up longer than 30 ms, or an output ran dry (the captures'
-// underruns), cannot be judged, and the test then skips and names the checks
-// it did not judge.
+// the machine's widens the play's limits by it, the matching window with
+// them, so that the offset's limit always stays 20 ms inside the window
+// (an offset the window lets through can still fail); a play in which the
+// machine held a pass up longer than 30 ms, or an output ran dry (the
+// captures' underruns), cannot be judged, and the test then skips and names
+// the checks it did not judge.
 
 #include "HeardAlignment.h"
 #include "PassTiming.h"
@@ -249,7 +251,8 @@ std::vector<double> measuredOnsets(const Capture& c, double t0)
 
 // Where the tones are heard against where the document has them (both on the
 // common clock). Each onset due is matched with the nearest measured one
-// within kMatchWindow, well under a beat; at least half of them must be
+// within the window (kMatchWindow, widened by the machine's delay of the
+// play: at most 90 ms, well under a beat); at least half of them must be
 // found (a tone starting under a sustained one, as in the string pieces,
 // raises the level too slowly to count as an onset now and then), the first
 // one among them, and their median offset is judged. In music whose
@@ -268,7 +271,7 @@ struct DueMatch
     QStringList shown;       // each onset due (s from the first): its offset (ms) or "unheard"
 };
 
-DueMatch matchDue(std::vector<double> due, const std::vector<double>& measured)
+DueMatch matchDue(std::vector<double> due, const std::vector<double>& measured, double window)
 {
     DueMatch r;
     std::sort(due.begin(), due.end());
@@ -280,13 +283,13 @@ DueMatch matchDue(std::vector<double> due, const std::vector<double>& measured)
         last = d;
         ++r.due;
         const auto after = std::lower_bound(measured.begin(), measured.end(), d);
-        double best = kMatchWindow + 1.0;
+        double best = window + 1.0;
         if (after != measured.end())
             best = *after - d;
         if (after != measured.begin() && std::abs(*(after - 1) - d) < std::abs(best))
             best = *(after - 1) - d;
         const QString at = QString::number(d - due.front(), 'f', 2);
-        if (std::abs(best) <= kMatchWindow) {
+        if (std::abs(best) <= window) {
             ++r.found;
             r.firstFound = r.firstFound || r.due == 1;
             offsets.push_back(best);
@@ -389,7 +392,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const int notesUnderruns = p.captured(8).toInt();
         // The note player's own work fits its passes in every play.
         EXPECT_LE(own, testsupport::kPassOwnLimit)
-            << "a pass of the note player overran with its own work (CPU time, or a wait it was not pre-empted in): "
+            << "a pass of the note player overran with its own work (its work on the wall clock but the time it "
+               "waited in the run queue): "
             << std::lround(own * 1000) << " ms";
 
         const Capture wave = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-wave.wav"));
@@ -446,7 +450,9 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         }
         ASSERT_GE(toneTimes.size(), 2u) << "fewer than two tones in the part played";
         const std::vector<double> measured = measuredOnsets(notes, t0Notes);
-        const DueMatch m = matchDue(toneTimes, measured);
+        // The offset's limit is 0.04 s + machine: the window grows with it.
+        const double window = kMatchWindow + machine;
+        const DueMatch m = matchDue(toneTimes, measured, window);
         // Nothing of the tones sounds before the play's start is heard: a tone
         // heard earlier says the tones run ahead of the recording (by more
         // than the matching, which music that repeats with its beat can fool,
@@ -471,11 +477,11 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         if (machine <= testsupport::kPassMachineLimit && notesUnderruns == 0 && waveUnderruns == 0) {
             EXPECT_GE(m.found, kMostFound * m.due)
                 << "only " << m.found << " of " << m.due << " onsets due were heard within "
-                << std::lround(kMatchWindow * 1000) << " ms (s from the first: ms off): "
+                << std::lround(window * 1000) << " ms (s from the first: ms off): "
                 << m.shown.join(QStringLiteral(", ")).toStdString();
-            EXPECT_TRUE(m.firstFound) << "the first tone due was not heard within "
-                                      << std::lround(kMatchWindow * 1000) << " ms";
-            EXPECT_GE(firstHeard, startHeard - kMatchWindow - machine)
+            EXPECT_TRUE(m.firstFound) << "the first tone due was not heard within " << std::lround(window * 1000)
+                                      << " ms";
+            EXPECT_GE(firstHeard, startHeard - window)
                 << "a tone is heard " << std::lround((startHeard - firstHeard) * 1000)
                 << " ms before the recording reaches the play's start";
             EXPECT_NEAR(m.offset, 0.0, 0.04 + machine)
