@@ -300,9 +300,9 @@ void CAsyncSoundSamplePlayer::run()
         const auto passStart = SteadyClock::now();
         const ThreadUsage usageStart = threadUsage();
         const double readyStart = runQueue.waited();
-        double waited = 0.0;        // in the waits, on the wall clock
-        double wakeDelay = 0.0;     // of the waits past the time they asked for
-        double readyInWaits = 0.0;  // run-queue wait within the waits
+        double waited = 0.0;       // in the waits, on the wall clock
+        double wakeDelay = 0.0;    // of the waits past the time they asked for
+        double readyInWaits = 0.0; // run-queue wait within the waits
         // The run-queue wait is read around the wall-clock readings, so that
         // what is left of it for the work never exceeds the work's time.
         const auto waitUntil = [&](SteadyClock::time_point until) {
