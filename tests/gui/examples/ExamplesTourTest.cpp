@@ -461,7 +461,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const double firstHeard = measured.empty() ? startHeard : measured.front();
         offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; the recording's capture begins "
                                   "at the file's %6 s, the play at %7 s, band match %8, onset match %9 against %10 "
-                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms)")
+                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms; "
+                                  "the onsets due, s from the first: ms off: %13)")
                        .arg(name)
                        .arg(std::lround(m.offset * 1000))
                        .arg(m.found)
@@ -473,14 +474,16 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                        .arg(match.peak, 0, 'f', 2)
                        .arg(match.runnerUp, 0, 'f', 2)
                        .arg(machine * 1000, 0, 'f', 1)
-                       .arg(own * 1000, 0, 'f', 1);
+                       .arg(own * 1000, 0, 'f', 1)
+                       .arg(m.shown.join(QStringLiteral(", ")));
         if (machine <= testsupport::kPassMachineLimit && notesUnderruns == 0 && waveUnderruns == 0) {
             EXPECT_GE(m.found, kMostFound * m.due)
                 << "only " << m.found << " of " << m.due << " onsets due were heard within "
                 << std::lround(window * 1000) << " ms (s from the first: ms off): "
                 << m.shown.join(QStringLiteral(", ")).toStdString();
             EXPECT_TRUE(m.firstFound) << "the first tone due was not heard within " << std::lround(window * 1000)
-                                      << " ms";
+                                      << " ms (s from the first: ms off): "
+                                      << m.shown.join(QStringLiteral(", ")).toStdString();
             EXPECT_GE(firstHeard, startHeard - window)
                 << "a tone is heard " << std::lround((startHeard - firstHeard) * 1000)
                 << " ms before the recording reaches the play's start";

@@ -623,6 +623,10 @@ struct PlayMeasure
                                              << " s, tones " << notes.t0 - started << " s";
     if (!keptUp)
         return ::testing::AssertionSuccess();
+    // For the messages: where the captures lie against the play's start.
+    measure->seen += "; the recording's capture starts " + std::to_string(wave.t0 - started) + " s after the play "
+        + "was started and lasts " + std::to_string(wave.duration()) + " s, the tones' starts "
+        + std::to_string(notes.t0 - started) + " s after it and lasts " + std::to_string(notes.duration()) + " s";
     const testsupport::HeardOffset o = testsupport::heardOffset(wave, notes, 1.0, 0.0, 2.8);
     if (!o.found)
         return ::testing::AssertionFailure() << "the captures have nothing in common, though the machine kept up ("
