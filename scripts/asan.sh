@@ -8,7 +8,8 @@
 # test_zoreduv), e.g. ONDIVO_ASAN_PROGRAMS="test_kernel test_gui"; only they
 # and what they link are built. A program may name the suites to run after a
 # colon, as an extended regular expression over the suite names
-# ("test_kernel:^(CMidiParser|CWaveFileIO)$"); without one all its suites run.
+# as --gtest_list_tests names them ("test_kernel:^(MidiParserTest|WaveFileIO)$");
+# without one all its suites run.
 # ONDIVO_ASAN_PROGRAMS=ci takes the selection that CI runs
 # (ONDIVO_ASAN_CI_PROGRAMS below).
 # ONDIVO_ASAN_REPLAYS names fuzz corpora (tests/fuzz/seeds/<name>, e.g.

@@ -13,7 +13,8 @@ rc=0
 # skip whose exact name is not on the written list of expected skips, or
 # whose message does not start as the list says, fails the run. GoogleTest
 # writes "<file>:<line>: Skipped", the message, then "[  SKIPPED ] Suite.Test
-# (n ms)"; the Python tests write "[  SKIPPED ] script.Class.method (message)".
+# (n ms)" ("[  SKIPPED ] Suite.Test" with GTEST_PRINT_TIME=0); the Python tests
+# write "[  SKIPPED ] script.Class.method (message)".
 # The list: a line a skip, its exact name, a tab, the start of its message as
 # the log shows it, a tab, the reason; "#" starts a comment.
 if ! awk -F '\t' '
@@ -36,16 +37,27 @@ if [ -f "$log" ]; then
                 allowed[f[1]] = f[2]
             }
         }
-        /^\[ RUN      \] / { message = ""; want = 0; next }
+        /^\[ RUN      \] / { running = $4; message = ""; want = 0; next }
         # GoogleTest: the message follows the line that ends in ": Skipped".
         /: Skipped$/ { want = 1; message = ""; next }
         want { message = $0; want = 0; next }
-        /^\[  SKIPPED \] [^ ]+ \(.*\)$/ {
+        # A skip: the Python tests give the message in the brackets,
+        # GoogleTest the time, or nothing with GTEST_PRINT_TIME=0. The
+        # summary at the end of a program names its skips again, without
+        # brackets: a line without them counts only as the result of the
+        # test that runs.
+        /^\[  SKIPPED \] [^ ]+( \(.*\))?$/ {
             name = $4
-            rest = substr($0, index($0, " (") + 2)
-            rest = substr(rest, 1, length(rest) - 1)
-            # The Python tests give the message in the brackets, GoogleTest the time.
-            text = rest ~ /^[0-9]+ ms$/ ? message : rest
+            if (NF == 4) {
+                if (name != running)
+                    next
+                text = message
+            } else {
+                rest = substr($0, index($0, " (") + 2)
+                rest = substr(rest, 1, length(rest) - 1)
+                text = rest ~ /^[0-9]+ ms$/ ? message : rest
+            }
+            running = ""
             message = ""
             if (!(name in allowed)) {
                 printf "UNEXPECTED SKIP: %s (%s)\n", name, text > "/dev/stderr"

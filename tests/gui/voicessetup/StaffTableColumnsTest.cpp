@@ -1,12 +1,11 @@
 // The score-sound library's staff table: each column is wide enough for its
-// heading and the sound column for the longest sound name, so that no text
-// runs into the next column.
+// heading and the sound column for every sound name it can show, so that no
+// text runs into the next column.
 #include "VoicesEditScene.h"
 
 #include "app/Kernel.h"
 #include "sound/SoundManager.h"
 
-#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 
@@ -31,65 +30,71 @@ std::unique_ptr<Zezerer::systemTemplateEditor> makeTableEditor()
     return std::unique_ptr<Zezerer::systemTemplateEditor>(static_cast<Zezerer::systemTemplateEditor*>(made));
 }
 
-// The longest General MIDI names (and one short one) with their program
-// numbers; the table shows the name of the number a sound holds.
-const struct
-{
-    const char* name;
-    int program;
-} kSounds[] = {{"Acoustic Guitar (nylon)", 24}, {"Acoustic Guitar (steel)", 25}, {"Electric Guitar (jazz)", 26},
-               {"Electric Guitar (clean)", 27}, {"Electric Guitar (muted)", 28}, {"Electric Bass (finger)", 33},
-               {"Bright Acoustic Piano", 1},     {"Lead 8 (bass + lead)", 87},     {"Violin", 40}};
+// The program numbers a sound can hold: the 128 programs of General MIDI,
+// which 128 to 255 name again, and 256, the drums.
+constexpr int kLastProgram = 256;
 
 } // namespace
 
-TEST(StaffTableColumns, HeadingsAndTheLongestSoundNameFitTheirColumns)
+TEST(StaffTableColumns, HeadingsAndEverySoundNameFitTheirColumns)
 {
     DockScene s;
     auto editor = makeTableEditor();
     ASSERT_TRUE(editor) << "the score-sound library made no staff-template editor";
-    // The widest of the names in the table's font, for every voice.
-    const QFontMetrics metrics(editor->scene()->font());
-    const auto* widest = std::max_element(std::begin(kSounds), std::end(kSounds), [&](const auto& a, const auto& b) {
-        return metrics.horizontalAdvance(QString::fromLatin1(a.name)) < metrics.horizontalAdvance(QString::fromLatin1(b.name));
-    });
-    QString xml = layoutXml({2, 1});
-    xml.replace(QStringLiteral("<sound instr=\"1\""), QStringLiteral("<sound instr=\"%1\"").arg(widest->program));
-    editor->setContent(xml.toUtf8());
-
-    // The headings in the order of their columns; a column ends where the
-    // next one's heading begins, less the text's margin of 4.
-    QList<QGraphicsSimpleTextItem*> headings;
-    QList<QGraphicsSimpleTextItem*> cells;
-    for (QGraphicsItem* item : editor->scene()->items()) {
-        if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
-            (text->scenePos().y() < 10 ? headings : cells).append(text);
-    }
-    std::sort(headings.begin(), headings.end(),
-              [](QGraphicsSimpleTextItem* a, QGraphicsSimpleTextItem* b) { return a->scenePos().x() < b->scenePos().x(); });
-    ASSERT_GE(headings.size(), 10);
-    const auto columnRight = [&](int index) {
-        return index + 1 < headings.size() ? headings.at(index + 1)->scenePos().x() - 4
-                                           : editor->scene()->sceneRect().right();
-    };
     const auto textRight = [](QGraphicsSimpleTextItem* t) { return t->scenePos().x() + t->boundingRect().width(); };
-    for (int i = 0; i < headings.size(); ++i)
-        EXPECT_LE(textRight(headings.at(i)), columnRight(i)) << headings.at(i)->text().toStdString();
+    QStringList names;
+    for (int program = 0; program <= kLastProgram; ++program) {
+        SCOPED_TRACE(program);
+        // Every voice of the table holds the program.
+        QString xml = layoutXml({2, 1});
+        xml.replace(QStringLiteral("<sound instr=\"1\""), QStringLiteral("<sound instr=\"%1\"").arg(program));
+        editor->setContent(xml.toUtf8());
 
-    // The sound name in the sound column ("Klang").
-    int sound = -1;
-    for (int i = 0; i < headings.size(); ++i)
-        if (headings.at(i)->text() == QStringLiteral("Klang"))
-            sound = i;
-    ASSERT_GE(sound, 0);
-    int seen = 0;
-    for (QGraphicsSimpleTextItem* cell : cells) {
-        if (cell->text() != QString::fromLatin1(widest->name))
-            continue;
-        ++seen;
-        EXPECT_GE(cell->scenePos().x(), headings.at(sound)->scenePos().x() - 1);
-        EXPECT_LE(textRight(cell), columnRight(sound)) << cell->text().toStdString();
+        // The headings in the order of their columns; a column ends where the
+        // next one's heading begins, less the text's margin of 4.
+        QList<QGraphicsSimpleTextItem*> headings;
+        QList<QGraphicsSimpleTextItem*> cells;
+        for (QGraphicsItem* item : editor->scene()->items()) {
+            if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
+                (text->scenePos().y() < 10 ? headings : cells).append(text);
+        }
+        std::sort(headings.begin(), headings.end(), [](QGraphicsSimpleTextItem* a, QGraphicsSimpleTextItem* b) {
+            return a->scenePos().x() < b->scenePos().x();
+        });
+        ASSERT_GE(headings.size(), 10);
+        const auto columnRight = [&](int index) {
+            return index + 1 < headings.size() ? headings.at(index + 1)->scenePos().x() - 4
+                                               : editor->scene()->sceneRect().right();
+        };
+        if (program == 0) {
+            for (int i = 0; i < headings.size(); ++i)
+                EXPECT_LE(textRight(headings.at(i)), columnRight(i)) << headings.at(i)->text().toStdString();
+        }
+
+        // The sound name in the sound column ("Klang"): the cells that begin
+        // in it.
+        int sound = -1;
+        for (int i = 0; i < headings.size(); ++i)
+            if (headings.at(i)->text() == QStringLiteral("Klang"))
+                sound = i;
+        ASSERT_GE(sound, 0);
+        QStringList shown;
+        for (QGraphicsSimpleTextItem* cell : cells) {
+            const double x = cell->scenePos().x();
+            if (x < headings.at(sound)->scenePos().x() - 1 || x >= columnRight(sound))
+                continue;
+            shown << cell->text();
+            EXPECT_LE(textRight(cell), columnRight(sound)) << cell->text().toStdString();
+        }
+        // Both voices of the first staff and the second staff's one, each
+        // with the name of its program.
+        ASSERT_EQ(shown.size(), 3) << shown.join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(shown.first().isEmpty());
+        EXPECT_EQ(shown.count(shown.first()), 3) << shown.join(QStringLiteral(", ")).toStdString();
+        names << shown.first();
     }
-    // Both voices of the first staff and the second staff's one.
-    EXPECT_EQ(seen, 3);
+    // The table named the programs, not one text for all: the 128 General
+    // MIDI names and the drums.
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 129);
 }

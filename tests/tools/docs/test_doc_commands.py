@@ -6,8 +6,11 @@ Each command in a code span or fenced block that hands a GoogleTest filter to a 
 least one test; a filter given without a program (to a script that passes it to every test program) must
 list a test in at least one of the built test programs; a program that is not built fails. Each
 `ctest -R <regex>` must select at least one registered test (CTest lists a program's suites only once the
-program is built: the whole suite's run builds them all). A word in capitals (`ctest -R NAME`) is a placeholder
-and not run. Without a build folder only the small trees below are tried."""
+program is built: the whole suite's run builds them all). Each sanitizer selection
+(`ONDIVO_ASAN_PROGRAMS="test_x:^(Suite|Other)$ test_y"`, scripts/asan.sh) must name built programs, and a
+program's suite expression must pick at least one of its suites as the script picks them (`grep -E` over the
+suite names). A word in capitals (`ctest -R NAME`) is a placeholder and not run. Without a build folder only
+the small trees below are tried."""
 
 import os
 import re
@@ -47,7 +50,8 @@ def commands(text):
             continue
         pieces = [line] if in_fence is not None else [m.group(2) for m in CODE_SPAN.finditer(line)]
         for piece in pieces:
-            if '--gtest_filter' in piece or re.search(r'\bctest\b.*\s-R\s', piece):
+            if ('--gtest_filter' in piece or re.search(r'\bctest\b.*\s-R\s', piece)
+                    or ASAN_PROGRAMS in piece):
                 found.append((number, piece.strip()))
     return found
 
@@ -72,6 +76,45 @@ def parse(command):
     if regex is not None and PLACEHOLDER.match(regex):
         regex = None
     return program, gtest_filter, regex
+
+
+ASAN_PROGRAMS = 'ONDIVO_ASAN_PROGRAMS='
+
+
+def asan_selection(command):
+    """The entries (program, suite expression or None) of a command's sanitizer selection, or None when the
+    command gives none or gives the script's own selection (`ci`)."""
+    try:
+        words = shlex.split(command)
+    except ValueError:
+        words = command.split()
+    for word in words:
+        if word.startswith(ASAN_PROGRAMS):
+            value = word[len(ASAN_PROGRAMS):]
+            if value == 'ci':
+                return None
+            entries = []
+            for entry in value.split():
+                program, colon, expression = entry.partition(':')
+                if program == '...' or PLACEHOLDER.match(program):
+                    continue
+                entries.append((program, expression if colon else None))
+            return entries
+    return None
+
+
+def listed_suites(path):
+    """The suites a GoogleTest program lists, as scripts/asan.sh reads them."""
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+    done = subprocess.run([path, '--gtest_list_tests'], capture_output=True, text=True, env=env, timeout=120)
+    return [line[:-1] for line in done.stdout.splitlines() if line.endswith('.') and not line.startswith(' ')]
+
+
+def picked_suites(suites, expression):
+    """The suites an extended regular expression picks, with grep -E as scripts/asan.sh picks them."""
+    done = subprocess.run(['grep', '-E', expression], input=''.join(s + '\n' for s in suites), capture_output=True,
+                          text=True, timeout=60)
+    return done.stdout.split()
 
 
 def listed_tests(path, gtest_filter):
@@ -127,6 +170,13 @@ def check_commands(root, build, pages=None):
                     problems.append(where + ' (the filter lists no test in any test program)')
             if regex is not None and ctest_count(build, regex) == 0:
                 problems.append(where + ' (CTest selects no test)')
+            for program, expression in asan_selection(command) or []:
+                path = os.path.join(bin_dir, program)
+                if not os.path.isfile(path):
+                    problems.append(where + ' (no program %s in %s)' % (program, bin_dir))
+                elif expression is not None and not picked_suites(listed_suites(path), expression):
+                    problems.append(where + " (the sanitizer selection '%s' picks no suite of %s)"
+                                    % (expression, program))
     return problems
 
 
@@ -173,6 +223,16 @@ class SmallTrees(unittest.TestCase):
              ('test_a', 'test_include'), 1),
             ('in a fenced block', "```\nbuild/bin/test_include --gtest_filter=Nope.*\n```\n", ('test_include',), 1),
             ('prose is not a command', 'Pass --gtest_filter=Nope to a program.\n', ('test_include',), 0),
+            ('a sanitizer selection of suites', '`ONDIVO_ASAN_PROGRAMS="test_include:^Serializer(Death)?Test$"`\n',
+             ('test_include',), 0),
+            ('a sanitizer selection by file names', '`ONDIVO_ASAN_PROGRAMS="test_include:^(CSerializer)$"`\n',
+             ('test_include',), 1),
+            ('a sanitizer selection, the second program not built',
+             '`ONDIVO_ASAN_PROGRAMS="test_include:^SerializerTest$ test_other"`\n', ('test_include',), 1),
+            ('a sanitizer selection, one of two picking nothing',
+             '`ONDIVO_ASAN_PROGRAMS="test_a:Serializer test_include:^Reads$" scripts/asan.sh`\n',
+             ('test_a', 'test_include'), 1),
+            ("the script's own sanitizer selection", '`ONDIVO_ASAN_PROGRAMS=ci`\n', ('test_include',), 0),
         ]
         for name, text, programs, expected in cases:
             with self.subTest(name):
@@ -187,6 +247,11 @@ class SmallTrees(unittest.TestCase):
                          (None, None, 'recog_view'))
         # A placeholder is not run.
         self.assertEqual(parse("ctest -R NAME"), (None, None, None))
+        self.assertEqual(asan_selection('ONDIVO_ASAN_PROGRAMS="test_kernel:^(A|B)$ test_include" scripts/asan.sh'),
+                         [('test_kernel', '^(A|B)$'), ('test_include', None)])
+        self.assertEqual(asan_selection('ONDIVO_ASAN_PROGRAMS="test_zoreduv test_gui ..."'),
+                         [('test_zoreduv', None), ('test_gui', None)])
+        self.assertIsNone(asan_selection('ONDIVO_ASAN_PROGRAMS=ci'))
 
 
 @unittest.skipIf(BUILD is None, 'no build folder given')

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace scorewindowsavetest {
@@ -409,7 +412,10 @@ struct CloseQuestion
 // do, and the answer decides: "Abbrechen" keeps the window and the edit,
 // "Verwerfen" closes without writing, "Speichern" writes the score file
 // beside the MusicXML file (never over it) and closes. An export in between
-// leaves the score edited, so the question still comes.
+// leaves the score edited, so the question still comes. A "Speichern" that
+// cannot write (the folder has become a plain file, which no user may write
+// into) keeps the window and the edit, and the notice says why; once the
+// folder is back, the next close saves the edit.
 TEST(ScoreWindowSave, ClosingAnEditedScoreAsksFirst)
 {
     using namespace scorewindowsavetest;
@@ -422,11 +428,13 @@ TEST(ScoreWindowSave, ClosingAnEditedScoreAsksFirst)
         bool exportFirst;
         bool closes;
         bool scoreFileWritten;
+        bool unwritable;
     } cases[] = {
-        {"Abbrechen", QMessageBox::Cancel, false, false, false},
-        {"Verwerfen", QMessageBox::Discard, false, true, false},
-        {"Speichern", QMessageBox::Save, false, true, true},
-        {"Verwerfen nach einem Export", QMessageBox::Discard, true, true, false},
+        {"Abbrechen", QMessageBox::Cancel, false, false, false, false},
+        {"Verwerfen", QMessageBox::Discard, false, true, false, false},
+        {"Speichern", QMessageBox::Save, false, true, true, false},
+        {"Verwerfen nach einem Export", QMessageBox::Discard, true, true, false, false},
+        {"Speichern, das nicht schreiben kann", QMessageBox::Save, false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,8 +452,20 @@ TEST(ScoreWindowSave, ClosingAnEditedScoreAsksFirst)
             EXPECT_EQ(shown->title().toStdString(), "lied.musicxml*");
         }
 
+        // The folder moved away and a plain file in its place.
+        const QString folder = f.folder.path();
+        const QString away = folder + QStringLiteral("-away");
+        if (c.unwritable) {
+            ASSERT_TRUE(QDir().rename(folder, away));
+            QFile blocker(folder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
         CloseQuestion question(c.answer);
         const bool closed = f.window->close();
+        if (c.unwritable) {
+            ASSERT_TRUE(QFile::remove(folder));
+            ASSERT_TRUE(QDir().rename(away, folder));
+        }
         EXPECT_TRUE(question.asked);
         EXPECT_EQ(question.text.toStdString(), "Die Partitur wurde geändert. Möchten Sie die Änderungen speichern?");
         EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Speichern"),
@@ -455,11 +475,25 @@ TEST(ScoreWindowSave, ClosingAnEditedScoreAsksFirst)
         EXPECT_EQ(digestOf(f.path), f.original);
         const QString scoreFile = f.folder.filePath(QStringLiteral("lied.zrdx"));
         EXPECT_EQ(QFile::exists(scoreFile), c.scoreFileWritten);
-        if (c.scoreFileWritten)
+        if (c.scoreFileWritten) {
             EXPECT_EQ(f.musicOf(scoreFile).toStdString(), typed.toStdString());
+        }
         if (!c.closes) {
             EXPECT_EQ(f.music(), typed);
             EXPECT_EQ(shown->title().toStdString(), "lied.musicxml*");
+            EXPECT_TRUE(ZoreduvDoc::score(f.doc)->IsModified());
+        }
+        if (c.unwritable) {
+            // The library's message: the file and the system's reason.
+            EXPECT_EQ(f.window->notice().toStdString(),
+                      QStringLiteral("Beim Speichern von %1 ist ein Fehler aufgetreten\n%2")
+                          .arg(scoreFile, QString::fromLocal8Bit(std::strerror(ENOTDIR)))
+                          .toStdString());
+            CloseQuestion again(QMessageBox::Save);
+            EXPECT_TRUE(f.window->close());
+            EXPECT_TRUE(again.asked);
+            EXPECT_EQ(f.musicOf(scoreFile).toStdString(), typed.toStdString());
+            EXPECT_EQ(digestOf(f.path), f.original);
         }
     }
 }

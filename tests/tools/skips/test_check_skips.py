@@ -26,12 +26,23 @@ GTEST_SKIP = ('[ RUN      ] {name}\n'
               '{message}\n'
               '\n'
               '[  SKIPPED ] {name} (31 ms)\n')
+# The same with GTEST_PRINT_TIME=0: no time after the names.
+GTEST_SKIP_UNTIMED = ('[ RUN      ] {name}\n'
+                      '/src/tests/SomeTest.cpp:12: Skipped\n'
+                      '{message}\n'
+                      '\n'
+                      '[  SKIPPED ] {name}\n')
 GTEST_PASS = '[ RUN      ] Other.Passes\n[       OK ] Other.Passes (2 ms)\n'
 SUMMARY = '[  PASSED  ] 1 test.\n[  SKIPPED ] 1 test, listed below:\n[  SKIPPED ] {name}\n'
 
 
 def gtest_skip(name, message):
     return GTEST_SKIP.format(name=name, message=message) + GTEST_PASS + SUMMARY.format(name=name)
+
+
+def gtest_skip_untimed(name, message):
+    return (GTEST_SKIP_UNTIMED.format(name=name, message=message) + '[ RUN      ] Other.Passes\n[       OK ] Other.Passes\n'
+            + SUMMARY.format(name=name))
 
 
 def python_skip(name, message):
@@ -65,6 +76,11 @@ class CheckSkips(unittest.TestCase):
             ('not listed', LIST, gtest_skip('Timing.Other', 'the machine did not keep up'), 1),
             ('a name that only starts as a listed one', LIST,
              gtest_skip('Timing.TonesLineUpToo', 'the machine did not keep up'), 1),
+            ('without times: listed, its message', LIST,
+             gtest_skip_untimed('Timing.TonesLineUp', 'the machine did not keep up (a pass woke 41 ms late)'), 0),
+            ('without times: listed, another message', LIST,
+             gtest_skip_untimed('Timing.TonesLineUp', 'no sound device: not judged'), 1),
+            ('without times: not listed', LIST, gtest_skip_untimed('Timing.Other', 'the machine did not keep up'), 1),
             ('a Python case, its message', LIST, python_skip('script.Case.test_tool', 'no tool: lame'), 0),
             ('a Python case, another message', LIST, python_skip('script.Case.test_tool', 'not ready'), 1),
             ('one of two skips unexpected', LIST,
@@ -83,6 +99,15 @@ class CheckSkips(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('Timing.TonesLineUp', output)
         self.assertIn('no sound device: not judged', output)
+
+    def test_each_skip_is_judged_once(self):
+        # The summary at the end of a program names the skip again; it is not a second skip.
+        for name, log in [('with times', gtest_skip('Timing.TonesLineUp', 'the machine did not keep up')),
+                          ('without times', gtest_skip_untimed('Timing.TonesLineUp', 'the machine did not keep up'))]:
+            with self.subTest(name):
+                code, output = self.run_check(LIST, log)
+                self.assertEqual(code, 0, output)
+                self.assertEqual(output.count('Expected skip: Timing.TonesLineUp'), 1, output)
 
     def test_the_repository_list_is_well_formed(self):
         with open(os.path.join(SOURCE, 'tests', 'expected-skips.txt'), encoding='utf-8') as f:

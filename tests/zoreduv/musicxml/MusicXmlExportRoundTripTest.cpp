@@ -213,12 +213,35 @@ void readDirection(const QDomElement& direction, QStringList& out)
     }
 }
 
-// Every note of a measure as a line: staff, onset in the bar (quarters),
-// pitch (or the position of an unpitched note), duration (quarters) and ties;
-// a grace note by its onset alone. divisions: those in effect before the
-// measure (a divisions element in the measure changes them from there on).
+// Every note of a measure as a line: staff, voice, onset in the bar
+// (quarters), pitch (or the position of an unpitched note), duration
+// (quarters) and ties; a grace note by its onset alone. The voice is its rank
+// among the voices with notes on that staff in the measure, by number: the
+// numbers a file gives are its own, their order is the music's (a voice moved
+// to another line, or two voices merged, change it). divisions: those in
+// effect before the measure (a divisions element in the measure changes them
+// from there on).
 void readNoteLines(const QDomElement& measure, qint64 divisions, QStringList& out)
 {
+    auto staffOf = [](const QDomElement& note) {
+        const QDomElement staff = note.firstChildElement(QStringLiteral("staff"));
+        return staff.isNull() ? QStringLiteral("1") : directText(staff);
+    };
+    auto voiceOf = [](const QDomElement& note) {
+        const QDomElement voice = note.firstChildElement(QStringLiteral("voice"));
+        return voice.isNull() ? 1 : directText(voice).toInt();
+    };
+    auto sounds = [](const QDomElement& note) {
+        return !note.firstChildElement(QStringLiteral("pitch")).isNull()
+               || !note.firstChildElement(QStringLiteral("unpitched")).isNull();
+    };
+    QMap<QString, QList<int>> voicesOfStaff; // staff -> its voice numbers with notes, ascending
+    for (QDomElement c = measure.firstChildElement(QStringLiteral("note")); !c.isNull();
+         c = c.nextSiblingElement(QStringLiteral("note"))) {
+        QList<int>& voices = voicesOfStaff[staffOf(c)];
+        if (sounds(c) && !voices.contains(voiceOf(c)))
+            voices.insert(std::lower_bound(voices.begin(), voices.end(), voiceOf(c)), voiceOf(c));
+    }
     qint64 position = 0, chordStart = 0;
     for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         const QString name = c.tagName();
@@ -256,10 +279,11 @@ void readNoteLines(const QDomElement& measure, qint64 divisions, QStringList& ou
                         + directText(unpitched.firstChildElement(QStringLiteral("display-step")))
                         + directText(unpitched.firstChildElement(QStringLiteral("display-octave")));
             }
-            const QDomElement staff = c.firstChildElement(QStringLiteral("staff"));
-            QString line = QStringLiteral("note staff %1 at %2 %3")
-                               .arg(staff.isNull() ? QStringLiteral("1") : directText(staff),
-                                    Quarters::of(chordStart, divisions).text(), sound);
+            const QString staff = staffOf(c);
+            QString line = QStringLiteral("note staff %1 voice %2 at %3 %4")
+                               .arg(staff)
+                               .arg(voicesOfStaff.value(staff).indexOf(voiceOf(c)) + 1)
+                               .arg(Quarters::of(chordStart, divisions).text(), sound);
             if (grace)
                 line += QStringLiteral(" grace");
             else
@@ -792,7 +816,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
 // score file, exported and compared with the original file by what the
 // MusicXML files say: parts, bars (a pickup as a short implicit first bar),
 // bar lengths, metre and key changes by bar, notes per bar and staff, every
-// note by its staff, onset, pitch, duration and ties, slurs
+// note by its staff, voice, onset, pitch, duration and ties, slurs
 // with their side, dynamics by kind, wedges, words, tempo marks and credits.
 // The export opened again has the bars and chords of the original, and the
 // bars the library counts are the bars of the file.

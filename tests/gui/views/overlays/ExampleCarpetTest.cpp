@@ -28,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace examplecarpettest {
 
@@ -43,6 +45,7 @@ struct Presentation
     bool backgrColors = false;
     QVector<QColor> instrColors;
     double ink = 0.0; // share of the tone pane's pixels that are not the empty pitch grid
+    double carpetInk = 0.0; // share of the pane's pixels the carpet alone changes
     int method = 0;
     RecogInstrSet instrSet;
 };
@@ -64,6 +67,26 @@ double inkOf(const QImage& image)
         }
     }
     return double(ink) / (double(image.width()) * image.height());
+}
+
+// The carpet's own ink: the share of the pane's pixels that the carpet
+// changes (in grey or in its instrument colours) against the empty pitch grid
+// painted under it. Rounding leaves a few steps of colour.
+double carpetInkOf(const QImage& grid, const QImage& carpet)
+{
+    if (grid.isNull() || grid.size() != carpet.size())
+        return 0.0;
+    int ink = 0;
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) {
+            const QRgb a = grid.pixel(x, y);
+            const QRgb b = carpet.pixel(x, y);
+            const int change = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                         std::abs(qBlue(a) - qBlue(b))});
+            ink += change >= 4 ? 1 : 0;
+        }
+    }
+    return double(ink) / (double(grid.width()) * grid.height());
 }
 
 // Shows doc in the main program (out of the assistant), waits until its
@@ -95,6 +118,20 @@ double inkOf(const QImage& image)
     gui.mainWindow()->dockWidgetVoices()->hide();
     testsupport::waitFor([] { return false; }, 300);
     out->ink = inkOf(view->toneWidget()->grab().toImage());
+    // The carpet alone: the pane's background without the raw tones and
+    // onsets drawn on it and without the overlays (tone boxes, bar marks),
+    // once with the carpet and once without.
+    ToneWidget* pane = view->toneWidget();
+    RecogViewSettings bare = s;
+    bare.rawTones = false;
+    bare.onsets = false;
+    bare.showBackgr = false;
+    view->setViewSettings(bare);
+    const QImage grid = pane->renderBackgr(pane->clientRect(), 1.0).copy();
+    bare.showBackgr = true;
+    view->setViewSettings(bare);
+    out->carpetInk = carpetInkOf(grid, pane->renderBackgr(pane->clientRect(), 1.0).copy());
+    view->setViewSettings(s);
     return ::testing::AssertionSuccess();
 }
 
@@ -170,8 +207,13 @@ TEST(ExampleCarpet, EachExampleShowsItsCarpetAsANewTranscriptionDoes)
         // marks: an example has at least three quarters of the new
         // transcription's ink and at most twice it. (An undrawn carpet has
         // less ink, but the bar marks keep some examples above the lower
-        // bound; the intensities above tell it for every example.)
-        std::printf("%s: ink %.4f, new transcription %.4f\n", stem, example.ink, fresh.ink);
+        // bound; the carpet's own ink below tells it for every example.)
+        std::printf("%s: ink %.4f, new transcription %.4f; carpet alone %.5f, new transcription %.5f\n", stem,
+                    example.ink, fresh.ink, example.carpetInk, fresh.carpetInk);
+        // The carpet itself is drawn in both: the bar marks and tone boxes
+        // keep the pane's ink up without it.
+        EXPECT_GT(example.carpetInk, 0.0);
+        EXPECT_GT(fresh.carpetInk, 0.0);
         EXPECT_GT(fresh.ink, 0.0);
         EXPECT_GE(example.ink, fresh.ink * 0.75) << "example " << example.ink << ", new " << fresh.ink;
         EXPECT_LE(example.ink, fresh.ink * 2.0) << "example " << example.ink << ", new " << fresh.ink;
