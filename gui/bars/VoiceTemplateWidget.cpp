@@ -16,6 +16,7 @@
 #include "tools/GuiTools.h"
 #include "views/RecogView.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QSpacerItem>
 #include <QStandardItem>
 #include <QToolButton>
@@ -118,6 +121,33 @@ void fillCombo(QComboBox* combo, const QVector<int>& values, TextFn text, Separa
 bool noSeparator(int)
 {
     return false;
+}
+
+// The combo box makes its popup as wide as its items' texts in its own font;
+// an item drawn in a font of its own (a bold section heading) would not fit
+// and be drawn squeezed into another text. The popup's list is made wide
+// enough for every item in the font it is drawn with, by the room the style
+// gives the text of a menu item (the popup draws its items as menu items).
+void widenPopupForItemFonts(QComboBox* combo)
+{
+    int width = 0;
+    for (int row = 0; row < combo->count(); ++row) {
+        const QString text = combo->itemText(row);
+        if (text.isEmpty())
+            continue;
+        const QVariant fontData = combo->itemData(row, Qt::FontRole);
+        QStyleOptionMenuItem option;
+        option.initFrom(combo);
+        option.font = fontData.isValid() ? fontData.value<QFont>() : combo->font();
+        option.text = text;
+        option.menuItemType = QStyleOptionMenuItem::Normal;
+        option.checkType = QStyleOptionMenuItem::NonExclusive;
+        option.maxIconWidth = combo->iconSize().width() + 4;
+        const QFontMetrics metrics(option.font);
+        const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
+        width = std::max(width, combo->style()->sizeFromContents(QStyle::CT_MenuItem, &option, textSize, combo).width());
+    }
+    combo->view()->setMinimumWidth(width + 2 * combo->view()->frameWidth());
 }
 
 } // namespace
@@ -457,6 +487,7 @@ void VoiceTemplateWidget::fillEnsembles(const RecogMethodInfo& info, const Recog
         f.cbI1->addItem(VoiceTabTemplateIndex::ensembleText(value), value);
     }
     f.cbI1->setMaxVisibleItems(std::max(1, f.cbI1->count()));
+    widenPopupForItemFonts(f.cbI1);
     selectComboData(f.cbI1, m_shown.ensemble, true);
 }
 

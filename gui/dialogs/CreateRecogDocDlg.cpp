@@ -27,6 +27,10 @@ CreateRecogDocDlg::CreateRecogDocDlg(RecogAudioSource& info, QWidget* parent)
     , m_info(info)
 {
     buildForm();
+    // Files handed over while a dialog is up wait and are offered one after
+    // another: the title names the file so that the dialogs can be told apart.
+    if (!m_info.file.fileName.isEmpty())
+        setWindowTitle(tr("Neues Projekt aus Audio-Datei – %1").arg(m_info.file.fileName));
     setContextHelpButton(this);
     m_showMore = false;
 

@@ -13,7 +13,8 @@ class RecogAudioSource;
 
 // "Neues Projekt aus Audio-Datei": the time range, the kind of recording and
 // the recognition method of a new project, written into the document's
-// audio source record. Cancel clears the record's valid flag.
+// audio source record. Cancel clears the record's valid flag. The title
+// names the record's audio file when it has one.
 class CreateRecogDocDlg : public QDialog
 {
     Q_OBJECT

@@ -237,8 +237,17 @@ void Gui::writeSettings()
 
 void Gui::raiseWindow()
 {
-    if (m_mainWindow)
-        m_mainWindow->bringToFront();
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->bringToFront();
+    // A modal dialog that is up stays above the window and keeps the
+    // keyboard: where no window manager keeps a dialog over its parent, the
+    // raised window would cover it and take the keys meant for it while the
+    // dialog blocks every click on the window.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void Gui::openFile(const QString& path)
@@ -304,16 +313,18 @@ void Gui::openWaitingFiles()
     // file handed over meanwhile stays in the queue for the next round.
     if (!m_opensFiles && App::instance())
         return;
-    if (m_openingFiles)
+    if (m_openingFiles || QApplication::activeModalWidget())
+        return;
+    const QString file = takeWaitingFile();
+    if (file.isEmpty())
         return;
     m_openingFiles = true;
-    while (!QApplication::activeModalWidget()) {
-        const QString file = takeWaitingFile();
-        if (file.isEmpty())
-            break;
-        openFile(file);
-    }
+    openFile(file);
     m_openingFiles = false;
+    // One file a round: the next one waits for the next heartbeat, so that
+    // the input still on its way to the dialog that has just closed (the
+    // rest of a key sent to its window) reaches the window, not the next
+    // file's dialog, and every round starts from the main event loop.
 }
 
 void Gui::on_createBackgrWorkProt(const QString& sText, CBackgrWorkProt*& pWorkProt)

@@ -3,6 +3,7 @@
 // undo steps its choices file, its wording in the assistant and the one-voice
 // template's clef and sound buttons.
 #include "QuantAndInputScene.h"
+#include "TestSupport.h"
 
 #include "bars/VoiceTemplateWidget.h"
 #include "document/VoiceTable.h"
@@ -14,6 +15,7 @@
 #include "sound/SoundManager.h"
 #include "tools/GuiTools.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -22,6 +24,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +34,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using quantandinputscene::ModalAnswerer;
 using quantandinputscene::PanelScene;
@@ -81,6 +87,78 @@ QString oneVoiceText()
 {
     return QStringLiteral("voice 0: 60@0-1/4 62@1/4-1/2 64@1/2-1\n");
 }
+
+// A paint device that keeps the texts drawn on it, each with the point it
+// starts at (in the device's coordinates) and the font it is drawn in.
+class DrawnTexts : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        QPointF at;
+        QFont font;
+    };
+
+    explicit DrawnTexts(const QSize& size) : m_size(size), m_engine(this) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    std::vector<Text> texts;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 96; // the resolutions
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(DrawnTexts* owner) : QPaintEngine(QPaintEngine::AllFeatures), m_owner(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyTransform)
+                m_transform = state.transform();
+        }
+        // Nothing but the texts is kept.
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            m_owner->texts.push_back({item.text(), m_transform.map(p), item.font()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        DrawnTexts* m_owner;
+        QTransform m_transform;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 QString helpText(QWidget* field)
 {
@@ -174,6 +252,48 @@ TEST(VoiceTemplatePopup, SingleEnsembleVoiceShowsTheOneVoiceTemplate)
         EXPECT_EQ(comboItem(ensembles, i)->background().color(), QColor(QStringLiteral("#004d33"))) << i;
     }
     EXPECT_GT(headings, 0);
+}
+
+// The section headings of the ensemble list are drawn bold: the open list
+// draws each of them whole (not shortened, nothing else over it) inside its
+// own row.
+TEST(VoiceTemplatePopup, SectionHeadingsAreDrawnWholeInTheirRows)
+{
+    TemplateScene s;
+    ASSERT_TRUE(s.open(oneVoiceText(), neural));
+    auto* ensembles = s.child<QComboBox>("cbI1");
+    ASSERT_NE(ensembles, nullptr);
+    ensembles->showPopup();
+    QAbstractItemView* list = ensembles->view();
+    ASSERT_TRUE(testsupport::waitUntil([list] { return list->isVisible(); }, 5000));
+
+    DrawnTexts drawn(list->viewport()->size());
+    {
+        QPainter painter(&drawn);
+        list->viewport()->render(&painter);
+    }
+    int headings = 0;
+    for (int row = 0; row < ensembles->count(); ++row) {
+        const QString heading = ensembles->itemText(row);
+        if (heading.isEmpty() || ensembles->itemData(row).isValid())
+            continue;
+        ++headings;
+        const QRect space = list->visualRect(list->model()->index(row, 0));
+        SCOPED_TRACE(heading.toStdString());
+        int inRow = 0;
+        for (const DrawnTexts::Text& text : drawn.texts) {
+            if (text.at.y() < space.top() || text.at.y() > space.bottom() + 1)
+                continue;
+            ++inRow;
+            EXPECT_EQ(text.text, heading);
+            const double right = text.at.x() + QFontMetricsF(text.font).horizontalAdvance(text.text);
+            EXPECT_LE(right, space.right() + 1.0) << "the text ends at " << right << ", its row at " << space.right();
+            EXPECT_GE(text.at.x(), space.left());
+        }
+        EXPECT_GE(inRow, 1) << "nothing drawn in the heading's row " << space.top() << ".." << space.bottom();
+    }
+    EXPECT_GT(headings, 0);
+    ensembles->hidePopup();
 }
 
 TEST(VoiceTemplatePopup, ChoicesFileOneUndoStepUnlessTheShownValueIsChosen)

@@ -61,6 +61,29 @@ TEST(CreateRecogDocDlg, ShowsTheDurationAndNeedsAContentChoice)
     }
 }
 
+// Files that wait for a dialog are offered one after another: each dialog
+// names its recording in the title, a record without a file name (the tests'
+// own records) keeps the plain title.
+TEST(CreateRecogDocDlg, TitleNamesTheRecording)
+{
+    struct Case {
+        const char* fileName;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"", "Neues Projekt aus Audio-Datei"},
+        {"b.wav", "Neues Projekt aus Audio-Datei \u2013 b.wav"},
+        {"Lied %1 (live).mp3", "Neues Projekt aus Audio-Datei \u2013 Lied %1 (live).mp3"},
+    };
+    for (const Case& c : cases) {
+        RecogAudioSource info = dialogTestRecording(60, 1000);
+        info.file.fileName = QString::fromUtf8(c.fileName);
+        info.file.folder = QStringLiteral("/tmp/aufnahmen");
+        CreateRecogDocDlg dlg(info);
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.title)) << c.fileName;
+    }
+}
+
 TEST(CreateRecogDocDlg, SectionInputTable)
 {
     const int r = 48000;

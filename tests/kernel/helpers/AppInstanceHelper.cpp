@@ -4,9 +4,12 @@
 //   HANDED                      the start was handed over to the first instance
 //   CONTINUES                   a further instance that goes on as a program
 //   OPEN <file>                 a file taken from the queue of files to
-//                               open, as the GUI takes them: from its
-//                               second after-start stage on, at that stage
-//                               and at every si_fileOpen
+//                               open: from the GUI's second after-start
+//                               stage on, at that stage and at every
+//                               si_fileOpen (the queue's order; how the GUI
+//                               itself takes the files around its dialogs
+//                               is tested with the program's own GUI by
+//                               tests/gui/shell/StartQueueTest.cpp)
 //   READY                       that stage has come (files open from now on)
 //   MSG <id> <hex bytes>        a raw single-instance message arrived
 //   STARTED                     a further instance announced itself

@@ -1,0 +1,255 @@
+// The files that wait to be opened, with the program's own application
+// object, kernel and GUI (the helper start_queue_helper): a first start with
+// a recording and later starts that hand theirs over while the new-project
+// dialog of an earlier one is up. Each file is offered once, in the order the
+// files came, whichever way the dialog before it was closed, and afterwards
+// the main window takes a user's input again.
+#include "ChildProcess.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kStartQueueHelper = QStringLiteral(ONDIVO_BIN_DIR "/start_queue_helper");
+
+// Writes a second of a quiet 440 Hz tone as a 16-bit mono WAV file.
+bool startQueueWriteWav(const QString& path)
+{
+    const int rate = 8000;
+    QByteArray samples;
+    for (int i = 0; i < rate; ++i) {
+        const qint16 v = qint16(3000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        samples.append(char(v & 0xff));
+        samples.append(char((v >> 8) & 0xff));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples.size());
+    out.writeRawData(samples.constData(), samples.size());
+    return out.status() == QDataStream::Ok;
+}
+
+// The program's first instance in a home of its own, and the later starts
+// that hand a file over to it. Every start shares the home, so that they
+// find each other.
+class StartQueueRun
+{
+public:
+    StartQueueRun()
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        const QString home = m_home.path();
+        m_env.insert(QStringLiteral("HOME"), home);
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The single-instance block and socket are named in the temporary
+        // folder: a private one keeps tests that run side by side apart.
+        m_env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        QDir().mkpath(home + QStringLiteral("/tmp"));
+        QDir().mkpath(home + QStringLiteral("/run"));
+        QFile::setPermissions(home + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A recording of that name in the home; its path.
+    QString recording(const QString& name)
+    {
+        const QString path = m_home.filePath(name);
+        EXPECT_TRUE(startQueueWriteWav(path)) << path.toStdString();
+        return path;
+    }
+
+    ::testing::AssertionResult startWith(const QString& file)
+    {
+        if (!m_home.isValid() || !QFile::exists(kStartQueueHelper))
+            return ::testing::AssertionFailure() << "no home or no helper " << kStartQueueHelper.toStdString();
+        m_first.start(kStartQueueHelper, {file}, m_env);
+        if (m_first.waitForLine(QStringLiteral("FIRST")).isEmpty())
+            return ::testing::AssertionFailure() << "the first start said: " << said();
+        return ::testing::AssertionSuccess();
+    }
+
+    // A later start with the file, which hands it over and ends.
+    ::testing::AssertionResult handOver(const QString& file)
+    {
+        testsupport::ChildProcess later;
+        later.start(kStartQueueHelper, {file}, m_env);
+        const int code = later.finish(60000);
+        if (code != 0 || !later.lines().contains(QStringLiteral("HANDED")))
+            return ::testing::AssertionFailure()
+                   << "the later start ended with " << code << ": " << later.lines().join('|').toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits for the new-project dialog of the recording, named in its title.
+    ::testing::AssertionResult offers(const QString& name)
+    {
+        return saysLine(QStringLiteral("MODAL CreateRecogDocDlg Neues Projekt aus Audio-Datei \u2013 ") + name);
+    }
+
+    // Waits for the new-project dialog of the recording to go.
+    ::testing::AssertionResult closes(const QString& name)
+    {
+        return saysLine(QStringLiteral("GONE CreateRecogDocDlg Neues Projekt aus Audio-Datei \u2013 ") + name);
+    }
+
+    // Waits for the line.
+    ::testing::AssertionResult saysLine(const QString& expected)
+    {
+        if (m_first.waitForLine(expected, 60000) != expected)
+            return ::testing::AssertionFailure() << "waited for \"" << expected.toStdString()
+                                                 << "\"; the program said: " << said();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits for a dialog of the class (the prefix) to go; its title must end
+    // with what.
+    ::testing::AssertionResult gone(const QString& prefix, const QString& what)
+    {
+        const QString line = m_first.waitForLine(prefix, 60000);
+        if (line.isEmpty() || !line.endsWith(what))
+            return ::testing::AssertionFailure() << "waited for " << what.toStdString() << " to go, came \""
+                                                 << line.toStdString() << "\"; the program said: " << said();
+        return ::testing::AssertionSuccess();
+    }
+
+    void send(const QString& command)
+    {
+        m_first.process().write((command + QLatin1Char('\n')).toUtf8());
+        m_first.process().waitForBytesWritten(5000);
+    }
+
+    QString waitForLine(const QString& prefix, int timeoutMs = 60000) { return m_first.waitForLine(prefix, timeoutMs); }
+
+    // The lines of the first start that begin with prefix.
+    QStringList linesWith(const QString& prefix) const
+    {
+        QStringList found;
+        for (const QString& line : m_first.lines()) {
+            if (line.startsWith(prefix))
+                found.append(line);
+        }
+        return found;
+    }
+
+    std::string said() const { return m_first.lines().join(QLatin1Char('|')).toStdString(); }
+
+    // The main window takes a user's clicks: the "Datei" menu opens, and the
+    // start page's open button brings up its file dialog, which is then
+    // cancelled.
+    ::testing::AssertionResult takesClicks()
+    {
+        send(QStringLiteral("click menu"));
+        if (m_first.waitForLine(QStringLiteral("TOOK menu"), 30000).isEmpty())
+            return ::testing::AssertionFailure() << "the menu did not open on a click; the program said: " << said();
+        send(QStringLiteral("click open"));
+        if (m_first.waitForLine(QStringLiteral("TOOK open"), 30000).isEmpty())
+            return ::testing::AssertionFailure() << "the open button took no click; the program said: " << said();
+        const QString dialog = m_first.waitForLine(QStringLiteral("MODAL "), 30000);
+        if (!dialog.startsWith(QStringLiteral("MODAL QFileDialog")))
+            return ::testing::AssertionFailure() << "the open button's file dialog did not come: \""
+                                                 << dialog.toStdString() << "\"; " << said();
+        send(QStringLiteral("reject"));
+        return gone(QStringLiteral("GONE QFileDialog"), QString());
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    testsupport::ChildProcess m_first;
+};
+
+} // namespace
+
+// However the new-project dialog is closed (an Escape through the window
+// system, which gives a key sent to any of the program's windows to the
+// window with the keyboard; an Escape given to the dialog at once or through
+// the event queue, as automation and accessibility tools deliver keys; or
+// its reject()), the file that waited for it is offered next, a file handed
+// over afterwards as well, and the main window takes clicks.
+TEST(StartQueue, AClosedDialogLeavesTheNextFileOfferedAndTheWindowTakingInput)
+{
+    for (const char* close : {"escape-key", "escape-send", "escape-post", "reject"}) {
+        SCOPED_TRACE(close);
+        StartQueueRun run;
+        const QString a = run.recording(QStringLiteral("a.wav"));
+        const QString b = run.recording(QStringLiteral("b.wav"));
+        const QString c = run.recording(QStringLiteral("c.wav"));
+        ASSERT_TRUE(run.startWith(a));
+        ASSERT_TRUE(run.offers(QStringLiteral("a.wav")));
+        ASSERT_TRUE(run.handOver(b));
+        run.send(QString::fromLatin1(close));
+        ASSERT_TRUE(run.closes(QStringLiteral("a.wav")));
+        ASSERT_TRUE(run.offers(QStringLiteral("b.wav")));
+        run.send(QString::fromLatin1(close));
+        ASSERT_TRUE(run.closes(QStringLiteral("b.wav")));
+        ASSERT_TRUE(run.handOver(c));
+        ASSERT_TRUE(run.offers(QStringLiteral("c.wav")));
+        run.send(QString::fromLatin1(close));
+        ASSERT_TRUE(run.closes(QStringLiteral("c.wav")));
+        EXPECT_TRUE(run.takesClicks());
+        EXPECT_TRUE(run.linesWith(QStringLiteral("ERROR")).isEmpty()) << run.said();
+        EXPECT_TRUE(run.linesWith(QStringLiteral("OPENED")).isEmpty()) << run.said();
+    }
+}
+
+// Several files handed over, one while the first file's dialog is up and
+// two while a later one's is: every file is offered once, in the order the
+// files came; the one answered opens as a project.
+TEST(StartQueue, EveryFileHandedOverIsOfferedOnceInTheOrderItCame)
+{
+    StartQueueRun run;
+    QStringList files;
+    for (const char* name : {"eins.wav", "zwei.wav", "drei.wav", "vier.wav", "fuenf.wav"})
+        files.append(run.recording(QString::fromLatin1(name)));
+    ASSERT_TRUE(run.startWith(files.at(0)));
+    ASSERT_TRUE(run.offers(QStringLiteral("eins.wav")));
+    ASSERT_TRUE(run.handOver(files.at(1)));
+    run.send(QStringLiteral("reject"));
+    ASSERT_TRUE(run.offers(QStringLiteral("zwei.wav")));
+    ASSERT_TRUE(run.handOver(files.at(2)));
+    ASSERT_TRUE(run.handOver(files.at(3)));
+    run.send(QStringLiteral("piano"));
+    ASSERT_FALSE(run.waitForLine(QStringLiteral("OPENED ")).isEmpty()) << run.said();
+    ASSERT_TRUE(run.offers(QStringLiteral("drei.wav")));
+    run.send(QStringLiteral("reject"));
+    ASSERT_TRUE(run.offers(QStringLiteral("vier.wav")));
+    run.send(QStringLiteral("reject"));
+    ASSERT_TRUE(run.closes(QStringLiteral("vier.wav")));
+    // With nothing waiting a later file is offered at once.
+    ASSERT_TRUE(run.handOver(files.at(4)));
+    ASSERT_TRUE(run.offers(QStringLiteral("fuenf.wav")));
+    run.send(QStringLiteral("reject"));
+    ASSERT_TRUE(run.closes(QStringLiteral("fuenf.wav")));
+
+    QStringList offered;
+    for (const QString& line : run.linesWith(QStringLiteral("MODAL CreateRecogDocDlg ")))
+        offered.append(line.section(QLatin1Char(' '), -1));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("eins.wav"), QStringLiteral("zwei.wav"), QStringLiteral("drei.wav"),
+                                    QStringLiteral("vier.wav"), QStringLiteral("fuenf.wav")}))
+        << run.said();
+    EXPECT_EQ(run.linesWith(QStringLiteral("OPENED ")), QStringList(QStringLiteral("OPENED ") + files.at(1)))
+        << run.said();
+    EXPECT_TRUE(run.linesWith(QStringLiteral("ERROR")).isEmpty()) << run.said();
+}
