@@ -9,6 +9,7 @@ text. present(facts) names the features an original has.
 
 from collections import Counter, namedtuple
 from fractions import Fraction
+import re
 
 # The features the sweep judges, in the order of its table.
 FEATURES = [
@@ -328,6 +329,26 @@ def compare(original, exported, summary_original=None, summary_reopened=None):
     if original.get('music') and exported.get('music'):
         compare_music(original, exported, out)
     return out.result()
+
+
+_KIND_PATTERNS = [
+    (re.compile(r'"[^"]*"'), '"…"'),
+    (re.compile(r"\[\['[^]]*\]\]"), 'LYRICS'),
+    (re.compile(r'\b[A-G][#\-~`]*\d\b(\+[A-G][#\-~`]*\d)*'), 'PITCH'),
+    (re.compile(r'x[A-G]\d'), 'PITCH'),
+    (re.compile(r'\d+/\d+'), 'N'),
+    (re.compile(r'\d+(\.\d+)?'), 'N'),
+]
+
+
+def kind_of(difference):
+    """A difference's kind: its feature and its text with pitches, numbers and names masked."""
+    what = difference[3]
+    if difference[0] in ('time', 'key'):
+        return '%s: %s' % (difference[0], what)
+    for pattern, mask in _KIND_PATTERNS:
+        what = pattern.sub(mask, what)
+    return '%s: %s' % (difference[0], what)
 
 
 def parse_summary(text):

@@ -214,6 +214,17 @@ def write_tables(out, records, total):
     lines += ['', '| feature | what | scores with it | kept | not kept | not judged |', '|---|---|---|---|---|---|']
     for name, description, having, kept, lost, unjudged in feature_table(records):
         lines.append('| %s | %s | %d | %d | %d | %d |' % (name, description, having, kept, lost, unjudged))
+    kinds = {}
+    for r in records:
+        for d in r['differences']:
+            if d[3].endswith(' more') and d[3].split()[0].isdigit():
+                continue
+            kinds.setdefault(scorecompare.kind_of(d), []).append(r['score'])
+    lines += ['', '## Kinds of difference', '', '| kind | scores | differences | examples |', '|---|---|---|---|']
+    for kind, scores in sorted(kinds.items(), key=lambda item: (-len(set(item[1])), item[0])):
+        distinct = sorted(set(scores))
+        lines.append('| %s | %d | %d | %s |' % (kind.replace('|', '/'), len(distinct), len(scores),
+                                                 ', '.join(distinct[:3])))
     with open(os.path.join(out, 'features.md'), 'w') as stream:
         stream.write('\n'.join(lines) + '\n')
 

@@ -409,6 +409,8 @@ class SweepRun(unittest.TestCase):
         self.assertIn('- crash: 1 (scores/crash.xml)', features)
         self.assertIn('- failed: 1 (scores/refused.xml)', features)
         self.assertIn('whose save reported no lost object: 1 of 1', features)
+        # The kinds of difference, their names and numbers masked, with the scores that show them.
+        self.assertIn('| parts: part N named "…", export "…" | 1 | 1 | scores/renamed.xml |', features)
         with open(os.path.join(self.out, 'scores.md')) as stream:
             scores = stream.read()
         self.assertIn('| scores/renamed.xml | ok | 0 | 1 | parts 1 |', scores)
