@@ -172,8 +172,9 @@ def compare_parts(original, exported, out):
             out.add('parts', x['id'], '', '%d staves, export %d' % (x['staves'], y['staves']))
 
 
-def compare_layout(original, exported, reopened, out):
-    """The systems per page the export writes, and the reopened export's systems and pages, against the original's."""
+def compare_layout(original, exported, opened, reopened, out):
+    """The systems per page the export writes, and the reopened export's systems and pages, against the
+    original's (what its file gives; the original as the score tool opened it is named beside)."""
     if not original['layout']['given']:
         return
     want = original['layout']['systemsPerPage']
@@ -181,10 +182,11 @@ def compare_layout(original, exported, reopened, out):
     if want != written:
         out.add('layout', '', '', 'systems per page %s, export writes %s' % (want, written))
     if reopened:
-        if reopened.get('systems') is not None and reopened['systems'] != sum(want):
-            out.add('layout', '', '', '%d systems, reopened export %d' % (sum(want), reopened['systems']))
-        if reopened.get('pages') is not None and reopened['pages'] != len(want):
-            out.add('layout', '', '', '%d pages, reopened export %d' % (len(want), reopened['pages']))
+        opened = opened or {}
+        for key, count in (('systems', sum(want)), ('pages', len(want))):
+            if reopened.get(key) is not None and reopened[key] != count:
+                out.add('layout', '', '', '%d %s, reopened export %d (original opened: %s)' % (
+                    count, key, reopened[key], opened.get(key, '?')))
 
 
 def compare_summaries(original, reopened, out):
@@ -324,7 +326,7 @@ def compare(original, exported, summary_original=None, summary_reopened=None):
     """All differences between an original's facts and its export's (either may lack "music")."""
     out = _Collector()
     compare_parts(original, exported, out)
-    compare_layout(original, exported, summary_reopened, out)
+    compare_layout(original, exported, summary_original, summary_reopened, out)
     compare_summaries(summary_original, summary_reopened, out)
     if original.get('music') and exported.get('music'):
         compare_music(original, exported, out)

@@ -160,6 +160,8 @@ class Sweep:
                     record['saveReport'].append(line.strip())
 
         original, steps['facts'] = self.facts(path, True)
+        if original is not None and summary_original is not None and original['layout']['given']:
+            summary_original['pages'] = self.pages(path)
         if original is not None:
             record['present'] = sorted(scorecompare.present(original))
             record['reader'] = original.get('reader')

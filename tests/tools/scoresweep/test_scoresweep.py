@@ -16,7 +16,6 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zipfile
 
@@ -178,8 +177,8 @@ class Comparison(unittest.TestCase):
             ('repeat', lose_repeat, None, ('repeats', 'P1', '2 (2)', "repeats ['right:end'], export []")),
             ('dynamic', lose_dynamic, None, ('dynamics', 'P1', '1 (1)', "dynamics ['p'], export []")),
             ('written layout', write_one_page, None, ('layout', '', '', 'systems per page [2, 1], export writes [3]')),
-            ('reopened pages', None, {'pages': 3}, ('layout', '', '', '2 pages, reopened export 3')),
-            ('reopened systems', None, {'systems': 4}, ('layout', '', '', '3 systems, reopened export 4')),
+            ('reopened pages', None, {'pages': 3}, ('layout', '', '', '2 pages, reopened export 3 (original opened: ?)')),
+            ('reopened systems', None, {'systems': 4}, ('layout', '', '', '3 systems, reopened export 4 (original opened: 3)')),
             ('tool summary', None, {'objects.chord': 11}, ('summary', '', '', 'objects.chord 12, reopened export 11')),
         ]
         for name, change, reopened, (feature, part, where, text) in cases:
@@ -323,12 +322,12 @@ class ReadingAFile(unittest.TestCase):
 
 
 # A stand-in for the score tool: its behaviour is chosen by the score's file name.
-FAKE_TOOL = r'''#!/usr/bin/env python3
+FAKE_TOOL = r'''
 import os, shutil, signal, sys, time
 command, path = sys.argv[1], sys.argv[2]
 name = os.path.basename(path)
 if 'hang' in name:
-    time.sleep(60)
+    time.sleep(3600)
 if 'crash' in name:
     os.kill(os.getpid(), signal.SIGSEGV)
 if 'refused' in name:
@@ -369,7 +368,7 @@ class SweepRun(unittest.TestCase):
             stream.write('not a score\n')
         self.tool = os.path.join(root, 'fake_score_tool')
         with open(self.tool, 'w') as stream:
-            stream.write(FAKE_TOOL)
+            stream.write('#!' + sys.executable + FAKE_TOOL)
         os.chmod(self.tool, os.stat(self.tool).st_mode | stat.S_IXUSR)
         self.out = os.path.join(root, 'out')
 
@@ -377,13 +376,11 @@ class SweepRun(unittest.TestCase):
         self.dir.cleanup()
 
     def test_hangs_crashes_and_refusals_are_reported_and_every_score_is_judged(self):
-        started = time.monotonic()
+        # The stand-in's hang sleeps an hour: the run ends within its limit only when the sweep cuts it.
         proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--tool', self.tool,
-                               '--out', self.out, '--jobs', '2', '--timeout', '3', self.scores],
-                              capture_output=True, text=True, env=without_music21(), timeout=120)
+                               '--out', self.out, '--jobs', '2', '--timeout', '20', self.scores],
+                              capture_output=True, text=True, env=without_music21(), timeout=600)
         self.assertEqual(proc.returncode, 0, proc.stderr)
-        # The hang ends at its limit, far before the stand-in's sleep would.
-        self.assertLess(time.monotonic() - started, 50)
         self.assertIn('music21 not reached', proc.stderr)
 
         with open(os.path.join(self.out, 'results.json')) as stream:
