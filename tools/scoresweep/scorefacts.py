@@ -19,7 +19,6 @@ Onsets and durations are quarter lengths written as fractions ("1/3").
 """
 
 import json
-import os
 import sys
 import xml.etree.ElementTree as ET
 import zipfile

@@ -11,7 +11,6 @@ readings of the music are written here."""
 import copy
 import json
 import os
-import shutil
 import stat
 import subprocess
 import sys
