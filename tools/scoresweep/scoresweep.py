@@ -262,6 +262,8 @@ def main(argv):
     parser.add_argument('--timeout', type=float, default=180, help='seconds each step may take (180)')
     parser.add_argument('--cache', help="folder that keeps the originals' readings between sweeps")
     parser.add_argument('--match', help='only scores whose name holds this text')
+    parser.add_argument('--resume', action='store_true',
+                        help="keep the scores already judged in the folder's results.json and sweep the rest")
     args = parser.parse_args(argv)
 
     tool = os.path.abspath(args.tool)
@@ -273,11 +275,19 @@ def main(argv):
     if not scores:
         sys.stderr.write('scoresweep: no scores in %s\n' % ', '.join(args.folders))
         return 1
+    total = len(scores)
     tool_env = dict(os.environ)
     tool_env.setdefault('QT_QPA_PLATFORM', 'offscreen')
     sweep = Sweep(tool, args.out, args.timeout, args.cache, tool_env, dict(os.environ))
 
     records = []
+    if args.resume and os.path.exists(os.path.join(args.out, 'results.json')):
+        with open(os.path.join(args.out, 'results.json')) as stream:
+            wanted = {label for label, _ in scores}
+            records = [r for r in json.load(stream) if r['score'] in wanted]
+        done = {r['score'] for r in records}
+        total = len(scores)
+        scores = [(label, path) for label, path in scores if label not in done]
     lock = threading.Lock()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = {pool.submit(sweep.judge, label, path): label for label, path in scores}
@@ -287,11 +297,11 @@ def main(argv):
                 records.append(record)
                 failure = failed_step(record)
                 sys.stderr.write('[%d/%d] %s: %s, %d differences\n' % (
-                    len(records), len(scores), record['score'],
+                    len(records), total, record['score'],
                     'ok' if not failure else '%s %s' % failure, len(record['differences'])))
                 if len(records) % 20 == 0:
-                    write_tables(args.out, records, len(scores))
-    write_tables(args.out, records, len(scores))
+                    write_tables(args.out, records, total)
+    write_tables(args.out, records, total)
     if not any(r['reader'] for r in records):
         sys.stderr.write('scoresweep: music21 not reached through PYTHONPATH; judged by parts, layout '
                          "and the score tool's summaries alone\n")
