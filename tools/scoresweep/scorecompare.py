@@ -204,6 +204,8 @@ def compare_summaries(original, reopened, out):
 def _compare_measure(pid, measures, index, x, y, out):
     label = _measure_label(measures, index)
     for field, feature in (('time', 'time'), ('key', 'key')):
+        if field == 'key' and index == 0 and x[field] in (None, 0) and y[field] in (None, 0):
+            continue  # a file without a key signature is in C; the export may say so
         if x[field] != y[field]:
             out.add(feature, pid, label, '%s %s, export %s' % (field, x[field], y[field]))
     if sorted(x['repeats']) != sorted(y['repeats']):

@@ -206,6 +206,16 @@ class Comparison(unittest.TestCase):
             bar(f, 1, 1)['events'].append(note('0', '4', [], staff=2, voice=2, h=True))
         self.assertEqual(differences(renumber), [])
 
+        # A file without a key signature is in C, and its export may write the key of C.
+        original = two_part_score()
+        bar(original, 0, 0)['key'] = None
+        exported = copy.deepcopy(original)
+        bar(exported, 0, 0)['key'] = 0
+        self.assertEqual(scorecompare.compare(original, exported), [])
+        bar(exported, 0, 0)['key'] = 2
+        self.assertEqual(scorecompare.compare(original, exported),
+                         [scorecompare.Difference('key', 'P1', '1 (1)', 'key None, export 2')])
+
     def test_pickups_are_compared_by_their_length(self):
         original = two_part_score()
         for part in original['music']['parts']:
