@@ -336,6 +336,7 @@ def compare(original, exported, summary_original=None, summary_reopened=None):
 
 
 _KIND_PATTERNS = [
+    (re.compile(r'\[\d+(, \d+)*\]'), '[…]'),
     (re.compile(r'"[^"]*"'), '"…"'),
     (re.compile(r"\[\['[^]]*\]\]"), 'LYRICS'),
     (re.compile(r'\b[A-G][#\-~`]*\d\b(\+[A-G][#\-~`]*\d)*'), 'PITCH'),
