@@ -44,7 +44,8 @@ SCORE_SUFFIXES = ('.mxl', '.xml', '.musicxml')
 
 
 def find_scores(folders, match=None):
-    """(name, path) of every score below the folders, the name led by the folder's own name."""
+    """(name, path) of every score below the folders, the name led by the folder's own name; with match
+    (a list of texts) only those whose name holds one of them."""
     result = []
     for folder in folders:
         folder = os.path.abspath(folder)
@@ -56,7 +57,7 @@ def find_scores(folders, match=None):
                     continue
                 path = os.path.join(root, name)
                 label = os.path.join(base, os.path.relpath(path, folder))
-                if match and match not in label:
+                if match and not any(text in label for text in match):
                     continue
                 result.append((label, path))
     return result
@@ -261,7 +262,8 @@ def main(argv):
     parser.add_argument('--jobs', type=int, default=4, help='scores swept side by side (4)')
     parser.add_argument('--timeout', type=float, default=180, help='seconds each step may take (180)')
     parser.add_argument('--cache', help="folder that keeps the originals' readings between sweeps")
-    parser.add_argument('--match', help='only scores whose name holds this text')
+    parser.add_argument('--match', action='append',
+                        help='only scores whose name holds this text (given again: any of the texts)')
     parser.add_argument('--resume', action='store_true',
                         help="keep the scores already judged in the folder's results.json and sweep the rest")
     args = parser.parse_args(argv)
