@@ -50,9 +50,21 @@ def _measure_label(measures, index):
     return '%d (%s)' % (index + 1, number) if number else str(index + 1)
 
 
+def _heads_sorted(event):
+    """The event with its chord's heads (and their ties) in the order of their names: a file may write a
+    chord's notes in any order."""
+    if len(event['p']) < 2:
+        return event
+    heads = sorted(zip(event['p'], event['t'] if len(event['t']) == len(event['p']) else [''] * len(event['p'])))
+    event = dict(event)
+    event['p'] = [p for p, _ in heads]
+    event['t'] = [t for _, t in heads]
+    return event
+
+
 def _events(measure, grace):
     """The bar's visible notes and rests (or its grace notes), in order of staff, onset and pitch."""
-    result = [e for e in measure['events'] if e['g'] == grace and not e['h']]
+    result = [_heads_sorted(e) for e in measure['events'] if e['g'] == grace and not e['h']]
     result.sort(key=lambda e: (e['s'], Fraction(e['o']), e['p'], Fraction(e['d'])))
     return result
 

@@ -106,13 +106,18 @@ class Sweep:
         self.facts_env = facts_env
 
     def facts(self, path, cached):
-        """scorefacts.py's reading of a file: (facts or None, status text)."""
+        """scorefacts.py's reading of a file: (facts or None, status text). An original is kept in the
+        cache by its path, size and time, an export by its content."""
         key = None
-        if cached and self.cache:
-            stat = os.stat(path)
+        if self.cache:
             source = os.stat(FACTS)
-            key = hashlib.sha1(('%s|%d|%d|%d' % (os.path.abspath(path), stat.st_size, stat.st_mtime_ns,
-                                                 source.st_mtime_ns)).encode()).hexdigest()
+            if cached:
+                stat = os.stat(path)
+                text = '%s|%d|%d|%d' % (os.path.abspath(path), stat.st_size, stat.st_mtime_ns, source.st_mtime_ns)
+            else:
+                with open(path, 'rb') as stream:
+                    text = '%s|%d' % (hashlib.sha1(stream.read()).hexdigest(), source.st_mtime_ns)
+            key = hashlib.sha1(text.encode()).hexdigest()
             cache_file = os.path.join(self.cache, key + '.json')
             if os.path.exists(cache_file):
                 with open(cache_file) as stream:
@@ -126,6 +131,28 @@ class Sweep:
             with open(os.path.join(self.cache, key + '.json'), 'w') as stream:
                 json.dump(result, stream)
         return result, 'ok'
+
+    def rejudge(self, record):
+        """Judges a swept score again from its original and its export as they are (after a change of the
+        comparison), with the score tool's summaries the sweep kept."""
+        export = record.get('export') or os.path.join(self.out, 'exports',
+                                                        os.path.splitext(record['score'])[0] + '.musicxml')
+        if not record['judged'] or not os.path.exists(export):
+            return record
+        original, _ = self.facts(record['path'], True)
+        exported, _ = self.facts(export, False)
+        if original is None or exported is None:
+            return record
+        record = dict(record)
+        record['present'] = sorted(scorecompare.present(original))
+        differences = [list(d) for d in scorecompare.compare(
+            original, exported, record.get('summaryOriginal'), record.get('summaryReopened'))]
+        if 'summaryReopened' not in record:
+            # Swept before the summaries were kept: their differences stay as they were found.
+            differences += [d for d in record['differences']
+                            if d[0] == 'summary' or (d[0] == 'layout' and 'reopened export' in d[3])]
+        record['differences'] = differences
+        return record
 
     def pages(self, path):
         """The page count of a score as the score tool lays it out, or None."""
@@ -146,6 +173,7 @@ class Sweep:
         summary_original = scorecompare.parse_summary(out) if status == 'ok' else None
 
         export = os.path.join(self.out, 'exports', os.path.splitext(label)[0] + '.musicxml')
+        record['export'] = export
         os.makedirs(os.path.dirname(export), exist_ok=True)
         if os.path.exists(export):
             os.remove(export)
@@ -178,6 +206,8 @@ class Sweep:
             exported, steps['exportFacts'] = self.facts(export, False)
             if original is not None and exported is not None and summary_reopened is not None:
                 differences = scorecompare.compare(original, exported, summary_original, summary_reopened)
+                record['summaryOriginal'] = summary_original
+                record['summaryReopened'] = summary_reopened
                 record['differences'] = [list(d) for d in differences]
                 record['judged'] = True
         record['seconds'] = round(time.time() - started, 1)
@@ -256,32 +286,46 @@ def write_tables(out, records, total):
 
 def main(argv):
     parser = argparse.ArgumentParser(description='Sweeps the score tool over folders of MusicXML scores.')
-    parser.add_argument('folders', nargs='+', help='folders of scores (.mxl, .xml, .musicxml)')
-    parser.add_argument('--tool', required=True, help='the score tool (build/bin/ondivo_score)')
+    parser.add_argument('folders', nargs='*', help='folders of scores (.mxl, .xml, .musicxml)')
+    parser.add_argument('--tool', help='the score tool (build/bin/ondivo_score)')
     parser.add_argument('--out', required=True, help='folder for the exports and the tables')
     parser.add_argument('--jobs', type=int, default=4, help='scores swept side by side (4)')
     parser.add_argument('--timeout', type=float, default=180, help='seconds each step may take (180)')
     parser.add_argument('--cache', help="folder that keeps the originals' readings between sweeps")
     parser.add_argument('--match', action='append',
                         help='only scores whose name holds this text (given again: any of the texts)')
+    parser.add_argument('--rejudge', action='store_true',
+                        help="judge the scores in the folder's results.json again from their exports, without "
+                             'running the score tool (after a change of the comparison; with --match only those)')
     parser.add_argument('--resume', action='store_true',
                         help="keep the scores already judged in the folder's results.json and sweep the rest")
     args = parser.parse_args(argv)
 
-    tool = os.path.abspath(args.tool)
-    if not os.access(tool, os.X_OK):
+    if not args.rejudge and not args.folders:
+        parser.error('name the folders of scores')
+    tool = os.path.abspath(args.tool or '')
+    if not args.rejudge and not os.access(tool, os.X_OK):
         sys.stderr.write('scoresweep: %s is not a program\n' % args.tool)
         return 1
     os.makedirs(args.out, exist_ok=True)
+    tool_env = dict(os.environ)
+    tool_env.setdefault('QT_QPA_PLATFORM', 'offscreen')
+    sweep = Sweep(tool, args.out, args.timeout, args.cache, tool_env, dict(os.environ))
+    if args.rejudge:
+        with open(os.path.join(args.out, 'results.json')) as stream:
+            old = json.load(stream)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            records = list(pool.map(
+                lambda r: sweep.rejudge(r) if not args.match or any(t in r['score'] for t in args.match) else r, old))
+        write_tables(args.out, records, len(records))
+        sys.stderr.write('scoresweep: %d scores judged again; tables in %s\n' % (len(records), args.out))
+        return 0
+
     scores = find_scores(args.folders, args.match)
     if not scores:
         sys.stderr.write('scoresweep: no scores in %s\n' % ', '.join(args.folders))
         return 1
     total = len(scores)
-    tool_env = dict(os.environ)
-    tool_env.setdefault('QT_QPA_PLATFORM', 'offscreen')
-    sweep = Sweep(tool, args.out, args.timeout, args.cache, tool_env, dict(os.environ))
-
     records = []
     if args.resume and os.path.exists(os.path.join(args.out, 'results.json')):
         with open(os.path.join(args.out, 'results.json')) as stream:

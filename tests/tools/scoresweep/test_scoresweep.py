@@ -206,6 +206,16 @@ class Comparison(unittest.TestCase):
             bar(f, 1, 1)['events'].append(note('0', '4', [], staff=2, voice=2, h=True))
         self.assertEqual(differences(renumber), [])
 
+        # A chord's heads in another order, each with its own tie.
+        original = two_part_score()
+        bar(original, 1, 0)['events'][0].update(p=['E4', 'C4'], t=['start', ''])
+        exported = copy.deepcopy(original)
+        bar(exported, 1, 0)['events'][0].update(p=['C4', 'E4'], t=['', 'start'])
+        self.assertEqual(scorecompare.compare(original, exported), [])
+        bar(exported, 1, 0)['events'][0].update(t=['start', ''])
+        self.assertEqual([d.what for d in scorecompare.compare(original, exported)],
+                         ["ties ['', 'start'] of C4+E4 at 0 for 4 on staff 1, export ['start', '']"])
+
         # A file without a key signature is in C, and its export may write the key of C.
         original = two_part_score()
         bar(original, 0, 0)['key'] = None
@@ -425,6 +435,32 @@ class SweepRun(unittest.TestCase):
             rows = stream.read().splitlines()
         self.assertEqual(rows, ['score\tfeature\tpart\tmeasure\twhat',
                                 'scores/renamed.xml\tparts\tP1\t\tpart 1 named "Flute", export "P1"'])
+
+        # --resume keeps what was judged: a tool that now refuses everything changes none of it.
+        with open(self.tool, 'w') as stream:
+            stream.write('#!' + sys.executable + '\nimport sys\nsys.exit(1)\n')
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--tool', self.tool,
+                               '--out', self.out, '--resume', self.scores],
+                              capture_output=True, text=True, env=without_music21(), timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        with open(os.path.join(self.out, 'results.json')) as stream:
+            self.assertEqual({r['score']: r for r in json.load(stream)}, records)
+
+        # --rejudge reads the exports again without the tool: an export changed since is judged as it is now.
+        export = records['scores/set/good.xml']['export']
+        with open(export) as stream:
+            text = stream.read()
+        with open(export, 'w') as stream:
+            stream.write(text.replace('<part-name>Flute</part-name>', '<part-name>Oboe</part-name>'))
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--out', self.out, '--rejudge'],
+                              capture_output=True, text=True, env=without_music21(), timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        with open(os.path.join(self.out, 'results.json')) as stream:
+            again = {r['score']: r for r in json.load(stream)}
+        self.assertEqual(again['scores/set/good.xml']['differences'],
+                         [['parts', 'P1', '', 'part 1 named "Flute", export "Oboe"']])
+        self.assertEqual(again['scores/renamed.xml']['differences'], records['scores/renamed.xml']['differences'])
+        self.assertEqual(again['scores/hang.xml'], records['scores/hang.xml'])
 
 
 if __name__ == '__main__':
