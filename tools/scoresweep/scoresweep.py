@@ -163,6 +163,16 @@ class Sweep:
         return int(found.group(1)) if found else None
 
     def judge(self, label, path):
+        """One score's steps and judgement as a record; a fault of the sweep itself on one score is
+        recorded as that score's failed step, so the sweep goes on."""
+        try:
+            return self._judge(label, path)
+        except Exception as error:  # noqa: BLE001
+            return {'score': label, 'path': path, 'steps': {'sweep': 'failed: %s: %s' % (type(error).__name__, error)},
+                    'lost': None, 'saveReport': [], 'present': [], 'differences': [], 'judged': False,
+                    'reader': None, 'seconds': 0}
+
+    def _judge(self, label, path):
         record = {'score': label, 'path': path, 'steps': {}, 'lost': None, 'saveReport': [],
                   'present': [], 'differences': [], 'judged': False, 'reader': None}
         started = time.time()
@@ -226,7 +236,7 @@ def feature_table(records):
 
 
 def failed_step(record):
-    for step in ('info', 'save', 'reopen', 'facts', 'exportFacts'):
+    for step in ('sweep', 'info', 'save', 'reopen', 'facts', 'exportFacts'):
         status = record['steps'].get(step)
         if status and status != 'ok':
             return step, status

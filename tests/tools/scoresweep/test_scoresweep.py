@@ -394,6 +394,19 @@ class SweepRun(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
+    def test_a_fault_of_the_sweep_on_one_score_is_that_scores_failed_step(self):
+        import scoresweep
+        # A cache "folder" that is a file: keeping a reading in it fails.
+        blocked = os.path.join(self.dir.name, 'blocked')
+        with open(blocked, 'w') as stream:
+            stream.write('a file\n')
+        sweep = scoresweep.Sweep(self.tool, self.out, 20, blocked, without_music21(), without_music21())
+        os.makedirs(self.out)
+        record = sweep.judge('scores/set/good.xml', os.path.join(self.scores, 'set', 'good.xml'))
+        self.assertTrue(record['steps']['sweep'].startswith('failed: '), record['steps'])
+        self.assertFalse(record['judged'])
+        self.assertEqual(scoresweep.failed_step(record)[0], 'sweep')
+
     def test_hangs_crashes_and_refusals_are_reported_and_every_score_is_judged(self):
         # The stand-in's hang sleeps an hour: the run ends within its limit only when the sweep cuts it.
         proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--tool', self.tool,
