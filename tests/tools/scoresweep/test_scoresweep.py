@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""The real-score sweep (tools/scoresweep): its comparison names each kind of
+difference between an original's reading and its export's by feature, part and
+measure, and lets pass what the export may change (part ids, hidden rests,
+voice numbers); its reading of a file's parts and layout; and its run over a
+small folder with a stand-in for the score tool, where a hang, a crash and a
+refusal are reported and do not stop the sweep, and a changed export whose
+save reported nothing is counted as such. No outside reader is needed: the
+readings of the music are written here."""
+
+import copy
+import json
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
+TOOLS = os.path.join(SOURCE, 'tools', 'scoresweep')
+sys.path.insert(0, TOOLS)
+import scorecompare  # noqa: E402
+
+
+def note(onset, duration, pitches, staff=1, voice=1, **more):
+    event = {'s': staff, 'v': voice, 'o': onset, 'd': duration, 'p': pitches, 'g': False, 'h': False,
+             't': [''] * len(pitches), 'tu': [], 'ly': []}
+    event.update(more)
+    return event
+
+
+def measure(number, events, time=None, key=None, length='4', bar='4', repeats=None, dynamics=None):
+    return {'number': number, 'events': events, 'time': time, 'key': key, 'repeats': repeats or [],
+            'dynamics': dynamics or [], 'length': length, 'barLength': bar}
+
+
+def two_part_score():
+    """A reading of a small score: a voice part of two bars with lyrics, ties, a tuplet, a grace note, a slur,
+    a wedge, a repeat and an ending, and a piano part of two staves and two voices."""
+    voice_bars = [
+        measure('1', [note('0', '1', ['C5'], ly=[['1', 'Al-']]), note('1', '1', ['D5'], t=['start'], ly=[['1', 'le']]),
+                      note('2', '1', ['D5'], t=['stop']),
+                      note('3', '1/3', ['E5'], tu=['3:2']), note('10/3', '1/3', ['F5'], tu=['3:2']),
+                      note('11/3', '1/3', ['G5'], tu=['3:2'])],
+                time='4/4', key=1, dynamics=['p']),
+        measure('2', [note('0', '0', ['B4'], g=True), note('0', '4', ['C5'])], repeats=['right:end']),
+    ]
+    piano_bars = [
+        measure('1', [note('0', '4', ['C4', 'E4']), note('0', '2', ['G3'], staff=2),
+                      note('0', '4', ['C3'], staff=2, voice=2), note('2', '2', [], staff=2)],
+                time='4/4', key=1),
+        measure('2', [note('0', '4', []), note('0', '4', ['C3'], staff=2)]),
+    ]
+    return {
+        'parts': [{'id': 'P1', 'name': 'Voice', 'staves': 1}, {'id': 'P2', 'name': 'Piano', 'staves': 2}],
+        'layout': {'given': True, 'systemsPerPage': [2, 1]},
+        'music': {
+            'parts': [{'id': 'P1', 'measures': voice_bars}, {'id': 'P2', 'measures': piano_bars}],
+            'slurs': [[['P1', 0, '0', ['C5']], ['P1', 0, '2', ['D5']]]],
+            'wedges': [['crescendo', ['P2', 0, '0', ['C4', 'E4']], ['P2', 1, '0', []]]],
+            'endings': [['1', 1, 1]],
+        },
+        'reader': 'test',
+    }
+
+
+SUMMARY = {'systems': 3, 'staves': 9, 'bars': 2, 'voices': 4, 'objects.chord': 12}
+
+
+def differences(change=None, reopened=None):
+    original = two_part_score()
+    exported = copy.deepcopy(original)
+    if change:
+        change(exported)
+    summary = dict(SUMMARY, pages=2)
+    if reopened:
+        summary.update(reopened)
+    return scorecompare.compare(original, exported, dict(SUMMARY), summary)
+
+
+def bar(facts, part, index):
+    return facts['music']['parts'][part]['measures'][index]
+
+
+class Comparison(unittest.TestCase):
+    def test_an_identical_export_has_no_difference_and_the_original_has_every_feature(self):
+        self.assertEqual(differences(), [])
+        self.assertEqual(scorecompare.present(two_part_score()), set(scorecompare.FEATURE_NAMES) - {'pickup'})
+
+    def test_each_change_is_named_by_its_feature_part_and_measure(self):
+        def lose_note(f):
+            del bar(f, 1, 0)['events'][1]
+
+        def lengthen(f):
+            bar(f, 0, 1)['events'][1]['d'] = '2'
+
+        def move_staff(f):
+            bar(f, 1, 1)['events'][1]['s'] = 1
+
+        def lose_tie(f):
+            bar(f, 0, 0)['events'][1]['t'] = ['']
+
+        def break_tuplet(f):
+            bar(f, 0, 0)['events'][3]['tu'] = []
+
+        def merge_lyrics(f):
+            bar(f, 0, 0)['events'][1]['ly'] = [['1', 'le 6.']]
+
+        def rename(f):
+            f['parts'][1]['name'] = 'P2'
+
+        def swap(f):
+            f['parts'].reverse()
+
+        def one_staff(f):
+            f['parts'][1]['staves'] = 1
+
+        def add_bar(f):
+            f['music']['parts'][0]['measures'].append(measure('3', [note('0', '4', [])]))
+
+        def change_time(f):
+            bar(f, 0, 0)['time'] = '2/2'
+
+        def lose_key(f):
+            bar(f, 1, 0)['key'] = None
+
+        def swap_voices(f):
+            events = bar(f, 1, 0)['events']
+            events[1]['v'], events[2]['v'] = 2, 1
+            events[3]['v'] = 2
+            events[2]['v'] = 1
+            events[1]['v'] = 1
+
+        def lose_grace(f):
+            del bar(f, 0, 1)['events'][0]
+
+        def move_slur(f):
+            f['music']['slurs'][0][1] = ['P1', 0, '1', ['D5']]
+
+        def lose_wedge(f):
+            f['music']['wedges'] = []
+
+        def lose_ending(f):
+            f['music']['endings'] = []
+
+        def lose_repeat(f):
+            bar(f, 0, 1)['repeats'] = []
+
+        def lose_dynamic(f):
+            bar(f, 0, 0)['dynamics'] = []
+
+        def write_one_page(f):
+            f['layout']['systemsPerPage'] = [3]
+
+        cases = [
+            ('lost note', lose_note, None, ('notes', 'P2', '1 (1)', 'lost G3 at 0 for 2 on staff 2')),
+            ('longer note', lengthen, None, ('notes', 'P1', '2 (2)', 'added C5 at 0 for 2 on staff 1')),
+            ('note on the other staff', move_staff, None, ('notes', 'P2', '2 (2)', 'lost C3 at 0 for 4 on staff 2')),
+            ('tie', lose_tie, None, ('ties', 'P1', '1 (1)', "ties ['start'] of D5 at 1")),
+            ('tuplet', break_tuplet, None, ('tuplets', 'P1', '1 (1)', "tuplet ['3:2'] of E5 at 3")),
+            ('lyrics', merge_lyrics, None, ('lyrics', 'P1', '1 (1)', "[['1', 'le 6.']]")),
+            ('part name', rename, None, ('parts', 'P2', '', 'part 2 named "Piano", export "P2"')),
+            ('part order', swap, None, ('parts', 'P1', '', 'part 1 named "Voice", export "Piano"')),
+            ('staves', one_staff, None, ('parts', 'P2', '', '2 staves, export 1')),
+            ('extra measure', add_bar, None, ('measures', 'P1', '', '2 measures, export 3')),
+            ('time', change_time, None, ('time', 'P1', '1 (1)', 'time 4/4, export 2/2')),
+            ('key', lose_key, None, ('key', 'P2', '1 (1)', 'key 1, export None')),
+            ('voices', swap_voices, None, ('voices', 'P2', '1 (1)', 'notes change voice')),
+            ('grace', lose_grace, None, ('grace', 'P1', '2 (2)', 'lost grace note B4 at 0')),
+            ('slur', move_slur, None, ('slurs', 'P1', '1 (1)', 'lost from m1@0 to m1@2')),
+            ('wedge', lose_wedge, None, ('wedges', 'P2', '1 (1)', 'lost crescendo from m1@0 to m2@0')),
+            ('ending', lose_ending, None, ('endings', '', '', 'lost ending 1 over measures 2-2')),
+            ('repeat', lose_repeat, None, ('repeats', 'P1', '2 (2)', "repeats ['right:end'], export []")),
+            ('dynamic', lose_dynamic, None, ('dynamics', 'P1', '1 (1)', "dynamics ['p'], export []")),
+            ('written layout', write_one_page, None, ('layout', '', '', 'systems per page [2, 1], export writes [3]')),
+            ('reopened pages', None, {'pages': 3}, ('layout', '', '', '2 pages, reopened export 3 (original opened: ?)')),
+            ('reopened systems', None, {'systems': 4}, ('layout', '', '', '3 systems, reopened export 4 (original opened: 3)')),
+            ('tool summary', None, {'objects.chord': 11}, ('summary', '', '', 'objects.chord 12, reopened export 11')),
+        ]
+        for name, change, reopened, (feature, part, where, text) in cases:
+            with self.subTest(name):
+                found = differences(change, reopened)
+                self.assertTrue(found, 'no difference found')
+                self.assertTrue(
+                    any(d.feature == feature and d.part == part and d.measure == where and text in d.what
+                        for d in found), found)
+                # Nothing of an unrelated feature is named (a lost note may take its tie or lyrics with it).
+                related = {'notes': {'notes', 'ties', 'lyrics', 'tuplets', 'voices', 'summary'}}.get(
+                    feature, {feature, 'summary'})
+                self.assertEqual([d for d in found if d.feature not in related], [])
+
+    def test_what_the_export_may_change_is_no_difference(self):
+        def renumber(f):
+            # The export's own part ids and voice numbers, and a hidden rest that fills a voice.
+            for index, part in enumerate(f['parts']):
+                part['id'] = 'X%d' % index
+            for index, part in enumerate(f['music']['parts']):
+                part['id'] = 'X%d' % index
+            f['music']['slurs'][0] = [['X0', 0, '0', ['C5']], ['X0', 0, '2', ['D5']]]
+            f['music']['wedges'][0][1:] = [['X1', 0, '0', ['C4', 'E4']], ['X1', 1, '0', []]]
+            for event in bar(f, 1, 0)['events']:
+                event['v'] += 4
+            bar(f, 1, 1)['events'].append(note('0', '4', [], staff=2, voice=2, h=True))
+        self.assertEqual(differences(renumber), [])
+
+        # A chord's heads in another order, each with its own tie.
+        original = two_part_score()
+        bar(original, 1, 0)['events'][0].update(p=['E4', 'C4'], t=['start', ''])
+        exported = copy.deepcopy(original)
+        bar(exported, 1, 0)['events'][0].update(p=['C4', 'E4'], t=['', 'start'])
+        self.assertEqual(scorecompare.compare(original, exported), [])
+        bar(exported, 1, 0)['events'][0].update(t=['start', ''])
+        self.assertEqual([d.what for d in scorecompare.compare(original, exported)],
+                         ["ties ['', 'start'] of C4+E4 at 0 for 4 on staff 1, export ['start', '']"])
+
+        # A file without a key signature is in C, and its export may write the key of C.
+        original = two_part_score()
+        bar(original, 0, 0)['key'] = None
+        exported = copy.deepcopy(original)
+        bar(exported, 0, 0)['key'] = 0
+        self.assertEqual(scorecompare.compare(original, exported), [])
+        bar(exported, 0, 0)['key'] = 2
+        self.assertEqual(scorecompare.compare(original, exported),
+                         [scorecompare.Difference('key', 'P1', '1 (1)', 'key None, export 2')])
+
+    def test_pickups_are_compared_by_their_length(self):
+        original = two_part_score()
+        for part in original['music']['parts']:
+            part['measures'][0]['length'] = '1'
+        self.assertIn('pickup', scorecompare.present(original))
+        exported = copy.deepcopy(original)
+        for part in exported['music']['parts']:
+            part['measures'][0]['length'] = '4'
+        found = scorecompare.compare(original, exported)
+        self.assertIn(scorecompare.Difference('pickup', '', '', 'pickup 1, export None'), found)
+
+    def test_many_differences_in_one_part_are_counted_past_the_named_ones(self):
+        def replace_everything(f):
+            # The piano's 6 notes and rests lost, 8 others added.
+            for index in range(2):
+                bar(f, 1, index)['events'] = [note(str(i), '1/2', ['A4']) for i in range(4)]
+        found = [d for d in differences(replace_everything) if d.feature == 'notes']
+        self.assertEqual(len(found), scorecompare.NAMED_PER_PART + 1)
+        self.assertEqual(found[-1], scorecompare.Difference('notes', 'P2', '', '%d more' % (14 - scorecompare.NAMED_PER_PART)))
+
+    def test_without_the_music_reading_parts_and_layout_are_still_judged(self):
+        original = two_part_score()
+        original['music'] = None
+        exported = copy.deepcopy(original)
+        exported['parts'][0]['name'] = 'Sopran'
+        self.assertEqual(scorecompare.present(original), {'parts', 'measures', 'summary', 'layout'})
+        found = scorecompare.compare(original, exported)
+        self.assertEqual([d.feature for d in found], ['parts'])
+
+    def test_the_tools_summary_is_read(self):
+        text = 'file: a.xml\nkind: 7\nsystems: 3\nstaves: 9\nobjects.chord: 12\ndrawObjects.slur: 2\n'
+        self.assertEqual(scorecompare.parse_summary(text),
+                         {'file': 'a.xml', 'kind': 7, 'systems': 3, 'staves': 9, 'objects.chord': 12,
+                          'drawObjects.slur': 2})
+
+
+def musicxml(parts, measures_xml):
+    """A small partwise score: parts is [(id, name)], measures_xml the <measure>s of each part."""
+    part_list = ''.join('<score-part id="%s"><part-name>%s</part-name></score-part>' % p for p in parts)
+    body = ''.join('<part id="%s">%s</part>' % (pid, xml) for (pid, _), xml in zip(parts, measures_xml))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<score-partwise version="4.0"><part-list>%s</part-list>%s'
+            '</score-partwise>\n' % (part_list, body))
+
+
+WHOLE = '<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><type>whole</type></note>'
+
+
+def bars(count, prints=None, staves=None):
+    prints = prints or {}
+    result = ''
+    for number in range(1, count + 1):
+        attributes = ''
+        if number == 1:
+            attributes = '<attributes><divisions>1</divisions>%s<time><beats>4</beats><beat-type>4</beat-type></time>' \
+                         '</attributes>' % ('<staves>%d</staves>' % staves if staves else '')
+        result += '<measure number="%d">%s%s%s</measure>' % (number, prints.get(number, ''), attributes, WHOLE)
+    return result
+
+
+def without_music21():
+    env = dict(os.environ)
+    env.pop('PYTHONPATH', None)
+    return env
+
+
+class ReadingAFile(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def facts(self, path):
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scorefacts.py'), path], capture_output=True,
+                              text=True, env=without_music21())
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        return json.loads(proc.stdout)
+
+    def test_parts_staves_and_systems_per_page_of_a_plain_and_a_compressed_file(self):
+        new_system = '<print new-system="yes"/>'
+        new_page = '<print new-page="yes"/>'
+        text = musicxml([('P1', 'Flute'), ('P2', '  Piano\n  left ')],
+                        [bars(5, {1: new_page, 2: new_system, 3: new_page, 5: new_system}), bars(5, staves=2)])
+        plain = os.path.join(self.dir.name, 'small.musicxml')
+        with open(plain, 'w') as stream:
+            stream.write(text)
+        packed = os.path.join(self.dir.name, 'small.mxl')
+        with zipfile.ZipFile(packed, 'w') as archive:
+            archive.writestr('mimetype', 'application/vnd.recordare.musicxml')
+            archive.writestr('META-INF/container.xml',
+                             '<container><rootfiles><rootfile full-path="score/small.xml"/></rootfiles></container>')
+            archive.writestr('score/small.xml', text)
+        for path in (plain, packed):
+            with self.subTest(os.path.basename(path)):
+                facts = self.facts(path)
+                self.assertEqual(facts['parts'], [{'id': 'P1', 'name': 'Flute', 'staves': 1},
+                                                  {'id': 'P2', 'name': 'Piano left', 'staves': 2}])
+                self.assertEqual(facts['layout'], {'given': True, 'systemsPerPage': [2, 2]})
+                self.assertIsNone(facts['music'])
+
+    def test_a_file_without_breaks_gives_no_layout_and_a_broken_file_is_refused(self):
+        path = os.path.join(self.dir.name, 'plain.xml')
+        with open(path, 'w') as stream:
+            stream.write(musicxml([('P1', 'Flute')], [bars(3)]))
+        self.assertEqual(self.facts(path)['layout'], {'given': False, 'systemsPerPage': [1]})
+        broken = os.path.join(self.dir.name, 'broken.xml')
+        with open(broken, 'w') as stream:
+            stream.write('<score-partwise><part-list>')
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scorefacts.py'), broken], capture_output=True,
+                              text=True, env=without_music21())
+        self.assertEqual(proc.returncode, 1)
+        self.assertIn('broken.xml', proc.stderr)
+
+
+# A stand-in for the score tool: its behaviour is chosen by the score's file name.
+FAKE_TOOL = r'''
+import os, shutil, signal, sys, time
+command, path = sys.argv[1], sys.argv[2]
+name = os.path.basename(path)
+if 'hang' in name:
+    time.sleep(3600)
+if 'crash' in name:
+    os.kill(os.getpid(), signal.SIGSEGV)
+if 'refused' in name:
+    sys.stderr.write('ondivo_score: %s could not be opened\n' % path)
+    sys.exit(1)
+if command == 'info':
+    print('file: ' + path)
+    print('kind: 7')
+    print('systems: 2')
+    print('staves: 2')
+    print('bars: 5')
+elif command == 'save':
+    target = sys.argv[3]
+    text = open(path).read()
+    if 'renamed' in name:
+        text = text.replace('<part-name>Flute</part-name>', '<part-name>P1</part-name>')
+    open(target, 'w').write(text)
+    print('saved: ' + target)
+    if 'lossy' in name:
+        print('lost objects: 2')
+elif command == 'render':
+    sys.stderr.write('ondivo_score: the score has 2 pages, not 100000\n')
+    sys.exit(1)
+'''
+
+
+class SweepRun(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        root = self.dir.name
+        self.scores = os.path.join(root, 'scores')
+        os.makedirs(os.path.join(self.scores, 'set'))
+        text = musicxml([('P1', 'Flute')], [bars(5, {3: '<print new-page="yes"/>'})])
+        for name in ('set/good.xml', 'set/lossy.musicxml', 'renamed.xml', 'hang.xml', 'crash.xml', 'refused.xml'):
+            with open(os.path.join(self.scores, name), 'w') as stream:
+                stream.write(text)
+        with open(os.path.join(self.scores, 'notes.txt'), 'w') as stream:
+            stream.write('not a score\n')
+        self.tool = os.path.join(root, 'fake_score_tool')
+        with open(self.tool, 'w') as stream:
+            stream.write('#!' + sys.executable + FAKE_TOOL)
+        os.chmod(self.tool, os.stat(self.tool).st_mode | stat.S_IXUSR)
+        self.out = os.path.join(root, 'out')
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_a_fault_of_the_sweep_on_one_score_is_that_scores_failed_step(self):
+        import scoresweep
+        # A cache "folder" that is a file: keeping a reading in it fails.
+        blocked = os.path.join(self.dir.name, 'blocked')
+        with open(blocked, 'w') as stream:
+            stream.write('a file\n')
+        sweep = scoresweep.Sweep(self.tool, self.out, 20, blocked, without_music21(), without_music21())
+        os.makedirs(self.out)
+        record = sweep.judge('scores/set/good.xml', os.path.join(self.scores, 'set', 'good.xml'))
+        self.assertTrue(record['steps']['sweep'].startswith('failed: '), record['steps'])
+        self.assertFalse(record['judged'])
+        self.assertEqual(scoresweep.failed_step(record)[0], 'sweep')
+
+    def test_hangs_crashes_and_refusals_are_reported_and_every_score_is_judged(self):
+        # The stand-in's hang sleeps an hour: the run ends within its limit only when the sweep cuts it.
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--tool', self.tool,
+                               '--out', self.out, '--jobs', '2', '--timeout', '20', self.scores],
+                              capture_output=True, text=True, env=without_music21(), timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn('music21 not reached', proc.stderr)
+
+        with open(os.path.join(self.out, 'results.json')) as stream:
+            records = {r['score']: r for r in json.load(stream)}
+        self.assertEqual(sorted(records), ['scores/crash.xml', 'scores/hang.xml', 'scores/refused.xml',
+                                           'scores/renamed.xml', 'scores/set/good.xml', 'scores/set/lossy.musicxml'])
+        self.assertTrue(records['scores/hang.xml']['steps']['info'].startswith('hang'))
+        self.assertTrue(records['scores/crash.xml']['steps']['info'].startswith('crash'))
+        self.assertEqual(records['scores/refused.xml']['steps']['save'],
+                         'failed: ondivo_score: %s could not be opened' % os.path.join(self.scores, 'refused.xml'))
+        self.assertEqual(records['scores/set/lossy.musicxml']['lost'], 2)
+        self.assertEqual(records['scores/set/good.xml']['lost'], 0)
+        self.assertEqual(records['scores/set/good.xml']['differences'], [])
+        self.assertEqual(records['scores/renamed.xml']['differences'],
+                         [['parts', 'P1', '', 'part 1 named "Flute", export "P1"']])
+        # The fake's page count (2) agrees with the file's; its systems (2) do not (the file has 1 + 1).
+        self.assertEqual(records['scores/set/good.xml']['present'], ['layout', 'measures', 'parts', 'summary'])
+
+        with open(os.path.join(self.out, 'features.md')) as stream:
+            features = stream.read()
+        self.assertIn('| parts | parts, their names, staves and order | 6 | 2 | 1 | 3 |', features)
+        self.assertIn('- hang: 1 (scores/hang.xml)', features)
+        self.assertIn('- crash: 1 (scores/crash.xml)', features)
+        self.assertIn('- failed: 1 (scores/refused.xml)', features)
+        self.assertIn('whose save reported no lost object: 1 of 1', features)
+        # The kinds of difference, their names and numbers masked, with the scores that show them.
+        self.assertIn('| parts: part N named "…", export "…" | 1 | 1 | scores/renamed.xml |', features)
+        with open(os.path.join(self.out, 'scores.md')) as stream:
+            scores = stream.read()
+        self.assertIn('| scores/renamed.xml | ok | 0 | 1 | parts 1 |', scores)
+        self.assertIn('| scores/hang.xml | info hang', scores)
+        with open(os.path.join(self.out, 'differences.tsv')) as stream:
+            rows = stream.read().splitlines()
+        self.assertEqual(rows, ['score\tfeature\tpart\tmeasure\twhat',
+                                'scores/renamed.xml\tparts\tP1\t\tpart 1 named "Flute", export "P1"'])
+
+        # --resume keeps what was judged: a tool that now refuses everything changes none of it.
+        with open(self.tool, 'w') as stream:
+            stream.write('#!' + sys.executable + '\nimport sys\nsys.exit(1)\n')
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--tool', self.tool,
+                               '--out', self.out, '--resume', self.scores],
+                              capture_output=True, text=True, env=without_music21(), timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        with open(os.path.join(self.out, 'results.json')) as stream:
+            self.assertEqual({r['score']: r for r in json.load(stream)}, records)
+
+        # --rejudge reads the exports again without the tool: an export changed since is judged as it is now.
+        export = records['scores/set/good.xml']['export']
+        with open(export) as stream:
+            text = stream.read()
+        with open(export, 'w') as stream:
+            stream.write(text.replace('<part-name>Flute</part-name>', '<part-name>Oboe</part-name>'))
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--out', self.out, '--rejudge'],
+                              capture_output=True, text=True, env=without_music21(), timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        with open(os.path.join(self.out, 'results.json')) as stream:
+            again = {r['score']: r for r in json.load(stream)}
+        self.assertEqual(again['scores/set/good.xml']['differences'],
+                         [['parts', 'P1', '', 'part 1 named "Flute", export "Oboe"']])
+        self.assertEqual(again['scores/renamed.xml']['differences'], records['scores/renamed.xml']['differences'])
+        self.assertEqual(again['scores/hang.xml'], records['scores/hang.xml'])
+
+
+if __name__ == '__main__':
+    sys.path.insert(0, os.path.join(SOURCE, 'tests', 'support'))
+    import unittest_skips
+    unittest_skips.main(__file__, sys.argv[1:])

@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""Reads one MusicXML file (plain or compressed) and prints what the sweep
+compares, as one JSON object on standard output:
+
+    scorefacts.py FILE
+
+- "parts": the part list in its order: id, name and number of staves, read
+  from the file itself;
+- "layout": the systems on each page as the file's own `<print>` elements of
+  its first part give them (new-system, new-page), and whether it gives any;
+- "music": when music21 can be imported (PYTHONPATH reaches it), the music as
+  that reader sees it: per part its measures, each with its notes and rests
+  (staff, voice, onset, duration, pitches, ties, tuplets, grace, lyrics), its
+  time and key signature where the effective one changes, its repeat
+  barlines and dynamics; the endings, slurs and wedges of the score by the
+  notes or places they begin and end at. Without music21 "music" is null.
+
+Onsets and durations are quarter lengths written as fractions ("1/3").
+"""
+
+import json
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+from fractions import Fraction
+
+
+def read_xml(path):
+    """The root element of a plain or compressed MusicXML file."""
+    if path.lower().endswith('.mxl'):
+        with zipfile.ZipFile(path) as archive:
+            names = archive.namelist()
+            target = None
+            if 'META-INF/container.xml' in names:
+                container = ET.fromstring(archive.read('META-INF/container.xml'))
+                for rootfile in container.iter():
+                    if rootfile.tag.endswith('rootfile') and rootfile.get('full-path') in names:
+                        target = rootfile.get('full-path')
+                        break
+            if target is None:
+                target = next(n for n in names if n.endswith('.xml') and not n.startswith('META-INF'))
+            data = archive.read(target)
+    else:
+        with open(path, 'rb') as stream:
+            data = stream.read()
+    return ET.fromstring(data)
+
+
+def part_list(root):
+    """The parts in the order of the part list, each with its name and its number of staves."""
+    staves = {}
+    for part in root.findall('part'):
+        count = 1
+        for element in part.iter('staves'):
+            try:
+                count = max(count, int(element.text.strip()))
+            except (AttributeError, ValueError):
+                pass
+        staves[part.get('id')] = count
+    parts = []
+    part_list_element = root.find('part-list')
+    if part_list_element is not None:
+        for score_part in part_list_element.findall('score-part'):
+            name = score_part.findtext('part-name') or ''
+            parts.append({'id': score_part.get('id'), 'name': ' '.join(name.split()),
+                          'staves': staves.get(score_part.get('id'), 1)})
+    return parts
+
+
+def layout(root):
+    """The systems on each page as the first part's <print> elements give them."""
+    part = root.find('part')
+    systems = [1]
+    given = False
+    if part is None:
+        return {'given': False, 'systemsPerPage': systems}
+    for index, measure in enumerate(part.findall('measure')):
+        for element in measure.findall('print'):
+            if element.get('new-page') == 'yes':
+                given = True
+                if index > 0:
+                    systems.append(1)
+            elif element.get('new-system') == 'yes':
+                given = True
+                if index > 0:
+                    systems[-1] += 1
+    return {'given': given, 'systemsPerPage': systems}
+
+
+def frac(value):
+    """A quarter length as a fraction string."""
+    return str(Fraction(value).limit_denominator(100000))
+
+
+def load_music21():
+    """music21, or None when PYTHONPATH does not reach it."""
+    # The stored copy of the reader lacks its table of tuning scales; a stand-in
+    # for that module lets the rest load.
+    stub = 'music21.scale.scala.scl'
+    if stub not in sys.modules:
+        import types
+        module = types.ModuleType(stub)
+        module.__path__ = []
+        sys.modules[stub] = module
+    try:
+        import warnings
+        warnings.simplefilter('ignore')
+        import music21  # noqa: F401
+        return music21
+    except ImportError:
+        return None
+
+
+def pitch_names(element):
+    """The pitches of a note or chord (unpitched notes by their display position), lowest first."""
+    notes = element.notes if element.isChord else [element]
+    names = []
+    for note in notes:
+        if hasattr(note, 'pitch'):
+            names.append(note.pitch.nameWithOctave)
+        else:
+            names.append('x' + note.displayName)
+    return names
+
+
+def ties(element):
+    """The tie type of each head ('' for none), in the order of pitch_names."""
+    notes = element.notes if element.isChord else [element]
+    return [note.tie.type if note.tie is not None else '' for note in notes]
+
+
+def lyrics(element):
+    """The lyrics of a note: [line, text] with a hyphen after a syllable that continues."""
+    result = []
+    for lyric in element.lyrics:
+        text = lyric.text or ''
+        if lyric.syllabic in ('begin', 'middle'):
+            text += '-'
+        result.append([str(lyric.number), text])
+    return result
+
+
+def hidden(element):
+    style = getattr(element, 'style', None)
+    return bool(getattr(style, 'hideObjectOnPrint', False))
+
+
+def music(path, music21, raw_parts):
+    from music21 import converter, dynamics, spanner, stream, bar
+
+    score = converter.parse(path, forceSource=True)
+    # A part of several staves comes as one part stream per staff, in the order
+    # of the file's parts; the part list's staves tell which streams belong to
+    # which part (by the streams' own ids where the counts do not agree).
+    streams = list(score.parts)
+    staff_parts = []
+    order = []
+    if raw_parts and sum(p['staves'] for p in raw_parts) == len(streams):
+        position = 0
+        for raw in raw_parts:
+            order.append(raw['id'])
+            for staff in range(1, raw['staves'] + 1):
+                staff_parts.append((raw['id'], staff, streams[position]))
+                position += 1
+    else:
+        for part_stream in streams:
+            pid = str(part_stream.id)
+            staff = 1
+            if '-Staff' in pid:
+                pid, number = pid.rsplit('-Staff', 1)
+                try:
+                    staff = int(number)
+                except ValueError:
+                    staff = 1
+            if pid not in order:
+                order.append(pid)
+            staff_parts.append((pid, staff, part_stream))
+
+    parts = {pid: {'id': pid, 'measures': []} for pid in order}
+    places = {}   # id(element) -> [part, measure index, onset, pitches]
+    measure_places = {}  # id(measure) -> [part, measure index]
+    for pid, staff, part_stream in staff_parts:
+        measures = parts[pid]['measures']
+        current_time = None
+        current_key = None
+        for index, measure in enumerate(part_stream.getElementsByClass(stream.Measure)):
+            measure_places[id(measure)] = [pid, index]
+            if index >= len(measures):
+                measures.append({'number': str(measure.number) + (measure.numberSuffix or ''),
+                                 'events': [], 'time': None, 'key': None, 'repeats': [], 'dynamics': [],
+                                 'length': '0', 'barLength': None})
+            entry = measures[index]
+            if staff == 1:
+                if measure.timeSignature is not None:
+                    ratio = measure.timeSignature.ratioString
+                    if ratio != current_time:
+                        entry['time'] = ratio
+                    current_time = ratio
+                if measure.keySignature is not None:
+                    sharps = measure.keySignature.sharps
+                    if sharps != current_key:
+                        entry['key'] = sharps
+                    current_key = sharps
+                for side, barline in (('left', measure.leftBarline), ('right', measure.rightBarline)):
+                    if isinstance(barline, bar.Repeat):
+                        entry['repeats'].append(side + ':' + str(barline.direction))
+                try:
+                    entry['barLength'] = frac(measure.barDuration.quarterLength)
+                except Exception:
+                    entry['barLength'] = None
+            length = Fraction(entry['length'])
+            length = max(length, Fraction(measure.highestTime).limit_denominator(100000))
+            entry['length'] = str(length)
+            for dynamic in measure.recurse().getElementsByClass(dynamics.Dynamic):
+                entry['dynamics'].append(str(dynamic.value))
+            voices = list(measure.voices)
+            containers = [(1, measure)] if not voices else []
+            for number, voice in enumerate(voices, start=1):
+                containers.append((number, voice))
+            if voices:
+                # Notes written outside the voices count as a voice of their own.
+                loose = [e for e in measure.notesAndRests]
+                if loose:
+                    containers.insert(0, (0, measure))
+            for number, container in containers:
+                base = container.offset if container is not measure else 0
+                for element in container.notesAndRests:
+                    onset = frac(base + element.offset)
+                    event = {
+                        's': staff,
+                        'v': number,
+                        'o': onset,
+                        'd': frac(element.duration.quarterLength),
+                        'p': [] if element.isRest else pitch_names(element),
+                        'g': bool(element.duration.isGrace),
+                        'h': hidden(element) if element.isRest else False,
+                        't': [] if element.isRest else ties(element),
+                        'tu': ['%d:%d' % (t.numberNotesActual, t.numberNotesNormal)
+                               for t in element.duration.tuplets],
+                        'ly': lyrics(element),
+                    }
+                    entry['events'].append(event)
+                    places[id(element)] = [pid, index, onset, event['p']]
+
+    def place(element):
+        if id(element) in places:
+            return places[id(element)]
+        measure = element.getContextByClass(stream.Measure)
+        if measure is not None and id(measure) in measure_places:
+            pid, index = measure_places[id(measure)]
+            try:
+                onset = frac(element.getOffsetInHierarchy(measure))
+            except Exception:
+                onset = '?'
+            return [pid, index, onset, []]
+        return None
+
+    slurs, wedges, endings = [], [], []
+    for item in score.spannerBundle:
+        spanned = item.getSpannedElements()
+        if not spanned:
+            continue
+        if isinstance(item, spanner.Slur):
+            slurs.append([place(spanned[0]), place(spanned[-1])])
+        elif isinstance(item, dynamics.DynamicWedge):
+            kind = 'crescendo' if isinstance(item, dynamics.Crescendo) else 'diminuendo'
+            wedges.append([kind, place(spanned[0]), place(spanned[-1])])
+        elif isinstance(item, spanner.RepeatBracket):
+            first = measure_places.get(id(spanned[0]))
+            last = measure_places.get(id(spanned[-1]))
+            if first and last and first[0] == order[0]:
+                endings.append([str(item.number), first[1], last[1]])
+    return {'parts': [parts[pid] for pid in order], 'slurs': slurs, 'wedges': wedges, 'endings': endings}
+
+
+def facts(path):
+    root = read_xml(path)
+    result = {'parts': part_list(root), 'layout': layout(root), 'music': None}
+    music21 = load_music21()
+    if music21 is not None:
+        result['music'] = music(path, music21, result['parts'])
+        result['reader'] = 'music21 ' + music21.__version__
+    return result
+
+
+def main(argv):
+    if len(argv) != 1:
+        sys.stderr.write('usage: scorefacts.py FILE\n')
+        return 2
+    try:
+        result = facts(argv[0])
+    except Exception as error:  # a file the readers refuse is reported, not a crash of the sweep
+        sys.stderr.write('%s: %s: %s\n' % (argv[0], type(error).__name__, error))
+        return 1
+    json.dump(result, sys.stdout)
+    sys.stdout.write('\n')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
