@@ -593,26 +593,30 @@ def _mark_of_text(text_element, hint=None):
     font = text_element.find("font")
     face = (font.get("face") if font is not None else "") or ""
     content = text_element.findtext("content") or ""
-    above = _attr_float(text_element, "y", -1.0) < 0
+    # Where the text stands: staff spaces right of its note and below the
+    # staff's middle line (negative above).
+    place = {"x": _attr_float(text_element, "x", 0.0), "y": _attr_float(text_element, "y", None)}
+    above = (place["y"] if place["y"] is not None else -1.0) < 0
     if face.lower().startswith("zovadav") or face.lower().startswith("bravura"):
         value = dynamics_of_glyphs(content)
         if value is not None:
-            return Mark("dynamics", value=value, above=above, size=_attr_float(font, "height", 18.0))
+            return Mark("dynamics", value=value, above=above, size=_attr_float(font, "height", 18.0), **place)
         if len(content) > 4 and content[1:4] == '"="' and content[0] in _BEAT_UNIT_OF_GLYPH:
-            return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above)
+            return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above,
+                        **place)
         simple = {"t": "trill", "u": "fermata", "k": "fermata-inverted", "Z": "up-bow", "Y": "down-bow",
                   "y": "segno", "n": "coda", "a": "pedal-start", "b": "pedal-stop", "W": "measure-repeat"}
         if content in simple:
-            return Mark(simple[content], above=above)
+            return Mark(simple[content], above=above, **place)
         return None
     if not content:
         return None
     if hint == "dynamics":
         # A dynamic kept as its text (one the music font has no letters for).
-        return Mark("dynamics", value=content.strip(), above=above, size=_attr_float(font, "height", 10.0))
+        return Mark("dynamics", value=content.strip(), above=above, size=_attr_float(font, "height", 10.0), **place)
     return Mark("words", text=content, above=above, face=face, size=_attr_float(font, "height", 10.0),
                 bold=_attr_int(font, "weight", 400) >= 600, italic=_attr_bool(font, "italic"),
-                align=text_element.get("align"))
+                align=text_element.get("align"), **place)
 
 
 def marks_of_draw_objects(element):
@@ -1984,6 +1988,20 @@ class Writer:
         if staff:
             _sub(direction, "staff", staff)
 
+    @staticmethod
+    def _position(mark):
+        """The place of a text mark as MusicXML gives it: default-y in tenths
+        above the staff's top line, relative-x in tenths right of the note;
+        empty for a mark without a place of its own."""
+        y = getattr(mark, "y", None)
+        if y is None:
+            return {}
+        position = {"default-y": "%g" % round(-10 * y - 20, 2)}
+        x = getattr(mark, "x", 0.0) or 0.0
+        if abs(x) >= 0.005:
+            position["relative-x"] = "%g" % round(10 * x, 2)
+        return position
+
     def _write_directions_before(self, parent, ev, staff):
         """The marks of an event written as directions in front of it. The
         import puts each mark it reads before those read earlier: the marks
@@ -1993,14 +2011,16 @@ class Writer:
             if kind in ("dynamics", "words", "metronome", "segno", "coda", "pedal-start", "pedal-stop",
                         "wedge", "octave", "bracket"):
                 direction, dtype = self._direction(parent, mark.above, staff)
+                position = self._position(mark)
                 if kind == "dynamics":
-                    dynamics = _sub(dtype, "dynamics")
+                    dynamics = ET.SubElement(dtype, "dynamics", position)
                     if mark.value in _DYNAMICS_NAMES:
                         _sub(dynamics, mark.value)
                     else:
                         _sub(dynamics, "other-dynamics", mark.value)
                 elif kind == "words":
-                    attributes = {"font-family": mark.face, "font-size": "%g" % mark.size}
+                    attributes = dict(position)
+                    attributes.update({"font-family": mark.face, "font-size": "%g" % mark.size})
                     if mark.bold:
                         attributes["font-weight"] = "bold"
                     if mark.italic:
@@ -2010,13 +2030,15 @@ class Writer:
                     words = ET.SubElement(dtype, "words", attributes)
                     words.text = mark.text
                 elif kind == "metronome":
-                    metronome = _sub(dtype, "metronome")
+                    metronome = ET.SubElement(dtype, "metronome", position)
                     _sub(metronome, "beat-unit", mark.unit)
                     _sub(metronome, "per-minute", mark.per_minute)
                 elif kind in ("segno", "coda"):
-                    _sub(dtype, kind)
+                    ET.SubElement(dtype, kind, position)
                 elif kind in ("pedal-start", "pedal-stop"):
-                    _sub(dtype, "pedal", type=kind[6:], line="no")
+                    pedal = ET.SubElement(dtype, "pedal", position)
+                    pedal.set("type", kind[6:])
+                    pedal.set("line", "no")
                 elif kind == "wedge":
                     _sub(dtype, "wedge", type="diminuendo" if mark.decrescendo else "crescendo",
                          number=self._number(mark))

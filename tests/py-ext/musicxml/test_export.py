@@ -423,6 +423,27 @@ class TheMarks(ScriptTestCase):
         self.assertEqual((words.text, words.get("font-style")), ("dolce", "italic"))
         self.assertIsNotNone(root.find("part/measure/direction/direction-type/dynamics/mf"))
 
+    def test_texts_keep_their_place(self):
+        # Texts of one note at their own heights and offsets: MusicXML gives
+        # a direction's height in tenths above the staff's top line (two
+        # staff spaces above its middle line, ten tenths a space) and its
+        # shift in tenths to the right; without them a reader stacks every
+        # text of a side at one spot.
+        def text(x, y, content, face="Times New Roman", height=10):
+            return ('<text x="%s" y="%s"><font face="%s" height="%d" /><content>%s</content></text>'
+                    % (x, y, face, height, content))
+        marks = self.drawn(text("0", "-6", "Andante con moto", height=12), text("1.5", "-3.5", "dolce"),
+                           text("0", "5", "j", face="zovadav3", height=18),
+                           text("-2", "-8.5", '\u00a2"="72', face="zovadav3", height=18),
+                           text("0", "7.25", "poco a poco"))
+        v = voice('<timeSign time="2/4" />', chord("1/2", "C5", extra=marks))
+        root = self.export(score([system(staff("S", v))]))
+        places = sorted((d.get("placement"), d[0][0].tag, d[0][0].get("default-y"), d[0][0].get("relative-x"))
+                        for d in root.findall("part/measure/direction"))
+        self.assertEqual(places, [("above", "metronome", "65", "-20"), ("above", "words", "15", "15"),
+                                  ("above", "words", "40", None), ("below", "dynamics", "-70", None),
+                                  ("below", "words", "-92.5", None)])
+
     def test_slurs_keep_their_side(self):
         # The side of a slur is where its ends lie against the notes: y below zero above the stave.
         for y, placement in (("-3", "above"), ("3", "below")):
