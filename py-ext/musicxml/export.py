@@ -993,16 +993,24 @@ def read_parts(root):
             continue
         system_end = system_start
         seen = {}
+        keys = []
         for staff in staves_element.findall("staff"):
             layout_name = staff.get("layout") or ""
             occurrence = seen.get(layout_name, 0)
             seen[layout_name] = occurrence + 1
-            key = (layout_name, occurrence)
+            keys.append((layout_name, occurrence))
+        for position, staff in enumerate(staves_element.findall("staff")):
+            key = keys[position]
+            layout_name = key[0]
             part = by_key.get(key)
             if part is None:
                 part = Part(key, names.get(layout_name, layout_name))
                 by_key[key] = part
-                parts.append(part)
+                # A staff that enters in a later system takes its place
+                # there: above the first staff below it that came before.
+                below = [by_key[k] for k in keys[position + 1:] if k in by_key and by_key[k] is not part]
+                at = min((parts.index(p) for p in below), default=len(parts))
+                parts.insert(at, part)
             voices = staff.find("voices")
             voice_elements = voices.findall("voice") if voices is not None else []
             for v, voice in enumerate(voice_elements):
@@ -1013,7 +1021,8 @@ def read_parts(root):
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])
-                if v == 0 and parts[0] is part:
+                # The system's first staff carries its start and tempo.
+                if v == 0 and position == 0:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
                 _pad_voice(part, v, system_start)
                 part.voices[v].extend(events)
@@ -1023,11 +1032,27 @@ def read_parts(root):
     for part in parts:
         for v in range(len(part.voices)):
             _pad_voice(part, v, system_start)
+        _open_with_own_signatures(part)
     _fill_gaps(parts)
     for part in parts:
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+def _open_with_own_signatures(part):
+    """A staff that enters in a later system rests until then in its own
+    clef and key: the clef and key it enters with stand at its start too."""
+    for events in part.voices[:1]:
+        if not events or events[0].kind != "gap":
+            continue
+        leading = []
+        for ev in events[1:]:
+            if ev.kind in ("note", "harmony"):
+                break
+            if ev.kind in ("clef", "key") and all(e.kind != ev.kind for e in leading):
+                leading.append(copy.copy(ev))
+        events[0:0] = leading
 
 
 def _open_with_staff_meter(events, meter_text, first):
@@ -1888,11 +1913,11 @@ class Writer:
         self.unpitched_staves = set()
         self.staff_count = 1
         # The systems' layout, and the system each system of the score
-        # starts (by time, from the first part, which carries the systems'
-        # tempo marks).
+        # starts (by time, from the tempo marks that each system's first
+        # staff carries).
         self.layout = LayoutPlan(root, [staff.key[0] for staff in self.parts])
-        self.system_at = {ev.time: ev.system for ev in (self.parts[0].voices[0] if self.parts and self.parts[0].voices
-                                                         else []) if ev.kind == "tempo"}
+        self.system_at = {ev.time: ev.system for part in self.parts for ev in (part.voices[0] if part.voices else [])
+                          if ev.kind == "tempo"}
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -2307,10 +2332,7 @@ class Writer:
         pickup = count > 1 and all(_starts_with_pickup([m for _, _, m in voices]) for voices in voices_of)
         # The measures that begin a system of the score after its first: the
         # import starts a system of its own where a part asks for one.
-        system_starts = set()
-        if self.parts and self.parts[0].voices:
-            system_starts = {ev.time for ev in self.parts[0].voices[0]
-                             if ev.kind == "tempo" and getattr(ev, "system", 0) > 0}
+        system_starts = {time for time, system in self.system_at.items() if system > 0}
         measure_starts = []
         start = Fraction(0)
         for length in lengths:

@@ -327,6 +327,28 @@ class TheMusic(ScriptTestCase):
                          [["C2:3."], ["C2:3."], ["R:3"], ["D2:3."]])
 
 
+    def test_staves_that_enter_later_keep_their_place_clef_and_key(self):
+        # A choir over a piano, the choir's staves hidden in the first
+        # system: they enter above the piano, and rest until then in the
+        # clef and key they enter with.
+        piano = '<keySign fifths="1" /><timeSign time="3/4" />'
+        first = system(staff("Klavier", voice('<clefSign clef="treble" />' + piano, chord("1/2", "D5", dots=1))))
+        second = system(staff("Sopran", voice('<clefSign clef="treble" /><keySign fifths="1" />',
+                                              chord("1/2", "B4", dots=1))),
+                        staff("Bass", voice('<clefSign clef="bass" /><keySign fifths="1" />',
+                                            chord("1/2", "G3", dots=1))),
+                        staff("Klavier", voice(chord("1/2", "D5", dots=1))))
+        root = self.export(score([first, second], layouts=("Sopran", "Bass", "Klavier")))
+        self.assertEqual([p.findtext("part-name") for p in root.findall("part-list/score-part")],
+                         ["Sopran", "Bass", "Klavier"])
+        for part, sign, line in zip(root.findall("part"), ("G", "F", "G"), ("2", "4", "2")):
+            attributes = part.find("measure/attributes")
+            self.assertEqual((attributes.findtext("clef/sign"), attributes.findtext("clef/line"),
+                              attributes.findtext("key/fifths")), (sign, line, "1"), part.get("id"))
+            self.assertEqual(len(part.findall("measure")), 2)
+        # The later bar restates neither.
+        self.assertIsNone(root.find("part/measure[2]/attributes"))
+
 class TheMarks(ScriptTestCase):
     def drawn(self, *objects, span=0):
         """A drawObjects element with the objects, each spanning span objects."""
