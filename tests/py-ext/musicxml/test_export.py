@@ -349,6 +349,19 @@ class TheMusic(ScriptTestCase):
         # The later bar restates neither.
         self.assertIsNone(root.find("part/measure[2]/attributes"))
 
+    def test_every_system_start_whatever_staff_begins_it(self):
+        # The top staff is missing from the second system: that system still
+        # begins on a new line, in every part.
+        def bar(staff_name, pitch, first=False):
+            return staff(staff_name, voice(('<timeSign time="2/4" />' if first else "") + chord("1/2", pitch)))
+        systems = [system(bar("A", "C5", True), bar("B", "C4", True)), system(bar("B", "D4")),
+                   system(bar("A", "E5"), bar("B", "E4"))]
+        root = self.export(score(systems, layouts=("A", "B")))
+        for part in root.findall("part"):
+            starts = [m.get("number") for m in part.findall("measure")
+                      if m.find("print") is not None and m.find("print").get("new-system") == "yes"]
+            self.assertEqual(starts, ["2", "3"], part.get("id"))
+
 class TheMarks(ScriptTestCase):
     def drawn(self, *objects, span=0):
         """A drawObjects element with the objects, each spanning span objects."""
