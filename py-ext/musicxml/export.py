@@ -593,26 +593,30 @@ def _mark_of_text(text_element, hint=None):
     font = text_element.find("font")
     face = (font.get("face") if font is not None else "") or ""
     content = text_element.findtext("content") or ""
-    above = _attr_float(text_element, "y", -1.0) < 0
+    # Where the text stands: staff spaces right of its note and below the
+    # staff's middle line (negative above).
+    place = {"x": _attr_float(text_element, "x", 0.0), "y": _attr_float(text_element, "y", None)}
+    above = (place["y"] if place["y"] is not None else -1.0) < 0
     if face.lower().startswith("zovadav") or face.lower().startswith("bravura"):
         value = dynamics_of_glyphs(content)
         if value is not None:
-            return Mark("dynamics", value=value, above=above, size=_attr_float(font, "height", 18.0))
+            return Mark("dynamics", value=value, above=above, size=_attr_float(font, "height", 18.0), **place)
         if len(content) > 4 and content[1:4] == '"="' and content[0] in _BEAT_UNIT_OF_GLYPH:
-            return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above)
+            return Mark("metronome", unit=_BEAT_UNIT_OF_GLYPH[content[0]], per_minute=content[4:], above=above,
+                        **place)
         simple = {"t": "trill", "u": "fermata", "k": "fermata-inverted", "Z": "up-bow", "Y": "down-bow",
                   "y": "segno", "n": "coda", "a": "pedal-start", "b": "pedal-stop", "W": "measure-repeat"}
         if content in simple:
-            return Mark(simple[content], above=above)
+            return Mark(simple[content], above=above, **place)
         return None
     if not content:
         return None
     if hint == "dynamics":
         # A dynamic kept as its text (one the music font has no letters for).
-        return Mark("dynamics", value=content.strip(), above=above, size=_attr_float(font, "height", 10.0))
+        return Mark("dynamics", value=content.strip(), above=above, size=_attr_float(font, "height", 10.0), **place)
     return Mark("words", text=content, above=above, face=face, size=_attr_float(font, "height", 10.0),
                 bold=_attr_int(font, "weight", 400) >= 600, italic=_attr_bool(font, "italic"),
-                align=text_element.get("align"))
+                align=text_element.get("align"), **place)
 
 
 def marks_of_draw_objects(element):
@@ -989,16 +993,24 @@ def read_parts(root):
             continue
         system_end = system_start
         seen = {}
+        keys = []
         for staff in staves_element.findall("staff"):
             layout_name = staff.get("layout") or ""
             occurrence = seen.get(layout_name, 0)
             seen[layout_name] = occurrence + 1
-            key = (layout_name, occurrence)
+            keys.append((layout_name, occurrence))
+        for position, staff in enumerate(staves_element.findall("staff")):
+            key = keys[position]
+            layout_name = key[0]
             part = by_key.get(key)
             if part is None:
                 part = Part(key, names.get(layout_name, layout_name))
                 by_key[key] = part
-                parts.append(part)
+                # A staff that enters in a later system takes its place
+                # there: above the first staff below it that came before.
+                below = [by_key[k] for k in keys[position + 1:] if k in by_key and by_key[k] is not part]
+                at = min((parts.index(p) for p in below), default=len(parts))
+                parts.insert(at, part)
             voices = staff.find("voices")
             voice_elements = voices.findall("voice") if voices is not None else []
             for v, voice in enumerate(voice_elements):
@@ -1009,7 +1021,8 @@ def read_parts(root):
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])
-                if v == 0 and parts[0] is part:
+                # The system's first staff carries its start and tempo.
+                if v == 0 and position == 0:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
                 _pad_voice(part, v, system_start)
                 part.voices[v].extend(events)
@@ -1019,11 +1032,27 @@ def read_parts(root):
     for part in parts:
         for v in range(len(part.voices)):
             _pad_voice(part, v, system_start)
+        _open_with_own_signatures(part)
     _fill_gaps(parts)
     for part in parts:
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+def _open_with_own_signatures(part):
+    """A staff that enters in a later system rests until then in its own
+    clef and key: the clef and key it enters with stand at its start too."""
+    for events in part.voices[:1]:
+        if not events or events[0].kind != "gap":
+            continue
+        leading = []
+        for ev in events[1:]:
+            if ev.kind in ("note", "harmony"):
+                break
+            if ev.kind in ("clef", "key") and all(e.kind != ev.kind for e in leading):
+                leading.append(copy.copy(ev))
+        events[0:0] = leading
 
 
 def _open_with_staff_meter(events, meter_text, first):
@@ -1884,11 +1913,11 @@ class Writer:
         self.unpitched_staves = set()
         self.staff_count = 1
         # The systems' layout, and the system each system of the score
-        # starts (by time, from the first part, which carries the systems'
-        # tempo marks).
+        # starts (by time, from the tempo marks that each system's first
+        # staff carries).
         self.layout = LayoutPlan(root, [staff.key[0] for staff in self.parts])
-        self.system_at = {ev.time: ev.system for ev in (self.parts[0].voices[0] if self.parts and self.parts[0].voices
-                                                         else []) if ev.kind == "tempo"}
+        self.system_at = {ev.time: ev.system for part in self.parts for ev in (part.voices[0] if part.voices else [])
+                          if ev.kind == "tempo"}
 
     def _ticks(self, value):
         ticks = value * 4 * self.divisions
@@ -1984,6 +2013,20 @@ class Writer:
         if staff:
             _sub(direction, "staff", staff)
 
+    @staticmethod
+    def _position(mark):
+        """The place of a text mark as MusicXML gives it: default-y in tenths
+        above the staff's top line, relative-x in tenths right of the note;
+        empty for a mark without a place of its own."""
+        y = getattr(mark, "y", None)
+        if y is None:
+            return {}
+        position = {"default-y": "%g" % round(-10 * y - 20, 2)}
+        x = getattr(mark, "x", 0.0) or 0.0
+        if abs(x) >= 0.005:
+            position["relative-x"] = "%g" % round(10 * x, 2)
+        return position
+
     def _write_directions_before(self, parent, ev, staff):
         """The marks of an event written as directions in front of it. The
         import puts each mark it reads before those read earlier: the marks
@@ -1993,14 +2036,16 @@ class Writer:
             if kind in ("dynamics", "words", "metronome", "segno", "coda", "pedal-start", "pedal-stop",
                         "wedge", "octave", "bracket"):
                 direction, dtype = self._direction(parent, mark.above, staff)
+                position = self._position(mark)
                 if kind == "dynamics":
-                    dynamics = _sub(dtype, "dynamics")
+                    dynamics = ET.SubElement(dtype, "dynamics", position)
                     if mark.value in _DYNAMICS_NAMES:
                         _sub(dynamics, mark.value)
                     else:
                         _sub(dynamics, "other-dynamics", mark.value)
                 elif kind == "words":
-                    attributes = {"font-family": mark.face, "font-size": "%g" % mark.size}
+                    attributes = dict(position)
+                    attributes.update({"font-family": mark.face, "font-size": "%g" % mark.size})
                     if mark.bold:
                         attributes["font-weight"] = "bold"
                     if mark.italic:
@@ -2010,13 +2055,15 @@ class Writer:
                     words = ET.SubElement(dtype, "words", attributes)
                     words.text = mark.text
                 elif kind == "metronome":
-                    metronome = _sub(dtype, "metronome")
+                    metronome = ET.SubElement(dtype, "metronome", position)
                     _sub(metronome, "beat-unit", mark.unit)
                     _sub(metronome, "per-minute", mark.per_minute)
                 elif kind in ("segno", "coda"):
-                    _sub(dtype, kind)
+                    ET.SubElement(dtype, kind, position)
                 elif kind in ("pedal-start", "pedal-stop"):
-                    _sub(dtype, "pedal", type=kind[6:], line="no")
+                    pedal = ET.SubElement(dtype, "pedal", position)
+                    pedal.set("type", kind[6:])
+                    pedal.set("line", "no")
                 elif kind == "wedge":
                     _sub(dtype, "wedge", type="diminuendo" if mark.decrescendo else "crescendo",
                          number=self._number(mark))
@@ -2285,10 +2332,7 @@ class Writer:
         pickup = count > 1 and all(_starts_with_pickup([m for _, _, m in voices]) for voices in voices_of)
         # The measures that begin a system of the score after its first: the
         # import starts a system of its own where a part asks for one.
-        system_starts = set()
-        if self.parts and self.parts[0].voices:
-            system_starts = {ev.time for ev in self.parts[0].voices[0]
-                             if ev.kind == "tempo" and getattr(ev, "system", 0) > 0}
+        system_starts = {time for time, system in self.system_at.items() if system > 0}
         measure_starts = []
         start = Fraction(0)
         for length in lengths:

@@ -139,8 +139,12 @@ int scoreCommandSave(ScoreCommandContext& context)
         return scoreCommandFail(context, reason);
     }
     context.out << "saved: " << target << '\n';
-    if (lost > 0)
+    if (lost > 0) {
         context.out << "lost objects: " << lost << '\n';
+        // What was not kept, by kind ("2 Probenziffern (als Text)").
+        for (const QString& kind : context.library.lastSaveLosses())
+            context.out << "  " << kind << '\n';
+    }
     context.out.flush();
     context.library.closeDoc(doc);
     return 0;

@@ -44,7 +44,7 @@ struct ZOREDUV_EXPORT MusicXmlLosses {
 
 // ZoreduvMusicXmlImport.cpp: what the MusicXML file a score was opened from
 // held and the score has no place for (kinds "creditLaterPage",
-// "rehearsal", "multiRestOverNotes"), kept while the score has that file's
+// "rehearsal", "multiRestOverNotes", "direction:<element>"), kept while the score has that file's
 // path, so that a MusicXML save of it can say what was not kept; forgotten
 // when the document closes.
 void zoreduvKeepImportLosses(const Score* score, const MusicXmlLosses& losses);

@@ -43,6 +43,14 @@ QString musicXmlLossDescription(const QString& kind, int count)
         { "multiRestOverNotes", QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpause über Takten mit Noten"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpausen über Takten mit Noten") },
     };
+    // A direction of the file that the score has no mark for, by its
+    // MusicXML element ("direction:harp-pedals").
+    if (kind.startsWith(QLatin1String("direction:"))) {
+        return QStringLiteral("%1 %2 <%3>").arg(count).arg(
+            QCoreApplication::translate("ZoreduvImpl", count == 1 ? QT_TRANSLATE_NOOP("ZoreduvImpl", "Vortragsangabe")
+                                                                  : QT_TRANSLATE_NOOP("ZoreduvImpl", "Vortragsangaben")),
+            kind.mid(10));
+    }
     for (const Name& name : names) {
         if (kind == QLatin1String(name.kind))
             return QStringLiteral("%1 %2").arg(count).arg(

@@ -1,8 +1,9 @@
 // The MusicXML import of openDoc (kinds 80 and 81): the converter writes a
 // score file into a private temporary folder, the normal reader reads it,
 // and the score is then settled like a new document: paper, redundant
-// signatures, brackets, margins, justification with the splitting of
-// overfull systems, arrangement and the document's nodes.
+// signatures, continued copies of the marks over the file's system breaks,
+// brackets, margins, justification with the splitting of overfull systems,
+// arrangement and the document's nodes.
 #include "api/ZoreduvImpl.h"
 
 #include "api/ZoreduvDocSteps.h"
@@ -11,6 +12,7 @@
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "model/VozOvudoDrawObjSteps.h"
 #include "musicxml/M2M.h"
 #include "musicxml/MusicXmlImport.h"
 #include "scoredoc/Score.h"
@@ -37,6 +39,44 @@ QHash<const Score*, ZoreduvImportLossEntry>& zoreduvImportLossTable()
 {
     static QHash<const Score*, ZoreduvImportLossEntry> table;
     return table;
+}
+
+// The staff of a system that continues a staff of the system before: the
+// one of the same staff layout, counted among the staves of that layout.
+Stave* musicXmlFollowingStave(const ::System* system, int index, const ::System* next)
+{
+    const Stave* stave = system->GetStave(index);
+    int occurrence = 0;
+    for (int t = 0; t < index; ++t)
+        occurrence += system->GetStave(t)->layoutIndex == stave->layoutIndex ? 1 : 0;
+    for (int t = 0; t < next->NStaves(); ++t) {
+        Stave* candidate = next->GetStave(t);
+        if (candidate->layoutIndex == stave->layoutIndex && occurrence-- == 0)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// A slur, wedge or other spanning mark that runs over one of the file's own
+// system breaks gets on the next system's first note the continued copy
+// that the library makes where it breaks a system itself, so that it is
+// drawn on every system it spans.
+void musicXmlContinueAcrossSystemBreaks(Score* score)
+{
+    for (int s = 0; s + 1 < score->NSystems(); ++s) {
+        const ::System* system = score->System(s);
+        const ::System* next = score->System(s + 1);
+        for (int t = 0; t < system->NStaves(); ++t) {
+            Stave* stave = system->GetStave(t);
+            Stave* follower = musicXmlFollowingStave(system, t, next);
+            if (!follower)
+                continue;
+            for (int v = 0; v < qMin(stave->NVoices(), follower->NVoices()); ++v) {
+                VozOvudo* voice = stave->GetVoice(v);
+                voiceContinueDrawObjsAcrossSplit(voice, voice->NNoteObjs(), follower->GetVoice(v));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -163,6 +203,7 @@ Score* ZoreduvImpl::readMusicXML(const QString& path)
                 VozOvudo::RemoveRedundantSignatures(stave->GetVoice(v), nullptr, TPos(), nullptr);
         }
     }
+    musicXmlContinueAcrossSystemBreaks(score);
     score->layout.SetNewDocBracketFlags();
     score->FitMarginsToSystems();
     return score;

@@ -82,7 +82,9 @@ public:
     // What the file holds and the score has no place for, by kind, in the
     // order first met: "creditLaterPage" (a credit on a page after the
     // first), "rehearsal" (a rehearsal mark, kept as a bold text),
-    // "multiRestOverNotes" (a multi-bar rest style over measures with notes).
+    // "multiRestOverNotes" (a multi-bar rest style over measures with notes),
+    // "direction:<element>" (a direction the score has no mark for, such as
+    // "direction:harp-pedals", a pedal line or an octave-shift line).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -351,6 +353,10 @@ private:
     void markPostGraceNotes(const ColumnEnds& columnEnds);
     void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds);
     qint64 measureLength(int stave) const;
+    // The stave a part's measure begins on (-1 for a part hidden there): in
+    // the system the measure's print begins, with the staves its leading
+    // attributes show or hide.
+    int firstStaveOfMeasure(int p, const XmlNode& measure) const;
 
     // ---- notes (M2MNotes.cpp) -----------------------------------------------
     struct MeasureWalk

@@ -95,6 +95,27 @@ bool m2mIsChordMember(const XmlNode& note)
     return !note.firstChild("chord").isEmpty();
 }
 
+// True for a direction type's child that becomes a mark of the score:
+// texts, rehearsal marks, metronome marks with their beat unit, bracket
+// lines, wedges, segno, coda, pedal marks drawn as signs, dynamics, and the
+// ends of the lines among them. An octave shift is not converted (the notes
+// keep the pitch the file gives them), so its line is not kept.
+bool m2mDirectionIsRead(const XmlNode& element)
+{
+    if (mxIs(element, "words") || mxIs(element, "rehearsal"))
+        return true;   // an empty one is nothing to keep
+    if (mxIs(element, "metronome")) {
+        const XmlNode unit = element.firstChild("beat-unit");
+        return !unit.isEmpty() && *mxText(unit) != 0;
+    }
+    if (mxIs(element, "pedal"))
+        return mxAttrIs(element, "line", "no") || mxAttrIs(element, "type", "stop");
+    if (mxIs(element, "octave-shift"))
+        return false;
+    return mxIs(element, "bracket") || mxIs(element, "wedge") || mxIs(element, "segno") || mxIs(element, "coda")
+           || mxIs(element, "dynamics");
+}
+
 } // namespace
 
 double M2M::offsetX(const XmlNode& element)
@@ -265,89 +286,94 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
     const int staff = qMax(0, mxInt(direction.firstChild("staff")) - 1);
     for (XmlNode type = direction.firstChild("direction-type"); !type.isEmpty();
          type = type.nextSibling("direction-type")) {
-        const XmlNode first = type.firstChild();
-        if (first.isEmpty())
-            continue;
-        DrawInfo request;
-        if ((mxIs(first, "words") || mxIs(first, "rehearsal")) && *mxText(first)) {
-            const bool rehearsal = mxIs(first, "rehearsal");
-            // The score has no rehearsal mark: it becomes a text.
-            if (rehearsal)
-                lose("rehearsal");
-            request.kind = DrawInfo::Text;
-            const double preset = (rehearsal || placement == "above") ? -3.5 : 5.5;
-            request.x = offsetX(first);
-            request.y = offsetY(first, preset);
-            if (first.hasAttribute("font-size"))
-                request.height = fontSizeOf(first, m_WordFont.size);
-            else
-                request.height = rehearsal ? m_WordFont.size * 3 / 2 : m_WordFont.size;
-            request.number = rehearsal && !first.hasAttribute("font-size") ? 1 : 0;
-            request.face = first.hasAttribute("font-family") ? QByteArray(mxAttr(first, "font-family")) : m_WordFont.family;
-            request.align = mxAttrIs(first, "justify", "center") ? 0 : mxAttrIs(first, "justify", "right") ? 2 : 1;
-            if (mxAttrIs(first, "font-weight", "bold"))
-                request.number = 1;
-            request.italic = mxAttrIs(first, "font-style", "italic");
-            request.text = mxText(first);
-            note.requests.push_back(request);
-        } else if (mxIs(first, "metronome")) {
-            const XmlNode unit = first.firstChild("beat-unit");
-            if (unit.isEmpty() || !*mxText(unit))
+        // Every child of a direction type is a mark of its own ("words"
+        // runs, several dynamics); what the score has no place for is
+        // counted by its element name.
+        for (XmlNode first = type.firstChild(); !first.isEmpty(); first = first.nextSibling()) {
+            if (!m2mDirectionIsRead(first)) {
+                if (!mxAttrIs(first, "type", "stop") && !mxAttrIs(first, "type", "continue"))
+                    lose(QByteArray("direction:" + QByteArray(first.name())).constData());
                 continue;
-            request.kind = DrawInfo::MusicText;
-            const int size = mxIntAttr(first, "font-size");
-            request.height = size > 0 ? qMin(size, 500) : 18;
-            const double preset = placement == "above" ? -4.5 : 4.5;
-            request.x = offsetX(first);
-            request.y = offsetY(first, preset);
-            request.text = m2mBeatUnitGlyph(mxText(unit)) + "\"=\"" + QByteArray(mxText(first.firstChild("per-minute")));
-            note.requests.push_back(request);
-        } else if (mxIs(first, "bracket")) {
-            if (mxAttrIs(first, "type", "stop"))
-                continue;
-            const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
-            request.kind = DrawInfo::Volta;
-            request.dotted = mxAttrIs(first, "line-type", "dashed") || mxAttrIs(first, "line-type", "dotted");
-            request.leftOpen = mxAttrIs(first, "line-end", "none");
-            const double preset = placement == "above" ? -4.5 : 4.5;
-            request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
-            double y2 = request.y;
-            request.noteRange = directionSpan("bracket", direction, number, staff, nextNoteVoice(direction), y2);
-            note.requests.push_back(request);
-        } else if (mxIs(first, "wedge")) {
-            if (mxAttrIs(first, "type", "stop"))
-                continue;
-            const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
-            request.kind = DrawInfo::Wedge;
-            request.height = mxAttrIs(first, "type", "diminuendo") ? 1 : 0;
-            const double preset = placement == "above" ? -4.5 : 4.5;
-            request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
-            request.y2 = request.y;
-            request.noteRange = directionSpan("wedge", direction, number, staff, nextNoteVoice(direction), request.y2);
-            note.requests.push_back(request);
-        } else if (mxIs(first, "segno") || mxIs(first, "coda")) {
-            request.kind = DrawInfo::MusicText;
-            request.text = mxIs(first, "segno") ? "y" : "n";
-            request.x = offsetX(first);
-            request.y = offsetY(first, placement == "below" ? 4.5 : -4.5);
-            const double size = mxDoubleAttr(first, "font-size");
-            request.height = size > 0 ? qMin(int(size), 500) : 18;
-            note.requests.push_back(request);
-        } else if (mxIs(first, "pedal")) {
-            if (!mxAttrIs(first, "line", "no"))
-                continue;
-            request.kind = DrawInfo::MusicText;
-            request.text = mxAttrIs(first, "type", "start") ? "a" : "b";
-            request.x = offsetX(first);
-            request.y = offsetY(first, placement == "above" ? -4.5 : 4.5);
-            const double size = mxDoubleAttr(first, "font-size");
-            request.height = size > 0 ? qMin(int(size), 500) : 18;
-            note.requests.push_back(request);
-        } else if (mxIs(first, "dynamics")) {
-            dynamicsToDrawInfo(first, placement, note);
+            }
+            DrawInfo request;
+            if ((mxIs(first, "words") || mxIs(first, "rehearsal")) && *mxText(first)) {
+                const bool rehearsal = mxIs(first, "rehearsal");
+                // The score has no rehearsal mark: it becomes a text.
+                if (rehearsal)
+                    lose("rehearsal");
+                request.kind = DrawInfo::Text;
+                const double preset = (rehearsal || placement == "above") ? -3.5 : 5.5;
+                request.x = offsetX(first);
+                request.y = offsetY(first, preset);
+                if (first.hasAttribute("font-size"))
+                    request.height = fontSizeOf(first, m_WordFont.size);
+                else
+                    request.height = rehearsal ? m_WordFont.size * 3 / 2 : m_WordFont.size;
+                request.number = rehearsal && !first.hasAttribute("font-size") ? 1 : 0;
+                request.face = first.hasAttribute("font-family") ? QByteArray(mxAttr(first, "font-family")) : m_WordFont.family;
+                request.align = mxAttrIs(first, "justify", "center") ? 0 : mxAttrIs(first, "justify", "right") ? 2 : 1;
+                if (mxAttrIs(first, "font-weight", "bold"))
+                    request.number = 1;
+                request.italic = mxAttrIs(first, "font-style", "italic");
+                request.text = mxText(first);
+                note.requests.push_back(request);
+            } else if (mxIs(first, "metronome")) {
+                const XmlNode unit = first.firstChild("beat-unit");
+                if (unit.isEmpty() || !*mxText(unit))
+                    continue;
+                request.kind = DrawInfo::MusicText;
+                const int size = mxIntAttr(first, "font-size");
+                request.height = size > 0 ? qMin(size, 500) : 18;
+                const double preset = placement == "above" ? -4.5 : 4.5;
+                request.x = offsetX(first);
+                request.y = offsetY(first, preset);
+                request.text = m2mBeatUnitGlyph(mxText(unit)) + "\"=\"" + QByteArray(mxText(first.firstChild("per-minute")));
+                note.requests.push_back(request);
+            } else if (mxIs(first, "bracket")) {
+                if (mxAttrIs(first, "type", "stop"))
+                    continue;
+                const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
+                request.kind = DrawInfo::Volta;
+                request.dotted = mxAttrIs(first, "line-type", "dashed") || mxAttrIs(first, "line-type", "dotted");
+                request.leftOpen = mxAttrIs(first, "line-end", "none");
+                const double preset = placement == "above" ? -4.5 : 4.5;
+                request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
+                double y2 = request.y;
+                request.noteRange = directionSpan("bracket", direction, number, staff, nextNoteVoice(direction), y2);
+                note.requests.push_back(request);
+            } else if (mxIs(first, "wedge")) {
+                if (mxAttrIs(first, "type", "stop"))
+                    continue;
+                const int number = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
+                request.kind = DrawInfo::Wedge;
+                request.height = mxAttrIs(first, "type", "diminuendo") ? 1 : 0;
+                const double preset = placement == "above" ? -4.5 : 4.5;
+                request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
+                request.y2 = request.y;
+                request.noteRange = directionSpan("wedge", direction, number, staff, nextNoteVoice(direction), request.y2);
+                note.requests.push_back(request);
+            } else if (mxIs(first, "segno") || mxIs(first, "coda")) {
+                request.kind = DrawInfo::MusicText;
+                request.text = mxIs(first, "segno") ? "y" : "n";
+                request.x = offsetX(first);
+                request.y = offsetY(first, placement == "below" ? 4.5 : -4.5);
+                const double size = mxDoubleAttr(first, "font-size");
+                request.height = size > 0 ? qMin(int(size), 500) : 18;
+                note.requests.push_back(request);
+            } else if (mxIs(first, "pedal")) {
+                if (!mxAttrIs(first, "line", "no"))
+                    continue;
+                request.kind = DrawInfo::MusicText;
+                request.text = mxAttrIs(first, "type", "start") ? "a" : "b";
+                request.x = offsetX(first);
+                request.y = offsetY(first, placement == "above" ? -4.5 : 4.5);
+                const double size = mxDoubleAttr(first, "font-size");
+                request.height = size > 0 ? qMin(int(size), 500) : 18;
+                note.requests.push_back(request);
+            } else if (mxIs(first, "dynamics")) {
+                dynamicsToDrawInfo(first, placement, note);
+            }
         }
-        // Octave shifts are not converted: the notes keep the pitch the
-        // file gives them.
     }
     const XmlNode sound = direction.firstChild("sound");
     if (sound.hasAttribute("tempo")) {

@@ -47,6 +47,41 @@ qint64 M2M::measureLength(int stave) const
     return qint64(numerator) * m_pDivisions[size_t(part)] * 4 / denominator;
 }
 
+int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
+{
+    // The measure belongs to the system its print begins, and it shows or
+    // hides the part's staves as its attributes before its first note say:
+    // a staff hidden so far may enter with the first measure of a system.
+    const SystemRecord* system = &currentSystem();
+    std::array<bool, MaxStaves> hidden{};
+    for (int s = 0; s < MaxStaves; ++s)
+        hidden[size_t(s)] = m_pParts[size_t(p)].staves[s].hidden;
+    for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+        if (mxIs(child, "note") || mxIs(child, "forward") || mxIs(child, "backup"))
+            break;
+        if (mxIs(child, "print")) {
+            const bool requested = QByteArray(mxAttr(child, "new-system")).contains("yes")
+                                   || QByteArray(mxAttr(child, "new-page")).contains("yes");
+            const bool honoured = requested
+                                  && (!system->element.isEmpty() || m_pPartTime[size_t(p)] > 0 || m_pPartTime[0] > 0
+                                      || p != 0);
+            if (honoured && !m_bSystemAdvanced && m_cSystemIndex < m_cSystems)
+                system = &m_pSystems[size_t(m_cSystemIndex + 1)];
+        } else if (mxIs(child, "attributes")) {
+            for (XmlNode d = child.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
+                const int k = d.hasAttribute("number") ? mxIntAttr(d, "number") : 1;
+                if (k >= 1 && k <= MaxStaves && (mxAttrIs(d, "print-object", "no") || mxAttrIs(d, "print-object", "yes")))
+                    hidden[size_t(k - 1)] = mxAttrIs(d, "print-object", "no");
+            }
+        }
+    }
+    const int first = system->firstVoice[size_t(p)];
+    const VoiceMapEntry& entry = system->map[size_t(p)][size_t(qBound(0, first, MaxVoices - 1))];
+    return first >= 0 && entry.staffInPart >= 0 && !hidden[size_t(entry.staffInPart)]
+               ? staffLayoutIndex(p, entry.staffInPart)
+               : -1;
+}
+
 void M2M::handleMeasure(std::vector<int>& repeatCountdown)
 {
     m_bSystemAdvanced = false;
@@ -76,15 +111,8 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         if (m_pMeasureIndex[size_t(p)] == 0)
             systemStart = true;
         walk.systemStart = systemStart;
-        {
-            const SystemRecord& system = currentSystem();
-            const int first = system.firstVoice[size_t(p)];
-            const VoiceMapEntry& entry = system.map[size_t(p)][size_t(qBound(0, first, MaxVoices - 1))];
-            walk.stave = first >= 0 && entry.staffInPart >= 0 && !m_pParts[size_t(p)].staves[entry.staffInPart].hidden
-                             ? staffLayoutIndex(p, entry.staffInPart)
-                             : -1;
-            walk.voice = 0;
-        }
+        walk.stave = mxIs(measure, "measure") ? firstStaveOfMeasure(p, measure) : -1;
+        walk.voice = 0;
         if (!mxIs(measure, "measure")) {
             ++m_pMeasureIndex[size_t(p)];
             systemStart = walk.systemStart;

@@ -108,6 +108,13 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
             for (size_t i = 0; i < next.st.size() && i < previous.st.size(); ++i) {
                 next.st[i].key = previous.st[i].key;
                 next.st[i].clef = previous.st[i].clef;
+                // A staff missing from the system before (hidden there)
+                // enters in the key its part has come to meanwhile.
+                const StaffEntry& entering = next.st[i];
+                if (previous.st[i].unused && !entering.unused && entering.part >= 0 && entering.staffInPart >= 0)
+                    next.st[i].key = m_pParts[size_t(entering.part)]
+                                         .staves[qBound(0, entering.staffInPart, MaxStaves - 1)]
+                                         .keyCurrent;
             }
             system = &next;
         }

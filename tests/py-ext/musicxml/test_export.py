@@ -327,6 +327,41 @@ class TheMusic(ScriptTestCase):
                          [["C2:3."], ["C2:3."], ["R:3"], ["D2:3."]])
 
 
+    def test_staves_that_enter_later_keep_their_place_clef_and_key(self):
+        # A choir over a piano, the choir's staves hidden in the first
+        # system: they enter above the piano, and rest until then in the
+        # clef and key they enter with.
+        piano = '<keySign fifths="1" /><timeSign time="3/4" />'
+        first = system(staff("Klavier", voice('<clefSign clef="treble" />' + piano, chord("1/2", "D5", dots=1))))
+        second = system(staff("Sopran", voice('<clefSign clef="treble" /><keySign fifths="1" />',
+                                              chord("1/2", "B4", dots=1))),
+                        staff("Bass", voice('<clefSign clef="bass" /><keySign fifths="1" />',
+                                            chord("1/2", "G3", dots=1))),
+                        staff("Klavier", voice(chord("1/2", "D5", dots=1))))
+        root = self.export(score([first, second], layouts=("Sopran", "Bass", "Klavier")))
+        self.assertEqual([p.findtext("part-name") for p in root.findall("part-list/score-part")],
+                         ["Sopran", "Bass", "Klavier"])
+        for part, sign, line in zip(root.findall("part"), ("G", "F", "G"), ("2", "4", "2")):
+            attributes = part.find("measure/attributes")
+            self.assertEqual((attributes.findtext("clef/sign"), attributes.findtext("clef/line"),
+                              attributes.findtext("key/fifths")), (sign, line, "1"), part.get("id"))
+            self.assertEqual(len(part.findall("measure")), 2)
+        # The later bar restates neither.
+        self.assertIsNone(root.find("part/measure[2]/attributes"))
+
+    def test_every_system_start_whatever_staff_begins_it(self):
+        # The top staff is missing from the second system: that system still
+        # begins on a new line, in every part.
+        def bar(staff_name, pitch, first=False):
+            return staff(staff_name, voice(('<timeSign time="2/4" />' if first else "") + chord("1/2", pitch)))
+        systems = [system(bar("A", "C5", True), bar("B", "C4", True)), system(bar("B", "D4")),
+                   system(bar("A", "E5"), bar("B", "E4"))]
+        root = self.export(score(systems, layouts=("A", "B")))
+        for part in root.findall("part"):
+            starts = [m.get("number") for m in part.findall("measure")
+                      if m.find("print") is not None and m.find("print").get("new-system") == "yes"]
+            self.assertEqual(starts, ["2", "3"], part.get("id"))
+
 class TheMarks(ScriptTestCase):
     def drawn(self, *objects, span=0):
         """A drawObjects element with the objects, each spanning span objects."""
@@ -422,6 +457,27 @@ class TheMarks(ScriptTestCase):
         words = root.find("part/measure/direction/direction-type/words")
         self.assertEqual((words.text, words.get("font-style")), ("dolce", "italic"))
         self.assertIsNotNone(root.find("part/measure/direction/direction-type/dynamics/mf"))
+
+    def test_texts_keep_their_place(self):
+        # Texts of one note at their own heights and offsets: MusicXML gives
+        # a direction's height in tenths above the staff's top line (two
+        # staff spaces above its middle line, ten tenths a space) and its
+        # shift in tenths to the right; without them a reader stacks every
+        # text of a side at one spot.
+        def text(x, y, content, face="Times New Roman", height=10):
+            return ('<text x="%s" y="%s"><font face="%s" height="%d" /><content>%s</content></text>'
+                    % (x, y, face, height, content))
+        marks = self.drawn(text("0", "-6", "Andante con moto", height=12), text("1.5", "-3.5", "dolce"),
+                           text("0", "5", "j", face="zovadav3", height=18),
+                           text("-2", "-8.5", '\u00a2"="72', face="zovadav3", height=18),
+                           text("0", "7.25", "poco a poco"))
+        v = voice('<timeSign time="2/4" />', chord("1/2", "C5", extra=marks))
+        root = self.export(score([system(staff("S", v))]))
+        places = sorted((d.get("placement"), d[0][0].tag, d[0][0].get("default-y"), d[0][0].get("relative-x"))
+                        for d in root.findall("part/measure/direction"))
+        self.assertEqual(places, [("above", "metronome", "65", "-20"), ("above", "words", "15", "15"),
+                                  ("above", "words", "40", None), ("below", "dynamics", "-70", None),
+                                  ("below", "words", "-92.5", None)])
 
     def test_slurs_keep_their_side(self):
         # The side of a slur is where its ends lie against the notes: y below zero above the stave.

@@ -1,7 +1,8 @@
 // What a MusicXML file holds and the score has no place for is counted by
 // kind while the file is converted: credits on pages after the first,
-// rehearsal marks (kept as texts) and a multi-bar rest style over measures
-// that hold notes. What the score keeps counts nothing.
+// rehearsal marks (kept as texts), a multi-bar rest style over measures
+// that hold notes and directions the score has no mark for. What the score
+// keeps counts nothing.
 #include "MusicXmlTestSupport.h"
 
 #include <QDir>
@@ -81,6 +82,37 @@ TEST(MusicXmlImportLosses, CountedByKind)
           { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)), kLossNote), lossMeasure({}, kLossNote) },
           {},
           { { QStringLiteral("multiRestOverNotes"), 1 } } },
+        // Each child of a direction type is a mark: the second text of a
+        // run is kept; a line of pedal or octave, dashes, harp pedals and a
+        // metronome mark without its beat unit have no mark in the score and
+        // are counted by their element once each (their stops not again).
+        { "directions without a mark in the score",
+          { lossMeasure(first
+                            + QStringLiteral(
+                                "<direction><direction-type><words>Allegro</words><words>con brio</words>"
+                                "</direction-type></direction>"
+                                "<direction><direction-type><pedal type=\"start\" line=\"yes\"/></direction-type>"
+                                "</direction>"
+                                "<direction><direction-type><octave-shift type=\"down\" size=\"8\"/>"
+                                "</direction-type></direction>"
+                                "<direction><direction-type><dashes type=\"start\"/></direction-type>"
+                                "<direction-type><harp-pedals><pedal-tuning><pedal-step>D</pedal-step>"
+                                "<pedal-alter>0</pedal-alter></pedal-tuning></harp-pedals></direction-type>"
+                                "</direction>"
+                                "<direction><direction-type><metronome><per-minute>60</per-minute></metronome>"
+                                "</direction-type></direction>"),
+                        kLossNote),
+            lossMeasure(QStringLiteral("<direction><direction-type><pedal type=\"stop\" line=\"yes\"/>"
+                                       "</direction-type></direction>"
+                                       "<direction><direction-type><octave-shift type=\"stop\" size=\"8\"/>"
+                                       "</direction-type></direction>"
+                                       "<direction><direction-type><dashes type=\"stop\"/></direction-type>"
+                                       "</direction>"),
+                        kLossNote) },
+          {},
+          { { QStringLiteral("direction:pedal"), 1 }, { QStringLiteral("direction:octave-shift"), 1 },
+            { QStringLiteral("direction:dashes"), 1 }, { QStringLiteral("direction:harp-pedals"), 1 },
+            { QStringLiteral("direction:metronome"), 1 } } },
         { "all three",
           { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)) + QString::fromLatin1(lossRehearsal("A")),
                         kLossNote),
@@ -121,4 +153,28 @@ TEST(MusicXmlImportLosses, TheFixtures)
         ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
         EXPECT_EQ(conversion.losses, c.losses);
     }
+}
+
+// A direction type may hold a run of texts: each is a text of the note.
+TEST(MusicXmlImportLosses, EveryTextOfARunIsKept)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("in.musicxml"));
+    ASSERT_TRUE(writeFile(input, onePart({ lossMeasure(QString::fromLatin1(kLossAttributes)
+                                                           + QStringLiteral("<direction><direction-type>"
+                                                                            "<words>Allegro</words><words>con brio</words>"
+                                                                            "</direction-type></direction>"),
+                                                       kLossNote) })));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const Conversion conversion = convert(input, out);
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QStringList texts;
+    for (const XmlNode& content :
+         elementsAt(conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/chord/"
+                                                     "drawObjects/drawObj/text/content")))
+        texts << QString::fromUtf8(content.text());
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({ QStringLiteral("Allegro"), QStringLiteral("con brio") }));
+    EXPECT_TRUE(conversion.losses.isEmpty());
 }

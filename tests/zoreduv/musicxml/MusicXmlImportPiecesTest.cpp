@@ -293,6 +293,28 @@ TEST_F(MusicXmlImportPiecesTest, OctaveShiftsOfStavesThePartLacksOrThatNeverEndA
     }
 }
 
+// A song whose choir staves are hidden in the first system (written in
+// choir_enters_later.musicxml: soprano and bass over a piano, G major, the
+// choir's measures 1 and 2 hidden with staff-details print-object="no"):
+// the first system holds the piano alone; bar 3 begins the second system,
+// whose first measure shows the choir again, and there soprano and bass
+// enter with their two quarters of pickup after a half rest, in their own
+// clef and in the part's key of one sharp. (The compact form names pitches
+// from the key's tonic: in G major "g," to "f," is G4 to F sharp 5 in the
+// treble clef and G2 to F sharp 3 in the bass clef.)
+TEST_F(MusicXmlImportPiecesTest, HiddenStavesEnterWithTheirNotesClefAndKey)
+{
+    Score* score = open(QStringLiteral("choir_enters_later.musicxml"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 2);
+    EXPECT_EQ(score->System(0)->NStaves(), 2);
+    const QStringList systems = scoretext::compactSystems(*score);
+    ASSERT_EQ(systems.size(), 2);
+    EXPECT_EQ(systems.at(1).toStdString(),
+              "treble key:8 r2 d,4 e,4 | d,1 |. ; bass key:8 r2 b,4 c,4 | g,1 |. ; "
+              "treble key:8 g,2 b,2 | g,1 |. ; bass key:8 g,2 g2 | g,1 |.");
+}
+
 TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine)
 {
     Score* score = open(QStringLiteral("piece_piano.musicxml"));

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace musicxmlmarkstest {
@@ -301,4 +303,119 @@ TEST_F(MusicXmlMarksTest, OctaveShiftsLeaveTheNotesAtTheirPitch)
     for (const DrawObj* obj : drawObjectsOf(*score))
         EXPECT_NE(obj->objType(), DrawObj::TypeOctaveClef);
     EXPECT_TRUE(drawObjectsOf(*score).isEmpty());
+}
+
+namespace musicxmlmarkstest {
+
+// The spanning marks on the notes of each system as "system s: note n slur
+// range r" (n counts the musical objects of the voice), "continued" for the
+// copy that draws a mark's continuation.
+QStringList spanningMarksBySystem(const Score& score)
+{
+    QStringList out;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        const ::System* system = score.System(s);
+        for (int t = 0; t < system->NStaves(); ++t) {
+            const VozOvudo* voice = system->GetStave(t)->GetVoice(0);
+            int n = 0;
+            for (int i = 0; i < voice->NNoteObjs(); ++i) {
+                const NoteObj* obj = voice->GetNoteObj(i);
+                if (!obj->IsMusical())
+                    continue;
+                for (const DrawObj* d : (obj->DrawObjs() ? *obj->DrawObjs() : DrawObjList())) {
+                    if (d->objType() != DrawObj::TypeSlur && d->objType() != DrawObj::TypeWedge)
+                        continue;
+                    out << QStringLiteral("system %1: note %2 %3 range %4%5")
+                               .arg(s)
+                               .arg(n)
+                               .arg(d->objType() == DrawObj::TypeSlur ? QStringLiteral("slur") : QStringLiteral("wedge"))
+                               .arg(d->NoteRange())
+                               .arg(d->continued ? QStringLiteral(" continued") : QString());
+                }
+                ++n;
+            }
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// The texts on the notes of a score with their place, in reading order.
+QList<QPair<QString, QPoint>> placedTexts(const Score& score)
+{
+    QList<QPair<QString, QPoint>> out;
+    for (const DrawObj* obj : drawObjectsOf(score)) {
+        if (obj->objType() == DrawObj::TypeSimpleText)
+            out.append({ textMark(*obj), static_cast<const CSimpleTextObj*>(obj)->pos });
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+} // namespace musicxmlmarkstest
+
+// A slur and a crescendo over the file's own system break (written in the
+// fixture: the slur from the last note of bar 2 to the second of bar 3, the
+// wedge from the second note of bar 2 to the second of bar 3, bar 3 the
+// second system's first): each keeps its whole range on the first system
+// and the second system's first note carries the copy that draws it on to
+// its end there, as where the library breaks a system itself.
+TEST_F(MusicXmlMarksTest, MarksOverTheFilesSystemBreakAreDrawnOnBothSystems)
+{
+    Score* score = open(musicxmltest::fixturePath(QStringLiteral("roundtrip/marks_over_system_break.musicxml")));
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 2);
+    EXPECT_EQ(spanningMarksBySystem(*score),
+              QStringList({ QStringLiteral("system 0: note 2 slur range 2"),
+                            QStringLiteral("system 0: note 2 wedge range 2"),
+                            QStringLiteral("system 1: note 0 slur range 1 continued"),
+                            QStringLiteral("system 1: note 0 wedge range 1 continued") }));
+}
+
+// Texts, a dynamic and a tempo mark at places of their own keep them through
+// the export: reopened, each stands where it stood, none on another's spot.
+TEST_F(MusicXmlMarksTest, TextsKeepTheirPlaceThroughTheExport)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const QString source = m_dir.filePath(QStringLiteral("placed.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(
+        source, musicxmltest::onePart({ QStringLiteral(
+            "<attributes><divisions>1</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
+            "<clef><sign>G</sign><line>2</line></clef></attributes>"
+            "<direction placement=\"above\"><direction-type><words default-y=\"45\">Andante con moto</words>"
+            "</direction-type></direction>"
+            "<direction placement=\"above\"><direction-type><words default-y=\"20\" relative-x=\"15\">dolce</words>"
+            "</direction-type></direction>"
+            "<direction placement=\"above\"><direction-type><metronome default-y=\"70\"><beat-unit>quarter</beat-unit>"
+            "<per-minute>72</per-minute></metronome></direction-type></direction>"
+            "<direction placement=\"below\"><direction-type><dynamics default-y=\"-75\"><p/></dynamics>"
+            "</direction-type></direction>"
+            "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice>"
+            "<type>half</type></note>") })));
+    Score* score = open(source);
+    ASSERT_NE(score, nullptr);
+    const auto before = placedTexts(*score);
+    ASSERT_EQ(before.size(), 4);
+    const QByteArray written = exportOpen(QStringLiteral("placed"));
+    ASSERT_FALSE(written.isEmpty());
+    const QString again = m_dir.filePath(QStringLiteral("again.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(again, written));
+    m_lib->closeDoc(m_doc);
+    Score* reopened = open(again);
+    ASSERT_NE(reopened, nullptr);
+    // Where each stands, to a unit of the score's (a 32nd of a staff space:
+    // the file's tenths round to them).
+    const auto after = placedTexts(*reopened);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before.at(i).first.toStdString());
+        EXPECT_EQ(after.at(i).first, before.at(i).first);
+        EXPECT_LE(std::abs(after.at(i).second.x() - before.at(i).second.x()), 1);
+        EXPECT_LE(std::abs(after.at(i).second.y() - before.at(i).second.y()), 1);
+    }
+    // Apart from each other: no two texts on one spot.
+    for (int i = 0; i < before.size(); ++i) {
+        for (int j = i + 1; j < before.size(); ++j)
+            EXPECT_NE(after.at(i).second, after.at(j).second) << i << " " << j;
+    }
 }

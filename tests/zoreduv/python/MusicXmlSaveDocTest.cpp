@@ -70,12 +70,13 @@ TEST(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
             ids << id;
         line = QStringLiteral("P%1").arg(ids.indexOf(id) + 1) + line.mid(id.size());
     }
-    // The bass staff's part: a whole-bar rest while it is missing, its own
-    // clef where it begins.
+    // The bass staff's part: a whole-bar rest while it is missing, already
+    // in the clef it begins with (a reader would otherwise take the treble
+    // clef for it until then), which its second measure does not repeat.
     EXPECT_EQ(measures, (QStringList{ "P1 1 div=1 key=0 4/4 G2 | v1 @120 C5q:1 D5q:1 E5q:1 F5q:1",
                                       "P1 2 | v1 G5w:4",
-                                      "P2 1 div=1 key=0 4/4 | v1 R:4",
-                                      "P2 2 F4 | v1 C3w:4" }));
+                                      "P2 1 div=1 key=0 4/4 F4 | v1 R:4",
+                                      "P2 2 | v1 C3w:4" }));
 }
 
 namespace {
@@ -221,6 +222,8 @@ TEST(MusicXmlSaveDoc, TheReportOfTheExportScript)
         { "drawing 1\ndrawing 2\n", 3, { QStringLiteral("3 Zeichenobjekte an Noten") } },
         { "drawing\ndrawing x\ndrawing -2\ndrawing 0\n drawing 1 2\n", 0, {} },
         { "newKind 2\n", 2, { QStringLiteral("2 newKind") } },
+        { "direction:harp-pedals 1\ndirection:pedal 2\n", 3,
+          { QStringLiteral("1 Vortragsangabe <harp-pedals>"), QStringLiteral("2 Vortragsangaben <pedal>") } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
