@@ -3,8 +3,8 @@
 // whose last measure is short, a hidden pickup rest whose type says more
 // than its duration, a part without a time signature, a time signature
 // given after a backup, an empty measure, a backup past its measure's start
-// and endings without a number. The bar counts are those an outside reader
-// (music21) gives the same files; what the export gives back of them is
+// and endings without a number. The bar counts are those an outside MusicXML
+// reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
 
