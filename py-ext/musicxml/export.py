@@ -1021,6 +1021,7 @@ def read_parts(root):
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])
+                _open_with_system_key(events)
                 # The system's first staff carries its start and tempo.
                 if v == 0 and position == 0:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
@@ -1069,6 +1070,18 @@ def _open_with_staff_meter(events, meter_text, first):
             leading.append(ev)
     if leading and all(getattr(ev, "hidden", False) for ev in leading):
         events.insert(0, Event("time", meter=meter_of(meter_text), text=meter_text, hidden=False))
+
+
+def _open_with_system_key(events):
+    """A system's voice without a key before its first note is in C (the score
+    writes no key sign for C at a system's start): it begins with that key, so
+    that a key back to C where a system begins is written."""
+    for ev in events:
+        if ev.kind in ("note", "harmony"):
+            break
+        if ev.kind == "key":
+            return
+    events.insert(0, Event("key", fifths=0, minor=False))
 
 
 class StaffLayout:

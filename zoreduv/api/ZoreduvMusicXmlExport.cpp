@@ -42,6 +42,8 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Probenziffern (als Text)") },
         { "multiRestOverNotes", QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpause über Takten mit Noten"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpausen über Takten mit Noten") },
+        { "backupBeforeBarStart", QT_TRANSLATE_NOOP("ZoreduvImpl", "Rücksprung vor den Taktanfang (ab Taktanfang gelesen)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Rücksprünge vor den Taktanfang (ab Taktanfang gelesen)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

@@ -478,7 +478,8 @@ struct VozOvudoBarCounter
         int added = 0;
         if (int(o->time) > lastBarTime) {
             lastBarTime = int(o->time);
-            if (int(o->time) >= int(barLength) || !atStart)
+            // An open metre has no short first bar: its first bar line ends bar 1.
+            if (int(o->time) >= int(barLength) || !atStart || barLength.IsInfinite())
                 added = 1;
         }
         if (int(o->time) != 0)

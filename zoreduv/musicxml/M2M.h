@@ -84,7 +84,9 @@ public:
     // first), "rehearsal" (a rehearsal mark, kept as a bold text),
     // "multiRestOverNotes" (a multi-bar rest style over measures with notes),
     // "direction:<element>" (a direction the score has no mark for, such as
-    // "direction:harp-pedals", a pedal line or an octave-shift line).
+    // "direction:harp-pedals", a pedal line or an octave-shift line) and
+    // "backupBeforeBarStart" (a backup past its measure's start, read as one
+    // to the start).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -265,6 +267,19 @@ public:
 
     enum ChordState { StateNone = 0, StateChord = 1, StateRest = 2 };
 
+    // A reading position in one part's clock: the time and the divisions it
+    // is counted in. Times of parts with other divisions are compared by the
+    // length they stand for, not by their numbers.
+    struct PartTime
+    {
+        qint64 at = 0;
+        qint64 divisions = 1;
+        // True when this position lies later than other.
+        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
+        // This position counted in d divisions (rounded down).
+        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
+    };
+
     // Per stave of a system and staff voice: its last object before the
     // current measure column (empty where the column begins the voice).
     using ColumnEnds = std::vector<std::array<XmlNode, MaxStaffVoices>>;
@@ -330,6 +345,9 @@ private:
 
     // ---- measures (M2MMeasures.cpp) -----------------------------------------
     void handleMeasure(std::vector<int>& repeatCountdown);
+    // Fills voice v of a stave that wrote less than the column's longest
+    // voice up to it, before a bar line the column wrote at its end.
+    void fillColumnVoice(int stave, int voice, qint64 divisions, qint64 duration);
     // A forward whose time the following backups take back (before any note).
     static bool forwardIsUndone(const XmlNode& forward);
     // Consumes the children after such a forward up to its backup (cursor
@@ -369,6 +387,7 @@ private:
         ChordInfo chord;
         NoteInfo note;
         std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
+        qint64 start = 0;   // the part's time at the measure's start (a backup goes back no further)
     };
     void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);
@@ -402,6 +421,10 @@ private:
     QByteArray clefFromMusicXml(const XmlNode& clef);
     static void readTimeSignature(const QByteArray& timeText, int& numerator, int& denominator);
     void writeClef(int stave, const QByteArray& name);
+    // The first note or rest of the current measure in a staff voice that
+    // has gone past the part's time while that time is the measure's start
+    // (a staff written before a backup to the start); empty otherwise.
+    XmlNode measureStartObject(int stave, int voice);
     void writeKeySign(int stave, int fifths);
     void writeTimeSign(int stave, const QByteArray& text);
     XmlNode appendDurational(XmlNode& voiceNode, const char* name, int stave, int voice, qint64 duration);
@@ -472,6 +495,11 @@ private:
     // pitch under an octave line (per part and staff; -1 an octave lower
     // below an "8va" line above the staff).
     bool m_bSystemAdvanced = false;
+    // The column being converted: its system, and per stave and staff voice
+    // the last object before it and the voice's time at its start.
+    int m_columnSystem = -1;
+    ColumnEnds m_columnEnds;
+    std::vector<std::array<qint64, MaxStaffVoices>> m_columnTimes;
     QString m_sError;
     QStringList m_warnings;
     QVector<QPair<QString, int>> m_losses;

@@ -233,14 +233,41 @@ void M2M::writeClef(int stave, const QByteArray& name)
     }
 }
 
+XmlNode M2M::measureStartObject(int stave, int voice)
+{
+    const VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->noteObjects.isEmpty() || m_cSystemIndex != m_columnSystem || stave >= int(m_columnTimes.size()))
+        return XmlNode();
+    const qint64 partTime = m_pPartTime[size_t(m_iPart)];
+    if (partTime >= slot->time || partTime != m_columnTimes[size_t(stave)][size_t(voice)])
+        return XmlNode();
+    const XmlNode end = stave < int(m_columnEnds.size()) ? m_columnEnds[size_t(stave)][size_t(voice)] : XmlNode();
+    XmlNode first = end.isEmpty() ? slot->noteObjects.firstChild() : end.nextSibling();
+    while (!first.isEmpty() && !mxIs(first, "chord") && !mxIs(first, "rest"))
+        first = first.nextSibling();
+    return first;
+}
+
 void M2M::writeKeySign(int stave, int fifths)
 {
     StaffEntry* entry = staffEntry(stave);
     if (!entry || entry->staff.isEmpty())
         return;
-    for (VoiceSlot& slot : entry->voices) {
+    for (int v = 0; v < MaxStaffVoices; ++v) {
+        VoiceSlot& slot = entry->voices[v];
         if (slot.noteObjects.isEmpty())
             continue;
+        // A voice already past the measure's start (the staff written before
+        // a backup): the key goes before its first note or rest there.
+        const XmlNode first = measureStartObject(stave, v);
+        if (!first.isEmpty()) {
+            XmlNode before = first;
+            if (mxIs(first.previousSibling(), "timeSign"))
+                before = first.previousSibling();
+            XmlNode key = slot.noteObjects.insertChildBefore("keySign", before);
+            mxAdd(key, "fifths", mxFormatInt(fifths));
+            continue;
+        }
         const XmlNode last = slot.noteObjects.lastChild();
         XmlNode key = mxIs(last, "timeSign") ? slot.noteObjects.insertChildBefore("keySign", last)
                                              : slot.noteObjects.addChild("keySign");
@@ -254,11 +281,34 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
     if (!entry)
         return;
     const qint64 partTime = m_pPartTime[size_t(m_iPart)];
-    for (VoiceSlot& slot : entry->voices) {
+    for (int v = 0; v < MaxStaffVoices; ++v) {
+        VoiceSlot& slot = entry->voices[v];
         XmlNode& node = slot.noteObjects;
         if (node.isEmpty())
             continue;
         bool done = false;
+        // A voice already past the measure's start, as the staff written
+        // before a backup is: the sign goes before its first note or rest of
+        // the measure.
+        {
+            const XmlNode first = measureStartObject(stave, v);
+            if (!first.isEmpty()) {
+                XmlNode sign = first.previousSibling();
+                if (mxIs(sign, "timeSign")) {
+                    mxSet(sign, "time", text);
+                    sign.deleteAttribute("invisible");
+                } else {
+                    sign = node.insertChildBefore("timeSign", first);
+                    mxAdd(sign, "time", text);
+                }
+                bool opening = true;
+                for (XmlNode c = sign.previousSibling(); !c.isEmpty() && opening; c = c.previousSibling())
+                    opening = !mxIs(c, "chord") && !mxIs(c, "rest") && !mxIs(c, "barline");
+                if (opening && !entry->staff.isEmpty())
+                    mxSet(entry->staff, "defaultTime", text);
+                continue;
+            }
+        }
         for (XmlNode c = node.lastChild(); !c.isEmpty(); c = c.previousSibling()) {
             if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "barline"))
                 break;

@@ -275,6 +275,10 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
             return;
         }
     }
+    // The duration decides over the type, as for notes (a hidden rest typed
+    // whole in a pickup lasts what its duration says).
+    if (!filler && note.base.contains('/'))
+        matchValueToDuration(note);
     XmlNode element = appendDurational(slot->noteObjects, "rest", stave, voice, note.duration);
     writeDurationalContent(note, element);
     slot->time += note.duration;

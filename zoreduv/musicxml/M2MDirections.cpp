@@ -116,6 +116,65 @@ bool m2mDirectionIsRead(const XmlNode& element)
            || mxIs(element, "dynamics");
 }
 
+// The first and last number of an ending's number list ("1", "1, 2"); 0
+// when it has none.
+void m2mEndingNumbers(const XmlNode& ending, int& first, int& last)
+{
+    const QByteArray numbers = mxAttr(ending, "number");
+    first = numbers.trimmed().isEmpty() ? 0 : qRound(mxDoubleText(numbers.constData()));
+    last = first;
+    if (first <= 0)
+        return;
+    const QList<QByteArray> parts = numbers.split(',');
+    for (int i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts[i].trimmed();
+        if (part.isEmpty() || mxIntText(part.constData()) != last + 1)
+            break;
+        last = mxIntText(part.constData());
+    }
+}
+
+// The ending of a measure's barlines with the given type; empty when none.
+XmlNode m2mEndingOf(const XmlNode& measure, const char* type)
+{
+    for (XmlNode b = measure.firstChild("barline"); !b.isEmpty(); b = b.nextSibling("barline")) {
+        const XmlNode ending = b.firstChild("ending");
+        if (!ending.isEmpty() && (!type || mxAttrIs(ending, "type", type)))
+            return ending;
+    }
+    return XmlNode();
+}
+
+// The number of a starting ending whose number the file leaves empty: the
+// ending that closes in the measure before it (and all before that one, as
+// far as they go without numbers) counted on, the first ending of a row 1.
+int m2mInferredEndingNumber(const XmlNode& ending)
+{
+    int added = 0;
+    XmlNode start = ending;
+    for (int guard = 0; guard < 10000; ++guard) {
+        int first = 0, last = 0;
+        m2mEndingNumbers(start, first, last);
+        if (first > 0)
+            return qBound(1, last + added, 999);
+        const XmlNode previous = start.parent().parent().previousSibling("measure");
+        XmlNode closing = m2mEndingOf(previous, "stop");
+        if (closing.isEmpty())
+            closing = m2mEndingOf(previous, "discontinue");
+        if (closing.isEmpty())
+            return qBound(1, added + 1, 999);
+        // The ending that closes there began there or in a measure before.
+        XmlNode opening;
+        for (XmlNode m = previous; !m.isEmpty() && opening.isEmpty(); m = m.previousSibling("measure"))
+            opening = m2mEndingOf(m, "start");
+        if (opening.isEmpty())
+            return qBound(1, added + 1, 999);
+        ++added;
+        start = opening;
+    }
+    return 1;
+}
+
 } // namespace
 
 double M2M::offsetX(const XmlNode& element)
@@ -568,20 +627,14 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
         bool discontinued = false;
         request.noteRange = endingSpan(barline, discontinued);
         request.rightOpen = discontinued;
-        const QByteArray numbers = mxAttr(ending, "number");
-        int first = numbers.isEmpty() ? 0 : qRound(mxDoubleText(numbers.constData()));
-        int last = first;
-        if (first > 0) {
-            const QList<QByteArray> parts = numbers.split(',');
-            for (int i = 1; i < parts.size(); ++i) {
-                const QByteArray part = parts[i].trimmed();
-                if (part.isEmpty() || mxIntText(part.constData()) != last + 1)
-                    break;
-                last = mxIntText(part.constData());
-            }
-        }
+        int first = 0, last = 0;
+        m2mEndingNumbers(ending, first, last);
         const QByteArray text = mxText(ending);
         if (QByteArray(text).trimmed().isEmpty()) {
+            // An ending the file gives no number is still an ending (not a
+            // bracket line): it counts on from the ending before it.
+            if (first <= 0)
+                first = last = m2mInferredEndingNumber(ending);
             request.allNumbers = last - first < 2;
         } else {
             if (first == 0) {

@@ -216,7 +216,10 @@ bool M2M::checkParsedInput(const XmlNode& root)
                     if (d.isEmpty())
                         continue;
                     const long long v = mxLongText(mxText(d));
-                    if (v < 0 || v > qint64(MaxWholeNotes) * 4 * divisions) {
+                    // A backup only goes back, to the measure's start at most
+                    // (the conversion reads a longer one as one to the start).
+                    const bool bounded = !mxIs(child, "backup");
+                    if (v < 0 || (bounded && v > qint64(MaxWholeNotes) * 4 * divisions)) {
                         m_sError = QStringLiteral("%1: a duration of %2 divisions is outside 0 to %3 whole notes")
                                        .arg(where, QString::fromUtf8(mxText(d)).trimmed())
                                        .arg(MaxWholeNotes);

@@ -30,6 +30,71 @@ XmlNode m2mColumnFirst(const XmlNode& objects, const XmlNode& before)
     return before.isEmpty() ? objects.firstChild() : before.nextSibling();
 }
 
+// A rest written as whole bars (a measure rest) in a bar the file
+// overfills lasts as many bars of the metre it was written in
+// (numerator/denominator): it gets the plain values of that length, so that
+// it does not fill the longer bar. Values the length has no single one for
+// become several rests.
+void m2mPlainMeasureRest(XmlNode& objects, XmlNode rest, int numerator, int denominator)
+{
+    XmlNode duration = rest.firstChild("duration");
+    const QByteArray base = mxAttr(duration, "base");
+    const qint64 bars = base.toLongLong();
+    if (base.isEmpty() || base.contains('/') || bars <= 0 || numerator <= 0 || denominator <= 0)
+        return;
+    // Lengths in 1/(512 * denominator) of a whole note.
+    static const struct
+    {
+        const char* base;
+        qint64 per512;   // the value in 1/512 of a whole note
+    } values[] = { { "2/1", 1024 }, { "1/1", 512 }, { "1/2", 256 }, { "1/4", 128 }, { "1/8", 64 },
+                   { "1/16", 32 },   { "1/32", 16 }, { "1/64", 8 },  { "1/128", 4 } };
+    qint64 left = bars * numerator * 512;
+    std::vector<QPair<QByteArray, int>> pieces;
+    for (const auto& value : values) {
+        const qint64 plain = value.per512 * denominator;
+        if (plain * 7 / 4 == left && value.per512 >= 16) {
+            pieces.push_back({ value.base, 2 });
+            left = 0;
+        } else if (plain * 3 / 2 == left && value.per512 >= 8) {
+            pieces.push_back({ value.base, 1 });
+            left = 0;
+        }
+        if (left == 0)
+            break;
+    }
+    for (const auto& value : values) {
+        const qint64 plain = value.per512 * denominator;
+        while (left >= plain) {
+            pieces.push_back({ value.base, 0 });
+            left -= plain;
+        }
+    }
+    if (pieces.empty())
+        return;
+    XmlNode display = rest.firstChild("display");
+    const bool invisible = mxAttrIs(display, "invisible", "true");
+    display.deleteAttribute("churchStyle");
+    display.deleteAttribute("number");
+    XmlNode at = rest;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            const XmlNode next = at.nextSibling();
+            at = next.isEmpty() ? objects.addChild("rest") : objects.insertChildBefore("rest", next);
+            duration = at.addChild("duration");
+            if (invisible) {
+                XmlNode hidden = at.addChild("display");
+                mxAdd(hidden, "invisible", "true");
+            }
+        }
+        mxSet(duration, "base", pieces[i].first);
+        if (pieces[i].second > 0)
+            mxSet(duration, "dots", mxFormatInt(pieces[i].second));
+        else
+            duration.deleteAttribute("dots");
+    }
+}
+
 } // namespace
 
 qint64 M2M::measureLength(int stave) const
@@ -91,8 +156,11 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     // its clock), to find the column's objects again: the grace notes that
     // end it, its first durational should it be longer than its bar.
     const int columnSystem = m_cSystemIndex;
-    ColumnEnds columnEnds;
-    std::vector<std::array<qint64, MaxStaffVoices>> columnTimes;
+    m_columnSystem = columnSystem;
+    ColumnEnds& columnEnds = m_columnEnds;
+    std::vector<std::array<qint64, MaxStaffVoices>>& columnTimes = m_columnTimes;
+    columnEnds.clear();
+    columnTimes.clear();
     for (const StaffEntry& st : currentSystem().st) {
         std::array<XmlNode, MaxStaffVoices> lasts;
         std::array<qint64, MaxStaffVoices> times;
@@ -207,82 +275,88 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     }
     markPostGraceNotes(columnEnds);
 
-    // Short voices are filled up to the longest voice of the column.
+    // What each voice wrote in the column, by its clock since the column's
+    // start: a bar line of the file at the measure's end does not make its
+    // voices shorter than the others.
     SystemRecord& system = currentSystem();
-    qint64 longest = 0, longestDivisions = 1;
+    auto counted = [&](const StaffEntry& st) {
+        return !st.unused && !st.staff.isEmpty() && st.part >= 0 && m_pDivisions[size_t(st.part)] > 0
+               && m_pMultiRest[size_t(st.part)] == 0 && !m_pRestingInColumn[size_t(st.part)];
+    };
+    auto columnTime = [&](int stave, int voice) {
+        const StaffEntry& st = system.st[size_t(stave)];
+        const qint64 before = stave < int(columnTimes.size()) ? columnTimes[size_t(stave)][size_t(voice)] : 0;
+        return PartTime{ st.voices[voice].time - before, m_pDivisions[size_t(st.part)] };
+    };
+    // Short voices are filled up to the longest voice of the column.
+    PartTime longest;
     int longestStave = -1;
+    bool anyVoice = false;
     for (int i = 0; i < int(system.st.size()); ++i) {
-        const StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || st.staff.isEmpty() || st.part < 0)
+        if (!counted(system.st[size_t(i)]))
             continue;
-        const qint64 d = m_pDivisions[size_t(st.part)];
-        if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0 || m_pRestingInColumn[size_t(st.part)])
-            continue;
-        for (const VoiceSlot& slot : st.voices) {
-            if (slot.noteObjects.isEmpty())
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            if (system.st[size_t(i)].voices[v].noteObjects.isEmpty())
                 continue;
-            const qint64 lhs = slot.measureTime * longestDivisions;
-            const qint64 rhs = longest * d;
-            if (lhs > rhs || (lhs == rhs && d > longestDivisions && slot.measureTime > 0)) {
-                longest = slot.measureTime;
-                longestDivisions = d;
+            anyVoice = true;
+            const PartTime t = columnTime(i, v);
+            if (t.after(longest) || (!longest.after(t) && t.divisions > longest.divisions && t.at > 0)) {
+                longest = t;
                 longestStave = i;
             }
         }
     }
-    if (longest > 0) {
+    if (longest.at > 0) {
         const int savedPart = m_iPart;
         qint64 length = measureLength(longestStave);
         if (length <= 0)
-            length = longest;
+            length = longest.at;
         for (int i = 0; i < int(system.st.size()); ++i) {
             StaffEntry& st = system.st[size_t(i)];
-            if (st.unused || st.staff.isEmpty() || st.part < 0)
-                continue;
-            const qint64 d = m_pDivisions[size_t(st.part)];
-            if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0 || m_pRestingInColumn[size_t(st.part)])
+            if (!counted(st))
                 continue;
             m_iPart = st.part;
             for (int v = 0; v < MaxStaffVoices; ++v) {
-                VoiceSlot& slot = st.voices[v];
-                if (slot.noteObjects.isEmpty())
+                if (st.voices[v].noteObjects.isEmpty())
                     continue;
-                if (longestDivisions * slot.measureTime < longest * d)
-                    fillRestsSplit(i, v, d, (d * longest - longestDivisions * slot.measureTime) / longestDivisions);
+                const PartTime t = columnTime(i, v);
+                if (longest.after(t))
+                    fillColumnVoice(i, v, t.divisions, longest.in(t.divisions) - t.at);
+            }
+        }
+        if (longest.at < length) {
+            writeBarlineAll(2, false);
+        } else {
+            // A staff without a metre keeps the file's measures as its bars.
+            for (int i = 0; i < int(system.st.size()); ++i) {
+                StaffEntry& st = system.st[size_t(i)];
+                if (!counted(st) || measureLength(i) > 0)
+                    continue;
+                m_iPart = st.part;
+                writeBarlineAll(2, true);
             }
         }
         m_iPart = savedPart;
-        if (longest < length)
-            writeBarlineAll(2, false);
-    }
-    // The column's reach by the voices' clocks since its start (a bar line
-    // of the file resets their measure clocks): a column longer than its
-    // bar stays one bar.
-    qint64 reach = 0, reachDivisions = 1;
-    int reachStave = -1;
-    for (int i = 0; i < int(system.st.size()); ++i) {
-        const StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || st.staff.isEmpty() || st.part < 0)
-            continue;
-        const qint64 d = m_pDivisions[size_t(st.part)];
-        if (d <= 0 || m_pMultiRest[size_t(st.part)] != 0 || m_pRestingInColumn[size_t(st.part)])
-            continue;
-        for (int v = 0; v < MaxStaffVoices; ++v) {
-            const VoiceSlot& slot = st.voices[v];
-            if (slot.noteObjects.isEmpty())
+        // A column longer than its bar stays one bar.
+        const qint64 bar = measureLength(longestStave);
+        if (bar > 0 && longest.at > bar)
+            markOverfullColumn(longest.at, longest.divisions, longestStave, columnEnds);
+    } else if (anyVoice) {
+        // A measure of the file without notes or rests in any part is a bar
+        // of hidden rests, so that the bars after it keep their places.
+        const int savedPart = m_iPart;
+        for (int i = 0; i < int(system.st.size()); ++i) {
+            StaffEntry& st = system.st[size_t(i)];
+            const qint64 bar = measureLength(i);
+            if (!counted(st) || bar <= 0)
                 continue;
-            const qint64 since = slot.time - (i < int(columnTimes.size()) ? columnTimes[size_t(i)][size_t(v)] : 0);
-            if (since * reachDivisions > reach * d) {
-                reach = since;
-                reachDivisions = d;
-                reachStave = i;
+            m_iPart = st.part;
+            for (int v = 0; v < MaxStaffVoices; ++v) {
+                if (!st.voices[v].noteObjects.isEmpty())
+                    writeHiddenMeasureRest(i, v, bar);
             }
         }
-    }
-    if (reach > 0) {
-        const qint64 bar = measureLength(reachStave);
-        if (bar > 0 && reach > bar)
-            markOverfullColumn(reach, reachDivisions, reachStave, columnEnds);
+        m_iPart = savedPart;
     }
     for (StaffEntry& st : system.st) {
         if (st.unused || st.part < 0)
@@ -450,6 +524,34 @@ void M2M::flushPendingBarline(int stave, int voice)
     }
 }
 
+void M2M::fillColumnVoice(int stave, int voice, qint64 divisions, qint64 duration)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->noteObjects.isEmpty() || duration <= 0)
+        return;
+    // The bar line that closes the voice's measure (and what follows it
+    // there) comes after the rests: the rests belong to the measure.
+    const XmlNode before = m_cSystemIndex == m_columnSystem ? m2mColumnEnd(m_columnEnds, stave, voice) : XmlNode();
+    XmlNode closing;
+    for (XmlNode c = slot->noteObjects.lastChild(); !c.isEmpty() && c != before; c = c.previousSibling()) {
+        if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "clefPending"))
+            break;
+        if (mxIs(c, "barline"))
+            closing = c;
+    }
+    std::vector<XmlNode> moved;
+    for (XmlNode c = closing; !c.isEmpty(); c = c.nextSibling())
+        moved.push_back(c);
+    const qint64 measureTime = slot->measureTime;
+    fillRestsSplit(stave, voice, divisions, duration);
+    if (moved.empty())
+        return;
+    for (XmlNode& c : moved)
+        slot->noteObjects.attachChild(c);
+    // The measure's clock ends at its bar line as before.
+    slot->measureTime = measureTime;
+}
+
 void M2M::fillShortVoicesOfPart(int part)
 {
     if (part < 0 || part >= m_PartCount || m_pMultiRest[size_t(part)] != 0 || m_pRestingInColumn[size_t(part)])
@@ -583,6 +685,12 @@ void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
                 open = objects.insertChildBefore("timeSign", first);
                 mxAdd(open, "time", text);
                 mxAdd(open, "invisible", "true");
+            }
+            int barNumerator = 0, barDenominator = 0;
+            readTimeSignature(st.timeText, barNumerator, barDenominator);
+            for (XmlNode c = first; !c.isEmpty(); c = c.nextSibling()) {
+                if (mxIs(c, "rest"))
+                    m2mPlainMeasureRest(objects, c, barNumerator, barDenominator);
             }
             XmlNode close = objects.addChild("timeSign");
             mxAdd(close, "time", st.timeText);

@@ -116,6 +116,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
         return;
     }
     walk.together = simultaneousStaves(measure);
+    walk.start = m_pPartTime[size_t(p)];
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         const bool isNote = mxIs(child, "note");
         const bool isForward = mxIs(child, "forward");
@@ -174,11 +175,20 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                 }
             }
         } else if (mxIs(child, "backup")) {
-            m_pPartTime[size_t(p)] -= mxLongText(mxText(child.firstChild("duration")));
+            // A backup goes back to the measure's start at most; one that
+            // would go further is the file's error.
+            qint64& partTime = m_pPartTime[size_t(p)];
+            partTime -= mxLongText(mxText(child.firstChild("duration")));
+            if (partTime < walk.start) {
+                partTime = walk.start;
+                lose("backupBeforeBarStart");
+            }
             closeExtenders(walk.stave, walk.voice, -1);
         } else if (mxIs(child, "print")) {
             if (!handlePrint(child, walk.chordState, walk.systemStart))
                 return;
+            // A new system starts the part's clock again.
+            walk.start = qMin(walk.start, m_pPartTime[size_t(p)]);
             writeSystemStart(walk);
         } else if (mxIs(child, "sound")) {
             if (child.hasAttribute("tempo")) {

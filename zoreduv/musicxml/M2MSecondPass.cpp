@@ -7,6 +7,26 @@
 
 #include <QDebug>
 
+namespace {
+
+// True when the part has a note, rest or forward before this print, in its
+// measure or an earlier one: the first pass breaks a system only there (a
+// first measure's print before its notes begins the first system).
+bool m2mNotesBeforePrint(const XmlNode& print)
+{
+    for (XmlNode c = print.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
+        if (mxIs(c, "note") || mxIs(c, "forward"))
+            return true;
+    }
+    for (XmlNode m = print.parent().previousSibling("measure"); !m.isEmpty(); m = m.previousSibling("measure")) {
+        if (!m.firstChild("note").isEmpty() || !m.firstChild("forward").isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 M2M::StaffEntry* M2M::staffEntry(int stave)
 {
     if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
@@ -82,9 +102,10 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
     const bool newPage = QByteArray(mxAttr(print, "new-page")).contains("yes");
     const bool requested = QByteArray(mxAttr(print, "new-system")).contains("yes") || newPage;
     SystemRecord* system = &currentSystem();
-    const bool honoured = requested
-                          && (!system->element.isEmpty() || m_pPartTime[size_t(m_iPart)] > 0 || m_pPartTime[0] > 0
-                              || m_iPart != 0);
+    // The systems are those the first pass made: a break where it made none
+    // (a first measure whose attributes opened the system before its print)
+    // would move every later measure into the wrong system.
+    const bool honoured = requested && m2mNotesBeforePrint(print);
     XmlNode previousElement;
     if (honoured) {
         if (chordState != StateNone)

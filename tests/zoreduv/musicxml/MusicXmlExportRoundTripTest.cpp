@@ -251,7 +251,8 @@ void readNoteLines(const QDomElement& measure, qint64 divisions, QStringList& ou
             if (value > 0)
                 divisions = value;
         } else if (name == QLatin1String("backup")) {
-            position -= duration;
+            // A backup goes back to the measure's start at most.
+            position = qMax<qint64>(0, position - duration);
         } else if (name == QLatin1String("forward")) {
             position += duration;
         } else if (name == QLatin1String("note")) {
@@ -343,8 +344,12 @@ MusicXmlMusic readMusicXml(const QByteArray& bytes)
                         divisions = directText(div).toLongLong();
                     for (QDomElement t = c.firstChildElement(QStringLiteral("time")); !t.isNull();
                          t = t.nextSiblingElement(QStringLiteral("time"))) {
-                        const QString value = directText(t.firstChildElement(QStringLiteral("beats"))) + QLatin1Char('/')
-                                              + directText(t.firstChildElement(QStringLiteral("beat-type")));
+                        // A time without numbers (senza misura) is no metre, as none at all.
+                        const QString value = t.firstChildElement(QStringLiteral("beats")).isNull()
+                                                  ? QString()
+                                                  : directText(t.firstChildElement(QStringLiteral("beats")))
+                                                        + QLatin1Char('/')
+                                                        + directText(t.firstChildElement(QStringLiteral("beat-type")));
                         if (value != time)
                             out << QStringLiteral("time %1").arg(value);
                         time = value;
@@ -361,7 +366,7 @@ MusicXmlMusic readMusicXml(const QByteArray& bytes)
                     if (!multi.isNull())
                         multiRestEnd = bar + qMax(1, directText(multi).toInt());
                 } else if (name == QLatin1String("backup")) {
-                    position -= duration;
+                    position = qMax<qint64>(0, position - duration);
                 } else if (name == QLatin1String("forward")) {
                     position += duration;
                     reach = qMax(reach, position);
@@ -510,6 +515,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
         QMap<QString, Open> open;              // kind and number -> the mark begun
         QMap<QString, QString> lastNote;       // staff and voice -> the last note read
         QMap<QString, QString> endings;        // number -> "bar"
+        int lastEndingBar = -2, lastEndingNumber = 0;   // the bar and last number of the ending closed last
+        QString numberlessOpen;                // the number given to the open ending without one
         qint64 divisions = 1;
         int bar = 0;
         for (QDomElement measure = part.firstChildElement(QStringLiteral("measure")); !measure.isNull();
@@ -526,20 +533,32 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                     if (!div.isNull() && directText(div).toLongLong() > 0)
                         divisions = directText(div).toLongLong();
                 } else if (name == QLatin1String("backup")) {
-                    position -= duration;
+                    position = qMax<qint64>(0, position - duration);
                 } else if (name == QLatin1String("forward")) {
                     position += duration;
                 } else if (name == QLatin1String("barline")) {
                     const QDomElement ending = c.firstChildElement(QStringLiteral("ending"));
-                    const QString number = ending.attribute(QStringLiteral("number")).remove(QLatin1Char(' '));
+                    QString number = ending.attribute(QStringLiteral("number")).remove(QLatin1Char(' '));
                     const QString type = ending.attribute(QStringLiteral("type"));
-                    if (type == QLatin1String("start"))
+                    // An ending without a number follows the one that closed
+                    // right before it (the first of a row is ending 1).
+                    if (number.isEmpty() && !ending.isNull()) {
+                        number = type == QLatin1String("start")
+                                     ? QString::number(lastEndingBar == bar - 1 ? lastEndingNumber + 1 : 1)
+                                     : numberlessOpen;
+                        if (type == QLatin1String("start"))
+                            numberlessOpen = number;
+                    }
+                    if (type == QLatin1String("start")) {
                         endings[number] = QString::number(bar);
-                    else if (!ending.isNull() && endings.contains(number))
+                    } else if (!ending.isNull() && endings.contains(number)) {
                         lines << QStringLiteral("ending %1 bars %2-%3 %4")
                                      .arg(number, endings.take(number))
                                      .arg(bar)
                                      .arg(type);
+                        lastEndingBar = bar;
+                        lastEndingNumber = number.section(QLatin1Char(','), -1).toInt();
+                    }
                 } else if (name == QLatin1String("direction")) {
                     for (QDomElement type = c.firstChildElement(QStringLiteral("direction-type")); !type.isNull();
                          type = type.nextSiblingElement(QStringLiteral("direction-type"))) {
@@ -788,6 +807,11 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/percussion.musicxml", // a drum kit on a five-line bass clef, a one-line percussion staff
         "roundtrip/overfull_bar.musicxml", // a bar too long in one part of two
         "roundtrip/brackets.musicxml", // bracket lines, solid and dashed, beside repeat endings
+        "roundtrip/rests_overfull.musicxml", // two bar rests in one measure of one part
+        "roundtrip/short_last_bar.musicxml", // a part's last measure short before its final bar line
+        "roundtrip/pickup_hidden_rest.musicxml", // a pickup's hidden rest typed whole, a quarter long
+        "bars_key_at_system_start.musicxml", // a key back to no accidentals where a system begins
+        "bars_endings_without_number.musicxml", // endings whose number the file leaves empty
     };
     int n = 0;
     for (const char* fixture : fixtures) {

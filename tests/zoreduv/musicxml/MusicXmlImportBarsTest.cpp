@@ -1,0 +1,161 @@
+// The bars of an opened MusicXML file are its measures, one for one, where
+// the file miscounts a measure too: two bar rests in one measure, a part
+// whose last measure is short, a hidden pickup rest whose type says more
+// than its duration, a part without a time signature, a time signature
+// given after a backup, an empty measure, a backup past its measure's start
+// and endings without a number. The bar counts are those an outside MusicXML
+// reader gives the same files; what the export gives back of them is
+// checked by the export's round trip over every fixture.
+#include "MusicXmlTestSupport.h"
+
+#include "../model/ScoreText.h"
+
+#include "api/Zoreduv.h"
+#include "fileformat/XmlValues.h"
+#include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace musicxmlbarstest {
+
+class MusicXmlImportBarsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Zoreduv::instanceCount(), 0);
+        m_lib.reset(new Zoreduv(QStringLiteral("de")));
+    }
+    void TearDown() override { m_lib.reset(); }
+
+    // Opens a fixture through the library; the reader's log must stay empty.
+    Score* open(const QString& name)
+    {
+        QBuffer log;
+        log.open(QIODevice::ReadWrite);
+        setXmlLogDevice(&log);
+        ZoreduvDoc* doc = m_lib->openDoc(musicxmltest::fixturePath(name));
+        setXmlLogDevice(nullptr);
+        EXPECT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        EXPECT_TRUE(log.data().isEmpty()) << log.data().constData();
+        return doc ? ZoreduvDoc::score(doc) : nullptr;
+    }
+
+    std::unique_ptr<Zoreduv> m_lib;
+};
+
+QString barsMusic(const Score& score)
+{
+    return scoretext::compactSystems(score).join(QStringLiteral(" / "));
+}
+
+// The bars as the library counts them (a pickup is bar 0 and not counted).
+int barsOf(const Score& score)
+{
+    int bars = 0;
+    for (int s = 0; s < score.NSystems(); ++s)
+        bars += score.System(s)->NBars();
+    return bars;
+}
+
+TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
+{
+    const struct
+    {
+        const char* fixture;
+        int bars;            // the file's measures, a pickup not counted
+        const char* music;   // the systems in the compact text form, joined by " / "
+    } cases[] = {
+        // The viola's second measure holds two bar rests without a backup:
+        // that bar is as long as both in the viola, the oboe's bar is filled
+        // to it with hidden rests, and the third measure is the third bar.
+        { "roundtrip/rests_overfull.musicxml", 3,
+          "treble key:8 3/4 d,2 b,4 6/4 a,2. x4 x4 x4 3/4 g,2. | ; alto key:8 3/4 g,2. 6/4 r2. r2. 3/4 d,2. |" },
+        // The bassoon's last measure holds one eighth: hidden rests fill it
+        // before its final bar line; no bar follows the final bar line.
+        { "roundtrip/short_last_bar.musicxml", 2,
+          "treble 2/4 e4 c4 | g8 r8 r4 :| ; treble 2/4 g,2 | c8 r8 r4 :| ; bass 2/4 c4 g,4 | c8 x4 x8 :|" },
+        // The pickup's hidden rest typed whole lasts the quarter its duration
+        // says: a pickup of one quarter and two bars.
+        { "roundtrip/pickup_hidden_rest.musicxml", 2,
+          "treble key:6 3/4 c,4 bar f2 e,4 | f2. |. & treble key:6 3/4 x4 bar a,2. | a,2. |." },
+        // No time signature: each measure of the file is a bar (2, 3, 2 and 4
+        // quarters long).
+        { "bars_without_time.musicxml", 4, "treble open d,4 f,4 bar g,4 a,2 bar g,4 f,4 bar e,2 d,2 |." },
+        // The time signature after the backup holds for the upper staff too.
+        { "bars_time_after_backup.musicxml", 3,
+          "treble key:9 2/4 a,4 fis,4 | g,2 | fis,2 | ; bass key:9 2/4 d2 | b,2 | d2 |" },
+        // The empty second measure is a bar of hidden rests.
+        { "bars_empty_measure.musicxml", 4, "treble 4/4 c2 e2 | x1 | d1 | c1 | ; bass 4/4 c1 | x1 | g,1 | c1 |" },
+        // The left hand starts with its measure although the backup before it
+        // goes back much further.
+        { "bars_backup_past_start.musicxml", 2, "treble 4/4 e1 | d1 | ; bass 4/4 c1 | g,1 |" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Score* score = open(QString::fromLatin1(c.fixture));
+        ASSERT_NE(score, nullptr);
+        EXPECT_EQ(barsMusic(*score).toStdString(), std::string(c.music));
+        EXPECT_EQ(barsOf(*score), c.bars);
+    }
+}
+
+// A backup past its measure's start is the file's error: it is read as a
+// backup to the start, the file is converted, and the save reports it.
+TEST(MusicXmlImportBarsLosses, ABackupPastTheMeasureStartIsCounted)
+{
+    const struct
+    {
+        const char* name;
+        const char* backup;
+        int losses;
+    } cases[] = {
+        { "to the start", "4", 0 },
+        { "one quarter past it", "5", 1 },
+        { "96 whole notes past it", "388", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString input = dir.filePath(QStringLiteral("in.musicxml"));
+        const QString measure =
+            QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                           "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                           "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice>"
+                           "<type>whole</type><staff>1</staff></note>"
+                           "<backup><duration>%1</duration></backup>"
+                           "<note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration><voice>2</voice>"
+                           "<type>whole</type><staff>2</staff></note>")
+                .arg(QLatin1String(c.backup));
+        ASSERT_TRUE(musicxmltest::writeFile(input, musicxmltest::onePart({ measure, measure })));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(out));
+        const musicxmltest::Conversion conversion = musicxmltest::convert(input, out);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        QVector<QPair<QString, int>> expected;
+        if (c.losses > 0)
+            expected.append({ QStringLiteral("backupBeforeBarStart"), c.losses * 2 });
+        EXPECT_EQ(conversion.losses, expected);
+        // Both staves hold a whole note in each bar; the lower one starts
+        // with the bar, as the upper one (no rest before it).
+        const QList<XmlNode> staves = musicxmltest::elementsAt(conversion.score, QStringLiteral("systems/system/staves/staff"));
+        ASSERT_EQ(staves.size(), 2);
+        for (const XmlNode& staff : staves) {
+            EXPECT_EQ(musicxmltest::childNames(staff.firstChild("voices").firstChild("voice").firstChild("noteObjects"))
+                          .toStdString(),
+                      "clefSign timeSign chord timeSign chord");
+        }
+    }
+}
+
+} // namespace musicxmlbarstest
