@@ -4,6 +4,7 @@
 #include "fileformat/XmlNode.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -225,10 +226,12 @@ public:
         int dots = 0;
         int tuplet = 0;
         int normal = 0;          // the tuplet's normal notes (0: not given)
+        int actual = 0;          // its actual notes as the file gives them (tuplet is at most 15)
         bool tripartite = false;
         double tempo = 0;
         bool grace = false, invisible = false, small = false, churchStyle = false;
         int measureCount = 0;
+        bool belowShortest = false;   // a 512th or 1024th: shorter than the score's 1/256
         QByteArray verses[MaxVerses];
         int syllabic[MaxVerses] = {};
         std::vector<DrawInfo> requests;   // in reading order; written newest first
@@ -368,6 +371,9 @@ private:
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);
     void readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& note);
     static qint64 durationFromBase(const NoteInfo& note, qint64 divisions);
+    // The line (0-based) of a lyric's number text: a plain number n gives
+    // n - 1, a name a line after the part's numbered lines; -1 for none.
+    int lyricLine(const char* number);
     void writeSystemStart(MeasureWalk& walk);
     void handleLeftBarline(const XmlNode& measure, MeasureWalk& walk);
     qint64 firstPartMeasureLength() const;
@@ -407,6 +413,13 @@ private:
     // (and dots) say another length than its duration gets the plain or
     // dotted value of its duration, where one has it.
     void matchValueToDuration(NoteInfo& note) const;
+    // Longer than a dotted breve (a long, a maxima): the number of breves
+    // the note is written as, tied (the rest of a breve written after them
+    // as the plain value that says it); 0 for a note of one value.
+    int brevesOf(const NoteInfo& note, NoteInfo& remainder) const;
+    // A note or rest shorter than the score holds: not written, its time
+    // passed as invisible rests where they can say it.
+    void skipBelowShortest(NoteInfo& note, int stave, int voice);
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
     static void splitPreviousBeam(XmlNode& element);
     void closeExtenders(int stave, int voice, int verse);
@@ -469,6 +482,14 @@ private:
     QString m_sError;
     QStringList m_warnings;
     QVector<QPair<QString, int>> m_losses;
+    // Per part: the lyric lines named by a text, and the highest numbered line.
+    struct LyricNames
+    {
+        bool read = false;
+        int numbered = 0;
+        QByteArrayList names;
+    };
+    std::vector<LyricNames> m_pLyricNames;
     QByteArray m_scoreXml;
     XmlNode m_scoreRoot;
     XmlNode m_info;

@@ -322,14 +322,15 @@ void M2M::fillRestsSplit(int stave, int voice, qint64 divisions, qint64 duration
 void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
 {
     // Whole quarters first, then the largest plain rests that fit; what no
-    // rest down to a 1/128 expresses is left to the score's own fillers,
+    // rest down to a 1/256 expresses is left to the score's own fillers,
     // which make up the rest when the score is read.
     qint64 n = duration;
     static const struct
     {
         const char* base;
         int perQuarter;   // rests of this value in a quarter
-    } values[] = { { "1/8", 2 }, { "1/16", 4 }, { "1/32", 8 }, { "1/64", 16 }, { "1/128", 32 } };
+    } values[] = { { "1/8", 2 }, { "1/16", 4 }, { "1/32", 8 }, { "1/64", 16 }, { "1/128", 32 },
+                   { "1/256", 64 } };
     while (n >= divisions) {
         NoteInfo rest;
         rest.base = "1/4";
