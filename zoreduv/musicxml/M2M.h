@@ -83,7 +83,13 @@ public:
     // What the file holds and the score has no place for, by kind, in the
     // order first met: "creditLaterPage" (a credit on a page after the
     // first), "rehearsal" (a rehearsal mark, kept as a bold text),
-    // "multiRestOverNotes" (a multi-bar rest style over measures with notes).
+    // "multiRestOverNotes" (a multi-bar rest style over measures with notes),
+    // "keyBeyondSeven" (a key of more than seven sharps or flats, written
+    // with seven), "timeSymbol" (a metre symbol that does not say its
+    // numbers), "compositeMeter" (a metre of several terms, written as their
+    // sum), "noteBelow256th" (a 512th or 1024th: a note not written, its time
+    // kept), "tupletNotKept" (a note of a tuplet the score has no count for,
+    // written a little short) and "hiddenLyric" (a lyric the file hides).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -490,6 +496,9 @@ private:
         QByteArrayList names;
     };
     std::vector<LyricNames> m_pLyricNames;
+    // The current measure column holds notes the score writes shorter than
+    // the file (a tuplet of more than 15 notes).
+    bool m_bInexactColumn = false;
     QByteArray m_scoreXml;
     XmlNode m_scoreRoot;
     XmlNode m_info;

@@ -414,7 +414,8 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
             }
         }
         if (note.base.isEmpty() && d > 0 && length > 0) {
-            static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
+            static const char* const values[] = { "2/1",  "1/1",  "1/2",   "1/4",  "1/8",
+                                                  "1/16", "1/32", "1/64", "1/128", "1/256" };
             for (const char* value : values) {
                 for (int dots = 0; dots <= 2 && note.base.isEmpty(); ++dots) {
                     NoteInfo candidate;
@@ -495,6 +496,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
                 count = actual;
             } else if (!exact && m2mTupletBelow(p, q, count, byte)) {
                 exact = true;
+                m_bInexactColumn = true;
                 lose("tupletNotKept");
             }
         }

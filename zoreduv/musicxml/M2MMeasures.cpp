@@ -224,9 +224,13 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             }
         }
         m_iPart = savedPart;
-        if (longest < length)
+        // A column whose notes the score writes a little short (a tuplet it
+        // has no count for) ends at its own bar line, so that the next bar
+        // begins where the file puts it.
+        if (longest < length || m_bInexactColumn)
             writeBarlineAll(2, false);
     }
+    m_bInexactColumn = false;
     // The column's reach by the voices' clocks since its start (a bar line
     // of the file resets their measure clocks): a column longer than its
     // bar stays one bar.
