@@ -511,7 +511,9 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
         } else if (std::strcmp(name, "lyric") == 0) {
             if (walk.chordState != StateChord)
                 continue;
-            if (mxAttrIs(noteElement, "print-lyric", "no") || mxAttrIs(child, "print-object", "no")) {
+            // A lyric's own print-object wins over its note's print-lyric.
+            if (mxAttrIs(child, "print-object", "no")
+                || (mxAttrIs(noteElement, "print-lyric", "no") && !mxAttrIs(child, "print-object", "yes"))) {
                 // The score shows every syllable it holds.
                 lose("hiddenLyric");
                 continue;

@@ -261,8 +261,9 @@ TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
 }
 
 // Lyric lines numbered 1 and 2 and a line named "ii" come back as three
-// lines, the named one after the numbered ones; a lyric the file hides is not
-// written and is counted as lost.
+// lines, the named one after the numbered ones; a lyric the file hides (its
+// note prints no lyrics) is not written and is counted as lost, while one
+// that asks to be printed on that note is kept.
 TEST_F(MusicXmlImportNotesTest, ALyricLineNamedByATextGetsALineOfItsOwn)
 {
     const musicxmltest::Conversion conversion = convert("notes_lyric_lines.musicxml");
@@ -275,7 +276,7 @@ TEST_F(MusicXmlImportNotesTest, ALyricLineNamedByATextGetsALineOfItsOwn)
             verses << attr(verse, "i") + ":" + QByteArray(verse.text() ? verse.text() : "");
         chords << verses.join(' ');
     }
-    EXPECT_EQ(joined(chords), joined({ "0:Eins 1:Zwei 2:Drei", "0:vier 2:fünf", "1:sechs", "" }));
+    EXPECT_EQ(joined(chords), joined({ "0:Eins 1:Zwei 2:Drei", "0:vier 2:fünf", "1:sechs", "1:laut" }));
     EXPECT_EQ(conversion.losses, LossList({ { QStringLiteral("hiddenLyric"), 1 } }));
 }
 
