@@ -470,14 +470,18 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     qint64 p = 0, q = 0;
     if (note.tuplet > 1 && !note.grace
         && m2mLengthRatio(note.base, note.dots, note.duration, m_pDivisions[size_t(m_iPart)], p, q)) {
-        // The file's ratio where it says the duration, else the ratio of the
-        // duration itself (a nested tuplet's notes last the product of both
-        // ratios, which files write in more than one way), else the file's
-        // ratio where the duration is its value rounded to a division.
+        // The file's ratio where the duration says it (or says it rounded to
+        // a division the ratio does not fall on), else the ratio of the
+        // duration itself: a nested tuplet's notes last the product of both
+        // ratios, which files write in more than one way.
         const int actual = note.actual > 1 ? note.actual : note.tuplet;
         const bool fileRatio = actual <= 15 && m2mTupletByte(actual, note.normal, byte);
         const double off = std::abs(double(actual) * double(p) - double(note.normal) * double(q));
-        if (fileRatio && off == 0) {
+        // The duration the file's ratio gives, in divisions.
+        const double expected = double(note.duration) * double(note.normal) * double(q) / (double(actual) * double(p));
+        const bool rounded = std::abs(expected - std::round(expected)) > 1e-9
+                             && std::abs(expected - double(note.duration)) < 1;
+        if (fileRatio && (off == 0 || rounded)) {
             exact = true;
             count = actual;
         } else if (p == q) {
@@ -491,10 +495,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
                     byte = derived;
                 }
             }
-            if (!exact && fileRatio && off * double(note.duration) < double(actual) * double(p)) {
-                exact = true;
-                count = actual;
-            } else if (!exact && m2mTupletBelow(p, q, count, byte)) {
+            if (!exact && m2mTupletBelow(p, q, count, byte)) {
                 exact = true;
                 m_bInexactColumn = true;
                 lose("tupletNotKept");
