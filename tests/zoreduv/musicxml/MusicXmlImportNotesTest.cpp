@@ -26,7 +26,14 @@
 
 namespace musicxmlnotestest {
 
-using LossList = QVector<QPair<QString, int>>;
+// Losses as "kind count" items, for comparisons whose failures show them.
+std::string lossText(const QVector<QPair<QString, int>>& losses)
+{
+    QStringList items;
+    for (const auto& loss : losses)
+        items << QStringLiteral("%1 %2").arg(loss.first).arg(loss.second);
+    return items.join(QStringLiteral(", ")).toStdString();
+}
 
 QByteArray attr(const XmlNode& node, const char* name)
 {
@@ -156,7 +163,7 @@ TEST_F(MusicXmlImportNotesTest, ASlurEndingOnALaterHeadOfAChordEndsOnThatChord)
             ranges << attr(drawObj.firstChild("basic"), "noteRange");
     }
     EXPECT_EQ(joined(ranges), joined({ "1", "2" }));
-    EXPECT_TRUE(conversion.losses.isEmpty());
+    EXPECT_EQ(lossText(conversion.losses), "");
 }
 
 // Tuplet notes last what their durations say: an eighth triplet holding a
@@ -181,7 +188,7 @@ TEST_F(MusicXmlImportNotesTest, TupletNotesLastWhatTheirDurationsSay)
 
     const musicxmltest::Conversion conversion = convert("notes_nested_tuplets.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(conversion.losses, LossList({ { QStringLiteral("tupletNotKept"), 17 } }));
+    EXPECT_EQ(lossText(conversion.losses), "tupletNotKept 17");
 }
 
 // A voice that visits the other staff of its part for a note keeps that
@@ -201,7 +208,7 @@ TEST_F(MusicXmlImportNotesTest, AStaffThatAVoiceOnlyVisitsOrThatStaysEmptyIsKept
         staves << line;
     }
     EXPECT_EQ(joined(staves), joined({ "P1 E6 G4v C6 D6 B5 D4v C6", "P1-2", "P2 A5 G5", "P2-2" }));
-    EXPECT_TRUE(conversion.losses.isEmpty());
+    EXPECT_EQ(lossText(conversion.losses), "");
 
     const Score* score = open("notes_staff_visits.musicxml");
     ASSERT_NE(score, nullptr);
@@ -228,9 +235,7 @@ TEST_F(MusicXmlImportNotesTest, MetresKeepTheirNumbersAndCompositeOnesTheirSum)
     EXPECT_EQ(joined(times), joined({ "3/4", "C", "allaBreve", "3/8", "5/8", "7/8" }));
     ASSERT_FALSE(keys.isEmpty());
     EXPECT_EQ(keys.first(), "7");
-    EXPECT_EQ(conversion.losses, LossList({ { QStringLiteral("keyBeyondSeven"), 1 },
-                                            { QStringLiteral("timeSymbol"), 2 },
-                                            { QStringLiteral("compositeMeter"), 2 } }));
+    EXPECT_EQ(lossText(conversion.losses), "keyBeyondSeven 1, timeSymbol 2, compositeMeter 2");
 
     const Score* score = open("notes_signatures.musicxml");
     ASSERT_NE(score, nullptr);
@@ -257,7 +262,7 @@ TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
 
     const musicxmltest::Conversion conversion = convert("notes_short_and_long.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(conversion.losses, LossList({ { QStringLiteral("noteBelow256th"), 2 } }));
+    EXPECT_EQ(lossText(conversion.losses), "noteBelow256th 2");
 }
 
 // Lyric lines numbered 1 and 2 and a line named "ii" come back as three
@@ -277,7 +282,7 @@ TEST_F(MusicXmlImportNotesTest, ALyricLineNamedByATextGetsALineOfItsOwn)
         chords << verses.join(' ');
     }
     EXPECT_EQ(joined(chords), joined({ "0:Eins 1:Zwei 2:Drei", "0:vier 2:fünf", "1:sechs", "1:laut" }));
-    EXPECT_EQ(conversion.losses, LossList({ { QStringLiteral("hiddenLyric"), 1 } }));
+    EXPECT_EQ(lossText(conversion.losses), "hiddenLyric 1");
 }
 
 } // namespace musicxmlnotestest
