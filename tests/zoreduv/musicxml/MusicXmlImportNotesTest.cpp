@@ -168,27 +168,49 @@ TEST_F(MusicXmlImportNotesTest, ASlurEndingOnALaterHeadOfAChordEndsOnThatChord)
 
 // Tuplet notes last what their durations say: an eighth triplet holding a
 // sixteenth triplet, its inner notes written with the product 9:4 and with
-// their own 3:2 alone; a triplet whose bracket shows "7:5"; 17 eighths in the
-// time of 3, which the score has no tuplet for (its notes come a little
-// short, counted as lost, and the next bar still begins a bar later).
+// their own 3:2 alone; a triplet whose bracket shows "7:5".
 TEST_F(MusicXmlImportNotesTest, TupletNotesLastWhatTheirDurationsSay)
 {
     const Score* score = open("notes_nested_tuplets.musicxml");
     ASSERT_NE(score, nullptr);
-    const QByteArrayList notes = durationals(*score, 0, 0);
     const QByteArrayList expected = {
-        "0:1/3",   "1/3:1/3",   "2/3:1/9",   "7/9:1/9",   "8/9:1/9",   // a triplet holding a triplet (9:4)
-        "1:1/3",   "4/3:1/3",   "5/3:1/9",   "16/9:1/9",  "17/9:1/9",  // the same, the inner notes saying 3:2
-        "2:1/3",   "7/3:1/3",   "8/3:1/3",   "3:1",                    // a triplet shown as 7:5
+        "0:1/3", "1/3:1/3", "2/3:1/9", "7/9:1/9",  "8/9:1/9",   // a triplet holding a triplet (9:4)
+        "1:1/3", "4/3:1/3", "5/3:1/9", "16/9:1/9", "17/9:1/9",  // the same, the inner notes saying 3:2
+        "2:1/3", "7/3:1/3", "8/3:1/3", "3:1",                   // a triplet shown as 7:5
+        "4:2",
     };
-    ASSERT_GE(notes.size(), expected.size());
-    EXPECT_EQ(joined(notes.mid(0, expected.size())), joined(expected));
-    EXPECT_EQ(notes.size(), expected.size() + 17 + 1 + 1);
-    EXPECT_EQ(barsOf(*score), 4);
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(expected));
+    EXPECT_EQ(barsOf(*score), 3);
 
     const musicxmltest::Conversion conversion = convert("notes_nested_tuplets.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses), "");
+}
+
+// 17 eighths in the time of 3 in the second bar, which the score has no
+// tuplet for: each is counted as lost and written a little short, and the
+// bar still ends at its bar line, so that the next bar's note begins a bar.
+TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
+{
+    const Score* score = open("notkept/notes_tuplet_of_17.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList notes = durationals(*score, 0, 0);
+    EXPECT_EQ(notes.size(), 1 + 17 + 1 + 1);
+    EXPECT_EQ(barsOf(*score), 3);
+
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_of_17.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(lossText(conversion.losses), "tupletNotKept 17");
+    // The last voice object of the bar is its bar line.
+    QByteArrayList seen;
+    for (const XmlNode& objects :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects")) {
+        for (XmlNode o = objects.firstChild(); !o.isEmpty(); o = o.nextSibling()) {
+            if (o.name() == QByteArray("barline"))
+                seen << "|";
+        }
+    }
+    EXPECT_EQ(joined(seen), joined({ "|" }));
 }
 
 // A voice that visits the other staff of its part for a note keeps that
@@ -222,7 +244,7 @@ TEST_F(MusicXmlImportNotesTest, AStaffThatAVoiceOnlyVisitsOrThatStaysEmptyIsKept
 // eight sharps becomes seven. Each such loss is counted.
 TEST_F(MusicXmlImportNotesTest, MetresKeepTheirNumbersAndCompositeOnesTheirSum)
 {
-    const musicxmltest::Conversion conversion = convert("notes_signatures.musicxml");
+    const musicxmltest::Conversion conversion = convert("notkept/notes_signatures.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     QByteArrayList times, keys;
     for (const XmlNode& voice :
@@ -237,7 +259,7 @@ TEST_F(MusicXmlImportNotesTest, MetresKeepTheirNumbersAndCompositeOnesTheirSum)
     EXPECT_EQ(keys.first(), "7");
     EXPECT_EQ(lossText(conversion.losses), "keyBeyondSeven 1, timeSymbol 2, compositeMeter 2");
 
-    const Score* score = open("notes_signatures.musicxml");
+    const Score* score = open("notkept/notes_signatures.musicxml");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(barsOf(*score), 6);
 }
@@ -247,7 +269,7 @@ TEST_F(MusicXmlImportNotesTest, MetresKeepTheirNumbersAndCompositeOnesTheirSum)
 // pass their time as an invisible 256th rest so that the bar keeps its length.
 TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
 {
-    const Score* score = open("notes_short_and_long.musicxml");
+    const Score* score = open("notkept/notes_short_and_long.musicxml");
     ASSERT_NE(score, nullptr);
     const QByteArrayList expected = {
         "0:8~", "8:8",                                                               // a long
@@ -260,7 +282,7 @@ TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
     EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(expected));
     EXPECT_EQ(barsOf(*score), 4);
 
-    const musicxmltest::Conversion conversion = convert("notes_short_and_long.musicxml");
+    const musicxmltest::Conversion conversion = convert("notkept/notes_short_and_long.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(lossText(conversion.losses), "noteBelow256th 2");
 }
