@@ -43,10 +43,10 @@ struct ZOREDUV_EXPORT MusicXmlLosses {
 };
 
 // ZoreduvMusicXmlImport.cpp: what the MusicXML file a score was opened from
-// held and the score has no place for (kinds "creditLaterPage",
-// "rehearsal", "multiRestOverNotes", "direction:<element>"), kept while the score has that file's
-// path, so that a MusicXML save of it can say what was not kept; forgotten
-// when the document closes.
+// held and the score has no place for (the kinds of M2M::losses, such as
+// "creditLaterPage", "rehearsal", "multiRestOverNotes", "direction:<element>"),
+// kept while the score has that file's path, so that a MusicXML save of it
+// can say what was not kept; forgotten when the document closes.
 void zoreduvKeepImportLosses(const Score* score, const MusicXmlLosses& losses);
 MusicXmlLosses zoreduvImportLosses(const Score* score);
 void zoreduvForgetImportLosses(const Score* score);

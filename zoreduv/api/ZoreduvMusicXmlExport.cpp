@@ -44,6 +44,19 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpausen über Takten mit Noten") },
         { "backupBeforeBarStart", QT_TRANSLATE_NOOP("ZoreduvImpl", "Rücksprung vor den Taktanfang (ab Taktanfang gelesen)"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Rücksprünge vor den Taktanfang (ab Taktanfang gelesen)") },
+        { "keyBeyondSeven",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tonart mit mehr als sieben Vorzeichen (auf sieben begrenzt)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tonarten mit mehr als sieben Vorzeichen (auf sieben begrenzt)") },
+        { "timeSymbol", QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktartsymbol, das nicht zu seinen Zahlen passt"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktartsymbole, die nicht zu ihren Zahlen passen") },
+        { "compositeMeter", QT_TRANSLATE_NOOP("ZoreduvImpl", "zusammengesetzte Taktart (als ihre Summe)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "zusammengesetzte Taktarten (als ihre Summe)") },
+        { "noteBelow256th", QT_TRANSLATE_NOOP("ZoreduvImpl", "Note oder Pause kürzer als eine 256stel"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen kürzer als eine 256stel") },
+        { "tupletNotKept", QT_TRANSLATE_NOOP("ZoreduvImpl", "Note einer Tole mit mehr als 15 Noten (etwas kürzer)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen mit mehr als 15 Noten (etwas kürzer)") },
+        { "hiddenLyric", QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilbe"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilben") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

@@ -134,7 +134,7 @@ int stepFromBase(const char* base)
         n >>= 1;
         ++step;
     }
-    return step > 7 ? 7 : step;
+    return step > 8 ? 8 : step;
 }
 
 void readTempoAttribute(DurationalObj* obj, XmlNode element)

@@ -58,7 +58,7 @@ ZOREDUV_EXPORT bool writableFrom(int minMode, int count = 1);
 
 // ---- shared pieces of the durational elements ----------------------------------
 // The note value step of a "base" text: "2/1" gives -1, "1/N" the number of
-// halvings of N down to 1, clamped to 7 (1/128); missing or short gives 0.
+// halvings of N down to 1, clamped to 8 (1/256); missing or short gives 0.
 ZOREDUV_EXPORT int stepFromBase(const char* base);
 // Reads the "tempo" attribute of a chord or rest; rewrites it in the tree when
 // a value was clamped.

@@ -4,6 +4,7 @@
 #include "fileformat/XmlNode.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -84,9 +85,15 @@ public:
     // first), "rehearsal" (a rehearsal mark, kept as a bold text),
     // "multiRestOverNotes" (a multi-bar rest style over measures with notes),
     // "direction:<element>" (a direction the score has no mark for, such as
-    // "direction:harp-pedals", a pedal line or an octave-shift line) and
+    // "direction:harp-pedals", a pedal line or an octave-shift line),
     // "backupBeforeBarStart" (a backup past its measure's start, read as one
-    // to the start).
+    // to the start), "keyBeyondSeven" (a key of more than seven sharps or
+    // flats, written with seven), "timeSymbol" (a metre symbol that does not
+    // say its numbers), "compositeMeter" (a metre of several terms, written
+    // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
+    // its time kept), "tupletNotKept" (a note of a tuplet the score has no
+    // count for, written a little short) and "hiddenLyric" (a lyric the file
+    // hides).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -229,10 +236,12 @@ public:
         int dots = 0;
         int tuplet = 0;
         int normal = 0;          // the tuplet's normal notes (0: not given)
+        int actual = 0;          // its actual notes as the file gives them (tuplet is at most 15)
         bool tripartite = false;
         double tempo = 0;
         bool grace = false, invisible = false, small = false, churchStyle = false;
         int measureCount = 0;
+        bool belowShortest = false;   // a 512th or 1024th: shorter than the score's 1/256
         QByteArray verses[MaxVerses];
         int syllabic[MaxVerses] = {};
         std::vector<DrawInfo> requests;   // in reading order; written newest first
@@ -393,6 +402,9 @@ private:
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);
     void readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& note);
     static qint64 durationFromBase(const NoteInfo& note, qint64 divisions);
+    // The line (0-based) of a lyric's number text: a plain number n gives
+    // n - 1, a name a line after the part's numbered lines; -1 for none.
+    int lyricLine(const char* number);
     void writeSystemStart(MeasureWalk& walk);
     void handleLeftBarline(const XmlNode& measure, MeasureWalk& walk);
     qint64 firstPartMeasureLength() const;
@@ -436,6 +448,13 @@ private:
     // (and dots) say another length than its duration gets the plain or
     // dotted value of its duration, where one has it.
     void matchValueToDuration(NoteInfo& note) const;
+    // Longer than a dotted breve (a long, a maxima): the number of breves
+    // the note is written as, tied (the rest of a breve written after them
+    // as the plain value that says it); 0 for a note of one value.
+    int brevesOf(const NoteInfo& note, NoteInfo& remainder) const;
+    // A note or rest shorter than the score holds: not written, its time
+    // passed as invisible rests where they can say it.
+    void skipBelowShortest(NoteInfo& note, int stave, int voice);
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
     static void splitPreviousBeam(XmlNode& element);
     void closeExtenders(int stave, int voice, int verse);
@@ -503,6 +522,17 @@ private:
     QString m_sError;
     QStringList m_warnings;
     QVector<QPair<QString, int>> m_losses;
+    // Per part: the lyric lines named by a text, and the highest numbered line.
+    struct LyricNames
+    {
+        bool read = false;
+        int numbered = 0;
+        QByteArrayList names;
+    };
+    std::vector<LyricNames> m_pLyricNames;
+    // The current measure column holds notes the score writes shorter than
+    // the file (a tuplet of more than 15 notes).
+    bool m_bInexactColumn = false;
     QByteArray m_scoreXml;
     XmlNode m_scoreRoot;
     XmlNode m_info;

@@ -24,6 +24,42 @@ bool m2mMeasuresRest(const XmlNode& attributes, int count)
     return true;
 }
 
+// The bar length of a time element as one fraction beats / beatType: the sum
+// of its beats and beat-type pairs, each beats text itself a sum ("3+2").
+// composite: the element gives more than one term.
+void m2mTimeSum(const XmlNode& time, int& beats, int& beatType, bool& composite)
+{
+    qint64 numerator = 0, denominator = 1;
+    int terms = 0;
+    XmlNode type = time.firstChild("beat-type");
+    for (XmlNode b = time.firstChild("beats"); !b.isEmpty(); b = b.nextSibling("beats")) {
+        const qint64 unit = qBound(1, type.isEmpty() ? 0 : mxInt(type), 1024);
+        qint64 sum = 0;
+        for (const QByteArray& term : QByteArray(mxText(b)).split('+')) {
+            sum += qBound(0, mxIntText(term.trimmed().constData()), M2M::MaxBeats);
+            ++terms;
+        }
+        // Both denominators are powers of two in any sound file; the larger
+        // one is the common denominator.
+        if (unit > denominator) {
+            numerator *= unit / denominator;
+            denominator = unit;
+        }
+        numerator += sum * (denominator / unit);
+        numerator = qMin<qint64>(numerator, 1 << 20);
+        if (!type.isEmpty())
+            type = type.nextSibling("beat-type");
+    }
+    composite = terms > 1;
+    if (terms == 0) {
+        beats = 0;
+        beatType = 0;
+        return;
+    }
+    beats = int(numerator);
+    beatType = time.firstChild("beat-type").isEmpty() ? 0 : int(denominator);
+}
+
 } // namespace
 
 QByteArray M2M::clefFromMusicXml(const XmlNode& clef)
@@ -114,7 +150,11 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
     // Every key: a part whose staves have keys of their own gives one per
     // staff, each with its staff number.
     for (XmlNode key = attributes.firstChild("key"); !key.isEmpty(); key = key.nextSibling("key")) {
-        const int fifths = qBound(-7, mxInt(key.firstChild("fifths")), 7);
+        const int written = mxInt(key.firstChild("fifths"));
+        const int fifths = qBound(-7, written, 7);
+        // A key holds at most seven sharps or flats.
+        if (written != fifths)
+            lose("keyBeyondSeven");
         const int number = key.hasAttribute("number") ? mxIntAttr(key, "number") : 0;
         for (int s = 0; s < part.staffCount; ++s) {
             if (number != 0 && number != s + 1)
@@ -131,8 +171,10 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
 
     const XmlNode time = attributes.firstChild("time");
     if (!time.isEmpty()) {
-        part.beats = qBound(0, mxInt(time.firstChild("beats")), MaxBeats);
-        part.beatType = qBound(0, mxInt(time.firstChild("beat-type")), 1024);
+        bool composite = false;
+        m2mTimeSum(time, part.beats, part.beatType, composite);
+        part.beats = qBound(0, part.beats, MaxBeats);
+        part.beatType = qBound(0, part.beatType, 1024);
         QByteArray text;
         if (part.beats != 0) {
             text = QByteArray::number(part.beats) + "/" + QByteArray::number(part.beatType);
@@ -141,10 +183,20 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
             if (time.firstChild("senza-misura").isEmpty())
                 qDebug() << "M2M::handleAttributes(): senzamisura.isEmpty()";
         }
-        if (mxAttrIs(time, "symbol", "cut"))
+        // A meter is one fraction: a composite one (3+2/8, 3/8 + 2/4) is
+        // written as its sum, and a symbol is drawn only where it says the
+        // numbers (common time 4/4, cut time 2/2 or 4/2); the numbers win.
+        if (composite)
+            lose("compositeMeter");
+        const QByteArray symbol = mxAttr(time, "symbol");
+        if (symbol == "cut" && part.beats == 2 && part.beatType == 2)
             text = "allaBreve";
-        else if (mxAttrIs(time, "symbol", "common"))
+        else if (symbol == "cut" && part.beats == 4 && part.beatType == 2)
+            text = "longAllaBreve";
+        else if (symbol == "common" && part.beats == 4 && part.beatType == 4)
             text = "C";
+        else if (!symbol.isEmpty() && symbol != "normal" && part.beats != 0)
+            lose("timeSymbol");
         for (int s = 0; s < part.staffCount; ++s) {
             const int stave = staveOf(s);
             StaffEntry* entry = staffEntry(stave);

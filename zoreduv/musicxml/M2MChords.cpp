@@ -5,6 +5,9 @@
 #include "musicxml/M2M.h"
 #include "musicxml/M2MXml.h"
 
+#include <cmath>
+#include <numeric>
+
 namespace {
 
 const char* const kM2MArticulations[] = { nullptr,        "staccato",    "tenuto",     "staccatissimo", "normalAccent",
@@ -59,6 +62,58 @@ bool m2mTupletByte(int actual, int normal, M2MTupletByte& out)
     return false;
 }
 
+// A note's duration as a multiple p/q (reduced) of its written value (base
+// and dots); false when the base is no note value.
+bool m2mLengthRatio(const QByteArray& base, int dots, qint64 duration, qint64 divisions, qint64& p, qint64& q)
+{
+    const int slash = base.indexOf('/');
+    if (slash <= 0 || duration <= 0 || divisions <= 0)
+        return false;
+    const qint64 n = base.left(slash).toLongLong();
+    const qint64 d = base.mid(slash + 1).toLongLong();
+    if (n <= 0 || d <= 0 || d > 1024)
+        return false;
+    const int k = qBound(0, dots, 4);
+    const qint64 num = duration * d * (qint64(1) << k);
+    const qint64 den = 4 * divisions * n * ((qint64(2) << k) - 1);
+    const qint64 g = std::gcd(num, den);
+    p = num / g;
+    q = den / g;
+    return true;
+}
+
+// The tuplet of the score whose notes come nearest below p/q of their
+// written value, for a ratio that no tuplet of the score says (17 notes in
+// the time of 3): the notes are then a little short, and the bar's filler
+// makes up the rest. False when none lies below.
+bool m2mTupletBelow(qint64 p, qint64 q, int& count, M2MTupletByte& out)
+{
+    qint64 bestA = 0, bestB = 1;
+    bool found = false;
+    for (int halvings = 0; halvings <= 3; ++halvings) {
+        for (int c = 2; c <= 15; ++c) {
+            for (int k = 0; k < 2; ++k) {
+                for (int prolong = 0; prolong < 2; ++prolong) {
+                    const qint64 a = qint64(kM2MTupletFactor[k][c]) << prolong;
+                    const qint64 b = qint64(k == 1 && c == 2 ? 4 : c) << halvings;
+                    if (double(a) * double(q) > double(p) * double(b))
+                        continue;
+                    if (found && a * bestB <= bestA * b)
+                        continue;
+                    bestA = a;
+                    bestB = b;
+                    found = true;
+                    count = c;
+                    out.tripartite = k == 1;
+                    out.prolong = prolong != 0;
+                    out.halvings = halvings;
+                }
+            }
+        }
+    }
+    return found;
+}
+
 // A base value "n/d" halved the given number of times.
 QByteArray m2mHalvedBase(const QByteArray& base, int halvings)
 {
@@ -90,6 +145,15 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         note.clear();
         return;
     }
+    if (note.belowShortest) {
+        if (!note.grace) {
+            skipBelowShortest(note, stave, voice);
+            chord.clear();
+            return;
+        }
+        // A grace note takes no time: it is drawn as a 1/256.
+        lose("noteBelow256th");
+    }
     qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (slot->time < partTime)
         fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
@@ -99,6 +163,33 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         return;
     }
     matchValueToDuration(note);
+    NoteInfo remainder;
+    const int breves = brevesOf(note, remainder);
+    if (breves > 0) {
+        // Tied breves, the marks and syllables on the first.
+        const ChordInfo whole = chord;
+        const int pieces = breves + (remainder.base.isEmpty() ? 0 : 1);
+        for (int i = 0; i < pieces; ++i) {
+            ChordInfo piece = whole;
+            NoteInfo value;
+            if (i == 0) {
+                value = note;
+            } else {
+                value.small = note.small;
+                value.invisible = note.invisible;
+                piece.articulation = 0;
+            }
+            value.base = i < breves ? QByteArray("2/1") : remainder.base;
+            value.dots = i < breves ? 0 : remainder.dots;
+            value.duration = i < breves ? 8 * m_pDivisions[size_t(m_iPart)] : remainder.duration;
+            piece.tieEnd = i > 0 || whole.tieEnd;
+            piece.tieBegin = i + 1 < pieces || whole.tieBegin;
+            writeChord(piece, value, stave, voice);
+        }
+        chord.clear();
+        note.clear();
+        return;
+    }
     // A grace note takes no time.
     const qint64 duration = note.grace ? 0 : note.duration;
     XmlNode element = appendDurational(slot->noteObjects, "chord", stave, voice, duration);
@@ -194,7 +285,7 @@ void M2M::matchValueToDuration(NoteInfo& note) const
     const qint64 fine = 64 * 3;
     if (durationFromBase(note, d * fine) == note.duration * fine)
         return;
-    static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" };
+    static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
     for (int dots = 0; dots <= 2; ++dots) {
         for (const char* value : values) {
             NoteInfo candidate;
@@ -207,6 +298,53 @@ void M2M::matchValueToDuration(NoteInfo& note) const
             }
         }
     }
+}
+
+int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
+{
+    const qint64 d = m_pDivisions[size_t(m_iPart)];
+    const qint64 breve = 8 * d;
+    if (note.base != "2/1" || note.grace || note.tuplet != 0 || d <= 0 || note.duration <= breve
+        || durationFromBase(note, d) == note.duration)
+        return 0;
+    const qint64 count = note.duration / breve;
+    const qint64 rest = note.duration % breve;
+    if (count > 64)
+        return 0;
+    if (rest > 0) {
+        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
+        for (int dots = 0; dots <= 2 && remainder.base.isEmpty(); ++dots) {
+            for (const char* value : values) {
+                NoteInfo candidate;
+                candidate.base = value;
+                candidate.dots = dots;
+                if (durationFromBase(candidate, d) == rest) {
+                    remainder.base = value;
+                    remainder.dots = dots;
+                    remainder.duration = rest;
+                    break;
+                }
+            }
+        }
+        if (remainder.base.isEmpty())
+            return 0;
+    }
+    return int(count);
+}
+
+void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
+{
+    lose("noteBelow256th");
+    qint64& partTime = m_pPartTime[size_t(m_iPart)];
+    partTime += note.duration;
+    note.clear();
+    // The time passes as invisible rests once they can say it; what stays
+    // shorter than a 1/256 is made up by the next note or the bar's filler.
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    const qint64 d = m_pDivisions[size_t(m_iPart)];
+    if (slot && !slot->noteObjects.isEmpty() && d > 0 && slot->time < partTime
+        && ((partTime - slot->time) * 64) % d == 0)
+        fillRestsSplit(stave, voice, d, partTime - slot->time);
 }
 
 void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
@@ -223,8 +361,30 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         note.clear();
         return;
     }
+    if (note.belowShortest) {
+        skipBelowShortest(note, stave, voice);
+        return;
+    }
     if (!filler && slot->time < partTime)
         fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
+    NoteInfo remainder;
+    const int breves = brevesOf(note, remainder);
+    if (breves > 0) {
+        const int pieces = breves + (remainder.base.isEmpty() ? 0 : 1);
+        for (int i = 0; i < pieces; ++i) {
+            NoteInfo value;
+            if (i == 0)
+                value = note;
+            else
+                value.invisible = note.invisible;
+            value.base = i < breves ? QByteArray("2/1") : remainder.base;
+            value.dots = i < breves ? 0 : remainder.dots;
+            value.duration = i < breves ? 8 * m_pDivisions[size_t(m_iPart)] : remainder.duration;
+            writeRest(value, stave, voice, filler);
+        }
+        note.clear();
+        return;
+    }
     if (note.base.isEmpty()) {
         // A rest without a type: whole measures when it fills them, else the
         // plain (maybe dotted) value of its length, else invisible rests.
@@ -254,7 +414,8 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
             }
         }
         if (note.base.isEmpty() && d > 0 && length > 0) {
-            static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" };
+            static const char* const values[] = { "2/1",  "1/1",  "1/2",   "1/4",  "1/8",
+                                                  "1/16", "1/32", "1/64", "1/128", "1/256" };
             for (const char* value : values) {
                 for (int dots = 0; dots <= 2 && note.base.isEmpty(); ++dots) {
                     NoteInfo candidate;
@@ -308,7 +469,45 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
             mxAdd(element, "tempo", mxFormatInt(qRound(note.tempo)));
     }
     M2MTupletByte byte;
-    const bool exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
+    int count = note.tuplet;
+    bool exact = false;
+    qint64 p = 0, q = 0;
+    if (note.tuplet > 1 && !note.grace
+        && m2mLengthRatio(note.base, note.dots, note.duration, m_pDivisions[size_t(m_iPart)], p, q)) {
+        // The file's ratio where the duration says it (or says it rounded to
+        // a division the ratio does not fall on), else the ratio of the
+        // duration itself: a nested tuplet's notes last the product of both
+        // ratios, which files write in more than one way.
+        const int actual = note.actual > 1 ? note.actual : note.tuplet;
+        const bool fileRatio = actual <= 15 && m2mTupletByte(actual, note.normal, byte);
+        const double off = std::abs(double(actual) * double(p) - double(note.normal) * double(q));
+        // The duration the file's ratio gives, in divisions.
+        const double expected = double(note.duration) * double(note.normal) * double(q) / (double(actual) * double(p));
+        const bool rounded = std::abs(expected - std::round(expected)) > 1e-9
+                             && std::abs(expected - double(note.duration)) < 1;
+        if (fileRatio && (off == 0 || rounded)) {
+            exact = true;
+            count = actual;
+        } else if (p == q) {
+            count = 0;
+        } else {
+            M2MTupletByte derived;
+            for (qint64 k = 1; k * q <= 15 && !exact; ++k) {
+                if (m2mTupletByte(int(k * q), int(k * p), derived)) {
+                    exact = true;
+                    count = int(k * q);
+                    byte = derived;
+                }
+            }
+            if (!exact && m2mTupletBelow(p, q, count, byte)) {
+                exact = true;
+                m_bInexactColumn = true;
+                lose("tupletNotKept");
+            }
+        }
+    } else {
+        exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
+    }
     const QByteArray base = note.base.isEmpty() ? QByteArray("1/8") : note.base;
     mxAdd(duration, "base", exact ? m2mHalvedBase(base, byte.halvings) : base);
     if (note.dots > 0)
@@ -317,12 +516,12 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
         mxAdd(duration, "noDuration", "true");
     if (exact) {
         XmlNode tuplet = duration.addChild("tuplet");
-        mxAdd(tuplet, "count", mxFormatInt(note.tuplet));
+        mxAdd(tuplet, "count", mxFormatInt(count));
         if (byte.tripartite)
             mxAdd(tuplet, "tripartite", "true");
         if (byte.prolong)
             mxAdd(tuplet, "prolong", "true");
-    } else if (note.tuplet > 1) {
+    } else if (count > 1) {
         XmlNode tuplet = duration.addChild("tuplet");
         if (note.tripartite) {
             mxAdd(tuplet, "count", note.tuplet == 6 ? QByteArray("2") : mxFormatInt(note.tuplet));

@@ -266,12 +266,21 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
 int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const
 {
     int count = 0;
+    int chordVoice = -1;   // the voice of the last chord's first note
     for (XmlNode c = nextInPart(noteElement); !c.isEmpty(); c = nextInPart(c)) {
-        if (!mxIs(c, "note") || m2mIsChordMember(c))
+        if (!mxIs(c, "note"))
             continue;
-        const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
-        if (v == voice)
-            ++count;
+        // A mark that ends on a later head of a chord ends on that chord,
+        // which its first note has counted already.
+        const bool member = m2mIsChordMember(c);
+        if (member && chordVoice < 0)
+            continue;
+        const int v = member ? chordVoice : qMax(0, mxInt(c.firstChild("voice")) - 1);
+        if (!member) {
+            chordVoice = v;
+            if (v == voice)
+                ++count;
+        }
         for (XmlNode n = c.firstChild("notations"); !n.isEmpty(); n = n.nextSibling("notations")) {
             for (XmlNode k = n.firstChild(kind); !k.isEmpty(); k = k.nextSibling(kind)) {
                 const int num = k.hasAttribute("number") ? mxIntAttr(k, "number") : 1;
@@ -549,10 +558,10 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
                 continue;
             const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
             request.kind = DrawInfo::Bracket;
+            // The number shown is the bracket's; the notes' lengths come
+            // from their time modification and durations.
             const XmlNode actual = child.firstChild("tuplet-actual").firstChild("tuplet-number");
-            if (!actual.isEmpty())
-                note.tuplet = qBound(0, mxInt(actual), 15);
-            request.number = note.tuplet;
+            request.number = actual.isEmpty() ? note.tuplet : qBound(0, mxInt(actual), 15);
             request.direction = 1;
             request.noteRange = notationSpan("tuplet", noteElement, number, voice);
             note.requests.push_back(request);

@@ -438,6 +438,22 @@ bool M2M::doVoiceMappingFinalize()
             }
         }
     }
+    // Every shown staff of a part stays, also one that no voice has the most
+    // notes on (a voice that visits it, an empty staff): it gets a voice of
+    // its own, which the bars' fillers fill, and the visiting notes are drawn
+    // on it from their voice.
+    for (int p = 0; p < m_PartCount; ++p) {
+        const PartRecord& part = m_pParts[size_t(p)];
+        for (int s = 0; s < part.staffCount; ++s) {
+            const int a = staffLayoutIndex(p, s);
+            if (part.staves[s].hidden || a < 0 || a >= entries || !system.st[size_t(a)].unused)
+                continue;
+            StaffEntry& st = system.st[size_t(a)];
+            st.unused = false;
+            st.voiceCount = qMax(st.voiceCount, 1);
+            st.top = 0;
+        }
+    }
     int filled = 0;
     for (int p = 0; p < m_PartCount && filled < system.staffCount; ++p) {
         const PartRecord& part = m_pParts[size_t(p)];

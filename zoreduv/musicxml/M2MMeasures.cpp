@@ -324,7 +324,10 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                     fillColumnVoice(i, v, t.divisions, longest.in(t.divisions) - t.at);
             }
         }
-        if (longest.at < length) {
+        // A column whose notes the score writes a little short (a tuplet it
+        // has no count for) ends at its own bar line, so that the next bar
+        // begins where the file puts it.
+        if (longest.at < length || m_bInexactColumn) {
             writeBarlineAll(2, false);
         } else {
             // A staff without a metre keeps the file's measures as its bars.
@@ -358,6 +361,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         }
         m_iPart = savedPart;
     }
+    m_bInexactColumn = false;
     for (StaffEntry& st : system.st) {
         if (st.unused || st.part < 0)
             continue;
@@ -424,14 +428,15 @@ void M2M::fillRestsSplit(int stave, int voice, qint64 divisions, qint64 duration
 void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
 {
     // Whole quarters first, then the largest plain rests that fit; what no
-    // rest down to a 1/128 expresses is left to the score's own fillers,
+    // rest down to a 1/256 expresses is left to the score's own fillers,
     // which make up the rest when the score is read.
     qint64 n = duration;
     static const struct
     {
         const char* base;
         int perQuarter;   // rests of this value in a quarter
-    } values[] = { { "1/8", 2 }, { "1/16", 4 }, { "1/32", 8 }, { "1/64", 16 }, { "1/128", 32 } };
+    } values[] = { { "1/8", 2 }, { "1/16", 4 }, { "1/32", 8 }, { "1/64", 16 }, { "1/128", 32 },
+                   { "1/256", 64 } };
     while (n >= divisions) {
         NoteInfo rest;
         rest.base = "1/4";

@@ -64,6 +64,44 @@ qint64 M2M::durationFromBase(const NoteInfo& note, qint64 divisions)
     return value;
 }
 
+int M2M::lyricLine(const char* number)
+{
+    const QByteArray text = QByteArray(number).trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool plain = true;
+    for (char c : text)
+        plain = plain && c >= '0' && c <= '9';
+    if (plain)
+        return qMax(0, text.toInt() - 1);
+    // A line named by a text ("iij", "chorus") gets a line of its own after
+    // every numbered line of the part, in the order the part first names it.
+    const size_t p = size_t(m_iPart);
+    if (m_pLyricNames.size() < m_pParts.size())
+        m_pLyricNames.resize(m_pParts.size());
+    LyricNames& names = m_pLyricNames[p];
+    if (!names.read) {
+        names.read = true;
+        for (XmlNode measure = m_partElements[p].firstChild("measure"); !measure.isEmpty();
+             measure = measure.nextSibling("measure")) {
+            for (XmlNode note = measure.firstChild("note"); !note.isEmpty(); note = note.nextSibling("note")) {
+                for (XmlNode lyric = note.firstChild("lyric"); !lyric.isEmpty(); lyric = lyric.nextSibling("lyric")) {
+                    const QByteArray other = QByteArray(lyric.getAttribute("number")).trimmed();
+                    bool digits = !other.isEmpty();
+                    for (char c : other)
+                        digits = digits && c >= '0' && c <= '9';
+                    if (digits)
+                        names.numbered = qMax(names.numbered, qMin(other.toInt(), MaxVerses));
+                    else if (!other.isEmpty() && !names.names.contains(other))
+                        names.names.append(other);
+                }
+            }
+        }
+    }
+    const int index = names.names.indexOf(text);
+    return index < 0 ? -1 : names.numbered + index;
+}
+
 qint64 M2M::firstPartMeasureLength() const
 {
     const PartRecord& first = m_pParts.front();
@@ -366,6 +404,13 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 note.small = false;
             }
             const char* text = mxText(child);
+            const QByteArray typeText = QByteArray(text).trimmed();
+            if (typeText == "512th" || typeText == "1024th") {
+                note.base = "1/256";
+                note.belowShortest = true;
+                chord.flags = 6;
+                continue;
+            }
             while (*text && !std::strchr("1236behlmqw", *text))
                 ++text;
             if (!*text)
@@ -399,6 +444,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             const int actual = mxInt(child.firstChild("actual-notes"));
             const int normal = mxInt(child.firstChild("normal-notes"));
             note.tuplet = qBound(0, actual, 15);
+            note.actual = qBound(0, actual, 4096);
             note.normal = qBound(0, normal, 4096);
             if (normal % 3 == 0)
                 note.tripartite = true;
@@ -473,14 +519,18 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             else if (mxTextIs(child, "down"))
                 chord.stem = 2;
         } else if (std::strcmp(name, "lyric") == 0) {
-            if (walk.chordState != StateChord || mxAttrIs(noteElement, "print-lyric", "no")
-                || mxAttrIs(child, "print-object", "no"))
+            if (walk.chordState != StateChord)
                 continue;
+            // A lyric's own print-object wins over its note's print-lyric.
+            if (mxAttrIs(child, "print-object", "no")
+                || (mxAttrIs(noteElement, "print-lyric", "no") && !mxAttrIs(child, "print-object", "yes"))) {
+                // The score shows every syllable it holds.
+                lose("hiddenLyric");
+                continue;
+            }
             int n = 0;
             if (child.hasAttribute("number")) {
-                const char* number = child.getAttribute("number");
-                const bool numeric = number[0] >= '0' && number[0] <= '9';
-                n = numeric ? mxIntText(number) - 1 : -1;
+                n = lyricLine(child.getAttribute("number"));
                 if (n < 0)
                     n = lyricCounter++;
             }

@@ -326,6 +326,11 @@ void M2M::openSystemStaves()
             else if (entry.alsoOn[s] >= 0)
                 openVoice(s, entry.alsoOn[s], entry.stem);
         }
+        // A shown staff without a voice of its own (visited by a voice of
+        // another staff, or empty) gets one.
+        const int m = s < part.staffCount ? staffLayoutIndex(p, s) : -1;
+        if (m >= 0 && m < int(system.st.size()) && system.st[size_t(m)].staff.isEmpty())
+            openVoice(s, 0, 0);
     }
 }
 

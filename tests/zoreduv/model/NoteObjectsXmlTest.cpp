@@ -201,7 +201,7 @@ TEST_F(NoteObjectsXmlTest, NoteValuesAndShifts)
         const char* base;
         int step;
     };
-    const Case cases[] = {{"1/6", 2}, {"2/1", -1}, {"", 0}, {"1/1", 0}, {"1/128", 7}, {"1/1024", 7}};
+    const Case cases[] = {{"1/6", 2}, {"2/1", -1}, {"", 0}, {"1/1", 0}, {"1/128", 7}, {"1/256", 8}, {"1/1024", 8}};
     for (const Case& c : cases)
         EXPECT_EQ(ScoreXml::stepFromBase(c.base), c.step) << c.base;
 

@@ -855,8 +855,13 @@ TEST(MusicXmlExportRoundTrip, EveryFixtureKeepsItsMusic)
     QDirIterator it(musicxmltest::fixturePath(QString()),
                     { QStringLiteral("*.musicxml"), QStringLiteral("*.xml"), QStringLiteral("*.mxl") }, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        fixtures << it.next();
+    // The files in "notkept/" hold what the score has no place for (their
+    // own tests judge what comes back and what the import names as lost).
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1String("/notkept/")))
+            fixtures << path;
+    }
     fixtures.sort();
     ASSERT_GE(fixtures.size(), 28);
     int n = 0;

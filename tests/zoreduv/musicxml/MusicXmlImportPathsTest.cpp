@@ -722,12 +722,15 @@ TEST_F(MusicXmlImportPathsTest, TimeSymbolsAndClefSignsTakeTheScoresNames)
         const char* clef;
     };
     const SignCase cases[] = {
+        // The numbers win over a symbol that does not say them.
         { "<time symbol=\"cut\"><beats>3</beats><beat-type>2</beat-type></time><clef><sign>G</sign><line>2</line>"
-          "<clef-octave-change>-1</clef-octave-change></clef>", "allaBreve", "G2-" },
+          "<clef-octave-change>-1</clef-octave-change></clef>", "3/2", "G2-" },
+        { "<time symbol=\"cut\"><beats>2</beats><beat-type>2</beat-type></time><clef><sign>G</sign><line>2</line>"
+          "</clef>", "allaBreve", "treble" },
         { "<time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line>"
           "<clef-octave-change>1</clef-octave-change></clef>", "C", "G2+" },
         { "<time><beats>3+2</beats><beat-type>8</beat-type></time><clef><sign>F</sign><line>4</line>"
-          "<clef-octave-change>-1</clef-octave-change></clef>", "3/8", "F4-" },
+          "<clef-octave-change>-1</clef-octave-change></clef>", "5/8", "F4-" },
         { "<time><senza-misura/></time><clef><sign>C</sign><line>3</line></clef>", "infinite", "alto" },
         { "<time><beats>6</beats><beat-type>8</beat-type></time><clef><sign>C</sign><line>4</line></clef>", "6/8", "tenor" },
         { "<time><beats>2</beats><beat-type>4</beat-type></time><clef><sign>C</sign><line>1</line></clef>", "2/4", "treble" },

@@ -1,0 +1,310 @@
+// The notes of a MusicXML file keep what the file says they are, each case on
+// a small hand-written file: a slur that ends on a later head of a chord,
+// nested and unusual tuplets, a voice that visits the other staff and an
+// empty staff, metres with symbols and composite metres, a key beyond seven
+// sharps, values from a long down to below a 1/256, and lyric lines named by
+// a text. What the score cannot hold is counted as lost by kind.
+#include "MusicXmlTestSupport.h"
+
+#include "api/Zoreduv.h"
+#include "model/NChord.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/ZoreduvDoc.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+
+namespace musicxmlnotestest {
+
+// Losses as "kind count" items, for comparisons whose failures show them.
+std::string lossText(const QVector<QPair<QString, int>>& losses)
+{
+    QStringList items;
+    for (const auto& loss : losses)
+        items << QStringLiteral("%1 %2").arg(loss.first).arg(loss.second);
+    return items.join(QStringLiteral(", ")).toStdString();
+}
+
+QByteArray attr(const XmlNode& node, const char* name)
+{
+    const char* v = node.getAttribute(name);
+    return v ? QByteArray(v) : QByteArray("-");
+}
+
+std::string joined(const QByteArrayList& list)
+{
+    return list.join(" / ").toStdString();
+}
+
+// n/d quarters, reduced.
+QByteArray quarters(qint64 n, qint64 d)
+{
+    const qint64 g = std::gcd(n < 0 ? -n : n, d);
+    n /= g;
+    d /= g;
+    return d == 1 ? QByteArray::number(n) : QByteArray::number(n) + "/" + QByteArray::number(d);
+}
+
+QByteArray quarters(const TTime& t)
+{
+    return quarters(t.Value(), qint64(t.Divisor()) * (TTime::WHOLE / 4));
+}
+
+// Every chord and rest of a staff's voice across the systems, as "onset:length"
+// in quarters ("r" before a rest, "i" before an invisible one, "~" after a
+// chord tied on), each system as long as its longest voice.
+QByteArrayList durationals(const Score& score, int stave, int voice)
+{
+    QByteArrayList out;
+    TTime start;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        const ::System* system = score.System(s);
+        TTime end;
+        for (int t = 0; t < system->NStaves(); ++t) {
+            for (int v = 0; v < system->GetStave(t)->NVoices(); ++v) {
+                const VozOvudo* other = system->GetStave(t)->GetVoice(v);
+                if (other->NNoteObjs() == 0)
+                    continue;
+                const NoteObj* last = other->GetNoteObj(other->NNoteObjs() - 1);
+                const TTime reach = last->time + last->Duration();
+                if (int(reach) > int(end))
+                    end = reach;
+            }
+        }
+        if (stave < system->NStaves() && voice < system->GetStave(stave)->NVoices()) {
+            const VozOvudo* v = system->GetStave(stave)->GetVoice(voice);
+            for (int i = 0; i < v->NNoteObjs(); ++i) {
+                const NoteObj* o = v->GetNoteObj(i);
+                if (o->Type() != NoteObj::TypeChord && o->Type() != NoteObj::TypeRest)
+                    continue;
+                const auto* d = static_cast<const DurationalObj*>(o);
+                QByteArray item = o->Type() == NoteObj::TypeRest ? (d->IsInvisible() ? "i" : "r") : "";
+                item += quarters(start + o->time) + ":" + quarters(o->Duration());
+                if (o->Type() == NoteObj::TypeChord && static_cast<const NChord*>(o)->TieFlag(true))
+                    item += "~";
+                out << item;
+            }
+        }
+        start += end;
+    }
+    return out;
+}
+
+int barsOf(const Score& score)
+{
+    int bars = 0;
+    for (int s = 0; s < score.NSystems(); ++s)
+        bars += score.System(s)->NBars();
+    return bars;
+}
+
+int stavesOf(const Score& score)
+{
+    return score.NSystems() > 0 ? score.System(0)->NStaves() : 0;
+}
+
+class MusicXmlImportNotesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
+        m_lib.reset(new Zoreduv(QStringLiteral("de")));
+    }
+
+    void TearDown() override
+    {
+        m_lib.reset();
+        ScoreFileContainer::setMessageHandler(m_previous);
+    }
+
+    // The converter's score XML of a fixture.
+    musicxmltest::Conversion convert(const char* fixture)
+    {
+        const QString out = m_dir.filePath(QString::fromLatin1(fixture) + QStringLiteral(".out"));
+        QDir().mkpath(out);
+        return musicxmltest::convert(musicxmltest::fixturePath(QString::fromLatin1(fixture)), out);
+    }
+
+    // The fixture opened through the library, open until the test ends.
+    const Score* open(const char* fixture)
+    {
+        ZoreduvDoc* doc = m_lib->openDoc(musicxmltest::fixturePath(QString::fromLatin1(fixture)));
+        EXPECT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        return doc ? ZoreduvDoc::score(doc) : nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Zoreduv> m_lib;
+    ScoreFileContainer::MessageHandler m_previous = nullptr;
+};
+
+// A slur that ends on the second or third head of a chord (a note with
+// <chord/>) ends on that chord: one chord after its start, and two.
+TEST_F(MusicXmlImportNotesTest, ASlurEndingOnALaterHeadOfAChordEndsOnThatChord)
+{
+    const musicxmltest::Conversion conversion = convert("notes_slur_to_chord_head.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList ranges;
+    for (const XmlNode& drawObj : musicxmltest::elementsAt(
+             conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord/drawObjects/drawObj")) {
+        if (!drawObj.firstChild("slur").isEmpty())
+            ranges << attr(drawObj.firstChild("basic"), "noteRange");
+    }
+    EXPECT_EQ(joined(ranges), joined({ "1", "2" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
+}
+
+// Tuplet notes last what their durations say: an eighth triplet holding a
+// sixteenth triplet, its inner notes written with the product 9:4 and with
+// their own 3:2 alone; a triplet whose bracket shows "7:5".
+TEST_F(MusicXmlImportNotesTest, TupletNotesLastWhatTheirDurationsSay)
+{
+    const Score* score = open("notes_nested_tuplets.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList expected = {
+        "0:1/3", "1/3:1/3", "2/3:1/9", "7/9:1/9",  "8/9:1/9",   // a triplet holding a triplet (9:4)
+        "1:1/3", "4/3:1/3", "5/3:1/9", "16/9:1/9", "17/9:1/9",  // the same, the inner notes saying 3:2
+        "2:1/3", "7/3:1/3", "8/3:1/3", "3:1",                   // a triplet shown as 7:5
+        "4:2",
+    };
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(expected));
+    EXPECT_EQ(barsOf(*score), 3);
+
+    const musicxmltest::Conversion conversion = convert("notes_nested_tuplets.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses), "");
+}
+
+// 17 eighths in the time of 3 in the second bar, which the score has no
+// tuplet for: each is counted as lost and written a little short, and the
+// bar still ends at its bar line, so that the next bar's note begins a bar.
+TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
+{
+    const Score* score = open("notkept/notes_tuplet_of_17.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList notes = durationals(*score, 0, 0);
+    EXPECT_EQ(notes.size(), 1 + 17 + 1 + 1);
+    EXPECT_EQ(barsOf(*score), 3);
+
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_of_17.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses), "tupletNotKept 17");
+    // The last voice object of the bar is its bar line.
+    QByteArrayList seen;
+    for (const XmlNode& objects :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects")) {
+        for (XmlNode o = objects.firstChild(); !o.isEmpty(); o = o.nextSibling()) {
+            if (o.name() == QByteArray("barline"))
+                seen << "|";
+        }
+    }
+    EXPECT_EQ(joined(seen), joined({ "|" }));
+}
+
+// A voice that visits the other staff of its part for a note keeps that
+// staff (its notes are drawn there), and a part's second staff without any
+// note stays as well.
+TEST_F(MusicXmlImportNotesTest, AStaffThatAVoiceOnlyVisitsOrThatStaysEmptyIsKept)
+{
+    const musicxmltest::Conversion conversion = convert("notes_staff_visits.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList staves;
+    for (const XmlNode& staff : musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff")) {
+        QByteArray line = attr(staff, "layout");
+        for (const XmlNode& chord : musicxmltest::elementsAt(staff, "voices/voice/noteObjects/chord")) {
+            const QByteArray drawn = attr(chord.firstChild("display"), "notationStaff");
+            line += " " + attr(chord.firstChild("heads").firstChild("head"), "pitch") + (drawn == "down" ? "v" : "");
+        }
+        staves << line;
+    }
+    EXPECT_EQ(joined(staves), joined({ "P1 E6 G4v C6 D6 B5 D4v C6", "P1-2", "P2 A5 G5", "P2-2" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
+
+    const Score* score = open("notes_staff_visits.musicxml");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(stavesOf(*score), 4);
+    EXPECT_EQ(barsOf(*score), 2);
+}
+
+// A metre keeps its numbers: the common-time symbol over 3/4 and the cut-time
+// symbol over 3/8 are not kept, over 4/4 and 2/2 they are; a composite metre
+// (3+2 eighths, 3 eighths and 2 quarters) is written as its sum. A key of
+// eight sharps becomes seven. Each such loss is counted.
+TEST_F(MusicXmlImportNotesTest, MetresKeepTheirNumbersAndCompositeOnesTheirSum)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_signatures.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList times, keys;
+    for (const XmlNode& voice :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice")) {
+        for (const XmlNode& sign : musicxmltest::elementsAt(voice, "noteObjects/timeSign"))
+            times << attr(sign, "time");
+        for (const XmlNode& sign : musicxmltest::elementsAt(voice, "noteObjects/keySign"))
+            keys << attr(sign, "fifths");
+    }
+    EXPECT_EQ(joined(times), joined({ "3/4", "C", "allaBreve", "3/8", "5/8", "7/8" }));
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_EQ(keys.first(), "7");
+    EXPECT_EQ(lossText(conversion.losses), "keyBeyondSeven 1, timeSymbol 2, compositeMeter 2");
+
+    const Score* score = open("notkept/notes_signatures.musicxml");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(barsOf(*score), 6);
+}
+
+// Values at both ends: a long becomes two tied breves, a 256th stays a 256th
+// (notes and rests), and a 512th note and rest, which the score cannot hold,
+// pass their time as an invisible 256th rest so that the bar keeps its length.
+TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
+{
+    const Score* score = open("notkept/notes_short_and_long.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList expected = {
+        "0:8~", "8:8",                                                               // a long
+        "16:1", "17:1/2", "35/2:1/4", "71/4:1/8", "143/8:1/16", "287/16:1/32",       // quarter to 128th
+        "575/32:1/64", "i1151/64:1/64",                                              // a 256th, two 512ths
+        "r18:1", "r19:1/2", "r39/2:1/4", "r79/4:1/8", "r159/8:1/16", "r319/16:1/32", // rests
+        "r639/32:1/64", "r1279/64:1/64",                                             // two 256th rests
+        "20:2",
+    };
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(expected));
+    EXPECT_EQ(barsOf(*score), 4);
+
+    const musicxmltest::Conversion conversion = convert("notkept/notes_short_and_long.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses), "noteBelow256th 2");
+}
+
+// Lyric lines numbered 1 and 2 and a line named "ii" come back as three
+// lines, the named one after the numbered ones; a lyric the file hides (its
+// note prints no lyrics) is not written and is counted as lost, while one
+// that asks to be printed on that note is kept.
+TEST_F(MusicXmlImportNotesTest, ALyricLineNamedByATextGetsALineOfItsOwn)
+{
+    const musicxmltest::Conversion conversion = convert("notes_lyric_lines.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList chords;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        QByteArrayList verses;
+        for (const XmlNode& verse : musicxmltest::elementsAt(chord, "lyric/verse"))
+            verses << attr(verse, "i") + ":" + QByteArray(verse.text() ? verse.text() : "");
+        chords << verses.join(' ');
+    }
+    EXPECT_EQ(joined(chords), joined({ "0:Eins 1:Zwei 2:Drei", "0:vier 2:fünf", "1:sechs", "1:laut" }));
+    EXPECT_EQ(lossText(conversion.losses), "hiddenLyric 1");
+}
+
+} // namespace musicxmlnotestest
