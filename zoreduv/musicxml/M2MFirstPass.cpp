@@ -438,12 +438,20 @@ bool M2M::doVoiceMappingFinalize()
             }
         }
     }
-    // Every shown staff of a part stays, also one that no voice has the most
-    // notes on (a voice that visits it, an empty staff): it gets a voice of
-    // its own, which the bars' fillers fill, and the visiting notes are drawn
-    // on it from their voice.
+    // Every shown staff of a part in the system stays, also one that no
+    // voice has the most notes on (a voice that visits it, an empty staff):
+    // it gets a voice of its own, which the bars' fillers fill, and the
+    // visiting notes are drawn on it from their voice. A part without a
+    // staff in the system (hidden there) stays out of it.
     for (int p = 0; p < m_PartCount; ++p) {
         const PartRecord& part = m_pParts[size_t(p)];
+        bool inSystem = false;
+        for (int s = 0; s < part.staffCount && !inSystem; ++s) {
+            const int a = staffLayoutIndex(p, s);
+            inSystem = a >= 0 && a < entries && !system.st[size_t(a)].unused;
+        }
+        if (!inSystem)
+            continue;
         for (int s = 0; s < part.staffCount; ++s) {
             const int a = staffLayoutIndex(p, s);
             if (part.staves[s].hidden || a < 0 || a >= entries || !system.st[size_t(a)].unused)

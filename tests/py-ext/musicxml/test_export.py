@@ -337,7 +337,7 @@ class TheMusic(ScriptTestCase):
                                               chord("1/2", "B4", dots=1))),
                         staff("Bass", voice('<clefSign clef="bass" /><keySign fifths="1" />',
                                             chord("1/2", "G3", dots=1))),
-                        staff("Klavier", voice(chord("1/2", "D5", dots=1))))
+                        staff("Klavier", voice('<keySign fifths="1" />', chord("1/2", "D5", dots=1))))
         root = self.export(score([first, second], layouts=("Sopran", "Bass", "Klavier")))
         self.assertEqual([p.findtext("part-name") for p in root.findall("part-list/score-part")],
                          ["Sopran", "Bass", "Klavier"])
@@ -346,7 +346,8 @@ class TheMusic(ScriptTestCase):
             self.assertEqual((attributes.findtext("clef/sign"), attributes.findtext("clef/line"),
                               attributes.findtext("key/fifths")), (sign, line, "1"), part.get("id"))
             self.assertEqual(len(part.findall("measure")), 2)
-        # The later bar restates neither.
+        # The later bar restates neither (the piano gives its key in its
+        # second system, as the score writes it at every system start).
         self.assertIsNone(root.find("part/measure[2]/attributes"))
 
     def test_every_system_start_whatever_staff_begins_it(self):
