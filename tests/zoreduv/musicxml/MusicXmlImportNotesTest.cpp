@@ -24,6 +24,8 @@
 #include <memory>
 #include <numeric>
 
+using musicxmltest::barsOf;
+
 namespace musicxmlnotestest {
 
 // Losses as "kind count" items, for comparisons whose failures show them.
@@ -69,18 +71,7 @@ QByteArrayList durationals(const Score& score, int stave, int voice)
     TTime start;
     for (int s = 0; s < score.NSystems(); ++s) {
         const ::System* system = score.System(s);
-        TTime end;
-        for (int t = 0; t < system->NStaves(); ++t) {
-            for (int v = 0; v < system->GetStave(t)->NVoices(); ++v) {
-                const VozOvudo* other = system->GetStave(t)->GetVoice(v);
-                if (other->NNoteObjs() == 0)
-                    continue;
-                const NoteObj* last = other->GetNoteObj(other->NNoteObjs() - 1);
-                const TTime reach = last->time + last->Duration();
-                if (int(reach) > int(end))
-                    end = reach;
-            }
-        }
+        const TTime end = musicxmltest::longestVoiceReach(*system);
         if (stave < system->NStaves() && voice < system->GetStave(stave)->NVoices()) {
             const VozOvudo* v = system->GetStave(stave)->GetVoice(voice);
             for (int i = 0; i < v->NNoteObjs(); ++i) {
@@ -98,14 +89,6 @@ QByteArrayList durationals(const Score& score, int stave, int voice)
         start += end;
     }
     return out;
-}
-
-int barsOf(const Score& score)
-{
-    int bars = 0;
-    for (int s = 0; s < score.NSystems(); ++s)
-        bars += score.System(s)->NBars();
-    return bars;
 }
 
 int stavesOf(const Score& score)

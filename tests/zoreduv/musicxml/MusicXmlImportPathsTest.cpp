@@ -161,18 +161,7 @@ QByteArrayList scoreOnsets(const Score& score, int stave, int voice)
     TTime start;
     for (int s = 0; s < score.NSystems(); ++s) {
         const ::System* system = score.System(s);
-        TTime end;
-        for (int t = 0; t < system->NStaves(); ++t) {
-            for (int v = 0; v < system->GetStave(t)->NVoices(); ++v) {
-                const VozOvudo* other = system->GetStave(t)->GetVoice(v);
-                if (other->NNoteObjs() == 0)
-                    continue;
-                const NoteObj* last = other->GetNoteObj(other->NNoteObjs() - 1);
-                const TTime reach = last->time + last->Duration();
-                if (int(reach) > int(end))
-                    end = reach;
-            }
-        }
+        const TTime end = musicxmltest::longestVoiceReach(*system);
         if (stave < system->NStaves() && voice < system->GetStave(stave)->NVoices()) {
             const VozOvudo* v = system->GetStave(stave)->GetVoice(voice);
             for (int i = 0; i < v->NNoteObjs(); ++i) {

@@ -33,45 +33,17 @@
 
 #include <memory>
 
+using musicxmltest::barsOf;
+
 namespace musicxmlpiecestest {
 
-class MusicXmlImportPiecesTest : public ::testing::Test
+class MusicXmlImportPiecesTest : public musicxmltest::OpenedFixtureTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(Zoreduv::instanceCount(), 0);
-        m_lib.reset(new Zoreduv(QStringLiteral("de")));
-    }
-    void TearDown() override { m_lib.reset(); }
-
-    // Opens a fixture through the library; the reader's log must stay empty.
-    Score* open(const QString& name)
-    {
-        QBuffer log;
-        log.open(QIODevice::ReadWrite);
-        setXmlLogDevice(&log);
-        ZoreduvDoc* doc = m_lib->openDoc(musicxmltest::fixturePath(name));
-        setXmlLogDevice(nullptr);
-        EXPECT_NE(doc, nullptr) << m_lib->lastError().toStdString();
-        EXPECT_TRUE(log.data().isEmpty()) << log.data().constData();
-        return doc ? ZoreduvDoc::score(doc) : nullptr;
-    }
-
-    std::unique_ptr<Zoreduv> m_lib;
 };
 
 QString music(const Score& score)
 {
     return scoretext::compactSystems(score).join(QStringLiteral(" / "));
-}
-
-int barsOf(const Score& score)
-{
-    int bars = 0;
-    for (int s = 0; s < score.NSystems(); ++s)
-        bars += score.System(s)->NBars();
-    return bars;
 }
 
 // The stave layouts' instrument names, joined by "|".

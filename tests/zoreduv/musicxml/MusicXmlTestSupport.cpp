@@ -2,7 +2,17 @@
 
 #include "../fileformat/ScoreZipSupport.h"
 
+#include "api/Zoreduv.h"
+#include "fileformat/XmlValues.h"
+#include "model/NoteObj.h"
+#include "model/Stave.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "musicxml/MusicXmlImport.h"
+#include "scoredoc/Score.h"
+#include "scoreedit/ZoreduvDoc.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +108,54 @@ QString childNames(const XmlNode& element)
     for (XmlNode c = element.firstChild(); !c.isEmpty(); c = c.nextSibling())
         names << QString::fromUtf8(c.name());
     return names.join(QLatin1Char(' '));
+}
+
+int barsOf(const Score& score)
+{
+    int bars = 0;
+    for (int s = 0; s < score.NSystems(); ++s)
+        bars += score.System(s)->NBars();
+    return bars;
+}
+
+TTime longestVoiceReach(const ::System& system)
+{
+    TTime end;
+    for (int t = 0; t < system.NStaves(); ++t) {
+        for (int v = 0; v < system.GetStave(t)->NVoices(); ++v) {
+            const VozOvudo* voice = system.GetStave(t)->GetVoice(v);
+            if (voice->NNoteObjs() == 0)
+                continue;
+            const NoteObj* last = voice->GetNoteObj(voice->NNoteObjs() - 1);
+            const TTime reach = last->time + last->Duration();
+            if (int(reach) > int(end))
+                end = reach;
+        }
+    }
+    return end;
+}
+
+void OpenedFixtureTest::SetUp()
+{
+    ASSERT_EQ(Zoreduv::instanceCount(), 0);
+    m_lib.reset(new Zoreduv(QStringLiteral("de")));
+}
+
+void OpenedFixtureTest::TearDown()
+{
+    m_lib.reset();
+}
+
+Score* OpenedFixtureTest::open(const QString& name)
+{
+    QBuffer log;
+    log.open(QIODevice::ReadWrite);
+    setXmlLogDevice(&log);
+    ZoreduvDoc* doc = m_lib->openDoc(fixturePath(name));
+    setXmlLogDevice(nullptr);
+    EXPECT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    EXPECT_TRUE(log.data().isEmpty()) << log.data().constData();
+    return doc ? ZoreduvDoc::score(doc) : nullptr;
 }
 
 } // namespace musicxmltest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileformat/XmlNode.h"
+#include "base/TTime.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,6 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class Score;
+class System;
+class Zoreduv;
 
 // Helpers of the MusicXML import tests: writing input files (plain and
 // packed), running the converter and reading the score XML it wrote.
@@ -50,5 +59,26 @@ Conversion convert(const QString& input, const QString& outFolder, int pageWidth
 QList<XmlNode> elementsAt(const XmlNode& root, const QString& path);
 // The names of an element's children in order, joined by blanks.
 QString childNames(const XmlNode& element);
+
+// The bars of an opened score as the library counts them (a pickup is bar 0
+// and not counted).
+int barsOf(const Score& score);
+
+// How far the longest voice of a system reaches: the system's length.
+TTime longestVoiceReach(const ::System& system);
+
+// A library of its own per test, through which the hand-written fixtures
+// are opened.
+class OpenedFixtureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens a fixture through the library; the reader's log must stay empty.
+    Score* open(const QString& name);
+
+    std::unique_ptr<Zoreduv> m_lib;
+};
 
 } // namespace musicxmltest
