@@ -237,7 +237,7 @@ def _compare_measure(pid, measures, index, x, y, out):
             out.add('ties', pid, label, 'ties %s of %s, export %s' % (a['t'], _describe(a), b['t']))
         if a['tu'] != b['tu']:
             out.add('tuplets', pid, label, 'tuplet %s of %s, export %s' % (a['tu'], _describe(a), b['tu']))
-        if a['ly'] != b['ly']:
+        if not _same_lyrics(a['ly'], b['ly']):
             out.add('lyrics', pid, label, 'lyrics %s of %s, export %s' % (a['ly'], _describe(a), b['ly']))
     # Lyrics and tuplets of notes that did not come back are lost with them.
     for event in missing:
@@ -335,6 +335,15 @@ def _span_text(item):
     kind = item[0] + ' ' if len(item) == 3 else ''
     return '%sfrom %s to %s' % (kind, where(item[-2]), where(item[-1]))
 
+
+
+def _same_lyrics(original, exported):
+    """The same syllables on the same lines; a line the original names by a text ("~part1verse2") may come
+    back under any number, the order of the note's syllables kept."""
+    if len(original) != len(exported):
+        return False
+    return all(text == other_text and (line == other_line or line.startswith('~'))
+               for (line, text), (other_line, other_text) in zip(original, exported))
 
 def compare(original, exported, summary_original=None, summary_reopened=None):
     """All differences between an original's facts and its export's (either may lack "music")."""

@@ -130,13 +130,17 @@ def ties(element):
 
 
 def lyrics(element):
-    """The lyrics of a note: [line, text] with a hyphen after a syllable that continues."""
+    """The lyrics of a note: [line, text] with a hyphen after a syllable that continues. A line the file
+    names by a text ("part1verse2") has no number the reader keeps (it counts such lyrics by their place
+    on the note): its line is that name behind a "~"."""
     result = []
     for lyric in element.lyrics:
         text = lyric.text or ''
         if lyric.syllabic in ('begin', 'middle'):
             text += '-'
-        result.append([str(lyric.number), text])
+        identifier = str(lyric.identifier) if lyric.identifier is not None else ''
+        line = '~' + identifier if identifier and not identifier.isdigit() else str(lyric.number)
+        result.append([line, text])
     return result
 
 

@@ -206,6 +206,15 @@ class Comparison(unittest.TestCase):
             bar(f, 1, 1)['events'].append(note('0', '4', [], staff=2, voice=2, h=True))
         self.assertEqual(differences(renumber), [])
 
+        # A lyric line the file names by a text comes back under a number; its syllables do not change.
+        original = two_part_score()
+        bar(original, 0, 0)['events'][0]['ly'] = [['~part1verse3', 'Al-']]
+        exported = copy.deepcopy(original)
+        bar(exported, 0, 0)['events'][0]['ly'] = [['3', 'Al-']]
+        self.assertEqual(scorecompare.compare(original, exported), [])
+        bar(exported, 0, 0)['events'][0]['ly'] = [['3', 'All']]
+        self.assertEqual([d.feature for d in scorecompare.compare(original, exported)], ['lyrics'])
+
         # A chord's heads in another order, each with its own tie.
         original = two_part_score()
         bar(original, 1, 0)['events'][0].update(p=['E4', 'C4'], t=['start', ''])
