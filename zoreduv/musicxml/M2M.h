@@ -405,6 +405,10 @@ private:
     // The line (0-based) of a lyric's number text: a plain number n gives
     // n - 1, a name a line after the part's numbered lines; -1 for none.
     int lyricLine(const char* number);
+    // For a second lyric of line taken on one note: the first line after it
+    // (then before it) that none of the note's lyrics names and that holds
+    // no syllable of the note yet; -1 when every line is taken.
+    int freeLyricLine(const XmlNode& noteElement, const NoteInfo& note, int taken);
     void writeSystemStart(MeasureWalk& walk);
     void handleLeftBarline(const XmlNode& measure, MeasureWalk& walk);
     qint64 firstPartMeasureLength() const;

@@ -134,6 +134,11 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         const int k = d.hasAttribute("number") ? mxIntAttr(d, "number") : 1;
         if (k < 1 || k > MaxStaves)
             continue;
+        // A staff has five lines, or one (a percussion staff, read with
+        // the part list); other counts are drawn with five.
+        const XmlNode lines = d.firstChild("staff-lines");
+        if (!lines.isEmpty() && mxInt(lines) != 5 && mxInt(lines) != 1)
+            lose("staffLines");
         if (mxAttrIs(d, "print-object", "no"))
             part.staves[k - 1].hidden = true;
         else if (mxAttrIs(d, "print-object", "yes"))

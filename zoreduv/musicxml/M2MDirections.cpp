@@ -491,20 +491,33 @@ void M2M::handleHarmony(const XmlNode& harmony, NoteInfo& note)
     };
     const XmlNode root = harmony.firstChild("root");
     QByteArray text = pitchName(root.firstChild("root-step"), root.firstChild("root-alter"));
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // A chord named by its function (a Roman numeral) or by nothing.
+        lose("chordSymbolWithoutRoot");
         return;
+    }
     const XmlNode kind = harmony.firstChild("kind");
     if (kind.hasAttribute("text")) {
         text += mxAttr(kind, "text");
     } else {
         const QByteArray value = mxText(kind);
+        bool known = false;
         for (const auto& s : suffixes) {
             if (value == s.kind) {
                 text += s.suffix;
+                known = true;
                 break;
             }
         }
+        if (!known && !value.isEmpty() && value != "none")
+            lose("chordSymbolKind");
     }
+    // The symbol is its text: added, altered or left-out tones and a
+    // fingering frame are not part of it.
+    for (XmlNode degree = harmony.firstChild("degree"); !degree.isEmpty(); degree = degree.nextSibling("degree"))
+        lose("chordSymbolDegree");
+    if (!harmony.firstChild("frame").isEmpty())
+        lose("chordSymbolFrame");
     const XmlNode bass = harmony.firstChild("bass");
     if (!bass.isEmpty()) {
         const QByteArray bassName = pitchName(bass.firstChild("bass-step"), bass.firstChild("bass-alter"));

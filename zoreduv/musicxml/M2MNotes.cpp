@@ -102,6 +102,22 @@ int M2M::lyricLine(const char* number)
     return index < 0 ? -1 : names.numbered + index;
 }
 
+int M2M::freeLyricLine(const XmlNode& noteElement, const NoteInfo& note, int taken)
+{
+    bool named[MaxVerses] = {};
+    for (XmlNode lyric = noteElement.firstChild("lyric"); !lyric.isEmpty(); lyric = lyric.nextSibling("lyric")) {
+        const int line = lyric.hasAttribute("number") ? lyricLine(lyric.getAttribute("number")) : 0;
+        if (line >= 0 && line < MaxVerses)
+            named[line] = true;
+    }
+    for (int step = 1; step < MaxVerses; ++step) {
+        const int line = (taken + step) % MaxVerses;
+        if (!named[line] && note.verses[line].isEmpty())
+            return line;
+    }
+    return -1;
+}
+
 qint64 M2M::firstPartMeasureLength() const
 {
     const PartRecord& first = m_pParts.front();
@@ -284,8 +300,10 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
     for (XmlNode child = noteElement.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         const char* name = child.name();
         if (std::strcmp(name, "chord") == 0) {
-            if (chord.headCount >= MaxHeads)
+            if (chord.headCount >= MaxHeads) {
+                lose("chordHeadBeyondFourteen");
                 return;
+            }
             member = true;
         } else if (std::strcmp(name, "pitch") == 0 || std::strcmp(name, "unpitched") == 0) {
             const bool pitch = name[0] == 'p';
@@ -297,6 +315,15 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             walk.chordState = StateChord;
             if (chord.headCount >= MaxHeads)
                 return;
+            if (pitch) {
+                // A staff of one line is a percussion staff: a MusicXML
+                // save writes its notes unpitched, at their written place.
+                const StaffEntry* entry = staffEntry(walk.stave);
+                const PartRecord& record = m_pParts[size_t(p)];
+                if (entry && entry->staffInPart >= 0 && entry->staffInPart < MaxStaves
+                    && record.staves[entry->staffInPart].lines == 1)
+                    lose("pitchOnOneLineStaff");
+            }
             Head& head = chord.heads[chord.headCount++];
             const XmlNode stepNode = child.firstChild(pitch ? "step" : "display-step");
             const XmlNode octaveNode = child.firstChild(pitch ? "octave" : "display-octave");
@@ -328,11 +355,16 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                          .arg(m_iMeasureNumber)
                          .arg(digit));
                 digit = 8;
+                lose("octaveAboveEight");
             }
             head.octave = char('0' + digit + 1);
             const XmlNode alter = child.firstChild("alter");
             if (!alter.isEmpty()) {
-                const int value = qBound(-2, qRound(mxDouble(alter)), 2);
+                const double written = mxDouble(alter);
+                const int value = qBound(-2, qRound(written), 2);
+                // The score spells whole semitones up to two either way.
+                if (written != double(value))
+                    lose("alterRounded");
                 head.alter = value == 0 ? QByteArray() : QByteArray::number(value);
             }
         } else if (std::strcmp(name, "rest") == 0) {
@@ -342,8 +374,13 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             walk.chordState = StateRest;
             closeExtenders(walk.stave, walk.voice, -1);
         } else if (std::strcmp(name, "duration") == 0) {
-            if (!member)
+            if (!member) {
                 note.duration = mxLongText(mxText(child));
+                // Without the part's divisions a duration says no length;
+                // the note's value is read instead.
+                if (m_pDivisions[size_t(p)] == 0)
+                    lose("durationWithoutDivisions");
+            }
         } else if (std::strcmp(name, "tie") == 0) {
             if (mxAttrIs(child, "type", "start"))
                 chord.tieBegin = true;
@@ -457,6 +494,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                         note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
                     chord.tremolo = 3;
                     note.tuplet = 1;
+                    lose("tremoloTimeModification");
                 }
             } else if (actual == 1 && (normal == 4 || normal == 8 || normal == 16 || normal == 32)) {
                 qDebug() << "M2M::handle1mNote() mAct == 1 && mNorm: " << normal;
@@ -472,6 +510,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                         ++log2;
                     chord.tremolo += log2;
                     note.tuplet = 1;
+                    lose("tremoloTimeModification");
                 }
             }
         } else if (std::strcmp(name, "accidental") == 0) {
@@ -519,8 +558,12 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             else if (mxTextIs(child, "down"))
                 chord.stem = 2;
         } else if (std::strcmp(name, "lyric") == 0) {
-            if (walk.chordState != StateChord)
+            if (walk.chordState != StateChord) {
+                // The score holds syllables under notes only.
+                if (walk.chordState == StateRest)
+                    lose("lyricOnRest");
                 continue;
+            }
             // A lyric's own print-object wins over its note's print-lyric.
             if (mxAttrIs(child, "print-object", "no")
                 || (mxAttrIs(noteElement, "print-lyric", "no") && !mxAttrIs(child, "print-object", "yes"))) {
@@ -534,35 +577,60 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 if (n < 0)
                     n = lyricCounter++;
             }
-            if (n > 8)
+            if (n >= MaxVerses) {
+                lose("lyricLineBeyondNine");
                 continue;
+            }
+            // The lyric's text: its syllables joined by their elisions, which
+            // the score keeps as a space (or "_") inside the syllable.
+            QByteArray text;
+            QByteArray separator = " ";
+            for (int j = 0;; ++j) {
+                const XmlNode part = child.child("text", j);
+                if (!part.isEmpty() && *mxText(part)) {
+                    if (!text.isEmpty())
+                        text += separator;
+                    text += mxText(part);
+                }
+                const XmlNode elision = child.child("elision", j);
+                if (elision.isEmpty())
+                    break;
+                lose("lyricElision");
+                separator = mxTextIs(elision, "_") ? QByteArray("_") : QByteArray(" ");
+            }
+            // A note holds one syllable per line: a second lyric of a line
+            // on the same note gets a line of its own on that note.
+            if (!text.isEmpty() && !note.verses[n].isEmpty()) {
+                const int free = freeLyricLine(noteElement, note, n);
+                if (free < 0) {
+                    lose("lyricLineBeyondNine");
+                    continue;
+                }
+                lose("lyricOwnLine");
+                n = free;
+            }
             VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
             // Only lyrics that give their position count for the line position.
             if (slot && child.hasAttribute("default-y")) {
                 slot->lyricY[n] += mxDoubleAttr(child, "default-y");
                 ++slot->lyricCount[n];
             }
-            const QByteArray syllabic = mxText(child.firstChild("syllabic"));
-            if (syllabic == "begin")
-                note.syllabic[n] = 1;
-            else if (syllabic == "middle")
-                note.syllabic[n] = 4;
-            else if (syllabic == "single")
-                note.syllabic[n] = 2;
-            else if (syllabic == "end")
-                note.syllabic[n] = 3;
-            QByteArray separator = " ";
-            for (int j = 0;; ++j) {
-                const XmlNode text = child.child("text", j);
-                if (!text.isEmpty()) {
-                    if (!note.verses[n].isEmpty())
-                        note.verses[n] += separator;
-                    note.verses[n] += mxText(text);
-                }
-                const XmlNode elision = child.child("elision", j);
-                if (elision.isEmpty())
-                    break;
-                separator = mxTextIs(elision, "_") ? QByteArray("_") : QByteArray(" ");
+            if (text.isEmpty()) {
+                // A lyric without text (only an extender, or an empty
+                // syllable): its line's extender is kept, the empty syllable
+                // is not.
+                lose("emptyLyric");
+            } else {
+                const QByteArray syllabic = mxText(child.firstChild("syllabic"));
+                if (syllabic == "begin")
+                    note.syllabic[n] = 1;
+                else if (syllabic == "middle")
+                    note.syllabic[n] = 4;
+                else if (syllabic == "single")
+                    note.syllabic[n] = 2;
+                else if (syllabic == "end")
+                    note.syllabic[n] = 3;
+                note.verses[n] = text;
             }
             if (!child.firstChild("extend").isEmpty()) {
                 if (slot)

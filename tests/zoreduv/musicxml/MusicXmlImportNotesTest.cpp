@@ -290,4 +290,55 @@ TEST_F(MusicXmlImportNotesTest, ALyricLineNamedByATextGetsALineOfItsOwn)
     EXPECT_EQ(lossText(conversion.losses), "hiddenLyric 1");
 }
 
+// The syllables of the chords, line by line ("line:text"), one item a chord.
+QByteArrayList chordVerses(const XmlNode& score)
+{
+    QByteArrayList chords;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        QByteArrayList verses;
+        for (const XmlNode& verse : musicxmltest::elementsAt(chord, "lyric/verse"))
+            verses << attr(verse, "i") + ":" + QByteArray(verse.text() ? verse.text() : "");
+        chords << verses.join(' ');
+    }
+    return chords;
+}
+
+// A note holds one syllable per lyric line: a second syllable of line 1 on a
+// note that line 2 holds as well takes the next line no lyric of the note
+// names (3), and keeps its text. A syllable under a rest, a syllable without
+// text, one of line 10 and an elision (kept as a space inside the syllable)
+// have no place in the score as the file writes them; each is counted.
+TEST_F(MusicXmlImportNotesTest, ALyricWithoutItsPlaceInTheScoreIsCounted)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/lyrics_not_kept.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(chordVerses(conversion.score)), joined({ "0:Eins 1:Drei 2:Zwei", "0:Ky rie", "", "0:Ende" }));
+    EXPECT_EQ(lossText(conversion.losses),
+              "lyricOwnLine 1, lyricOnRest 1, lyricElision 1, emptyLyric 1, lyricLineBeyondNine 1");
+}
+
+// Notes, staves and chord symbols the score holds otherwise than the file
+// writes them, each counted where it is read (see the fixture's comment):
+// chord symbols by their added tone, fingering frame, unknown kind and
+// missing root; a quarter-tone alteration; the two notes of a tremolo
+// written as a tuplet; the notes of a one-line staff, which is a percussion
+// staff; a staff of four lines; the fifteenth head of a chord; a note above
+// octave 8.
+TEST_F(MusicXmlImportNotesTest, NotesAndChordSymbolsWithoutTheirPlaceInTheScoreAreCounted)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_not_kept.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses),
+              "chordSymbolDegree 1, chordSymbolFrame 1, alterRounded 1, chordSymbolKind 1, chordSymbolWithoutRoot 1, "
+              "tremoloTimeModification 2, pitchOnOneLineStaff 1, staffLines 1, chordHeadBeyondFourteen 1, "
+              "octaveAboveEight 1");
+    // Every note is kept, the chord with its first fourteen heads.
+    QByteArrayList heads;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord"))
+        heads << QByteArray::number(musicxmltest::elementsAt(chord, "heads/head").size());
+    EXPECT_EQ(joined(heads), joined({ "1", "1", "1", "1", "14", "1", "1" }));
+}
+
 } // namespace musicxmlnotestest

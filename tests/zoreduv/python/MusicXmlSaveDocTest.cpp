@@ -206,6 +206,55 @@ TEST(MusicXmlSaveDoc, WhatTheOpenedFileLostCountsAsWell)
     ScoreFileContainer::setMessageHandler(previous);
 }
 
+// A MusicXML save of a score opened from a file names each thing of that
+// file the score holds otherwise, with its count, written down from the
+// fixtures' comments (tests/data/musicxml/notkept/).
+TEST(MusicXmlSaveDoc, ASaveNamesWhatTheOpenedFileHeldOtherwise)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicXmlSaveDocQuiet);
+    const struct {
+        const char* file;
+        int count;
+        QStringList kinds;
+    } cases[] = {
+        { "lyrics_not_kept.musicxml", 5,
+          { QStringLiteral("1 zweite Silbe einer Liedtextzeile an einer Note (auf eigener Zeile)"),
+            QStringLiteral("1 Liedtextsilbe unter einer Pause"),
+            QStringLiteral("1 Elision im Liedtext (als Zeichen in der Silbe)"),
+            QStringLiteral("1 Liedtextsilbe ohne Text"), QStringLiteral("1 Liedtextsilbe jenseits der neunten Zeile") } },
+        { "notes_not_kept.musicxml", 11,
+          { QStringLiteral("1 hinzugefügter, veränderter oder ausgelassener Ton eines Akkordsymbols"),
+            QStringLiteral("1 Griffbild eines Akkordsymbols"),
+            QStringLiteral("1 Alteration in Vierteltönen oder über zwei Halbtöne (gerundet)"),
+            QStringLiteral("1 Akkordsymbol einer unbekannten Art (nur Grundton)"),
+            QStringLiteral("1 Akkordsymbol ohne Grundton (Stufenangabe)"),
+            QStringLiteral("2 als Tole geschriebene Tremolonoten (als Tremolo ohne Tole)"),
+            QStringLiteral("1 Note mit Tonhöhe auf einem einlinigen System (als Schlagzeugnote)"),
+            QStringLiteral("1 Linienzahl eines Systems außer 1 und 5 (mit 5 Linien)"),
+            QStringLiteral("1 Akkordnote über 14 Köpfe hinaus"),
+            QStringLiteral("1 Note über der Oktave 8 (eine Oktave tiefer)") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString opened = dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/notkept/") + QString::fromLatin1(c.file),
+                                opened));
+        ZoreduvDoc* doc = python.lib().openDoc(opened);
+        ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+        int lost = -1;
+        ASSERT_TRUE(python.lib().saveDoc(doc, dir.filePath(QStringLiteral("out.musicxml")), Zoreduv::FileMusicXml,
+                                         &lost, true, true))
+            << python.lib().lastError().toStdString();
+        EXPECT_EQ(python.lib().lastSaveLosses(), c.kinds);
+        EXPECT_EQ(lost, c.count);
+        python.lib().closeDoc(doc);
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
 // The export script's report: "<kind> <count>" lines; others are skipped,
 // kinds add up, and a kind the library does not name keeps its key.
 TEST(MusicXmlSaveDoc, TheReportOfTheExportScript)
