@@ -113,6 +113,15 @@ TEST(MusicXmlImportLosses, CountedByKind)
           { { QStringLiteral("direction:pedal"), 1 }, { QStringLiteral("direction:octave-shift"), 1 },
             { QStringLiteral("direction:dashes"), 1 }, { QStringLiteral("direction:harp-pedals"), 1 },
             { QStringLiteral("direction:metronome"), 1 } } },
+        // Without divisions a duration says no length: each note's value
+        // is read instead, and each such note is counted.
+        { "no divisions",
+          { QStringLiteral("<attributes><time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign>"
+                           "<line>2</line></clef></attributes>")
+                + QString::fromLatin1(kLossNote),
+            lossMeasure({}, kLossNote) },
+          {},
+          { { QStringLiteral("durationWithoutDivisions"), 2 } } },
         { "all three",
           { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)) + QString::fromLatin1(lossRehearsal("A")),
                         kLossNote),
