@@ -93,6 +93,10 @@ QString musicXmlLossDescription(const QString& kind, int count)
         { "durationWithoutDivisions",
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Dauer ohne Teilung der Viertel in der Datei (nach dem Notenwert gelesen)"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Dauern ohne Teilung der Viertel in der Datei (nach dem Notenwert gelesen)") },
+        { "barlineStyle", QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktstrichart ohne Gegenstück (als nächstliegende)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktstricharten ohne Gegenstück (als nächstliegende)") },
+        { "barlineSign", QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichen über einem Taktstrich (Fermate, Segno, Coda)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichen über Taktstrichen (Fermaten, Segni, Codas)") },
         { "chordSymbolFrame", QT_TRANSLATE_NOOP("ZoreduvImpl", "Griffbild eines Akkordsymbols"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Griffbilder von Akkordsymbolen") },
     };

@@ -690,6 +690,18 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
             kind = direction == "forward" ? 6 : kind;
         else if (s == "heavy-heavy")
             kind = direction == "backward" ? 5 : direction == "forward" ? 7 : 4;
+        // The score's bar lines are single, double, final, repeat and
+        // dotted ones: a dashed, heavy, tick, short or missing line, a
+        // heavy-light one without a repeat and a heavy-heavy one without a
+        // repeat are drawn as the nearest of them.
+        if (s == "dashed" || s == "heavy" || s == "tick" || s == "short" || s == "none"
+            || (s == "heavy-light" && direction != "forward") || (s == "heavy-heavy" && direction.isEmpty()))
+            lose("barlineStyle");
+    }
+    // Signs a bar line carries (a fermata, segno or coda over it) are not read.
+    for (const char* sign : { "fermata", "segno", "coda" }) {
+        for (XmlNode mark = barline.firstChild(sign); !mark.isEmpty(); mark = mark.nextSibling(sign))
+            lose("barlineSign");
     }
     if (position == AtMiddle && stave >= 0 && voice >= 0)
         writeBarlineMid(kind, stave, voice);

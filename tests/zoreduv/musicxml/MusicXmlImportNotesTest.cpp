@@ -324,15 +324,15 @@ TEST_F(MusicXmlImportNotesTest, ALyricWithoutItsPlaceInTheScoreIsCounted)
 // missing root; a quarter-tone alteration; the two notes of a tremolo
 // written as a tuplet; the notes of a one-line staff, which is a percussion
 // staff; a staff of four lines; the fifteenth head of a chord; a note above
-// octave 8.
+// octave 8; a dashed and a heavy bar line and a fermata over a bar line.
 TEST_F(MusicXmlImportNotesTest, NotesAndChordSymbolsWithoutTheirPlaceInTheScoreAreCounted)
 {
     const musicxmltest::Conversion conversion = convert("notkept/notes_not_kept.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(lossText(conversion.losses),
               "chordSymbolDegree 1, chordSymbolFrame 1, alterRounded 1, chordSymbolKind 1, chordSymbolWithoutRoot 1, "
-              "tremoloTimeModification 2, pitchOnOneLineStaff 1, staffLines 1, chordHeadBeyondFourteen 1, "
-              "octaveAboveEight 1");
+              "tremoloTimeModification 2, barlineStyle 2, pitchOnOneLineStaff 1, staffLines 1, "
+              "chordHeadBeyondFourteen 1, octaveAboveEight 1, barlineSign 1");
     // Every note is kept, the chord with its first fourteen heads.
     QByteArrayList heads;
     for (const XmlNode& chord :

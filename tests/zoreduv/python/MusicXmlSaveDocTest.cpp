@@ -224,17 +224,19 @@ TEST(MusicXmlSaveDoc, ASaveNamesWhatTheOpenedFileHeldOtherwise)
             QStringLiteral("1 Liedtextsilbe unter einer Pause"),
             QStringLiteral("1 Elision im Liedtext (als Zeichen in der Silbe)"),
             QStringLiteral("1 Liedtextsilbe ohne Text"), QStringLiteral("1 Liedtextsilbe jenseits der neunten Zeile") } },
-        { "notes_not_kept.musicxml", 11,
+        { "notes_not_kept.musicxml", 14,
           { QStringLiteral("1 hinzugefügter, veränderter oder ausgelassener Ton eines Akkordsymbols"),
             QStringLiteral("1 Griffbild eines Akkordsymbols"),
             QStringLiteral("1 Alteration in Vierteltönen oder über zwei Halbtöne (gerundet)"),
             QStringLiteral("1 Akkordsymbol einer unbekannten Art (nur Grundton)"),
             QStringLiteral("1 Akkordsymbol ohne Grundton (Stufenangabe)"),
             QStringLiteral("2 als Tole geschriebene Tremolonoten (als Tremolo ohne Tole)"),
+            QStringLiteral("2 Taktstricharten ohne Gegenstück (als nächstliegende)"),
             QStringLiteral("1 Note mit Tonhöhe auf einem einlinigen System (als Schlagzeugnote)"),
             QStringLiteral("1 Linienzahl eines Systems außer 1 und 5 (mit 5 Linien)"),
             QStringLiteral("1 Akkordnote über 14 Köpfe hinaus"),
-            QStringLiteral("1 Note über der Oktave 8 (eine Oktave tiefer)") } },
+            QStringLiteral("1 Note über der Oktave 8 (eine Oktave tiefer)"),
+            QStringLiteral("1 Zeichen über einem Taktstrich (Fermate, Segno, Coda)") } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
