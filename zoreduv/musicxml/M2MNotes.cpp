@@ -426,6 +426,8 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 walk.voice = newVoice;
                 if (walk.chordState == StateChord)
                     chord.notationStaff = staff < mapped.staffInPart ? 1 : 2;
+                else if (walk.chordState == StateRest)
+                    lose("restOnOtherStaff"); // drawn on its voice's staff
             } else {
                 walk.stave = newStave;
                 walk.voice = newVoice;

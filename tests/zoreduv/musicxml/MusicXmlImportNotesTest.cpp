@@ -318,6 +318,20 @@ TEST_F(MusicXmlImportNotesTest, ALyricWithoutItsPlaceInTheScoreIsCounted)
               "lyricOwnLine 1, lyricOnRest 1, lyricElision 1, emptyLyric 1, lyricLineBeyondNine 1");
 }
 
+// A rest that voice 1 writes on the lower staff stays on the upper staff,
+// the staff of its voice, after the half note before it; it is counted.
+TEST_F(MusicXmlImportNotesTest, ARestOnTheOtherStaffOfItsVoiceIsCounted)
+{
+    const Score* score = open("notkept/rest_on_other_staff.musicxml");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined({ "0:2", "r2:2", "4:4" }));
+    EXPECT_EQ(joined(durationals(*score, 1, 0)), joined({ "0:4", "4:4" }));
+
+    const musicxmltest::Conversion conversion = convert("notkept/rest_on_other_staff.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses), "restOnOtherStaff 1");
+}
+
 // Notes, staves and chord symbols the score holds otherwise than the file
 // writes them, each counted where it is read (see the fixture's comment):
 // chord symbols by their added tone, fingering frame, unknown kind and

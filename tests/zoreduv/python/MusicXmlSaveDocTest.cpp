@@ -224,6 +224,8 @@ TEST(MusicXmlSaveDoc, ASaveNamesWhatTheOpenedFileHeldOtherwise)
             QStringLiteral("1 Liedtextsilbe unter einer Pause"),
             QStringLiteral("1 Elision im Liedtext (als Zeichen in der Silbe)"),
             QStringLiteral("1 Liedtextsilbe ohne Text"), QStringLiteral("1 Liedtextsilbe jenseits der neunten Zeile") } },
+        { "rest_on_other_staff.musicxml", 1,
+          { QStringLiteral("1 Pause auf dem anderen System ihrer Stimme (auf dem eigenen)") } },
         { "notes_not_kept.musicxml", 14,
           { QStringLiteral("1 hinzugefügter, veränderter oder ausgelassener Ton eines Akkordsymbols"),
             QStringLiteral("1 Griffbild eines Akkordsymbols"),
