@@ -158,6 +158,9 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     if (slot->time < partTime)
         fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
     if (note.base.isEmpty() && note.invisible) {
+        // An invisible note without a value is left out; the next note's
+        // filler keeps its time.
+        lose("invisibleNoteWithoutType");
         chord.clear();
         note.clear();
         return;

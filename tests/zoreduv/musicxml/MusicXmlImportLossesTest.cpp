@@ -122,6 +122,16 @@ TEST(MusicXmlImportLosses, CountedByKind)
             lossMeasure({}, kLossNote) },
           {},
           { { QStringLiteral("durationWithoutDivisions"), 2 } } },
+        // An invisible note that says no value is left out; its time is
+        // kept for the half note after it.
+        { "an invisible note without a value",
+          { lossMeasure(first + QStringLiteral("<note print-object=\"no\"><pitch><step>D</step><octave>5</octave>"
+                                               "</pitch><duration>2</duration><voice>1</voice></note>"
+                                               "<note><pitch><step>E</step><octave>5</octave></pitch>"
+                                               "<duration>2</duration><voice>1</voice><type>half</type></note>"),
+                        "") },
+          {},
+          { { QStringLiteral("invisibleNoteWithoutType"), 1 } } },
         { "all three",
           { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)) + QString::fromLatin1(lossRehearsal("A")),
                         kLossNote),
