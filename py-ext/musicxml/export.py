@@ -22,6 +22,10 @@ Usage:
                ONDIVO_MUSICXML_REPORT names, if any (the score library names
                its report file there and passes only -l, -f and -o)
 
+The library also names, in ONDIVO_MUSICXML_PAGE_STARTS, the systems that
+begin a page as it has laid the score out; each of them is written with a
+new page (without the variable, the systems after a page break).
+
 The score library runs this script in its embedded interpreter with the same
 arguments (an argument may be quoted with double quotes); there the script
 does not end the interpreter with sys.exit (which would end the program) but
@@ -34,7 +38,7 @@ and no target is left behind.
 What is written: one part per instrument with its staves (the staves that
 continue an instrument's staff-layout name, "P1", "P1-2", or that a brace
 joins under the first staff's pair name), named by the staff layout's
-instrument name and abbreviation, its MIDI program and transposition; the
+instrument name and abbreviation (hidden when the systems show no names), its MIDI program and transposition; the
 score's other brackets as part groups with their names; the voices of a part
 one after the other, joined with backup; clefs, keys and time signatures per
 staff, a pickup as the implicit first measure, notes and chords with ties,
@@ -1140,6 +1144,14 @@ def brackets_of(root):
     return out
 
 
+def names_shown_of(root):
+    """True when the score's first system shows instrument names (its
+    instrNotation is "short" or "long"; without it a system shows none)."""
+    systems = root.find("systems")
+    first = systems.find("system") if systems is not None else None
+    return first is None or first.get("instrNotation") in ("short", "long")
+
+
 def group_instruments(root, parts):
     """The staves grouped into instruments: a staff joins the one before when
     its description continues the instrument's ("P1", "P1-2", ...), or when a
@@ -1610,6 +1622,21 @@ class _LayoutSystem:
         self.right = _attr_int(element, "rightIndent", 0)
 
 
+def page_starts():
+    """The systems (numbered from 0) that begin a page as the score library
+    has laid the score out, from the environment variable
+    ONDIVO_MUSICXML_PAGE_STARTS (numbers separated by blanks); the library
+    names them there when it runs the export. Without it only the systems
+    after a page break begin a page."""
+    starts = set()
+    for word in os.environ.get("ONDIVO_MUSICXML_PAGE_STARTS", "").split():
+        try:
+            starts.add(int(word))
+        except ValueError:
+            continue
+    return starts
+
+
 class LayoutPlan:
     """What the export writes of the systems' layout: the defaults' system
     and staff distances, and per system of the score the content of its
@@ -1631,6 +1658,7 @@ class LayoutPlan:
                            (_attr_int(d, "top", 4), _attr_int(d, "bottom", 4), _attr_int(d, "group", 0)))
         self.order = order
         self.systems = [_LayoutSystem(e) for e in root.find("systems").findall("system")]
+        starts = page_starts()
 
         def top_of(name):
             return own.get(name, (4, 4, 0))[0]
@@ -1668,7 +1696,7 @@ class LayoutPlan:
         self.prints = []
         for k, system in enumerate(self.systems):
             head = system.staves[0] if system.staves else first
-            place = {"new_page": k > 0 and self.systems[k - 1].page_break,
+            place = {"new_page": k > 0 and (self.systems[k - 1].page_break or k in starts),
                      "left": max(0, system.left) * 10, "right": max(0, system.right) * 10,
                      "top_system_distance": None, "system_distance": None, "staff_distances": {}}
             for j in range(1, len(order)):
@@ -2303,6 +2331,7 @@ class Writer:
         self._write_header(score)
         part_list = _sub(score, "part-list")
         groups = part_groups(self.root, self.instruments)
+        names_shown = names_shown_of(self.root)
         for number, instrument in enumerate(self.instruments):
             starting = sorted([g for g in groups if g[0] == number], key=lambda g: -g[1])
             for g in starting:
@@ -2313,12 +2342,16 @@ class Writer:
                     _sub(group, "group-abbreviation", g[4])
                 _sub(group, "group-symbol", g[2])
             score_part = _sub(part_list, "score-part", id=instrument.id)
-            if instrument.name:
+            # A name the score does not show (none, or the systems show no
+            # names) is written hidden.
+            if instrument.name and names_shown:
                 _sub(score_part, "part-name", instrument.name)
             else:
-                _sub(score_part, "part-name", instrument.id, print_object="no")
-            if instrument.abbrev:
+                _sub(score_part, "part-name", instrument.name or "", print_object="no")
+            if instrument.abbrev and names_shown:
                 _sub(score_part, "part-abbreviation", instrument.abbrev)
+            elif instrument.abbrev:
+                _sub(score_part, "part-abbreviation", instrument.abbrev, print_object="no")
             if instrument.program:
                 midi = _sub(score_part, "midi-instrument", id=instrument.id + "-I1")
                 _sub(midi, "midi-program", instrument.program + 1)

@@ -9,6 +9,7 @@
 #include "scoredoc/Score.h"
 #include "utility/SystemErrorText.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -57,6 +58,12 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen mit mehr als 15 Noten (etwas kürzer)") },
         { "hiddenLyric", QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilbe"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilben") },
+        { "hiddenPartName", QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgener Instrumentname neben gezeigten"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Instrumentnamen neben gezeigten") },
+        { "systemTooWide", QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)") },
+        { "pageTooFull", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seite mehr (Systeme einer Seite der Datei zu hoch)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Seiten mehr (Systeme einer Seite der Datei zu hoch)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").
@@ -91,25 +98,36 @@ int musicXmlLanguageCode()
     return 5;
 }
 
-// Names the report file in the environment of the export script's run, and
-// removes the name when the run is over.
-class MusicXmlReportVariable
+// A variable in the environment of the export script's run, removed when
+// the run is over (an empty value: not set).
+class MusicXmlScriptVariable
 {
 public:
-    explicit MusicXmlReportVariable(const QString& path)
+    MusicXmlScriptVariable(const char* name, const QByteArray& value)
+        : m_name(name)
     {
-        if (!path.isEmpty())
-            qputenv(kName, QFile::encodeName(path));
+        if (!value.isEmpty())
+            qputenv(m_name, value);
         else
-            qunsetenv(kName);
+            qunsetenv(m_name);
     }
-    ~MusicXmlReportVariable() { qunsetenv(kName); }
-    MusicXmlReportVariable(const MusicXmlReportVariable&) = delete;
-    MusicXmlReportVariable& operator=(const MusicXmlReportVariable&) = delete;
+    ~MusicXmlScriptVariable() { qunsetenv(m_name); }
+    MusicXmlScriptVariable(const MusicXmlScriptVariable&) = delete;
+    MusicXmlScriptVariable& operator=(const MusicXmlScriptVariable&) = delete;
 
 private:
-    static constexpr const char* kName = "ONDIVO_MUSICXML_REPORT";
+    const char* m_name;
 };
+
+// The systems (from 0) that begin the score's pages after the first as the
+// score is laid out, separated by blanks: the script writes a new page there.
+QByteArray musicXmlPageStarts(const Score& score)
+{
+    QByteArrayList starts;
+    for (int page = 1; page < score.pageLastSystem.size(); ++page)
+        starts << QByteArray::number(score.pageLastSystem.at(page - 1) + 1);
+    return starts.join(' ');
+}
 
 } // namespace
 
@@ -208,7 +226,9 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path,
     // user's own that knows only the three arguments still runs.
     const QStringList arguments { QStringLiteral("-l%1").arg(musicXmlLanguageCode()),
                                   QStringLiteral("-f") + sourceBase, QStringLiteral("-o") + path };
-    MusicXmlReportVariable variable(withReport ? report.fileName() : QString());
+    MusicXmlScriptVariable variable("ONDIVO_MUSICXML_REPORT",
+                                    withReport ? QFile::encodeName(report.fileName()) : QByteArray());
+    MusicXmlScriptVariable pages("ONDIVO_MUSICXML_PAGE_STARTS", musicXmlPageStarts(*score));
     // A user's own copy of the script below the personal "config" folder takes precedence.
     const QString script = configFilePath(QStringLiteral("py-ext/musicxml/export.py"));
     const bool ran = runScriptFile(script, nullptr, arguments);
