@@ -24,7 +24,10 @@ Usage:
 
 The library also names, in ONDIVO_MUSICXML_PAGE_STARTS, the systems that
 begin a page as it has laid the score out; each of them is written with a
-new page (without the variable, the systems after a page break).
+new page (without the variable, the systems after a page break); and in
+ONDIVO_MUSICXML_BAR_WIDTHS the width of every bar as it is laid out, written
+as each measure's width (without it, or when its bars are not the measures
+written, no widths).
 
 The score library runs this script in its embedded interpreter with the same
 arguments (an argument may be quoted with double quotes); there the script
@@ -1637,6 +1640,22 @@ def page_starts():
     return starts
 
 
+def bar_widths(space, count):
+    """Each measure's width in tenths as text, from the bars' widths as the
+    score library has laid them out (environment variable
+    ONDIVO_MUSICXML_BAR_WIDTHS: 1/100 mm per bar, separated by blanks; the
+    library names them there when it runs the export); space is the staff
+    space in mm. Empty when the variable is missing or its bars are not the
+    count measures written."""
+    words = os.environ.get("ONDIVO_MUSICXML_BAR_WIDTHS", "").split()
+    if len(words) != count or space <= 0:
+        return []
+    try:
+        return ["%.2f" % (int(word) / 100.0 * 10.0 / space) for word in words]
+    except ValueError:
+        return []
+
+
 class LayoutPlan:
     """What the export writes of the systems' layout: the defaults' system
     and staff distances, and per system of the score the content of its
@@ -2379,6 +2398,7 @@ class Writer:
         # The measures that begin a system of the score after its first: the
         # import starts a system of its own where a part asks for one.
         system_starts = {time for time, system in self.system_at.items() if system > 0}
+        widths = bar_widths(page_of(self.root)[0], count)
         measure_starts = []
         start = Fraction(0)
         for length in lengths:
@@ -2393,6 +2413,8 @@ class Writer:
                 attributes = {"number": str(index if pickup else index + 1)}
                 if pickup and index == 0:
                     attributes["implicit"] = "yes"
+                if widths:
+                    attributes["width"] = widths[index]
                 xml_measure = ET.SubElement(xml_part, "measure", attributes)
                 if index == 0 or measure_starts[index] in system_starts:
                     self._write_print(xml_measure, instrument, index == 0, measure_starts[index])

@@ -6,6 +6,8 @@
 #include "api/ZoreduvImpl.h"
 #include "python/ZoreduvPyRunner.h"
 #include "scoredoc/ConfigFilePath.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
 #include "utility/SystemErrorText.h"
 
@@ -129,6 +131,31 @@ QByteArray musicXmlPageStarts(const Score& score)
     return starts.join(' ');
 }
 
+// The width of every bar of the score as it is laid out, system by system,
+// in 1/100 mm and separated by blanks: from the system's left edge (its
+// clef, key and metre belong to its first bar) or the bar line before to
+// the bar's own bar line, measured on the system's longest visible voice.
+QByteArray musicXmlBarWidths(const Score& score)
+{
+    QByteArrayList widths;
+    for (const ::System* system : score.systems) {
+        int stave = 0;
+        int voiceIndex = 0;
+        const VozOvudo* voice = system->LongestVisibleVoice(&stave, &voiceIndex, true, true);
+        if (!voice)
+            return QByteArray();
+        QVector<int> starts;
+        voice->BarStarts(starts);
+        int left = system->Left();
+        for (const int start : qAsConst(starts)) {
+            const int right = voice->EdgeX(start, false);
+            widths << QByteArray::number(qMax(0, right - left));
+            left = right;
+        }
+    }
+    return widths.join(' ');
+}
+
 } // namespace
 
 void MusicXmlLosses::add(const QString& kind, int count)
@@ -229,6 +256,7 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path,
     MusicXmlScriptVariable variable("ONDIVO_MUSICXML_REPORT",
                                     withReport ? QFile::encodeName(report.fileName()) : QByteArray());
     MusicXmlScriptVariable pages("ONDIVO_MUSICXML_PAGE_STARTS", musicXmlPageStarts(*score));
+    MusicXmlScriptVariable widths("ONDIVO_MUSICXML_BAR_WIDTHS", musicXmlBarWidths(*score));
     // A user's own copy of the script below the personal "config" folder takes precedence.
     const QString script = configFilePath(QStringLiteral("py-ext/musicxml/export.py"));
     const bool ran = runScriptFile(script, nullptr, arguments);

@@ -1,8 +1,8 @@
 // The systems, pages and part names of a MusicXML file through the library:
 // opened, the score has the systems and pages the file's prints give; saved
 // as MusicXML by saveDoc, the file begins a system or a page where the score
-// does and names its parts as the score does; opened again, it has the same
-// systems and pages.
+// does, gives each measure its width as laid out and names its parts as the
+// score does; opened again, it has the same systems and pages.
 #include "PythonTestSupport.h"
 
 #include "layout/CScoreLayout.h"
@@ -49,6 +49,17 @@ QDomDocument readXml(const QString& path)
     if (file.open(QIODevice::ReadOnly))
         document.setContent(&file);
     return document;
+}
+
+// Each measure's width in the MusicXML file's first part (0 where none).
+QVector<double> writtenWidths(const QDomDocument& document)
+{
+    QVector<double> widths;
+    const QDomElement part = document.documentElement().firstChildElement(QStringLiteral("part"));
+    for (QDomElement m = part.firstChildElement(QStringLiteral("measure")); !m.isNull();
+         m = m.nextSiblingElement(QStringLiteral("measure")))
+        widths << m.attribute(QStringLiteral("width"), QStringLiteral("0")).toDouble();
+    return widths;
 }
 
 // The first measure of each system of a MusicXML file's first part, page
@@ -105,6 +116,7 @@ struct Round
     QString opened;    // system starts per page of the opened file
     QString written;   // those the saved MusicXML file gives
     QString reopened;  // those of the saved file opened again
+    QVector<double> widths;   // the saved file's measure widths (tenths)
     QString names;     // the opened score's names
     QString writtenNames;
     QString reopenedNames;
@@ -128,6 +140,7 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     const QDomDocument written = readXml(target);
     ASSERT_FALSE(written.isNull());
     round.written = writtenSystemStarts(written);
+    round.widths = writtenWidths(written);
     round.writtenNames = writtenPartNames(written);
     ZoreduvDoc* again = python.lib().openDoc(target);
     ASSERT_NE(again, nullptr) << python.lib().lastError().toStdString();
@@ -155,6 +168,17 @@ TEST(MusicXmlLayoutRoundTrip, TheFilesPagesAndSystemsComeBack)
     EXPECT_EQ(round.opened.toStdString(), "1 3 | 5 7 | 9");
     EXPECT_EQ(round.written.toStdString(), "1 3 | 5 7 | 9");
     EXPECT_EQ(round.reopened.toStdString(), "1 3 | 5 7 | 9");
+    // Every measure has its width as laid out: a system's first measure,
+    // with its clef (and in the first system the metre), is wider than the
+    // second, of the same whole note, and no system is wider than the page's
+    // 1030 tenths between its margins.
+    ASSERT_EQ(round.widths.size(), 10);
+    for (int m = 0; m < 10; m += 2) {
+        SCOPED_TRACE(m + 1);
+        EXPECT_GT(round.widths[m + 1], 0.0);
+        EXPECT_GT(round.widths[m], round.widths[m + 1]);
+        EXPECT_LE(round.widths[m] + round.widths[m + 1], 1030.0);
+    }
     ScoreFileContainer::setMessageHandler(previous);
 }
 
