@@ -18,7 +18,7 @@ bool M2M::handlePartList(const XmlNode& root)
     // abbreviation, the systems show none and every name is kept.
     bool anyHidden = false, anyShown = false;
     for (XmlNode child = partList.firstChild("score-part"); !child.isEmpty(); child = child.nextSibling("score-part")) {
-        for (const char* kind : { "part-name", "part-abbreviation" }) {
+        for (const char* kind : {"part-name", "part-abbreviation"}) {
             const XmlNode text = child.firstChild(kind);
             if (QByteArray(mxText(text)).trimmed().isEmpty())
                 continue;

@@ -20,7 +20,7 @@
 
 namespace musicxmllayoutroundtriptest {
 
-void quiet(const QString&) {}
+void quiet(const QString&) { }
 
 QString fixture(const char* name)
 {
@@ -94,8 +94,8 @@ QString writtenPartNames(const QDomDocument& document)
          p = p.nextSiblingElement(QStringLiteral("score-part"))) {
         const QDomElement name = p.firstChildElement(QStringLiteral("part-name"));
         names << name.text()
-                     + (name.attribute(QStringLiteral("print-object")) == QLatin1String("no") ? QStringLiteral(" (hidden)")
-                                                                                                : QString());
+                + (name.attribute(QStringLiteral("print-object")) == QLatin1String("no") ? QStringLiteral(" (hidden)")
+                                                                                         : QString());
     }
     return names.join(QLatin1Char('|'));
 }
@@ -107,20 +107,21 @@ QString scoreNames(const Score& score)
     const bool hidden = score.NSystems() > 0 && (score.systems.at(0)->flags & System::InstrNotationMask) == 0;
     QStringList names;
     for (int i = 0; i < score.layout.NStaveLayouts(); ++i)
-        names << QString::fromStdWString(score.layout.StaveLayout(i)->name) + (hidden ? QStringLiteral(" (hidden)") : QString());
+        names << QString::fromStdWString(score.layout.StaveLayout(i)->name)
+                + (hidden ? QStringLiteral(" (hidden)") : QString());
     return names.join(QLatin1Char('|'));
 }
 
 struct Round
 {
-    QString opened;    // system starts per page of the opened file
-    QString written;   // those the saved MusicXML file gives
-    QString reopened;  // those of the saved file opened again
-    QVector<double> widths;   // the saved file's measure widths (tenths)
-    QString names;     // the opened score's names
+    QString opened;         // system starts per page of the opened file
+    QString written;        // those the saved MusicXML file gives
+    QString reopened;       // those of the saved file opened again
+    QVector<double> widths; // the saved file's measure widths (tenths)
+    QString names;          // the opened score's names
     QString writtenNames;
     QString reopenedNames;
-    QStringList losses;   // what the save reported as not kept
+    QStringList losses; // what the save reported as not kept
 };
 
 // Opens a fixture, saves it as MusicXML through the library and opens that.
@@ -215,14 +216,18 @@ TEST(MusicXmlLayoutRoundTrip, HiddenPartNames)
     const struct
     {
         const char* fixture;
-        const char* names;          // opened and opened again
+        const char* names; // opened and opened again
         const char* writtenNames;
         QStringList losses;
     } cases[] = {
-        { "parts_hidden_names.musicxml", "Soprano (hidden)|Alto (hidden)| (hidden)",
-          "Soprano (hidden)|Alto (hidden)| (hidden)", {} },
-        { "notkept/parts_hidden_name_beside_shown.musicxml", "Organ|", "Organ| (hidden)",
-          { QStringLiteral("1 verborgener Instrumentname neben gezeigten") } },
+        {"parts_hidden_names.musicxml",
+         "Soprano (hidden)|Alto (hidden)| (hidden)",
+         "Soprano (hidden)|Alto (hidden)| (hidden)",
+         {}},
+        {"notkept/parts_hidden_name_beside_shown.musicxml",
+         "Organ|",
+         "Organ| (hidden)",
+         {QStringLiteral("1 verborgener Instrumentname neben gezeigten")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
