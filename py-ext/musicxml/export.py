@@ -22,6 +22,13 @@ Usage:
                ONDIVO_MUSICXML_REPORT names, if any (the score library names
                its report file there and passes only -l, -f and -o)
 
+The library also names, in ONDIVO_MUSICXML_PAGE_STARTS, the systems that
+begin a page as it has laid the score out; each of them is written with a
+new page (without the variable, the systems after a page break); and in
+ONDIVO_MUSICXML_BAR_WIDTHS the width of every bar as it is laid out, written
+as each measure's width (without it, or when its bars are not the measures
+written, no widths).
+
 The score library runs this script in its embedded interpreter with the same
 arguments (an argument may be quoted with double quotes); there the script
 does not end the interpreter with sys.exit (which would end the program) but
@@ -34,7 +41,7 @@ and no target is left behind.
 What is written: one part per instrument with its staves (the staves that
 continue an instrument's staff-layout name, "P1", "P1-2", or that a brace
 joins under the first staff's pair name), named by the staff layout's
-instrument name and abbreviation, its MIDI program and transposition; the
+instrument name and abbreviation (hidden when the systems show no names), its MIDI program and transposition; the
 score's other brackets as part groups with their names; the voices of a part
 one after the other, joined with backup; clefs, keys and time signatures per
 staff, a pickup as the implicit first measure, notes and chords with ties,
@@ -1140,6 +1147,14 @@ def brackets_of(root):
     return out
 
 
+def names_shown_of(root):
+    """True when the score's first system shows instrument names (its
+    instrNotation is "short" or "long"; without it a system shows none)."""
+    systems = root.find("systems")
+    first = systems.find("system") if systems is not None else None
+    return first is None or first.get("instrNotation") in ("short", "long")
+
+
 def group_instruments(root, parts):
     """The staves grouped into instruments: a staff joins the one before when
     its description continues the instrument's ("P1", "P1-2", ...), or when a
@@ -1610,6 +1625,37 @@ class _LayoutSystem:
         self.right = _attr_int(element, "rightIndent", 0)
 
 
+def page_starts():
+    """The systems (numbered from 0) that begin a page as the score library
+    has laid the score out, from the environment variable
+    ONDIVO_MUSICXML_PAGE_STARTS (numbers separated by blanks); the library
+    names them there when it runs the export. Without it only the systems
+    after a page break begin a page."""
+    starts = set()
+    for word in os.environ.get("ONDIVO_MUSICXML_PAGE_STARTS", "").split():
+        try:
+            starts.add(int(word))
+        except ValueError:
+            continue
+    return starts
+
+
+def bar_widths(space, count):
+    """Each measure's width in tenths as text, from the bars' widths as the
+    score library has laid them out (environment variable
+    ONDIVO_MUSICXML_BAR_WIDTHS: 1/100 mm per bar, separated by blanks; the
+    library names them there when it runs the export); space is the staff
+    space in mm. Empty when the variable is missing or its bars are not the
+    count measures written."""
+    words = os.environ.get("ONDIVO_MUSICXML_BAR_WIDTHS", "").split()
+    if len(words) != count or space <= 0:
+        return []
+    try:
+        return ["%.2f" % (int(word) / 100.0 * 10.0 / space) for word in words]
+    except ValueError:
+        return []
+
+
 class LayoutPlan:
     """What the export writes of the systems' layout: the defaults' system
     and staff distances, and per system of the score the content of its
@@ -1631,6 +1677,7 @@ class LayoutPlan:
                            (_attr_int(d, "top", 4), _attr_int(d, "bottom", 4), _attr_int(d, "group", 0)))
         self.order = order
         self.systems = [_LayoutSystem(e) for e in root.find("systems").findall("system")]
+        starts = page_starts()
 
         def top_of(name):
             return own.get(name, (4, 4, 0))[0]
@@ -1668,7 +1715,7 @@ class LayoutPlan:
         self.prints = []
         for k, system in enumerate(self.systems):
             head = system.staves[0] if system.staves else first
-            place = {"new_page": k > 0 and self.systems[k - 1].page_break,
+            place = {"new_page": k > 0 and (self.systems[k - 1].page_break or k in starts),
                      "left": max(0, system.left) * 10, "right": max(0, system.right) * 10,
                      "top_system_distance": None, "system_distance": None, "staff_distances": {}}
             for j in range(1, len(order)):
@@ -2303,6 +2350,7 @@ class Writer:
         self._write_header(score)
         part_list = _sub(score, "part-list")
         groups = part_groups(self.root, self.instruments)
+        names_shown = names_shown_of(self.root)
         for number, instrument in enumerate(self.instruments):
             starting = sorted([g for g in groups if g[0] == number], key=lambda g: -g[1])
             for g in starting:
@@ -2313,12 +2361,16 @@ class Writer:
                     _sub(group, "group-abbreviation", g[4])
                 _sub(group, "group-symbol", g[2])
             score_part = _sub(part_list, "score-part", id=instrument.id)
-            if instrument.name:
+            # A name the score does not show (none, or the systems show no
+            # names) is written hidden.
+            if instrument.name and names_shown:
                 _sub(score_part, "part-name", instrument.name)
             else:
-                _sub(score_part, "part-name", instrument.id, print_object="no")
-            if instrument.abbrev:
+                _sub(score_part, "part-name", instrument.name or "", print_object="no")
+            if instrument.abbrev and names_shown:
                 _sub(score_part, "part-abbreviation", instrument.abbrev)
+            elif instrument.abbrev:
+                _sub(score_part, "part-abbreviation", instrument.abbrev, print_object="no")
             if instrument.program:
                 midi = _sub(score_part, "midi-instrument", id=instrument.id + "-I1")
                 _sub(midi, "midi-program", instrument.program + 1)
@@ -2346,6 +2398,7 @@ class Writer:
         # The measures that begin a system of the score after its first: the
         # import starts a system of its own where a part asks for one.
         system_starts = {time for time, system in self.system_at.items() if system > 0}
+        widths = bar_widths(page_of(self.root)[0], count)
         measure_starts = []
         start = Fraction(0)
         for length in lengths:
@@ -2360,6 +2413,8 @@ class Writer:
                 attributes = {"number": str(index if pickup else index + 1)}
                 if pickup and index == 0:
                     attributes["implicit"] = "yes"
+                if widths:
+                    attributes["width"] = widths[index]
                 xml_measure = ET.SubElement(xml_part, "measure", attributes)
                 if index == 0 or measure_starts[index] in system_starts:
                     self._write_print(xml_measure, instrument, index == 0, measure_starts[index])

@@ -6,9 +6,12 @@
 #include "api/ZoreduvImpl.h"
 #include "python/ZoreduvPyRunner.h"
 #include "scoredoc/ConfigFilePath.h"
+#include "model/System.h"
+#include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
 #include "utility/SystemErrorText.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -105,6 +108,13 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichen über Taktstrichen (Fermaten, Segni, Codas)") },
         { "chordSymbolFrame", QT_TRANSLATE_NOOP("ZoreduvImpl", "Griffbild eines Akkordsymbols"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Griffbilder von Akkordsymbolen") },
+        { "hiddenPartName", QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgener Instrumentname neben gezeigten"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Instrumentnamen neben gezeigten") },
+        { "systemTooWide",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)") },
+        { "pageTooFull", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seite mehr (Systeme einer Seite der Datei zu hoch)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Seiten mehr (Systeme einer Seite der Datei zu hoch)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").
@@ -139,25 +149,61 @@ int musicXmlLanguageCode()
     return 5;
 }
 
-// Names the report file in the environment of the export script's run, and
-// removes the name when the run is over.
-class MusicXmlReportVariable
+// A variable in the environment of the export script's run, removed when
+// the run is over (an empty value: not set).
+class MusicXmlScriptVariable
 {
 public:
-    explicit MusicXmlReportVariable(const QString& path)
+    MusicXmlScriptVariable(const char* name, const QByteArray& value)
+        : m_name(name)
     {
-        if (!path.isEmpty())
-            qputenv(kName, QFile::encodeName(path));
+        if (!value.isEmpty())
+            qputenv(m_name, value);
         else
-            qunsetenv(kName);
+            qunsetenv(m_name);
     }
-    ~MusicXmlReportVariable() { qunsetenv(kName); }
-    MusicXmlReportVariable(const MusicXmlReportVariable&) = delete;
-    MusicXmlReportVariable& operator=(const MusicXmlReportVariable&) = delete;
+    ~MusicXmlScriptVariable() { qunsetenv(m_name); }
+    MusicXmlScriptVariable(const MusicXmlScriptVariable&) = delete;
+    MusicXmlScriptVariable& operator=(const MusicXmlScriptVariable&) = delete;
 
 private:
-    static constexpr const char* kName = "ONDIVO_MUSICXML_REPORT";
+    const char* m_name;
 };
+
+// The systems (from 0) that begin the score's pages after the first as the
+// score is laid out, separated by blanks: the script writes a new page there.
+QByteArray musicXmlPageStarts(const Score& score)
+{
+    QByteArrayList starts;
+    for (int page = 1; page < score.pageLastSystem.size(); ++page)
+        starts << QByteArray::number(score.pageLastSystem.at(page - 1) + 1);
+    return starts.join(' ');
+}
+
+// The width of every bar of the score as it is laid out, system by system,
+// in 1/100 mm and separated by blanks: from the system's left edge (its
+// clef, key and metre belong to its first bar) or the bar line before to
+// the bar's own bar line, measured on the system's longest visible voice.
+QByteArray musicXmlBarWidths(const Score& score)
+{
+    QByteArrayList widths;
+    for (const ::System* system : score.systems) {
+        int stave = 0;
+        int voiceIndex = 0;
+        const VozOvudo* voice = system->LongestVisibleVoice(&stave, &voiceIndex, true, true);
+        if (!voice)
+            return QByteArray();
+        QVector<int> starts;
+        voice->BarStarts(starts);
+        int left = system->Left();
+        for (const int start : qAsConst(starts)) {
+            const int right = voice->EdgeX(start, false);
+            widths << QByteArray::number(qMax(0, right - left));
+            left = right;
+        }
+    }
+    return widths.join(' ');
+}
 
 } // namespace
 
@@ -256,7 +302,10 @@ bool zoreduvExportMusicXml(ZoreduvImpl& impl, Score* score, const QString& path,
     // user's own that knows only the three arguments still runs.
     const QStringList arguments { QStringLiteral("-l%1").arg(musicXmlLanguageCode()),
                                   QStringLiteral("-f") + sourceBase, QStringLiteral("-o") + path };
-    MusicXmlReportVariable variable(withReport ? report.fileName() : QString());
+    MusicXmlScriptVariable variable("ONDIVO_MUSICXML_REPORT",
+                                    withReport ? QFile::encodeName(report.fileName()) : QByteArray());
+    MusicXmlScriptVariable pages("ONDIVO_MUSICXML_PAGE_STARTS", musicXmlPageStarts(*score));
+    MusicXmlScriptVariable widths("ONDIVO_MUSICXML_BAR_WIDTHS", musicXmlBarWidths(*score));
     // A user's own copy of the script below the personal "config" folder takes precedence.
     const QString script = configFilePath(QStringLiteral("py-ext/musicxml/export.py"));
     const bool ran = runScriptFile(script, nullptr, arguments);

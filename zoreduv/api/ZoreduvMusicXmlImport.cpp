@@ -158,8 +158,25 @@ Score* ZoreduvImpl::importMusicXML(const QString& path)
     Score* score = readMusicXML(path);
     if (!score)
         return nullptr;
+    const int read = score->NSystems();
     justifyAndSplitSystems(score);
     finishMusicXMLImport(score);
+    // A file that breaks its systems itself (more than one system read)
+    // gives its systems and pages. Where a system is too wide for the page
+    // at the library's spacing, it is split (the added systems are
+    // counted); where a page's systems are too tall for the page, the
+    // library begins a page the file does not (counted).
+    if (read > 1) {
+        int extraPages = 0;
+        for (int page = 1; page < score->pageLastSystem.size(); ++page)
+            extraPages += score->System(score->pageLastSystem.at(page - 1))->IsPageBreak() ? 0 : 1;
+        MusicXmlLosses losses = zoreduvImportLosses(score);
+        if (score->NSystems() > read)
+            losses.add(QStringLiteral("systemTooWide"), score->NSystems() - read);
+        if (extraPages > 0)
+            losses.add(QStringLiteral("pageTooFull"), extraPages);
+        zoreduvKeepImportLosses(score, losses);
+    }
     return score;
 }
 

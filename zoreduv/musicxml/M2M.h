@@ -92,8 +92,10 @@ public:
     // say its numbers), "compositeMeter" (a metre of several terms, written
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
     // its time kept), "tupletNotKept" (a note of a tuplet the score has no
-    // count for, written a little short) and "hiddenLyric" (a lyric the file
-    // hides).
+    // count for, written a little short), "hiddenLyric" (a lyric the file
+    // hides) and "hiddenPartName" (a part name the file hides while it shows
+    // another part's name: the score shows the names of all parts or of
+    // none, and the hidden one is left out).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }

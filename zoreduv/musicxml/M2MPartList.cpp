@@ -13,6 +13,21 @@ bool M2M::handlePartList(const XmlNode& root)
     std::vector<XmlNode> parts;
     for (XmlNode p = root.firstChild("part"); !p.isEmpty(); p = p.nextSibling("part"))
         parts.push_back(p);
+    // The score shows instrument names on every system or on none: when
+    // the file hides some part's name and shows no other name or
+    // abbreviation, the systems show none and every name is kept.
+    bool anyHidden = false, anyShown = false;
+    for (XmlNode child = partList.firstChild("score-part"); !child.isEmpty(); child = child.nextSibling("score-part")) {
+        for (const char* kind : {"part-name", "part-abbreviation"}) {
+            const XmlNode text = child.firstChild(kind);
+            if (QByteArray(mxText(text)).trimmed().isEmpty())
+                continue;
+            const bool hidden = mxAttrIs(text, "print-object", "no");
+            anyHidden = anyHidden || hidden;
+            anyShown = anyShown || !hidden;
+        }
+    }
+    m_pLayout.hidePartNames = anyHidden && !anyShown;
     int j = 0;
     for (XmlNode child = partList.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         if (!mxIs(child, "score-part"))
@@ -151,11 +166,12 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     const XmlNode scorePart = m_scorePartElements[size_t(part)];
     const XmlNode partName = scorePart.firstChild("part-name");
     QByteArray name = mxText(partName);
-    if (mxAttrIs(partName, "print-object", "no")) {
-        m_pLayout.hidePartNames = true;
+    // A hidden name beside shown ones: the systems show every name they
+    // hold, so this one is not kept.
+    if (mxAttrIs(partName, "print-object", "no") && !m_pLayout.hidePartNames && !name.trimmed().isEmpty()) {
         name.clear();
-    } else {
-        m_pLayout.hidePartNames = false;
+        if (staff == 0)
+            lose("hiddenPartName");
     }
     const QByteArray abbrev = mxText(scorePart.firstChild("part-abbreviation"));
     mxAdd(instrument, staff == 0 ? "name" : "pairName", name);

@@ -150,13 +150,16 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
     const int reference = firstEntry.staffInPart >= 0 ? staffLayoutIndex(m_iPart, firstEntry.staffInPart) : -1;
     StaffEntry* referenceEntry = reference >= 0 && reference < int(system->st.size()) ? &system->st[size_t(reference)]
                                                                                        : nullptr;
+    // A page the file begins: the system before ends its page, whether or
+    // not the print gives the new page's distances.
+    if (honoured && newPage && !previousElement.isEmpty()) {
+        mxSet(previousElement, "pageBreak", "true");
+        if (referenceEntry)
+            referenceEntry->newPage = true;
+    }
     const XmlNode systemLayout = print.firstChild("system-layout");
     if (!systemLayout.isEmpty() && referenceEntry) {
         if (system->element.isEmpty() || newPage) {
-            if (newPage && !previousElement.isEmpty()) {
-                mxSet(previousElement, "pageBreak", "true");
-                referenceEntry->newPage = true;
-            }
             const XmlNode top = systemLayout.firstChild("top-system-distance");
             if (!top.isEmpty())
                 referenceEntry->top = mxRound(mxDouble(top) / 10) + 2;
@@ -212,7 +215,9 @@ void M2M::openSystemStaves()
             return;
         system.element = m_pLayout.systems.addChild("system");
         const bool onlySystem = m_pLayout.systems.childCount("system") == 1;
-        mxAdd(system.element, "instrNotation", m_pLayout.hidePartNames ? "none" : onlySystem ? "long" : "short");
+        // Without the attribute a system shows no instrument names.
+        if (!m_pLayout.hidePartNames)
+            mxAdd(system.element, "instrNotation", onlySystem ? "long" : "short");
         if (system.tempo > 0) {
             mxAdd(system.element, "tempo", mxFormatInt(qRound(system.tempo)));
         } else if (firstSystem && part.tempo > 0) {

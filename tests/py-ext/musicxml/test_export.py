@@ -57,8 +57,10 @@ def staff(layout, *voices):
     return '<staff layout="%s" defaultTime="4/4"><voices>%s</voices></staff>' % (layout, "".join(voices))
 
 
-def system(*staves, tempo=None):
-    return '<system%s><staves>%s</staves></system>' % (' tempo="%s"' % tempo if tempo else "", "".join(staves))
+def system(*staves, tempo=None, names=None):
+    return '<system%s%s><staves>%s</staves></system>' % (' tempo="%s"' % tempo if tempo else "",
+                                                         ' instrNotation="%s"' % names if names else "",
+                                                         "".join(staves))
 
 
 def score(systems, layouts=("S",), pages='<pages left="15" top="10" right="15" bottom="10" paperSize="A4" />',
@@ -192,10 +194,17 @@ class TheScore(ScriptTestCase):
                 self.assertIsNone(root.find("work"), "no page objects, no title")
 
     def test_staves_are_parts_named_by_instrument_or_layout(self):
-        root = self.export(score([system(staff("Oben", voice(chord("1/1", "C5"))),
-                                         staff("Unten", voice(chord("1/1", "C4"))))],
-                                 layouts=(("Oben", "Flöte"), "Unten")))
-        self.assertEqual([p.findtext("part-name") for p in root.findall("part-list/score-part")], ["Flöte", "Unten"])
+        # A staff without an instrument name: its part's name is empty and
+        # hidden, not the staff layout's name (which is the part's id). A
+        # system that shows no names (no instrNotation) hides every name.
+        for names, flute in (("long", None), ("short", None), (None, "no")):
+            with self.subTest(names):
+                root = self.export(score([system(staff("Oben", voice(chord("1/1", "C5"))),
+                                                 staff("Unten", voice(chord("1/1", "C4"))), names=names)],
+                                         layouts=(("Oben", "Flöte"), "Unten")))
+                self.assertEqual([(p.get("id"), p.findtext("part-name"), p.find("part-name").get("print-object"))
+                                  for p in root.findall("part-list/score-part")],
+                                 [("Oben", "Flöte", flute), ("Unten", "", "no")])
         self.assertEqual([len(p.findall("measure")) for p in root.findall("part")], [1, 1])
 
 
@@ -316,8 +325,8 @@ class TheMusic(ScriptTestCase):
                        staff("C", voice(chord("1/2", "D3", dots=1))))
         root = self.export(score([first, second, third], layouts=("A", "B", "C")))
         parts = {p.get("id"): p for p in root.findall("part")}
-        names = [p.findtext("part-name") for p in root.findall("part-list/score-part")]
-        self.assertEqual(names, ["A", "C", "B"])
+        ids = [p.get("id") for p in root.findall("part-list/score-part")]
+        self.assertEqual(ids, ["A", "C", "B"])
         a, c, b = (root.findall("part")[i] for i in range(3))
         self.assertEqual([len(p.findall("measure")) for p in (a, c, b)], [4, 4, 4])
         self.assertEqual([self.notes(m) for m in b.findall("measure")],
@@ -339,7 +348,7 @@ class TheMusic(ScriptTestCase):
                                             chord("1/2", "G3", dots=1))),
                         staff("Klavier", voice('<keySign fifths="1" />', chord("1/2", "D5", dots=1))))
         root = self.export(score([first, second], layouts=("Sopran", "Bass", "Klavier")))
-        self.assertEqual([p.findtext("part-name") for p in root.findall("part-list/score-part")],
+        self.assertEqual([p.get("id") for p in root.findall("part-list/score-part")],
                          ["Sopran", "Bass", "Klavier"])
         for part, sign, line in zip(root.findall("part"), ("G", "F", "G"), ("2", "4", "2")):
             attributes = part.find("measure/attributes")

@@ -232,12 +232,14 @@ protected:
 // the pickup as measure 0, the hidden rests, the tie over the barline, the
 // chord symbols before their notes, the tempo mark and the final barline.
 const QStringList kMusicXmlScriptTestPiece = {
-    QStringLiteral("part Oben Oben"),
+    // The staves have no instrument names: the parts' names are empty (and
+    // hidden), not their ids.
+    QStringLiteral("part Oben "),
     QStringLiteral("Oben 0* div=3 key=0 4/4 G2 | v1 @96 G4q:3 | v2 hq:3"),
     QStringLiteral("Oben 1 | v1 [C:major] C5q:3 D5q:3 (E5e:1t F5e:1t G5e:1t) [A:minor-seventh'm7'/E] E5q:3~"
                    " | v2 C5h:6 hh:6"),
     QStringLiteral("Oben 2 | v1 [Bb:major] -E5h:6 @108 [D:dominant'7'] F#5q:3 G5q:3 | v2 G4w:12 | ||end"),
-    QStringLiteral("part Unten Unten"),
+    QStringLiteral("part Unten "),
     QStringLiteral("Unten 0* div=3 key=0 4/4 F4 | v1 rq:3"),
     QStringLiteral("Unten 1 | v1 C3w:12"),
     QStringLiteral("Unten 2 | v1 G2h:6 C3h:6+E3h:6 | ||end"),

@@ -145,8 +145,24 @@ TEST(MusicXmlImportLayout, PartGroupsBracketsAndInstruments)
     EXPECT_EQ(attr(viola, "name") + "|" + attr(viola, "abbrev"), QByteArray("|Br."));
     EXPECT_EQ(attr(staves[2].firstChild("notation"), "defaultClef"), QByteArray("alto"));
     EXPECT_EQ(attr(staves[2].firstChild("notation").firstChild("barlines"), "mode"), QByteArray("internal"));
-    // A part name printed "no" hides the instrument names of every system.
-    EXPECT_EQ(attr(c.score.firstChild("systems").firstChild("system"), "instrNotation"), QByteArray("none"));
+    // A part name printed "no" beside shown names: the systems show the
+    // names, the hidden one is left out and counted.
+    EXPECT_EQ(attr(c.score.firstChild("systems").firstChild("system"), "instrNotation"), QByteArray("long"));
+    EXPECT_EQ(c.losses, (QVector<QPair<QString, int>>{ { QStringLiteral("hiddenPartName"), 1 } }));
+}
+
+// Part names the file hides, where it shows no other name: every name is
+// kept, and the systems show none (no instrument notation).
+TEST(MusicXmlImportLayout, HiddenPartNamesAreKeptAndHidden)
+{
+    const Conversion c = convertFixture(QStringLiteral("parts_hidden_names.musicxml"));
+    ASSERT_EQ(c.result, 0) << c.error.toStdString();
+    QByteArray names;
+    for (const XmlNode& staff : elementsAt(c.score.firstChild("layout"), "staves/staffLayout"))
+        names += attr(staff.firstChild("instrument"), "name") + "|";
+    EXPECT_EQ(names, QByteArray("Soprano|Alto||"));
+    EXPECT_EQ(attr(c.score.firstChild("systems").firstChild("system"), "instrNotation"), QByteArray("(none)"));
+    EXPECT_TRUE(c.losses.isEmpty());
 }
 
 TEST(MusicXmlImportLayout, PianoStavesShareABraceAndTheirNames)

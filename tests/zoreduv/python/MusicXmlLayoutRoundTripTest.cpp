@@ -1,0 +1,242 @@
+// The systems, pages and part names of a MusicXML file through the library:
+// opened, the score has the systems and pages the file's prints give; saved
+// as MusicXML by saveDoc, the file begins a system or a page where the score
+// does, gives each measure its width as laid out and names its parts as the
+// score does; opened again, it has the same systems and pages.
+#include "PythonTestSupport.h"
+
+#include "layout/CScoreLayout.h"
+#include "layout/CStaveLayout.h"
+#include "model/System.h"
+#include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/ZoreduvDoc.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace musicxmllayoutroundtriptest {
+
+void quiet(const QString&) { }
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/") + QString::fromLatin1(name);
+}
+
+// The first bar of each system, page by page: "1 3 | 5 7 | 9".
+QString systemStartsPerPage(const Score& score)
+{
+    QStringList pages;
+    int first = 0;
+    for (const int last : score.pageLastSystem) {
+        QStringList bars;
+        for (int s = first; s <= last && s < score.NSystems(); ++s)
+            bars << QString::number(score.systems.at(s)->firstBarNumber);
+        pages << bars.join(QLatin1Char(' '));
+        first = last + 1;
+    }
+    return pages.join(QStringLiteral(" | "));
+}
+
+QDomDocument readXml(const QString& path)
+{
+    QDomDocument document;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        document.setContent(&file);
+    return document;
+}
+
+// Each measure's width in the MusicXML file's first part (0 where none).
+QVector<double> writtenWidths(const QDomDocument& document)
+{
+    QVector<double> widths;
+    const QDomElement part = document.documentElement().firstChildElement(QStringLiteral("part"));
+    for (QDomElement m = part.firstChildElement(QStringLiteral("measure")); !m.isNull();
+         m = m.nextSiblingElement(QStringLiteral("measure")))
+        widths << m.attribute(QStringLiteral("width"), QStringLiteral("0")).toDouble();
+    return widths;
+}
+
+// The first measure of each system of a MusicXML file's first part, page
+// by page as its prints begin them: "1 3 | 5 7 | 9".
+QString writtenSystemStarts(const QDomDocument& document)
+{
+    QString out;
+    const QDomElement part = document.documentElement().firstChildElement(QStringLiteral("part"));
+    bool first = true;
+    for (QDomElement m = part.firstChildElement(QStringLiteral("measure")); !m.isNull();
+         m = m.nextSiblingElement(QStringLiteral("measure"))) {
+        const QDomElement print = m.firstChildElement(QStringLiteral("print"));
+        const QString number = m.attribute(QStringLiteral("number"));
+        if (first)
+            out = number;
+        else if (print.attribute(QStringLiteral("new-page")) == QLatin1String("yes"))
+            out += QStringLiteral(" | ") + number;
+        else if (print.attribute(QStringLiteral("new-system")) == QLatin1String("yes"))
+            out += QLatin1Char(' ') + number;
+        first = false;
+    }
+    return out;
+}
+
+// Each part's name as a MusicXML file writes it, "(hidden)" after a name
+// the file hides: "Soprano (hidden)|Alto".
+QString writtenPartNames(const QDomDocument& document)
+{
+    QStringList names;
+    const QDomElement list = document.documentElement().firstChildElement(QStringLiteral("part-list"));
+    for (QDomElement p = list.firstChildElement(QStringLiteral("score-part")); !p.isNull();
+         p = p.nextSiblingElement(QStringLiteral("score-part"))) {
+        const QDomElement name = p.firstChildElement(QStringLiteral("part-name"));
+        names << name.text()
+                + (name.attribute(QStringLiteral("print-object")) == QLatin1String("no") ? QStringLiteral(" (hidden)")
+                                                                                         : QString());
+    }
+    return names.join(QLatin1Char('|'));
+}
+
+// The stave layouts' names, "(hidden)" after each when the first system
+// shows no instrument names.
+QString scoreNames(const Score& score)
+{
+    const bool hidden = score.NSystems() > 0 && (score.systems.at(0)->flags & System::InstrNotationMask) == 0;
+    QStringList names;
+    for (int i = 0; i < score.layout.NStaveLayouts(); ++i)
+        names << QString::fromStdWString(score.layout.StaveLayout(i)->name)
+                + (hidden ? QStringLiteral(" (hidden)") : QString());
+    return names.join(QLatin1Char('|'));
+}
+
+struct Round
+{
+    QString opened;         // system starts per page of the opened file
+    QString written;        // those the saved MusicXML file gives
+    QString reopened;       // those of the saved file opened again
+    QVector<double> widths; // the saved file's measure widths (tenths)
+    QString names;          // the opened score's names
+    QString writtenNames;
+    QString reopenedNames;
+    QStringList losses; // what the save reported as not kept
+};
+
+// Opens a fixture, saves it as MusicXML through the library and opens that.
+void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZoreduvDoc* doc = python.lib().openDoc(fixture(name));
+    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+    round.opened = systemStartsPerPage(*ZoreduvDoc::score(doc));
+    round.names = scoreNames(*ZoreduvDoc::score(doc));
+    const QString target = dir.filePath(QStringLiteral("saved.musicxml"));
+    ASSERT_TRUE(python.lib().saveDoc(doc, target, Zoreduv::FileMusicXml, nullptr, true, true))
+        << python.lib().lastError().toStdString();
+    round.losses = python.lib().lastSaveLosses();
+    python.lib().closeDoc(doc);
+    const QDomDocument written = readXml(target);
+    ASSERT_FALSE(written.isNull());
+    round.written = writtenSystemStarts(written);
+    round.widths = writtenWidths(written);
+    round.writtenNames = writtenPartNames(written);
+    ZoreduvDoc* again = python.lib().openDoc(target);
+    ASSERT_NE(again, nullptr) << python.lib().lastError().toStdString();
+    round.reopened = systemStartsPerPage(*ZoreduvDoc::score(again));
+    round.reopenedNames = scoreNames(*ZoreduvDoc::score(again));
+    python.lib().closeDoc(again);
+}
+
+} // namespace musicxmllayoutroundtriptest
+
+using namespace musicxmllayoutroundtriptest;
+
+// The file's own system and page breaks hold when it is opened, are written
+// back, and hold again when the saved file is opened.
+TEST(MusicXmlLayoutRoundTrip, TheFilesPagesAndSystemsComeBack)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    // Five systems of two bars, two on the first page, two on the second,
+    // one on the third: the fixture's prints (its new pages give no system
+    // layout).
+    Round round;
+    roundTrip(python, "layout_page_breaks.musicxml", round);
+    EXPECT_EQ(round.opened.toStdString(), "1 3 | 5 7 | 9");
+    EXPECT_EQ(round.written.toStdString(), "1 3 | 5 7 | 9");
+    EXPECT_EQ(round.reopened.toStdString(), "1 3 | 5 7 | 9");
+    // Every measure has its width as laid out: a system's first measure,
+    // with its clef (and in the first system the metre), is wider than the
+    // second, of the same whole note, and no system is wider than the page's
+    // 1030 tenths between its margins.
+    ASSERT_EQ(round.widths.size(), 10);
+    for (int m = 0; m < 10; m += 2) {
+        SCOPED_TRACE(m + 1);
+        EXPECT_GT(round.widths[m + 1], 0.0);
+        EXPECT_GT(round.widths[m], round.widths[m + 1]);
+        EXPECT_LE(round.widths[m] + round.widths[m + 1], 1030.0);
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// Where the file gives systems but no pages, the library's own pages are
+// written: each page it begins is a new page in the saved file, and the
+// saved file opened again has those pages.
+TEST(MusicXmlLayoutRoundTrip, TheLibrarysPagesAreWritten)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    Round round;
+    roundTrip(python, "layout_library_pages.musicxml", round);
+    // Twelve systems of two bars each (the fixture's prints), on more than
+    // one page of the library's.
+    QString systems = round.opened;
+    systems.replace(QStringLiteral(" | "), QStringLiteral(" "));
+    ASSERT_EQ(systems.toStdString(), "1 3 5 7 9 11 13 15 17 19 21 23");
+    ASSERT_TRUE(round.opened.contains(QLatin1Char('|'))) << round.opened.toStdString();
+    EXPECT_EQ(round.written.toStdString(), round.opened.toStdString());
+    EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// Part names the file hides: kept and hidden when every shown part name is
+// hidden; beside a shown name, a hidden one is not kept (the score shows
+// all names or none), is reported, and is written empty, not as the part's
+// id.
+TEST(MusicXmlLayoutRoundTrip, HiddenPartNames)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    const struct
+    {
+        const char* fixture;
+        const char* names; // opened and opened again
+        const char* writtenNames;
+        QStringList losses;
+    } cases[] = {
+        {"parts_hidden_names.musicxml",
+         "Soprano (hidden)|Alto (hidden)| (hidden)",
+         "Soprano (hidden)|Alto (hidden)| (hidden)",
+         {}},
+        {"notkept/parts_hidden_name_beside_shown.musicxml",
+         "Organ|",
+         "Organ| (hidden)",
+         {QStringLiteral("1 verborgener Instrumentname neben gezeigten")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Round round;
+        roundTrip(python, c.fixture, round);
+        EXPECT_EQ(round.names.toStdString(), c.names);
+        EXPECT_EQ(round.writtenNames.toStdString(), c.writtenNames);
+        EXPECT_EQ(round.reopenedNames.toStdString(), c.names);
+        EXPECT_EQ(round.losses, c.losses);
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
