@@ -182,13 +182,12 @@ private:
 
 } // namespace
 
-// However the new-project dialog is closed (an Escape given to the dialog at
-// once or through the event queue, as automation and accessibility tools
-// deliver keys, or its reject()), the file that waited for it is offered
-// next, a file handed over afterwards as well, and the main window takes
-// clicks. (The helper's "escape-key", an Escape through the window system,
-// is left out here: in one run of the whole suite the menu took no click
-// after it, which no run of this test alone has shown again.)
+// However the new-project dialog is closed (an Escape through the window
+// system, which gives a key sent to any of the program's windows to the
+// window with the keyboard; an Escape given to the dialog at once or through
+// the event queue, as automation and accessibility tools deliver keys; or
+// its reject()), the file that waited for it is offered next, a file handed
+// over afterwards as well, and the main window takes clicks.
 TEST(StartQueue, AClosedDialogLeavesTheNextFileOfferedAndTheWindowTakingInput)
 {
     for (const char* close : {"escape-key", "escape-send", "escape-post", "reject"}) {
