@@ -18,6 +18,7 @@
 #include "managers/IconManager.h"
 #include "managers/StyleManager.h"
 #include "scrollzoom/ScrollZoomWidget.h"
+#include "shell/HeldKeyFilter.h"
 #include "shell/HelpTarget.h"
 #include "shell/MainWindow.h"
 #include "sound/SoundManager.h"
@@ -44,6 +45,10 @@ Gui::Gui()
     qRegisterMetaType<GuiState>("GuiState");
     qRegisterMetaTypeStreamOperators<VoiceValuesUserData>("VoiceValuesUserData");
     RecogViewGuiData::registerMetaType();
+
+    // A dialog or menu that comes up while a key is held (Escape that closed
+    // the dialog before it, above all) is not closed by that key's repeats.
+    qApp->installEventFilter(new HeldKeyFilter(this));
 
     readSettings();
     if (App* app = App::instance())

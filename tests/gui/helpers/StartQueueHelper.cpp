@@ -15,11 +15,21 @@
 //   escape-key    an Escape key press and release through the window system
 //                 to the window that has the keyboard, as the window system
 //                 hands a key sent to any of the program's windows to the
-//                 window with the input focus
+//                 window with the input focus (the main window when a dialog
+//                 has just closed and no window has it)
+//   escape-down   an Escape key press alone through the window system to the
+//                 window that has the keyboard (the key is then held)
+//   escape-repeat three repeats of the held Escape there, each a release
+//                 and a press marked as repeats, as a held key sends them
+//   escape-up     the Escape key's release there
+//   where         says "UP <class> <title>" for the topmost modal dialog
+//                 and "POPUP <class>" for the open popup ("none" for none)
 //   reject        the modal dialog's reject()
 //   piano         the new-project dialog answered "Nur Klavier", method 3, OK
 //   click menu    a click on the menu bar's "Datei" through the window
-//                 system, as a user's comes; "TOOK menu" when the menu opens
+//                 system, as a user's comes; "TOOK menu" when the menu opens,
+//                 which is closed again at once ("click menu-stays" leaves it
+//                 open)
 //   click open    the same on the start page's open button; "TOOK open"
 //                 when the button is pressed (its file dialog then comes up)
 // It ends when its standard input closes.
@@ -43,8 +53,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -78,14 +90,54 @@ void escapeTo(QWidget* modal, bool post)
 
 // An Escape key press and release as the window system delivers them: to
 // the window with the keyboard focus, whichever window they were meant for.
-void escapeThroughWindowSystem()
+// What each of the Escape commands through the window system does.
+enum class EscapeStep { Click, Down, Repeat, Up };
+
+// The window that takes a key from the window system: the one with the
+// keyboard focus; when a dialog has just closed and none has it, the main
+// window, as under a pointer that rests on it.
+QWindow* keyboardWindow(MainWindow* window)
 {
     QWindow* focus = QGuiApplication::focusWindow();
+    return focus ? focus : window->windowHandle();
+}
+
+void escapeThroughWindowSystem(EscapeStep step, MainWindow* window)
+{
+    QWindow* focus = keyboardWindow(window);
     if (!focus) {
-        say(QStringLiteral("ERROR no window has the keyboard"));
+        say(QStringLiteral("ERROR no window takes the keyboard"));
         return;
     }
-    QTest::keyClick(focus, Qt::Key_Escape);
+    switch (step) {
+    case EscapeStep::Click:
+        QTest::keyClick(focus, Qt::Key_Escape);
+        break;
+    case EscapeStep::Down:
+        QTest::simulateEvent(focus, true, Qt::Key_Escape, Qt::NoModifier, QString(), false);
+        break;
+    case EscapeStep::Repeat:
+        for (int i = 0; i < 3; ++i) {
+            // A dialog that closes takes the keyboard with it.
+            focus = keyboardWindow(window);
+            QTest::simulateEvent(focus, false, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QTest::simulateEvent(focus, true, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        }
+        break;
+    case EscapeStep::Up:
+        QTest::simulateEvent(focus, false, Qt::Key_Escape, Qt::NoModifier, QString(), false);
+        break;
+    }
+}
+
+// Says which modal dialog and which popup are up.
+void sayWhere()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* popup = QApplication::activePopupWidget();
+    say(QStringLiteral("UP ") + (modal ? describe(modal) : QStringLiteral("none")));
+    say(QStringLiteral("POPUP ")
+        + (popup ? QString::fromLatin1(popup->metaObject()->className()) : QStringLiteral("none")));
 }
 
 // The new-project dialog answered: a piano recording, the fast method.
@@ -113,14 +165,18 @@ void sendClick(MainWindow* window, const QString& what)
     QWindow* handle = window->windowHandle();
     QWidget* target = nullptr;
     QPoint at;
-    if (what == QLatin1String("menu")) {
+    if (what == QLatin1String("menu") || what == QLatin1String("menu-stays")) {
         QAction* first = window->menuBar()->actions().value(0);
         QMenu* menu = first ? first->menu() : nullptr;
         if (menu) {
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+            const bool stays = what == QLatin1String("menu-stays");
+            auto* took = new QObject(menu);
+            QObject::connect(menu, &QMenu::aboutToShow, took, [menu, took, stays] {
                 say(QStringLiteral("TOOK menu"));
-                QTimer::singleShot(0, menu, &QMenu::close);
-            }, Qt::UniqueConnection);
+                if (!stays)
+                    QTimer::singleShot(0, menu, &QMenu::close);
+                took->deleteLater();
+            });
             target = window->menuBar();
             at = window->menuBar()->actionGeometry(first).center();
         }
@@ -147,14 +203,25 @@ void runCommand(const QString& command, MainWindow* window)
         sendClick(window, command.mid(6));
         return;
     }
+    if (command == QLatin1String("where")) {
+        sayWhere();
+        return;
+    }
+    if (command == QLatin1String("escape-key") || command == QLatin1String("escape-down")
+        || command == QLatin1String("escape-repeat") || command == QLatin1String("escape-up")) {
+        escapeThroughWindowSystem(command == QLatin1String("escape-key")          ? EscapeStep::Click
+                                      : command == QLatin1String("escape-down")   ? EscapeStep::Down
+                                      : command == QLatin1String("escape-repeat") ? EscapeStep::Repeat
+                                                                                  : EscapeStep::Up,
+                                  window);
+        return;
+    }
     QWidget* up = QApplication::activeModalWidget();
     if (!up) {
         say(QStringLiteral("ERROR no modal dialog for ") + command);
         return;
     }
-    if (command == QLatin1String("escape-key"))
-        escapeThroughWindowSystem();
-    else if (command == QLatin1String("escape-send") || command == QLatin1String("escape-post"))
+    if (command == QLatin1String("escape-send") || command == QLatin1String("escape-post"))
         escapeTo(up, command == QLatin1String("escape-post"));
     else if (command == QLatin1String("reject") && qobject_cast<QDialog*>(up))
         static_cast<QDialog*>(up)->reject();
@@ -199,18 +266,38 @@ int main(int argc, char** argv)
     });
     watch.start(10);
 
+    // Standard input is read without blocking. The notifier can fire with
+    // nothing left to read: when a command opens a dialog from inside the
+    // event loop's round of socket notifications (a file handed over opens
+    // its dialog there), the dialog's own loop reads the next commands, and
+    // once the dialog has closed the outer round still reports the input as
+    // readable. A blocking read would then wait for good, and every command
+    // after it would be lost.
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    QByteArray pending;
     QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&app, &input, window] {
-        char buffer[256];
-        const ssize_t got = ::read(0, buffer, sizeof(buffer) - 1);
-        if (got <= 0) {
-            input.setEnabled(false);
-            app.quit();
-            return;
+    QObject::connect(&input, &QSocketNotifier::activated, [&app, &input, &pending, window] {
+        for (;;) {
+            char buffer[256];
+            const ssize_t got = ::read(0, buffer, sizeof(buffer));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (got <= 0) {
+                input.setEnabled(false);
+                app.quit();
+                return;
+            }
+            pending.append(buffer, int(got));
         }
-        // Each command runs from the event loop, so that a dialog it opens
-        // does not hold up the reading of the next one.
-        const QStringList commands = QString::fromUtf8(buffer, int(got)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Each whole line is a command, run from the event loop, so that a
+        // dialog it opens does not hold up the reading of the next one.
+        const int end = pending.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        const QStringList commands = QString::fromUtf8(pending.left(end)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        pending.remove(0, end + 1);
         for (const QString& command : commands)
             QTimer::singleShot(0, window, [command, window] { runCommand(command.trimmed(), window); });
     });

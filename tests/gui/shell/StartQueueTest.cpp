@@ -182,16 +182,15 @@ private:
 
 } // namespace
 
-// However the new-project dialog is closed (an Escape given to the dialog at
-// once or through the event queue, as automation and accessibility tools
-// deliver keys, or its reject()), the file that waited for it is offered
-// next, a file handed over afterwards as well, and the main window takes
-// clicks. (The helper's "escape-key", an Escape through the window system,
-// is left out here: in one run of the whole suite the menu took no click
-// after it, which no run of this test alone has shown again.)
+// However the new-project dialog is closed (an Escape through the window
+// system, which gives a key sent to any of the program's windows to the
+// window with the keyboard; an Escape given to the dialog at once or through
+// the event queue, as automation and accessibility tools deliver keys; or
+// its reject()), the file that waited for it is offered next, a file handed
+// over afterwards as well, and the main window takes clicks.
 TEST(StartQueue, AClosedDialogLeavesTheNextFileOfferedAndTheWindowTakingInput)
 {
-    for (const char* close : {"escape-send", "escape-post", "reject"}) {
+    for (const char* close : {"escape-key", "escape-send", "escape-post", "reject"}) {
         SCOPED_TRACE(close);
         StartQueueRun run;
         const QString a = run.recording(QStringLiteral("a.wav"));
@@ -213,6 +212,41 @@ TEST(StartQueue, AClosedDialogLeavesTheNextFileOfferedAndTheWindowTakingInput)
         EXPECT_TRUE(run.linesWith(QStringLiteral("ERROR")).isEmpty()) << run.said();
         EXPECT_TRUE(run.linesWith(QStringLiteral("OPENED")).isEmpty()) << run.said();
     }
+}
+
+// Escape pressed in the first file's dialog and held: its repeats do not
+// close the next file's dialog, which comes while the key is down, nor the
+// menu opened while it is held again; each goes with a new press.
+TEST(StartQueue, AHeldEscapeClosesOnlyTheDialogItWasPressedIn)
+{
+    StartQueueRun run;
+    const QString a = run.recording(QStringLiteral("a.wav"));
+    const QString b = run.recording(QStringLiteral("b.wav"));
+    ASSERT_TRUE(run.startWith(a));
+    ASSERT_TRUE(run.offers(QStringLiteral("a.wav")));
+    ASSERT_TRUE(run.handOver(b));
+    run.send(QStringLiteral("escape-down"));
+    ASSERT_TRUE(run.closes(QStringLiteral("a.wav")));
+    ASSERT_TRUE(run.offers(QStringLiteral("b.wav")));
+    run.send(QStringLiteral("escape-repeat"));
+    run.send(QStringLiteral("where"));
+    EXPECT_TRUE(run.saysLine(QStringLiteral("UP CreateRecogDocDlg Neues Projekt aus Audio-Datei \u2013 b.wav")));
+    EXPECT_TRUE(run.saysLine(QStringLiteral("POPUP none")));
+    run.send(QStringLiteral("escape-up"));
+    run.send(QStringLiteral("escape-key"));
+    ASSERT_TRUE(run.closes(QStringLiteral("b.wav")));
+
+    run.send(QStringLiteral("escape-down"));
+    run.send(QStringLiteral("click menu-stays"));
+    ASSERT_TRUE(run.saysLine(QStringLiteral("TOOK menu")));
+    run.send(QStringLiteral("escape-repeat"));
+    run.send(QStringLiteral("where"));
+    EXPECT_TRUE(run.saysLine(QStringLiteral("POPUP QMenu")));
+    run.send(QStringLiteral("escape-up"));
+    run.send(QStringLiteral("escape-key"));
+    run.send(QStringLiteral("where"));
+    EXPECT_TRUE(run.saysLine(QStringLiteral("POPUP none")));
+    EXPECT_TRUE(run.linesWith(QStringLiteral("ERROR")).isEmpty()) << run.said();
 }
 
 // Several files handed over, one while the first file's dialog is up and
