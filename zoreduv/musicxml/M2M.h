@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 // The MusicXML converter: reads one score-partwise document and builds the
@@ -287,6 +288,15 @@ public:
         bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
         // This position counted in d divisions (rounded down).
         qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
+        // The length from other to this position, exact: counted in the
+        // least common multiple of both divisions.
+        PartTime minus(const PartTime& other) const
+        {
+            const qint64 common = std::lcm(divisions, other.divisions);
+            if (common <= 0)
+                return PartTime{ 0, 1 };
+            return PartTime{ at * (common / divisions) - other.at * (common / other.divisions), common };
+        }
     };
 
     // Per stave of a system and staff voice: its last object before the
@@ -356,17 +366,26 @@ private:
     void handleMeasure(std::vector<int>& repeatCountdown);
     // Fills voice v of a stave that wrote less than the column's longest
     // voice up to it, before a bar line the column wrote at its end.
-    void fillColumnVoice(int stave, int voice, qint64 divisions, qint64 duration);
+    void fillColumnVoice(int stave, int voice, const PartTime& gap);
     // A forward whose time the following backups take back (before any note).
     static bool forwardIsUndone(const XmlNode& forward);
     // Consumes the children after such a forward up to its backup (cursor
     // ends on it); directions among them go into note.
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);
-    void fillRestsSplit(int stave, int voice, qint64 divisions, qint64 duration);
-    void fillRests(int stave, int voice, qint64 divisions, qint64 duration);
+    // Invisible rests of the given length (counted in its own divisions)
+    // in a staff voice, split at a bar line due in the voice.
+    void fillRestsSplit(int stave, int voice, const PartTime& length);
+    // The rests' values are read in the length's own divisions; the voice's
+    // clocks, in its part's divisions, move with them by the length rounded
+    // down (a sixteenth in a part of two divisions a quarter still gets its
+    // rest).
+    void fillRests(int stave, int voice, const PartTime& length);
     void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
     void flushPendingBarline(int stave, int voice);
-    void writeBarlineAll(int kind, bool currentPartOnly);
+    // A bar line of kind in every voice (of the current part only, or of all
+    // parts). opening: the left bar line of the current measure, which stays
+    // before the rests that fill a voice of the column later.
+    void writeBarlineAll(int kind, bool currentPartOnly, bool opening = false);
     // Fills the voices of a part that are short of its longest voice in the
     // current measure with invisible rests.
     void fillShortVoicesOfPart(int part);
@@ -519,6 +538,8 @@ private:
     int m_columnSystem = -1;
     ColumnEnds m_columnEnds;
     std::vector<std::array<qint64, MaxStaffVoices>> m_columnTimes;
+    // The bar lines the column's measures open with (their left bar lines).
+    std::vector<XmlNode> m_columnOpenings;
     QString m_sError;
     QStringList m_warnings;
     QVector<QPair<QString, int>> m_losses;

@@ -156,7 +156,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     }
     qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (slot->time < partTime)
-        fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
+        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
     if (note.base.isEmpty() && note.invisible) {
         chord.clear();
         note.clear();
@@ -344,7 +344,7 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
     const qint64 d = m_pDivisions[size_t(m_iPart)];
     if (slot && !slot->noteObjects.isEmpty() && d > 0 && slot->time < partTime
         && ((partTime - slot->time) * 64) % d == 0)
-        fillRestsSplit(stave, voice, d, partTime - slot->time);
+        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, d });
 }
 
 void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
@@ -366,7 +366,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         return;
     }
     if (!filler && slot->time < partTime)
-        fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
+        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
     NoteInfo remainder;
     const int breves = brevesOf(note, remainder);
     if (breves > 0) {
@@ -429,7 +429,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
             }
         }
         if (note.base.isEmpty()) {
-            fillRestsSplit(stave, voice, d, length);
+            fillRestsSplit(stave, voice, PartTime{ length, d });
             if (!filler)
                 partTime += length;
             note.clear();
