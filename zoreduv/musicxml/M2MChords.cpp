@@ -387,32 +387,33 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     }
     if (note.base.isEmpty()) {
         // A rest without a type: whole measures when it fills them, else the
-        // plain (maybe dotted) value of its length, else invisible rests.
+        // plain (maybe dotted) value of its length, else whole measures
+        // where the file's divisions round them (a part of 17 divisions a
+        // quarter writes its 6/8 bars 50 long: less than a division per
+        // beat short or long), else invisible rests.
         const qint64 d = m_pDivisions[size_t(m_iPart)];
         const qint64 length = note.duration;
         int numerator = 0, denominator = 1;
         const StaffEntry* entry = staffEntry(stave);
         readTimeSignature(entry ? entry->timeText : QByteArray(), numerator, denominator);
-        if (d > 0 && length > 0 && (4 * length) % d == 0 && numerator > 0 && denominator > 0) {
-            qint64 q = 4 * length / d;   // sixteenths
-            qint64 num = numerator, den = denominator;
-            while (den < 4) {
-                den *= 2;
-                num *= 2;
-            }
-            while (den > 4) {
-                den /= 2;
-                q *= 2;
-            }
-            if (q % (4 * num) == 0 && q / (4 * num) >= 1) {
-                const qint64 m = q / (4 * num);
-                note.base = QByteArray::number(qMin<qint64>(m, MaxMeasureCount));
-                if (m <= 2)
-                    note.churchStyle = true;
-                else
-                    note.measureCount = int(qMin<qint64>(m, MaxMeasureCount));
-            }
+        // Bars in the rest and how far it lies from them, in divisions
+        // times the denominator.
+        qint64 bars = 0, off = 0;
+        if (d > 0 && length > 0 && numerator > 0 && denominator > 0) {
+            const qint64 bar = qint64(numerator) * 4 * d;
+            const qint64 scaled = length * denominator;
+            bars = (scaled + bar / 2) / bar;
+            off = std::abs(scaled - bars * bar);
         }
+        auto wholeBars = [&]() {
+            note.base = QByteArray::number(qMin<qint64>(bars, MaxMeasureCount));
+            if (bars <= 2)
+                note.churchStyle = true;
+            else
+                note.measureCount = int(qMin<qint64>(bars, MaxMeasureCount));
+        };
+        if (bars >= 1 && off == 0)
+            wholeBars();
         if (note.base.isEmpty() && d > 0 && length > 0) {
             static const char* const values[] = { "2/1",  "1/1",  "1/2",   "1/4",  "1/8",
                                                   "1/16", "1/32", "1/64", "1/128", "1/256" };
@@ -428,6 +429,8 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
                 }
             }
         }
+        if (note.base.isEmpty() && bars >= 1 && off < qint64(numerator) * denominator)
+            wholeBars();
         if (note.base.isEmpty()) {
             fillRestsSplit(stave, voice, PartTime{ length, d });
             if (!filler)

@@ -4,8 +4,9 @@
 // than its duration, a part without a time signature or divisions, a time
 // signature given after a backup, an empty measure, a backup past its
 // measure's start, endings without a number, a repeat that opens a bar of a
-// resting voice and a bar too long in a part beside one whose divisions
-// cannot count the difference. The bar counts are those an outside MusicXML
+// resting voice, a bar too long in a part beside one whose divisions
+// cannot count the difference, and a bar rest that the file's divisions
+// round. The bar counts are those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
@@ -82,6 +83,10 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // too long gets a hidden sixteenth in the cello as well.
         { "bars_overfull_coarse_divisions.musicxml", 3,
           "treble 3/4 c2. 13/16 d4 e4 f4 g16 3/4 c2. |. ; bass 3/4 c2. 13/16 g,4 a,4 b,4 x16 3/4 c2. |." },
+        // The viola's rest without a type lasts its bar as the file rounds
+        // it (14 of 15 divisions): it is the whole bar.
+        { "bars_rounded_bar_rest.musicxml", 3,
+          "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
