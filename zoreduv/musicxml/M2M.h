@@ -168,6 +168,30 @@ public:
         int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
     };
 
+    // A reading position in one part's clock: the time and the divisions it
+    // is counted in. Times of parts with other divisions are compared by the
+    // length they stand for, not by their numbers.
+    struct PartTime
+    {
+        qint64 at = 0;
+        qint64 divisions = 1;
+        // True when this position lies later than other.
+        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
+        // This position counted in d divisions (rounded down).
+        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
+        // The length from other to this position, exact: counted in the
+        // least common multiple of both divisions.
+        PartTime minus(const PartTime& other) const
+        {
+            const qint64 common = std::lcm(divisions, other.divisions);
+            if (common <= 0)
+                return PartTime{ 0, 1 };
+            return PartTime{ at * (common / divisions) - other.at * (common / other.divisions), common };
+        }
+        // This position moved on by a length, exact (as minus counts).
+        PartTime plus(const PartTime& length) const { return minus(PartTime{ -length.at, length.divisions }); }
+    };
+
     struct VoiceSlot
     {
         XmlNode noteObjects;
@@ -178,6 +202,12 @@ public:
         bool extender[MaxVerses] = {};
         qint64 barPoint = 0;
         int barKind = 0;
+        // How much shorter than the file's durations the voice's last notes
+        // are written (a tuplet the score has no count for, a note without
+        // a type): made up by invisible rests that do not move the clocks,
+        // once the tuplet's notes (actual in the time of normal) are over.
+        PartTime shortfall;
+        int shortActual = 0, shortNormal = 0;
     };
 
     struct StaffEntry
@@ -277,28 +307,6 @@ public:
 
     enum ChordState { StateNone = 0, StateChord = 1, StateRest = 2 };
 
-    // A reading position in one part's clock: the time and the divisions it
-    // is counted in. Times of parts with other divisions are compared by the
-    // length they stand for, not by their numbers.
-    struct PartTime
-    {
-        qint64 at = 0;
-        qint64 divisions = 1;
-        // True when this position lies later than other.
-        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
-        // This position counted in d divisions (rounded down).
-        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
-        // The length from other to this position, exact: counted in the
-        // least common multiple of both divisions.
-        PartTime minus(const PartTime& other) const
-        {
-            const qint64 common = std::lcm(divisions, other.divisions);
-            if (common <= 0)
-                return PartTime{ 0, 1 };
-            return PartTime{ at * (common / divisions) - other.at * (common / other.divisions), common };
-        }
-    };
-
     // Per stave of a system and staff voice: its last object before the
     // current measure column (empty where the column begins the voice).
     using ColumnEnds = std::vector<std::array<XmlNode, MaxStaffVoices>>;
@@ -379,7 +387,8 @@ private:
     // clocks, in its part's divisions, move with them by the length rounded
     // down (a sixteenth in a part of two divisions a quarter still gets its
     // rest).
-    void fillRests(int stave, int voice, const PartTime& length);
+    // Answers what no rest says (the clocks count it all the same).
+    PartTime fillRests(int stave, int voice, const PartTime& length);
     void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
     void flushPendingBarline(int stave, int voice);
     // A bar line of kind in every voice (of the current part only, or of all
@@ -475,6 +484,20 @@ private:
     // passed as invisible rests where they can say it.
     void skipBelowShortest(NoteInfo& note, int stave, int voice);
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
+    // Counts what a written durational lasts less than its duration says
+    // into its voice's shortfall: written short on purpose (a tuplet the
+    // score has no count for, a note without a type), or a type shorter by
+    // more than a division.
+    void addShortfall(int stave, int voice, const XmlNode& element, const NoteInfo& note, bool written);
+    // Writes a staff voice's shortfall as invisible rests (the clocks stay);
+    // what no rest says waits for more, or at the bar's end (final) leaves
+    // the column a little short.
+    void flushShortfall(int stave, int voice, bool final);
+    // Before a durational of note in a staff voice: the shortfall of notes
+    // before it that note does not continue.
+    void flushShortfallBefore(int stave, int voice, const NoteInfo& note);
+    // True when invisible rests say the length exactly.
+    static bool restsSay(const PartTime& length);
     static void splitPreviousBeam(XmlNode& element);
     void closeExtenders(int stave, int voice, int verse);
 
@@ -554,6 +577,9 @@ private:
     // The current measure column holds notes the score writes shorter than
     // the file (a tuplet of more than 15 notes).
     bool m_bInexactColumn = false;
+    // The durational just written by writeDurationalContent is a tuplet
+    // note written shorter than the file has it.
+    bool m_bWrittenShort = false;
     QByteArray m_scoreXml;
     XmlNode m_scoreRoot;
     XmlNode m_info;

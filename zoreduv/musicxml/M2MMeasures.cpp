@@ -271,6 +271,21 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         systemStart = walk.systemStart;
     }
 
+    // What the column's notes are written short of their durations is made
+    // up before the column is measured.
+    {
+        const int savedPart = m_iPart;
+        const SystemRecord& current = currentSystem();
+        for (int i = 0; i < int(current.st.size()); ++i) {
+            if (current.st[size_t(i)].part < 0)
+                continue;
+            m_iPart = current.st[size_t(i)].part;
+            for (int v = 0; v < MaxStaffVoices; ++v)
+                flushShortfall(i, v, true);
+        }
+        m_iPart = savedPart;
+    }
+
     // A column that opened a new system starts its voices.
     if (m_cSystemIndex != columnSystem) {
         columnEnds.clear();
@@ -440,7 +455,7 @@ void M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
     fillRests(stave, voice, length);
 }
 
-void M2M::fillRests(int stave, int voice, const PartTime& length)
+M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
 {
     // Whole quarters first, then the largest plain rests that fit; what no
     // rest down to a 1/256 expresses is left to the score's own fillers,
@@ -448,7 +463,7 @@ void M2M::fillRests(int stave, int voice, const PartTime& length)
     const qint64 divisions = length.divisions;
     qint64 n = length.at;
     if (divisions <= 0 || n <= 0)
-        return;
+        return PartTime{ 0, 1 };
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
     const qint64 partDivisions = m_pDivisions[size_t(part)];
     // The rests written so far, in the length's divisions: each rest moves
@@ -486,7 +501,7 @@ void M2M::fillRests(int stave, int voice, const PartTime& length)
         }
     }
     if (n <= 0)
-        return;
+        return PartTime{ 0, 1 };
     // What is left is a fraction a/b of a quarter; a b of three times a power
     // of two is written as invisible triplet rests.
     qint64 g = divisions, r = n;
@@ -515,7 +530,7 @@ void M2M::fillRests(int stave, int voice, const PartTime& length)
             triplet.invisible = true;
             put(triplet, g);
         }
-        return;
+        return PartTime{ 0, 1 };
     }
     // No rest expresses the remainder: the voice's clocks still count it,
     // so that the voices stay in step.
@@ -525,6 +540,7 @@ void M2M::fillRests(int stave, int voice, const PartTime& length)
         slot->time += written.in(partDivisions) - from;
         slot->measureTime += written.in(partDivisions) - from;
     }
+    return PartTime{ n, divisions };
 }
 
 void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
@@ -629,12 +645,16 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
     if (currentPartOnly)
         fillShortVoicesOfPart(m_iPart);
     SystemRecord& system = currentSystem();
-    for (StaffEntry& st : system.st) {
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
         if (st.unused || (currentPartOnly && st.part != m_iPart))
             continue;
-        for (VoiceSlot& slot : st.voices) {
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            VoiceSlot& slot = st.voices[v];
             if (slot.noteObjects.isEmpty())
                 continue;
+            if (st.part == m_iPart)
+                flushShortfall(i, v, true);
             XmlNode last = slot.noteObjects.lastChild();
             if (mxIs(last, "barline")) {
                 if (mxAttrIs(last, "type", "repEnd") && kind == 6)

@@ -5,8 +5,8 @@
 // signature given after a backup, an empty measure, a backup past its
 // measure's start, endings without a number, a repeat that opens a bar of a
 // resting voice, a bar too long in a part beside one whose divisions
-// cannot count the difference, and a bar rest that the file's divisions
-// round. The bar counts are those an outside MusicXML
+// cannot count the difference, a bar rest that the file's divisions round
+// and notes the score writes shorter than the file. The bar counts are those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
@@ -85,6 +85,12 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble 3/4 c2. 13/16 d4 e4 f4 g16 3/4 c2. |. ; bass 3/4 c2. 13/16 g,4 a,4 b,4 x16 3/4 c2. |." },
         // The viola's rest without a type lasts its bar as the file rounds
         // it (14 of 15 divisions): it is the whole bar.
+        // Seventeen eighths in the time of three, a note without a type and
+        // a half of four dots are written shorter than the file has them:
+        // hidden rests make up the rest of each bar before the next note.
+        { "notkept/bars_notes_written_short.musicxml", 4,
+          "treble 2/4 c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t x64 x128t "
+          "d8 | e4. f8 4/4 g2... x32 a32 | c1 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };
