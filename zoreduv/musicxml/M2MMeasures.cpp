@@ -340,12 +340,12 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 const PartTime t = columnTime(i, v);
                 if (!longest.after(t))
                     continue;
-                // A gap of whole divisions of the voice's part is filled in
-                // them (what they cannot say is the file's rounding, which
-                // its written values do not have); a shorter one, which
-                // those divisions cannot count at all, in its own.
-                const qint64 whole = longest.in(t.divisions) - t.at;
-                fillColumnVoice(i, v, whole > 0 ? PartTime{ whole, t.divisions } : longest.minus(t));
+                // A gap that rests say exactly is filled exactly, also where
+                // the voice's divisions cannot count it (a sixteenth at two
+                // divisions a quarter); one they cannot say is the file's
+                // rounding, filled in the voice's divisions as far as they go.
+                const PartTime gap = longest.minus(t);
+                fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
             }
         }
         // A column whose notes the score writes a little short (a tuplet it
