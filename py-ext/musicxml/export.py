@@ -910,11 +910,18 @@ def split_measures(events, meter):
                     if ev.type == "repEndBegin":
                         measures[-1].right = "repEnd"
                         current.left = "repBegin"
-                    else:
+                    elif ev.type != "single" or measures[-1].right is None:
+                        # A plain bar line at a system's start does not
+                        # undo the one that closed the bar before it.
                         measures[-1].right = ev.type
             else:
                 if ev.type == "repEndBegin":
                     current.right = "repEnd"
+                    close()
+                    current.left = "repBegin"
+                elif ev.type == "repBegin":
+                    # A repeat's start opens the next bar (a bar shorter
+                    # than its metre, such as a pickup, ends at it).
                     close()
                     current.left = "repBegin"
                 else:

@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 // The MusicXML converter: reads one score-partwise document and builds the
@@ -169,6 +170,30 @@ public:
         int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
     };
 
+    // A reading position in one part's clock: the time and the divisions it
+    // is counted in. Times of parts with other divisions are compared by the
+    // length they stand for, not by their numbers.
+    struct PartTime
+    {
+        qint64 at = 0;
+        qint64 divisions = 1;
+        // True when this position lies later than other.
+        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
+        // This position counted in d divisions (rounded down).
+        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
+        // The length from other to this position, exact: counted in the
+        // least common multiple of both divisions.
+        PartTime minus(const PartTime& other) const
+        {
+            const qint64 common = std::lcm(divisions, other.divisions);
+            if (common <= 0)
+                return PartTime{ 0, 1 };
+            return PartTime{ at * (common / divisions) - other.at * (common / other.divisions), common };
+        }
+        // This position moved on by a length, exact (as minus counts).
+        PartTime plus(const PartTime& length) const { return minus(PartTime{ -length.at, length.divisions }); }
+    };
+
     struct VoiceSlot
     {
         XmlNode noteObjects;
@@ -179,6 +204,12 @@ public:
         bool extender[MaxVerses] = {};
         qint64 barPoint = 0;
         int barKind = 0;
+        // How much shorter than the file's durations the voice's last notes
+        // are written (a tuplet the score has no count for, a note without
+        // a type): made up by invisible rests that do not move the clocks,
+        // once the tuplet's notes (actual in the time of normal) are over.
+        PartTime shortfall;
+        int shortActual = 0, shortNormal = 0;
     };
 
     struct StaffEntry
@@ -278,19 +309,6 @@ public:
 
     enum ChordState { StateNone = 0, StateChord = 1, StateRest = 2 };
 
-    // A reading position in one part's clock: the time and the divisions it
-    // is counted in. Times of parts with other divisions are compared by the
-    // length they stand for, not by their numbers.
-    struct PartTime
-    {
-        qint64 at = 0;
-        qint64 divisions = 1;
-        // True when this position lies later than other.
-        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
-        // This position counted in d divisions (rounded down).
-        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
-    };
-
     // Per stave of a system and staff voice: its last object before the
     // current measure column (empty where the column begins the voice).
     using ColumnEnds = std::vector<std::array<XmlNode, MaxStaffVoices>>;
@@ -358,17 +376,27 @@ private:
     void handleMeasure(std::vector<int>& repeatCountdown);
     // Fills voice v of a stave that wrote less than the column's longest
     // voice up to it, before a bar line the column wrote at its end.
-    void fillColumnVoice(int stave, int voice, qint64 divisions, qint64 duration);
+    void fillColumnVoice(int stave, int voice, const PartTime& gap);
     // A forward whose time the following backups take back (before any note).
     static bool forwardIsUndone(const XmlNode& forward);
     // Consumes the children after such a forward up to its backup (cursor
     // ends on it); directions among them go into note.
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);
-    void fillRestsSplit(int stave, int voice, qint64 divisions, qint64 duration);
-    void fillRests(int stave, int voice, qint64 divisions, qint64 duration);
+    // Invisible rests of the given length (counted in its own divisions)
+    // in a staff voice, split at a bar line due in the voice.
+    void fillRestsSplit(int stave, int voice, const PartTime& length);
+    // The rests' values are read in the length's own divisions; the voice's
+    // clocks, in its part's divisions, move with them by the length rounded
+    // down (a sixteenth in a part of two divisions a quarter still gets its
+    // rest).
+    // Answers what no rest says (the clocks count it all the same).
+    PartTime fillRests(int stave, int voice, const PartTime& length);
     void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
     void flushPendingBarline(int stave, int voice);
-    void writeBarlineAll(int kind, bool currentPartOnly);
+    // A bar line of kind in every voice (of the current part only, or of all
+    // parts). opening: the left bar line of the current measure, which stays
+    // before the rests that fill a voice of the column later.
+    void writeBarlineAll(int kind, bool currentPartOnly, bool opening = false);
     // Fills the voices of a part that are short of its longest voice in the
     // current measure with invisible rests.
     void fillShortVoicesOfPart(int part);
@@ -462,6 +490,20 @@ private:
     // passed as invisible rests where they can say it.
     void skipBelowShortest(NoteInfo& note, int stave, int voice);
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
+    // Counts what a written durational lasts less than its duration says
+    // into its voice's shortfall: written short on purpose (a tuplet the
+    // score has no count for, a note without a type), or a type shorter by
+    // more than a division.
+    void addShortfall(int stave, int voice, const XmlNode& element, const NoteInfo& note, bool written);
+    // Writes a staff voice's shortfall as invisible rests (the clocks stay);
+    // what no rest says waits for more, or at the bar's end (final) leaves
+    // the column a little short.
+    void flushShortfall(int stave, int voice, bool final);
+    // Before a durational of note in a staff voice: the shortfall of notes
+    // before it that note does not continue.
+    void flushShortfallBefore(int stave, int voice, const NoteInfo& note);
+    // True when invisible rests say the length exactly.
+    static bool restsSay(const PartTime& length);
     static void splitPreviousBeam(XmlNode& element);
     void closeExtenders(int stave, int voice, int verse);
 
@@ -525,6 +567,8 @@ private:
     int m_columnSystem = -1;
     ColumnEnds m_columnEnds;
     std::vector<std::array<qint64, MaxStaffVoices>> m_columnTimes;
+    // The bar lines the column's measures open with (their left bar lines).
+    std::vector<XmlNode> m_columnOpenings;
     QString m_sError;
     QStringList m_warnings;
     QVector<QPair<QString, int>> m_losses;
@@ -539,6 +583,9 @@ private:
     // The current measure column holds notes the score writes shorter than
     // the file (a tuplet of more than 15 notes).
     bool m_bInexactColumn = false;
+    // The durational just written by writeDurationalContent is a tuplet
+    // note written shorter than the file has it.
+    bool m_bWrittenShort = false;
     QByteArray m_scoreXml;
     XmlNode m_scoreRoot;
     XmlNode m_info;

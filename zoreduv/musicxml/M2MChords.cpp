@@ -114,6 +114,38 @@ bool m2mTupletBelow(qint64 p, qint64 q, int& count, M2MTupletByte& out)
     return found;
 }
 
+// What a written durational lasts, in quarters (num/den), by its base,
+// dots and tuplet; false for a value of whole bars or none.
+bool m2mWrittenQuarters(const XmlNode& element, qint64& num, qint64& den)
+{
+    const XmlNode duration = element.firstChild("duration");
+    const QByteArray base = mxAttr(duration, "base");
+    const int slash = base.indexOf('/');
+    if (slash <= 0)
+        return false;
+    num = 4 * base.left(slash).toLongLong();
+    den = base.mid(slash + 1).toLongLong();
+    if (num <= 0 || den <= 0)
+        return false;
+    const int dots = qBound(0, mxIntAttr(duration, "dots"), 3);
+    num *= (qint64(2) << dots) - 1;
+    den <<= dots;
+    const XmlNode tuplet = duration.firstChild("tuplet");
+    if (!tuplet.isEmpty()) {
+        const int count = qBound(0, mxIntAttr(tuplet, "count"), 15);
+        const bool tripartite = mxAttrIs(tuplet, "tripartite", "true");
+        const int factor = kM2MTupletFactor[tripartite ? 1 : 0][count];
+        if (factor <= 0)
+            return false;
+        num *= factor * (mxAttrIs(tuplet, "prolong", "true") ? 2 : 1);
+        den *= tripartite && count == 2 ? 4 : count;
+    }
+    const qint64 g = std::gcd(num, den);
+    num /= g;
+    den /= g;
+    return true;
+}
+
 // A base value "n/d" halved the given number of times.
 QByteArray m2mHalvedBase(const QByteArray& base, int halvings)
 {
@@ -154,9 +186,11 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         // A grace note takes no time: it is drawn as a 1/256.
         lose("noteBelow256th");
     }
+    if (!note.grace)
+        flushShortfallBefore(stave, voice, note);
     qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (slot->time < partTime)
-        fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
+        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
     if (note.base.isEmpty() && note.invisible) {
         // An invisible note without a value is left out; the next note's
         // filler keeps its time.
@@ -164,6 +198,27 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         chord.clear();
         note.clear();
         return;
+    }
+    // A note without a type: the longest plain value its duration holds,
+    // the rest of its time made up by invisible rests after it.
+    bool typeless = false;
+    if (note.base.isEmpty() && !note.grace && note.duration > 0 && m_pDivisions[size_t(m_iPart)] > 0) {
+        const qint64 fine = 64 * 3;
+        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
+        for (const char* value : values) {
+            for (int dots = 2; dots >= 0 && note.base.isEmpty(); --dots) {
+                NoteInfo candidate;
+                candidate.base = value;
+                candidate.dots = dots;
+                if (durationFromBase(candidate, m_pDivisions[size_t(m_iPart)] * fine) <= note.duration * fine) {
+                    note.base = value;
+                    note.dots = dots;
+                    typeless = true;
+                }
+            }
+            if (!note.base.isEmpty())
+                break;
+        }
     }
     matchValueToDuration(note);
     NoteInfo remainder;
@@ -214,7 +269,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     } else if (anySmall) {
         note.small = false;
     }
+    m_bWrittenShort = false;
     writeDurationalContent(note, element);
+    if (!note.grace)
+        addShortfall(stave, voice, element, note, m_bWrittenShort || typeless);
     if (chord.notationStaff != 0) {
         XmlNode display = element.firstChild("display");
         if (display.isEmpty())
@@ -339,6 +397,20 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
 {
     lose("noteBelow256th");
     qint64& partTime = m_pPartTime[size_t(m_iPart)];
+    VoiceSlot* own = voiceSlot(stave, voice);
+    if (own && !own->noteObjects.isEmpty() && m_pDivisions[size_t(m_iPart)] > 0 && note.duration > 0
+        && own->time == partTime) {
+        // Its time joins what the voice's notes are written short of.
+        const PartTime missing{ note.duration, m_pDivisions[size_t(m_iPart)] };
+        partTime += note.duration;
+        own->time += note.duration;
+        own->measureTime += note.duration;
+        own->shortfall = own->shortfall.at > 0 ? own->shortfall.plus(missing) : missing;
+        own->shortActual = own->shortNormal = 0;
+        note.clear();
+        flushShortfall(stave, voice, false);
+        return;
+    }
     partTime += note.duration;
     note.clear();
     // The time passes as invisible rests once they can say it; what stays
@@ -347,7 +419,7 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
     const qint64 d = m_pDivisions[size_t(m_iPart)];
     if (slot && !slot->noteObjects.isEmpty() && d > 0 && slot->time < partTime
         && ((partTime - slot->time) * 64) % d == 0)
-        fillRestsSplit(stave, voice, d, partTime - slot->time);
+        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, d });
 }
 
 void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
@@ -368,8 +440,10 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         skipBelowShortest(note, stave, voice);
         return;
     }
+    if (!filler)
+        flushShortfallBefore(stave, voice, note);
     if (!filler && slot->time < partTime)
-        fillRestsSplit(stave, voice, m_pDivisions[size_t(m_iPart)], partTime - slot->time);
+        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
     NoteInfo remainder;
     const int breves = brevesOf(note, remainder);
     if (breves > 0) {
@@ -390,32 +464,33 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     }
     if (note.base.isEmpty()) {
         // A rest without a type: whole measures when it fills them, else the
-        // plain (maybe dotted) value of its length, else invisible rests.
+        // plain (maybe dotted) value of its length, else whole measures
+        // where the file's divisions round them (a part of 17 divisions a
+        // quarter writes its 6/8 bars 50 long: less than a division per
+        // beat short or long), else invisible rests.
         const qint64 d = m_pDivisions[size_t(m_iPart)];
         const qint64 length = note.duration;
         int numerator = 0, denominator = 1;
         const StaffEntry* entry = staffEntry(stave);
         readTimeSignature(entry ? entry->timeText : QByteArray(), numerator, denominator);
-        if (d > 0 && length > 0 && (4 * length) % d == 0 && numerator > 0 && denominator > 0) {
-            qint64 q = 4 * length / d;   // sixteenths
-            qint64 num = numerator, den = denominator;
-            while (den < 4) {
-                den *= 2;
-                num *= 2;
-            }
-            while (den > 4) {
-                den /= 2;
-                q *= 2;
-            }
-            if (q % (4 * num) == 0 && q / (4 * num) >= 1) {
-                const qint64 m = q / (4 * num);
-                note.base = QByteArray::number(qMin<qint64>(m, MaxMeasureCount));
-                if (m <= 2)
-                    note.churchStyle = true;
-                else
-                    note.measureCount = int(qMin<qint64>(m, MaxMeasureCount));
-            }
+        // Bars in the rest and how far it lies from them, in divisions
+        // times the denominator.
+        qint64 bars = 0, off = 0;
+        if (d > 0 && length > 0 && numerator > 0 && denominator > 0) {
+            const qint64 bar = qint64(numerator) * 4 * d;
+            const qint64 scaled = length * denominator;
+            bars = (scaled + bar / 2) / bar;
+            off = std::abs(scaled - bars * bar);
         }
+        auto wholeBars = [&]() {
+            note.base = QByteArray::number(qMin<qint64>(bars, MaxMeasureCount));
+            if (bars <= 2)
+                note.churchStyle = true;
+            else
+                note.measureCount = int(qMin<qint64>(bars, MaxMeasureCount));
+        };
+        if (bars >= 1 && off == 0)
+            wholeBars();
         if (note.base.isEmpty() && d > 0 && length > 0) {
             static const char* const values[] = { "2/1",  "1/1",  "1/2",   "1/4",  "1/8",
                                                   "1/16", "1/32", "1/64", "1/128", "1/256" };
@@ -431,8 +506,10 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
                 }
             }
         }
+        if (note.base.isEmpty() && bars >= 1 && off < qint64(numerator) * denominator)
+            wholeBars();
         if (note.base.isEmpty()) {
-            fillRestsSplit(stave, voice, d, length);
+            fillRestsSplit(stave, voice, PartTime{ length, d });
             if (!filler)
                 partTime += length;
             note.clear();
@@ -444,7 +521,10 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     if (!filler && note.base.contains('/'))
         matchValueToDuration(note);
     XmlNode element = appendDurational(slot->noteObjects, "rest", stave, voice, note.duration);
+    m_bWrittenShort = false;
     writeDurationalContent(note, element);
+    if (!filler)
+        addShortfall(stave, voice, element, note, m_bWrittenShort);
     slot->time += note.duration;
     slot->measureTime += note.duration;
     if (!filler)
@@ -504,7 +584,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
             }
             if (!exact && m2mTupletBelow(p, q, count, byte)) {
                 exact = true;
-                m_bInexactColumn = true;
+                m_bWrittenShort = true;
                 lose("tupletNotKept");
             }
         }
@@ -514,7 +594,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     const QByteArray base = note.base.isEmpty() ? QByteArray("1/8") : note.base;
     mxAdd(duration, "base", exact ? m2mHalvedBase(base, byte.halvings) : base);
     if (note.dots > 0)
-        mxAdd(duration, "dots", mxFormatInt(qMin(note.dots, 4)));
+        mxAdd(duration, "dots", mxFormatInt(qMin(note.dots, 3)));   // the score holds three dots at most
     if (note.grace)
         mxAdd(duration, "noDuration", "true");
     if (exact) {
@@ -603,4 +683,75 @@ void M2M::closeExtenders(int stave, int voice, int verse)
         if ((verse < 0 || i == verse) && mxAttrIs(v, "extender", "true"))
             v.deleteAttribute("extender");
     }
+}
+
+void M2M::addShortfall(int stave, int voice, const XmlNode& element, const NoteInfo& note, bool written)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    const qint64 d = m_pDivisions[size_t(m_iPart)];
+    qint64 num = 0, den = 0;
+    if (!slot || d <= 0 || note.duration <= 0 || !m2mWrittenQuarters(element, num, den))
+        return;
+    // The duration less the written value, in d * den divisions.
+    const PartTime missing{ note.duration * den - num * d, d * den };
+    // A value its duration holds by more than a division (a type that
+    // says less than the duration, where no value says the duration); less
+    // is the file's rounding.
+    if (missing.at <= 0 || (!written && missing.at <= den))
+        return;
+    const bool grouped = note.tuplet > 1;
+    if (slot->shortfall.at > 0 && grouped && (note.actual != slot->shortActual || note.normal != slot->shortNormal))
+        flushShortfall(stave, voice, false);
+    const PartTime sum = slot->shortfall.at > 0 ? slot->shortfall.plus(missing) : missing;
+    slot->shortfall = sum;
+    slot->shortActual = grouped ? note.actual : 0;
+    slot->shortNormal = grouped ? note.normal : 0;
+    // A tuplet's notes wait until what they miss together can be said.
+    if (!grouped || restsSay(sum))
+        flushShortfall(stave, voice, false);
+}
+
+void M2M::flushShortfallBefore(int stave, int voice, const NoteInfo& note)
+{
+    const VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->shortfall.at <= 0)
+        return;
+    if (note.tuplet > 1 && note.actual == slot->shortActual && note.normal == slot->shortNormal)
+        return;
+    flushShortfall(stave, voice, false);
+}
+
+void M2M::flushShortfall(int stave, int voice, bool final)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->shortfall.at <= 0)
+        return;
+    const PartTime length = slot->shortfall;
+    slot->shortfall = PartTime{ 0, 1 };
+    slot->shortActual = slot->shortNormal = 0;
+    // The clocks counted the file's durations already.
+    const qint64 time = slot->time, measureTime = slot->measureTime;
+    const PartTime unsaid = fillRests(stave, voice, length);
+    slot->time = time;
+    slot->measureTime = measureTime;
+    if (unsaid.at <= 0)
+        return;
+    // What no rest says leaves the column a little short: it ends at its own
+    // bar line, so that the next bar begins where the file puts it.
+    if (final)
+        m_bInexactColumn = true;
+    else
+        slot->shortfall = unsaid;
+}
+
+bool M2M::restsSay(const PartTime& length)
+{
+    if (length.at <= 0 || length.divisions <= 0)
+        return length.at == 0;
+    // In quarters: plain rests down to a 1/256 say denominators up to 64,
+    // triplet rests three times those up to 16.
+    const qint64 g = std::gcd(length.at, length.divisions);
+    const qint64 den = length.divisions / g;
+    auto powerOfTwo = [](qint64 v) { return v > 0 && (v & (v - 1)) == 0; };
+    return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16);
 }

@@ -706,7 +706,7 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
     if (position == AtMiddle && stave >= 0 && voice >= 0)
         writeBarlineMid(kind, stave, voice);
     else
-        writeBarlineAll(kind, true);
+        writeBarlineAll(kind, true, position == AtStart);
 }
 
 void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kM2MBarlineTypes[] = { nullptr,  "single",    "single",      "double", "end",
@@ -161,6 +163,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     std::vector<std::array<qint64, MaxStaffVoices>>& columnTimes = m_columnTimes;
     columnEnds.clear();
     columnTimes.clear();
+    m_columnOpenings.clear();
     for (const StaffEntry& st : currentSystem().st) {
         std::array<XmlNode, MaxStaffVoices> lasts;
         std::array<qint64, MaxStaffVoices> times;
@@ -268,6 +271,21 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         systemStart = walk.systemStart;
     }
 
+    // What the column's notes are written short of their durations is made
+    // up before the column is measured.
+    {
+        const int savedPart = m_iPart;
+        const SystemRecord& current = currentSystem();
+        for (int i = 0; i < int(current.st.size()); ++i) {
+            if (current.st[size_t(i)].part < 0)
+                continue;
+            m_iPart = current.st[size_t(i)].part;
+            for (int v = 0; v < MaxStaffVoices; ++v)
+                flushShortfall(i, v, true);
+        }
+        m_iPart = savedPart;
+    }
+
     // A column that opened a new system starts its voices.
     if (m_cSystemIndex != columnSystem) {
         columnEnds.clear();
@@ -320,8 +338,14 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 if (st.voices[v].noteObjects.isEmpty())
                     continue;
                 const PartTime t = columnTime(i, v);
-                if (longest.after(t))
-                    fillColumnVoice(i, v, t.divisions, longest.in(t.divisions) - t.at);
+                if (!longest.after(t))
+                    continue;
+                // A gap that rests say exactly is filled exactly, also where
+                // the voice's divisions cannot count it (a sixteenth at two
+                // divisions a quarter); one they cannot say is the file's
+                // rounding, filled in the voice's divisions as far as they go.
+                const PartTime gap = longest.minus(t);
+                fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
             }
         }
         // A column whose notes the score writes a little short (a tuplet it
@@ -410,27 +434,47 @@ bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
     return false;
 }
 
-void M2M::fillRestsSplit(int stave, int voice, qint64 divisions, qint64 duration)
+void M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
 {
-    if (divisions <= 0 || duration <= 0)
+    if (length.divisions <= 0 || length.at <= 0)
         return;
     VoiceSlot* slot = voiceSlot(stave, voice);
-    if (slot && slot->barKind != 0 && slot->barPoint > 0 && slot->barPoint < slot->measureTime + duration) {
-        const qint64 first = slot->barPoint - slot->measureTime;
-        if (first > 0)
-            fillRests(stave, voice, divisions, first);
-        fillRests(stave, voice, divisions, duration - qMax<qint64>(0, first));
-        return;
+    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
+    if (slot && slot->barKind != 0 && slot->barPoint > 0) {
+        const PartTime first{ slot->barPoint - slot->measureTime, m_pDivisions[size_t(part)] };
+        if (length.after(first)) {
+            if (first.at > 0) {
+                fillRests(stave, voice, first);
+                fillRests(stave, voice, length.minus(first));
+            } else {
+                fillRests(stave, voice, length);
+            }
+            return;
+        }
     }
-    fillRests(stave, voice, divisions, duration);
+    fillRests(stave, voice, length);
 }
 
-void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
+M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
 {
     // Whole quarters first, then the largest plain rests that fit; what no
     // rest down to a 1/256 expresses is left to the score's own fillers,
     // which make up the rest when the score is read.
-    qint64 n = duration;
+    const qint64 divisions = length.divisions;
+    qint64 n = length.at;
+    if (divisions <= 0 || n <= 0)
+        return PartTime{ 0, 1 };
+    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
+    const qint64 partDivisions = m_pDivisions[size_t(part)];
+    // The rests written so far, in the length's divisions: each rest moves
+    // the clocks by what it adds to them in the part's divisions.
+    PartTime written{ 0, divisions };
+    auto put = [&](NoteInfo& rest, qint64 each) {
+        const qint64 from = written.in(partDivisions);
+        written.at += each;
+        rest.duration = written.in(partDivisions) - from;
+        writeRest(rest, stave, voice, true);
+    };
     static const struct
     {
         const char* base;
@@ -440,9 +484,8 @@ void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
     while (n >= divisions) {
         NoteInfo rest;
         rest.base = "1/4";
-        rest.duration = divisions;
         rest.invisible = true;
-        writeRest(rest, stave, voice, true);
+        put(rest, divisions);
         n -= divisions;
     }
     for (const auto& value : values) {
@@ -452,14 +495,13 @@ void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
         while (n >= each && each > 0) {
             NoteInfo rest;
             rest.base = value.base;
-            rest.duration = each;
             rest.invisible = true;
-            writeRest(rest, stave, voice, true);
+            put(rest, each);
             n -= each;
         }
     }
     if (n <= 0)
-        return;
+        return PartTime{ 0, 1 };
     // What is left is a fraction a/b of a quarter; a b of three times a power
     // of two is written as invisible triplet rests.
     qint64 g = divisions, r = n;
@@ -483,18 +525,22 @@ void M2M::fillRests(int stave, int voice, qint64 divisions, qint64 duration)
             NoteInfo triplet;
             triplet.base = "1/" + QByteArray::number(qint64(1) << (k + 3));
             triplet.tuplet = 3;
-            triplet.duration = g;
+            triplet.actual = 3;
+            triplet.normal = 2;
             triplet.invisible = true;
-            writeRest(triplet, stave, voice, true);
+            put(triplet, g);
         }
-        return;
+        return PartTime{ 0, 1 };
     }
     // No rest expresses the remainder: the voice's clocks still count it,
     // so that the voices stay in step.
     if (VoiceSlot* slot = voiceSlot(stave, voice)) {
-        slot->time += n;
-        slot->measureTime += n;
+        const qint64 from = written.in(partDivisions);
+        written.at += n;
+        slot->time += written.in(partDivisions) - from;
+        slot->measureTime += written.in(partDivisions) - from;
     }
+    return PartTime{ n, divisions };
 }
 
 void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
@@ -529,17 +575,20 @@ void M2M::flushPendingBarline(int stave, int voice)
     }
 }
 
-void M2M::fillColumnVoice(int stave, int voice, qint64 divisions, qint64 duration)
+void M2M::fillColumnVoice(int stave, int voice, const PartTime& gap)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
-    if (!slot || slot->noteObjects.isEmpty() || duration <= 0)
+    if (!slot || slot->noteObjects.isEmpty() || gap.at <= 0)
         return;
     // The bar line that closes the voice's measure (and what follows it
-    // there) comes after the rests: the rests belong to the measure.
+    // there) comes after the rests: the rests belong to the measure. The bar
+    // line the measure opens with stays before them.
     const XmlNode before = m_cSystemIndex == m_columnSystem ? m2mColumnEnd(m_columnEnds, stave, voice) : XmlNode();
     XmlNode closing;
     for (XmlNode c = slot->noteObjects.lastChild(); !c.isEmpty() && c != before; c = c.previousSibling()) {
         if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "clefPending"))
+            break;
+        if (std::find(m_columnOpenings.begin(), m_columnOpenings.end(), c) != m_columnOpenings.end())
             break;
         if (mxIs(c, "barline"))
             closing = c;
@@ -548,7 +597,7 @@ void M2M::fillColumnVoice(int stave, int voice, qint64 divisions, qint64 duratio
     for (XmlNode c = closing; !c.isEmpty(); c = c.nextSibling())
         moved.push_back(c);
     const qint64 measureTime = slot->measureTime;
-    fillRestsSplit(stave, voice, divisions, duration);
+    fillRestsSplit(stave, voice, gap);
     if (moved.empty())
         return;
     for (XmlNode& c : moved)
@@ -583,12 +632,12 @@ void M2M::fillShortVoicesOfPart(int part)
         for (int v = 0; v < MaxStaffVoices; ++v) {
             const VoiceSlot& slot = st.voices[v];
             if (!slot.noteObjects.isEmpty() && slot.measureTime < longest)
-                fillRestsSplit(i, v, d, longest - slot.measureTime);
+                fillRestsSplit(i, v, PartTime{ longest - slot.measureTime, d });
         }
     }
 }
 
-void M2M::writeBarlineAll(int kind, bool currentPartOnly)
+void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
 {
     // A voice without notes up to the barline (one that has none in this
     // measure) is filled first, so that the barline ends the same bar in
@@ -596,12 +645,16 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly)
     if (currentPartOnly)
         fillShortVoicesOfPart(m_iPart);
     SystemRecord& system = currentSystem();
-    for (StaffEntry& st : system.st) {
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
         if (st.unused || (currentPartOnly && st.part != m_iPart))
             continue;
-        for (VoiceSlot& slot : st.voices) {
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            VoiceSlot& slot = st.voices[v];
             if (slot.noteObjects.isEmpty())
                 continue;
+            if (st.part == m_iPart)
+                flushShortfall(i, v, true);
             XmlNode last = slot.noteObjects.lastChild();
             if (mxIs(last, "barline")) {
                 if (mxAttrIs(last, "type", "repEnd") && kind == 6)
@@ -612,6 +665,8 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly)
                 XmlNode barline = slot.noteObjects.addChild("barline");
                 mxAdd(barline, "type", m2mBarlineType(kind));
                 slot.measureTime = 0;
+                if (opening)
+                    m_columnOpenings.push_back(barline);
             }
         }
     }

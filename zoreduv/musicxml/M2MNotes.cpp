@@ -224,7 +224,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                     partTime = slot->time;
                 }
                 if (d > 0) {
-                    fillRestsSplit(walk.stave, walk.voice, m_pDivisions[size_t(p)], d);
+                    fillRestsSplit(walk.stave, walk.voice, PartTime{ d, m_pDivisions[size_t(p)] });
                     partTime += d;
                 }
             }

@@ -298,6 +298,28 @@ class TheMusic(ScriptTestCase):
                                 ("right", "light-heavy", None)])
         self.assertIsNotNone(measures[4].find("attributes/time/senza-misura"))
 
+    def _bar_lines(self, root):
+        """Per measure its bar lines as (location, style, repeat direction)."""
+        return [[(b.get("location"), b.findtext("bar-style"),
+                  b.find("repeat").get("direction") if b.find("repeat") is not None else None)
+                 for b in m.findall("barline")] for m in root.findall("part/measure")]
+
+    def test_a_repeats_end_stays_where_the_next_system_opens_with_a_plain_bar_line(self):
+        first = voice('<timeSign time="2/4" />', chord("1/2", "C5"), '<barline type="repEnd" />')
+        second = voice('<barline type="single" />', chord("1/2", "D5"), '<barline type="end" />')
+        root = self.export(score([system(staff("S", first)), system(staff("S", second))]))
+        self.assertEqual(self._bar_lines(root),
+                         [[("right", "light-heavy", "backward")], [("right", "light-heavy", None)]])
+
+    def test_a_repeats_start_after_a_short_bar_opens_the_next_bar(self):
+        v = voice('<timeSign time="2/4" />', chord("1/4", "C5"), '<barline type="repBegin" />', chord("1/2", "D5"),
+                  '<barline type="repEnd" />')
+        root = self.export(score([system(staff("S", v))]))
+        measures = root.findall("part/measure")
+        self.assertEqual([self.notes(m) for m in measures], [["C4:1"], ["D4:2"]])
+        self.assertEqual(self._bar_lines(root),
+                         [[], [("left", "heavy-light", "forward"), ("right", "light-heavy", "backward")]])
+
     def test_tempo_from_systems_and_marks_in_any_part(self):
         top = voice('<timeSign time="2/4" />', chord("1/2", "C5"), chord("1/2", "C5"))
         bottom = voice('<timeSign time="2/4" />', chord("1/2", "C4"), chord("1/2", "C4", tempo="72.5"))

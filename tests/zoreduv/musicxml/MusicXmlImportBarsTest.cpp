@@ -1,9 +1,12 @@
 // The bars of an opened MusicXML file are its measures, one for one, where
 // the file miscounts a measure too: two bar rests in one measure, a part
 // whose last measure is short, a hidden pickup rest whose type says more
-// than its duration, a part without a time signature, a time signature
-// given after a backup, an empty measure, a backup past its measure's start
-// and endings without a number. The bar counts are those an outside MusicXML
+// than its duration, a part without a time signature or divisions, a time
+// signature given after a backup, an empty measure, a backup past its
+// measure's start, endings without a number, a repeat that opens a bar of a
+// resting voice, a bar too long in a part beside one whose divisions
+// cannot count the difference, a bar rest that the file's divisions round
+// and notes the score writes shorter than the file. The bar counts are those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
@@ -69,6 +72,27 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // The left hand starts with its measure although the backup before it
         // goes back much further.
         { "bars_backup_past_start.musicxml", 2, "treble 4/4 e1 | d1 | ; bass 4/4 c1 | g,1 |" },
+        // Without divisions the durations count in quarters: the one measure
+        // is a bar of a whole note, closed by its bar line.
+        { "bars_without_divisions.musicxml", 1, "treble open a,1 bar" },
+        // The repeat opens the second bar in the resting lower voice too,
+        // before its hidden rests.
+        { "bars_repeat_in_resting_voice.musicxml", 3,
+          "bass 2/4 g2 |: e4 f4 | g2 :| & bass 2/4 c2 |: x4 x4 | x4 x4 :|" },
+        // The cello counts whole quarters only: the violin's bar a sixteenth
+        // too long gets a hidden sixteenth in the cello as well.
+        { "bars_overfull_coarse_divisions.musicxml", 3,
+          "treble 3/4 c2. 13/16 d4 e4 f4 g16 3/4 c2. |. ; bass 3/4 c2. 13/16 g,4 a,4 b,4 x16 3/4 c2. |." },
+        // The viola's rest without a type lasts its bar as the file rounds
+        // it (14 of 15 divisions): it is the whole bar.
+        // Seventeen eighths in the time of three, a note without a type and
+        // a half of four dots are written shorter than the file has them:
+        // hidden rests make up the rest of each bar before the next note.
+        { "notkept/bars_notes_written_short.musicxml", 4,
+          "treble 2/4 c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t x64 x128t "
+          "d8 | e4. f8 4/4 g2... x32 a32 | c1 |." },
+        { "bars_rounded_bar_rest.musicxml", 3,
+          "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);

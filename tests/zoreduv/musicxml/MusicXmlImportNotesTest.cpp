@@ -171,20 +171,27 @@ TEST_F(MusicXmlImportNotesTest, TupletNotesLastWhatTheirDurationsSay)
 }
 
 // 17 eighths in the time of 3 in the second bar, which the score has no
-// tuplet for: each is counted as lost and written a little short, and the
-// bar still ends at its bar line, so that the next bar's note begins a bar.
+// tuplet for: each is counted as lost and written a little short (a 1/12 of
+// a quarter instead of 3/34), and a hidden rest after them makes up what
+// they lack together, so that the eighth after them and the next bar begin
+// where the file puts them, without a bar line of their own.
 TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
 {
     const Score* score = open("notkept/notes_tuplet_of_17.musicxml");
     ASSERT_NE(score, nullptr);
     const QByteArrayList notes = durationals(*score, 0, 0);
-    EXPECT_EQ(notes.size(), 1 + 17 + 1 + 1);
+    ASSERT_EQ(notes.size(), 1 + 17 + 1 + 1 + 1);
+    EXPECT_EQ(notes[1], QByteArray("2:1/12"));
+    EXPECT_EQ(notes[17], QByteArray("10/3:1/12"));
+    EXPECT_EQ(notes[18], QByteArray("i41/12:1/12"));
+    EXPECT_TRUE(notes[19].startsWith("7/2:")) << notes[19].constData();
+    EXPECT_TRUE(notes[20].startsWith("4:")) << notes[20].constData();
     EXPECT_EQ(barsOf(*score), 3);
 
     const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_of_17.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(lossText(conversion.losses), "tupletNotKept 17");
-    // The last voice object of the bar is its bar line.
+    // No bar line but the file's.
     QByteArrayList seen;
     for (const XmlNode& objects :
          musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects")) {
@@ -193,7 +200,7 @@ TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
                 seen << "|";
         }
     }
-    EXPECT_EQ(joined(seen), joined({ "|" }));
+    EXPECT_EQ(joined(seen), joined({}));
 }
 
 // A voice that visits the other staff of its part for a note keeps that
