@@ -540,6 +540,7 @@ private:
     std::vector<XmlNode> m_measures;
     std::vector<qint64> m_pPartTime;
     std::vector<qint64> m_pDivisions;
+    std::vector<char> m_pDivisionsGiven;     // the part wrote its divisions
     struct LayoutAnchors
     {
         XmlNode layout;

@@ -127,8 +127,10 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
             lose("multiRestOverNotes");
     }
     const int divisions = mxInt(attributes.firstChild("divisions"));
-    if (divisions != 0)
+    if (divisions != 0) {
         m_pDivisions[size_t(p)] = qBound(1, divisions, MaxDivisions);
+        m_pDivisionsGiven[size_t(p)] = 1;
+    }
 
     for (XmlNode d = attributes.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
         const int k = d.hasAttribute("number") ? mxIntAttr(d, "number") : 1;

@@ -98,6 +98,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
         m_pPartTime.assign(size_t(m_PartCount), 0);
         // A part that gives no divisions counts its durations in quarters.
         m_pDivisions.assign(size_t(m_PartCount), 1);
+        m_pDivisionsGiven.assign(size_t(m_PartCount), 0);
         m_pMeasureIndex.assign(size_t(m_PartCount), 0);
         m_pRestingInColumn.assign(size_t(m_PartCount), 0);
         m_pRepeatActive.assign(size_t(m_PartCount), false);

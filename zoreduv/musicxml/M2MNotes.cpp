@@ -376,9 +376,9 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
         } else if (std::strcmp(name, "duration") == 0) {
             if (!member) {
                 note.duration = mxLongText(mxText(child));
-                // Without the part's divisions a duration says no length;
-                // the note's value is read instead.
-                if (m_pDivisions[size_t(p)] == 0)
+                // Without the part's divisions a duration is read in
+                // quarters, which the file does not say: counted.
+                if (!m_pDivisionsGiven[size_t(p)])
                     lose("durationWithoutDivisions");
             }
         } else if (std::strcmp(name, "tie") == 0) {

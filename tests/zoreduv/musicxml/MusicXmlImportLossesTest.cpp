@@ -113,8 +113,8 @@ TEST(MusicXmlImportLosses, CountedByKind)
           { { QStringLiteral("direction:pedal"), 1 }, { QStringLiteral("direction:octave-shift"), 1 },
             { QStringLiteral("direction:dashes"), 1 }, { QStringLiteral("direction:harp-pedals"), 1 },
             { QStringLiteral("direction:metronome"), 1 } } },
-        // Without divisions a duration says no length: each note's value
-        // is read instead, and each such note is counted.
+        // Without divisions a duration is read in quarters, which the file
+        // does not say: each such note is counted.
         { "no divisions",
           { QStringLiteral("<attributes><time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign>"
                            "<line>2</line></clef></attributes>")
