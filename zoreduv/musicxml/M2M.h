@@ -256,11 +256,14 @@ public:
         bool force = false;
         int shape = 0;
         bool small = false;
+        bool tieEnd = false, tieBegin = false;   // the note's own tie
     };
 
     // The pending chord of one part-measure.
     struct ChordInfo
     {
+        // Ties of every head (the pieces of a note written as tied breves);
+        // a note's own tie is its head's.
         bool tieEnd = false, tieBegin = false;
         int articulation = 0;
         int stem = 0;

@@ -182,8 +182,14 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             value.base = i < breves ? QByteArray("2/1") : remainder.base;
             value.dots = i < breves ? 0 : remainder.dots;
             value.duration = i < breves ? 8 * m_pDivisions[size_t(m_iPart)] : remainder.duration;
+            // The pieces are tied together; the note's own ties stay at
+            // its ends.
             piece.tieEnd = i > 0 || whole.tieEnd;
             piece.tieBegin = i + 1 < pieces || whole.tieBegin;
+            for (int h = 0; h < piece.headCount; ++h) {
+                piece.heads[h].tieEnd = piece.heads[h].tieEnd && i == 0;
+                piece.heads[h].tieBegin = piece.heads[h].tieBegin && i + 1 == pieces;
+            }
             writeChord(piece, value, stave, voice);
         }
         chord.clear();
@@ -257,11 +263,13 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             if (head.force)
                 mxAdd(alter, "display", "force");
         }
-        if (chord.tieBegin || chord.tieEnd) {
+        const bool tieBegin = chord.tieBegin || head.tieBegin;
+        const bool tieEnd = chord.tieEnd || head.tieEnd;
+        if (tieBegin || tieEnd) {
             XmlNode tie = node.addChild("tie");
-            if (chord.tieBegin)
+            if (tieBegin)
                 mxAdd(tie, "begin", "true");
-            if (chord.tieEnd)
+            if (tieEnd)
                 mxAdd(tie, "end", "true");
         }
         if (head.small)
