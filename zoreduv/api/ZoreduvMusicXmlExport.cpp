@@ -57,6 +57,8 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen mit mehr als 15 Noten (etwas kürzer)") },
         { "hiddenLyric", QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilbe"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilben") },
+        { "tieIntoOtherPitch", QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

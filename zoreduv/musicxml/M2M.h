@@ -92,8 +92,9 @@ public:
     // say its numbers), "compositeMeter" (a metre of several terms, written
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
     // its time kept), "tupletNotKept" (a note of a tuplet the score has no
-    // count for, written a little short) and "hiddenLyric" (a lyric the file
-    // hides).
+    // count for, written a little short), "hiddenLyric" (a lyric the file
+    // hides) and "tieIntoOtherPitch" (a tie into a chord that ties other
+    // heads but lacks the tied pitch, neither drawn nor written).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -446,6 +447,10 @@ private:
 
     // ---- chords and rests (M2MChords.cpp) -----------------------------------
     void writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice);
+    // Counts as "tieIntoOtherPitch" each tie a head begins into the voice's
+    // next chord (grace notes aside, across systems) that ends ties on other
+    // heads but lacks that pitch: the score draws no tie there.
+    void countTiesIntoOtherPitches(const XmlNode& score);
     void writeRest(NoteInfo& note, int stave, int voice, bool filler);
     // The file's clock is its durations: a note without a tuplet whose type
     // (and dots) say another length than its duration gets the plain or

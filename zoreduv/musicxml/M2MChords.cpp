@@ -5,7 +5,11 @@
 #include "musicxml/M2M.h"
 #include "musicxml/M2MXml.h"
 
+#include <QMap>
+#include <QPair>
+
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 namespace {
@@ -281,6 +285,57 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     flushPendingBarline(stave, voice);
     chord.clear();
     note.clear();
+}
+
+void M2M::countTiesIntoOtherPitches(const XmlNode& score)
+{
+    struct Previous
+    {
+        QVector<int> begins;   // the sounding pitches its heads tie on
+    };
+    // Per staff layout and voice of the staff: its last chord's ties.
+    QMap<QPair<QByteArray, int>, Previous> voices;
+    auto sounding = [](const XmlNode& head) {
+        static const int semitones[7] = { 9, 11, 0, 2, 4, 5, 7 };   // A to G
+        const char* pitch = head.getAttribute("pitch");
+        if (!pitch || pitch[0] < 'A' || pitch[0] > 'G' || pitch[1] < '0' || pitch[1] > '9')
+            return INT_MIN;
+        const XmlNode alter = head.firstChild("alter");
+        const char* step = alter.isEmpty() ? nullptr : alter.getAttribute("step");
+        return 12 * (pitch[1] - '0') + semitones[pitch[0] - 'A'] + (step ? std::atoi(step) : 0);
+    };
+    for (XmlNode system = score.firstChild("systems").firstChild("system"); !system.isEmpty();
+         system = system.nextSibling("system")) {
+        for (XmlNode staff = system.firstChild("staves").firstChild("staff"); !staff.isEmpty();
+             staff = staff.nextSibling("staff")) {
+            const QByteArray layout(staff.getAttribute("layout") ? staff.getAttribute("layout") : "");
+            int v = 0;
+            for (XmlNode voice = staff.firstChild("voices").firstChild("voice"); !voice.isEmpty();
+                 voice = voice.nextSibling("voice"), ++v) {
+                Previous& previous = voices[qMakePair(layout, v)];
+                for (XmlNode chord = voice.firstChild("noteObjects").firstChild("chord"); !chord.isEmpty();
+                     chord = chord.nextSibling("chord")) {
+                    if (mxAttrIs(chord.firstChild("duration"), "noDuration", "true"))
+                        continue;
+                    QVector<int> pitches, begins;
+                    bool ends = false;
+                    for (XmlNode head = chord.firstChild("heads").firstChild("head"); !head.isEmpty();
+                         head = head.nextSibling("head")) {
+                        const XmlNode tie = head.firstChild("tie");
+                        pitches << sounding(head);
+                        ends = ends || mxAttrIs(tie, "end", "true");
+                        if (mxAttrIs(tie, "begin", "true"))
+                            begins << sounding(head);
+                    }
+                    for (int pitch : previous.begins) {
+                        if (ends && !pitches.contains(pitch))
+                            lose("tieIntoOtherPitch");
+                    }
+                    previous.begins = begins;
+                }
+            }
+        }
+    }
 }
 
 void M2M::matchValueToDuration(NoteInfo& note) const

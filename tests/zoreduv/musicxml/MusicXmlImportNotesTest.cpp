@@ -439,6 +439,33 @@ TEST_F(MusicXmlImportNotesTest, ScoreFilesThatTieEveryHeadOfAChordStillDo)
     }
 }
 
+// Ties a file leaves open at one end are kept open (the export writes them
+// so); a tie into a chord that ties other heads but lacks the tied pitch is
+// drawn nowhere and counted as lost.
+TEST_F(MusicXmlImportNotesTest, OnlyATieIntoAChordWithoutItsPitchIsLost)
+{
+    struct Case
+    {
+        const char* fixture;
+        QByteArrayList heads;
+        const char* losses;
+    };
+    const Case cases[] = {
+        { "notes_ties_unpaired.musicxml",
+          { "C6 begin", "C6", "D6 begin", "E6", "F6 end", "G5 end begin", "G5 end", "A5" }, "" },
+        { "notkept/notes_tie_into_other_pitch.musicxml", { "D5 begin, C6 begin", "D5, C6 end", "B5" },
+          "tieIntoOtherPitch 1" },
+        { "notes_tie_one_head.musicxml", { "B3, G4 begin", "B3, G4 end", "D4, F4 begin", "D4, F4 end" }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const musicxmltest::Conversion conversion = convert(c.fixture);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(joined(headLines(conversion.score)), joined(c.heads));
+        EXPECT_EQ(lossText(conversion.losses), c.losses);
+    }
+}
+
 // A chord that ties one head of two draws that head's tie alone; a tie set
 // anew on the chord reaches every head again.
 TEST(MusicXmlImportTieDrawing, AChordDrawsTheTiesOfItsTiedHeadsOnly)
