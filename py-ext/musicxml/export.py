@@ -1885,24 +1885,31 @@ def _sounding(pitch):
 
 
 def link_ties(events):
-    """Ties head by head. The score keeps one tie flag per chord (on every
-    head) and draws a tie only to a head the next chord has at the same
-    pitch: a head starts a tie where the voice's next chord (across bar
-    lines and systems; grace notes aside) has its pitch, and that head of
-    the next chord ends one; no other head carries a tie. Grace notes keep
-    their flags."""
+    """Ties head by head, as the score draws them. Each head of a chord
+    carries its own ends of the chord's tie (a chord tied in the program ties
+    every head; one opened from a file ties the heads the file ties). A head
+    starts a tie where the voice's next chord (across bar lines and systems;
+    grace notes aside) has its pitch, or ends no tie at all (a tie into
+    nothing, as a file may leave one: drawn short and written without its
+    stop); it ends one where the chord before started a tie at its pitch, or
+    started none (a tie from nothing). A tie to a chord that ends ties on
+    other heads only is not drawn and not written. Grace notes keep their
+    flags."""
     chords = [ev for ev in events if ev.kind == "note" and ev.heads and not ev.grace]
-    ending = set()   # the pitches the previous chord ties into this one
+    started = set()     # the pitches the previous chord ties on
+    begins = False      # whether the previous chord ties anything on
     for position, ev in enumerate(chords):
         following = chords[position + 1] if position + 1 < len(chords) else None
-        starts = any(begin for _, _, begin in ev.heads)
-        ahead = {_sounding(p) for p, _, _ in following.heads} if following is not None and starts else set()
+        ahead = {_sounding(p) for p, _, _ in following.heads} if following is not None else set()
+        open_ended = following is None or not any(end for _, end, _ in following.heads)
         heads = []
-        for pitch, _, _ in ev.heads:
+        for pitch, end, begin in ev.heads:
             sound = _sounding(pitch)
-            heads.append((pitch, sound in ending, sound in ahead))
+            heads.append((pitch, end and (sound in started or not begins),
+                          begin and (sound in ahead or open_ended)))
+        begins = any(begin for _, _, begin in ev.heads)
         ev.heads = heads
-        ending = {sound for sound in (_sounding(h[0]) for h in heads) if sound in ahead}
+        started = {_sounding(h[0]) for h in heads if h[2]}
 
 
 _ACCIDENTALS = {-2: "flat-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}

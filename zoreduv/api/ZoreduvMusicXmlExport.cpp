@@ -115,6 +115,8 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)") },
         { "pageTooFull", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seite mehr (Systeme einer Seite der Datei zu hoch)"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Seiten mehr (Systeme einer Seite der Datei zu hoch)") },
+        { "tieIntoOtherPitch", QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

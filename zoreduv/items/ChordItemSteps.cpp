@@ -357,8 +357,8 @@ void ChordItem::buildArticulation(ChordItemBuild& b)
 
 void ChordItem::buildTies(ChordItemBuild& b, int j)
 {
-    const bool tiedFrom = m_chord->TieFlag(false);
-    const bool tiedTo = m_chord->TieFlag(true);
+    const bool tiedFrom = m_chord->HeadTied(j, false);
+    const bool tiedTo = m_chord->HeadTied(j, true);
     if (!tiedFrom && !tiedTo)
         return;
     const int U = b.U;

@@ -62,7 +62,7 @@ void chordXmlWriteHeads(NChord* chord, XmlNode heads)
     setCurrentChord(chord, 0);
     for (int i = 0; i < chord->nHeads; ++i) {
         setCurrentChord(chord, i);
-        chord->heads[i].WriteZRDX(heads, chord->TieFlag(false), chord->TieFlag(true));
+        chord->heads[i].WriteZRDX(heads, chord->HeadTied(i, false), chord->HeadTied(i, true));
     }
     setCurrentChord(nullptr);
 }
@@ -339,6 +339,10 @@ int NChord::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
             setCurrentChord(this);
             int k = 0;
             bool ok = true;
+            // The ends of a tie each head carries: the chord is tied where
+            // any head is, and a head without that end is left out of it.
+            int headTies[MaxHeads] = {};
+            int chordTies = 0;
             XmlNode h = child.firstChild("head");
             while (!h.isEmpty()) {
                 ++k;
@@ -358,12 +362,17 @@ int NChord::ReadZRDX(XmlNode element, ZipIndex* /*source*/)
                     ok = false;
                     break;
                 }
-                if (tieEnd || tieBegin)
-                    SetTies(tieEnd, tieBegin);
+                headTies[nHeads] = (tieEnd ? NoteHead::UntiedEnd : 0) | (tieBegin ? NoteHead::UntiedBegin : 0);
+                chordTies |= headTies[nHeads];
                 ++nHeads;
                 h = next;
             }
             setCurrentChord(nullptr);
+            if (chordTies != 0) {
+                SetTies((chordTies & NoteHead::UntiedEnd) != 0, (chordTies & NoteHead::UntiedBegin) != 0);
+                for (int i = 0; i < nHeads; ++i)
+                    heads[i].untied = qint8(chordTies & ~headTies[i]);
+            }
             return ok;
         }
         }

@@ -261,7 +261,20 @@ bool NChord::TieFlag(bool begins) const
 
 void NChord::SetTies(bool ends, bool begins)
 {
+    // A tie set anew reaches every head.
+    const int fresh = (ends && !TieFlag(false) ? NoteHead::UntiedEnd : 0)
+                      | (begins && !TieFlag(true) ? NoteHead::UntiedBegin : 0);
+    if (fresh != 0) {
+        for (NoteHead& head : heads)
+            head.untied = qint8(head.untied & ~fresh);
+    }
     chordFlags = (chordFlags & ~(TieEndsFlag | TieBeginsFlag)) | (ends ? TieEndsFlag : 0) | (begins ? TieBeginsFlag : 0);
+}
+
+bool NChord::HeadTied(int head, bool begins) const
+{
+    return TieFlag(begins) && head >= 0 && head < nHeads
+           && (heads[head].untied & (begins ? NoteHead::UntiedBegin : NoteHead::UntiedEnd)) == 0;
 }
 
 int NChord::NotationStaff() const

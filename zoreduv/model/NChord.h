@@ -69,8 +69,13 @@ public:
     void SetStemDir(int dir);
     int DeltaStemLength() const { return deltaStemLength; }
     void SetDeltaStemLength(int delta);
+    // The chord's ties: one that ends here (begins false) or begins here.
+    // Setting a flag that was off ties every head at that end.
     bool TieFlag(bool begins) const;
     void SetTies(bool ends, bool begins);
+    // Whether head h carries the chord's tie at that end (a chord may tie
+    // some of its heads only, as a MusicXML file says).
+    bool HeadTied(int head, bool begins) const;
     int NotationStaff() const;
     void SetNotationStaff(int staff);
     int headNotationStaff() const;

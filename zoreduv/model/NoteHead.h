@@ -21,6 +21,8 @@ public:
         ShapeOpenDiamond, ShapeCrossCircle2, ShapeOpenTriangle, ShapeOpenSquare, ShapeThickCross,
         ShapeThickCrossCircle, ShapeSlash, ShapeFilledNote, ShapeFilledDiamond, ShapeFilledTriangle, ShapeFilledSquare
     };
+    // Bits of untied.
+    enum Untied { UntiedEnd = 0x1, UntiedBegin = 0x2 };
     // Result of ChromaticOf for a position below the lowest octave of the clef.
     static constexpr int ChromaticBelowRange = -1000;
 
@@ -74,6 +76,10 @@ public:
     quint32 bits = 0x4;
     qint8 tieOrientation = 0;
     int tieShape = 0;
+    // The ends of its chord's tie this head leaves out (UntiedEnd,
+    // UntiedBegin): a tie on some heads of a chord only. 0 for a head the
+    // chord's ties reach; the chord's tie flags say whether there are ties.
+    qint8 untied = 0;
     bool otherSide = false;
     bool small = false;
     qint8 shape = ShapeNormal;

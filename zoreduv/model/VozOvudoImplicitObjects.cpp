@@ -60,9 +60,9 @@ struct ImplicitObjectsAccidentals
 
     void chord(NChord* c, const Key& key, bool suppressIgnored)
     {
-        const bool tiedOn = c->TieFlag(true);
         for (int i = 0; i < c->nHeads; ++i) {
             NoteHead& h = c->heads[i];
+            const bool tiedOn = c->HeadTied(i, true);
             const int pitch = h.Pitch();
             const int p = pitch + 128;
             const int a = h.Alter();

@@ -94,9 +94,11 @@ public:
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
     // its time kept), "tupletNotKept" (a note of a tuplet the score has no
     // count for, written a little short), "hiddenLyric" (a lyric the file
-    // hides) and "hiddenPartName" (a part name the file hides while it shows
+    // hides), "hiddenPartName" (a part name the file hides while it shows
     // another part's name: the score shows the names of all parts or of
-    // none, and the hidden one is left out).
+    // none, and the hidden one is left out) and "tieIntoOtherPitch" (a tie
+    // into a chord that ties other heads but lacks the tied pitch, neither
+    // drawn nor written).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -289,11 +291,14 @@ public:
         bool force = false;
         int shape = 0;
         bool small = false;
+        bool tieEnd = false, tieBegin = false;   // the note's own tie
     };
 
     // The pending chord of one part-measure.
     struct ChordInfo
     {
+        // Ties of every head (the pieces of a note written as tied breves);
+        // a note's own tie is its head's.
         bool tieEnd = false, tieBegin = false;
         int articulation = 0;
         int stem = 0;
@@ -477,6 +482,10 @@ private:
 
     // ---- chords and rests (M2MChords.cpp) -----------------------------------
     void writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice);
+    // Counts as "tieIntoOtherPitch" each tie a head begins into the voice's
+    // next chord (grace notes aside, across systems) that ends ties on other
+    // heads but lacks that pitch: the score draws no tie there.
+    void countTiesIntoOtherPitches(const XmlNode& score);
     void writeRest(NoteInfo& note, int stave, int voice, bool filler);
     // The file's clock is its durations: a note without a tuplet whose type
     // (and dots) say another length than its duration gets the plain or

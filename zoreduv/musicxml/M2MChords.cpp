@@ -5,7 +5,11 @@
 #include "musicxml/M2M.h"
 #include "musicxml/M2MXml.h"
 
+#include <QMap>
+#include <QPair>
+
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 namespace {
@@ -240,8 +244,14 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             value.base = i < breves ? QByteArray("2/1") : remainder.base;
             value.dots = i < breves ? 0 : remainder.dots;
             value.duration = i < breves ? 8 * m_pDivisions[size_t(m_iPart)] : remainder.duration;
+            // The pieces are tied together; the note's own ties stay at
+            // its ends.
             piece.tieEnd = i > 0 || whole.tieEnd;
             piece.tieBegin = i + 1 < pieces || whole.tieBegin;
+            for (int h = 0; h < piece.headCount; ++h) {
+                piece.heads[h].tieEnd = piece.heads[h].tieEnd && i == 0;
+                piece.heads[h].tieBegin = piece.heads[h].tieBegin && i + 1 == pieces;
+            }
             writeChord(piece, value, stave, voice);
         }
         chord.clear();
@@ -318,11 +328,13 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             if (head.force)
                 mxAdd(alter, "display", "force");
         }
-        if (chord.tieBegin || chord.tieEnd) {
+        const bool tieBegin = chord.tieBegin || head.tieBegin;
+        const bool tieEnd = chord.tieEnd || head.tieEnd;
+        if (tieBegin || tieEnd) {
             XmlNode tie = node.addChild("tie");
-            if (chord.tieBegin)
+            if (tieBegin)
                 mxAdd(tie, "begin", "true");
-            if (chord.tieEnd)
+            if (tieEnd)
                 mxAdd(tie, "end", "true");
         }
         if (head.small)
@@ -334,6 +346,57 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     flushPendingBarline(stave, voice);
     chord.clear();
     note.clear();
+}
+
+void M2M::countTiesIntoOtherPitches(const XmlNode& score)
+{
+    struct Previous
+    {
+        QVector<int> begins;   // the sounding pitches its heads tie on
+    };
+    // Per staff layout and voice of the staff: its last chord's ties.
+    QMap<QPair<QByteArray, int>, Previous> voices;
+    auto sounding = [](const XmlNode& head) {
+        static const int semitones[7] = { 9, 11, 0, 2, 4, 5, 7 };   // A to G
+        const char* pitch = head.getAttribute("pitch");
+        if (!pitch || pitch[0] < 'A' || pitch[0] > 'G' || pitch[1] < '0' || pitch[1] > '9')
+            return INT_MIN;
+        const XmlNode alter = head.firstChild("alter");
+        const char* step = alter.isEmpty() ? nullptr : alter.getAttribute("step");
+        return 12 * (pitch[1] - '0') + semitones[pitch[0] - 'A'] + (step ? std::atoi(step) : 0);
+    };
+    for (XmlNode system = score.firstChild("systems").firstChild("system"); !system.isEmpty();
+         system = system.nextSibling("system")) {
+        for (XmlNode staff = system.firstChild("staves").firstChild("staff"); !staff.isEmpty();
+             staff = staff.nextSibling("staff")) {
+            const QByteArray layout(staff.getAttribute("layout") ? staff.getAttribute("layout") : "");
+            int v = 0;
+            for (XmlNode voice = staff.firstChild("voices").firstChild("voice"); !voice.isEmpty();
+                 voice = voice.nextSibling("voice"), ++v) {
+                Previous& previous = voices[qMakePair(layout, v)];
+                for (XmlNode chord = voice.firstChild("noteObjects").firstChild("chord"); !chord.isEmpty();
+                     chord = chord.nextSibling("chord")) {
+                    if (mxAttrIs(chord.firstChild("duration"), "noDuration", "true"))
+                        continue;
+                    QVector<int> pitches, begins;
+                    bool ends = false;
+                    for (XmlNode head = chord.firstChild("heads").firstChild("head"); !head.isEmpty();
+                         head = head.nextSibling("head")) {
+                        const XmlNode tie = head.firstChild("tie");
+                        pitches << sounding(head);
+                        ends = ends || mxAttrIs(tie, "end", "true");
+                        if (mxAttrIs(tie, "begin", "true"))
+                            begins << sounding(head);
+                    }
+                    for (int pitch : previous.begins) {
+                        if (ends && !pitches.contains(pitch))
+                            lose("tieIntoOtherPitch");
+                    }
+                    previous.begins = begins;
+                }
+            }
+        }
+    }
 }
 
 void M2M::matchValueToDuration(NoteInfo& note) const

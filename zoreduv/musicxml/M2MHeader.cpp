@@ -116,6 +116,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
             mxAdd(font, "face", "Times New Roman");
             mxAdd(font, "height", "12");
             writeSystems(musicXml, root);
+            countTiesIntoOtherPitches(root);
         } else {
             m_PartCount = 0;
         }

@@ -382,10 +382,14 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                     lose("durationWithoutDivisions");
             }
         } else if (std::strcmp(name, "tie") == 0) {
-            if (mxAttrIs(child, "type", "start"))
-                chord.tieBegin = true;
-            else
-                chord.tieEnd = true;
+            // A tie belongs to its note: in a chord, to that head alone.
+            if (walk.chordState == StateChord && chord.headCount > 0) {
+                Head& head = chord.heads[chord.headCount - 1];
+                if (mxAttrIs(child, "type", "start"))
+                    head.tieBegin = true;
+                else
+                    head.tieEnd = true;
+            }
         } else if (std::strcmp(name, "voice") == 0) {
             const int v = qBound(0, mxInt(child) - 1, MaxVoices - 1);
             noteVoice = v;

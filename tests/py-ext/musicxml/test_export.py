@@ -597,8 +597,8 @@ class TheMarks(ScriptTestCase):
 
 class TheNotesAsWritten(ScriptTestCase):
     def test_a_tie_only_on_the_heads_the_next_chord_continues(self):
-        # The score keeps one tie flag per chord: only A5 goes on, across the
-        # bar line and into the next system.
+        # A chord tied in the program ties every head: only A5 goes on, across
+        # the bar line and into the next system.
         first = voice('<timeSign time="2/4" />', chord("1/4", "C5"), chord("1/4", "F4", "C5", "A5", tie="begin"))
         second = voice('<timeSign time="2/4" />', chord("1/4", "A5", "D5", tie="end"), chord("1/4", "G5"))
         root = self.export(score([system(staff("S", first)), system(staff("S", second))]))
@@ -606,6 +606,47 @@ class TheNotesAsWritten(ScriptTestCase):
                  [t.get("type") for t in n.findall("notations/tied")]) for n in root.findall("part/measure/note")]
         self.assertEqual(ties, [("C4", [], []), ("F3", [], []), ("C4", [], []), ("A4", ["start"], ["start"]),
                                 ("A4", ["stop"], ["stop"]), ("D4", [], []), ("G4", [], [])])
+
+    def test_each_head_keeps_its_own_tie(self):
+        # Heads as (pitch, tie): the tie element of that head in the score
+        # file ("begin", "end", "begin end" or None); per case the two chords
+        # of a bar of 2/4 and what each written note's tie elements say.
+        def tied_chord(*heads):
+            inner = ""
+            for name, tie in heads:
+                alter = '<alter step="-1" />' if name.startswith("Bb") else ""
+                ties = "".join(' %s="true"' % end for end in (tie or "").split())
+                inner += '<head pitch="%s">%s%s</head>' % (name.replace("Bb", "B"), alter,
+                                                           "<tie%s />" % ties if ties else "")
+            return '<chord><duration base="1/4" /><heads>%s</heads></chord>' % inner
+
+        cases = [
+            # One head of two tied, the next chord strikes the other again.
+            ("one head of a chord", [("Bb3", None), ("G4", "begin")], [("Bb3", None), ("G4", "end")],
+             [("Bb2", []), ("G3", ["start"]), ("Bb2", []), ("G3", ["stop"])]),
+            # A tie the file never ends: written as it is, not completed.
+            ("into nothing", [("C5", "begin")], [("C5", None)], [("C4", ["start"]), ("C4", [])]),
+            ("to another pitch", [("C5", "begin")], [("D5", None)], [("C4", ["start"]), ("D4", [])]),
+            ("from nothing", [("C5", None)], [("D5", "end")], [("C4", []), ("D4", ["stop"])]),
+            # The chord before ties another head on: this end is not drawn.
+            ("end the chord before does not start", [("C5", None), ("E5", "begin")],
+             [("C5", "end"), ("E5", "end")], [("C4", []), ("E4", ["start"]), ("C4", []), ("E4", ["stop"])]),
+            # A chord that ends ties on other heads takes none to a missing pitch.
+            ("to a chord ending other ties", [("C5", "begin"), ("G5", "begin")], [("C5", "end"), ("A5", "end")],
+             [("C4", ["start"]), ("G4", []), ("C4", ["stop"]), ("A4", [])]),
+        ]
+        for name, first, second, expected in cases:
+            with self.subTest(name):
+                v = voice('<timeSign time="2/4" />', tied_chord(*first), tied_chord(*second))
+                root = self.export(score([system(staff("S", v))]))
+                ties = []
+                for n in root.findall("part/measure/note"):
+                    pitch = n.findtext("pitch/step") + ("b" if n.findtext("pitch/alter") == "-1" else "") \
+                        + n.findtext("pitch/octave")
+                    kinds = [t.get("type") for t in n.findall("tie")]
+                    self.assertEqual(kinds, [t.get("type") for t in n.findall("notations/tied")])
+                    ties.append((pitch, kinds))
+                self.assertEqual(ties, expected)
 
     def test_grace_notes_after_a_bars_last_note_end_that_bar(self):
         post = '<chord><duration base="1/16" noDuration="true" /><display small="true" postGrace="true" />' \

@@ -6,7 +6,12 @@
 // a text. What the score cannot hold is counted as lost by kind.
 #include "MusicXmlTestSupport.h"
 
+#include "../fileformat/ScoreZipSupport.h"
+#include "../items/ItemTestSupport.h"
+
 #include "api/Zoreduv.h"
+#include "items/NoteObjItem.h"
+#include "items/TieSlurItem.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
 #include "model/Stave.h"
@@ -17,10 +22,12 @@
 #include "scoreedit/ZoreduvDoc.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -89,6 +96,67 @@ QByteArrayList durationals(const Score& score, int stave, int voice)
         start += end;
     }
     return out;
+}
+
+// Per chord of the first staff's first voice across the systems, its heads
+// from the lowest by index: "~" before a head that ends the chord's tie,
+// after one that begins it.
+QByteArrayList headTies(const Score& score)
+{
+    QByteArrayList out;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        const ::System* system = score.System(s);
+        if (system->NStaves() == 0 || system->GetStave(0)->NVoices() == 0)
+            continue;
+        const VozOvudo* v = system->GetStave(0)->GetVoice(0);
+        for (int i = 0; i < v->NNoteObjs(); ++i) {
+            if (v->GetNoteObj(i)->Type() != NoteObj::TypeChord)
+                continue;
+            const auto* chord = static_cast<const NChord*>(v->GetNoteObj(i));
+            QByteArrayList heads;
+            for (int h = 0; h < chord->NHeads(); ++h)
+                heads << QByteArray(chord->HeadTied(h, false) ? "~" : "") + QByteArray::number(h)
+                             + (chord->HeadTied(h, true) ? "~" : "");
+            out << heads.join(' ');
+        }
+    }
+    return out;
+}
+
+// The heads of every chord of a score XML as "pitch" or "pitch begin",
+// "pitch end", "pitch end begin" after the ends of its tie.
+QByteArrayList headLines(const XmlNode& score)
+{
+    QByteArrayList out;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        QByteArrayList heads;
+        for (const XmlNode& head : musicxmltest::elementsAt(chord, "heads/head")) {
+            const XmlNode tie = head.firstChild("tie");
+            heads << attr(head, "pitch") + (attr(tie, "end") == "true" ? " end" : "")
+                         + (attr(tie, "begin") == "true" ? " begin" : "");
+        }
+        out << heads.join(", ");
+    }
+    return out;
+}
+
+// A score XML whose chords' heads edit changes, called per chord in order
+// with the chord's index and its "head" elements.
+QByteArray editedHeads(const QByteArray& scoreXml, const std::function<void(int, QList<QDomElement>&)>& edit)
+{
+    QDomDocument document;
+    if (!document.setContent(scoreXml))
+        return QByteArray();
+    const QDomNodeList chords = document.elementsByTagName(QStringLiteral("chord"));
+    for (int c = 0; c < chords.size(); ++c) {
+        QList<QDomElement> heads;
+        const QDomNodeList found = chords.at(c).toElement().elementsByTagName(QStringLiteral("head"));
+        for (int h = 0; h < found.size(); ++h)
+            heads << found.at(h).toElement();
+        edit(c, heads);
+    }
+    return document.toByteArray();
 }
 
 int stavesOf(const Score& score)
@@ -360,6 +428,138 @@ TEST_F(MusicXmlImportNotesTest, NotesAndChordSymbolsWithoutTheirPlaceInTheScoreA
          musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord"))
         heads << QByteArray::number(musicxmltest::elementsAt(chord, "heads/head").size());
     EXPECT_EQ(joined(heads), joined({ "1", "1", "1", "1", "14", "1", "1" }));
+}
+
+// A tie on one head of a chord stays on that head when the next chord
+// strikes the other head again: in the converted score XML, in the opened
+// score, and in the score file the library saves and opens again.
+TEST_F(MusicXmlImportNotesTest, ATieOnOneHeadOfAChordStaysOnThatHead)
+{
+    const musicxmltest::Conversion conversion = convert("notes_tie_one_head.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    // B-flat 2 and G3 (the score's octaves count from one higher), then D3
+    // and F3 with the tie on F3 over the bar line.
+    EXPECT_EQ(joined(headLines(conversion.score)),
+              joined({ "B3, G4 begin", "B3, G4 end", "D4, F4 begin", "D4, F4 end" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
+
+    const QByteArrayList expected = { "0 1~", "0 ~1", "0 1~", "0 ~1" };
+    const QString saved = m_dir.filePath(QStringLiteral("saved.zrdx"));
+    {
+        ZoreduvDoc* doc = m_lib->openDoc(musicxmltest::fixturePath(QStringLiteral("notes_tie_one_head.musicxml")));
+        ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        EXPECT_EQ(joined(headTies(*ZoreduvDoc::score(doc))), joined(expected));
+        ASSERT_TRUE(m_lib->saveDoc(doc, saved, Zoreduv::FileScoreXml, nullptr, true, true))
+            << m_lib->lastError().toStdString();
+        m_lib->closeDoc(doc);
+    }
+    ZoreduvDoc* reopened = m_lib->openDoc(saved);
+    ASSERT_NE(reopened, nullptr) << m_lib->lastError().toStdString();
+    EXPECT_EQ(joined(headTies(*ZoreduvDoc::score(reopened))), joined(expected));
+    m_lib->closeDoc(reopened);
+}
+
+// Score files written before heads kept their own ties: a tied chord's tie on
+// every head ties every head, and a chord whose heads carry different ends
+// of its ties keeps both ends.
+TEST_F(MusicXmlImportNotesTest, ScoreFilesThatTieEveryHeadOfAChordStillDo)
+{
+    const musicxmltest::Conversion conversion = convert("notes_tie_one_head.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    const QByteArray scoreXml = scorezip::entry(
+        m_dir.filePath(QStringLiteral("notes_tie_one_head.musicxml.out/notes_tie_one_head.zrdx")),
+        QStringLiteral("score.xml"));
+    ASSERT_FALSE(scoreXml.isEmpty());
+    struct Case
+    {
+        const char* name;
+        std::function<void(int, QList<QDomElement>&)> edit;
+        QByteArrayList ties;
+    };
+    const Case cases[] = {
+        // As older versions wrote a tie: on every head of the chord.
+        { "every head", [](int, QList<QDomElement>& heads) {
+              QDomElement tied;
+              for (const QDomElement& head : heads)
+                  tied = head.firstChildElement(QStringLiteral("tie")).isNull() ? tied : head;
+              if (tied.isNull())
+                  return;
+              for (QDomElement& head : heads) {
+                  if (head.firstChildElement(QStringLiteral("tie")).isNull())
+                      head.appendChild(tied.firstChildElement(QStringLiteral("tie")).cloneNode());
+              }
+          },
+          { "0~ 1~", "~0 ~1", "0~ 1~", "~0 ~1" } },
+        // The second chord's lower head begins a tie, its upper one ends one.
+        { "ends on different heads", [](int chord, QList<QDomElement>& heads) {
+              if (chord != 1)
+                  return;
+              QDomElement tie = heads[0].ownerDocument().createElement(QStringLiteral("tie"));
+              tie.setAttribute(QStringLiteral("begin"), QStringLiteral("true"));
+              heads[0].appendChild(tie);
+          },
+          { "0 1~", "0~ ~1", "0 1~", "0 ~1" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QStringLiteral("%1.zrdx").arg(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(scorezip::write(path, { { QStringLiteral("score.xml"), editedHeads(scoreXml, c.edit) } }));
+        ZoreduvDoc* doc = m_lib->openDoc(path);
+        ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+        EXPECT_EQ(joined(headTies(*ZoreduvDoc::score(doc))), joined(c.ties));
+        m_lib->closeDoc(doc);
+    }
+}
+
+// Ties a file leaves open at one end are kept open (the export writes them
+// so); a tie into a chord that ties other heads but lacks the tied pitch is
+// drawn nowhere and counted as lost.
+TEST_F(MusicXmlImportNotesTest, OnlyATieIntoAChordWithoutItsPitchIsLost)
+{
+    struct Case
+    {
+        const char* fixture;
+        QByteArrayList heads;
+        const char* losses;
+    };
+    const Case cases[] = {
+        { "notes_ties_unpaired.musicxml",
+          { "C6 begin", "C6", "D6 begin", "E6", "F6 end", "G5 end begin", "G5 end", "A5" }, "" },
+        { "notkept/notes_tie_into_other_pitch.musicxml", { "D5 begin, C6 begin", "D5, C6 end", "B5" },
+          "tieIntoOtherPitch 1" },
+        { "notes_tie_one_head.musicxml", { "B3, G4 begin", "B3, G4 end", "D4, F4 begin", "D4, F4 end" }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const musicxmltest::Conversion conversion = convert(c.fixture);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(joined(headLines(conversion.score)), joined(c.heads));
+        EXPECT_EQ(lossText(conversion.losses), c.losses);
+    }
+}
+
+// A chord that ties one head of two draws that head's tie alone; a tie set
+// anew on the chord reaches every head again.
+TEST(MusicXmlImportTieDrawing, AChordDrawsTheTiesOfItsTiedHeadsOnly)
+{
+    ItemFixture f({ QStringLiteral("treble 2/4 <c e>4~ <c e>4") });
+    auto* first = dynamic_cast<NChord*>(f.object(2));
+    auto* second = dynamic_cast<NChord*>(f.object(3));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->NHeads(), 2);
+    f.build();
+    ASSERT_EQ(childCount<TieItem>(f.item(2)), 2);
+    first->heads[0].untied = NoteHead::UntiedBegin;
+    second->heads[0].untied = NoteHead::UntiedEnd;
+    f.build();
+    EXPECT_EQ(childCount<TieItem>(f.item(2)), 1);
+    EXPECT_EQ(childCount<TieItem>(f.item(3)), 0);
+    first->SetTies(false, false);
+    first->SetTies(false, true);
+    EXPECT_TRUE(first->HeadTied(0, true));
+    f.build();
+    EXPECT_EQ(childCount<TieItem>(f.item(2)), 2);
 }
 
 } // namespace musicxmlnotestest
