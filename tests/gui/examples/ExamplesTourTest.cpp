@@ -23,8 +23,10 @@
 // later the tones are heard than the recording has them: at most 40 ms in
 // each play, 20 ms in the middle play of all (the playback tests' limits).
 //
-// What held the note player up is read from its pass log (PassTiming.h): a
-// pass's own work overrunning fails the test in any play; a modest delay of
+// What held the note player up is read from its pass log (PassTiming.h; the
+// first pass of a play holds the start of the player's thread, which the
+// play's first tones wait for): a pass's own work overrunning fails the test
+// in any play; a modest delay of
 // the machine's widens the play's limits by it, the matching window with
 // them, so that the offset's limit always stays 20 ms inside the window
 // (an offset the window lets through can still fail); a play in which the

@@ -206,8 +206,14 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     EXPECT_GT(timing.passes, 200) << "the note player made too few passes in three seconds";
     // Whether the machine kept up: it held no pass up for long, and neither
     // capture ran dry; a modest delay widens the tolerances.
-    const std::int64_t waveUnderruns = CCaptureSink::lastReport(QStringLiteral("wave")).underruns;
-    const std::int64_t notesUnderruns = CCaptureSink::lastReport(QStringLiteral("notes")).underruns;
+    // Read from the folder: the tones' sink runs in the score-sound library,
+    // whose reports CCaptureSink::lastReport never sees.
+    const CCaptureSink::Report waveReport = CCaptureSink::readReport(capture.path(), QStringLiteral("wave"));
+    const CCaptureSink::Report notesReport = CCaptureSink::readReport(capture.path(), QStringLiteral("notes"));
+    ASSERT_FALSE(waveReport.name.isEmpty()) << "the recording's capture left no report";
+    ASSERT_FALSE(notesReport.name.isEmpty()) << "the tones' capture left no report";
+    const std::int64_t waveUnderruns = waveReport.underruns;
+    const std::int64_t notesUnderruns = notesReport.underruns;
     const bool keptUp = waveUnderruns == 0 && notesUnderruns == 0 && !timing.machineTooLate();
     const double widen = timing.machine;
 
