@@ -140,8 +140,12 @@ QVector<CAsyncSoundSamplePlayer::PassRecord> CAsyncSoundSamplePlayer::passLog() 
 
 void CAsyncSoundSamplePlayer::startThread()
 {
-    if (!isRunning())
-        start(QThread::HighPriority);
+    if (isRunning())
+        return;
+    // The pass log counts the thread's first pass from here (see run()).
+    m_startRequestedNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+    start(QThread::HighPriority);
 }
 
 void CAsyncSoundSamplePlayer::playAuto(double startPos, double tempo, double loopFrom, double loopTo,
@@ -290,6 +294,14 @@ void CAsyncSoundSamplePlayer::run()
     // Due events are taken out under the mutex and emitted without it.
     std::vector<Event> due;
     const CAsyncSoundSamplePlayerRunQueue runQueue;
+    // The first pass's work in the log begins when the thread was asked to
+    // start, not when it first ran: a play's first notes wait for the thread
+    // as much as for the pass. The new thread's CPU time and run-queue wait
+    // count from its creation (zero), so its wait for a first processor is
+    // the machine's share of the start and the rest is the player's own.
+    bool firstPass = true;
+    const SteadyClock::time_point startRequested{ std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::nanoseconds(m_startRequestedNs)) };
     for (;;) {
         // A pass every 10 ms; a job that falls due before the next pass is
         // played at its time rather than up to a pass late. The pass log
@@ -298,8 +310,12 @@ void CAsyncSoundSamplePlayer::run()
         // running (its run-queue wait outside the waits, which the waits'
         // lateness already holds).
         const auto passStart = SteadyClock::now();
-        const ThreadUsage usageStart = threadUsage();
-        const double readyStart = runQueue.waited();
+        const bool threadStart = firstPass && m_startRequestedNs > 0 && startRequested <= passStart;
+        firstPass = false;
+        const ThreadUsage usageStart = threadStart ? ThreadUsage() : threadUsage();
+        const double readyNow = runQueue.waited();
+        const double readyStart = threadStart && readyNow >= 0.0 ? 0.0 : readyNow;
+        const auto logStart = threadStart ? startRequested : passStart;
         double waited = 0.0;       // in the waits, on the wall clock
         double wakeDelay = 0.0;    // of the waits past the time they asked for
         double readyInWaits = 0.0; // run-queue wait within the waits
@@ -414,9 +430,10 @@ void CAsyncSoundSamplePlayer::run()
             PassRecord record;
             record.at = now;
             record.wakeDelay = wakeDelay;
-            record.workWall = std::max(seconds(passEnd - passStart) - waited, 0.0);
+            record.workWall = std::max(seconds(passEnd - logStart) - waited, 0.0);
             record.workCpu = std::max(usageEnd.cpu - usageStart.cpu, 0.0);
             record.preemptions = int(usageEnd.preemptions - usageStart.preemptions);
+            record.threadStart = threadStart;
             if (readyStart >= 0.0 && readyEnd >= 0.0)
                 record.runQueueWait = std::max(readyEnd - readyStart - readyInWaits, 0.0);
             QMutexLocker lock(&m_passLogMutex);

@@ -70,6 +70,10 @@ public:
     //                 a lock or a device.
     //   preemptions   involuntary context switches while it ran: the system
     //                 took the processor from it
+    //   threadStart   the first pass of a run of the thread: its work counts
+    //                 from when the thread was asked to start (a play's first
+    //                 notes wait for it), with the time the new thread waited
+    //                 for a processor before it first ran in runQueueWait
     struct PassRecord
     {
         double at = 0.0;
@@ -78,6 +82,7 @@ public:
         double workCpu = 0.0;
         double runQueueWait = -1.0;
         int preemptions = 0;
+        bool threadStart = false;
     };
     // The last passes (at most passLogLength, oldest first), over all runs;
     // any thread.
@@ -136,6 +141,9 @@ private:
     std::atomic<int> m_passes{ 0 };
     mutable QMutex m_passLogMutex;
     std::vector<PassRecord> m_passLog;   // a ring of passLogLength records
+    // When the running thread was asked to start (steady clock, ns since its
+    // epoch); set before it starts.
+    qint64 m_startRequestedNs = 0;
     int m_passLogNext = 0;               // where the next record goes
     void* m_userData = nullptr;
     Callback m_callback = nullptr;

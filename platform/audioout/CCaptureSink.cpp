@@ -78,6 +78,43 @@ CCaptureSink::Report CCaptureSink::lastReport(const QString& name)
     return s_reports.value(name);
 }
 
+CCaptureSink::Report CCaptureSink::readReport(const QString& folder, const QString& name)
+{
+    Report r;
+    QFile file(QDir(folder).filePath(name + QStringLiteral(".report")));
+    if (!file.open(QIODevice::ReadOnly))
+        return r;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int fields = 0;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> kv = line.trimmed().split(' ');
+        if (kv.size() != 2)
+            continue;
+        bool ok = false;
+        const qint64 v = kv[1].toLongLong(&ok);
+        if (!ok)
+            continue;
+        ++fields;
+        if (kv[0] == "frames-played")
+            r.framesPlayed = v;
+        else if (kv[0] == "underruns")
+            r.underruns = v;
+        else if (kv[0] == "first-underrun")
+            r.firstUnderrun = v;
+        else if (kv[0] == "first-frame-ns")
+            r.firstFrameNs = v;
+        else if (kv[0] == "period-frames")
+            r.periodFrames = int(v);
+        else if (kv[0] == "buffer-frames")
+            r.bufferFrames = int(v);
+        else
+            --fields;
+    }
+    if (fields == 6)
+        r.name = name;
+    return r;
+}
+
 void CCaptureSink::setClock(Clock clock)
 {
     if (clock)
@@ -125,6 +162,7 @@ bool CCaptureSink::start(int channels, int sampleRate)
 
     QDir().mkpath(m_folder);
     QFile::remove(QDir(m_folder).filePath(m_name + QStringLiteral(".t0")));
+    QFile::remove(QDir(m_folder).filePath(m_name + QStringLiteral(".report")));
     QFile::remove(QDir(m_folder).filePath(m_name + QStringLiteral(".wav")));
     m_file.setFileName(QDir(m_folder).filePath(m_name + QStringLiteral(".wav.part")));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -252,9 +290,6 @@ void CCaptureSink::stop()
     m_open = false;
     writeHeader(m_dataBytes);
     m_file.close();
-    const QString target = QDir(m_folder).filePath(m_name + QStringLiteral(".wav"));
-    QFile::remove(target);
-    m_file.rename(target);
 
     Report r;
     r.name = m_name;
@@ -264,6 +299,22 @@ void CCaptureSink::stop()
     r.firstFrameNs = m_playing ? heardNs() : -1;
     r.periodFrames = m_periodBytes / m_bytesPerFrame;
     r.bufferFrames = m_bufferBytes / m_bytesPerFrame;
-    QMutexLocker lock(&s_mutex);
-    s_reports.insert(m_name, r);
+    {
+        QMutexLocker lock(&s_mutex);
+        s_reports.insert(m_name, r);
+    }
+    // The report before the ".wav": whoever finds the file finds its report.
+    QFile report(QDir(m_folder).filePath(m_name + QStringLiteral(".report")));
+    if (report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        report.write("frames-played " + QByteArray::number(qint64(r.framesPlayed)) + "\nunderruns "
+                     + QByteArray::number(qint64(r.underruns)) + "\nfirst-underrun "
+                     + QByteArray::number(qint64(r.firstUnderrun)) + "\nfirst-frame-ns "
+                     + QByteArray::number(qint64(r.firstFrameNs)) + "\nperiod-frames "
+                     + QByteArray::number(r.periodFrames) + "\nbuffer-frames " + QByteArray::number(r.bufferFrames)
+                     + "\n");
+        report.close();
+    }
+    const QString target = QDir(m_folder).filePath(m_name + QStringLiteral(".wav"));
+    QFile::remove(target);
+    m_file.rename(target);
 }

@@ -32,6 +32,10 @@
 // The clock is the steady clock unless another is given (setClock): tests
 // give one they move by hand, so that what is played does not depend on how
 // fast the machine runs them.
+// When a sink stops, its report (what lastReport gives) is also written
+// into "<folder>/<name>.report" before the ".wav" gets its name, so that a
+// program reads it (readReport) whichever library or process the sink ran
+// in: lastReport knows only the sinks of the library that asks.
 // A sink that waits for late data (setWaitsForData) keeps no gaps: a period
 // that is due without its data is not played as silence; the sink's clock
 // stops until the data is there. Its file then holds exactly what the writer
@@ -80,8 +84,11 @@ public:
     // The output latency of the sink of that name from
     // ONDIVO_AUDIO_CAPTURE_LATENCY, in ms (0 when not given).
     static int outputLatencyMs(const QString& name);
-    // The report of the last sink of that name that stopped.
+    // The report of the last sink of that name that stopped in this library.
     static Report lastReport(const QString& name);
+    // The report a sink of that name wrote into folder when it stopped; a
+    // report without a name when there is none or it cannot be read.
+    static Report readReport(const QString& folder, const QString& name);
 
     void setBufferSize(int bytes) override;
     bool start(int channels, int sampleRate) override;

@@ -23,8 +23,10 @@
 // later the tones are heard than the recording has them: at most 40 ms in
 // each play, 20 ms in the middle play of all (the playback tests' limits).
 //
-// What held the note player up is read from its pass log (PassTiming.h): a
-// pass's own work overrunning fails the test in any play; a modest delay of
+// What held the note player up is read from its pass log (PassTiming.h; the
+// first pass of a play holds the start of the player's thread, which the
+// play's first tones wait for): a pass's own work overrunning fails the test
+// in any play; a modest delay of
 // the machine's widens the play's limits by it, the matching window with
 // them, so that the offset's limit always stays 20 ms inside the window
 // (an offset the window lets through can still fail); a play in which the
@@ -392,8 +394,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const int notesUnderruns = p.captured(8).toInt();
         // The note player's own work fits its passes in every play.
         EXPECT_LE(own, testsupport::kPassOwnLimit)
-            << "a pass of the note player overran with its own work (its work on the wall clock but the time it "
-               "waited in the run queue): "
+            << "a pass of the note player overran with its own work (its work on the wall clock but the run-queue "
+               "wait beyond its processor time): "
             << std::lround(own * 1000) << " ms";
 
         const Capture wave = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-wave.wav"));

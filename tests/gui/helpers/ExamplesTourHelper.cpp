@@ -324,11 +324,11 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
             .arg(stem)
             .arg(twoSeconds ? 1 : 0)
             .arg(stopped ? 1 : 0)
-            .arg(CCaptureSink::lastReport(QStringLiteral("wave")).underruns)
+            .arg(CCaptureSink::readReport(capture, QStringLiteral("wave")).underruns)
             .arg(timing.machine * 1000, 0, 'f', 1)
             .arg(timing.own * 1000, 0, 'f', 1)
             .arg(timing.passes)
-            .arg(CCaptureSink::lastReport(QStringLiteral("notes")).underruns)
+            .arg(CCaptureSink::readReport(capture, QStringLiteral("notes")).underruns)
             .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button")));
     return stopped;
 }

@@ -103,6 +103,18 @@ TEST(soundout_CaptureSink, TakesDataInRealTimeAndRecordsUnderruns)
     EXPECT_EQ(r.firstFrameNs, firstNs);
     EXPECT_EQ(r.periodFrames, 80);
     EXPECT_EQ(r.bufferFrames, 4000);
+    // The same report in the folder, for programs whose sinks run in a
+    // library of their own (the score-sound library's does); none for a
+    // name that never stopped there.
+    const CCaptureSink::Report written = CCaptureSink::readReport(dir.path(), QStringLiteral("notes"));
+    EXPECT_EQ(written.name, QStringLiteral("notes"));
+    EXPECT_EQ(written.framesPlayed, r.framesPlayed);
+    EXPECT_EQ(written.firstUnderrun, r.firstUnderrun);
+    EXPECT_EQ(written.underruns, r.underruns);
+    EXPECT_EQ(written.firstFrameNs, r.firstFrameNs);
+    EXPECT_EQ(written.periodFrames, r.periodFrames);
+    EXPECT_EQ(written.bufferFrames, r.bufferFrames);
+    EXPECT_TRUE(CCaptureSink::readReport(dir.path(), QStringLiteral("wave")).name.isEmpty());
     int channels = 0, rate = 0;
     const std::vector<qint16> s = readSamples(QDir(dir.path()).filePath(QStringLiteral("notes.wav")), &channels, &rate);
     EXPECT_EQ(channels, 1);
@@ -274,8 +286,8 @@ TEST(soundout_CaptureSink, SimulatesAnOutputLatencyPerName)
 
 TEST(soundout_CaptureSink, AStartRemovesTheFilesOfTheSinkBefore)
 {
-    // A ".wav" and its ".t0" always belong to the same sink: while a new one
-    // plays, the earlier sink's files are gone.
+    // A ".wav", its ".t0" and its ".report" always belong to the same sink:
+    // while a new one plays, the earlier sink's files are gone.
     QTemporaryDir dir;
     CCaptureSink::setOptions(CCaptureSink::Options());
     const QString wav = QDir(dir.path()).filePath(QStringLiteral("wave.wav"));
@@ -287,12 +299,15 @@ TEST(soundout_CaptureSink, AStartRemovesTheFilesOfTheSinkBefore)
         ASSERT_EQ(sink.write(reinterpret_cast<const char*>(data.data()), 160), 160);
         sink.stop();
     }
+    const QString report = QDir(dir.path()).filePath(QStringLiteral("wave.report"));
     ASSERT_TRUE(QFile::exists(wav));
     ASSERT_TRUE(QFile::exists(t0));
+    ASSERT_TRUE(QFile::exists(report));
     CCaptureSink sink(dir.path(), QStringLiteral("wave"));
     ASSERT_TRUE(sink.start(1, 8000));
     EXPECT_FALSE(QFile::exists(wav));
     EXPECT_FALSE(QFile::exists(t0));
+    EXPECT_FALSE(QFile::exists(report));
     EXPECT_TRUE(QFile::exists(wav + QStringLiteral(".part")));
     sink.stop();
     EXPECT_TRUE(QFile::exists(wav));

@@ -7,11 +7,12 @@
 // Where the tones land is a real-time result. What held the note player up
 // is read from measures apart from the timings judged: its pass log
 // (PassTiming.h: how late each 10 ms pass woke, and its work on the wall
-// clock with the time the thread waited in the run queue in it) and the
-// underruns of both captures. The player's own work (all of a pass's work
-// on the wall clock but the run-queue wait) overrunning a pass fails,
-// whatever the load. The notes' spacing against their beats (the sound and
-// the reports) and the tones against the recording are judged with
+// clock with the time the thread waited in the run queue in it; the first
+// pass counts from the request to start the thread) and the underruns of
+// both captures. The player's own work (all of a pass's work on the wall
+// clock but the run-queue wait beyond its processor time) overrunning a pass
+// fails, whatever the load. The notes' spacing against their beats (the
+// sound and the reports) and the tones against the recording are judged with
 // tolerances widened by the machine's delay of the passes; only a machine
 // that held a pass up longer than 30 ms, or let an output run dry, skips,
 // with the measures and the checks it could not judge. The library's own
@@ -200,13 +201,19 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     // The note player's own work fits its passes, whatever the load (a note
     // is sounded and reported by the pass that finds it due).
     EXPECT_FALSE(timing.ownOverrun()) << "a pass of the note player overran with its own work (its work on the "
-                                         "wall clock but the time it waited in the run queue): "
+                                         "wall clock but the run-queue wait beyond its processor time): "
                                       << timing.describe().toStdString();
     EXPECT_GT(timing.passes, 200) << "the note player made too few passes in three seconds";
     // Whether the machine kept up: it held no pass up for long, and neither
     // capture ran dry; a modest delay widens the tolerances.
-    const std::int64_t waveUnderruns = CCaptureSink::lastReport(QStringLiteral("wave")).underruns;
-    const std::int64_t notesUnderruns = CCaptureSink::lastReport(QStringLiteral("notes")).underruns;
+    // Read from the folder: the tones' sink runs in the score-sound library,
+    // whose reports CCaptureSink::lastReport never sees.
+    const CCaptureSink::Report waveReport = CCaptureSink::readReport(capture.path(), QStringLiteral("wave"));
+    const CCaptureSink::Report notesReport = CCaptureSink::readReport(capture.path(), QStringLiteral("notes"));
+    ASSERT_FALSE(waveReport.name.isEmpty()) << "the recording's capture left no report";
+    ASSERT_FALSE(notesReport.name.isEmpty()) << "the tones' capture left no report";
+    const std::int64_t waveUnderruns = waveReport.underruns;
+    const std::int64_t notesUnderruns = notesReport.underruns;
     const bool keptUp = waveUnderruns == 0 && notesUnderruns == 0 && !timing.machineTooLate();
     const double widen = timing.machine;
 

@@ -563,6 +563,29 @@ TEST_F(SoundManagerPlayback, ATranscriptionWithoutVoicesPlaysItsRecording)
 
 namespace {
 
+// Where a capture's onsets are heard, in ms after `from` on the common
+// clock: the peaks of its onset envelope above a third of the strongest, 50
+// ms apart at least. For messages: when the captures give no clear lag, the
+// lists tell which of them strays from the piece.
+std::string heardOnsets(const testsupport::HeardTrack& track, double from)
+{
+    constexpr double hop = 0.001;
+    const std::vector<double> env = testsupport::onsetEnvelope(track.samples, track.rate, hop);
+    const double top = env.empty() ? 0.0 : *std::max_element(env.begin(), env.end());
+    std::string shown;
+    double last = -1.0;
+    for (size_t k = 1; k + 1 < env.size(); ++k) {
+        if (env[k] < top / 3 || env[k] < env[k - 1] || env[k] < env[k + 1])
+            continue;
+        const double t = track.t0 + double(k) * hop - from;
+        if (last >= 0.0 && t - last < 0.05)
+            continue;
+        last = t;
+        shown += (shown.empty() ? "" : " ") + std::to_string(std::lround(t * 1000));
+    }
+    return shown;
+}
+
 // How one play went: whether it is judged, and what was measured.
 struct PlayMeasure
 {
@@ -600,12 +623,33 @@ struct PlayMeasure
     const double playTo = getTime();
     const testsupport::PassTiming timing =
         testsupport::passTiming(manager.samplePlayer()->passLog(), playFrom, playTo);
-    // The tones' capture is complete once their sound has faded.
-    if (!testsupport::waitFor([&] { return QFile::exists(notesFile) && !QFile::exists(notesFile + ".part"); },
-                              20000))
-        return ::testing::AssertionFailure() << "the tones' capture did not end";
-    const std::int64_t waveUnderruns = CCaptureSink::lastReport(QStringLiteral("wave")).underruns;
-    const std::int64_t notesUnderruns = CCaptureSink::lastReport(QStringLiteral("notes")).underruns;
+    // The tones' capture is complete once their sound has faded. Both
+    // captures' reports (with their underruns) are read from the folder: the
+    // tones' sink runs in the score-sound library, whose reports the test's
+    // CCaptureSink::lastReport never sees. A report is this capture's when it
+    // names the capture's first frame (its ".t0" stamp).
+    const auto reportOfThisCapture = [&capture](const QString& name, CCaptureSink::Report* report) {
+        QFile stamp(capture.file(name + QStringLiteral(".t0")));
+        if (!stamp.open(QIODevice::ReadOnly))
+            return false;
+        bool ok = false;
+        const qint64 ns = stamp.readLine().trimmed().toLongLong(&ok);
+        *report = CCaptureSink::readReport(capture.path(), name);
+        return ok && !report->name.isEmpty() && report->firstFrameNs == ns;
+    };
+    CCaptureSink::Report waveReport;
+    CCaptureSink::Report notesReport;
+    if (!testsupport::waitFor(
+            [&] {
+                return QFile::exists(notesFile) && !QFile::exists(notesFile + ".part")
+                    && reportOfThisCapture(QStringLiteral("notes"), &notesReport);
+            },
+            20000))
+        return ::testing::AssertionFailure() << "the tones' capture did not end with its report";
+    if (!reportOfThisCapture(QStringLiteral("wave"), &waveReport))
+        return ::testing::AssertionFailure() << "the recording's capture did not end with its report";
+    const std::int64_t waveUnderruns = waveReport.underruns;
+    const std::int64_t notesUnderruns = notesReport.underruns;
     measure->machine = timing.machine;
     measure->seen = "the recording's output ran dry " + std::to_string(waveUnderruns) + " times, the tones' "
         + std::to_string(notesUnderruns) + "; the note player: " + timing.describe().toStdString();
@@ -626,7 +670,9 @@ struct PlayMeasure
     // For the messages: where the captures lie against the play's start.
     measure->seen += "; the recording's capture starts " + std::to_string(wave.t0 - started) + " s after the play "
         + "was started and lasts " + std::to_string(wave.duration()) + " s, the tones' starts "
-        + std::to_string(notes.t0 - started) + " s after it and lasts " + std::to_string(notes.duration()) + " s";
+        + std::to_string(notes.t0 - started) + " s after it and lasts " + std::to_string(notes.duration())
+        + " s; onsets heard, ms after the play was started: the recording's " + heardOnsets(wave, started)
+        + ", the tones' " + heardOnsets(notes, started);
     const testsupport::HeardOffset o = testsupport::heardOffset(wave, notes, 1.0, 0.0, 2.8);
     if (!o.found)
         return ::testing::AssertionFailure() << "the captures have nothing in common, though the machine kept up ("

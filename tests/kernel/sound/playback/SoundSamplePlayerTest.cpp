@@ -22,10 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -456,13 +459,21 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
     const auto stopFirst = qScopeGuard([&] { player.stop(); });
     const double t = getTime();
     player.playSample(1, notes({ { 60, 0 } }), t + 0.05, 0, 0.0, 0.0);
-    player.playSample(2, notes({ { 62, 0 } }), t + 0.20, 0, 0.0, 0.0);
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] {
-            const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
-            return !log.isEmpty() && log.last().at > t + 0.35;
-        },
-        10000));
+    // The waiting job only once the working one is done: on a busy machine
+    // the working pass can last until a later job is due, which it would
+    // then play too.
+    const auto passAfter = [&](double from) {
+        return testsupport::waitFor(
+            [&] {
+                const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
+                return !log.isEmpty() && log.last().at > from;
+            },
+            10000);
+    };
+    ASSERT_TRUE(passAfter(t + 0.10));
+    const double t2 = getTime();
+    player.playSample(2, notes({ { 62, 0 } }), t2 + 0.05, 0, 0.0, 0.0);
+    ASSERT_TRUE(passAfter(t2 + 0.15));
     player.stop();
     const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
     const CAsyncSoundSamplePlayer::PassRecord* working = nullptr;
@@ -505,6 +516,78 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
     // In the order of their jobs, each in the pass that played it.
     EXPECT_LT(working->at, waiting->at);
     EXPECT_GT(working->at, t + 0.05);
-    EXPECT_GT(waiting->at, t + 0.20);
+    EXPECT_GT(waiting->at, t2 + 0.05);
     EXPECT_GT(others, 0);
+}
+
+// A play's first notes wait for the player's thread to start as much as for
+// its first pass: the log counts the thread's start in its first pass, the
+// new thread's wait for a processor before it first ran as run-queue wait.
+// The thread is asked to start while this thread keeps their one processor
+// busy for 30 ms (a new thread inherits its creator's processors), so that
+// its start takes long enough to be seen (how long is the scheduler's
+// business: the bound below holds however long). A second start after a
+// stop begins a pass of its own.
+TEST(AsyncSoundSamplePlayer, ThePassLogCountsTheThreadsStart)
+{
+    auto sound = fakeLibrary();
+    CAsyncSoundSamplePlayer player;
+    player.setScoreSound(sound.get());
+    const auto stopFirst = qScopeGuard([&] { player.stop(); });
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int processor = 0;
+    while (processor < CPU_SETSIZE && !CPU_ISSET(processor, &allowed))
+        ++processor;
+    ASSERT_LT(processor, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const auto restore = qScopeGuard([&] { sched_setaffinity(0, sizeof(allowed), &allowed); });
+    const double t = getTime();
+    player.playSample(1, notes({ { 60, 0 } }), t + 0.10, 0, 0.0, 0.0);
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    while (std::chrono::steady_clock::now() < busyUntil) {
+    }
+    sched_setaffinity(0, sizeof(allowed), &allowed);
+    const auto passesAfter = [&](double from) {
+        return testsupport::waitFor(
+            [&] {
+                const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
+                return !log.isEmpty() && log.last().at > from;
+            },
+            10000);
+    };
+    ASSERT_TRUE(passesAfter(t + 0.15));
+    player.stop();
+    const double second = getTime();
+    player.playSample(1, notes({ { 62, 0 } }), second + 0.02, 0, 0.0, 0.0);
+    ASSERT_TRUE(passesAfter(second + 0.05));
+    player.stop();
+
+    const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
+    ASSERT_GE(log.size(), 2);
+    constexpr double kClocks = 0.0005;
+    std::vector<int> starts;
+    for (int i = 0; i < log.size(); ++i)
+        if (log[i].threadStart)
+            starts.push_back(i);
+    ASSERT_EQ(starts.size(), 2u) << "not one pass for each start of the thread";
+    EXPECT_EQ(starts[0], 0) << "the first pass of the log is not the thread's start";
+    EXPECT_GT(log[starts[1]].at, second) << "the second start's pass is not the second run's first";
+    EXPECT_LT(log[starts[1] - 1].at, second);
+    // The first pass woke for its 10 ms mark (its only wait: the job was
+    // not due before it), so it began 10 ms and its late wake before it woke;
+    // its work counts from the request, so it holds at least the time from
+    // the request until the pass began.
+    const CAsyncSoundSamplePlayer::PassRecord& first = log[0];
+    const double started = first.at - 0.010 - first.wakeDelay - t;
+    std::printf("the thread's first pass began %.2f ms after the request; its work %.2f ms on the wall clock, "
+                "%.2f ms of it in the run queue, %.2f ms of processor time\n",
+                started * 1000, first.workWall * 1000, first.runQueueWait * 1000, first.workCpu * 1000);
+    EXPECT_GE(first.workWall, started - kClocks) << "the thread's start is not in its first pass's work";
+    EXPECT_GE(first.runQueueWait, 0.0) << "the run-queue wait is not told";
+    EXPECT_LE(first.runQueueWait, first.workWall + kClocks) << "more run-queue wait than work";
 }
