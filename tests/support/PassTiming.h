@@ -10,16 +10,11 @@
 // The machine's share of a pass is only what the system did to it: its
 // waits returned late (wakeDelay), and in its work the thread was ready to
 // run while the system ran others (runQueueWait, the scheduler's run-queue
-// wait), as far as that wait exceeds the pass's own processor time (workCpu).
-// A pass that wants the processor for long waits in the run queue by its own
-// demand: on a processor that one other thread wants too, as a loaded
-// machine has, the two take turns, and the pass waits about as long as it
-// runs. That much of its wait is the player's; only the wait beyond it is
-// what the machine took. Everything else in the pass's work on the wall
-// clock is the player's own: its processor time, its waits for a lock held
-// by the render thread, a device or a slow callback, pre-empted or not. A
-// timing test fails on the player's own overrun whatever the load, widens
-// its tolerance by a modest delay of the machine's, and skips only when the
+// wait). Everything else in the pass's work on the wall clock is the
+// player's own: its processor time, and its waits for a lock held by the
+// render thread, a device or a slow callback, pre-empted or not. A timing
+// test fails on the player's own overrun whatever the load, widens its
+// tolerance by a modest delay of the machine's, and skips only when the
 // machine held a pass up for longer than it can allow. Where the system
 // does not tell the run-queue wait (runQueueWait < 0) all the work is the
 // player's own. The first pass of a run of the thread counts from when the
@@ -59,21 +54,15 @@ struct PassTiming
 // CAsyncSoundSamplePlayer::PassRecord and its log (any sequence of them), so
 // that this header needs nothing of the kernel.
 template <class Pass>
-double passMachineWorkDelay(const Pass& pass)
-{
-    return std::max(pass.runQueueWait - std::max(pass.workCpu, 0.0), 0.0);
-}
-
-template <class Pass>
 double passMachineDelay(const Pass& pass)
 {
-    return pass.wakeDelay + passMachineWorkDelay(pass);
+    return pass.wakeDelay + std::max(pass.runQueueWait, 0.0);
 }
 
 template <class Pass>
 double passOwnWork(const Pass& pass)
 {
-    return std::max(pass.workWall - passMachineWorkDelay(pass), 0.0);
+    return std::max(pass.workWall - std::max(pass.runQueueWait, 0.0), 0.0);
 }
 
 // The passes that woke from `from` to `to` on the player's clock.

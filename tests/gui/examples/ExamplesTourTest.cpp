@@ -395,7 +395,7 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         // The note player's own work fits its passes in every play.
         EXPECT_LE(own, testsupport::kPassOwnLimit)
             << "a pass of the note player overran with its own work (its work on the wall clock but the run-queue "
-               "wait beyond its processor time): "
+               "wait): "
             << std::lround(own * 1000) << " ms";
 
         const Capture wave = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-wave.wav"));

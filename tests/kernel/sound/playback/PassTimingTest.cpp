@@ -1,9 +1,8 @@
 // The rule by which the playback tests tell the machine's delay of the note
 // player's passes from the player's own work (PassTiming.h), on pass records
 // written out by hand: only late wakes and the time the thread waited in the
-// run queue beyond its own processor time are the machine's; the rest of a
-// pass's work on the wall clock is the player's, whether it ran, waited for a
-// lock or was pre-empted too.
+// run queue are the machine's; the rest of a pass's work on the wall clock is
+// the player's, whether it ran or waited for a lock, pre-empted or not.
 
 #include "sound/CAsyncSoundSamplePlayer.h"
 
@@ -31,7 +30,7 @@ Pass passRecord(double at, double wakeMs, double wallMs, double cpuMs, double ru
 
 } // namespace
 
-TEST(PassTimingRule, OnlyLateWakesAndTheRunQueueBeyondItsProcessorTimeAreTheMachines)
+TEST(PassTimingRule, OnlyLateWakesAndTheRunQueueAreTheMachines)
 {
     struct Case
     {
@@ -47,18 +46,14 @@ TEST(PassTimingRule, OnlyLateWakesAndTheRunQueueBeyondItsProcessorTimeAreTheMach
         { "a lock wait", 0.2, 15.0, 0.2, 0.0, 0, 0.2, 15.0, true, false },
         // Pre-empted, and its own wait for a lock besides: the lock is the
         // player's all the same, not the machine's for the pre-emption.
-        { "a lock wait in a pre-empted pass", 0.3, 25.0, 2.0, 8.0, 3, 6.3, 19.0, true, false },
-        { "pre-emption", 0.3, 22.0, 2.0, 20.0, 2, 18.3, 4.0, false, false },
-        { "pre-emption beyond the limit", 0.3, 40.0, 2.0, 38.0, 4, 36.3, 4.0, false, true },
-        // Spinning on the wall clock for 15 ms on a processor that one other
-        // thread wants too: it ran about half of the time and waited the
-        // rest, by its own demand; none of it is the machine's.
-        { "a busy wait sharing its processor", 0.3, 15.0, 8.0, 7.0, 3, 0.3, 15.0, true, false },
-        // The same amount of processor time with a long wait beyond it: only
-        // that beyond is the machine's.
-        { "long own work and pre-emption", 0.3, 30.0, 8.0, 22.0, 3, 14.3, 16.0, true, false },
+        { "a lock wait in a pre-empted pass", 0.3, 25.0, 2.0, 8.0, 3, 8.3, 17.0, true, false },
+        { "pre-emption", 0.3, 22.0, 2.0, 20.0, 2, 20.3, 2.0, false, false },
+        { "pre-emption beyond the limit", 0.3, 40.0, 2.0, 38.0, 4, 38.3, 2.0, false, true },
+        // Work of its own past the pass's time, pre-empted besides: the
+        // run-queue wait is the machine's, the work still overruns.
+        { "long own work and pre-emption", 0.3, 30.0, 12.0, 18.0, 3, 18.3, 12.0, true, false },
         { "a late wake", 35.0, 0.3, 0.3, 0.0, 0, 35.0, 0.3, false, true },
-        { "a late wake and pre-emption", 12.0, 25.0, 3.0, 22.0, 2, 31.0, 6.0, false, true },
+        { "a late wake and pre-emption", 12.0, 25.0, 3.0, 21.0, 2, 33.0, 4.0, false, true },
         // Without the system's run-queue wait, nothing of the work is
         // excused.
         { "no run-queue wait told", 0.3, 12.0, 1.0, -1.0, 2, 0.3, 12.0, true, false },
@@ -88,7 +83,7 @@ TEST(PassTimingRule, APlaysTimingIsItsWorstPassOfEachKind)
     };
     const testsupport::PassTiming t = testsupport::passTiming(log, 0.995, 1.03);
     EXPECT_EQ(t.passes, 3);
-    EXPECT_NEAR(t.machine, 0.0045, 1e-12) << "the first pass's late wake and run-queue wait beyond its processor time";
+    EXPECT_NEAR(t.machine, 0.0055, 1e-12) << "the first pass's late wake and run-queue wait";
     EXPECT_NEAR(t.own, 0.007, 1e-12);
     EXPECT_DOUBLE_EQ(t.ownAt, 1.01);
     EXPECT_EQ(t.preempted, 1);

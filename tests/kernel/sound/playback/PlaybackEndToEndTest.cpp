@@ -10,7 +10,7 @@
 // clock with the time the thread waited in the run queue in it; the first
 // pass counts from the request to start the thread) and the underruns of
 // both captures. The player's own work (all of a pass's work on the wall
-// clock but the run-queue wait beyond its processor time) overrunning a pass
+// clock but the run-queue wait) overrunning a pass
 // fails, whatever the load. The notes' spacing against their beats (the
 // sound and the reports) and the tones against the recording are judged with
 // tolerances widened by the machine's delay of the passes; only a machine
@@ -201,7 +201,7 @@ TEST(PlaybackEndToEnd, RecordingClicksAndTonesLineUp)
     // The note player's own work fits its passes, whatever the load (a note
     // is sounded and reported by the pass that finds it due).
     EXPECT_FALSE(timing.ownOverrun()) << "a pass of the note player overran with its own work (its work on the "
-                                         "wall clock but the run-queue wait beyond its processor time): "
+                                         "wall clock but the run-queue wait): "
                                       << timing.describe().toStdString();
     EXPECT_GT(timing.passes, 200) << "the note player made too few passes in three seconds";
     // Whether the machine kept up: it held no pass up for long, and neither
