@@ -266,10 +266,16 @@ bool VirtualScreen::grabUntilVaried(QProcess* program, bool* varied, int* width,
             *error = QStringLiteral("the program ended before the screen showed it");
             return false;
         }
-        if (!grab(varied, width, height, error))
-            return false;
+        // A grab the server refused (an X error while the program maps or
+        // remaps its windows on a busy machine) is tried again like one of
+        // one colour; the last error stands if none succeeds in time.
+        bool grabbed = grab(varied, width, height, error);
+        if (grabbed)
+            error->clear();
         if (!*varied && program)
             program->waitForFinished(200);
+        if (!grabbed && waited.elapsed() >= timeoutMs)
+            return false;
     } while (!*varied && waited.elapsed() < timeoutMs);
     return true;
 }

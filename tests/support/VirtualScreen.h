@@ -42,14 +42,15 @@ public:
     // more than one colour.
     bool grab(bool* varied, int* width, int* height, QString* error) const;
 
-    // Grabs the screen until it shows more than one colour or timeoutMs
-    // pass, waiting on the program between grabs (null: none). False with
-    // *error when a grab fails or the program ends meanwhile; on success
-    // *varied tells whether a grab showed more than one colour and *width,
-    // *height give the last grab's size.
     // Grabs the whole screen as a picture; false with *error when the grab fails.
     bool grabImage(QImage* image, QString* error) const;
 
+    // Grabs the screen until it shows more than one colour or timeoutMs
+    // pass, waiting on the program between grabs (null: none); a grab the
+    // server refuses is tried again. False with *error when no grab
+    // succeeded in time or the program ends meanwhile; on success *varied
+    // tells whether a grab showed more than one colour and *width, *height
+    // give the last grab's size.
     bool grabUntilVaried(QProcess* program, bool* varied, int* width, int* height, QString* error,
                          int timeoutMs = 30000) const;
 
