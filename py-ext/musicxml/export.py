@@ -1714,8 +1714,6 @@ class LayoutPlan:
             for k in range(len(self.systems)):
                 if (k, j) in extras:
                     extras[(k, j)] -= least
-        # The re-read first staff's bottom: the half of the next staff's room.
-        first_bottom = self.gaps[1] // 2 + 2 if len(order) > 1 else 4
 
         # The lines of each system's top staff below the top margin (the
         # first system) or below the end of the system before.
@@ -1742,15 +1740,19 @@ class LayoutPlan:
             self.prints.append(place)
 
         # The first system: its top line from the systems' top and its extra
-        # distance, which can only add.
+        # distance, which can only add. A staff's top line lies 2 spaces above
+        # its middle line, which the score places.
         self.top = min(top, self.prints[0]["line"] - self.first_top) if self.prints else top
         if self.prints:
-            extra = self.prints[0]["line"] - self.first_top - self.top
-            self.prints[0]["top_system_distance"] = ((self.top + self.first_top + extra - 2) * 10 if extra > 0
-                                                     else (self.top - 2) * 10)
+            extra = max(0, self.prints[0]["line"] - self.first_top - self.top)
+            self.prints[0]["top_system_distance"] = (self.top + self.first_top + extra - 2) * 10
         # Later systems: a system-distance where the room differs from the
-        # systems' distance; when their smallest would give another systems'
-        # distance, every system gets its own.
+        # systems' distance (a system without one stands where the defaults'
+        # distance puts it); when the smallest is below the systems'
+        # distance, which the import then takes, every system gets its own.
+        # The room runs from middle line to middle line, the system distance
+        # from the bottom line of the system before to the top line; the
+        # re-read last staff has 4 spaces below its middle line.
         self.between = between
 
         def settle(every):
@@ -1759,35 +1761,31 @@ class LayoutPlan:
                     continue
                 plain = 4 + self.between + self.first_top
                 wanted = every or place["room"] != plain
-                place["system_distance"] = (place["room"] - 8 + first_bottom) * 10 if wanted else None
+                place["system_distance"] = (place["room"] - 4) * 10 if wanted else None
             given = [p["system_distance"] for p in self.prints if p["system_distance"] and p["system_distance"] > 0]
             if not given:
                 return True
-            read = min(given) // 10 - self.first_top - 4
-            return read < 0 or read == self.between
+            read = min(given) // 10 - self.first_top
+            return read < 0 or read >= self.between
 
         if not settle(False):
             settle(True)
             given = [p["system_distance"] for p in self.prints if p["system_distance"] and p["system_distance"] > 0]
-            read = min(given) // 10 - self.first_top - 4
+            read = min(given) // 10 - self.first_top
             if read >= 0:
                 self.between = read
         # The first system of a new page: its top line below the top margin.
         for place in self.prints:
             if place["new_page"]:
-                extra = place["line"] - self.first_top
-                place["top_system_distance"] = ((self.between + self.first_top + extra - 2) * 10 if extra > 0
-                                                else (self.between - 2) * 10)
+                place["top_system_distance"] = (max(place["line"], self.first_top) - 2) * 10
         # The written staff distance of a staff without one in a print.
         counts = {}
         for gap in self.gaps.values():
             counts[gap] = counts.get(gap, 0) + 1
         self.staff_distance = max(1, max(counts, key=lambda g: (counts[g], -g)) * 10) if counts else None
-        # The defaults' system distance gives the systems' distance where no
-        # print gives one; else (the import then reads the prints') the
-        # smallest of the prints'.
-        given = [p["system_distance"] for p in self.prints if p["system_distance"] and p["system_distance"] > 0]
-        self.system_distance = min(given) if given else (between - 4) * 10
+        # The defaults' system distance: the systems' distance, the room of
+        # every system whose print gives none.
+        self.system_distance = (self.between + self.first_top) * 10
 
     def system_of(self, index):
         return self.prints[index] if 0 <= index < len(self.prints) else None
@@ -2520,7 +2518,7 @@ class Writer:
         _sub(margins, "left-margin", 0)
         _sub(margins, "right-margin", 0)
         _sub(system_layout, "system-distance", plan.system_distance)
-        _sub(system_layout, "top-system-distance", (plan.top - 2) * 10)
+        _sub(system_layout, "top-system-distance", (plan.top + plan.first_top - 2) * 10)
         if plan.staff_distance is not None:
             _sub(_sub(defaults, "staff-layout"), "staff-distance", plan.staff_distance)
 

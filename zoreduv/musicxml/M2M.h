@@ -336,6 +336,7 @@ private:
     void readStaffLayoutDefaults(const XmlNode& root);
     static FontRecord readFont(const XmlNode& element);
     double firstPrintTopDistance(const XmlNode& root) const;
+    void settleSystemDistances();
     void handleCredits(const XmlNode& root, XmlNode& score);
     void addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
                      const QByteArray& face = "Times New Roman", bool italic = false);
@@ -556,6 +557,16 @@ private:
         XmlNode staves;
         int systemsTop = 4;
         int systemsBetween = 4;
+        // The defaults gave the first system's top line and the room between
+        // systems (until the staves' own distances are known, the two hold
+        // the middle line's distance below the margin and the distance from
+        // middle line to middle line).
+        bool topGiven = false;
+        bool topFromPrint = false;   // no top in the defaults, the first print's
+        bool betweenGiven = false;
+        // The same two as given, for the systems whose print gives neither.
+        int givenTop = 0;
+        int givenBetween = 0;
         XmlNode systems;
         bool hidePartNames = false;
         XmlNode distancesSystems;

@@ -149,10 +149,8 @@ M2M::FontRecord M2M::readFont(const XmlNode& element)
 double M2M::firstPrintTopDistance(const XmlNode& root) const
 {
     const XmlNode print = root.firstChild("part").firstChild("measure").firstChild("print");
-    const XmlNode systemLayout = print.firstChild("system-layout");
-    const double top = mxDouble(systemLayout.firstChild("top-system-distance"));
-    const double staff = mxDouble(print.firstChild("staff-layout").firstChild("staff-distance"));
-    return top - staff;
+    const XmlNode top = print.firstChild("system-layout").firstChild("top-system-distance");
+    return top.isEmpty() ? -1 : mxDouble(top);
 }
 
 void M2M::readStaffLayoutDefaults(const XmlNode& root)
@@ -160,6 +158,9 @@ void M2M::readStaffLayoutDefaults(const XmlNode& root)
     m_dStaffDistance = 60;
     m_pLayout.systemsTop = 4;
     m_pLayout.systemsBetween = 4;
+    m_pLayout.topGiven = false;
+    m_pLayout.topFromPrint = false;
+    m_pLayout.betweenGiven = false;
     const XmlNode defaults = root.firstChild("defaults");
     if (defaults.isEmpty()) {
         m_WordFont = readFont(XmlNode());
@@ -173,17 +174,54 @@ void M2M::readStaffLayoutDefaults(const XmlNode& root)
     const XmlNode systemLayout = defaults.firstChild("system-layout");
     bool haveTop = false;
     if (!systemLayout.isEmpty()) {
-        m_pLayout.systemsBetween = mxRound(mxInt(systemLayout.firstChild("system-distance")) / 10.0 + 4);
+        // The file measures from staff line to staff line, the library from
+        // the middle lines: the bottom line of one system lies 2 spaces below
+        // its middle line, the top line of the next 2 spaces above its own.
+        const XmlNode distance = systemLayout.firstChild("system-distance");
+        if (!distance.isEmpty()) {
+            m_pLayout.betweenGiven = true;
+            m_pLayout.systemsBetween = mxRound(mxInt(distance) / 10.0 + 4);
+            m_pLayout.givenBetween = m_pLayout.systemsBetween;
+        }
         const XmlNode top = systemLayout.firstChild("top-system-distance");
         if (!top.isEmpty()) {
             haveTop = true;
+            m_pLayout.topGiven = true;
             m_pLayout.systemsTop = mxRound(mxInt(top) / 10.0 + 2);
+            m_pLayout.givenTop = m_pLayout.systemsTop;
         }
     }
     if (!haveTop) {
+        // Else the first system's own distance.
         const double g = firstPrintTopDistance(root);
-        if (g > 1)
-            m_pLayout.systemsTop = mxRound(g / 10);
+        if (g > 0) {
+            m_pLayout.topFromPrint = true;
+            m_pLayout.systemsTop = mxRound(g / 10 + 2);
+        }
+    }
+}
+
+void M2M::settleSystemDistances()
+{
+    // The library adds the first staff's room above its middle line to the
+    // systems' top, and the last staff's room below and the first staff's
+    // room above to the distance between systems: what the defaults gave
+    // loses those.
+    const PartRecord& first = m_pParts.front();
+    const PartRecord& last = m_pParts.back();
+    const int firstTop = first.staves[0].top;
+    const int lastBottom = last.staves[qBound(0, last.staffCount - 1, MaxStaves - 1)].bottom;
+    if (m_pLayout.topGiven || m_pLayout.topFromPrint)
+        m_pLayout.systemsTop = qMax(0, m_pLayout.systemsTop - firstTop);
+    if (m_pLayout.betweenGiven)
+        m_pLayout.systemsBetween = qMax(0, m_pLayout.systemsBetween - firstTop - lastBottom);
+    // The smallest distance a print of the first part or the defaults give
+    // sets the systems' distance; the systems it is smaller than get the rest
+    // as extra distance.
+    if (first.minSystemDistance < 2147483646) {
+        const int s = int(first.minSystemDistance + 40 - firstTop * 10.0 - lastBottom * 10.0);
+        if (s >= 0 && !(m_pLayout.betweenGiven && m_pLayout.systemsBetween < mxRound(s / 10.0)))
+            m_pLayout.systemsBetween = mxRound(s / 10.0);
     }
 }
 
@@ -255,10 +293,13 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
         }
     }
     comment.setText(commentText.constData());
-    mxAdd(pages, "left", mxFormatInt(mxRound(m_dLeftMargin * mmPerTenth)));
-    mxAdd(pages, "top", mxFormatInt(mxRound(m_dTopMargin * mmPerTenth)));
-    mxAdd(pages, "right", mxFormatInt(mxRound(m_dRightMargin * mmPerTenth)));
-    mxAdd(pages, "bottom", mxFormatInt(mxRound(m_dBottomMargin * mmPerTenth)));
+    // The margins and the staff spaces to the hundredth of a millimetre the
+    // score holds: a page the file fills keeps its systems.
+    auto margin = [mmPerTenth](double tenths) { return QByteArray::number(mxRound(tenths * mmPerTenth * 100) / 100.0); };
+    mxAdd(pages, "left", margin(m_dLeftMargin));
+    mxAdd(pages, "top", margin(m_dTopMargin));
+    mxAdd(pages, "right", margin(m_dRightMargin));
+    mxAdd(pages, "bottom", margin(m_dBottomMargin));
 
     XmlNode distances = layout.addChild("distances");
     m_pLayout.staves = layout.addChild("staves");
@@ -268,6 +309,7 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
     if (!scanMeasures())
         return false;
     calcStaffDistances();
+    settleSystemDistances();
     handlePartGroups(root);
 
     XmlNode staffLines = distances.addChild("staffLines");
@@ -282,21 +324,13 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
     m_dNormalSpace = normal;
     m_dSmallSpace = small;
     m_dPageObjSpace = normal;
-    mxAdd(staffLines, "small", mxTenth(small));
-    mxAdd(staffLines, "normal", mxTenth(normal));
-    mxAdd(staffLines, "pageObj", mxTenth(m_dPageObjSpace));
+    mxAdd(staffLines, "small", mxHundredth(small));
+    mxAdd(staffLines, "normal", mxHundredth(normal));
+    mxAdd(staffLines, "pageObj", mxHundredth(m_dPageObjSpace));
 
     XmlNode systems = distances.addChild("systems");
     m_pLayout.distancesSystems = systems;
     mxAdd(systems, "top", mxFormatInt(m_pLayout.systemsTop));
-    const PartRecord& first = m_pParts.front();
-    if (first.minSystemDistance < 2147483646) {
-        const PartRecord& last = m_pParts.back();
-        const int s = int(first.minSystemDistance - first.staves[0].top * 10.0
-                          - last.staves[qBound(0, last.staffCount - 1, MaxStaves - 1)].bottom * 10.0);
-        if (s >= 0)
-            m_pLayout.systemsBetween = mxRound(s / 10.0);
-    }
     mxAdd(systems, "between", mxFormatInt(m_pLayout.systemsBetween));
     writePartBraces();
     return true;
@@ -363,7 +397,7 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
         if (!rights.isEmpty() && *mxText(rights))
             addPageText(score, mxText(rights), (m_dPageWidth / 2 - m_dLeftMargin) * scale,
                         (m_dPageHeight - m_dTopMargin - m_dBottomMargin) * scale, 8, false, 0);
-        if (m_pLayout.systemsTop == 4) {
+        if (!m_pLayout.topGiven && !m_pLayout.topFromPrint && m_pLayout.systemsTop == 4) {
             m_pLayout.systemsTop += int(y);
             mxSet(m_pLayout.distancesSystems, "top", mxFormatInt(m_pLayout.systemsTop));
         }

@@ -257,14 +257,30 @@ void M2M::openSystemStaves()
                     break;
                 }
             }
-            const int u = st.top;
+            int u = st.top;
+            if (above < 0 && u == 0 && !firstSystem) {
+                // A system whose print gives no distance stands where the
+                // defaults place every system.
+                if (st.newPage && m_pLayout.topGiven)
+                    u = m_pLayout.givenTop;
+                else if (!st.newPage && m_pLayout.betweenGiven)
+                    u = m_pLayout.givenBetween;
+            }
             if (above < 0) {
-                int v0 = (firstSystem ? m_pLayout.systemsTop : m_pLayout.systemsBetween) + staffRecord.top;
+                // The library's distance to this middle line: below the top
+                // margin on the first page, on a later page's top only the
+                // staff's own room, else from the middle line of the previous
+                // system's last staff.
+                int v0 = (firstSystem ? m_pLayout.systemsTop : 0) + staffRecord.top;
                 if (!firstSystem && !st.newPage) {
+                    v0 += m_pLayout.systemsBetween;
                     const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex - 1)];
-                    if (m < int(previous.st.size()) && previous.st[size_t(m)].part >= 0) {
-                        const StaffEntry& pe = previous.st[size_t(m)];
-                        v0 += m_pParts[size_t(pe.part)].staves[qBound(0, pe.staffInPart, MaxStaves - 1)].bottom;
+                    for (int i = int(previous.st.size()) - 1; i >= 0; --i) {
+                        const StaffEntry& pe = previous.st[size_t(i)];
+                        if (!pe.unused && pe.part >= 0) {
+                            v0 += m_pParts[size_t(pe.part)].staves[qBound(0, pe.staffInPart, MaxStaves - 1)].bottom;
+                            break;
+                        }
                     }
                 }
                 if (v0 < u || (u < v0 && !firstSystem && u != 0 && !st.newPage)) {

@@ -84,6 +84,16 @@ inline QByteArray mxTenth(double v)
     return t == "-0.0" ? QByteArray("0.0") : t;
 }
 
+// A length in millimetres to the hundredth the score holds, with one
+// decimal at least: "1.8", "1.57".
+inline QByteArray mxHundredth(double v)
+{
+    QByteArray t = QByteArray::number(v, 'f', 2);
+    if (t.endsWith('0'))
+        t.chop(1);
+    return t == "-0.0" ? QByteArray("0.0") : t;
+}
+
 // Rounding as the converter rounds: add 0.5 and cut the fraction.
 inline int mxRound(double v) { return int(v + 0.5); }
 

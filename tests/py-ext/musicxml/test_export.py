@@ -394,6 +394,39 @@ class TheMusic(ScriptTestCase):
                       if m.find("print") is not None and m.find("print").get("new-system") == "yes"]
             self.assertEqual(starts, ["2", "3"], part.get("id"))
 
+    def test_system_distances_run_between_staff_lines(self):
+        # The score places middle lines: 15 spaces of systems' top and the
+        # first staff's 4 above its middle line, 14 between systems beside
+        # the 4 below the last staff's and the 4 above the first staff's; the
+        # second system 2 further down, the third (on a page of its own) 13
+        # below the first staff's room. The file's distances run from the
+        # margin or the bottom line before to a top line, 2 spaces from the
+        # middle line.
+        def bar(staff_name, pitch, first=False, extra=0):
+            extra_xml = '<extraDistance top="%d" />' % extra if extra else ""
+            return ('<staff layout="%s" defaultTime="4/4">%s<voices>%s</voices></staff>'
+                    % (staff_name, extra_xml, voice(('<timeSign time="4/4" />' if first else "") + chord("1/1", pitch))))
+        systems = [system(bar("A", "C5", True), bar("B", "C4", True)), system(bar("A", "D5", extra=2), bar("B", "D4")),
+                   system(bar("A", "E5", extra=13), bar("B", "E4"))]
+        systems[1] = systems[1].replace("<system>", '<system pageBreak="true">')
+        xml = score(systems, layouts=("A", "B"))
+        xml = xml.replace('<staffLines small="1.2" normal="1.75" />',
+                          '<staffLines small="1.2" normal="1.75" /><systems top="15" between="14" />')
+        xml = xml.replace('<staffLayout description="A"><instrument name="" abbrev="" /></staffLayout>',
+                          '<staffLayout description="A"><instrument name="" abbrev="" />'
+                          '<distances top="4" bottom="5" /></staffLayout>')
+        xml = xml.replace('<staffLayout description="B"><instrument name="" abbrev="" /></staffLayout>',
+                          '<staffLayout description="B"><instrument name="" abbrev="" />'
+                          '<distances top="5" bottom="4" /></staffLayout>')
+        root = self.export(xml)
+        self.assertEqual(root.findtext("defaults/system-layout/system-distance"), "180")
+        self.assertEqual(root.findtext("defaults/system-layout/top-system-distance"), "170")
+        self.assertEqual(root.findtext("defaults/staff-layout/staff-distance"), "60")
+        measures = root.find("part").findall("measure")
+        given = [(m.find("print").get("new-page"), m.findtext("print/system-layout/system-distance"),
+                  m.findtext("print/system-layout/top-system-distance")) for m in measures]
+        self.assertEqual(given, [(None, None, "170"), (None, "200", None), ("yes", None, "150")])
+
 class TheMarks(ScriptTestCase):
     def drawn(self, *objects, span=0):
         """A drawObjects element with the objects, each spanning span objects."""

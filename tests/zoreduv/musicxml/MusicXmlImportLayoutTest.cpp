@@ -42,14 +42,20 @@ TEST(MusicXmlImportLayout, HeaderPageFontsAndCredits)
 
     EXPECT_EQ(musicxmltest::childNames(c.score), QStringLiteral("info layout pageObjects barCount systems"));
     const XmlNode pages = c.score.firstChild("layout").firstChild("pages");
+    // Margins of 85 and 113 tenths and the staff space of 10 tenths at
+    // 7.05556 mm per 40 tenths, to the hundredth of a millimetre.
     EXPECT_EQ(attr(pages, "left") + " " + attr(pages, "top") + " " + attr(pages, "right") + " " + attr(pages, "bottom"),
-              QByteArray("15 20 15 20"));
+              QByteArray("14.99 19.93 14.99 19.93"));
     EXPECT_EQ(attr(pages, "landscape"), QByteArray("(none)"));
     const XmlNode distances = c.score.firstChild("layout").firstChild("distances");
     const XmlNode lines = distances.firstChild("staffLines");
-    EXPECT_EQ(attr(lines, "normal") + " " + attr(lines, "small") + " " + attr(lines, "pageObj"), QByteArray("1.8 1.2 1.8"));
+    EXPECT_EQ(attr(lines, "normal") + " " + attr(lines, "small") + " " + attr(lines, "pageObj"), QByteArray("1.76 1.18 1.76"));
+    // The library counts from the staves' middle lines and adds each staff's
+    // own room (4 above, 4 below the one staff): top system distance 70, the
+    // middle line 7 + 2 below the margin, less 4; system distance 120, from
+    // middle line to middle line 12 + 4, less 4 below and 4 above.
     const XmlNode systems = distances.firstChild("systems");
-    EXPECT_EQ(attr(systems, "top") + " " + attr(systems, "between"), QByteArray("9 16"));
+    EXPECT_EQ(attr(systems, "top") + " " + attr(systems, "between"), QByteArray("5 8"));
 
     // Page 2's credit is left out; the other credit words are one text each.
     const QList<XmlNode> texts = elementsAt(c.score, "pageObjects/drawObj/text");

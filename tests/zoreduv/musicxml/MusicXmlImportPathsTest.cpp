@@ -257,11 +257,12 @@ TEST_F(MusicXmlImportPathsTest, PrintsBreakSystemsAndPagesSetMarginsAndDistances
     }
     // The piano's layouts (from the staff distance): staff 1 4 above and 7
     // below, staff 2 7 above and 4 below. System distance 120 → 12 + 4 = 16
-    // over 4 between, 4 above and 7 below staff 1 of the previous system;
-    // staff distance 100 → 10 + 2 = 12, not above 7 + 7; top system distance
-    // 170 → 17 + 2 = 19 over 4 + 4 after a page break.
-    EXPECT_EQ(lines(seen), lines(QByteArrayList({ "96 10 - - long | 4/4 - | 4/4 -", "96 - - true short | 4/4 1 | 4/4 -",
-                                     "96 - - - short | 4/4 11 | 4/4 -" })));
+    // from middle line to middle line, the systems' distance (the only one
+    // given): 8 between, 4 below staff 2 of the previous system and 4 above
+    // staff 1; staff distance 100 → 10 + 2 = 12, not above 7 + 7; top system
+    // distance 170 → 17 + 2 = 19 below the new page's margin over staff 1's 4.
+    EXPECT_EQ(lines(seen), lines(QByteArrayList({ "96 10 - - long | 4/4 - | 4/4 -", "96 - - true short | 4/4 - | 4/4 -",
+                                     "96 - - - short | 4/4 15 | 4/4 -" })));
     EXPECT_EQ(music(xml), std::string("treble 4/4 c1 | ; bass 4/4 c1 | / treble d1 | ; bass d1 | / "
                                          "treble e1 | f1 | ; bass e1 | f1 |"));
 }

@@ -7,6 +7,7 @@
 
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
+#include "model/Stave.h"
 #include "model/System.h"
 #include "scoredoc/Score.h"
 #include "scoredoc/ScoreFileContainer.h"
@@ -112,6 +113,61 @@ QString scoreNames(const Score& score)
     return names.join(QLatin1Char('|'));
 }
 
+// The middle line of every staff in staff spaces below the page's top
+// margin, system by system ("/") and page by page ("|"):
+// "19 29 / 53 63 | 17 27".
+QString staffLinesPerPage(const Score& score)
+{
+    QStringList pages;
+    int first = 0;
+    for (const int last : score.pageLastSystem) {
+        QStringList systems;
+        for (int s = first; s <= last && s < score.NSystems(); ++s) {
+            const System* system = score.systems.at(s);
+            QStringList staves;
+            for (int i = 0; i < system->NStaves(); ++i) {
+                const Stave* stave = system->GetStave(i);
+                const int d = stave->LineDist();
+                staves << (d > 0 ? QString::number(double(system->y + stave->y) / d, 'g', 4) : QStringLiteral("?"));
+            }
+            systems << staves.join(QLatin1Char(' '));
+        }
+        pages << systems.join(QStringLiteral(" / "));
+        first = last + 1;
+    }
+    return pages.join(QStringLiteral(" | "));
+}
+
+// The system distances a MusicXML file gives in tenths: the defaults', then
+// each of the first part's prints that gives one, by its measure's number:
+// "defaults 180 top 170; 3: 200; 7: top 150".
+QString writtenSystemDistances(const QDomDocument& document)
+{
+    const QDomElement root = document.documentElement();
+    auto distances = [](const QDomElement& layout) {
+        QString out;
+        const QDomElement between = layout.firstChildElement(QStringLiteral("system-distance"));
+        const QDomElement top = layout.firstChildElement(QStringLiteral("top-system-distance"));
+        if (!between.isNull())
+            out += QLatin1Char(' ') + QString::number(between.text().toDouble());
+        if (!top.isNull())
+            out += QStringLiteral(" top ") + QString::number(top.text().toDouble());
+        return out;
+    };
+    QString out = QStringLiteral("defaults")
+                  + distances(root.firstChildElement(QStringLiteral("defaults"))
+                                  .firstChildElement(QStringLiteral("system-layout")));
+    const QDomElement part = root.firstChildElement(QStringLiteral("part"));
+    for (QDomElement m = part.firstChildElement(QStringLiteral("measure")); !m.isNull();
+         m = m.nextSiblingElement(QStringLiteral("measure"))) {
+        const QString given = distances(
+            m.firstChildElement(QStringLiteral("print")).firstChildElement(QStringLiteral("system-layout")));
+        if (!given.isEmpty())
+            out += QStringLiteral("; ") + m.attribute(QStringLiteral("number")) + QLatin1Char(':') + given;
+    }
+    return out;
+}
+
 struct Round
 {
     QString opened;         // system starts per page of the opened file
@@ -122,6 +178,9 @@ struct Round
     QString writtenNames;
     QString reopenedNames;
     QStringList losses; // what the save reported as not kept
+    QString lines;          // the staves' middle lines of the opened file
+    QString reopenedLines;  // those of the saved file opened again
+    QString distances;      // the system distances the saved file gives
 };
 
 // Opens a fixture, saves it as MusicXML through the library and opens that.
@@ -133,6 +192,7 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
     round.opened = systemStartsPerPage(*ZoreduvDoc::score(doc));
     round.names = scoreNames(*ZoreduvDoc::score(doc));
+    round.lines = staffLinesPerPage(*ZoreduvDoc::score(doc));
     const QString target = dir.filePath(QStringLiteral("saved.musicxml"));
     ASSERT_TRUE(python.lib().saveDoc(doc, target, Zoreduv::FileMusicXml, nullptr, true, true))
         << python.lib().lastError().toStdString();
@@ -143,10 +203,12 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     round.written = writtenSystemStarts(written);
     round.widths = writtenWidths(written);
     round.writtenNames = writtenPartNames(written);
+    round.distances = writtenSystemDistances(written);
     ZoreduvDoc* again = python.lib().openDoc(target);
     ASSERT_NE(again, nullptr) << python.lib().lastError().toStdString();
     round.reopened = systemStartsPerPage(*ZoreduvDoc::score(again));
     round.reopenedNames = scoreNames(*ZoreduvDoc::score(again));
+    round.reopenedLines = staffLinesPerPage(*ZoreduvDoc::score(again));
     python.lib().closeDoc(again);
 }
 
@@ -180,6 +242,35 @@ TEST(MusicXmlLayoutRoundTrip, TheFilesPagesAndSystemsComeBack)
         EXPECT_GT(round.widths[m], round.widths[m + 1]);
         EXPECT_LE(round.widths[m] + round.widths[m + 1], 1030.0);
     }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// The file's distances place the staves: a staff's top line lies 2 staff
+// spaces above its middle line, its bottom line 2 below; the top system's
+// distance runs from the page's top margin to its top line, a system
+// distance from the bottom line of the system before to the top line, a
+// staff distance from the bottom line of the staff above. Three systems so
+// placed fill the fixture's first page, as they do in the file; saved, the
+// file gives the same distances, and opened again the staves stand where
+// they stood.
+TEST(MusicXmlLayoutRoundTrip, TheFilesSystemDistancesPlaceTheStaves)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    Round round;
+    roundTrip(python, "layout_full_page.musicxml", round);
+    EXPECT_EQ(round.opened.toStdString(), "1 3 5 | 7");
+    EXPECT_EQ(round.written.toStdString(), "1 3 5 | 7");
+    EXPECT_EQ(round.reopened.toStdString(), "1 3 5 | 7");
+    // Top system 170 tenths: 17 + 2 = 19; staves 60 apart: 6 + 4 = 10 from
+    // middle line to middle line; system distance 200 after the first
+    // system's last staff at 49: 49 + 20 + 4 = 73; the defaults' 180 after
+    // 103: 103 + 18 + 4 = 125; page 2's top system at 150: 15 + 2 = 17.
+    const std::string lines = "19 29 39 49 / 73 83 93 103 / 125 135 145 155 | 17 27 37 47";
+    EXPECT_EQ(round.lines.toStdString(), lines);
+    EXPECT_EQ(round.distances.toStdString(), "defaults 180 top 170; 1: top 170; 3: 200; 7: top 150");
+    EXPECT_EQ(round.reopenedLines.toStdString(), lines);
     ScoreFileContainer::setMessageHandler(previous);
 }
 
