@@ -337,6 +337,7 @@ private:
     static FontRecord readFont(const XmlNode& element);
     double firstPrintTopDistance(const XmlNode& root) const;
     void settleSystemDistances();
+    static bool measuresHaveWidths(const XmlNode& root);
     void handleCredits(const XmlNode& root, XmlNode& score);
     void addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
                      const QByteArray& face = "Times New Roman", bool italic = false);

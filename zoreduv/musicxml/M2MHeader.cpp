@@ -333,7 +333,28 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
     mxAdd(systems, "top", mxFormatInt(m_pLayout.systemsTop));
     mxAdd(systems, "between", mxFormatInt(m_pLayout.systemsBetween));
     writePartBraces();
+    // A file laid out bar by bar (every measure of its first part gives its
+    // width) fits each of its systems on its page: where the score spaces a
+    // system's bars wider than the page, it compresses the system rather
+    // than split it, and the file's systems stay as they are.
+    if (measuresHaveWidths(root)) {
+        XmlNode spacing = layout.addChild("spacing");
+        mxAdd(spacing, "rel", "75");
+        mxAdd(spacing, "abs", "16");
+        mxAdd(spacing, "allowCompression", "true");
+    }
     return true;
+}
+
+bool M2M::measuresHaveWidths(const XmlNode& root)
+{
+    int count = 0;
+    for (XmlNode m = root.firstChild("part").firstChild("measure"); !m.isEmpty(); m = m.nextSibling("measure")) {
+        if (!(mxDoubleAttr(m, "width") > 0))
+            return false;
+        ++count;
+    }
+    return count > 0;
 }
 
 void M2M::addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,

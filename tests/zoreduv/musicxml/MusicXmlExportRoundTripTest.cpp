@@ -857,9 +857,12 @@ TEST(MusicXmlExportRoundTrip, EveryFixtureKeepsItsMusic)
                     QDirIterator::Subdirectories);
     // The files in "notkept/" hold what the score has no place for (their
     // own tests judge what comes back and what the import names as lost).
+    // Those in "laidout/" keep their systems only with the bars' widths as
+    // the library lays them out, which it names when it runs the export
+    // itself (their own test saves them through the library).
     while (it.hasNext()) {
         const QString path = it.next();
-        if (!path.contains(QLatin1String("/notkept/")))
+        if (!path.contains(QLatin1String("/notkept/")) && !path.contains(QLatin1String("/laidout/")))
             fixtures << path;
     }
     fixtures.sort();

@@ -15,6 +15,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -271,6 +272,40 @@ TEST(MusicXmlLayoutRoundTrip, TheFilesSystemDistancesPlaceTheStaves)
     EXPECT_EQ(round.lines.toStdString(), lines);
     EXPECT_EQ(round.distances.toStdString(), "defaults 180 top 170; 1: top 170; 3: 200; 7: top 150");
     EXPECT_EQ(round.reopenedLines.toStdString(), lines);
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// A file that gives every measure's width fits its systems on its page:
+// the score keeps them (compressed where it spaces the bars more widely),
+// and so does the saved file opened again. Without the widths the same bars
+// are too wide for the page and their systems are split.
+TEST(MusicXmlLayoutRoundTrip, TheFilesBarWidthsKeepItsSystems)
+{
+    pytest::PythonLibrary python;
+    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
+    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
+    Round round;
+    roundTrip(python, "laidout/layout_narrow_bars.musicxml", round);
+    EXPECT_EQ(round.opened.toStdString(), "1 5");
+    EXPECT_EQ(round.written.toStdString(), "1 5");
+    EXPECT_EQ(round.reopened.toStdString(), "1 5");
+
+    QFile file(fixture("laidout/layout_narrow_bars.musicxml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral(" width=\"[0-9]+\"")));
+    ASSERT_FALSE(text.contains(QLatin1String("width=")));
+    QTemporaryDir dir;
+    const QString bare = dir.filePath(QStringLiteral("bare.musicxml"));
+    QFile out(bare);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    ZoreduvDoc* doc = python.lib().openDoc(bare);
+    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+    const QString split = systemStartsPerPage(*ZoreduvDoc::score(doc));
+    python.lib().closeDoc(doc);
+    EXPECT_GT(split.count(QLatin1Char(' ')), 1) << split.toStdString();
     ScoreFileContainer::setMessageHandler(previous);
 }
 
