@@ -34,6 +34,42 @@ bool m2mSplitBase(const QByteArray& base, qint64& n, qint64& d)
     return n > 0 && d > 0;
 }
 
+// True for a direction, harmony or sound between two heads of one chord:
+// the next note is a further head of the chord written so far, so the chord
+// goes on and the element belongs to it.
+bool m2mInsideChord(const XmlNode& element)
+{
+    if (!mxIs(element, "direction") && !mxIs(element, "harmony") && !mxIs(element, "sound"))
+        return false;
+    for (XmlNode next = element.nextSibling(); !next.isEmpty(); next = next.nextSibling()) {
+        if (mxIs(next, "note"))
+            return !next.firstChild("chord").isEmpty();
+        if (!mxIs(next, "direction") && !mxIs(next, "harmony") && !mxIs(next, "sound"))
+            return false;
+    }
+    return false;
+}
+
+// The semitones an accidental sign shows; NoAlterShown for a sign that
+// shows none in whole semitones (quarter tones, other signs).
+constexpr int NoAlterShown = 99;
+
+int m2mAccidentalAlter(const QByteArray& sign)
+{
+    const QByteArray text = sign.trimmed();
+    if (text == "natural")
+        return 0;
+    if (text == "sharp" || text == "natural-sharp")
+        return 1;
+    if (text == "flat" || text == "natural-flat")
+        return -1;
+    if (text == "double-sharp" || text == "sharp-sharp")
+        return 2;
+    if (text == "flat-flat")
+        return -2;
+    return NoAlterShown;
+}
+
 } // namespace
 
 qint64 M2M::durationFromBase(const NoteInfo& note, qint64 divisions)
@@ -174,7 +210,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         const bool isNote = mxIs(child, "note");
         const bool isForward = mxIs(child, "forward");
-        if (walk.chordState == StateChord && !isNote && !isForward) {
+        if (walk.chordState == StateChord && !isNote && !isForward && !m2mInsideChord(child)) {
             writeChord(walk.chord, walk.note, walk.stave, walk.voice);
             walk.chordState = StateNone;
         }
@@ -520,8 +556,15 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 }
             }
         } else if (std::strcmp(name, "accidental") == 0) {
-            if (chord.headCount > 0)
-                chord.heads[chord.headCount - 1].force = true;
+            if (chord.headCount > 0) {
+                Head& head = chord.heads[chord.headCount - 1];
+                head.force = true;
+                // The head sounds the pitch its <alter> gives; a sign that
+                // says another one is the file's error and is not drawn.
+                const int shown = m2mAccidentalAlter(mxText(child));
+                if (shown != NoAlterShown && head.step != 0 && shown != head.alter.toInt())
+                    lose("accidentalAgainstPitch");
+            }
         } else if (std::strcmp(name, "notehead") == 0) {
             if (chord.headCount == 0)
                 continue;
@@ -588,7 +631,8 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 continue;
             }
             // The lyric's text: its syllables joined by their elisions, which
-            // the score keeps as a space (or "_") inside the syllable.
+            // the score keeps as the elision's own text (such as a no-break
+            // space or "_") inside the syllable, a space where it gives none.
             QByteArray text;
             QByteArray separator = " ";
             for (int j = 0;; ++j) {
@@ -602,7 +646,9 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 if (elision.isEmpty())
                     break;
                 lose("lyricElision");
-                separator = mxTextIs(elision, "_") ? QByteArray("_") : QByteArray(" ");
+                separator = QByteArray(mxText(elision)).trimmed();
+                if (separator.isEmpty())
+                    separator = " ";
             }
             // A note holds one syllable per line: a second lyric of a line
             // on the same note gets a line of its own on that note.
