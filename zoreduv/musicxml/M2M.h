@@ -476,6 +476,9 @@ private:
 
     // ---- attributes (M2MAttributes.cpp) -------------------------------------
     void handleAttributes(const XmlNode& attributes, int& multiRest);
+    // Counts the clocks of part p (its time, its voices' times in the current
+    // system and column) in new divisions of the quarter in place of old ones.
+    void rescalePartClocks(int p, qint64 from, qint64 to);
     QByteArray clefFromMusicXml(const XmlNode& clef);
     static void readTimeSignature(const QByteArray& timeText, int& numerator, int& denominator);
     void writeClef(int stave, const QByteArray& name);

@@ -82,6 +82,30 @@ bool m2mClefIsHeld(const XmlNode& clef)
 
 } // namespace
 
+void M2M::rescalePartClocks(int p, qint64 from, qint64 to)
+{
+    if (from <= 0 || to <= 0)
+        return;
+    const auto scale = [&](qint64& value) { value = value * to / from; };
+    scale(m_pPartTime[size_t(p)]);
+    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+        return;
+    SystemRecord& system = currentSystem();
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
+        if (st.part != p)
+            continue;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            VoiceSlot& slot = st.voices[v];
+            scale(slot.time);
+            scale(slot.measureTime);
+            scale(slot.barPoint);
+            if (m_cSystemIndex == m_columnSystem && i < int(m_columnTimes.size()))
+                scale(m_columnTimes[size_t(i)][size_t(v)]);
+        }
+    }
+}
+
 QByteArray M2M::clefFromMusicXml(const XmlNode& clef)
 {
     const QByteArray sign = QByteArray(mxText(clef.firstChild("sign"))).trimmed();
@@ -148,6 +172,9 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
     }
     const int divisions = mxInt(attributes.firstChild("divisions"));
     if (divisions != 0) {
+        // A part that changes its divisions goes on counting where it is.
+        if (m_pDivisionsGiven[size_t(p)] && qBound(1, divisions, MaxDivisions) != m_pDivisions[size_t(p)])
+            rescalePartClocks(p, m_pDivisions[size_t(p)], qBound(1, divisions, MaxDivisions));
         m_pDivisions[size_t(p)] = qBound(1, divisions, MaxDivisions);
         m_pDivisionsGiven[size_t(p)] = 1;
     }

@@ -295,7 +295,12 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
         } else if (mxIs(child, "attributes")) {
             writeSystemStart(walk);
             int multiRest = 0;
+            const qint64 divisions = m_pDivisions[size_t(p)];
+            const bool divisionsGiven = m_pDivisionsGiven[size_t(p)];
             handleAttributes(child, multiRest);
+            // New divisions: the measure's start counted in them as well.
+            if (m_pDivisions[size_t(p)] != divisions && divisionsGiven && divisions > 0)
+                walk.start = walk.start * m_pDivisions[size_t(p)] / divisions;
             handleLeftBarline(measure, walk);
             if (multiRest > 0) {
                 walk.chordState = StateRest;
