@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <vector>
+
 namespace {
 
 // The note value of a MusicXML type text, matched by prefix.
@@ -207,10 +209,42 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
     }
     walk.together = simultaneousStaves(measure);
     walk.start = m_pPartTime[size_t(p)];
+    // Directions, chord symbols and sounds: read where they stand, for the
+    // next note or rest.
+    const auto handleMark = [&](const XmlNode& child) {
+        if (mxIs(child, "sound")) {
+            if (child.hasAttribute("tempo")) {
+                walk.note.tempo = mxDoubleAttr(child, "tempo");
+                currentSystem().tempo = walk.note.tempo;
+            }
+        } else if (mxIs(child, "direction")) {
+            handleDirection(child, walk.note);
+        } else if (mxIs(child, "harmony")) {
+            handleHarmony(child, walk.note);
+        }
+    };
+    // Those between the heads of a chord stand after the chord: they wait
+    // until it is written and belong to what follows it.
+    std::vector<XmlNode> afterChord;
+    const auto writeAfterChord = [&]() {
+        if (walk.chordState == StateChord) {
+            writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+            walk.chordState = StateNone;
+        }
+        for (const XmlNode& mark : afterChord)
+            handleMark(mark);
+        afterChord.clear();
+    };
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         const bool isNote = mxIs(child, "note");
         const bool isForward = mxIs(child, "forward");
-        if (walk.chordState == StateChord && !isNote && !isForward && !m2mInsideChord(child)) {
+        if (walk.chordState == StateChord && m2mInsideChord(child)) {
+            afterChord.push_back(child);
+            continue;
+        }
+        if (!afterChord.empty() && !(isNote && !child.firstChild("chord").isEmpty()))
+            writeAfterChord();
+        if (walk.chordState == StateChord && !isNote && !isForward) {
             writeChord(walk.chord, walk.note, walk.stave, walk.voice);
             walk.chordState = StateNone;
         }
@@ -280,15 +314,8 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             // A new system starts the part's clock again.
             walk.start = qMin(walk.start, m_pPartTime[size_t(p)]);
             writeSystemStart(walk);
-        } else if (mxIs(child, "sound")) {
-            if (child.hasAttribute("tempo")) {
-                walk.note.tempo = mxDoubleAttr(child, "tempo");
-                currentSystem().tempo = walk.note.tempo;
-            }
-        } else if (mxIs(child, "direction")) {
-            handleDirection(child, walk.note);
-        } else if (mxIs(child, "harmony")) {
-            handleHarmony(child, walk.note);
+        } else if (mxIs(child, "sound") || mxIs(child, "direction") || mxIs(child, "harmony")) {
+            handleMark(child);
         } else if (mxIs(child, "barline")) {
             if (!mxAttrIs(child, "location", "left"))
                 handleBarline(child, walk.note, walk.stave, walk.voice);
@@ -328,6 +355,8 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             }
         }
     }
+    if (!afterChord.empty())
+        writeAfterChord();
 }
 
 void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)

@@ -218,8 +218,9 @@ TEST_F(MusicXmlImportNotesTest, ASlurEndingOnALaterHeadOfAChordEndsOnThatChord)
 }
 
 // A direction between two heads of a chord (a segno, a dynamic mark) does
-// not end the chord: the three heads stay one chord that carries both marks,
-// and the bar keeps its length with the rests after it.
+// not end the chord: the three heads stay one chord, and the bar keeps its
+// length with the rests after it. The marks stand after the chord in the
+// file: they belong to the rest that follows it.
 TEST_F(MusicXmlImportNotesTest, ADirectionBetweenTheHeadsOfAChordLeavesItOneChord)
 {
     const auto head = [](const char* step, int alter, bool member) {
@@ -247,7 +248,11 @@ TEST_F(MusicXmlImportNotesTest, ADirectionBetweenTheHeadsOfAChordLeavesItOneChor
         conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/chord"));
     ASSERT_EQ(chords.size(), 1);
     EXPECT_EQ(musicxmltest::elementsAt(chords.first(), QStringLiteral("heads/head")).size(), 3);
-    EXPECT_EQ(musicxmltest::elementsAt(chords.first(), QStringLiteral("drawObjects/drawObj")).size(), 2);
+    EXPECT_TRUE(musicxmltest::elementsAt(chords.first(), QStringLiteral("drawObjects/drawObj")).isEmpty());
+    const QList<XmlNode> rests = musicxmltest::elementsAt(
+        conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/rest"));
+    ASSERT_EQ(rests.size(), 2);
+    EXPECT_EQ(musicxmltest::elementsAt(rests.first(), QStringLiteral("drawObjects/drawObj")).size(), 2);
     EXPECT_EQ(lossText(conversion.losses), "");
 
     ZoreduvDoc* doc = m_lib->openDoc(input);
