@@ -672,7 +672,9 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             for (int j = 0;; ++j) {
                 const XmlNode part = child.child("text", j);
                 if (!part.isEmpty() && *mxText(part)) {
-                    if (!text.isEmpty())
+                    // An elision after an empty syllable still stands before
+                    // the next one.
+                    if (j > 0)
                         text += separator;
                     text += mxText(part);
                 }

@@ -439,8 +439,9 @@ TEST_F(MusicXmlImportNotesTest, ALyricWithoutItsPlaceInTheScoreIsCounted)
 }
 
 // An elision keeps its own text between the syllables it joins: a no-break
-// space, an undertie; an elision that gives no text (or a plain space)
-// joins them with a space. Each is counted, as the score has no elision.
+// space, an undertie (also after an empty syllable, before the next one);
+// an elision that gives no text (or a plain space) joins them with a space.
+// Each is counted, as the score has no elision.
 TEST_F(MusicXmlImportNotesTest, AnElisionKeepsItsOwnTextInsideTheSyllable)
 {
     const auto note = [](const char* elision) {
@@ -450,10 +451,13 @@ TEST_F(MusicXmlImportNotesTest, AnElisionKeepsItsOwnTextInsideTheSyllable)
             .arg(QString::fromUtf8(elision));
     };
     const QString measure =
-        QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+        QStringLiteral("<attributes><divisions>1</divisions><time><beats>5</beats><beat-type>4</beat-type></time>"
                        "<clef><sign>G</sign><line>2</line></clef></attributes>")
         + note("<elision>\u00a0</elision>") + note("<elision>\u203f</elision>") + note("<elision/>")
-        + note("<elision> </elision>");
+        + note("<elision> </elision>")
+        + QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                         "<voice>1</voice><type>quarter</type><lyric number=\"1\"><syllabic>single</syllabic>"
+                         "<text/><elision>\u203f</elision><syllabic>begin</syllabic><text>u</text></lyric></note>");
     const QString input = m_dir.filePath(QStringLiteral("elisions.musicxml"));
     ASSERT_TRUE(musicxmltest::writeFile(input, musicxmltest::onePart({ measure })));
     const QString out = m_dir.filePath(QStringLiteral("elisions.out"));
@@ -461,8 +465,8 @@ TEST_F(MusicXmlImportNotesTest, AnElisionKeepsItsOwnTextInsideTheSyllable)
     const musicxmltest::Conversion conversion = musicxmltest::convert(input, out);
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(joined(chordVerses(conversion.score)),
-              joined({ "0:do\u00a0a", "0:do\u203fa", "0:do a", "0:do a" }));
-    EXPECT_EQ(lossText(conversion.losses), "lyricElision 4");
+              joined({ "0:do\u00a0a", "0:do\u203fa", "0:do a", "0:do a", "0:\u203fu" }));
+    EXPECT_EQ(lossText(conversion.losses), "lyricElision 5");
 }
 
 // A rest that voice 1 writes on the lower staff stays on the upper staff,
