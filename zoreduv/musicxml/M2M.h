@@ -472,6 +472,8 @@ private:
     static double offsetY(const XmlNode& element, double preset);
     void writeDrawObj(const DrawInfo& request, XmlNode& drawObjects) const;
     void writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects) const;
+    // Writes requests as drawing objects of a chord or rest written already.
+    void hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests);
     XmlNode nextInPart(const XmlNode& element) const;
 
     // ---- attributes (M2MAttributes.cpp) -------------------------------------

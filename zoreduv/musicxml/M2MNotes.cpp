@@ -294,8 +294,20 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                     partTime = slot->time;
                 }
                 if (d > 0) {
+                    const XmlNode before = slot->noteObjects.lastChild();
                     fillRestsSplit(walk.stave, walk.voice, PartTime{ d, m_pDivisions[size_t(p)] });
                     partTime += d;
+                    // Directions before the forward stand at its start: on
+                    // the first of its rests.
+                    if (!walk.note.requests.empty()) {
+                        XmlNode first = before.isEmpty() ? slot->noteObjects.firstChild() : before.nextSibling();
+                        while (!first.isEmpty() && !mxIs(first, "rest"))
+                            first = first.nextSibling();
+                        if (!first.isEmpty()) {
+                            hangRequests(first, walk.note.requests);
+                            walk.note.requests.clear();
+                        }
+                    }
                 }
             }
         } else if (mxIs(child, "backup")) {

@@ -262,6 +262,37 @@ TEST_F(MusicXmlImportNotesTest, ADirectionBetweenTheHeadsOfAChordLeavesItOneChor
     EXPECT_EQ(joined(durationals(*score, 0, 0)), joined({ "0:1", "r1:1", "r2:2" }));
 }
 
+// A chord symbol and a text before a forward over a whole bar stand at the
+// bar's start: they go to the first of the forward's hidden rests, not to
+// its last one.
+TEST_F(MusicXmlImportNotesTest, MarksBeforeAForwardStandAtItsStart)
+{
+    const QString whole = QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>"
+                                         "<voice>1</voice><type>whole</type></note>");
+    const QStringList measures = {
+        QStringLiteral("<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                       "<clef><sign>G</sign><line>2</line></clef></attributes>")
+            + whole,
+        QStringLiteral("<harmony><root><root-step>A</root-step></root><kind text=\"m\">minor</kind></harmony>"
+                       "<direction><direction-type><words>dolce</words></direction-type></direction>"
+                       "<forward><duration>8</duration><voice>1</voice></forward>"),
+        whole,
+    };
+    const QString input = m_dir.filePath(QStringLiteral("forward_marks.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(input, musicxmltest::onePart(measures)));
+    const QString out = m_dir.filePath(QStringLiteral("forward_marks.out"));
+    QDir().mkpath(out);
+    const musicxmltest::Conversion conversion = musicxmltest::convert(input, out);
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList marks;   // per rest: the number of its drawing objects
+    for (const XmlNode& rest : musicxmltest::elementsAt(
+             conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/rest")))
+        marks << QByteArray::number(musicxmltest::elementsAt(rest, QStringLiteral("drawObjects/drawObj")).size());
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_EQ(marks.first(), "2") << joined(marks);
+    EXPECT_EQ(marks.count("0"), marks.size() - 1) << joined(marks);
+}
+
 // Tuplet notes last what their durations say: an eighth triplet holding a
 // sixteenth triplet, its inner notes written with the product 9:4 and with
 // their own 3:2 alone; a triplet whose bracket shows "7:5".
