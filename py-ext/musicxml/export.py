@@ -520,6 +520,13 @@ def harmony_of_runs(runs):
         return None
     suffix_text = "".join(suffix)
     bass_value = _root_of_name("".join(bass)) if bass else None
+    if not bass and "/" in suffix_text:
+        # A symbol written as one text ("Dm/F"): the bass is the note name
+        # after the last "/" ("6/9" has none).
+        head, _, tail = suffix_text.rpartition("/")
+        if tail[:1].upper() in _STEPS + "H" and tail[1:] in ("", "#", "b", "##", "bb"):
+            suffix_text = head
+            bass_value = _root_of_name(tail)
     return Harmony(root_value, _kind_of_suffix(suffix_text), suffix_text, bass_value)
 
 

@@ -96,9 +96,16 @@ public:
     // count for, written a little short), "hiddenLyric" (a lyric the file
     // hides), "hiddenPartName" (a part name the file hides while it shows
     // another part's name: the score shows the names of all parts or of
-    // none, and the hidden one is left out) and "tieIntoOtherPitch" (a tie
+    // none, and the hidden one is left out), "tieIntoOtherPitch" (a tie
     // into a chord that ties other heads but lacks the tied pitch, neither
-    // drawn nor written).
+    // drawn nor written), "midBarlineWithoutMetre" (a bar line inside a
+    // measure of a part without a metre, where it splits the measure),
+    // "clefNotHeld" (a clef the score does not have, such as a soprano C
+    // clef or a G clef on line 1, drawn as the nearest one it has),
+    // "accidentalAgainstPitch" (an accidental sign that says another
+    // pitch than the note's <alter>: the pitch is kept) and
+    // "slurEndNotInVoice" (a slur whose end is missing or in another
+    // voice, not written).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -467,10 +474,15 @@ private:
     static double offsetY(const XmlNode& element, double preset);
     void writeDrawObj(const DrawInfo& request, XmlNode& drawObjects) const;
     void writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects) const;
+    // Writes requests as drawing objects of a chord or rest written already.
+    void hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests);
     XmlNode nextInPart(const XmlNode& element) const;
 
     // ---- attributes (M2MAttributes.cpp) -------------------------------------
     void handleAttributes(const XmlNode& attributes, int& multiRest);
+    // Counts the clocks of part p (its time, its voices' times in the current
+    // system and column) in new divisions of the quarter in place of old ones.
+    void rescalePartClocks(int p, qint64 from, qint64 to);
     QByteArray clefFromMusicXml(const XmlNode& clef);
     static void readTimeSignature(const QByteArray& timeText, int& numerator, int& denominator);
     void writeClef(int stave, const QByteArray& name);

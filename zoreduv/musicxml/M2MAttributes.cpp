@@ -60,7 +60,51 @@ void m2mTimeSum(const XmlNode& time, int& beats, int& beatType, bool& composite)
     beatType = time.firstChild("beat-type").isEmpty() ? 0 : int(denominator);
 }
 
+// True for a clef the score draws as the file gives it: G and F clefs on
+// their usual lines, plain or an octave up or down, alto and tenor C
+// clefs and the percussion clef. Others (a G clef on line 1, an F clef on
+// line 3, soprano and mezzo-soprano C clefs, no clef) are drawn as the
+// nearest clef the score has, the notes keeping their pitches.
+bool m2mClefIsHeld(const XmlNode& clef)
+{
+    const QByteArray sign = QByteArray(mxText(clef.firstChild("sign"))).trimmed();
+    const XmlNode lineNode = clef.firstChild("line");
+    const int line = lineNode.isEmpty() ? 0 : mxInt(lineNode);
+    const int octave = mxInt(clef.firstChild("clef-octave-change"));
+    if (sign == "G")
+        return (line == 0 || line == 2) && octave >= -1 && octave <= 1;
+    if (sign == "F")
+        return (line == 0 || line == 4) && octave >= -1 && octave <= 1;
+    if (sign == "C")
+        return (line == 0 || line == 3 || line == 4) && octave == 0;
+    return sign == "percussion" || sign == "TAB" || sign.isEmpty();
+}
+
 } // namespace
+
+void M2M::rescalePartClocks(int p, qint64 from, qint64 to)
+{
+    if (from <= 0 || to <= 0)
+        return;
+    const auto scale = [&](qint64& value) { value = value * to / from; };
+    scale(m_pPartTime[size_t(p)]);
+    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+        return;
+    SystemRecord& system = currentSystem();
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        StaffEntry& st = system.st[size_t(i)];
+        if (st.part != p)
+            continue;
+        for (int v = 0; v < MaxStaffVoices; ++v) {
+            VoiceSlot& slot = st.voices[v];
+            scale(slot.time);
+            scale(slot.measureTime);
+            scale(slot.barPoint);
+            if (m_cSystemIndex == m_columnSystem && i < int(m_columnTimes.size()))
+                scale(m_columnTimes[size_t(i)][size_t(v)]);
+        }
+    }
+}
 
 QByteArray M2M::clefFromMusicXml(const XmlNode& clef)
 {
@@ -78,7 +122,7 @@ QByteArray M2M::clefFromMusicXml(const XmlNode& clef)
     if (sign == "F")
         return octave == 0 ? "bass" : octave == -1 ? "F4-" : "F4+";
     if (sign == "C")
-        return line == 3 ? "alto" : line == 4 ? "tenor" : "treble";
+        return line == 3 || line == 0 ? "alto" : line == 4 ? "tenor" : "treble";
     if (sign == "percussion")
         return "P3";
     return "treble";
@@ -128,6 +172,9 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
     }
     const int divisions = mxInt(attributes.firstChild("divisions"));
     if (divisions != 0) {
+        // A part that changes its divisions goes on counting where it is.
+        if (m_pDivisionsGiven[size_t(p)] && qBound(1, divisions, MaxDivisions) != m_pDivisions[size_t(p)])
+            rescalePartClocks(p, m_pDivisions[size_t(p)], qBound(1, divisions, MaxDivisions));
         m_pDivisions[size_t(p)] = qBound(1, divisions, MaxDivisions);
         m_pDivisionsGiven[size_t(p)] = 1;
     }
@@ -226,6 +273,8 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         const QByteArray name = clefFromMusicXml(clef);
         if (name.isEmpty())
             continue;
+        if (!m2mClefIsHeld(clef))
+            lose("clefNotHeld");
         StaffRecord& staff = part.staves[number - 1];
         const int stave = staveOf(number - 1);
         StaffEntry* entry = staffEntry(stave);

@@ -592,6 +592,12 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
             request.kind = DrawInfo::Slur;
             request.noteRange = notationSpan("slur", noteElement, number, voice);
+            // A slur runs from a note to a later one of its voice: one whose
+            // end is missing or lies in another voice has none.
+            if (request.noteRange <= 0) {
+                lose("slurEndNotInVoice");
+                continue;
+            }
             if (mxAttrIs(child, "placement", "below"))
                 request.direction = 2;
             else if (mxAttrIs(child, "placement", "above"))
@@ -703,6 +709,10 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
         for (XmlNode mark = barline.firstChild(sign); !mark.isEmpty(); mark = mark.nextSibling(sign))
             lose("barlineSign");
     }
+    // Without a metre the score's measures run from bar line to bar line:
+    // one in the middle of the file's measure splits it in two.
+    if (position == AtMiddle && stave >= 0 && voice >= 0 && measureLength(stave) <= 0)
+        lose("midBarlineWithoutMetre");
     if (position == AtMiddle && stave >= 0 && voice >= 0)
         writeBarlineMid(kind, stave, voice);
     else

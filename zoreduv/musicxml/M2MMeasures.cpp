@@ -248,22 +248,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 XmlNode last = slot->noteObjects.lastChild();
                 while (!last.isEmpty() && !mxIs(last, "chord") && !mxIs(last, "rest"))
                     last = last.previousSibling();
-                if (!last.isEmpty()) {
-                    XmlNode drawObjects = last.firstChild("drawObjects");
-                    if (drawObjects.isEmpty()) {
-                        // "drawObjects" follows "duration", "display" and "lyric".
-                        XmlNode before;
-                        for (XmlNode k = last.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
-                            if (mxIs(k, "stem") || mxIs(k, "beam") || mxIs(k, "articulation") || mxIs(k, "heads")) {
-                                before = k;
-                                break;
-                            }
-                        }
-                        drawObjects = before.isEmpty() ? last.addChild("drawObjects")
-                                                       : last.insertChildBefore("drawObjects", before);
-                    }
-                    writeDrawObjChain(walk.note.requests, drawObjects);
-                }
+                hangRequests(last, walk.note.requests);
             }
         }
         ++m_pMeasureIndex[size_t(p)];
@@ -432,6 +417,26 @@ bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
         }
     }
     return false;
+}
+
+void M2M::hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests)
+{
+    if (durational.isEmpty() || requests.empty())
+        return;
+    XmlNode drawObjects = durational.firstChild("drawObjects");
+    if (drawObjects.isEmpty()) {
+        // "drawObjects" follows "duration", "display" and "lyric".
+        XmlNode before;
+        for (XmlNode k = durational.firstChild(); !k.isEmpty(); k = k.nextSibling()) {
+            if (mxIs(k, "stem") || mxIs(k, "beam") || mxIs(k, "articulation") || mxIs(k, "heads")) {
+                before = k;
+                break;
+            }
+        }
+        drawObjects = before.isEmpty() ? durational.addChild("drawObjects")
+                                       : durational.insertChildBefore("drawObjects", before);
+    }
+    writeDrawObjChain(requests, drawObjects);
 }
 
 void M2M::fillRestsSplit(int stave, int voice, const PartTime& length)

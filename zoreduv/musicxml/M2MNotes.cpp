@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <vector>
+
 namespace {
 
 // The note value of a MusicXML type text, matched by prefix.
@@ -32,6 +34,42 @@ bool m2mSplitBase(const QByteArray& base, qint64& n, qint64& d)
     n = base.left(slash).toLongLong();
     d = base.mid(slash + 1).toLongLong();
     return n > 0 && d > 0;
+}
+
+// True for a direction, harmony or sound between two heads of one chord:
+// the next note is a further head of the chord written so far, so the chord
+// goes on and the element belongs to it.
+bool m2mInsideChord(const XmlNode& element)
+{
+    if (!mxIs(element, "direction") && !mxIs(element, "harmony") && !mxIs(element, "sound"))
+        return false;
+    for (XmlNode next = element.nextSibling(); !next.isEmpty(); next = next.nextSibling()) {
+        if (mxIs(next, "note"))
+            return !next.firstChild("chord").isEmpty();
+        if (!mxIs(next, "direction") && !mxIs(next, "harmony") && !mxIs(next, "sound"))
+            return false;
+    }
+    return false;
+}
+
+// The semitones an accidental sign shows; NoAlterShown for a sign that
+// shows none in whole semitones (quarter tones, other signs).
+constexpr int NoAlterShown = 99;
+
+int m2mAccidentalAlter(const QByteArray& sign)
+{
+    const QByteArray text = sign.trimmed();
+    if (text == "natural")
+        return 0;
+    if (text == "sharp" || text == "natural-sharp")
+        return 1;
+    if (text == "flat" || text == "natural-flat")
+        return -1;
+    if (text == "double-sharp" || text == "sharp-sharp")
+        return 2;
+    if (text == "flat-flat")
+        return -2;
+    return NoAlterShown;
 }
 
 } // namespace
@@ -171,9 +209,41 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
     }
     walk.together = simultaneousStaves(measure);
     walk.start = m_pPartTime[size_t(p)];
+    // Directions, chord symbols and sounds: read where they stand, for the
+    // next note or rest.
+    const auto handleMark = [&](const XmlNode& child) {
+        if (mxIs(child, "sound")) {
+            if (child.hasAttribute("tempo")) {
+                walk.note.tempo = mxDoubleAttr(child, "tempo");
+                currentSystem().tempo = walk.note.tempo;
+            }
+        } else if (mxIs(child, "direction")) {
+            handleDirection(child, walk.note);
+        } else if (mxIs(child, "harmony")) {
+            handleHarmony(child, walk.note);
+        }
+    };
+    // Those between the heads of a chord stand after the chord: they wait
+    // until it is written and belong to what follows it.
+    std::vector<XmlNode> afterChord;
+    const auto writeAfterChord = [&]() {
+        if (walk.chordState == StateChord) {
+            writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+            walk.chordState = StateNone;
+        }
+        for (const XmlNode& mark : afterChord)
+            handleMark(mark);
+        afterChord.clear();
+    };
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         const bool isNote = mxIs(child, "note");
         const bool isForward = mxIs(child, "forward");
+        if (walk.chordState == StateChord && m2mInsideChord(child)) {
+            afterChord.push_back(child);
+            continue;
+        }
+        if (!afterChord.empty() && !(isNote && !child.firstChild("chord").isEmpty()))
+            writeAfterChord();
         if (walk.chordState == StateChord && !isNote && !isForward) {
             writeChord(walk.chord, walk.note, walk.stave, walk.voice);
             walk.chordState = StateNone;
@@ -224,8 +294,20 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                     partTime = slot->time;
                 }
                 if (d > 0) {
+                    const XmlNode before = slot->noteObjects.lastChild();
                     fillRestsSplit(walk.stave, walk.voice, PartTime{ d, m_pDivisions[size_t(p)] });
                     partTime += d;
+                    // Directions before the forward stand at its start: on
+                    // the first of its rests.
+                    if (!walk.note.requests.empty()) {
+                        XmlNode first = before.isEmpty() ? slot->noteObjects.firstChild() : before.nextSibling();
+                        while (!first.isEmpty() && !mxIs(first, "rest"))
+                            first = first.nextSibling();
+                        if (!first.isEmpty()) {
+                            hangRequests(first, walk.note.requests);
+                            walk.note.requests.clear();
+                        }
+                    }
                 }
             }
         } else if (mxIs(child, "backup")) {
@@ -244,22 +326,20 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             // A new system starts the part's clock again.
             walk.start = qMin(walk.start, m_pPartTime[size_t(p)]);
             writeSystemStart(walk);
-        } else if (mxIs(child, "sound")) {
-            if (child.hasAttribute("tempo")) {
-                walk.note.tempo = mxDoubleAttr(child, "tempo");
-                currentSystem().tempo = walk.note.tempo;
-            }
-        } else if (mxIs(child, "direction")) {
-            handleDirection(child, walk.note);
-        } else if (mxIs(child, "harmony")) {
-            handleHarmony(child, walk.note);
+        } else if (mxIs(child, "sound") || mxIs(child, "direction") || mxIs(child, "harmony")) {
+            handleMark(child);
         } else if (mxIs(child, "barline")) {
             if (!mxAttrIs(child, "location", "left"))
                 handleBarline(child, walk.note, walk.stave, walk.voice);
         } else if (mxIs(child, "attributes")) {
             writeSystemStart(walk);
             int multiRest = 0;
+            const qint64 divisions = m_pDivisions[size_t(p)];
+            const bool divisionsGiven = m_pDivisionsGiven[size_t(p)];
             handleAttributes(child, multiRest);
+            // New divisions: the measure's start counted in them as well.
+            if (m_pDivisions[size_t(p)] != divisions && divisionsGiven && divisions > 0)
+                walk.start = walk.start * m_pDivisions[size_t(p)] / divisions;
             handleLeftBarline(measure, walk);
             if (multiRest > 0) {
                 walk.chordState = StateRest;
@@ -287,6 +367,8 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             }
         }
     }
+    if (!afterChord.empty())
+        writeAfterChord();
 }
 
 void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
@@ -520,8 +602,15 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 }
             }
         } else if (std::strcmp(name, "accidental") == 0) {
-            if (chord.headCount > 0)
-                chord.heads[chord.headCount - 1].force = true;
+            if (chord.headCount > 0) {
+                Head& head = chord.heads[chord.headCount - 1];
+                head.force = true;
+                // The head sounds the pitch its <alter> gives; a sign that
+                // says another one is the file's error and is not drawn.
+                const int shown = m2mAccidentalAlter(mxText(child));
+                if (shown != NoAlterShown && head.step != 0 && shown != head.alter.toInt())
+                    lose("accidentalAgainstPitch");
+            }
         } else if (std::strcmp(name, "notehead") == 0) {
             if (chord.headCount == 0)
                 continue;
@@ -588,13 +677,16 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 continue;
             }
             // The lyric's text: its syllables joined by their elisions, which
-            // the score keeps as a space (or "_") inside the syllable.
+            // the score keeps as the elision's own text (such as a no-break
+            // space or "_") inside the syllable, a space where it gives none.
             QByteArray text;
             QByteArray separator = " ";
             for (int j = 0;; ++j) {
                 const XmlNode part = child.child("text", j);
                 if (!part.isEmpty() && *mxText(part)) {
-                    if (!text.isEmpty())
+                    // An elision after an empty syllable still stands before
+                    // the next one.
+                    if (j > 0)
                         text += separator;
                     text += mxText(part);
                 }
@@ -602,7 +694,9 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 if (elision.isEmpty())
                     break;
                 lose("lyricElision");
-                separator = mxTextIs(elision, "_") ? QByteArray("_") : QByteArray(" ");
+                separator = QByteArray(mxText(elision)).trimmed();
+                if (separator.isEmpty())
+                    separator = " ";
             }
             // A note holds one syllable per line: a second lyric of a line
             // on the same note gets a line of its own on that note.

@@ -781,6 +781,18 @@ class TheChordSymbols(ScriptTestCase):
                                                 "G other"])
         self.assertEqual([h.find("kind").get("text") for h in root.iter("harmony")], ["m7b5", "dim7", "maj7", "13sus"])
 
+    def test_a_symbol_of_one_text_keeps_its_bass(self):
+        # The import writes a chord symbol as one text, its bass after a "/"; "6/9" names no bass.
+        def symbol(text):
+            return ('<drawObjects><drawObj><group>%s</group><basic placementHint="chordSymbol" /></drawObj>'
+                    '</drawObjects>' % text_object(text, "Times New Roman", 10))
+        v = voice('<timeSign time="4/4" />', chord("1/4", "C5", extra=symbol("Dm/F")),
+                  chord("1/4", "C5", extra=symbol("F#m/C#")), chord("1/4", "C5", extra=symbol("C6/9")),
+                  chord("1/4", "C5", extra=symbol("G7/B")))
+        root = self.export(score([system(staff("S", v))]))
+        self.assertEqual(self.harmonies(root), ["D minor/F", "F# minor/C#", "C other", "G dominant/B"])
+        self.assertEqual([h.find("kind").get("text") for h in root.iter("harmony")], ["m", "m", "6/9", "7"])
+
 
 class TheLosses(ScriptTestCase):
     """What the score holds and the export cannot write is listed, by kind, in the report file."""

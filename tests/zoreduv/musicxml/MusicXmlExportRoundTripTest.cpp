@@ -248,8 +248,12 @@ void readNoteLines(const QDomElement& measure, qint64 divisions, QStringList& ou
         const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
         if (name == QLatin1String("attributes")) {
             const qint64 value = directText(c.firstChildElement(QStringLiteral("divisions"))).toLongLong();
-            if (value > 0)
+            if (value > 0) {
+                // The measure goes on from where it stands, counted anew.
+                position = position * value / divisions;
+                chordStart = chordStart * value / divisions;
                 divisions = value;
+            }
         } else if (name == QLatin1String("backup")) {
             // A backup goes back to the measure's start at most.
             position = qMax<qint64>(0, position - duration);
@@ -340,8 +344,12 @@ MusicXmlMusic readMusicXml(const QByteArray& bytes)
                 const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
                 if (name == QLatin1String("attributes")) {
                     const QDomElement div = c.firstChildElement(QStringLiteral("divisions"));
-                    if (!div.isNull() && directText(div).toLongLong() > 0)
-                        divisions = directText(div).toLongLong();
+                    if (!div.isNull() && directText(div).toLongLong() > 0) {
+                        const qint64 value = directText(div).toLongLong();
+                        position = position * value / divisions;
+                        reach = reach * value / divisions;
+                        divisions = value;
+                    }
                     for (QDomElement t = c.firstChildElement(QStringLiteral("time")); !t.isNull();
                          t = t.nextSiblingElement(QStringLiteral("time"))) {
                         // A time without numbers (senza misura) is no metre, as none at all.
@@ -530,8 +538,12 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                           : directText(c.firstChildElement(QStringLiteral("staff")));
                 if (name == QLatin1String("attributes")) {
                     const QDomElement div = c.firstChildElement(QStringLiteral("divisions"));
-                    if (!div.isNull() && directText(div).toLongLong() > 0)
-                        divisions = directText(div).toLongLong();
+                    if (!div.isNull() && directText(div).toLongLong() > 0) {
+                        const qint64 value = directText(div).toLongLong();
+                        position = position * value / divisions;
+                        last = last * value / divisions;
+                        divisions = value;
+                    }
                 } else if (name == QLatin1String("backup")) {
                     position = qMax<qint64>(0, position - duration);
                 } else if (name == QLatin1String("forward")) {

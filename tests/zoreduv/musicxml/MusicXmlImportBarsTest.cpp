@@ -5,8 +5,9 @@
 // signature given after a backup, an empty measure, a backup past its
 // measure's start, endings without a number, a repeat that opens a bar of a
 // resting voice, a bar too long in a part beside one whose divisions
-// cannot count the difference, a bar rest that the file's divisions round
-// and notes the score writes shorter than the file. The bar counts are those an outside MusicXML
+// cannot count the difference, a bar rest that the file's divisions round,
+// notes the score writes shorter than the file and divisions that change
+// inside a measure. The bar counts are those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
@@ -91,6 +92,11 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         { "notkept/bars_notes_written_short.musicxml", 4,
           "treble 2/4 c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t x64 x128t "
           "d8 | e4. f8 4/4 g2... x32 a32 | c1 |." },
+        // The cello changes its divisions inside a measure: the notes after
+        // the change and the backup over the whole measure count in the new
+        // ones from where the measure stands.
+        { "bars_divisions_change.musicxml", 3,
+          "treble 4/4 c1 | d1 | e1 | ; bass 4/4 c1 | g4 a4 b2 | c1 | & bass 4/4 x4 x4 x4 x4 | e,1 | x4 x4 x4 x4 |" },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };

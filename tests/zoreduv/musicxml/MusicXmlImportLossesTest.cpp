@@ -18,6 +18,10 @@ using MusicXmlLossList = QVector<QPair<QString, int>>;
 
 const char* const kLossNote = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
                               "<voice>1</voice><type>whole</type></note>";
+const char* const kLossQuarter = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                                 "<voice>1</voice><type>quarter</type></note>";
+const char* const kLossHalf = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration>"
+                              "<voice>1</voice><type>half</type></note>";
 const char* const kLossRest = "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>";
 const char* const kLossAttributes = "<attributes><divisions>1</divisions><time><beats>4</beats>"
                                     "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
@@ -132,6 +136,83 @@ TEST(MusicXmlImportLosses, CountedByKind)
                         "") },
           {},
           { { QStringLiteral("invisibleNoteWithoutType"), 1 } } },
+        // Without a metre a bar line inside a measure splits it in the
+        // score; a dotted one at the end of a measure does not count.
+        { "a bar line inside a measure without a metre",
+          { QStringLiteral("<attributes><divisions>1</divisions></attributes>") + QString::fromLatin1(kLossQuarter)
+                + QStringLiteral("<barline location=\"middle\"><bar-style>dotted</bar-style></barline>")
+                + QString::fromLatin1(kLossQuarter)
+                + QStringLiteral("<barline location=\"right\"><bar-style>dotted</bar-style></barline>"),
+            QString::fromLatin1(kLossQuarter) + QString::fromLatin1(kLossQuarter) },
+          {},
+          { { QStringLiteral("midBarlineWithoutMetre"), 1 } } },
+        // A bar line inside a measure of a metre keeps the measure whole.
+        { "a bar line inside a measure of a metre",
+          { first + QString::fromLatin1(kLossHalf)
+                + QStringLiteral("<barline location=\"middle\"><bar-style>dotted</bar-style></barline>")
+                + QString::fromLatin1(kLossHalf) },
+          {},
+          {} },
+        // The head sounds the pitch its alter gives; a sign that says
+        // another pitch is the file's error. A sign that agrees (a sharp
+        // over alter 1, a natural without alter) counts nothing.
+        { "accidentals against and with the pitch",
+          { first
+            + QStringLiteral("<note><pitch><step>B</step><octave>4</octave></pitch><duration>1</duration>"
+                             "<voice>1</voice><type>quarter</type><accidental>sharp</accidental></note>"
+                             "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch>"
+                             "<duration>1</duration><voice>1</voice><type>quarter</type>"
+                             "<accidental>natural</accidental></note>"
+                             "<note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch>"
+                             "<duration>1</duration><voice>1</voice><type>quarter</type>"
+                             "<accidental>sharp</accidental></note>"
+                             "<note><pitch><step>F</step><octave>4</octave></pitch><duration>1</duration>"
+                             "<voice>1</voice><type>quarter</type><accidental>natural</accidental></note>") },
+          {},
+          { { QStringLiteral("accidentalAgainstPitch"), 2 } } },
+        // A slur whose end is missing, and one that ends in another voice
+        // (before its start in the file), have no end in their voice; a
+        // slur to a later note of its voice counts nothing.
+        { "slurs without an end in their voice",
+          { first
+            + QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                             "<voice>1</voice><type>quarter</type><notations><slur number=\"1\" type=\"stop\"/>"
+                             "</notations></note>"
+                             "<note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration>"
+                             "<voice>1</voice><type>quarter</type><notations><slur number=\"2\" type=\"start\"/>"
+                             "</notations></note>"
+                             "<note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
+                             "<voice>1</voice><type>quarter</type><notations><slur number=\"2\" type=\"stop\"/>"
+                             "</notations></note>"
+                             "<note><pitch><step>F</step><octave>5</octave></pitch><duration>1</duration>"
+                             "<voice>1</voice><type>quarter</type><notations><slur number=\"3\" type=\"start\"/>"
+                             "</notations></note>"
+                             "<backup><duration>4</duration></backup>"
+                             "<note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration>"
+                             "<voice>2</voice><type>whole</type><notations><slur number=\"1\" type=\"start\"/>"
+                             "</notations></note>") },
+          {},
+          { { QStringLiteral("slurEndNotInVoice"), 2 } } },
+        // Clefs the score has (treble, bass, their octave forms, alto,
+        // tenor, a C clef without its line, percussion) count nothing; a
+        // soprano clef, a French violin clef and a baritone F clef are
+        // drawn as the nearest clef the score has.
+        { "clefs the score does not have",
+          { QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                           "</time><clef><sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change>"
+                           "</clef></attributes>")
+                + QString::fromLatin1(kLossNote),
+            QStringLiteral("<attributes><clef><sign>C</sign></clef></attributes>") + QString::fromLatin1(kLossNote),
+            QStringLiteral("<attributes><clef><sign>C</sign><line>1</line></clef></attributes>")
+                + QString::fromLatin1(kLossNote),
+            QStringLiteral("<attributes><clef><sign>G</sign><line>1</line></clef></attributes>")
+                + QString::fromLatin1(kLossNote),
+            QStringLiteral("<attributes><clef><sign>F</sign><line>4</line></clef></attributes>")
+                + QString::fromLatin1(kLossNote),
+            QStringLiteral("<attributes><clef><sign>F</sign><line>3</line></clef></attributes>")
+                + QString::fromLatin1(kLossNote) },
+          {},
+          { { QStringLiteral("clefNotHeld"), 3 } } },
         { "all three",
           { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)) + QString::fromLatin1(lossRehearsal("A")),
                         kLossNote),

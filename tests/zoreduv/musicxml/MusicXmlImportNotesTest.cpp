@@ -217,6 +217,82 @@ TEST_F(MusicXmlImportNotesTest, ASlurEndingOnALaterHeadOfAChordEndsOnThatChord)
     EXPECT_EQ(lossText(conversion.losses), "");
 }
 
+// A direction between two heads of a chord (a segno, a dynamic mark) does
+// not end the chord: the three heads stay one chord, and the bar keeps its
+// length with the rests after it. The marks stand after the chord in the
+// file: they belong to the rest that follows it.
+TEST_F(MusicXmlImportNotesTest, ADirectionBetweenTheHeadsOfAChordLeavesItOneChord)
+{
+    const auto head = [](const char* step, int alter, bool member) {
+        return QStringLiteral("<note>%1<pitch><step>%2</step>%3<octave>4</octave></pitch><duration>1</duration>"
+                              "<voice>1</voice><type>quarter</type></note>")
+            .arg(member ? QStringLiteral("<chord/>") : QString(), QString::fromLatin1(step),
+                 alter ? QStringLiteral("<alter>%1</alter>").arg(alter) : QString());
+    };
+    const QString measure =
+        QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                       "<clef><sign>G</sign><line>2</line></clef></attributes>")
+        + head("A", 0, false) + QStringLiteral("<direction><direction-type><segno/></direction-type></direction>")
+        + head("F", 1, true)
+        + QStringLiteral("<direction><direction-type><dynamics><p/></dynamics></direction-type></direction>")
+        + head("D", 0, true)
+        + QStringLiteral("<note><rest/><duration>1</duration><voice>1</voice><type>quarter</type></note>"
+                         "<note><rest/><duration>2</duration><voice>1</voice><type>half</type></note>");
+    const QString input = m_dir.filePath(QStringLiteral("chord_with_directions.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(input, musicxmltest::onePart({ measure })));
+    const QString out = m_dir.filePath(QStringLiteral("chord_with_directions.out"));
+    QDir().mkpath(out);
+    const musicxmltest::Conversion conversion = musicxmltest::convert(input, out);
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    const QList<XmlNode> chords = musicxmltest::elementsAt(
+        conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/chord"));
+    ASSERT_EQ(chords.size(), 1);
+    EXPECT_EQ(musicxmltest::elementsAt(chords.first(), QStringLiteral("heads/head")).size(), 3);
+    EXPECT_TRUE(musicxmltest::elementsAt(chords.first(), QStringLiteral("drawObjects/drawObj")).isEmpty());
+    const QList<XmlNode> rests = musicxmltest::elementsAt(
+        conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/rest"));
+    ASSERT_EQ(rests.size(), 2);
+    EXPECT_EQ(musicxmltest::elementsAt(rests.first(), QStringLiteral("drawObjects/drawObj")).size(), 2);
+    EXPECT_EQ(lossText(conversion.losses), "");
+
+    ZoreduvDoc* doc = m_lib->openDoc(input);
+    ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    const Score* score = ZoreduvDoc::score(doc);
+    EXPECT_EQ(barsOf(*score), 1);
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined({ "0:1", "r1:1", "r2:2" }));
+}
+
+// A chord symbol and a text before a forward over a whole bar stand at the
+// bar's start: they go to the first of the forward's hidden rests, not to
+// its last one.
+TEST_F(MusicXmlImportNotesTest, MarksBeforeAForwardStandAtItsStart)
+{
+    const QString whole = QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>"
+                                         "<voice>1</voice><type>whole</type></note>");
+    const QStringList measures = {
+        QStringLiteral("<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                       "<clef><sign>G</sign><line>2</line></clef></attributes>")
+            + whole,
+        QStringLiteral("<harmony><root><root-step>A</root-step></root><kind text=\"m\">minor</kind></harmony>"
+                       "<direction><direction-type><words>dolce</words></direction-type></direction>"
+                       "<forward><duration>8</duration><voice>1</voice></forward>"),
+        whole,
+    };
+    const QString input = m_dir.filePath(QStringLiteral("forward_marks.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(input, musicxmltest::onePart(measures)));
+    const QString out = m_dir.filePath(QStringLiteral("forward_marks.out"));
+    QDir().mkpath(out);
+    const musicxmltest::Conversion conversion = musicxmltest::convert(input, out);
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList marks;   // per rest: the number of its drawing objects
+    for (const XmlNode& rest : musicxmltest::elementsAt(
+             conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/rest")))
+        marks << QByteArray::number(musicxmltest::elementsAt(rest, QStringLiteral("drawObjects/drawObj")).size());
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_EQ(marks.first(), "2") << joined(marks);
+    EXPECT_EQ(marks.count("0"), marks.size() - 1) << joined(marks);
+}
+
 // Tuplet notes last what their durations say: an eighth triplet holding a
 // sixteenth triplet, its inner notes written with the product 9:4 and with
 // their own 3:2 alone; a triplet whose bracket shows "7:5".
@@ -391,6 +467,37 @@ TEST_F(MusicXmlImportNotesTest, ALyricWithoutItsPlaceInTheScoreIsCounted)
     EXPECT_EQ(joined(chordVerses(conversion.score)), joined({ "0:Eins 1:Drei 2:Zwei", "0:Ky rie", "", "0:Ende" }));
     EXPECT_EQ(lossText(conversion.losses),
               "lyricOwnLine 1, lyricOnRest 1, lyricElision 1, emptyLyric 1, lyricLineBeyondNine 1");
+}
+
+// An elision keeps its own text between the syllables it joins: a no-break
+// space, an undertie (also after an empty syllable, before the next one);
+// an elision that gives no text (or a plain space) joins them with a space.
+// Each is counted, as the score has no elision.
+TEST_F(MusicXmlImportNotesTest, AnElisionKeepsItsOwnTextInsideTheSyllable)
+{
+    const auto note = [](const char* elision) {
+        return QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                              "<voice>1</voice><type>quarter</type><lyric number=\"1\"><syllabic>single</syllabic>"
+                              "<text>do</text>%1<syllabic>single</syllabic><text>a</text></lyric></note>")
+            .arg(QString::fromUtf8(elision));
+    };
+    const QString measure =
+        QStringLiteral("<attributes><divisions>1</divisions><time><beats>5</beats><beat-type>4</beat-type></time>"
+                       "<clef><sign>G</sign><line>2</line></clef></attributes>")
+        + note("<elision>\u00a0</elision>") + note("<elision>\u203f</elision>") + note("<elision/>")
+        + note("<elision> </elision>")
+        + QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                         "<voice>1</voice><type>quarter</type><lyric number=\"1\"><syllabic>single</syllabic>"
+                         "<text/><elision>\u203f</elision><syllabic>begin</syllabic><text>u</text></lyric></note>");
+    const QString input = m_dir.filePath(QStringLiteral("elisions.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(input, musicxmltest::onePart({ measure })));
+    const QString out = m_dir.filePath(QStringLiteral("elisions.out"));
+    QDir().mkpath(out);
+    const musicxmltest::Conversion conversion = musicxmltest::convert(input, out);
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(chordVerses(conversion.score)),
+              joined({ "0:do\u00a0a", "0:do\u203fa", "0:do a", "0:do a", "0:\u203fu" }));
+    EXPECT_EQ(lossText(conversion.losses), "lyricElision 5");
 }
 
 // A rest that voice 1 writes on the lower staff stays on the upper staff,
