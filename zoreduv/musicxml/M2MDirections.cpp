@@ -243,6 +243,19 @@ bool m2mInsideOtherTuplet(const XmlNode& noteElement, const XmlNode& start, int 
     return false;
 }
 
+// True when a starting notation (a tuplet) has its stop of the same number
+// later among the same notations: it begins and ends on one note.
+bool m2mStopsOnItsNote(const XmlNode& start, int number)
+{
+    const QByteArray name = start.name();
+    for (XmlNode t = start.nextSibling(name.constData()); !t.isEmpty(); t = t.nextSibling(name.constData())) {
+        const int k = t.hasAttribute("number") ? mxIntAttr(t, "number") : 1;
+        if (k == number && mxAttrIs(t, "type", "stop"))
+            return true;
+    }
+    return false;
+}
+
 // True when a tuplet's bracket shows numbers other than its notes' ratio
 // (actual in the time of normal) or shows note values: the score's bracket
 // shows one number, the ratio's.
@@ -673,7 +686,9 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             const XmlNode actual = child.firstChild("tuplet-actual").firstChild("tuplet-number");
             request.number = actual.isEmpty() ? note.tuplet : qBound(0, mxInt(actual), 15);
             request.direction = 1;
-            request.noteRange = notationSpan("tuplet", noteElement, number, voice);
+            // A tuplet of one note (a dotted half as six eighths in the time
+            // of four) stops on the note it starts on.
+            request.noteRange = m2mStopsOnItsNote(child, number) ? 0 : notationSpan("tuplet", noteElement, number, voice);
             note.requests.push_back(request);
         } else if (mxIs(child, "fermata")) {
             request.kind = DrawInfo::MusicText;

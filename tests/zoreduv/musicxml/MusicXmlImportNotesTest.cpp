@@ -278,7 +278,8 @@ TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
 // (four quarters in the time of two, three quarters in the time of one)
 // keep their notes' time and each such note is counted as lost; a tuplet
 // of one dotted note (six eighths in the time of four, three in the time
-// of two) is the score's own tuplet of that count at the written value.
+// of two) is the score's own tuplet of that count at the written value,
+// its bracket over that note alone.
 TEST_F(MusicXmlImportNotesTest, TupletsHeldOnlyAtAShorterValueKeepTheirTimeAndAreCounted)
 {
     const Score* score = open("notkept/notes_tuplet_ratios.musicxml");
@@ -302,6 +303,15 @@ TEST_F(MusicXmlImportNotesTest, TupletsHeldOnlyAtAShorterValueKeepTheirTimeAndAr
             dotted << attr(duration, "base") + "." + " " + attr(duration.firstChild("tuplet"), "count");
     }
     EXPECT_EQ(joined(dotted), joined({ "1/2. 6", "1/4. 3" }));
+    // Each bracket spans its tuplet's notes: four, three, and the two
+    // tuplets of one note each their note alone (no range: "-").
+    QByteArrayList ranges;
+    for (const XmlNode& drawObj : musicxmltest::elementsAt(
+             conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord/drawObjects/drawObj")) {
+        if (!drawObj.firstChild("bracket").isEmpty())
+            ranges << attr(drawObj.firstChild("basic"), "noteRange");
+    }
+    EXPECT_EQ(joined(ranges), joined({ "3", "2", "-", "-" }));
 }
 
 // A voice that visits the other staff of its part for a note keeps that
