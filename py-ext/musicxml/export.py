@@ -311,6 +311,20 @@ def tuplet_ratio(tuplet):
     return actual, factor
 
 
+def _one_note_tuplet(ev, value):
+    """True for a tuplet note whose drawn bracket spans it alone and whose
+    written value holds all the tuplet's actual notes (a dotted half as six
+    eighths in the time of four); a dotted quarter of a triplet of dotted
+    quarters has a bracket over all three."""
+    bracket = [m for m in getattr(ev, "marks", []) if m.kind == "tuplet"]
+    return bool(bracket) and bracket[0].span == 0 and _is_plain_value(value / ev.ratio[0])
+
+
+def _is_plain_value(value):
+    """True for an undotted note value (a whole, a half, ... as a Fraction of wholes)."""
+    return value > 0 and value.numerator == 1 and value.denominator & (value.denominator - 1) == 0
+
+
 def written_duration(step, dots):
     value = Fraction(2) if step < 0 else Fraction(1, 1 << step)
     total = value
@@ -2039,8 +2053,12 @@ class Writer:
             # drawing object; elsewhere the tuplet shows neither.
             drawn = group and any(m.kind == "tuplet" for m in getattr(events[group[0]], "marks", []))
             if len(group) >= 2 and complete:
-                marks[group[0]] = ("start", drawn)
-                marks[group[-1]] = ("stop", drawn)
+                marks[group[0]] = (("start",), drawn)
+                marks[group[-1]] = (("stop",), drawn)
+            elif group and complete:
+                # A tuplet of one note (a dotted half as six eighths in the
+                # time of four) starts and stops on it.
+                marks[group[0]] = (("start", "stop"), drawn)
 
         for index, ev in enumerate(events):
             if ev.kind != "note" or ev.grace:
@@ -2056,7 +2074,7 @@ class Writer:
             group.append(index)
             written += value
             smallest = value if smallest is None else min(smallest, value)
-            if written == smallest * ev.ratio[0]:
+            if written == smallest * ev.ratio[0] or (len(group) == 1 and _one_note_tuplet(ev, value)):
                 finish(True)
                 group, written, smallest = [], Fraction(0), None
         return marks
@@ -2270,11 +2288,12 @@ class Writer:
                 _sub(notations(), "tied", type="start")
             if i == 0:
                 if tuplet_mark:
-                    kind, drawn = tuplet_mark
-                    if drawn:
-                        _sub(notations(), "tuplet", type=kind, bracket="yes")
-                    else:
-                        _sub(notations(), "tuplet", type=kind, bracket="no", show_number="none")
+                    kinds, drawn = tuplet_mark
+                    for kind in kinds:
+                        if drawn:
+                            _sub(notations(), "tuplet", type=kind, bracket="yes")
+                        else:
+                            _sub(notations(), "tuplet", type=kind, bracket="no", show_number="none")
                 for mark in getattr(ev, "ends", []):
                     if mark.kind == "slur":
                         _sub(notations(), "slur", type="stop", number=self._number(mark))

@@ -93,8 +93,17 @@ public:
     // say its numbers), "compositeMeter" (a metre of several terms, written
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
     // its time kept), "tupletNotKept" (a note of a tuplet the score has no
-    // count for, written a little short), "hiddenLyric" (a lyric the file
-    // hides), "hiddenPartName" (a part name the file hides while it shows
+    // count for, written a little short), "tupletRatio" (a note of a tuplet
+    // whose ratio the score has only at a shorter value or another count:
+    // its time kept), "nestedTuplet" (a tuplet inside another: one tuplet
+    // of both ratios), "tupletDisplay" (a tuplet that shows numbers or note
+    // values other than its ratio), "endingNumberList" (an ending over
+    // numbers with a gap, kept with its first), "endingWithoutNumber" (an
+    // ending with neither number nor text, numbered on from the one
+    // before), "endingWithoutStart" (an ending's stop or open end without
+    // its start, not drawn), "directionWithoutStaff" (a direction of a
+    // part of several staves that names no staff: drawn at one staff),
+    // "hiddenLyric" (a lyric the file hides), "hiddenPartName" (a part name the file hides while it shows
     // another part's name: the score shows the names of all parts or of
     // none, and the hidden one is left out), "tieIntoOtherPitch" (a tie
     // into a chord that ties other heads but lacks the tied pitch, neither

@@ -651,6 +651,13 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
                 lose("tupletNotKept");
             }
         }
+        // The score keeps the file's tuplet where it writes the file's
+        // number of notes at the file's value; a ratio it has only at a
+        // shorter value (seven quarters in the time of three as seven
+        // eighths in the time of six, four in the time of two as plain
+        // eighths) keeps the notes' time alone.
+        if (!m_bWrittenShort && (count != actual || (exact && byte.halvings > 0)))
+            lose("tupletRatio");
     } else {
         exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
     }

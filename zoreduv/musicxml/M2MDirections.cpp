@@ -134,6 +134,45 @@ void m2mEndingNumbers(const XmlNode& ending, int& first, int& last)
     }
 }
 
+// True when an ending's number list is one number or a row of consecutive
+// numbers ("1", "1, 2, 3"), all the score's ending holds; false for a list
+// with a gap ("3, 5, 7").
+bool m2mEndingNumbersInRow(const XmlNode& ending)
+{
+    const QList<QByteArray> parts = QByteArray(mxAttr(ending, "number")).split(',');
+    int previous = 0;
+    for (const QByteArray& part : parts) {
+        const QByteArray number = part.trimmed();
+        if (number.isEmpty())
+            continue;
+        const int n = mxIntText(number.constData());
+        if (previous > 0 && n != previous + 1)
+            return false;
+        previous = n;
+    }
+    return true;
+}
+
+// True when a stopping ending closes an ending that began before it: the
+// nearest ending before it in its part (in its measure's earlier barlines
+// or an earlier measure's) is a start.
+bool m2mEndingWasStarted(const XmlNode& ending)
+{
+    const XmlNode barline = ending.parent();
+    XmlNode measure = barline.parent();
+    XmlNode b = barline.previousSibling("barline");
+    for (int guard = 0; guard < 100000 && !measure.isEmpty(); ++guard) {
+        for (; !b.isEmpty(); b = b.previousSibling("barline")) {
+            const XmlNode before = b.firstChild("ending");
+            if (!before.isEmpty())
+                return mxAttrIs(before, "type", "start");
+        }
+        measure = measure.previousSibling("measure");
+        b = measure.lastChild("barline");
+    }
+    return false;
+}
+
 // The ending of a measure's barlines with the given type; empty when none.
 XmlNode m2mEndingOf(const XmlNode& measure, const char* type)
 {
@@ -173,6 +212,64 @@ int m2mInferredEndingNumber(const XmlNode& ending)
         start = opening;
     }
     return 1;
+}
+
+// True when a tuplet starting at noteElement (its start element start, of
+// the given number) begins inside another tuplet of the voice: one started
+// before it on the same note, or earlier in the measure and not yet stopped.
+bool m2mInsideOtherTuplet(const XmlNode& noteElement, const XmlNode& start, int number, int voice)
+{
+    auto numberOf = [](const XmlNode& tuplet) {
+        return tuplet.hasAttribute("number") ? mxIntAttr(tuplet, "number") : 1;
+    };
+    for (XmlNode t = start.previousSibling("tuplet"); !t.isEmpty(); t = t.previousSibling("tuplet")) {
+        if (mxAttrIs(t, "type", "start") && numberOf(t) != number)
+            return true;
+    }
+    QVector<int> stopped;
+    for (XmlNode c = noteElement.previousSibling("note"); !c.isEmpty(); c = c.previousSibling("note")) {
+        if (qMax(0, mxInt(c.firstChild("voice")) - 1) != voice)
+            continue;
+        for (XmlNode n = c.lastChild("notations"); !n.isEmpty(); n = n.previousSibling("notations")) {
+            for (XmlNode t = n.lastChild("tuplet"); !t.isEmpty(); t = t.previousSibling("tuplet")) {
+                const int k = numberOf(t);
+                if (mxAttrIs(t, "type", "stop"))
+                    stopped.append(k);
+                else if (mxAttrIs(t, "type", "start") && k != number && !stopped.contains(k))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// True when a starting notation (a tuplet) has its stop of the same number
+// later among the same notations: it begins and ends on one note.
+bool m2mStopsOnItsNote(const XmlNode& start, int number)
+{
+    const QByteArray name = start.name();
+    for (XmlNode t = start.nextSibling(name.constData()); !t.isEmpty(); t = t.nextSibling(name.constData())) {
+        const int k = t.hasAttribute("number") ? mxIntAttr(t, "number") : 1;
+        if (k == number && mxAttrIs(t, "type", "stop"))
+            return true;
+    }
+    return false;
+}
+
+// True when a tuplet's bracket shows numbers other than its notes' ratio
+// (actual in the time of normal) or shows note values: the score's bracket
+// shows one number, the ratio's.
+bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
+{
+    const XmlNode shownActual = tuplet.firstChild("tuplet-actual");
+    const XmlNode shownNormal = tuplet.firstChild("tuplet-normal");
+    for (const XmlNode& shown : { shownActual, shownNormal }) {
+        if (!shown.firstChild("tuplet-type").isEmpty() || !shown.firstChild("tuplet-dot").isEmpty())
+            return true;
+    }
+    const XmlNode a = shownActual.firstChild("tuplet-number");
+    const XmlNode n = shownNormal.firstChild("tuplet-number");
+    return (!a.isEmpty() && mxInt(a) != actual) || (!n.isEmpty() && mxInt(n) != normal);
 }
 
 } // namespace
@@ -352,6 +449,12 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
 {
     const QByteArray placement = mxAttr(direction, "placement");
     const int staff = qMax(0, mxInt(direction.firstChild("staff")) - 1);
+    // A direction of a part of several staves that names none is the
+    // part's; the score draws it at one staff, that of the note it
+    // stands before.
+    if (direction.firstChild("staff").isEmpty() && m_iPart >= 0 && size_t(m_iPart) < m_pParts.size()
+        && m_pParts[size_t(m_iPart)].staffCount > 1 && !direction.firstChild("direction-type").isEmpty())
+        lose("directionWithoutStaff");
     for (XmlNode type = direction.firstChild("direction-type"); !type.isEmpty();
          type = type.nextSibling("direction-type")) {
         // Every child of a direction type is a mark of its own ("words"
@@ -566,17 +669,26 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
         } else if (mxIs(child, "tuplet")) {
             if (!mxAttrIs(child, "type", "start"))
                 continue;
+            const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
+            // The score's notes hold one tuplet each: an inner tuplet's notes
+            // keep their time as one tuplet of both ratios, and what the
+            // bracket shows is its number alone.
+            if (m2mInsideOtherTuplet(noteElement, child, number, voice))
+                lose("nestedTuplet");
+            if (m2mTupletShowsOtherValues(child, note.actual, note.normal))
+                lose("tupletDisplay");
             // A tuplet shown without number and bracket draws nothing.
             if (mxAttrIs(child, "show-number", "none") && mxAttrIs(child, "bracket", "no"))
                 continue;
-            const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
             request.kind = DrawInfo::Bracket;
             // The number shown is the bracket's; the notes' lengths come
             // from their time modification and durations.
             const XmlNode actual = child.firstChild("tuplet-actual").firstChild("tuplet-number");
             request.number = actual.isEmpty() ? note.tuplet : qBound(0, mxInt(actual), 15);
             request.direction = 1;
-            request.noteRange = notationSpan("tuplet", noteElement, number, voice);
+            // A tuplet of one note (a dotted half as six eighths in the time
+            // of four) stops on the note it starts on.
+            request.noteRange = m2mStopsOnItsNote(child, number) ? 0 : notationSpan("tuplet", noteElement, number, voice);
             note.requests.push_back(request);
         } else if (mxIs(child, "fermata")) {
             request.kind = DrawInfo::MusicText;
@@ -648,6 +760,8 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
         }
     }
     const XmlNode ending = barline.firstChild("ending");
+    if ((mxAttrIs(ending, "type", "stop") || mxAttrIs(ending, "type", "discontinue")) && !m2mEndingWasStarted(ending))
+        lose("endingWithoutStart");
     if (mxAttrIs(ending, "type", "start")) {
         DrawInfo request;
         request.kind = DrawInfo::Volta;
@@ -658,11 +772,15 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
         int first = 0, last = 0;
         m2mEndingNumbers(ending, first, last);
         const QByteArray text = mxText(ending);
+        if (!m2mEndingNumbersInRow(ending))
+            lose("endingNumberList");
         if (QByteArray(text).trimmed().isEmpty()) {
             // An ending the file gives no number is still an ending (not a
             // bracket line): it counts on from the ending before it.
-            if (first <= 0)
+            if (first <= 0) {
                 first = last = m2mInferredEndingNumber(ending);
+                lose("endingWithoutNumber");
+            }
             request.allNumbers = last - first < 2;
         } else {
             if (first == 0) {

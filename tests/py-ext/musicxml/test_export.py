@@ -264,6 +264,40 @@ class TheMusic(ScriptTestCase):
                          [("start", "yes", None), ("stop", "yes", None), ("start", "no", "none"), ("stop", "no", "none")])
         self.assertEqual(measure.findtext("attributes/divisions"), "10")
 
+    def test_a_tuplet_of_one_dotted_note_starts_and_stops_on_it(self):
+        # A dotted half as six eighths in the time of four, then a dotted
+        # quarter as a triplet, each a tuplet of its own with its bracket;
+        # then two eighths of a duplet (two in the time of three) and three
+        # dotted quarters in the time of two, a group each.
+        bracket = ('<drawObjects><drawObj><bracket orientation="up" number="%d" /><basic noteRange="%d" />'
+                   '</drawObj></drawObjects>')
+        v = voice('<timeSign time="4/4" />',
+                  chord("1/2", "G4", dots=1, tuplet=6, extra=bracket % (6, 0)),
+                  chord("1/4", "A4", dots=1, tuplet=3, extra=bracket % (3, 0)))
+        duplet = '<duration base="1/8"><tuplet count="2" tripartite="true" prolong="true" /></duration>'
+        w = voice('<timeSign time="6/8" />',
+                  '<chord>%s%s<heads><head pitch="C5" /></heads></chord>' % (duplet, bracket % (2, 1)),
+                  '<chord>%s<heads><head pitch="D5" /></heads></chord>' % duplet)
+        x = voice('<timeSign time="4/4" />',
+                  chord("1/4", "E5", dots=1, tuplet=3, extra=bracket % (3, 2)),
+                  chord("1/4", "F5", dots=1, tuplet=3), chord("1/4", "G5", dots=1, tuplet=3), chord("1/4", "A5"))
+        root = self.export(score([system(staff("S", v)), system(staff("S", w)), system(staff("S", x))]))
+        seen = []
+        for note in root.findall("part/measure/note"):
+            if note.find("time-modification") is None:
+                continue
+            seen.append((note.findtext("pitch/step"),
+                         note.findtext("time-modification/actual-notes") + ":"
+                         + note.findtext("time-modification/normal-notes"),
+                         [(t.get("type"), t.get("bracket")) for t in note.findall("notations/tuplet")]))
+        self.assertEqual(seen, [("G", "6:4", [("start", "yes"), ("stop", "yes")]),
+                                ("A", "3:2", [("start", "yes"), ("stop", "yes")]),
+                                ("C", "2:3", [("start", "yes")]),
+                                ("D", "2:3", [("stop", "yes")]),
+                                ("E", "3:2", [("start", "yes")]),
+                                ("F", "3:2", []),
+                                ("G", "3:2", [("stop", "yes")])])
+
     def test_lyrics_with_syllables_extenders_and_two_verses(self):
         def sung(pitch, *verses):
             lyric = "".join('<verse i="%d"%s%s>%s</verse>' % (

@@ -109,6 +109,34 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
     }
 }
 
+// Endings the score's endings cannot say are kept as the nearest ending and
+// counted: a number list with a gap ("1, 3") keeps its first number, an
+// ending without number or text counts on from the ending before it, and
+// the stop of an ending that never began draws nothing.
+TEST(MusicXmlImportBarsLosses, EndingsTheScoreCannotSayAreCounted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const musicxmltest::Conversion conversion =
+        musicxmltest::convert(musicxmltest::fixturePath(QStringLiteral("notkept/bars_endings_not_kept.musicxml")),
+                              dir.path());
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QStringList voltas;
+    for (const XmlNode& volta : musicxmltest::elementsAt(
+             conversion.score, QStringLiteral("systems/system/staves/staff/voices/voice/noteObjects/chord/"
+                                              "drawObjects/drawObj/volta"))) {
+        QString numbers = QString::fromLatin1(volta.getAttribute("firstNumber"));
+        if (volta.getAttribute("lastNumber"))
+            numbers += QLatin1Char('-') + QString::fromLatin1(volta.getAttribute("lastNumber"));
+        voltas << numbers;
+    }
+    EXPECT_EQ(voltas.join(QStringLiteral(" ")).toStdString(), "1 2 3");
+    const QVector<QPair<QString, int>> expected = { { QStringLiteral("endingNumberList"), 1 },
+                                                    { QStringLiteral("endingWithoutStart"), 1 },
+                                                    { QStringLiteral("endingWithoutNumber"), 1 } };
+    EXPECT_EQ(conversion.losses, expected);
+}
+
 // A backup past its measure's start is the file's error: it is read as a
 // backup to the start, the file is converted, and the save reports it.
 TEST(MusicXmlImportBarsLosses, ABackupPastTheMeasureStartIsCounted)

@@ -1,8 +1,9 @@
 // What a MusicXML file holds and the score has no place for is counted by
 // kind while the file is converted: credits on pages after the first,
 // rehearsal marks (kept as texts), a multi-bar rest style over measures
-// that hold notes and directions the score has no mark for. What the score
-// keeps counts nothing.
+// that hold notes, directions the score has no mark for and a direction of
+// a part of several staves that names none. What the score keeps counts
+// nothing.
 #include "MusicXmlTestSupport.h"
 
 #include <QDir>
@@ -213,6 +214,24 @@ TEST(MusicXmlImportLosses, CountedByKind)
                 + QString::fromLatin1(kLossNote) },
           {},
           { { QStringLiteral("clefNotHeld"), 3 } } },
+        // A direction of a part of two staves that names no staff is the
+        // part's; the score draws it at one staff: counted. The one that
+        // names its staff is kept.
+        { "a dynamic of a two-staff part without its staff",
+          { QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                           "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                           "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>"
+                           "<direction placement=\"below\"><direction-type><dynamics><fp/></dynamics>"
+                           "</direction-type></direction>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>4</duration>"
+                           "<voice>1</voice><type>whole</type><staff>1</staff></note>"
+                           "<backup><duration>4</duration></backup>"
+                           "<direction placement=\"below\"><direction-type><dynamics><p/></dynamics>"
+                           "</direction-type><staff>2</staff></direction>"
+                           "<note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration>"
+                           "<voice>2</voice><type>whole</type><staff>2</staff></note>") },
+          {},
+          { { QStringLiteral("directionWithoutStaff"), 1 } } },
         { "all three",
           { lossMeasure(first + QString::fromLatin1(lossMultiRest(2)) + QString::fromLatin1(lossRehearsal("A")),
                         kLossNote),

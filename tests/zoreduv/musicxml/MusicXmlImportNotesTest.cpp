@@ -295,7 +295,10 @@ TEST_F(MusicXmlImportNotesTest, MarksBeforeAForwardStandAtItsStart)
 
 // Tuplet notes last what their durations say: an eighth triplet holding a
 // sixteenth triplet, its inner notes written with the product 9:4 and with
-// their own 3:2 alone; a triplet whose bracket shows "7:5".
+// their own 3:2 alone; a triplet whose bracket shows "7:5". The score's
+// notes hold one tuplet each: the inner tuplets (as one tuplet of both
+// ratios, nine 32nds in the time of eight), their notes' written values and
+// the shown 7:5 are counted as lost.
 TEST_F(MusicXmlImportNotesTest, TupletNotesLastWhatTheirDurationsSay)
 {
     const Score* score = open("notes_nested_tuplets.musicxml");
@@ -311,7 +314,7 @@ TEST_F(MusicXmlImportNotesTest, TupletNotesLastWhatTheirDurationsSay)
 
     const musicxmltest::Conversion conversion = convert("notes_nested_tuplets.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(lossText(conversion.losses), "");
+    EXPECT_EQ(lossText(conversion.losses), "nestedTuplet 2, tupletRatio 6, tupletDisplay 1");
 }
 
 // 17 eighths in the time of 3 in the second bar, which the score has no
@@ -345,6 +348,46 @@ TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
         }
     }
     EXPECT_EQ(joined(seen), joined({}));
+}
+
+// Tuplets whose ratio the score holds only at a shorter written value
+// (four quarters in the time of two, three quarters in the time of one)
+// keep their notes' time and each such note is counted as lost; a tuplet
+// of one dotted note (six eighths in the time of four, three in the time
+// of two) is the score's own tuplet of that count at the written value,
+// its bracket over that note alone.
+TEST_F(MusicXmlImportNotesTest, TupletsHeldOnlyAtAShorterValueKeepTheirTimeAndAreCounted)
+{
+    const Score* score = open("notkept/notes_tuplet_ratios.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList expected = {
+        "0:1/2", "1/2:1/2", "1:1/2", "3/2:1/2",   // four in the time of two
+        "2:1/3", "7/3:1/3", "8/3:1/3",             // three in the time of one
+        "3:1",  "4:2",     "6:1",   "7:1",
+    };
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(expected));
+    EXPECT_EQ(barsOf(*score), 2);
+
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_ratios.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses), "tupletRatio 7");
+    // The dotted notes of the second bar: their written value and count.
+    QByteArrayList dotted;
+    for (const XmlNode& duration : musicxmltest::elementsAt(
+             conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord/duration")) {
+        if (attr(duration, "dots") != "-")
+            dotted << attr(duration, "base") + "." + " " + attr(duration.firstChild("tuplet"), "count");
+    }
+    EXPECT_EQ(joined(dotted), joined({ "1/2. 6", "1/4. 3" }));
+    // Each bracket spans its tuplet's notes: four, three, and the two
+    // tuplets of one note each their note alone (no range: "-").
+    QByteArrayList ranges;
+    for (const XmlNode& drawObj : musicxmltest::elementsAt(
+             conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord/drawObjects/drawObj")) {
+        if (!drawObj.firstChild("bracket").isEmpty())
+            ranges << attr(drawObj.firstChild("basic"), "noteRange");
+    }
+    EXPECT_EQ(joined(ranges), joined({ "3", "2", "-", "-" }));
 }
 
 // A voice that visits the other staff of its part for a note keeps that
