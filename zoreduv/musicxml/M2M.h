@@ -212,6 +212,11 @@ public:
         // once the tuplet's notes (actual in the time of normal) are over.
         PartTime shortfall;
         int shortActual = 0, shortNormal = 0;
+        // What the voice's notes of the current column are written short of
+        // the clocks by a length no rest says (what a shortfall leaves):
+        // said by hidden rests together with the rest of the column's fill
+        // where their sum can be, else the column ends at its own bar line.
+        PartTime unsaid;
     };
 
     struct StaffEntry
@@ -513,6 +518,9 @@ private:
     void flushShortfallBefore(int stave, int voice, const NoteInfo& note);
     // True when invisible rests say the length exactly.
     static bool restsSay(const PartTime& length);
+    // Writes a staff voice's unsaid time as invisible rests (the clocks
+    // stay) where rests say it exactly.
+    void sayUnsaid(int stave, int voice);
     static void splitPreviousBeam(XmlNode& element);
     void closeExtenders(int stave, int voice, int verse);
 

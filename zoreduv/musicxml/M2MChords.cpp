@@ -794,17 +794,35 @@ void M2M::flushShortfall(int stave, int voice, bool final)
     slot->shortActual = slot->shortNormal = 0;
     // The clocks counted the file's durations already.
     const qint64 time = slot->time, measureTime = slot->measureTime;
+    const PartTime before = slot->unsaid;
     const PartTime unsaid = fillRests(stave, voice, length);
     slot->time = time;
     slot->measureTime = measureTime;
+    slot->unsaid = before;
     if (unsaid.at <= 0)
         return;
-    // What no rest says leaves the column a little short: it ends at its own
-    // bar line, so that the next bar begins where the file puts it.
-    if (final)
-        m_bInexactColumn = true;
-    else
+    // What no rest says waits for the voice's next notes, or at the bar's
+    // end is said with what fills the voice up to the column's end (see
+    // sayUnsaid).
+    if (final) {
+        slot->unsaid = slot->unsaid.at > 0 ? slot->unsaid.plus(unsaid) : unsaid;
+        sayUnsaid(stave, voice);
+    } else {
         slot->shortfall = unsaid;
+    }
+}
+
+void M2M::sayUnsaid(int stave, int voice)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->unsaid.at <= 0 || !restsSay(slot->unsaid))
+        return;
+    const PartTime length = slot->unsaid;
+    slot->unsaid = PartTime{ 0, 1 };
+    const qint64 time = slot->time, measureTime = slot->measureTime;
+    fillRests(stave, voice, length);
+    slot->time = time;
+    slot->measureTime = measureTime;
 }
 
 bool M2M::restsSay(const PartTime& length)

@@ -349,8 +349,12 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             }
         }
         // A column whose notes the score writes a little short (a tuplet it
-        // has no count for) ends at its own bar line, so that the next bar
-        // begins where the file puts it.
+        // has no count for, a length no rest says) ends at its own bar line,
+        // so that the next bar begins where the file puts it.
+        for (const StaffEntry& st : system.st) {
+            for (const VoiceSlot& slot : st.voices)
+                m_bInexactColumn = m_bInexactColumn || (counted(st) && slot.unsaid.at > 0);
+        }
         if (longest.at < length || m_bInexactColumn) {
             writeBarlineAll(2, false);
         } else {
@@ -387,6 +391,8 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     }
     m_bInexactColumn = false;
     for (StaffEntry& st : system.st) {
+        for (VoiceSlot& slot : st.voices)
+            slot.unsaid = PartTime{ 0, 1 };
         if (st.unused || st.part < 0)
             continue;
         for (VoiceSlot& slot : st.voices) {
@@ -533,14 +539,21 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         return PartTime{ 0, 1 };
     }
     // No rest expresses the remainder: the voice's clocks still count it,
-    // so that the voices stay in step.
+    // so that the voices stay in step. Alone it is the file's rounding; after
+    // notes written short by a length no rest says, the two lengths together
+    // are what the voice's written values lack, said where their sum can be.
+    const PartTime unsaid{ n, divisions };
     if (VoiceSlot* slot = voiceSlot(stave, voice)) {
         const qint64 from = written.in(partDivisions);
         written.at += n;
         slot->time += written.in(partDivisions) - from;
         slot->measureTime += written.in(partDivisions) - from;
+        if (slot->unsaid.at > 0) {
+            slot->unsaid = slot->unsaid.plus(unsaid);
+            sayUnsaid(stave, voice);
+        }
     }
-    return PartTime{ n, divisions };
+    return unsaid;
 }
 
 void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)

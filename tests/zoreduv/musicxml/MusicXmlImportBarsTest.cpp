@@ -5,8 +5,9 @@
 // signature given after a backup, an empty measure, a backup past its
 // measure's start, endings without a number, a repeat that opens a bar of a
 // resting voice, a bar too long in a part beside one whose divisions
-// cannot count the difference, a bar rest that the file's divisions round
-// and notes the score writes shorter than the file. The bar counts are those an outside MusicXML
+// cannot count the difference, a bar rest that the file's divisions round,
+// notes the score writes shorter than the file and a measure short of its
+// bar by less than any rest says. The bar counts are those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
@@ -91,6 +92,12 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         { "notkept/bars_notes_written_short.musicxml", 4,
           "treble 2/4 c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t x64 x128t "
           "d8 | e4. f8 4/4 g2... x32 a32 | c1 |." },
+        // The violin's first measure is ten divisions short of its bar, its
+        // long note without a type two more short of its duration: together
+        // what its written notes lack is a 1/256, one hidden rest, and the
+        // second bar begins in both parts at the same time.
+        { "notkept/bars_column_short_by_rounding.musicxml", 3,
+          "treble 4/4 f2.. x16 x64 x128 x256 f32 x256 | g2 e2 | c1 |. ; bass 4/4 f1 | c2 g,2 | c1 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };
