@@ -92,7 +92,9 @@ public:
     // flats, written with seven), "timeSymbol" (a metre symbol that does not
     // say its numbers), "compositeMeter" (a metre of several terms, written
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
-    // its time kept), "tupletNotKept" (a note of a tuplet the score has no
+    // its time kept), "overfullBarRounded" (a measure longer than its bar by
+    // a length no meter says: the bar as long as its parts write it),
+    // "tupletNotKept" (a note of a tuplet the score has no
     // count for, written a little short), "hiddenLyric" (a lyric the file
     // hides), "hiddenPartName" (a part name the file hides while it shows
     // another part's name: the score shows the names of all parts or of
@@ -394,7 +396,8 @@ private:
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);
     // Invisible rests of the given length (counted in its own divisions)
     // in a staff voice, split at a bar line due in the voice.
-    void fillRestsSplit(int stave, int voice, const PartTime& length);
+    // Answers what no rest says, as fillRests.
+    PartTime fillRestsSplit(int stave, int voice, const PartTime& length);
     // The rests' values are read in the length's own divisions; the voice's
     // clocks, in its part's divisions, move with them by the length rounded
     // down (a sixteenth in a part of two divisions a quarter still gets its
@@ -419,6 +422,9 @@ private:
     // post-grace notes of that note: they stay in its bar.
     void markPostGraceNotes(const ColumnEnds& columnEnds);
     void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds);
+    // The meter that says a column's length over the bar's denominator (in
+    // beats of it, halved down to a 1/256), empty where none does.
+    QByteArray overfullMeter(const PartTime& length, int stave) const;
     qint64 measureLength(int stave) const;
     // The stave a part's measure begins on (-1 for a part hidden there): in
     // the system the measure's print begins, with the staves its leading

@@ -572,7 +572,14 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         if (note.base.isEmpty() && bars >= 1 && off < qint64(numerator) * denominator)
             wholeBars();
         if (note.base.isEmpty()) {
-            fillRestsSplit(stave, voice, PartTime{ length, d });
+            // What its invisible rests cannot say the voice's written values
+            // lack (see sayUnsaid).
+            const bool pending = slot->unsaid.at > 0;
+            const PartTime unsaid = fillRestsSplit(stave, voice, PartTime{ length, d });
+            if (!pending && unsaid.at > 0) {
+                slot->unsaid = unsaid;
+                sayUnsaid(stave, voice);
+            }
             if (!filler)
                 partTime += length;
             note.clear();

@@ -348,6 +348,50 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
             }
         }
+        // A column longer than its bar by a length no metre says (a rest
+        // without a type that no value says, written as the value it holds)
+        // is as long as its voices write it: the voices short of the
+        // longest written one are filled to it with hidden rests (their
+        // clocks stay), and the time no written value holds is left out.
+        PartTime overfull = longest;
+        const PartTime barTime{ measureLength(longestStave), longest.divisions };
+        if (barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()) {
+            auto writtenTime = [&](int stave, int voice) {
+                const PartTime t = columnTime(stave, voice);
+                const PartTime& unsaid = system.st[size_t(stave)].voices[voice].unsaid;
+                return unsaid.at > 0 ? t.minus(unsaid) : t;
+            };
+            PartTime written;
+            for (int i = 0; i < int(system.st.size()); ++i) {
+                for (int v = 0; v < MaxStaffVoices && counted(system.st[size_t(i)]); ++v) {
+                    if (!system.st[size_t(i)].voices[v].noteObjects.isEmpty() && writtenTime(i, v).after(written))
+                        written = writtenTime(i, v);
+                }
+            }
+            if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty()) {
+                for (int i = 0; i < int(system.st.size()); ++i) {
+                    StaffEntry& st = system.st[size_t(i)];
+                    if (!counted(st))
+                        continue;
+                    m_iPart = st.part;
+                    for (int v = 0; v < MaxStaffVoices; ++v) {
+                        VoiceSlot& slot = st.voices[v];
+                        if (slot.noteObjects.isEmpty())
+                            continue;
+                        const PartTime lack = written.minus(writtenTime(i, v));
+                        slot.unsaid = PartTime{ 0, 1 };
+                        if (lack.at <= 0 || !restsSay(lack))
+                            continue;
+                        const qint64 time = slot.time, measureTime = slot.measureTime;
+                        fillColumnVoice(i, v, lack);
+                        slot.time = time;
+                        slot.measureTime = measureTime;
+                    }
+                }
+                lose("overfullBarRounded");
+                overfull = written;
+            }
+        }
         // A column whose notes the score writes a little short (a tuplet it
         // has no count for, a length no rest says) ends at its own bar line,
         // so that the next bar begins where the file puts it.
@@ -369,9 +413,8 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         }
         m_iPart = savedPart;
         // A column longer than its bar stays one bar.
-        const qint64 bar = measureLength(longestStave);
-        if (bar > 0 && longest.at > bar)
-            markOverfullColumn(longest.at, longest.divisions, longestStave, columnEnds);
+        if (barTime.at > 0 && overfull.after(barTime))
+            markOverfullColumn(overfull.at, overfull.divisions, longestStave, columnEnds);
     } else if (anyVoice) {
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
@@ -440,25 +483,23 @@ bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
     return false;
 }
 
-void M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
+M2M::PartTime M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
 {
     if (length.divisions <= 0 || length.at <= 0)
-        return;
+        return PartTime{ 0, 1 };
     VoiceSlot* slot = voiceSlot(stave, voice);
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
     if (slot && slot->barKind != 0 && slot->barPoint > 0) {
         const PartTime first{ slot->barPoint - slot->measureTime, m_pDivisions[size_t(part)] };
         if (length.after(first)) {
-            if (first.at > 0) {
-                fillRests(stave, voice, first);
-                fillRests(stave, voice, length.minus(first));
-            } else {
-                fillRests(stave, voice, length);
-            }
-            return;
+            if (first.at <= 0)
+                return fillRests(stave, voice, length);
+            const PartTime before = fillRests(stave, voice, first);
+            const PartTime after = fillRests(stave, voice, length.minus(first));
+            return before.at > 0 && after.at > 0 ? before.plus(after) : (before.at > 0 ? before : after);
         }
     }
-    fillRests(stave, voice, length);
+    return fillRests(stave, voice, length);
 }
 
 M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
@@ -716,24 +757,34 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
     }
 }
 
+QByteArray M2M::overfullMeter(const PartTime& length, int stave) const
+{
+    const SystemRecord& system = currentSystem();
+    if (stave < 0 || stave >= int(system.st.size()))
+        return QByteArray();
+    int numerator = 0, denominator = 0;
+    readTimeSignature(system.st[size_t(stave)].timeText, numerator, denominator);
+    if (numerator <= 0 || denominator <= 0 || length.divisions <= 0 || length.at <= 0)
+        return QByteArray();
+    // The length as a meter of the bar's denominator, halved until it is a
+    // whole number of beats.
+    qint64 beatType = denominator;
+    while (beatType < 256 && (length.at * beatType) % (4 * length.divisions) != 0)
+        beatType *= 2;
+    if ((length.at * beatType) % (4 * length.divisions) != 0)
+        return QByteArray();
+    const qint64 beats = length.at * beatType / (4 * length.divisions);
+    if (beats > MaxBeats)
+        return QByteArray();
+    return QByteArray::number(beats) + "/" + QByteArray::number(beatType);
+}
+
 void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds)
 {
     SystemRecord& system = currentSystem();
-    int numerator = 0, denominator = 0;
-    readTimeSignature(system.st[size_t(longestStave)].timeText, numerator, denominator);
-    if (numerator <= 0 || denominator <= 0 || divisions <= 0)
+    const QByteArray text = overfullMeter(PartTime{ longest, divisions }, longestStave);
+    if (text.isEmpty())
         return;
-    // The column's length as a meter of the bar's denominator, halved until
-    // it is a whole number of beats.
-    qint64 beatType = denominator;
-    while (beatType < 256 && (longest * beatType) % (4 * divisions) != 0)
-        beatType *= 2;
-    if ((longest * beatType) % (4 * divisions) != 0)
-        return;
-    const qint64 beats = longest * beatType / (4 * divisions);
-    if (beats > MaxBeats)
-        return;
-    const QByteArray text = QByteArray::number(beats) + "/" + QByteArray::number(beatType);
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
         if (st.unused || st.staff.isEmpty() || st.part < 0 || m_pMultiRest[size_t(st.part)] != 0

@@ -98,6 +98,13 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // second bar begins in both parts at the same time.
         { "notkept/bars_column_short_by_rounding.musicxml", 3,
           "treble 4/4 f2.. x16 x64 x128 x256 f32 x256 | g2 e2 | c1 |. ; bass 4/4 f1 | c2 g,2 | c1 |." },
+        // The violin's first measure is longer than its bar by a rest
+        // without a type of a length no metre says; it is written as a
+        // 1/64, and the bar is as long as the violin writes it (73/64), the
+        // cello filled to it.
+        { "notkept/bars_overfull_by_rounding.musicxml", 3,
+          "treble 73/64 a,2. a,4 a,16 a,64 b,64 c64 d64 e64 f64 g64 x64 9/8 g2. f4. | e2. d4. |. ; "
+          "bass 73/64 a,2. a,4. x64 9/8 g2. f4. | e2. d4. |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };
