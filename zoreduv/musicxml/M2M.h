@@ -607,6 +607,9 @@ private:
     // The current measure column holds notes the score writes shorter than
     // the file (a tuplet of more than 15 notes).
     bool m_bInexactColumn = false;
+    // The column's voices are filled up to a column measured by what its
+    // voices write: every length fillRests cannot say is kept as unsaid.
+    bool m_bTrackUnsaid = false;
     // The durational just written by writeDurationalContent is a tuplet
     // note written shorter than the file has it.
     bool m_bWrittenShort = false;

@@ -329,6 +329,32 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         qint64 length = measureLength(longestStave);
         if (length <= 0)
             length = longest.at;
+        // A column longer than its bar by a length no meter says (a rest
+        // without a type that no value says, written as the values it
+        // holds) is as long as its voices write it: each voice is filled
+        // as its clocks say, then up to the longest written voice with
+        // hidden rests that leave the clocks, and the time no written value
+        // holds is left out.
+        const PartTime barTime{ measureLength(longestStave), longest.divisions };
+        auto writtenTime = [&](int stave, int voice) {
+            const PartTime t = columnTime(stave, voice);
+            const PartTime& unsaid = system.st[size_t(stave)].voices[voice].unsaid;
+            return unsaid.at > 0 ? t.minus(unsaid) : t;
+        };
+        PartTime overfull = longest;
+        if (barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()) {
+            PartTime written;
+            for (int i = 0; i < int(system.st.size()); ++i) {
+                for (int v = 0; v < MaxStaffVoices && counted(system.st[size_t(i)]); ++v) {
+                    if (!system.st[size_t(i)].voices[v].noteObjects.isEmpty() && writtenTime(i, v).after(written))
+                        written = writtenTime(i, v);
+                }
+            }
+            if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
+                overfull = written;
+        }
+        const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
+        m_bTrackUnsaid = byWritten;
         for (int i = 0; i < int(system.st.size()); ++i) {
             StaffEntry& st = system.st[size_t(i)];
             if (!counted(st))
@@ -348,49 +374,28 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
             }
         }
-        // A column longer than its bar by a length no metre says (a rest
-        // without a type that no value says, written as the value it holds)
-        // is as long as its voices write it: the voices short of the
-        // longest written one are filled to it with hidden rests (their
-        // clocks stay), and the time no written value holds is left out.
-        PartTime overfull = longest;
-        const PartTime barTime{ measureLength(longestStave), longest.divisions };
-        if (barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()) {
-            auto writtenTime = [&](int stave, int voice) {
-                const PartTime t = columnTime(stave, voice);
-                const PartTime& unsaid = system.st[size_t(stave)].voices[voice].unsaid;
-                return unsaid.at > 0 ? t.minus(unsaid) : t;
-            };
-            PartTime written;
+        m_bTrackUnsaid = false;
+        if (byWritten) {
             for (int i = 0; i < int(system.st.size()); ++i) {
-                for (int v = 0; v < MaxStaffVoices && counted(system.st[size_t(i)]); ++v) {
-                    if (!system.st[size_t(i)].voices[v].noteObjects.isEmpty() && writtenTime(i, v).after(written))
-                        written = writtenTime(i, v);
-                }
-            }
-            if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty()) {
-                for (int i = 0; i < int(system.st.size()); ++i) {
-                    StaffEntry& st = system.st[size_t(i)];
-                    if (!counted(st))
+                StaffEntry& st = system.st[size_t(i)];
+                if (!counted(st))
+                    continue;
+                m_iPart = st.part;
+                for (int v = 0; v < MaxStaffVoices; ++v) {
+                    VoiceSlot& slot = st.voices[v];
+                    if (slot.noteObjects.isEmpty())
                         continue;
-                    m_iPart = st.part;
-                    for (int v = 0; v < MaxStaffVoices; ++v) {
-                        VoiceSlot& slot = st.voices[v];
-                        if (slot.noteObjects.isEmpty())
-                            continue;
-                        const PartTime lack = written.minus(writtenTime(i, v));
-                        slot.unsaid = PartTime{ 0, 1 };
-                        if (lack.at <= 0 || !restsSay(lack))
-                            continue;
-                        const qint64 time = slot.time, measureTime = slot.measureTime;
-                        fillColumnVoice(i, v, lack);
-                        slot.time = time;
-                        slot.measureTime = measureTime;
-                    }
+                    const PartTime lack = overfull.minus(writtenTime(i, v));
+                    slot.unsaid = PartTime{ 0, 1 };
+                    if (lack.at <= 0 || !restsSay(lack))
+                        continue;
+                    const qint64 time = slot.time, measureTime = slot.measureTime;
+                    fillColumnVoice(i, v, lack);
+                    slot.time = time;
+                    slot.measureTime = measureTime;
                 }
-                lose("overfullBarRounded");
-                overfull = written;
             }
+            lose("overfullBarRounded");
         }
         // A column whose notes the score writes a little short (a tuplet it
         // has no count for, a length no rest says) ends at its own bar line,
@@ -589,9 +594,10 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         written.at += n;
         slot->time += written.in(partDivisions) - from;
         slot->measureTime += written.in(partDivisions) - from;
-        if (slot->unsaid.at > 0) {
-            slot->unsaid = slot->unsaid.plus(unsaid);
-            sayUnsaid(stave, voice);
+        if (slot->unsaid.at > 0 || m_bTrackUnsaid) {
+            slot->unsaid = slot->unsaid.at > 0 ? slot->unsaid.plus(unsaid) : unsaid;
+            if (!m_bTrackUnsaid)
+                sayUnsaid(stave, voice);
         }
     }
     return unsaid;
