@@ -223,6 +223,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             if (!note.base.isEmpty())
                 break;
         }
+        // The file says no value and the score writes one shorter than its
+        // duration: counted.
+        if (typeless && durationFromBase(note, m_pDivisions[size_t(m_iPart)]) != note.duration)
+            lose("noteWithoutType");
     }
     matchValueToDuration(note);
     NoteInfo remainder;

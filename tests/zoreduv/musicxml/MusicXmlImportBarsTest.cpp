@@ -100,10 +100,11 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble 4/4 f2.. x16 x64 x128 x256 f32 x256 | g2 e2 | c1 |. ; bass 4/4 f1 | c2 g,2 | c1 |." },
         // The violin's first measure is longer than its bar by a rest
         // without a type of a length no metre says; it is written as a
-        // 1/64, and the bar is as long as the violin writes it (73/64), the
-        // cello filled to it.
+        // 1/64, and the bar is as long as the violin writes it (73/64), its
+        // lower voice and the cello filled to it.
         { "notkept/bars_overfull_by_rounding.musicxml", 3,
-          "treble 73/64 a,2. a,4 a,16 a,64 b,64 c64 d64 e64 f64 g64 x64 9/8 g2. f4. | e2. d4. |. ; "
+          "treble 73/64 a,2. a,4 a,16 a,64 b,64 c64 d64 e64 f64 g64 x64 9/8 g2. f4. | e2. d4. |. & "
+          "treble 73/64 e,2. d,4. x64 9/8 x4 x4 x4 x4 x8 | x4 x4 x4 x4 x8 |. ; "
           "bass 73/64 a,2. a,4. x64 9/8 g2. f4. | e2. d4. |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
@@ -114,6 +115,30 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         ASSERT_NE(score, nullptr);
         EXPECT_EQ(barsMusic(*score).toStdString(), std::string(c.music));
         EXPECT_EQ(barsOf(*score), c.bars);
+    }
+}
+
+// A note without a type that no value says and a measure longer than its
+// bar by a length no meter says are the files' errors: the save names them.
+TEST(MusicXmlImportBarsLosses, BarsMeasuredByTheirWrittenValuesAreCounted)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* kind;
+    } cases[] = {
+        { "notkept/bars_column_short_by_rounding.musicxml", "noteWithoutType" },
+        { "notkept/bars_overfull_by_rounding.musicxml", "overfullBarRounded" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const musicxmltest::Conversion conversion =
+            musicxmltest::convert(musicxmltest::fixturePath(QString::fromLatin1(c.fixture)), dir.path());
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        const QVector<QPair<QString, int>> expected{ { QString::fromLatin1(c.kind), 1 } };
+        EXPECT_EQ(conversion.losses, expected);
     }
 }
 
