@@ -221,6 +221,9 @@ public:
         // said by hidden rests together with the rest of the column's fill
         // where their sum can be, else the column ends at its own bar line.
         PartTime unsaid;
+        // The unsaid time is only what fills could not say on their own
+        // (the file's rounding): left out at the column's end.
+        bool unsaidRounding = false;
     };
 
     struct StaffEntry

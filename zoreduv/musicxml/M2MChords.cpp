@@ -582,6 +582,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
             const PartTime unsaid = fillRestsSplit(stave, voice, PartTime{ length, d });
             if (!pending && unsaid.at > 0) {
                 slot->unsaid = unsaid;
+                slot->unsaidRounding = false;
                 sayUnsaid(stave, voice);
             }
             if (!filler)
@@ -817,6 +818,7 @@ void M2M::flushShortfall(int stave, int voice, bool final)
     // sayUnsaid).
     if (final) {
         slot->unsaid = slot->unsaid.at > 0 ? slot->unsaid.plus(unsaid) : unsaid;
+        slot->unsaidRounding = false;
         sayUnsaid(stave, voice);
     } else {
         slot->shortfall = unsaid;
@@ -845,5 +847,7 @@ bool M2M::restsSay(const PartTime& length)
     const qint64 g = std::gcd(length.at, length.divisions);
     const qint64 den = length.divisions / g;
     auto powerOfTwo = [](qint64 v) { return v > 0 && (v & (v - 1)) == 0; };
-    return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16);
+    // A dotted 1/256 says an odd number of 1/128 from three on.
+    return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16)
+           || (den == 128 && length.at / g >= 3);
 }

@@ -402,7 +402,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         // so that the next bar begins where the file puts it.
         for (const StaffEntry& st : system.st) {
             for (const VoiceSlot& slot : st.voices)
-                m_bInexactColumn = m_bInexactColumn || (counted(st) && slot.unsaid.at > 0);
+                m_bInexactColumn = m_bInexactColumn || (counted(st) && slot.unsaid.at > 0 && !slot.unsaidRounding);
         }
         if (longest.at < length || m_bInexactColumn) {
             writeBarlineAll(2, false);
@@ -512,10 +512,33 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     // Whole quarters first, then the largest plain rests that fit; what no
     // rest down to a 1/256 expresses is left to the score's own fillers,
     // which make up the rest when the score is read.
-    const qint64 divisions = length.divisions;
+    qint64 divisions = length.divisions;
     qint64 n = length.at;
     if (divisions <= 0 || n <= 0)
         return PartTime{ 0, 1 };
+    // Time the voice left unsaid before is said with this length where
+    // rests say both together (the clocks move by this length alone).
+    if (VoiceSlot* own = voiceSlot(stave, voice)) {
+        const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
+        if (own->unsaid.at > 0 && !m_bTrackUnsaid && restsSay(own->unsaid.plus(length))) {
+            const PartTime together = own->unsaid.plus(length);
+            own->unsaid = PartTime{ 0, 1 };
+            const qint64 time = own->time, measureTime = own->measureTime;
+            fillRests(stave, voice, together);
+            own->time = time + length.in(m_pDivisions[size_t(ownPart)]);
+            own->measureTime = measureTime + length.in(m_pDivisions[size_t(ownPart)]);
+            return PartTime{ 0, 1 };
+        }
+    }
+    // An odd number of 1/512 of a whole note, three or more: a dotted 1/256
+    // says three of them, plain rests the rest (counted in divisions that
+    // hold a 1/512).
+    const bool dotted256 = (n * 128) % divisions == 0 && ((n * 128) / divisions) % 2 == 1 && (n * 128) / divisions >= 3;
+    if (dotted256) {
+        const qint64 scale = 128 / std::gcd<qint64>(divisions, 128);
+        divisions *= scale;
+        n *= scale;
+    }
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
     const qint64 partDivisions = m_pDivisions[size_t(part)];
     // The rests written so far, in the length's divisions: each rest moves
@@ -533,6 +556,14 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         int perQuarter;   // rests of this value in a quarter
     } values[] = { { "1/8", 2 }, { "1/16", 4 }, { "1/32", 8 }, { "1/64", 16 }, { "1/128", 32 },
                    { "1/256", 64 } };
+    if (dotted256) {
+        NoteInfo rest;
+        rest.base = "1/256";
+        rest.dots = 1;
+        rest.invisible = true;
+        put(rest, divisions * 3 / 128);
+        n -= divisions * 3 / 128;
+    }
     while (n >= divisions) {
         NoteInfo rest;
         rest.base = "1/4";
@@ -594,11 +625,14 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         written.at += n;
         slot->time += written.in(partDivisions) - from;
         slot->measureTime += written.in(partDivisions) - from;
-        if (slot->unsaid.at > 0 || m_bTrackUnsaid) {
-            slot->unsaid = slot->unsaid.at > 0 ? slot->unsaid.plus(unsaid) : unsaid;
-            if (!m_bTrackUnsaid)
-                sayUnsaid(stave, voice);
+        if (slot->unsaid.at > 0) {
+            slot->unsaid = slot->unsaid.plus(unsaid);
+        } else {
+            slot->unsaid = unsaid;
+            slot->unsaidRounding = !m_bTrackUnsaid;
         }
+        if (!m_bTrackUnsaid)
+            sayUnsaid(stave, voice);
     }
     return unsaid;
 }

@@ -6,8 +6,9 @@
 // measure's start, endings without a number, a repeat that opens a bar of a
 // resting voice, a bar too long in a part beside one whose divisions
 // cannot count the difference, a bar rest that the file's divisions round,
-// notes the score writes shorter than the file and a measure short of its
-// bar by less than any rest says. The bar counts are those an outside MusicXML
+// notes the score writes shorter than the file, a measure short or long of
+// its bar by a length no rest or meter says and a hidden voice's forward of
+// a 1/512. The bar counts are those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
@@ -106,6 +107,13 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble 73/64 a,2. a,4 a,16 a,64 b,64 c64 d64 e64 f64 g64 x64 9/8 g2. f4. | e2. d4. |. & "
           "treble 73/64 e,2. d,4. x64 9/8 x4 x4 x4 x4 x8 | x4 x4 x4 x4 x8 |. ; "
           "bass 73/64 a,2. a,4. x64 9/8 g2. f4. | e2. d4. |." },
+        // A hidden voice's forward of a 1/512 and its forward of a half are
+        // said together by hidden rests: the second bar begins in both
+        // voices at the same time.
+        { "notkept/bars_hidden_voice_forward_of_a_512th.musicxml", 3,
+          "treble 4/4 f2 g2 | & treble 4/4 f64... g64... f64... g64... f64... g64... f64... g64... f64... g64... f64... "
+          "g64... f64... g64... f64... g64... f64... x256. x4 x8 x16 x32 x64 x128 x256 | / treble a1 | g2 e2 |. & "
+          "treble x4 x4 x4 x4 | x4 x4 x4 x4 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };
