@@ -111,8 +111,8 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // said together by hidden rests: the second bar begins in both
         // voices at the same time.
         { "notkept/bars_hidden_voice_forward_of_a_512th.musicxml", 3,
-          "treble 4/4 f2 g2 | & treble 4/4 f64... g64... f64... g64... f64... g64... f64... g64... f64... g64... f64... "
-          "g64... f64... g64... f64... g64... f64... x256. x4 x8 x16 x32 x64 x128 x256 | / treble a1 | g2 e2 |. & "
+          "treble 4/4 f2 g2 | & treble 4/4 f64... g64... f64... g64... f64... g64... f64... g64... f64... g64... "
+          "f64... g64... f64... g64... f64... g64... f64... x256. x4 x8 x16 x32 x64 x128 x256 | / treble a1 | g2 e2 |. & "
           "treble x4 x4 x4 x4 | x4 x4 x4 x4 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
