@@ -92,7 +92,11 @@ public:
     // flats, written with seven), "timeSymbol" (a metre symbol that does not
     // say its numbers), "compositeMeter" (a metre of several terms, written
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
-    // its time kept), "tupletNotKept" (a note of a tuplet the score has no
+    // its time kept), "noteWithoutType" (a note without a type whose
+    // duration no value says, written as a shorter value, its time kept),
+    // "overfullBarRounded" (a measure longer than its bar by
+    // a length no meter says: the bar as long as its parts write it),
+    // "tupletNotKept" (a note of a tuplet the score has no
     // count for, written a little short), "tupletRatio" (a note of a tuplet
     // whose ratio the score has only at a shorter value or another count:
     // its time kept), "nestedTuplet" (a tuplet inside another: one tuplet
@@ -228,6 +232,14 @@ public:
         // once the tuplet's notes (actual in the time of normal) are over.
         PartTime shortfall;
         int shortActual = 0, shortNormal = 0;
+        // What the voice's notes of the current column are written short of
+        // the clocks by a length no rest says (what a shortfall leaves):
+        // said by hidden rests together with the rest of the column's fill
+        // where their sum can be, else the column ends at its own bar line.
+        PartTime unsaid;
+        // The unsaid time is only what fills could not say on their own
+        // (the file's rounding): left out at the column's end.
+        bool unsaidRounding = false;
     };
 
     struct StaffEntry
@@ -407,7 +419,8 @@ private:
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);
     // Invisible rests of the given length (counted in its own divisions)
     // in a staff voice, split at a bar line due in the voice.
-    void fillRestsSplit(int stave, int voice, const PartTime& length);
+    // Answers what no rest says, as fillRests.
+    PartTime fillRestsSplit(int stave, int voice, const PartTime& length);
     // The rests' values are read in the length's own divisions; the voice's
     // clocks, in its part's divisions, move with them by the length rounded
     // down (a sixteenth in a part of two divisions a quarter still gets its
@@ -432,6 +445,9 @@ private:
     // post-grace notes of that note: they stay in its bar.
     void markPostGraceNotes(const ColumnEnds& columnEnds);
     void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds);
+    // The meter that says a column's length over the bar's denominator (in
+    // beats of it, halved down to a 1/256), empty where none does.
+    QByteArray overfullMeter(const PartTime& length, int stave) const;
     qint64 measureLength(int stave) const;
     // The stave a part's measure begins on (-1 for a part hidden there): in
     // the system the measure's print begins, with the staves its leading
@@ -536,6 +552,9 @@ private:
     void flushShortfallBefore(int stave, int voice, const NoteInfo& note);
     // True when invisible rests say the length exactly.
     static bool restsSay(const PartTime& length);
+    // Writes a staff voice's unsaid time as invisible rests (the clocks
+    // stay) where rests say it exactly.
+    void sayUnsaid(int stave, int voice);
     static void splitPreviousBeam(XmlNode& element);
     void closeExtenders(int stave, int voice, int verse);
 
@@ -626,6 +645,9 @@ private:
     // The current measure column holds notes the score writes shorter than
     // the file (a tuplet of more than 15 notes).
     bool m_bInexactColumn = false;
+    // The column's voices are filled up to a column measured by what its
+    // voices write: every length fillRests cannot say is kept as unsaid.
+    bool m_bTrackUnsaid = false;
     // The durational just written by writeDurationalContent is a tuplet
     // note written shorter than the file has it.
     bool m_bWrittenShort = false;

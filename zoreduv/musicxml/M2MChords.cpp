@@ -223,6 +223,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             if (!note.base.isEmpty())
                 break;
         }
+        // The file says no value and the score writes one shorter than its
+        // duration: counted.
+        if (typeless && durationFromBase(note, m_pDivisions[size_t(m_iPart)]) != note.duration)
+            lose("noteWithoutType");
     }
     matchValueToDuration(note);
     NoteInfo remainder;
@@ -572,7 +576,15 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         if (note.base.isEmpty() && bars >= 1 && off < qint64(numerator) * denominator)
             wholeBars();
         if (note.base.isEmpty()) {
-            fillRestsSplit(stave, voice, PartTime{ length, d });
+            // What its invisible rests cannot say the voice's written values
+            // lack (see sayUnsaid).
+            const bool pending = slot->unsaid.at > 0;
+            const PartTime unsaid = fillRestsSplit(stave, voice, PartTime{ length, d });
+            if (!pending && unsaid.at > 0) {
+                slot->unsaid = unsaid;
+                slot->unsaidRounding = false;
+                sayUnsaid(stave, voice);
+            }
             if (!filler)
                 partTime += length;
             note.clear();
@@ -801,17 +813,36 @@ void M2M::flushShortfall(int stave, int voice, bool final)
     slot->shortActual = slot->shortNormal = 0;
     // The clocks counted the file's durations already.
     const qint64 time = slot->time, measureTime = slot->measureTime;
+    const PartTime before = slot->unsaid;
     const PartTime unsaid = fillRests(stave, voice, length);
     slot->time = time;
     slot->measureTime = measureTime;
+    slot->unsaid = before;
     if (unsaid.at <= 0)
         return;
-    // What no rest says leaves the column a little short: it ends at its own
-    // bar line, so that the next bar begins where the file puts it.
-    if (final)
-        m_bInexactColumn = true;
-    else
+    // What no rest says waits for the voice's next notes, or at the bar's
+    // end is said with what fills the voice up to the column's end (see
+    // sayUnsaid).
+    if (final) {
+        slot->unsaid = slot->unsaid.at > 0 ? slot->unsaid.plus(unsaid) : unsaid;
+        slot->unsaidRounding = false;
+        sayUnsaid(stave, voice);
+    } else {
         slot->shortfall = unsaid;
+    }
+}
+
+void M2M::sayUnsaid(int stave, int voice)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || slot->unsaid.at <= 0 || !restsSay(slot->unsaid))
+        return;
+    const PartTime length = slot->unsaid;
+    slot->unsaid = PartTime{ 0, 1 };
+    const qint64 time = slot->time, measureTime = slot->measureTime;
+    fillRests(stave, voice, length);
+    slot->time = time;
+    slot->measureTime = measureTime;
 }
 
 bool M2M::restsSay(const PartTime& length)
@@ -823,5 +854,7 @@ bool M2M::restsSay(const PartTime& length)
     const qint64 g = std::gcd(length.at, length.divisions);
     const qint64 den = length.divisions / g;
     auto powerOfTwo = [](qint64 v) { return v > 0 && (v & (v - 1)) == 0; };
-    return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16);
+    // A dotted 1/256 says an odd number of 1/128 from three on.
+    return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16)
+           || (den == 128 && length.at / g >= 3);
 }

@@ -314,6 +314,32 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         qint64 length = measureLength(longestStave);
         if (length <= 0)
             length = longest.at;
+        // A column longer than its bar by a length no meter says (a rest
+        // without a type that no value says, written as the values it
+        // holds) is as long as its voices write it: each voice is filled
+        // as its clocks say, then up to the longest written voice with
+        // hidden rests that leave the clocks, and the time no written value
+        // holds is left out.
+        const PartTime barTime{ measureLength(longestStave), longest.divisions };
+        auto writtenTime = [&](int stave, int voice) {
+            const PartTime t = columnTime(stave, voice);
+            const PartTime& unsaid = system.st[size_t(stave)].voices[voice].unsaid;
+            return unsaid.at > 0 ? t.minus(unsaid) : t;
+        };
+        PartTime overfull = longest;
+        if (barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()) {
+            PartTime written;
+            for (int i = 0; i < int(system.st.size()); ++i) {
+                for (int v = 0; v < MaxStaffVoices && counted(system.st[size_t(i)]); ++v) {
+                    if (!system.st[size_t(i)].voices[v].noteObjects.isEmpty() && writtenTime(i, v).after(written))
+                        written = writtenTime(i, v);
+                }
+            }
+            if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
+                overfull = written;
+        }
+        const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
+        m_bTrackUnsaid = byWritten;
         for (int i = 0; i < int(system.st.size()); ++i) {
             StaffEntry& st = system.st[size_t(i)];
             if (!counted(st))
@@ -333,9 +359,36 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
             }
         }
+        m_bTrackUnsaid = false;
+        if (byWritten) {
+            for (int i = 0; i < int(system.st.size()); ++i) {
+                StaffEntry& st = system.st[size_t(i)];
+                if (!counted(st))
+                    continue;
+                m_iPart = st.part;
+                for (int v = 0; v < MaxStaffVoices; ++v) {
+                    VoiceSlot& slot = st.voices[v];
+                    if (slot.noteObjects.isEmpty())
+                        continue;
+                    const PartTime lack = overfull.minus(writtenTime(i, v));
+                    slot.unsaid = PartTime{ 0, 1 };
+                    if (lack.at <= 0 || !restsSay(lack))
+                        continue;
+                    const qint64 time = slot.time, measureTime = slot.measureTime;
+                    fillColumnVoice(i, v, lack);
+                    slot.time = time;
+                    slot.measureTime = measureTime;
+                }
+            }
+            lose("overfullBarRounded");
+        }
         // A column whose notes the score writes a little short (a tuplet it
-        // has no count for) ends at its own bar line, so that the next bar
-        // begins where the file puts it.
+        // has no count for, a length no rest says) ends at its own bar line,
+        // so that the next bar begins where the file puts it.
+        for (const StaffEntry& st : system.st) {
+            for (const VoiceSlot& slot : st.voices)
+                m_bInexactColumn = m_bInexactColumn || (counted(st) && slot.unsaid.at > 0 && !slot.unsaidRounding);
+        }
         if (longest.at < length || m_bInexactColumn) {
             writeBarlineAll(2, false);
         } else {
@@ -350,9 +403,8 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         }
         m_iPart = savedPart;
         // A column longer than its bar stays one bar.
-        const qint64 bar = measureLength(longestStave);
-        if (bar > 0 && longest.at > bar)
-            markOverfullColumn(longest.at, longest.divisions, longestStave, columnEnds);
+        if (barTime.at > 0 && overfull.after(barTime))
+            markOverfullColumn(overfull.at, overfull.divisions, longestStave, columnEnds);
     } else if (anyVoice) {
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
@@ -372,6 +424,8 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     }
     m_bInexactColumn = false;
     for (StaffEntry& st : system.st) {
+        for (VoiceSlot& slot : st.voices)
+            slot.unsaid = PartTime{ 0, 1 };
         if (st.unused || st.part < 0)
             continue;
         for (VoiceSlot& slot : st.voices) {
@@ -439,25 +493,23 @@ void M2M::hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests
     writeDrawObjChain(requests, drawObjects);
 }
 
-void M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
+M2M::PartTime M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
 {
     if (length.divisions <= 0 || length.at <= 0)
-        return;
+        return PartTime{ 0, 1 };
     VoiceSlot* slot = voiceSlot(stave, voice);
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
     if (slot && slot->barKind != 0 && slot->barPoint > 0) {
         const PartTime first{ slot->barPoint - slot->measureTime, m_pDivisions[size_t(part)] };
         if (length.after(first)) {
-            if (first.at > 0) {
-                fillRests(stave, voice, first);
-                fillRests(stave, voice, length.minus(first));
-            } else {
-                fillRests(stave, voice, length);
-            }
-            return;
+            if (first.at <= 0)
+                return fillRests(stave, voice, length);
+            const PartTime before = fillRests(stave, voice, first);
+            const PartTime after = fillRests(stave, voice, length.minus(first));
+            return before.at > 0 && after.at > 0 ? before.plus(after) : (before.at > 0 ? before : after);
         }
     }
-    fillRests(stave, voice, length);
+    return fillRests(stave, voice, length);
 }
 
 M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
@@ -465,10 +517,33 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     // Whole quarters first, then the largest plain rests that fit; what no
     // rest down to a 1/256 expresses is left to the score's own fillers,
     // which make up the rest when the score is read.
-    const qint64 divisions = length.divisions;
+    qint64 divisions = length.divisions;
     qint64 n = length.at;
     if (divisions <= 0 || n <= 0)
         return PartTime{ 0, 1 };
+    // Time the voice left unsaid before is said with this length where
+    // rests say both together (the clocks move by this length alone).
+    if (VoiceSlot* own = voiceSlot(stave, voice)) {
+        const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
+        if (own->unsaid.at > 0 && !m_bTrackUnsaid && restsSay(own->unsaid.plus(length))) {
+            const PartTime together = own->unsaid.plus(length);
+            own->unsaid = PartTime{ 0, 1 };
+            const qint64 time = own->time, measureTime = own->measureTime;
+            fillRests(stave, voice, together);
+            own->time = time + length.in(m_pDivisions[size_t(ownPart)]);
+            own->measureTime = measureTime + length.in(m_pDivisions[size_t(ownPart)]);
+            return PartTime{ 0, 1 };
+        }
+    }
+    // An odd number of 1/512 of a whole note, three or more: a dotted 1/256
+    // says three of them, plain rests the rest (counted in divisions that
+    // hold a 1/512).
+    const bool dotted256 = (n * 128) % divisions == 0 && ((n * 128) / divisions) % 2 == 1 && (n * 128) / divisions >= 3;
+    if (dotted256) {
+        const qint64 scale = 128 / std::gcd<qint64>(divisions, 128);
+        divisions *= scale;
+        n *= scale;
+    }
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
     const qint64 partDivisions = m_pDivisions[size_t(part)];
     // The rests written so far, in the length's divisions: each rest moves
@@ -486,6 +561,14 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         int perQuarter;   // rests of this value in a quarter
     } values[] = { { "1/8", 2 }, { "1/16", 4 }, { "1/32", 8 }, { "1/64", 16 }, { "1/128", 32 },
                    { "1/256", 64 } };
+    if (dotted256) {
+        NoteInfo rest;
+        rest.base = "1/256";
+        rest.dots = 1;
+        rest.invisible = true;
+        put(rest, divisions * 3 / 128);
+        n -= divisions * 3 / 128;
+    }
     while (n >= divisions) {
         NoteInfo rest;
         rest.base = "1/4";
@@ -538,14 +621,25 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         return PartTime{ 0, 1 };
     }
     // No rest expresses the remainder: the voice's clocks still count it,
-    // so that the voices stay in step.
+    // so that the voices stay in step. Alone it is the file's rounding; after
+    // notes written short by a length no rest says, the two lengths together
+    // are what the voice's written values lack, said where their sum can be.
+    const PartTime unsaid{ n, divisions };
     if (VoiceSlot* slot = voiceSlot(stave, voice)) {
         const qint64 from = written.in(partDivisions);
         written.at += n;
         slot->time += written.in(partDivisions) - from;
         slot->measureTime += written.in(partDivisions) - from;
+        if (slot->unsaid.at > 0) {
+            slot->unsaid = slot->unsaid.plus(unsaid);
+        } else {
+            slot->unsaid = unsaid;
+            slot->unsaidRounding = !m_bTrackUnsaid;
+        }
+        if (!m_bTrackUnsaid)
+            sayUnsaid(stave, voice);
     }
-    return PartTime{ n, divisions };
+    return unsaid;
 }
 
 void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
@@ -708,24 +802,34 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
     }
 }
 
+QByteArray M2M::overfullMeter(const PartTime& length, int stave) const
+{
+    const SystemRecord& system = currentSystem();
+    if (stave < 0 || stave >= int(system.st.size()))
+        return QByteArray();
+    int numerator = 0, denominator = 0;
+    readTimeSignature(system.st[size_t(stave)].timeText, numerator, denominator);
+    if (numerator <= 0 || denominator <= 0 || length.divisions <= 0 || length.at <= 0)
+        return QByteArray();
+    // The length as a meter of the bar's denominator, halved until it is a
+    // whole number of beats.
+    qint64 beatType = denominator;
+    while (beatType < 256 && (length.at * beatType) % (4 * length.divisions) != 0)
+        beatType *= 2;
+    if ((length.at * beatType) % (4 * length.divisions) != 0)
+        return QByteArray();
+    const qint64 beats = length.at * beatType / (4 * length.divisions);
+    if (beats > MaxBeats)
+        return QByteArray();
+    return QByteArray::number(beats) + "/" + QByteArray::number(beatType);
+}
+
 void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds)
 {
     SystemRecord& system = currentSystem();
-    int numerator = 0, denominator = 0;
-    readTimeSignature(system.st[size_t(longestStave)].timeText, numerator, denominator);
-    if (numerator <= 0 || denominator <= 0 || divisions <= 0)
+    const QByteArray text = overfullMeter(PartTime{ longest, divisions }, longestStave);
+    if (text.isEmpty())
         return;
-    // The column's length as a meter of the bar's denominator, halved until
-    // it is a whole number of beats.
-    qint64 beatType = denominator;
-    while (beatType < 256 && (longest * beatType) % (4 * divisions) != 0)
-        beatType *= 2;
-    if ((longest * beatType) % (4 * divisions) != 0)
-        return;
-    const qint64 beats = longest * beatType / (4 * divisions);
-    if (beats > MaxBeats)
-        return;
-    const QByteArray text = QByteArray::number(beats) + "/" + QByteArray::number(beatType);
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
         if (st.unused || st.staff.isEmpty() || st.part < 0 || m_pMultiRest[size_t(st.part)] != 0

@@ -6,8 +6,10 @@
 // measure's start, endings without a number, a repeat that opens a bar of a
 // resting voice, a bar too long in a part beside one whose divisions
 // cannot count the difference, a bar rest that the file's divisions round,
-// notes the score writes shorter than the file and divisions that change
-// inside a measure. The bar counts are those an outside MusicXML
+// notes the score writes shorter than the file, divisions that change
+// inside a measure, a measure short or long of its bar by a length no rest
+// or meter says and a hidden voice's forward of a 1/512. The bar counts are
+// those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
 #include "MusicXmlTestSupport.h"
@@ -97,6 +99,27 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // ones from where the measure stands.
         { "bars_divisions_change.musicxml", 3,
           "treble 4/4 c1 | d1 | e1 | ; bass 4/4 c1 | g4 a4 b2 | c1 | & bass 4/4 x4 x4 x4 x4 | e,1 | x4 x4 x4 x4 |" },
+        // The violin's first measure is ten divisions short of its bar, its
+        // long note without a type two more short of its duration: together
+        // what its written notes lack is a 1/256, one hidden rest, and the
+        // second bar begins in both parts at the same time.
+        { "notkept/bars_column_short_by_rounding.musicxml", 3,
+          "treble 4/4 f2.. x16 x64 x128 x256 f32 x256 | g2 e2 | c1 |. ; bass 4/4 f1 | c2 g,2 | c1 |." },
+        // The violin's first measure is longer than its bar by a rest
+        // without a type of a length no metre says; it is written as a
+        // 1/64, and the bar is as long as the violin writes it (73/64), its
+        // lower voice and the cello filled to it.
+        { "notkept/bars_overfull_by_rounding.musicxml", 3,
+          "treble 73/64 a,2. a,4 a,16 a,64 b,64 c64 d64 e64 f64 g64 x64 9/8 g2. f4. | e2. d4. |. & "
+          "treble 73/64 e,2. d,4. x64 9/8 x4 x4 x4 x4 x8 | x4 x4 x4 x4 x8 |. ; "
+          "bass 73/64 a,2. a,4. x64 9/8 g2. f4. | e2. d4. |." },
+        // A hidden voice's forward of a 1/512 and its forward of a half are
+        // said together by hidden rests: the second bar begins in both
+        // voices at the same time.
+        { "notkept/bars_hidden_voice_forward_of_a_512th.musicxml", 3,
+          "treble 4/4 f2 g2 | & treble 4/4 f64... g64... f64... g64... f64... g64... f64... g64... f64... g64... "
+          "f64... g64... f64... g64... f64... g64... f64... x256. x4 x8 x16 x32 x64 x128 x256 | / treble a1 | g2 e2 |. & "
+          "treble x4 x4 x4 x4 | x4 x4 x4 x4 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
     };
@@ -135,6 +158,30 @@ TEST(MusicXmlImportBarsLosses, EndingsTheScoreCannotSayAreCounted)
                                                     { QStringLiteral("endingWithoutStart"), 1 },
                                                     { QStringLiteral("endingWithoutNumber"), 1 } };
     EXPECT_EQ(conversion.losses, expected);
+}
+
+// A note without a type that no value says and a measure longer than its
+// bar by a length no meter says are the files' errors: the save names them.
+TEST(MusicXmlImportBarsLosses, BarsMeasuredByTheirWrittenValuesAreCounted)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* kind;
+    } cases[] = {
+        { "notkept/bars_column_short_by_rounding.musicxml", "noteWithoutType" },
+        { "notkept/bars_overfull_by_rounding.musicxml", "overfullBarRounded" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const musicxmltest::Conversion conversion =
+            musicxmltest::convert(musicxmltest::fixturePath(QString::fromLatin1(c.fixture)), dir.path());
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        const QVector<QPair<QString, int>> expected{ { QString::fromLatin1(c.kind), 1 } };
+        EXPECT_EQ(conversion.losses, expected);
+    }
 }
 
 // A backup past its measure's start is the file's error: it is read as a
