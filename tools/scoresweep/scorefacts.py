@@ -149,10 +149,73 @@ def hidden(element):
     return bool(getattr(style, 'hideObjectOnPrint', False))
 
 
+def wedge_stop_recorder():
+    """Records where each wedge's stop stands: {id(wedge): (part id, measure number, measure, offset)}.
+
+    The reader ends a wedge on the last note it read in the stop's measure, and on no note at all when
+    the stop stands before a bar's first note (a wedge running to the bar line), which makes a wedge over
+    a whole bar look like one over its first note. The stop's own place is what the file says."""
+    from music21.musicxml import xmlToM21
+
+    stops = {}
+    parser = xmlToM21.MeasureParser
+    original = parser.xmlDirectionTypeToSpanners
+
+    def recording(self, mxObj, staffKey=None, totalOffset=None):
+        if mxObj.tag == 'wedge' and mxObj.get('type') == 'stop':
+            found = self.spannerBundle.getByClassIdLocalComplete('DynamicWedge', mxObj.get('number'), False)
+            if len(found) and totalOffset is not None:
+                measure = self.stream
+                number = str(measure.number) + (measure.numberSuffix or '')
+                stops[id(found[0])] = (str(getattr(self.parent, 'partId', '')), number, measure,
+                                       Fraction(totalOffset).limit_denominator(100000))
+        return original(self, mxObj, staffKey, totalOffset)
+
+    def restore():
+        parser.xmlDirectionTypeToSpanners = original
+
+    parser.xmlDirectionTypeToSpanners = recording
+    return stops, restore
+
+
+def stop_place(stop, measure_places, number_places):
+    """Where a wedge's stop stands: [part, measure index, offset], None where its measure is unknown."""
+    if stop is None:
+        return None
+    pid, number, measure, offset = stop
+    known = measure_places.get(id(measure)) or number_places.get((pid, number))
+    return [known[0], known[1], offset] if known else None
+
+
+def wedge_end(start, staff_voice, stop, measures):
+    """The note a wedge ends at: the last note or rest of its first note's staff and voice that begins
+    before the stop's place, in the stop's bar or, for a stop before a bar's first note of that voice,
+    the bar before it. Grace notes are skipped. None where nothing is found."""
+    if start is None or stop is None or staff_voice is None:
+        return None
+    pid, index, offset = stop
+    staff, voice = staff_voice
+    for bar in (index, index - 1):
+        if bar < 0 or bar >= len(measures):
+            continue
+        candidates = [e for e in measures[bar]['events']
+                      if e['s'] == staff and e['v'] == voice and not e['g']
+                      and (bar < index or Fraction(e['o']) < offset)
+                      and (bar, Fraction(e['o'])) >= (start[1], Fraction(start[2]))]
+        if candidates:
+            last = max(candidates, key=lambda e: Fraction(e['o']))
+            return [pid, bar, last['o'], last['p']]
+    return None
+
+
 def music(path, music21, raw_parts):
     from music21 import converter, dynamics, spanner, stream, bar
 
-    score = converter.parse(path, forceSource=True)
+    stops, restore = wedge_stop_recorder()
+    try:
+        score = converter.parse(path, forceSource=True)
+    finally:
+        restore()
     # A part of several staves comes as one part stream per staff, in the order
     # of the file's parts; the part list's staves tell which streams belong to
     # which part (by the streams' own ids where the counts do not agree).
@@ -182,13 +245,18 @@ def music(path, music21, raw_parts):
 
     parts = {pid: {'id': pid, 'measures': []} for pid in order}
     places = {}   # id(element) -> [part, measure index, onset, pitches]
+    voices_of = {}  # id(element) -> (staff, voice number)
     measure_places = {}  # id(measure) -> [part, measure index]
+    number_places = {}  # (part, measure number) -> [part, measure index], where the part's stream ids agree
     for pid, staff, part_stream in staff_parts:
         measures = parts[pid]['measures']
         current_time = None
         current_key = None
         for index, measure in enumerate(part_stream.getElementsByClass(stream.Measure)):
             measure_places[id(measure)] = [pid, index]
+            number_places.setdefault((str(part_stream.id), str(measure.number) + (measure.numberSuffix or '')),
+                                     [pid, index])
+            number_places.setdefault((pid, str(measure.number) + (measure.numberSuffix or '')), [pid, index])
             if index >= len(measures):
                 measures.append({'number': str(measure.number) + (measure.numberSuffix or ''),
                                  'events': [], 'time': None, 'key': None, 'repeats': [], 'dynamics': [],
@@ -245,6 +313,7 @@ def music(path, music21, raw_parts):
                     }
                     entry['events'].append(event)
                     places[id(element)] = [pid, index, onset, event['p']]
+                    voices_of[id(element)] = (staff, number)
 
     def place(element):
         if id(element) in places:
@@ -268,7 +337,11 @@ def music(path, music21, raw_parts):
             slurs.append([place(spanned[0]), place(spanned[-1])])
         elif isinstance(item, dynamics.DynamicWedge):
             kind = 'crescendo' if isinstance(item, dynamics.Crescendo) else 'diminuendo'
-            wedges.append([kind, place(spanned[0]), place(spanned[-1])])
+            first = place(spanned[0])
+            end = wedge_end(first, voices_of.get(id(spanned[0])),
+                            stop_place(stops.get(id(item)), measure_places, number_places),
+                            parts[first[0]]['measures'] if first and first[0] in parts else [])
+            wedges.append([kind, first, end if end else place(spanned[-1])])
         elif isinstance(item, spanner.RepeatBracket):
             first = measure_places.get(id(spanned[0]))
             last = measure_places.get(id(spanned[-1]))
