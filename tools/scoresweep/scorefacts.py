@@ -150,41 +150,73 @@ def hidden(element):
 
 
 def wedge_stop_recorder():
-    """Records where each wedge's stop stands: {id(wedge): (part id, measure number, measure, offset)}.
+    """Records where each wedge's start and stop stand: two {id(wedge): (part id, measure number, measure,
+    offset)}.
 
     The reader ends a wedge on the last note it read in the stop's measure, and on no note at all when
     the stop stands before a bar's first note (a wedge running to the bar line), which makes a wedge over
-    a whole bar look like one over its first note. The stop's own place is what the file says."""
+    a whole bar look like one over its first note; it begins a wedge on the next note it reads, also where
+    the file writes the start after a bar's last note with an offset back into it. The places of the start
+    and the stop are what the file says."""
     from music21.musicxml import xmlToM21
 
-    stops = {}
+    starts, stops = {}, {}
     parser = xmlToM21.MeasureParser
     original = parser.xmlDirectionTypeToSpanners
+
+    def here(self, offset):
+        measure = self.stream
+        number = str(measure.number) + (measure.numberSuffix or '')
+        return (str(getattr(self.parent, 'partId', '')), number, measure, Fraction(offset).limit_denominator(100000))
 
     def recording(self, mxObj, staffKey=None, totalOffset=None):
         if mxObj.tag == 'wedge' and mxObj.get('type') == 'stop':
             found = self.spannerBundle.getByClassIdLocalComplete('DynamicWedge', mxObj.get('number'), False)
             if len(found) and totalOffset is not None:
-                measure = self.stream
-                number = str(measure.number) + (measure.numberSuffix or '')
-                stops[id(found[0])] = (str(getattr(self.parent, 'partId', '')), number, measure,
-                                       Fraction(totalOffset).limit_denominator(100000))
-        return original(self, mxObj, staffKey, totalOffset)
+                stops[id(found[0])] = here(self, totalOffset)
+        made = original(self, mxObj, staffKey, totalOffset)
+        if mxObj.tag == 'wedge' and mxObj.get('type') != 'stop' and totalOffset is not None:
+            for item in made:
+                starts[id(item)] = here(self, totalOffset)
+        return made
 
     def restore():
         parser.xmlDirectionTypeToSpanners = original
 
     parser.xmlDirectionTypeToSpanners = recording
-    return stops, restore
+    return starts, stops, restore
 
 
 def stop_place(stop, measure_places, number_places):
-    """Where a wedge's stop stands: [part, measure index, offset], None where its measure is unknown."""
+    """Where a wedge's start or stop stands: [part, measure index, offset], None where its measure is
+    unknown."""
     if stop is None:
         return None
     pid, number, measure, offset = stop
     known = measure_places.get(id(measure)) or number_places.get((pid, number))
     return [known[0], known[1], offset] if known else None
+
+
+def wedge_start(place, staff_voice, measures):
+    """The note a wedge begins at: the note or rest of the reader's first note's staff and voice that
+    sounds at the start's place (grace notes skipped), or the first that begins after it in that bar.
+    None where nothing is found."""
+    if place is None or staff_voice is None:
+        return None
+    pid, index, offset = place
+    if index >= len(measures):
+        return None
+    staff, voice = staff_voice
+    events = [e for e in measures[index]['events'] if e['s'] == staff and e['v'] == voice and not e['g']]
+    sounding = [e for e in events if Fraction(e['o']) <= offset < Fraction(e['o']) + Fraction(e['d'])]
+    later = [e for e in events if Fraction(e['o']) >= offset]
+    if sounding:
+        found = max(sounding, key=lambda e: Fraction(e['o']))
+    elif later:
+        found = min(later, key=lambda e: Fraction(e['o']))
+    else:
+        return None
+    return [pid, index, found['o'], found['p']]
 
 
 def wedge_end(start, staff_voice, stop, measures):
@@ -211,7 +243,7 @@ def wedge_end(start, staff_voice, stop, measures):
 def music(path, music21, raw_parts):
     from music21 import converter, dynamics, spanner, stream, bar
 
-    stops, restore = wedge_stop_recorder()
+    starts, stops, restore = wedge_stop_recorder()
     try:
         score = converter.parse(path, forceSource=True)
     finally:
@@ -337,11 +369,15 @@ def music(path, music21, raw_parts):
             slurs.append([place(spanned[0]), place(spanned[-1])])
         elif isinstance(item, dynamics.DynamicWedge):
             kind = 'crescendo' if isinstance(item, dynamics.Crescendo) else 'diminuendo'
-            first = place(spanned[0])
-            end = wedge_end(first, voices_of.get(id(spanned[0])),
-                            stop_place(stops.get(id(item)), measure_places, number_places),
-                            parts[first[0]]['measures'] if first and first[0] in parts else [])
-            wedges.append([kind, first, end if end else place(spanned[-1])])
+            # Both ends by the places the file gives them, in the staff and voice of the reader's
+            # first note; the reader's own notes where a place is not known.
+            anchor = place(spanned[0])
+            voice = voices_of.get(id(spanned[0]))
+            measures = parts[anchor[0]]['measures'] if anchor else []
+            first = wedge_start(stop_place(starts.get(id(item)), measure_places, number_places), voice,
+                                measures) or anchor
+            end = wedge_end(first, voice, stop_place(stops.get(id(item)), measure_places, number_places), measures)
+            wedges.append([kind, first, end or place(spanned[-1])])
         elif isinstance(item, spanner.RepeatBracket):
             first = measure_places.get(id(spanned[0]))
             last = measure_places.get(id(spanned[-1]))

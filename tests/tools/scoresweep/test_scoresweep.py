@@ -383,9 +383,9 @@ elif command == 'render':
 
 
 class WedgeEnds(unittest.TestCase):
-    """A wedge ends at the last note of its first note's staff and voice that begins before its stop,
-    wherever the file writes the stop: before the next bar's first note, after the other voice's notes
-    with an offset, or between two notes."""
+    """A wedge begins at the note sounding where the file writes its start, and ends at the last note of
+    that staff and voice that begins before its stop, wherever the file writes the stop: before the next
+    bar's first note, after the other voice's notes with an offset, or between two notes."""
 
     def test_the_end_note_of_a_wedge_from_the_place_of_its_stop(self):
         import scorefacts
@@ -418,6 +418,30 @@ class WedgeEnds(unittest.TestCase):
         for begin, voice, stop, want in cases:
             with self.subTest(stop=stop, voice=voice):
                 self.assertEqual(scorefacts.wedge_end(begin, voice, stop, bars), want)
+
+    def test_the_first_note_of_a_wedge_from_the_place_of_its_start(self):
+        import scorefacts
+        from fractions import Fraction
+        bars = [
+            measure('1', [note('0', '2', ['C4']), note('2', '1/2', ['D4'], g=True), note('2', '2', ['E4']),
+                          note('0', '4', ['C3'], voice=2)]),
+            measure('2', [note('1', '3', ['G4'])]),
+        ]
+        cases = [
+            # before a note: that note; the grace note before it does not count
+            (['P1', 0, Fraction(2)], (1, 1), ['P1', 0, '2', ['E4']]),
+            # after the bar's last note with an offset back into it: the note sounding there
+            (['P1', 0, Fraction(7, 2)], (1, 1), ['P1', 0, '2', ['E4']]),
+            (['P1', 0, Fraction(3)], (1, 2), ['P1', 0, '0', ['C3']]),
+            # where the voice rests: the note after it in the bar
+            (['P1', 1, Fraction(1, 2)], (1, 1), ['P1', 1, '1', ['G4']]),
+            # after the bar's last note has ended, or unknown: none
+            (['P1', 0, Fraction(4)], (1, 1), None),
+            (None, (1, 1), None),
+        ]
+        for start, voice, want in cases:
+            with self.subTest(start=start, voice=voice):
+                self.assertEqual(scorefacts.wedge_start(start, voice, bars), want)
 
 
 class SweepRun(unittest.TestCase):
