@@ -117,6 +117,8 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Seiten mehr (Systeme einer Seite der Datei zu hoch)") },
         { "tieIntoOtherPitch", QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe") },
+        { "slurWithoutEnd", QT_TRANSLATE_NOOP("ZoreduvImpl", "Bindebogen ohne Ende in seiner Stimme"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Bindebögen ohne Ende in ihrer Stimme") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").
