@@ -156,8 +156,8 @@ def wedge_stop_recorder():
     The reader ends a wedge on the last note it read in the stop's measure, and on no note at all when
     the stop stands before a bar's first note (a wedge running to the bar line), which makes a wedge over
     a whole bar look like one over its first note; it begins a wedge on the next note it reads, also where
-    the file writes the start after a bar's last note with an offset back into it. The places of the start
-    and the stop are what the file says."""
+    the file writes the start after a bar's last note, in the next bar. The places of the start and the
+    stop are what the file says."""
     from music21.musicxml import xmlToM21
 
     starts, stops = {}, {}
@@ -175,9 +175,11 @@ def wedge_stop_recorder():
             if len(found) and totalOffset is not None:
                 stops[id(found[0])] = here(self, totalOffset)
         made = original(self, mxObj, staffKey, totalOffset)
-        if mxObj.tag == 'wedge' and mxObj.get('type') != 'stop' and totalOffset is not None:
+        if mxObj.tag == 'wedge' and mxObj.get('type') != 'stop':
+            # A start by the place the file writes it among the notes, its <offset> (a small shift
+            # of the drawing, as a rule) left out.
             for item in made:
-                starts[id(item)] = here(self, totalOffset)
+                starts[id(item)] = here(self, self.offsetMeasureNote)
         return made
 
     def restore():
@@ -198,9 +200,9 @@ def stop_place(stop, measure_places, number_places):
 
 
 def wedge_start(place, staff_voice, measures):
-    """The note a wedge begins at: the note or rest of the reader's first note's staff and voice that
-    sounds at the start's place (grace notes skipped), or the first that begins after it in that bar.
-    None where nothing is found."""
+    """The note a wedge begins at: the first note or rest of the reader's first note's staff and voice
+    that begins at or after the place the file writes its start, or, written after that voice's last note
+    of the bar, that last note (grace notes skipped). None where nothing is found."""
     if place is None or staff_voice is None:
         return None
     pid, index, offset = place
@@ -208,12 +210,11 @@ def wedge_start(place, staff_voice, measures):
         return None
     staff, voice = staff_voice
     events = [e for e in measures[index]['events'] if e['s'] == staff and e['v'] == voice and not e['g']]
-    sounding = [e for e in events if Fraction(e['o']) <= offset < Fraction(e['o']) + Fraction(e['d'])]
     later = [e for e in events if Fraction(e['o']) >= offset]
-    if sounding:
-        found = max(sounding, key=lambda e: Fraction(e['o']))
-    elif later:
+    if later:
         found = min(later, key=lambda e: Fraction(e['o']))
+    elif events:
+        found = max(events, key=lambda e: Fraction(e['o']))
     else:
         return None
     return [pid, index, found['o'], found['p']]

@@ -383,8 +383,8 @@ elif command == 'render':
 
 
 class WedgeEnds(unittest.TestCase):
-    """A wedge begins at the note sounding where the file writes its start, and ends at the last note of
-    that staff and voice that begins before its stop, wherever the file writes the stop: before the next
+    """A wedge begins at the first note at or after the place the file writes its start (after a bar's
+    last note: that note), and ends at the last note of that staff and voice that begins before its stop, wherever the file writes the stop: before the next
     bar's first note, after the other voice's notes with an offset, or between two notes."""
 
     def test_the_end_note_of_a_wedge_from_the_place_of_its_stop(self):
@@ -426,17 +426,19 @@ class WedgeEnds(unittest.TestCase):
             measure('1', [note('0', '2', ['C4']), note('2', '1/2', ['D4'], g=True), note('2', '2', ['E4']),
                           note('0', '4', ['C3'], voice=2)]),
             measure('2', [note('1', '3', ['G4'])]),
+            measure('3', []),
         ]
         cases = [
             # before a note: that note; the grace note before it does not count
             (['P1', 0, Fraction(2)], (1, 1), ['P1', 0, '2', ['E4']]),
-            # after the bar's last note with an offset back into it: the note sounding there
-            (['P1', 0, Fraction(7, 2)], (1, 1), ['P1', 0, '2', ['E4']]),
-            (['P1', 0, Fraction(3)], (1, 2), ['P1', 0, '0', ['C3']]),
-            # where the voice rests: the note after it in the bar
+            # between two notes' onsets: the next one
+            (['P1', 0, Fraction(1)], (1, 1), ['P1', 0, '2', ['E4']]),
+            # after the bar's last note of the voice: that note, not the next bar's first
+            (['P1', 0, Fraction(4)], (1, 1), ['P1', 0, '2', ['E4']]),
+            (['P1', 0, Fraction(4)], (1, 2), ['P1', 0, '0', ['C3']]),
             (['P1', 1, Fraction(1, 2)], (1, 1), ['P1', 1, '1', ['G4']]),
-            # after the bar's last note has ended, or unknown: none
-            (['P1', 0, Fraction(4)], (1, 1), None),
+            # a bar without notes of the voice, or unknown: none
+            (['P1', 2, Fraction(0)], (1, 1), None),
             (None, (1, 1), None),
         ]
         for start, voice, want in cases:
