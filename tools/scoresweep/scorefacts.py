@@ -149,10 +149,106 @@ def hidden(element):
     return bool(getattr(style, 'hideObjectOnPrint', False))
 
 
+def wedge_stop_recorder():
+    """Records where each wedge's start and stop stand: two {id(wedge): (part id, measure number, measure,
+    offset)}.
+
+    The reader ends a wedge on the last note it read in the stop's measure, and on no note at all when
+    the stop stands before a bar's first note (a wedge running to the bar line), which makes a wedge over
+    a whole bar look like one over its first note; it begins a wedge on the next note it reads, also where
+    the file writes the start after a bar's last note, in the next bar. The places of the start and the
+    stop are what the file says."""
+    from music21.musicxml import xmlToM21
+
+    starts, stops = {}, {}
+    parser = xmlToM21.MeasureParser
+    original = parser.xmlDirectionTypeToSpanners
+
+    def here(self, offset):
+        measure = self.stream
+        number = str(measure.number) + (measure.numberSuffix or '')
+        return (str(getattr(self.parent, 'partId', '')), number, measure, Fraction(offset).limit_denominator(100000))
+
+    def recording(self, mxObj, staffKey=None, totalOffset=None):
+        if mxObj.tag == 'wedge' and mxObj.get('type') == 'stop':
+            found = self.spannerBundle.getByClassIdLocalComplete('DynamicWedge', mxObj.get('number'), False)
+            if len(found) and totalOffset is not None:
+                stops[id(found[0])] = here(self, totalOffset)
+        made = original(self, mxObj, staffKey, totalOffset)
+        if mxObj.tag == 'wedge' and mxObj.get('type') != 'stop':
+            # A start by the place the file writes it among the notes, its <offset> (a small shift
+            # of the drawing, as a rule) left out.
+            for item in made:
+                starts[id(item)] = here(self, self.offsetMeasureNote)
+        return made
+
+    def restore():
+        parser.xmlDirectionTypeToSpanners = original
+
+    parser.xmlDirectionTypeToSpanners = recording
+    return starts, stops, restore
+
+
+def stop_place(stop, measure_places, number_places):
+    """Where a wedge's start or stop stands: [part, measure index, offset], None where its measure is
+    unknown."""
+    if stop is None:
+        return None
+    pid, number, measure, offset = stop
+    known = measure_places.get(id(measure)) or number_places.get((pid, number))
+    return [known[0], known[1], offset] if known else None
+
+
+def wedge_start(place, staff_voice, measures):
+    """The note a wedge begins at: the first note or rest of the reader's first note's staff and voice
+    that begins at or after the place the file writes its start, or, written after that voice's last note
+    of the bar, that last note (grace notes skipped). None where nothing is found."""
+    if place is None or staff_voice is None:
+        return None
+    pid, index, offset = place
+    if index >= len(measures):
+        return None
+    staff, voice = staff_voice
+    events = [e for e in measures[index]['events'] if e['s'] == staff and e['v'] == voice and not e['g']]
+    later = [e for e in events if Fraction(e['o']) >= offset]
+    if later:
+        found = min(later, key=lambda e: Fraction(e['o']))
+    elif events:
+        found = max(events, key=lambda e: Fraction(e['o']))
+    else:
+        return None
+    return [pid, index, found['o'], found['p']]
+
+
+def wedge_end(start, staff_voice, stop, measures):
+    """The note a wedge ends at: the last note or rest of its first note's staff and voice that begins
+    before the stop's place, in the stop's bar or, for a stop before a bar's first note of that voice,
+    the bar before it. Grace notes are skipped. None where nothing is found."""
+    if start is None or stop is None or staff_voice is None:
+        return None
+    pid, index, offset = stop
+    staff, voice = staff_voice
+    for bar in (index, index - 1):
+        if bar < 0 or bar >= len(measures):
+            continue
+        candidates = [e for e in measures[bar]['events']
+                      if e['s'] == staff and e['v'] == voice and not e['g']
+                      and (bar < index or Fraction(e['o']) < offset)
+                      and (bar, Fraction(e['o'])) >= (start[1], Fraction(start[2]))]
+        if candidates:
+            last = max(candidates, key=lambda e: Fraction(e['o']))
+            return [pid, bar, last['o'], last['p']]
+    return None
+
+
 def music(path, music21, raw_parts):
     from music21 import converter, dynamics, spanner, stream, bar
 
-    score = converter.parse(path, forceSource=True)
+    starts, stops, restore = wedge_stop_recorder()
+    try:
+        score = converter.parse(path, forceSource=True)
+    finally:
+        restore()
     # A part of several staves comes as one part stream per staff, in the order
     # of the file's parts; the part list's staves tell which streams belong to
     # which part (by the streams' own ids where the counts do not agree).
@@ -182,13 +278,18 @@ def music(path, music21, raw_parts):
 
     parts = {pid: {'id': pid, 'measures': []} for pid in order}
     places = {}   # id(element) -> [part, measure index, onset, pitches]
+    voices_of = {}  # id(element) -> (staff, voice number)
     measure_places = {}  # id(measure) -> [part, measure index]
+    number_places = {}  # (part, measure number) -> [part, measure index], where the part's stream ids agree
     for pid, staff, part_stream in staff_parts:
         measures = parts[pid]['measures']
         current_time = None
         current_key = None
         for index, measure in enumerate(part_stream.getElementsByClass(stream.Measure)):
             measure_places[id(measure)] = [pid, index]
+            number_places.setdefault((str(part_stream.id), str(measure.number) + (measure.numberSuffix or '')),
+                                     [pid, index])
+            number_places.setdefault((pid, str(measure.number) + (measure.numberSuffix or '')), [pid, index])
             if index >= len(measures):
                 measures.append({'number': str(measure.number) + (measure.numberSuffix or ''),
                                  'events': [], 'time': None, 'key': None, 'repeats': [], 'dynamics': [],
@@ -245,6 +346,7 @@ def music(path, music21, raw_parts):
                     }
                     entry['events'].append(event)
                     places[id(element)] = [pid, index, onset, event['p']]
+                    voices_of[id(element)] = (staff, number)
 
     def place(element):
         if id(element) in places:
@@ -268,7 +370,15 @@ def music(path, music21, raw_parts):
             slurs.append([place(spanned[0]), place(spanned[-1])])
         elif isinstance(item, dynamics.DynamicWedge):
             kind = 'crescendo' if isinstance(item, dynamics.Crescendo) else 'diminuendo'
-            wedges.append([kind, place(spanned[0]), place(spanned[-1])])
+            # Both ends by the places the file gives them, in the staff and voice of the reader's
+            # first note; the reader's own notes where a place is not known.
+            anchor = place(spanned[0])
+            voice = voices_of.get(id(spanned[0]))
+            measures = parts[anchor[0]]['measures'] if anchor else []
+            first = wedge_start(stop_place(starts.get(id(item)), measure_places, number_places), voice,
+                                measures) or anchor
+            end = wedge_end(first, voice, stop_place(stops.get(id(item)), measure_places, number_places), measures)
+            wedges.append([kind, first, end or place(spanned[-1])])
         elif isinstance(item, spanner.RepeatBracket):
             first = measure_places.get(id(spanned[0]))
             last = measure_places.get(id(spanned[-1]))

@@ -117,8 +117,8 @@ public:
     // clef or a G clef on line 1, drawn as the nearest one it has),
     // "accidentalAgainstPitch" (an accidental sign that says another
     // pitch than the note's <alter>: the pitch is kept) and
-    // "slurEndNotInVoice" (a slur whose end is missing or in another
-    // voice, not written).
+    // "slurEndNotInVoice" (a slur whose end is missing, in another voice
+    // or after the slur is begun again: not written).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -281,7 +281,8 @@ public:
         bool italic = false;
         int lastNumber = 0;
         bool allNumbers = false;
-        int noteRange = 0;
+        int noteRange = 0;       // notes after the first one; -1 (none) for a line whose stop precedes every note
+        bool countedFromNext = false;  // noteRange counts from the note after the direction
         int height = 0;          // font height, or the decrescendo flag of a wedge
         bool leftOpen = false, rightOpen = false, upHooks = false, dotted = false;
         QByteArray face;
@@ -490,8 +491,15 @@ private:
     void handleNotations(const XmlNode& noteElement, const XmlNode& notations, NoteInfo& note, ChordInfo& chord,
                          int voice);
     void handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int voice);
+    // The notes of the staff and voice after the first note that follows
+    // direction, up to the direction that stops the line of that kind and
+    // number; -1 where the stop comes before any note or never.
     int directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2) const;
     int nextNoteVoice(const XmlNode& direction) const;
+    // The notes after noteElement in its voice up to the one that stops the
+    // mark of that kind and number (a later head of a chord ends on its
+    // chord). Without a stop in the voice: -1, where the file stops it in
+    // another voice, begins it again before any stop, or never stops it.
     int notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const;
     int endingSpan(const XmlNode& barline, bool& discontinued) const;
     int fontSizeOf(const XmlNode& element, int defaultSize) const;

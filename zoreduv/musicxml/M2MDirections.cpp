@@ -7,6 +7,7 @@
 #include "musicxml/M2MXml.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -353,15 +354,16 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
             if (n == number && mxAttrIs(first, "type", "stop")) {
                 if (first.hasAttribute("default-y"))
                     y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
-                return qMax(0, count);
+                return count;
             }
         }
     }
-    return 0;
+    return -1;
 }
 
 int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const
 {
+    const bool slur = std::strcmp(kind, "slur") == 0;
     int count = 0;
     int chordVoice = -1;   // the voice of the last chord's first note
     for (XmlNode c = nextInPart(noteElement); !c.isEmpty(); c = nextInPart(c)) {
@@ -378,15 +380,24 @@ int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, 
             if (v == voice)
                 ++count;
         }
+        bool again = false;
         for (XmlNode n = c.firstChild("notations"); !n.isEmpty(); n = n.nextSibling("notations")) {
             for (XmlNode k = n.firstChild(kind); !k.isEmpty(); k = k.nextSibling(kind)) {
                 const int num = k.hasAttribute("number") ? mxIntAttr(k, "number") : 1;
-                if (num == number && mxAttrIs(k, "type", "stop"))
-                    return v == voice ? count : 0;
+                if (num != number)
+                    continue;
+                if (mxAttrIs(k, "type", "stop"))
+                    return v == voice ? count : -1;
+                again = again || (slur && v == voice && mxAttrIs(k, "type", "start"));
             }
         }
+        // A slur of the same number begun again in this voice before a stop:
+        // the first one was never stopped (a stop on the same note ends it
+        // first).
+        if (again)
+            return -1;
     }
-    return 0;
+    return -1;
 }
 
 int M2M::endingSpan(const XmlNode& barline, bool& discontinued) const
@@ -511,6 +522,7 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 double y2 = request.y;
                 request.noteRange = directionSpan("bracket", direction, number, staff, nextNoteVoice(direction), y2);
+                request.countedFromNext = true;
                 note.requests.push_back(request);
             } else if (mxIs(first, "wedge")) {
                 if (mxAttrIs(first, "type", "stop"))
@@ -522,6 +534,7 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 request.y2 = request.y;
                 request.noteRange = directionSpan("wedge", direction, number, staff, nextNoteVoice(direction), request.y2);
+                request.countedFromNext = true;
                 note.requests.push_back(request);
             } else if (mxIs(first, "segno") || mxIs(first, "coda")) {
                 request.kind = DrawInfo::MusicText;
@@ -688,7 +701,7 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             request.direction = 1;
             // A tuplet of one note (a dotted half as six eighths in the time
             // of four) stops on the note it starts on.
-            request.noteRange = m2mStopsOnItsNote(child, number) ? 0 : notationSpan("tuplet", noteElement, number, voice);
+            request.noteRange = m2mStopsOnItsNote(child, number) ? 0 : qMax(0, notationSpan("tuplet", noteElement, number, voice));
             note.requests.push_back(request);
         } else if (mxIs(child, "fermata")) {
             request.kind = DrawInfo::MusicText;
@@ -702,14 +715,16 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             if (!mxAttrIs(child, "type", "start"))
                 continue;
             const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
-            request.kind = DrawInfo::Slur;
-            request.noteRange = notationSpan("slur", noteElement, number, voice);
             // A slur runs from a note to a later one of its voice: one whose
-            // end is missing or lies in another voice has none.
-            if (request.noteRange <= 0) {
+            // end is missing, lies in another voice or comes after the slur
+            // is begun again has none.
+            const int range = notationSpan("slur", noteElement, number, voice);
+            if (range <= 0) {
                 lose("slurEndNotInVoice");
                 continue;
             }
+            request.kind = DrawInfo::Slur;
+            request.noteRange = range;
             if (mxAttrIs(child, "placement", "below"))
                 request.direction = 2;
             else if (mxAttrIs(child, "placement", "above"))

@@ -241,8 +241,14 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 walk.chordState = StateNone;
             }
         }
-        // Directions after the part's last note hang on the voice's last chord or rest.
+        // Directions after the measure's last note hang on the voice's last
+        // chord or rest; a wedge or line among them, counted from the note
+        // after it, spans that chord too.
         if (!walk.note.requests.empty()) {
+            for (DrawInfo& request : walk.note.requests) {
+                if (request.countedFromNext)
+                    ++request.noteRange;
+            }
             VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
             if (slot && !slot->noteObjects.isEmpty()) {
                 XmlNode last = slot->noteObjects.lastChild();

@@ -382,6 +382,70 @@ elif command == 'render':
 '''
 
 
+class WedgeEnds(unittest.TestCase):
+    """A wedge begins at the first note at or after the place the file writes its start (after a bar's
+    last note: that note), and ends at the last note of that staff and voice that begins before its stop, wherever the file writes the stop: before the next
+    bar's first note, after the other voice's notes with an offset, or between two notes."""
+
+    def test_the_end_note_of_a_wedge_from_the_place_of_its_stop(self):
+        import scorefacts
+        from fractions import Fraction
+        bars = [
+            measure('1', [note('0', '1', ['C4']), note('1', '1', ['D4']), note('2', '1/2', ['E4'], g=True),
+                          note('2', '2', ['F4']),
+                          note('0', '2', ['C3'], voice=2), note('2', '2', ['G3'], voice=2),
+                          note('0', '4', ['C2'], staff=2)]),
+            measure('2', [note('0', '4', ['G4'])]),
+        ]
+        d4, c3, c2 = ['P1', 0, '1', ['D4']], ['P1', 0, '0', ['C3']], ['P1', 0, '0', ['C2']]
+        cases = [
+            # the stop before the next bar's first note: the bar before's last note of the voice
+            (d4, (1, 1), ['P1', 1, Fraction(0)], ['P1', 0, '2', ['F4']]),
+            # after the other voice's notes, a little before the bar line
+            (d4, (1, 1), ['P1', 0, Fraction(15, 4)], ['P1', 0, '2', ['F4']]),
+            # between two notes: the one before the stop; the grace note at the same place does not count
+            (d4, (1, 1), ['P1', 0, Fraction(2)], ['P1', 0, '1', ['D4']]),
+            # inside the note the wedge begins at
+            (d4, (1, 1), ['P1', 0, Fraction(3, 2)], ['P1', 0, '1', ['D4']]),
+            # the second voice and the second staff keep to their own notes
+            (c3, (1, 2), ['P1', 1, Fraction(0)], ['P1', 0, '2', ['G3']]),
+            (c2, (2, 1), ['P1', 1, Fraction(0)], ['P1', 0, '0', ['C2']]),
+            # a stop inside the next bar
+            (d4, (1, 1), ['P1', 1, Fraction(4)], ['P1', 1, '0', ['G4']]),
+            # no stop read
+            (d4, (1, 1), None, None),
+        ]
+        for begin, voice, stop, want in cases:
+            with self.subTest(stop=stop, voice=voice):
+                self.assertEqual(scorefacts.wedge_end(begin, voice, stop, bars), want)
+
+    def test_the_first_note_of_a_wedge_from_the_place_of_its_start(self):
+        import scorefacts
+        from fractions import Fraction
+        bars = [
+            measure('1', [note('0', '2', ['C4']), note('2', '1/2', ['D4'], g=True), note('2', '2', ['E4']),
+                          note('0', '4', ['C3'], voice=2)]),
+            measure('2', [note('1', '3', ['G4'])]),
+            measure('3', []),
+        ]
+        cases = [
+            # before a note: that note; the grace note before it does not count
+            (['P1', 0, Fraction(2)], (1, 1), ['P1', 0, '2', ['E4']]),
+            # between two notes' onsets: the next one
+            (['P1', 0, Fraction(1)], (1, 1), ['P1', 0, '2', ['E4']]),
+            # after the bar's last note of the voice: that note, not the next bar's first
+            (['P1', 0, Fraction(4)], (1, 1), ['P1', 0, '2', ['E4']]),
+            (['P1', 0, Fraction(4)], (1, 2), ['P1', 0, '0', ['C3']]),
+            (['P1', 1, Fraction(1, 2)], (1, 1), ['P1', 1, '1', ['G4']]),
+            # a bar without notes of the voice, or unknown: none
+            (['P1', 2, Fraction(0)], (1, 1), None),
+            (None, (1, 1), None),
+        ]
+        for start, voice, want in cases:
+            with self.subTest(start=start, voice=voice):
+                self.assertEqual(scorefacts.wedge_start(start, voice, bars), want)
+
+
 class SweepRun(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()

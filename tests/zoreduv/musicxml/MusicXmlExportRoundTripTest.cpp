@@ -503,8 +503,9 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
 // lines are left out: the import reads the notes at their sounding pitch and
 // no line). A note is named by its bar (counted from 0 in file order), its
 // onset in the bar in quarters and its staff. A direction's mark begins at
-// the next note of its staff and ends at the last note of that note's voice
-// before its stop (the import reads them so); a slur lies on its notes.
+// the next note of its staff, or, written after the bar's last note of its
+// staff, at that note, and ends at the last note of that note's voice before
+// its stop (the import reads them so); a slur lies on its notes.
 QList<QStringList> spansOf(const QByteArray& bytes)
 {
     QList<QStringList> out;
@@ -530,6 +531,7 @@ QList<QStringList> spansOf(const QByteArray& bytes)
         for (QDomElement measure = part.firstChildElement(QStringLiteral("measure")); !measure.isNull();
              measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
             qint64 position = 0, last = 0;
+            QMap<QString, QPair<QString, QString>> lastInBar;   // staff -> the bar's last note read and its voice
             for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
                 const QString name = c.tagName();
                 const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
@@ -595,6 +597,12 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                                      ? QStringLiteral("open")
                                                      : QStringLiteral("hooked"));
                                 open[key] = mark;
+                            } else if (open.contains(key) && open.value(key).waiting
+                                       && lastInBar.contains(open.value(key).staff)) {
+                                // Begun and stopped after the bar's last note: on that note alone.
+                                const Open mark = open.take(key);
+                                const QString note = lastInBar.value(mark.staff).first;
+                                lines << QStringLiteral("%1 from %2 to %3").arg(mark.text, note, note);
                             } else if (open.contains(key) && !open.value(key).waiting) {
                                 const Open mark = open.take(key);
                                 lines << QStringLiteral("%1 from %2 to %3")
@@ -619,6 +627,7 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                             }
                         }
                         lastNote[staff + QLatin1Char('/') + voice] = id;
+                        lastInBar[staff] = qMakePair(id, voice);
                     }
                     const QDomNodeList slurs = c.elementsByTagName(QStringLiteral("slur"));
                     for (int i = 0; i < slurs.count(); ++i) {
@@ -640,6 +649,13 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                         last = position;
                     if (!chord && !grace)
                         position += duration;
+                }
+            }
+            for (auto it = open.begin(); it != open.end(); ++it) {
+                if (it->waiting && lastInBar.contains(it->staff)) {
+                    it->waiting = false;
+                    it->first = lastInBar.value(it->staff).first;
+                    it->voice = lastInBar.value(it->staff).second;
                 }
             }
         }

@@ -1,5 +1,6 @@
 // The notes of a MusicXML file keep what the file says they are, each case on
-// a small hand-written file: a slur that ends on a later head of a chord,
+// a small hand-written file: a slur that ends on a later head of a chord and
+// slurs without an end in their voice,
 // nested and unusual tuplets, a voice that visits the other staff and an
 // empty staff, metres with symbols and composite metres, a key beyond seven
 // sharps, values from a long down to below a 1/256, and lyric lines named by
@@ -291,6 +292,50 @@ TEST_F(MusicXmlImportNotesTest, MarksBeforeAForwardStandAtItsStart)
     ASSERT_FALSE(marks.isEmpty());
     EXPECT_EQ(marks.first(), "2") << joined(marks);
     EXPECT_EQ(marks.count("0"), marks.size() - 1) << joined(marks);
+}
+
+// A slur the file never stops in its own voice (begun again before a stop,
+// stopped on a note of another voice, or stopped on an earlier note of
+// another voice) is drawn nowhere and counted as lost, and does not run on
+// to the stop of a later slur of its number.
+TEST_F(MusicXmlImportNotesTest, ASlurWithoutAnEndInItsVoiceIsLost)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_slur_without_end.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList slurs;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
+             drawObj = drawObj.nextSibling("drawObj")) {
+            if (!drawObj.firstChild("slur").isEmpty())
+                slurs << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
+                             + attr(drawObj.firstChild("basic"), "noteRange");
+        }
+    }
+    EXPECT_EQ(joined(slurs), joined({ "E6 1" }));   // the score names E5 of the file E6
+    EXPECT_EQ(lossText(conversion.losses), "slurEndNotInVoice 3");
+}
+
+// A wedge written after a bar's last note hangs on that note and spans to
+// the note its stop follows: into the next bar, or that note alone.
+TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedge_after_last_note.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList wedges;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
+             drawObj = drawObj.nextSibling("drawObj")) {
+            if (drawObj.firstChild("wedge").isEmpty())
+                continue;
+            const QByteArray range = attr(drawObj.firstChild("basic"), "noteRange");
+            wedges << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
+                          + (range == "-" ? QByteArray("0") : range);
+        }
+    }
+    EXPECT_EQ(joined(wedges), joined({ "D6 1", "G6 0" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
 }
 
 // Tuplet notes last what their durations say: an eighth triplet holding a
