@@ -3,7 +3,7 @@
 // as MusicXML by saveDoc, the file begins a system or a page where the score
 // does, gives each measure its width as laid out and names its parts as the
 // score does; opened again, it has the same systems and pages.
-#include "PythonTestSupport.h"
+#include "QuietLibraryTest.h"
 
 #include "layout/CScoreLayout.h"
 #include "layout/CStaveLayout.h"
@@ -21,8 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace musicxmllayoutroundtriptest {
-
-void quiet(const QString&) { }
 
 QString fixture(const char* name)
 {
@@ -217,13 +215,12 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
 
 using namespace musicxmllayoutroundtriptest;
 
+using MusicXmlLayoutRoundTrip = pytest::QuietLibraryTest;
+
 // The file's own system and page breaks hold when it is opened, are written
 // back, and hold again when the saved file is opened.
-TEST(MusicXmlLayoutRoundTrip, TheFilesPagesAndSystemsComeBack)
+TEST_F(MusicXmlLayoutRoundTrip, TheFilesPagesAndSystemsComeBack)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
     // Five systems of two bars, two on the first page, two on the second,
     // one on the third: the fixture's prints (its new pages give no system
     // layout).
@@ -243,7 +240,6 @@ TEST(MusicXmlLayoutRoundTrip, TheFilesPagesAndSystemsComeBack)
         EXPECT_GT(round.widths[m], round.widths[m + 1]);
         EXPECT_LE(round.widths[m] + round.widths[m + 1], 1030.0);
     }
-    ScoreFileContainer::setMessageHandler(previous);
 }
 
 // The file's distances place the staves: a staff's top line lies 2 staff
@@ -254,11 +250,8 @@ TEST(MusicXmlLayoutRoundTrip, TheFilesPagesAndSystemsComeBack)
 // placed fill the fixture's first page, as they do in the file; saved, the
 // file gives the same distances, and opened again the staves stand where
 // they stood.
-TEST(MusicXmlLayoutRoundTrip, TheFilesSystemDistancesPlaceTheStaves)
+TEST_F(MusicXmlLayoutRoundTrip, TheFilesSystemDistancesPlaceTheStaves)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
     Round round;
     roundTrip(python, "layout_full_page.musicxml", round);
     EXPECT_EQ(round.opened.toStdString(), "1 3 5 | 7");
@@ -272,18 +265,14 @@ TEST(MusicXmlLayoutRoundTrip, TheFilesSystemDistancesPlaceTheStaves)
     EXPECT_EQ(round.lines.toStdString(), lines);
     EXPECT_EQ(round.distances.toStdString(), "defaults 180 top 170; 1: top 170; 3: 200; 7: top 150");
     EXPECT_EQ(round.reopenedLines.toStdString(), lines);
-    ScoreFileContainer::setMessageHandler(previous);
 }
 
 // A file that gives every measure's width fits its systems on its page:
 // the score keeps them (compressed where it spaces the bars more widely),
 // and so does the saved file opened again. Without the widths the same bars
 // are too wide for the page and their systems are split.
-TEST(MusicXmlLayoutRoundTrip, TheFilesBarWidthsKeepItsSystems)
+TEST_F(MusicXmlLayoutRoundTrip, TheFilesBarWidthsKeepItsSystems)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
     Round round;
     roundTrip(python, "laidout/layout_narrow_bars.musicxml", round);
     EXPECT_EQ(round.opened.toStdString(), "1 5");
@@ -306,17 +295,13 @@ TEST(MusicXmlLayoutRoundTrip, TheFilesBarWidthsKeepItsSystems)
     const QString split = systemStartsPerPage(*ZoreduvDoc::score(doc));
     python.lib().closeDoc(doc);
     EXPECT_GT(split.count(QLatin1Char(' ')), 1) << split.toStdString();
-    ScoreFileContainer::setMessageHandler(previous);
 }
 
 // Where the file gives systems but no pages, the library's own pages are
 // written: each page it begins is a new page in the saved file, and the
 // saved file opened again has those pages.
-TEST(MusicXmlLayoutRoundTrip, TheLibrarysPagesAreWritten)
+TEST_F(MusicXmlLayoutRoundTrip, TheLibrarysPagesAreWritten)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
     Round round;
     roundTrip(python, "layout_library_pages.musicxml", round);
     // Twelve systems of two bars each (the fixture's prints), on more than
@@ -327,18 +312,14 @@ TEST(MusicXmlLayoutRoundTrip, TheLibrarysPagesAreWritten)
     ASSERT_TRUE(round.opened.contains(QLatin1Char('|'))) << round.opened.toStdString();
     EXPECT_EQ(round.written.toStdString(), round.opened.toStdString());
     EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
-    ScoreFileContainer::setMessageHandler(previous);
 }
 
 // Part names the file hides: kept and hidden when every shown part name is
 // hidden; beside a shown name, a hidden one is not kept (the score shows
 // all names or none), is reported, and is written empty, not as the part's
 // id.
-TEST(MusicXmlLayoutRoundTrip, HiddenPartNames)
+TEST_F(MusicXmlLayoutRoundTrip, HiddenPartNames)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&quiet);
     const struct
     {
         const char* fixture;
@@ -364,5 +345,4 @@ TEST(MusicXmlLayoutRoundTrip, HiddenPartNames)
         EXPECT_EQ(round.reopenedNames.toStdString(), c.names);
         EXPECT_EQ(round.losses, c.losses);
     }
-    ScoreFileContainer::setMessageHandler(previous);
 }

@@ -1,7 +1,7 @@
 // The MusicXML export of saveDoc on a score whose second staff starts in the
 // second system: the part of that staff keeps the piece's time (a whole-bar
 // rest in the first measure), and both parts have the same measures.
-#include "PythonTestSupport.h"
+#include "QuietLibraryTest.h"
 
 #include "../model/ScoreText.h"
 
@@ -28,17 +28,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using MusicXmlSaveDoc = pytest::QuietLibraryTest;
 
-void musicXmlSaveDocQuiet(const QString&) {}
-
-} // namespace
-
-TEST(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
+TEST_F(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&musicXmlSaveDocQuiet);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("late.zrdx"));
     {
@@ -52,7 +45,6 @@ TEST(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
     const QString target = dir.filePath(QStringLiteral("late.musicxml"));
     ASSERT_TRUE(python.lib().saveDoc(doc, target, Zoreduv::FileMusicXml)) << python.lib().lastError().toStdString();
     python.lib().closeDoc(doc);
-    ScoreFileContainer::setMessageHandler(previous);
 
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
     QProcess summary;
@@ -98,11 +90,8 @@ QVector<NoteObj*> musicXmlSaveDocChords(Score& score)
 // lossCount and described by kind; the file is written all the same. A
 // plain score counts nothing, and a later save in the score format keeps
 // its own count and no descriptions.
-TEST(MusicXmlSaveDoc, WhatMusicXmlHasNoPlaceForIsCountedByKind)
+TEST_F(MusicXmlSaveDoc, WhatMusicXmlHasNoPlaceForIsCountedByKind)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&musicXmlSaveDocQuiet);
     QTemporaryDir dir;
     const QString plainSource = dir.filePath(QStringLiteral("plain.zrdx"));
     const QString lossySource = dir.filePath(QStringLiteral("lossy.zrdx"));
@@ -163,7 +152,6 @@ TEST(MusicXmlSaveDoc, WhatMusicXmlHasNoPlaceForIsCountedByKind)
         EXPECT_TRUE(python.lib().lastSaveLosses().isEmpty());
         python.lib().closeDoc(doc);
     }
-    ScoreFileContainer::setMessageHandler(previous);
 }
 
 // A score opened from MusicXML: what the file held and the score could not
@@ -178,11 +166,8 @@ TEST(MusicXmlSaveDoc, WhatMusicXmlHasNoPlaceForIsCountedByKind)
 //     the trill mark, the up-bow, the segno, the coda, the pedal mark, the
 //     repeat bar lines and the first and second ending are all written by the
 //     export, so it adds no count of its own.
-TEST(MusicXmlSaveDoc, WhatTheOpenedFileLostCountsAsWell)
+TEST_F(MusicXmlSaveDoc, WhatTheOpenedFileLostCountsAsWell)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&musicXmlSaveDocQuiet);
     QTemporaryDir dir;
     const QString opened = dir.filePath(QStringLiteral("directions.musicxml"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ONDIVO_TEST_DATA_DIR "/musicxml/directions.musicxml"), opened));
@@ -203,17 +188,13 @@ TEST(MusicXmlSaveDoc, WhatTheOpenedFileLostCountsAsWell)
     EXPECT_EQ(python.lib().lastSaveLosses(), QStringList());
     EXPECT_EQ(lost, 0);
     python.lib().closeDoc(doc);
-    ScoreFileContainer::setMessageHandler(previous);
 }
 
 // A MusicXML save of a score opened from a file names each thing of that
 // file the score holds otherwise, with its count, written down from the
 // fixtures' comments (tests/data/musicxml/notkept/).
-TEST(MusicXmlSaveDoc, ASaveNamesWhatTheOpenedFileHeldOtherwise)
+TEST_F(MusicXmlSaveDoc, ASaveNamesWhatTheOpenedFileHeldOtherwise)
 {
-    pytest::PythonLibrary python;
-    ASSERT_NE(python.py(), nullptr) << "the bridge plug-in must be built (bin/plugins)";
-    const auto previous = ScoreFileContainer::setMessageHandler(&musicXmlSaveDocQuiet);
     const struct {
         const char* file;
         int count;
@@ -256,12 +237,11 @@ TEST(MusicXmlSaveDoc, ASaveNamesWhatTheOpenedFileHeldOtherwise)
         EXPECT_EQ(lost, c.count);
         python.lib().closeDoc(doc);
     }
-    ScoreFileContainer::setMessageHandler(previous);
 }
 
 // The export script's report: "<kind> <count>" lines; others are skipped,
 // kinds add up, and a kind the library does not name keeps its key.
-TEST(MusicXmlSaveDoc, TheReportOfTheExportScript)
+TEST_F(MusicXmlSaveDoc, TheReportOfTheExportScript)
 {
     const struct {
         const char* report;
