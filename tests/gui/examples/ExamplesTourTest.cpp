@@ -264,47 +264,58 @@ std::vector<double> measuredOnsets(const Capture& c, double t0)
     return onsets;
 }
 
-// Whether a tone sounds from about `at` (the common clock): the energy of its
-// first two partials (Goertzel in 40 ms Hann windows) in the 40 ms after a
-// time against the 40 ms before it, for every 5 ms step within `window` of
-// `at`; heard when it rises by kPitchRise somewhere. A tone that starts
+// Whether a tone sounds from about `at` (the common clock): the energy at
+// its fundamental and at its second partial (Goertzel in 40 ms Hann windows,
+// every 5 ms), each on its own; heard when at one of them a window that
+// begins within `window` of `at` holds kPitchRise times the energy of a
+// window up to 100 ms before it that it does not overlap. A tone that starts
 // under louder ones of other pitches (the inner voices of the orchestra
-// pieces) raises the whole capture's level too little to count as an
-// onset there, but its own partials rise from next to nothing.
+// pieces) raises the whole capture's level too little to count as an onset
+// there, but its own partials rise from next to nothing, or, where a tone
+// of its pitch ended just before it, from the gap between the two. (Where
+// its partials coincide with those of tones that go on sounding, as in a
+// consonant chord, it is not heard this way either.)
 constexpr double kPitchRise = 4.0;
 
 double partialEnergy(const Capture& c, double t0, double from, double hz)
 {
     const long first = std::lround((from - t0) * c.rate);
     const int win = int(std::lround(0.04 * c.rate));
-    if (first < 0 || first + win > long(c.samples.size()))
+    if (first + win > long(c.samples.size()))
         return -1.0;
-    double energy = 0.0;
-    for (double f = hz; f <= 2 * hz && f < 0.45 * c.rate; f += hz) {
-        const double k = 2 * std::cos(2 * M_PI * f / c.rate);
-        double s1 = 0.0;
-        double s2 = 0.0;
-        for (int i = 0; i < win; ++i) {
-            const double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / (win - 1));
-            const double s0 = c.samples[size_t(first + i)] * w + k * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        energy += s1 * s1 + s2 * s2 - k * s1 * s2;
+    const double k = 2 * std::cos(2 * M_PI * hz / c.rate);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (int i = 0; i < win; ++i) {
+        // Before the capture's first frame is silence.
+        const double x = first + i < 0 ? 0.0 : c.samples[size_t(first + i)];
+        const double s0 = x * (0.5 - 0.5 * std::cos(2 * M_PI * i / (win - 1))) + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
     }
-    return energy;
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
 bool pitchRises(const Capture& c, double t0, double at, double hz, double window)
 {
+    constexpr double step = 0.005;
+    constexpr double before = 0.1;
     // A partial of amplitude 0.002 (-54 dB) or more.
     const double audible = std::pow(0.002 * 0.04 * c.rate / 4, 2);
-    for (double t = at - window; t <= at + window; t += 0.005) {
-        const double before = partialEnergy(c, t0, t - 0.04, hz);
-        const double after = partialEnergy(c, t0, t, hz);
-        // Before the capture's first frame is silence.
-        if (after >= kPitchRise * std::max(before, 0.0) && after > audible)
-            return true;
+    for (double f = hz; f <= 2 * hz && f < 0.45 * c.rate; f += hz) {
+        const int steps = int(std::lround((2 * window + before) / step));
+        std::vector<double> energy(size_t(steps) + 1);
+        for (int i = 0; i <= steps; ++i)
+            energy[size_t(i)] = partialEnergy(c, t0, at - window - before + i * step, f);
+        const int span = int(std::lround(0.04 / step));
+        const int first = int(std::lround(before / step));
+        for (int i = first; i <= steps; ++i) {
+            double lowest = -1.0;
+            for (int j = i - first; j <= i - span; ++j)
+                lowest = lowest < 0.0 ? energy[size_t(j)] : std::min(lowest, energy[size_t(j)]);
+            if (energy[size_t(i)] > audible && lowest >= 0.0 && energy[size_t(i)] >= kPitchRise * lowest)
+                return true;
+        }
     }
     return false;
 }
@@ -424,9 +435,10 @@ QString lineStarting(const QStringList& lines, const QString& prefix)
 } // namespace
 
 // How the tour tells a tone heard from one not played, on a capture made
-// here: a loud chord of three tones from 0 s, an inner tone ten times softer
-// from 0.5 s (its onset raises the capture's level by a few percent) and a
-// tone 150 ms late at 1.2 s. Each row is a tone due and whether it must
+// here: a loud chord of three tones from 0 s (its top tone ends at 0.9 s
+// and sounds again from 0.92 s), an inner tone ten times softer from 0.5 s
+// (its onset raises the capture's level by a few percent) and a tone 150 ms
+// late at 1.2 s. Each row is a tone due and whether it must
 // count as heard; the chord's start is due first in every row and is heard
 // by its onset.
 TEST(ExamplesTourOnsets, AToneUnderLouderOnesIsHeardAndOneNotPlayedIsNot)
@@ -434,15 +446,17 @@ TEST(ExamplesTourOnsets, AToneUnderLouderOnesIsHeardAndOneNotPlayedIsNot)
     Capture c;
     c.rate = 44100;
     c.samples.resize(size_t(2 * c.rate));
-    const auto sound = [&c](double hz, double amplitude, double from) {
-        for (size_t i = size_t(from * c.rate); i < c.samples.size(); ++i) {
+    const auto sound = [&c](double hz, double amplitude, double from, double to = 2.0) {
+        for (size_t i = size_t(from * c.rate); i < std::min(c.samples.size(), size_t(to * c.rate)); ++i) {
             const double t = double(i) / c.rate - from;
             // A 5 ms attack.
             c.samples[i] += float(amplitude * std::min(1.0, t / 0.005) * std::sin(2 * M_PI * hz * t));
         }
     };
-    for (double hz : { 196.0, 247.0, 294.0 })
+    for (double hz : { 196.0, 247.0 })
         sound(hz, 0.25, 0.0);
+    sound(294.0, 0.25, 0.0, 0.9);
+    sound(294.0, 0.25, 0.92);
     sound(440.0, 0.025, 0.5);
     sound(659.0, 0.1, 1.35);
     const double t0 = 100.0; // the capture's first frame on the common clock
@@ -459,6 +473,7 @@ TEST(ExamplesTourOnsets, AToneUnderLouderOnesIsHeardAndOneNotPlayedIsNot)
         { "a tone not played", { t0 + 0.5, 523.0 }, false },
         { "a pitch the chord holds, without a new onset", { t0 + 0.5, 294.0 }, false },
         { "a tone 150 ms late", { t0 + 1.2, 659.0 }, false },
+        { "a pitch the chord held, played again after a gap of 20 ms", { t0 + 0.92, 294.0 }, true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
