@@ -524,7 +524,7 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         QStringLiteral("^opened (\\w+) hint=(\\d) example=(\\d) tones=(\\d+) voices=(\\d+)$"));
     const QRegularExpression played(QStringLiteral(
         "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-machine-ms=([0-9.]+) "
-        "pass-own-ms=([0-9.]+) passes=(\\d+) notes-underruns=(\\d+) by=\\w+$"));
+        "pass-own-ms=([0-9.]+) passes=(\\d+) notes-underruns=(\\d+) by=\\w+ pass-busy=(\\d+)$"));
     const QRegularExpression planned(QStringLiteral("^tones (\\w+) start=([0-9.]+) tempo=([0-9.]+) at=([0-9.,]*) hz=([0-9.,]*)$"));
 
     QStringList offsets;
@@ -635,8 +635,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const double firstHeard = measured.empty() ? startHeard : measured.front();
         offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; the recording's capture begins "
                                   "at the file's %6 s, the play at %7 s, band match %8, onset match %9 against %10 "
-                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms; "
-                                  "the onsets due, s from the first: ms off: %13)")
+                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms "
+                                  "(%13 passes over %14 ms); the onsets due, s from the first: ms off: %15)")
                        .arg(name)
                        .arg(std::lround(m.offset * 1000))
                        .arg(m.found)
@@ -649,6 +649,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                        .arg(match.runnerUp, 0, 'f', 2)
                        .arg(machine * 1000, 0, 'f', 1)
                        .arg(own * 1000, 0, 'f', 1)
+                       .arg(p.captured(9))
+                       .arg(testsupport::kPassOwnBusy * 1000, 0, 'f', 0)
                        .arg(m.shown.join(QStringLiteral(", ")));
         if (machine <= testsupport::kPassMachineLimit && notesUnderruns == 0 && waveUnderruns == 0) {
             EXPECT_GE(m.found, kMostFound * m.due)

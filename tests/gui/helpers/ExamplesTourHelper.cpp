@@ -334,7 +334,7 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     const testsupport::PassTiming timing =
         testsupport::passTiming(sound->samplePlayer()->passLog(), playCalled, stopCalled);
     say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 pass-machine-ms=%5 pass-own-ms=%6 "
-                       "passes=%7 notes-underruns=%8 by=%9")
+                       "passes=%7 notes-underruns=%8 by=%9 pass-busy=%10")
             .arg(stem)
             .arg(twoSeconds ? 1 : 0)
             .arg(stopped ? 1 : 0)
@@ -343,7 +343,8 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
             .arg(timing.own * 1000, 0, 'f', 1)
             .arg(timing.passes)
             .arg(CCaptureSink::readReport(capture, QStringLiteral("notes")).underruns)
-            .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button")));
+            .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button"))
+            .arg(timing.busy));
     return stopped;
 }
 
