@@ -317,10 +317,13 @@ bool pitchRises(const Capture& c, double t0, double at, double hz, double window
 // Where the tones are heard against where the document has them (both on the
 // common clock). Each onset due is matched with the nearest measured one
 // within the window (kMatchWindow, widened by the machine's delay of the
-// play: at most 90 ms, well under a beat); at least half of them must be
-// found (a tone starting under a sustained one, as in the string pieces,
-// raises the level too slowly to count as an onset now and then), the first
-// one among them, and their median offset is judged. In music whose
+// play: at most 90 ms, well under a beat); one without a measured onset
+// there is heard when its own partials rise there (pitchRises: a tone
+// starting under sustained ones, as in the string and orchestra pieces,
+// raises the level too little to count as an onset). At least half of them
+// must be heard, the first one by a measured onset, and the median offset of
+// the measured ones is judged (a tone heard by its partials has no onset to
+// time it by). In music whose
 // onsets repeat with the beat, a lag of a beat part lays the tones onto
 // other onsets further on; but nothing sounds before the first tone, so a
 // lag beyond the window leaves the first onset due unheard.
@@ -333,7 +336,7 @@ struct DueMatch
     int found = 0;           // of them with a measured onset within the window, or whose pitch rises there
     bool firstFound = false; // the first onset due among them, timed by a measured onset
     double offset = 0.0;     // the median of measured - due over the found ones
-    QStringList shown;       // each onset due (s from the first): its offset (ms) or "unheard"
+    QStringList shown;       // each onset due (s from the first): its offset (ms), "by its pitch" or "unheard"
 };
 
 // A tone due: when it should be heard (the common clock) and its
