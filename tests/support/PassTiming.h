@@ -27,6 +27,9 @@ constexpr double kPassOwnLimit = 0.010;
 // A delay of the machine's up to this widens a tolerance; beyond it the
 // play is not judged.
 constexpr double kPassMachineLimit = 0.030;
+// Own work above this in a pass is counted (PassTiming::busy): a healthy
+// pass works well under a millisecond, the busiest seen about 3 ms.
+constexpr double kPassOwnBusy = 0.004;
 
 struct PassTiming
 {
@@ -35,18 +38,22 @@ struct PassTiming
     double own = 0.0;           // the longest own work of a pass (s)
     double ownAt = 0.0;         // when that pass woke (the player's clock)
     int preempted = 0;          // passes the system pre-empted
+    int busy = 0;               // passes whose own work exceeded kPassOwnBusy
 
     bool ownOverrun() const { return own > kPassOwnLimit; }
     bool machineTooLate() const { return machine > kPassMachineLimit; }
     // For messages: "312 passes, held up by the machine up to 4.1 ms (9
-    // pre-empted), own work up to 0.6 ms".
+    // pre-empted), own work up to 0.6 ms (0 passes over 4 ms)".
     QString describe() const
     {
-        return QStringLiteral("%1 passes, held up by the machine up to %2 ms (%3 pre-empted), own work up to %4 ms")
+        return QStringLiteral("%1 passes, held up by the machine up to %2 ms (%3 pre-empted), own work up to %4 ms "
+                              "(%5 passes over %6 ms)")
             .arg(passes)
             .arg(machine * 1000, 0, 'f', 1)
             .arg(preempted)
-            .arg(own * 1000, 0, 'f', 1);
+            .arg(own * 1000, 0, 'f', 1)
+            .arg(busy)
+            .arg(kPassOwnBusy * 1000, 0, 'f', 0);
     }
 };
 
@@ -81,6 +88,8 @@ PassTiming passTiming(const Log& log, double from = -1e300, double to = 1e300)
         }
         if (pass.preemptions > 0)
             ++t.preempted;
+        if (passOwnWork(pass) > kPassOwnBusy)
+            ++t.busy;
     }
     return t;
 }

@@ -17,11 +17,16 @@
 // the file the capture's first frame holds; with the capture's start stamp
 // that says where on the common clock the file's (the document's) time 0 is
 // heard. The helper prints the onsets of the transcription's tones in the part
-// played; laid on the clock that way, each onset due is matched with the
-// nearest onset measured in the tones' capture within 60 ms; most must be
-// found, the first among them, and the median of their offsets is how much
-// later the tones are heard than the recording has them: at most 40 ms in
-// each play, 20 ms in the middle play of all (the playback tests' limits).
+// played and the frequency each sounds at; laid on the clock that way, each
+// onset due is matched with the nearest onset measured in the tones' capture
+// within 60 ms, or, where none is (a tone starting under louder ones of
+// other pitches hardly raises the capture's level), heard when its own
+// partials rise there; most must be heard, the first among them by a
+// measured onset, and the median of the measured offsets is how much later
+// the tones are heard than the recording has them: at most 40 ms in each
+// play, 20 ms in the middle play of all (the playback tests' limits). A play
+// that fails leaves its captures and the tour's output beside the test log
+// (keepPlay).
 //
 // What held the note player up is read from its pass log (PassTiming.h; the
 // first pass of a play holds the start of the player's thread, which the
@@ -39,11 +44,13 @@
 #include "RequiredTools.h"
 #include "VirtualScreen.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -251,13 +258,72 @@ std::vector<double> measuredOnsets(const Capture& c, double t0)
     return onsets;
 }
 
+// Whether a tone sounds from about `at` (the common clock): the energy at
+// its fundamental and at its second partial (Goertzel in 40 ms Hann windows,
+// every 5 ms), each on its own; heard when at one of them a window that
+// begins within `window` of `at` holds kPitchRise times the energy of a
+// window up to 100 ms before it that it does not overlap. A tone that starts
+// under louder ones of other pitches (the inner voices of the orchestra
+// pieces) raises the whole capture's level too little to count as an onset
+// there, but its own partials rise from next to nothing, or, where a tone
+// of its pitch ended just before it, from the gap between the two. (Where
+// its partials coincide with those of tones that go on sounding, as in a
+// consonant chord, it is not heard this way either.)
+constexpr double kPitchRise = 4.0;
+
+double partialEnergy(const Capture& c, double t0, double from, double hz)
+{
+    const long first = std::lround((from - t0) * c.rate);
+    const int win = int(std::lround(0.04 * c.rate));
+    if (first + win > long(c.samples.size()))
+        return -1.0;
+    const double k = 2 * std::cos(2 * M_PI * hz / c.rate);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (int i = 0; i < win; ++i) {
+        // Before the capture's first frame is silence.
+        const double x = first + i < 0 ? 0.0 : c.samples[size_t(first + i)];
+        const double s0 = x * (0.5 - 0.5 * std::cos(2 * M_PI * i / (win - 1))) + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+bool pitchRises(const Capture& c, double t0, double at, double hz, double window)
+{
+    constexpr double step = 0.005;
+    constexpr double before = 0.1;
+    // A partial of amplitude 0.002 (-54 dB) or more.
+    const double audible = std::pow(0.002 * 0.04 * c.rate / 4, 2);
+    for (double f = hz; f <= 2 * hz && f < 0.45 * c.rate; f += hz) {
+        const int steps = int(std::lround((2 * window + before) / step));
+        std::vector<double> energy(size_t(steps) + 1);
+        for (int i = 0; i <= steps; ++i)
+            energy[size_t(i)] = partialEnergy(c, t0, at - window - before + i * step, f);
+        const int span = int(std::lround(0.04 / step));
+        const int first = int(std::lround(before / step));
+        for (int i = first; i <= steps; ++i) {
+            double lowest = -1.0;
+            for (int j = i - first; j <= i - span; ++j)
+                lowest = lowest < 0.0 ? energy[size_t(j)] : std::min(lowest, energy[size_t(j)]);
+            if (energy[size_t(i)] > audible && lowest >= 0.0 && energy[size_t(i)] >= kPitchRise * lowest)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Where the tones are heard against where the document has them (both on the
 // common clock). Each onset due is matched with the nearest measured one
 // within the window (kMatchWindow, widened by the machine's delay of the
-// play: at most 90 ms, well under a beat); at least half of them must be
-// found (a tone starting under a sustained one, as in the string pieces,
-// raises the level too slowly to count as an onset now and then), the first
-// one among them, and their median offset is judged. In music whose
+// play: at most 90 ms, well under a beat); one without a measured onset
+// there is heard when its own partials rise there (pitchRises: a tone
+// starting under sustained ones, as in the string and orchestra pieces,
+// raises the level too little to count as an onset). At least half of them
+// must be heard, the first one by a measured onset, and the median offset of
+// the measured ones is judged (a tone heard by its partials has no onset to
+// time it by). In music whose
 // onsets repeat with the beat, a lag of a beat part lays the tones onto
 // other onsets further on; but nothing sounds before the first tone, so a
 // lag beyond the window leaves the first onset due unheard.
@@ -267,22 +333,32 @@ constexpr double kMostFound = 0.5;
 struct DueMatch
 {
     int due = 0;             // onsets due (those closer than 30 ms counted once)
-    int found = 0;           // of them with a measured onset within the window
-    bool firstFound = false; // the first onset due among them
+    int found = 0;           // of them with a measured onset within the window, or whose pitch rises there
+    bool firstFound = false; // the first onset due among them, timed by a measured onset
     double offset = 0.0;     // the median of measured - due over the found ones
-    QStringList shown;       // each onset due (s from the first): its offset (ms) or "unheard"
+    QStringList shown;       // each onset due (s from the first): its offset (ms), "by its pitch" or "unheard"
 };
 
-DueMatch matchDue(std::vector<double> due, const std::vector<double>& measured, double window)
+// A tone due: when it should be heard (the common clock) and its
+// fundamental (Hz).
+struct DueTone
+{
+    double at = 0.0;
+    double hz = 0.0;
+};
+
+DueMatch matchDue(std::vector<DueTone> due, const std::vector<double>& measured, const Capture& notes, double t0,
+                  double window)
 {
     DueMatch r;
-    std::sort(due.begin(), due.end());
+    std::sort(due.begin(), due.end(), [](const DueTone& a, const DueTone& b) { return a.at < b.at; });
     std::vector<double> offsets;
-    double last = -1e9;
-    for (double d : due) {
-        if (d - last < 0.03)
-            continue;
-        last = d;
+    for (size_t i = 0; i < due.size();) {
+        // The tones due within 30 ms of the first of them count as one onset.
+        size_t end = i + 1;
+        while (end < due.size() && due[end].at - due[i].at < 0.03)
+            ++end;
+        const double d = due[i].at;
         ++r.due;
         const auto after = std::lower_bound(measured.begin(), measured.end(), d);
         double best = window + 1.0;
@@ -290,15 +366,23 @@ DueMatch matchDue(std::vector<double> due, const std::vector<double>& measured, 
             best = *after - d;
         if (after != measured.begin() && std::abs(*(after - 1) - d) < std::abs(best))
             best = *(after - 1) - d;
-        const QString at = QString::number(d - due.front(), 'f', 2);
+        const QString at = QString::number(d - due.front().at, 'f', 2);
+        bool ownPitch = false;
+        for (size_t k = i; k < end && !ownPitch && std::abs(best) > window; ++k)
+            ownPitch = pitchRises(notes, t0, due[k].at, due[k].hz, window);
         if (std::abs(best) <= window) {
             ++r.found;
             r.firstFound = r.firstFound || r.due == 1;
             offsets.push_back(best);
             r.shown << QStringLiteral("%1 %2").arg(at).arg(std::lround(best * 1000));
+        } else if (ownPitch) {
+            // Heard, but under other tones: no onset to time it by.
+            ++r.found;
+            r.shown << QStringLiteral("%1 by its pitch").arg(at);
         } else {
             r.shown << QStringLiteral("%1 unheard").arg(at);
         }
+        i = end;
     }
     if (!offsets.empty()) {
         std::sort(offsets.begin(), offsets.end());
@@ -306,6 +390,34 @@ DueMatch matchDue(std::vector<double> due, const std::vector<double>& measured, 
         r.offset = offsets.size() % 2 ? offsets[h] : 0.5 * (offsets[h - 1] + offsets[h]);
     }
     return r;
+}
+
+// The failures the running test has recorded so far.
+int failuresSoFar()
+{
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failures = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        failures += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return failures;
+}
+
+// A failed play's captures (both WAV files, their ".t0" and ".report"
+// files) are copied from the capture folder, which goes with the test, into
+// `kept`, beside the test log (ONDIVO_TEST_LOG_DIR in the environment, else
+// the build's Testing/Temporary), with the tour's output, so that the
+// failure can be read afterwards.
+void keepPlay(const QString& capture, const QString& kept, const QString& stem, const QByteArray& output)
+{
+    QDir().mkpath(kept);
+    QFile log(kept + QStringLiteral("/tour-output.txt"));
+    if (!log.exists() && log.open(QIODevice::WriteOnly))
+        log.write(output);
+    for (const QString& file : QDir(capture).entryList({ stem + QStringLiteral("-*") }, QDir::Files)) {
+        QFile::remove(kept + QLatin1Char('/') + file);
+        QFile::copy(capture + QLatin1Char('/') + file, kept + QLatin1Char('/') + file);
+    }
+    std::printf("%s's play failed: its captures are kept in %s\n", qPrintable(stem), qPrintable(kept));
 }
 
 // The first output line that starts with prefix, or empty.
@@ -318,6 +430,58 @@ QString lineStarting(const QStringList& lines, const QString& prefix)
 }
 
 } // namespace
+
+// How the tour tells a tone heard from one not played, on a capture made
+// here: a loud chord of three tones from 0 s (its top tone ends at 0.9 s
+// and sounds again from 0.92 s), an inner tone ten times softer from 0.5 s
+// (its onset raises the capture's level by a few percent) and a tone 150 ms
+// late at 1.2 s. Each row is a tone due and whether it must
+// count as heard; the chord's start is due first in every row and is heard
+// by its onset, the only one given as measured.
+TEST(ExamplesTourOnsets, AToneUnderLouderOnesIsHeardAndOneNotPlayedIsNot)
+{
+    Capture c;
+    c.rate = 44100;
+    c.samples.resize(size_t(2 * c.rate));
+    const auto sound = [&c](double hz, double amplitude, double from, double to = 2.0) {
+        for (size_t i = size_t(from * c.rate); i < std::min(c.samples.size(), size_t(to * c.rate)); ++i) {
+            const double t = double(i) / c.rate - from;
+            // A 5 ms attack.
+            c.samples[i] += float(amplitude * std::min(1.0, t / 0.005) * std::sin(2 * M_PI * hz * t));
+        }
+    };
+    for (double hz : { 196.0, 247.0 })
+        sound(hz, 0.25, 0.0);
+    sound(294.0, 0.25, 0.0, 0.9);
+    sound(294.0, 0.25, 0.92);
+    sound(440.0, 0.025, 0.5);
+    sound(659.0, 0.1, 1.35);
+    const double t0 = 100.0; // the capture's first frame on the common clock
+    // The chord's start is the one onset measured: what is judged here is
+    // how a tone due without a measured onset near it counts.
+    const std::vector<double> measured = { t0 };
+
+    struct Row
+    {
+        const char* what;
+        DueTone tone;
+        bool heard;
+    };
+    const Row rows[] = {
+        { "the inner tone", { t0 + 0.5, 440.0 }, true },
+        { "a tone not played", { t0 + 0.5, 523.0 }, false },
+        { "a pitch the chord holds, without a new onset", { t0 + 0.5, 294.0 }, false },
+        { "a tone 150 ms late", { t0 + 1.2, 659.0 }, false },
+        { "a pitch the chord held, played again after a gap of 20 ms", { t0 + 0.92, 294.0 }, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const DueMatch m = matchDue({ { t0, 196.0 }, row.tone }, measured, c, t0, kMatchWindow);
+        EXPECT_EQ(m.due, 2);
+        EXPECT_TRUE(m.firstFound) << m.shown.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(m.found, row.heard ? 2 : 1) << m.shown.join(QStringLiteral(", ")).toStdString();
+    }
+}
 
 TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
 {
@@ -363,8 +527,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         QStringLiteral("^opened (\\w+) hint=(\\d) example=(\\d) tones=(\\d+) voices=(\\d+)$"));
     const QRegularExpression played(QStringLiteral(
         "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-machine-ms=([0-9.]+) "
-        "pass-own-ms=([0-9.]+) passes=(\\d+) notes-underruns=(\\d+) by=\\w+$"));
-    const QRegularExpression planned(QStringLiteral("^tones (\\w+) start=([0-9.]+) tempo=([0-9.]+) at=([0-9.,]*)$"));
+        "pass-own-ms=([0-9.]+) passes=(\\d+) notes-underruns=(\\d+) by=\\w+ pass-busy=(\\d+)$"));
+    const QRegularExpression planned(QStringLiteral("^tones (\\w+) start=([0-9.]+) tempo=([0-9.]+) at=([0-9.,]*) hz=([0-9.,]*)$"));
 
     QStringList offsets;
     struct Judged
@@ -374,9 +538,17 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     };
     std::vector<Judged> judged;
     QStringList notJudged;
+    const QString logDir = qEnvironmentVariable("ONDIVO_TEST_LOG_DIR", QStringLiteral(ONDIVO_TEST_LOG_DIR));
+    const QString kept = logDir + QStringLiteral("/examples-tour-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     for (const char* stem : exampleStems) {
         SCOPED_TRACE(stem);
         const QString name = QLatin1String(stem);
+        const int failuresBefore = failuresSoFar();
+        const auto keepIfFailed = qScopeGuard([&] {
+            if (failuresSoFar() > failuresBefore)
+                keepPlay(capture, kept, name, out);
+        });
         const QString open = lineStarting(lines, QStringLiteral("opened %1 ").arg(name));
         const QRegularExpressionMatch o = opened.match(open);
         ASSERT_TRUE(o.hasMatch()) << "not opened from the start page:\n" << shown;
@@ -444,17 +616,20 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         // All from the start of the play: the tones' capture begins with the
         // first tone that sounds, so its first frame says nothing about
         // whether the first tones due were heard.
-        std::vector<double> toneTimes;
-        for (const QString& at : plan.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const double heardAt = zero + at.toDouble();
+        std::vector<DueTone> toneTimes;
+        const QStringList dueAt = plan.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList dueHz = plan.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        ASSERT_EQ(dueAt.size(), dueHz.size()) << "not one frequency for each tone:\n" << shown;
+        for (int i = 0; i < dueAt.size(); ++i) {
+            const double heardAt = zero + dueAt[i].toDouble();
             if (heardAt < stopAt)
-                toneTimes.push_back(heardAt);
+                toneTimes.push_back({ heardAt, dueHz[i].toDouble() });
         }
         ASSERT_GE(toneTimes.size(), 2u) << "fewer than two tones in the part played";
         const std::vector<double> measured = measuredOnsets(notes, t0Notes);
         // The offset's limit is 0.04 s + machine: the window grows with it.
         const double window = kMatchWindow + machine;
-        const DueMatch m = matchDue(toneTimes, measured, window);
+        const DueMatch m = matchDue(toneTimes, measured, notes, t0Notes, window);
         // Nothing of the tones sounds before the play's start is heard: a tone
         // heard earlier says the tones run ahead of the recording (by more
         // than the matching, which music that repeats with its beat can fool,
@@ -463,8 +638,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const double firstHeard = measured.empty() ? startHeard : measured.front();
         offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; the recording's capture begins "
                                   "at the file's %6 s, the play at %7 s, band match %8, onset match %9 against %10 "
-                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms; "
-                                  "the onsets due, s from the first: ms off: %13)")
+                                  "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms "
+                                  "(%13 passes over %14 ms); the onsets due, s from the first: ms off: %15)")
                        .arg(name)
                        .arg(std::lround(m.offset * 1000))
                        .arg(m.found)
@@ -477,6 +652,8 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                        .arg(match.runnerUp, 0, 'f', 2)
                        .arg(machine * 1000, 0, 'f', 1)
                        .arg(own * 1000, 0, 'f', 1)
+                       .arg(p.captured(9))
+                       .arg(testsupport::kPassOwnBusy * 1000, 0, 'f', 0)
                        .arg(m.shown.join(QStringLiteral(", ")));
         if (machine <= testsupport::kPassMachineLimit && notesUnderruns == 0 && waveUnderruns == 0) {
             EXPECT_GE(m.found, kMostFound * m.due)

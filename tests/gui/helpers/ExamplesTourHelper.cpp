@@ -6,11 +6,13 @@
 // its description hint, whether it counts as an unchanged example and its
 // tones, plays two seconds of it with Space (into the capture folder of
 // ONDIVO_AUDIO_CAPTURE, whose "wave.wav", "notes.wav" and their ".t0" files
-// are kept as "<stem>-wave.wav", "<stem>-notes.wav" and so on), exports the last one as PDF from
+// are kept as "<stem>-wave.wav", "<stem>-notes.wav" and so on, their
+// ".report" files too), exports the last one as PDF from
 // the export page and quits with Ctrl+Q (a question to save the changed
 // export settings answered "no"). For each play it also reports the
 // document's time where the play starts, the tempo and the onsets of the
-// transcription's tones in the part played ("tones ..."; where the document's
+// transcription's tones in the part played with the frequency each sounds at
+// ("tones ..."; where the document's
 // times are heard the test finds from the recording's capture, not from the
 // program), when the stop was pressed ("stop ..."), and what held the note
 // player up: the captures' underruns and, from its pass log, the longest the
@@ -273,18 +275,23 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     {
         const double tempo = sound->soundSettings().tempo;
         QStringList onsets;
+        QStringList pitches;
         for (const QVector<RecogTone>& voice : doc->result().tones) {
             for (const RecogTone& tone : voice) {
                 const double begin = doc->sampleToTime(tone.beginSample);
-                if (begin >= startAt && begin < startAt + 3.0)
+                if (begin >= startAt && begin < startAt + 3.0) {
                     onsets << QString::number(begin, 'f', 4);
+                    // The tone's fundamental as it sounds, tuned to the
+                    // document's standard pitch.
+                    pitches << QString::number(doc->stdPitch() * std::pow(2.0, (tone.pitch - 69) / 12.0), 'f', 1);
+                }
             }
         }
-        say(QStringLiteral("tones %1 start=%2 tempo=%3 at=%4")
+        say(QStringLiteral("tones %1 start=%2 tempo=%3 at=%4 hz=%5")
                 .arg(stem)
                 .arg(startAt, 0, 'f', 4)
                 .arg(tempo)
-                .arg(onsets.join(QLatin1Char(','))));
+                .arg(onsets.join(QLatin1Char(',')), pitches.join(QLatin1Char(','))));
     }
     const bool twoSeconds = waitFor(
         [&]() {
@@ -316,11 +323,18 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
     QFile::remove(capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
     QFile::copy(notes, capture + QLatin1Char('/') + stem + QStringLiteral("-notes.wav"));
     QFile::copy(capture + QStringLiteral("/notes.t0"), capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
+    // Both captures' reports too, so that a failed play can be read
+    // afterwards with everything the capture knew.
+    for (const QString& name : { QStringLiteral("wave"), QStringLiteral("notes") }) {
+        const QString kept = capture + QLatin1Char('/') + stem + QLatin1Char('-') + name + QStringLiteral(".report");
+        QFile::remove(kept);
+        QFile::copy(capture + QLatin1Char('/') + name + QStringLiteral(".report"), kept);
+    }
     // What held the note player's passes of this play (up to the stop) up.
     const testsupport::PassTiming timing =
         testsupport::passTiming(sound->samplePlayer()->passLog(), playCalled, stopCalled);
     say(QStringLiteral("played %1 two-seconds=%2 stopped=%3 underruns=%4 pass-machine-ms=%5 pass-own-ms=%6 "
-                       "passes=%7 notes-underruns=%8 by=%9")
+                       "passes=%7 notes-underruns=%8 by=%9 pass-busy=%10")
             .arg(stem)
             .arg(twoSeconds ? 1 : 0)
             .arg(stopped ? 1 : 0)
@@ -329,7 +343,8 @@ bool visitExample(Gui& gui, MainWindow* window, const ExampleProject& example, c
             .arg(timing.own * 1000, 0, 'f', 1)
             .arg(timing.passes)
             .arg(CCaptureSink::readReport(capture, QStringLiteral("notes")).underruns)
-            .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button")));
+            .arg(bySpace ? QStringLiteral("space") : QStringLiteral("button"))
+            .arg(timing.busy));
     return stopped;
 }
 

@@ -87,6 +87,7 @@ TEST(PassTimingRule, APlaysTimingIsItsWorstPassOfEachKind)
     EXPECT_NEAR(t.own, 0.007, 1e-12);
     EXPECT_DOUBLE_EQ(t.ownAt, 1.01);
     EXPECT_EQ(t.preempted, 1);
+    EXPECT_EQ(t.busy, 1) << "the passes over 4 ms of own work";
     EXPECT_FALSE(t.ownOverrun());
     EXPECT_FALSE(t.machineTooLate());
 }

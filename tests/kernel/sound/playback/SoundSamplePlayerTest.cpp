@@ -55,6 +55,18 @@ CSoundSample notes(std::initializer_list<std::pair<int, int>> pitchAndIdentity)
     return s;
 }
 
+// Waits until the player has logged a pass that woke after `from` (the
+// player's clock); false after 10 s without one.
+bool passLoggedAfter(const CAsyncSoundSamplePlayer& player, double from)
+{
+    return testsupport::waitFor(
+        [&] {
+            const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
+            return !log.isEmpty() && log.last().at > from;
+        },
+        10000);
+}
+
 std::unique_ptr<VezEdaviv::ScoreSound> fakeLibrary()
 {
     auto sound = std::make_unique<VezEdaviv::ScoreSound>(QStringLiteral("de"));
@@ -462,18 +474,10 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
     // The waiting job only once the working one is done: on a busy machine
     // the working pass can last until a later job is due, which it would
     // then play too.
-    const auto passAfter = [&](double from) {
-        return testsupport::waitFor(
-            [&] {
-                const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
-                return !log.isEmpty() && log.last().at > from;
-            },
-            10000);
-    };
-    ASSERT_TRUE(passAfter(t + 0.10));
+    ASSERT_TRUE(passLoggedAfter(player, t + 0.10));
     const double t2 = getTime();
     player.playSample(2, notes({ { 62, 0 } }), t2 + 0.05, 0, 0.0, 0.0);
-    ASSERT_TRUE(passAfter(t2 + 0.15));
+    ASSERT_TRUE(passLoggedAfter(player, t2 + 0.15));
     player.stop();
     const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
     const CAsyncSoundSamplePlayer::PassRecord* working = nullptr;
@@ -552,19 +556,11 @@ TEST(AsyncSoundSamplePlayer, ThePassLogCountsTheThreadsStart)
     while (std::chrono::steady_clock::now() < busyUntil) {
     }
     sched_setaffinity(0, sizeof(allowed), &allowed);
-    const auto passesAfter = [&](double from) {
-        return testsupport::waitFor(
-            [&] {
-                const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
-                return !log.isEmpty() && log.last().at > from;
-            },
-            10000);
-    };
-    ASSERT_TRUE(passesAfter(t + 0.15));
+    ASSERT_TRUE(passLoggedAfter(player, t + 0.15));
     player.stop();
     const double second = getTime();
     player.playSample(1, notes({ { 62, 0 } }), second + 0.02, 0, 0.0, 0.0);
-    ASSERT_TRUE(passesAfter(second + 0.05));
+    ASSERT_TRUE(passLoggedAfter(player, second + 0.05));
     player.stop();
 
     const QVector<CAsyncSoundSamplePlayer::PassRecord> log = player.passLog();
