@@ -15,21 +15,33 @@
 // render thread, a device or a slow callback, pre-empted or not. A timing
 // test fails on the player's own overrun whatever the load, widens its
 // tolerance by a modest delay of the machine's, and skips only when the
-// machine held a pass up for longer than it can allow. Where the system
+// machine held a pass up for longer than it can allow.
+//
+// A player overruns when its passes are busy again and again (more than
+// kPassBusyLimit passes of a play over kPassOwnBusy of own work), or when
+// one pass works longer than two of its periods (kPassOwnLimit). A lone pass
+// of up to 20 ms is not judged: on a virtual machine the host can take the
+// processor from the guest without the guest's scheduler knowing, and such a
+// pass looks like the player's own work (a healthy player showed 9.6 and
+// 10.0 ms once in some thirty runs, with the machine's delay at 1 ms). A
+// slow player is slow in every pass that has work: a 15 ms loop in each pass
+// that sounds notes gave some seventy-five passes over 4 ms, under load too. Where the system
 // does not tell the run-queue wait (runQueueWait < 0) all the work is the
 // player's own. The first pass of a run of the thread counts from when the
 // thread was asked to start (PassRecord::threadStart): the new thread's wait
 // for its first processor is the machine's share of the start.
 namespace testsupport {
 
-// A pass's own work must fit well within its 10 ms.
-constexpr double kPassOwnLimit = 0.010;
+// No pass works longer than two of its 10 ms periods.
+constexpr double kPassOwnLimit = 0.020;
 // A delay of the machine's up to this widens a tolerance; beyond it the
 // play is not judged.
 constexpr double kPassMachineLimit = 0.030;
 // Own work above this in a pass is counted (PassTiming::busy): a healthy
 // pass works well under a millisecond, the busiest seen about 3 ms.
 constexpr double kPassOwnBusy = 0.004;
+// More busy passes than this in one play are the player's overrun.
+constexpr int kPassBusyLimit = 10;
 
 struct PassTiming
 {
@@ -40,7 +52,7 @@ struct PassTiming
     int preempted = 0;          // passes the system pre-empted
     int busy = 0;               // passes whose own work exceeded kPassOwnBusy
 
-    bool ownOverrun() const { return own > kPassOwnLimit; }
+    bool ownOverrun() const { return own > kPassOwnLimit || busy > kPassBusyLimit; }
     bool machineTooLate() const { return machine > kPassMachineLimit; }
     // For messages: "312 passes, held up by the machine up to 4.1 ms (9
     // pre-empted), own work up to 0.6 ms (0 passes over 4 ms)".

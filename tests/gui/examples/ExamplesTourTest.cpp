@@ -565,10 +565,14 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         const double own = p.captured(6).toDouble() / 1000;
         const int notesUnderruns = p.captured(8).toInt();
         // The note player's own work fits its passes in every play.
-        EXPECT_LE(own, testsupport::kPassOwnLimit)
+        testsupport::PassTiming timing;
+        timing.own = own;
+        timing.busy = p.captured(9).toInt();
+        EXPECT_FALSE(timing.ownOverrun())
             << "a pass of the note player overran with its own work (its work on the wall clock but the run-queue "
                "wait): "
-            << std::lround(own * 1000) << " ms";
+            << std::lround(own * 1000) << " ms at most, " << timing.busy << " passes over "
+            << std::lround(testsupport::kPassOwnBusy * 1000) << " ms";
 
         const Capture wave = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-wave.wav"));
         const double t0Wave = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-wave.t0"));

@@ -41,22 +41,25 @@ TEST(PassTimingRule, OnlyLateWakesAndTheRunQueueAreTheMachines)
         bool overrun, tooLate;
     };
     const Case cases[] = {
-        { "own work", 0.4, 12.0, 12.0, 0.0, 0, 0.4, 12.0, true, false },
+        { "own work", 0.4, 22.0, 22.0, 0.0, 0, 0.4, 22.0, true, false },
+        // One busy pass alone is not an overrun (the player's regular
+        // overruns are judged by their count).
+        { "a busy pass", 0.4, 12.0, 12.0, 0.0, 0, 0.4, 12.0, false, false },
         { "a short pass", 0.4, 0.3, 0.3, 0.0, 0, 0.4, 0.3, false, false },
-        { "a lock wait", 0.2, 15.0, 0.2, 0.0, 0, 0.2, 15.0, true, false },
+        { "a lock wait", 0.2, 25.0, 0.2, 0.0, 0, 0.2, 25.0, true, false },
         // Pre-empted, and its own wait for a lock besides: the lock is the
         // player's all the same, not the machine's for the pre-emption.
-        { "a lock wait in a pre-empted pass", 0.3, 25.0, 2.0, 8.0, 3, 8.3, 17.0, true, false },
+        { "a lock wait in a pre-empted pass", 0.3, 35.0, 2.0, 8.0, 3, 8.3, 27.0, true, false },
         { "pre-emption", 0.3, 22.0, 2.0, 20.0, 2, 20.3, 2.0, false, false },
         { "pre-emption beyond the limit", 0.3, 40.0, 2.0, 38.0, 4, 38.3, 2.0, false, true },
         // Work of its own past the pass's time, pre-empted besides: the
         // run-queue wait is the machine's, the work still overruns.
-        { "long own work and pre-emption", 0.3, 30.0, 12.0, 18.0, 3, 18.3, 12.0, true, false },
+        { "long own work and pre-emption", 0.3, 40.0, 22.0, 18.0, 3, 18.3, 22.0, true, false },
         { "a late wake", 35.0, 0.3, 0.3, 0.0, 0, 35.0, 0.3, false, true },
         { "a late wake and pre-emption", 12.0, 25.0, 3.0, 21.0, 2, 33.0, 4.0, false, true },
         // Without the system's run-queue wait, nothing of the work is
         // excused.
-        { "no run-queue wait told", 0.3, 12.0, 1.0, -1.0, 2, 0.3, 12.0, true, false },
+        { "no run-queue wait told", 0.3, 22.0, 1.0, -1.0, 2, 0.3, 22.0, true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,4 +93,37 @@ TEST(PassTimingRule, APlaysTimingIsItsWorstPassOfEachKind)
     EXPECT_EQ(t.busy, 1) << "the passes over 4 ms of own work";
     EXPECT_FALSE(t.ownOverrun());
     EXPECT_FALSE(t.machineTooLate());
+}
+
+// A player whose passes are busy again and again overruns, though no pass
+// alone is long: the count of passes over 4 ms of own work decides, of the
+// play's passes only.
+TEST(PassTimingRule, APlayerBusyInManyPassesOverruns)
+{
+    const struct
+    {
+        const char* what;
+        int busyPasses;
+        double busyMs;
+        bool overrun;
+    } cases[] = {
+        { "no busy pass", 0, 0.0, false },
+        { "two busy passes of 10 ms", 2, 10.0, false },
+        { "as many busy passes as allowed", testsupport::kPassBusyLimit, 8.0, false },
+        { "one busy pass more", testsupport::kPassBusyLimit + 1, 4.5, true },
+        { "a slow player's 8 ms in every pass with notes", 75, 8.0, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Pass> log;
+        log.push_back(passRecord(0.5, 0.2, 30.0, 30.0, 0.0, 0));   // before the play: not counted
+        for (int i = 0; i < 300; ++i) {
+            const bool busy = i % 3 == 0 && i / 3 < c.busyPasses;
+            log.push_back(passRecord(1.0 + i * 0.01, 0.3, busy ? c.busyMs + 2.0 : 0.5, busy ? c.busyMs : 0.4,
+                                     busy ? 2.0 : 0.1, busy ? 1 : 0));
+        }
+        const testsupport::PassTiming t = testsupport::passTiming(log, 0.99, 4.0);
+        EXPECT_EQ(t.busy, c.busyPasses);
+        EXPECT_EQ(t.ownOverrun(), c.overrun) << t.describe().toStdString();
+    }
 }

@@ -483,6 +483,8 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
     const CAsyncSoundSamplePlayer::PassRecord* working = nullptr;
     const CAsyncSoundSamplePlayer::PassRecord* waiting = nullptr;
     int others = 0;
+    int slowBookPasses = 0;   // passes that only keep the books, 5 ms or more of own work
+    std::string slowBooks;
     // Clock readings of the wall clock and of the scheduler's statistics
     // may differ by a little.
     constexpr double kClocks = 0.0005;
@@ -501,11 +503,21 @@ TEST(AsyncSoundSamplePlayer, ThePassLogTellsWorkFromWaiting)
         } else {
             ++others;
             EXPECT_LT(pass.workCpu, 0.015);
-            EXPECT_LT(pass.workWall - std::max(pass.runQueueWait, 0.0), 0.005)
-                << "a pass that only keeps the books works " << pass.workWall * 1000 << " ms on the wall clock, "
-                << pass.runQueueWait * 1000 << " ms of it in the run queue";
+            // A pass that only keeps the books works well under 5 ms on the
+            // wall clock but its run-queue wait; one such pass is let pass
+            // (the host of a virtual machine can hold the guest up unseen),
+            // waits counted as work would show in every pass.
+            const double own = pass.workWall - std::max(pass.runQueueWait, 0.0);
+            EXPECT_LT(own, 0.020) << "a pass that only keeps the books works " << pass.workWall * 1000
+                                  << " ms on the wall clock, " << pass.runQueueWait * 1000 << " ms of it in the run queue";
+            if (own >= 0.005) {
+                ++slowBookPasses;
+                slowBooks += " [" + std::to_string(pass.workWall * 1000) + " ms on the wall clock, "
+                    + std::to_string(pass.runQueueWait * 1000) + " ms of it in the run queue]";
+            }
         }
     }
+    EXPECT_LE(slowBookPasses, 1) << "passes that only keep the books work 5 ms or more:" << slowBooks;
     ASSERT_TRUE(working) << "no pass shows the 30 ms of processor time";
     std::string busy;
     for (const CAsyncSoundSamplePlayer::PassRecord& pass : log)
