@@ -1,10 +1,18 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QStringList>
 
 namespace testsupport {
+
+// The environment of a program that runs in a home of its own: settings, data,
+// runtime and temporary folders inside home (the last two made, the runtime
+// folder private as the session's is), and the offscreen platform. The
+// program's single-instance block and socket are named in the temporary
+// folder, so tests that run side by side stay apart.
+QProcessEnvironment privateHomeEnvironment(const QString& home);
 
 // A helper program that a test runs as a separate process and follows
 // through the lines it prints on standard output. Ending the test ends the

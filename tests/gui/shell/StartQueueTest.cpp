@@ -56,20 +56,7 @@ class StartQueueRun
 public:
     StartQueueRun()
     {
-        m_env = QProcessEnvironment::systemEnvironment();
-        const QString home = m_home.path();
-        m_env.insert(QStringLiteral("HOME"), home);
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The single-instance block and socket are named in the temporary
-        // folder: a private one keeps tests that run side by side apart.
-        m_env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
-        QDir().mkpath(home + QStringLiteral("/tmp"));
-        QDir().mkpath(home + QStringLiteral("/run"));
-        QFile::setPermissions(home + QStringLiteral("/run"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env = testsupport::privateHomeEnvironment(m_home.path());
     }
 
     // A recording of that name in the home; its path.

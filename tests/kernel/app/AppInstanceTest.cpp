@@ -33,19 +33,7 @@ class HelperProcess : public testsupport::ChildProcess
 public:
     HelperProcess(const QString& home, const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The shared block and the local socket are named inside the temporary
-        // folder: a private one keeps concurrently running tests apart.
-        env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
-        QDir().mkpath(home + QStringLiteral("/tmp"));
-        QDir().mkpath(home + QStringLiteral("/run"));
-        QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        start(kHelper, args, env);
+        start(kHelper, args, testsupport::privateHomeEnvironment(home));
     }
 
     QString info(const QString& name) const

@@ -139,19 +139,10 @@ struct LogRun
 // does and says lines diagnostic lines and one warning.
 LogRun runLogged(const QString& home, int lines, const QStringList& more, const char* verboseVariable)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testsupport::privateHomeEnvironment(home);
     env.remove(QStringLiteral("ONDIVO_VERBOSE"));
     if (verboseVariable)
         env.insert(QStringLiteral("ONDIVO_VERBOSE"), QString::fromLatin1(verboseVariable));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-    env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QDir().mkpath(home + QStringLiteral("/tmp"));
-    QDir().mkpath(home + QStringLiteral("/run"));
-    QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     testsupport::ChildProcess p;
     p.start(kLogHelper, QStringList{QStringLiteral("--log-lines=%1").arg(lines)} + more, env);
     LogRun run;
