@@ -160,6 +160,9 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Schlagzeugnoten auf Systemen mit Tonhöhen (als Noten an ihrer Stelle)") },
         { "longValueAsBreves", QT_TRANSLATE_NOOP("ZoreduvImpl", "Longa oder Maxima (als übergebundene Breven)"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Longae oder Maximae (als übergebundene Breven)") },
+        { "noteOnHiddenStaff",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note oder Pause eines verborgenen Systems (nicht übernommen)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen verborgener Systeme (nicht übernommen)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

@@ -124,7 +124,9 @@ public:
     // staff: drawn on its chord's staff, or on the staff next to its
     // voice's), "unpitchedOnPitchedStaff" (an unpitched note on a staff
     // with pitched notes: a pitched note at its written place) and
-    // "longValueAsBreves" (a long or a maxima, written as tied breves).
+    // "longValueAsBreves" (a long or a maxima, written as tied breves),
+    // "noteOnHiddenStaff" (a note, chord or rest of a staff the file hides
+    // in a system: the system leaves the staff out).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }

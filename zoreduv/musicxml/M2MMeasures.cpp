@@ -201,12 +201,15 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             continue;
         }
         if (walk.stave < 0) {
-            // A hidden part: its attributes and prints still count.
+            // A hidden part: its attributes and prints still count; its
+            // notes and rests are not written (counted, a chord once).
             if (m_pMultiRest[size_t(p)] >= 1) {
                 --m_pMultiRest[size_t(p)];
             } else {
                 for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
                     if (mxIs(child, "note") || mxIs(child, "forward")) {
+                        if (mxIs(child, "note") && child.firstChild("chord").isEmpty())
+                            lose("noteOnHiddenStaff");
                         writeSystemStart(walk);
                     } else if (mxIs(child, "print")) {
                         if (!handlePrint(child, walk.chordState, walk.systemStart))

@@ -487,7 +487,10 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
             if (mapped.hidden && mapped.staffInPart >= 0 && m_pParts[size_t(p)].staves[mapped.staffInPart].hidden) {
                 // A voice of a hidden staff: its notes are not written (and
-                // are no cross-staff notes of the voice written before).
+                // are no cross-staff notes of the voice written before):
+                // counted, chords and rests once each.
+                if (!member)
+                    lose("noteOnHiddenStaff");
                 walk.stave = -1;
                 walk.voice = 0;
                 continue;

@@ -308,6 +308,26 @@ TEST(MusicXmlImportLosses, CountedByKind)
                            "<voice>1</voice><type>long</type></note>") },
           {},
           { { QStringLiteral("longValueAsBreves"), 4 } } },
+        // The notes and rests of a staff the file hides are not written: a
+        // note, a chord (once) and a rest of the hidden upper staff count;
+        // the shown lower staff's notes are kept.
+        { "notes of a hidden staff",
+          { QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                           "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                           "<clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                           "<staff-details number=\"1\" print-object=\"no\"/></attributes>"
+                           "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><chord/><pitch><step>G</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><rest/><duration>2</duration><voice>1</voice><type>half</type><staff>1</staff></note>"
+                           "<backup><duration>4</duration></backup>"
+                           "<note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration>"
+                           "<voice>2</voice><type>whole</type><staff>2</staff></note>") },
+          {},
+          { { QStringLiteral("noteOnHiddenStaff"), 3 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
