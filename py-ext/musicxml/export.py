@@ -422,6 +422,10 @@ _KINDS_BY_SUFFIX = {
     "11": "dominant-11th", "m11": "minor-11th", "13": "dominant-13th", "maj13": "major-13th",
     "sus2": "suspended-second", "sus4": "suspended-fourth", "sus": "suspended-fourth",
     "5": "power", "no3": "power",
+    "+7": "augmented-seventh", "7+": "augmented-seventh", "aug7": "augmented-seventh",
+    "Maj9": "major-ninth", "M9": "major-ninth", "maj11": "major-11th", "Maj11": "major-11th",
+    "Maj13": "major-13th", "M13": "major-13th", "m13": "minor-13th", "mi13": "minor-13th", "min13": "minor-13th",
+    "N6": "Neapolitan", "It+6": "Italian", "Fr+6": "French", "Ger+6": "German", "Tristan": "Tristan",
 }
 
 
@@ -507,7 +511,9 @@ def harmony_of_runs(runs):
     bass = []
     in_bass = False
     root_open = True
-    while root_open and rest_of_first[:1] in ("#", "b") and not rest_of_first[1:2].isdigit():
+    # The signs right after the letter are the root's ("Bb6" is B-flat six); an
+    # altered tone follows the chord's number ("C7b9").
+    while root_open and rest_of_first[:1] in ("#", "b"):
         root += rest_of_first[0]
         rest_of_first = rest_of_first[1:]
     if rest_of_first:

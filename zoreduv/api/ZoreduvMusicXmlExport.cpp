@@ -152,6 +152,17 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen ohne Ende in ihrer Stimme") },
         { "tieIntoOtherPitch", QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe") },
+        { "headOnStaffNotHeld",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenkopf auf einem System, auf dem die Partitur ihn nicht zeichnet (auf dem nächstliegenden)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenköpfe auf Systemen, auf denen die Partitur sie nicht zeichnet (auf den nächstliegenden)") },
+        { "unpitchedOnPitchedStaff",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Schlagzeugnote auf einem System mit Tonhöhen (als Note an ihrer Stelle)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Schlagzeugnoten auf Systemen mit Tonhöhen (als Noten an ihrer Stelle)") },
+        { "longValueAsBreves", QT_TRANSLATE_NOOP("ZoreduvImpl", "Longa oder Maxima (als übergebundene Breven)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Longae oder Maximae (als übergebundene Breven)") },
+        { "noteOnHiddenStaff",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note oder Pause eines verborgenen Systems (nicht übernommen)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen verborgener Systeme (nicht übernommen)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

@@ -119,6 +119,14 @@ public:
     // pitch than the note's <alter>: the pitch is kept) and
     // "slurEndNotInVoice" (a slur whose end is missing, in another voice
     // or after the slur is begun again: not written).
+    // "headOnStaffNotHeld" (a head of a chord on another staff than the
+    // chord's first head, or a note two staves or more from its voice's
+    // staff: drawn on its chord's staff, or on the staff next to its
+    // voice's), "unpitchedOnPitchedStaff" (an unpitched note on a staff
+    // with pitched notes: a pitched note at its written place) and
+    // "longValueAsBreves" (a long or a maxima, written as tied breves),
+    // "noteOnHiddenStaff" (a note, chord or rest of a staff the file hides
+    // in a system: the system leaves the staff out).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -151,6 +159,7 @@ public:
         int keyStart = 0, keyCurrent = 0;
         int layoutIndex = -1;
         int lines = 5;
+        bool percussion = false;    // every note of the staff unpitched
         QByteArray description;
     };
 
@@ -466,6 +475,7 @@ private:
         ChordInfo chord;
         NoteInfo note;
         std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
+        int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
         qint64 start = 0;   // the part's time at the measure's start (a backup goes back no further)
     };
     void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);

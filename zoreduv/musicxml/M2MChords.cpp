@@ -232,7 +232,9 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     NoteInfo remainder;
     const int breves = brevesOf(note, remainder);
     if (breves > 0) {
-        // Tied breves, the marks and syllables on the first.
+        // Tied breves, the marks and syllables on the first: counted, as
+        // the score has no longer value.
+        lose("longValueAsBreves");
         const ChordInfo whole = chord;
         const int pieces = breves + (remainder.base.isEmpty() ? 0 : 1);
         for (int i = 0; i < pieces; ++i) {
@@ -514,6 +516,9 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     NoteInfo remainder;
     const int breves = brevesOf(note, remainder);
     if (breves > 0) {
+        // A long rest of the file: breve rests, counted.
+        if (!filler && !note.invisible)
+            lose("longValueAsBreves");
         const int pieces = breves + (remainder.base.isEmpty() ? 0 : 1);
         for (int i = 0; i < pieces; ++i) {
             NoteInfo value;

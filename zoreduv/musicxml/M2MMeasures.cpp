@@ -143,10 +143,21 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
         }
     }
     const int first = system->firstVoice[size_t(p)];
+    if (first < 0)
+        return -1;
+    auto shown = [&](const VoiceMapEntry& e) {
+        return e.staffInPart >= 0 && e.staffInPart < MaxStaves && !hidden[size_t(e.staffInPart)];
+    };
     const VoiceMapEntry& entry = system->map[size_t(p)][size_t(qBound(0, first, MaxVoices - 1))];
-    return first >= 0 && entry.staffInPart >= 0 && !hidden[size_t(entry.staffInPart)]
-               ? staffLayoutIndex(p, entry.staffInPart)
-               : -1;
+    if (shown(entry))
+        return staffLayoutIndex(p, entry.staffInPart);
+    // The first voice's staff is hidden: the part is still in the system
+    // while a staff of another of its voices shows.
+    for (const VoiceMapEntry& other : system->map[size_t(p)]) {
+        if (other.target >= 0 && other.notes > 0 && shown(other))
+            return staffLayoutIndex(p, other.staffInPart);
+    }
+    return -1;
 }
 
 void M2M::handleMeasure(std::vector<int>& repeatCountdown)
@@ -190,12 +201,15 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             continue;
         }
         if (walk.stave < 0) {
-            // A hidden part: its attributes and prints still count.
+            // A hidden part: its attributes and prints still count; its
+            // notes and rests are not written (counted, a chord once).
             if (m_pMultiRest[size_t(p)] >= 1) {
                 --m_pMultiRest[size_t(p)];
             } else {
                 for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
                     if (mxIs(child, "note") || mxIs(child, "forward")) {
+                        if (mxIs(child, "note") && child.firstChild("chord").isEmpty())
+                            lose("noteOnHiddenStaff");
                         writeSystemStart(walk);
                     } else if (mxIs(child, "print")) {
                         if (!handlePrint(child, walk.chordState, walk.systemStart))

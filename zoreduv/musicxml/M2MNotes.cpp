@@ -405,6 +405,13 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 if (entry && entry->staffInPart >= 0 && entry->staffInPart < MaxStaves
                     && record.staves[entry->staffInPart].lines == 1)
                     lose("pitchOnOneLineStaff");
+            } else {
+                // Only a staff of unpitched notes alone is a percussion
+                // staff; elsewhere the note is a pitched one at its place.
+                const XmlNode staffNode = noteElement.firstChild("staff");
+                const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+                if (!m_pParts[size_t(p)].staves[staff].percussion)
+                    lose("unpitchedOnPitchedStaff");
             }
             Head& head = chord.heads[chord.headCount++];
             const XmlNode stepNode = child.firstChild(pitch ? "step" : "display-step");
@@ -480,14 +487,22 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
             if (mapped.hidden && mapped.staffInPart >= 0 && m_pParts[size_t(p)].staves[mapped.staffInPart].hidden) {
                 // A voice of a hidden staff: its notes are not written (and
-                // are no cross-staff notes of the voice written before).
+                // are no cross-staff notes of the voice written before):
+                // counted, chords and rests once each.
+                if (!member)
+                    lose("noteOnHiddenStaff");
                 walk.stave = -1;
                 walk.voice = 0;
                 continue;
             }
-            // A chord keeps the staff and voice of its first note.
-            if (member)
+            // A chord keeps the staff and voice of its first note; the
+            // score draws all its heads on one staff.
+            if (member) {
+                if (walk.chordState == StateChord && staff != walk.chordFileStaff)
+                    lose("headOnStaffNotHeld");
                 continue;
+            }
+            walk.chordFileStaff = staff;
             const int newStave = staffLayoutIndex(p, staff);
             int newVoice = qMax(0, mapped.voiceInStaff);
             // A voice that writes on two staves at once in this measure goes
@@ -510,8 +525,13 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             if (otherStaff && home && !home->noteObjects.isEmpty()) {
                 walk.stave = homeStave;
                 walk.voice = newVoice;
-                if (walk.chordState == StateChord)
+                if (walk.chordState == StateChord) {
+                    // The score draws a note on the staff above or below
+                    // its voice's, not further away.
                     chord.notationStaff = staff < mapped.staffInPart ? 1 : 2;
+                    if (qAbs(staff - mapped.staffInPart) > 1)
+                        lose("headOnStaffNotHeld");
+                }
                 else if (walk.chordState == StateRest)
                     lose("restOnOtherStaff"); // drawn on its voice's staff
             } else {

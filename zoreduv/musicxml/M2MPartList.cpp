@@ -180,7 +180,8 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     XmlNode sound = layout.addChild("sound");
     // A staff whose notes are all unpitched is a percussion staff, whatever
     // its clef and lines.
-    if (staffIsUnpitched(part, staff + 1))
+    m_pParts[size_t(part)].staves[staff].percussion = staffIsUnpitched(part, staff + 1);
+    if (m_pParts[size_t(part)].staves[staff].percussion)
         mxAdd(sound, "percussion", "true");
     const XmlNode midi = scorePart.firstChild("midi-instrument");
     const int program = midi.isEmpty() ? 0 : qBound(0, mxInt(midi.firstChild("midi-program")) - 1, 127);

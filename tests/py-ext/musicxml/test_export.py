@@ -827,6 +827,23 @@ class TheChordSymbols(ScriptTestCase):
         self.assertEqual(self.harmonies(root), ["D minor/F", "F# minor/C#", "C other", "G dominant/B"])
         self.assertEqual([h.find("kind").get("text") for h in root.iter("harmony")], ["m", "m", "6/9", "7"])
 
+    def test_a_symbol_of_one_text_keeps_its_root_and_kind(self):
+        # The signs after the root's letter are the root's, also before a number; the kinds the
+        # import writes for the file's kinds, and the usual texts of the ninth to thirteenth chords,
+        # come back as their kinds, not as "other".
+        def symbol(text):
+            return ('<drawObjects><drawObj><group>%s</group><basic placementHint="chordSymbol" /></drawObj>'
+                    '</drawObjects>' % text_object(text, "Times New Roman", 10))
+        texts = ["Bb6", "Gb11", "C#13", "D+7", "D7+", "BMaj9", "GbMaj11", "C#Maj13", "Cm13", "Ebm6"]
+        v = voice('<timeSign time="4/4" />', *[chord("1/8", "C5", extra=symbol(t)) for t in texts],
+                  chord("3/4", "C5"))
+        root = self.export(score([system(staff("S", v))]))
+        self.assertEqual(self.harmonies(root), [
+            "Bb major-sixth", "Gb dominant-11th", "C# dominant-13th", "D augmented-seventh", "D augmented-seventh",
+            "B major-ninth", "Gb major-11th", "C# major-13th", "C minor-13th", "Eb minor-sixth"])
+        self.assertEqual([h.find("kind").get("text") for h in root.iter("harmony")],
+                         ["6", "11", "13", "+7", "7+", "Maj9", "Maj11", "Maj13", "m13", "m6"])
+
 
 class TheLosses(ScriptTestCase):
     """What the score holds and the export cannot write is listed, by kind, in the report file."""

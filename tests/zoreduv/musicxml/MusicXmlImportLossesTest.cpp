@@ -239,6 +239,95 @@ TEST(MusicXmlImportLosses, CountedByKind)
           lossCredit(2, "Seite zwei"),
           { { QStringLiteral("creditLaterPage"), 1 }, { QStringLiteral("multiRestOverNotes"), 1 },
             { QStringLiteral("rehearsal"), 1 } } },
+        // A part of three staves whose one voice writes chords over them:
+        // the score draws a chord's heads on one staff, and a note on the
+        // staff next to its voice's at most. Counted: the two heads of the
+        // first chord off its first head's staff, the second chord's
+        // first head two staves from its voice and its one head on
+        // another staff. The chord on one staff counts nothing.
+        { "chords over three staves",
+          { QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                           "<staves>3</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                           "<clef number=\"2\"><sign>G</sign><line>2</line></clef>"
+                           "<clef number=\"3\"><sign>F</sign><line>4</line></clef></attributes>"
+                           "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><chord/><pitch><step>E</step><octave>4</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>2</staff></note>"
+                           "<note><chord/><pitch><step>C</step><octave>3</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>3</staff></note>"
+                           "<note><pitch><step>G</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><chord/><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><pitch><step>G</step><octave>2</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>3</staff></note>"
+                           "<note><chord/><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>") },
+          {},
+          { { QStringLiteral("headOnStaffNotHeld"), 4 } } },
+        // Unpitched notes on a staff of pitched ones are pitched notes at
+        // their written place (with no place given, the middle line);
+        // those of a staff of unpitched notes alone make it a percussion
+        // staff and count nothing.
+        { "unpitched notes among pitched ones",
+          { QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                           "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                           "<clef number=\"2\"><sign>percussion</sign></clef></attributes>"
+                           "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration>"
+                           "<voice>1</voice><type>half</type><staff>1</staff></note>"
+                           "<note><unpitched/><duration>1</duration><voice>1</voice><type>quarter</type>"
+                           "<staff>1</staff></note>"
+                           "<note><unpitched><display-step>A</display-step><display-octave>4</display-octave>"
+                           "</unpitched><duration>1</duration><voice>1</voice><type>quarter</type>"
+                           "<staff>1</staff></note>"
+                           "<backup><duration>4</duration></backup>"
+                           "<note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
+                           "</unpitched><duration>4</duration><voice>2</voice><type>whole</type>"
+                           "<staff>2</staff></note>") },
+          {},
+          { { QStringLiteral("unpitchedOnPitchedStaff"), 2 } } },
+        // A long and a maxima are written as tied breves, a long rest as
+        // breve rests; a breve is a breve.
+        { "a long, a maxima and a long rest",
+          { QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>1</beat-type>"
+                           "</time><clef><sign>G</sign><line>2</line></clef></attributes>"
+                           "<note><pitch><step>C</step><octave>5</octave></pitch><duration>16</duration>"
+                           "<voice>1</voice><type>long</type></note>"),
+            QStringLiteral("<note><rest/><duration>16</duration><voice>1</voice><type>long</type></note>"),
+            QStringLiteral("<attributes><time><beats>8</beats><beat-type>1</beat-type></time></attributes>"
+                           "<note><pitch><step>D</step><octave>5</octave></pitch><duration>32</duration>"
+                           "<voice>1</voice><type>maxima</type></note>"),
+            QStringLiteral("<note><pitch><step>E</step><octave>5</octave></pitch><duration>8</duration>"
+                           "<voice>1</voice><type>breve</type></note>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>8</duration>"
+                           "<voice>1</voice><type>breve</type></note>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>16</duration>"
+                           "<voice>1</voice><type>long</type></note>") },
+          {},
+          { { QStringLiteral("longValueAsBreves"), 4 } } },
+        // The notes and rests of a staff the file hides are not written: a
+        // note, a chord (once) and a rest of the hidden upper staff count;
+        // the shown lower staff's notes are kept.
+        { "notes of a hidden staff",
+          { QStringLiteral("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                           "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                           "<clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                           "<staff-details number=\"1\" print-object=\"no\"/></attributes>"
+                           "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><chord/><pitch><step>G</step><octave>5</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>quarter</type><staff>1</staff></note>"
+                           "<note><rest/><duration>2</duration><voice>1</voice><type>half</type><staff>1</staff></note>"
+                           "<backup><duration>4</duration></backup>"
+                           "<note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration>"
+                           "<voice>2</voice><type>whole</type><staff>2</staff></note>") },
+          {},
+          { { QStringLiteral("noteOnHiddenStaff"), 3 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -486,9 +486,10 @@ TEST_F(MusicXmlImportNotesTest, MetresKeepTheirNumbersAndCompositeOnesTheirSum)
     EXPECT_EQ(barsOf(*score), 6);
 }
 
-// Values at both ends: a long becomes two tied breves, a 256th stays a 256th
-// (notes and rests), and a 512th note and rest, which the score cannot hold,
-// pass their time as an invisible 256th rest so that the bar keeps its length.
+// Values at both ends: a long becomes two tied breves (counted, as the score
+// has no long), a 256th stays a 256th (notes and rests), and a 512th note and
+// rest, which the score cannot hold, pass their time as an invisible 256th
+// rest so that the bar keeps its length.
 TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
 {
     const Score* score = open("notkept/notes_short_and_long.musicxml");
@@ -506,7 +507,7 @@ TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
 
     const musicxmltest::Conversion conversion = convert("notkept/notes_short_and_long.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(lossText(conversion.losses), "noteBelow256th 2");
+    EXPECT_EQ(lossText(conversion.losses), "longValueAsBreves 1, noteBelow256th 2");
 }
 
 // Lyric lines numbered 1 and 2 and a line named "ii" come back as three

@@ -287,6 +287,24 @@ TEST_F(MusicXmlImportPiecesTest, HiddenStavesEnterWithTheirNotesClefAndKey)
               "treble key:8 g,2 b,2 | g,1 |. ; bass key:8 g,2 g2 | g,1 |.");
 }
 
+// A piano part whose upper staff is hidden from the second system on
+// (piano_upper_staff_hidden.musicxml, under a solo part): the second system
+// holds the solo and the piano's lower staff with its notes D3 and E3, the
+// first all three staves with theirs. (The compact form: in the treble clef
+// "g," is G4 and "c" C5, in the bass clef "c" is C3.)
+TEST_F(MusicXmlImportPiecesTest, ALowerStaffKeepsItsNotesWhileTheUpperIsHidden)
+{
+    Score* score = open(QStringLiteral("piano_upper_staff_hidden.musicxml"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 2);
+    EXPECT_EQ(score->System(0)->NStaves(), 3);
+    EXPECT_EQ(score->System(1)->NStaves(), 2);
+    const QStringList systems = scoretext::compactSystems(*score);
+    ASSERT_EQ(systems.size(), 2);
+    EXPECT_EQ(systems.at(0).toStdString(), "treble 4/4 c1 | ; treble 4/4 g,1 | ; bass 4/4 c1 |");
+    EXPECT_EQ(systems.at(1).toStdString(), "treble d1 | e1 | ; bass d1 | e1 |");
+}
+
 TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine)
 {
     Score* score = open(QStringLiteral("piece_piano.musicxml"));
