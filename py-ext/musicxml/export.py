@@ -998,6 +998,7 @@ class Part:
         self.voices = []    # per voice of the staff: the list of events across systems
         self.lengths = []   # per voice: its length so far (whole notes)
         self.meters = []    # per voice: the meter in effect at the end of its events so far
+        self.hidden = False  # a staff no system shows (it rests, hidden, throughout)
 
 
 def read_parts(root):
@@ -1065,6 +1066,7 @@ def read_parts(root):
                 part.lengths[v], part.meters[v] = _voice_length(events, part.lengths[v], part.meters[v])
                 system_end = max(system_end, part.lengths[v])
         system_start = system_end
+    _add_hidden_staves(parts, by_key, names)
     for part in parts:
         for v in range(len(part.voices)):
             _pad_voice(part, v, system_start)
@@ -1074,6 +1076,29 @@ def read_parts(root):
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+def _add_hidden_staves(parts, by_key, names):
+    """A staff of an instrument that no system shows, between staves that
+    some system shows ("P1-2" of "P1" and "P1-3"), is a part of its own that
+    rests hidden throughout: the instrument's staves keep their numbers."""
+    shown = {key[0] for key in by_key if key[1] == 0}
+    for description in names:
+        head, _, number = description.rpartition("-")
+        if (description, 0) in by_key or not head or not number.isdigit():
+            continue
+        later = [p for p in parts if p.key[1] == 0 and _staff_number(p.key[0], head) > int(number)]
+        if head not in shown or not later:
+            continue
+        part = Part((description, 0), names[description])
+        part.hidden = True
+        # In the key of the staff below it (the instrument's staves share it).
+        keys = [ev for ev in later[0].voices[0] if ev.kind == "key"][:1] if later[0].voices else []
+        part.voices.append([copy.copy(ev) for ev in keys])
+        part.lengths.append(Fraction(0))
+        part.meters.append(None)
+        by_key[part.key] = part
+        parts.insert(min(parts.index(p) for p in later), part)
 
 
 def _open_with_own_signatures(part):
@@ -1183,6 +1208,16 @@ def names_shown_of(root):
     return first is None or first.get("instrNotation") in ("short", "long")
 
 
+def _staff_number(description, first):
+    """The number of a staff of the instrument whose first staff's
+    description is first ("P1" 1, "P1-2" 2); 0 for a staff of another."""
+    if description == first:
+        return 1
+    prefix = first + "-"
+    rest = description[len(prefix):] if description.startswith(prefix) else ""
+    return int(rest) if rest.isdigit() and int(rest) > 1 else 0
+
+
 def group_instruments(root, parts):
     """The staves grouped into instruments: a staff joins the one before when
     its description continues the instrument's ("P1", "P1-2", ...), or when a
@@ -1204,8 +1239,11 @@ def group_instruments(root, parts):
             first_index = current[0][0]
             first = current[0][2]
             count = len(current)
+            # A later staff of the instrument ("P1-3" after "P1"): the staves
+            # between may be hidden in every system, so the score has none.
+            number = _staff_number(layout.description, first.description)
             joins = part.key[1] == current[-1][1].key[1] and (
-                layout.description == "%s-%d" % (first.description, count + 1)
+                number > _staff_number(current[-1][2].description, first.description) > 0
                 or (first_index >= 0 and first.pair_name and not first.name and not layout.name
                     and not layout.pair_name and index == first_index + count
                     and any(a == first_index and b >= index for a, b in braces)))
@@ -2359,6 +2397,10 @@ class Writer:
                     d = (_sub(attributes, "staff-details", number=number) if staves
                          else _sub(attributes, "staff-details"))
                     _sub(d, "staff-lines", 1)
+            # A staff that no system shows is hidden.
+            for number, staff in enumerate(instrument.staves, 1):
+                if staff.hidden:
+                    _sub(attributes, "staff-details", number=number, print_object="no")
         if instrument is not None and instrument.transpose:
             chromatic = instrument.transpose
             octaves, rest = divmod(abs(chromatic), 12)
