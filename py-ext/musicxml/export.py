@@ -2084,7 +2084,7 @@ class Writer:
         marks = {}
         group = []
         written = Fraction(0)
-        smallest = None
+        values = set()   # the written values of the group's notes
 
         def finish(complete):
             # The score draws a tuplet's number and bracket where it has the
@@ -2103,18 +2103,21 @@ class Writer:
                 continue
             if not ev.ratio:
                 finish(False)
-                group, written, smallest = [], Fraction(0), None
+                group, written, values = [], Fraction(0), set()
                 continue
             if group and events[group[0]].ratio != ev.ratio:
                 finish(False)
-                group, written, smallest = [], Fraction(0), None
+                group, written, values = [], Fraction(0), set()
             value = written_duration(ev.step, ev.dots)
             group.append(index)
             written += value
-            smallest = value if smallest is None else min(smallest, value)
-            if written == smallest * ev.ratio[0] or (len(group) == 1 and _one_note_tuplet(ev, value)):
+            # Complete when its notes hold the actual count of one of their
+            # values (two sixteenths and two eighths are three eighths).
+            values.add(value)
+            if (any(written == v * ev.ratio[0] for v in values)
+                    or (len(group) == 1 and _one_note_tuplet(ev, value))):
                 finish(True)
-                group, written, smallest = [], Fraction(0), None
+                group, written, values = [], Fraction(0), set()
         return marks
 
     def _duration(self, value):
