@@ -1053,7 +1053,9 @@ def read_parts(root):
                 while len(part.voices) <= v:
                     part.voices.append([])
                     part.lengths.append(Fraction(0))
-                    part.meters.append(None)
+                    # A staff that enters in a later system writes no metre
+                    # there: its bar rests last the staff's bars.
+                    part.meters.append(meter_of(staff.get("defaultTime") or ""))
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])

@@ -293,7 +293,7 @@ TEST_F(MusicXmlImportPiecesTest, HiddenStavesEnterWithTheirNotesClefAndKey)
 // first system holds the cantus and that third staff with its notes, not
 // the hidden first staff; in the second the part's first staff (a tenor in
 // the octave treble clef) enters with a note tied over the bar line, above
-// the third, and the second staff stays out. (The compact form names the
+// the third, and rests the last bar; the second staff stays out. (The compact form names the
 // pitches as the staff shows them, from the key's tonic: in F major "f," is
 // F4 in the treble clef.)
 TEST_F(MusicXmlImportPiecesTest, APartWhoseFirstStavesAreHiddenShowsItsOwnLine)
@@ -307,7 +307,7 @@ TEST_F(MusicXmlImportPiecesTest, APartWhoseFirstStavesAreHiddenShowsItsOwnLine)
     // The tenor's clef sounds an octave lower: "c," is the C below the
     // cantus' C, held over the bar line.
     EXPECT_EQ(systems.at(1).toStdString(),
-              "treble key:6 c,2 | a,2 |. ; clef:G2- key:6 c,2~ | c,2 |. ; treble key:6 e,,2 | f,2 |.");
+              "treble key:6 c,2 | a,2 | f,2 |. ; clef:G2- key:6 c,2~ | c,2 | r1 |. ; treble key:6 e,,2 | f,2 | f,2 |.");
 }
 
 TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine)
