@@ -2087,6 +2087,7 @@ class Writer:
         group = []
         written = Fraction(0)
         values = set()   # the written values of the group's notes
+        remaining = None  # notes of the group's drawn bracket after its first; None without one
 
         def finish(complete):
             # The score draws a tuplet's number and bracket where it has the
@@ -2101,21 +2102,39 @@ class Writer:
                 marks[group[0]] = (("start", "stop"), drawn)
 
         for index, ev in enumerate(events):
-            if ev.kind != "note" or ev.grace:
+            if ev.kind != "note":
+                continue
+            if ev.grace:
+                # A grace note inside a drawn bracket counts in its span.
+                if remaining is not None:
+                    remaining -= 1
                 continue
             if not ev.ratio:
                 finish(False)
-                group, written, values = [], Fraction(0), set()
+                group, written, values, remaining = [], Fraction(0), set(), None
                 continue
             if group and events[group[0]].ratio != ev.ratio:
                 finish(False)
+                group, written, values, remaining = [], Fraction(0), set(), None
+            # A bracket the score draws holds its group: its first note and
+            # the notes of its span.
+            bracket = next((m for m in getattr(ev, "marks", []) if m.kind == "tuplet"), None)
+            if bracket is not None:
+                finish(False)
                 group, written, values = [], Fraction(0), set()
+                remaining = max(0, getattr(bracket, "span", 0) or 0)
             value = written_duration(ev.step, ev.dots)
             group.append(index)
             written += value
-            # Complete when its notes hold the actual count of one of their
-            # values (two sixteenths and two eighths are three eighths).
             values.add(value)
+            if remaining is not None:
+                if len(group) > remaining:
+                    finish(True)
+                    group, written, values, remaining = [], Fraction(0), set(), None
+                continue
+            # Without one, complete when its notes hold the actual count of
+            # one of their values (two sixteenths and two eighths are three
+            # eighths).
             if (any(written == v * ev.ratio[0] for v in values)
                     or (len(group) == 1 and _one_note_tuplet(ev, value))):
                 finish(True)
