@@ -1004,6 +1004,7 @@ class Part:
         self.voices = []    # per voice of the staff: the list of events across systems
         self.lengths = []   # per voice: its length so far (whole notes)
         self.meters = []    # per voice: the meter in effect at the end of its events so far
+        self.hidden = False  # a staff no system shows (it rests, hidden, throughout)
 
 
 def read_parts(root):
@@ -1058,7 +1059,9 @@ def read_parts(root):
                 while len(part.voices) <= v:
                     part.voices.append([])
                     part.lengths.append(Fraction(0))
-                    part.meters.append(None)
+                    # A staff that enters in a later system writes no metre
+                    # there: its bar rests last the staff's bars.
+                    part.meters.append(meter_of(staff.get("defaultTime") or ""))
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])
@@ -1071,6 +1074,7 @@ def read_parts(root):
                 part.lengths[v], part.meters[v] = _voice_length(events, part.lengths[v], part.meters[v])
                 system_end = max(system_end, part.lengths[v])
         system_start = system_end
+    _add_hidden_staves(parts, by_key, names)
     for part in parts:
         for v in range(len(part.voices)):
             _pad_voice(part, v, system_start)
@@ -1080,6 +1084,29 @@ def read_parts(root):
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+def _add_hidden_staves(parts, by_key, names):
+    """A staff of an instrument that no system shows, between staves that
+    some system shows ("P1-2" of "P1" and "P1-3"), is a part of its own that
+    rests hidden throughout: the instrument's staves keep their numbers."""
+    shown = {key[0] for key in by_key if key[1] == 0}
+    for description in names:
+        head, _, number = description.rpartition("-")
+        if (description, 0) in by_key or not head or not number.isdigit():
+            continue
+        later = [p for p in parts if p.key[1] == 0 and _staff_number(p.key[0], head) > int(number)]
+        if head not in shown or not later:
+            continue
+        part = Part((description, 0), names[description])
+        part.hidden = True
+        # In the key of the staff below it (the instrument's staves share it).
+        keys = [ev for ev in later[0].voices[0] if ev.kind == "key"][:1] if later[0].voices else []
+        part.voices.append([copy.copy(ev) for ev in keys])
+        part.lengths.append(Fraction(0))
+        part.meters.append(None)
+        by_key[part.key] = part
+        parts.insert(min(parts.index(p) for p in later), part)
 
 
 def _open_with_own_signatures(part):
@@ -1189,6 +1216,16 @@ def names_shown_of(root):
     return first is None or first.get("instrNotation") in ("short", "long")
 
 
+def _staff_number(description, first):
+    """The number of a staff of the instrument whose first staff's
+    description is first ("P1" 1, "P1-2" 2); 0 for a staff of another."""
+    if description == first:
+        return 1
+    prefix = first + "-"
+    rest = description[len(prefix):] if description.startswith(prefix) else ""
+    return int(rest) if rest.isdigit() and int(rest) > 1 else 0
+
+
 def group_instruments(root, parts):
     """The staves grouped into instruments: a staff joins the one before when
     its description continues the instrument's ("P1", "P1-2", ...), or when a
@@ -1210,8 +1247,11 @@ def group_instruments(root, parts):
             first_index = current[0][0]
             first = current[0][2]
             count = len(current)
+            # A later staff of the instrument ("P1-3" after "P1"): the staves
+            # between may be hidden in every system, so the score has none.
+            number = _staff_number(layout.description, first.description)
             joins = part.key[1] == current[-1][1].key[1] and (
-                layout.description == "%s-%d" % (first.description, count + 1)
+                number > _staff_number(current[-1][2].description, first.description) > 0
                 or (first_index >= 0 and first.pair_name and not first.name and not layout.name
                     and not layout.pair_name and index == first_index + count
                     and any(a == first_index and b >= index for a, b in braces)))
@@ -2052,7 +2092,8 @@ class Writer:
         marks = {}
         group = []
         written = Fraction(0)
-        smallest = None
+        values = set()   # the written values of the group's notes
+        remaining = None  # notes of the group's drawn bracket after its first; None without one
 
         def finish(complete):
             # The score draws a tuplet's number and bracket where it has the
@@ -2067,22 +2108,43 @@ class Writer:
                 marks[group[0]] = (("start", "stop"), drawn)
 
         for index, ev in enumerate(events):
-            if ev.kind != "note" or ev.grace:
+            if ev.kind != "note":
+                continue
+            if ev.grace:
+                # A grace note inside a drawn bracket counts in its span.
+                if remaining is not None:
+                    remaining -= 1
                 continue
             if not ev.ratio:
                 finish(False)
-                group, written, smallest = [], Fraction(0), None
+                group, written, values, remaining = [], Fraction(0), set(), None
                 continue
             if group and events[group[0]].ratio != ev.ratio:
                 finish(False)
-                group, written, smallest = [], Fraction(0), None
+                group, written, values, remaining = [], Fraction(0), set(), None
+            # A bracket the score draws holds its group: its first note and
+            # the notes of its span.
+            bracket = next((m for m in getattr(ev, "marks", []) if m.kind == "tuplet"), None)
+            if bracket is not None:
+                finish(False)
+                group, written, values = [], Fraction(0), set()
+                remaining = max(0, getattr(bracket, "span", 0) or 0)
             value = written_duration(ev.step, ev.dots)
             group.append(index)
             written += value
-            smallest = value if smallest is None else min(smallest, value)
-            if written == smallest * ev.ratio[0] or (len(group) == 1 and _one_note_tuplet(ev, value)):
+            values.add(value)
+            if remaining is not None:
+                if len(group) > remaining:
+                    finish(True)
+                    group, written, values, remaining = [], Fraction(0), set(), None
+                continue
+            # Without one, complete when its notes hold the actual count of
+            # one of their values (two sixteenths and two eighths are three
+            # eighths).
+            if (any(written == v * ev.ratio[0] for v in values)
+                    or (len(group) == 1 and _one_note_tuplet(ev, value))):
                 finish(True)
-                group, written, smallest = [], Fraction(0), None
+                group, written, values = [], Fraction(0), set()
         return marks
 
     def _duration(self, value):
@@ -2365,6 +2427,10 @@ class Writer:
                     d = (_sub(attributes, "staff-details", number=number) if staves
                          else _sub(attributes, "staff-details"))
                     _sub(d, "staff-lines", 1)
+            # A staff that no system shows is hidden.
+            for number, staff in enumerate(instrument.staves, 1):
+                if staff.hidden:
+                    _sub(attributes, "staff-details", number=number, print_object="no")
         if instrument is not None and instrument.transpose:
             chromatic = instrument.transpose
             octaves, rest = divmod(abs(chromatic), 12)

@@ -270,6 +270,10 @@ public:
     {
         std::vector<std::array<VoiceMapEntry, MaxVoices>> map;   // per part
         std::vector<int> firstVoice;                              // per part
+        // Per part: the staves hidden in the system (bit s for staff s + 1),
+        // as the part's attributes left them before the system's end (the
+        // next system's first measure may show or hide them again).
+        std::vector<int> hiddenStaves;
         int staffCount = 0;
         double tempo = 0;
         XmlNode element;      // the "system" element once made

@@ -297,6 +297,7 @@ bool M2M::doVoiceMapping()
         system.open = true;
         system.map.assign(size_t(m_PartCount), std::array<VoiceMapEntry, MaxVoices>());
         system.firstVoice.assign(size_t(m_PartCount), -1);
+        system.hiddenStaves.assign(size_t(m_PartCount), 0);
         system.st.assign(size_t(m_pLayout.staves.childCount("staffLayout")), StaffEntry());
         m_pSystems.push_back(std::move(system));
         ++m_cSystems;
@@ -322,9 +323,13 @@ bool M2M::doVoiceMapping()
         }
         VoiceMapEntry& entry = map[size_t(v)];
         if (main >= 0) {
-            if (system.firstVoice[size_t(p)] < 0)
-                system.firstVoice[size_t(p)] = v;
             const bool hidden = part.staves[main].hidden;
+            // The part's measures begin on the staff of its first voice on a
+            // shown staff: a part whose first staves are hidden (a second
+            // singer's staff that enters later) shows its own line.
+            const int first = system.firstVoice[size_t(p)];
+            if (first < 0 || (!hidden && map[size_t(first)].hidden))
+                system.firstVoice[size_t(p)] = v;
             entry.target = hidden ? -1 : system.staffCount + main;
             entry.hidden = hidden;
             entry.staffInPart = main;
@@ -348,6 +353,10 @@ bool M2M::doVoiceMapping()
     if (system.firstVoice[size_t(p)] < 0)
         system.firstVoice[size_t(p)] = 0;
     int visible = 0;
+    for (int s = 0; s < part.staffCount; ++s) {
+        if (part.staves[s].hidden)
+            system.hiddenStaves[size_t(p)] |= 1 << s;
+    }
     for (int s = 0; s < part.staffCount; ++s) {
         if (part.staves[s].hidden)
             continue;
@@ -454,7 +463,8 @@ bool M2M::doVoiceMappingFinalize()
             continue;
         for (int s = 0; s < part.staffCount; ++s) {
             const int a = staffLayoutIndex(p, s);
-            if (part.staves[s].hidden || a < 0 || a >= entries || !system.st[size_t(a)].unused)
+            if ((system.hiddenStaves[size_t(p)] & (1 << s)) != 0 || a < 0 || a >= entries
+                || !system.st[size_t(a)].unused)
                 continue;
             StaffEntry& st = system.st[size_t(a)];
             st.unused = false;

@@ -223,7 +223,13 @@ bool M2M::handleStaffDetails(const XmlNode& attributes, int part)
             staff.minSize = qMin(staff.minSize, size);
             staff.maxSize = qMax(staff.maxSize, size);
         }
-        staff.hidden = mxAttrIs(d, "print-object", "no");
+        // Only a print-object shows or hides the staff: details that give
+        // its lines or size alone leave it as it was (as the second pass
+        // reads them).
+        if (mxAttrIs(d, "print-object", "no"))
+            staff.hidden = true;
+        else if (mxAttrIs(d, "print-object", "yes"))
+            staff.hidden = false;
     }
     const XmlNode staves = attributes.firstChild("staves");
     const int count = qMin(mxInt(staves), MaxStaves);

@@ -935,7 +935,11 @@ class TheCall(ScriptTestCase):
             source = "_scriptFile=r'%s'\n" % SCRIPT + stream.read()
         runner = ("import sys\nsys.argv = %r\nexec(compile(%r, %r, 'exec'))\nprint('still running')\n"
                   % ([SCRIPT, "-l1", "-f" + base, "-o" + base + ".mxl"], source, SCRIPT))
-        result = subprocess.run([sys.executable, "-c", runner], capture_output=True, text=True)
+        # From a file: the script is longer than one command-line argument may be.
+        runner_path = os.path.join(self.folder.name, "runner.py")
+        with open(runner_path, "w", encoding="utf-8") as stream:
+            stream.write(runner)
+        result = subprocess.run([sys.executable, runner_path], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, "still running\n")
         self.assertTrue(os.path.isfile(base + ".mxl"))

@@ -840,6 +840,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/pickup_hidden_rest.musicxml", // a pickup's hidden rest typed whole, a quarter long
         "bars_key_at_system_start.musicxml", // a key back to no accidentals where a system begins
         "bars_endings_without_number.musicxml", // endings whose number the file leaves empty
+        "roundtrip/tuplet_of_mixed_values.musicxml", // a triplet of sixteenths and eighths beside one of eighths
     };
     int n = 0;
     for (const char* fixture : fixtures) {

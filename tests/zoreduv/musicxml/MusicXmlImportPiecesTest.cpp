@@ -305,6 +305,29 @@ TEST_F(MusicXmlImportPiecesTest, ALowerStaffKeepsItsNotesWhileTheUpperIsHidden)
     EXPECT_EQ(systems.at(1).toStdString(), "treble d1 | e1 | ; bass d1 | e1 |");
 }
 
+// A part whose first two staves are hidden (written in
+// hidden_staves_of_one_part.musicxml: a cantus over a contratenor of three
+// staves in F major, the contratenor's own line on its third staff): the
+// first system holds the cantus and that third staff with its notes, not
+// the hidden first staff; in the second the part's first staff (a tenor in
+// the octave treble clef) enters with a note tied over the bar line, above
+// the third, and rests the last bar; the second staff stays out. (The compact form names the
+// pitches as the staff shows them, from the key's tonic: in F major "f," is
+// F4 in the treble clef.)
+TEST_F(MusicXmlImportPiecesTest, APartWhoseFirstStavesAreHiddenShowsItsOwnLine)
+{
+    Score* score = open(QStringLiteral("hidden_staves_of_one_part.musicxml"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 2);
+    const QStringList systems = scoretext::compactSystems(*score);
+    ASSERT_EQ(systems.size(), 2);
+    EXPECT_EQ(systems.at(0).toStdString(), "treble key:6 2/4 a,2 | bes,2 | ; treble key:6 2/4 d,,4 f,4 | g,2 |");
+    // The tenor's clef sounds an octave lower: "c," is the C below the
+    // cantus' C, held over the bar line.
+    EXPECT_EQ(systems.at(1).toStdString(),
+              "treble key:6 c,2 | a,2 | f,2 |. ; clef:G2- key:6 c,2~ | c,2 | r1 |. ; treble key:6 e,,2 | f,2 | f,2 |.");
+}
+
 TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine)
 {
     Score* score = open(QStringLiteral("piece_piano.musicxml"));
