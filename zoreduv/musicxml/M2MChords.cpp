@@ -196,21 +196,24 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     if (slot->time < partTime)
         fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
     if (note.base.isEmpty() && note.invisible) {
-        // An invisible note without a value is left out; the next note's
-        // filler keeps its time.
+        // An invisible note without a value is left out; the part's clock
+        // moves past it, so that the next note's filler keeps its time where
+        // the file has it, not after the notes that follow.
         lose("invisibleNoteWithoutType");
+        partTime += note.duration;
         chord.clear();
         note.clear();
         return;
     }
-    // A note without a type: the longest plain value its duration holds,
-    // the rest of its time made up by invisible rests after it.
+    // A note without a type: the longest plain value of up to three dots
+    // (as many as the score holds) its duration holds, the rest of its time
+    // made up by invisible rests after it.
     bool typeless = false;
     if (note.base.isEmpty() && !note.grace && note.duration > 0 && m_pDivisions[size_t(m_iPart)] > 0) {
         const qint64 fine = 64 * 3;
         static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
         for (const char* value : values) {
-            for (int dots = 2; dots >= 0 && note.base.isEmpty(); --dots) {
+            for (int dots = 3; dots >= 0 && note.base.isEmpty(); --dots) {
                 NoteInfo candidate;
                 candidate.base = value;
                 candidate.dots = dots;
@@ -677,6 +680,10 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     mxAdd(duration, "base", exact ? m2mHalvedBase(base, byte.halvings) : base);
     if (note.dots > 0)
         mxAdd(duration, "dots", mxFormatInt(qMin(note.dots, 3)));   // the score holds three dots at most
+    // A value of four dots or more is written with three; hidden rests
+    // after it keep its time.
+    if (note.dots > 3)
+        lose("dotsBeyondThree");
     if (note.grace)
         mxAdd(duration, "noDuration", "true");
     if (exact) {
