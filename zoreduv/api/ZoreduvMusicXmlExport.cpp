@@ -152,6 +152,9 @@ QString musicXmlLossDescription(const QString& kind, int count)
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen ohne Ende in ihrer Stimme") },
         { "tieIntoOtherPitch", QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe") },
+        { "dotsBeyondThree",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwert mit mehr als drei Punkten (mit drei, die Zeit bleibt)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwerte mit mehr als drei Punkten (mit drei, die Zeit bleibt)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

@@ -119,6 +119,8 @@ public:
     // pitch than the note's <alter>: the pitch is kept) and
     // "slurEndNotInVoice" (a slur whose end is missing, in another voice
     // or after the slur is begun again: not written).
+    // Also "dotsBeyondThree" (a value of four dots or more: written with
+    // three, hidden rests after it keep its time).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }

@@ -239,6 +239,21 @@ TEST(MusicXmlImportLosses, CountedByKind)
           lossCredit(2, "Seite zwei"),
           { { QStringLiteral("creditLaterPage"), 1 }, { QStringLiteral("multiRestOverNotes"), 1 },
             { QStringLiteral("rehearsal"), 1 } } },
+        // The score holds three dots: a half of four dots is written with
+        // three, counted; the half of three dots after it is kept.
+        { "a value of four dots",
+          { QStringLiteral("<attributes><divisions>8</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                           "</time><clef><sign>G</sign><line>2</line></clef></attributes>"
+                           "<note><pitch><step>F</step><octave>4</octave></pitch><duration>31</duration>"
+                           "<voice>1</voice><type>half</type><dot/><dot/><dot/><dot/></note>"
+                           "<note><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>eighth</type></note>"),
+            QStringLiteral("<note><pitch><step>F</step><octave>4</octave></pitch><duration>30</duration>"
+                           "<voice>1</voice><type>half</type><dot/><dot/><dot/></note>"
+                           "<note><pitch><step>G</step><octave>4</octave></pitch><duration>2</duration>"
+                           "<voice>1</voice><type>quarter</type></note>") },
+          {},
+          { { QStringLiteral("dotsBeyondThree"), 1 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
