@@ -195,6 +195,24 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (slot->time < partTime)
         fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
+    if (note.base.isEmpty() && note.invisible && !note.grace) {
+        // An invisible note without a type whose duration a value of up to
+        // three dots says is written as that value.
+        const qint64 fine = 64 * 3;
+        const qint64 d = m_pDivisions[size_t(m_iPart)];
+        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
+        for (const char* value : values) {
+            for (int dots = 0; dots <= 3 && note.base.isEmpty() && d > 0 && note.duration > 0; ++dots) {
+                NoteInfo candidate;
+                candidate.base = value;
+                candidate.dots = dots;
+                if (durationFromBase(candidate, d * fine) == note.duration * fine) {
+                    note.base = value;
+                    note.dots = dots;
+                }
+            }
+        }
+    }
     if (note.base.isEmpty() && note.invisible) {
         // An invisible note without a value is left out; the part's clock
         // moves past it, so that the next note's filler keeps its time where
