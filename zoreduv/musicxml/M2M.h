@@ -540,6 +540,11 @@ private:
     // (and dots) say another length than its duration gets the plain or
     // dotted value of its duration, where one has it.
     void matchValueToDuration(NoteInfo& note) const;
+    // Gives note the plain value of up to maxDots dots that lasts its
+    // duration exactly (compared at a finer clock, so that a value the
+    // divisions cannot say does not pass for one they can); false, note
+    // unchanged, where none does.
+    static bool exactValue(NoteInfo& note, qint64 divisions, int maxDots);
     // Longer than a dotted breve (a long, a maxima): the number of breves
     // the note is written as, tied (the rest of a breve written after them
     // as the plain value that says it); 0 for a note of one value.

@@ -195,24 +195,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (slot->time < partTime)
         fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
-    if (note.base.isEmpty() && note.invisible && !note.grace) {
-        // An invisible note without a type whose duration a value of up to
-        // three dots says is written as that value.
-        const qint64 fine = 64 * 3;
-        const qint64 d = m_pDivisions[size_t(m_iPart)];
-        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-        for (const char* value : values) {
-            for (int dots = 0; dots <= 3 && note.base.isEmpty() && d > 0 && note.duration > 0; ++dots) {
-                NoteInfo candidate;
-                candidate.base = value;
-                candidate.dots = dots;
-                if (durationFromBase(candidate, d * fine) == note.duration * fine) {
-                    note.base = value;
-                    note.dots = dots;
-                }
-            }
-        }
-    }
+    // An invisible note without a type whose duration a value of up to
+    // three dots says is written as that value.
+    if (note.base.isEmpty() && note.invisible && !note.grace)
+        exactValue(note, m_pDivisions[size_t(m_iPart)], 3);
     if (note.base.isEmpty() && note.invisible) {
         // An invisible note without a value is left out; the part's clock
         // moves past it, so that the next note's filler keeps its time where
@@ -434,19 +420,28 @@ void M2M::matchValueToDuration(NoteInfo& note) const
     const qint64 fine = 64 * 3;
     if (durationFromBase(note, d * fine) == note.duration * fine)
         return;
+    exactValue(note, d, 2);
+}
+
+bool M2M::exactValue(NoteInfo& note, qint64 divisions, int maxDots)
+{
+    if (divisions <= 0 || note.duration <= 0)
+        return false;
+    const qint64 fine = 64 * 3;
     static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-    for (int dots = 0; dots <= 2; ++dots) {
+    for (int dots = 0; dots <= maxDots; ++dots) {
         for (const char* value : values) {
             NoteInfo candidate;
             candidate.base = value;
             candidate.dots = dots;
-            if (durationFromBase(candidate, d * fine) == note.duration * fine) {
+            if (durationFromBase(candidate, divisions * fine) == note.duration * fine) {
                 note.base = value;
                 note.dots = dots;
-                return;
+                return true;
             }
         }
     }
+    return false;
 }
 
 int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
