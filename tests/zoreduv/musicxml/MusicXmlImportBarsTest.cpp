@@ -110,7 +110,8 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // its length (5/24 of a quarter), not at its place. One that lasts
         // a sixteenth is kept as a hidden sixteenth.
         { "notkept/notes_invisible_without_value.musicxml", 2,
-          "treble 2/4 c4 b,4 | a,2 |. & treble 2/4 x4 x32 x32t c32 b,32 c32 b,32 c32 b,32 x64t | a,16 g,32 x4 x8 x32 |." },
+          "treble 2/4 c4 b,4 | a,2 |. & "
+          "treble 2/4 x4 x32 x32t c32 b,32 c32 b,32 c32 b,32 x64t | a,16 g,32 x4 x8 x32 |." },
         // Notes without a type as long as a quarter with three dots are
         // written as that value: no hidden rest after them.
         { "notes_typeless_three_dots.musicxml", 2, "bass key:5 4/4 bes,4... bes,32 b,4... b,32 | c,1 |." },
