@@ -15,7 +15,10 @@ compares, as one JSON object on standard output:
   barlines and dynamics; the endings, slurs and wedges of the score by the
   notes or places they begin and end at. Without music21 "music" is null.
 
-Onsets and durations are quarter lengths written as fractions ("1/3").
+Onsets and durations are quarter lengths written as fractions ("1/3"). A
+note whose <duration> is its notated value rounded to the file's divisions
+(a triplet's eighth as 341 of 1024) is read with that value, as the reader
+would read it in divisions that can say it (notated_length).
 """
 
 import json
@@ -189,6 +192,109 @@ def wedge_stop_recorder():
     return starts, stops, restore
 
 
+def notated_length(written, notated, divisions):
+    """How long a note lasts, in quarters: its <duration> (written), or the length its type, dots and time
+    modification say (notated) where the duration is that length rounded to the file's divisions, less
+    than a division apart. A file of 1024 divisions a quarter can only round a triplet's eighth (341.3
+    divisions) to 341 or 342, one of 17 a sixteenth (4.25) to 4; the reader takes the rounded duration as
+    it stands, so its notes drift from the bar's beats. A duration a division or more from the value is
+    kept as written."""
+    if notated is None or not divisions:
+        return written
+    return notated if abs(notated - written) * divisions < 1 else written
+
+
+class MeasureClock:
+    """The places of a measure's notes at two counts: the file's divisions (written), in which its
+    <backup> and <forward> elements count, and the lengths the notes are read with. A backup or forward
+    to a written place the notes reached lands where they placed it; elsewhere it moves by its own
+    length."""
+
+    def __init__(self):
+        self.written = Fraction(0)
+        self.places = {Fraction(0): 0.0}  # written place -> read place
+
+    def advance(self, written_length, read_place):
+        """A note (or chord) of written_length ended at read_place."""
+        self.written += written_length
+        self.places.setdefault(self.written, read_place)
+
+    def move(self, written_change, read_place):
+        """A backup (negative) or forward of written_change, after which the reader stands at read_place:
+        where it stands now."""
+        self.written = max(Fraction(0), self.written + written_change)
+        return self.places.get(self.written, read_place)
+
+
+def notated_lengths_reader():
+    """Makes the reader take a note's notated length where its <duration> rounds it (notated_length),
+    its <backup> and <forward> elements to where the notes placed the point they name (MeasureClock).
+    Returns the function that puts the reader back."""
+    from music21.musicxml import xmlToM21
+
+    parser = xmlToM21.MeasureParser
+    originals = {name: getattr(parser, name) for name in ('xmlToDuration', 'xmlToNote', 'xmlBackup', 'xmlForward')}
+
+    def divisions_of(self):
+        try:
+            return Fraction(self.divisions)
+        except (TypeError, ValueError):
+            return None
+
+    def written_length(self, element):
+        text = (element.findtext('duration') or '').strip()
+        divisions = divisions_of(self)
+        try:
+            return Fraction(text) / divisions if text and divisions else Fraction(0)
+        except (ValueError, ZeroDivisionError):
+            return Fraction(0)
+
+    def clock(self):
+        if '_sweep_clock' not in self.__dict__:
+            self._sweep_clock = MeasureClock()
+        return self._sweep_clock
+
+    def to_duration(self, mxNote, inputM21=None):
+        made = originals['xmlToDuration'](self, mxNote, inputM21)
+        if inputM21 is None and made is not None and not made.linked and made.components:
+            # Unlinked: the reader keeps the written type, dots and tuplets beside the duration.
+            written = Fraction(made.quarterLength)
+            notated = sum(Fraction(part.quarterLength) for part in made.components)
+            for tuplet in made.tuplets:
+                notated *= Fraction(tuplet.tupletMultiplier())
+            length = notated_length(written, notated, divisions_of(self))
+            if length != written:
+                made.quarterLength = length
+        return made
+
+    def to_note(self, mxNote):
+        if mxNote.find('chord') is None:
+            self._sweep_pending = written_length(self, mxNote)
+        before = self.offsetMeasureNote
+        originals['xmlToNote'](self, mxNote)
+        if self.offsetMeasureNote != before:
+            clock(self).advance(getattr(self, '_sweep_pending', Fraction(0)), self.offsetMeasureNote)
+
+    def backup(self, mxObj):
+        originals['xmlBackup'](self, mxObj)
+        self.offsetMeasureNote = clock(self).move(-written_length(self, mxObj), self.offsetMeasureNote)
+
+    def forward(self, mxObj):
+        originals['xmlForward'](self, mxObj)
+        self.offsetMeasureNote = clock(self).move(written_length(self, mxObj), self.offsetMeasureNote)
+
+    parser.xmlToDuration = to_duration
+    parser.xmlToNote = to_note
+    parser.xmlBackup = backup
+    parser.xmlForward = forward
+
+    def restore():
+        for name, method in originals.items():
+            setattr(parser, name, method)
+
+    return restore
+
+
 def stop_place(stop, measure_places, number_places):
     """Where a wedge's start or stop stands: [part, measure index, offset], None where its measure is
     unknown."""
@@ -245,9 +351,11 @@ def music(path, music21, raw_parts):
     from music21 import converter, dynamics, spanner, stream, bar
 
     starts, stops, restore = wedge_stop_recorder()
+    restore_lengths = notated_lengths_reader()
     try:
         score = converter.parse(path, forceSource=True)
     finally:
+        restore_lengths()
         restore()
     # A part of several staves comes as one part stream per staff, in the order
     # of the file's parts; the part list's staves tell which streams belong to

@@ -163,6 +163,9 @@ QString musicXmlLossDescription(const QString& kind, int count)
         { "noteOnHiddenStaff",
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Note oder Pause eines verborgenen Systems (nicht übernommen)"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen verborgener Systeme (nicht übernommen)") },
+        { "dotsBeyondThree",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwert mit mehr als drei Punkten (mit drei, die Zeit bleibt)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwerte mit mehr als drei Punkten (mit drei, die Zeit bleibt)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

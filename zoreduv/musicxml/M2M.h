@@ -126,7 +126,9 @@ public:
     // with pitched notes: a pitched note at its written place) and
     // "longValueAsBreves" (a long or a maxima, written as tied breves),
     // "noteOnHiddenStaff" (a note, chord or rest of a staff the file hides
-    // in a system: the system leaves the staff out).
+    // in a system: the system leaves the staff out) and "dotsBeyondThree"
+    // (a value of four dots or more: written with three, hidden rests
+    // after it keep its time).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -552,6 +554,11 @@ private:
     // (and dots) say another length than its duration gets the plain or
     // dotted value of its duration, where one has it.
     void matchValueToDuration(NoteInfo& note) const;
+    // Gives note the plain value of up to maxDots dots that lasts its
+    // duration exactly (compared at a finer clock, so that a value the
+    // divisions cannot say does not pass for one they can); false, note
+    // unchanged, where none does.
+    static bool exactValue(NoteInfo& note, qint64 divisions, int maxDots);
     // Longer than a dotted breve (a long, a maxima): the number of breves
     // the note is written as, tied (the rest of a breve written after them
     // as the plain value that says it); 0 for a note of one value.

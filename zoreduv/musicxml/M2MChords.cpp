@@ -195,22 +195,29 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (slot->time < partTime)
         fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
+    // An invisible note without a type whose duration a value of up to
+    // three dots says is written as that value.
+    if (note.base.isEmpty() && note.invisible && !note.grace)
+        exactValue(note, m_pDivisions[size_t(m_iPart)], 3);
     if (note.base.isEmpty() && note.invisible) {
-        // An invisible note without a value is left out; the next note's
-        // filler keeps its time.
+        // An invisible note without a value is left out; the part's clock
+        // moves past it, so that the next note's filler keeps its time where
+        // the file has it, not after the notes that follow.
         lose("invisibleNoteWithoutType");
+        partTime += note.duration;
         chord.clear();
         note.clear();
         return;
     }
-    // A note without a type: the longest plain value its duration holds,
-    // the rest of its time made up by invisible rests after it.
+    // A note without a type: the longest plain value of up to three dots
+    // (as many as the score holds) its duration holds, the rest of its time
+    // made up by invisible rests after it.
     bool typeless = false;
     if (note.base.isEmpty() && !note.grace && note.duration > 0 && m_pDivisions[size_t(m_iPart)] > 0) {
         const qint64 fine = 64 * 3;
         static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
         for (const char* value : values) {
-            for (int dots = 2; dots >= 0 && note.base.isEmpty(); --dots) {
+            for (int dots = 3; dots >= 0 && note.base.isEmpty(); --dots) {
                 NoteInfo candidate;
                 candidate.base = value;
                 candidate.dots = dots;
@@ -415,19 +422,28 @@ void M2M::matchValueToDuration(NoteInfo& note) const
     const qint64 fine = 64 * 3;
     if (durationFromBase(note, d * fine) == note.duration * fine)
         return;
+    exactValue(note, d, 2);
+}
+
+bool M2M::exactValue(NoteInfo& note, qint64 divisions, int maxDots)
+{
+    if (divisions <= 0 || note.duration <= 0)
+        return false;
+    const qint64 fine = 64 * 3;
     static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-    for (int dots = 0; dots <= 2; ++dots) {
+    for (int dots = 0; dots <= maxDots; ++dots) {
         for (const char* value : values) {
             NoteInfo candidate;
             candidate.base = value;
             candidate.dots = dots;
-            if (durationFromBase(candidate, d * fine) == note.duration * fine) {
+            if (durationFromBase(candidate, divisions * fine) == note.duration * fine) {
                 note.base = value;
                 note.dots = dots;
-                return;
+                return true;
             }
         }
     }
+    return false;
 }
 
 int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
@@ -682,6 +698,10 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     mxAdd(duration, "base", exact ? m2mHalvedBase(base, byte.halvings) : base);
     if (note.dots > 0)
         mxAdd(duration, "dots", mxFormatInt(qMin(note.dots, 3)));   // the score holds three dots at most
+    // A value of four dots or more is written with three; hidden rests
+    // after it keep its time.
+    if (note.dots > 3)
+        lose("dotsBeyondThree");
     if (note.grace)
         mxAdd(duration, "noDuration", "true");
     if (exact) {

@@ -446,6 +446,50 @@ class WedgeEnds(unittest.TestCase):
                 self.assertEqual(scorefacts.wedge_start(start, voice, bars), want)
 
 
+class RoundedDurations(unittest.TestCase):
+    """A note whose <duration> is its notated value rounded to the file's divisions is read with that value
+    (a triplet's eighth written as 341 or 342 of 1024 divisions, a sixteenth as 4 of 17); a duration a
+    division or more from its value is read as the file writes it. The file's backups and forwards count
+    its divisions: one that goes to a place the notes reached lands where they, read so, placed it."""
+
+    def test_a_duration_less_than_a_division_from_its_value_is_that_value(self):
+        import scorefacts
+        from fractions import Fraction as F
+        cases = [
+            # written, notated, divisions, read
+            (F(341, 1024), F(1, 3), 1024, F(1, 3)),
+            (F(342, 1024), F(1, 3), 1024, F(1, 3)),
+            (F(4, 17), F(1, 4), 17, F(1, 4)),
+            (F(3755, 1024), F(11, 3), 1024, F(11, 3)),
+            # a whole division short, or a quarter written to sound as an eighth: as written
+            (F(16, 17), F(1), 17, F(16, 17)),
+            (F(1, 2), F(1), 24, F(1, 2)),
+            # no value, or no divisions: as written
+            (F(5, 24), None, 24, F(5, 24)),
+            (F(341, 1024), F(1, 3), None, F(341, 1024)),
+        ]
+        for written, notated, divisions, read in cases:
+            with self.subTest(written=written, notated=notated, divisions=divisions):
+                self.assertEqual(scorefacts.notated_length(written, notated, divisions), read)
+
+    def test_a_backup_or_forward_lands_where_the_notes_placed_its_point(self):
+        import scorefacts
+        from fractions import Fraction as F
+        clock = scorefacts.MeasureClock()
+        # Eight sixteenths of 4/17 read as quarters of a quarter: the voice reached 2 where the file
+        # counts 32/17.
+        for index in range(1, 9):
+            clock.advance(F(4, 17), F(index, 4))
+        # The backup over them goes back to the measure's start, not to 2 - 32/17.
+        self.assertEqual(clock.move(-F(32, 17), F(2) - F(32, 17)), 0)
+        # A forward to the fourth sixteenth's end lands at 1, not at 16/17.
+        self.assertEqual(clock.move(F(16, 17), F(16, 17)), F(1))
+        # A forward to a place no note reached moves by its own length.
+        self.assertEqual(clock.move(F(1, 17), F(18, 17)), F(18, 17))
+        # A backup past the measure's start stops at it.
+        self.assertEqual(clock.move(-F(5), F(0)), 0)
+
+
 class SweepRun(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()

@@ -104,7 +104,17 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // what its written notes lack is a 1/256, one hidden rest, and the
         // second bar begins in both parts at the same time.
         { "notkept/bars_column_short_by_rounding.musicxml", 3,
-          "treble 4/4 f2.. x16 x64 x128 x256 f32 x256 | g2 e2 | c1 |. ; bass 4/4 f1 | c2 g,2 | c1 |." },
+          "treble 4/4 f2... x64 x128 x256 f32 x256 | g2 e2 | c1 |. ; bass 4/4 f1 | c2 g,2 | c1 |." },
+        // An invisible note without a value is left out; the thirty-seconds
+        // after it begin where the file puts them, after a hidden rest of
+        // its length (5/24 of a quarter), not at its place. One that lasts
+        // a sixteenth is kept as a hidden sixteenth.
+        { "notkept/notes_invisible_without_value.musicxml", 2,
+          "treble 2/4 c4 b,4 | a,2 |. & "
+          "treble 2/4 x4 x32 x32t c32 b,32 c32 b,32 c32 b,32 x64t | a,16 g,32 x4 x8 x32 |." },
+        // Notes without a type as long as a quarter with three dots are
+        // written as that value: no hidden rest after them.
+        { "notes_typeless_three_dots.musicxml", 2, "bass key:5 4/4 bes,4... bes,32 b,4... b,32 | c,1 |." },
         // The violin's first measure is longer than its bar by a rest
         // without a type of a length no metre says; it is written as a
         // 1/64, and the bar is as long as the violin writes it (73/64), its

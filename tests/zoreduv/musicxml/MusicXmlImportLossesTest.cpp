@@ -127,14 +127,23 @@ TEST(MusicXmlImportLosses, CountedByKind)
             lossMeasure({}, kLossNote) },
           {},
           { { QStringLiteral("durationWithoutDivisions"), 2 } } },
-        // An invisible note that says no value is left out; its time is
-        // kept for the half note after it.
+        // An invisible note that says no value and whose duration no value
+        // says (a quarter and a sixteenth) is left out; its time is kept for
+        // the notes after it. One that lasts a half is written as a half,
+        // not counted.
         { "an invisible note without a value",
-          { lossMeasure(first + QStringLiteral("<note print-object=\"no\"><pitch><step>D</step><octave>5</octave>"
-                                               "</pitch><duration>2</duration><voice>1</voice></note>"
-                                               "<note><pitch><step>E</step><octave>5</octave></pitch>"
-                                               "<duration>2</duration><voice>1</voice><type>half</type></note>"),
-                        "") },
+          { QStringLiteral("<attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                           "</time><clef><sign>G</sign><line>2</line></clef></attributes>"
+                           "<note print-object=\"no\"><pitch><step>D</step><octave>5</octave></pitch>"
+                           "<duration>5</duration><voice>1</voice></note>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>3</duration>"
+                           "<voice>1</voice><type>eighth</type><dot/></note>"
+                           "<note><pitch><step>F</step><octave>5</octave></pitch><duration>8</duration>"
+                           "<voice>1</voice><type>half</type></note>"),
+            QStringLiteral("<note print-object=\"no\"><pitch><step>D</step><octave>5</octave></pitch>"
+                           "<duration>8</duration><voice>1</voice></note>"
+                           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>8</duration>"
+                           "<voice>1</voice><type>half</type></note>") },
           {},
           { { QStringLiteral("invisibleNoteWithoutType"), 1 } } },
         // Without a metre a bar line inside a measure splits it in the
@@ -328,6 +337,21 @@ TEST(MusicXmlImportLosses, CountedByKind)
                            "<voice>2</voice><type>whole</type><staff>2</staff></note>") },
           {},
           { { QStringLiteral("noteOnHiddenStaff"), 3 } } },
+        // The score holds three dots: a half of four dots is written with
+        // three, counted; the half of three dots after it is kept.
+        { "a value of four dots",
+          { QStringLiteral("<attributes><divisions>8</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                           "</time><clef><sign>G</sign><line>2</line></clef></attributes>"
+                           "<note><pitch><step>F</step><octave>4</octave></pitch><duration>31</duration>"
+                           "<voice>1</voice><type>half</type><dot/><dot/><dot/><dot/></note>"
+                           "<note><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration>"
+                           "<voice>1</voice><type>eighth</type></note>"),
+            QStringLiteral("<note><pitch><step>F</step><octave>4</octave></pitch><duration>30</duration>"
+                           "<voice>1</voice><type>half</type><dot/><dot/><dot/></note>"
+                           "<note><pitch><step>G</step><octave>4</octave></pitch><duration>2</duration>"
+                           "<voice>1</voice><type>quarter</type></note>") },
+          {},
+          { { QStringLiteral("dotsBeyondThree"), 1 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
