@@ -40,6 +40,13 @@ sys.path.insert(0, HERE)
 import scorecompare  # noqa: E402
 
 FACTS = os.path.join(HERE, 'scorefacts.py')
+
+
+def reader_version():
+    """The reader's own text, hashed: a reading in the cache holds while the reader is the same, in
+    whichever clone or checkout it runs."""
+    with open(FACTS, 'rb') as stream:
+        return hashlib.sha1(stream.read()).hexdigest()
 SCORE_SUFFIXES = ('.mxl', '.xml', '.musicxml')
 
 
@@ -107,16 +114,16 @@ class Sweep:
 
     def facts(self, path, cached):
         """scorefacts.py's reading of a file: (facts or None, status text). An original is kept in the
-        cache by its path, size and time, an export by its content."""
+        cache by its path, size and time, an export by its content; both with the reader's version."""
         key = None
         if self.cache:
-            source = os.stat(FACTS)
+            source = reader_version()
             if cached:
                 stat = os.stat(path)
-                text = '%s|%d|%d|%d' % (os.path.abspath(path), stat.st_size, stat.st_mtime_ns, source.st_mtime_ns)
+                text = '%s|%d|%d|%s' % (os.path.abspath(path), stat.st_size, stat.st_mtime_ns, source)
             else:
                 with open(path, 'rb') as stream:
-                    text = '%s|%d' % (hashlib.sha1(stream.read()).hexdigest(), source.st_mtime_ns)
+                    text = '%s|%s' % (hashlib.sha1(stream.read()).hexdigest(), source)
             key = hashlib.sha1(text.encode()).hexdigest()
             cache_file = os.path.join(self.cache, key + '.json')
             if os.path.exists(cache_file):
