@@ -594,7 +594,11 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
                 }
             }
         }
-        if (note.base.isEmpty() && bars >= 1 && off < qint64(numerator) * denominator)
+        // A hidden rest whose length the divisions say exactly (in 1/256
+        // notes) is no rounding: it fills a measure longer than its metre,
+        // and the invisible rests below keep that measure's length.
+        const bool exact = d > 0 && (length * 64) % d == 0;
+        if (note.base.isEmpty() && bars >= 1 && off < qint64(numerator) * denominator && !(note.invisible && exact))
             wholeBars();
         if (note.base.isEmpty()) {
             // What its invisible rests cannot say the voice's written values

@@ -132,6 +132,13 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble x4 x4 x4 x4 | x4 x4 x4 x4 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
+        // The lower staff's hidden rest without a type lasts the whole
+        // second measure, 23 eighths in 4/4: a length the divisions say, not
+        // a rounding of three bars of 4/4, so no voice runs past the bar.
+        { "roundtrip/overfull_bar_hidden_rest.musicxml", 3,
+          "treble 4/4 c2 e2 23/8 d1 f1 e2 d4 c8 4/4 g,1 |. ; "
+          "bass 4/4 c1 23/8 x4 x4 x4 x4 x4 x4 x4 x4 x4 x4 x4 x8 4/4 c1 |. & "
+          "bass 4/4 x4 x4 x4 x4 23/8 g,1 a,1 b,2. c8 4/4 x4 x4 x4 x4 |." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
