@@ -143,10 +143,21 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
         }
     }
     const int first = system->firstVoice[size_t(p)];
+    if (first < 0)
+        return -1;
+    auto shown = [&](const VoiceMapEntry& e) {
+        return e.staffInPart >= 0 && e.staffInPart < MaxStaves && !hidden[size_t(e.staffInPart)];
+    };
     const VoiceMapEntry& entry = system->map[size_t(p)][size_t(qBound(0, first, MaxVoices - 1))];
-    return first >= 0 && entry.staffInPart >= 0 && !hidden[size_t(entry.staffInPart)]
-               ? staffLayoutIndex(p, entry.staffInPart)
-               : -1;
+    if (shown(entry))
+        return staffLayoutIndex(p, entry.staffInPart);
+    // The first voice's staff is hidden: the part is still in the system
+    // while a staff of another of its voices shows.
+    for (const VoiceMapEntry& other : system->map[size_t(p)]) {
+        if (other.target >= 0 && other.notes > 0 && shown(other))
+            return staffLayoutIndex(p, other.staffInPart);
+    }
+    return -1;
 }
 
 void M2M::handleMeasure(std::vector<int>& repeatCountdown)
