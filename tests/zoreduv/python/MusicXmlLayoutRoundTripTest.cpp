@@ -297,6 +297,31 @@ TEST_F(MusicXmlLayoutRoundTrip, TheFilesBarWidthsKeepItsSystems)
     EXPECT_GT(split.count(QLatin1Char(' ')), 1) << split.toStdString();
 }
 
+// A bar line that closes no time of its own (a repeat's start at a system's
+// beginning, a repeat's end and the next start around a change of clef) is
+// no measure: the saved file gives every measure its width, the first of a
+// system its clef and repeat sign with it, and opened again it keeps the
+// file's systems.
+TEST_F(MusicXmlLayoutRoundTrip, BarLinesWithoutTimeKeepEveryWidth)
+{
+    Round round;
+    roundTrip(python, "laidout/layout_repeats_at_system_start.musicxml", round);
+    EXPECT_EQ(round.opened.toStdString(), "1 5");
+    EXPECT_EQ(round.written.toStdString(), "1 5");
+    ASSERT_EQ(round.widths.size(), 8);
+    for (int m = 0; m < 8; ++m) {
+        SCOPED_TRACE(m + 1);
+        EXPECT_GT(round.widths[m], 100.0);
+    }
+    // The same sixteenths: the bar with the second system's clef and
+    // repeat sign is wider than the next, and each system's bars stay
+    // within the page's 1030 tenths.
+    EXPECT_GT(round.widths[4], round.widths[5]);
+    EXPECT_LE(round.widths[0] + round.widths[1] + round.widths[2] + round.widths[3], 1030.0);
+    EXPECT_LE(round.widths[4] + round.widths[5] + round.widths[6] + round.widths[7], 1030.0);
+    EXPECT_EQ(round.reopened.toStdString(), "1 5");
+}
+
 // Where the file gives systems but no pages, the library's own pages are
 // written: each page it begins is a new page in the saved file, and the
 // saved file opened again has those pages.
