@@ -322,6 +322,46 @@ TEST_F(MusicXmlLayoutRoundTrip, BarLinesWithoutTimeKeepEveryWidth)
     EXPECT_EQ(round.reopened.toStdString(), "1 5");
 }
 
+// A file that gives its systems but no bar widths: a system a little wider
+// than the page at the score's spacing is compressed into it and kept, one
+// far too wide is split (and the systems added are reported); saved, the
+// file gives the widths, and opened again it has the same systems. The
+// first system's four bars, in a file that does not break its systems,
+// fill more than one system of the score.
+TEST_F(MusicXmlLayoutRoundTrip, ASystemALittleTooWideIsCompressedAFarTooWideOneSplit)
+{
+    Round round;
+    roundTrip(python, "layout_tight_systems.musicxml", round);
+    const QStringList starts = round.opened.split(QLatin1Char(' '));
+    ASSERT_GT(starts.size(), 3) << round.opened.toStdString();
+    EXPECT_EQ(starts.at(0), QStringLiteral("1"));
+    EXPECT_EQ(starts.at(1), QStringLiteral("5"));
+    const int added = starts.size() - 2;
+    EXPECT_EQ(round.losses,
+              QStringList{QStringLiteral("%1 Systeme mehr (Systeme der Datei zu breit für die Seite)").arg(added)});
+    EXPECT_EQ(round.written.toStdString(), round.opened.toStdString());
+    EXPECT_EQ(round.widths.size(), 12);
+    EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
+
+    QFile file(fixture("layout_tight_systems.musicxml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QStringLiteral("<print new-system=\"yes\"/>"));
+    ASSERT_FALSE(text.contains(QLatin1String("<print")));
+    QTemporaryDir dir;
+    const QString bare = dir.filePath(QStringLiteral("bare.musicxml"));
+    QFile out(bare);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    ZoreduvDoc* doc = python.lib().openDoc(bare);
+    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+    const QStringList bareStarts = systemStartsPerPage(*ZoreduvDoc::score(doc)).split(QLatin1Char(' '));
+    python.lib().closeDoc(doc);
+    ASSERT_GT(bareStarts.size(), 1);
+    EXPECT_LT(bareStarts.at(1).toInt(), 5);
+}
+
 // Where the file gives systems but no pages, the library's own pages are
 // written: each page it begins is a new page in the saved file, and the
 // saved file opened again has those pages.
