@@ -264,9 +264,12 @@ public:
     // that each can be measured: the converted and read score with paper,
     // signatures, brackets and margins settled (null with the last error set),
     // the justification with the splitting of overfull systems, and the
-    // arrangement with the document's nodes.
+    // arrangement with the document's nodes. compressionLimit: where the
+    // score compresses its systems, the percentage of its room a system's
+    // bars may take at their closest spacing and still be compressed into it
+    // rather than split (0: any).
     Score* readMusicXML(const QString& path);
-    static void justifyAndSplitSystems(Score* score);
+    static void justifyAndSplitSystems(Score* score, int compressionLimit = 0);
     static void finishMusicXMLImport(Score* score);
 
 private:

@@ -231,10 +231,26 @@ QByteArray musicXmlPageStarts(const Score& score)
     return starts.join(' ');
 }
 
+// Whether the voice's objects from..to (exclusive) hold a note or a rest: a
+// bar line with none before it since the last (a repeat's start at a
+// system's beginning, the second of two bar lines around a clef) closes no
+// measure of its own.
+bool musicXmlBarHoldsTime(const VozOvudo& voice, int from, int to)
+{
+    for (int i = qMax(0, from); i < to && i < voice.NNoteObjs(); ++i) {
+        const int type = voice.GetNoteObj(i)->Type();
+        if (type == NoteObj::TypeChord || type == NoteObj::TypeRest)
+            return true;
+    }
+    return false;
+}
+
 // The width of every bar of the score as it is laid out, system by system,
 // in 1/100 mm and separated by blanks: from the system's left edge (its
 // clef, key and metre belong to its first bar) or the bar line before to
-// the bar's own bar line, measured on the system's longest visible voice.
+// the bar's own bar line, measured on the system's longest visible voice. A
+// bar line that closes no time belongs to the bar after it, as the measures
+// written have it.
 QByteArray musicXmlBarWidths(const Score& score)
 {
     QByteArrayList widths;
@@ -247,10 +263,14 @@ QByteArray musicXmlBarWidths(const Score& score)
         QVector<int> starts;
         voice->BarStarts(starts);
         int left = system->Left();
+        int from = 0;
         for (const int start : qAsConst(starts)) {
+            if (!musicXmlBarHoldsTime(*voice, from, start))
+                continue;
             const int right = voice->EdgeX(start, false);
             widths << QByteArray::number(qMax(0, right - left));
             left = right;
+            from = start;
         }
     }
     return widths.join(' ');

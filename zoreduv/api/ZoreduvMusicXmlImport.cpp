@@ -28,6 +28,12 @@
 
 namespace {
 
+// In a file that breaks its systems itself but gives no bar widths, the
+// percentage of its room a system's bars may take at their closest spacing
+// and still be compressed into it: compressed further, heads, accidentals
+// and dots of neighbouring notes run into each other.
+constexpr int kMusicXmlCompressionLimit = 104;
+
 // The import losses of the open scores read from MusicXML, with the path
 // they were read from.
 struct ZoreduvImportLossEntry {
@@ -110,7 +116,7 @@ void zoreduvForgetImportLosses(const Score* score)
 // the systems the split made are justified and synchronised again before they
 // are checked in turn. The systems behind them keep their layout, so the work
 // grows with the number of systems, not with its square.
-void ZoreduvImpl::justifyAndSplitSystems(Score* score)
+void ZoreduvImpl::justifyAndSplitSystems(Score* score, int compressionLimit)
 {
     for (int s = 0; s < score->NSystems(); ++s)
         score->System(s)->flags |= ::System::JustifiedFlag;
@@ -122,7 +128,11 @@ void ZoreduvImpl::justifyAndSplitSystems(Score* score)
     int s = 0;
     while (s < score->NSystems()) {
         ::System* system = score->System(s);
-        if (system->_systemPositions.isEmpty() || system->_systemPositions.last().x <= system->justifyWidth) {
+        const bool fits =
+            system->_systemPositions.isEmpty() || system->_systemPositions.last().x <= system->justifyWidth;
+        const bool squeezed = compressionLimit > 0 && score->allowCompression
+            && qint64(system->usedWidth) * 100 > qint64(system->justifyWidth) * compressionLimit;
+        if (fits && !squeezed) {
             ++s;
             continue;
         }
@@ -159,7 +169,16 @@ Score* ZoreduvImpl::importMusicXML(const QString& path)
     if (!score)
         return nullptr;
     const int read = score->NSystems();
-    justifyAndSplitSystems(score);
+    // A file that breaks its systems itself but gives no bar widths (which
+    // turn compression on already) may space its bars a little more tightly
+    // than the score does: a system a little too wide is compressed into
+    // its room, one much too wide is split.
+    int compressionLimit = 0;
+    if (read > 1 && !score->allowCompression) {
+        score->allowCompression = true;
+        compressionLimit = kMusicXmlCompressionLimit;
+    }
+    justifyAndSplitSystems(score, compressionLimit);
     finishMusicXMLImport(score);
     // A file that breaks its systems itself (more than one system read)
     // gives its systems and pages. Where a system is too wide for the page

@@ -297,6 +297,71 @@ TEST_F(MusicXmlLayoutRoundTrip, TheFilesBarWidthsKeepItsSystems)
     EXPECT_GT(split.count(QLatin1Char(' ')), 1) << split.toStdString();
 }
 
+// A bar line that closes no time of its own (a repeat's start at a system's
+// beginning, a repeat's end and the next start around a change of clef) is
+// no measure: the saved file gives every measure its width, the first of a
+// system its clef and repeat sign with it, and opened again it keeps the
+// file's systems.
+TEST_F(MusicXmlLayoutRoundTrip, BarLinesWithoutTimeKeepEveryWidth)
+{
+    Round round;
+    roundTrip(python, "laidout/layout_repeats_at_system_start.musicxml", round);
+    EXPECT_EQ(round.opened.toStdString(), "1 5");
+    EXPECT_EQ(round.written.toStdString(), "1 5");
+    ASSERT_EQ(round.widths.size(), 8);
+    for (int m = 0; m < 8; ++m) {
+        SCOPED_TRACE(m + 1);
+        EXPECT_GT(round.widths[m], 100.0);
+    }
+    // The same sixteenths: the bar with the second system's clef and
+    // repeat sign is wider than the next, and each system's bars stay
+    // within the page's 1030 tenths.
+    EXPECT_GT(round.widths[4], round.widths[5]);
+    EXPECT_LE(round.widths[0] + round.widths[1] + round.widths[2] + round.widths[3], 1030.0);
+    EXPECT_LE(round.widths[4] + round.widths[5] + round.widths[6] + round.widths[7], 1030.0);
+    EXPECT_EQ(round.reopened.toStdString(), "1 5");
+}
+
+// A file that gives its systems but no bar widths: a system a little wider
+// than the page at the score's spacing is compressed into it and kept, one
+// far too wide is split (and the systems added are reported); saved, the
+// file gives the widths, and opened again it has the same systems. The
+// first system's four bars, in a file that does not break its systems,
+// fill more than one system of the score.
+TEST_F(MusicXmlLayoutRoundTrip, ASystemALittleTooWideIsCompressedAFarTooWideOneSplit)
+{
+    Round round;
+    roundTrip(python, "layout_tight_systems.musicxml", round);
+    const QStringList starts = round.opened.split(QLatin1Char(' '));
+    ASSERT_GT(starts.size(), 3) << round.opened.toStdString();
+    EXPECT_EQ(starts.at(0), QStringLiteral("1"));
+    EXPECT_EQ(starts.at(1), QStringLiteral("5"));
+    const int added = starts.size() - 2;
+    EXPECT_EQ(round.losses,
+              QStringList{QStringLiteral("%1 Systeme mehr (Systeme der Datei zu breit für die Seite)").arg(added)});
+    EXPECT_EQ(round.written.toStdString(), round.opened.toStdString());
+    EXPECT_EQ(round.widths.size(), 12);
+    EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
+
+    QFile file(fixture("layout_tight_systems.musicxml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QStringLiteral("<print new-system=\"yes\"/>"));
+    ASSERT_FALSE(text.contains(QLatin1String("<print")));
+    QTemporaryDir dir;
+    const QString bare = dir.filePath(QStringLiteral("bare.musicxml"));
+    QFile out(bare);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    ZoreduvDoc* doc = python.lib().openDoc(bare);
+    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+    const QStringList bareStarts = systemStartsPerPage(*ZoreduvDoc::score(doc)).split(QLatin1Char(' '));
+    python.lib().closeDoc(doc);
+    ASSERT_GT(bareStarts.size(), 1);
+    EXPECT_LT(bareStarts.at(1).toInt(), 5);
+}
+
 // Where the file gives systems but no pages, the library's own pages are
 // written: each page it begins is a new page in the saved file, and the
 // saved file opened again has those pages.
