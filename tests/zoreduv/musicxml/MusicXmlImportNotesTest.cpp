@@ -11,6 +11,7 @@
 #include "../items/ItemTestSupport.h"
 
 #include "api/Zoreduv.h"
+#include "drawobj/DrawObj.h"
 #include "items/NoteObjItem.h"
 #include "items/TieSlurItem.h"
 #include "model/NChord.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -336,6 +338,49 @@ TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
     }
     EXPECT_EQ(joined(wedges), joined({ "D6 1", "G6 0" }));
     EXPECT_EQ(lossText(conversion.losses), "");
+}
+
+// A slur or wedge that runs over a system break the file gives is drawn on
+// every system it reaches: the next system's first note of its staff and
+// voice holds a continued copy over the rest of the mark, as where the
+// library breaks a system itself. A mark that ends before the break gets
+// none. One line per slur or wedge: system, staff, the note's index in its
+// voice, kind, range, and "+" for a continued copy.
+TEST_F(MusicXmlImportNotesTest, MarksOverTheFilesSystemBreakContinueOnTheNextSystem)
+{
+    const Score* score = open("notes_marks_over_file_system_break.musicxml");
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 2);
+    QByteArrayList marks;
+    for (int s = 0; s < score->NSystems(); ++s) {
+        const ::System* system = score->System(s);
+        for (int t = 0; t < system->NStaves(); ++t) {
+            const VozOvudo* voice = system->GetStave(t)->GetVoice(0);
+            for (int i = 0, note = 0; i < voice->NNoteObjs(); ++i) {
+                const NoteObj* obj = voice->GetNoteObj(i);
+                if (!obj->IsMusical())
+                    continue;
+                for (int k = 0; k < obj->NDrawObjs(); ++k) {
+                    const DrawObj* d = obj->GetDrawObj(k);
+                    const int type = d->objType();
+                    if (type != DrawObj::TypeSlur && type != DrawObj::TypeWedge)
+                        continue;
+                    marks << QByteArray::number(s) + ":" + QByteArray::number(t) + ":" + QByteArray::number(note)
+                                 + (type == DrawObj::TypeSlur ? " slur " : " wedge ")
+                                 + QByteArray::number(d->NoteRange()) + (d->continued ? "+" : "");
+                }
+                ++note;
+            }
+        }
+    }
+    std::sort(marks.begin(), marks.end());
+    EXPECT_EQ(joined(marks), joined({
+                                 "0:0:2 slur 2", "0:0:2 wedge 2",    // the violin's E to G
+                                 "0:1:1 slur 1",                     // the cello's D to E, before the break
+                                 "0:1:2 wedge 3",                    // the cello's E to A
+                                 "1:0:0 slur 1+", "1:0:0 wedge 1+",  // the violin's F to G
+                                 "1:1:0 wedge 2+",                   // the cello's F to A
+                             }));
 }
 
 // Tuplet notes last what their durations say: an eighth triplet holding a
