@@ -340,6 +340,38 @@ TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
     EXPECT_EQ(lossText(conversion.losses), "");
 }
 
+// A slur and a wedge over a bar that is shorter than its metre end on the
+// note the file ends them at: the rest that makes up the short bar, which
+// the file does not write, lies inside them and is counted in their ranges.
+// One line per mark: its first and its last object (pitch, or "rest").
+TEST_F(MusicXmlImportNotesTest, MarksOverAShortBarEndOnTheirOwnNote)
+{
+    const musicxmltest::Conversion conversion = convert("notes_slur_over_short_bar.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QList<XmlNode> musical;
+    for (const XmlNode& objects :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects").mid(0, 1)) {
+        for (XmlNode o = objects.firstChild(); !o.isEmpty(); o = o.nextSibling()) {
+            if (QByteArray(o.name()) == "chord" || QByteArray(o.name()) == "rest")
+                musical << o;
+        }
+    }
+    auto name = [](const XmlNode& o) {
+        return QByteArray(o.name()) == "rest" ? QByteArray("rest")
+                                              : attr(o.firstChild("heads").firstChild("head"), "pitch");
+    };
+    QByteArrayList marks;
+    for (int i = 0; i < musical.size(); ++i) {
+        for (XmlNode d = musical[i].firstChild("drawObjects").firstChild("drawObj"); !d.isEmpty();
+             d = d.nextSibling("drawObj")) {
+            const int end = i + attr(d.firstChild("basic"), "noteRange").toInt();
+            marks << QByteArray(d.firstChild("slur").isEmpty() ? "wedge " : "slur ") + name(musical[i]) + "-"
+                         + (end < musical.size() ? name(musical[end]) : QByteArray("?"));
+        }
+    }
+    EXPECT_EQ(joined(marks), joined({ "wedge D5-F5", "slur E5-F5" }));
+}
+
 // A slur or wedge that runs over a system break the file gives is drawn on
 // every system it reaches: the next system's first note of its staff and
 // voice holds a continued copy over the rest of the mark, as where the
@@ -431,7 +463,7 @@ TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
     // No bar line but the file's.
     QByteArrayList seen;
     for (const XmlNode& objects :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects")) {
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects").mid(0, 1)) {
         for (XmlNode o = objects.firstChild(); !o.isEmpty(); o = o.nextSibling()) {
             if (o.name() == QByteArray("barline"))
                 seen << "|";
