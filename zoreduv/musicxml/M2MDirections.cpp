@@ -273,6 +273,31 @@ bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
     return (!a.isEmpty() && mxInt(a) != actual) || (!n.isEmpty() && mxInt(n) != normal);
 }
 
+// The notes of a staff and voice that begin after a stop direction's place
+// and before the place its <offset> moves it to (a wedge drawn on into a
+// note): counted in the rest of the direction's measure, in divisions.
+int m2mNotesBeforeOffset(const XmlNode& direction, int staff, int voice)
+{
+    const XmlNode offset = direction.firstChild("offset");
+    const qint64 shift = offset.isEmpty() ? 0 : mxInt(offset);
+    int count = 0;
+    qint64 at = 0;   // the place of the next element after the direction
+    for (XmlNode c = direction.nextSibling(); !c.isEmpty() && shift > 0; c = c.nextSibling()) {
+        if (mxIs(c, "backup")) {
+            at -= mxInt(c.firstChild("duration"));
+        } else if (mxIs(c, "forward")) {
+            at += mxInt(c.firstChild("duration"));
+        } else if (mxIs(c, "note") && !m2mIsChordMember(c) && c.firstChild("grace").isEmpty()) {
+            const int s = qMax(0, mxInt(c.firstChild("staff")) - 1);
+            const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
+            if (s == staff && v == voice && at >= 0 && at < shift)
+                ++count;
+            at += mxInt(c.firstChild("duration"));
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 double M2M::offsetX(const XmlNode& element)
@@ -354,7 +379,7 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
             if (n == number && mxAttrIs(first, "type", "stop")) {
                 if (first.hasAttribute("default-y"))
                     y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
-                return count;
+                return count + m2mNotesBeforeOffset(c, staff, voice);
             }
         }
     }

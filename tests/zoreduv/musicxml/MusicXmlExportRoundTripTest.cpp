@@ -505,7 +505,9 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
 // onset in the bar in quarters and its staff. A direction's mark begins at
 // the next note of its staff, or, written after the bar's last note of its
 // staff, at that note, and ends at the last note of that note's voice before
-// its stop (the import reads them so); a slur lies on its notes.
+// its stop, or, when the stop's <offset> moves it on, the last one of that
+// voice in the bar that begins before the place it is moved to (the import
+// reads them so); a slur lies on its notes.
 QList<QStringList> spansOf(const QByteArray& bytes)
 {
     QList<QStringList> out;
@@ -522,6 +524,12 @@ QList<QStringList> spansOf(const QByteArray& bytes)
             bool waiting = true;   // a direction's mark waits for its first note
         };
         QMap<QString, Open> open;              // kind and number -> the mark begun
+        struct Moved
+        {
+            Open mark;
+            QString last;        // its last note so far
+            qint64 until = 0;    // the place the stop's offset moves it to, in the bar
+        };
         QMap<QString, QString> lastNote;       // staff and voice -> the last note read
         QMap<QString, QString> endings;        // number -> "bar"
         int lastEndingBar = -2, lastEndingNumber = 0;   // the bar and last number of the ending closed last
@@ -532,6 +540,7 @@ QList<QStringList> spansOf(const QByteArray& bytes)
              measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
             qint64 position = 0, last = 0;
             QMap<QString, QPair<QString, QString>> lastInBar;   // staff -> the bar's last note read and its voice
+            QList<Moved> moved;   // marks whose stop an offset moves into later notes of the bar
             for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
                 const QString name = c.tagName();
                 const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
@@ -605,9 +614,13 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                 lines << QStringLiteral("%1 from %2 to %3").arg(mark.text, note, note);
                             } else if (open.contains(key) && !open.value(key).waiting) {
                                 const Open mark = open.take(key);
-                                lines << QStringLiteral("%1 from %2 to %3")
-                                             .arg(mark.text, mark.first,
-                                                  lastNote.value(mark.staff + QLatin1Char('/') + mark.voice));
+                                const QString end = lastNote.value(mark.staff + QLatin1Char('/') + mark.voice);
+                                const qint64 offset =
+                                    directText(c.firstChildElement(QStringLiteral("offset"))).toLongLong();
+                                if (offset > 0)
+                                    moved << Moved{ mark, end, position + offset };
+                                else
+                                    lines << QStringLiteral("%1 from %2 to %3").arg(mark.text, mark.first, end);
                             }
                         }
                     }
@@ -628,6 +641,10 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                         }
                         lastNote[staff + QLatin1Char('/') + voice] = id;
                         lastInBar[staff] = qMakePair(id, voice);
+                        for (Moved& m : moved) {
+                            if (!grace && m.mark.staff == staff && m.mark.voice == voice && onset < m.until)
+                                m.last = id;
+                        }
                     }
                     const QDomNodeList slurs = c.elementsByTagName(QStringLiteral("slur"));
                     for (int i = 0; i < slurs.count(); ++i) {
@@ -651,6 +668,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                         position += duration;
                 }
             }
+            for (const Moved& m : qAsConst(moved))
+                lines << QStringLiteral("%1 from %2 to %3").arg(m.mark.text, m.mark.first, m.last);
             for (auto it = open.begin(); it != open.end(); ++it) {
                 if (it->waiting && lastInBar.contains(it->staff)) {
                     it->waiting = false;

@@ -340,36 +340,55 @@ TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
     EXPECT_EQ(lossText(conversion.losses), "");
 }
 
-// A slur and a wedge over a bar that is shorter than its metre end on the
-// note the file ends them at: the rest that makes up the short bar, which
-// the file does not write, lies inside them and is counted in their ranges.
-// One line per mark: its first and its last object (pitch, or "rest").
-TEST_F(MusicXmlImportNotesTest, MarksOverAShortBarEndOnTheirOwnNote)
+// Per voice of a converted one-system score, each slur and wedge by its
+// first and its last object (pitch, or "rest"), in the order of the voices.
+QByteArrayList marksByEnds(const XmlNode& score)
 {
-    const musicxmltest::Conversion conversion = convert("notes_slur_over_short_bar.musicxml");
-    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    QList<XmlNode> musical;
+    QByteArrayList marks;
     for (const XmlNode& objects :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects").mid(0, 1)) {
+         musicxmltest::elementsAt(score, "systems/system/staves/staff/voices/voice/noteObjects")) {
+        QList<XmlNode> musical;
         for (XmlNode o = objects.firstChild(); !o.isEmpty(); o = o.nextSibling()) {
             if (QByteArray(o.name()) == "chord" || QByteArray(o.name()) == "rest")
                 musical << o;
         }
-    }
-    auto name = [](const XmlNode& o) {
-        return QByteArray(o.name()) == "rest" ? QByteArray("rest")
-                                              : attr(o.firstChild("heads").firstChild("head"), "pitch");
-    };
-    QByteArrayList marks;
-    for (int i = 0; i < musical.size(); ++i) {
-        for (XmlNode d = musical[i].firstChild("drawObjects").firstChild("drawObj"); !d.isEmpty();
-             d = d.nextSibling("drawObj")) {
-            const int end = i + attr(d.firstChild("basic"), "noteRange").toInt();
-            marks << QByteArray(d.firstChild("slur").isEmpty() ? "wedge " : "slur ") + name(musical[i]) + "-"
-                         + (end < musical.size() ? name(musical[end]) : QByteArray("?"));
+        auto name = [](const XmlNode& o) {
+            return QByteArray(o.name()) == "rest" ? QByteArray("rest")
+                                                  : attr(o.firstChild("heads").firstChild("head"), "pitch");
+        };
+        for (int i = 0; i < musical.size(); ++i) {
+            for (XmlNode d = musical[i].firstChild("drawObjects").firstChild("drawObj"); !d.isEmpty();
+                 d = d.nextSibling("drawObj")) {
+                if (d.firstChild("slur").isEmpty() && d.firstChild("wedge").isEmpty())
+                    continue;
+                const int end = i + attr(d.firstChild("basic"), "noteRange").toInt();
+                marks << QByteArray(d.firstChild("slur").isEmpty() ? "wedge " : "slur ") + name(musical[i]) + "-"
+                             + (end < musical.size() ? name(musical[end]) : QByteArray("?"));
+            }
         }
     }
-    EXPECT_EQ(joined(marks), joined({ "wedge D5-F5", "slur E5-F5" }));
+    return marks;
+}
+
+// A slur and a wedge over a bar that is shorter than its metre end on the
+// note the file ends them at: the rest that makes up the short bar, which
+// the file does not write, lies inside them and is counted in their ranges.
+// The first staff's marks (the cello's whole notes carry none).
+TEST_F(MusicXmlImportNotesTest, MarksOverAShortBarEndOnTheirOwnNote)
+{
+    const musicxmltest::Conversion conversion = convert("notes_slur_over_short_bar.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge D5-F5", "slur E5-F5" }));
+}
+
+// A wedge whose stop the file moves by an <offset> past the onset of the
+// next note of its voice is drawn on to that note; an offset that reaches
+// no further note, and the notes of another voice, change nothing.
+TEST_F(MusicXmlImportNotesTest, AWedgeStopMovedIntoANoteEndsOnThatNote)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedge_stop_offset.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge F6-G6", "wedge A5-B5" }));
 }
 
 // A slur or wedge that runs over a system break the file gives is drawn on
