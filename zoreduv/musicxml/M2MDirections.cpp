@@ -273,26 +273,45 @@ bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
     return (!a.isEmpty() && mxInt(a) != actual) || (!n.isEmpty() && mxInt(n) != normal);
 }
 
-// The notes of a staff and voice that begin after a stop direction's place
-// and before the place its <offset> moves it to (a wedge drawn on into a
-// note): counted in the rest of the direction's measure, in divisions.
-int m2mNotesBeforeOffset(const XmlNode& direction, int staff, int voice)
+// What a stop direction's <offset> changes in the range of the mark it ends:
+// moved on, the notes of its staff and voice that begin after the stop's
+// place and before the place it is moved to (a wedge drawn on into a note)
+// count in; moved back, those of the bar that begin at or after the place it
+// is moved to count out. Counted in the direction's measure, in divisions.
+int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice)
 {
     const XmlNode offset = direction.firstChild("offset");
     const qint64 shift = offset.isEmpty() ? 0 : mxInt(offset);
+    auto ofVoice = [&](const XmlNode& note) {
+        return qMax(0, mxInt(note.firstChild("staff")) - 1) == staff
+               && qMax(0, mxInt(note.firstChild("voice")) - 1) == voice;
+    };
+    auto counted = [](const XmlNode& note) { return !m2mIsChordMember(note) && note.firstChild("grace").isEmpty(); };
     int count = 0;
-    qint64 at = 0;   // the place of the next element after the direction
-    for (XmlNode c = direction.nextSibling(); !c.isEmpty() && shift > 0; c = c.nextSibling()) {
-        if (mxIs(c, "backup")) {
-            at -= mxInt(c.firstChild("duration"));
-        } else if (mxIs(c, "forward")) {
-            at += mxInt(c.firstChild("duration"));
-        } else if (mxIs(c, "note") && !m2mIsChordMember(c) && c.firstChild("grace").isEmpty()) {
-            const int s = qMax(0, mxInt(c.firstChild("staff")) - 1);
-            const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
-            if (s == staff && v == voice && at >= 0 && at < shift)
-                ++count;
-            at += mxInt(c.firstChild("duration"));
+    qint64 at = 0;   // the place of the element next to the direction
+    if (shift > 0) {
+        for (XmlNode c = direction.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
+            if (mxIs(c, "backup")) {
+                at -= mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "forward")) {
+                at += mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "note") && counted(c)) {
+                if (ofVoice(c) && at >= 0 && at < shift)
+                    ++count;
+                at += mxInt(c.firstChild("duration"));
+            }
+        }
+    } else if (shift < 0) {
+        for (XmlNode c = direction.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
+            if (mxIs(c, "backup")) {
+                at += mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "forward")) {
+                at -= mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "note") && counted(c)) {
+                at -= mxInt(c.firstChild("duration"));
+                if (ofVoice(c) && at < 0 && at >= shift)
+                    --count;
+            }
         }
     }
     return count;
@@ -379,7 +398,8 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
             if (n == number && mxAttrIs(first, "type", "stop")) {
                 if (first.hasAttribute("default-y"))
                     y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
-                return count + m2mNotesBeforeOffset(c, staff, voice);
+                // A mark stopped before its first note stays on that note.
+                return count < 0 ? count : qMax(0, count + m2mNotesMovedByOffset(c, staff, voice));
             }
         }
     }

@@ -382,13 +382,14 @@ TEST_F(MusicXmlImportNotesTest, MarksOverAShortBarEndOnTheirOwnNote)
 }
 
 // A wedge whose stop the file moves by an <offset> past the onset of the
-// next note of its voice is drawn on to that note; an offset that reaches
+// next note of its voice is drawn on to that note, one moved back to the
+// onset of the note before it ends before that note; an offset that reaches
 // no further note, and the notes of another voice, change nothing.
 TEST_F(MusicXmlImportNotesTest, AWedgeStopMovedIntoANoteEndsOnThatNote)
 {
     const musicxmltest::Conversion conversion = convert("notes_wedge_stop_offset.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge F6-G6", "wedge A5-B5" }));
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge C6-D6", "wedge F6-G6", "wedge A5-B5" }));
 }
 
 // A slur or wedge that runs over a system break the file gives is drawn on
