@@ -398,8 +398,11 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
             if (n == number && mxAttrIs(first, "type", "stop")) {
                 if (first.hasAttribute("default-y"))
                     y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
-                // A mark stopped before its first note stays on that note.
-                return count < 0 ? count : qMax(0, count + m2mNotesMovedByOffset(c, staff, voice));
+                // Moved back, a mark keeps at least its first note; a stop
+                // before that note (a mark begun after a bar's last note)
+                // moved on into a note reaches it.
+                const int moved = count + m2mNotesMovedByOffset(c, staff, voice);
+                return count < 0 ? qMax(count, moved) : qMax(0, moved);
             }
         }
     }

@@ -389,7 +389,7 @@ TEST_F(MusicXmlImportNotesTest, AWedgeStopMovedIntoANoteEndsOnThatNote)
 {
     const musicxmltest::Conversion conversion = convert("notes_wedge_stop_offset.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge C6-D6", "wedge F6-G6", "wedge A5-B5" }));
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge C6-D6", "wedge A6-F6", "wedge F6-G6", "wedge A5-B5" }));
 }
 
 // A slur or wedge that runs over a system break the file gives is drawn on
