@@ -507,6 +507,30 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
         fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, d });
 }
 
+namespace {
+
+// A rest the file does not write, put at the end of a voice where a short
+// bar is made up, stands between the notes of a mark written before it that
+// ends on a later note (a slur from a short bar's last note into the next
+// bar): the mark's range, counted in the file's notes, spans one object more.
+void m2mStretchMarksOverFiller(const XmlNode& noteObjects)
+{
+    int after = 0;   // chords and rests written after the current one
+    for (XmlNode c = noteObjects.lastChild(); !c.isEmpty(); c = c.previousSibling()) {
+        if (!mxIs(c, "chord") && !mxIs(c, "rest"))
+            continue;
+        for (XmlNode d = c.firstChild("drawObjects").firstChild("drawObj"); !d.isEmpty(); d = d.nextSibling("drawObj")) {
+            XmlNode basic = d.firstChild("basic");
+            const int range = basic.hasAttribute("noteRange") ? mxIntAttr(basic, "noteRange") : 0;
+            if (range > after)
+                basic.updateAttribute("noteRange", mxFormatInt(qMin(range + 1, 0x0FFF)).constData());
+        }
+        ++after;
+    }
+}
+
+} // namespace
+
 void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
@@ -620,6 +644,8 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     // whole in a pickup lasts what its duration says).
     if (!filler && note.base.contains('/'))
         matchValueToDuration(note);
+    if (filler)
+        m2mStretchMarksOverFiller(slot->noteObjects);
     XmlNode element = appendDurational(slot->noteObjects, "rest", stave, voice, note.duration);
     m_bWrittenShort = false;
     writeDurationalContent(note, element);

@@ -273,6 +273,50 @@ bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
     return (!a.isEmpty() && mxInt(a) != actual) || (!n.isEmpty() && mxInt(n) != normal);
 }
 
+// What a stop direction's <offset> changes in the range of the mark it ends:
+// moved on, the notes of its staff and voice that begin after the stop's
+// place and before the place it is moved to (a wedge drawn on into a note)
+// count in; moved back, those of the bar that begin at or after the place it
+// is moved to count out. Counted in the direction's measure, in divisions.
+int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice)
+{
+    const XmlNode offset = direction.firstChild("offset");
+    const qint64 shift = offset.isEmpty() ? 0 : mxInt(offset);
+    auto ofVoice = [&](const XmlNode& note) {
+        return qMax(0, mxInt(note.firstChild("staff")) - 1) == staff
+               && qMax(0, mxInt(note.firstChild("voice")) - 1) == voice;
+    };
+    auto counted = [](const XmlNode& note) { return !m2mIsChordMember(note) && note.firstChild("grace").isEmpty(); };
+    int count = 0;
+    qint64 at = 0;   // the place of the element next to the direction
+    if (shift > 0) {
+        for (XmlNode c = direction.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
+            if (mxIs(c, "backup")) {
+                at -= mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "forward")) {
+                at += mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "note") && counted(c)) {
+                if (ofVoice(c) && at >= 0 && at < shift)
+                    ++count;
+                at += mxInt(c.firstChild("duration"));
+            }
+        }
+    } else if (shift < 0) {
+        for (XmlNode c = direction.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
+            if (mxIs(c, "backup")) {
+                at += mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "forward")) {
+                at -= mxInt(c.firstChild("duration"));
+            } else if (mxIs(c, "note") && counted(c)) {
+                at -= mxInt(c.firstChild("duration"));
+                if (ofVoice(c) && at < 0 && at >= shift)
+                    --count;
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 double M2M::offsetX(const XmlNode& element)
@@ -354,7 +398,11 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
             if (n == number && mxAttrIs(first, "type", "stop")) {
                 if (first.hasAttribute("default-y"))
                     y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
-                return count;
+                // Moved back, a mark keeps at least its first note; a stop
+                // before that note (a mark begun after a bar's last note)
+                // moved on into a note reaches it.
+                const int moved = count + m2mNotesMovedByOffset(c, staff, voice);
+                return count < 0 ? qMax(count, moved) : qMax(0, moved);
             }
         }
     }

@@ -505,7 +505,9 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
 // onset in the bar in quarters and its staff. A direction's mark begins at
 // the next note of its staff, or, written after the bar's last note of its
 // staff, at that note, and ends at the last note of that note's voice before
-// its stop (the import reads them so); a slur lies on its notes.
+// its stop, or, when the stop's <offset> moves it, the last one of that
+// voice in the bar that begins before the place it is moved to (never before
+// its first note; the import reads them so); a slur lies on its notes.
 QList<QStringList> spansOf(const QByteArray& bytes)
 {
     QList<QStringList> out;
@@ -522,6 +524,12 @@ QList<QStringList> spansOf(const QByteArray& bytes)
             bool waiting = true;   // a direction's mark waits for its first note
         };
         QMap<QString, Open> open;              // kind and number -> the mark begun
+        struct Moved
+        {
+            Open mark;
+            QString last;        // its last note so far
+            qint64 until = 0;    // the place the stop's offset moves it to, in the bar
+        };
         QMap<QString, QString> lastNote;       // staff and voice -> the last note read
         QMap<QString, QString> endings;        // number -> "bar"
         int lastEndingBar = -2, lastEndingNumber = 0;   // the bar and last number of the ending closed last
@@ -532,6 +540,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
              measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
             qint64 position = 0, last = 0;
             QMap<QString, QPair<QString, QString>> lastInBar;   // staff -> the bar's last note read and its voice
+            QList<Moved> moved;   // marks whose stop an offset moves into later notes of the bar
+            QMap<QString, QList<QPair<qint64, QString>>> barNotes;   // staff and voice -> the bar's notes so far
             for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
                 const QString name = c.tagName();
                 const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
@@ -605,9 +615,28 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                 lines << QStringLiteral("%1 from %2 to %3").arg(mark.text, note, note);
                             } else if (open.contains(key) && !open.value(key).waiting) {
                                 const Open mark = open.take(key);
-                                lines << QStringLiteral("%1 from %2 to %3")
-                                             .arg(mark.text, mark.first,
-                                                  lastNote.value(mark.staff + QLatin1Char('/') + mark.voice));
+                                const QString end = lastNote.value(mark.staff + QLatin1Char('/') + mark.voice);
+                                const qint64 offset =
+                                    directText(c.firstChildElement(QStringLiteral("offset"))).toLongLong();
+                                QString back = end;   // moved back: the last note before the place
+                                if (offset < 0) {
+                                    const auto notes = barNotes.value(mark.staff + QLatin1Char('/') + mark.voice);
+                                    int from = -1;   // the mark's first note, when it lies in this bar
+                                    for (int i = 0; i < notes.size(); ++i) {
+                                        if (notes[i].second == mark.first)
+                                            from = i;
+                                    }
+                                    QString found;
+                                    for (int i = qMax(0, from); i < notes.size(); ++i) {
+                                        if (notes[i].first < position + offset)
+                                            found = notes[i].second;
+                                    }
+                                    back = !found.isEmpty() ? found : (from >= 0 ? mark.first : end);
+                                }
+                                if (offset > 0)
+                                    moved << Moved{ mark, end, position + offset };
+                                else
+                                    lines << QStringLiteral("%1 from %2 to %3").arg(mark.text, mark.first, back);
                             }
                         }
                     }
@@ -628,6 +657,12 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                         }
                         lastNote[staff + QLatin1Char('/') + voice] = id;
                         lastInBar[staff] = qMakePair(id, voice);
+                        if (!grace)
+                            barNotes[staff + QLatin1Char('/') + voice] << qMakePair(onset, id);
+                        for (Moved& m : moved) {
+                            if (!grace && m.mark.staff == staff && m.mark.voice == voice && onset < m.until)
+                                m.last = id;
+                        }
                     }
                     const QDomNodeList slurs = c.elementsByTagName(QStringLiteral("slur"));
                     for (int i = 0; i < slurs.count(); ++i) {
@@ -651,6 +686,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                         position += duration;
                 }
             }
+            for (const Moved& m : qAsConst(moved))
+                lines << QStringLiteral("%1 from %2 to %3").arg(m.mark.text, m.mark.first, m.last);
             for (auto it = open.begin(); it != open.end(); ++it) {
                 if (it->waiting && lastInBar.contains(it->staff)) {
                     it->waiting = false;

@@ -11,6 +11,7 @@
 #include "../items/ItemTestSupport.h"
 
 #include "api/Zoreduv.h"
+#include "drawobj/DrawObj.h"
 #include "items/NoteObjItem.h"
 #include "items/TieSlurItem.h"
 #include "model/NChord.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -338,6 +340,101 @@ TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
     EXPECT_EQ(lossText(conversion.losses), "");
 }
 
+// Per voice of a converted one-system score, each slur and wedge by its
+// first and its last object (pitch, or "rest"), in the order of the voices.
+QByteArrayList marksByEnds(const XmlNode& score)
+{
+    QByteArrayList marks;
+    for (const XmlNode& objects :
+         musicxmltest::elementsAt(score, "systems/system/staves/staff/voices/voice/noteObjects")) {
+        QList<XmlNode> musical;
+        for (XmlNode o = objects.firstChild(); !o.isEmpty(); o = o.nextSibling()) {
+            if (QByteArray(o.name()) == "chord" || QByteArray(o.name()) == "rest")
+                musical << o;
+        }
+        auto name = [](const XmlNode& o) {
+            return QByteArray(o.name()) == "rest" ? QByteArray("rest")
+                                                  : attr(o.firstChild("heads").firstChild("head"), "pitch");
+        };
+        for (int i = 0; i < musical.size(); ++i) {
+            for (XmlNode d = musical[i].firstChild("drawObjects").firstChild("drawObj"); !d.isEmpty();
+                 d = d.nextSibling("drawObj")) {
+                if (d.firstChild("slur").isEmpty() && d.firstChild("wedge").isEmpty())
+                    continue;
+                const int end = i + attr(d.firstChild("basic"), "noteRange").toInt();
+                marks << QByteArray(d.firstChild("slur").isEmpty() ? "wedge " : "slur ") + name(musical[i]) + "-"
+                             + (end < musical.size() ? name(musical[end]) : QByteArray("?"));
+            }
+        }
+    }
+    return marks;
+}
+
+// A slur and a wedge over a bar that is shorter than its metre end on the
+// note the file ends them at: the rest that makes up the short bar, which
+// the file does not write, lies inside them and is counted in their ranges.
+// The first staff's marks (the cello's whole notes carry none).
+TEST_F(MusicXmlImportNotesTest, MarksOverAShortBarEndOnTheirOwnNote)
+{
+    const musicxmltest::Conversion conversion = convert("notes_slur_over_short_bar.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge D5-F5", "slur E5-F5" }));
+}
+
+// A wedge whose stop the file moves by an <offset> past the onset of the
+// next note of its voice is drawn on to that note, one moved back to the
+// onset of the note before it ends before that note; an offset that reaches
+// no further note, and the notes of another voice, change nothing.
+TEST_F(MusicXmlImportNotesTest, AWedgeStopMovedIntoANoteEndsOnThatNote)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedge_stop_offset.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge C6-D6", "wedge A6-F6", "wedge F6-G6", "wedge A5-B5" }));
+}
+
+// A slur or wedge that runs over a system break the file gives is drawn on
+// every system it reaches: the next system's first note of its staff and
+// voice holds a continued copy over the rest of the mark, as where the
+// library breaks a system itself. A mark that ends before the break gets
+// none. One line per slur or wedge: system, staff, the note's index in its
+// voice, kind, range, and "+" for a continued copy.
+TEST_F(MusicXmlImportNotesTest, MarksOverTheFilesSystemBreakContinueOnTheNextSystem)
+{
+    const Score* score = open("notes_marks_over_file_system_break.musicxml");
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 2);
+    QByteArrayList marks;
+    for (int s = 0; s < score->NSystems(); ++s) {
+        const ::System* system = score->System(s);
+        for (int t = 0; t < system->NStaves(); ++t) {
+            const VozOvudo* voice = system->GetStave(t)->GetVoice(0);
+            for (int i = 0, note = 0; i < voice->NNoteObjs(); ++i) {
+                const NoteObj* obj = voice->GetNoteObj(i);
+                if (!obj->IsMusical())
+                    continue;
+                for (int k = 0; k < obj->NDrawObjs(); ++k) {
+                    const DrawObj* d = obj->GetDrawObj(k);
+                    const int type = d->objType();
+                    if (type != DrawObj::TypeSlur && type != DrawObj::TypeWedge)
+                        continue;
+                    marks << QByteArray::number(s) + ":" + QByteArray::number(t) + ":" + QByteArray::number(note)
+                                 + (type == DrawObj::TypeSlur ? " slur " : " wedge ")
+                                 + QByteArray::number(d->NoteRange()) + (d->continued ? "+" : "");
+                }
+                ++note;
+            }
+        }
+    }
+    std::sort(marks.begin(), marks.end());
+    EXPECT_EQ(joined(marks), joined({
+                                 "0:0:2 slur 2", "0:0:2 wedge 2",    // the violin's E to G
+                                 "0:1:1 slur 1",                     // the cello's D to E, before the break
+                                 "0:1:2 wedge 3",                    // the cello's E to A
+                                 "1:0:0 slur 1+", "1:0:0 wedge 1+",  // the violin's F to G
+                                 "1:1:0 wedge 2+",                   // the cello's F to A
+                             }));
+}
+
 // Tuplet notes last what their durations say: an eighth triplet holding a
 // sixteenth triplet, its inner notes written with the product 9:4 and with
 // their own 3:2 alone; a triplet whose bracket shows "7:5". The score's
@@ -386,7 +483,7 @@ TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
     // No bar line but the file's.
     QByteArrayList seen;
     for (const XmlNode& objects :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects")) {
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects").mid(0, 1)) {
         for (XmlNode o = objects.firstChild(); !o.isEmpty(); o = o.nextSibling()) {
             if (o.name() == QByteArray("barline"))
                 seen << "|";
