@@ -122,6 +122,12 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble x4 x4 x4 x4 | x4 x4 x4 x4 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
+        // Only the violin asks for the new system and the new page: the
+        // cello's third and fifth measures begin them too, none of its notes
+        // left behind.
+        { "bars_break_in_first_part.musicxml", 5,
+          "treble 2/4 c4 d4 | e4 f4 | ; bass 2/4 c4 g,4 | a,4 f,4 | / treble g4 a4 | g2 | ; bass e,4 f,4 | g,2 | / "
+          "treble e4 c4 |. ; bass c2 |." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
