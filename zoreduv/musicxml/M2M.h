@@ -388,6 +388,7 @@ private:
 
     // ---- first pass (M2MFirstPass.cpp) --------------------------------------
     void normaliseBarlines(XmlNode& root);
+    static void shareSystemBreaks(XmlNode& root);
     int moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline);
     bool scanMeasures();
     bool scanMeasureRow();

@@ -42,6 +42,60 @@ void M2M::normaliseBarlines(XmlNode& root)
     }
 }
 
+void M2M::shareSystemBreaks(XmlNode& root)
+{
+    // A system or page break belongs to the score: many writers give it in the
+    // first part only. Every part's measure in the same place begins the new
+    // system or page too, so that no part keeps writing into the system before.
+    // A measure that already asks for the break is left as written; the first
+    // measure begins the first system whatever its print says.
+    std::vector<std::vector<XmlNode>> parts;
+    size_t measureCount = 0;
+    for (XmlNode part = root.firstChild("part"); !part.isEmpty(); part = part.nextSibling("part")) {
+        parts.emplace_back();
+        for (XmlNode m = part.firstChild("measure"); !m.isEmpty(); m = m.nextSibling("measure"))
+            parts.back().push_back(m);
+        measureCount = std::max(measureCount, parts.back().size());
+    }
+    if (parts.size() < 2)
+        return;
+    const auto breakPrint = [](const XmlNode& measure) {
+        for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+            if (mxIs(c, "note") || mxIs(c, "forward") || mxIs(c, "backup"))
+                break;
+            if (mxIs(c, "print"))
+                return c;
+        }
+        return XmlNode();
+    };
+    for (size_t i = 1; i < measureCount; ++i) {
+        bool newSystem = false;
+        bool newPage = false;
+        for (const std::vector<XmlNode>& measures : parts) {
+            if (i >= measures.size())
+                continue;
+            const XmlNode print = breakPrint(measures[i]);
+            newSystem = newSystem || mxAttrIs(print, "new-system", "yes");
+            newPage = newPage || mxAttrIs(print, "new-page", "yes");
+        }
+        if (!newSystem && !newPage)
+            continue;
+        for (std::vector<XmlNode>& measures : parts) {
+            if (i >= measures.size())
+                continue;
+            bool asked = false;
+            for (XmlNode p = measures[i].firstChild("print"); !p.isEmpty() && !asked; p = p.nextSibling("print"))
+                asked = mxAttrIs(p, "new-system", "yes") || mxAttrIs(p, "new-page", "yes");
+            if (asked)
+                continue;
+            XmlNode print = breakPrint(measures[i]);
+            if (print.isEmpty())
+                print = measures[i].addChild("print", 0);
+            print.updateAttribute(newPage ? "new-page" : "new-system", "yes");
+        }
+    }
+}
+
 int M2M::moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline)
 {
     const XmlNode after = barline.nextSibling();

@@ -139,6 +139,12 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble 4/4 c2 e2 23/8 d1 f1 e2 d4 c8 4/4 g,1 |. ; "
           "bass 4/4 c1 23/8 x4 x4 x4 x4 x4 x4 x4 x4 x4 x4 x4 x8 4/4 c1 |. & "
           "bass 4/4 x4 x4 x4 x4 23/8 g,1 a,1 b,2. c8 4/4 x4 x4 x4 x4 |." },
+        // Only the violin asks for the new system and the new page: the
+        // cello's third and fifth measures begin them too, none of its notes
+        // left behind.
+        { "bars_break_in_first_part.musicxml", 5,
+          "treble 2/4 c4 d4 | e4 f4 | ; bass 2/4 c4 g,4 | a,4 f,4 | / treble g4 a4 | g2 | ; bass e,4 f,4 | g,2 | / "
+          "treble e4 c4 |. ; bass c2 |." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);

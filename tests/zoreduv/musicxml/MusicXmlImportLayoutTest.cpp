@@ -220,21 +220,20 @@ QByteArray breakScore(const QList<QList<int>>& breaksPerPart, int measures)
     return xml + "</score-partwise>";
 }
 
-TEST(MusicXmlImportLayout, SystemBreaksMustBeginInTheFirstPart)
+// A break written in any part's measure is the score's: every part begins
+// the new system with that measure.
+TEST(MusicXmlImportLayout, SystemBreaksOfOnePartBreakEveryPart)
 {
     const struct
     {
         const char* label;
         QList<QList<int>> breaks;
-        int systems;            // -1: refused
-        const char* error;
     } cases[] = {
-        { "all parts break together", { { 3 }, { 3 } }, 2, "" },
-        { "only the first of two parts breaks", { { 3 }, {} }, 2, "" },
-        { "only the first of three parts breaks", { { 5 }, {}, {} }, -1,
-          "Error: Measure 5 (number 5): system break in last part P3 before some other" },
-        { "only the second part breaks", { {}, { 3 } }, -1,
-          "Error: Measure 3 (number 3): system break in part P2 prior to part P1" },
+        { "all parts break together", { { 3 }, { 3 } } },
+        { "only the first of two parts breaks", { { 3 }, {} } },
+        { "only the first of three parts breaks", { { 5 }, {}, {} } },
+        { "only the second part breaks", { {}, { 3 } } },
+        { "only the last of three parts breaks", { {}, {}, { 4 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -243,15 +242,25 @@ TEST(MusicXmlImportLayout, SystemBreaksMustBeginInTheFirstPart)
         ASSERT_TRUE(musicxmltest::writeFile(path, breakScore(c.breaks, 6)));
         QTemporaryDir out;
         const Conversion result = musicxmltest::convert(path, out.path());
-        if (c.systems < 0) {
-            EXPECT_EQ(result.result, 1);
-            EXPECT_TRUE(result.error.endsWith(QString::fromLatin1(c.error))) << result.error.toStdString();
-        } else {
-            ASSERT_EQ(result.result, 0) << result.error.toStdString();
-            const QList<XmlNode> systems = elementsAt(result.score, "systems/system");
-            EXPECT_EQ(systems.size(), c.systems);
-            EXPECT_EQ(attr(systems.value(0), "instrNotation") + " " + attr(systems.value(1), "instrNotation"),
-                      QByteArray("long short"));
+        ASSERT_EQ(result.result, 0) << result.error.toStdString();
+        const QList<XmlNode> systems = elementsAt(result.score, "systems/system");
+        ASSERT_EQ(systems.size(), 2);
+        EXPECT_EQ(attr(systems.value(0), "instrNotation") + " " + attr(systems.value(1), "instrNotation"),
+                  QByteArray("long short"));
+        // Every part's six quarters are kept, split at the break.
+        const int breakAt = [&c] {
+            for (const QList<int>& part : c.breaks) {
+                if (!part.isEmpty())
+                    return part.first();
+            }
+            return 0;
+        }();
+        for (int s = 0; s < 2; ++s) {
+            const QList<XmlNode> staves = elementsAt(systems[s], "staves/staff");
+            ASSERT_EQ(staves.size(), c.breaks.size());
+            for (const XmlNode& staff : staves)
+                EXPECT_EQ(elementsAt(staff, "voices/voice/noteObjects/chord").size(),
+                          s == 0 ? breakAt - 1 : 6 - (breakAt - 1));
         }
     }
 }
