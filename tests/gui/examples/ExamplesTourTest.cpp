@@ -18,15 +18,15 @@
 // that says where on the common clock the file's (the document's) time 0 is
 // heard. The helper prints the onsets of the transcription's tones in the part
 // played and the frequency each sounds at; laid on the clock that way, each
-// onset due is matched with the nearest onset measured in the tones' capture
-// within 60 ms, or, where none is (a tone starting under louder ones of
-// other pitches hardly raises the capture's level), heard when its own
-// partials rise there; most must be heard, the first among them by a
-// measured onset, and the median of the measured offsets is how much later
-// the tones are heard than the recording has them: at most 40 ms in each
-// play, 20 ms in the middle play of all (the playback tests' limits). A play
-// that fails leaves its captures and the tour's output beside the test log
-// (keepPlay).
+// onset due is timed by the nearest onset measured in the tones' capture
+// within 60 ms where the capture's level can tell it and the onset is its
+// own, or heard without a time when its own partials rise there (a tone
+// starting under louder ones of other pitches hardly raises the capture's
+// level); none may be missing (matchDue), the first must be timed, and the
+// median of the timed offsets is how much later the tones are heard than the
+// recording has them: at most 40 ms in each play, 20 ms in the middle play
+// of all (the playback tests' limits). A play that fails leaves its captures
+// and the tour's output beside the test log (keepPlay).
 //
 // What held the note player up is read from its pass log (PassTiming.h; the
 // first pass of a play holds the start of the player's thread, which the
@@ -261,14 +261,16 @@ std::vector<double> measuredOnsets(const Capture& c, double t0)
 // Whether a tone sounds from about `at` (the common clock): the energy at
 // its fundamental and at its second partial (Goertzel in 40 ms Hann windows,
 // every 5 ms), each on its own; heard when at one of them a window that
-// begins within `window` of `at` holds kPitchRise times the energy of a
+// begins within `window` of `at` holds kPitchRise times the energy of every
 // window up to 100 ms before it that it does not overlap. A tone that starts
 // under louder ones of other pitches (the inner voices of the orchestra
 // pieces) raises the whole capture's level too little to count as an onset
-// there, but its own partials rise from next to nothing, or, where a tone
-// of its pitch ended just before it, from the gap between the two. (Where
-// its partials coincide with those of tones that go on sounding, as in a
-// consonant chord, it is not heard this way either.)
+// there, but its own partials rise from next to nothing. Not from a dip:
+// partials of tones sounding together beat, and a band that only leaks
+// some of them rises and falls by more than kPitchRise without a tone of its
+// own. (Where its partials coincide with those of tones that sounded just
+// before, a tone of the same pitch again or one in a consonant chord, it is
+// not heard this way either.)
 constexpr double kPitchRise = 4.0;
 
 double partialEnergy(const Capture& c, double t0, double from, double hz)
@@ -290,12 +292,18 @@ double partialEnergy(const Capture& c, double t0, double from, double hz)
     return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
+// The energy of a partial of amplitude 0.002 (-54 dB) in partialEnergy's
+// window: what counts as sounding.
+double audibleEnergy(const Capture& c)
+{
+    return std::pow(0.002 * 0.04 * c.rate / 4, 2);
+}
+
 bool pitchRises(const Capture& c, double t0, double at, double hz, double window)
 {
     constexpr double step = 0.005;
     constexpr double before = 0.1;
-    // A partial of amplitude 0.002 (-54 dB) or more.
-    const double audible = std::pow(0.002 * 0.04 * c.rate / 4, 2);
+    const double audible = audibleEnergy(c);
     for (double f = hz; f <= 2 * hz && f < 0.45 * c.rate; f += hz) {
         const int steps = int(std::lround((2 * window + before) / step));
         std::vector<double> energy(size_t(steps) + 1);
@@ -304,40 +312,15 @@ bool pitchRises(const Capture& c, double t0, double at, double hz, double window
         const int span = int(std::lround(0.04 / step));
         const int first = int(std::lround(before / step));
         for (int i = first; i <= steps; ++i) {
-            double lowest = -1.0;
+            double loudest = -1.0;
             for (int j = i - first; j <= i - span; ++j)
-                lowest = lowest < 0.0 ? energy[size_t(j)] : std::min(lowest, energy[size_t(j)]);
-            if (energy[size_t(i)] > audible && lowest >= 0.0 && energy[size_t(i)] >= kPitchRise * lowest)
+                loudest = std::max(loudest, energy[size_t(j)]);
+            if (energy[size_t(i)] > audible && loudest >= 0.0 && energy[size_t(i)] >= kPitchRise * loudest)
                 return true;
         }
     }
     return false;
 }
-
-// Where the tones are heard against where the document has them (both on the
-// common clock). Each onset due is matched with the nearest measured one
-// within the window (kMatchWindow, widened by the machine's delay of the
-// play: at most 90 ms, well under a beat); one without a measured onset
-// there is heard when its own partials rise there (pitchRises: a tone
-// starting under sustained ones, as in the string and orchestra pieces,
-// raises the level too little to count as an onset). At least half of them
-// must be heard, the first one by a measured onset, and the median offset of
-// the measured ones is judged (a tone heard by its partials has no onset to
-// time it by). In music whose
-// onsets repeat with the beat, a lag of a beat part lays the tones onto
-// other onsets further on; but nothing sounds before the first tone, so a
-// lag beyond the window leaves the first onset due unheard.
-constexpr double kMatchWindow = 0.06;
-constexpr double kMostFound = 0.5;
-
-struct DueMatch
-{
-    int due = 0;             // onsets due (those closer than 30 ms counted once)
-    int found = 0;           // of them with a measured onset within the window, or whose pitch rises there
-    bool firstFound = false; // the first onset due among them, timed by a measured onset
-    double offset = 0.0;     // the median of measured - due over the found ones
-    QStringList shown;       // each onset due (s from the first): its offset (ms), "by its pitch" or "unheard"
-};
 
 // A tone due: when it should be heard (the common clock) and its
 // fundamental (Hz).
@@ -345,6 +328,144 @@ struct DueTone
 {
     double at = 0.0;
     double hz = 0.0;
+};
+
+// The capture's energy in the 40 ms Hann window from `from` (the common
+// clock), on partialEnergy's scale: a lone tone's partial of amplitude A has
+// that energy at its frequency there, and so has the window's whole sound.
+double mixEnergy(const Capture& c, double t0, double from)
+{
+    const long first = std::lround((from - t0) * c.rate);
+    const int win = int(std::lround(0.04 * c.rate));
+    double sum = 0.0;
+    for (int i = 0; i < win; ++i) {
+        if (first + i < 0 || first + i >= long(c.samples.size()))
+            continue;
+        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / (win - 1));
+        sum += c.samples[size_t(first + i)] * w * c.samples[size_t(first + i)] * w;
+    }
+    // A sine of amplitude A: sum = A^2 / 2 * 3/8 win; its partial's energy
+    // (A win / 4)^2.
+    return sum * win / 3;
+}
+
+// Whether the level finder can tell the onset of tones due at `at`: their
+// own partials (fundamental and second, the loudest of each within the
+// window) sound audibly and at least as loud as the whole capture did just
+// before the window, so that the capture's level at least doubles where
+// they begin. Where louder tones sound on, the level hardly rises there:
+// the level onsets near such tones come from the level's ups and downs (a
+// 5 ms level of low tones beats with their waveform) or from other tones'
+// attacks, and timing them by those tells nothing.
+bool levelTellsOnset(const Capture& c, double t0, const DueTone* tones, size_t count, double at, double window)
+{
+    double own = 0.0;
+    for (size_t k = 0; k < count; ++k) {
+        for (double f = tones[k].hz; f <= 2 * tones[k].hz && f < 0.45 * c.rate; f += tones[k].hz) {
+            double loudest = 0.0;
+            for (double from = at - window; from <= at + window; from += 0.01)
+                loudest = std::max(loudest, partialEnergy(c, t0, from, f));
+            own += loudest;
+        }
+    }
+    const double before = mixEnergy(c, t0, at - window - 0.04);
+    return own > audibleEnergy(c) && own >= before;
+}
+
+// Whether a measured onset at `at` comes after the tones had begun: each of
+// them sounded (its fundamental audibly in one of the 40 ms windows ending
+// up to 60 ms before it) and none rises there (at its fundamental or second
+// partial, to kPitchRise times the loudest of those windows in the 40 ms
+// from it). Such an onset is the level's ups and downs or another tone's
+// attack, not theirs. (Not the reverse: a tone whose attack builds up its
+// partials over tens of milliseconds, as a wind tone's does, starts with an
+// onset before they rise.)
+bool onsetAfterTheyBegan(const Capture& c, double t0, const DueTone* tones, size_t count, double at)
+{
+    for (size_t k = 0; k < count; ++k) {
+        bool sounded = false;
+        for (double f = tones[k].hz; f <= 2 * tones[k].hz && f < 0.45 * c.rate; f += tones[k].hz) {
+            double before = 0.0;
+            for (double back = 0.04; back < 0.105; back += 0.01)
+                before = std::max(before, partialEnergy(c, t0, at - back, f));
+            if (partialEnergy(c, t0, at, f) >= kPitchRise * before)
+                return false;
+            // A second partial may be another tone's (one an octave lower).
+            sounded = sounded || (f == tones[k].hz && before > audibleEnergy(c));
+        }
+        if (!sounded)
+            return false;
+    }
+    return true;
+}
+
+// Whether one of the tones' partials (fundamental or second) rises in the
+// 40 ms from a measured onset at `at`: a window beginning up to 40 ms after
+// it holds an audible partial with kPitchRise times the energy of each 40 ms
+// window ending up to 60 ms before it. An onset before the tones begin (that
+// of the tones before them, when they come late) has none.
+bool risesAfterOnset(const Capture& c, double t0, const DueTone* tones, size_t count, double at)
+{
+    for (size_t k = 0; k < count; ++k) {
+        for (double f = tones[k].hz; f <= 2 * tones[k].hz && f < 0.45 * c.rate; f += tones[k].hz) {
+            double before = 0.0;
+            for (double back = 0.04; back < 0.105; back += 0.01)
+                before = std::max(before, partialEnergy(c, t0, at - back, f));
+            for (double ahead = 0.0; ahead < 0.045; ahead += 0.01) {
+                const double after = partialEnergy(c, t0, at + ahead, f);
+                if (after > audibleEnergy(c) && after >= kPitchRise * before)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a tone's fundamental or second partial already sounds (audibly)
+// in the 40 ms before `at`: a tone of that pitch or of a pitch whose partial
+// it shares (an octave below, a held tone of the same pitch) sounds there,
+// and whether a tone due at `at` sounds too cannot be told when its partials
+// do not rise.
+bool pitchSoundsBefore(const Capture& c, double t0, double at, double hz)
+{
+    for (double f = hz; f <= 2 * hz && f < 0.45 * c.rate; f += hz)
+        if (partialEnergy(c, t0, at - 0.04, f) > audibleEnergy(c))
+            return true;
+    return false;
+}
+
+// Where the tones are heard against where the document has them (both on the
+// common clock). Each onset due (the tones due within 30 ms of each other
+// count as one) is timed where the capture's level can tell it
+// (levelTellsOnset): by the nearest measured onset within the window
+// (kMatchWindow, widened by the machine's delay of the play: at most 90 ms,
+// well under a beat) that did not come after its tones had begun
+// (onsetAfterTheyBegan) and is followed by their rise (risesAfterOnset). One not timed is heard when the partials of one of
+// its tones rise there (pitchRises: a tone starting under louder ones, as in
+// the string and orchestra pieces, raises the capture's level too little for
+// an onset of its own, and the level onsets near it are those of other tones
+// or of the level's ups and downs, which timed the inner tones of `konzert`
+// 50 ms late): heard, but not timed. One whose tones' partials neither rise
+// nor were silent before the window (pitchSoundsBefore: a held tone of the
+// pitch or one sharing its partials sounds on) cannot be told; every other
+// onset due is unheard, a tone missing. The first onset due must be timed
+// (nothing sounds before it), and the median offset of the timed onsets is
+// judged. In music whose onsets repeat with the beat, a lag of a beat part
+// lays the tones onto other onsets further on; but nothing sounds before the
+// first tone, so a lag beyond the window leaves the first onset due untimed.
+constexpr double kMatchWindow = 0.06;
+
+struct DueMatch
+{
+    int due = 0;             // onsets due (those closer than 30 ms counted once)
+    int timed = 0;           // of them timed by a measured onset of their own
+    int byPitch = 0;         // of them heard by their tones' partials only
+    int untold = 0;          // of them whose pitches sounded before and do not rise
+    int unheard = 0;         // of them not heard: none of the above
+    bool firstTimed = false; // the first onset due timed by a measured onset of its own
+    double offset = 0.0;     // the median of measured - due over the timed ones
+    QStringList shown;       // each onset due (s from the first): its offset (ms), "by its pitch", "untold" or
+                             // "unheard"
 };
 
 DueMatch matchDue(std::vector<DueTone> due, const std::vector<double>& measured, const Capture& notes, double t0,
@@ -360,26 +481,42 @@ DueMatch matchDue(std::vector<DueTone> due, const std::vector<double>& measured,
             ++end;
         const double d = due[i].at;
         ++r.due;
-        const auto after = std::lower_bound(measured.begin(), measured.end(), d);
-        double best = window + 1.0;
-        if (after != measured.end())
-            best = *after - d;
-        if (after != measured.begin() && std::abs(*(after - 1) - d) < std::abs(best))
-            best = *(after - 1) - d;
         const QString at = QString::number(d - due.front().at, 'f', 2);
+        // The nearest measured onset within the window that did not come
+        // after the tones had begun and after which they rise, where the
+        // level can tell their onset.
+        bool timed = false;
+        double best = 0.0;
+        if (levelTellsOnset(notes, t0, &due[i], end - i, d, window)) {
+            for (auto m = std::lower_bound(measured.begin(), measured.end(), d - window);
+                 m != measured.end() && *m <= d + window; ++m) {
+                if ((!timed || std::abs(*m - d) < std::abs(best))
+                    && !onsetAfterTheyBegan(notes, t0, &due[i], end - i, *m)
+                    && risesAfterOnset(notes, t0, &due[i], end - i, *m)) {
+                    timed = true;
+                    best = *m - d;
+                }
+            }
+        }
         bool ownPitch = false;
-        for (size_t k = i; k < end && !ownPitch && std::abs(best) > window; ++k)
+        bool soundsBefore = true;
+        for (size_t k = i; k < end && !timed && !ownPitch; ++k) {
             ownPitch = pitchRises(notes, t0, due[k].at, due[k].hz, window);
-        if (std::abs(best) <= window) {
-            ++r.found;
-            r.firstFound = r.firstFound || r.due == 1;
+            soundsBefore = soundsBefore && pitchSoundsBefore(notes, t0, due[k].at - window, due[k].hz);
+        }
+        if (timed) {
+            ++r.timed;
+            r.firstTimed = r.firstTimed || r.due == 1;
             offsets.push_back(best);
             r.shown << QStringLiteral("%1 %2").arg(at).arg(std::lround(best * 1000));
         } else if (ownPitch) {
-            // Heard, but under other tones: no onset to time it by.
-            ++r.found;
+            ++r.byPitch;
             r.shown << QStringLiteral("%1 by its pitch").arg(at);
+        } else if (soundsBefore) {
+            ++r.untold;
+            r.shown << QStringLiteral("%1 untold").arg(at);
         } else {
+            ++r.unheard;
             r.shown << QStringLiteral("%1 unheard").arg(at);
         }
         i = end;
@@ -429,16 +566,109 @@ QString lineStarting(const QStringList& lines, const QString& prefix)
     return QString();
 }
 
+// A play laid on the common clock: its tones' capture, where the document's
+// time 0 is heard (`zero`, from the recording's capture matched against the
+// example's own file) and the tones due before the stop was pressed, each
+// where it should be heard.
+struct PlayOnClock
+{
+    Capture notes;
+    double t0Notes = 0.0;            // the tones' capture's first frame
+    double start = 0.0;              // the play's start, in document seconds
+    double zero = 0.0;               // where the document's time 0 is heard
+    double coarse = 0.0;             // the file's time at the recording's first frame, to kBandHop
+    double bandScore = 0.0;          // how well the band levels matched there
+    testsupport::HeardOffset match;  // the onsets' match that refines it
+    std::vector<DueTone> due;
+};
+
+// Lays the play of `stem` on the clock from the captures in `capture` and
+// the tour's output lines; what is missing when it cannot (empty when it
+// can).
+QString layOnClock(const QString& capture, const QString& stem, const QStringList& lines, PlayOnClock* play)
+{
+    const Capture wave = readCapture(capture + QLatin1Char('/') + stem + QStringLiteral("-wave.wav"));
+    const double t0Wave = firstFrame(capture + QLatin1Char('/') + stem + QStringLiteral("-wave.t0"));
+    if (wave.rate <= 0)
+        return QStringLiteral("the recording was not captured");
+    if (t0Wave <= 0.0)
+        return QStringLiteral("the recording's capture has no start time");
+    play->notes = readCapture(capture + QLatin1Char('/') + stem + QStringLiteral("-notes.wav"));
+    play->t0Notes = firstFrame(capture + QLatin1Char('/') + stem + QStringLiteral("-notes.t0"));
+    if (play->notes.rate <= 0)
+        return QStringLiteral("the tones were not captured");
+    if (play->t0Notes <= 0.0)
+        return QStringLiteral("the tones' capture has no start time");
+    const QRegularExpression planned(
+        QStringLiteral("^tones (\\w+) start=([0-9.]+) tempo=([0-9.]+) at=([0-9.,]*) hz=([0-9.,]*)$"));
+    const QRegularExpressionMatch plan = planned.match(lineStarting(lines, QStringLiteral("tones %1 ").arg(stem)));
+    if (!plan.hasMatch())
+        return QStringLiteral("no tones reported for the play");
+    play->start = plan.captured(2).toDouble();
+    // The tour plays at the recording's own tempo: a document second is a
+    // second of the file.
+    if (plan.captured(3).toDouble() != 1.0)
+        return QStringLiteral("not played at the recorded tempo");
+
+    // Where the file's time 0 is heard: which time of the file the capture's
+    // first frame holds, found by the band levels within a second of the
+    // play's start to 10 ms, then by the onsets to the millisecond; with the
+    // capture's start stamp.
+    QString error;
+    testsupport::HeardTrack file;
+    file.rate = wave.rate;
+    file.samples = decodeAudio(QStringLiteral(ONDIVO_BIN_DIR "/examples/%1.mp3").arg(stem), wave.rate, &error);
+    if (file.samples.empty())
+        return QStringLiteral("the example's recording was not decoded: ") + error;
+    if (!coarseFileTime(file.samples, wave.samples, wave.rate, play->start, kRecordingSearch, &play->coarse,
+                        &play->bandScore))
+        return QStringLiteral("the recording's capture matches the example's file nowhere near the play's start");
+    file.t0 = t0Wave - play->coarse;
+    testsupport::HeardTrack heard;
+    heard.rate = wave.rate;
+    heard.t0 = t0Wave;
+    heard.samples = wave.samples;
+    play->match = testsupport::heardOffset(file, heard, kBandHop * 2, std::max(play->coarse, 0.0),
+                                           play->coarse + heard.duration());
+    if (!play->match.found)
+        return QStringLiteral("the recording's capture does not match the example's file by its onsets");
+    play->zero = file.t0 + play->match.seconds;
+
+    // Only the tones due before the stop was pressed: later ones may not
+    // have sounded. All from the start of the play: the tones' capture
+    // begins with the first tone that sounds, so its first frame says
+    // nothing about whether the first tones due were heard.
+    const QString stopLine = lineStarting(lines, QStringLiteral("stop %1 at=").arg(stem));
+    if (stopLine.isEmpty())
+        return QStringLiteral("no stop reported for the play");
+    const double stopAt = stopLine.section(QLatin1Char('='), 1).toDouble();
+    const QStringList dueAt = plan.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList dueHz = plan.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (dueAt.size() != dueHz.size())
+        return QStringLiteral("not one frequency for each tone");
+    play->due.clear();
+    for (int i = 0; i < dueAt.size(); ++i) {
+        const double heardAt = play->zero + dueAt[i].toDouble();
+        if (heardAt < stopAt)
+            play->due.push_back({ heardAt, dueHz[i].toDouble() });
+    }
+    if (play->due.size() < 2)
+        return QStringLiteral("fewer than two tones in the part played");
+    return QString();
+}
+
 } // namespace
 
-// How the tour tells a tone heard from one not played, on a capture made
-// here: a loud chord of three tones from 0 s (its top tone ends at 0.9 s
-// and sounds again from 0.92 s), an inner tone ten times softer from 0.5 s
-// (its onset raises the capture's level by a few percent) and a tone 150 ms
-// late at 1.2 s. Each row is a tone due and whether it must
-// count as heard; the chord's start is due first in every row and is heard
-// by its onset, the only one given as measured.
-TEST(ExamplesTourOnsets, AToneUnderLouderOnesIsHeardAndOneNotPlayedIsNot)
+// How the tour tells a tone heard from one not played and what times it, on
+// a capture made here: a loud chord of three tones from 0 s (its top tone
+// ends at 0.9 s and sounds again from 0.92 s), an inner tone ten times
+// softer from 0.5 s (its onset raises the capture's level by a few percent),
+// a tone 150 ms late at 1.2 s and a tone louder than the chord from 1.6 s.
+// Each row is a tone due, the onsets the level finder gave near it and how
+// it must count: timed (with the median offset of the play), heard by its
+// pitch only, untold or unheard. The chord's start is due first in every row
+// and is timed by its onset, always given as measured.
+TEST(ExamplesTourOnsets, AToneIsTimedByItsOwnOnsetOnly)
 {
     Capture c;
     c.rate = 44100;
@@ -456,30 +686,49 @@ TEST(ExamplesTourOnsets, AToneUnderLouderOnesIsHeardAndOneNotPlayedIsNot)
     sound(294.0, 0.25, 0.92);
     sound(440.0, 0.025, 0.5);
     sound(659.0, 0.1, 1.35);
+    sound(587.0, 0.5, 1.6);
     const double t0 = 100.0; // the capture's first frame on the common clock
-    // The chord's start is the one onset measured: what is judged here is
-    // how a tone due without a measured onset near it counts.
-    const std::vector<double> measured = { t0 };
 
+    enum Count { Timed, ByPitch, Untold, Unheard };
     struct Row
     {
         const char* what;
         DueTone tone;
-        bool heard;
+        std::vector<double> onsets; // measured near it, s from t0
+        Count count;
+        double offset;              // the play's median offset (ms) when timed: the chord's (0) and the tone's
     };
     const Row rows[] = {
-        { "the inner tone", { t0 + 0.5, 440.0 }, true },
-        { "a tone not played", { t0 + 0.5, 523.0 }, false },
-        { "a pitch the chord holds, without a new onset", { t0 + 0.5, 294.0 }, false },
-        { "a tone 150 ms late", { t0 + 1.2, 659.0 }, false },
-        { "a pitch the chord held, played again after a gap of 20 ms", { t0 + 0.92, 294.0 }, true },
+        { "the inner tone, no onset measured near it", { t0 + 0.5, 440.0 }, {}, ByPitch, 0 },
+        { "the inner tone, an onset measured 10 ms after it", { t0 + 0.5, 440.0 }, { 0.51 }, ByPitch, 0 },
+        { "the inner tone, an onset measured 50 ms after it", { t0 + 0.5, 440.0 }, { 0.55 }, ByPitch, 0 },
+        { "the loud tone, its onset measured 10 ms late", { t0 + 1.6, 587.0 }, { 1.61 }, Timed, 5 },
+        { "the loud tone due 50 ms before it sounds", { t0 + 1.55, 587.0 }, { 1.6 }, Timed, 25 },
+        { "the loud tone, an onset measured on time and one 50 ms after it", { t0 + 1.6, 587.0 }, { 1.6, 1.65 },
+          Timed, 0 },
+        { "the loud tone, only an onset measured 50 ms after it (the level's ups and downs)", { t0 + 1.6, 587.0 },
+          { 1.65 }, ByPitch, 0 },
+        { "a tone not played", { t0 + 0.5, 523.0 }, {}, Unheard, 0 },
+        { "a tone not played, an onset measured 20 ms after it (another tone's)", { t0 + 0.5, 523.0 }, { 0.52 },
+          Unheard, 0 },
+        { "a pitch the chord holds, without a new onset", { t0 + 0.5, 294.0 }, {}, Untold, 0 },
+        { "a tone 150 ms late", { t0 + 1.2, 659.0 }, {}, Unheard, 0 },
+        { "a pitch the chord held, played again after a gap of 20 ms", { t0 + 0.92, 294.0 }, {}, ByPitch, 0 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        std::vector<double> measured = { t0 };
+        for (double at : row.onsets)
+            measured.push_back(t0 + at);
         const DueMatch m = matchDue({ { t0, 196.0 }, row.tone }, measured, c, t0, kMatchWindow);
+        const std::string shown = m.shown.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(m.due, 2);
-        EXPECT_TRUE(m.firstFound) << m.shown.join(QStringLiteral(", ")).toStdString();
-        EXPECT_EQ(m.found, row.heard ? 2 : 1) << m.shown.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(m.firstTimed) << shown;
+        EXPECT_EQ(m.timed, row.count == Timed ? 2 : 1) << shown;
+        EXPECT_EQ(m.byPitch, row.count == ByPitch ? 1 : 0) << shown;
+        EXPECT_EQ(m.untold, row.count == Untold ? 1 : 0) << shown;
+        EXPECT_EQ(m.unheard, row.count == Unheard ? 1 : 0) << shown;
+        EXPECT_NEAR(m.offset * 1000, row.offset, 1.0) << shown;
     }
 }
 
@@ -528,7 +777,6 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
     const QRegularExpression played(QStringLiteral(
         "^played (\\w+) two-seconds=(\\d) stopped=(\\d) underruns=(\\d+) pass-machine-ms=([0-9.]+) "
         "pass-own-ms=([0-9.]+) passes=(\\d+) notes-underruns=(\\d+) by=\\w+ pass-busy=(\\d+)$"));
-    const QRegularExpression planned(QStringLiteral("^tones (\\w+) start=([0-9.]+) tempo=([0-9.]+) at=([0-9.,]*) hz=([0-9.,]*)$"));
 
     QStringList offsets;
     struct Judged
@@ -574,62 +822,17 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
             << std::lround(own * 1000) << " ms at most, " << timing.busy << " passes over "
             << std::lround(testsupport::kPassOwnBusy * 1000) << " ms";
 
-        const Capture wave = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-wave.wav"));
-        const double t0Wave = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-wave.t0"));
-        ASSERT_GT(wave.rate, 0) << "the recording was not captured";
-        ASSERT_GT(t0Wave, 0.0) << "the recording's capture has no start time";
-        const Capture notes = readCapture(capture + QLatin1Char('/') + name + QStringLiteral("-notes.wav"));
-        const double t0Notes = firstFrame(capture + QLatin1Char('/') + name + QStringLiteral("-notes.t0"));
-        ASSERT_GT(notes.rate, 0) << "the tones were not captured";
-        ASSERT_GT(t0Notes, 0.0) << "the tones' capture has no start time";
-        const QRegularExpressionMatch plan = planned.match(lineStarting(lines, QStringLiteral("tones %1 ").arg(name)));
-        ASSERT_TRUE(plan.hasMatch()) << "no tones reported for the play:\n" << shown;
-        const double start = plan.captured(2).toDouble();
-        // The tour plays at the recording's own tempo: a document second is
-        // a second of the file.
-        ASSERT_EQ(plan.captured(3).toDouble(), 1.0) << "not played at the recorded tempo";
-
-        // Where the file's time 0 is heard: which time of the file the
-        // capture's first frame holds, found by the band levels within a
-        // second of the play's start to 10 ms, then by the onsets to the
-        // millisecond; with the capture's start stamp.
-        QString error;
-        testsupport::HeardTrack file;
-        file.rate = wave.rate;
-        file.samples = decodeAudio(QStringLiteral(ONDIVO_BIN_DIR "/examples/%1.mp3").arg(name), wave.rate, &error);
-        ASSERT_FALSE(file.samples.empty()) << "the example's recording was not decoded: " << error.toStdString();
-        double coarse = 0.0;
-        double bandScore = 0.0;
-        ASSERT_TRUE(coarseFileTime(file.samples, wave.samples, wave.rate, start, kRecordingSearch, &coarse, &bandScore))
-            << "the recording's capture matches the example's file nowhere near the play's start";
-        file.t0 = t0Wave - coarse;
-        testsupport::HeardTrack heard;
-        heard.rate = wave.rate;
-        heard.t0 = t0Wave;
-        heard.samples = wave.samples;
-        const testsupport::HeardOffset match = testsupport::heardOffset(file, heard, kBandHop * 2, std::max(coarse, 0.0),
-                                                                        coarse + heard.duration());
-        ASSERT_TRUE(match.found) << "the recording's capture does not match the example's file by its onsets";
-        const double zero = file.t0 + match.seconds;
-
-        // Only the tones due before the stop was pressed: later ones may
-        // not have sounded.
-        const QString stopLine = lineStarting(lines, QStringLiteral("stop %1 at=").arg(name));
-        ASSERT_FALSE(stopLine.isEmpty()) << "no stop reported for the play:\n" << shown;
-        const double stopAt = stopLine.section(QLatin1Char('='), 1).toDouble();
-        // All from the start of the play: the tones' capture begins with the
-        // first tone that sounds, so its first frame says nothing about
-        // whether the first tones due were heard.
-        std::vector<DueTone> toneTimes;
-        const QStringList dueAt = plan.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        const QStringList dueHz = plan.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        ASSERT_EQ(dueAt.size(), dueHz.size()) << "not one frequency for each tone:\n" << shown;
-        for (int i = 0; i < dueAt.size(); ++i) {
-            const double heardAt = zero + dueAt[i].toDouble();
-            if (heardAt < stopAt)
-                toneTimes.push_back({ heardAt, dueHz[i].toDouble() });
-        }
-        ASSERT_GE(toneTimes.size(), 2u) << "fewer than two tones in the part played";
+        PlayOnClock play;
+        const QString notLaid = layOnClock(capture, name, lines, &play);
+        ASSERT_TRUE(notLaid.isEmpty()) << notLaid.toStdString() << "; the tour printed:\n" << shown;
+        const Capture& notes = play.notes;
+        const double t0Notes = play.t0Notes;
+        const double start = play.start;
+        const double zero = play.zero;
+        const double coarse = play.coarse;
+        const double bandScore = play.bandScore;
+        const testsupport::HeardOffset& match = play.match;
+        const std::vector<DueTone>& toneTimes = play.due;
         const std::vector<double> measured = measuredOnsets(notes, t0Notes);
         // The offset's limit is 0.04 s + machine: the window grows with it.
         const double window = kMatchWindow + machine;
@@ -640,15 +843,16 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
         // would tell).
         const double startHeard = zero + start;
         const double firstHeard = measured.empty() ? startHeard : measured.front();
-        offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets found, the first %5; the recording's capture begins "
+        offsets << QStringLiteral("%1 %2 ms (%3 of %4 onsets due timed, the first %5, %16 heard by their pitch "
+                                  "only, %17 untold, %18 unheard; the recording's capture begins "
                                   "at the file's %6 s, the play at %7 s, band match %8, onset match %9 against %10 "
                                   "beside it; passes held up by the machine up to %11 ms, own work up to %12 ms "
                                   "(%13 passes over %14 ms); the onsets due, s from the first: ms off: %15)")
                        .arg(name)
                        .arg(std::lround(m.offset * 1000))
-                       .arg(m.found)
+                       .arg(m.timed)
                        .arg(m.due)
-                       .arg(m.firstFound ? QStringLiteral("too") : QStringLiteral("not"))
+                       .arg(m.firstTimed ? QStringLiteral("too") : QStringLiteral("not"))
                        .arg(coarse - match.seconds, 0, 'f', 3)
                        .arg(start, 0, 'f', 3)
                        .arg(bandScore, 0, 'f', 2)
@@ -658,14 +862,16 @@ TEST(ExamplesOnScreen, TheProgramOpensPlaysAndExportsEveryExample)
                        .arg(own * 1000, 0, 'f', 1)
                        .arg(p.captured(9))
                        .arg(testsupport::kPassOwnBusy * 1000, 0, 'f', 0)
-                       .arg(m.shown.join(QStringLiteral(", ")));
+                       .arg(m.shown.join(QStringLiteral(", ")))
+                       .arg(m.byPitch)
+                       .arg(m.untold)
+                       .arg(m.unheard);
         if (machine <= testsupport::kPassMachineLimit && notesUnderruns == 0 && waveUnderruns == 0) {
-            EXPECT_GE(m.found, kMostFound * m.due)
-                << "only " << m.found << " of " << m.due << " onsets due were heard within "
-                << std::lround(window * 1000) << " ms (s from the first: ms off): "
-                << m.shown.join(QStringLiteral(", ")).toStdString();
-            EXPECT_TRUE(m.firstFound) << "the first tone due was not heard within " << std::lround(window * 1000)
-                                      << " ms (s from the first: ms off): "
+            EXPECT_EQ(m.unheard, 0) << m.unheard << " of " << m.due << " onsets due were not heard within "
+                                    << std::lround(window * 1000) << " ms (s from the first: ms off): "
+                                    << m.shown.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(m.firstTimed) << "the first tone due was not heard within " << std::lround(window * 1000)
+                                      << " ms by an onset of its own (s from the first: ms off): "
                                       << m.shown.join(QStringLiteral(", ")).toStdString();
             EXPECT_GE(firstHeard, startHeard - window)
                 << "a tone is heard " << std::lround((startHeard - firstHeard) * 1000)
