@@ -211,6 +211,30 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     python.lib().closeDoc(again);
 }
 
+// Opens a fixture with every match of what taken out of its text (a control
+// without the widths or breaks the fixture gives), so that no gone is left in
+// it; its system starts per page.
+void openedWithout(pytest::PythonLibrary& python, const char* name, const QRegularExpression& what,
+                   const QString& gone, QString& starts)
+{
+    QFile file(fixture(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(what);
+    ASSERT_FALSE(text.contains(gone)) << gone.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bare = dir.filePath(QStringLiteral("bare.musicxml"));
+    QFile out(bare);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    ZoreduvDoc* doc = python.lib().openDoc(bare);
+    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+    starts = systemStartsPerPage(*ZoreduvDoc::score(doc));
+    python.lib().closeDoc(doc);
+}
+
 } // namespace musicxmllayoutroundtriptest
 
 using namespace musicxmllayoutroundtriptest;
@@ -279,21 +303,10 @@ TEST_F(MusicXmlLayoutRoundTrip, TheFilesBarWidthsKeepItsSystems)
     EXPECT_EQ(round.written.toStdString(), "1 5");
     EXPECT_EQ(round.reopened.toStdString(), "1 5");
 
-    QFile file(fixture("laidout/layout_narrow_bars.musicxml"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(QStringLiteral(" width=\"[0-9]+\"")));
-    ASSERT_FALSE(text.contains(QLatin1String("width=")));
-    QTemporaryDir dir;
-    const QString bare = dir.filePath(QStringLiteral("bare.musicxml"));
-    QFile out(bare);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toUtf8());
-    out.close();
-    ZoreduvDoc* doc = python.lib().openDoc(bare);
-    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
-    const QString split = systemStartsPerPage(*ZoreduvDoc::score(doc));
-    python.lib().closeDoc(doc);
+    QString split;
+    openedWithout(python, "laidout/layout_narrow_bars.musicxml", QRegularExpression(QStringLiteral(" width=\"[0-9]+\"")),
+                  QStringLiteral("width="), split);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_GT(split.count(QLatin1Char(' ')), 1) << split.toStdString();
 }
 
@@ -343,21 +356,12 @@ TEST_F(MusicXmlLayoutRoundTrip, ASystemALittleTooWideIsCompressedAFarTooWideOneS
     EXPECT_EQ(round.widths.size(), 12);
     EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
 
-    QFile file(fixture("layout_tight_systems.musicxml"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QStringLiteral("<print new-system=\"yes\"/>"));
-    ASSERT_FALSE(text.contains(QLatin1String("<print")));
-    QTemporaryDir dir;
-    const QString bare = dir.filePath(QStringLiteral("bare.musicxml"));
-    QFile out(bare);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toUtf8());
-    out.close();
-    ZoreduvDoc* doc = python.lib().openDoc(bare);
-    ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
-    const QStringList bareStarts = systemStartsPerPage(*ZoreduvDoc::score(doc)).split(QLatin1Char(' '));
-    python.lib().closeDoc(doc);
+    QString bare;
+    openedWithout(python, "layout_tight_systems.musicxml",
+                  QRegularExpression(QRegularExpression::escape(QStringLiteral("<print new-system=\"yes\"/>"))),
+                  QStringLiteral("<print"), bare);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList bareStarts = bare.split(QLatin1Char(' '));
     ASSERT_GT(bareStarts.size(), 1);
     EXPECT_LT(bareStarts.at(1).toInt(), 5);
 }
