@@ -1005,6 +1005,7 @@ class Part:
         self.lengths = []   # per voice: its length so far (whole notes)
         self.meters = []    # per voice: the meter in effect at the end of its events so far
         self.hidden = False  # a staff no system shows (it rests, hidden, throughout)
+        self.systems = set()  # the indices of the systems that show the staff
 
 
 def read_parts(root):
@@ -1053,6 +1054,7 @@ def read_parts(root):
                 below = [by_key[k] for k in keys[position + 1:] if k in by_key and by_key[k] is not part]
                 at = min((parts.index(p) for p in below), default=len(parts))
                 parts.insert(at, part)
+            part.systems.add(index)
             voices = staff.find("voices")
             voice_elements = voices.findall("voice") if voices is not None else []
             for v, voice in enumerate(voice_elements):
@@ -1321,11 +1323,12 @@ def _pad_voice(part, v, start):
     its next events begin, as a gap; _fill_gaps turns it into rests by the
     piece's bars once all voices are read. A gap of a staff's first voice is
     a time the staff is missing from the score: it rests visibly there; a gap
-    of another voice is filled with hidden rests."""
+    of another voice is a time the staff has no such voice: it is filled with
+    hidden rests that keep the voice's time and are not written."""
     gap = start - part.lengths[v]
     if gap <= 0:
         return
-    part.voices[v].append(Event("gap", duration=gap, visible=v == 0))
+    part.voices[v].append(Event("gap", duration=gap, visible=v == 0, absent=v > 0))
     part.lengths[v] = start
 
 
@@ -1411,7 +1414,7 @@ def _fill_gaps(parts):
                     whole = at in grid and cut - at == bar
                     rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False,
                                  hidden=not ev.visible, tempo=None, heads=[], harmonies=[],
-                                 measure_rest=whole)
+                                 measure_rest=whole, absent=getattr(ev, "absent", False), gap=True)
                     rest.duration = cut - at
                     out.append(rest)
                     if cut in grid or cut - at == bar:
@@ -1908,6 +1911,17 @@ def _rests_only(measures):
     return True
 
 
+def _voice_absent(measure, staff_left_out):
+    """True when the measure of a voice holds only the rests that stand for
+    a system without it: those of a staff's later voice in a system without
+    that voice (the import, which makes a voice for each system that writes
+    it, would bring back a voice of rests there), and those of a staff the
+    system leaves out (staff_left_out: it is hidden there)."""
+    kind = "gap" if staff_left_out else "absent"
+    notes = [ev for ev in measure.events if ev.kind in ("note", "harmony")]
+    return bool(notes) and all(getattr(ev, kind, False) for ev in notes)
+
+
 def _starts_with_pickup(voices):
     """True when the first measure of a part is shorter than its bar."""
     longest = max((m[0].length for m in voices if m), default=Fraction(0))
@@ -2392,9 +2406,10 @@ class Writer:
                     if extend:
                         _sub(lyric, "extend")
 
-    def _write_attributes(self, parent, first, keys, meter_text, clefs, staves=None, instrument=None):
+    def _write_attributes(self, parent, first, keys, meter_text, clefs, staves=None, instrument=None, shown=()):
         """An attributes element; keys and clefs are lists of (staff number or
-        None, value)."""
+        None, value), shown a list of (staff number, whether the system from
+        here shows the staff)."""
         attributes = _sub(parent, "attributes")
         if first:
             _sub(attributes, "divisions", self.divisions)
@@ -2431,6 +2446,8 @@ class Writer:
             for number, staff in enumerate(instrument.staves, 1):
                 if staff.hidden:
                     _sub(attributes, "staff-details", number=number, print_object="no")
+        for number, visible in shown:
+            _sub(attributes, "staff-details", number=number, print_object="yes" if visible else "no")
         if instrument is not None and instrument.transpose:
             chromatic = instrument.transpose
             octaves, rest = divmod(abs(chromatic), 12)
@@ -2517,6 +2534,8 @@ class Writer:
         for number, (instrument, voices) in enumerate(zip(self.instruments, voices_of), 1):
             xml_part = _sub(score, "part", id=instrument.id)
             states = [{"clef": None, "key": None, "time": None} for _ in instrument.staves]
+            # Per staff: whether the systems so far show it.
+            shown_states = [not staff.hidden for staff in instrument.staves]
             self.rests_only = [_rests_only([m[index] if index < len(m) else None for _, _, m in voices])
                                for index in range(count)]
             for index in range(count):
@@ -2529,7 +2548,11 @@ class Writer:
                 if index == 0 or measure_starts[index] in system_starts:
                     self._write_print(xml_measure, instrument, index == 0, measure_starts[index])
                 measures = [(s, v, m[index] if index < len(m) else None) for s, v, m in voices]
-                self._write_measure(xml_measure, number, index, measures, lengths[index], states, instrument)
+                shown = []
+                if index == 0 or measure_starts[index] in system_starts:
+                    shown = self._staves_shown(instrument, self.system_at.get(measure_starts[index], 0), shown_states)
+                self._write_measure(xml_measure, number, index, measures, lengths[index], states, instrument,
+                                    shown, shown_states)
         return score
 
     def _write_header(self, score):
@@ -2650,10 +2673,32 @@ class Writer:
             if distance is not None:
                 _sub(_sub(element, "staff-layout", number=number), "staff-distance", distance)
 
-    def _write_measure(self, xml_measure, number, index, measures, length, states, instrument):
+    @staticmethod
+    def _staves_shown(instrument, system, shown_states):
+        """The staves of a part of several staves that a system shows or
+        leaves out where the system before did otherwise, as (staff number,
+        shown): a staff the score leaves out of a system while the system
+        shows another staff of its part is hidden there (the import leaves
+        it out again), a staff it shows again is shown."""
+        if len(instrument.staves) < 2 or system is None:
+            return []
+        shown = [system in staff.systems for staff in instrument.staves]
+        if not any(shown):
+            return []
+        changes = []
+        for number, (now, before) in enumerate(zip(shown, shown_states), 1):
+            if now != before:
+                changes.append((number, now))
+                shown_states[number - 1] = now
+        return changes
+
+    def _write_measure(self, xml_measure, number, index, measures, length, states, instrument, shown,
+                       shown_states):
         """One measure of a part: its barlines and endings, the signatures
-        that change at its start (each staff's first voice's) and the voices
-        one after the other."""
+        that change at its start (each staff's first voice's), the staves
+        its system shows or leaves out where that changes (shown; per staff
+        whether the system shows it, shown_states) and the voices one after
+        the other."""
         several = len(instrument.staves) > 1
         self.unpitched_staves = {s for s, layout in enumerate(instrument.layouts, 1) if layout.percussion}
         self.staff_count = len(instrument.staves)
@@ -2714,10 +2759,10 @@ class Writer:
         self.repeat_open = ("measure-repeat", "start") in styles
         if several and keys and len(keys) == len(instrument.staves) and all(k[1] == keys[0][1] for k in keys):
             keys = [(None, keys[0][1])]
-        if index == 0 or keys or clefs or meter is not None or styles:
+        if index == 0 or keys or clefs or meter is not None or styles or shown:
             attributes = self._write_attributes(xml_measure, index == 0, keys, meter, clefs,
                                                 staves=len(instrument.staves) if index == 0 and several else None,
-                                                instrument=instrument if index == 0 else None)
+                                                instrument=instrument if index == 0 else None, shown=shown)
             for kind, value in styles:
                 style = _sub(attributes, "measure-style")
                 if kind == "multiple-rest":
@@ -2726,6 +2771,11 @@ class Writer:
                     _sub(style, kind, 1, type="start")
                 else:
                     _sub(style, kind, type="stop")
+        # A staff's later voice is written only in the systems that have it,
+        # a staff only in the systems that show it.
+        left_out = [not shown and not staff.hidden for shown, staff in zip(shown_states, instrument.staves)]
+        measures = [(s, v, m) for s, v, m in measures
+                    if not (m and (v > 0 or left_out[s - 1]) and _voice_absent(m, left_out[s - 1]))]
         for k, (s, v, m) in enumerate(measures):
             voice_number = (s - 1) * 4 + v + 1 if several else v + 1
             if m:

@@ -137,6 +137,41 @@ QString staffLinesPerPage(const Score& score)
     return pages.join(QStringLiteral(" | "));
 }
 
+// The voices of every staff, system by system: "1 2 / 1 1" (two staves in
+// two systems, the first staff with two voices in the first).
+QString voicesPerSystem(const Score& score)
+{
+    QStringList systems;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        const System* system = score.systems.at(s);
+        QStringList staves;
+        for (int i = 0; i < system->NStaves(); ++i)
+            staves << QString::number(system->GetStave(i)->NVoices());
+        systems << staves.join(QLatin1Char(' '));
+    }
+    return systems.join(QStringLiteral(" / "));
+}
+
+// The voice numbers of each measure of a MusicXML file's first part, measure
+// by measure: "1 / 1 2 / 1".
+QString writtenVoices(const QDomDocument& document)
+{
+    QStringList measures;
+    const QDomElement part = document.documentElement().firstChildElement(QStringLiteral("part"));
+    for (QDomElement m = part.firstChildElement(QStringLiteral("measure")); !m.isNull();
+         m = m.nextSiblingElement(QStringLiteral("measure"))) {
+        QStringList voices;
+        for (QDomElement n = m.firstChildElement(QStringLiteral("note")); !n.isNull();
+             n = n.nextSiblingElement(QStringLiteral("note"))) {
+            const QString voice = n.firstChildElement(QStringLiteral("voice")).text();
+            if (!voices.contains(voice))
+                voices << voice;
+        }
+        measures << voices.join(QLatin1Char(' '));
+    }
+    return measures.join(QStringLiteral(" / "));
+}
+
 // The system distances a MusicXML file gives in tenths: the defaults', then
 // each of the first part's prints that gives one, by its measure's number:
 // "defaults 180 top 170; 3: 200; 7: top 150".
@@ -180,6 +215,9 @@ struct Round
     QString lines;          // the staves' middle lines of the opened file
     QString reopenedLines;  // those of the saved file opened again
     QString distances;      // the system distances the saved file gives
+    QString voices;         // the voices per staff and system of the opened file
+    QString writtenVoices;  // the voice numbers per measure of the saved file
+    QString reopenedVoices; // the voices per staff and system of the saved file opened again
 };
 
 // Opens a fixture, saves it as MusicXML through the library and opens that.
@@ -192,6 +230,7 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     round.opened = systemStartsPerPage(*ZoreduvDoc::score(doc));
     round.names = scoreNames(*ZoreduvDoc::score(doc));
     round.lines = staffLinesPerPage(*ZoreduvDoc::score(doc));
+    round.voices = voicesPerSystem(*ZoreduvDoc::score(doc));
     const QString target = dir.filePath(QStringLiteral("saved.musicxml"));
     ASSERT_TRUE(python.lib().saveDoc(doc, target, Zoreduv::FileMusicXml, nullptr, true, true))
         << python.lib().lastError().toStdString();
@@ -203,11 +242,13 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     round.widths = writtenWidths(written);
     round.writtenNames = writtenPartNames(written);
     round.distances = writtenSystemDistances(written);
+    round.writtenVoices = writtenVoices(written);
     ZoreduvDoc* again = python.lib().openDoc(target);
     ASSERT_NE(again, nullptr) << python.lib().lastError().toStdString();
     round.reopened = systemStartsPerPage(*ZoreduvDoc::score(again));
     round.reopenedNames = scoreNames(*ZoreduvDoc::score(again));
     round.reopenedLines = staffLinesPerPage(*ZoreduvDoc::score(again));
+    round.reopenedVoices = voicesPerSystem(*ZoreduvDoc::score(again));
     python.lib().closeDoc(again);
 }
 
@@ -413,5 +454,38 @@ TEST_F(MusicXmlLayoutRoundTrip, HiddenPartNames)
         EXPECT_EQ(round.writtenNames.toStdString(), c.writtenNames);
         EXPECT_EQ(round.reopenedNames.toStdString(), c.names);
         EXPECT_EQ(round.losses, c.losses);
+    }
+}
+
+// What a system shows of a staff stays that system's: a staff's second
+// voice that the file writes in one system only (a hidden rest in the middle
+// system's bar) is a voice of that system alone, and a staff of a part of two
+// staves that the middle system hides is left out of it. Saved, the file
+// writes the voice and the staff in those systems only (the staff hidden in
+// the middle one, shown again after it), and opened again no other system
+// has a voice of rests or a staff there (nor their clefs, metres and closing
+// bar lines): its systems are as tall as they were.
+TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* voices;        // per staff and system, opened and opened again
+        const char* writtenVoices; // per measure of the saved file
+    } cases[] = {
+        {"layout_voice_of_one_system.musicxml", "1 / 2 / 1", "1 / 1 2 / 1"},
+        // The lower staff's voice is the part's voice 5.
+        {"layout_staff_hidden_in_one_system.musicxml", "1 1 / 1 / 1 1", "1 5 / 1 / 1 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Round round;
+        roundTrip(python, c.fixture, round);
+        EXPECT_EQ(round.opened.toStdString(), "1 2 3");
+        EXPECT_EQ(round.voices.toStdString(), c.voices);
+        EXPECT_EQ(round.writtenVoices.toStdString(), c.writtenVoices);
+        EXPECT_EQ(round.reopened.toStdString(), "1 2 3");
+        EXPECT_EQ(round.reopenedVoices.toStdString(), c.voices);
+        EXPECT_TRUE(round.losses.isEmpty()) << round.losses.join(QStringLiteral("; ")).toStdString();
     }
 }
