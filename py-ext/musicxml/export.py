@@ -2704,7 +2704,10 @@ class Writer:
         self.staff_count = len(instrument.staves)
         present = [m for _, _, m in measures if m]
         left = next((m.left for m in present if m.left), None)
-        right = next((m.right for m in present if m.right), None)
+        # A staff's own bar line before the plain one that its rests for a
+        # system without it end with.
+        rights = [m.right for m in present if m.right]
+        right = next((r for r in rights if r != "single"), rights[0] if rights else None)
         starting = None
         stopping = None
         for m in present:

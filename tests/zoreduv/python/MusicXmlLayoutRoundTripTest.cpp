@@ -172,6 +172,20 @@ QString writtenVoices(const QDomDocument& document)
     return measures.join(QStringLiteral(" / "));
 }
 
+// The bar style of the right bar line of the last measure of a MusicXML
+// file's first part ("" where it has none).
+QString writtenClosingBarStyle(const QDomDocument& document)
+{
+    const QDomElement part = document.documentElement().firstChildElement(QStringLiteral("part"));
+    const QDomElement last = part.lastChildElement(QStringLiteral("measure"));
+    for (QDomElement b = last.firstChildElement(QStringLiteral("barline")); !b.isNull();
+         b = b.nextSiblingElement(QStringLiteral("barline"))) {
+        if (b.attribute(QStringLiteral("location")) == QLatin1String("right"))
+            return b.firstChildElement(QStringLiteral("bar-style")).text();
+    }
+    return QString();
+}
+
 // The system distances a MusicXML file gives in tenths: the defaults', then
 // each of the first part's prints that gives one, by its measure's number:
 // "defaults 180 top 170; 3: 200; 7: top 150".
@@ -217,6 +231,7 @@ struct Round
     QString distances;      // the system distances the saved file gives
     QString voices;         // the voices per staff and system of the opened file
     QString writtenVoices;  // the voice numbers per measure of the saved file
+    QString writtenClose;   // the bar style that closes the saved file's first part
     QString reopenedVoices; // the voices per staff and system of the saved file opened again
 };
 
@@ -243,6 +258,7 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     round.writtenNames = writtenPartNames(written);
     round.distances = writtenSystemDistances(written);
     round.writtenVoices = writtenVoices(written);
+    round.writtenClose = writtenClosingBarStyle(written);
     ZoreduvDoc* again = python.lib().openDoc(target);
     ASSERT_NE(again, nullptr) << python.lib().lastError().toStdString();
     round.reopened = systemStartsPerPage(*ZoreduvDoc::score(again));
@@ -460,11 +476,13 @@ TEST_F(MusicXmlLayoutRoundTrip, HiddenPartNames)
 // What a system shows of a staff stays that system's: a staff's second
 // voice that the file writes in one system only (a hidden rest in the middle
 // system's bar) is a voice of that system alone, and a staff of a part of two
-// staves that the middle system hides is left out of it. Saved, the file
-// writes the voice and the staff in those systems only (the staff hidden in
-// the middle one, shown again after it), and opened again no other system
-// has a voice of rests or a staff there (nor their clefs, metres and closing
-// bar lines): its systems are as tall as they were.
+// staves that a system hides (the lower in the middle one of three, the upper
+// in the last of two) is left out of it. Saved, the file writes the voice and
+// the staves in those systems only (each staff hidden where a system leaves
+// it out, shown again where one shows it) and closes with the file's final
+// bar line, also where the part's first staff is hidden; opened again no
+// other system has a voice of rests or a staff there (nor their clefs,
+// metres and closing bar lines): its systems are as tall as they were.
 TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
 {
     const struct
@@ -472,19 +490,22 @@ TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
         const char* fixture;
         const char* voices;        // per staff and system, opened and opened again
         const char* writtenVoices; // per measure of the saved file
+        const char* systems;       // the first bar of each system
     } cases[] = {
-        {"layout_voice_of_one_system.musicxml", "1 / 2 / 1", "1 / 1 2 / 1"},
+        {"layout_voice_of_one_system.musicxml", "1 / 2 / 1", "1 / 1 2 / 1", "1 2 3"},
         // The lower staff's voice is the part's voice 5.
-        {"layout_staff_hidden_in_one_system.musicxml", "1 1 / 1 / 1 1", "1 5 / 1 / 1 5"},
+        {"layout_staves_hidden_by_system.musicxml", "1 1 / 1 / 1 1", "1 5 / 1 / 1 5", "1 2 3"},
+        {"layout_upper_staff_hidden_at_end.musicxml", "1 1 / 1", "1 5 / 5", "1 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         Round round;
         roundTrip(python, c.fixture, round);
-        EXPECT_EQ(round.opened.toStdString(), "1 2 3");
+        EXPECT_EQ(round.opened.toStdString(), c.systems);
         EXPECT_EQ(round.voices.toStdString(), c.voices);
         EXPECT_EQ(round.writtenVoices.toStdString(), c.writtenVoices);
-        EXPECT_EQ(round.reopened.toStdString(), "1 2 3");
+        EXPECT_EQ(round.writtenClose.toStdString(), "light-heavy");
+        EXPECT_EQ(round.reopened.toStdString(), c.systems);
         EXPECT_EQ(round.reopenedVoices.toStdString(), c.voices);
         EXPECT_TRUE(round.losses.isEmpty()) << round.losses.join(QStringLiteral("; ")).toStdString();
     }
