@@ -1414,7 +1414,7 @@ def _fill_gaps(parts):
                     whole = at in grid and cut - at == bar
                     rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False,
                                  hidden=not ev.visible, tempo=None, heads=[], harmonies=[],
-                                 measure_rest=whole, absent=getattr(ev, "absent", False), gap=True)
+                                 measure_rest=whole, absent=getattr(ev, "absent", False))
                     rest.duration = cut - at
                     out.append(rest)
                     if cut in grid or cut - at == bar:
@@ -1911,15 +1911,13 @@ def _rests_only(measures):
     return True
 
 
-def _voice_absent(measure, staff_left_out):
-    """True when the measure of a voice holds only the rests that stand for
-    a system without it: those of a staff's later voice in a system without
-    that voice (the import, which makes a voice for each system that writes
-    it, would bring back a voice of rests there), and those of a staff the
-    system leaves out (staff_left_out: it is hidden there)."""
-    kind = "gap" if staff_left_out else "absent"
+def _voice_absent(measure):
+    """True when the measure of a staff's later voice holds only the rests
+    that stand for the systems without that voice: the import, which makes
+    a voice for each system that writes it, would bring back a voice of
+    rests there."""
     notes = [ev for ev in measure.events if ev.kind in ("note", "harmony")]
-    return bool(notes) and all(getattr(ev, kind, False) for ev in notes)
+    return bool(notes) and all(getattr(ev, "absent", False) for ev in notes)
 
 
 def _starts_with_pickup(voices):
@@ -2545,14 +2543,13 @@ class Writer:
                 if widths:
                     attributes["width"] = widths[index]
                 xml_measure = ET.SubElement(xml_part, "measure", attributes)
-                if index == 0 or measure_starts[index] in system_starts:
-                    self._write_print(xml_measure, instrument, index == 0, measure_starts[index])
-                measures = [(s, v, m[index] if index < len(m) else None) for s, v, m in voices]
                 shown = []
                 if index == 0 or measure_starts[index] in system_starts:
+                    self._write_print(xml_measure, instrument, index == 0, measure_starts[index])
                     shown = self._staves_shown(instrument, self.system_at.get(measure_starts[index], 0), shown_states)
+                measures = [(s, v, m[index] if index < len(m) else None) for s, v, m in voices]
                 self._write_measure(xml_measure, number, index, measures, lengths[index], states, instrument,
-                                    shown, shown_states)
+                                    shown)
         return score
 
     def _write_header(self, score):
@@ -2692,13 +2689,11 @@ class Writer:
                 shown_states[number - 1] = now
         return changes
 
-    def _write_measure(self, xml_measure, number, index, measures, length, states, instrument, shown,
-                       shown_states):
+    def _write_measure(self, xml_measure, number, index, measures, length, states, instrument, shown=()):
         """One measure of a part: its barlines and endings, the signatures
         that change at its start (each staff's first voice's), the staves
-        its system shows or leaves out where that changes (shown; per staff
-        whether the system shows it, shown_states) and the voices one after
-        the other."""
+        its system shows or leaves out where that changes (shown) and the
+        voices one after the other."""
         several = len(instrument.staves) > 1
         self.unpitched_staves = {s for s, layout in enumerate(instrument.layouts, 1) if layout.percussion}
         self.staff_count = len(instrument.staves)
@@ -2774,11 +2769,8 @@ class Writer:
                     _sub(style, kind, 1, type="start")
                 else:
                     _sub(style, kind, type="stop")
-        # A staff's later voice is written only in the systems that have it,
-        # a staff only in the systems that show it.
-        left_out = [not shown and not staff.hidden for shown, staff in zip(shown_states, instrument.staves)]
-        measures = [(s, v, m) for s, v, m in measures
-                    if not (m and (v > 0 or left_out[s - 1]) and _voice_absent(m, left_out[s - 1]))]
+        # A staff's later voice is written only in the systems that have it.
+        measures = [(s, v, m) for s, v, m in measures if not (v > 0 and m and _voice_absent(m))]
         for k, (s, v, m) in enumerate(measures):
             voice_number = (s - 1) * 4 + v + 1 if several else v + 1
             if m:

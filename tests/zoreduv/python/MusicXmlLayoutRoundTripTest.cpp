@@ -172,6 +172,30 @@ QString writtenVoices(const QDomDocument& document)
     return measures.join(QStringLiteral(" / "));
 }
 
+// The staves each measure of a MusicXML file's first part hides or shows
+// again by its staff details, measure by measure ("-" where none):
+// "- / 2 no / 2 yes".
+QString writtenStaffDetails(const QDomDocument& document)
+{
+    QStringList measures;
+    const QDomElement part = document.documentElement().firstChildElement(QStringLiteral("part"));
+    for (QDomElement m = part.firstChildElement(QStringLiteral("measure")); !m.isNull();
+         m = m.nextSiblingElement(QStringLiteral("measure"))) {
+        QStringList details;
+        for (QDomElement a = m.firstChildElement(QStringLiteral("attributes")); !a.isNull();
+             a = a.nextSiblingElement(QStringLiteral("attributes"))) {
+            for (QDomElement d = a.firstChildElement(QStringLiteral("staff-details")); !d.isNull();
+                 d = d.nextSiblingElement(QStringLiteral("staff-details"))) {
+                if (d.hasAttribute(QStringLiteral("print-object")))
+                    details << d.attribute(QStringLiteral("number"), QStringLiteral("1")) + QLatin1Char(' ')
+                                   + d.attribute(QStringLiteral("print-object"));
+            }
+        }
+        measures << (details.isEmpty() ? QStringLiteral("-") : details.join(QStringLiteral(", ")));
+    }
+    return measures.join(QStringLiteral(" / "));
+}
+
 // The bar style of the right bar line of the last measure of a MusicXML
 // file's first part ("" where it has none).
 QString writtenClosingBarStyle(const QDomDocument& document)
@@ -232,6 +256,7 @@ struct Round
     QString voices;         // the voices per staff and system of the opened file
     QString writtenVoices;  // the voice numbers per measure of the saved file
     QString writtenClose;   // the bar style that closes the saved file's first part
+    QString writtenDetails; // the staves the saved file's measures hide or show again
     QString reopenedVoices; // the voices per staff and system of the saved file opened again
 };
 
@@ -259,6 +284,7 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     round.distances = writtenSystemDistances(written);
     round.writtenVoices = writtenVoices(written);
     round.writtenClose = writtenClosingBarStyle(written);
+    round.writtenDetails = writtenStaffDetails(written);
     ZoreduvDoc* again = python.lib().openDoc(target);
     ASSERT_NE(again, nullptr) << python.lib().lastError().toStdString();
     round.reopened = systemStartsPerPage(*ZoreduvDoc::score(again));
@@ -477,12 +503,13 @@ TEST_F(MusicXmlLayoutRoundTrip, HiddenPartNames)
 // voice that the file writes in one system only (a hidden rest in the middle
 // system's bar) is a voice of that system alone, and a staff of a part of two
 // staves that a system hides (the lower in the middle one of three, the upper
-// in the last of two) is left out of it. Saved, the file writes the voice and
-// the staves in those systems only (each staff hidden where a system leaves
-// it out, shown again where one shows it) and closes with the file's final
-// bar line, also where the part's first staff is hidden; opened again no
-// other system has a voice of rests or a staff there (nor their clefs,
-// metres and closing bar lines): its systems are as tall as they were.
+// in the last of two) is left out of it. Saved, the file writes the voice in
+// that system only, hides each staff where a system leaves it out (resting
+// there, as the file's hidden staves rest) and shows it again where one shows
+// it, and closes with the file's final bar line, also where the part's first
+// staff is hidden; opened again no other system has a voice of rests or a
+// staff there (nor their clefs, metres and closing bar lines): its systems
+// are as tall as they were.
 TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
 {
     const struct
@@ -490,12 +517,14 @@ TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
         const char* fixture;
         const char* voices;        // per staff and system, opened and opened again
         const char* writtenVoices; // per measure of the saved file
-        const char* systems;       // the first bar of each system
+        const char* writtenDetails;
+        const char* systems; // the first bar of each system
     } cases[] = {
-        {"layout_voice_of_one_system.musicxml", "1 / 2 / 1", "1 / 1 2 / 1", "1 2 3"},
+        {"layout_voice_of_one_system.musicxml", "1 / 2 / 1", "1 / 1 2 / 1", "- / - / -", "1 2 3"},
         // The lower staff's voice is the part's voice 5.
-        {"layout_staves_hidden_by_system.musicxml", "1 1 / 1 / 1 1", "1 5 / 1 / 1 5", "1 2 3"},
-        {"layout_upper_staff_hidden_at_end.musicxml", "1 1 / 1", "1 5 / 5", "1 2"},
+        {"layout_staves_hidden_by_system.musicxml", "1 1 / 1 / 1 1", "1 5 / 1 5 / 1 5", "- / 2 no / 2 yes",
+         "1 2 3"},
+        {"layout_upper_staff_hidden_at_end.musicxml", "1 1 / 1", "1 5 / 1 5", "- / 1 no", "1 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -504,6 +533,7 @@ TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
         EXPECT_EQ(round.opened.toStdString(), c.systems);
         EXPECT_EQ(round.voices.toStdString(), c.voices);
         EXPECT_EQ(round.writtenVoices.toStdString(), c.writtenVoices);
+        EXPECT_EQ(round.writtenDetails.toStdString(), c.writtenDetails);
         EXPECT_EQ(round.writtenClose.toStdString(), "light-heavy");
         EXPECT_EQ(round.reopened.toStdString(), c.systems);
         EXPECT_EQ(round.reopenedVoices.toStdString(), c.voices);
