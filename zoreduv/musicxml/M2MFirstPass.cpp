@@ -236,6 +236,14 @@ bool M2M::scanMeasures()
     m_pSystems.clear();
     m_pSystems.reserve(32);
     m_cSystems = -1;
+    // The survey reads every staff's details to the part's end; the second
+    // pass reads them again from the staves as they were before it, not as
+    // the last measures leave them.
+    std::vector<std::array<bool, MaxStaves>> hiddenBefore(m_pParts.size());
+    for (size_t p = 0; p < m_pParts.size(); ++p) {
+        for (int s = 0; s < MaxStaves; ++s)
+            hiddenBefore[p][size_t(s)] = m_pParts[p].staves[s].hidden;
+    }
     for (PartRecord& part : m_pParts) {
         part.tempo = 0;
         part.systemsBegun = 0;
@@ -296,6 +304,10 @@ bool M2M::scanMeasures()
         m_iPart = m_PartCount - 1;
         if (m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].open && !doVoiceMappingFinalize())
             return false;
+    }
+    for (size_t p = 0; p < m_pParts.size(); ++p) {
+        for (int s = 0; s < MaxStaves; ++s)
+            m_pParts[p].staves[s].hidden = hiddenBefore[p][size_t(s)];
     }
     return true;
 }

@@ -377,6 +377,8 @@ TEST(MusicXmlImportLosses, TheFixtures)
         { "header.musicxml", { { QStringLiteral("creditLaterPage"), 1 } } },
         { "directions.musicxml", { { QStringLiteral("rehearsal"), 1 } } },
         { "melody.musicxml", {} },
+        // Its staves hidden one after the other: every note is on a shown staff.
+        { "layout_staves_hidden_by_system.musicxml", {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

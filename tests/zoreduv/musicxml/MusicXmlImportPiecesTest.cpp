@@ -328,6 +328,27 @@ TEST_F(MusicXmlImportPiecesTest, APartWhoseFirstStavesAreHiddenShowsItsOwnLine)
               "treble key:6 c,2 | a,2 | f,2 |. ; clef:G2- key:6 c,2~ | c,2 | r1 |. ; treble key:6 e,,2 | f,2 | f,2 |.");
 }
 
+// A part of two staves whose systems hide one staff after the other
+// (layout_staves_hidden_by_system.musicxml: the second system hides the
+// lower staff, the last hides the upper and shows the lower again): each
+// system holds the staves it shows with their notes, G4 over C3, then A4
+// alone, then G2 alone with the closing bar line (the staves' last details,
+// which the survey of the measures reads before the notes are written, do
+// not hide the upper staff's A4; MusicXmlImportLosses.TheFixtures: nothing
+// is counted as a note of a hidden staff). (The compact form: in the treble
+// clef "g," is G4, in the bass clef "c" is C3.)
+TEST_F(MusicXmlImportPiecesTest, StavesHiddenOneAfterTheOtherKeepTheirNotes)
+{
+    Score* score = open(QStringLiteral("layout_staves_hidden_by_system.musicxml"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 3);
+    const QStringList systems = scoretext::compactSystems(*score);
+    ASSERT_EQ(systems.size(), 3);
+    EXPECT_EQ(systems.at(0).toStdString(), "treble 2/2 g,1 | ; bass 2/2 c1 |");
+    EXPECT_EQ(systems.at(1).toStdString(), "treble a,1 |");
+    EXPECT_EQ(systems.at(2).toStdString(), "bass g,1 |.");
+}
+
 TEST_F(MusicXmlImportPiecesTest, APianoPieceWithAPickupAKeyChangeAndAnOctaveLine)
 {
     Score* score = open(QStringLiteral("piece_piano.musicxml"));

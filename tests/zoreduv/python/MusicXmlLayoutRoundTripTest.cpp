@@ -502,8 +502,8 @@ TEST_F(MusicXmlLayoutRoundTrip, HiddenPartNames)
 // What a system shows of a staff stays that system's: a staff's second
 // voice that the file writes in one system only (a hidden rest in the middle
 // system's bar) is a voice of that system alone, and a staff of a part of two
-// staves that a system hides (the lower in the middle one of three, the upper
-// in the last of two) is left out of it. Saved, the file writes the voice in
+// staves that a system hides (the lower in the second of three systems, the
+// upper in the last) is left out of it. Saved, the file writes the voice in
 // that system only, hides each staff where a system leaves it out (resting
 // there, as the file's hidden staves rest) and shows it again where one shows
 // it, and closes with the file's final bar line, also where the part's first
@@ -522,9 +522,8 @@ TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
     } cases[] = {
         {"layout_voice_of_one_system.musicxml", "1 / 2 / 1", "1 / 1 2 / 1", "- / - / -", "1 2 3"},
         // The lower staff's voice is the part's voice 5.
-        {"layout_staves_hidden_by_system.musicxml", "1 1 / 1 / 1 1", "1 5 / 1 5 / 1 5", "- / 2 no / 2 yes",
+        {"layout_staves_hidden_by_system.musicxml", "1 1 / 1 / 1", "1 5 / 1 5 / 1 5", "- / 2 no / 1 no, 2 yes",
          "1 2 3"},
-        {"layout_upper_staff_hidden_at_end.musicxml", "1 1 / 1", "1 5 / 1 5", "- / 1 no", "1 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
