@@ -895,6 +895,13 @@ def voice_events(note_objects):
             harmony = harmony_of_record(e)
             event.harmonies = [harmony] if harmony else []
             events.append(event)
+    # A clef after the system's last note changes the clef at the end of the
+    # system, where the score draws it: it ends the bar that note ends.
+    for ev in reversed(events):
+        if ev.kind in ("note", "harmony"):
+            break
+        if ev.kind == "clef":
+            ev.system_end = True
     return events
 
 
@@ -982,7 +989,7 @@ def split_measures(events, meter):
                 ev.tempo = None
                 ev.harmonies = []
             continue
-        if getattr(ev, "post_grace", False) and not current.events and measures:
+        if (getattr(ev, "post_grace", False) or getattr(ev, "system_end", False)) and not current.events and measures:
             # It ends the bar its note ends.
             measures[-1].events.append(ev)
             continue

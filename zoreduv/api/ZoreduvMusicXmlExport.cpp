@@ -166,6 +166,9 @@ QString musicXmlLossDescription(const QString& kind, int count)
         { "dotsBeyondThree",
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwert mit mehr als drei Punkten (mit drei, die Zeit bleibt)"),
           QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwerte mit mehr als drei Punkten (mit drei, die Zeit bleibt)") },
+        { "durationRoundedByDivisions",
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note, deren Dauer die Teilung zu einem anderen Wert rundet (als ihr Notenwert)"),
+          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten, deren Dauer die Teilung zu anderen Werten rundet (als ihre Notenwerte)") },
     };
     // A direction of the file that the score has no mark for, by its
     // MusicXML element ("direction:harp-pedals").

@@ -128,7 +128,9 @@ public:
     // "noteOnHiddenStaff" (a note, chord or rest of a staff the file hides
     // in a system: the system leaves the staff out) and "dotsBeyondThree"
     // (a value of four dots or more: written with three, hidden rests
-    // after it keep its time).
+    // after it keep its time) and "durationRoundedByDivisions" (a note
+    // whose duration is its type's value rounded to divisions that cannot
+    // say it and says another value: it lasts its type's value).
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -389,6 +391,15 @@ private:
     // ---- first pass (M2MFirstPass.cpp) --------------------------------------
     void normaliseBarlines(XmlNode& root);
     static void shareSystemBreaks(XmlNode& root);
+    // A part whose divisions cannot say the value of a note's type (a dotted
+    // quarter at one division a quarter) and that writes such a note with
+    // a duration less than a division from it, which says another value
+    // exactly (2, a half): the file's rounding. The part is counted in
+    // divisions fine enough for its values, each such note lasts its type's
+    // value, a backup or forward to a place the notes reached lands where
+    // they, so read, placed it, and the notes whose duration said another
+    // value are counted ("durationRoundedByDivisions").
+    void readRoundedDurationsAsValues(XmlNode& root);
     int moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline);
     bool scanMeasures();
     bool scanMeasureRow();

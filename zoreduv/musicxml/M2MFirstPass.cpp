@@ -8,6 +8,8 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <map>
+#include <numeric>
 
 void M2M::normaliseBarlines(XmlNode& root)
 {
@@ -92,6 +94,157 @@ void M2M::shareSystemBreaks(XmlNode& root)
             if (print.isEmpty())
                 print = measures[i].addChild("print", 0);
             print.updateAttribute(newPage ? "new-page" : "new-system", "yes");
+        }
+    }
+}
+
+namespace {
+
+// A note's value as read from its type and dots, in quarters as a / b; false
+// for a note without one the score writes as a value (a grace note, a tuplet
+// note, no type, four dots or more).
+bool m2mPlainValue(const XmlNode& note, qint64& a, qint64& b)
+{
+    if (!note.firstChild("grace").isEmpty() || !note.firstChild("time-modification").isEmpty())
+        return false;
+    static const struct {
+        const char* name;
+        qint64 a, b;
+    } types[] = { { "maxima", 32, 1 }, { "long", 16, 1 }, { "breve", 8, 1 },  { "whole", 4, 1 },
+                  { "half", 2, 1 },    { "quarter", 1, 1 }, { "eighth", 1, 2 }, { "16th", 1, 4 },
+                  { "32nd", 1, 8 },    { "64th", 1, 16 },   { "128th", 1, 32 }, { "256th", 1, 64 } };
+    const QByteArray type = QByteArray(mxText(note.firstChild("type"))).trimmed();
+    int dots = 0;
+    for (XmlNode d = note.firstChild("dot"); !d.isEmpty(); d = d.nextSibling("dot"))
+        ++dots;
+    if (dots > 3)
+        return false;
+    for (const auto& t : types) {
+        if (type == t.name) {
+            // A value of n dots lasts (2^(n+1) - 1) / 2^n of its base.
+            a = t.a * ((qint64(2) << dots) - 1);
+            b = t.b << dots;
+            return true;
+        }
+    }
+    return false;
+}
+
+// True for a note whose duration rounds its type's value, which the
+// divisions cannot say, to a whole number of divisions less than one
+// division off (a dotted quarter as 2 of one division a quarter); a / b is
+// that value in quarters.
+bool m2mRoundedValue(const XmlNode& note, qint64 duration, qint64 divisions, qint64& a, qint64& b)
+{
+    if (divisions <= 0 || duration <= 0 || !m2mPlainValue(note, a, b))
+        return false;
+    const qint64 exact = a * divisions;   // the value in divisions, times b
+    return exact % b != 0 && std::abs(duration * b - exact) < b;
+}
+
+void m2mScaleText(XmlNode node, qint64 factor)
+{
+    if (!node.isEmpty())
+        node.setText(QByteArray::number(mxLongText(mxText(node)) * factor).constData());
+}
+
+} // namespace
+
+void M2M::readRoundedDurationsAsValues(XmlNode& root)
+{
+    // The import reads a duration that its type does not say as the plain
+    // value of up to two dots that lasts it, where one does.
+    const auto saysAValue = [](qint64 duration, qint64 divisions) {
+        NoteInfo probe;
+        probe.duration = duration;
+        return exactValue(probe, divisions, 2);
+    };
+    for (XmlNode part = root.firstChild("part"); !part.isEmpty(); part = part.nextSibling("part")) {
+        // The finer divisions the part's rounded values need: the factor
+        // that makes each of them a whole number of divisions.
+        qint64 factor = 1, divisions = 0, most = 0;
+        int said = 0;
+        for (XmlNode measure = part.firstChild("measure"); !measure.isEmpty(); measure = measure.nextSibling("measure")) {
+            for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+                if (mxIs(c, "attributes")) {
+                    for (XmlNode d = c.firstChild("divisions"); !d.isEmpty(); d = d.nextSibling("divisions")) {
+                        divisions = mxLongText(mxText(d));
+                        most = std::max(most, divisions);
+                    }
+                    continue;
+                }
+                qint64 a = 0, b = 0;
+                const qint64 duration = mxLongText(mxText(c.firstChild("duration")));
+                if (!mxIs(c, "note") || !m2mRoundedValue(c, duration, divisions, a, b))
+                    continue;
+                factor = std::lcm(factor, b / std::gcd(a * divisions, b));
+                if (saysAValue(duration, divisions))
+                    ++said;
+            }
+        }
+        // Only where the import would otherwise read another value; and as
+        // far as the divisions the import takes reach.
+        if (said == 0 || factor <= 1 || factor > 64 || most * factor > MaxDivisions)
+            continue;
+        divisions = 0;
+        for (XmlNode measure = part.firstChild("measure"); !measure.isEmpty(); measure = measure.nextSibling("measure")) {
+            // The measure's clock as the file counts it and as it is
+            // rewritten, and where the notes, so read, reached each place
+            // the file's clock passed.
+            qint64 old = 0, now = 0;
+            std::map<qint64, qint64> reached{ { 0, 0 } };
+            for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+                if (mxIs(c, "attributes")) {
+                    for (XmlNode d = c.firstChild("divisions"); !d.isEmpty(); d = d.nextSibling("divisions")) {
+                        divisions = mxLongText(mxText(d));
+                        m2mScaleText(d, factor);
+                    }
+                } else if (mxIs(c, "note")) {
+                    XmlNode durationNode = c.firstChild("duration");
+                    if (durationNode.isEmpty())
+                        continue;
+                    const qint64 duration = mxLongText(mxText(durationNode));
+                    qint64 written = duration * factor;
+                    qint64 a = 0, b = 0;
+                    if (m2mRoundedValue(c, duration, divisions, a, b)) {
+                        written = a * divisions * factor / b;
+                        if (saysAValue(duration, divisions))
+                            lose("durationRoundedByDivisions");
+                    }
+                    durationNode.setText(QByteArray::number(written).constData());
+                    if (!c.firstChild("chord").isEmpty() || !c.firstChild("grace").isEmpty())
+                        continue;
+                    old += duration;
+                    now += written;
+                    reached.emplace(old, now);
+                } else if (mxIs(c, "backup") || mxIs(c, "forward")) {
+                    XmlNode durationNode = c.firstChild("duration");
+                    if (durationNode.isEmpty())
+                        continue;
+                    const bool back = mxIs(c, "backup");
+                    const qint64 duration = mxLongText(mxText(durationNode));
+                    if (back && duration > old) {
+                        // Past the measure's start it stays past it (the
+                        // import reads it as a backup to the start).
+                        durationNode.setText(QByteArray::number(now + factor).constData());
+                        old = now = 0;
+                        continue;
+                    }
+                    const qint64 target = back ? old - duration : old + duration;
+                    const auto at = reached.find(target);
+                    qint64 landing = back ? now - duration * factor : now + duration * factor;
+                    if (at != reached.end() && (back ? at->second <= now : at->second >= now))
+                        landing = at->second;
+                    durationNode.setText(QByteArray::number(back ? now - landing : landing - now).constData());
+                    old = target;
+                    now = landing;
+                    reached.emplace(old, now);
+                } else if (mxIs(c, "direction") || mxIs(c, "harmony") || mxIs(c, "figured-bass")) {
+                    m2mScaleText(c.firstChild("offset"), factor);
+                    if (mxIs(c, "figured-bass"))
+                        m2mScaleText(c.firstChild("duration"), factor);
+                }
+            }
         }
     }
 }

@@ -90,6 +90,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
 
     normaliseBarlines(m_root);
     shareSystemBreaks(m_root);
+    readRoundedDurationsAsValues(m_root);
     m_PartCount = m_root.firstChild("part-list").childCount("score-part");
     if (m_PartCount > 0) {
         m_pParts.assign(size_t(m_PartCount), PartRecord());

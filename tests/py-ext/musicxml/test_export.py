@@ -243,6 +243,26 @@ class TheMusic(ScriptTestCase):
         clefs = [a.findtext("clef/sign") for a in measure.findall("attributes")]
         self.assertEqual(clefs, ["G", "F"])
 
+    def test_a_clef_after_a_systems_last_note_ends_that_bar(self):
+        # The first system ends in a treble clef after its last note; the
+        # second begins in it and ends in a bass clef after the last note.
+        # Each change is written where the score has it, after its bar's
+        # note, not at the next bar's start (nor left out after the last).
+        first = system(staff("S", voice('<clefSign clef="bass" /><timeSign time="2/4" />', chord("1/2", "C3"),
+                                        '<clefSign clef="treble" />')))
+        second = system(staff("S", voice('<clefSign clef="treble" /><timeSign time="2/4" />', chord("1/2", "C5"),
+                                         '<clefSign clef="bass" />')))
+        root = self.export(score([first, second]))
+        measures = root.findall("part/measure")
+        self.assertEqual(len(measures), 2)
+        self.assertEqual([(c.tag, c.findtext("clef/sign")) for c in measures[0] if c.tag in ("note", "attributes")],
+                         [("attributes", "F"), ("note", None), ("attributes", "G")])
+        self.assertEqual(measures[1].find("print").get("new-system"), "yes")
+        self.assertEqual([(c.tag, c.findtext("clef/sign")) for c in measures[1] if c.tag in ("note", "attributes")],
+                         [("note", None), ("attributes", "F")])
+        self.assertEqual([(n.findtext("pitch/step") + n.findtext("pitch/octave"), n.findtext("type"))
+                          for n in measures[1].findall("note")], [("C4", "half")])
+
     def test_chords_with_accidentals_dots_and_quintuplets(self):
         v = voice('<timeSign time="4/4" />', chord("1/4", "C5", ("E5", -1), ("G5", 1), dots=1),
                   chord("1/8", "C5"),

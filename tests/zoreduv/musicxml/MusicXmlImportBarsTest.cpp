@@ -8,7 +8,8 @@
 // cannot count the difference, a bar rest that the file's divisions round,
 // notes the score writes shorter than the file, divisions that change
 // inside a measure, a measure short or long of its bar by a length no rest
-// or meter says and a hidden voice's forward of a 1/512. The bar counts are
+// or meter says, a hidden voice's forward of a 1/512 and dotted values that
+// coarse divisions round to other values. The bar counts are
 // those an outside MusicXML
 // reader gives the same files; what the export gives back of them is
 // checked by the export's round trip over every fixture.
@@ -130,6 +131,12 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble 4/4 f2 g2 | & treble 4/4 f64... g64... f64... g64... f64... g64... f64... g64... f64... g64... "
           "f64... g64... f64... g64... f64... g64... f64... x256. x4 x8 x16 x32 x64 x128 x256 | / treble a1 | g2 e2 |. & "
           "treble x4 x4 x4 x4 | x4 x4 x4 x4 |." },
+        // The horn's divisions (one a quarter) cannot say its dotted
+        // quarters and its eighth: it writes them rounded, the first bar's
+        // dotted quarters as halves. Its notes last what their types say,
+        // as the flute's, and fill each bar of 6/8.
+        { "notkept/bars_dotted_values_of_coarse_divisions.musicxml", 3,
+          "treble 6/8 a,4. b,4. | c2. | d2. |. ; bass 6/8 f4. g4. | a8 b4 c'4. | d'2. |. & bass 6/8 c2. | x4 x4 x4 | x4 x4 x4 |." },
         { "bars_rounded_bar_rest.musicxml", 3,
           "treble 6/8 g,4. a,4. | b,2. | c4. g,4. | ; alto 6/8 e4 f4 g4 | r1 | e2. |" },
         // The lower staff's hidden rest without a type lasts the whole
@@ -183,17 +190,22 @@ TEST(MusicXmlImportBarsLosses, EndingsTheScoreCannotSayAreCounted)
     EXPECT_EQ(conversion.losses, expected);
 }
 
-// A note without a type that no value says and a measure longer than its
-// bar by a length no meter says are the files' errors: the save names them.
+// A note without a type that no value says, a measure longer than its bar
+// by a length no meter says and durations that round their types' values to
+// other values are the files' errors: the save names them.
 TEST(MusicXmlImportBarsLosses, BarsMeasuredByTheirWrittenValuesAreCounted)
 {
     const struct
     {
         const char* fixture;
         const char* kind;
+        int count;
     } cases[] = {
-        { "notkept/bars_column_short_by_rounding.musicxml", "noteWithoutType" },
-        { "notkept/bars_overfull_by_rounding.musicxml", "overfullBarRounded" },
+        { "notkept/bars_column_short_by_rounding.musicxml", "noteWithoutType", 1 },
+        { "notkept/bars_overfull_by_rounding.musicxml", "overfullBarRounded", 1 },
+        // The horn's two dotted quarters written as halves, its eighth and
+        // its dotted quarter written as quarters; not its quarter.
+        { "notkept/bars_dotted_values_of_coarse_divisions.musicxml", "durationRoundedByDivisions", 4 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -202,7 +214,7 @@ TEST(MusicXmlImportBarsLosses, BarsMeasuredByTheirWrittenValuesAreCounted)
         const musicxmltest::Conversion conversion =
             musicxmltest::convert(musicxmltest::fixturePath(QString::fromLatin1(c.fixture)), dir.path());
         ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-        const QVector<QPair<QString, int>> expected{ { QString::fromLatin1(c.kind), 1 } };
+        const QVector<QPair<QString, int>> expected{ { QString::fromLatin1(c.kind), c.count } };
         EXPECT_EQ(conversion.losses, expected);
     }
 }
