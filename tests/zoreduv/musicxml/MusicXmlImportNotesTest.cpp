@@ -532,6 +532,34 @@ TEST_F(MusicXmlImportNotesTest, TupletsHeldOnlyAtAShorterValueKeepTheirTimeAndAr
     EXPECT_EQ(joined(ranges), joined({ "3", "2", "-", "-" }));
 }
 
+// A tuplet the file never stops in its voice, or begins again before its
+// stop, brackets the notes of its ratio that follow it (until they fill
+// the ratio, or up to where it is begun again), not every note up to the
+// stop of a later tuplet of its number; a start on a grace note begun again
+// on the next note draws no bracket of its own. Each is counted as lost.
+TEST_F(MusicXmlImportNotesTest, ATupletWithoutItsStopBracketsTheNotesOfItsRatio)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_without_stop.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList brackets;   // per bracket: its chord's first head and the notes after it
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
+             drawObj = drawObj.nextSibling("drawObj")) {
+            if (!drawObj.firstChild("bracket").isEmpty())
+                brackets << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
+                                + attr(drawObj.firstChild("basic"), "noteRange");
+        }
+    }
+    // The score names E5 of the file E6.
+    EXPECT_EQ(joined(brackets), joined({ "E6 2", "B6 2", "C6 1", "G6 2" }));
+    EXPECT_EQ(lossText(conversion.losses), "tupletWithoutStop 3");
+
+    const Score* score = open("notkept/notes_tuplet_without_stop.musicxml");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(barsOf(*score), 3);
+}
+
 // A voice that visits the other staff of its part for a note keeps that
 // staff (its notes are drawn there), and a part's second staff without any
 // note stays as well.
