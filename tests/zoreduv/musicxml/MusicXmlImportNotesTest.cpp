@@ -532,6 +532,36 @@ TEST_F(MusicXmlImportNotesTest, TupletsHeldOnlyAtAShorterValueKeepTheirTimeAndAr
     EXPECT_EQ(joined(ranges), joined({ "3", "2", "-", "-" }));
 }
 
+// Two-note tremolos in a triplet (quarters three in the time of one: the
+// tremolo's two in the time of one and the triplet's three in the time of
+// two) are the score's tremolos in a triplet: eighths with their strokes,
+// three in the time of two, under the triplet's bracket; each note counted
+// as a tremolo written as a tuplet.
+TEST_F(MusicXmlImportNotesTest, TwoNoteTremolosInATripletAreTremolosInATriplet)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tremolo_in_triplet.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList chords;   // per chord: value, tuplet count, strokes, bracket range
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        const XmlNode duration = chord.firstChild("duration");
+        const XmlNode bracket = chord.firstChild("drawObjects").firstChild("drawObj");
+        chords << attr(duration, "base") + " " + attr(duration.firstChild("tuplet"), "count") + " "
+                      + attr(chord.firstChild("stem"), "tremoloBars") + " "
+                      + (bracket.firstChild("bracket").isEmpty() ? QByteArray("-")
+                                                                  : attr(bracket.firstChild("basic"), "noteRange"));
+    }
+    EXPECT_EQ(joined(chords), joined({ "1/8 3 3 5", "1/8 3 3 -", "1/8 3 3 -", "1/8 3 3 -", "1/8 3 3 -",
+                                       "1/8 3 3 -", "1/2 - - -" }));
+    EXPECT_EQ(lossText(conversion.losses), "tremoloTimeModification 6");
+
+    const Score* score = open("notkept/notes_tremolo_in_triplet.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList expected = { "0:1/3", "1/3:1/3", "2/3:1/3", "1:1/3", "4/3:1/3", "5/3:1/3", "2:2" };
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(expected));
+    EXPECT_EQ(barsOf(*score), 1);
+}
+
 // A tuplet the file never stops in its voice, or begins again before its
 // stop, brackets the notes of its ratio that follow it (until they fill
 // the ratio, or up to where it is begun again), not every note up to the
