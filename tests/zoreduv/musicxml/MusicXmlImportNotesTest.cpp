@@ -58,6 +58,24 @@ std::string joined(const QByteArrayList& list)
     return list.join(" / ").toStdString();
 }
 
+// Each drawing object of one kind ("slur", "wedge", "bracket") on a chord of
+// a converted score, as the chord's first head and the object's note range
+// ("-": none, the object on that chord alone), in the order of the chords.
+QByteArrayList chordMarks(const XmlNode& score, const char* kind)
+{
+    QByteArrayList marks;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
+             drawObj = drawObj.nextSibling("drawObj")) {
+            if (!drawObj.firstChild(kind).isEmpty())
+                marks << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
+                             + attr(drawObj.firstChild("basic"), "noteRange");
+        }
+    }
+    return marks;
+}
+
 // n/d quarters, reduced.
 QByteArray quarters(qint64 n, qint64 d)
 {
@@ -304,17 +322,7 @@ TEST_F(MusicXmlImportNotesTest, ASlurWithoutAnEndInItsVoiceIsLost)
 {
     const musicxmltest::Conversion conversion = convert("notkept/notes_slur_without_end.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    QByteArrayList slurs;
-    for (const XmlNode& chord :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
-        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
-             drawObj = drawObj.nextSibling("drawObj")) {
-            if (!drawObj.firstChild("slur").isEmpty())
-                slurs << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
-                             + attr(drawObj.firstChild("basic"), "noteRange");
-        }
-    }
-    EXPECT_EQ(joined(slurs), joined({ "E6 1" }));   // the score names E5 of the file E6
+    EXPECT_EQ(joined(chordMarks(conversion.score, "slur")), joined({ "E6 1" }));   // the score names E5 of the file E6
     EXPECT_EQ(lossText(conversion.losses), "slurEndNotInVoice 3");
 }
 
@@ -324,19 +332,8 @@ TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
 {
     const musicxmltest::Conversion conversion = convert("notes_wedge_after_last_note.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    QByteArrayList wedges;
-    for (const XmlNode& chord :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
-        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
-             drawObj = drawObj.nextSibling("drawObj")) {
-            if (drawObj.firstChild("wedge").isEmpty())
-                continue;
-            const QByteArray range = attr(drawObj.firstChild("basic"), "noteRange");
-            wedges << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
-                          + (range == "-" ? QByteArray("0") : range);
-        }
-    }
-    EXPECT_EQ(joined(wedges), joined({ "D6 1", "G6 0" }));
+    // The second wedge on its note alone: no range.
+    EXPECT_EQ(joined(chordMarks(conversion.score, "wedge")), joined({ "D6 1", "G6 -" }));
     EXPECT_EQ(lossText(conversion.losses), "");
 }
 
@@ -571,18 +568,9 @@ TEST_F(MusicXmlImportNotesTest, ATupletWithoutItsStopBracketsTheNotesOfItsRatio)
 {
     const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_without_stop.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    QByteArrayList brackets;   // per bracket: its chord's first head and the notes after it
-    for (const XmlNode& chord :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
-        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
-             drawObj = drawObj.nextSibling("drawObj")) {
-            if (!drawObj.firstChild("bracket").isEmpty())
-                brackets << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
-                                + attr(drawObj.firstChild("basic"), "noteRange");
-        }
-    }
-    // The score names E5 of the file E6.
-    EXPECT_EQ(joined(brackets), joined({ "E6 2", "B6 2", "C6 1", "G6 2" }));
+    // Per bracket its chord's first head and the notes after it; the score
+    // names E5 of the file E6.
+    EXPECT_EQ(joined(chordMarks(conversion.score, "bracket")), joined({ "E6 2", "B6 2", "C6 1", "G6 2" }));
     EXPECT_EQ(lossText(conversion.losses), "tupletWithoutStop 3");
 
     const Score* score = open("notkept/notes_tuplet_without_stop.musicxml");
