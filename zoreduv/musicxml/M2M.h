@@ -101,7 +101,9 @@ public:
     // whose ratio the score has only at a shorter value or another count:
     // its time kept), "nestedTuplet" (a tuplet inside another: one tuplet
     // of both ratios), "tupletDisplay" (a tuplet that shows numbers or note
-    // values other than its ratio), "endingNumberList" (an ending over
+    // values other than its ratio), "tupletWithoutStop" (a tuplet the file
+    // never stops in its voice or begins again before its stop: its bracket
+    // over the notes of its ratio that follow), "endingNumberList" (an ending over
     // numbers with a gap, kept with its first), "endingWithoutNumber" (an
     // ending with neither number nor text, numbered on from the one
     // before), "endingWithoutStart" (an ending's stop or open end without
@@ -529,6 +531,12 @@ private:
     // chord). Without a stop in the voice: -1, where the file stops it in
     // another voice, begins it again before any stop, or never stops it.
     int notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const;
+    // For a tuplet begun at noteElement that the file does not stop in its
+    // voice: the notes after it with its time modification, up to a note
+    // that begins the tuplet's number again or one of another ratio, or
+    // until their durations fill the ratio's actual notes of one of their
+    // lengths; -1 where no note of them takes time.
+    int tupletRunSpan(const XmlNode& noteElement, int number, int voice) const;
     int endingSpan(const XmlNode& barline, bool& discontinued) const;
     int fontSizeOf(const XmlNode& element, int defaultSize) const;
     static double offsetX(const XmlNode& element);

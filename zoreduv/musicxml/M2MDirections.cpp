@@ -411,7 +411,6 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
 
 int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const
 {
-    const bool slur = std::strcmp(kind, "slur") == 0;
     int count = 0;
     int chordVoice = -1;   // the voice of the last chord's first note
     for (XmlNode c = nextInPart(noteElement); !c.isEmpty(); c = nextInPart(c)) {
@@ -436,16 +435,78 @@ int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, 
                     continue;
                 if (mxAttrIs(k, "type", "stop"))
                     return v == voice ? count : -1;
-                again = again || (slur && v == voice && mxAttrIs(k, "type", "start"));
+                again = again || (v == voice && mxAttrIs(k, "type", "start"));
             }
         }
-        // A slur of the same number begun again in this voice before a stop:
-        // the first one was never stopped (a stop on the same note ends it
-        // first).
+        // A slur or tuplet of the same number begun again in this voice
+        // before a stop: the first one was never stopped (a stop on the same
+        // note ends it first).
         if (again)
             return -1;
     }
     return -1;
+}
+
+int M2M::tupletRunSpan(const XmlNode& noteElement, int number, int voice) const
+{
+    auto ratioOf = [](const XmlNode& note) {
+        const XmlNode modification = note.firstChild("time-modification");
+        return modification.isEmpty() ? QPair<int, int>(0, 0)
+                                      : QPair<int, int>(mxInt(modification.firstChild("actual-notes")),
+                                                        mxInt(modification.firstChild("normal-notes")));
+    };
+    auto beginsAgain = [number](const XmlNode& note) {
+        for (XmlNode n = note.firstChild("notations"); !n.isEmpty(); n = n.nextSibling("notations")) {
+            for (XmlNode t = n.firstChild("tuplet"); !t.isEmpty(); t = t.nextSibling("tuplet")) {
+                const int k = t.hasAttribute("number") ? mxIntAttr(t, "number") : 1;
+                if (k == number && mxAttrIs(t, "type", "start"))
+                    return true;
+            }
+        }
+        return false;
+    };
+    const QPair<int, int> ratio = ratioOf(noteElement);
+    if (ratio.first < 2 || ratio.second < 1)
+        return -1;
+    const bool grace = !noteElement.firstChild("grace").isEmpty();
+    int count = 0;        // the notes after the start that the bracket holds
+    int graces = 0;       // grace notes met since the last note that did
+    bool timed = !grace;  // a note of the bracket takes time
+    qint64 sum = 0;       // what its timed notes last, in divisions
+    QVector<qint64> lengths;
+    auto filled = [&]() {
+        for (qint64 length : lengths) {
+            if (sum == length * ratio.first)
+                return true;
+        }
+        return false;
+    };
+    if (!grace) {
+        sum = mxInt(noteElement.firstChild("duration"));
+        lengths.append(sum);
+        if (filled())
+            return 0;
+    }
+    for (XmlNode c = nextInPart(noteElement); !c.isEmpty(); c = nextInPart(c)) {
+        if (!mxIs(c, "note") || m2mIsChordMember(c) || qMax(0, mxInt(c.firstChild("voice")) - 1) != voice)
+            continue;
+        if (beginsAgain(c) || ratioOf(c) != ratio)
+            break;
+        if (!c.firstChild("grace").isEmpty()) {
+            ++graces;
+            continue;
+        }
+        count += graces + 1;
+        graces = 0;
+        timed = true;
+        const qint64 length = mxInt(c.firstChild("duration"));
+        sum += length;
+        if (!lengths.contains(length))
+            lengths.append(length);
+        if (filled())
+            break;
+    }
+    return timed ? count : -1;
 }
 
 int M2M::endingSpan(const XmlNode& barline, bool& discontinued) const
@@ -749,7 +810,22 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             request.direction = 1;
             // A tuplet of one note (a dotted half as six eighths in the time
             // of four) stops on the note it starts on.
-            request.noteRange = m2mStopsOnItsNote(child, number) ? 0 : qMax(0, notationSpan("tuplet", noteElement, number, voice));
+            int range = 0;
+            if (!m2mStopsOnItsNote(child, number)) {
+                range = notationSpan("tuplet", noteElement, number, voice);
+                if (range < 0) {
+                    // The file never stops it in its voice, or begins it
+                    // again first: the bracket holds the notes of its ratio
+                    // that follow, up to where it is begun again, and none
+                    // where that leaves no note that takes time (a start
+                    // written on a grace note and again on the next note).
+                    lose("tupletWithoutStop");
+                    range = tupletRunSpan(noteElement, number, voice);
+                    if (range < 0)
+                        continue;
+                }
+            }
+            request.noteRange = range;
             note.requests.push_back(request);
         } else if (mxIs(child, "fermata")) {
             request.kind = DrawInfo::MusicText;

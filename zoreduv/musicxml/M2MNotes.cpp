@@ -7,6 +7,7 @@
 
 #include <QDebug>
 
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -34,6 +35,20 @@ bool m2mSplitBase(const QByteArray& base, qint64& n, qint64& d)
     n = base.left(slash).toLongLong();
     d = base.mid(slash + 1).toLongLong();
     return n > 0 && d > 0;
+}
+
+// True for a note that the file writes as one end of a two-note tremolo.
+bool m2mTwoNoteTremolo(const XmlNode& note)
+{
+    for (XmlNode n = note.firstChild("notations"); !n.isEmpty(); n = n.nextSibling("notations")) {
+        for (XmlNode o = n.firstChild("ornaments"); !o.isEmpty(); o = o.nextSibling("ornaments")) {
+            for (XmlNode t = o.firstChild("tremolo"); !t.isEmpty(); t = t.nextSibling("tremolo")) {
+                if (mxAttrIs(t, "type", "start") || mxAttrIs(t, "type", "stop"))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 // True for a direction, harmony or sound between two heads of one chord:
@@ -602,6 +617,27 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                         note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
                     chord.tremolo = 3;
                     note.tuplet = 1;
+                    lose("tremoloTimeModification");
+                }
+            } else if (actual > 2 && normal > 0 && m2mTwoNoteTremolo(child.parent())) {
+                // A two-note tremolo in a tuplet (a triplet of them, three
+                // in the time of one): its notes halved as above, in the
+                // tuplet of what the ratio leaves (three in the time of two).
+                NoteInfo plain = note;
+                plain.tuplet = 0;
+                plain.tripartite = false;
+                const qint64 g = std::gcd(qint64(actual), 2 * qint64(normal));
+                const int left = int(actual / g);
+                const int leftNormal = int(2 * normal / g);
+                if (left >= 2 && left <= 15 && durationFromBase(plain, divisions) * normal == qint64(actual) * note.duration) {
+                    qint64 n = 0, d = 0;
+                    if (m2mSplitBase(note.base, n, d))
+                        note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
+                    chord.tremolo = 3;
+                    note.tuplet = left;
+                    note.actual = left;
+                    note.normal = leftNormal;
+                    note.tripartite = leftNormal % 3 == 0;
                     lose("tremoloTimeModification");
                 }
             } else if (actual == 1 && (normal == 4 || normal == 8 || normal == 16 || normal == 32)) {

@@ -879,6 +879,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "bars_key_at_system_start.musicxml", // a key back to no accidentals where a system begins
         "bars_endings_without_number.musicxml", // endings whose number the file leaves empty
         "roundtrip/tuplet_of_mixed_values.musicxml", // a triplet of sixteenths and eighths beside one of eighths
+        "notkept/notes_tuplet_without_stop.musicxml", // tuplets the file never stops: brackets over their own notes
     };
     int n = 0;
     for (const char* fixture : fixtures) {

@@ -58,6 +58,24 @@ std::string joined(const QByteArrayList& list)
     return list.join(" / ").toStdString();
 }
 
+// Each drawing object of one kind ("slur", "wedge", "bracket") on a chord of
+// a converted score, as the chord's first head and the object's note range
+// ("-": none, the object on that chord alone), in the order of the chords.
+QByteArrayList chordMarks(const XmlNode& score, const char* kind)
+{
+    QByteArrayList marks;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
+             drawObj = drawObj.nextSibling("drawObj")) {
+            if (!drawObj.firstChild(kind).isEmpty())
+                marks << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
+                             + attr(drawObj.firstChild("basic"), "noteRange");
+        }
+    }
+    return marks;
+}
+
 // n/d quarters, reduced.
 QByteArray quarters(qint64 n, qint64 d)
 {
@@ -304,17 +322,7 @@ TEST_F(MusicXmlImportNotesTest, ASlurWithoutAnEndInItsVoiceIsLost)
 {
     const musicxmltest::Conversion conversion = convert("notkept/notes_slur_without_end.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    QByteArrayList slurs;
-    for (const XmlNode& chord :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
-        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
-             drawObj = drawObj.nextSibling("drawObj")) {
-            if (!drawObj.firstChild("slur").isEmpty())
-                slurs << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
-                             + attr(drawObj.firstChild("basic"), "noteRange");
-        }
-    }
-    EXPECT_EQ(joined(slurs), joined({ "E6 1" }));   // the score names E5 of the file E6
+    EXPECT_EQ(joined(chordMarks(conversion.score, "slur")), joined({ "E6 1" }));   // the score names E5 of the file E6
     EXPECT_EQ(lossText(conversion.losses), "slurEndNotInVoice 3");
 }
 
@@ -324,19 +332,8 @@ TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
 {
     const musicxmltest::Conversion conversion = convert("notes_wedge_after_last_note.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    QByteArrayList wedges;
-    for (const XmlNode& chord :
-         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
-        for (XmlNode drawObj = chord.firstChild("drawObjects").firstChild("drawObj"); !drawObj.isEmpty();
-             drawObj = drawObj.nextSibling("drawObj")) {
-            if (drawObj.firstChild("wedge").isEmpty())
-                continue;
-            const QByteArray range = attr(drawObj.firstChild("basic"), "noteRange");
-            wedges << attr(chord.firstChild("heads").firstChild("head"), "pitch") + " "
-                          + (range == "-" ? QByteArray("0") : range);
-        }
-    }
-    EXPECT_EQ(joined(wedges), joined({ "D6 1", "G6 0" }));
+    // The second wedge on its note alone: no range.
+    EXPECT_EQ(joined(chordMarks(conversion.score, "wedge")), joined({ "D6 1", "G6 -" }));
     EXPECT_EQ(lossText(conversion.losses), "");
 }
 
@@ -530,6 +527,55 @@ TEST_F(MusicXmlImportNotesTest, TupletsHeldOnlyAtAShorterValueKeepTheirTimeAndAr
             ranges << attr(drawObj.firstChild("basic"), "noteRange");
     }
     EXPECT_EQ(joined(ranges), joined({ "3", "2", "-", "-" }));
+}
+
+// Two-note tremolos in a triplet (quarters three in the time of one: the
+// tremolo's two in the time of one and the triplet's three in the time of
+// two) are the score's tremolos in a triplet: eighths with their strokes,
+// three in the time of two, under the triplet's bracket; each note counted
+// as a tremolo written as a tuplet.
+TEST_F(MusicXmlImportNotesTest, TwoNoteTremolosInATripletAreTremolosInATriplet)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tremolo_in_triplet.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    QByteArrayList chords;   // per chord: value, tuplet count, strokes, bracket range
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(conversion.score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        const XmlNode duration = chord.firstChild("duration");
+        const XmlNode bracket = chord.firstChild("drawObjects").firstChild("drawObj");
+        chords << attr(duration, "base") + " " + attr(duration.firstChild("tuplet"), "count") + " "
+                      + attr(chord.firstChild("stem"), "tremoloBars") + " "
+                      + (bracket.firstChild("bracket").isEmpty() ? QByteArray("-")
+                                                                  : attr(bracket.firstChild("basic"), "noteRange"));
+    }
+    EXPECT_EQ(joined(chords), joined({ "1/8 3 3 5", "1/8 3 3 -", "1/8 3 3 -", "1/8 3 3 -", "1/8 3 3 -",
+                                       "1/8 3 3 -", "1/2 - - -" }));
+    EXPECT_EQ(lossText(conversion.losses), "tremoloTimeModification 6");
+
+    const Score* score = open("notkept/notes_tremolo_in_triplet.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList expected = { "0:1/3", "1/3:1/3", "2/3:1/3", "1:1/3", "4/3:1/3", "5/3:1/3", "2:2" };
+    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(expected));
+    EXPECT_EQ(barsOf(*score), 1);
+}
+
+// A tuplet the file never stops in its voice, or begins again before its
+// stop, brackets the notes of its ratio that follow it (until they fill
+// the ratio, or up to where it is begun again), not every note up to the
+// stop of a later tuplet of its number; a start on a grace note begun again
+// on the next note draws no bracket of its own. Each is counted as lost.
+TEST_F(MusicXmlImportNotesTest, ATupletWithoutItsStopBracketsTheNotesOfItsRatio)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_without_stop.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    // Per bracket its chord's first head and the notes after it; the score
+    // names E5 of the file E6.
+    EXPECT_EQ(joined(chordMarks(conversion.score, "bracket")), joined({ "E6 2", "B6 2", "C6 1", "G6 2" }));
+    EXPECT_EQ(lossText(conversion.losses), "tupletWithoutStop 3");
+
+    const Score* score = open("notkept/notes_tuplet_without_stop.musicxml");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(barsOf(*score), 3);
 }
 
 // A voice that visits the other staff of its part for a note keeps that

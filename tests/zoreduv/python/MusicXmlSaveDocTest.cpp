@@ -205,6 +205,8 @@ TEST_F(MusicXmlSaveDoc, ASaveNamesWhatTheOpenedFileHeldOtherwise)
             QStringLiteral("1 Liedtextsilbe unter einer Pause"),
             QStringLiteral("1 Elision im Liedtext (als Zeichen in der Silbe)"),
             QStringLiteral("1 Liedtextsilbe ohne Text"), QStringLiteral("1 Liedtextsilbe jenseits der neunten Zeile") } },
+        { "notes_tuplet_without_stop.musicxml", 3,
+          { QStringLiteral("3 Tolen ohne Ende in ihrer Stimme (Klammern über die Noten ihrer Verhältnisse)") } },
         { "rest_on_other_staff.musicxml", 1,
           { QStringLiteral("1 Pause auf dem anderen System ihrer Stimme (auf dem eigenen)") } },
         { "notes_not_kept.musicxml", 14,
