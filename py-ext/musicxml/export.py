@@ -1073,6 +1073,7 @@ def read_parts(root):
                     part.meters.append(meter_of(staff.get("defaultTime") or ""))
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
+                _mark_system_meter(events)
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])
                 _open_with_system_key(events)
                 # The system's first staff carries its start and tempo.
@@ -1147,6 +1148,17 @@ def _open_with_staff_meter(events, meter_text, first):
             leading.append(ev)
     if leading and all(getattr(ev, "hidden", False) for ev in leading):
         events.insert(0, Event("time", meter=meter_of(meter_text), text=meter_text, hidden=False))
+
+
+def _mark_system_meter(events):
+    """A time signature a system's voice holds before its first note is
+    written even where it restates the meter in effect: the import keeps a
+    meter at a system's start, changed or not."""
+    for ev in events:
+        if ev.kind in ("note", "harmony", "barline"):
+            break
+        if ev.kind == "time" and not ev.hidden:
+            ev.system_start = True
 
 
 def _open_with_system_key(events):
@@ -2731,15 +2743,20 @@ class Writer:
             m = first_voice[s]
             state = states[s - 1]
             changes = {}
+            sources = {}
             for ev in (m.events if m else []):
                 if ev.kind in ("note", "harmony") and ev.duration > 0:
                     break
                 if ev.kind in ("clef", "key", "time") and not getattr(ev, "hidden", False):
                     changes.setdefault(ev.kind, _signature_value(ev))
+                    sources.setdefault(ev.kind, ev)
             if index == 0:
                 changes.setdefault("key", (0, False))
                 changes.setdefault("time", "4/4")
-            written = {k: v for k, v in changes.items() if state[k] != v}
+            # A meter the score holds where a system begins is written even
+            # when it restates the one in effect.
+            written = {k: v for k, v in changes.items()
+                       if state[k] != v or (k == "time" and getattr(sources.get(k), "system_start", False))}
             state.update(changes)
             if "key" in written:
                 keys.append((s if several else None, written["key"]))

@@ -210,7 +210,9 @@ class TheScore(ScriptTestCase):
 
 class TheMusic(ScriptTestCase):
     def test_signatures_change_only_where_they_differ(self):
-        # Every system repeats clef, key and time; only real changes are written.
+        # Every system repeats clef, key and time; clef and key are written
+        # only where they change, a time signature at a system's start also
+        # where it restates the meter (the score holds it there).
         first = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="2" /><timeSign time="3/8" />',
                                         chord("1/4", "D5", dots=1))))
         second = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="2" /><timeSign time="3/8" />',
@@ -224,7 +226,10 @@ class TheMusic(ScriptTestCase):
         self.assertEqual(measures[0].findtext("attributes/key/fifths"), "2")
         self.assertEqual(measures[0].findtext("attributes/time/beats") + "/" +
                          measures[0].findtext("attributes/time/beat-type"), "3/8")
-        self.assertIsNone(measures[1].find("attributes"))
+        restated = measures[1].find("attributes")
+        self.assertIsNotNone(restated)
+        self.assertEqual([c.tag for c in restated], ["time"])
+        self.assertEqual(restated.findtext("time/beats") + "/" + restated.findtext("time/beat-type"), "3/8")
         attributes = measures[2].find("attributes")
         self.assertEqual(attributes.findtext("key/fifths"), "-3")
         self.assertEqual(attributes.findtext("key/mode"), "minor")
@@ -258,8 +263,10 @@ class TheMusic(ScriptTestCase):
         self.assertEqual([(c.tag, c.findtext("clef/sign")) for c in measures[0] if c.tag in ("note", "attributes")],
                          [("attributes", "F"), ("note", None), ("attributes", "G")])
         self.assertEqual(measures[1].find("print").get("new-system"), "yes")
+        # The second system's 2/4 is written again at its start, before the note.
         self.assertEqual([(c.tag, c.findtext("clef/sign")) for c in measures[1] if c.tag in ("note", "attributes")],
-                         [("note", None), ("attributes", "F")])
+                         [("attributes", None), ("note", None), ("attributes", "F")])
+        self.assertEqual([c.tag for c in measures[1].find("attributes")], ["time"])
         self.assertEqual([(n.findtext("pitch/step") + n.findtext("pitch/octave"), n.findtext("type"))
                           for n in measures[1].findall("note")], [("C4", "half")])
 

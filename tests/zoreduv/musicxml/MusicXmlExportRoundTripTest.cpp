@@ -829,6 +829,41 @@ QString runExport(const QString& base, const QString& target)
     return QString();
 }
 
+
+// The key and time signatures of a score file's systems as the first voice
+// of each staff holds them: "system 1: P1 [key 0, 3/4]; system 2: P1 [3/4]".
+QString signaturesOf(const QByteArray& scoreXml)
+{
+    QDomDocument document;
+    if (!document.setContent(scoreXml))
+        return QStringLiteral("(no score XML)");
+    QStringList systems;
+    const QDomElement all = document.documentElement().firstChildElement(QStringLiteral("systems"));
+    int number = 0;
+    for (QDomElement system = all.firstChildElement(QStringLiteral("system")); !system.isNull();
+         system = system.nextSiblingElement(QStringLiteral("system"))) {
+        QStringList staves;
+        const QDomElement stavesElement = system.firstChildElement(QStringLiteral("staves"));
+        for (QDomElement staff = stavesElement.firstChildElement(QStringLiteral("staff")); !staff.isNull();
+             staff = staff.nextSiblingElement(QStringLiteral("staff"))) {
+            const QDomElement objects = staff.firstChildElement(QStringLiteral("voices"))
+                                            .firstChildElement(QStringLiteral("voice"))
+                                            .firstChildElement(QStringLiteral("noteObjects"));
+            QStringList signs;
+            for (QDomElement o = objects.firstChildElement(); !o.isNull(); o = o.nextSiblingElement()) {
+                if (o.tagName() == QLatin1String("keySign"))
+                    signs << QStringLiteral("key ") + o.attribute(QStringLiteral("fifths"));
+                else if (o.tagName() == QLatin1String("timeSign"))
+                    signs << o.attribute(QStringLiteral("time"));
+            }
+            staves << QStringLiteral("%1 [%2]").arg(staff.attribute(QStringLiteral("layout")),
+                                                    signs.join(QStringLiteral(", ")));
+        }
+        systems << QStringLiteral("system %1: %2").arg(++number).arg(staves.join(QStringLiteral(", ")));
+    }
+    return systems.join(QStringLiteral("; "));
+}
+
 } // namespace musicxmlexportroundtriptest
 
 using namespace musicxmlexportroundtriptest;
@@ -880,6 +915,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "bars_endings_without_number.musicxml", // endings whose number the file leaves empty
         "roundtrip/tuplet_of_mixed_values.musicxml", // a triplet of sixteenths and eighths beside one of eighths
         "notkept/notes_tuplet_without_stop.musicxml", // tuplets the file never stops: brackets over their own notes
+        "bars_time_restated_at_system_start.musicxml", // a metre written again where a system begins
     };
     int n = 0;
     for (const char* fixture : fixtures) {
@@ -900,6 +936,48 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
                   before.content.join(QLatin1Char('\n')).toStdString())
             << "lost:\n" << missingLines(before.content, after.content).toStdString() << "\ngained:\n"
             << missingLines(after.content, before.content).toStdString();
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// The key and time signatures the file writes, each where it writes it, are
+// what the score holds, before the export and after it: a metre restated
+// where a system begins.
+TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Zoreduv library(QStringLiteral("de"));
+    struct Case
+    {
+        const char* fixture;
+        const char* signatures;
+    };
+    const Case cases[] = {
+        { "bars_time_restated_at_system_start.musicxml", "system 1: P1 [3/4]; system 2: P1 [3/4]" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString source = musicxmltest::fixturePath(QString::fromLatin1(c.fixture));
+        const QString first = dir.filePath(QStringLiteral("first%1").arg(n));
+        const QString second = dir.filePath(QStringLiteral("second%1").arg(n));
+        const QString written = dir.filePath(QStringLiteral("written%1.musicxml").arg(n));
+        ++n;
+        const Round before = openAndSave(library, source, first);
+        ASSERT_TRUE(before.error.isEmpty()) << before.error.toStdString();
+        const QString openedSigns =
+            signaturesOf(scorezip::entry(first + QStringLiteral(".zrdx"), QStringLiteral("score.xml")));
+        EXPECT_EQ(openedSigns.toStdString(), c.signatures);
+        const QString failure = runExport(first, written);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const Round after = openAndSave(library, written, second);
+        ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
+        const QString reopenedSigns =
+            signaturesOf(scorezip::entry(second + QStringLiteral(".zrdx"), QStringLiteral("score.xml")));
+        EXPECT_EQ(reopenedSigns.toStdString(), c.signatures);
     }
     ScoreFileContainer::setMessageHandler(previous);
 }
