@@ -1164,13 +1164,14 @@ def _mark_system_meter(events):
 def _open_with_system_key(events):
     """A system's voice without a key before its first note is in C (the score
     writes no key sign for C at a system's start): it begins with that key, so
-    that a key back to C where a system begins is written."""
+    that a key back to C where a system begins is written. The key is the
+    score's own only where it changes one (implied)."""
     for ev in events:
         if ev.kind in ("note", "harmony"):
             break
         if ev.kind == "key":
             return
-    events.insert(0, Event("key", fifths=0, minor=False))
+    events.insert(0, Event("key", fifths=0, minor=False, implied=True))
 
 
 class StaffLayout:
@@ -2757,6 +2758,14 @@ class Writer:
             # when it restates the one in effect.
             written = {k: v for k, v in changes.items()
                        if state[k] != v or (k == "time" and getattr(sources.get(k), "system_start", False))}
+            # A staff that begins under a percussion clef without a key of
+            # its own writes none: the import keeps a key of no accidentals
+            # there as a key the score holds.
+            clef = changes.get("clef", state["clef"])
+            if ("key" in written and state["key"] is None and written["key"] == (0, False)
+                    and clef is not None and clef[0] == "percussion"
+                    and ("key" not in sources or getattr(sources["key"], "implied", False))):
+                del written["key"]
             state.update(changes)
             if "key" in written:
                 keys.append((s if several else None, written["key"]))

@@ -238,6 +238,22 @@ class TheMusic(ScriptTestCase):
                          + attributes.findtext("clef/clef-octave-change"), "G2-1")
         self.assertEqual(self.notes(measures[0]), ["D4:3."])
 
+    def test_a_key_only_where_a_percussion_staff_holds_one(self):
+        # A staff under a percussion clef writes a key of no accidentals only
+        # where the score holds one; a staff of pitches writes its key of C
+        # without a key sign.
+        cases = [("P3", "", None), ("P3", '<keySign fifths="0" />', "0"), ("treble", "", "0")]
+        for clef, key, fifths in cases:
+            with self.subTest(clef=clef, key=key):
+                clef_sign = '<clefSign clef="%s" />' % clef
+                first = system(staff("S", voice(clef_sign + key + '<timeSign time="2/4" />', chord("1/2", "C5"))))
+                later = system(staff("S", voice(clef_sign, chord("1/2", "C5"))))
+                root = self.export(score([first, later]))
+                measures = root.findall("part/measure")
+                self.assertEqual(measures[0].findtext("attributes/key/fifths"), fifths)
+                self.assertEqual(measures[0].findtext("attributes/time/beats"), "2")
+                self.assertIsNone(measures[1].find("attributes/key"))
+
     def test_a_clef_inside_a_bar_and_grace_notes(self):
         v = voice('<clefSign clef="treble" /><timeSign time="2/4" />',
                   '<chord><duration base="1/8" noDuration="true" /><display small="true" /><heads><head pitch="D5" /></heads></chord>',

@@ -916,6 +916,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "roundtrip/tuplet_of_mixed_values.musicxml", // a triplet of sixteenths and eighths beside one of eighths
         "notkept/notes_tuplet_without_stop.musicxml", // tuplets the file never stops: brackets over their own notes
         "bars_time_restated_at_system_start.musicxml", // a metre written again where a system begins
+        "percussion_staff_without_key.musicxml", // a percussion staff with a key of no accidentals, one without a key
     };
     int n = 0;
     for (const char* fixture : fixtures) {
@@ -942,7 +943,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
 
 // The key and time signatures the file writes, each where it writes it, are
 // what the score holds, before the export and after it: a metre restated
-// where a system begins.
+// where a system begins, and no key on a percussion staff that writes none.
 TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
@@ -957,6 +958,7 @@ TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
     };
     const Case cases[] = {
         { "bars_time_restated_at_system_start.musicxml", "system 1: P1 [3/4]; system 2: P1 [3/4]" },
+        { "percussion_staff_without_key.musicxml", "system 1: P1 [key 0, 2/4], P2 [2/4]" },
     };
     int n = 0;
     for (const Case& c : cases) {
