@@ -785,51 +785,6 @@ QString systemsPerPage(const Score& score)
     return counts.join(QLatin1Char(' '));
 }
 
-struct Round
-{
-    QString slurs;   // the sides of the score's slurs
-    QString pages;   // the systems per page
-    QString shape;   // bars and chords as the library counts them
-    QString music;
-    QStringList content;
-    QString error;
-};
-
-// Opens path, saves it as the score file base.zrdx and reads both forms.
-Round openAndSave(Zoreduv& library, const QString& path, const QString& base)
-{
-    Round round;
-    ZoreduvDoc* doc = library.openDoc(path);
-    if (!doc) {
-        round.error = library.lastError();
-        return round;
-    }
-    round.shape = barsAndChords(*ZoreduvDoc::score(doc));
-    round.pages = systemsPerPage(*ZoreduvDoc::score(doc));
-    round.music = scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / "));
-    if (!library.saveDoc(doc, base + QStringLiteral(".zrdx"), Zoreduv::FileScoreXml, nullptr, true, true))
-        round.error = library.lastError();
-    library.closeDoc(doc);
-    const QByteArray scoreXml = scorezip::entry(base + QStringLiteral(".zrdx"), QStringLiteral("score.xml"));
-    round.content = contentOf(scoreXml);
-    round.slurs = slurSides(scoreXml);
-    return round;
-}
-
-QString runExport(const QString& base, const QString& target)
-{
-    QProcess script;
-    script.start(QStringLiteral(ONDIVO_SYSTEM_PYTHON),
-                 { QStringLiteral(ONDIVO_BIN_DIR "/py-ext/musicxml/export.py"), QStringLiteral("-l1"),
-                   QStringLiteral("-f") + base, QStringLiteral("-o") + target });
-    if (!script.waitForFinished(60000))
-        return QStringLiteral("the export did not end");
-    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
-        return QString::fromUtf8(script.readAllStandardError());
-    return QString();
-}
-
-
 // The key and time signatures of a score file's systems as the first voice
 // of each staff holds them: "system 1: P1 [key 0, 3/4]; system 2: P1 [3/4]".
 QString signaturesOf(const QByteArray& scoreXml)
@@ -862,6 +817,79 @@ QString signaturesOf(const QByteArray& scoreXml)
         systems << QStringLiteral("system %1: %2").arg(++number).arg(staves.join(QStringLiteral(", ")));
     }
     return systems.join(QStringLiteral("; "));
+}
+
+struct Round
+{
+    QString slurs;   // the sides of the score's slurs
+    QString pages;   // the systems per page
+    QString shape;   // bars and chords as the library counts them
+    QString music;
+    QStringList content;
+    QString signatures; // the key and time signatures by system and staff
+    QString error;
+};
+
+// Opens path, saves it as the score file base.zrdx and reads both forms.
+Round openAndSave(Zoreduv& library, const QString& path, const QString& base)
+{
+    Round round;
+    ZoreduvDoc* doc = library.openDoc(path);
+    if (!doc) {
+        round.error = library.lastError();
+        return round;
+    }
+    round.shape = barsAndChords(*ZoreduvDoc::score(doc));
+    round.pages = systemsPerPage(*ZoreduvDoc::score(doc));
+    round.music = scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / "));
+    if (!library.saveDoc(doc, base + QStringLiteral(".zrdx"), Zoreduv::FileScoreXml, nullptr, true, true))
+        round.error = library.lastError();
+    library.closeDoc(doc);
+    const QByteArray scoreXml = scorezip::entry(base + QStringLiteral(".zrdx"), QStringLiteral("score.xml"));
+    round.content = contentOf(scoreXml);
+    round.slurs = slurSides(scoreXml);
+    round.signatures = signaturesOf(scoreXml);
+    return round;
+}
+
+QString runExport(const QString& base, const QString& target)
+{
+    QProcess script;
+    script.start(QStringLiteral(ONDIVO_SYSTEM_PYTHON),
+                 { QStringLiteral(ONDIVO_BIN_DIR "/py-ext/musicxml/export.py"), QStringLiteral("-l1"),
+                   QStringLiteral("-f") + base, QStringLiteral("-o") + target });
+    if (!script.waitForFinished(60000))
+        return QStringLiteral("the export did not end");
+    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        return QString::fromUtf8(script.readAllStandardError());
+    return QString();
+}
+
+
+// A fixture opened and saved as a score file, exported, and the export
+// opened again; failure says what went wrong on the way.
+struct Trip
+{
+    Round before;
+    Round after;
+    QString failure;
+};
+
+Trip exportAndReopen(Zoreduv& library, const QTemporaryDir& dir, const QString& fixture, int n)
+{
+    const QString first = dir.filePath(QStringLiteral("first%1").arg(n));
+    const QString second = dir.filePath(QStringLiteral("second%1").arg(n));
+    const QString written = dir.filePath(QStringLiteral("written%1.musicxml").arg(n));
+    Trip trip;
+    trip.before = openAndSave(library, musicxmltest::fixturePath(fixture), first);
+    trip.failure = trip.before.error;
+    if (trip.failure.isEmpty())
+        trip.failure = runExport(first, written);
+    if (trip.failure.isEmpty()) {
+        trip.after = openAndSave(library, written, second);
+        trip.failure = trip.after.error;
+    }
+    return trip;
 }
 
 } // namespace musicxmlexportroundtriptest
@@ -921,17 +949,10 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
     int n = 0;
     for (const char* fixture : fixtures) {
         SCOPED_TRACE(fixture);
-        const QString source = musicxmltest::fixturePath(QString::fromLatin1(fixture));
-        const QString first = dir.filePath(QStringLiteral("first%1").arg(n));
-        const QString second = dir.filePath(QStringLiteral("second%1").arg(n));
-        const QString written = dir.filePath(QStringLiteral("written%1.musicxml").arg(n));
-        ++n;
-        const Round before = openAndSave(library, source, first);
-        ASSERT_TRUE(before.error.isEmpty()) << before.error.toStdString();
-        const QString failure = runExport(first, written);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        const Round after = openAndSave(library, written, second);
-        ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
+        const Trip trip = exportAndReopen(library, dir, QString::fromLatin1(fixture), n++);
+        ASSERT_TRUE(trip.failure.isEmpty()) << trip.failure.toStdString();
+        const Round& before = trip.before;
+        const Round& after = trip.after;
         EXPECT_EQ(after.music.toStdString(), before.music.toStdString());
         EXPECT_EQ(after.content.join(QLatin1Char('\n')).toStdString(),
                   before.content.join(QLatin1Char('\n')).toStdString())
@@ -963,23 +984,10 @@ TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const QString source = musicxmltest::fixturePath(QString::fromLatin1(c.fixture));
-        const QString first = dir.filePath(QStringLiteral("first%1").arg(n));
-        const QString second = dir.filePath(QStringLiteral("second%1").arg(n));
-        const QString written = dir.filePath(QStringLiteral("written%1.musicxml").arg(n));
-        ++n;
-        const Round before = openAndSave(library, source, first);
-        ASSERT_TRUE(before.error.isEmpty()) << before.error.toStdString();
-        const QString openedSigns =
-            signaturesOf(scorezip::entry(first + QStringLiteral(".zrdx"), QStringLiteral("score.xml")));
-        EXPECT_EQ(openedSigns.toStdString(), c.signatures);
-        const QString failure = runExport(first, written);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        const Round after = openAndSave(library, written, second);
-        ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
-        const QString reopenedSigns =
-            signaturesOf(scorezip::entry(second + QStringLiteral(".zrdx"), QStringLiteral("score.xml")));
-        EXPECT_EQ(reopenedSigns.toStdString(), c.signatures);
+        const Trip trip = exportAndReopen(library, dir, QString::fromLatin1(c.fixture), n++);
+        ASSERT_TRUE(trip.failure.isEmpty()) << trip.failure.toStdString();
+        EXPECT_EQ(trip.before.signatures.toStdString(), c.signatures);
+        EXPECT_EQ(trip.after.signatures.toStdString(), c.signatures);
     }
     ScoreFileContainer::setMessageHandler(previous);
 }
