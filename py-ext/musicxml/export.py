@@ -44,7 +44,9 @@ joins under the first staff's pair name), named by the staff layout's
 instrument name and abbreviation (hidden when the systems show no names), its MIDI program and transposition; the
 score's other brackets as part groups with their names; the voices of a part
 one after the other, joined with backup; clefs, keys and time signatures per
-staff, a pickup as the implicit first measure, notes and chords with ties,
+staff where they change (a time signature at a system's start also where it
+restates the metre; a staff under a percussion clef a key only where the
+score holds one), a pickup as the implicit first measure, notes and chords with ties,
 dots, tuplets, stems, beams, forced accidentals, note heads, grace and cue
 notes, articulations, lyrics, rests (hidden ones with print-object="no", bars
 of rest as a multiple rest), barlines, repeats and voltas; the drawn marks of
