@@ -65,10 +65,12 @@ TEST_F(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
     // The bass staff's part: a whole-bar rest while it is missing, already
     // in the clef it begins with (a reader would otherwise take the treble
     // clef for it until then), which its second measure does not repeat.
+    // Each staff's 4/4 where the second system begins is written there
+    // (again for the treble staff): the score holds it there.
     EXPECT_EQ(measures, (QStringList{ "P1 1 div=1 key=0 4/4 G2 | v1 @120 C5q:1 D5q:1 E5q:1 F5q:1",
-                                      "P1 2 | v1 G5w:4",
+                                      "P1 2 4/4 | v1 G5w:4",
                                       "P2 1 div=1 key=0 4/4 F4 | v1 R:4",
-                                      "P2 2 | v1 C3w:4" }));
+                                      "P2 2 4/4 | v1 C3w:4" }));
 }
 
 namespace {
