@@ -523,7 +523,9 @@ private:
     void handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int voice);
     // The notes of the staff and voice after the first note that follows
     // direction, up to the direction that stops the line of that kind and
-    // number; -1 where the stop comes before any note or never.
+    // number (lines of one number begun again before their stops take the
+    // stops in the order they begin); -1 where the stop comes before any
+    // note or never.
     int directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2) const;
     int nextNoteVoice(const XmlNode& direction) const;
     // The notes after noteElement in its voice up to the one that stops the

@@ -381,6 +381,30 @@ int M2M::nextNoteVoice(const XmlNode& direction) const
 
 int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2) const
 {
+    // The direction's line of this kind and number as its first child, if
+    // it is one: 1 a start, -1 a stop, 0 neither.
+    auto lineOf = [&](const XmlNode& c) {
+        const XmlNode first = c.firstChild("direction-type").firstChild();
+        if (!mxIs(first, kind) || (first.hasAttribute("number") ? mxIntAttr(first, "number") : 1) != number)
+            return 0;
+        return mxAttrIs(first, "type", "stop") ? -1 : mxAttrIs(first, "type", "continue") ? 0 : 1;
+    };
+    // Lines of one number begun again before their stops (two wedges at one
+    // place, one above and one below the staff) are stopped in the order
+    // they begin: the stops first end the lines still open where this one
+    // begins. A stop with no line open ends none.
+    int ahead = 0;
+    const XmlNode measure = direction.parent();
+    for (XmlNode c = measure.parent().firstChild("measure").firstChild(); !c.isEmpty() && c != direction;
+         c = nextInPart(c)) {
+        if (mxIs(c, "direction")) {
+            const int line = lineOf(c);
+            ahead = qMax(0, ahead + line);
+        }
+    }
+    // A line begun after the bar's last note hangs on that note: a stop
+    // moved back to the bar line ends it there.
+    const bool afterLastNote = direction.nextSibling("note").isEmpty();
     int count = -1;
     for (XmlNode c = nextInPart(direction); !c.isEmpty(); c = nextInPart(c)) {
         if (mxIs(c, "note")) {
@@ -396,13 +420,18 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
                 continue;
             const int n = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
             if (n == number && mxAttrIs(first, "type", "stop")) {
+                if (ahead > 0) {
+                    --ahead;
+                    continue;
+                }
                 if (first.hasAttribute("default-y"))
                     y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
-                // Moved back, a mark keeps at least its first note; a stop
-                // before that note (a mark begun after a bar's last note)
-                // moved on into a note reaches it.
+                // Moved back, a mark keeps at least its first note (the
+                // bar's last note for one begun after it); a stop before that
+                // note (a mark begun after a bar's last note) moved on into a
+                // note reaches it.
                 const int moved = count + m2mNotesMovedByOffset(c, staff, voice);
-                return count < 0 ? qMax(count, moved) : qMax(0, moved);
+                return count < 0 ? qMax(count, moved) : qMax(afterLastNote ? -1 : 0, moved);
             }
         }
     }

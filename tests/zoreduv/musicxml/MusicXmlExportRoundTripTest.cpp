@@ -507,7 +507,9 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
 // staff, at that note, and ends at the last note of that note's voice before
 // its stop, or, when the stop's <offset> moves it, the last one of that
 // voice in the bar that begins before the place it is moved to (never before
-// its first note; the import reads them so); a slur lies on its notes.
+// its first note; the import reads them so); marks of one kind and number
+// begun again before their stops end at the stops in the order they begin; a
+// slur lies on its notes.
 QList<QStringList> spansOf(const QByteArray& bytes)
 {
     QList<QStringList> out;
@@ -523,7 +525,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
             QString text, first, staff, voice;
             bool waiting = true;   // a direction's mark waits for its first note
         };
-        QMap<QString, Open> open;              // kind and number -> the mark begun
+        QMap<QString, Open> open;              // kind and number (and a direction's serial) -> the mark begun
+        int serial = 0;                        // the directions' marks begun so far
         struct Moved
         {
             Open mark;
@@ -594,6 +597,13 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                             const QString what = e.attribute(QStringLiteral("type"));
                             if (what == QLatin1String("continue"))
                                 continue;
+                            // Marks of one kind and number begun again before
+                            // their stops end at the stops in the order they
+                            // begin: each is kept under its key and a serial.
+                            QString openKey;
+                            const auto earliest = open.lowerBound(key + QLatin1Char('#'));
+                            if (earliest != open.end() && earliest.key().startsWith(key + QLatin1Char('#')))
+                                openKey = earliest.key();
                             if (what != QLatin1String("stop")) {
                                 Open mark;
                                 mark.staff = staff;
@@ -606,15 +616,16 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                                  e.attribute(QStringLiteral("line-end")) == QLatin1String("none")
                                                      ? QStringLiteral("open")
                                                      : QStringLiteral("hooked"));
-                                open[key] = mark;
-                            } else if (open.contains(key) && open.value(key).waiting
-                                       && lastInBar.contains(open.value(key).staff)) {
+                                open[key + QLatin1Char('#') + QStringLiteral("%1").arg(++serial, 8, 10, QLatin1Char('0'))] =
+                                    mark;
+                            } else if (!openKey.isEmpty() && open.value(openKey).waiting
+                                       && lastInBar.contains(open.value(openKey).staff)) {
                                 // Begun and stopped after the bar's last note: on that note alone.
-                                const Open mark = open.take(key);
+                                const Open mark = open.take(openKey);
                                 const QString note = lastInBar.value(mark.staff).first;
                                 lines << QStringLiteral("%1 from %2 to %3").arg(mark.text, note, note);
-                            } else if (open.contains(key) && !open.value(key).waiting) {
-                                const Open mark = open.take(key);
+                            } else if (!openKey.isEmpty() && !open.value(openKey).waiting) {
+                                const Open mark = open.take(openKey);
                                 const QString end = lastNote.value(mark.staff + QLatin1Char('/') + mark.voice);
                                 const qint64 offset =
                                     directText(c.firstChildElement(QStringLiteral("offset"))).toLongLong();

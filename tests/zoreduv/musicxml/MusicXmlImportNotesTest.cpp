@@ -378,6 +378,29 @@ TEST_F(MusicXmlImportNotesTest, MarksOverAShortBarEndOnTheirOwnNote)
     EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge D5-F5", "slur E5-F5" }));
 }
 
+// Wedges of one number begun again before their stops end at their own
+// stops, in the order they begin: two after a bar's last note (one above,
+// one below) at the two stops after them, one begun while another is open at
+// the stop after the first's.
+TEST_F(MusicXmlImportNotesTest, WedgesBegunAgainEndAtTheirOwnStops)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedges_begun_twice.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    // The score names D5 of the file D6; on D6 the second wedge comes first.
+    EXPECT_EQ(joined(chordMarks(conversion.score, "wedge")), joined({ "D6 1", "D6 -", "A6 1", "B6 2", "C7 2" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
+}
+
+// A wedge whose stop the next bar moves back to its bar line ends on the
+// last note before it: one written after the bar's last note on that note
+// alone, one begun before a note of the bar at the bar's last note.
+TEST_F(MusicXmlImportNotesTest, AWedgeStopMovedBackToTheBarLineEndsBeforeIt)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_wedge_stop_at_bar_line.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge D6-D6", "wedge F6-G6" }));
+}
+
 // A wedge whose stop the file moves by an <offset> past the onset of the
 // next note of its voice is drawn on to that note, one moved back to the
 // onset of the note before it ends before that note; an offset that reaches
