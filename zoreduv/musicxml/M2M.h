@@ -302,6 +302,7 @@ public:
         bool allNumbers = false;
         int noteRange = 0;       // notes after the first one; -1 (none) for a line whose stop precedes every note
         bool countedFromNext = false;  // noteRange counts from the note after the direction
+        int countVoice = -1;     // the MusicXML voice (from 0) whose notes noteRange counts; -1 any
         int height = 0;          // font height, or the decrescendo flag of a wedge
         bool leftOpen = false, rightOpen = false, upHooks = false, dotted = false;
         QByteArray face;
@@ -419,6 +420,9 @@ private:
     bool handlePartList(const XmlNode& root);
     bool addStaffLayout(int part, const QByteArray& description, int staff, const QByteArray& predecessor);
     int staffLayoutIndex(int part, int staff) const;
+    // The voice of a stave that a part's MusicXML voice (from 0) writes in
+    // on its own staff; -1 when that staff is another stave or the voice has none.
+    int staveVoiceOf(int part, int voice, int stave) const;
     // True when the notes of a staff (number from 1) are unpitched, none pitched.
     bool staffIsUnpitched(int part, int staffNumber) const;
     XmlNode staffLayoutElement(int index) const;

@@ -659,7 +659,8 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 const double preset = placement == "above" ? -4.5 : 4.5;
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 double y2 = request.y;
-                request.noteRange = directionSpan("bracket", direction, number, staff, nextNoteVoice(direction), y2);
+                request.countVoice = nextNoteVoice(direction);
+                request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2);
                 request.countedFromNext = true;
                 note.requests.push_back(request);
             } else if (mxIs(first, "wedge")) {
@@ -671,7 +672,8 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 const double preset = placement == "above" ? -4.5 : 4.5;
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 request.y2 = request.y;
-                request.noteRange = directionSpan("wedge", direction, number, staff, nextNoteVoice(direction), request.y2);
+                request.countVoice = nextNoteVoice(direction);
+                request.noteRange = directionSpan("wedge", direction, number, staff, request.countVoice, request.y2);
                 request.countedFromNext = true;
                 note.requests.push_back(request);
             } else if (mxIs(first, "segno") || mxIs(first, "coda")) {

@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -263,13 +264,31 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 if (request.countedFromNext)
                     ++request.noteRange;
             }
-            VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
-            if (slot && !slot->noteObjects.isEmpty()) {
-                XmlNode last = slot->noteObjects.lastChild();
+            auto lastDurational = [&](int voice) {
+                const VoiceSlot* slot = voiceSlot(walk.stave, voice);
+                XmlNode last = slot && !slot->noteObjects.isEmpty() ? slot->noteObjects.lastChild() : XmlNode();
                 while (!last.isEmpty() && !mxIs(last, "chord") && !mxIs(last, "rest"))
                     last = last.previousSibling();
-                hangRequests(last, walk.note.requests);
+                return last;
+            };
+            // A wedge or line whose range counts another voice's notes than
+            // the one the measure ended in (directions after a second voice's
+            // notes or forward, stopped among the first voice's notes) hangs
+            // on that voice's last chord or rest, where its range counts on.
+            std::vector<DrawInfo> own;
+            std::map<int, std::vector<DrawInfo>> counted;
+            for (const DrawInfo& request : walk.note.requests) {
+                const int voice = request.countVoice >= 0 ? staveVoiceOf(p, request.countVoice, walk.stave) : -1;
+                if (voice >= 0 && voice != walk.voice && !lastDurational(voice).isEmpty())
+                    counted[voice].push_back(request);
+                else
+                    own.push_back(request);
             }
+            for (const auto& entry : counted)
+                hangRequests(lastDurational(entry.first), entry.second);
+            const XmlNode last = lastDurational(walk.voice);
+            if (!last.isEmpty() && !own.empty())
+                hangRequests(last, own);
         }
         ++m_pMeasureIndex[size_t(p)];
         walk.note.clear();
@@ -491,6 +510,16 @@ bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
         }
     }
     return false;
+}
+
+int M2M::staveVoiceOf(int part, int voice, int stave) const
+{
+    if (part < 0 || voice < 0 || voice >= m_pParts[size_t(part)].voiceCount)
+        return -1;
+    const VoiceMapEntry& mapped = currentSystem().map[size_t(part)][size_t(voice)];
+    if (mapped.voiceInStaff < 0 || staffLayoutIndex(part, mapped.staffInPart) != stave)
+        return -1;
+    return mapped.voiceInStaff;
 }
 
 void M2M::hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests)

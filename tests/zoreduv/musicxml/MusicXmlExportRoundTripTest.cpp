@@ -504,7 +504,7 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
 // no line). A note is named by its bar (counted from 0 in file order), its
 // onset in the bar in quarters and its staff. A direction's mark begins at
 // the next note of its staff, or, written after the bar's last note of its
-// staff, at that note, and ends at the last note of that note's voice before
+// staff, at the note of the staff begun last in the bar, and ends at the last note of that note's voice before
 // its stop, or, when the stop's <offset> moves it, the last one of that
 // voice in the bar that begins before the place it is moved to (never before
 // its first note; the import reads them so); marks of one kind and number
@@ -542,7 +542,8 @@ QList<QStringList> spansOf(const QByteArray& bytes)
         for (QDomElement measure = part.firstChildElement(QStringLiteral("measure")); !measure.isNull();
              measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
             qint64 position = 0, last = 0;
-            QMap<QString, QPair<QString, QString>> lastInBar;   // staff -> the bar's last note read and its voice
+            QMap<QString, QPair<QString, QString>> lastInBar;   // staff -> the bar's last note begun and its voice
+            QMap<QString, qint64> lastOnsetInBar;               // staff -> that note's onset
             QList<Moved> moved;   // marks whose stop an offset moves into later notes of the bar
             QMap<QString, QList<QPair<qint64, QString>>> barNotes;   // staff and voice -> the bar's notes so far
             for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
@@ -667,7 +668,13 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                             }
                         }
                         lastNote[staff + QLatin1Char('/') + voice] = id;
-                        lastInBar[staff] = qMakePair(id, voice);
+                        // The note begun last (of the notes read, the later), not the
+                        // note last in the file: a voice written after the others
+                        // may end its notes earlier and go on with a forward.
+                        if (!lastInBar.contains(staff) || onset >= lastOnsetInBar.value(staff)) {
+                            lastInBar[staff] = qMakePair(id, voice);
+                            lastOnsetInBar[staff] = onset;
+                        }
                         if (!grace)
                             barNotes[staff + QLatin1Char('/') + voice] << qMakePair(onset, id);
                         for (Moved& m : moved) {

@@ -372,6 +372,32 @@ TEST_F(MusicXmlMarksTest, MarksOverTheFilesSystemBreakAreDrawnOnBothSystems)
                             QStringLiteral("system 1: note 0 wedge range 1 continued") }));
 }
 
+// A crescendo written at the end of a bar after the second voice's forward,
+// moved back into the first voice's half note and stopped among the first
+// voice's notes of the next bar (the fixture's own text): it lies on the
+// first voice, from that half note (the voice's fifth note) over two more to
+// the second half note of bar 2, and the export writes it there with its
+// stop, so that it opens again on the same notes.
+TEST_F(MusicXmlMarksTest, WedgeAfterTheSecondVoicesForwardLiesOnTheNotesItsStopCounts)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    Score* score = open(musicxmltest::fixturePath(QStringLiteral("wedge_after_second_voice_forward.musicxml")));
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 1);
+    const std::string expected = "system 0: note 4 wedge range 2";
+    EXPECT_EQ(spanningMarksBySystem(*score).join(QStringLiteral("; ")).toStdString(), expected);
+    const QByteArray written = exportOpen(QStringLiteral("wedge"));
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.count("<wedge type=\"crescendo\""), 1);
+    EXPECT_EQ(written.count("<wedge type=\"stop\""), 1);
+    const QString again = m_dir.filePath(QStringLiteral("again.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(again, written));
+    m_lib->closeDoc(m_doc);
+    Score* reopened = open(again);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(spanningMarksBySystem(*reopened).join(QStringLiteral("; ")).toStdString(), expected);
+}
+
 // Texts, a dynamic and a tempo mark at places of their own keep them through
 // the export: reopened, each stands where it stood, none on another's spot.
 TEST_F(MusicXmlMarksTest, TextsKeepTheirPlaceThroughTheExport)
