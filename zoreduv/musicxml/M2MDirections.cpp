@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -273,11 +274,13 @@ bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
     return (!a.isEmpty() && mxInt(a) != actual) || (!n.isEmpty() && mxInt(n) != normal);
 }
 
-// What a stop direction's <offset> changes in the range of the mark it ends:
-// moved on, the notes of its staff and voice that begin after the stop's
-// place and before the place it is moved to (a wedge drawn on into a note)
-// count in; moved back, those of the bar that begin at or after the place it
-// is moved to count out. Counted in the direction's measure, in divisions.
+// What a stop direction's place and <offset> change in the range of the
+// mark it ends, against the notes of its staff and voice written before it:
+// the notes of that voice that begin before the place it is moved to count
+// in, those written before it that begin at or after that place count out.
+// A stop written in another voice's notes, before a <backup> to the notes of
+// its own voice, so ends after those that begin before its place. Counted in
+// the direction's measure, in divisions.
 int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice)
 {
     const XmlNode offset = direction.firstChild("offset");
@@ -287,32 +290,33 @@ int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice)
                && qMax(0, mxInt(note.firstChild("voice")) - 1) == voice;
     };
     auto counted = [](const XmlNode& note) { return !m2mIsChordMember(note) && note.firstChild("grace").isEmpty(); };
+    // The direction's place in the bar, and the onsets of the voice's notes
+    // with whether the file writes them before the direction.
+    qint64 at = 0;
+    qint64 place = 0;
+    bool before = true;
+    std::vector<std::pair<qint64, bool>> onsets;
+    for (XmlNode c = direction.parent().firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+        if (c == direction) {
+            place = at;
+            before = false;
+        } else if (mxIs(c, "backup")) {
+            at -= mxInt(c.firstChild("duration"));
+        } else if (mxIs(c, "forward")) {
+            at += mxInt(c.firstChild("duration"));
+        } else if (mxIs(c, "note") && counted(c)) {
+            if (ofVoice(c))
+                onsets.emplace_back(at, before);
+            at += mxInt(c.firstChild("duration"));
+        }
+    }
+    const qint64 target = place + shift;
     int count = 0;
-    qint64 at = 0;   // the place of the element next to the direction
-    if (shift > 0) {
-        for (XmlNode c = direction.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
-            if (mxIs(c, "backup")) {
-                at -= mxInt(c.firstChild("duration"));
-            } else if (mxIs(c, "forward")) {
-                at += mxInt(c.firstChild("duration"));
-            } else if (mxIs(c, "note") && counted(c)) {
-                if (ofVoice(c) && at >= 0 && at < shift)
-                    ++count;
-                at += mxInt(c.firstChild("duration"));
-            }
-        }
-    } else if (shift < 0) {
-        for (XmlNode c = direction.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
-            if (mxIs(c, "backup")) {
-                at += mxInt(c.firstChild("duration"));
-            } else if (mxIs(c, "forward")) {
-                at -= mxInt(c.firstChild("duration"));
-            } else if (mxIs(c, "note") && counted(c)) {
-                at -= mxInt(c.firstChild("duration"));
-                if (ofVoice(c) && at < 0 && at >= shift)
-                    --count;
-            }
-        }
+    for (const auto& [onset, written] : onsets) {
+        if (written && onset >= target)
+            --count;
+        else if (!written && onset < target)
+            ++count;
     }
     return count;
 }

@@ -507,7 +507,8 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
 // staff, at the note of the staff begun last in the bar, and ends at the last note of that note's voice before
 // its stop, or, when the stop's <offset> moves it, the last one of that
 // voice in the bar that begins before the place it is moved to (never before
-// its first note; the import reads them so); marks of one kind and number
+// its first note; the import reads them so), also one the file writes after
+// the stop, behind a backup; marks of one kind and number
 // begun again before their stops end at the stops in the order they begin; a
 // slur lies on its notes.
 QList<QStringList> spansOf(const QByteArray& bytes)
@@ -645,10 +646,9 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                     }
                                     back = !found.isEmpty() ? found : (from >= 0 ? mark.first : end);
                                 }
-                                if (offset > 0)
-                                    moved << Moved{ mark, end, position + offset };
-                                else
-                                    lines << QStringLiteral("%1 from %2 to %3").arg(mark.text, mark.first, back);
+                                // Notes of its voice written after the stop (after a
+                                // backup) that begin before its place still count in.
+                                moved << Moved{ mark, offset > 0 ? end : back, position + offset };
                             }
                         }
                     }

@@ -412,6 +412,17 @@ TEST_F(MusicXmlImportNotesTest, AWedgeStopMovedIntoANoteEndsOnThatNote)
     EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge C6-D6", "wedge A6-F6", "wedge F6-G6", "wedge A5-B5" }));
 }
 
+// A wedge stop written among another voice's notes, before a <backup> to
+// its own voice's later notes, ends on the last note of its voice that
+// begins before the stop's place (moved by its <offset>), not on the last
+// one the file writes before it.
+TEST_F(MusicXmlImportNotesTest, AWedgeStopInAnotherVoiceEndsByItsPlace)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedge_stop_in_other_voice.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-F6", "wedge A6-D7" }));
+}
+
 // A slur or wedge that runs over a system break the file gives is drawn on
 // every system it reaches: the next system's first note of its staff and
 // voice holds a continued copy over the rest of the mark, as where the
