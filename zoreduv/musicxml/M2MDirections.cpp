@@ -418,25 +418,20 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
             const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
             if (s == staff && v == voice)
                 ++count;
-        } else if (mxIs(c, "direction")) {
-            const XmlNode first = c.firstChild("direction-type").firstChild();
-            if (!mxIs(first, kind))
+        } else if (mxIs(c, "direction") && lineOf(c) < 0) {
+            if (ahead > 0) {
+                --ahead;
                 continue;
-            const int n = first.hasAttribute("number") ? mxIntAttr(first, "number") : 1;
-            if (n == number && mxAttrIs(first, "type", "stop")) {
-                if (ahead > 0) {
-                    --ahead;
-                    continue;
-                }
-                if (first.hasAttribute("default-y"))
-                    y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
-                // Moved back, a mark keeps at least its first note (the
-                // bar's last note for one begun after it); a stop before that
-                // note (a mark begun after a bar's last note) moved on into a
-                // note reaches it.
-                const int moved = count + m2mNotesMovedByOffset(c, staff, voice);
-                return count < 0 ? qMax(count, moved) : qMax(afterLastNote ? -1 : 0, moved);
             }
+            const XmlNode first = c.firstChild("direction-type").firstChild();
+            if (first.hasAttribute("default-y"))
+                y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
+            // Moved back, a mark keeps at least its first note (the bar's
+            // last note for one begun after it); a stop before that note (a
+            // mark begun after a bar's last note) moved on into a note
+            // reaches it.
+            const int moved = count + m2mNotesMovedByOffset(c, staff, voice);
+            return count < 0 ? qMax(count, moved) : qMax(afterLastNote ? -1 : 0, moved);
         }
     }
     return -1;
