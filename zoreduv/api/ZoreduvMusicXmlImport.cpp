@@ -9,6 +9,7 @@
 #include "api/ZoreduvDocSteps.h"
 
 #include "drawobj/MetronomeMarkRow.h"
+#include "model/DurationalObj.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -85,6 +86,44 @@ void musicXmlContinueAcrossSystemBreaks(Score* score)
     }
 }
 
+// A system split off a wider one keeps every voice of that system. A
+// staff's later voice that none of the split system's bars writes holds
+// only the hidden rests the converter fills a voice's bars with where the
+// voice writes nothing (and the fillers of the split): it is taken out, so
+// that the system holds the voices its bars use, as a system the file
+// breaks itself does (the converter gives a voice only to the systems it is
+// written in). A staff keeps its first voice; a voice with a note, a shown
+// rest, a mark or a syllable in the system stays.
+bool musicXmlVoiceUnwritten(const VozOvudo* voice)
+{
+    for (const NoteObj* obj : voice->objects) {
+        if (obj->NDrawObjs() > 0 || obj->hasLyrics())
+            return false;
+        if (!obj->IsDurational() || obj->IsFiller())
+            continue;
+        if (!obj->IsRest() || !static_cast<const DurationalObj*>(obj)->IsInvisible())
+            return false;
+    }
+    return true;
+}
+
+void musicXmlDropUnwrittenVoices(::System* system)
+{
+    for (int t = 0; t < system->NStaves(); ++t) {
+        Stave* stave = system->GetStave(t);
+        bool dropped = false;
+        for (int v = stave->NVoices() - 1; v > 0; --v) {
+            if (!musicXmlVoiceUnwritten(stave->GetVoice(v)))
+                continue;
+            delete stave->RemoveVoice(v);
+            dropped = true;
+        }
+        // The stems of a voice alone on its staff are free again.
+        if (dropped && stave->NVoices() == 1)
+            stave->GetVoice(0)->stemDir = 0;
+    }
+}
+
 } // namespace
 
 void zoreduvKeepImportLosses(const Score* score, const MusicXmlLosses& losses)
@@ -146,6 +185,8 @@ void ZoreduvImpl::justifyAndSplitSystems(Score* score, int compressionLimit)
             ++s;
             continue;
         }
+        for (int k = s; k <= s + added; ++k)
+            musicXmlDropUnwrittenVoices(score->System(k));
         score->HoldBarNumbers();
         bool moved = false;
         for (int k = s; k <= s + added; ++k) {

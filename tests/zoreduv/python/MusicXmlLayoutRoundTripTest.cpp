@@ -539,3 +539,39 @@ TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
         EXPECT_TRUE(round.losses.isEmpty()) << round.losses.join(QStringLiteral("; ")).toStdString();
     }
 }
+
+// A file that gives no system breaks is laid out by the library, which
+// splits its one long system. A staff's second voice that the file writes
+// in one bar only (bar 12 of the fixture) is a voice of the system that
+// holds that bar alone: the other systems the split makes have the first
+// voice only, as the systems of a file that breaks them itself do. Saved,
+// the file writes the second voice only in the measures of that system (no
+// hidden rests of it elsewhere, where they would stand beside the two
+// diminuendos begun at bar 3's chord); opened again, the systems have the
+// same voices.
+TEST_F(MusicXmlLayoutRoundTrip, ASystemTheLibrarySplitsOffHasOnlyTheVoicesItsBarsWrite)
+{
+    const int voiceBar = 12; // the one bar the fixture writes voice 2 in
+    const int bars = 24;
+    Round round;
+    roundTrip(python, "layout_voice_of_one_bar_unbroken.musicxml", round);
+    const QStringList starts = round.opened.split(QRegularExpression(QStringLiteral("[ |]+")), Qt::SkipEmptyParts);
+    ASSERT_GT(starts.size(), 2) << round.opened.toStdString();
+    // The voices each system and each measure should have, by the bars the
+    // systems begin with.
+    QStringList voices;
+    QStringList written;
+    for (int s = 0; s < starts.size(); ++s) {
+        const int first = starts.at(s).toInt();
+        const int last = s + 1 < starts.size() ? starts.at(s + 1).toInt() - 1 : bars;
+        const bool second = first <= voiceBar && voiceBar <= last;
+        voices << (second ? QStringLiteral("2") : QStringLiteral("1"));
+        for (int m = first; m <= last; ++m)
+            written << (second ? QStringLiteral("1 2") : QStringLiteral("1"));
+    }
+    EXPECT_EQ(round.voices.toStdString(), voices.join(QStringLiteral(" / ")).toStdString());
+    EXPECT_EQ(round.writtenVoices.toStdString(), written.join(QStringLiteral(" / ")).toStdString());
+    EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
+    EXPECT_EQ(round.reopenedVoices.toStdString(), voices.join(QStringLiteral(" / ")).toStdString());
+    EXPECT_TRUE(round.losses.isEmpty()) << round.losses.join(QStringLiteral("; ")).toStdString();
+}
