@@ -260,12 +260,13 @@ struct Round
     QString reopenedVoices; // the voices per staff and system of the saved file opened again
 };
 
-// Opens a fixture, saves it as MusicXML through the library and opens that.
-void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
+// Opens a MusicXML file, saves it as MusicXML through the library and
+// opens that.
+void roundTripFile(pytest::PythonLibrary& python, const QString& path, Round& round)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ZoreduvDoc* doc = python.lib().openDoc(fixture(name));
+    ZoreduvDoc* doc = python.lib().openDoc(path);
     ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
     round.opened = systemStartsPerPage(*ZoreduvDoc::score(doc));
     round.names = scoreNames(*ZoreduvDoc::score(doc));
@@ -292,6 +293,12 @@ void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
     round.reopenedLines = staffLinesPerPage(*ZoreduvDoc::score(again));
     round.reopenedVoices = voicesPerSystem(*ZoreduvDoc::score(again));
     python.lib().closeDoc(again);
+}
+
+// The same for a fixture.
+void roundTrip(pytest::PythonLibrary& python, const char* name, Round& round)
+{
+    roundTripFile(python, fixture(name), round);
 }
 
 // Opens a fixture with every match of what taken out of its text (a control
@@ -542,36 +549,60 @@ TEST_F(MusicXmlLayoutRoundTrip, WhatASystemLeavesOutStaysOut)
 
 // A file that gives no system breaks is laid out by the library, which
 // splits its one long system. A staff's second voice that the file writes
-// in one bar only (bar 12 of the fixture) is a voice of the system that
-// holds that bar alone: the other systems the split makes have the first
-// voice only, as the systems of a file that breaks them itself do. Saved,
-// the file writes the second voice only in the measures of that system (no
-// hidden rests of it elsewhere, where they would stand beside the two
-// diminuendos begun at bar 3's chord); opened again, the systems have the
-// same voices.
+// in one bar only (bar 12 of the fixture: a half note, or in a copy a shown
+// half rest) is a voice of the system that holds that bar alone: the other
+// systems the split makes have the first voice only, as the systems of a
+// file that breaks them itself do. Saved, the file writes the second voice
+// only in the measures of that system (no hidden rests of it elsewhere,
+// where they would stand beside the two diminuendos begun at bar 3's
+// chord); opened again, the systems have the same voices.
 TEST_F(MusicXmlLayoutRoundTrip, ASystemTheLibrarySplitsOffHasOnlyTheVoicesItsBarsWrite)
 {
     const int voiceBar = 12; // the one bar the fixture writes voice 2 in
     const int bars = 24;
-    Round round;
-    roundTrip(python, "layout_voice_of_one_bar_unbroken.musicxml", round);
-    const QStringList starts = round.opened.split(QRegularExpression(QStringLiteral("[ |]+")), Qt::SkipEmptyParts);
-    ASSERT_GT(starts.size(), 2) << round.opened.toStdString();
-    // The voices each system and each measure should have, by the bars the
-    // systems begin with.
-    QStringList voices;
-    QStringList written;
-    for (int s = 0; s < starts.size(); ++s) {
-        const int first = starts.at(s).toInt();
-        const int last = s + 1 < starts.size() ? starts.at(s + 1).toInt() - 1 : bars;
-        const bool second = first <= voiceBar && voiceBar <= last;
-        voices << (second ? QStringLiteral("2") : QStringLiteral("1"));
-        for (int m = first; m <= last; ++m)
-            written << (second ? QStringLiteral("1 2") : QStringLiteral("1"));
+    const char* name = "layout_voice_of_one_bar_unbroken.musicxml";
+    QFile file(fixture(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString note = QStringLiteral("<note><pitch><step>C</step><octave>3</octave></pitch>");
+    ASSERT_EQ(text.count(note), 1);
+    QString restText = text;
+    restText.replace(note, QStringLiteral("<note><rest/>"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString restPath = dir.filePath(QStringLiteral("rest.musicxml"));
+    QFile out(restPath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(restText.toUtf8());
+    out.close();
+    const struct
+    {
+        const char* what;
+        QString path;
+    } cases[] = { { "a note of voice 2", fixture(name) }, { "a shown rest of voice 2", restPath } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Round round;
+        roundTripFile(python, c.path, round);
+        const QStringList starts =
+            round.opened.split(QRegularExpression(QStringLiteral("[ |]+")), Qt::SkipEmptyParts);
+        ASSERT_GT(starts.size(), 2) << round.opened.toStdString();
+        // The voices each system and each measure should have, by the bars
+        // the systems begin with.
+        QStringList voices;
+        QStringList written;
+        for (int s = 0; s < starts.size(); ++s) {
+            const int first = starts.at(s).toInt();
+            const int last = s + 1 < starts.size() ? starts.at(s + 1).toInt() - 1 : bars;
+            const bool second = first <= voiceBar && voiceBar <= last;
+            voices << (second ? QStringLiteral("2") : QStringLiteral("1"));
+            for (int m = first; m <= last; ++m)
+                written << (second ? QStringLiteral("1 2") : QStringLiteral("1"));
+        }
+        EXPECT_EQ(round.voices.toStdString(), voices.join(QStringLiteral(" / ")).toStdString());
+        EXPECT_EQ(round.writtenVoices.toStdString(), written.join(QStringLiteral(" / ")).toStdString());
+        EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
+        EXPECT_EQ(round.reopenedVoices.toStdString(), voices.join(QStringLiteral(" / ")).toStdString());
+        EXPECT_TRUE(round.losses.isEmpty()) << round.losses.join(QStringLiteral("; ")).toStdString();
     }
-    EXPECT_EQ(round.voices.toStdString(), voices.join(QStringLiteral(" / ")).toStdString());
-    EXPECT_EQ(round.writtenVoices.toStdString(), written.join(QStringLiteral(" / ")).toStdString());
-    EXPECT_EQ(round.reopened.toStdString(), round.opened.toStdString());
-    EXPECT_EQ(round.reopenedVoices.toStdString(), voices.join(QStringLiteral(" / ")).toStdString());
-    EXPECT_TRUE(round.losses.isEmpty()) << round.losses.join(QStringLiteral("; ")).toStdString();
 }
