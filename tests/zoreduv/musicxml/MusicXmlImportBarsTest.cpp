@@ -126,11 +126,12 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "bass 73/64 a,2. a,4. x64 9/8 g2. f4. | e2. d4. |." },
         // A hidden voice's forward of a 1/512 and its forward of a half are
         // said together by hidden rests: the second bar begins in both
-        // voices at the same time.
+        // voices at the same time. The system the library splits off after
+        // the first bar has the first voice only: the hidden voice writes
+        // nothing in bars 2 and 3.
         { "notkept/bars_hidden_voice_forward_of_a_512th.musicxml", 3,
           "treble 4/4 f2 g2 | & treble 4/4 f64... g64... f64... g64... f64... g64... f64... g64... f64... g64... "
-          "f64... g64... f64... g64... f64... g64... f64... x256. x4 x8 x16 x32 x64 x128 x256 | / treble a1 | g2 e2 |. & "
-          "treble x4 x4 x4 x4 | x4 x4 x4 x4 |." },
+          "f64... g64... f64... g64... f64... g64... f64... x256. x4 x8 x16 x32 x64 x128 x256 | / treble a1 | g2 e2 |." },
         // The horn's divisions (one a quarter) cannot say its dotted
         // quarters and its eighth: it writes them rounded, the first bar's
         // dotted quarters as halves. Its notes last what their types say,
