@@ -2,7 +2,8 @@
 // score file into a private temporary folder, the normal reader reads it,
 // and the score is then settled like a new document: paper, redundant
 // signatures, continued copies of the marks over the file's system breaks,
-// brackets, margins, justification with the splitting of overfull systems,
+// brackets, margins, justification with the splitting of overfull systems
+// (a split-off system keeping the later voices its bars write),
 // arrangement and the document's nodes.
 #include "api/ZoreduvImpl.h"
 
