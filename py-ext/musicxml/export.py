@@ -2694,16 +2694,15 @@ class Writer:
 
     @staticmethod
     def _staves_shown(instrument, system, shown_states):
-        """The staves of a part of several staves that a system shows or
-        leaves out where the system before did otherwise, as (staff number,
-        shown): a staff the score leaves out of a system while the system
-        shows another staff of its part is hidden there (the import leaves
-        it out again), a staff it shows again is shown."""
-        if len(instrument.staves) < 2 or system is None:
+        """The staves of a part that a system shows or leaves out where the
+        system before did otherwise, as (staff number, shown): a staff the
+        score leaves out of a system is hidden there, also where the system
+        leaves out every staff of the part (the import leaves it out again;
+        shown, the reopened system would hold the part's rests on staves the
+        score does not have), and a staff it shows again is shown."""
+        if system is None:
             return []
         shown = [system in staff.systems for staff in instrument.staves]
-        if not any(shown):
-            return []
         changes = []
         for number, (now, before) in enumerate(zip(shown, shown_states), 1):
             if now != before:

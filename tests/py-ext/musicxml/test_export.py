@@ -437,8 +437,8 @@ class TheMusic(ScriptTestCase):
 
     def test_staves_that_enter_later_keep_their_place_clef_and_key(self):
         # A choir over a piano, the choir's staves hidden in the first
-        # system: they enter above the piano, and rest until then in the
-        # clef and key they enter with.
+        # system: they enter above the piano, and rest until then, hidden,
+        # in the clef and key they enter with.
         piano = '<keySign fifths="1" /><timeSign time="3/4" />'
         first = system(staff("Klavier", voice('<clefSign clef="treble" />' + piano, chord("1/2", "D5", dots=1))))
         second = system(staff("Sopran", voice('<clefSign clef="treble" /><keySign fifths="1" />',
@@ -456,7 +456,15 @@ class TheMusic(ScriptTestCase):
             self.assertEqual(len(part.findall("measure")), 2)
         # The later bar restates neither (the piano gives its key in its
         # second system, as the score writes it at every system start).
-        self.assertIsNone(root.find("part/measure[2]/attributes"))
+        for part in root.findall("part"):
+            for attributes in part.findall("measure[2]/attributes"):
+                self.assertEqual([c.tag for c in attributes if c.tag != "staff-details"], [], part.get("id"))
+        # The first system has no choir staves: they are hidden there and
+        # shown where the second system begins; the piano's are never hidden.
+        def details(part, number):
+            return [d.get("print-object") for d in part.findall("measure[%d]/attributes/staff-details" % number)]
+        self.assertEqual([(details(p, 1), details(p, 2)) for p in root.findall("part")],
+                         [(["no"], ["yes"]), (["no"], ["yes"]), ([], [])])
 
     def test_every_system_start_whatever_staff_begins_it(self):
         # The top staff is missing from the second system: that system still
