@@ -466,6 +466,27 @@ class TheMusic(ScriptTestCase):
         self.assertEqual([(details(p, 1), details(p, 2)) for p in root.findall("part")],
                          [(["no"], ["yes"]), (["no"], ["yes"]), ([], [])])
 
+    def test_a_part_that_a_system_leaves_out_is_hidden_there(self):
+        # Three parts of one staff; the second system has no staff of the
+        # middle part, the third has it again. The part keeps its measure
+        # there as a bar rest, hidden by its staff details, and is shown
+        # again where the third system begins; the other parts hide nothing.
+        def bar(staff_name, pitch, first=False):
+            return staff(staff_name, voice(('<timeSign time="4/4" />' if first else "") + chord("1/1", pitch)))
+        systems = [system(bar("S", "G5", True), bar("A", "E5", True), bar("B", "C4", True)),
+                   system(bar("S", "A5"), bar("B", "F4")),
+                   system(bar("S", "B5"), bar("A", "D5"), bar("B", "G3"))]
+        root = self.export(score(systems, layouts=("S", "A", "B")))
+        shown = []
+        for part in root.findall("part"):
+            measures = part.findall("measure")
+            self.assertEqual(len(measures), 3, part.get("id"))
+            shown.append([[d.get("print-object") for d in m.findall("attributes/staff-details")] for m in measures])
+        self.assertEqual(shown, [[[], [], []], [[], ["no"], ["yes"]], [[], [], []]])
+        alto = root.findall("part")[1].findall("measure")
+        self.assertEqual(alto[1].find("note/rest").get("measure"), "yes")
+        self.assertIsNotNone(alto[2].find("note/pitch"))
+
     def test_every_system_start_whatever_staff_begins_it(self):
         # The top staff is missing from the second system: that system still
         # begins on a new line, in every part.
