@@ -46,7 +46,10 @@ score's other brackets as part groups with their names; the voices of a part
 one after the other, joined with backup; clefs, keys and time signatures per
 staff where they change (a time signature at a system's start also where it
 restates the metre; a staff under a percussion clef a key only where the
-score holds one), a pickup as the implicit first measure, notes and chords with ties,
+score holds one), a staff hidden with staff-details print-object="no" in
+the systems that leave it out (also every staff of a part that a system
+leaves out whole) and shown again where a system shows it, a pickup as the
+implicit first measure, notes and chords with ties,
 dots, tuplets, stems, beams, forced accidentals, note heads, grace and cue
 notes, articulations, lyrics, rests (hidden ones with print-object="no", bars
 of rest as a multiple rest), barlines, repeats and voltas; the drawn marks of
