@@ -1347,7 +1347,8 @@ def _pad_voice(part, v, start):
     """Marks the time from the end of voice v of the part up to start, where
     its next events begin, as a gap; _fill_gaps turns it into rests by the
     piece's bars once all voices are read. A gap of a staff's first voice is
-    a time the staff is missing from the score: it rests visibly there; a gap
+    a time the staff is missing from the score: it rests there with rests
+    that show, on a staff the writer hides in those systems; a gap
     of another voice is a time the staff has no such voice: it is filled with
     hidden rests that keep the voice's time and are not written."""
     gap = start - part.lengths[v]
