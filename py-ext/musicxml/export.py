@@ -46,7 +46,10 @@ score's other brackets as part groups with their names; the voices of a part
 one after the other, joined with backup; clefs, keys and time signatures per
 staff where they change (a time signature at a system's start also where it
 restates the metre; a staff under a percussion clef a key only where the
-score holds one), a pickup as the implicit first measure, notes and chords with ties,
+score holds one), a staff hidden with staff-details print-object="no" in
+the systems that leave it out (also every staff of a part that a system
+leaves out whole) and shown again where a system shows it, a pickup as the
+implicit first measure, notes and chords with ties,
 dots, tuplets, stems, beams, forced accidentals, note heads, grace and cue
 notes, articulations, lyrics, rests (hidden ones with print-object="no", bars
 of rest as a multiple rest), barlines, repeats and voltas; the drawn marks of
@@ -1344,7 +1347,8 @@ def _pad_voice(part, v, start):
     """Marks the time from the end of voice v of the part up to start, where
     its next events begin, as a gap; _fill_gaps turns it into rests by the
     piece's bars once all voices are read. A gap of a staff's first voice is
-    a time the staff is missing from the score: it rests visibly there; a gap
+    a time the staff is missing from the score: it rests there with rests
+    that show, on a staff the writer hides in those systems; a gap
     of another voice is a time the staff has no such voice: it is filled with
     hidden rests that keep the voice's time and are not written."""
     gap = start - part.lengths[v]
@@ -2694,16 +2698,15 @@ class Writer:
 
     @staticmethod
     def _staves_shown(instrument, system, shown_states):
-        """The staves of a part of several staves that a system shows or
-        leaves out where the system before did otherwise, as (staff number,
-        shown): a staff the score leaves out of a system while the system
-        shows another staff of its part is hidden there (the import leaves
-        it out again), a staff it shows again is shown."""
-        if len(instrument.staves) < 2 or system is None:
+        """The staves of a part that a system shows or leaves out where the
+        system before did otherwise, as (staff number, shown): a staff the
+        score leaves out of a system is hidden there, also where the system
+        leaves out every staff of the part (the import leaves it out again;
+        shown, the reopened system would hold the part's rests on staves the
+        score does not have), and a staff it shows again is shown."""
+        if system is None:
             return []
         shown = [system in staff.systems for staff in instrument.staves]
-        if not any(shown):
-            return []
         changes = []
         for number, (now, before) in enumerate(zip(shown, shown_states), 1):
             if now != before:

@@ -437,8 +437,8 @@ class TheMusic(ScriptTestCase):
 
     def test_staves_that_enter_later_keep_their_place_clef_and_key(self):
         # A choir over a piano, the choir's staves hidden in the first
-        # system: they enter above the piano, and rest until then in the
-        # clef and key they enter with.
+        # system: they enter above the piano, and rest until then, hidden,
+        # in the clef and key they enter with.
         piano = '<keySign fifths="1" /><timeSign time="3/4" />'
         first = system(staff("Klavier", voice('<clefSign clef="treble" />' + piano, chord("1/2", "D5", dots=1))))
         second = system(staff("Sopran", voice('<clefSign clef="treble" /><keySign fifths="1" />',
@@ -456,7 +456,36 @@ class TheMusic(ScriptTestCase):
             self.assertEqual(len(part.findall("measure")), 2)
         # The later bar restates neither (the piano gives its key in its
         # second system, as the score writes it at every system start).
-        self.assertIsNone(root.find("part/measure[2]/attributes"))
+        for part in root.findall("part"):
+            for attributes in part.findall("measure[2]/attributes"):
+                self.assertEqual([c.tag for c in attributes if c.tag != "staff-details"], [], part.get("id"))
+        # The first system has no choir staves: they are hidden there and
+        # shown where the second system begins; the piano's are never hidden.
+        def details(part, number):
+            return [d.get("print-object") for d in part.findall("measure[%d]/attributes/staff-details" % number)]
+        self.assertEqual([(details(p, 1), details(p, 2)) for p in root.findall("part")],
+                         [(["no"], ["yes"]), (["no"], ["yes"]), ([], [])])
+
+    def test_a_part_that_a_system_leaves_out_is_hidden_there(self):
+        # Three parts of one staff; the second system has no staff of the
+        # middle part, the third has it again. The part keeps its measure
+        # there as a bar rest, hidden by its staff details, and is shown
+        # again where the third system begins; the other parts hide nothing.
+        def bar(staff_name, pitch, first=False):
+            return staff(staff_name, voice(('<timeSign time="4/4" />' if first else "") + chord("1/1", pitch)))
+        systems = [system(bar("S", "G5", True), bar("A", "E5", True), bar("B", "C4", True)),
+                   system(bar("S", "A5"), bar("B", "F4")),
+                   system(bar("S", "B5"), bar("A", "D5"), bar("B", "G3"))]
+        root = self.export(score(systems, layouts=("S", "A", "B")))
+        shown = []
+        for part in root.findall("part"):
+            measures = part.findall("measure")
+            self.assertEqual(len(measures), 3, part.get("id"))
+            shown.append([[d.get("print-object") for d in m.findall("attributes/staff-details")] for m in measures])
+        self.assertEqual(shown, [[[], [], []], [[], ["no"], ["yes"]], [[], [], []]])
+        alto = root.findall("part")[1].findall("measure")
+        self.assertEqual(alto[1].find("note/rest").get("measure"), "yes")
+        self.assertIsNotNone(alto[2].find("note/pitch"))
 
     def test_every_system_start_whatever_staff_begins_it(self):
         # The top staff is missing from the second system: that system still

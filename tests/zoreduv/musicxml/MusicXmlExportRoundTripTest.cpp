@@ -963,6 +963,8 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "notkept/notes_tuplet_without_stop.musicxml", // tuplets the file never stops: brackets over their own notes
         "bars_time_restated_at_system_start.musicxml", // a metre written again where a system begins
         "percussion_staff_without_key.musicxml", // a percussion staff with a key of no accidentals, one without a key
+        "layout_part_left_out_of_a_system.musicxml", // a part of one staff that the second system leaves out
+        "choir_enters_later.musicxml", // two parts of one staff left out of the first system, entering in the second
     };
     int n = 0;
     for (const char* fixture : fixtures) {
@@ -983,6 +985,11 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
 // The key and time signatures the file writes, each where it writes it, are
 // what the score holds, before the export and after it: a metre restated
 // where a system begins, and no key on a percussion staff that writes none.
+// A part that the file's staff details hide in a system is not in that
+// system's staves, nor are its signatures: the alto left out of the second
+// of three systems, and the soprano and bass of the song whose first system
+// holds the piano alone (its two staves' 4/4 are the only metres: the choir
+// enters in the second system, which writes no time).
 TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
@@ -998,6 +1005,11 @@ TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
     const Case cases[] = {
         { "bars_time_restated_at_system_start.musicxml", "system 1: P1 [3/4]; system 2: P1 [3/4]" },
         { "percussion_staff_without_key.musicxml", "system 1: P1 [key 0, 2/4], P2 [2/4]" },
+        { "layout_part_left_out_of_a_system.musicxml",
+          "system 1: P1 [4/4], P2 [4/4], P3 [4/4]; system 2: P1 [], P3 []; "
+          "system 3: P1 [], P2 [], P3 []" },
+        { "choir_enters_later.musicxml",
+          "system 1: P3 [key 1, 4/4], P3-2 [key 1, 4/4]; system 2: P1 [key 1], P2 [key 1], P3 [key 1], P3-2 [key 1]" },
     };
     int n = 0;
     for (const Case& c : cases) {

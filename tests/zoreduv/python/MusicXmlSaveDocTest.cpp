@@ -71,6 +71,18 @@ TEST_F(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
                                       "P1 2 4/4 | v1 G5w:4",
                                       "P2 1 div=1 key=0 4/4 F4 | v1 R:4",
                                       "P2 2 4/4 | v1 C3w:4" }));
+
+    // Its staff is hidden in the first system, which the score gives no
+    // staff of it, and shown in the second: opened again, the systems hold
+    // the staves they held.
+    ZoreduvDoc* again = python.lib().openDoc(target);
+    ASSERT_NE(again, nullptr) << python.lib().lastError().toStdString();
+    const Score& reopened = *ZoreduvDoc::score(again);
+    QStringList staves;
+    for (int s = 0; s < reopened.NSystems(); ++s)
+        staves << QString::number(reopened.System(s)->NStaves());
+    python.lib().closeDoc(again);
+    EXPECT_EQ(staves.join(QLatin1Char(' ')).toStdString(), "1 2");
 }
 
 namespace {
