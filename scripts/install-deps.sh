@@ -52,6 +52,8 @@ PACKAGES=(
     # the start test of the program: a virtual X server and its screen grab;
     # key presses sent to the program there (the sound bar's test)
     xvfb x11-apps xdotool
+    # the virtual screen's own test reads and writes its root window's properties (xprop)
+    x11-utils
     # TIFF export of the score view, and reading back the PDF files it writes in tests
     qt5-image-formats-plugins poppler-utils
     # the PDF reader behind our PDF plug-in (platform/zirorevaz/)

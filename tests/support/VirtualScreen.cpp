@@ -86,8 +86,12 @@ bool VirtualScreen::start(int firstDisplay, int lastDisplay, const QString& geom
     for (int n = firstDisplay; n <= lastDisplay; ++n) {
         if (displayInUse(n))
             continue;
+        // -noreset: by default the server starts afresh whenever its last
+        // client leaves (the socket probe below, a grab, a window search),
+        // and a program connecting in that moment loses its connection and
+        // ends without a window.
         m_server.start(program, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"), geometry,
-                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted(30000)) {
             m_error = QStringLiteral("Xvfb did not start: %1").arg(m_server.errorString());
             return false;

@@ -16,7 +16,8 @@ namespace testsupport {
 
 // A virtual X server for tests that show real windows: started on the first
 // free display of a range (tests running side by side use ranges of their
-// own), reachable only through its local socket, ended with the object.
+// own), reachable only through its local socket, kept as it is while no
+// client is connected, ended with the object.
 class VirtualScreen
 {
 public:
