@@ -809,6 +809,10 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
                     mxSet(last, "type", "repEndBegin");
                 else if (kind != 1 && kind != 2)
                     mxSet(last, "type", m2mBarlineType(kind));
+            } else if (opening && kind == 2 && measureLength(i) > 0) {
+                // A left bar line that draws no line of its own (one that
+                // only begins an ending) stands where the metre's bar line
+                // already is, or at a system's start: it adds no bar line.
             } else {
                 XmlNode barline = slot.noteObjects.addChild("barline");
                 mxAdd(barline, "type", m2mBarlineType(kind));

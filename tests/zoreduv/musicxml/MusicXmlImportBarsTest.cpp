@@ -149,6 +149,11 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // Only the violin asks for the new system and the new page: the
         // cello's third and fifth measures begin them too, none of its notes
         // left behind.
+        // The second ending begins a new system with a left bar line that
+        // says only the ending's start: the system begins with its bar's
+        // notes, and the first ending's measure has no bar line between it
+        // and the bar before but the metre's.
+        { "bars_ending_at_system_start.musicxml", 4, "bass 2/4 c2 | g,2 :| / bass e2 bar c2 |." },
         { "bars_break_in_first_part.musicxml", 5,
           "treble 2/4 c4 d4 | e4 f4 | ; bass 2/4 c4 g,4 | a,4 f,4 | / treble g4 a4 | g2 | ; bass e,4 f,4 | g,2 | / "
           "treble e4 c4 |. ; bass c2 |." },
