@@ -940,6 +940,12 @@ def split_measures(events, meter):
     for ev in events:
         if ev.kind == "barline":
             if current.length == 0 and not has_music(current):
+                if measures and current.events and all(e.kind == "clef" for e in current.events):
+                    # A clef between a bar's last note and the bar line
+                    # after it ends that bar, before the line, where the
+                    # score draws it (not after a repeat's start).
+                    measures[-1].events.extend(current.events)
+                    current.events = []
                 if ev.type == "repBegin" or not measures:
                     current.left = ev.type
                 else:
