@@ -906,7 +906,9 @@ XmlNode M2M::carriedOverfullMeter(int stave, int voice, const XmlNode& first, co
             return closing;
         return XmlNode();
     }
-    return XmlNode();
+    // The previous system began with the meter carried on from the one
+    // before it.
+    return mxAttrIs(before.staff, "defaultTime", text.constData()) ? closing : XmlNode();
 }
 
 void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds)
