@@ -115,7 +115,13 @@ class ExportError(Exception):
 #                  (lines, frames, pictures, trill lines, music-font symbols
 #                  without a MusicXML mark)
 #   chordSymbol    a chord symbol whose text is not read as a chord
-LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol")
+#   courtesySignature
+#                  a key or time signature a system holds after its last
+#                  note, where the next system changes them (the library
+#                  shows the change there too at a system break of its own
+#                  layout); the change is written where the next system
+#                  begins, which shows it at that system's start alone
+LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol", "courtesySignature")
 
 _losses = {}
 
@@ -943,6 +949,12 @@ def split_measures(events, meter):
     for ev in events:
         if ev.kind == "barline":
             if current.length == 0 and not has_music(current):
+                if measures and current.events and all(e.kind == "clef" for e in current.events):
+                    # A clef between a bar's last note and the bar line
+                    # after it ends that bar, before the line, where the
+                    # score draws it (not after a repeat's start).
+                    measures[-1].events.extend(current.events)
+                    current.events = []
                 if ev.type == "repBegin" or not measures:
                     current.left = ev.type
                 else:
@@ -1041,6 +1053,7 @@ def read_parts(root):
     tempo_marks = []   # (system index, tempo) at a system start
     system_start = Fraction(0)
     systems = root.find("systems")
+    system_count = len(systems.findall("system"))
     for index, system in enumerate(systems.findall("system")):
         tempo_marks.append((index, _first_tempo(system.get("tempo")) or 120.0))
         staves_element = system.find("staves")
@@ -1078,6 +1091,8 @@ def read_parts(root):
                     part.meters.append(meter_of(staff.get("defaultTime") or ""))
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
+                if v == 0 and index + 1 < system_count:
+                    _count_courtesy_signatures(events)
                 _mark_system_meter(events)
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])
                 _open_with_system_key(events)
@@ -1153,6 +1168,17 @@ def _open_with_staff_meter(events, meter_text, first):
             leading.append(ev)
     if leading and all(getattr(ev, "hidden", False) for ev in leading):
         events.insert(0, Event("time", meter=meter_of(meter_text), text=meter_text, hidden=False))
+
+
+def _count_courtesy_signatures(events):
+    """Counts the key and shown time signatures of a staff after its system's
+    last note: the export writes a change of them where the next system
+    begins, and none at this system's end."""
+    for ev in reversed(events):
+        if ev.kind in ("note", "harmony"):
+            break
+        if ev.kind == "key" or (ev.kind == "time" and not ev.hidden):
+            _lose("courtesySignature")
 
 
 def _mark_system_meter(events):

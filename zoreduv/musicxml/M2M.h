@@ -479,6 +479,11 @@ private:
     // post-grace notes of that note: they stay in its bar.
     void markPostGraceNotes(const ColumnEnds& columnEnds);
     void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds);
+    // The invisible meter that closes the previous system's last bar on this
+    // staff and voice, when that bar was too long by the same meter text and
+    // first, the column's first note or rest, begins the current system;
+    // else an empty node.
+    XmlNode carriedOverfullMeter(int stave, int voice, const XmlNode& first, const QByteArray& text) const;
     // The meter that says a column's length over the bar's denominator (in
     // beats of it, halved down to a 1/256), empty where none does.
     QByteArray overfullMeter(const PartTime& length, int stave) const;

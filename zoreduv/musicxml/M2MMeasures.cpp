@@ -809,6 +809,10 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
                     mxSet(last, "type", "repEndBegin");
                 else if (kind != 1 && kind != 2)
                     mxSet(last, "type", m2mBarlineType(kind));
+            } else if (opening && kind == 2 && measureLength(i) > 0) {
+                // A left bar line that draws no line of its own (one that
+                // only begins an ending) stands where the metre's bar line
+                // already is, or at a system's start: it adds no bar line.
             } else {
                 XmlNode barline = slot.noteObjects.addChild("barline");
                 mxAdd(barline, "type", m2mBarlineType(kind));
@@ -873,6 +877,40 @@ QByteArray M2M::overfullMeter(const PartTime& length, int stave) const
     return QByteArray::number(beats) + "/" + QByteArray::number(beatType);
 }
 
+XmlNode M2M::carriedOverfullMeter(int stave, int voice, const XmlNode& first, const QByteArray& text) const
+{
+    if (m_cSystemIndex <= 0 || size_t(m_cSystemIndex) > m_pSystems.size())
+        return XmlNode();
+    // Only the staff's opening clef and key stand before the column here.
+    for (XmlNode c = first.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
+        if (!mxIs(c, "clefSign") && !mxIs(c, "keySign"))
+            return XmlNode();
+    }
+    const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex - 1)];
+    const SystemRecord& system = currentSystem();
+    if (stave < 0 || stave >= int(previous.st.size()) || stave >= int(system.st.size()))
+        return XmlNode();
+    const StaffEntry& before = previous.st[size_t(stave)];
+    if (before.unused || before.staff.isEmpty() || before.part != system.st[size_t(stave)].part)
+        return XmlNode();
+    const XmlNode& objects = before.voices[voice].noteObjects;
+    if (objects.isEmpty())
+        return XmlNode();
+    const XmlNode closing = objects.lastChild();
+    if (!mxIs(closing, "timeSign") || !mxAttrIs(closing, "invisible", "true"))
+        return XmlNode();
+    for (XmlNode c = closing.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
+        if (!mxIs(c, "timeSign"))
+            continue;
+        if (mxAttrIs(c, "invisible", "true") && mxAttr(c, "time") == text)
+            return closing;
+        return XmlNode();
+    }
+    // The previous system began with the meter carried on from the one
+    // before it.
+    return mxAttrIs(before.staff, "defaultTime", text.constData()) ? closing : XmlNode();
+}
+
 void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds)
 {
     SystemRecord& system = currentSystem();
@@ -897,7 +935,14 @@ void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave,
             // meter that closes a bar too long right before this one becomes
             // this bar's.
             XmlNode open = first.previousSibling();
-            if (mxIs(open, "timeSign") && mxAttrIs(open, "invisible", "true")) {
+            XmlNode carried = carriedOverfullMeter(i, v, first, text);
+            if (!carried.isEmpty()) {
+                // The bar before the system break was as long as this one:
+                // its meter holds on into this system, as over a system break
+                // the score lays out itself (the staff begins with it).
+                carried.deleteNode();
+                mxSet(st.staff, "defaultTime", text);
+            } else if (mxIs(open, "timeSign") && mxAttrIs(open, "invisible", "true")) {
                 mxSet(open, "time", text);
             } else {
                 open = objects.insertChildBefore("timeSign", first);

@@ -966,6 +966,18 @@ class TheLosses(ScriptTestCase):
         lines = self.report(score([system(staff("S", v))], page_objects=page_objects))
         self.assertEqual(lines, ["laterPageText 2", "pageObject 1", "drawing 3", "chordSymbol 1"])
 
+    def test_a_key_shown_at_a_systems_end_is_counted(self):
+        # The first system's staff shows the next system's key of two sharps
+        # after its last note, in both voices (as the library does where it
+        # breaks a system itself); the export writes that key where the
+        # second system begins, and none at the first system's end: one
+        # courtesy signature of one staff is not kept.
+        first = system(staff("S", voice('<timeSign time="2/4" />', chord("1/2", "C5"), '<keySign fifths="2" />'),
+                             voice('<timeSign time="2/4" />', chord("1/2", "A4"), '<keySign fifths="2" />')))
+        second = system(staff("S", voice('<keySign fifths="2" />', chord("1/2", "D5")),
+                              voice('<keySign fifths="2" />', chord("1/2", ("F4", 1)))))
+        self.assertEqual(self.report(score([first, second])), ["courtesySignature 1"])
+
     def test_the_report_file_named_in_the_environment(self):
         # As the library runs it: three arguments, the report named in the environment.
         v = voice('<timeSign time="2/4" />', chord("1/2", "C5", extra='<drawObjects><drawObj>'

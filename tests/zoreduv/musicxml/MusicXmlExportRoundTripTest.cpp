@@ -944,6 +944,7 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
         "key_change.musicxml",        // a key change in mid-piece on both staves
         "clef_change.musicxml",       // a clef change on one staff
         "clef_before_system_break.musicxml", // a clef change after a bar's last note at a system's end
+        "clef_before_repeat_line.musicxml", // a clef change after a bar's last note before a repeat's end and start
         "octave_lines.musicxml",      // octave lines up and down
         "voice_in_one_bar.musicxml",  // a voice that sings in one bar only
         "piece_piano.musicxml",       // a piano piece: pickup, key change, octave line, tempo changes

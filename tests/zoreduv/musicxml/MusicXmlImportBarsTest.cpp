@@ -150,6 +150,18 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // Only the violin asks for the new system and the new page: the
         // cello's third and fifth measures begin them too, none of its notes
         // left behind.
+        // The second ending begins a new system with a left bar line that
+        // says only the ending's start: the system begins with its bar's
+        // notes, and the first ending's measure has no bar line between it
+        // and the bar before but the metre's.
+        { "bars_ending_at_system_start.musicxml", 4, "bass 2/4 c2 | g,2 :| / bass e2 bar c2 |." },
+        // The viola's second, third and fourth measures are a quarter too
+        // long, the third and the fourth each on a new system: one meter of
+        // three quarters holds over the three bars across both system
+        // breaks, and 2/4 comes back after them.
+        { "bars_overfull_across_system_break.musicxml", 5,
+          "treble 2/4 e2 3/4 d2 x4 | ; alto 2/4 c2 3/4 g,4 a,4 b,4 | / treble c2 x4 | ; alto c4 d4 e4 | / "
+          "treble d2 x4 2/4 b,2 |. ; alto f4 e4 d4 2/4 c2 |." },
         { "bars_break_in_first_part.musicxml", 5,
           "treble 2/4 c4 d4 | e4 f4 | ; bass 2/4 c4 g,4 | a,4 f,4 | / treble g4 a4 | g2 | ; bass e,4 f,4 | g,2 | / "
           "treble e4 c4 |. ; bass c2 |." },

@@ -271,6 +271,8 @@ TEST_F(MusicXmlSaveDoc, TheReportOfTheExportScript)
         { "drawing 1\ndrawing 2\n", 3, { QStringLiteral("3 Zeichenobjekte an Noten") } },
         { "drawing\ndrawing x\ndrawing -2\ndrawing 0\n drawing 1 2\n", 0, {} },
         { "newKind 2\n", 2, { QStringLiteral("2 newKind") } },
+        { "courtesySignature 2\n", 2,
+          { QStringLiteral("2 Vorzeichen oder Taktarten am Systemende vor ihrem Wechsel (nur am nächsten Systemanfang)") } },
         { "direction:harp-pedals 1\ndirection:pedal 2\n", 3,
           { QStringLiteral("1 Vortragsangabe <harp-pedals>"), QStringLiteral("2 Vortragsangaben <pedal>") } },
     };
