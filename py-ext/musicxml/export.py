@@ -942,6 +942,13 @@ def split_measures(events, meter):
 
     for ev in events:
         if ev.kind == "barline":
+            if (current.events and measures and ev.type != "repBegin"
+                    and all(e.kind == "clef" for e in current.events)):
+                # A clef after a bar's last note, before the bar line that
+                # closes that bar, is drawn before the bar line: it ends that
+                # bar, not begins the next one after the bar line.
+                measures[-1].events.extend(current.events)
+                current.events = []
             if current.length == 0 and not has_music(current):
                 if ev.type == "repBegin" or not measures:
                     current.left = ev.type

@@ -286,6 +286,27 @@ class TheMusic(ScriptTestCase):
         self.assertEqual([(n.findtext("pitch/step") + n.findtext("pitch/octave"), n.findtext("type"))
                           for n in measures[1].findall("note")], [("C4", "half")])
 
+    def test_a_clef_before_a_bar_line_ends_the_bar_before_it(self):
+        # A tenor clef after the first bar's note, before the bar line that
+        # closes it (the repeat's end and new start, a double bar line): the
+        # score draws it before that bar line, and the export writes it at the
+        # end of that bar, not after the bar line at the next bar's start.
+        for line, right, left in (("repEndBegin", "backward", "forward"), ("double", None, None)):
+            with self.subTest(line=line):
+                v = voice('<clefSign clef="bass" /><timeSign time="2/4" />', chord("1/2", "C3"),
+                          '<clefSign clef="tenor" />', '<barline type="%s" />' % line, chord("1/2", "D3"))
+                root = self.export(score([system(staff("S", v))]))
+                measures = root.findall("part/measure")
+                self.assertEqual(len(measures), 2)
+                self.assertEqual([(c.tag, c.findtext("clef/sign"), c.findtext("clef/line"))
+                                  for c in measures[0] if c.tag in ("note", "attributes")],
+                                 [("attributes", "F", "4"), ("note", None, None), ("attributes", "C", "4")])
+                repeat = measures[0].find("barline[@location='right']/repeat")
+                self.assertEqual(repeat.get("direction") if repeat is not None else None, right)
+                self.assertIsNone(measures[1].find("attributes/clef"))
+                repeat = measures[1].find("barline[@location='left']/repeat")
+                self.assertEqual(repeat.get("direction") if repeat is not None else None, left)
+
     def test_chords_with_accidentals_dots_and_quintuplets(self):
         v = voice('<timeSign time="4/4" />', chord("1/4", "C5", ("E5", -1), ("G5", 1), dots=1),
                   chord("1/8", "C5"),
