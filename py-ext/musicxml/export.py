@@ -115,7 +115,7 @@ class ExportError(Exception):
 #                  (lines, frames, pictures, trill lines, music-font symbols
 #                  without a MusicXML mark)
 #   chordSymbol    a chord symbol whose text is not read as a chord
-LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol")
+LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol", "keyAtSystemEnd")
 
 _losses = {}
 
@@ -907,6 +907,12 @@ def voice_events(note_objects):
             break
         if ev.kind == "clef":
             ev.system_end = True
+        elif ev.kind == "key":
+            # A key after the system's last note (the library announces there
+            # a change where it splits a system itself) is no object of its
+            # own in MusicXML, which writes a key in the bar where it takes
+            # effect: the next system's first.
+            _lose("keyAtSystemEnd")
     return events
 
 

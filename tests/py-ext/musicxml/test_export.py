@@ -987,6 +987,18 @@ class TheLosses(ScriptTestCase):
         lines = self.report(score([system(staff("S", v))], page_objects=page_objects))
         self.assertEqual(lines, ["laterPageText 2", "pageObject 1", "drawing 3", "chordSymbol 1"])
 
+    def test_a_key_announced_at_a_systems_end_is_counted(self):
+        # The first system ends after its last bar with the next system's key
+        # (three sharps, as the library announces a change where it splits a
+        # system itself); the second begins with it. MusicXML writes a key
+        # where it takes effect: the second system's first bar has it, the
+        # announcement after the first system's last note is left out and
+        # counted. The key the first system begins with is no loss.
+        first = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="-1" /><timeSign time="2/4" />',
+                                        chord("1/2", "C5"), '<keySign fifths="3" />')))
+        second = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="3" />', chord("1/2", "C5"))))
+        self.assertEqual(self.report(score([first, second])), ["keyAtSystemEnd 1"])
+
     def test_the_report_file_named_in_the_environment(self):
         # As the library runs it: three arguments, the report named in the environment.
         v = voice('<timeSign time="2/4" />', chord("1/2", "C5", extra='<drawObjects><drawObj>'
