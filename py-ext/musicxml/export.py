@@ -948,11 +948,12 @@ def split_measures(events, meter):
 
     for ev in events:
         if ev.kind == "barline":
-            if (current.events and measures and ev.type != "repBegin"
+            if (current.events and measures and ev.type != "repBegin" and measures[-1].right is None
                     and all(e.kind == "clef" for e in current.events)):
                 # A clef after a bar's last note, before the bar line that
                 # closes that bar, is drawn before the bar line: it ends that
-                # bar, not begins the next one after the bar line.
+                # bar, not begins the next one after the bar line (a clef
+                # after a bar line that closed the bar stays after it).
                 measures[-1].events.extend(current.events)
                 current.events = []
             if current.length == 0 and not has_music(current):

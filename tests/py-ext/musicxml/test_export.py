@@ -307,6 +307,19 @@ class TheMusic(ScriptTestCase):
                 repeat = measures[1].find("barline[@location='left']/repeat")
                 self.assertEqual(repeat.get("direction") if repeat is not None else None, left)
 
+    def test_a_clef_after_the_bar_line_that_closed_a_bar_stays_after_it(self):
+        # The first bar ends at a repeat's end; a bass clef follows it, then a
+        # plain bar line (as the import writes a bar's left bar line after
+        # its signatures): the clef begins the second bar.
+        v = voice('<clefSign clef="treble" /><timeSign time="2/4" />', chord("1/2", "C5"),
+                  '<barline type="repEnd" />', '<clefSign clef="bass" />', '<barline />', chord("1/2", "D3"))
+        root = self.export(score([system(staff("S", v))]))
+        measures = root.findall("part/measure")
+        self.assertEqual(len(measures), 2)
+        self.assertEqual([c.findtext("clef/sign") for c in measures[0].findall("attributes")], ["G"])
+        self.assertEqual(measures[0].find("barline[@location='right']/repeat").get("direction"), "backward")
+        self.assertEqual([c.findtext("clef/sign") for c in measures[1].findall("attributes")], ["F"])
+
     def test_chords_with_accidentals_dots_and_quintuplets(self):
         v = voice('<timeSign time="4/4" />', chord("1/4", "C5", ("E5", -1), ("G5", 1), dots=1),
                   chord("1/8", "C5"),
