@@ -483,32 +483,15 @@ bool M2M::hangStartMovedBack(DrawInfo& request, const XmlNode& direction, int st
         return false;
     // Each chord or rest passed on the way back is to be one note of the
     // file: a hidden one may be a rest the import fills a voice with or
-    // stand for a note it leaves out, a chord tied from the one before it a
-    // piece of a note the import writes in several; there the line stays on
-    // the note after its direction.
-    auto previousDurational = [](XmlNode o) {
-        for (o = o.previousSibling(); !o.isEmpty() && !mxIs(o, "chord") && !mxIs(o, "rest"); o = o.previousSibling()) {
-        }
-        return o;
-    };
-    auto tiedInto = [&](const XmlNode& o) {
-        const XmlNode before = previousDurational(o);
-        if (!mxIs(before, "chord"))
-            return false;
-        for (XmlNode head = before.firstChild("heads").firstChild("head"); !head.isEmpty();
-             head = head.nextSibling("head")) {
-            if (mxAttrIs(head.firstChild("tie"), "begin", "true"))
-                return true;
-        }
-        return false;
-    };
+    // stand for a note it leaves out; there the line stays on the note after
+    // its direction.
     int timed = 0;
     int passed = 0;
     XmlNode first = slot->noteObjects.lastChild();
     for (; !first.isEmpty(); first = first.previousSibling()) {
         if (!mxIs(first, "chord") && !mxIs(first, "rest"))
             continue;
-        if (mxAttrIs(first.firstChild("display"), "invisible", "true") || tiedInto(first))
+        if (mxAttrIs(first.firstChild("display"), "invisible", "true"))
             return false;
         ++passed;
         if (mxAttrIs(first.firstChild("duration"), "noDuration", "true"))
