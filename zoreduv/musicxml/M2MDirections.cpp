@@ -738,8 +738,12 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 const int back = m2mStartMovedBack(direction, staff, request.countVoice);
                 request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2, back);
                 request.countedFromNext = true;
-                if (!hangStartMovedBack(request, direction, staff, back))
+                if (!hangStartMovedBack(request, direction, staff, back)) {
+                    // Left on the note after its direction, its stop counts from there.
+                    if (back > 0)
+                        request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2);
                     note.requests.push_back(request);
+                }
             } else if (mxIs(first, "wedge")) {
                 if (mxAttrIs(first, "type", "stop"))
                     continue;
@@ -754,8 +758,12 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 request.noteRange =
                     directionSpan("wedge", direction, number, staff, request.countVoice, request.y2, back);
                 request.countedFromNext = true;
-                if (!hangStartMovedBack(request, direction, staff, back))
+                if (!hangStartMovedBack(request, direction, staff, back)) {
+                    if (back > 0)
+                        request.noteRange =
+                            directionSpan("wedge", direction, number, staff, request.countVoice, request.y2);
                     note.requests.push_back(request);
+                }
             } else if (mxIs(first, "segno") || mxIs(first, "coda")) {
                 request.kind = DrawInfo::MusicText;
                 request.text = mxIs(first, "segno") ? "y" : "n";
