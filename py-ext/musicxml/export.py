@@ -948,13 +948,15 @@ def split_measures(events, meter):
 
     for ev in events:
         if ev.kind == "barline":
+            if (current.events and measures and ev.type != "repBegin" and measures[-1].right is None
+                    and all(e.kind == "clef" for e in current.events)):
+                # A clef after a bar's last note, before the bar line that
+                # closes that bar, is drawn before the bar line: it ends that
+                # bar, not begins the next one after the bar line (a clef
+                # after a bar line that closed the bar stays after it).
+                measures[-1].events.extend(current.events)
+                current.events = []
             if current.length == 0 and not has_music(current):
-                if measures and current.events and all(e.kind == "clef" for e in current.events):
-                    # A clef between a bar's last note and the bar line
-                    # after it ends that bar, before the line, where the
-                    # score draws it (not after a repeat's start).
-                    measures[-1].events.extend(current.events)
-                    current.events = []
                 if ev.type == "repBegin" or not measures:
                     current.left = ev.type
                 else:

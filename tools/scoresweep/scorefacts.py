@@ -179,10 +179,12 @@ def wedge_stop_recorder():
                 stops[id(found[0])] = here(self, totalOffset)
         made = original(self, mxObj, staffKey, totalOffset)
         if mxObj.tag == 'wedge' and mxObj.get('type') != 'stop':
-            # A start by the place the file writes it among the notes, its <offset> (a small shift
-            # of the drawing, as a rule) left out.
+            # A start by the place the file writes it among the notes, and the place its <offset>
+            # moves it to (the reader's total offset), as a stop.
             for item in made:
-                starts[id(item)] = here(self, self.offsetMeasureNote)
+                moved = None if totalOffset is None or totalOffset == self.offsetMeasureNote \
+                    else Fraction(totalOffset).limit_denominator(100000)
+                starts[id(item)] = here(self, self.offsetMeasureNote) + (moved,)
         return made
 
     def restore():
@@ -305,10 +307,12 @@ def stop_place(stop, measure_places, number_places):
     return [known[0], known[1], offset] if known else None
 
 
-def wedge_start(place, staff_voice, measures):
+def wedge_start(place, staff_voice, measures, moved=None):
     """The note a wedge begins at: the first note or rest of the reader's first note's staff and voice
     that begins at or after the place the file writes its start, or, written after that voice's last note
-    of the bar, that last note (grace notes skipped). None where nothing is found."""
+    of the bar, that last note (grace notes skipped); where the start's <offset> moves it back before
+    that note (moved, the place it names), the last note or rest of that staff and voice that begins at
+    or before the moved place, the bar's first at the most. None where nothing is found."""
     if place is None or staff_voice is None:
         return None
     pid, index, offset = place
@@ -323,6 +327,12 @@ def wedge_start(place, staff_voice, measures):
         found = max(events, key=lambda e: Fraction(e['o']))
     else:
         return None
+    if moved is not None and moved < Fraction(found['o']):
+        earlier = [e for e in events if Fraction(e['o']) <= moved]
+        if earlier:
+            found = max(earlier, key=lambda e: Fraction(e['o']))
+        else:
+            found = min(events, key=lambda e: Fraction(e['o']))
     return [pid, index, found['o'], found['p']]
 
 
@@ -483,8 +493,9 @@ def music(path, music21, raw_parts):
             anchor = place(spanned[0])
             voice = voices_of.get(id(spanned[0]))
             measures = parts[anchor[0]]['measures'] if anchor else []
-            first = wedge_start(stop_place(starts.get(id(item)), measure_places, number_places), voice,
-                                measures) or anchor
+            start = starts.get(id(item))
+            first = wedge_start(stop_place(start[:4] if start else None, measure_places, number_places), voice,
+                                measures, start[4] if start else None) or anchor
             end = wedge_end(first, voice, stop_place(stops.get(id(item)), measure_places, number_places), measures)
             wedges.append([kind, first, end or place(spanned[-1])])
         elif isinstance(item, spanner.RepeatBracket):

@@ -535,7 +535,12 @@ private:
     // number (lines of one number begun again before their stops take the
     // stops in the order they begin); -1 where the stop comes before any
     // note or never.
-    int directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2) const;
+    int directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2,
+                      int startBack = 0) const;
+    // Hangs a line whose start its <offset> moves back over notes already
+    // written (back of them) on the first of its notes; false where it
+    // stays for the note after its direction.
+    bool hangStartMovedBack(DrawInfo& request, const XmlNode& direction, int staff, int back);
     int nextNoteVoice(const XmlNode& direction) const;
     // The notes after noteElement in its voice up to the one that stops the
     // mark of that kind and number (a later head of a chord ends on its

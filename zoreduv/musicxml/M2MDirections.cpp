@@ -280,8 +280,12 @@ bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
 // in, those written before it that begin at or after that place count out.
 // A stop written in another voice's notes, before a <backup> to the notes of
 // its own voice, so ends after those that begin before its place. Counted in
-// the direction's measure, in divisions.
-int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice)
+// the direction's measure, in divisions. With atPlace, a note that begins at
+// the place counts as one before it (a start begins on the note at or
+// around its place); writtenBefore, if given, is told how many notes of the
+// voice the measure writes before the direction.
+int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice, bool atPlace = false,
+                          int* writtenBefore = nullptr)
 {
     const XmlNode offset = direction.firstChild("offset");
     const qint64 shift = offset.isEmpty() ? 0 : mxInt(offset);
@@ -310,15 +314,37 @@ int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice)
             at += mxInt(c.firstChild("duration"));
         }
     }
-    const qint64 target = place + shift;
+    const qint64 target = place + shift + (atPlace ? 1 : 0);
     int count = 0;
+    int earlier = 0;
     for (const auto& [onset, written] : onsets) {
+        earlier += written ? 1 : 0;
         if (written && onset >= target)
             --count;
         else if (!written && onset < target)
             ++count;
     }
+    if (writtenBefore)
+        *writtenBefore = earlier;
     return count;
+}
+
+// How many notes of its staff and voice written before a line's start
+// direction its <offset> moves the line's first note back: the line begins on
+// the note of that voice at or around the place the offset names (a note the
+// direction is written after), not on the note after the direction; 0 where
+// it stays there. Not before the measure's first note of the voice: a start
+// moved back past it begins at it. A start moved on, past the note after it,
+// stays on that note.
+int m2mStartMovedBack(const XmlNode& direction, int staff, int voice)
+{
+    if (direction.firstChild("offset").isEmpty())
+        return 0;
+    // The note that begins the line, counted from the note after the
+    // direction (0): -1 the last note of the voice written before it.
+    int writtenBefore = 0;
+    const int first = m2mNotesMovedByOffset(direction, staff, voice, true, &writtenBefore) - 1;
+    return first < 0 ? qMin(-first, writtenBefore) : 0;
 }
 
 } // namespace
@@ -383,7 +409,8 @@ int M2M::nextNoteVoice(const XmlNode& direction) const
     return 0;
 }
 
-int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2) const
+int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2,
+                       int startBack) const
 {
     // The direction's line of this kind and number as its first child, if
     // it is one: 1 a start, -1 a stop, 0 neither.
@@ -427,14 +454,63 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
             if (first.hasAttribute("default-y"))
                 y2 = -(mxDoubleAttr(first, "default-y") + 20) / 10;
             // Moved back, a mark keeps at least its first note (the bar's
-            // last note for one begun after it); a stop before that note (a
-            // mark begun after a bar's last note) moved on into a note
-            // reaches it.
+            // last note for one begun after it, the note its own offset
+            // moves its start back to); a stop before that note (a mark
+            // begun after a bar's last note) moved on into a note reaches it.
             const int moved = count + m2mNotesMovedByOffset(c, staff, voice);
+            if (startBack > 0)
+                return qMax(-startBack, moved);
             return count < 0 ? qMax(count, moved) : qMax(afterLastNote ? -1 : 0, moved);
         }
     }
     return -1;
+}
+
+bool M2M::hangStartMovedBack(DrawInfo& request, const XmlNode& direction, int staff, int back)
+{
+    // One begun after the bar's last note and moved back into it hangs on
+    // that note with the measure's other last marks.
+    const bool afterLastNote = direction.nextSibling("note").isEmpty();
+    if (back <= 0 || m_iPart < 0 || (afterLastNote && back == 1))
+        return false;
+    // The line's notes are those of its voice on its staff: its first note
+    // is the back-th chord or rest of that voice written last, grace notes
+    // passed on the way counted in its range but not among the notes back.
+    const int stave = staffLayoutIndex(m_iPart, staff);
+    const int voice = staveVoiceOf(m_iPart, request.countVoice, stave);
+    const VoiceSlot* slot = voice >= 0 ? voiceSlot(stave, voice) : nullptr;
+    if (!slot || slot->noteObjects.isEmpty())
+        return false;
+    // Each chord or rest passed on the way back is to be one note of the
+    // file: a hidden one may be a rest the import fills a voice with or
+    // stand for a note it leaves out; there the line stays on the note after
+    // its direction.
+    int timed = 0;
+    int passed = 0;
+    XmlNode first = slot->noteObjects.lastChild();
+    for (; !first.isEmpty(); first = first.previousSibling()) {
+        if (!mxIs(first, "chord") && !mxIs(first, "rest"))
+            continue;
+        if (mxAttrIs(first.firstChild("display"), "invisible", "true"))
+            return false;
+        ++passed;
+        if (mxAttrIs(first.firstChild("duration"), "noDuration", "true"))
+            continue;
+        if (++timed == back)
+            break;
+    }
+    if (first.isEmpty())
+        return false;
+    // Counted from the note after the direction, its range now counts the
+    // notes from its first one on.
+    request.noteRange += passed;
+    request.countedFromNext = false;
+    hangRequests(first, { request });
+    // Read after the marks that note holds, it goes in front of them (the
+    // newest first, as every note's marks).
+    XmlNode drawObjects = first.firstChild("drawObjects");
+    drawObjects.attachChild(drawObjects.lastChild("drawObj"), 0);
+    return true;
 }
 
 int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const
@@ -659,9 +735,15 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 double y2 = request.y;
                 request.countVoice = nextNoteVoice(direction);
-                request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2);
+                const int back = m2mStartMovedBack(direction, staff, request.countVoice);
+                request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2, back);
                 request.countedFromNext = true;
-                note.requests.push_back(request);
+                if (!hangStartMovedBack(request, direction, staff, back)) {
+                    // Left on the note after its direction, its stop counts from there.
+                    if (back > 0)
+                        request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2);
+                    note.requests.push_back(request);
+                }
             } else if (mxIs(first, "wedge")) {
                 if (mxAttrIs(first, "type", "stop"))
                     continue;
@@ -672,9 +754,16 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 request.y2 = request.y;
                 request.countVoice = nextNoteVoice(direction);
-                request.noteRange = directionSpan("wedge", direction, number, staff, request.countVoice, request.y2);
+                const int back = m2mStartMovedBack(direction, staff, request.countVoice);
+                request.noteRange =
+                    directionSpan("wedge", direction, number, staff, request.countVoice, request.y2, back);
                 request.countedFromNext = true;
-                note.requests.push_back(request);
+                if (!hangStartMovedBack(request, direction, staff, back)) {
+                    if (back > 0)
+                        request.noteRange =
+                            directionSpan("wedge", direction, number, staff, request.countVoice, request.y2);
+                    note.requests.push_back(request);
+                }
             } else if (mxIs(first, "segno") || mxIs(first, "coda")) {
                 request.kind = DrawInfo::MusicText;
                 request.text = mxIs(first, "segno") ? "y" : "n";

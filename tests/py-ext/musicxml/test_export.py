@@ -286,6 +286,40 @@ class TheMusic(ScriptTestCase):
         self.assertEqual([(n.findtext("pitch/step") + n.findtext("pitch/octave"), n.findtext("type"))
                           for n in measures[1].findall("note")], [("C4", "half")])
 
+    def test_a_clef_before_a_bar_line_ends_the_bar_before_it(self):
+        # A tenor clef after the first bar's note, before the bar line that
+        # closes it (the repeat's end and new start, a double bar line): the
+        # score draws it before that bar line, and the export writes it at the
+        # end of that bar, not after the bar line at the next bar's start.
+        for line, right, left in (("repEndBegin", "backward", "forward"), ("double", None, None)):
+            with self.subTest(line=line):
+                v = voice('<clefSign clef="bass" /><timeSign time="2/4" />', chord("1/2", "C3"),
+                          '<clefSign clef="tenor" />', '<barline type="%s" />' % line, chord("1/2", "D3"))
+                root = self.export(score([system(staff("S", v))]))
+                measures = root.findall("part/measure")
+                self.assertEqual(len(measures), 2)
+                self.assertEqual([(c.tag, c.findtext("clef/sign"), c.findtext("clef/line"))
+                                  for c in measures[0] if c.tag in ("note", "attributes")],
+                                 [("attributes", "F", "4"), ("note", None, None), ("attributes", "C", "4")])
+                repeat = measures[0].find("barline[@location='right']/repeat")
+                self.assertEqual(repeat.get("direction") if repeat is not None else None, right)
+                self.assertIsNone(measures[1].find("attributes/clef"))
+                repeat = measures[1].find("barline[@location='left']/repeat")
+                self.assertEqual(repeat.get("direction") if repeat is not None else None, left)
+
+    def test_a_clef_after_the_bar_line_that_closed_a_bar_stays_after_it(self):
+        # The first bar ends at a repeat's end; a bass clef follows it, then a
+        # plain bar line (as the import writes a bar's left bar line after
+        # its signatures): the clef begins the second bar.
+        v = voice('<clefSign clef="treble" /><timeSign time="2/4" />', chord("1/2", "C5"),
+                  '<barline type="repEnd" />', '<clefSign clef="bass" />', '<barline />', chord("1/2", "D3"))
+        root = self.export(score([system(staff("S", v))]))
+        measures = root.findall("part/measure")
+        self.assertEqual(len(measures), 2)
+        self.assertEqual([c.findtext("clef/sign") for c in measures[0].findall("attributes")], ["G"])
+        self.assertEqual(measures[0].find("barline[@location='right']/repeat").get("direction"), "backward")
+        self.assertEqual([c.findtext("clef/sign") for c in measures[1].findall("attributes")], ["F"])
+
     def test_chords_with_accidentals_dots_and_quintuplets(self):
         v = voice('<timeSign time="4/4" />', chord("1/4", "C5", ("E5", -1), ("G5", 1), dots=1),
                   chord("1/8", "C5"),
@@ -976,6 +1010,18 @@ class TheLosses(ScriptTestCase):
                              voice('<timeSign time="2/4" />', chord("1/2", "A4"), '<keySign fifths="2" />')))
         second = system(staff("S", voice('<keySign fifths="2" />', chord("1/2", "D5")),
                               voice('<keySign fifths="2" />', chord("1/2", ("F4", 1)))))
+        self.assertEqual(self.report(score([first, second])), ["courtesySignature 1"])
+
+    def test_a_key_announced_at_a_systems_end_is_counted_and_the_opening_key_is_not(self):
+        # The first system ends after its last bar with the next system's key
+        # (three sharps, as the library announces a change where it splits a
+        # system itself); the second begins with it. MusicXML writes a key
+        # where it takes effect: the second system's first bar has it, the
+        # announcement after the first system's last note is left out and
+        # counted. The key the first system begins with is no loss.
+        first = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="-1" /><timeSign time="2/4" />',
+                                        chord("1/2", "C5"), '<keySign fifths="3" />')))
+        second = system(staff("S", voice('<clefSign clef="treble" /><keySign fifths="3" />', chord("1/2", "C5"))))
         self.assertEqual(self.report(score([first, second])), ["courtesySignature 1"])
 
     def test_the_report_file_named_in_the_environment(self):

@@ -445,6 +445,31 @@ class WedgeEnds(unittest.TestCase):
             with self.subTest(start=start, voice=voice):
                 self.assertEqual(scorefacts.wedge_start(start, voice, bars), want)
 
+    def test_the_first_note_of_a_wedge_whose_offset_moves_its_start_back(self):
+        import scorefacts
+        from fractions import Fraction
+        bars = [
+            measure('1', [note('0', '2', ['C4']), note('2', '1/2', ['D4'], g=True), note('2', '2', ['E4']),
+                          note('0', '4', ['C3'], voice=2)]),
+        ]
+        written = ['P1', 0, Fraction(2)]   # before E4
+        cases = [
+            # moved back into the note before: that note (the grace note is no note of its own)
+            (written, Fraction(1), (1, 1), ['P1', 0, '0', ['C4']]),
+            # moved back to that note's onset
+            (written, Fraction(0), (1, 1), ['P1', 0, '0', ['C4']]),
+            # moved back past the bar's first note: that note
+            (written, Fraction(-1, 2), (1, 1), ['P1', 0, '0', ['C4']]),
+            # written after the bar's last note and moved back into it: that note
+            (['P1', 0, Fraction(4)], Fraction(3), (1, 1), ['P1', 0, '2', ['E4']]),
+            # moved on, or no offset: the note after the place it is written at
+            (written, Fraction(3), (1, 1), ['P1', 0, '2', ['E4']]),
+            (written, None, (1, 1), ['P1', 0, '2', ['E4']]),
+        ]
+        for start, moved, voice, want in cases:
+            with self.subTest(start=start, moved=moved):
+                self.assertEqual(scorefacts.wedge_start(start, voice, bars, moved), want)
+
 
 class RoundedDurations(unittest.TestCase):
     """A note whose <duration> is its notated value rounded to the file's divisions is read with that value

@@ -504,7 +504,10 @@ QStringList compareMusic(const MusicXmlMusic& original, const MusicXmlMusic& exp
 // no line). A note is named by its bar (counted from 0 in file order), its
 // onset in the bar in quarters and its staff. A direction's mark begins at
 // the next note of its staff, or, written after the bar's last note of its
-// staff, at the note of the staff begun last in the bar, and ends at the last note of that note's voice before
+// staff, at the note of the staff begun last in the bar, or, when its
+// <offset> moves it back before that next note, at the last note of that
+// note's voice read in the bar that begins at or before the place it is
+// moved to (the bar's first at the most), and ends at the last note of that note's voice before
 // its stop, or, when the stop's <offset> moves it, the last one of that
 // voice in the bar that begins before the place it is moved to (never before
 // its first note; the import reads them so), also one the file writes after
@@ -618,6 +621,44 @@ QList<QStringList> spansOf(const QByteArray& bytes)
                                                  e.attribute(QStringLiteral("line-end")) == QLatin1String("none")
                                                      ? QStringLiteral("open")
                                                      : QStringLiteral("hooked"));
+                                // A start its <offset> moves back before the next
+                                // note of its staff begins on the last note of that
+                                // note's voice read in the bar that begins at or
+                                // before the place (the bar's first one at the
+                                // most).
+                                const qint64 shift =
+                                    directText(c.firstChildElement(QStringLiteral("offset"))).toLongLong();
+                                if (shift < 0) {
+                                    qint64 at = position;
+                                    for (QDomElement n = c.nextSiblingElement(); !n.isNull(); n = n.nextSiblingElement()) {
+                                        const qint64 d = directText(n.firstChildElement(QStringLiteral("duration"))).toLongLong();
+                                        if (n.tagName() == QLatin1String("backup")) {
+                                            at = qMax<qint64>(0, at - d);
+                                        } else if (n.tagName() == QLatin1String("forward")) {
+                                            at += d;
+                                        } else if (n.tagName() == QLatin1String("note")
+                                                   && n.firstChildElement(QStringLiteral("chord")).isNull()) {
+                                            const QDomElement s = n.firstChildElement(QStringLiteral("staff"));
+                                            if ((s.isNull() ? QStringLiteral("1") : directText(s)) == staff) {
+                                                const QString voice = directText(n.firstChildElement(QStringLiteral("voice")));
+                                                const auto notes = barNotes.value(staff + QLatin1Char('/') + voice);
+                                                QString found = notes.isEmpty() ? QString() : notes.first().second;
+                                                for (const auto& note : notes) {
+                                                    if (note.first <= position + shift)
+                                                        found = note.second;
+                                                }
+                                                if (!found.isEmpty() && position + shift < at) {
+                                                    mark.first = found;
+                                                    mark.voice = voice;
+                                                    mark.waiting = false;
+                                                }
+                                                break;
+                                            }
+                                            if (n.firstChildElement(QStringLiteral("grace")).isNull())
+                                                at += d;
+                                        }
+                                    }
+                                }
                                 open[key + QLatin1Char('#') + QStringLiteral("%1").arg(++serial, 8, 10, QLatin1Char('0'))] =
                                     mark;
                             } else if (!openKey.isEmpty() && open.value(openKey).waiting

@@ -338,8 +338,9 @@ TEST_F(MusicXmlImportNotesTest, AWedgeAfterABarsLastNoteSpansFromThatNote)
 }
 
 // Per voice of a converted one-system score, each slur and wedge by its
-// first and its last object (pitch, or "rest"), in the order of the voices.
-QByteArrayList marksByEnds(const XmlNode& score)
+// first and its last object (pitch, or "rest"), in the order of the voices;
+// with lines, the bracket lines too ("line").
+QByteArrayList marksByEnds(const XmlNode& score, bool lines = false)
 {
     QByteArrayList marks;
     for (const XmlNode& objects :
@@ -356,11 +357,12 @@ QByteArrayList marksByEnds(const XmlNode& score)
         for (int i = 0; i < musical.size(); ++i) {
             for (XmlNode d = musical[i].firstChild("drawObjects").firstChild("drawObj"); !d.isEmpty();
                  d = d.nextSibling("drawObj")) {
-                if (d.firstChild("slur").isEmpty() && d.firstChild("wedge").isEmpty())
+                const bool line = lines && !d.firstChild("volta").isEmpty();
+                if (d.firstChild("slur").isEmpty() && d.firstChild("wedge").isEmpty() && !line)
                     continue;
                 const int end = i + attr(d.firstChild("basic"), "noteRange").toInt();
-                marks << QByteArray(d.firstChild("slur").isEmpty() ? "wedge " : "slur ") + name(musical[i]) + "-"
-                             + (end < musical.size() ? name(musical[end]) : QByteArray("?"));
+                const QByteArray kind = line ? "line " : d.firstChild("slur").isEmpty() ? "wedge " : "slur ";
+                marks << kind + name(musical[i]) + "-" + (end < musical.size() ? name(musical[end]) : QByteArray("?"));
             }
         }
     }
@@ -410,6 +412,22 @@ TEST_F(MusicXmlImportNotesTest, AWedgeStopMovedIntoANoteEndsOnThatNote)
     const musicxmltest::Conversion conversion = convert("notes_wedge_stop_offset.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-E6", "wedge C6-D6", "wedge A6-F6", "wedge F6-G6", "wedge A5-B5" }));
+}
+
+// A wedge or bracket line whose start the file moves back by an <offset>
+// into a note written before it begins on that note (the note of its voice
+// at or around the place the offset names), not on the note after the
+// direction: on a half note the start is moved back into, on the upper
+// voice's note a start written among the lower voice's notes is moved back
+// to. A start moved back past the bar's first note begins at that note.
+TEST_F(MusicXmlImportNotesTest, AWedgeStartMovedBackBeginsOnTheNoteItIsMovedInto)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedge_start_offset.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    // The score names E5 of the file E6; the voices in order, bar by bar.
+    EXPECT_EQ(joined(marksByEnds(conversion.score, true)),
+              joined({ "wedge E6-E6", "wedge D6-E6", "wedge C6-D6", "line C6-D6" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
 }
 
 // A wedge stop written among another voice's notes, before a <backup> to
