@@ -310,6 +310,7 @@ public:
         int align = 1;           // 0 centre, 1 left, 2 right
         int direction = 0;
         QByteArray hint;         // the placement hint of a text ("chordSymbol", "dynamics"); empty for none
+        bool movedBack = false;  // a direction's mark that its <offset> moves back, before the next note
     };
 
     // The pending durational of one part-measure.
@@ -595,7 +596,9 @@ private:
     // as the plain value that says it); 0 for a note of one value.
     int brevesOf(const NoteInfo& note, NoteInfo& remainder) const;
     // A note or rest shorter than the score holds: not written, its time
-    // passed as invisible rests where they can say it.
+    // passed as invisible rests where they can say it; its marks kept on
+    // the voice's chord or rest before it (those moved back by an <offset>)
+    // or after it.
     void skipBelowShortest(NoteInfo& note, int stave, int voice);
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
     // Counts what a written durational lasts less than its duration says
