@@ -92,7 +92,7 @@ public:
     // flats, written with seven), "timeSymbol" (a metre symbol that does not
     // say its numbers), "compositeMeter" (a metre of several terms, written
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
-    // its time kept), "noteWithoutType" (a note without a type whose
+    // its time and its marks kept), "noteWithoutType" (a note without a type whose
     // duration no value says, written as a shorter value, its time kept),
     // "overfullBarRounded" (a measure longer than its bar by
     // a length no meter says: the bar as long as its parts write it),

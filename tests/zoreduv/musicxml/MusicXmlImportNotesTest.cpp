@@ -3,8 +3,8 @@
 // slurs without an end in their voice,
 // nested and unusual tuplets, a voice that visits the other staff and an
 // empty staff, metres with symbols and composite metres, a key beyond seven
-// sharps, values from a long down to below a 1/256, and lyric lines named by
-// a text. What the score cannot hold is counted as lost by kind.
+// sharps, values from a long down to below a 1/256 and the dynamics written
+// before such a note, and lyric lines named by a text. What the score cannot hold is counted as lost by kind.
 #include "MusicXmlTestSupport.h"
 
 #include "../fileformat/ScoreZipSupport.h"
