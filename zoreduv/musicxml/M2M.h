@@ -92,7 +92,7 @@ public:
     // flats, written with seven), "timeSymbol" (a metre symbol that does not
     // say its numbers), "compositeMeter" (a metre of several terms, written
     // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
-    // its time kept), "noteWithoutType" (a note without a type whose
+    // its time and its marks kept), "noteWithoutType" (a note without a type whose
     // duration no value says, written as a shorter value, its time kept),
     // "overfullBarRounded" (a measure longer than its bar by
     // a length no meter says: the bar as long as its parts write it),
@@ -310,6 +310,7 @@ public:
         int align = 1;           // 0 centre, 1 left, 2 right
         int direction = 0;
         QByteArray hint;         // the placement hint of a text ("chordSymbol", "dynamics"); empty for none
+        bool movedBack = false;  // a direction's mark that its <offset> moves back, before the next note
     };
 
     // The pending durational of one part-measure.
@@ -600,7 +601,9 @@ private:
     // as the plain value that says it); 0 for a note of one value.
     int brevesOf(const NoteInfo& note, NoteInfo& remainder) const;
     // A note or rest shorter than the score holds: not written, its time
-    // passed as invisible rests where they can say it.
+    // passed as invisible rests where they can say it; its marks kept on
+    // the voice's chord or rest before it (those moved back by an <offset>)
+    // or after it.
     void skipBelowShortest(NoteInfo& note, int stave, int voice);
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
     // Counts what a written durational lasts less than its duration says

@@ -481,8 +481,39 @@ int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
 void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
 {
     lose("noteBelow256th");
-    qint64& partTime = m_pPartTime[size_t(m_iPart)];
+    // The marks written before the note or on it stay where the file
+    // places them. One that its <offset> moves back, before the note, goes
+    // to the voice's chord or rest written before it (a wedge or line
+    // counted from the next note then spans that one too); the others go
+    // on to the voice's next chord or rest, or, after the bar's last note,
+    // to its last one, as the marks written after a bar's last note do.
     VoiceSlot* own = voiceSlot(stave, voice);
+    {
+        // Only a chord or rest of the bar: the mark stays in it.
+        XmlNode before = own && !own->noteObjects.isEmpty() && own->measureTime > 0 ? own->noteObjects.lastChild()
+                                                                                      : XmlNode();
+        while (!before.isEmpty() && !mxIs(before, "chord") && !mxIs(before, "rest"))
+            before = before.previousSibling();
+        std::vector<DrawInfo> back;
+        std::vector<DrawInfo> on;
+        for (DrawInfo& request : note.requests) {
+            if (request.movedBack && !before.isEmpty()) {
+                if (request.countedFromNext)
+                    ++request.noteRange;
+                back.push_back(request);
+            } else {
+                on.push_back(request);
+            }
+        }
+        hangRequests(before, back);
+        note.requests = std::move(on);
+    }
+    const auto clearKeepingMarks = [&note]() {
+        std::vector<DrawInfo> marks = std::move(note.requests);
+        note.clear();
+        note.requests = std::move(marks);
+    };
+    qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (own && !own->noteObjects.isEmpty() && m_pDivisions[size_t(m_iPart)] > 0 && note.duration > 0
         && own->time == partTime) {
         // Its time joins what the voice's notes are written short of.
@@ -492,12 +523,12 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
         own->measureTime += note.duration;
         own->shortfall = own->shortfall.at > 0 ? own->shortfall.plus(missing) : missing;
         own->shortActual = own->shortNormal = 0;
-        note.clear();
+        clearKeepingMarks();
         flushShortfall(stave, voice, false);
         return;
     }
     partTime += note.duration;
-    note.clear();
+    clearKeepingMarks();
     // The time passes as invisible rests once they can say it; what stays
     // shorter than a 1/256 is made up by the next note or the bar's filler.
     VoiceSlot* slot = voiceSlot(stave, voice);

@@ -233,7 +233,12 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                 currentSystem().tempo = walk.note.tempo;
             }
         } else if (mxIs(child, "direction")) {
+            const size_t before = walk.note.requests.size();
             handleDirection(child, walk.note);
+            if (mxInt(child.firstChild("offset")) < 0) {
+                for (size_t i = before; i < walk.note.requests.size(); ++i)
+                    walk.note.requests[i].movedBack = true;
+            }
         } else if (mxIs(child, "harmony")) {
             handleHarmony(child, walk.note);
         }

@@ -3,8 +3,8 @@
 // slurs without an end in their voice,
 // nested and unusual tuplets, a voice that visits the other staff and an
 // empty staff, metres with symbols and composite metres, a key beyond seven
-// sharps, values from a long down to below a 1/256, and lyric lines named by
-// a text. What the score cannot hold is counted as lost by kind.
+// sharps, values from a long down to below a 1/256 and the dynamics written
+// before such a note, and lyric lines named by a text. What the score cannot hold is counted as lost by kind.
 #include "MusicXmlTestSupport.h"
 
 #include "../fileformat/ScoreZipSupport.h"
@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -703,6 +704,39 @@ TEST_F(MusicXmlImportNotesTest, ValuesFromALongToBelowA256thKeepTheirBars)
     const musicxmltest::Conversion conversion = convert("notkept/notes_short_and_long.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(lossText(conversion.losses), "longValueAsBreves 1, noteBelow256th 2");
+}
+
+// The dynamics on each chord of a converted score, in the order of the
+// chords ("-": none, several on one chord joined by "+"): the texts of its
+// drawing objects written in the dynamics letters alone (p, m, f, r, s, z;
+// a trill's mark is another letter).
+QByteArrayList chordDynamics(const XmlNode& score)
+{
+    QByteArrayList dynamics;
+    for (const XmlNode& chord :
+         musicxmltest::elementsAt(score, "systems/system/staves/staff/voices/voice/noteObjects/chord")) {
+        QByteArrayList own;
+        for (const XmlNode& content : musicxmltest::elementsAt(chord, "drawObjects/drawObj/text/content")) {
+            const QByteArray text = content.text() ? QByteArray(content.text()) : QByteArray();
+            if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return std::strchr("pmfrsz", c); }))
+                own << text;
+        }
+        dynamics << (own.isEmpty() ? QByteArray("-") : own.join("+"));
+    }
+    return dynamics;
+}
+
+// A dynamic written before a rest of 1/1024, which the score does not hold
+// (its time kept), stays where the file places it: moved back by its
+// <offset> into the bar's half note before the rest, which then holds it,
+// or, before a rest 3 divisions short of the next quarter, on that quarter.
+TEST_F(MusicXmlImportNotesTest, DynamicsBeforeANoteBelowA256thStayInTheirBar)
+{
+    const musicxmltest::Conversion conversion = convert("notkept/notes_dynamics_before_note_below_256th.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    // Bar 1: G flat, F, F (the half); bar 2: C, D, E.
+    EXPECT_EQ(joined(chordDynamics(conversion.score)), joined({ "f", "-", "f", "f", "p", "-" }));
+    EXPECT_EQ(lossText(conversion.losses), "noteWithoutType 2, noteBelow256th 2");
 }
 
 // Lyric lines numbered 1 and 2 and a line named "ii" come back as three
