@@ -1055,8 +1055,8 @@ def read_parts(root):
     tempo_marks = []   # (system index, tempo) at a system start
     system_start = Fraction(0)
     systems = root.find("systems")
-    system_count = len(systems.findall("system"))
-    for index, system in enumerate(systems.findall("system")):
+    system_list = systems.findall("system")
+    for index, system in enumerate(system_list):
         tempo_marks.append((index, _first_tempo(system.get("tempo")) or 120.0))
         staves_element = system.find("staves")
         if staves_element is None:
@@ -1093,7 +1093,7 @@ def read_parts(root):
                     part.meters.append(meter_of(staff.get("defaultTime") or ""))
                 objects = voice.find("noteObjects")
                 events = voice_events(list(objects) if objects is not None else [])
-                if v == 0 and index + 1 < system_count:
+                if v == 0 and index + 1 < len(system_list):
                     _count_courtesy_signatures(events)
                 _mark_system_meter(events)
                 _open_with_staff_meter(events, staff.get("defaultTime"), not part.voices[v])

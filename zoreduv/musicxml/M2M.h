@@ -542,6 +542,12 @@ private:
     // written (back of them) on the first of its notes; false where it
     // stays for the note after its direction.
     bool hangStartMovedBack(DrawInfo& request, const XmlNode& direction, int staff, int back);
+    // A wedge's or line's start (kind "wedge" or "bracket"): its notes
+    // counted up to its stop (y2 told the stop's height), hung on the note
+    // its <offset> moves it back to or left in note for the note after its
+    // direction.
+    void placeLineStart(const char* kind, DrawInfo& request, const XmlNode& direction, int number, int staff,
+                        double& y2, NoteInfo& note);
     int nextNoteVoice(const XmlNode& direction) const;
     // The notes after noteElement in its voice up to the one that stops the
     // mark of that kind and number (a later head of a chord ends on its
@@ -631,6 +637,8 @@ private:
     const SystemRecord& currentSystem() const { return m_pSystems[size_t(m_cSystemIndex)]; }
     StaffEntry* staffEntry(int stave);
     VoiceSlot* voiceSlot(int stave, int voice);
+    // The last chord or rest written in a stave's voice; empty where none.
+    XmlNode lastChordOrRest(int stave, int voice);
     int partOfStave(int stave) const;
     void warn(const QString& text);
     // Counts one thing of a kind the score cannot keep (see losses()).

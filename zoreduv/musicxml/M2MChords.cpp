@@ -490,10 +490,7 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
     VoiceSlot* own = voiceSlot(stave, voice);
     {
         // Only a chord or rest of the bar: the mark stays in it.
-        XmlNode before = own && !own->noteObjects.isEmpty() && own->measureTime > 0 ? own->noteObjects.lastChild()
-                                                                                      : XmlNode();
-        while (!before.isEmpty() && !mxIs(before, "chord") && !mxIs(before, "rest"))
-            before = before.previousSibling();
+        const XmlNode before = own && own->measureTime > 0 ? lastChordOrRest(stave, voice) : XmlNode();
         std::vector<DrawInfo> back;
         std::vector<DrawInfo> on;
         for (DrawInfo& request : note.requests) {

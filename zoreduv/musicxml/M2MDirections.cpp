@@ -513,6 +513,21 @@ bool M2M::hangStartMovedBack(DrawInfo& request, const XmlNode& direction, int st
     return true;
 }
 
+void M2M::placeLineStart(const char* kind, DrawInfo& request, const XmlNode& direction, int number, int staff,
+                         double& y2, NoteInfo& note)
+{
+    request.countVoice = nextNoteVoice(direction);
+    const int back = m2mStartMovedBack(direction, staff, request.countVoice);
+    request.noteRange = directionSpan(kind, direction, number, staff, request.countVoice, y2, back);
+    request.countedFromNext = true;
+    if (hangStartMovedBack(request, direction, staff, back))
+        return;
+    // Left on the note after its direction, its stop counts from there.
+    if (back > 0)
+        request.noteRange = directionSpan(kind, direction, number, staff, request.countVoice, y2);
+    note.requests.push_back(request);
+}
+
 int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const
 {
     int count = 0;
@@ -734,16 +749,7 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 const double preset = placement == "above" ? -4.5 : 4.5;
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 double y2 = request.y;
-                request.countVoice = nextNoteVoice(direction);
-                const int back = m2mStartMovedBack(direction, staff, request.countVoice);
-                request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2, back);
-                request.countedFromNext = true;
-                if (!hangStartMovedBack(request, direction, staff, back)) {
-                    // Left on the note after its direction, its stop counts from there.
-                    if (back > 0)
-                        request.noteRange = directionSpan("bracket", direction, number, staff, request.countVoice, y2);
-                    note.requests.push_back(request);
-                }
+                placeLineStart("bracket", request, direction, number, staff, y2, note);
             } else if (mxIs(first, "wedge")) {
                 if (mxAttrIs(first, "type", "stop"))
                     continue;
@@ -753,17 +759,7 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 const double preset = placement == "above" ? -4.5 : 4.5;
                 request.y = first.hasAttribute("default-y") ? -(mxDoubleAttr(first, "default-y") + 20) / 10 : preset;
                 request.y2 = request.y;
-                request.countVoice = nextNoteVoice(direction);
-                const int back = m2mStartMovedBack(direction, staff, request.countVoice);
-                request.noteRange =
-                    directionSpan("wedge", direction, number, staff, request.countVoice, request.y2, back);
-                request.countedFromNext = true;
-                if (!hangStartMovedBack(request, direction, staff, back)) {
-                    if (back > 0)
-                        request.noteRange =
-                            directionSpan("wedge", direction, number, staff, request.countVoice, request.y2);
-                    note.requests.push_back(request);
-                }
+                placeLineStart("wedge", request, direction, number, staff, request.y2, note);
             } else if (mxIs(first, "segno") || mxIs(first, "coda")) {
                 request.kind = DrawInfo::MusicText;
                 request.text = mxIs(first, "segno") ? "y" : "n";

@@ -264,13 +264,6 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 if (request.countedFromNext)
                     ++request.noteRange;
             }
-            auto lastDurational = [&](int voice) {
-                const VoiceSlot* slot = voiceSlot(walk.stave, voice);
-                XmlNode last = slot && !slot->noteObjects.isEmpty() ? slot->noteObjects.lastChild() : XmlNode();
-                while (!last.isEmpty() && !mxIs(last, "chord") && !mxIs(last, "rest"))
-                    last = last.previousSibling();
-                return last;
-            };
             // A wedge or line whose range counts another voice's notes than
             // the one the measure ended in (directions after a second voice's
             // notes or forward, stopped among the first voice's notes) hangs
@@ -279,14 +272,14 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             std::map<int, std::vector<DrawInfo>> counted;
             for (const DrawInfo& request : walk.note.requests) {
                 const int voice = request.countVoice >= 0 ? staveVoiceOf(p, request.countVoice, walk.stave) : -1;
-                if (voice >= 0 && voice != walk.voice && !lastDurational(voice).isEmpty())
+                if (voice >= 0 && voice != walk.voice && !lastChordOrRest(walk.stave, voice).isEmpty())
                     counted[voice].push_back(request);
                 else
                     own.push_back(request);
             }
             for (const auto& entry : counted)
-                hangRequests(lastDurational(entry.first), entry.second);
-            const XmlNode last = lastDurational(walk.voice);
+                hangRequests(lastChordOrRest(walk.stave, entry.first), entry.second);
+            const XmlNode last = lastChordOrRest(walk.stave, walk.voice);
             if (!last.isEmpty() && !own.empty())
                 hangRequests(last, own);
         }
@@ -520,6 +513,15 @@ int M2M::staveVoiceOf(int part, int voice, int stave) const
     if (mapped.voiceInStaff < 0 || staffLayoutIndex(part, mapped.staffInPart) != stave)
         return -1;
     return mapped.voiceInStaff;
+}
+
+XmlNode M2M::lastChordOrRest(int stave, int voice)
+{
+    const VoiceSlot* slot = voiceSlot(stave, voice);
+    XmlNode last = slot && !slot->noteObjects.isEmpty() ? slot->noteObjects.lastChild() : XmlNode();
+    while (!last.isEmpty() && !mxIs(last, "chord") && !mxIs(last, "rest"))
+        last = last.previousSibling();
+    return last;
 }
 
 void M2M::hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests)
