@@ -251,8 +251,8 @@ void triggerExport(int action)
     act->trigger();
 }
 
-// Clicks the assistant's "Exportieren" once its preview is built (tried
-// again on every round of the event loop for at most a minute).
+// Clicks the assistant's "Exportieren" once its preview is built (looked at
+// again every 20 ms, for at most a minute).
 void exportFromAssistant(MainWindow* window, int roundsLeft)
 {
     MainWidgetLight* assistant = window->mainWidgetLight();
