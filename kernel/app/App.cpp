@@ -246,8 +246,11 @@ QString App::fileArgument(const QStringList& arguments)
         const QString suffix = info.suffix().toLower();
         if (suffix.isEmpty() || suffix == QLatin1String("exe"))
             continue;
+        // The name is made absolute against this process's folder before it
+        // is opened, kept in the recent files or handed over: the running
+        // instance that may take it works in a folder of its own.
         if (info.isFile())
-            return path;
+            return QDir::cleanPath(info.absoluteFilePath());
     }
     return QString();
 }

@@ -76,7 +76,8 @@ public:
     static QString versionString();
 
     // The first argument that names an existing file with a suffix other
-    // than "exe" ("-" options are skipped); empty when there is none.
+    // than "exe" ("-" options are skipped), as an absolute path: a relative
+    // name is taken from the current folder. Empty when there is none.
     static QString fileArgument(const QStringList& arguments);
 
     static const char* const organizationNameText;

@@ -5,6 +5,7 @@
 //   HANDED                 this start handed its file to the running first instance
 //   FIRST                  this start is the first instance
 //   MODAL <class> <title>  a modal dialog came up (the topmost one)
+//   TEXT <text>            the text of that dialog when it is a message box
 //   GONE <class> <title>   that dialog went
 //   OPENED <path>          a document was opened
 //   TOOK <what>            the main window took a click sent to it
@@ -26,6 +27,16 @@
 //                 and "POPUP <class>" for the open popup ("none" for none)
 //   reject        the modal dialog's reject()
 //   piano         the new-project dialog answered "Nur Klavier", method 3, OK
+//   accept        the modal dialog's accept()
+//   facts         says of the current project "DURATION <seconds>" (one
+//                 decimal), "SCORE-EXPORT <path>" and "MIDI-EXPORT <path>"
+//                 (the files its exports propose), then "RECENT <path>" for
+//                 each of the recent files and "START-PAGE <path>" for each
+//                 file the start page lists, and "FACTS END"
+//   export-score  the score export as the menu starts it (in the assistant
+//                 its export page), and once the preview is built its
+//                 "Exportieren" button clicked
+//   export-midi   the MIDI export as the menu starts it (its dialog comes up)
 //   click menu    a click on the menu bar's "Datei" through the window
 //                 system, as a user's comes; "TOOK menu" when the menu opens,
 //                 which is closed again at once ("click menu-stays" leaves it
@@ -37,6 +48,13 @@
 #include "app/Kernel.h"
 #include "document/AbstractDoc.h"
 #include "document/DocManager.h"
+#include "document/RecogDoc.h"
+#include "export/MidiExportSettings.h"
+#include "export/RecogExport.h"
+#include "assistant/MainWidgetLight.h"
+#include "dialogs/ScoreMiniPreview.h"
+#include "filelist/FileListWidget.h"
+#include "managers/GuiDocManager.h"
 #include "shell/Gui.h"
 #include "shell/MainWindow.h"
 
@@ -46,11 +64,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <fcntl.h>
@@ -197,8 +217,78 @@ void sendClick(MainWindow* window, const QString& what)
     QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, target->mapTo(window, at));
 }
 
+// What the current project proposes for its exports and which files the
+// recent list and the start page hold.
+void sayFacts(MainWindow* window)
+{
+    Kernel* kernel = Kernel::instance();
+    DocManager* dm = kernel ? kernel->docManager() : nullptr;
+    if (auto* doc = qobject_cast<RecogDoc*>(dm ? dm->currDoc() : nullptr)) {
+        say(QStringLiteral("DURATION ") + QString::number(doc->duration(), 'f', 1));
+        say(QStringLiteral("SCORE-EXPORT ") + doc->exportSettings().filePath());
+        say(QStringLiteral("MIDI-EXPORT ") + midiFilePath(doc->midiExportSettings().fileName));
+    }
+    if (GuiDocManager* docs = Gui::instance() ? Gui::instance()->guiDocManager() : nullptr) {
+        for (const QString& path : docs->recentFiles())
+            say(QStringLiteral("RECENT ") + path);
+    }
+    if (auto* list = window->findChild<VezEdaviv::FileListWidget*>(QStringLiteral("liRecentFiles"))) {
+        for (const QString& path : list->files())
+            say(QStringLiteral("START-PAGE ") + path);
+    }
+    say(QStringLiteral("FACTS END"));
+}
+
+// Runs the export action of the file menu.
+void triggerExport(int action)
+{
+    GuiDocManager* docs = Gui::instance() ? Gui::instance()->guiDocManager() : nullptr;
+    QAction* act = docs ? docs->action(action) : nullptr;
+    if (!act) {
+        say(QStringLiteral("ERROR no export action"));
+        return;
+    }
+    act->trigger();
+}
+
+// Clicks the assistant's "Exportieren" once its preview is built (looked at
+// again every 20 ms, for at most a minute).
+void exportFromAssistant(MainWindow* window, int roundsLeft)
+{
+    MainWidgetLight* assistant = window->mainWidgetLight();
+    auto* button = assistant ? assistant->findChild<QToolButton*>(QStringLiteral("buExport")) : nullptr;
+    if (!button) {
+        say(QStringLiteral("ERROR no export page"));
+        return;
+    }
+    const bool built = assistant->exporter() && !assistant->exporter()->needsUpdate() && assistant->preview()
+        && assistant->preview()->doc();
+    if (built && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    if (roundsLeft <= 0) {
+        say(QStringLiteral("ERROR the export page's preview was not built"));
+        return;
+    }
+    QTimer::singleShot(20, window, [window, roundsLeft] { exportFromAssistant(window, roundsLeft - 1); });
+}
+
 void runCommand(const QString& command, MainWindow* window)
 {
+    if (command == QLatin1String("facts")) {
+        sayFacts(window);
+        return;
+    }
+    if (command == QLatin1String("export-score")) {
+        triggerExport(GuiDocManager::ActExportScore);
+        exportFromAssistant(window, 3000);
+        return;
+    }
+    if (command == QLatin1String("export-midi")) {
+        triggerExport(GuiDocManager::ActExportMidi);
+        return;
+    }
     if (command.startsWith(QLatin1String("click "))) {
         sendClick(window, command.mid(6));
         return;
@@ -225,6 +315,8 @@ void runCommand(const QString& command, MainWindow* window)
         escapeTo(up, command == QLatin1String("escape-post"));
     else if (command == QLatin1String("reject") && qobject_cast<QDialog*>(up))
         static_cast<QDialog*>(up)->reject();
+    else if (command == QLatin1String("accept") && qobject_cast<QDialog*>(up))
+        static_cast<QDialog*>(up)->accept();
     else if (command == QLatin1String("piano"))
         answerPiano(up);
     else
@@ -263,6 +355,8 @@ int main(int argc, char** argv)
         modalText = now ? describe(now) : QString();
         if (now)
             say(QStringLiteral("MODAL ") + modalText);
+        if (auto* box = qobject_cast<QMessageBox*>(now))
+            say(QStringLiteral("TEXT ") + box->text());
     });
     watch.start(10);
 

@@ -3,12 +3,15 @@
 // a recording and later starts that hand theirs over while the new-project
 // dialog of an earlier one is up. Each file is offered once, in the order the
 // files came, whichever way the dialog before it was closed, and afterwards
-// the main window takes a user's input again.
+// the main window takes a user's input again. A file named relative to the
+// folder of a later start is that folder's file.
 #include "ChildProcess.h"
+#include "QtPrinters.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -22,12 +25,12 @@ namespace {
 
 const QString kStartQueueHelper = QStringLiteral(ONDIVO_BIN_DIR "/start_queue_helper");
 
-// Writes a second of a quiet 440 Hz tone as a 16-bit mono WAV file.
-bool startQueueWriteWav(const QString& path)
+// Writes seconds of a quiet 440 Hz tone as a 16-bit mono WAV file.
+bool startQueueWriteWav(const QString& path, int seconds = 1)
 {
     const int rate = 8000;
     QByteArray samples;
-    for (int i = 0; i < rate; ++i) {
+    for (int i = 0; i < rate * seconds; ++i) {
         const qint16 v = qint16(3000 * std::sin(2 * M_PI * 440.0 * i / rate));
         samples.append(char(v & 0xff));
         samples.append(char((v >> 8) & 0xff));
@@ -59,28 +62,41 @@ public:
         m_env = testsupport::privateHomeEnvironment(m_home.path());
     }
 
-    // A recording of that name in the home; its path.
-    QString recording(const QString& name)
+    // A recording of that name (a path in the home) that lasts seconds; its
+    // path.
+    QString recording(const QString& name, int seconds = 1)
     {
         const QString path = m_home.filePath(name);
-        EXPECT_TRUE(startQueueWriteWav(path)) << path.toStdString();
+        EXPECT_TRUE(startQueueWriteWav(path, seconds)) << path.toStdString();
         return path;
     }
 
-    ::testing::AssertionResult startWith(const QString& file)
+    // A folder of that name in the home, as a process started from it sees
+    // it (a linked temporary folder resolved).
+    QString folder(const QString& name)
+    {
+        EXPECT_TRUE(QDir().mkpath(m_home.filePath(name)));
+        return QDir(m_home.filePath(name)).canonicalPath();
+    }
+
+    // The first start with the file, made from folder when one is given.
+    ::testing::AssertionResult startWith(const QString& file, const QString& folder = QString())
     {
         if (!m_home.isValid() || !QFile::exists(kStartQueueHelper))
             return ::testing::AssertionFailure() << "no home or no helper " << kStartQueueHelper.toStdString();
+        m_first.process().setWorkingDirectory(folder);
         m_first.start(kStartQueueHelper, {file}, m_env);
         if (m_first.waitForLine(QStringLiteral("FIRST")).isEmpty())
             return ::testing::AssertionFailure() << "the first start said: " << said();
         return ::testing::AssertionSuccess();
     }
 
-    // A later start with the file, which hands it over and ends.
-    ::testing::AssertionResult handOver(const QString& file)
+    // A later start with the file, which hands it over and ends; made from
+    // folder when one is given.
+    ::testing::AssertionResult handOver(const QString& file, const QString& folder = QString())
     {
         testsupport::ChildProcess later;
+        later.process().setWorkingDirectory(folder);
         later.start(kStartQueueHelper, {file}, m_env);
         const int code = later.finish(60000);
         if (code != 0 || !later.lines().contains(QStringLiteral("HANDED")))
@@ -273,5 +289,73 @@ TEST(StartQueue, EveryFileHandedOverIsOfferedOnceInTheOrderItCame)
         << run.said();
     EXPECT_EQ(run.linesWith(QStringLiteral("OPENED ")), QStringList(QStringLiteral("OPENED ") + files.at(1)))
         << run.said();
+    EXPECT_TRUE(run.linesWith(QStringLiteral("ERROR")).isEmpty()) << run.said();
+}
+
+// The program runs from one folder and a later start from another names its
+// recording relative to its own folder, where the program's folder holds a
+// recording of the same name too. The later start's recording is opened; its
+// score and MIDI exports propose absolute paths beside it and write there as
+// proposed; the recent files and the start page hold its absolute path.
+TEST(StartQueue, ARelativeNameHandedOverOpensTheRecordingInTheFolderOfItsStart)
+{
+    StartQueueRun run;
+    const QString x = run.folder(QStringLiteral("x"));
+    const QString y = run.folder(QStringLiteral("y"));
+    run.recording(QStringLiteral("x/a.wav"));
+    run.recording(QStringLiteral("x/b.wav"), 1);
+    run.recording(QStringLiteral("y/b.wav"), 3);
+    ASSERT_TRUE(run.startWith(QStringLiteral("a.wav"), x));
+    ASSERT_TRUE(run.offers(QStringLiteral("a.wav")));
+    run.send(QStringLiteral("reject"));
+    ASSERT_TRUE(run.closes(QStringLiteral("a.wav")));
+
+    ASSERT_TRUE(run.handOver(QStringLiteral("b.wav"), y));
+    ASSERT_TRUE(run.offers(QStringLiteral("b.wav")));
+    run.send(QStringLiteral("piano"));
+    EXPECT_EQ(run.waitForLine(QStringLiteral("OPENED ")), QStringLiteral("OPENED ") + y + QStringLiteral("/b.wav"))
+        << run.said();
+    run.send(QStringLiteral("facts"));
+    ASSERT_TRUE(run.saysLine(QStringLiteral("FACTS END")));
+    // The three-second recording of the later start's folder, not the
+    // one-second one of the program's (the analysis may end a frame early).
+    const QStringList duration = run.linesWith(QStringLiteral("DURATION "));
+    ASSERT_EQ(duration.size(), 1) << run.said();
+    EXPECT_GT(duration.first().section(QLatin1Char(' '), 1).toDouble(), 2.5) << run.said();
+    EXPECT_LE(duration.first().section(QLatin1Char(' '), 1).toDouble(), 3.0) << run.said();
+    EXPECT_EQ(run.linesWith(QStringLiteral("SCORE-EXPORT ")),
+              QStringList(QStringLiteral("SCORE-EXPORT ") + y + QStringLiteral("/b.zrdx")));
+    EXPECT_EQ(run.linesWith(QStringLiteral("MIDI-EXPORT ")),
+              QStringList(QStringLiteral("MIDI-EXPORT ") + y + QStringLiteral("/b.mid")));
+    // The recording heads the recent files (the examples follow); every
+    // entry, on the start page as well, is an absolute path.
+    const QStringList recent = run.linesWith(QStringLiteral("RECENT "));
+    ASSERT_FALSE(recent.isEmpty()) << run.said();
+    EXPECT_EQ(recent.first(), QStringLiteral("RECENT ") + y + QStringLiteral("/b.wav"));
+    const QStringList startPage = run.linesWith(QStringLiteral("START-PAGE "));
+    EXPECT_TRUE(startPage.contains(QStringLiteral("START-PAGE ") + y + QStringLiteral("/b.wav"))) << run.said();
+    for (const QString& line : recent + startPage)
+        EXPECT_TRUE(QDir::isAbsolutePath(line.section(QLatin1Char(' '), 1))) << line.toStdString();
+
+    // "Exportieren" on the assistant's export page writes the proposed file.
+    run.send(QStringLiteral("export-score"));
+    EXPECT_EQ(run.waitForLine(QStringLiteral("TEXT ")), QStringLiteral("TEXT Datei 'b.zrdx' erfolgreich exportiert."))
+        << run.said();
+    run.send(QStringLiteral("reject"));
+    run.send(QStringLiteral("where"));
+    ASSERT_EQ(run.waitForLine(QStringLiteral("UP ")), QStringLiteral("UP none")) << run.said();
+    EXPECT_GT(QFileInfo(y + QStringLiteral("/b.zrdx")).size(), 0);
+
+    // The MIDI export's dialog, answered with its OK, writes the proposed file.
+    run.send(QStringLiteral("export-midi"));
+    ASSERT_FALSE(run.waitForLine(QStringLiteral("MODAL MidiExportDlg")).isEmpty()) << run.said();
+    run.send(QStringLiteral("accept"));
+    run.send(QStringLiteral("where"));
+    EXPECT_EQ(run.waitForLine(QStringLiteral("UP ")), QStringLiteral("UP none")) << run.said();
+    QFile midi(y + QStringLiteral("/b.mid"));
+    ASSERT_TRUE(midi.open(QIODevice::ReadOnly)) << run.said();
+    EXPECT_EQ(midi.read(4), QByteArray("MThd"));
+    EXPECT_FALSE(QFileInfo::exists(x + QStringLiteral("/b.zrdx")));
+    EXPECT_FALSE(QFileInfo::exists(x + QStringLiteral("/b.mid")));
     EXPECT_TRUE(run.linesWith(QStringLiteral("ERROR")).isEmpty()) << run.said();
 }

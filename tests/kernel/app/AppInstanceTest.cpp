@@ -31,8 +31,11 @@ const QString kHelper = QStringLiteral(ONDIVO_BIN_DIR "/app_instance_helper");
 class HelperProcess : public testsupport::ChildProcess
 {
 public:
-    HelperProcess(const QString& home, const QStringList& args)
+    // Started from folder when one is given, else from the test's folder.
+    HelperProcess(const QString& home, const QStringList& args, const QString& folder = QString())
     {
+        if (!folder.isEmpty())
+            process().setWorkingDirectory(folder);
         start(kHelper, args, testsupport::privateHomeEnvironment(home));
     }
 
@@ -91,6 +94,60 @@ TEST_F(AppInstance, SecondStartHandsFileToFirstAndExitsZero)
     const QByteArray bytes = QByteArray::fromHex(msg.section(QLatin1Char(' '), 2).toLatin1());
     EXPECT_EQ(bytes, QByteArray("ACTIVATE\r") + song.toUtf8());
     EXPECT_EQ(first.waitForLine(QStringLiteral("OPEN")), QStringLiteral("OPEN ") + song);
+}
+
+// A file named relative to the folder a start is made from is that folder's
+// file, also when the start hands it over to a first instance that runs from
+// another folder holding a file of the same name.
+TEST_F(AppInstance, RelativeFileNameIsTakenFromTheFolderOfItsStart)
+{
+    QStringList folders;
+    for (const char* name : {"x", "y", "y/sub"}) {
+        ASSERT_TRUE(QDir().mkpath(home() + QLatin1Char('/') + QString::fromLatin1(name)));
+        // The folder as the started process sees it (a linked temporary folder
+        // is resolved).
+        folders << QDir(home() + QLatin1Char('/') + QString::fromLatin1(name)).canonicalPath();
+        QFile f(folders.last() + QStringLiteral("/song.WAV"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    const QString x = folders.at(0);
+    const QString y = folders.at(1);
+
+    // What each start takes as its file.
+    struct Case
+    {
+        QString folder;
+        QString argument;
+        QString file;
+    };
+    const std::vector<Case> cases = {
+        {x, QStringLiteral("song.WAV"), x + QStringLiteral("/song.WAV")},
+        {x, QStringLiteral("./song.WAV"), x + QStringLiteral("/song.WAV")},
+        {x, QStringLiteral("../y/song.WAV"), y + QStringLiteral("/song.WAV")},
+        {y, QStringLiteral("sub/../sub/song.WAV"), y + QStringLiteral("/sub/song.WAV")},
+        {y, QStringLiteral("none.WAV"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        HelperProcess p(home(), {QStringLiteral("--info"), c.argument}, c.folder);
+        ASSERT_EQ(p.finish(), 0);
+        EXPECT_EQ(p.info(QStringLiteral("fileToOpen")), c.file);
+    }
+
+    HelperProcess first(home(), args({QStringLiteral("song.WAV")}), x);
+    ASSERT_FALSE(first.waitForLine(QStringLiteral("FIRST")).isEmpty()) << first.lines().join('\n').toStdString();
+    EXPECT_EQ(first.waitForLine(QStringLiteral("OPEN")), QStringLiteral("OPEN ") + x + QStringLiteral("/song.WAV"));
+
+    HelperProcess second(home(), args({QStringLiteral("song.WAV")}), y);
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_TRUE(second.lines().contains(QStringLiteral("HANDED"))) << second.lines().join('\n').toStdString();
+    // The message names the later start's file by its absolute path.
+    const QString msg = first.waitForLine(QStringLiteral("MSG"));
+    ASSERT_FALSE(msg.isEmpty());
+    const QByteArray bytes = QByteArray::fromHex(msg.section(QLatin1Char(' '), 2).toLatin1());
+    EXPECT_EQ(bytes, QByteArray("ACTIVATE\r") + (y + QStringLiteral("/song.WAV")).toUtf8());
+    EXPECT_EQ(first.waitForLine(QStringLiteral("OPEN")), QStringLiteral("OPEN ") + y + QStringLiteral("/song.WAV"));
 }
 
 TEST_F(AppInstance, SecondStartWithoutFileSendsBareActivate)
