@@ -86,9 +86,9 @@ constexpr int kMusicXmlLossKindCount = int(MusicXmlLossKind::courtesySignature) 
 
 // What reports a kind.
 enum class MusicXmlLossSide {
-    importConverter,   // the converter (M2M), while it reads the file
-    importEntry,       // the library's import, once the score is laid out
-    exportScript,      // the export script, in its report file
+    importConverter, // the converter (M2M), while it reads the file
+    importEntry,     // the library's import, once the score is laid out
+    exportScript,    // the export script, in its report file
 };
 
 // One declared kind.

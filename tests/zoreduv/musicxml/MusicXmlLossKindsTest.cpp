@@ -24,7 +24,7 @@ using namespace musicxmltest;
 namespace {
 
 // The declared keys of one side, in the table's order.
-QStringList declaredKeys(MusicXmlLossSide side)
+QStringList lossKindsDeclaredKeys(MusicXmlLossSide side)
 {
     QStringList keys;
     for (const MusicXmlLossKindEntry& entry : musicXmlLossKinds()) {
@@ -35,7 +35,7 @@ QStringList declaredKeys(MusicXmlLossSide side)
 }
 
 // Every MusicXML test file (tests/data/musicxml and its sub-folders).
-QStringList musicXmlTestFiles()
+QStringList lossKindsTestFiles()
 {
     QStringList files;
     QDirIterator it(fixturePath(QString()), { QStringLiteral("*.musicxml"), QStringLiteral("*.xml"),
@@ -69,7 +69,7 @@ TEST(MusicXmlLossKinds, TheExportScriptDeclaresTheTablesExportKindsInOrder)
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList scriptKinds =
         QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(scriptKinds, declaredKeys(MusicXmlLossSide::exportScript));
+    EXPECT_EQ(scriptKinds, lossKindsDeclaredKeys(MusicXmlLossSide::exportScript));
     EXPECT_FALSE(scriptKinds.isEmpty());
 }
 
@@ -89,7 +89,7 @@ TEST(MusicXmlLossKinds, EveryKindTheImportReportsIsDeclared)
                                        "</harp-pedals></direction-type></direction><note><pitch><step>C</step>"
                                        "<octave>5</octave></pitch><duration>4</duration><voice>1</voice>"
                                        "<type>whole</type></note>") })));
-    QStringList files = musicXmlTestFiles();
+    QStringList files = lossKindsTestFiles();
     ASSERT_GT(files.size(), 50);
     files << harp;
 
