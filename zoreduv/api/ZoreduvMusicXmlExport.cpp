@@ -8,6 +8,7 @@
 #include "scoredoc/ConfigFilePath.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
+#include "musicxml/MusicXmlLossKinds.h"
 #include "scoredoc/Score.h"
 #include "utility/SystemErrorText.h"
 
@@ -21,175 +22,21 @@
 
 namespace {
 
-// The German description of count things of a kind the export script
-// reports; a kind this library does not know keeps its key.
+// The German description of count things of a kind that the import or the
+// export script reports, from the declared kinds (musicxml/MusicXmlLossKinds.h);
+// a kind this library does not declare keeps its key.
 QString musicXmlLossDescription(const QString& kind, int count)
 {
-    struct Name {
-        const char* kind;
-        const char* one;
-        const char* many;
-    };
-    static const Name names[] = {
-        { "laterPageText", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitentext der Folgeseiten"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitentexte der Folgeseiten") },
-        { "pageObject", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitenobjekt (Grafik oder formatierter Text)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Seitenobjekte (Grafik oder formatierter Text)") },
-        { "drawing", QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichenobjekt an Noten"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichenobjekte an Noten") },
-        { "chordSymbol", QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbol (nicht lesbar)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbole (nicht lesbar)") },
-        { "courtesySignature",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Vorzeichen oder Taktart am Systemende vor ihrem Wechsel (nur am nächsten Systemanfang)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Vorzeichen oder Taktarten am Systemende vor ihrem Wechsel (nur am nächsten Systemanfang)") },
-        { "creditLaterPage", QT_TRANSLATE_NOOP("ZoreduvImpl", "Titeltext einer Folgeseite"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Titeltexte der Folgeseiten") },
-        { "rehearsal", QT_TRANSLATE_NOOP("ZoreduvImpl", "Probenziffer (als Text)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Probenziffern (als Text)") },
-        { "multiRestOverNotes", QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpause über Takten mit Noten"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Mehrtaktpausen über Takten mit Noten") },
-        { "backupBeforeBarStart", QT_TRANSLATE_NOOP("ZoreduvImpl", "Rücksprung vor den Taktanfang (ab Taktanfang gelesen)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Rücksprünge vor den Taktanfang (ab Taktanfang gelesen)") },
-        { "keyBeyondSeven",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tonart mit mehr als sieben Vorzeichen (auf sieben begrenzt)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tonarten mit mehr als sieben Vorzeichen (auf sieben begrenzt)") },
-        { "timeSymbol", QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktartsymbol, das nicht zu seinen Zahlen passt"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktartsymbole, die nicht zu ihren Zahlen passen") },
-        { "compositeMeter", QT_TRANSLATE_NOOP("ZoreduvImpl", "zusammengesetzte Taktart (als ihre Summe)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "zusammengesetzte Taktarten (als ihre Summe)") },
-        { "noteBelow256th", QT_TRANSLATE_NOOP("ZoreduvImpl", "Note oder Pause kürzer als eine 256stel"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen kürzer als eine 256stel") },
-        { "noteWithoutType",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note ohne Notenwert (als kürzerer Wert, ihre Zeit bleibt)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten ohne Notenwert (als kürzere Werte, ihre Zeit bleibt)") },
-        { "overfullBarRounded",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Takt, um eine Länge ohne Notenwert zu lang (so lang wie geschrieben)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Takte, um eine Länge ohne Notenwert zu lang (so lang wie geschrieben)") },
-        { "tupletNotKept", QT_TRANSLATE_NOOP("ZoreduvImpl", "Note einer Tole mit mehr als 15 Noten (etwas kürzer)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen mit mehr als 15 Noten (etwas kürzer)") },
-        { "tupletRatio",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note einer Tole in einem Verhältnis ohne Gegenstück (kürzerer Notenwert, gleiche Dauer)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen in Verhältnissen ohne Gegenstück (kürzerer Notenwert, gleiche Dauer)") },
-        { "nestedTuplet", QT_TRANSLATE_NOOP("ZoreduvImpl", "Tole in einer Tole (als eine Tole beider Verhältnisse)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tolen in Tolen (als je eine Tole beider Verhältnisse)") },
-        { "tupletDisplay",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tole mit angezeigten Zahlen oder Notenwerten außer ihrem Verhältnis"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tolen mit angezeigten Zahlen oder Notenwerten außer ihrem Verhältnis") },
-        { "tupletWithoutStop",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tole ohne Ende in ihrer Stimme (Klammer über die Noten ihres Verhältnisses)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Tolen ohne Ende in ihrer Stimme (Klammern über die Noten ihrer Verhältnisse)") },
-        { "endingNumberList",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Volta über nicht aufeinanderfolgende Nummern (mit ihrer ersten)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Volten über nicht aufeinanderfolgende Nummern (mit ihrer ersten)") },
-        { "endingWithoutNumber", QT_TRANSLATE_NOOP("ZoreduvImpl", "Volta ohne Nummer (weitergezählt)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Volten ohne Nummer (weitergezählt)") },
-        { "endingWithoutStart", QT_TRANSLATE_NOOP("ZoreduvImpl", "Voltenende ohne Anfang"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Voltenenden ohne Anfang") },
-        { "directionWithoutStaff",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Vortragsangabe ohne System in einer Stimme mehrerer Systeme (an einem System)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Vortragsangaben ohne System in Stimmen mehrerer Systeme (an einem System)") },
-        { "hiddenLyric", QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilbe"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Liedtextsilben") },
-        { "lyricOnRest", QT_TRANSLATE_NOOP("ZoreduvImpl", "Liedtextsilbe unter einer Pause"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Liedtextsilben unter Pausen") },
-        { "emptyLyric", QT_TRANSLATE_NOOP("ZoreduvImpl", "Liedtextsilbe ohne Text"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Liedtextsilben ohne Text") },
-        { "lyricElision", QT_TRANSLATE_NOOP("ZoreduvImpl", "Elision im Liedtext (als Zeichen in der Silbe)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Elisionen im Liedtext (als Zeichen in der Silbe)") },
-        { "lyricOwnLine",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "zweite Silbe einer Liedtextzeile an einer Note (auf eigener Zeile)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "zweite Silben einer Liedtextzeile an einer Note (auf eigenen Zeilen)") },
-        { "lyricLineBeyondNine", QT_TRANSLATE_NOOP("ZoreduvImpl", "Liedtextsilbe jenseits der neunten Zeile"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Liedtextsilben jenseits der neunten Zeile") },
-        { "chordHeadBeyondFourteen", QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordnote über 14 Köpfe hinaus"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordnoten über 14 Köpfe hinaus") },
-        { "octaveAboveEight", QT_TRANSLATE_NOOP("ZoreduvImpl", "Note über der Oktave 8 (eine Oktave tiefer)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten über der Oktave 8 (eine Oktave tiefer)") },
-        { "alterRounded",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Alteration in Vierteltönen oder über zwei Halbtöne (gerundet)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Alterationen in Vierteltönen oder über zwei Halbtöne (gerundet)") },
-        { "tremoloTimeModification",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "als Tole geschriebene Tremolonote (als Tremolo ohne Tole)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "als Tole geschriebene Tremolonoten (als Tremolo ohne Tole)") },
-        { "pitchOnOneLineStaff",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note mit Tonhöhe auf einem einlinigen System (als Schlagzeugnote)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten mit Tonhöhe auf einlinigen Systemen (als Schlagzeugnoten)") },
-        { "staffLines", QT_TRANSLATE_NOOP("ZoreduvImpl", "Linienzahl eines Systems außer 1 und 5 (mit 5 Linien)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Linienzahlen von Systemen außer 1 und 5 (mit 5 Linien)") },
-        { "chordSymbolWithoutRoot", QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbol ohne Grundton (Stufenangabe)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbole ohne Grundton (Stufenangaben)") },
-        { "chordSymbolKind", QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbol einer unbekannten Art (nur Grundton)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Akkordsymbole unbekannter Art (nur Grundton)") },
-        { "chordSymbolDegree",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "hinzugefügter, veränderter oder ausgelassener Ton eines Akkordsymbols"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "hinzugefügte, veränderte oder ausgelassene Töne von Akkordsymbolen") },
-        { "durationWithoutDivisions",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Dauer ohne Teilung der Viertel in der Datei (in Vierteln gelesen)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Dauern ohne Teilung der Viertel in der Datei (in Vierteln gelesen)") },
-        { "restOnOtherStaff",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Pause auf dem anderen System ihrer Stimme (auf dem eigenen)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Pausen auf dem anderen System ihrer Stimme (auf dem eigenen)") },
-        { "invisibleNoteWithoutType",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "unsichtbare Note ohne Notenwert (ihre Zeit bleibt)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "unsichtbare Noten ohne Notenwert (ihre Zeit bleibt)") },
-        { "barlineStyle", QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktstrichart ohne Gegenstück (als nächstliegende)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktstricharten ohne Gegenstück (als nächstliegende)") },
-        { "barlineSign", QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichen über einem Taktstrich (Fermate, Segno, Coda)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Zeichen über Taktstrichen (Fermaten, Segni, Codas)") },
-        { "chordSymbolFrame", QT_TRANSLATE_NOOP("ZoreduvImpl", "Griffbild eines Akkordsymbols"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Griffbilder von Akkordsymbolen") },
-        { "hiddenPartName", QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgener Instrumentname neben gezeigten"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "verborgene Instrumentnamen neben gezeigten") },
-        { "systemTooWide",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)") },
-        { "pageTooFull", QT_TRANSLATE_NOOP("ZoreduvImpl", "Seite mehr (Systeme einer Seite der Datei zu hoch)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Seiten mehr (Systeme einer Seite der Datei zu hoch)") },
-        { "midBarlineWithoutMetre",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktstrich in der Taktmitte ohne Taktart (teilt den Takt)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Taktstriche in der Taktmitte ohne Taktart (teilen den Takt)") },
-        { "accidentalAgainstPitch",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Vorzeichen, das nicht zur Tonhöhe seiner Note passt (nach der Tonhöhe)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Vorzeichen, die nicht zur Tonhöhe ihrer Note passen (nach der Tonhöhe)") },
-        { "clefNotHeld", QT_TRANSLATE_NOOP("ZoreduvImpl", "Schlüssel ohne Gegenstück (als nächstliegender)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Schlüssel ohne Gegenstück (als nächstliegende)") },
-        { "slurEndNotInVoice",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen ohne Ende in seiner Stimme"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen ohne Ende in ihrer Stimme") },
-        { "tieIntoOtherPitch", QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe") },
-        { "headOnStaffNotHeld",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenkopf auf einem System, auf dem die Partitur ihn nicht zeichnet (auf dem nächstliegenden)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenköpfe auf Systemen, auf denen die Partitur sie nicht zeichnet (auf den nächstliegenden)") },
-        { "unpitchedOnPitchedStaff",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Schlagzeugnote auf einem System mit Tonhöhen (als Note an ihrer Stelle)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Schlagzeugnoten auf Systemen mit Tonhöhen (als Noten an ihrer Stelle)") },
-        { "longValueAsBreves", QT_TRANSLATE_NOOP("ZoreduvImpl", "Longa oder Maxima (als übergebundene Breven)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Longae oder Maximae (als übergebundene Breven)") },
-        { "noteOnHiddenStaff",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note oder Pause eines verborgenen Systems (nicht übernommen)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen verborgener Systeme (nicht übernommen)") },
-        { "dotsBeyondThree",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwert mit mehr als drei Punkten (mit drei, die Zeit bleibt)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Notenwerte mit mehr als drei Punkten (mit drei, die Zeit bleibt)") },
-        { "durationRoundedByDivisions",
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Note, deren Dauer die Teilung zu einem anderen Wert rundet (als ihr Notenwert)"),
-          QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten, deren Dauer die Teilung zu anderen Werten rundet (als ihre Notenwerte)") },
-    };
-    // A direction of the file that the score has no mark for, by its
-    // MusicXML element ("direction:harp-pedals").
-    if (kind.startsWith(QLatin1String("direction:"))) {
-        return QStringLiteral("%1 %2 <%3>").arg(count).arg(
-            QCoreApplication::translate("ZoreduvImpl", count == 1 ? QT_TRANSLATE_NOOP("ZoreduvImpl", "Vortragsangabe")
-                                                                  : QT_TRANSLATE_NOOP("ZoreduvImpl", "Vortragsangaben")),
-            kind.mid(10));
-    }
-    for (const Name& name : names) {
-        if (kind == QLatin1String(name.kind))
-            return QStringLiteral("%1 %2").arg(count).arg(
-                QCoreApplication::translate("ZoreduvImpl", count == 1 ? name.one : name.many));
-    }
-    return QStringLiteral("%1 %2").arg(count).arg(kind);
+    QString detail;
+    const MusicXmlLossKindEntry* entry = musicXmlLossKindOfKey(kind, &detail);
+    if (!entry)
+        return QStringLiteral("%1 %2").arg(count).arg(kind);
+    const QString text = QCoreApplication::translate("ZoreduvImpl", count == 1 ? entry->one : entry->many);
+    // A kind with a detail names it: a direction of the file that the score
+    // has no mark for, by its MusicXML element ("direction:harp-pedals").
+    if (entry->takesDetail)
+        return QStringLiteral("%1 %2 <%3>").arg(count).arg(text, detail);
+    return QStringLiteral("%1 %2").arg(count).arg(text);
 }
 
 // The program's language code for the script's texts.

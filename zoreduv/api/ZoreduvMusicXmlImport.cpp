@@ -16,6 +16,7 @@
 #include "model/VozOvudo.h"
 #include "model/VozOvudoDrawObjSteps.h"
 #include "musicxml/M2M.h"
+#include "musicxml/MusicXmlLossKinds.h"
 #include "musicxml/MusicXmlImport.h"
 #include "scoredoc/Score.h"
 #include "scoredoc/ScoreOverfullSplit.h"
@@ -233,9 +234,9 @@ Score* ZoreduvImpl::importMusicXML(const QString& path)
             extraPages += score->System(score->pageLastSystem.at(page - 1))->IsPageBreak() ? 0 : 1;
         MusicXmlLosses losses = zoreduvImportLosses(score);
         if (score->NSystems() > read)
-            losses.add(QStringLiteral("systemTooWide"), score->NSystems() - read);
+            losses.add(musicXmlLossKey(MusicXmlLossKind::systemTooWide), score->NSystems() - read);
         if (extraPages > 0)
-            losses.add(QStringLiteral("pageTooFull"), extraPages);
+            losses.add(musicXmlLossKey(MusicXmlLossKind::pageTooFull), extraPages);
         zoreduvKeepImportLosses(score, losses);
     }
     return score;

@@ -2,6 +2,7 @@
 
 #include "zoreduv_global.h"
 #include "fileformat/XmlNode.h"
+#include "musicxml/MusicXmlLossKinds.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -82,57 +83,10 @@ public:
     // Warnings gathered during the conversion (one line each); empty when none.
     const QStringList& warnings() const { return m_warnings; }
     // What the file holds and the score has no place for, by kind, in the
-    // order first met: "creditLaterPage" (a credit on a page after the
-    // first), "rehearsal" (a rehearsal mark, kept as a bold text),
-    // "multiRestOverNotes" (a multi-bar rest style over measures with notes),
-    // "direction:<element>" (a direction the score has no mark for, such as
-    // "direction:harp-pedals", a pedal line or an octave-shift line),
-    // "backupBeforeBarStart" (a backup past its measure's start, read as one
-    // to the start), "keyBeyondSeven" (a key of more than seven sharps or
-    // flats, written with seven), "timeSymbol" (a metre symbol that does not
-    // say its numbers), "compositeMeter" (a metre of several terms, written
-    // as their sum), "noteBelow256th" (a 512th or 1024th: a note not written,
-    // its time and its marks kept), "noteWithoutType" (a note without a type whose
-    // duration no value says, written as a shorter value, its time kept),
-    // "overfullBarRounded" (a measure longer than its bar by
-    // a length no meter says: the bar as long as its parts write it),
-    // "tupletNotKept" (a note of a tuplet the score has no
-    // count for, written a little short), "tupletRatio" (a note of a tuplet
-    // whose ratio the score has only at a shorter value or another count:
-    // its time kept), "nestedTuplet" (a tuplet inside another: one tuplet
-    // of both ratios), "tupletDisplay" (a tuplet that shows numbers or note
-    // values other than its ratio), "tupletWithoutStop" (a tuplet the file
-    // never stops in its voice or begins again before its stop: its bracket
-    // over the notes of its ratio that follow), "endingNumberList" (an ending over
-    // numbers with a gap, kept with its first), "endingWithoutNumber" (an
-    // ending with neither number nor text, numbered on from the one
-    // before), "endingWithoutStart" (an ending's stop or open end without
-    // its start, not drawn), "directionWithoutStaff" (a direction of a
-    // part of several staves that names no staff: drawn at one staff),
-    // "hiddenLyric" (a lyric the file hides), "hiddenPartName" (a part name the file hides while it shows
-    // another part's name: the score shows the names of all parts or of
-    // none, and the hidden one is left out), "tieIntoOtherPitch" (a tie
-    // into a chord that ties other heads but lacks the tied pitch, neither
-    // drawn nor written), "midBarlineWithoutMetre" (a bar line inside a
-    // measure of a part without a metre, where it splits the measure),
-    // "clefNotHeld" (a clef the score does not have, such as a soprano C
-    // clef or a G clef on line 1, drawn as the nearest one it has),
-    // "accidentalAgainstPitch" (an accidental sign that says another
-    // pitch than the note's <alter>: the pitch is kept) and
-    // "slurEndNotInVoice" (a slur whose end is missing, in another voice
-    // or after the slur is begun again: not written).
-    // "headOnStaffNotHeld" (a head of a chord on another staff than the
-    // chord's first head, or a note two staves or more from its voice's
-    // staff: drawn on its chord's staff, or on the staff next to its
-    // voice's), "unpitchedOnPitchedStaff" (an unpitched note on a staff
-    // with pitched notes: a pitched note at its written place) and
-    // "longValueAsBreves" (a long or a maxima, written as tied breves),
-    // "noteOnHiddenStaff" (a note, chord or rest of a staff the file hides
-    // in a system: the system leaves the staff out) and "dotsBeyondThree"
-    // (a value of four dots or more: written with three, hidden rests
-    // after it keep its time) and "durationRoundedByDivisions" (a note
-    // whose duration is its type's value rounded to divisions that cannot
-    // say it and says another value: it lasts its type's value).
+    // order first met: each kind's key (such as "creditLaterPage", or
+    // "direction:harp-pedals" for a direction the score has no mark for) with
+    // its count. The kinds and what each means are declared in
+    // MusicXmlLossKinds.h/.cpp (the side "importConverter").
     const QVector<QPair<QString, int>>& losses() const { return m_losses; }
     // The score XML of the last successful conversion (as written into the file).
     const QByteArray& scoreXml() const { return m_scoreXml; }
@@ -641,8 +595,9 @@ private:
     XmlNode lastChordOrRest(int stave, int voice);
     int partOfStave(int stave) const;
     void warn(const QString& text);
-    // Counts one thing of a kind the score cannot keep (see losses()).
-    void lose(const char* kind);
+    // Counts one thing of a kind the score cannot keep (see losses()); detail
+    // for a kind that takes one (the direction kind's MusicXML element).
+    void lose(MusicXmlLossKind kind, const char* detail = nullptr);
 
     // ---- state --------------------------------------------------------------
     int m_iPart = 0;

@@ -168,7 +168,7 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         if (m2mMeasuresRest(attributes, qMin(value, MaxMeasureCount)))
             multiRest = qMin(value, MaxMeasureCount);
         else
-            lose("multiRestOverNotes");
+            lose(MusicXmlLossKind::multiRestOverNotes);
     }
     const int divisions = mxInt(attributes.firstChild("divisions"));
     if (divisions != 0) {
@@ -187,7 +187,7 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         // the part list); other counts are drawn with five.
         const XmlNode lines = d.firstChild("staff-lines");
         if (!lines.isEmpty() && mxInt(lines) != 5 && mxInt(lines) != 1)
-            lose("staffLines");
+            lose(MusicXmlLossKind::staffLines);
         if (mxAttrIs(d, "print-object", "no"))
             part.staves[k - 1].hidden = true;
         else if (mxAttrIs(d, "print-object", "yes"))
@@ -208,7 +208,7 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         const int fifths = qBound(-7, written, 7);
         // A key holds at most seven sharps or flats.
         if (written != fifths)
-            lose("keyBeyondSeven");
+            lose(MusicXmlLossKind::keyBeyondSeven);
         const int number = key.hasAttribute("number") ? mxIntAttr(key, "number") : 0;
         for (int s = 0; s < part.staffCount; ++s) {
             if (number != 0 && number != s + 1)
@@ -241,7 +241,7 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         // written as its sum, and a symbol is drawn only where it says the
         // numbers (common time 4/4, cut time 2/2 or 4/2); the numbers win.
         if (composite)
-            lose("compositeMeter");
+            lose(MusicXmlLossKind::compositeMeter);
         const QByteArray symbol = mxAttr(time, "symbol");
         if (symbol == "cut" && part.beats == 2 && part.beatType == 2)
             text = "allaBreve";
@@ -250,7 +250,7 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         else if (symbol == "common" && part.beats == 4 && part.beatType == 4)
             text = "C";
         else if (!symbol.isEmpty() && symbol != "normal" && part.beats != 0)
-            lose("timeSymbol");
+            lose(MusicXmlLossKind::timeSymbol);
         for (int s = 0; s < part.staffCount; ++s) {
             const int stave = staveOf(s);
             StaffEntry* entry = staffEntry(stave);
@@ -274,7 +274,7 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
         if (name.isEmpty())
             continue;
         if (!m2mClefIsHeld(clef))
-            lose("clefNotHeld");
+            lose(MusicXmlLossKind::clefNotHeld);
         StaffRecord& staff = part.staves[number - 1];
         const int stave = staveOf(number - 1);
         StaffEntry* entry = staffEntry(stave);

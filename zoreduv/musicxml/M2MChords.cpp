@@ -188,7 +188,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             return;
         }
         // A grace note takes no time: it is drawn as a 1/256.
-        lose("noteBelow256th");
+        lose(MusicXmlLossKind::noteBelow256th);
     }
     if (!note.grace)
         flushShortfallBefore(stave, voice, note);
@@ -203,7 +203,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         // An invisible note without a value is left out; the part's clock
         // moves past it, so that the next note's filler keeps its time where
         // the file has it, not after the notes that follow.
-        lose("invisibleNoteWithoutType");
+        lose(MusicXmlLossKind::invisibleNoteWithoutType);
         partTime += note.duration;
         chord.clear();
         note.clear();
@@ -233,7 +233,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         // The file says no value and the score writes one shorter than its
         // duration: counted.
         if (typeless && durationFromBase(note, m_pDivisions[size_t(m_iPart)]) != note.duration)
-            lose("noteWithoutType");
+            lose(MusicXmlLossKind::noteWithoutType);
     }
     matchValueToDuration(note);
     NoteInfo remainder;
@@ -241,7 +241,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     if (breves > 0) {
         // Tied breves, the marks and syllables on the first: counted, as
         // the score has no longer value.
-        lose("longValueAsBreves");
+        lose(MusicXmlLossKind::longValueAsBreves);
         const ChordInfo whole = chord;
         const int pieces = breves + (remainder.base.isEmpty() ? 0 : 1);
         for (int i = 0; i < pieces; ++i) {
@@ -403,7 +403,7 @@ void M2M::countTiesIntoOtherPitches(const XmlNode& score)
                     }
                     for (int pitch : previous.begins) {
                         if (ends && !pitches.contains(pitch))
-                            lose("tieIntoOtherPitch");
+                            lose(MusicXmlLossKind::tieIntoOtherPitch);
                     }
                     previous.begins = begins;
                 }
@@ -480,7 +480,7 @@ int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
 
 void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
 {
-    lose("noteBelow256th");
+    lose(MusicXmlLossKind::noteBelow256th);
     // The marks written before the note or on it stay where the file
     // places them. One that its <offset> moves back, before the note, goes
     // to the voice's chord or rest written before it (a wedge or line
@@ -586,7 +586,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     if (breves > 0) {
         // A long rest of the file: breve rests, counted.
         if (!filler && !note.invisible)
-            lose("longValueAsBreves");
+            lose(MusicXmlLossKind::longValueAsBreves);
         const int pieces = breves + (remainder.base.isEmpty() ? 0 : 1);
         for (int i = 0; i < pieces; ++i) {
             NoteInfo value;
@@ -739,7 +739,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
             if (!exact && m2mTupletBelow(p, q, count, byte)) {
                 exact = true;
                 m_bWrittenShort = true;
-                lose("tupletNotKept");
+                lose(MusicXmlLossKind::tupletNotKept);
             }
         }
         // The score keeps the file's tuplet where it writes the file's
@@ -748,7 +748,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
         // eighths in the time of six, four in the time of two as plain
         // eighths) keeps the notes' time alone.
         if (!m_bWrittenShort && (count != actual || (exact && byte.halvings > 0)))
-            lose("tupletRatio");
+            lose(MusicXmlLossKind::tupletRatio);
     } else {
         exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
     }
@@ -759,7 +759,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     // A value of four dots or more is written with three; hidden rests
     // after it keep its time.
     if (note.dots > 3)
-        lose("dotsBeyondThree");
+        lose(MusicXmlLossKind::dotsBeyondThree);
     if (note.grace)
         mxAdd(duration, "noDuration", "true");
     if (exact) {

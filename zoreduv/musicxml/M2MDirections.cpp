@@ -693,7 +693,7 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
     // stands before.
     if (direction.firstChild("staff").isEmpty() && m_iPart >= 0 && size_t(m_iPart) < m_pParts.size()
         && m_pParts[size_t(m_iPart)].staffCount > 1 && !direction.firstChild("direction-type").isEmpty())
-        lose("directionWithoutStaff");
+        lose(MusicXmlLossKind::directionWithoutStaff);
     for (XmlNode type = direction.firstChild("direction-type"); !type.isEmpty();
          type = type.nextSibling("direction-type")) {
         // Every child of a direction type is a mark of its own ("words"
@@ -702,7 +702,7 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
         for (XmlNode first = type.firstChild(); !first.isEmpty(); first = first.nextSibling()) {
             if (!m2mDirectionIsRead(first)) {
                 if (!mxAttrIs(first, "type", "stop") && !mxAttrIs(first, "type", "continue"))
-                    lose(QByteArray("direction:" + QByteArray(first.name())).constData());
+                    lose(MusicXmlLossKind::direction, first.name());
                 continue;
             }
             DrawInfo request;
@@ -710,7 +710,7 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 const bool rehearsal = mxIs(first, "rehearsal");
                 // The score has no rehearsal mark: it becomes a text.
                 if (rehearsal)
-                    lose("rehearsal");
+                    lose(MusicXmlLossKind::rehearsal);
                 request.kind = DrawInfo::Text;
                 const double preset = (rehearsal || placement == "above") ? -3.5 : 5.5;
                 request.x = offsetX(first);
@@ -833,7 +833,7 @@ void M2M::handleHarmony(const XmlNode& harmony, NoteInfo& note)
     QByteArray text = pitchName(root.firstChild("root-step"), root.firstChild("root-alter"));
     if (text.isEmpty()) {
         // A chord named by its function (a Roman numeral) or by nothing.
-        lose("chordSymbolWithoutRoot");
+        lose(MusicXmlLossKind::chordSymbolWithoutRoot);
         return;
     }
     const XmlNode kind = harmony.firstChild("kind");
@@ -850,14 +850,14 @@ void M2M::handleHarmony(const XmlNode& harmony, NoteInfo& note)
             }
         }
         if (!known && !value.isEmpty() && value != "none")
-            lose("chordSymbolKind");
+            lose(MusicXmlLossKind::chordSymbolKind);
     }
     // The symbol is its text: added, altered or left-out tones and a
     // fingering frame are not part of it.
     for (XmlNode degree = harmony.firstChild("degree"); !degree.isEmpty(); degree = degree.nextSibling("degree"))
-        lose("chordSymbolDegree");
+        lose(MusicXmlLossKind::chordSymbolDegree);
     if (!harmony.firstChild("frame").isEmpty())
-        lose("chordSymbolFrame");
+        lose(MusicXmlLossKind::chordSymbolFrame);
     const XmlNode bass = harmony.firstChild("bass");
     if (!bass.isEmpty()) {
         const QByteArray bassName = pitchName(bass.firstChild("bass-step"), bass.firstChild("bass-alter"));
@@ -911,9 +911,9 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             // keep their time as one tuplet of both ratios, and what the
             // bracket shows is its number alone.
             if (m2mInsideOtherTuplet(noteElement, child, number, voice))
-                lose("nestedTuplet");
+                lose(MusicXmlLossKind::nestedTuplet);
             if (m2mTupletShowsOtherValues(child, note.actual, note.normal))
-                lose("tupletDisplay");
+                lose(MusicXmlLossKind::tupletDisplay);
             // A tuplet shown without number and bracket draws nothing.
             if (mxAttrIs(child, "show-number", "none") && mxAttrIs(child, "bracket", "no"))
                 continue;
@@ -934,7 +934,7 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
                     // that follow, up to where it is begun again, and none
                     // where that leaves no note that takes time (a start
                     // written on a grace note and again on the next note).
-                    lose("tupletWithoutStop");
+                    lose(MusicXmlLossKind::tupletWithoutStop);
                     range = tupletRunSpan(noteElement, number, voice);
                     if (range < 0)
                         continue;
@@ -959,7 +959,7 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             // is begun again has none.
             const int range = notationSpan("slur", noteElement, number, voice);
             if (range <= 0) {
-                lose("slurEndNotInVoice");
+                lose(MusicXmlLossKind::slurEndNotInVoice);
                 continue;
             }
             request.kind = DrawInfo::Slur;
@@ -1015,7 +1015,7 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
     }
     const XmlNode ending = barline.firstChild("ending");
     if ((mxAttrIs(ending, "type", "stop") || mxAttrIs(ending, "type", "discontinue")) && !m2mEndingWasStarted(ending))
-        lose("endingWithoutStart");
+        lose(MusicXmlLossKind::endingWithoutStart);
     if (mxAttrIs(ending, "type", "start")) {
         DrawInfo request;
         request.kind = DrawInfo::Volta;
@@ -1027,13 +1027,13 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
         m2mEndingNumbers(ending, first, last);
         const QByteArray text = mxText(ending);
         if (!m2mEndingNumbersInRow(ending))
-            lose("endingNumberList");
+            lose(MusicXmlLossKind::endingNumberList);
         if (QByteArray(text).trimmed().isEmpty()) {
             // An ending the file gives no number is still an ending (not a
             // bracket line): it counts on from the ending before it.
             if (first <= 0) {
                 first = last = m2mInferredEndingNumber(ending);
-                lose("endingWithoutNumber");
+                lose(MusicXmlLossKind::endingWithoutNumber);
             }
             request.allNumbers = last - first < 2;
         } else {
@@ -1074,17 +1074,17 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
         // repeat are drawn as the nearest of them.
         if (s == "dashed" || s == "heavy" || s == "tick" || s == "short" || s == "none"
             || (s == "heavy-light" && direction != "forward") || (s == "heavy-heavy" && direction.isEmpty()))
-            lose("barlineStyle");
+            lose(MusicXmlLossKind::barlineStyle);
     }
     // Signs a bar line carries (a fermata, segno or coda over it) are not read.
     for (const char* sign : { "fermata", "segno", "coda" }) {
         for (XmlNode mark = barline.firstChild(sign); !mark.isEmpty(); mark = mark.nextSibling(sign))
-            lose("barlineSign");
+            lose(MusicXmlLossKind::barlineSign);
     }
     // Without a metre the score's measures run from bar line to bar line:
     // one in the middle of the file's measure splits it in two.
     if (position == AtMiddle && stave >= 0 && voice >= 0 && measureLength(stave) <= 0)
-        lose("midBarlineWithoutMetre");
+        lose(MusicXmlLossKind::midBarlineWithoutMetre);
     if (position == AtMiddle && stave >= 0 && voice >= 0)
         writeBarlineMid(kind, stave, voice);
     else

@@ -209,7 +209,7 @@ void M2M::readRoundedDurationsAsValues(XmlNode& root)
                     if (m2mRoundedValue(c, duration, divisions, a, b)) {
                         written = a * divisions * factor / b;
                         if (saysAValue(duration, divisions))
-                            lose("durationRoundedByDivisions");
+                            lose(MusicXmlLossKind::durationRoundedByDivisions);
                     }
                     durationNode.setText(QByteArray::number(written).constData());
                     if (!c.firstChild("chord").isEmpty() || !c.firstChild("grace").isEmpty())

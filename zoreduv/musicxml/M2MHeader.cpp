@@ -36,9 +36,9 @@ void M2M::warn(const QString& text)
     qDebug().noquote() << "M2M warning:" << text;
 }
 
-void M2M::lose(const char* kind)
+void M2M::lose(MusicXmlLossKind kind, const char* detail)
 {
-    const QString key = QString::fromLatin1(kind);
+    const QString key = musicXmlLossKey(kind, QString::fromLatin1(detail));
     for (auto& entry : m_losses) {
         if (entry.first == key) {
             ++entry.second;
@@ -430,7 +430,7 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
         const char* page = credit.getAttribute("page");
         if (page && std::strcmp(page, "1") != 0) {
             // The score's page texts are placed on the first page or on all.
-            lose("creditLaterPage");
+            lose(MusicXmlLossKind::creditLaterPage);
             continue;
         }
         int size = m_WordFont.size;

@@ -210,7 +210,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                 for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
                     if (mxIs(child, "note") || mxIs(child, "forward")) {
                         if (mxIs(child, "note") && child.firstChild("chord").isEmpty())
-                            lose("noteOnHiddenStaff");
+                            lose(MusicXmlLossKind::noteOnHiddenStaff);
                         writeSystemStart(walk);
                     } else if (mxIs(child, "print")) {
                         if (!handlePrint(child, walk.chordState, walk.systemStart))
@@ -412,7 +412,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                     slot.measureTime = measureTime;
                 }
             }
-            lose("overfullBarRounded");
+            lose(MusicXmlLossKind::overfullBarRounded);
         }
         // A column whose notes the score writes a little short (a tuplet it
         // has no count for, a length no rest says) ends at its own bar line,

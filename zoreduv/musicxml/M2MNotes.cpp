@@ -337,7 +337,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             partTime -= mxLongText(mxText(child.firstChild("duration")));
             if (partTime < walk.start) {
                 partTime = walk.start;
-                lose("backupBeforeBarStart");
+                lose(MusicXmlLossKind::backupBeforeBarStart);
             }
             closeExtenders(walk.stave, walk.voice, -1);
         } else if (mxIs(child, "print")) {
@@ -403,7 +403,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
         const char* name = child.name();
         if (std::strcmp(name, "chord") == 0) {
             if (chord.headCount >= MaxHeads) {
-                lose("chordHeadBeyondFourteen");
+                lose(MusicXmlLossKind::chordHeadBeyondFourteen);
                 return;
             }
             member = true;
@@ -424,14 +424,14 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 const PartRecord& record = m_pParts[size_t(p)];
                 if (entry && entry->staffInPart >= 0 && entry->staffInPart < MaxStaves
                     && record.staves[entry->staffInPart].lines == 1)
-                    lose("pitchOnOneLineStaff");
+                    lose(MusicXmlLossKind::pitchOnOneLineStaff);
             } else {
                 // Only a staff of unpitched notes alone is a percussion
                 // staff; elsewhere the note is a pitched one at its place.
                 const XmlNode staffNode = noteElement.firstChild("staff");
                 const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
                 if (!m_pParts[size_t(p)].staves[staff].percussion)
-                    lose("unpitchedOnPitchedStaff");
+                    lose(MusicXmlLossKind::unpitchedOnPitchedStaff);
             }
             Head& head = chord.heads[chord.headCount++];
             const XmlNode stepNode = child.firstChild(pitch ? "step" : "display-step");
@@ -464,7 +464,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                          .arg(m_iMeasureNumber)
                          .arg(digit));
                 digit = 8;
-                lose("octaveAboveEight");
+                lose(MusicXmlLossKind::octaveAboveEight);
             }
             head.octave = char('0' + digit + 1);
             const XmlNode alter = child.firstChild("alter");
@@ -473,7 +473,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 const int value = qBound(-2, qRound(written), 2);
                 // The score spells whole semitones up to two either way.
                 if (written != double(value))
-                    lose("alterRounded");
+                    lose(MusicXmlLossKind::alterRounded);
                 head.alter = value == 0 ? QByteArray() : QByteArray::number(value);
             }
         } else if (std::strcmp(name, "rest") == 0) {
@@ -488,7 +488,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 // Without the part's divisions a duration is read in
                 // quarters, which the file does not say: counted.
                 if (!m_pDivisionsGiven[size_t(p)])
-                    lose("durationWithoutDivisions");
+                    lose(MusicXmlLossKind::durationWithoutDivisions);
             }
         } else if (std::strcmp(name, "tie") == 0) {
             // A tie belongs to its note: in a chord, to that head alone.
@@ -510,7 +510,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 // are no cross-staff notes of the voice written before):
                 // counted, chords and rests once each.
                 if (!member)
-                    lose("noteOnHiddenStaff");
+                    lose(MusicXmlLossKind::noteOnHiddenStaff);
                 walk.stave = -1;
                 walk.voice = 0;
                 continue;
@@ -519,7 +519,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             // score draws all its heads on one staff.
             if (member) {
                 if (walk.chordState == StateChord && staff != walk.chordFileStaff)
-                    lose("headOnStaffNotHeld");
+                    lose(MusicXmlLossKind::headOnStaffNotHeld);
                 continue;
             }
             walk.chordFileStaff = staff;
@@ -550,10 +550,10 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                     // its voice's, not further away.
                     chord.notationStaff = staff < mapped.staffInPart ? 1 : 2;
                     if (qAbs(staff - mapped.staffInPart) > 1)
-                        lose("headOnStaffNotHeld");
+                        lose(MusicXmlLossKind::headOnStaffNotHeld);
                 }
                 else if (walk.chordState == StateRest)
-                    lose("restOnOtherStaff"); // drawn on its voice's staff
+                    lose(MusicXmlLossKind::restOnOtherStaff); // drawn on its voice's staff
             } else {
                 walk.stave = newStave;
                 walk.voice = newVoice;
@@ -622,7 +622,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                         note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
                     chord.tremolo = 3;
                     note.tuplet = 1;
-                    lose("tremoloTimeModification");
+                    lose(MusicXmlLossKind::tremoloTimeModification);
                 }
             } else if (actual > 2 && normal > 0 && m2mTwoNoteTremolo(child.parent())) {
                 // A two-note tremolo in a tuplet (a triplet of them, three
@@ -643,7 +643,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                     note.actual = left;
                     note.normal = leftNormal;
                     note.tripartite = leftNormal % 3 == 0;
-                    lose("tremoloTimeModification");
+                    lose(MusicXmlLossKind::tremoloTimeModification);
                 }
             } else if (actual == 1 && (normal == 4 || normal == 8 || normal == 16 || normal == 32)) {
                 qDebug() << "M2M::handle1mNote() mAct == 1 && mNorm: " << normal;
@@ -659,7 +659,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                         ++log2;
                     chord.tremolo += log2;
                     note.tuplet = 1;
-                    lose("tremoloTimeModification");
+                    lose(MusicXmlLossKind::tremoloTimeModification);
                 }
             }
         } else if (std::strcmp(name, "accidental") == 0) {
@@ -670,7 +670,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 // says another one is the file's error and is not drawn.
                 const int shown = m2mAccidentalAlter(mxText(child));
                 if (shown != NoAlterShown && head.step != 0 && shown != head.alter.toInt())
-                    lose("accidentalAgainstPitch");
+                    lose(MusicXmlLossKind::accidentalAgainstPitch);
             }
         } else if (std::strcmp(name, "notehead") == 0) {
             if (chord.headCount == 0)
@@ -717,14 +717,14 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             if (walk.chordState != StateChord) {
                 // The score holds syllables under notes only.
                 if (walk.chordState == StateRest)
-                    lose("lyricOnRest");
+                    lose(MusicXmlLossKind::lyricOnRest);
                 continue;
             }
             // A lyric's own print-object wins over its note's print-lyric.
             if (mxAttrIs(child, "print-object", "no")
                 || (mxAttrIs(noteElement, "print-lyric", "no") && !mxAttrIs(child, "print-object", "yes"))) {
                 // The score shows every syllable it holds.
-                lose("hiddenLyric");
+                lose(MusicXmlLossKind::hiddenLyric);
                 continue;
             }
             int n = 0;
@@ -734,7 +734,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                     n = lyricCounter++;
             }
             if (n >= MaxVerses) {
-                lose("lyricLineBeyondNine");
+                lose(MusicXmlLossKind::lyricLineBeyondNine);
                 continue;
             }
             // The lyric's text: its syllables joined by their elisions, which
@@ -754,7 +754,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 const XmlNode elision = child.child("elision", j);
                 if (elision.isEmpty())
                     break;
-                lose("lyricElision");
+                lose(MusicXmlLossKind::lyricElision);
                 separator = QByteArray(mxText(elision)).trimmed();
                 if (separator.isEmpty())
                     separator = " ";
@@ -764,10 +764,10 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             if (!text.isEmpty() && !note.verses[n].isEmpty()) {
                 const int free = freeLyricLine(noteElement, note, n);
                 if (free < 0) {
-                    lose("lyricLineBeyondNine");
+                    lose(MusicXmlLossKind::lyricLineBeyondNine);
                     continue;
                 }
-                lose("lyricOwnLine");
+                lose(MusicXmlLossKind::lyricOwnLine);
                 n = free;
             }
             VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
@@ -780,7 +780,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
                 // A lyric without text (only an extender, or an empty
                 // syllable): its line's extender is kept, the empty syllable
                 // is not.
-                lose("emptyLyric");
+                lose(MusicXmlLossKind::emptyLyric);
             } else {
                 const QByteArray syllabic = mxText(child.firstChild("syllabic"));
                 if (syllabic == "begin")

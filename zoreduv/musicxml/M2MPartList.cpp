@@ -171,7 +171,7 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     if (mxAttrIs(partName, "print-object", "no") && !m_pLayout.hidePartNames && !name.trimmed().isEmpty()) {
         name.clear();
         if (staff == 0)
-            lose("hiddenPartName");
+            lose(MusicXmlLossKind::hiddenPartName);
     }
     const QByteArray abbrev = mxText(scorePart.firstChild("part-abbreviation"));
     mxAdd(instrument, staff == 0 ? "name" : "pairName", name);
