@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -177,4 +178,40 @@ TEST(MusicXmlLossKinds, TheSaveNamesTheImportsOwnKinds)
         losses.add(QString::fromLatin1(c.key), c.count);
         EXPECT_EQ(losses.descriptions(), QStringList{ QString::fromUtf8(c.description) });
     }
+}
+
+// The table of what is not kept in py-ext/README.md (the table headed
+// "| kind | the save's report | ...") has one row per declared kind: the key
+// in backticks (the direction kind as `direction:<element>`) and the save's
+// German text for several things; it names no kind that is not declared.
+TEST(MusicXmlLossKinds, TheReadmeTableListsEveryDeclaredKind)
+{
+    QFile readme(QStringLiteral(ONDIVO_PY_EXT_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
+    int row = 0;
+    while (row < lines.size() && !lines.at(row).startsWith(QLatin1String("| kind |")))
+        ++row;
+    ASSERT_LT(row, lines.size()) << "no table headed \"| kind |\"";
+    const QRegularExpression cells(QStringLiteral("^\\| `([A-Za-z0-9]+)(:<element>)?` \\| ([^|]*) \\|"));
+    QStringList listed;
+    for (row += 2; row < lines.size() && lines.at(row).startsWith(QLatin1Char('|')); ++row) {
+        const QRegularExpressionMatch match = cells.match(lines.at(row));
+        ASSERT_TRUE(match.hasMatch()) << lines.at(row).toStdString();
+        const QString key = match.captured(1);
+        listed << key;
+        SCOPED_TRACE(key.toStdString());
+        const MusicXmlLossKindEntry* entry = musicXmlLossKindOfKey(
+            match.captured(2).isEmpty() ? key : key + QStringLiteral(":element"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->takesDetail, !match.captured(2).isEmpty());
+        const QString many = QString::fromUtf8(entry->many);
+        EXPECT_EQ(match.captured(3).trimmed(), entry->takesDetail ? many + QStringLiteral(" &lt;element&gt;") : many);
+    }
+    QStringList declared;
+    for (const MusicXmlLossKindEntry& entry : musicXmlLossKinds())
+        declared << QString::fromLatin1(entry.key);
+    listed.sort();
+    declared.sort();
+    EXPECT_EQ(listed.join(QLatin1Char(' ')).toStdString(), declared.join(QLatin1Char(' ')).toStdString());
 }
