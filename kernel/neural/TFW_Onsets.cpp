@@ -115,7 +115,8 @@ bool TFW_Onsets::doRecog(ToneRecog* toneRecog, const RecogInstrSet& instrSet, CB
                         .arg(name, QString::fromStdString(e.what())));
     }
     if (!complete) {
-        // The cancelled run closed the session: the network cannot run again.
+        // A run cancelled while busy closed the session, so the network cannot
+        // run again; a cancel between batches drops it the same way.
         m_modelName.clear();
         m_model.reset();
         clear();
@@ -170,6 +171,12 @@ bool TFW_Onsets::recogBatches(const std::vector<int>& starts, const std::vector<
         if (prot)
             prot->setStepRange(c, batches, from, to);
         const int n = std::min(BATCH_SIZE, windows - c * BATCH_SIZE);
+        // A run polls only while its network is busy: a cancel given after the
+        // last poll of one batch is found here, before the next one starts.
+        if (prot && !prot->poll()) {
+            qDebug() << "TFW_Onsets - batch" << c << "with size" << n << ": canceled before start";
+            return false;
+        }
         input.assign(itemValues * size_t(n), 0.0f);
         for (int i = 0; i < n; ++i)
             fillInput(i, starts[size_t(c * BATCH_SIZE + i)], input);

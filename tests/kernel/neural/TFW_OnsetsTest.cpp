@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,13 +47,14 @@ protected:
         QDir(m_dir.path() + QLatin1Char('/') + TFW_Onsets::networkName(set) + QStringLiteral(".tf")).removeRecursively();
     }
     TFModelLocation location() const { return TFModelLocation{m_dir.path(), QString()}; }
-    // The batch sizes of one recognition.
-    QStringList batches(TFW_Onsets& runner, ToneRecog* tr, const RecogInstrSet& set, bool* ok = nullptr)
+    // The batches ("c with size n") that one recognition started.
+    QStringList batches(TFW_Onsets& runner, ToneRecog* tr, const RecogInstrSet& set, bool* ok = nullptr,
+                        CBackgrWorkProt* prot = nullptr)
     {
         QStringList log;
         tfwOnsetsTest_log = &log;
         QtMessageHandler old = qInstallMessageHandler(tfwOnsetsTest_handler);
-        const bool done = runner.doRecog(tr, set, nullptr);
+        const bool done = runner.doRecog(tr, set, prot);
         qInstallMessageHandler(old);
         tfwOnsetsTest_log = nullptr;
         if (ok)
@@ -193,19 +195,62 @@ TEST_F(TFW_OnsetsTest, DamagedOrMismatchedNetworkFailsAndTheNextRunReloads)
     EXPECT_TRUE(runner.doRecog(&scene.recog, tfwOnsetsTest_classical, nullptr)) << runner.lastError().toStdString();
 }
 
-TEST_F(TFW_OnsetsTest, CancelDropsTheNetworkAndTheResults)
+// The protocol is asked before every batch starts, so a cancel is found at a
+// batch boundary however fast the network runs; a cancelled recognition keeps
+// nothing, not even the network.
+TEST_F(TFW_OnsetsTest, CancelBeforeABatchDropsTheNetworkAndTheResults)
 {
-    install(tfwOnsetsTest_classical, "onset_probe");
-    TFW_Onsets runner(location());
-    NeuralTestScene scene;
-    scene.buildSilent(200);
-    CancelAfterProt prot(0);
-    EXPECT_FALSE(runner.doRecog(&scene.recog, tfwOnsetsTest_classical, &prot));
-    EXPECT_TRUE(runner.lastError().isEmpty());
-    EXPECT_TRUE(runner.modelName().isEmpty());
-    EXPECT_EQ(runner.onsetMatrices[0], nullptr);
-    ASSERT_FALSE(prot.values.empty());
-    EXPECT_EQ(prot.values.back(), 1.0);
-    // The next recognition loads the network again and completes.
-    EXPECT_TRUE(runner.doRecog(&scene.recog, tfwOnsetsTest_classical, nullptr));
+    const QStringList three = {"0 with size 4", "1 with size 4", "2 with size 1"};
+    struct Case
+    {
+        const char* name;
+        int samples;
+        int count;           // batches of 4 windows of 3100 samples
+        int cancelStep;      // count never cancels
+        QStringList batches; // the batches that started
+        double top;          // the highest report: the end of the last batch that ran
+    };
+    const Case cases[] = {
+        {"cancel before the first batch", 200, 1, 0, {}, 0.0},
+        {"cancel before the second batch", 27900, 3, 1, {"0 with size 4"}, 1.0 / 3.0},
+        {"no cancel", 27900, 3, 3, three, 1.0},
+    };
+    NeuralTestScene next;
+    next.buildSilent(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        install(tfwOnsetsTest_classical, "onset_probe");
+        TFW_Onsets runner(location());
+        NeuralTestScene scene;
+        scene.buildSilent(c.samples);
+        const bool complete = c.cancelStep == c.count;
+        CancelAtStepProt prot(c.cancelStep, c.count);
+        bool ok = !complete;
+        EXPECT_EQ(batches(runner, &scene.recog, tfwOnsetsTest_classical, &ok, &prot), c.batches);
+        ASSERT_EQ(ok, complete) << runner.lastError().toStdString();
+        EXPECT_TRUE(runner.lastError().isEmpty());
+        ASSERT_FALSE(prot.values.empty());
+        EXPECT_DOUBLE_EQ(*std::max_element(prot.values.begin(), prot.values.end()), c.top);
+        if (complete) {
+            // The last run's final report closes the bar.
+            EXPECT_DOUBLE_EQ(prot.values.back(), 1.0);
+            EXPECT_EQ(runner.modelName(), QStringLiteral("onset-ensemble"));
+            ASSERT_NE(runner.onsetMatrices[3], nullptr);
+            EXPECT_EQ(tfwOnsetsTest_frame(runner, 10, c.samples - 1), float(200 + (c.samples - 1) % 3100));
+        } else {
+            EXPECT_TRUE(runner.modelName().isEmpty());
+            for (int e = 0; e <= TFW_Onsets::instrCount; ++e) {
+                EXPECT_EQ(runner.onsetMatrices[size_t(e)], nullptr) << e;
+                EXPECT_EQ(runner.onMatrices[size_t(e)], nullptr) << e;
+            }
+        }
+        // Without its folder, the next recognition runs only on a network kept
+        // from before: a cancel dropped it, a completed run kept it.
+        uninstall(tfwOnsetsTest_classical);
+        EXPECT_EQ(runner.doRecog(&next.recog, tfwOnsetsTest_classical, nullptr), complete);
+        EXPECT_EQ(runner.lastError().contains(QStringLiteral("onset-ensemble")), !complete)
+            << runner.lastError().toStdString();
+        install(tfwOnsetsTest_classical, "onset_probe");
+        EXPECT_TRUE(runner.doRecog(&next.recog, tfwOnsetsTest_classical, nullptr)) << runner.lastError().toStdString();
+    }
 }
