@@ -71,6 +71,16 @@ import zipfile
 from fractions import Fraction
 from math import gcd
 
+# The shipped modules are the package "musicxml" of the folder above this
+# script's. The library's search path holds that folder; a run from the
+# command line has only the script's own folder, so the folder above is put
+# in front. In the library's interpreter the script's path is _scriptFile.
+_PACKAGE_FOLDER = os.path.dirname(os.path.dirname(os.path.abspath(globals().get("_scriptFile") or __file__)))
+if _PACKAGE_FOLDER not in sys.path:
+    sys.path.insert(0, _PACKAGE_FOLDER)
+
+from musicxml.losses import LOSS_KINDS, _lose, clear_losses, losses  # noqa: E402
+
 # ---------------------------------------------------------------------------
 # Messages
 
@@ -100,40 +110,6 @@ def _text(key, *values):
 
 class ExportError(Exception):
     """A failure of the export with a text for the user."""
-
-
-# ---------------------------------------------------------------------------
-# What the export leaves out
-
-# The kinds of what a score holds and this export cannot write, in the order
-# they are reported:
-#   laterPageText  a page text shown only on pages after the first (credits
-#                  are written for the first page)
-#   pageObject     a page object that is not a plain text (picture, line,
-#                  frame, formatted text)
-#   drawing        a drawing object of a note of a kind MusicXML is not given
-#                  (lines, frames, pictures, trill lines, music-font symbols
-#                  without a MusicXML mark)
-#   chordSymbol    a chord symbol whose text is not read as a chord
-#   courtesySignature
-#                  a key or time signature a system holds after its last
-#                  note, where the next system changes them (the library
-#                  shows the change there too at a system break of its own
-#                  layout); the change is written where the next system
-#                  begins, which shows it at that system's start alone
-LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol", "courtesySignature")
-
-_losses = {}
-
-
-def _lose(kind, count=1):
-    """Notes count things of a kind that the export leaves out."""
-    _losses[kind] = _losses.get(kind, 0) + count
-
-
-def losses():
-    """What the last export left out: (kind, count) pairs in LOSS_KINDS order."""
-    return [(k, _losses[k]) for k in LOSS_KINDS if _losses.get(k)]
 
 
 # ---------------------------------------------------------------------------
@@ -2969,7 +2945,7 @@ def _escape_attribute(text):
 def export(source, target):
     """Reads the score file source and writes target as MusicXML; what it
     leaves out is then in losses()."""
-    _losses.clear()
+    clear_losses()
     root = read_score_xml(source)
     parts = [p for p in read_parts(root) if p.voices]
     if not parts:
