@@ -14,7 +14,20 @@ def _write_header(score, root, plan):
     """Title, identification (creators and rights), page layout and the
     page texts of the first page as credits, of the score file's root; plan
     is the systems' LayoutPlan."""
-    space, width, height, margins = page_of(root)
+    page = page_of(root)
+    space, _, height, margins = page
+    creators = _creators_of(root)
+    texts = page_texts(root)
+    depth = (height - margins[2] - margins[3]) / space
+    kinds = credit_kinds(texts, creators, depth)
+    _write_identification(score, root, creators, texts, kinds)
+    tenths = _write_page_defaults(score, page, plan)
+    _write_credits(score, texts, kinds, page, tenths)
+
+
+def _creators_of(root):
+    """The creators of the score's author text, one a line, as (type, name):
+    "type: name" where the type is one word, else a composer."""
     info = root.find("info")
     author = info.findtext("author") if info is not None else None
     creators = []
@@ -27,9 +40,13 @@ def _write_header(score, root, plan):
             creators.append((kind.strip(), name.strip()))
         else:
             creators.append(("composer", line))
-    texts = page_texts(root)
-    depth = (height - margins[2] - margins[3]) / space
-    kinds = credit_kinds(texts, creators, depth)
+    return creators
+
+
+def _write_identification(score, root, creators, texts, kinds):
+    """The work and movement title (the page text taken for the title, else
+    the largest first-page text), the creators, the rights among the page
+    texts (kinds their credit types) and the encoding."""
     titles = [t["text"] for t, k in zip(texts, kinds) if k == "title"]
     title = titles[0] if titles else title_of(root)
     if title:
@@ -43,12 +60,19 @@ def _write_header(score, root, plan):
         if kind == "rights":
             _sub(identification, "rights", t["text"])
     encoding = _sub(identification, "encoding")
+    info = root.find("info")
     software = info.findtext("encodingSoftware") if info is not None else None
     if software:
         _sub(encoding, "software", software)
     _sub(encoding, "software", "Ondivo pro MusicXML export")
     _sub(encoding, "encoding-date", datetime.date.today().isoformat())
 
+
+def _write_page_defaults(score, page, plan):
+    """The defaults: the scaling, the page layout (page is what page_of
+    gives) and the systems' and staves' distances; answers the tenths of a
+    millimetre."""
+    space, width, height, margins = page
     # A staff of five lines is 40 tenths high.
     millimetres = 4 * space
     defaults = _sub(score, "defaults")
@@ -63,9 +87,14 @@ def _write_header(score, root, plan):
     for name, value in zip(("left-margin", "right-margin", "top-margin", "bottom-margin"), margins):
         _sub(page_margins, name, "%.2f" % (value * tenths))
     _write_layout_defaults(defaults, plan)
-    # The page texts (in staff spaces from the top left margin corner,
-    # as the score keeps them) become credits in tenths from the bottom
-    # left page corner, in the order they are read.
+    return tenths
+
+
+def _write_credits(score, texts, kinds, page, tenths):
+    """The page texts (in staff spaces from the top left margin corner, as
+    the score keeps them) as credits in tenths from the bottom left page
+    corner, in the order they are read."""
+    _, _, height, margins = page
     left = margins[0] * tenths
     top = (height - margins[2]) * tenths
     for i in reading_order(texts):
