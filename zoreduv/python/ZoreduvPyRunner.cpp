@@ -35,15 +35,20 @@ QString s_runnerScriptFile;   // the running script, as the start-up text hands 
 
 // The start-up text. Everything that depends on the installation reaches
 // Python as values of the runner's own module, never spliced into source:
-// the search path (extension folder, the personal "scripts" folder, then the
-// runtime's own path), the error file that collects sys.stderr and the
-// script's path (_scriptFile).
+// the search path (extension folder, the personal "scripts" folder, the
+// program's own extension folder where a personal one takes the first place,
+// then the runtime's own path), the error file that collects sys.stderr and
+// the script's path (_scriptFile). The program's extension folder stays on
+// the path so that a user's own copy of a script still imports the modules
+// shipped beside the program's copy.
 const char* const runnerStartupText =
     "import sys\n"
     "import _zovadav_run\n"
     "_zovadav_start = _zovadav_run.values()\n"
-    "sys.path = [_zovadav_start['extDir'], _zovadav_start['scriptsDir']] + "
-    "[p for p in sys.path if p not in ('', _zovadav_start['extDir'], _zovadav_start['scriptsDir'])]\n"
+    "_zovadav_first = [_zovadav_start['extDir'], _zovadav_start['scriptsDir']]\n"
+    "_zovadav_first += [p for p in [_zovadav_start['programExtDir']] if p not in _zovadav_first]\n"
+    "sys.path = _zovadav_first + [p for p in sys.path if p not in [''] + _zovadav_first]\n"
+    "del _zovadav_first\n"
     "class _StdErrCatcher:\n"
     "    def __init__(self, path):\n"
     "        self._path = path\n"
@@ -87,9 +92,13 @@ PyObject* runnerStartValues(PyObject*, PyObject*)
     QString extDir = configFilePath(QStringLiteral("py-ext"));
     extDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString scriptsDir = runnerSpecialDir(Zoreduv::SpecialDirUser) + QStringLiteral("/scripts");
+    const QString programRoot = runnerSpecialDir(Zoreduv::SpecialDirScriptExtRoot);
+    QString programExtDir = programRoot.isEmpty() ? extDir : programRoot + QStringLiteral("/py-ext");
+    programExtDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QPair<const char*, QString> values[] = {
         { "extDir", extDir },
         { "scriptsDir", scriptsDir },
+        { "programExtDir", programExtDir },
         { "errorFile", s_runnerErrorFile },
         { "scriptFile", s_runnerScriptFile },
     };

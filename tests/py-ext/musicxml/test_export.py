@@ -1045,6 +1045,18 @@ class TheLosses(ScriptTestCase):
         self.assertNotEqual(result.returncode, 0)
         self.assertFalse(os.path.exists(report))
 
+    def test_an_undeclared_kind_is_refused(self):
+        # A misspelled kind fails where it is counted instead of going
+        # missing from the report.
+        losses = sys.modules["musicxml.losses"]
+        losses.clear_losses()
+        losses._lose("drawing", 2)
+        with self.assertRaises(ValueError):
+            losses._lose("drawings")
+        self.assertEqual(losses.losses(), [("drawing", 2)])
+        losses.clear_losses()
+        self.assertEqual(losses.losses(), [])
+
 
 class TheCall(ScriptTestCase):
     def test_argument_forms(self):

@@ -20,6 +20,7 @@
 #include "scoredoc/ScoreFileContainer.h"
 #include "scoreedit/ZoreduvDoc.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -83,6 +84,63 @@ TEST_F(MusicXmlSaveDoc, AStaffThatStartsInTheSecondSystem)
         staves << QString::number(reopened.System(s)->NStaves());
     python.lib().closeDoc(again);
     EXPECT_EQ(staves.join(QLatin1Char(' ')).toStdString(), "1 2");
+}
+
+namespace {
+
+// A MusicXML file without its encoding date (the day of the export).
+std::string musicXmlSaveDocUndated(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::string();
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("<encoding-date>[^<]*</encoding-date>")));
+    return text.toStdString();
+}
+
+} // namespace
+
+// A user's own copy of the export script below the personal "config" folder
+// is run in place of the program's: it imports the modules shipped beside the
+// program's copy and writes the same MusicXML. The copy leaves a mark, so
+// that it is seen to run.
+TEST_F(MusicXmlSaveDoc, AUsersOwnCopyOfTheScriptWritesTheSameMusicXml)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("own.zrdx"));
+    {
+        std::unique_ptr<Score> score(scoretext::score({ QStringLiteral("treble 4/4 c4 d e f | g2 a |"),
+                                                        QStringLiteral("treble 4/4 b1 | ; bass 4/4 c1 |") }));
+        score->layout.NumberUnnamedStaves();
+        ASSERT_TRUE(score->SaveScoreFile(source, -1, -1));
+    }
+    const auto save = [&](const QString& target) {
+        ZoreduvDoc* doc = python.lib().openDoc(source);
+        ASSERT_NE(doc, nullptr) << python.lib().lastError().toStdString();
+        EXPECT_TRUE(python.lib().saveDoc(doc, target, Zoreduv::FileMusicXml)) << python.lib().lastError().toStdString();
+        python.lib().closeDoc(doc);
+    };
+    const QString shipped = dir.filePath(QStringLiteral("shipped.musicxml"));
+    save(shipped);
+
+    QFile program(pytest::binDir() + QStringLiteral("/py-ext/musicxml/export.py"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QString personalDir = python.personal() + QStringLiteral("/config/py-ext/musicxml");
+    ASSERT_TRUE(QDir().mkpath(personalDir));
+    const QString mark = python.personal() + QStringLiteral("/own-export-ran.txt");
+    QFile own(personalDir + QStringLiteral("/export.py"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(program.readAll());
+    own.write("\nopen(" + QByteArray("'") + mark.toUtf8() + "', 'w').close()\n");
+    own.close();
+
+    const QString copied = dir.filePath(QStringLiteral("copied.musicxml"));
+    save(copied);
+    EXPECT_TRUE(QFile::exists(mark)) << "the user's copy of the script was not run";
+    const std::string expected = musicXmlSaveDocUndated(shipped);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(musicXmlSaveDocUndated(copied), expected);
 }
 
 namespace {
