@@ -42,7 +42,8 @@ bool HeldKeyFilter::isRepeat(const QKeyEvent* key) const
 
 void HeldKeyFilter::noteKey(const QKeyEvent* key, bool repeat, const QWidget* window)
 {
-    if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat() && key->nativeScanCode() != 0 && key->timestamp() != 0)
+    if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat() && key->nativeScanCode() != 0
+        && key->timestamp() != 0)
         m_releasedAt.insert(key->key(), key->timestamp());
     else if (key->type() == QEvent::KeyPress && !repeat)
         m_pressedIn.insert(key->key(), window);
@@ -90,11 +91,11 @@ bool HeldKeyFilter::takesRepeat(WindowKeys& keys, QKeyEvent* key)
 
 void HeldKeyFilter::holdBackRelease(QWidget* to, QKeyEvent* release)
 {
-    m_heldBack = std::make_unique<QKeyEvent>(QEvent::KeyRelease, release->key(), release->modifiers(),
-                                             release->nativeScanCode(), release->nativeVirtualKey(),
-                                             release->nativeModifiers(), release->text());
-    m_heldBack->setTimestamp(release->timestamp());
-    m_heldBackTo = to;
+    m_heldBack.release =
+        std::make_unique<QKeyEvent>(QEvent::KeyRelease, release->key(), release->modifiers(), release->nativeScanCode(),
+                                    release->nativeVirtualKey(), release->nativeModifiers(), release->text());
+    m_heldBack.release->setTimestamp(release->timestamp());
+    m_heldBack.to = to;
     m_heldBackWait.start();
     release->accept();
 }
@@ -102,20 +103,20 @@ void HeldKeyFilter::holdBackRelease(QWidget* to, QKeyEvent* release)
 void HeldKeyFilter::settleHeldBackRelease(const QKeyEvent* next)
 {
     m_heldBackWait.stop();
-    if (!m_heldBack)
+    if (!m_heldBack.release)
         return;
-    const bool pairsIt = next && next->type() != QEvent::KeyRelease && next->key() == m_heldBack->key()
-                         && next->timestamp() == m_heldBack->timestamp();
+    const bool pairsIt = next && next->type() != QEvent::KeyRelease && next->key() == m_heldBack.release->key()
+        && next->timestamp() == m_heldBack.release->timestamp();
     if (pairsIt)
-        m_heldBack.reset();
+        m_heldBack.release.reset();
     else
         givePressAndRelease();
 }
 
 void HeldKeyFilter::givePressAndRelease()
 {
-    const std::unique_ptr<QKeyEvent> release = std::move(m_heldBack);
-    const QPointer<QWidget> to = m_heldBackTo;
+    const std::unique_ptr<QKeyEvent> release = std::move(m_heldBack.release);
+    const QPointer<QWidget> to = m_heldBack.to;
     if (!to)
         return;
     QKeyEvent press(QEvent::KeyPress, release->key(), release->modifiers(), release->nativeScanCode(),
@@ -135,8 +136,8 @@ bool HeldKeyFilter::eventFilter(QObject* watched, QEvent* event)
         // release held back for it no longer concerns it.
         if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
             m_windows.remove(static_cast<QWidget*>(watched));
-            if (m_heldBackTo && m_heldBackTo->window() == watched)
-                m_heldBack.reset();
+            if (m_heldBack.to && m_heldBack.to->window() == watched)
+                m_heldBack.release.reset();
         }
         return false;
     }

@@ -57,6 +57,13 @@ private:
         QHash<int, ulong> releasedAt;
         QSet<int> swallowed;
     };
+    // A release held back until it is clear whether it ends a hold, and the
+    // widget it is for.
+    struct HeldBackRelease
+    {
+        std::unique_ptr<QKeyEvent> release;
+        QPointer<QWidget> to;
+    };
 
     bool isRepeat(const QKeyEvent* key) const;
     // Notes a key that any window got: the time of a release from the
@@ -86,10 +93,9 @@ private:
     QHash<int, ulong> m_releasedAt;
     // The top-level window each key was last really pressed in.
     QHash<int, QPointer<const QWidget>> m_pressedIn;
-    // The release held back, its receiver, and how long it waits for the
-    // press of its pair at most.
-    std::unique_ptr<QKeyEvent> m_heldBack;
-    QPointer<QWidget> m_heldBackTo;
+    // The release held back, and how long it waits for the press of its
+    // pair at most.
+    HeldBackRelease m_heldBack;
     QTimer m_heldBackWait;
     // Set while the filter gives key events of its own.
     bool m_giving = false;
