@@ -3,7 +3,9 @@
 // key pressed in it as always; other windows take every key as it comes.
 // Repeats come marked as such, or (as the X server sends a held key's
 // repeats and the toolkit reads them when the two halves arrive apart) as a
-// release and a press of the key with one time stamp.
+// release and a press of the key with one time stamp. A key left held by a
+// window its press closed is let go in the new window by the person's next
+// press of it, which the X server keeps to itself: its release acts there.
 #include "shell/HeldKeyFilter.h"
 
 #include "Wait.h"
@@ -34,6 +36,7 @@ struct HeldKey
 
 const HeldKey kHeldEscape{Qt::Key_Escape, 9, QStringLiteral("\x1b")};
 const HeldKey kHeldX{Qt::Key_X, 53, QStringLiteral("x")};
+const HeldKey kShift{Qt::Key_Shift, 50, QString()};
 
 // A key event as the window system hands it to the widget with the focus:
 // with the key's native code and the time it happened.
@@ -208,4 +211,95 @@ TEST_F(HeldKeyFilterTest, HeldEscapeThroughTheWindowSystemLeavesTheDialogUp)
     QTest::simulateEvent(m_dialog->windowHandle(), false, Qt::Key_Escape, Qt::NoModifier, QString(), false);
     QTest::simulateEvent(m_dialog->windowHandle(), true, Qt::Key_Escape, Qt::NoModifier, QString(), false);
     EXPECT_FALSE(m_dialog->isVisible());
+}
+
+namespace {
+
+// Where the hold of Escape began, and the window that comes up while it
+// lasts.
+enum class HoldBegan { InADialogItClosed, InTheMainWindow };
+enum class NewWindow { Menu, Dialog };
+
+struct HoldEndCase
+{
+    const char* name;
+    HoldBegan began;
+    HeldKeyRepeat way;
+    NewWindow window;
+    bool releaseActs;
+};
+
+const HoldEndCase kHoldEndCases[] = {
+    {"dialog closed, menu, repeats paired by time", HoldBegan::InADialogItClosed, HeldKeyRepeat::PairedByTime,
+     NewWindow::Menu, true},
+    {"dialog closed, menu, repeats marked", HoldBegan::InADialogItClosed, HeldKeyRepeat::Marked, NewWindow::Menu, true},
+    {"dialog closed, next dialog, repeats paired by time", HoldBegan::InADialogItClosed, HeldKeyRepeat::PairedByTime,
+     NewWindow::Dialog, true},
+    {"main window still up, menu, repeats paired by time", HoldBegan::InTheMainWindow, HeldKeyRepeat::PairedByTime,
+     NewWindow::Menu, false},
+};
+
+} // namespace
+
+// Escape pressed in a dialog and closing it stays held when its release goes
+// to the closed dialog's window (as a tool sends it) and so nowhere: the X
+// server keeps the key down and repeats it. The person's next press of
+// Escape the server keeps to itself, as a press of a key it holds, and sends
+// only the release: a menu or dialog that came up meanwhile stays up through
+// the repeats and closes on that release. A key held from the main window,
+// which is still up, is let go without a word to the new window, which
+// closes on the next press.
+TEST_F(HeldKeyFilterTest, TheReleaseOfAKeyLeftHeldByAClosedDialogActsInTheNewWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(showMain());
+    QDialog first(&m_main);
+    auto* firstEdit = new QLineEdit(&first);
+    (new QVBoxLayout(&first))->addWidget(firstEdit);
+    first.setModal(true);
+    QMenu menu(&m_main);
+    menu.addAction(QStringLiteral("&Anfang"));
+    ulong time = 10000;
+    for (const HoldEndCase& c : kHoldEndCases) {
+        SCOPED_TRACE(c.name);
+        time += 10000;
+        if (c.began == HoldBegan::InADialogItClosed) {
+            first.show();
+            firstEdit->setFocus();
+            ONDIVO_ASSERT_WAIT_TRUE(QGuiApplication::focusWindow() == first.windowHandle(), 10000);
+            heldkeySend(firstEdit, QEvent::KeyPress, kHeldEscape, false, time);
+            ASSERT_FALSE(first.isVisible());
+        } else {
+            heldkeySend(m_mainEdit, QEvent::KeyPress, kHeldEscape, false, time);
+        }
+        QWidget* window = &menu;
+        QWidget* focus = &menu;
+        if (c.window == NewWindow::Menu) {
+            menu.popup(m_main.mapToGlobal(QPoint(10, 10)));
+            ONDIVO_ASSERT_WAIT_TRUE(menu.isVisible(), 10000);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(showDialog());
+            window = m_dialog;
+            focus = m_dialogEdit;
+        }
+        heldkeyRepeat(focus, kHeldEscape, c.way, time);
+        EXPECT_TRUE(window->isVisible());
+
+        // The person presses Escape: of a key it holds, the server sends only
+        // the release.
+        heldkeySend(focus, QEvent::KeyRelease, kHeldEscape, false, time + 500);
+        if (c.releaseActs) {
+            ONDIVO_EXPECT_WAIT_TRUE(!window->isVisible(), 2000);
+        } else {
+            EXPECT_TRUE(window->isVisible());
+            // Another key after the release, which the release would have
+            // had to act before.
+            heldkeySend(focus, QEvent::KeyPress, kShift, false, time + 600);
+            heldkeySend(focus, QEvent::KeyRelease, kShift, false, time + 650);
+            EXPECT_TRUE(window->isVisible());
+            heldkeySend(focus, QEvent::KeyPress, kHeldEscape, false, time + 700);
+            heldkeySend(focus, QEvent::KeyRelease, kHeldEscape, false, time + 750);
+            EXPECT_FALSE(window->isVisible());
+        }
+        window->hide();
+    }
 }

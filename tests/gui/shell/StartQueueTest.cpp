@@ -218,9 +218,12 @@ TEST(StartQueue, AClosedDialogLeavesTheNextFileOfferedAndTheWindowTakingInput)
 }
 
 // Escape pressed in the first file's dialog and held: its repeats do not
-// close the next file's dialog, which comes while the key is down, nor the
-// menu opened while it is held again; each goes with a new press.
-TEST(StartQueue, AHeldEscapeClosesOnlyTheDialogItWasPressedIn)
+// close the next file's dialog, which comes while the key is down; letting
+// the key go does (the X server holds a key whose release a tool sent to the
+// closed dialog, and gives a new press of it only as that release). Held
+// again in the main window, its repeats do not close the menu opened
+// meanwhile, nor does its release; a new press does.
+TEST(StartQueue, AHeldEscapeLeavesTheNextDialogUpUntilLetGo)
 {
     StartQueueRun run;
     const QString a = run.recording(QStringLiteral("a.wav"));
@@ -236,7 +239,6 @@ TEST(StartQueue, AHeldEscapeClosesOnlyTheDialogItWasPressedIn)
     EXPECT_TRUE(run.saysLine(QStringLiteral("UP CreateRecogDocDlg Neues Projekt aus Audio-Datei \u2013 b.wav")));
     EXPECT_TRUE(run.saysLine(QStringLiteral("POPUP none")));
     run.send(QStringLiteral("escape-up"));
-    run.send(QStringLiteral("escape-key"));
     ASSERT_TRUE(run.closes(QStringLiteral("b.wav")));
 
     run.send(QStringLiteral("escape-down"));
@@ -246,6 +248,8 @@ TEST(StartQueue, AHeldEscapeClosesOnlyTheDialogItWasPressedIn)
     run.send(QStringLiteral("where"));
     EXPECT_TRUE(run.saysLine(QStringLiteral("POPUP QMenu")));
     run.send(QStringLiteral("escape-up"));
+    run.send(QStringLiteral("where"));
+    EXPECT_TRUE(run.saysLine(QStringLiteral("POPUP QMenu")));
     run.send(QStringLiteral("escape-key"));
     run.send(QStringLiteral("where"));
     EXPECT_TRUE(run.saysLine(QStringLiteral("POPUP none")));
