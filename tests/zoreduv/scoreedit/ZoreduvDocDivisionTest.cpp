@@ -1,19 +1,31 @@
 #include "DocEditTestSupport.h"
+#include "../fileformat/ScoreZipSupport.h"
 #include "../model/ScoreText.h"
 #include "api/Zoreduv.h"
 #include "base/ScoreDivisionParams.h"
+#include "model/NChord.h"
+#include "model/NoteObj.h"
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
 #include "scoreedit/TPos.h"
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvDoc.h"
+#include "view/PageItem.h"
+#include "view/StaveItem.h"
+#include "view/ZoreduvView.h"
+#include "view/ZoreduvViewImpl.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -23,6 +35,24 @@ QVector<int> divisionTestBars(const Score& score)
     for (const System* system : score.systems)
         bars.append(system->NBars());
     return bars;
+}
+
+// The pitches of every chord, stave by stave, through the systems in order.
+QVector<QVector<int>> divisionTestPitches(const Score& score)
+{
+    QVector<QVector<int>> pitches;
+    for (const System* system : score.systems) {
+        pitches.resize(qMax(pitches.size(), system->NStaves()));
+        for (int s = 0; s < system->NStaves(); ++s) {
+            for (const VozOvudo* voice : system->GetStave(s)->voices) {
+                for (const NoteObj* obj : voice->objects) {
+                    if (obj->IsChord())
+                        pitches[s].append(static_cast<const NChord*>(obj)->ChromaticPitch(0, false));
+                }
+            }
+        }
+    }
+    return pitches;
 }
 
 ScoreDivisionParams divisionTestParams(int mode, int bars, bool justify = true)
@@ -47,6 +77,82 @@ class ZoreduvDocDivision : public ::testing::Test
 protected:
     Zoreduv lib;
 };
+
+QStringList& divisionTestReaderMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void divisionTestCaptureReaderMessage(const QString& text)
+{
+    divisionTestReaderMessages().append(text);
+}
+
+// Opens a score file made of a hand-written score.xml in tests/data/scores;
+// what the reader reports is collected instead of shown.
+ZoreduvDoc* divisionTestOpen(Zoreduv& lib, const QTemporaryDir& dir, const char* name)
+{
+    QFile xml(QStringLiteral(ONDIVO_TEST_DATA_DIR "/scores/") + QLatin1String(name));
+    if (!xml.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QString path = dir.filePath(QStringLiteral("score.zrdx"));
+    if (!scorezip::write(path, {{QStringLiteral("score.xml"), xml.readAll()}}))
+        return nullptr;
+    divisionTestReaderMessages().clear();
+    const ScoreFileContainer::MessageHandler previous =
+        ScoreFileContainer::setMessageHandler(&divisionTestCaptureReaderMessage);
+    ZoreduvDoc* doc = lib.openDoc(path);
+    ScoreFileContainer::setMessageHandler(previous);
+    return doc;
+}
+
+// How far each drawn system reaches past the right margin of its page, in
+// hundredths of a millimetre (negative: short of it), system by system: the
+// right end of its stave lines against the paper's right edge less the right
+// margin of the page setup.
+QVector<double> divisionTestOverhangs(ZoreduvDoc* doc)
+{
+    const Score* score = ZoreduvDoc::score(doc);
+    ZoreduvView view;
+    view.setPageMode(1);
+    view.setDoc(doc);
+    ZoreduvViewImpl* impl = ZoreduvView::impl(&view);
+    QVector<double> overhangs;
+    for (int page = 0; page < doc->numPages(); ++page) {
+        view.forcePageDraw(page);
+        const PageItem* pageItem = impl->pageItem(page);
+        if (!pageItem)
+            continue;
+        const QRectF paper = pageItem->mapRectToScene(pageItem->pageRect());
+        // Scene units are hundredths of a millimetre, as the page setup's.
+        EXPECT_DOUBLE_EQ(paper.width(), score->paperWidth);
+        const int* margins = page % 2 == 0 ? score->marginsOdd : score->marginsEven;
+        const double contentRight = paper.right() - margins[2];
+        for (const System* system : score->systems) {
+            if (system->page != page)
+                continue;
+            // A system without drawn lines counts as far past the margin.
+            double right = std::numeric_limits<double>::max();
+            bool drawn = false;
+            for (const Stave* stave : system->staves) {
+                const StaveItem* row = stave->staveItems.value(impl, nullptr);
+                if (!row)
+                    continue;
+                for (const QGraphicsItem* item : row->childItems()) {
+                    if (!dynamic_cast<const NotelineItem*>(item))
+                        continue;
+                    const double end = item->sceneBoundingRect().right();
+                    right = drawn ? qMax(right, end) : end;
+                    drawn = true;
+                }
+            }
+            overhangs.append(right - contentRight);
+        }
+    }
+    view.setDoc(nullptr);
+    return overhangs;
+}
 
 TEST_F(ZoreduvDocDivision, FourBarsPerSystemOnTenBars)
 {
@@ -180,6 +286,40 @@ TEST_F(ZoreduvDocDivision, WholeBarRestsAreMerged)
     kept->zoreduvDoc->divideScore(cursor, params, false);
     EXPECT_EQ(scoretext::shape(*scoreCommandTestVoice(*kept)).remove(QLatin1Char('\'')).toStdString(),
               std::string("CMnrr"));
+}
+
+// A transcribed piano etude as the export has it before dividing it: one
+// system of a pickup, a bar and two bars of thirty-seconds beamed in both
+// staves. At full spacing the two dense bars take less than half again the
+// room of a system, so the division by width kept them together, counting
+// on the justification to take them in; at the tightest spacing they still
+// need more than the room, and their system ran 10 mm past the margin.
+// Divided as the export divides, every system ends within the right margin.
+TEST_F(ZoreduvDocDivision, DenseBarsOfATranscriptionStayWithinTheMargins)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZoreduvDoc* doc = divisionTestOpen(lib, dir, "transcription-dense-bars.xml");
+    ASSERT_NE(doc, nullptr) << divisionTestReaderMessages().join('\n').toStdString();
+    Score* score = ZoreduvDoc::score(doc);
+    ASSERT_EQ(score->NSystems(), 1);
+    const QVector<QVector<int>> pitches = divisionTestPitches(*score);
+
+    ScoreDivisionParams params = divisionTestParams(0, 4);
+    params.mergeRests = false;
+    TSelection all;
+    doc->divideScore(all, params, false);
+
+    const QVector<double> overhangs = divisionTestOverhangs(doc);
+    ASSERT_EQ(overhangs.size(), score->NSystems());
+    ASSERT_GE(score->NSystems(), 2);
+    // A justified system's lines end at the margin, to a hundredth of a millimetre.
+    for (int k = 0; k < overhangs.size(); ++k)
+        EXPECT_LE(overhangs.at(k), 1.0) << "system " << k << " of " << overhangs.size();
+    // Nothing lost or reordered, and the first system still holds the pickup and the first bar.
+    EXPECT_EQ(divisionTestPitches(*score), pitches);
+    EXPECT_EQ(score->systems.at(0)->NBars(), 1);
+    lib.closeDoc(doc);
 }
 
 TEST_F(ZoreduvDocDivision, RefusedSelectionsAndSinglePartMode)
