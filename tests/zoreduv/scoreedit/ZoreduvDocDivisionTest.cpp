@@ -1,5 +1,5 @@
 #include "DocEditTestSupport.h"
-#include "../fileformat/ScoreZipSupport.h"
+#include "../view/DrawnSystemsSupport.h"
 #include "../model/ScoreText.h"
 #include "api/Zoreduv.h"
 #include "base/ScoreDivisionParams.h"
@@ -10,22 +10,14 @@
 #include "model/System.h"
 #include "model/VozOvudo.h"
 #include "scoredoc/Score.h"
-#include "scoredoc/ScoreFileContainer.h"
 #include "scoreedit/TPos.h"
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvDoc.h"
-#include "view/PageItem.h"
-#include "view/StaveItem.h"
-#include "view/ZoreduvView.h"
-#include "view/ZoreduvViewImpl.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <limits>
 
 namespace {
 
@@ -77,82 +69,6 @@ class ZoreduvDocDivision : public ::testing::Test
 protected:
     Zoreduv lib;
 };
-
-QStringList& divisionTestReaderMessages()
-{
-    static QStringList messages;
-    return messages;
-}
-
-void divisionTestCaptureReaderMessage(const QString& text)
-{
-    divisionTestReaderMessages().append(text);
-}
-
-// Opens a score file made of a hand-written score.xml in tests/data/scores;
-// what the reader reports is collected instead of shown.
-ZoreduvDoc* divisionTestOpen(Zoreduv& lib, const QTemporaryDir& dir, const char* name)
-{
-    QFile xml(QStringLiteral(ONDIVO_TEST_DATA_DIR "/scores/") + QLatin1String(name));
-    if (!xml.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QString path = dir.filePath(QStringLiteral("score.zrdx"));
-    if (!scorezip::write(path, {{QStringLiteral("score.xml"), xml.readAll()}}))
-        return nullptr;
-    divisionTestReaderMessages().clear();
-    const ScoreFileContainer::MessageHandler previous =
-        ScoreFileContainer::setMessageHandler(&divisionTestCaptureReaderMessage);
-    ZoreduvDoc* doc = lib.openDoc(path);
-    ScoreFileContainer::setMessageHandler(previous);
-    return doc;
-}
-
-// How far each drawn system reaches past the right margin of its page, in
-// hundredths of a millimetre (negative: short of it), system by system: the
-// right end of its stave lines against the paper's right edge less the right
-// margin of the page setup.
-QVector<double> divisionTestOverhangs(ZoreduvDoc* doc)
-{
-    const Score* score = ZoreduvDoc::score(doc);
-    ZoreduvView view;
-    view.setPageMode(1);
-    view.setDoc(doc);
-    ZoreduvViewImpl* impl = ZoreduvView::impl(&view);
-    QVector<double> overhangs;
-    for (int page = 0; page < doc->numPages(); ++page) {
-        view.forcePageDraw(page);
-        const PageItem* pageItem = impl->pageItem(page);
-        if (!pageItem)
-            continue;
-        const QRectF paper = pageItem->mapRectToScene(pageItem->pageRect());
-        // Scene units are hundredths of a millimetre, as the page setup's.
-        EXPECT_DOUBLE_EQ(paper.width(), score->paperWidth);
-        const int* margins = page % 2 == 0 ? score->marginsOdd : score->marginsEven;
-        const double contentRight = paper.right() - margins[2];
-        for (const System* system : score->systems) {
-            if (system->page != page)
-                continue;
-            // A system without drawn lines counts as far past the margin.
-            double right = std::numeric_limits<double>::max();
-            bool drawn = false;
-            for (const Stave* stave : system->staves) {
-                const StaveItem* row = stave->staveItems.value(impl, nullptr);
-                if (!row)
-                    continue;
-                for (const QGraphicsItem* item : row->childItems()) {
-                    if (!dynamic_cast<const NotelineItem*>(item))
-                        continue;
-                    const double end = item->sceneBoundingRect().right();
-                    right = drawn ? qMax(right, end) : end;
-                    drawn = true;
-                }
-            }
-            overhangs.append(right - contentRight);
-        }
-    }
-    view.setDoc(nullptr);
-    return overhangs;
-}
 
 TEST_F(ZoreduvDocDivision, FourBarsPerSystemOnTenBars)
 {
@@ -299,8 +215,10 @@ TEST_F(ZoreduvDocDivision, DenseBarsOfATranscriptionStayWithinTheMargins)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ZoreduvDoc* doc = divisionTestOpen(lib, dir, "transcription-dense-bars.xml");
-    ASSERT_NE(doc, nullptr) << divisionTestReaderMessages().join('\n').toStdString();
+    QStringList messages;
+    ZoreduvDoc* doc =
+        drawnsystems::openHandWritten(lib, dir.path(), QStringLiteral("transcription-dense-bars.xml"), messages);
+    ASSERT_NE(doc, nullptr) << messages.join('\n').toStdString();
     Score* score = ZoreduvDoc::score(doc);
     ASSERT_EQ(score->NSystems(), 1);
     const QVector<QVector<int>> pitches = divisionTestPitches(*score);
@@ -310,7 +228,7 @@ TEST_F(ZoreduvDocDivision, DenseBarsOfATranscriptionStayWithinTheMargins)
     TSelection all;
     doc->divideScore(all, params, false);
 
-    const QVector<double> overhangs = divisionTestOverhangs(doc);
+    const QVector<double> overhangs = drawnsystems::overhangs(doc);
     ASSERT_EQ(overhangs.size(), score->NSystems());
     ASSERT_GE(score->NSystems(), 2);
     // A justified system's lines end at the margin, to a hundredth of a millimetre.
