@@ -393,8 +393,8 @@ bool Score::SplitOverfullSystem(int index)
     // again its room, counting on the justification to take it in. Where the
     // score does not compress systems, the justification only tightens the
     // spacing of the durations, never below what the objects themselves
-    // need: bars of dense short notes barely give way and stayed past the
-    // margin. Such a piece is split again.
+    // need: bars of dense short notes barely give way and would stand past
+    // the margin. Such a piece is split again.
     if (index < 0 || index >= systems.size())
         return splitOverfullSystem(*this, index, false);
     scoreSplitUntilPiecesFit(*this, index, false);
