@@ -186,6 +186,31 @@ QPointF RecogExport::pageNumberPosition(const RecogExportSettings& settings)
                    settings.effectivePageHeight() - m.top() - m.bottom() + 600.0);
 }
 
+void RecogExport::finishScore(ZoreduvDoc* score, const RecogExportSettings& settings)
+{
+    // 10. Systems.
+    ScoreDivisionParams division;
+    division.mode = settings.fillUniform ? 1 : 0;
+    division.nBars = settings.barsPerSystem;
+    division.mergeRests = false;
+    division.justify = true;
+    TSelection all;
+    score->divideScore(all, division, false);
+
+    // 11. to 13. Title, page numbers, bar numbers.
+    if (!settings.title.isEmpty())
+        RecogExportScoreSteps::insertPageText(score, settings.title, 15, true, titlePosition(settings), true);
+    if (settings.pageNumbers)
+        RecogExportScoreSteps::insertPageText(score, QStringLiteral("#"), 11, false, pageNumberPosition(settings),
+                                              false);
+    if (settings.barNumbers)
+        RecogExportScoreSteps::setBarNumbersAtSystemStarts(score);
+
+    // Room for what stands above and below the staves: chord symbols over
+    // high notes must not reach into the system above or the title.
+    recogExportMakeRoomBetweenStaves(score);
+}
+
 ZoreduvDoc* RecogExport::build(RecogDoc* doc)
 {
     const double t0 = getTime();
@@ -286,29 +311,9 @@ ZoreduvDoc* RecogExport::build(RecogDoc* doc)
     }
     qDebug() << "RecogExport::updateExportDoc ... finished tempo - time:" << getTime() - t0;
 
-    // 10. Systems.
-    ScoreDivisionParams division;
-    division.mode = m_settings.fillUniform ? 1 : 0;
-    division.nBars = m_settings.barsPerSystem;
-    division.mergeRests = false;
-    division.justify = true;
-    TSelection all;
-    score->divideScore(all, division, false);
-    qDebug() << "RecogExport::updateExportDoc ... finished score division - time:" << getTime() - t0;
-
-    // 11. to 13. Title, page numbers, bar numbers.
-    if (!m_settings.title.isEmpty())
-        RecogExportScoreSteps::insertPageText(score, m_settings.title, 15, true, titlePosition(m_settings), true);
-    if (m_settings.pageNumbers)
-        RecogExportScoreSteps::insertPageText(score, QStringLiteral("#"), 11, false,
-                                                pageNumberPosition(m_settings), false);
-    if (m_settings.barNumbers)
-        RecogExportScoreSteps::setBarNumbersAtSystemStarts(score);
-
-    // Room for what stands above and below the staves: chord symbols over
-    // high notes must not reach into the system above.
-    recogExportMakeRoomBetweenStaves(score);
-    qDebug() << "RecogExport::updateExportDoc ... finished stave distances - time:" << getTime() - t0;
+    // 10. to 13. and the room between the staves.
+    finishScore(score, m_settings);
+    qDebug() << "RecogExport::updateExportDoc ... finished systems and page texts - time:" << getTime() - t0;
 
     // 14. What was built.
     m_builtSettings = m_settings;

@@ -109,6 +109,13 @@ public:
     static QPointF titlePosition(const RecogExportSettings& settings);
     static QPointF pageNumberPosition(const RecogExportSettings& settings);
 
+    // The last steps of a build, on a score whose music is in place: the
+    // division into systems by the settings, the title, page numbers and bar
+    // numbers, and the room between the staves for what stands above and
+    // below them (chord symbols over high notes, the title over the first
+    // system).
+    static void finishScore(ZoreduvDoc* score, const RecogExportSettings& settings);
+
 private:
     ZoreduvDoc* build(RecogDoc* doc);
     // Closes every document of this object but the last one.

@@ -16,6 +16,7 @@
 #include "scoreedit/TSelection.h"
 #include "scoreedit/ZoreduvDoc.h"
 #include "scoreedit/props/ScorePropsStaveGeneral.h"
+#include "view/PageItem.h"
 #include "view/StaveItem.h"
 #include "view/ZoreduvView.h"
 #include "view/ZoreduvViewImpl.h"
@@ -53,23 +54,40 @@ double clearanceOf(const Stave* stave)
     return stave->LineDist() / 2.0;
 }
 
-// What comes within margin of item: the records of the items that a
-// rectangle round item's box, grown by margin, touches.
-QList<CollisionRecord> recordsNear(QGraphicsItem* item, double margin)
+// What comes into area (scene coordinates) of item's scene: the records of
+// the items the rectangle touches, item itself left out.
+QList<CollisionRecord> recordsIn(QGraphicsItem* item, const QRectF& area)
 {
     QGraphicsScene* scene = item ? item->scene() : nullptr;
-    if (!scene)
+    if (!scene || !area.isValid())
         return {};
-    const QRectF box = item->sceneBoundingRect();
-    if (!box.isValid())
-        return {};
-    QGraphicsRectItem probe(box.adjusted(-margin, -margin, margin, margin));
+    QGraphicsRectItem probe(area);
     probe.setPen(Qt::NoPen);
     probe.setVisible(false);
     scene->addItem(&probe);
     const QList<CollisionRecord> records = collidingItems(&probe, item);
     scene->removeItem(&probe);
     return records;
+}
+
+// What comes within margin of item: the records of the items that a
+// rectangle round item's box, grown by margin, touches.
+QList<CollisionRecord> recordsNear(QGraphicsItem* item, double margin)
+{
+    const QRectF box = item ? item->sceneBoundingRect() : QRectF();
+    if (!box.isValid())
+        return {};
+    return recordsIn(item, box.adjusted(-margin, -margin, margin, margin));
+}
+
+// The line a page text stands on: its box, grown by margin above and below,
+// across the whole width of the page. Nothing of the music stands beside a
+// title either, where it would read as part of it.
+QRectF pageTextLine(ZoreduvViewImpl* impl, int page, const QRectF& box, double margin)
+{
+    const PageItem* pageItem = impl->pageItem(page);
+    const QRectF paper = pageItem ? pageItem->mapRectToScene(pageItem->pageRect()) : box;
+    return QRectF(paper.left(), box.top() - margin, paper.width(), box.height() + 2 * margin);
 }
 
 bool staveStandsAbove(const Stave* a, const Stave* b)
@@ -86,8 +104,9 @@ Stave* firstShownStave(System* system)
     return first >= 0 && first < system->NStaves() ? system->GetStave(first) : nullptr;
 }
 
-// A page text (the title) closer than the clearance to a system below it:
-// the system moves down, its first shown stave gets more room above.
+// A page text (the title) closer than the clearance to a system below it, or
+// something of that system beside it on its line: the system moves down, its
+// first shown stave gets more room above.
 bool findPageTextConflict(ZoreduvDoc* doc, ZoreduvViewImpl* impl, Score* score, int page,
                           const QSet<Stave*>& givenUp, ClearanceConflict& out)
 {
@@ -106,7 +125,9 @@ bool findPageTextConflict(ZoreduvDoc* doc, ZoreduvViewImpl* impl, Score* score, 
         if (!item || !item->isVisible())
             continue;
         const QRectF box = item->sceneBoundingRect();
-        for (const CollisionRecord& record : recordsNear(item, clearanceOf(pageTop))) {
+        if (!box.isValid())
+            continue;
+        for (const CollisionRecord& record : recordsIn(item, pageTextLine(impl, page, box, clearanceOf(pageTop)))) {
             System* system = record.stave ? record.stave->system : nullptr;
             if (!system || system->page != page)
                 continue;

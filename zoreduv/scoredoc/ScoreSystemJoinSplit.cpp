@@ -348,9 +348,57 @@ bool splitOverfullSystem(Score& score, int index, bool evenWhenCompressible)
     return true;
 }
 
+namespace {
+
+// Whether a system goes into its room once it is justified. Within the room
+// at full spacing it does; otherwise it is laid out justified for a trial
+// (the justification tightens the spacing of the durations, and compresses
+// the whole where the score allows it) and then at full spacing again.
+bool scoreSplitFitsJustified(Score& score, ::System* system)
+{
+    const int room = score.PageContentWidth(system->page) - system->Left() - system->rightMargin;
+    if (system->naturalWidth <= room)
+        return true;
+    const quint32 flags = system->flags;
+    system->flags |= ::System::JustifiedFlag | ::System::JustifiedSingleFlag;
+    system->SynchVoices(false, false);
+    const bool fits = system->_systemPositions.isEmpty() || system->_systemPositions.last().x <= system->justifyWidth;
+    system->flags = flags;
+    system->SynchVoices(false, false);
+    return fits;
+}
+
+// Splits system index as splitOverfullSystem does, then splits again, at its
+// own bar starts, every piece that does not go into its room once justified,
+// until each piece fits or has no bar start left to split at.
+void scoreSplitUntilPiecesFit(Score& score, int index, bool force)
+{
+    const int before = score.systems.size();
+    splitOverfullSystem(score, index, force);
+    const int added = score.systems.size() - before;
+    if (force && added == 0)
+        return;
+    // From the last piece backwards: a split moves only the pieces behind it.
+    for (int k = index + added; k >= index; --k) {
+        if (!scoreSplitFitsJustified(score, score.systems.at(k)))
+            scoreSplitUntilPiecesFit(score, k, true);
+    }
+}
+
+} // namespace
+
 bool Score::SplitOverfullSystem(int index)
 {
-    return splitOverfullSystem(*this, index, false);
+    // The split measures its pieces at full spacing and lets one reach half
+    // again its room, counting on the justification to take it in. Where the
+    // score does not compress systems, the justification only tightens the
+    // spacing of the durations, never below what the objects themselves
+    // need: bars of dense short notes barely give way and would stand past
+    // the margin. Such a piece is split again.
+    if (index < 0 || index >= systems.size())
+        return splitOverfullSystem(*this, index, false);
+    scoreSplitUntilPiecesFit(*this, index, false);
+    return true;
 }
 
 bool Score::SplitSystemEvery(int index, int bars)

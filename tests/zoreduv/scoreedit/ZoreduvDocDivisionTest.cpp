@@ -1,7 +1,10 @@
 #include "DocEditTestSupport.h"
+#include "../view/DrawnSystemsSupport.h"
 #include "../model/ScoreText.h"
 #include "api/Zoreduv.h"
 #include "base/ScoreDivisionParams.h"
+#include "model/NChord.h"
+#include "model/NoteObj.h"
 #include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/System.h"
@@ -12,6 +15,7 @@
 #include "scoreedit/ZoreduvDoc.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,24 @@ QVector<int> divisionTestBars(const Score& score)
     for (const System* system : score.systems)
         bars.append(system->NBars());
     return bars;
+}
+
+// The pitches of every chord, stave by stave, through the systems in order.
+QVector<QVector<int>> divisionTestPitches(const Score& score)
+{
+    QVector<QVector<int>> pitches;
+    for (const System* system : score.systems) {
+        pitches.resize(qMax(pitches.size(), system->NStaves()));
+        for (int s = 0; s < system->NStaves(); ++s) {
+            for (const VozOvudo* voice : system->GetStave(s)->voices) {
+                for (const NoteObj* obj : voice->objects) {
+                    if (obj->IsChord())
+                        pitches[s].append(static_cast<const NChord*>(obj)->ChromaticPitch(0, false));
+                }
+            }
+        }
+    }
+    return pitches;
 }
 
 ScoreDivisionParams divisionTestParams(int mode, int bars, bool justify = true)
@@ -180,6 +202,42 @@ TEST_F(ZoreduvDocDivision, WholeBarRestsAreMerged)
     kept->zoreduvDoc->divideScore(cursor, params, false);
     EXPECT_EQ(scoretext::shape(*scoreCommandTestVoice(*kept)).remove(QLatin1Char('\'')).toStdString(),
               std::string("CMnrr"));
+}
+
+// A transcribed piano etude as the export has it before dividing it: one
+// system of a pickup, a bar and two bars of thirty-seconds beamed in both
+// staves. At full spacing the two dense bars take less than half again the
+// room of a system, so the division by width kept them together, counting
+// on the justification to take them in; at the tightest spacing they still
+// need more than the room, and their system ran 10 mm past the margin.
+// Divided as the export divides, every system ends within the right margin.
+TEST_F(ZoreduvDocDivision, DenseBarsOfATranscriptionStayWithinTheMargins)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList messages;
+    ZoreduvDoc* doc =
+        drawnsystems::openHandWritten(lib, dir.path(), QStringLiteral("transcription-dense-bars.xml"), messages);
+    ASSERT_NE(doc, nullptr) << messages.join('\n').toStdString();
+    Score* score = ZoreduvDoc::score(doc);
+    ASSERT_EQ(score->NSystems(), 1);
+    const QVector<QVector<int>> pitches = divisionTestPitches(*score);
+
+    ScoreDivisionParams params = divisionTestParams(0, 4);
+    params.mergeRests = false;
+    TSelection all;
+    doc->divideScore(all, params, false);
+
+    const QVector<double> overhangs = drawnsystems::overhangs(doc);
+    ASSERT_EQ(overhangs.size(), score->NSystems());
+    ASSERT_GE(score->NSystems(), 2);
+    // A justified system's lines end at the margin, to a hundredth of a millimetre.
+    for (int k = 0; k < overhangs.size(); ++k)
+        EXPECT_LE(overhangs.at(k), 1.0) << "system " << k << " of " << overhangs.size();
+    // Nothing lost or reordered, and the first system still holds the pickup and the first bar.
+    EXPECT_EQ(divisionTestPitches(*score), pitches);
+    EXPECT_EQ(score->systems.at(0)->NBars(), 1);
+    lib.closeDoc(doc);
 }
 
 TEST_F(ZoreduvDocDivision, RefusedSelectionsAndSinglePartMode)
