@@ -12,6 +12,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -207,17 +208,40 @@ public:
         int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
     };
 
-    // A reading position in one part's clock: the time and the divisions it
-    // is counted in. Times of parts with other divisions are compared by the
-    // length they stand for, not by their numbers.
+    // A reading position or a length in one part's clock: the time and the
+    // divisions of a quarter it is counted in. Every clock of the converter
+    // is one; it is moved, compared and rescaled only by its own members.
+    // Times of parts with other divisions are compared by the length they
+    // stand for, not by their numbers. A clock that has not moved yet is
+    // zero in one division; the first length it moves by gives it its
+    // part's divisions.
     struct PartTime
     {
         qint64 at = 0;
         qint64 divisions = 1;
+        // The length of a bar of the metre numerator/denominator in d
+        // divisions (rounded down); zero for a metre without one.
+        static PartTime bar(int numerator, int denominator, qint64 d)
+        {
+            if (numerator == 0 || denominator == 0)
+                return PartTime{ 0, d };
+            return PartTime{ qint64(numerator) * d * 4 / denominator, d };
+        }
+        // The length of n breves in d divisions.
+        static PartTime breves(qint64 n, qint64 d) { return PartTime{ 8 * d * n, d }; }
         // True when this position lies later than other.
         bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
+        bool before(const PartTime& other) const { return other.after(*this); }
+        // True when both stand for the same length.
+        bool same(const PartTime& other) const { return at * other.divisions == other.at * divisions; }
+        bool positive() const { return at > 0; }
         // This position counted in d divisions (rounded down).
         qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
+        // The same position counted in d divisions (rounded down).
+        PartTime rescaled(qint64 d) const { return PartTime{ in(d), d }; }
+        // The same counts read in d divisions: a clock that counted before
+        // its part gave its divisions counts in the ones the part gives.
+        PartTime countedIn(qint64 d) const { return PartTime{ at, d }; }
         // The length from other to this position, exact: counted in the
         // least common multiple of both divisions.
         PartTime minus(const PartTime& other) const
@@ -229,17 +253,55 @@ public:
         }
         // This position moved on by a length, exact (as minus counts).
         PartTime plus(const PartTime& length) const { return minus(PartTime{ -length.at, length.divisions }); }
+        // The length from earlier to this position, both counted in d
+        // divisions (rounded down).
+        PartTime since(const PartTime& earlier, qint64 d) const { return PartTime{ in(d) - earlier.in(d), d }; }
+        // This length, no longer than limit and not below zero.
+        PartTime atMost(const PartTime& limit) const
+        {
+            if (!after(limit))
+                return *this;
+            return limit.at < 0 ? PartTime{ 0, limit.divisions } : limit;
+        }
+        // n times this length.
+        PartTime times(qint64 n) const { return PartTime{ at * n, divisions }; }
+        bool isZero() const { return at == 0; }
+        // How many times unit goes into this length without a remainder
+        // (both counted in the same divisions); 0 where it does not.
+        qint64 wholeTimes(const PartTime& unit) const
+        {
+            return unit.at > 0 && unit.divisions == divisions && at % unit.at == 0 ? at / unit.at : 0;
+        }
+        // A length added to this one where this one is not zero.
+        PartTime joined(const PartTime& length) const { return at > 0 ? plus(length) : length; }
+        // Moves the clock on, or back, by a length.
+        void move(const PartTime& length) { *this = plus(length); }
+        void moveBack(const PartTime& length) { *this = minus(length); }
+        // The part of this length that a multiple of 1/(64 * 4) of a whole
+        // note says exactly: true when the length is one.
+        bool in256ths() const { return divisions > 0 && (at * 64) % divisions == 0; }
+        // Whole bars of the metre numerator/denominator in this length,
+        // rounded to the nearest, and how far the length lies from them
+        // (off, in its divisions times the denominator).
+        qint64 barsOf(int numerator, int denominator, qint64& off) const
+        {
+            const qint64 bar = qint64(numerator) * 4 * divisions;
+            const qint64 scaled = at * denominator;
+            const qint64 bars = (scaled + bar / 2) / bar;
+            off = std::abs(scaled - bars * bar);
+            return bars;
+        }
     };
 
     struct VoiceSlot
     {
         XmlNode noteObjects;
-        qint64 time = 0;             // written in the current system
-        qint64 measureTime = 0;      // written since the last measure start or barline
+        PartTime time;               // written in the current system
+        PartTime measureTime;        // written since the last measure start or barline
         double lyricY[MaxVerses] = {};
         int lyricCount[MaxVerses] = {};
         bool extender[MaxVerses] = {};
-        qint64 barPoint = 0;
+        PartTime barPoint;           // where a scheduled bar line is due (in measureTime)
         int barKind = 0;
         // How much shorter than the file's durations the voice's last notes
         // are written (a tuplet the score has no count for, a note without
@@ -462,7 +524,7 @@ private:
     // rest).
     // Answers what no rest says (the clocks count it all the same).
     PartTime fillRests(int stave, int voice, const PartTime& length);
-    void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
+    void writeHiddenMeasureRest(int stave, int voice, const PartTime& length);
     void flushPendingBarline(int stave, int voice);
     // A bar line of kind in every voice (of the current part only, or of all
     // parts). opening: the left bar line of the current measure, which stays
@@ -479,7 +541,7 @@ private:
     // Grace notes after a staff voice's last note or rest of the column are
     // post-grace notes of that note: they stay in its bar.
     void markPostGraceNotes(const ColumnEnds& columnEnds);
-    void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds);
+    void markOverfullColumn(const PartTime& longest, int longestStave, const ColumnEnds& columnEnds);
     // The invisible meter that closes the previous system's last bar on this
     // staff and voice, when that bar was too long by the same meter text and
     // first, the column's first note or rest, begins the current system;
@@ -488,7 +550,9 @@ private:
     // The meter that says a column's length over the bar's denominator (in
     // beats of it, halved down to a 1/256), empty where none does.
     QByteArray overfullMeter(const PartTime& length, int stave) const;
-    qint64 measureLength(int stave) const;
+    // The bar length of a stave's metre in its part's divisions; zero for
+    // a staff without a metre.
+    PartTime measureLength(int stave) const;
     // The stave a part's measure begins on (-1 for a part hidden there): in
     // the system the measure's print begins, with the staves its leading
     // attributes show or hide.
@@ -506,7 +570,7 @@ private:
         NoteInfo note;
         std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
         int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
-        qint64 start = 0;   // the part's time at the measure's start (a backup goes back no further)
+        PartTime start;     // the part's time at the measure's start (a backup goes back no further)
     };
     void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);
@@ -521,7 +585,8 @@ private:
     int freeLyricLine(const XmlNode& noteElement, const NoteInfo& note, int taken);
     void writeSystemStart(MeasureWalk& walk);
     void handleLeftBarline(const XmlNode& measure, MeasureWalk& walk);
-    qint64 firstPartMeasureLength() const;
+    // The bar of the first part's metre in the current part's divisions.
+    PartTime firstPartMeasureLength() const;
 
     // ---- directions, notations, barlines (M2MDirections.cpp) ----------------
     void handleDirection(const XmlNode& direction, NoteInfo& note);
@@ -573,8 +638,9 @@ private:
     // ---- attributes (M2MAttributes.cpp) -------------------------------------
     void handleAttributes(const XmlNode& attributes, int& multiRest);
     // Counts the clocks of part p (its time, its voices' times in the current
-    // system and column) in new divisions of the quarter in place of old ones.
-    void rescalePartClocks(int p, qint64 from, qint64 to);
+    // system and column) in new divisions of the quarter in place of old ones;
+    // clocks read before the part gave its divisions keep their counts.
+    void rescalePartClocks(int p, qint64 to);
     QByteArray clefFromMusicXml(const XmlNode& clef);
     static void readTimeSignature(const QByteArray& timeText, int& numerator, int& denominator);
     void writeClef(int stave, const QByteArray& name);
@@ -640,6 +706,12 @@ private:
     // The last chord or rest written in a stave's voice; empty where none.
     XmlNode lastChordOrRest(int stave, int voice);
     int partOfStave(int stave) const;
+    // The divisions of a quarter of part p, and a length of n of them in the
+    // part being read.
+    qint64 divisionsOf(int p) const { return m_pDivisions[size_t(p)]; }
+    PartTime noteLength(qint64 n) const { return PartTime{ n, m_pDivisions[size_t(m_iPart)] }; }
+    // The clock of the part being read.
+    PartTime& partTime() { return m_pPartTime[size_t(m_iPart)]; }
     void warn(const QString& text);
     // Counts one thing of a kind the score cannot keep (see losses()).
     void lose(const char* kind);
@@ -665,7 +737,7 @@ private:
     std::vector<XmlNode> m_partElements;
     std::vector<XmlNode> m_scorePartElements;
     std::vector<XmlNode> m_measures;
-    std::vector<qint64> m_pPartTime;
+    std::vector<PartTime> m_pPartTime;
     std::vector<qint64> m_pDivisions;
     std::vector<char> m_pDivisionsGiven;     // the part wrote its divisions
     struct LayoutAnchors
@@ -704,7 +776,7 @@ private:
     // the last object before it and the voice's time at its start.
     int m_columnSystem = -1;
     ColumnEnds m_columnEnds;
-    std::vector<std::array<qint64, MaxStaffVoices>> m_columnTimes;
+    std::vector<std::array<PartTime, MaxStaffVoices>> m_columnTimes;
     // The bar lines the column's measures open with (their left bar lines).
     std::vector<XmlNode> m_columnOpenings;
     QString m_sError;

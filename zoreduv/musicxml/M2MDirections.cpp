@@ -1083,7 +1083,7 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
     }
     // Without a metre the score's measures run from bar line to bar line:
     // one in the middle of the file's measure splits it in two.
-    if (position == AtMiddle && stave >= 0 && voice >= 0 && measureLength(stave) <= 0)
+    if (position == AtMiddle && stave >= 0 && voice >= 0 && !measureLength(stave).positive())
         lose("midBarlineWithoutMetre");
     if (position == AtMiddle && stave >= 0 && voice >= 0)
         writeBarlineMid(kind, stave, voice);

@@ -97,7 +97,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
         m_partElements.assign(size_t(m_PartCount), XmlNode());
         m_scorePartElements.assign(size_t(m_PartCount), XmlNode());
         m_measures.assign(size_t(m_PartCount), XmlNode());
-        m_pPartTime.assign(size_t(m_PartCount), 0);
+        m_pPartTime.assign(size_t(m_PartCount), PartTime());
         // A part that gives no divisions counts its durations in quarters.
         m_pDivisions.assign(size_t(m_PartCount), 1);
         m_pDivisionsGiven.assign(size_t(m_PartCount), 0);

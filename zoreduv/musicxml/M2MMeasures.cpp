@@ -100,19 +100,19 @@ void m2mPlainMeasureRest(XmlNode& objects, XmlNode rest, int numerator, int deno
 
 } // namespace
 
-qint64 M2M::measureLength(int stave) const
+M2M::PartTime M2M::measureLength(int stave) const
 {
     if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
-        return 0;
+        return PartTime();
     const SystemRecord& system = currentSystem();
     if (stave < 0 || stave >= int(system.st.size()))
-        return 0;
+        return PartTime();
     int numerator = 0, denominator = 1;
     readTimeSignature(system.st[size_t(stave)].timeText, numerator, denominator);
     const int part = system.st[size_t(stave)].part >= 0 ? system.st[size_t(stave)].part : m_iPart;
     if (numerator == 0 || denominator == 0 || part < 0)
-        return 0;
-    return qint64(numerator) * m_pDivisions[size_t(part)] * 4 / denominator;
+        return PartTime();
+    return PartTime::bar(numerator, denominator, divisionsOf(part));
 }
 
 int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
@@ -131,7 +131,7 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
             const bool requested = QByteArray(mxAttr(child, "new-system")).contains("yes")
                                    || QByteArray(mxAttr(child, "new-page")).contains("yes");
             const bool honoured = requested
-                                  && (!system->element.isEmpty() || m_pPartTime[size_t(p)] > 0 || m_pPartTime[0] > 0
+                                  && (!system->element.isEmpty() || m_pPartTime[size_t(p)].positive() || m_pPartTime[0].positive()
                                       || p != 0);
             if (honoured && !m_bSystemAdvanced && m_cSystemIndex < m_cSystems)
                 system = &m_pSystems[size_t(m_cSystemIndex + 1)];
@@ -172,13 +172,13 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     const int columnSystem = m_cSystemIndex;
     m_columnSystem = columnSystem;
     ColumnEnds& columnEnds = m_columnEnds;
-    std::vector<std::array<qint64, MaxStaffVoices>>& columnTimes = m_columnTimes;
+    std::vector<std::array<PartTime, MaxStaffVoices>>& columnTimes = m_columnTimes;
     columnEnds.clear();
     columnTimes.clear();
     m_columnOpenings.clear();
     for (const StaffEntry& st : currentSystem().st) {
         std::array<XmlNode, MaxStaffVoices> lasts;
-        std::array<qint64, MaxStaffVoices> times;
+        std::array<PartTime, MaxStaffVoices> times;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             lasts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? XmlNode() : st.voices[v].noteObjects.lastChild();
             times[size_t(v)] = st.voices[v].time;
@@ -315,13 +315,13 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     // voices shorter than the others.
     SystemRecord& system = currentSystem();
     auto counted = [&](const StaffEntry& st) {
-        return !st.unused && !st.staff.isEmpty() && st.part >= 0 && m_pDivisions[size_t(st.part)] > 0
+        return !st.unused && !st.staff.isEmpty() && st.part >= 0 && divisionsOf(st.part) > 0
                && m_pMultiRest[size_t(st.part)] == 0 && !m_pRestingInColumn[size_t(st.part)];
     };
     auto columnTime = [&](int stave, int voice) {
         const StaffEntry& st = system.st[size_t(stave)];
-        const qint64 before = stave < int(columnTimes.size()) ? columnTimes[size_t(stave)][size_t(voice)] : 0;
-        return PartTime{ st.voices[voice].time - before, m_pDivisions[size_t(st.part)] };
+        const PartTime before = stave < int(columnTimes.size()) ? columnTimes[size_t(stave)][size_t(voice)] : PartTime();
+        return st.voices[voice].time.since(before, divisionsOf(st.part));
     };
     // Short voices are filled up to the longest voice of the column.
     PartTime longest;
@@ -343,16 +343,16 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     }
     if (longest.at > 0) {
         const int savedPart = m_iPart;
-        qint64 length = measureLength(longestStave);
-        if (length <= 0)
-            length = longest.at;
+        PartTime length = measureLength(longestStave);
+        if (!length.positive())
+            length = longest;
         // A column longer than its bar by a length no meter says (a rest
         // without a type that no value says, written as the values it
         // holds) is as long as its voices write it: each voice is filled
         // as its clocks say, then up to the longest written voice with
         // hidden rests that leave the clocks, and the time no written value
         // holds is left out.
-        const PartTime barTime{ measureLength(longestStave), longest.divisions };
+        const PartTime barTime = measureLength(longestStave);
         auto writtenTime = [&](int stave, int voice) {
             const PartTime t = columnTime(stave, voice);
             const PartTime& unsaid = system.st[size_t(stave)].voices[voice].unsaid;
@@ -403,10 +403,10 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
                     if (slot.noteObjects.isEmpty())
                         continue;
                     const PartTime lack = overfull.minus(writtenTime(i, v));
-                    slot.unsaid = PartTime{ 0, 1 };
+                    slot.unsaid = PartTime();
                     if (lack.at <= 0 || !restsSay(lack))
                         continue;
-                    const qint64 time = slot.time, measureTime = slot.measureTime;
+                    const PartTime time = slot.time, measureTime = slot.measureTime;
                     fillColumnVoice(i, v, lack);
                     slot.time = time;
                     slot.measureTime = measureTime;
@@ -421,13 +421,13 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             for (const VoiceSlot& slot : st.voices)
                 m_bInexactColumn = m_bInexactColumn || (counted(st) && slot.unsaid.at > 0 && !slot.unsaidRounding);
         }
-        if (longest.at < length || m_bInexactColumn) {
+        if (longest.before(length) || m_bInexactColumn) {
             writeBarlineAll(2, false);
         } else {
             // A staff without a metre keeps the file's measures as its bars.
             for (int i = 0; i < int(system.st.size()); ++i) {
                 StaffEntry& st = system.st[size_t(i)];
-                if (!counted(st) || measureLength(i) > 0)
+                if (!counted(st) || measureLength(i).positive())
                     continue;
                 m_iPart = st.part;
                 writeBarlineAll(2, true);
@@ -436,15 +436,15 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         m_iPart = savedPart;
         // A column longer than its bar stays one bar.
         if (barTime.at > 0 && overfull.after(barTime))
-            markOverfullColumn(overfull.at, overfull.divisions, longestStave, columnEnds);
+            markOverfullColumn(overfull, longestStave, columnEnds);
     } else if (anyVoice) {
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
         const int savedPart = m_iPart;
         for (int i = 0; i < int(system.st.size()); ++i) {
             StaffEntry& st = system.st[size_t(i)];
-            const qint64 bar = measureLength(i);
-            if (!counted(st) || bar <= 0)
+            const PartTime bar = measureLength(i);
+            if (!counted(st) || !bar.positive())
                 continue;
             m_iPart = st.part;
             for (int v = 0; v < MaxStaffVoices; ++v) {
@@ -457,14 +457,14 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     m_bInexactColumn = false;
     for (StaffEntry& st : system.st) {
         for (VoiceSlot& slot : st.voices)
-            slot.unsaid = PartTime{ 0, 1 };
+            slot.unsaid = PartTime();
         if (st.unused || st.part < 0)
             continue;
         for (VoiceSlot& slot : st.voices) {
             if (slot.noteObjects.isEmpty())
                 continue;
             m_pPartTime[size_t(st.part)] = slot.time;
-            slot.measureTime = 0;
+            slot.measureTime = PartTime();
         }
     }
 }
@@ -547,17 +547,17 @@ void M2M::hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests
 M2M::PartTime M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
 {
     if (length.divisions <= 0 || length.at <= 0)
-        return PartTime{ 0, 1 };
+        return PartTime();
     VoiceSlot* slot = voiceSlot(stave, voice);
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
-    if (slot && slot->barKind != 0 && slot->barPoint > 0) {
-        const PartTime first{ slot->barPoint - slot->measureTime, m_pDivisions[size_t(part)] };
+    if (slot && slot->barKind != 0 && slot->barPoint.positive()) {
+        const PartTime first = slot->barPoint.since(slot->measureTime, divisionsOf(part));
         if (length.after(first)) {
             if (first.at <= 0)
                 return fillRests(stave, voice, length);
             const PartTime before = fillRests(stave, voice, first);
             const PartTime after = fillRests(stave, voice, length.minus(first));
-            return before.at > 0 && after.at > 0 ? before.plus(after) : (before.at > 0 ? before : after);
+            return before.joined(after);
         }
     }
     return fillRests(stave, voice, length);
@@ -571,19 +571,19 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     qint64 divisions = length.divisions;
     qint64 n = length.at;
     if (divisions <= 0 || n <= 0)
-        return PartTime{ 0, 1 };
+        return PartTime();
     // Time the voice left unsaid before is said with this length where
     // rests say both together (the clocks move by this length alone).
     if (VoiceSlot* own = voiceSlot(stave, voice)) {
         const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
         if (own->unsaid.at > 0 && !m_bTrackUnsaid && restsSay(own->unsaid.plus(length))) {
             const PartTime together = own->unsaid.plus(length);
-            own->unsaid = PartTime{ 0, 1 };
-            const qint64 time = own->time, measureTime = own->measureTime;
+            own->unsaid = PartTime();
+            const PartTime time = own->time, measureTime = own->measureTime;
             fillRests(stave, voice, together);
-            own->time = time + length.in(m_pDivisions[size_t(ownPart)]);
-            own->measureTime = measureTime + length.in(m_pDivisions[size_t(ownPart)]);
-            return PartTime{ 0, 1 };
+            own->time = time.plus(length.rescaled(divisionsOf(ownPart)));
+            own->measureTime = measureTime.plus(length.rescaled(divisionsOf(ownPart)));
+            return PartTime();
         }
     }
     // An odd number of 1/512 of a whole note, three or more: a dotted 1/256
@@ -596,14 +596,19 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         n *= scale;
     }
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
-    const qint64 partDivisions = m_pDivisions[size_t(part)];
+    const qint64 partDivisions = divisionsOf(part);
     // The rests written so far, in the length's divisions: each rest moves
     // the clocks by what it adds to them in the part's divisions.
     PartTime written{ 0, divisions };
+    // Moves written on by n of its divisions; answers what that adds in the
+    // part's divisions.
+    auto writeOn = [&](qint64 n) {
+        const PartTime from = written.rescaled(partDivisions);
+        written.move(PartTime{ n, written.divisions });
+        return written.rescaled(partDivisions).minus(from);
+    };
     auto put = [&](NoteInfo& rest, qint64 each) {
-        const qint64 from = written.in(partDivisions);
-        written.at += each;
-        rest.duration = written.in(partDivisions) - from;
+        rest.duration = writeOn(each).at;
         writeRest(rest, stave, voice, true);
     };
     static const struct
@@ -640,7 +645,7 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         }
     }
     if (n <= 0)
-        return PartTime{ 0, 1 };
+        return PartTime();
     // What is left is a fraction a/b of a quarter; a b of three times a power
     // of two is written as invisible triplet rests.
     qint64 g = divisions, r = n;
@@ -669,7 +674,7 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
             triplet.invisible = true;
             put(triplet, g);
         }
-        return PartTime{ 0, 1 };
+        return PartTime();
     }
     // No rest expresses the remainder: the voice's clocks still count it,
     // so that the voices stay in step. Alone it is the file's rounding; after
@@ -677,10 +682,9 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     // are what the voice's written values lack, said where their sum can be.
     const PartTime unsaid{ n, divisions };
     if (VoiceSlot* slot = voiceSlot(stave, voice)) {
-        const qint64 from = written.in(partDivisions);
-        written.at += n;
-        slot->time += written.in(partDivisions) - from;
-        slot->measureTime += written.in(partDivisions) - from;
+        const PartTime step = writeOn(n);
+        slot->time.move(step);
+        slot->measureTime.move(step);
         if (slot->unsaid.at > 0) {
             slot->unsaid = slot->unsaid.plus(unsaid);
         } else {
@@ -693,10 +697,10 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     return unsaid;
 }
 
-void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
+void M2M::writeHiddenMeasureRest(int stave, int voice, const PartTime& length)
 {
     NoteInfo rest;
-    rest.duration = duration;
+    rest.duration = length.at;
     rest.base = "1";
     rest.invisible = true;
     rest.churchStyle = true;
@@ -706,22 +710,22 @@ void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
 void M2M::flushPendingBarline(int stave, int voice)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
-    if (!slot || slot->barKind == 0 || slot->measureTime < slot->barPoint || slot->noteObjects.isEmpty())
+    if (!slot || slot->barKind == 0 || slot->measureTime.before(slot->barPoint) || slot->noteObjects.isEmpty())
         return;
     XmlNode barline = slot->noteObjects.addChild("barline");
     mxAdd(barline, "type", m2mBarlineType(slot->barKind));
     if (slot->barKind == 1) {
         slot->barKind = 0;
-        slot->barPoint = 0;
+        slot->barPoint = PartTime();
         return;
     }
-    const qint64 length = measureLength(stave);
-    if (length > 0) {
+    const PartTime length = measureLength(stave);
+    if (length.positive()) {
         slot->barKind = 1;
         slot->barPoint = length;
     } else {
         slot->barKind = 0;
-        slot->barPoint = 0;
+        slot->barPoint = PartTime();
     }
 }
 
@@ -746,7 +750,7 @@ void M2M::fillColumnVoice(int stave, int voice, const PartTime& gap)
     std::vector<XmlNode> moved;
     for (XmlNode c = closing; !c.isEmpty(); c = c.nextSibling())
         moved.push_back(c);
-    const qint64 measureTime = slot->measureTime;
+    const PartTime measureTime = slot->measureTime;
     fillRestsSplit(stave, voice, gap);
     if (moved.empty())
         return;
@@ -760,20 +764,20 @@ void M2M::fillShortVoicesOfPart(int part)
 {
     if (part < 0 || part >= m_PartCount || m_pMultiRest[size_t(part)] != 0 || m_pRestingInColumn[size_t(part)])
         return;
-    const qint64 d = m_pDivisions[size_t(part)];
+    const qint64 d = divisionsOf(part);
     if (d <= 0)
         return;
     SystemRecord& system = currentSystem();
-    qint64 longest = 0;
+    PartTime longest;
     for (const StaffEntry& st : system.st) {
         if (st.unused || st.staff.isEmpty() || st.part != part)
             continue;
         for (const VoiceSlot& slot : st.voices) {
-            if (!slot.noteObjects.isEmpty())
-                longest = qMax(longest, slot.measureTime);
+            if (!slot.noteObjects.isEmpty() && longest.before(slot.measureTime))
+                longest = slot.measureTime;
         }
     }
-    if (longest <= 0)
+    if (!longest.positive())
         return;
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
@@ -781,8 +785,8 @@ void M2M::fillShortVoicesOfPart(int part)
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             const VoiceSlot& slot = st.voices[v];
-            if (!slot.noteObjects.isEmpty() && slot.measureTime < longest)
-                fillRestsSplit(i, v, PartTime{ longest - slot.measureTime, d });
+            if (!slot.noteObjects.isEmpty() && slot.measureTime.before(longest))
+                fillRestsSplit(i, v, longest.since(slot.measureTime, d));
         }
     }
 }
@@ -811,14 +815,14 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
                     mxSet(last, "type", "repEndBegin");
                 else if (kind != 1 && kind != 2)
                     mxSet(last, "type", m2mBarlineType(kind));
-            } else if (opening && kind == 2 && measureLength(i) > 0) {
+            } else if (opening && kind == 2 && measureLength(i).positive()) {
                 // A left bar line that draws no line of its own (one that
                 // only begins an ending) stands where the metre's bar line
                 // already is, or at a system's start: it adds no bar line.
             } else {
                 XmlNode barline = slot.noteObjects.addChild("barline");
                 mxAdd(barline, "type", m2mBarlineType(kind));
-                slot.measureTime = 0;
+                slot.measureTime = PartTime();
                 if (opening)
                     m_columnOpenings.push_back(barline);
             }
@@ -832,7 +836,7 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
     VoiceSlot* own = voiceSlot(stave, voice);
     if (!own)
         return;
-    const qint64 at = own->measureTime;
+    const PartTime at = own->measureTime;
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
         if (st.unused || st.part != m_iPart || st.staff.isEmpty())
@@ -844,8 +848,8 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
             if (i == stave && v == voice) {
                 XmlNode barline = slot.noteObjects.addChild("barline");
                 mxAdd(barline, "type", m2mBarlineType(kind));
-                const qint64 length = measureLength(i);
-                if (length > 0) {
+                const PartTime length = measureLength(i);
+                if (length.positive()) {
                     slot.barKind = 1;
                     slot.barPoint = length;
                 }
@@ -913,10 +917,10 @@ XmlNode M2M::carriedOverfullMeter(int stave, int voice, const XmlNode& first, co
     return mxAttrIs(before.staff, "defaultTime", text.constData()) ? closing : XmlNode();
 }
 
-void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds)
+void M2M::markOverfullColumn(const PartTime& longest, int longestStave, const ColumnEnds& columnEnds)
 {
     SystemRecord& system = currentSystem();
-    const QByteArray text = overfullMeter(PartTime{ longest, divisions }, longestStave);
+    const QByteArray text = overfullMeter(longest, longestStave);
     if (text.isEmpty())
         return;
     for (int i = 0; i < int(system.st.size()); ++i) {

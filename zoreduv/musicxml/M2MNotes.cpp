@@ -171,12 +171,10 @@ int M2M::freeLyricLine(const XmlNode& noteElement, const NoteInfo& note, int tak
     return -1;
 }
 
-qint64 M2M::firstPartMeasureLength() const
+M2M::PartTime M2M::firstPartMeasureLength() const
 {
     const PartRecord& first = m_pParts.front();
-    if (first.beatType == 0)
-        return 0;
-    return m_pDivisions[size_t(m_iPart)] * first.beats * 4 / first.beatType;
+    return PartTime::bar(first.beats, first.beatType, divisionsOf(m_iPart));
 }
 
 void M2M::writeSystemStart(MeasureWalk& walk)
@@ -223,7 +221,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
         return;
     }
     walk.together = simultaneousStaves(measure);
-    walk.start = m_pPartTime[size_t(p)];
+    walk.start = partTime();
     // Directions, chord symbols and sounds: read where they stand, for the
     // next note or rest.
     const auto handleMark = [&](const XmlNode& child) {
@@ -284,7 +282,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                 walk.chordState = StateNone;
             }
             closeExtenders(walk.stave, walk.voice, -1);
-            qint64 d = mxLongText(mxText(child.firstChild("duration")));
+            PartTime d = noteLength(mxLongText(mxText(child.firstChild("duration"))));
             const XmlNode voiceNode = child.firstChild("voice");
             if (!voiceNode.isEmpty()) {
                 const int v = qBound(0, mxInt(voiceNode) - 1, MaxVoices - 1);
@@ -305,18 +303,18 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             }
             VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
             if (slot && !slot->noteObjects.isEmpty()) {
-                const qint64 length = measureLength(walk.stave);
-                if (length > 0 && slot->measureTime + d > length)
-                    d = qMax<qint64>(0, length - slot->measureTime);
-                qint64& partTime = m_pPartTime[size_t(p)];
-                if (partTime < slot->time) {
-                    d -= slot->time - partTime;
-                    partTime = slot->time;
+                // A forward goes no further than the bar's end.
+                const PartTime length = measureLength(walk.stave);
+                if (length.positive())
+                    d = d.atMost(length.since(slot->measureTime, d.divisions));
+                if (partTime().before(slot->time)) {
+                    d.moveBack(slot->time.since(partTime(), d.divisions));
+                    partTime() = slot->time;
                 }
-                if (d > 0) {
+                if (d.positive()) {
                     const XmlNode before = slot->noteObjects.lastChild();
-                    fillRestsSplit(walk.stave, walk.voice, PartTime{ d, m_pDivisions[size_t(p)] });
-                    partTime += d;
+                    fillRestsSplit(walk.stave, walk.voice, d);
+                    partTime().move(d);
                     // Directions before the forward stand at its start: on
                     // the first of its rests.
                     if (!walk.note.requests.empty()) {
@@ -333,10 +331,9 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
         } else if (mxIs(child, "backup")) {
             // A backup goes back to the measure's start at most; one that
             // would go further is the file's error.
-            qint64& partTime = m_pPartTime[size_t(p)];
-            partTime -= mxLongText(mxText(child.firstChild("duration")));
-            if (partTime < walk.start) {
-                partTime = walk.start;
+            partTime().moveBack(noteLength(mxLongText(mxText(child.firstChild("duration")))));
+            if (partTime().before(walk.start)) {
+                partTime() = walk.start;
                 lose("backupBeforeBarStart");
             }
             closeExtenders(walk.stave, walk.voice, -1);
@@ -344,7 +341,8 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             if (!handlePrint(child, walk.chordState, walk.systemStart))
                 return;
             // A new system starts the part's clock again.
-            walk.start = qMin(walk.start, m_pPartTime[size_t(p)]);
+            if (partTime().before(walk.start))
+                walk.start = partTime();
             writeSystemStart(walk);
         } else if (mxIs(child, "sound") || mxIs(child, "direction") || mxIs(child, "harmony")) {
             handleMark(child);
@@ -354,17 +352,18 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
         } else if (mxIs(child, "attributes")) {
             writeSystemStart(walk);
             int multiRest = 0;
-            const qint64 divisions = m_pDivisions[size_t(p)];
+            const qint64 divisions = divisionsOf(p);
             const bool divisionsGiven = m_pDivisionsGiven[size_t(p)];
             handleAttributes(child, multiRest);
-            // New divisions: the measure's start counted in them as well.
-            if (m_pDivisions[size_t(p)] != divisions && divisionsGiven && divisions > 0)
-                walk.start = walk.start * m_pDivisions[size_t(p)] / divisions;
+            // New divisions: the measure's start counted in them as well
+            // (as the part's clocks are, see rescalePartClocks).
+            if (divisionsOf(p) != divisions)
+                walk.start = divisionsGiven ? walk.start.rescaled(divisionsOf(p)) : walk.start.countedIn(divisionsOf(p));
             handleLeftBarline(measure, walk);
             if (multiRest > 0) {
                 walk.chordState = StateRest;
                 closeExtenders(walk.stave, walk.voice, -1);
-                walk.note.duration = qint64(multiRest) * firstPartMeasureLength();
+                walk.note.duration = firstPartMeasureLength().times(multiRest).at;
                 walk.note.base.clear();
                 const StaffEntry* entry = staffEntry(walk.stave);
                 NoteInfo copy;
@@ -377,7 +376,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                 if (several) {
                     for (int v = 1; v < entry->voiceCount && v < MaxStaffVoices; ++v) {
                         NoteInfo again = copy;
-                        m_pPartTime[size_t(p)] -= again.duration;
+                        partTime().moveBack(noteLength(again.duration));
                         writeRest(again, walk.stave, v, false);
                     }
                 }
@@ -592,17 +591,18 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             note.base = type->base;
             if (type->flags >= 0)
                 chord.flags = type->flags;
-            const qint64 length = firstPartMeasureLength();
-            if (walk.chordState == StateRest && std::strcmp(type->base, "1/1") == 0 && length > 0
-                && note.duration == length) {
+            const PartTime bar = firstPartMeasureLength();
+            const PartTime duration = noteLength(note.duration);
+            if (walk.chordState == StateRest && std::strcmp(type->base, "1/1") == 0 && bar.positive()
+                && duration.same(bar)) {
                 note.base = "1";
                 note.churchStyle = true;
-            } else if (walk.chordState == StateRest && std::strcmp(type->base, "2/1") == 0 && length > 0) {
-                if (note.duration == 2 * length) {
+            } else if (walk.chordState == StateRest && std::strcmp(type->base, "2/1") == 0 && bar.positive()) {
+                if (duration.same(bar.times(2))) {
                     note.base = "2";
                     note.churchStyle = true;
-                } else if (note.duration > length && note.duration % length == 0) {
-                    note.base = QByteArray::number(note.duration / length);
+                } else if (duration.after(bar) && duration.wholeTimes(bar) > 0) {
+                    note.base = QByteArray::number(duration.wholeTimes(bar));
                 }
             }
         } else if (std::strcmp(name, "time-modification") == 0) {
@@ -613,7 +613,7 @@ void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
             note.normal = qBound(0, normal, 4096);
             if (normal % 3 == 0)
                 note.tripartite = true;
-            const qint64 divisions = m_pDivisions[size_t(p)];
+            const qint64 divisions = divisionsOf(p);
             if (actual == 2 && normal == 1) {
                 qDebug() << "M2M::handle1mNote() mAct == 2 && mNorm == 1 ";
                 if (durationFromBase(note, divisions) == 2 * note.duration) {

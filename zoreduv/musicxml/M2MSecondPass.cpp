@@ -123,7 +123,7 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
             }
             const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex)];
             ++m_cSystemIndex;
-            std::fill(m_pPartTime.begin(), m_pPartTime.end(), 0);
+            std::fill(m_pPartTime.begin(), m_pPartTime.end(), PartTime());
             SystemRecord& next = m_pSystems[size_t(m_cSystemIndex)];
             next.tempo = previous.tempo;
             for (size_t i = 0; i < next.st.size() && i < previous.st.size(); ++i) {
@@ -422,7 +422,7 @@ void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int rem
     SystemRecord& system = currentSystem();
     const int p = m_iPart;
     const PartRecord& part = m_pParts[size_t(p)];
-    qint64 length = 0;
+    PartTime length;
     const VoiceMapEntry& firstEntry =
         system.map[size_t(p)][size_t(qBound(0, system.firstVoice[size_t(p)], MaxVoices - 1))];
     const int firstStave = firstEntry.staffInPart >= 0 ? staffLayoutIndex(p, firstEntry.staffInPart) : -1;
@@ -438,7 +438,7 @@ void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int rem
         readTimeSignature(staffEntry(stave)->timeText, numerator, denominator);
         if (numerator == 0 || denominator == 0)
             continue;
-        length = qint64(numerator) * m_pDivisions[size_t(p)] * 4 / denominator;
+        length = PartTime::bar(numerator, denominator, divisionsOf(p));
         writeHiddenMeasureRest(stave, entry.voiceInStaff, length);
         if (pattern == 1 || (pattern == 2 && remaining == 2)) {
             XmlNode last = slot->noteObjects.lastChild();
@@ -454,7 +454,7 @@ void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int rem
             writeDrawObj(sign, drawObjects);
         }
     }
-    m_pPartTime[size_t(p)] += length;
+    m_pPartTime[size_t(p)].move(length);
     const XmlNode barline = measure.firstChild("barline");
     if (barline.isEmpty() || mxAttrIs(barline, "location", "left"))
         return;
