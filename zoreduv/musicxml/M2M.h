@@ -12,6 +12,7 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
@@ -506,6 +507,15 @@ private:
 
     // ---- measures (M2MMeasures.cpp) -----------------------------------------
     void handleMeasure(std::vector<int>& repeatCountdown);
+    // A staff of the column whose voices are measured: in use, of a part
+    // with divisions, not under a multi-bar rest.
+    bool isCountedStaff(const StaffEntry& st) const;
+    // Calls visit for each counted staff of the column (its stave) or for
+    // each of their voices with notes (stave and staff voice); with
+    // readPart, the part being read becomes the staff's part first (and
+    // stays the last one's).
+    void forEachCountedStave(const std::function<void(int)>& visit, bool readPart);
+    void forEachCountedVoice(const std::function<void(int, int)>& visit, bool readPart);
     // Fills voice v of a stave that wrote less than the column's longest
     // voice up to it, before a bar line the column wrote at its end.
     void fillColumnVoice(int stave, int voice, const PartTime& gap);
@@ -668,6 +678,22 @@ private:
     // divisions cannot say does not pass for one they can); false, note
     // unchanged, where none does.
     static bool exactValue(NoteInfo& note, qint64 divisions, int maxDots);
+    // How valueForDuration searches the plain values from the longest (a
+    // breve, or a whole) down to a 1/256, each with up to maxDots dots.
+    struct ValueSearch
+    {
+        bool fromBreve = false;      // begin at the breve, else at the whole
+        int maxDots = 0;
+        bool dotsOuter = false;      // every value at one count of dots before the next count
+        bool mostDotsFirst = false;  // the counts of dots from maxDots down, else from none up
+        bool longestFitting = false; // the first value no longer than the duration, else the first exact one
+        qint64 fine = 1;             // compared at a clock this many times finer than the divisions
+    };
+    // The first value (base and dots) in the search's order that lasts a
+    // duration of divisions a quarter as how asks; false, base and dots
+    // unchanged, where none does.
+    static bool valueForDuration(qint64 duration, qint64 divisions, const ValueSearch& how, QByteArray& base,
+                                 int& dots);
     // Longer than a dotted breve (a long, a maxima): the number of breves
     // the note is written as, tied (the rest of a breve written after them
     // as the plain value that says it); 0 for a note of one value.

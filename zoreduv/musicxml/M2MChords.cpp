@@ -213,22 +213,12 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     // made up by invisible rests after it.
     bool typeless = false;
     if (note.base.isEmpty() && !note.grace && note.duration > 0 && divisionsOf(m_iPart) > 0) {
-        const qint64 fine = 64 * 3;
-        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-        for (const char* value : values) {
-            for (int dots = 3; dots >= 0 && note.base.isEmpty(); --dots) {
-                NoteInfo candidate;
-                candidate.base = value;
-                candidate.dots = dots;
-                if (durationFromBase(candidate, divisionsOf(m_iPart) * fine) <= note.duration * fine) {
-                    note.base = value;
-                    note.dots = dots;
-                    typeless = true;
-                }
-            }
-            if (!note.base.isEmpty())
-                break;
-        }
+        ValueSearch longestFitting;
+        longestFitting.maxDots = 3;
+        longestFitting.mostDotsFirst = true;
+        longestFitting.longestFitting = true;
+        longestFitting.fine = 64 * 3;
+        typeless = valueForDuration(note.duration, divisionsOf(m_iPart), longestFitting, note.base, note.dots);
         // The file says no value and the score writes one shorter than its
         // duration: counted.
         if (typeless && durationFromBase(note, divisionsOf(m_iPart)) != note.duration)
@@ -429,18 +419,34 @@ bool M2M::exactValue(NoteInfo& note, qint64 divisions, int maxDots)
 {
     if (divisions <= 0 || note.duration <= 0)
         return false;
-    const qint64 fine = 64 * 3;
+    ValueSearch exact;
+    exact.fromBreve = true;
+    exact.maxDots = maxDots;
+    exact.dotsOuter = true;
+    exact.fine = 64 * 3;
+    return valueForDuration(note.duration, divisions, exact, note.base, note.dots);
+}
+
+bool M2M::valueForDuration(qint64 duration, qint64 divisions, const ValueSearch& how, QByteArray& base, int& dots)
+{
     static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-    for (int dots = 0; dots <= maxDots; ++dots) {
-        for (const char* value : values) {
-            NoteInfo candidate;
-            candidate.base = value;
-            candidate.dots = dots;
-            if (durationFromBase(candidate, divisions * fine) == note.duration * fine) {
-                note.base = value;
-                note.dots = dots;
+    const int valueCount = int(sizeof(values) / sizeof(values[0]));
+    const int first = how.fromBreve ? 0 : 1;
+    const auto says = [&](int value, int step) {
+        NoteInfo candidate;
+        candidate.base = values[value];
+        candidate.dots = how.mostDotsFirst ? how.maxDots - step : step;
+        const qint64 length = durationFromBase(candidate, divisions * how.fine);
+        if (how.longestFitting ? length > duration * how.fine : length != duration * how.fine)
+            return false;
+        base = candidate.base;
+        dots = candidate.dots;
+        return true;
+    };
+    for (int outer = 0; outer < (how.dotsOuter ? how.maxDots + 1 : valueCount - first); ++outer) {
+        for (int inner = 0; inner < (how.dotsOuter ? valueCount - first : how.maxDots + 1); ++inner) {
+            if (how.dotsOuter ? says(first + inner, outer) : says(first + outer, inner))
                 return true;
-            }
         }
     }
     return false;
@@ -458,22 +464,12 @@ int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
     if (count > 64)
         return 0;
     if (rest > 0) {
-        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-        for (int dots = 0; dots <= 2 && remainder.base.isEmpty(); ++dots) {
-            for (const char* value : values) {
-                NoteInfo candidate;
-                candidate.base = value;
-                candidate.dots = dots;
-                if (durationFromBase(candidate, d) == rest) {
-                    remainder.base = value;
-                    remainder.dots = dots;
-                    remainder.duration = rest;
-                    break;
-                }
-            }
-        }
-        if (remainder.base.isEmpty())
+        ValueSearch exact;
+        exact.maxDots = 2;
+        exact.dotsOuter = true;
+        if (!valueForDuration(rest, d, exact, remainder.base, remainder.dots))
             return 0;
+        remainder.duration = rest;
     }
     return int(count);
 }
@@ -626,19 +622,10 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         if (bars >= 1 && off == 0)
             wholeBars();
         if (note.base.isEmpty() && d > 0 && length.positive()) {
-            static const char* const values[] = { "2/1",  "1/1",  "1/2",   "1/4",  "1/8",
-                                                  "1/16", "1/32", "1/64", "1/128", "1/256" };
-            for (const char* value : values) {
-                for (int dots = 0; dots <= 2 && note.base.isEmpty(); ++dots) {
-                    NoteInfo candidate;
-                    candidate.base = value;
-                    candidate.dots = dots;
-                    if (durationFromBase(candidate, d) == length.at) {
-                        note.base = value;
-                        note.dots = dots;
-                    }
-                }
-            }
+            ValueSearch exact;
+            exact.fromBreve = true;
+            exact.maxDots = 2;
+            valueForDuration(length.at, d, exact, note.base, note.dots);
         }
         // A hidden rest whose length the divisions say exactly (in 1/256
         // notes) is no rounding: it fills a measure longer than its metre,

@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -314,10 +315,6 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     // start: a bar line of the file at the measure's end does not make its
     // voices shorter than the others.
     SystemRecord& system = currentSystem();
-    auto counted = [&](const StaffEntry& st) {
-        return !st.unused && !st.staff.isEmpty() && st.part >= 0 && divisionsOf(st.part) > 0
-               && m_pMultiRest[size_t(st.part)] == 0 && !m_pRestingInColumn[size_t(st.part)];
-    };
     auto columnTime = [&](int stave, int voice) {
         const StaffEntry& st = system.st[size_t(stave)];
         const PartTime before = stave < int(columnTimes.size()) ? columnTimes[size_t(stave)][size_t(voice)] : PartTime();
@@ -327,20 +324,16 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
     PartTime longest;
     int longestStave = -1;
     bool anyVoice = false;
-    for (int i = 0; i < int(system.st.size()); ++i) {
-        if (!counted(system.st[size_t(i)]))
-            continue;
-        for (int v = 0; v < MaxStaffVoices; ++v) {
-            if (system.st[size_t(i)].voices[v].noteObjects.isEmpty())
-                continue;
+    forEachCountedVoice(
+        [&](int i, int v) {
             anyVoice = true;
             const PartTime t = columnTime(i, v);
             if (t.after(longest) || (!longest.after(t) && t.divisions > longest.divisions && t.at > 0)) {
                 longest = t;
                 longestStave = i;
             }
-        }
-    }
+        },
+        false);
     if (longest.at > 0) {
         const int savedPart = m_iPart;
         PartTime length = measureLength(longestStave);
@@ -361,77 +354,66 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         PartTime overfull = longest;
         if (barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()) {
             PartTime written;
-            for (int i = 0; i < int(system.st.size()); ++i) {
-                for (int v = 0; v < MaxStaffVoices && counted(system.st[size_t(i)]); ++v) {
-                    if (!system.st[size_t(i)].voices[v].noteObjects.isEmpty() && writtenTime(i, v).after(written))
+            forEachCountedVoice(
+                [&](int i, int v) {
+                    if (writtenTime(i, v).after(written))
                         written = writtenTime(i, v);
-                }
-            }
+                },
+                false);
             if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
                 overfull = written;
         }
         const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
         m_bTrackUnsaid = byWritten;
-        for (int i = 0; i < int(system.st.size()); ++i) {
-            StaffEntry& st = system.st[size_t(i)];
-            if (!counted(st))
-                continue;
-            m_iPart = st.part;
-            for (int v = 0; v < MaxStaffVoices; ++v) {
-                if (st.voices[v].noteObjects.isEmpty())
-                    continue;
+        forEachCountedVoice(
+            [&](int i, int v) {
                 const PartTime t = columnTime(i, v);
                 if (!longest.after(t))
-                    continue;
+                    return;
                 // A gap that rests say exactly is filled exactly, also where
                 // the voice's divisions cannot count it (a sixteenth at two
                 // divisions a quarter); one they cannot say is the file's
                 // rounding, filled in the voice's divisions as far as they go.
                 const PartTime gap = longest.minus(t);
                 fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
-            }
-        }
+            },
+            true);
         m_bTrackUnsaid = false;
         if (byWritten) {
-            for (int i = 0; i < int(system.st.size()); ++i) {
-                StaffEntry& st = system.st[size_t(i)];
-                if (!counted(st))
-                    continue;
-                m_iPart = st.part;
-                for (int v = 0; v < MaxStaffVoices; ++v) {
-                    VoiceSlot& slot = st.voices[v];
-                    if (slot.noteObjects.isEmpty())
-                        continue;
+            forEachCountedVoice(
+                [&](int i, int v) {
+                    VoiceSlot& slot = system.st[size_t(i)].voices[v];
                     const PartTime lack = overfull.minus(writtenTime(i, v));
                     slot.unsaid = PartTime();
                     if (lack.at <= 0 || !restsSay(lack))
-                        continue;
+                        return;
                     const PartTime time = slot.time, measureTime = slot.measureTime;
                     fillColumnVoice(i, v, lack);
                     slot.time = time;
                     slot.measureTime = measureTime;
-                }
-            }
+                },
+                true);
             lose("overfullBarRounded");
         }
         // A column whose notes the score writes a little short (a tuplet it
         // has no count for, a length no rest says) ends at its own bar line,
         // so that the next bar begins where the file puts it.
-        for (const StaffEntry& st : system.st) {
-            for (const VoiceSlot& slot : st.voices)
-                m_bInexactColumn = m_bInexactColumn || (counted(st) && slot.unsaid.at > 0 && !slot.unsaidRounding);
-        }
+        forEachCountedVoice(
+            [&](int i, int v) {
+                const VoiceSlot& slot = system.st[size_t(i)].voices[v];
+                m_bInexactColumn = m_bInexactColumn || (slot.unsaid.at > 0 && !slot.unsaidRounding);
+            },
+            false);
         if (longest.before(length) || m_bInexactColumn) {
             writeBarlineAll(2, false);
         } else {
             // A staff without a metre keeps the file's measures as its bars.
-            for (int i = 0; i < int(system.st.size()); ++i) {
-                StaffEntry& st = system.st[size_t(i)];
-                if (!counted(st) || measureLength(i).positive())
-                    continue;
-                m_iPart = st.part;
-                writeBarlineAll(2, true);
-            }
+            forEachCountedStave(
+                [&](int i) {
+                    if (!measureLength(i).positive())
+                        writeBarlineAll(2, true);
+                },
+                true);
         }
         m_iPart = savedPart;
         // A column longer than its bar stays one bar.
@@ -441,17 +423,13 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
         const int savedPart = m_iPart;
-        for (int i = 0; i < int(system.st.size()); ++i) {
-            StaffEntry& st = system.st[size_t(i)];
-            const PartTime bar = measureLength(i);
-            if (!counted(st) || !bar.positive())
-                continue;
-            m_iPart = st.part;
-            for (int v = 0; v < MaxStaffVoices; ++v) {
-                if (!st.voices[v].noteObjects.isEmpty())
+        forEachCountedVoice(
+            [&](int i, int v) {
+                const PartTime bar = measureLength(i);
+                if (bar.positive())
                     writeHiddenMeasureRest(i, v, bar);
-            }
-        }
+            },
+            true);
         m_iPart = savedPart;
     }
     m_bInexactColumn = false;
@@ -467,6 +445,36 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             slot.measureTime = PartTime();
         }
     }
+}
+
+bool M2M::isCountedStaff(const StaffEntry& st) const
+{
+    return !st.unused && !st.staff.isEmpty() && st.part >= 0 && divisionsOf(st.part) > 0
+           && m_pMultiRest[size_t(st.part)] == 0 && !m_pRestingInColumn[size_t(st.part)];
+}
+
+void M2M::forEachCountedStave(const std::function<void(int)>& visit, bool readPart)
+{
+    SystemRecord& system = currentSystem();
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        if (!isCountedStaff(system.st[size_t(i)]))
+            continue;
+        if (readPart)
+            m_iPart = system.st[size_t(i)].part;
+        visit(i);
+    }
+}
+
+void M2M::forEachCountedVoice(const std::function<void(int, int)>& visit, bool readPart)
+{
+    forEachCountedStave(
+        [&](int i) {
+            for (int v = 0; v < MaxStaffVoices; ++v) {
+                if (!currentSystem().st[size_t(i)].voices[v].noteObjects.isEmpty())
+                    visit(i, v);
+            }
+        },
+        readPart);
 }
 
 bool M2M::forwardIsUndone(const XmlNode& forward)
