@@ -505,8 +505,52 @@ private:
     void clearTrailingExtenders();
     void handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int remaining, int pattern, NoteInfo& note);
 
+    // The walk through one part's measure: where its notes go and what is
+    // pending.
+    struct MeasureWalk
+    {
+        bool systemStart = false;
+        bool leftBarlineDone = false;
+        int stave = -1;
+        int voice = 0;
+        int chordState = StateNone;
+        ChordInfo chord;
+        NoteInfo note;
+        std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
+        int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
+        PartTime start;     // the part's time at the measure's start (a backup goes back no further)
+    };
+
     // ---- measures (M2MMeasures.cpp) -----------------------------------------
+    // One measure column: every part's current measure into the voices of
+    // the current system, then the column's short voices filled and its
+    // clocks closed.
     void handleMeasure(std::vector<int>& repeatCountdown);
+    // Notes where each staff voice stands before the column; answers the
+    // column's system.
+    int beginColumn();
+    // One part's measure of the column (countdown: the measures still to
+    // be written as a measure repeat; systemStart carried from part to part).
+    void handlePartMeasure(int p, int& countdown, bool& systemStart);
+    void readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk);
+    void readVisiblePartMeasure(const XmlNode& measure, MeasureWalk& walk, int& countdown);
+    // The measure repeat a measure's first attributes begin or stop.
+    void readMeasureRepeatStyle(const XmlNode& measure);
+    // Directions after the part's last note of the measure.
+    void hangTrailingRequests(MeasureWalk& walk);
+    void flushColumnShortfalls();
+    // What a staff voice wrote in the column, by its clock, and what its
+    // written values say of it.
+    PartTime columnTime(int stave, int voice) const;
+    PartTime columnWrittenTime(int stave, int voice) const;
+    void fillShortVoicesOfColumn();
+    // The length a column longer than its bar is written as: the longest
+    // voice's, or the longest written one's where only that says a meter.
+    PartTime overfullColumnLength(const PartTime& longest, int longestStave);
+    void closeMeasuredColumn(const PartTime& longest, int longestStave);
+    void writeColumnBarlines(const PartTime& longest, const PartTime& length);
+    // The part clocks go on from their voices; the measure clocks begin again.
+    void endColumn();
     // A staff of the column whose voices are measured: in use, of a part
     // with divisions, not under a multi-bar rest.
     bool isCountedStaff(const StaffEntry& st) const;
@@ -569,21 +613,33 @@ private:
     int firstStaveOfMeasure(int p, const XmlNode& measure) const;
 
     // ---- notes (M2MNotes.cpp) -----------------------------------------------
-    struct MeasureWalk
-    {
-        bool systemStart = false;
-        bool leftBarlineDone = false;
-        int stave = -1;
-        int voice = 0;
-        int chordState = StateNone;
-        ChordInfo chord;
-        NoteInfo note;
-        std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
-        int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
-        PartTime start;     // the part's time at the measure's start (a backup goes back no further)
-    };
     void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);
+    // One note element read child by child: the steps below, one per
+    // child; those that answer false end the reading of the note.
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);
+    // What reading one note element keeps between its children.
+    struct NoteReading
+    {
+        bool member = false;     // the note is a chord member (after its <chord>)
+        int lyricCounter = 0;    // the line of the next lyric whose number is no line
+        int voice = 0;           // the note's MusicXML voice (from 0)
+    };
+    bool readChordMember(NoteReading& reading, const MeasureWalk& walk);
+    // A pitch or an unpitched head: writes the open chord before a first
+    // head, then adds the head.
+    bool readHead(const XmlNode& noteElement, const XmlNode& child, const NoteReading& reading, MeasureWalk& walk);
+    void readRestElement(const XmlNode& noteElement, MeasureWalk& walk);
+    void readDuration(const XmlNode& child, const NoteReading& reading, NoteInfo& note);
+    void readTie(const XmlNode& child, MeasureWalk& walk);
+    // The note's voice and staff: the stave and staff voice it goes into.
+    void readNoteVoice(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk);
+    bool readNoteType(const XmlNode& child, MeasureWalk& walk);
+    void readTimeModification(const XmlNode& child, MeasureWalk& walk);
+    void readAccidental(const XmlNode& child, ChordInfo& chord);
+    void readNotehead(const XmlNode& child, MeasureWalk& walk);
+    static void readBeam(const XmlNode& child, ChordInfo& chord);
+    static void readStem(const XmlNode& child, ChordInfo& chord);
+    void readLyric(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk);
     void readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& note);
     static qint64 durationFromBase(const NoteInfo& note, qint64 divisions);
     // The line (0-based) of a lyric's number text: a plain number n gives

@@ -166,16 +166,29 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
 {
     m_bSystemAdvanced = false;
     m_iPart = 0;
+    const int columnSystem = beginColumn();
     bool systemStart = false;
+    for (int p = 0; p < m_PartCount; ++p)
+        handlePartMeasure(p, repeatCountdown[size_t(p)], systemStart);
+    flushColumnShortfalls();
+    // A column that opened a new system starts its voices.
+    if (m_cSystemIndex != columnSystem) {
+        m_columnEnds.clear();
+        m_columnTimes.clear();
+    }
+    markPostGraceNotes(m_columnEnds);
+    fillShortVoicesOfColumn();
+    endColumn();
+}
+
+int M2M::beginColumn()
+{
     // Where each staff voice stood before the column (its last object and
     // its clock), to find the column's objects again: the grace notes that
     // end it, its first durational should it be longer than its bar.
-    const int columnSystem = m_cSystemIndex;
-    m_columnSystem = columnSystem;
-    ColumnEnds& columnEnds = m_columnEnds;
-    std::vector<std::array<PartTime, MaxStaffVoices>>& columnTimes = m_columnTimes;
-    columnEnds.clear();
-    columnTimes.clear();
+    m_columnSystem = m_cSystemIndex;
+    m_columnEnds.clear();
+    m_columnTimes.clear();
     m_columnOpenings.clear();
     for (const StaffEntry& st : currentSystem().st) {
         std::array<XmlNode, MaxStaffVoices> lasts;
@@ -184,142 +197,171 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             lasts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? XmlNode() : st.voices[v].noteObjects.lastChild();
             times[size_t(v)] = st.voices[v].time;
         }
-        columnEnds.push_back(lasts);
-        columnTimes.push_back(times);
+        m_columnEnds.push_back(lasts);
+        m_columnTimes.push_back(times);
     }
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_iPart = p;
-        const XmlNode measure = m_measures[size_t(p)];
-        m_pRestingInColumn[size_t(p)] = m_pMultiRest[size_t(p)] > 0;
-        MeasureWalk walk;
-        if (m_pMeasureIndex[size_t(p)] == 0)
-            systemStart = true;
-        walk.systemStart = systemStart;
-        walk.stave = mxIs(measure, "measure") ? firstStaveOfMeasure(p, measure) : -1;
-        walk.voice = 0;
-        if (!mxIs(measure, "measure")) {
-            ++m_pMeasureIndex[size_t(p)];
-            systemStart = walk.systemStart;
-            continue;
-        }
-        if (walk.stave < 0) {
-            // A hidden part: its attributes and prints still count; its
-            // notes and rests are not written (counted, a chord once).
-            if (m_pMultiRest[size_t(p)] >= 1) {
-                --m_pMultiRest[size_t(p)];
-            } else {
-                for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
-                    if (mxIs(child, "note") || mxIs(child, "forward")) {
-                        if (mxIs(child, "note") && child.firstChild("chord").isEmpty())
-                            lose("noteOnHiddenStaff");
-                        writeSystemStart(walk);
-                    } else if (mxIs(child, "print")) {
-                        if (!handlePrint(child, walk.chordState, walk.systemStart))
-                            break;
-                        writeSystemStart(walk);
-                    } else if (mxIs(child, "attributes")) {
-                        writeSystemStart(walk);
-                        int multiRest = 0;
-                        handleAttributes(child, multiRest);
-                        if (multiRest >= 1) {
-                            m_pMultiRest[size_t(p)] = multiRest - 1;
-                            break;
-                        }
-                    }
-                }
-            }
-        } else {
-            const XmlNode attributes = measure.firstChild("attributes");
-            for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
-                 style = style.nextSibling("measure-style")) {
-                const XmlNode repeat = style.firstChild("measure-repeat");
-                if (repeat.isEmpty())
-                    continue;
-                if (mxAttrIs(repeat, "type", "start")) {
-                    m_pRepeatSlashes[size_t(p)] = qBound(0, mxInt(repeat), MaxMeasureCount);
-                    m_pRepeatActive[size_t(p)] = m_pRepeatSlashes[size_t(p)] > 0;
-                } else if (mxAttrIs(repeat, "type", "stop")) {
-                    m_pRepeatSlashes[size_t(p)] = 0;
-                    m_pRepeatActive[size_t(p)] = false;
-                }
-            }
-            int& countdown = repeatCountdown[size_t(p)];
-            if (m_pRepeatActive[size_t(p)] && countdown == 0)
-                countdown = m_pRepeatSlashes[size_t(p)];
-            if (countdown != 0) {
-                handleRepeatedMeasure(measure, walk.systemStart, countdown, m_pRepeatSlashes[size_t(p)], walk.note);
-                --countdown;
-            } else {
-                handleMeasureContent(measure, walk);
-            }
-            if (walk.chordState == StateChord) {
-                writeChord(walk.chord, walk.note, walk.stave, walk.voice);
-                walk.chordState = StateNone;
-            }
-        }
-        // Directions after the measure's last note hang on the voice's last
-        // chord or rest; a wedge or line among them, counted from the note
-        // after it, spans that chord too.
-        if (!walk.note.requests.empty()) {
-            for (DrawInfo& request : walk.note.requests) {
-                if (request.countedFromNext)
-                    ++request.noteRange;
-            }
-            // A wedge or line whose range counts another voice's notes than
-            // the one the measure ended in (directions after a second voice's
-            // notes or forward, stopped among the first voice's notes) hangs
-            // on that voice's last chord or rest, where its range counts on.
-            std::vector<DrawInfo> own;
-            std::map<int, std::vector<DrawInfo>> counted;
-            for (const DrawInfo& request : walk.note.requests) {
-                const int voice = request.countVoice >= 0 ? staveVoiceOf(p, request.countVoice, walk.stave) : -1;
-                if (voice >= 0 && voice != walk.voice && !lastChordOrRest(walk.stave, voice).isEmpty())
-                    counted[voice].push_back(request);
-                else
-                    own.push_back(request);
-            }
-            for (const auto& entry : counted)
-                hangRequests(lastChordOrRest(walk.stave, entry.first), entry.second);
-            const XmlNode last = lastChordOrRest(walk.stave, walk.voice);
-            if (!last.isEmpty() && !own.empty())
-                hangRequests(last, own);
-        }
-        ++m_pMeasureIndex[size_t(p)];
-        walk.note.clear();
-        systemStart = walk.systemStart;
-    }
+    return m_columnSystem;
+}
 
+void M2M::handlePartMeasure(int p, int& countdown, bool& systemStart)
+{
+    m_iPart = p;
+    const XmlNode measure = m_measures[size_t(p)];
+    m_pRestingInColumn[size_t(p)] = m_pMultiRest[size_t(p)] > 0;
+    MeasureWalk walk;
+    if (m_pMeasureIndex[size_t(p)] == 0)
+        systemStart = true;
+    walk.systemStart = systemStart;
+    walk.stave = mxIs(measure, "measure") ? firstStaveOfMeasure(p, measure) : -1;
+    walk.voice = 0;
+    if (!mxIs(measure, "measure")) {
+        ++m_pMeasureIndex[size_t(p)];
+        systemStart = walk.systemStart;
+        return;
+    }
+    if (walk.stave < 0)
+        readHiddenPartMeasure(measure, walk);
+    else
+        readVisiblePartMeasure(measure, walk, countdown);
+    hangTrailingRequests(walk);
+    ++m_pMeasureIndex[size_t(p)];
+    walk.note.clear();
+    systemStart = walk.systemStart;
+}
+
+void M2M::readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk)
+{
+    // A hidden part: its attributes and prints still count; its notes and
+    // rests are not written (counted, a chord once).
+    const int p = m_iPart;
+    if (m_pMultiRest[size_t(p)] >= 1) {
+        --m_pMultiRest[size_t(p)];
+        return;
+    }
+    for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+        if (mxIs(child, "note") || mxIs(child, "forward")) {
+            if (mxIs(child, "note") && child.firstChild("chord").isEmpty())
+                lose("noteOnHiddenStaff");
+            writeSystemStart(walk);
+        } else if (mxIs(child, "print")) {
+            if (!handlePrint(child, walk.chordState, walk.systemStart))
+                break;
+            writeSystemStart(walk);
+        } else if (mxIs(child, "attributes")) {
+            writeSystemStart(walk);
+            int multiRest = 0;
+            handleAttributes(child, multiRest);
+            if (multiRest >= 1) {
+                m_pMultiRest[size_t(p)] = multiRest - 1;
+                break;
+            }
+        }
+    }
+}
+
+void M2M::readMeasureRepeatStyle(const XmlNode& measure)
+{
+    const int p = m_iPart;
+    const XmlNode attributes = measure.firstChild("attributes");
+    for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
+         style = style.nextSibling("measure-style")) {
+        const XmlNode repeat = style.firstChild("measure-repeat");
+        if (repeat.isEmpty())
+            continue;
+        if (mxAttrIs(repeat, "type", "start")) {
+            m_pRepeatSlashes[size_t(p)] = qBound(0, mxInt(repeat), MaxMeasureCount);
+            m_pRepeatActive[size_t(p)] = m_pRepeatSlashes[size_t(p)] > 0;
+        } else if (mxAttrIs(repeat, "type", "stop")) {
+            m_pRepeatSlashes[size_t(p)] = 0;
+            m_pRepeatActive[size_t(p)] = false;
+        }
+    }
+}
+
+void M2M::readVisiblePartMeasure(const XmlNode& measure, MeasureWalk& walk, int& countdown)
+{
+    const int p = m_iPart;
+    readMeasureRepeatStyle(measure);
+    if (m_pRepeatActive[size_t(p)] && countdown == 0)
+        countdown = m_pRepeatSlashes[size_t(p)];
+    if (countdown != 0) {
+        handleRepeatedMeasure(measure, walk.systemStart, countdown, m_pRepeatSlashes[size_t(p)], walk.note);
+        --countdown;
+    } else {
+        handleMeasureContent(measure, walk);
+    }
+    if (walk.chordState == StateChord) {
+        writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+        walk.chordState = StateNone;
+    }
+}
+
+void M2M::hangTrailingRequests(MeasureWalk& walk)
+{
+    // Directions after the measure's last note hang on the voice's last
+    // chord or rest; a wedge or line among them, counted from the note
+    // after it, spans that chord too.
+    if (walk.note.requests.empty())
+        return;
+    for (DrawInfo& request : walk.note.requests) {
+        if (request.countedFromNext)
+            ++request.noteRange;
+    }
+    // A wedge or line whose range counts another voice's notes than
+    // the one the measure ended in (directions after a second voice's
+    // notes or forward, stopped among the first voice's notes) hangs
+    // on that voice's last chord or rest, where its range counts on.
+    std::vector<DrawInfo> own;
+    std::map<int, std::vector<DrawInfo>> counted;
+    for (const DrawInfo& request : walk.note.requests) {
+        const int voice = request.countVoice >= 0 ? staveVoiceOf(m_iPart, request.countVoice, walk.stave) : -1;
+        if (voice >= 0 && voice != walk.voice && !lastChordOrRest(walk.stave, voice).isEmpty())
+            counted[voice].push_back(request);
+        else
+            own.push_back(request);
+    }
+    for (const auto& entry : counted)
+        hangRequests(lastChordOrRest(walk.stave, entry.first), entry.second);
+    const XmlNode last = lastChordOrRest(walk.stave, walk.voice);
+    if (!last.isEmpty() && !own.empty())
+        hangRequests(last, own);
+}
+
+void M2M::flushColumnShortfalls()
+{
     // What the column's notes are written short of their durations is made
     // up before the column is measured.
-    {
-        const int savedPart = m_iPart;
-        const SystemRecord& current = currentSystem();
-        for (int i = 0; i < int(current.st.size()); ++i) {
-            if (current.st[size_t(i)].part < 0)
-                continue;
-            m_iPart = current.st[size_t(i)].part;
-            for (int v = 0; v < MaxStaffVoices; ++v)
-                flushShortfall(i, v, true);
-        }
-        m_iPart = savedPart;
+    const int savedPart = m_iPart;
+    const SystemRecord& current = currentSystem();
+    for (int i = 0; i < int(current.st.size()); ++i) {
+        if (current.st[size_t(i)].part < 0)
+            continue;
+        m_iPart = current.st[size_t(i)].part;
+        for (int v = 0; v < MaxStaffVoices; ++v)
+            flushShortfall(i, v, true);
     }
+    m_iPart = savedPart;
+}
 
-    // A column that opened a new system starts its voices.
-    if (m_cSystemIndex != columnSystem) {
-        columnEnds.clear();
-        columnTimes.clear();
-    }
-    markPostGraceNotes(columnEnds);
-
-    // What each voice wrote in the column, by its clock since the column's
+M2M::PartTime M2M::columnTime(int stave, int voice) const
+{
+    // What the voice wrote in the column, by its clock since the column's
     // start: a bar line of the file at the measure's end does not make its
     // voices shorter than the others.
-    SystemRecord& system = currentSystem();
-    auto columnTime = [&](int stave, int voice) {
-        const StaffEntry& st = system.st[size_t(stave)];
-        const PartTime before = stave < int(columnTimes.size()) ? columnTimes[size_t(stave)][size_t(voice)] : PartTime();
-        return st.voices[voice].time.since(before, divisionsOf(st.part));
-    };
+    const StaffEntry& st = currentSystem().st[size_t(stave)];
+    const PartTime before = stave < int(m_columnTimes.size()) ? m_columnTimes[size_t(stave)][size_t(voice)] : PartTime();
+    return st.voices[voice].time.since(before, divisionsOf(st.part));
+}
+
+M2M::PartTime M2M::columnWrittenTime(int stave, int voice) const
+{
+    const PartTime t = columnTime(stave, voice);
+    const PartTime& unsaid = currentSystem().st[size_t(stave)].voices[voice].unsaid;
+    return unsaid.at > 0 ? t.minus(unsaid) : t;
+}
+
+void M2M::fillShortVoicesOfColumn()
+{
     // Short voices are filled up to the longest voice of the column.
     PartTime longest;
     int longestStave = -1;
@@ -335,90 +377,7 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         },
         false);
     if (longest.at > 0) {
-        const int savedPart = m_iPart;
-        PartTime length = measureLength(longestStave);
-        if (!length.positive())
-            length = longest;
-        // A column longer than its bar by a length no meter says (a rest
-        // without a type that no value says, written as the values it
-        // holds) is as long as its voices write it: each voice is filled
-        // as its clocks say, then up to the longest written voice with
-        // hidden rests that leave the clocks, and the time no written value
-        // holds is left out.
-        const PartTime barTime = measureLength(longestStave);
-        auto writtenTime = [&](int stave, int voice) {
-            const PartTime t = columnTime(stave, voice);
-            const PartTime& unsaid = system.st[size_t(stave)].voices[voice].unsaid;
-            return unsaid.at > 0 ? t.minus(unsaid) : t;
-        };
-        PartTime overfull = longest;
-        if (barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()) {
-            PartTime written;
-            forEachCountedVoice(
-                [&](int i, int v) {
-                    if (writtenTime(i, v).after(written))
-                        written = writtenTime(i, v);
-                },
-                false);
-            if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
-                overfull = written;
-        }
-        const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
-        m_bTrackUnsaid = byWritten;
-        forEachCountedVoice(
-            [&](int i, int v) {
-                const PartTime t = columnTime(i, v);
-                if (!longest.after(t))
-                    return;
-                // A gap that rests say exactly is filled exactly, also where
-                // the voice's divisions cannot count it (a sixteenth at two
-                // divisions a quarter); one they cannot say is the file's
-                // rounding, filled in the voice's divisions as far as they go.
-                const PartTime gap = longest.minus(t);
-                fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
-            },
-            true);
-        m_bTrackUnsaid = false;
-        if (byWritten) {
-            forEachCountedVoice(
-                [&](int i, int v) {
-                    VoiceSlot& slot = system.st[size_t(i)].voices[v];
-                    const PartTime lack = overfull.minus(writtenTime(i, v));
-                    slot.unsaid = PartTime();
-                    if (lack.at <= 0 || !restsSay(lack))
-                        return;
-                    const PartTime time = slot.time, measureTime = slot.measureTime;
-                    fillColumnVoice(i, v, lack);
-                    slot.time = time;
-                    slot.measureTime = measureTime;
-                },
-                true);
-            lose("overfullBarRounded");
-        }
-        // A column whose notes the score writes a little short (a tuplet it
-        // has no count for, a length no rest says) ends at its own bar line,
-        // so that the next bar begins where the file puts it.
-        forEachCountedVoice(
-            [&](int i, int v) {
-                const VoiceSlot& slot = system.st[size_t(i)].voices[v];
-                m_bInexactColumn = m_bInexactColumn || (slot.unsaid.at > 0 && !slot.unsaidRounding);
-            },
-            false);
-        if (longest.before(length) || m_bInexactColumn) {
-            writeBarlineAll(2, false);
-        } else {
-            // A staff without a metre keeps the file's measures as its bars.
-            forEachCountedStave(
-                [&](int i) {
-                    if (!measureLength(i).positive())
-                        writeBarlineAll(2, true);
-                },
-                true);
-        }
-        m_iPart = savedPart;
-        // A column longer than its bar stays one bar.
-        if (barTime.at > 0 && overfull.after(barTime))
-            markOverfullColumn(overfull, longestStave, columnEnds);
+        closeMeasuredColumn(longest, longestStave);
     } else if (anyVoice) {
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
@@ -432,8 +391,111 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
             true);
         m_iPart = savedPart;
     }
+}
+
+M2M::PartTime M2M::overfullColumnLength(const PartTime& longest, int longestStave)
+{
+    // A column longer than its bar by a length no meter says (a rest
+    // without a type that no value says, written as the values it holds)
+    // is as long as its voices write it.
+    const PartTime barTime = measureLength(longestStave);
+    if (!(barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()))
+        return longest;
+    PartTime written;
+    forEachCountedVoice(
+        [&](int i, int v) {
+            if (columnWrittenTime(i, v).after(written))
+                written = columnWrittenTime(i, v);
+        },
+        false);
+    if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
+        return written;
+    return longest;
+}
+
+void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
+{
+    SystemRecord& system = currentSystem();
+    const int savedPart = m_iPart;
+    PartTime length = measureLength(longestStave);
+    if (!length.positive())
+        length = longest;
+    // A column longer than its bar by a length no meter says: each voice is
+    // filled as its clocks say, then up to the longest written voice with
+    // hidden rests that leave the clocks, and the time no written value
+    // holds is left out.
+    const PartTime barTime = measureLength(longestStave);
+    const PartTime overfull = overfullColumnLength(longest, longestStave);
+    const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
+    m_bTrackUnsaid = byWritten;
+    forEachCountedVoice(
+        [&](int i, int v) {
+            const PartTime t = columnTime(i, v);
+            if (!longest.after(t))
+                return;
+            // A gap that rests say exactly is filled exactly, also where
+            // the voice's divisions cannot count it (a sixteenth at two
+            // divisions a quarter); one they cannot say is the file's
+            // rounding, filled in the voice's divisions as far as they go.
+            const PartTime gap = longest.minus(t);
+            fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
+        },
+        true);
+    m_bTrackUnsaid = false;
+    if (byWritten) {
+        forEachCountedVoice(
+            [&](int i, int v) {
+                VoiceSlot& slot = system.st[size_t(i)].voices[v];
+                const PartTime lack = overfull.minus(columnWrittenTime(i, v));
+                slot.unsaid = PartTime();
+                if (lack.at <= 0 || !restsSay(lack))
+                    return;
+                const PartTime time = slot.time, measureTime = slot.measureTime;
+                fillColumnVoice(i, v, lack);
+                slot.time = time;
+                slot.measureTime = measureTime;
+            },
+            true);
+        lose("overfullBarRounded");
+    }
+    writeColumnBarlines(longest, length);
+    m_iPart = savedPart;
+    // A column longer than its bar stays one bar.
+    if (barTime.at > 0 && overfull.after(barTime))
+        markOverfullColumn(overfull, longestStave, m_columnEnds);
+}
+
+void M2M::writeColumnBarlines(const PartTime& longest, const PartTime& length)
+{
+    // A column whose notes the score writes a little short (a tuplet it
+    // has no count for, a length no rest says) ends at its own bar line,
+    // so that the next bar begins where the file puts it.
+    const SystemRecord& system = currentSystem();
+    forEachCountedVoice(
+        [&](int i, int v) {
+            const VoiceSlot& slot = system.st[size_t(i)].voices[v];
+            m_bInexactColumn = m_bInexactColumn || (slot.unsaid.at > 0 && !slot.unsaidRounding);
+        },
+        false);
+    if (longest.before(length) || m_bInexactColumn) {
+        writeBarlineAll(2, false);
+        return;
+    }
+    // A staff without a metre keeps the file's measures as its bars.
+    forEachCountedStave(
+        [&](int i) {
+            if (!measureLength(i).positive())
+                writeBarlineAll(2, true);
+        },
+        true);
+}
+
+void M2M::endColumn()
+{
+    // The part's clock goes on from its voices' clocks; the measures' own
+    // clocks begin again.
     m_bInexactColumn = false;
-    for (StaffEntry& st : system.st) {
+    for (StaffEntry& st : currentSystem().st) {
         for (VoiceSlot& slot : st.voices)
             slot.unsaid = PartTime();
         if (st.unused || st.part < 0)

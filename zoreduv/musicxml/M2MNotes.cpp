@@ -392,423 +392,509 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
 
 void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
 {
+    // Child by child in document order; a step that answers false ends the
+    // reading of the note (what was gathered stays in the records).
+    NoteReading reading;
+    for (XmlNode child = noteElement.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+        const char* name = child.name();
+        bool goOn = true;
+        if (std::strcmp(name, "chord") == 0)
+            goOn = readChordMember(reading, walk);
+        else if (std::strcmp(name, "pitch") == 0 || std::strcmp(name, "unpitched") == 0)
+            goOn = readHead(noteElement, child, reading, walk);
+        else if (std::strcmp(name, "rest") == 0)
+            readRestElement(noteElement, walk);
+        else if (std::strcmp(name, "duration") == 0)
+            readDuration(child, reading, walk.note);
+        else if (std::strcmp(name, "tie") == 0)
+            readTie(child, walk);
+        else if (std::strcmp(name, "voice") == 0)
+            readNoteVoice(noteElement, child, reading, walk);
+        else if (std::strcmp(name, "type") == 0)
+            goOn = readNoteType(child, walk);
+        else if (std::strcmp(name, "time-modification") == 0)
+            readTimeModification(child, walk);
+        else if (std::strcmp(name, "accidental") == 0)
+            readAccidental(child, walk.chord);
+        else if (std::strcmp(name, "notehead") == 0)
+            readNotehead(child, walk);
+        else if (std::strcmp(name, "beam") == 0)
+            readBeam(child, walk.chord);
+        else if (std::strcmp(name, "notations") == 0)
+            handleNotations(noteElement, child, walk.note, walk.chord, reading.voice);
+        else if (std::strcmp(name, "stem") == 0)
+            readStem(child, walk.chord);
+        else if (std::strcmp(name, "lyric") == 0)
+            readLyric(noteElement, child, reading, walk);
+        else if (std::strcmp(name, "dot") == 0 && !reading.member)
+            ++walk.note.dots;
+        if (!goOn)
+            return;
+    }
+    // A rest is written at the end of its own note element.
+    if (walk.chordState == StateRest) {
+        writeRest(walk.note, walk.stave, walk.voice, false);
+        walk.chord.clear();
+        walk.chordState = StateNone;
+    }
+}
+
+bool M2M::readChordMember(NoteReading& reading, const MeasureWalk& walk)
+{
+    const ChordInfo& chord = walk.chord;
+    if (chord.headCount >= MaxHeads) {
+        lose("chordHeadBeyondFourteen");
+        return false;
+    }
+    reading.member = true;
+    return true;
+}
+
+bool M2M::readHead(const XmlNode& noteElement, const XmlNode& child, const NoteReading& reading, MeasureWalk& walk)
+{
     ChordInfo& chord = walk.chord;
     NoteInfo& note = walk.note;
     const int p = m_iPart;
-    bool member = false;
-    int lyricCounter = 0;
-    int noteVoice = 0;
-    for (XmlNode child = noteElement.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
-        const char* name = child.name();
-        if (std::strcmp(name, "chord") == 0) {
-            if (chord.headCount >= MaxHeads) {
-                lose("chordHeadBeyondFourteen");
-                return;
-            }
-            member = true;
-        } else if (std::strcmp(name, "pitch") == 0 || std::strcmp(name, "unpitched") == 0) {
-            const bool pitch = name[0] == 'p';
-            if (!member) {
-                if (walk.chordState == StateChord)
-                    writeChord(chord, note, walk.stave, walk.voice);
-                readNoteFlags(noteElement, chord, note);
-            }
-            walk.chordState = StateChord;
-            if (chord.headCount >= MaxHeads)
-                return;
-            if (pitch) {
-                // A staff of one line is a percussion staff: a MusicXML
-                // save writes its notes unpitched, at their written place.
-                const StaffEntry* entry = staffEntry(walk.stave);
-                const PartRecord& record = m_pParts[size_t(p)];
-                if (entry && entry->staffInPart >= 0 && entry->staffInPart < MaxStaves
-                    && record.staves[entry->staffInPart].lines == 1)
-                    lose("pitchOnOneLineStaff");
-            } else {
-                // Only a staff of unpitched notes alone is a percussion
-                // staff; elsewhere the note is a pitched one at its place.
-                const XmlNode staffNode = noteElement.firstChild("staff");
-                const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
-                if (!m_pParts[size_t(p)].staves[staff].percussion)
-                    lose("unpitchedOnPitchedStaff");
-            }
-            Head& head = chord.heads[chord.headCount++];
-            const XmlNode stepNode = child.firstChild(pitch ? "step" : "display-step");
-            const XmlNode octaveNode = child.firstChild(pitch ? "octave" : "display-octave");
-            if (pitch && (stepNode.isEmpty() || octaveNode.isEmpty()))
-                return;
-            const QByteArray stepText = stepNode.isEmpty() ? QByteArray("B") : QByteArray(mxText(stepNode));
-            const QByteArray octaveText = octaveNode.isEmpty() ? QByteArray("4") : QByteArray(mxText(octaveNode));
-            head.step = 'C';
-            for (char c : stepText) {
-                if (std::strchr("CDEFGAB", c) && c) {
-                    head.step = c;
-                    break;
-                }
-            }
-            int digit = -1;
-            for (char c : octaveText) {
-                if (c >= '0' && c <= '9') {
-                    digit = c - '0';
-                    break;
-                }
-            }
-            if (digit < 0) {
-                head.step = 0;
-                return;
-            }
-            if (digit + 1 > 9) {
-                // The score format writes octaves up to 9 (MusicXML octave 8).
-                warn(QStringLiteral("Measure %1: a note in octave %2 is written an octave lower")
-                         .arg(m_iMeasureNumber)
-                         .arg(digit));
-                digit = 8;
-                lose("octaveAboveEight");
-            }
-            head.octave = char('0' + digit + 1);
-            const XmlNode alter = child.firstChild("alter");
-            if (!alter.isEmpty()) {
-                const double written = mxDouble(alter);
-                const int value = qBound(-2, qRound(written), 2);
-                // The score spells whole semitones up to two either way.
-                if (written != double(value))
-                    lose("alterRounded");
-                head.alter = value == 0 ? QByteArray() : QByteArray::number(value);
-            }
-        } else if (std::strcmp(name, "rest") == 0) {
-            if (walk.chordState == StateChord)
-                writeChord(chord, note, walk.stave, walk.voice);
-            readNoteFlags(noteElement, chord, note);
-            walk.chordState = StateRest;
-            closeExtenders(walk.stave, walk.voice, -1);
-        } else if (std::strcmp(name, "duration") == 0) {
-            if (!member) {
-                note.duration = mxLongText(mxText(child));
-                // Without the part's divisions a duration is read in
-                // quarters, which the file does not say: counted.
-                if (!m_pDivisionsGiven[size_t(p)])
-                    lose("durationWithoutDivisions");
-            }
-        } else if (std::strcmp(name, "tie") == 0) {
-            // A tie belongs to its note: in a chord, to that head alone.
-            if (walk.chordState == StateChord && chord.headCount > 0) {
-                Head& head = chord.heads[chord.headCount - 1];
-                if (mxAttrIs(child, "type", "start"))
-                    head.tieBegin = true;
-                else
-                    head.tieEnd = true;
-            }
-        } else if (std::strcmp(name, "voice") == 0) {
-            const int v = qBound(0, mxInt(child) - 1, MaxVoices - 1);
-            noteVoice = v;
-            const XmlNode staffNode = noteElement.firstChild("staff");
-            const int staff = qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
-            const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
-            if (mapped.hidden && mapped.staffInPart >= 0 && m_pParts[size_t(p)].staves[mapped.staffInPart].hidden) {
-                // A voice of a hidden staff: its notes are not written (and
-                // are no cross-staff notes of the voice written before):
-                // counted, chords and rests once each.
-                if (!member)
-                    lose("noteOnHiddenStaff");
-                walk.stave = -1;
-                walk.voice = 0;
-                continue;
-            }
-            // A chord keeps the staff and voice of its first note; the
-            // score draws all its heads on one staff.
-            if (member) {
-                if (walk.chordState == StateChord && staff != walk.chordFileStaff)
-                    lose("headOnStaffNotHeld");
-                continue;
-            }
-            walk.chordFileStaff = staff;
-            const int newStave = staffLayoutIndex(p, staff);
-            int newVoice = qMax(0, mapped.voiceInStaff);
-            // A voice that writes on two staves at once in this measure goes
-            // into its own staff voice on the other staff; a voice that
-            // merely moves there for some notes stays in its own staff voice
-            // and is drawn on the other staff. A staff voice there belongs to
-            // another MusicXML voice (or to none), and its time is not this
-            // voice's time.
-            const bool otherStaff = staff != mapped.staffInPart;
-            if (otherStaff && (walk.together[size_t(v)] & (1 << staff)) != 0 && mapped.alsoOn[staff] >= 0) {
-                const VoiceSlot* own = voiceSlot(newStave, mapped.alsoOn[staff]);
-                if (own && !own->noteObjects.isEmpty()) {
-                    walk.stave = newStave;
-                    walk.voice = mapped.alsoOn[staff];
-                    continue;
-                }
-            }
-            const int homeStave = otherStaff && mapped.staffInPart >= 0 ? staffLayoutIndex(p, mapped.staffInPart) : -1;
-            const VoiceSlot* home = homeStave >= 0 ? voiceSlot(homeStave, newVoice) : nullptr;
-            if (otherStaff && home && !home->noteObjects.isEmpty()) {
-                walk.stave = homeStave;
-                walk.voice = newVoice;
-                if (walk.chordState == StateChord) {
-                    // The score draws a note on the staff above or below
-                    // its voice's, not further away.
-                    chord.notationStaff = staff < mapped.staffInPart ? 1 : 2;
-                    if (qAbs(staff - mapped.staffInPart) > 1)
-                        lose("headOnStaffNotHeld");
-                }
-                else if (walk.chordState == StateRest)
-                    lose("restOnOtherStaff"); // drawn on its voice's staff
-            } else {
-                walk.stave = newStave;
-                walk.voice = newVoice;
-            }
-        } else if (std::strcmp(name, "type") == 0) {
-            const char* size = child.getAttribute("size");
-            if (size && walk.chordState == StateChord
-                && (std::strcmp(size, "cue") == 0 || std::strcmp(size, "grace") == 0
-                    || std::strcmp(size, "grace-cue") == 0)) {
-                if (chord.headCount > 0)
-                    chord.heads[chord.headCount - 1].small = true;
-            } else if (size && std::strcmp(size, "full") == 0) {
-                note.small = false;
-            }
-            const char* text = mxText(child);
-            const QByteArray typeText = QByteArray(text).trimmed();
-            if (typeText == "512th" || typeText == "1024th") {
-                note.base = "1/256";
-                note.belowShortest = true;
-                chord.flags = 6;
-                continue;
-            }
-            while (*text && !std::strchr("1236behlmqw", *text))
-                ++text;
-            if (!*text)
-                return;
-            const M2MNoteType* type = nullptr;
-            for (const M2MNoteType& t : kM2MNoteTypes) {
-                if (std::strncmp(text, t.prefix, std::strlen(t.prefix)) == 0) {
-                    type = &t;
-                    break;
-                }
-            }
-            if (!type)
-                return;
-            note.base = type->base;
-            if (type->flags >= 0)
-                chord.flags = type->flags;
-            const PartTime bar = firstPartMeasureLength();
-            const PartTime duration = noteLength(note.duration);
-            if (walk.chordState == StateRest && std::strcmp(type->base, "1/1") == 0 && bar.positive()
-                && duration.same(bar)) {
-                note.base = "1";
-                note.churchStyle = true;
-            } else if (walk.chordState == StateRest && std::strcmp(type->base, "2/1") == 0 && bar.positive()) {
-                if (duration.same(bar.times(2))) {
-                    note.base = "2";
-                    note.churchStyle = true;
-                } else if (duration.after(bar) && duration.wholeTimes(bar) > 0) {
-                    note.base = QByteArray::number(duration.wholeTimes(bar));
-                }
-            }
-        } else if (std::strcmp(name, "time-modification") == 0) {
-            const int actual = mxInt(child.firstChild("actual-notes"));
-            const int normal = mxInt(child.firstChild("normal-notes"));
-            note.tuplet = qBound(0, actual, 15);
-            note.actual = qBound(0, actual, 4096);
-            note.normal = qBound(0, normal, 4096);
-            if (normal % 3 == 0)
-                note.tripartite = true;
-            const qint64 divisions = divisionsOf(p);
-            if (actual == 2 && normal == 1) {
-                qDebug() << "M2M::handle1mNote() mAct == 2 && mNorm == 1 ";
-                if (durationFromBase(note, divisions) == 2 * note.duration) {
-                    qint64 n = 0, d = 0;
-                    if (m2mSplitBase(note.base, n, d))
-                        note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
-                    chord.tremolo = 3;
-                    note.tuplet = 1;
-                    lose("tremoloTimeModification");
-                }
-            } else if (actual > 2 && normal > 0 && m2mTwoNoteTremolo(child.parent())) {
-                // A two-note tremolo in a tuplet (a triplet of them, three
-                // in the time of one): its notes halved as above, in the
-                // tuplet of what the ratio leaves (three in the time of two).
-                NoteInfo plain = note;
-                plain.tuplet = 0;
-                plain.tripartite = false;
-                const qint64 g = std::gcd(qint64(actual), 2 * qint64(normal));
-                const int left = int(actual / g);
-                const int leftNormal = int(2 * normal / g);
-                if (left >= 2 && left <= 15 && durationFromBase(plain, divisions) * normal == qint64(actual) * note.duration) {
-                    qint64 n = 0, d = 0;
-                    if (m2mSplitBase(note.base, n, d))
-                        note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
-                    chord.tremolo = 3;
-                    note.tuplet = left;
-                    note.actual = left;
-                    note.normal = leftNormal;
-                    note.tripartite = leftNormal % 3 == 0;
-                    lose("tremoloTimeModification");
-                }
-            } else if (actual == 1 && (normal == 4 || normal == 8 || normal == 16 || normal == 32)) {
-                qDebug() << "M2M::handle1mNote() mAct == 1 && mNorm: " << normal;
-                NoteInfo plain = note;
-                plain.tuplet = 0;
-                plain.tripartite = false;
-                if (durationFromBase(plain, qint64(normal) * divisions) == note.duration) {
-                    qint64 n = 0, d = 0;
-                    if (m2mSplitBase(note.base, n, d) && d / normal > 0)
-                        note.base = QByteArray::number(n) + "/" + QByteArray::number(d / normal);
-                    int log2 = 0;
-                    for (int k = normal; k > 1; k /= 2)
-                        ++log2;
-                    chord.tremolo += log2;
-                    note.tuplet = 1;
-                    lose("tremoloTimeModification");
-                }
-            }
-        } else if (std::strcmp(name, "accidental") == 0) {
-            if (chord.headCount > 0) {
-                Head& head = chord.heads[chord.headCount - 1];
-                head.force = true;
-                // The head sounds the pitch its <alter> gives; a sign that
-                // says another one is the file's error and is not drawn.
-                const int shown = m2mAccidentalAlter(mxText(child));
-                if (shown != NoAlterShown && head.step != 0 && shown != head.alter.toInt())
-                    lose("accidentalAgainstPitch");
-            }
-        } else if (std::strcmp(name, "notehead") == 0) {
-            if (chord.headCount == 0)
-                continue;
-            const QByteArray text = mxText(child);
-            const bool hollow = note.base == "1/2" || note.base == "1/1" || note.base == "2/1";
-            const bool filledYes = mxAttrIs(child, "filled", "yes");
-            const bool filledNo = mxAttrIs(child, "filled", "no");
-            auto byRule = [&](int hollowFilled, int solidOpen, int otherwise) {
-                return hollow && filledYes ? hollowFilled : (!hollow && filledNo ? solidOpen : otherwise);
-            };
-            int& shape = chord.heads[chord.headCount - 1].shape;
-            if (text == "x")
-                shape = hollow ? 11 : 2;
-            else if (text == "cross")
-                shape = 11;
-            else if (text == "circle-x")
-                shape = hollow ? 2 : 8;
-            else if (text == "slash")
-                shape = 13;
-            else if (text == "diamond")
-                shape = byRule(15, 7, 1);
-            else if (text == "square")
-                shape = byRule(17, 10, 5);
-            else if (text == "triangle")
-                shape = byRule(16, 9, 4);
-            else if (text == "none")
-                shape = 6;
-        } else if (std::strcmp(name, "beam") == 0) {
-            if (mxTextIs(child, "begin"))
-                ++chord.beamBegins;
-            else if (mxTextIs(child, "continue"))
-                ++chord.beamContinues;
-            else if (mxTextIs(child, "end"))
-                ++chord.beamEnds;
-        } else if (std::strcmp(name, "notations") == 0) {
-            handleNotations(noteElement, child, note, chord, noteVoice);
-        } else if (std::strcmp(name, "stem") == 0) {
-            if (mxTextIs(child, "up"))
-                chord.stem = 1;
-            else if (mxTextIs(child, "down"))
-                chord.stem = 2;
-        } else if (std::strcmp(name, "lyric") == 0) {
-            if (walk.chordState != StateChord) {
-                // The score holds syllables under notes only.
-                if (walk.chordState == StateRest)
-                    lose("lyricOnRest");
-                continue;
-            }
-            // A lyric's own print-object wins over its note's print-lyric.
-            if (mxAttrIs(child, "print-object", "no")
-                || (mxAttrIs(noteElement, "print-lyric", "no") && !mxAttrIs(child, "print-object", "yes"))) {
-                // The score shows every syllable it holds.
-                lose("hiddenLyric");
-                continue;
-            }
-            int n = 0;
-            if (child.hasAttribute("number")) {
-                n = lyricLine(child.getAttribute("number"));
-                if (n < 0)
-                    n = lyricCounter++;
-            }
-            if (n >= MaxVerses) {
-                lose("lyricLineBeyondNine");
-                continue;
-            }
-            // The lyric's text: its syllables joined by their elisions, which
-            // the score keeps as the elision's own text (such as a no-break
-            // space or "_") inside the syllable, a space where it gives none.
-            QByteArray text;
-            QByteArray separator = " ";
-            for (int j = 0;; ++j) {
-                const XmlNode part = child.child("text", j);
-                if (!part.isEmpty() && *mxText(part)) {
-                    // An elision after an empty syllable still stands before
-                    // the next one.
-                    if (j > 0)
-                        text += separator;
-                    text += mxText(part);
-                }
-                const XmlNode elision = child.child("elision", j);
-                if (elision.isEmpty())
-                    break;
-                lose("lyricElision");
-                separator = QByteArray(mxText(elision)).trimmed();
-                if (separator.isEmpty())
-                    separator = " ";
-            }
-            // A note holds one syllable per line: a second lyric of a line
-            // on the same note gets a line of its own on that note.
-            if (!text.isEmpty() && !note.verses[n].isEmpty()) {
-                const int free = freeLyricLine(noteElement, note, n);
-                if (free < 0) {
-                    lose("lyricLineBeyondNine");
-                    continue;
-                }
-                lose("lyricOwnLine");
-                n = free;
-            }
-            VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
-            // Only lyrics that give their position count for the line position.
-            if (slot && child.hasAttribute("default-y")) {
-                slot->lyricY[n] += mxDoubleAttr(child, "default-y");
-                ++slot->lyricCount[n];
-            }
-            if (text.isEmpty()) {
-                // A lyric without text (only an extender, or an empty
-                // syllable): its line's extender is kept, the empty syllable
-                // is not.
-                lose("emptyLyric");
-            } else {
-                const QByteArray syllabic = mxText(child.firstChild("syllabic"));
-                if (syllabic == "begin")
-                    note.syllabic[n] = 1;
-                else if (syllabic == "middle")
-                    note.syllabic[n] = 4;
-                else if (syllabic == "single")
-                    note.syllabic[n] = 2;
-                else if (syllabic == "end")
-                    note.syllabic[n] = 3;
-                note.verses[n] = text;
-            }
-            if (!child.firstChild("extend").isEmpty()) {
-                if (slot)
-                    slot->extender[n] = true;
-            } else {
-                if (slot)
-                    slot->extender[n] = false;
-                closeExtenders(walk.stave, walk.voice, n);
-            }
-        } else if (std::strcmp(name, "dot") == 0) {
-            if (!member)
-                ++note.dots;
+    const char* name = child.name();
+    const bool pitch = name[0] == 'p';
+    if (!reading.member) {
+        if (walk.chordState == StateChord)
+            writeChord(chord, note, walk.stave, walk.voice);
+        readNoteFlags(noteElement, chord, note);
+    }
+    walk.chordState = StateChord;
+    if (chord.headCount >= MaxHeads)
+        return false;
+    if (pitch) {
+        // A staff of one line is a percussion staff: a MusicXML
+        // save writes its notes unpitched, at their written place.
+        const StaffEntry* entry = staffEntry(walk.stave);
+        const PartRecord& record = m_pParts[size_t(p)];
+        if (entry && entry->staffInPart >= 0 && entry->staffInPart < MaxStaves
+            && record.staves[entry->staffInPart].lines == 1)
+            lose("pitchOnOneLineStaff");
+    } else {
+        // Only a staff of unpitched notes alone is a percussion
+        // staff; elsewhere the note is a pitched one at its place.
+        const XmlNode staffNode = noteElement.firstChild("staff");
+        const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+        if (!m_pParts[size_t(p)].staves[staff].percussion)
+            lose("unpitchedOnPitchedStaff");
+    }
+    Head& head = chord.heads[chord.headCount++];
+    const XmlNode stepNode = child.firstChild(pitch ? "step" : "display-step");
+    const XmlNode octaveNode = child.firstChild(pitch ? "octave" : "display-octave");
+    if (pitch && (stepNode.isEmpty() || octaveNode.isEmpty()))
+        return false;
+    const QByteArray stepText = stepNode.isEmpty() ? QByteArray("B") : QByteArray(mxText(stepNode));
+    const QByteArray octaveText = octaveNode.isEmpty() ? QByteArray("4") : QByteArray(mxText(octaveNode));
+    head.step = 'C';
+    for (char c : stepText) {
+        if (std::strchr("CDEFGAB", c) && c) {
+            head.step = c;
+            break;
         }
     }
-    if (walk.chordState == StateRest) {
-        writeRest(note, walk.stave, walk.voice, false);
-        chord.clear();
-        walk.chordState = StateNone;
+    int digit = -1;
+    for (char c : octaveText) {
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+            break;
+        }
+    }
+    if (digit < 0) {
+        head.step = 0;
+        return false;
+    }
+    if (digit + 1 > 9) {
+        // The score format writes octaves up to 9 (MusicXML octave 8).
+        warn(QStringLiteral("Measure %1: a note in octave %2 is written an octave lower")
+                 .arg(m_iMeasureNumber)
+                 .arg(digit));
+        digit = 8;
+        lose("octaveAboveEight");
+    }
+    head.octave = char('0' + digit + 1);
+    const XmlNode alter = child.firstChild("alter");
+    if (!alter.isEmpty()) {
+        const double written = mxDouble(alter);
+        const int value = qBound(-2, qRound(written), 2);
+        // The score spells whole semitones up to two either way.
+        if (written != double(value))
+            lose("alterRounded");
+        head.alter = value == 0 ? QByteArray() : QByteArray::number(value);
+    }
+    return true;
+}
+
+void M2M::readRestElement(const XmlNode& noteElement, MeasureWalk& walk)
+{
+    ChordInfo& chord = walk.chord;
+    NoteInfo& note = walk.note;
+    if (walk.chordState == StateChord)
+        writeChord(chord, note, walk.stave, walk.voice);
+    readNoteFlags(noteElement, chord, note);
+    walk.chordState = StateRest;
+    closeExtenders(walk.stave, walk.voice, -1);
+}
+
+void M2M::readDuration(const XmlNode& child, const NoteReading& reading, NoteInfo& note)
+{
+    const int p = m_iPart;
+    if (!reading.member) {
+        note.duration = mxLongText(mxText(child));
+        // Without the part's divisions a duration is read in
+        // quarters, which the file does not say: counted.
+        if (!m_pDivisionsGiven[size_t(p)])
+            lose("durationWithoutDivisions");
+    }
+}
+
+void M2M::readTie(const XmlNode& child, MeasureWalk& walk)
+{
+    ChordInfo& chord = walk.chord;
+    // A tie belongs to its note: in a chord, to that head alone.
+    if (walk.chordState == StateChord && chord.headCount > 0) {
+        Head& head = chord.heads[chord.headCount - 1];
+        if (mxAttrIs(child, "type", "start"))
+            head.tieBegin = true;
+        else
+            head.tieEnd = true;
+    }
+}
+
+void M2M::readNoteVoice(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk)
+{
+    ChordInfo& chord = walk.chord;
+    const int p = m_iPart;
+    const int v = qBound(0, mxInt(child) - 1, MaxVoices - 1);
+    reading.voice = v;
+    const XmlNode staffNode = noteElement.firstChild("staff");
+    const int staff = qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
+    const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
+    if (mapped.hidden && mapped.staffInPart >= 0 && m_pParts[size_t(p)].staves[mapped.staffInPart].hidden) {
+        // A voice of a hidden staff: its notes are not written (and
+        // are no cross-staff notes of the voice written before):
+        // counted, chords and rests once each.
+        if (!reading.member)
+            lose("noteOnHiddenStaff");
+        walk.stave = -1;
+        walk.voice = 0;
+        return;
+    }
+    // A chord keeps the staff and voice of its first note; the
+    // score draws all its heads on one staff.
+    if (reading.member) {
+        if (walk.chordState == StateChord && staff != walk.chordFileStaff)
+            lose("headOnStaffNotHeld");
+        return;
+    }
+    walk.chordFileStaff = staff;
+    const int newStave = staffLayoutIndex(p, staff);
+    int newVoice = qMax(0, mapped.voiceInStaff);
+    // A voice that writes on two staves at once in this measure goes
+    // into its own staff voice on the other staff; a voice that
+    // merely moves there for some notes stays in its own staff voice
+    // and is drawn on the other staff. A staff voice there belongs to
+    // another MusicXML voice (or to none), and its time is not this
+    // voice's time.
+    const bool otherStaff = staff != mapped.staffInPart;
+    if (otherStaff && (walk.together[size_t(v)] & (1 << staff)) != 0 && mapped.alsoOn[staff] >= 0) {
+        const VoiceSlot* own = voiceSlot(newStave, mapped.alsoOn[staff]);
+        if (own && !own->noteObjects.isEmpty()) {
+            walk.stave = newStave;
+            walk.voice = mapped.alsoOn[staff];
+            return;
+        }
+    }
+    const int homeStave = otherStaff && mapped.staffInPart >= 0 ? staffLayoutIndex(p, mapped.staffInPart) : -1;
+    const VoiceSlot* home = homeStave >= 0 ? voiceSlot(homeStave, newVoice) : nullptr;
+    if (otherStaff && home && !home->noteObjects.isEmpty()) {
+        walk.stave = homeStave;
+        walk.voice = newVoice;
+        if (walk.chordState == StateChord) {
+            // The score draws a note on the staff above or below
+            // its voice's, not further away.
+            chord.notationStaff = staff < mapped.staffInPart ? 1 : 2;
+            if (qAbs(staff - mapped.staffInPart) > 1)
+                lose("headOnStaffNotHeld");
+        }
+        else if (walk.chordState == StateRest)
+            lose("restOnOtherStaff"); // drawn on its voice's staff
+    } else {
+        walk.stave = newStave;
+        walk.voice = newVoice;
+    }
+}
+
+bool M2M::readNoteType(const XmlNode& child, MeasureWalk& walk)
+{
+    ChordInfo& chord = walk.chord;
+    NoteInfo& note = walk.note;
+    const char* size = child.getAttribute("size");
+    if (size && walk.chordState == StateChord
+        && (std::strcmp(size, "cue") == 0 || std::strcmp(size, "grace") == 0
+            || std::strcmp(size, "grace-cue") == 0)) {
+        if (chord.headCount > 0)
+            chord.heads[chord.headCount - 1].small = true;
+    } else if (size && std::strcmp(size, "full") == 0) {
+        note.small = false;
+    }
+    const char* text = mxText(child);
+    const QByteArray typeText = QByteArray(text).trimmed();
+    if (typeText == "512th" || typeText == "1024th") {
+        note.base = "1/256";
+        note.belowShortest = true;
+        chord.flags = 6;
+        return true;
+    }
+    while (*text && !std::strchr("1236behlmqw", *text))
+        ++text;
+    if (!*text)
+        return false;
+    const M2MNoteType* type = nullptr;
+    for (const M2MNoteType& t : kM2MNoteTypes) {
+        if (std::strncmp(text, t.prefix, std::strlen(t.prefix)) == 0) {
+            type = &t;
+            break;
+        }
+    }
+    if (!type)
+        return false;
+    note.base = type->base;
+    if (type->flags >= 0)
+        chord.flags = type->flags;
+    const PartTime bar = firstPartMeasureLength();
+    const PartTime duration = noteLength(note.duration);
+    if (walk.chordState == StateRest && std::strcmp(type->base, "1/1") == 0 && bar.positive()
+        && duration.same(bar)) {
+        note.base = "1";
+        note.churchStyle = true;
+    } else if (walk.chordState == StateRest && std::strcmp(type->base, "2/1") == 0 && bar.positive()) {
+        if (duration.same(bar.times(2))) {
+            note.base = "2";
+            note.churchStyle = true;
+        } else if (duration.after(bar) && duration.wholeTimes(bar) > 0) {
+            note.base = QByteArray::number(duration.wholeTimes(bar));
+        }
+    }
+    return true;
+}
+
+void M2M::readTimeModification(const XmlNode& child, MeasureWalk& walk)
+{
+    ChordInfo& chord = walk.chord;
+    NoteInfo& note = walk.note;
+    const int p = m_iPart;
+    const int actual = mxInt(child.firstChild("actual-notes"));
+    const int normal = mxInt(child.firstChild("normal-notes"));
+    note.tuplet = qBound(0, actual, 15);
+    note.actual = qBound(0, actual, 4096);
+    note.normal = qBound(0, normal, 4096);
+    if (normal % 3 == 0)
+        note.tripartite = true;
+    const qint64 divisions = divisionsOf(p);
+    if (actual == 2 && normal == 1) {
+        qDebug() << "M2M::handle1mNote() mAct == 2 && mNorm == 1 ";
+        if (durationFromBase(note, divisions) == 2 * note.duration) {
+            qint64 n = 0, d = 0;
+            if (m2mSplitBase(note.base, n, d))
+                note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
+            chord.tremolo = 3;
+            note.tuplet = 1;
+            lose("tremoloTimeModification");
+        }
+    } else if (actual > 2 && normal > 0 && m2mTwoNoteTremolo(child.parent())) {
+        // A two-note tremolo in a tuplet (a triplet of them, three
+        // in the time of one): its notes halved as above, in the
+        // tuplet of what the ratio leaves (three in the time of two).
+        NoteInfo plain = note;
+        plain.tuplet = 0;
+        plain.tripartite = false;
+        const qint64 g = std::gcd(qint64(actual), 2 * qint64(normal));
+        const int left = int(actual / g);
+        const int leftNormal = int(2 * normal / g);
+        if (left >= 2 && left <= 15 && durationFromBase(plain, divisions) * normal == qint64(actual) * note.duration) {
+            qint64 n = 0, d = 0;
+            if (m2mSplitBase(note.base, n, d))
+                note.base = QByteArray::number(n) + "/" + QByteArray::number(d * 2);
+            chord.tremolo = 3;
+            note.tuplet = left;
+            note.actual = left;
+            note.normal = leftNormal;
+            note.tripartite = leftNormal % 3 == 0;
+            lose("tremoloTimeModification");
+        }
+    } else if (actual == 1 && (normal == 4 || normal == 8 || normal == 16 || normal == 32)) {
+        qDebug() << "M2M::handle1mNote() mAct == 1 && mNorm: " << normal;
+        NoteInfo plain = note;
+        plain.tuplet = 0;
+        plain.tripartite = false;
+        if (durationFromBase(plain, qint64(normal) * divisions) == note.duration) {
+            qint64 n = 0, d = 0;
+            if (m2mSplitBase(note.base, n, d) && d / normal > 0)
+                note.base = QByteArray::number(n) + "/" + QByteArray::number(d / normal);
+            int log2 = 0;
+            for (int k = normal; k > 1; k /= 2)
+                ++log2;
+            chord.tremolo += log2;
+            note.tuplet = 1;
+            lose("tremoloTimeModification");
+        }
+    }
+}
+
+void M2M::readAccidental(const XmlNode& child, ChordInfo& chord)
+{
+    if (chord.headCount > 0) {
+        Head& head = chord.heads[chord.headCount - 1];
+        head.force = true;
+        // The head sounds the pitch its <alter> gives; a sign that
+        // says another one is the file's error and is not drawn.
+        const int shown = m2mAccidentalAlter(mxText(child));
+        if (shown != NoAlterShown && head.step != 0 && shown != head.alter.toInt())
+            lose("accidentalAgainstPitch");
+    }
+}
+
+void M2M::readNotehead(const XmlNode& child, MeasureWalk& walk)
+{
+    ChordInfo& chord = walk.chord;
+    NoteInfo& note = walk.note;
+    if (chord.headCount == 0)
+        return;
+    const QByteArray text = mxText(child);
+    const bool hollow = note.base == "1/2" || note.base == "1/1" || note.base == "2/1";
+    const bool filledYes = mxAttrIs(child, "filled", "yes");
+    const bool filledNo = mxAttrIs(child, "filled", "no");
+    auto byRule = [&](int hollowFilled, int solidOpen, int otherwise) {
+        return hollow && filledYes ? hollowFilled : (!hollow && filledNo ? solidOpen : otherwise);
+    };
+    int& shape = chord.heads[chord.headCount - 1].shape;
+    if (text == "x")
+        shape = hollow ? 11 : 2;
+    else if (text == "cross")
+        shape = 11;
+    else if (text == "circle-x")
+        shape = hollow ? 2 : 8;
+    else if (text == "slash")
+        shape = 13;
+    else if (text == "diamond")
+        shape = byRule(15, 7, 1);
+    else if (text == "square")
+        shape = byRule(17, 10, 5);
+    else if (text == "triangle")
+        shape = byRule(16, 9, 4);
+    else if (text == "none")
+        shape = 6;
+}
+
+void M2M::readBeam(const XmlNode& child, ChordInfo& chord)
+{
+    if (mxTextIs(child, "begin"))
+        ++chord.beamBegins;
+    else if (mxTextIs(child, "continue"))
+        ++chord.beamContinues;
+    else if (mxTextIs(child, "end"))
+        ++chord.beamEnds;
+}
+
+void M2M::readStem(const XmlNode& child, ChordInfo& chord)
+{
+    if (mxTextIs(child, "up"))
+        chord.stem = 1;
+    else if (mxTextIs(child, "down"))
+        chord.stem = 2;
+}
+
+void M2M::readLyric(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk)
+{
+    NoteInfo& note = walk.note;
+    if (walk.chordState != StateChord) {
+        // The score holds syllables under notes only.
+        if (walk.chordState == StateRest)
+            lose("lyricOnRest");
+        return;
+    }
+    // A lyric's own print-object wins over its note's print-lyric.
+    if (mxAttrIs(child, "print-object", "no")
+        || (mxAttrIs(noteElement, "print-lyric", "no") && !mxAttrIs(child, "print-object", "yes"))) {
+        // The score shows every syllable it holds.
+        lose("hiddenLyric");
+        return;
+    }
+    int n = 0;
+    if (child.hasAttribute("number")) {
+        n = lyricLine(child.getAttribute("number"));
+        if (n < 0)
+            n = reading.lyricCounter++;
+    }
+    if (n >= MaxVerses) {
+        lose("lyricLineBeyondNine");
+        return;
+    }
+    // The lyric's text: its syllables joined by their elisions, which
+    // the score keeps as the elision's own text (such as a no-break
+    // space or "_") inside the syllable, a space where it gives none.
+    QByteArray text;
+    QByteArray separator = " ";
+    for (int j = 0;; ++j) {
+        const XmlNode part = child.child("text", j);
+        if (!part.isEmpty() && *mxText(part)) {
+            // An elision after an empty syllable still stands before
+            // the next one.
+            if (j > 0)
+                text += separator;
+            text += mxText(part);
+        }
+        const XmlNode elision = child.child("elision", j);
+        if (elision.isEmpty())
+            break;
+        lose("lyricElision");
+        separator = QByteArray(mxText(elision)).trimmed();
+        if (separator.isEmpty())
+            separator = " ";
+    }
+    // A note holds one syllable per line: a second lyric of a line
+    // on the same note gets a line of its own on that note.
+    if (!text.isEmpty() && !note.verses[n].isEmpty()) {
+        const int free = freeLyricLine(noteElement, note, n);
+        if (free < 0) {
+            lose("lyricLineBeyondNine");
+            return;
+        }
+        lose("lyricOwnLine");
+        n = free;
+    }
+    VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
+    // Only lyrics that give their position count for the line position.
+    if (slot && child.hasAttribute("default-y")) {
+        slot->lyricY[n] += mxDoubleAttr(child, "default-y");
+        ++slot->lyricCount[n];
+    }
+    if (text.isEmpty()) {
+        // A lyric without text (only an extender, or an empty
+        // syllable): its line's extender is kept, the empty syllable
+        // is not.
+        lose("emptyLyric");
+    } else {
+        const QByteArray syllabic = mxText(child.firstChild("syllabic"));
+        if (syllabic == "begin")
+            note.syllabic[n] = 1;
+        else if (syllabic == "middle")
+            note.syllabic[n] = 4;
+        else if (syllabic == "single")
+            note.syllabic[n] = 2;
+        else if (syllabic == "end")
+            note.syllabic[n] = 3;
+        note.verses[n] = text;
+    }
+    if (!child.firstChild("extend").isEmpty()) {
+        if (slot)
+            slot->extender[n] = true;
+    } else {
+        if (slot)
+            slot->extender[n] = false;
+        closeExtenders(walk.stave, walk.voice, n);
     }
 }
