@@ -613,7 +613,20 @@ private:
     int firstStaveOfMeasure(int p, const XmlNode& measure) const;
 
     // ---- notes (M2MNotes.cpp) -----------------------------------------------
+    // Walks a measure's children: notes, forwards, backups, prints, marks,
+    // bar lines and attributes, each by a step below.
     void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);
+    // A sound, direction or harmony, for the next note or rest.
+    void readMark(const XmlNode& child, MeasureWalk& walk);
+    // A forward: invisible rests in the voice it names (child moves on past
+    // a forward group that its backups undo).
+    void readForward(XmlNode& child, MeasureWalk& walk);
+    void selectForwardVoice(const XmlNode& forward, MeasureWalk& walk);
+    void writeForwardRests(PartTime d, MeasureWalk& walk);
+    void readBackup(const XmlNode& child, MeasureWalk& walk);
+    // False where a multi-bar rest ends the measure's walk.
+    bool readMeasureAttributes(const XmlNode& child, const XmlNode& measure, MeasureWalk& walk);
+    void writeMultiRest(int multiRest, MeasureWalk& walk);
     // One note element read child by child: the steps below, one per
     // child; those that answer false end the reading of the note.
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);

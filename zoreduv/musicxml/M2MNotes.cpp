@@ -222,27 +222,9 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
     }
     walk.together = simultaneousStaves(measure);
     walk.start = partTime();
-    // Directions, chord symbols and sounds: read where they stand, for the
-    // next note or rest.
-    const auto handleMark = [&](const XmlNode& child) {
-        if (mxIs(child, "sound")) {
-            if (child.hasAttribute("tempo")) {
-                walk.note.tempo = mxDoubleAttr(child, "tempo");
-                currentSystem().tempo = walk.note.tempo;
-            }
-        } else if (mxIs(child, "direction")) {
-            const size_t before = walk.note.requests.size();
-            handleDirection(child, walk.note);
-            if (mxInt(child.firstChild("offset")) < 0) {
-                for (size_t i = before; i < walk.note.requests.size(); ++i)
-                    walk.note.requests[i].movedBack = true;
-            }
-        } else if (mxIs(child, "harmony")) {
-            handleHarmony(child, walk.note);
-        }
-    };
-    // Those between the heads of a chord stand after the chord: they wait
-    // until it is written and belong to what follows it.
+    // Directions, chord symbols and sounds between the heads of a chord
+    // stand after the chord: they wait until it is written and belong to
+    // what follows it.
     std::vector<XmlNode> afterChord;
     const auto writeAfterChord = [&]() {
         if (walk.chordState == StateChord) {
@@ -250,7 +232,7 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
             walk.chordState = StateNone;
         }
         for (const XmlNode& mark : afterChord)
-            handleMark(mark);
+            readMark(mark, walk);
         afterChord.clear();
     };
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
@@ -273,70 +255,9 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
         } else if (isForward) {
             writeSystemStart(walk);
             handleLeftBarline(measure, walk);
-            if (forwardIsUndone(child)) {
-                handleForwardGroup(child, walk.note);
-                continue;
-            }
-            if (walk.chordState == StateChord) {
-                writeChord(walk.chord, walk.note, walk.stave, walk.voice);
-                walk.chordState = StateNone;
-            }
-            closeExtenders(walk.stave, walk.voice, -1);
-            PartTime d = noteLength(mxLongText(mxText(child.firstChild("duration"))));
-            const XmlNode voiceNode = child.firstChild("voice");
-            if (!voiceNode.isEmpty()) {
-                const int v = qBound(0, mxInt(voiceNode) - 1, MaxVoices - 1);
-                const int staff = qBound(0, mxInt(child.firstChild("staff")) - 1, MaxStaves - 1);
-                if (v < m_pParts[size_t(p)].voiceCount) {
-                    const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
-                    walk.stave = staffLayoutIndex(p, staff);
-                    walk.voice = mapped.voiceInStaff;
-                    // A voice that writes on this staff at the same time as on
-                    // its own has a staff voice here; otherwise its time runs
-                    // in its own staff voice.
-                    if (staff != mapped.staffInPart && (walk.together[size_t(v)] & (1 << staff)) != 0
-                        && mapped.alsoOn[staff] >= 0)
-                        walk.voice = mapped.alsoOn[staff];
-                    else if (staff != mapped.staffInPart && mapped.staffInPart >= 0)
-                        walk.stave = staffLayoutIndex(p, mapped.staffInPart);
-                }
-            }
-            VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
-            if (slot && !slot->noteObjects.isEmpty()) {
-                // A forward goes no further than the bar's end.
-                const PartTime length = measureLength(walk.stave);
-                if (length.positive())
-                    d = d.atMost(length.since(slot->measureTime, d.divisions));
-                if (partTime().before(slot->time)) {
-                    d.moveBack(slot->time.since(partTime(), d.divisions));
-                    partTime() = slot->time;
-                }
-                if (d.positive()) {
-                    const XmlNode before = slot->noteObjects.lastChild();
-                    fillRestsSplit(walk.stave, walk.voice, d);
-                    partTime().move(d);
-                    // Directions before the forward stand at its start: on
-                    // the first of its rests.
-                    if (!walk.note.requests.empty()) {
-                        XmlNode first = before.isEmpty() ? slot->noteObjects.firstChild() : before.nextSibling();
-                        while (!first.isEmpty() && !mxIs(first, "rest"))
-                            first = first.nextSibling();
-                        if (!first.isEmpty()) {
-                            hangRequests(first, walk.note.requests);
-                            walk.note.requests.clear();
-                        }
-                    }
-                }
-            }
+            readForward(child, walk);
         } else if (mxIs(child, "backup")) {
-            // A backup goes back to the measure's start at most; one that
-            // would go further is the file's error.
-            partTime().moveBack(noteLength(mxLongText(mxText(child.firstChild("duration")))));
-            if (partTime().before(walk.start)) {
-                partTime() = walk.start;
-                lose("backupBeforeBarStart");
-            }
-            closeExtenders(walk.stave, walk.voice, -1);
+            readBackup(child, walk);
         } else if (mxIs(child, "print")) {
             if (!handlePrint(child, walk.chordState, walk.systemStart))
                 return;
@@ -345,49 +266,166 @@ void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
                 walk.start = partTime();
             writeSystemStart(walk);
         } else if (mxIs(child, "sound") || mxIs(child, "direction") || mxIs(child, "harmony")) {
-            handleMark(child);
+            readMark(child, walk);
         } else if (mxIs(child, "barline")) {
             if (!mxAttrIs(child, "location", "left"))
                 handleBarline(child, walk.note, walk.stave, walk.voice);
         } else if (mxIs(child, "attributes")) {
-            writeSystemStart(walk);
-            int multiRest = 0;
-            const qint64 divisions = divisionsOf(p);
-            const bool divisionsGiven = m_pDivisionsGiven[size_t(p)];
-            handleAttributes(child, multiRest);
-            // New divisions: the measure's start counted in them as well
-            // (as the part's clocks are, see rescalePartClocks).
-            if (divisionsOf(p) != divisions)
-                walk.start = divisionsGiven ? walk.start.rescaled(divisionsOf(p)) : walk.start.countedIn(divisionsOf(p));
-            handleLeftBarline(measure, walk);
-            if (multiRest > 0) {
-                walk.chordState = StateRest;
-                closeExtenders(walk.stave, walk.voice, -1);
-                walk.note.duration = firstPartMeasureLength().times(multiRest).at;
-                walk.note.base.clear();
-                const StaffEntry* entry = staffEntry(walk.stave);
-                NoteInfo copy;
-                const bool several = entry && entry->voiceCount > 1;
-                if (several) {
-                    copy = walk.note;
-                    copy.requests.clear();
-                }
-                writeRest(walk.note, walk.stave, walk.voice, false);
-                if (several) {
-                    for (int v = 1; v < entry->voiceCount && v < MaxStaffVoices; ++v) {
-                        NoteInfo again = copy;
-                        partTime().moveBack(noteLength(again.duration));
-                        writeRest(again, walk.stave, v, false);
-                    }
-                }
-                walk.chordState = StateNone;
-                m_pMultiRest[size_t(p)] = multiRest - 1;
+            if (!readMeasureAttributes(child, measure, walk))
                 return;
-            }
         }
     }
     if (!afterChord.empty())
         writeAfterChord();
+}
+
+void M2M::readMark(const XmlNode& child, MeasureWalk& walk)
+{
+    // Read where it stands, for the next note or rest.
+    if (mxIs(child, "sound")) {
+        if (child.hasAttribute("tempo")) {
+            walk.note.tempo = mxDoubleAttr(child, "tempo");
+            currentSystem().tempo = walk.note.tempo;
+        }
+    } else if (mxIs(child, "direction")) {
+        const size_t before = walk.note.requests.size();
+        handleDirection(child, walk.note);
+        if (mxInt(child.firstChild("offset")) < 0) {
+            for (size_t i = before; i < walk.note.requests.size(); ++i)
+                walk.note.requests[i].movedBack = true;
+        }
+    } else if (mxIs(child, "harmony")) {
+        handleHarmony(child, walk.note);
+    }
+}
+
+void M2M::readForward(XmlNode& child, MeasureWalk& walk)
+{
+    // A forward whose time the backups after it take back: its group is
+    // passed over, its directions read.
+    if (forwardIsUndone(child)) {
+        handleForwardGroup(child, walk.note);
+        return;
+    }
+    if (walk.chordState == StateChord) {
+        writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+        walk.chordState = StateNone;
+    }
+    closeExtenders(walk.stave, walk.voice, -1);
+    selectForwardVoice(child, walk);
+    writeForwardRests(noteLength(mxLongText(mxText(child.firstChild("duration")))), walk);
+}
+
+void M2M::selectForwardVoice(const XmlNode& forward, MeasureWalk& walk)
+{
+    const int p = m_iPart;
+    const XmlNode voiceNode = forward.firstChild("voice");
+    if (!voiceNode.isEmpty()) {
+        const int v = qBound(0, mxInt(voiceNode) - 1, MaxVoices - 1);
+        const int staff = qBound(0, mxInt(forward.firstChild("staff")) - 1, MaxStaves - 1);
+        if (v < m_pParts[size_t(p)].voiceCount) {
+            const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
+            walk.stave = staffLayoutIndex(p, staff);
+            walk.voice = mapped.voiceInStaff;
+            // A voice that writes on this staff at the same time as on
+            // its own has a staff voice here; otherwise its time runs
+            // in its own staff voice.
+            if (staff != mapped.staffInPart && (walk.together[size_t(v)] & (1 << staff)) != 0
+                && mapped.alsoOn[staff] >= 0)
+                walk.voice = mapped.alsoOn[staff];
+            else if (staff != mapped.staffInPart && mapped.staffInPart >= 0)
+                walk.stave = staffLayoutIndex(p, mapped.staffInPart);
+        }
+    }
+}
+
+void M2M::writeForwardRests(PartTime d, MeasureWalk& walk)
+{
+    VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
+    if (slot && !slot->noteObjects.isEmpty()) {
+        // A forward goes no further than the bar's end.
+        const PartTime length = measureLength(walk.stave);
+        if (length.positive())
+            d = d.atMost(length.since(slot->measureTime, d.divisions));
+        if (partTime().before(slot->time)) {
+            d.moveBack(slot->time.since(partTime(), d.divisions));
+            partTime() = slot->time;
+        }
+        if (d.positive()) {
+            const XmlNode before = slot->noteObjects.lastChild();
+            fillRestsSplit(walk.stave, walk.voice, d);
+            partTime().move(d);
+            // Directions before the forward stand at its start: on
+            // the first of its rests.
+            if (!walk.note.requests.empty()) {
+                XmlNode first = before.isEmpty() ? slot->noteObjects.firstChild() : before.nextSibling();
+                while (!first.isEmpty() && !mxIs(first, "rest"))
+                    first = first.nextSibling();
+                if (!first.isEmpty()) {
+                    hangRequests(first, walk.note.requests);
+                    walk.note.requests.clear();
+                }
+            }
+        }
+    }
+}
+
+void M2M::readBackup(const XmlNode& child, MeasureWalk& walk)
+{
+    // A backup goes back to the measure's start at most; one that
+    // would go further is the file's error.
+    partTime().moveBack(noteLength(mxLongText(mxText(child.firstChild("duration")))));
+    if (partTime().before(walk.start)) {
+        partTime() = walk.start;
+        lose("backupBeforeBarStart");
+    }
+    closeExtenders(walk.stave, walk.voice, -1);
+}
+
+bool M2M::readMeasureAttributes(const XmlNode& child, const XmlNode& measure, MeasureWalk& walk)
+{
+    const int p = m_iPart;
+    writeSystemStart(walk);
+    int multiRest = 0;
+    const qint64 divisions = divisionsOf(p);
+    const bool divisionsGiven = m_pDivisionsGiven[size_t(p)];
+    handleAttributes(child, multiRest);
+    // New divisions: the measure's start counted in them as well
+    // (as the part's clocks are, see rescalePartClocks).
+    if (divisionsOf(p) != divisions)
+        walk.start = divisionsGiven ? walk.start.rescaled(divisionsOf(p)) : walk.start.countedIn(divisionsOf(p));
+    handleLeftBarline(measure, walk);
+    if (multiRest <= 0)
+        return true;
+    writeMultiRest(multiRest, walk);
+    return false;
+}
+
+void M2M::writeMultiRest(int multiRest, MeasureWalk& walk)
+{
+    // A rest of several measures in every voice of the stave; the measures
+    // after it that it stands for are passed over.
+    walk.chordState = StateRest;
+    closeExtenders(walk.stave, walk.voice, -1);
+    walk.note.duration = firstPartMeasureLength().times(multiRest).at;
+    walk.note.base.clear();
+    const StaffEntry* entry = staffEntry(walk.stave);
+    NoteInfo copy;
+    const bool several = entry && entry->voiceCount > 1;
+    if (several) {
+        copy = walk.note;
+        copy.requests.clear();
+    }
+    writeRest(walk.note, walk.stave, walk.voice, false);
+    if (several) {
+        for (int v = 1; v < entry->voiceCount && v < MaxStaffVoices; ++v) {
+            NoteInfo again = copy;
+            partTime().moveBack(noteLength(again.duration));
+            writeRest(again, walk.stave, v, false);
+        }
+    }
+    walk.chordState = StateNone;
+    m_pMultiRest[size_t(m_iPart)] = multiRest - 1;
 }
 
 void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
