@@ -148,67 +148,6 @@ public:
     static QString outputName(const QString& path);
 
     // ---- records -----------------------------------------------------------
-    struct FontRecord
-    {
-        QByteArray family = "Times New Roman";
-        int size = 10;
-        bool bold = false;
-        bool italic = false;
-    };
-
-    struct StaffRecord
-    {
-        int barlineMode = 0;        // 0 default, 1 none, 2 external, 3 internal
-        bool hidden = false;
-        double minSize = 100, maxSize = 100;
-        int minDistance = INT_MAX, maxDistance = 0;
-        int top = 0, bottom = 0;
-        QByteArray clefStart, clefCurrent;
-        int keyStart = 0, keyCurrent = 0;
-        int layoutIndex = -1;
-        int lines = 5;
-        bool percussion = false;    // every note of the staff unpitched
-        QByteArray description;
-    };
-
-    struct VoiceStats
-    {
-        int up = 0, down = 0, stemmed = 0;
-        int notes[MaxStaves] = { 0, 0, 0, 0, 0, 0 };
-        // Bit s: the voice writes on staff s + 1 while it writes on another
-        // staff of the part at the same time (in some measure of the system).
-        int together = 0;
-    };
-
-    struct PartRecord
-    {
-        double tempo = 0;
-        QByteArray id;
-        int staffCount = 1;
-        int systemsBegun = 0;
-        QByteArray timeText = "infinite";
-        int beats = 0, beatType = 0;
-        int voiceCount = 0;
-        int minSystemDistance = INT_MAX;
-        VoiceStats voices[MaxVoices];
-        StaffRecord staves[MaxStaves];
-    };
-
-    struct VoiceMapEntry
-    {
-        int target = -1;
-        int staffInPart = 0;
-        int voiceInStaff = -1;
-        int notes = 0;
-        int stem = 0;
-        bool hidden = false;
-        // The staves (within the part) on which the voice writes at the same
-        // time as on its own staff: there it has a staff voice of its own
-        // (its number within that staff; -1 none).
-        int together = 0;
-        int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
-    };
-
     // A reading position or a length in one part's clock: the time and the
     // divisions of a quarter it is counted in. Every clock of the converter
     // is one; it is moved, compared and rescaled only by its own members.
@@ -292,6 +231,88 @@ public:
             off = std::abs(scaled - bars * bar);
             return bars;
         }
+    };
+
+    struct FontRecord
+    {
+        QByteArray family = "Times New Roman";
+        int size = 10;
+        bool bold = false;
+        bool italic = false;
+    };
+
+    struct StaffRecord
+    {
+        int barlineMode = 0;        // 0 default, 1 none, 2 external, 3 internal
+        bool hidden = false;
+        double minSize = 100, maxSize = 100;
+        int minDistance = INT_MAX, maxDistance = 0;
+        int top = 0, bottom = 0;
+        QByteArray clefStart, clefCurrent;
+        int keyStart = 0, keyCurrent = 0;
+        int layoutIndex = -1;
+        int lines = 5;
+        bool percussion = false;    // every note of the staff unpitched
+        QByteArray description;
+    };
+
+    struct VoiceStats
+    {
+        int up = 0, down = 0, stemmed = 0;
+        int notes[MaxStaves] = { 0, 0, 0, 0, 0, 0 };
+        // Bit s: the voice writes on staff s + 1 while it writes on another
+        // staff of the part at the same time (in some measure of the system).
+        int together = 0;
+    };
+
+    struct PartRecord
+    {
+        double tempo = 0;
+        QByteArray id;
+        int staffCount = 1;
+        int systemsBegun = 0;
+        QByteArray timeText = "infinite";
+        int beats = 0, beatType = 0;
+        int voiceCount = 0;
+        int minSystemDistance = INT_MAX;
+        VoiceStats voices[MaxVoices];
+        StaffRecord staves[MaxStaves];
+        // The part as the second pass reads it.
+        XmlNode element;             // its "part" element
+        XmlNode scorePart;           // its "score-part" element
+        XmlNode measure;             // its measure of the current column
+        int measureIndex = 0;        // that measure's index among the part's children
+        PartTime time;               // its clock, from the current system's start
+        qint64 divisions = 1;        // a part that gives no divisions counts in quarters
+        bool divisionsGiven = false; // the part wrote its divisions
+        // Its measure of the current column lies under a multi-bar rest
+        // written before (no filler rests for it, whatever remains of the rest).
+        bool restingInColumn = false;
+        bool repeatActive = false;
+        int repeatSlashes = 0;
+        qint64 multiRest = 0;        // the measures still under a multi-bar rest
+        // The lyric lines named by a text, and the highest numbered line.
+        struct LyricNames
+        {
+            bool read = false;
+            int numbered = 0;
+            QByteArrayList names;
+        } lyricNames;
+    };
+
+    struct VoiceMapEntry
+    {
+        int target = -1;
+        int staffInPart = 0;
+        int voiceInStaff = -1;
+        int notes = 0;
+        int stem = 0;
+        bool hidden = false;
+        // The staves (within the part) on which the voice writes at the same
+        // time as on its own staff: there it has a staff voice of its own
+        // (its number within that staff; -1 none).
+        int together = 0;
+        int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
     };
 
     struct VoiceSlot
@@ -794,8 +815,8 @@ private:
     void closeExtenders(int stave, int voice, int verse);
 
     // ---- shared helpers -----------------------------------------------------
-    SystemRecord& currentSystem() { return m_pSystems[size_t(m_cSystemIndex)]; }
-    const SystemRecord& currentSystem() const { return m_pSystems[size_t(m_cSystemIndex)]; }
+    SystemRecord& currentSystem() { return m_score.systems[size_t(m_score.systemIndex)]; }
+    const SystemRecord& currentSystem() const { return m_score.systems[size_t(m_score.systemIndex)]; }
     StaffEntry* staffEntry(int stave);
     VoiceSlot* voiceSlot(int stave, int voice);
     // The last chord or rest written in a stave's voice; empty where none.
@@ -803,38 +824,30 @@ private:
     int partOfStave(int stave) const;
     // The divisions of a quarter of part p, and a length of n of them in the
     // part being read.
-    qint64 divisionsOf(int p) const { return m_pDivisions[size_t(p)]; }
-    PartTime noteLength(qint64 n) const { return PartTime{ n, m_pDivisions[size_t(m_iPart)] }; }
+    qint64 divisionsOf(int p) const { return m_score.parts[size_t(p)].divisions; }
+    PartTime noteLength(qint64 n) const { return PartTime{ n, m_score.parts[size_t(m_column.part)].divisions }; }
     // The clock of the part being read.
-    PartTime& partTime() { return m_pPartTime[size_t(m_iPart)]; }
+    PartTime& partTime() { return m_score.parts[size_t(m_column.part)].time; }
     void warn(const QString& text);
     // Counts one thing of a kind the score cannot keep (see losses()).
     void lose(const char* kind);
 
     // ---- state --------------------------------------------------------------
-    int m_iPart = 0;
-    std::vector<PartRecord> m_pParts;
-    double m_dTenths = 40;
-    double m_dSpaceTenths = 10;
-    double m_dStaffDistance = 60;
-    int m_PartCount = 0;
-    int m_cSystems = -1;
-    int m_cSystemIndex = 0;
-    std::vector<SystemRecord> m_pSystems;
-    double m_dStaffScale = 0;
-    double m_dPageHeight = 1650, m_dPageWidth = 1166;
-    double m_dLeftMargin = 1000.0 / 9, m_dRightMargin = 1000.0 / 9, m_dTopMargin = 1000.0 / 9,
-           m_dBottomMargin = 1000.0 / 9;
-    double m_dMillimeters = 7.2;
-    double m_dNormalSpace = 0, m_dSmallSpace = 0, m_dPageObjSpace = 0;
-    FontRecord m_WordFont, m_LyricFont;
-    XmlNode m_root;                           // the MusicXML root
-    std::vector<XmlNode> m_partElements;
-    std::vector<XmlNode> m_scorePartElements;
-    std::vector<XmlNode> m_measures;
-    std::vector<PartTime> m_pPartTime;
-    std::vector<qint64> m_pDivisions;
-    std::vector<char> m_pDivisionsGiven;     // the part wrote its divisions
+    // What the whole score owns: the document, the parts, the page and the
+    // systems. The header, the part list and the passes fill it.
+    struct PageRecord
+    {
+        double tenths = 40;
+        double spaceTenths = 10;
+        double staffDistance = 60;
+        double staffScale = 0;
+        double height = 1650, width = 1166;
+        double leftMargin = 1000.0 / 9, rightMargin = 1000.0 / 9, topMargin = 1000.0 / 9,
+               bottomMargin = 1000.0 / 9;
+        double millimeters = 7.2;
+        double normalSpace = 0, smallSpace = 0, pageObjSpace = 0;
+        FontRecord wordFont, lyricFont;
+    };
     struct LayoutAnchors
     {
         XmlNode layout;
@@ -854,47 +867,46 @@ private:
         XmlNode systems;
         bool hidePartNames = false;
         XmlNode distancesSystems;
-    } m_pLayout;
-    int m_iMeasureNumber = -1;
-    std::vector<int> m_pMeasureIndex;
-    // Per part: its measure of the current column lies under a multi-bar rest
-    // written before (no filler rests for it, whatever remains of the rest).
-    std::vector<char> m_pRestingInColumn;
-    std::vector<bool> m_pRepeatActive;
-    std::vector<int> m_pRepeatSlashes;
-    std::vector<qint64> m_pMultiRest;
-    // The octaves by which the notes of a staff are written away from their
-    // pitch under an octave line (per part and staff; -1 an octave lower
-    // below an "8va" line above the staff).
-    bool m_bSystemAdvanced = false;
-    // The column being converted: its system, and per stave and staff voice
-    // the last object before it and the voice's time at its start.
-    int m_columnSystem = -1;
-    ColumnEnds m_columnEnds;
-    std::vector<std::array<PartTime, MaxStaffVoices>> m_columnTimes;
-    // The bar lines the column's measures open with (their left bar lines).
-    std::vector<XmlNode> m_columnOpenings;
+    };
+    struct ScoreLevel
+    {
+        XmlNode root;                   // the MusicXML root
+        XmlNode scoreRoot;              // the score XML root
+        XmlNode info;
+        int partCount = 0;
+        std::vector<PartRecord> parts;  // one part's level each
+        PageRecord page;
+        LayoutAnchors layout;
+        int systemCount = -1;           // the last system's index
+        int systemIndex = 0;            // the current system's
+        std::vector<SystemRecord> systems;
+    } m_score;
+    // What one measure column owns: the part being read, and per stave and
+    // staff voice the last object before the column and the voice's time at
+    // its start.
+    struct ColumnLevel
+    {
+        int part = 0;                   // the part being read
+        int measureNumber = -1;
+        int system = -1;                // the system the column began in
+        bool systemAdvanced = false;    // a print of the column began the next system
+        ColumnEnds ends;
+        std::vector<std::array<PartTime, MaxStaffVoices>> times;
+        // The bar lines the column's measures open with (their left bar lines).
+        std::vector<XmlNode> openings;
+        // The column holds notes the score writes shorter than the file (a
+        // tuplet of more than 15 notes).
+        bool inexact = false;
+        // The column's voices are filled up to a column measured by what its
+        // voices write: every length fillRests cannot say is kept as unsaid.
+        bool trackUnsaid = false;
+        // The durational just written by writeDurationalContent is a tuplet
+        // note written shorter than the file has it.
+        bool writtenShort = false;
+    } m_column;
+    // What the conversion gives back.
     QString m_sError;
     QStringList m_warnings;
     QVector<QPair<QString, int>> m_losses;
-    // Per part: the lyric lines named by a text, and the highest numbered line.
-    struct LyricNames
-    {
-        bool read = false;
-        int numbered = 0;
-        QByteArrayList names;
-    };
-    std::vector<LyricNames> m_pLyricNames;
-    // The current measure column holds notes the score writes shorter than
-    // the file (a tuplet of more than 15 notes).
-    bool m_bInexactColumn = false;
-    // The column's voices are filled up to a column measured by what its
-    // voices write: every length fillRests cannot say is kept as unsaid.
-    bool m_bTrackUnsaid = false;
-    // The durational just written by writeDurationalContent is a tuplet
-    // note written shorter than the file has it.
-    bool m_bWrittenShort = false;
     QByteArray m_scoreXml;
-    XmlNode m_scoreRoot;
-    XmlNode m_info;
 };

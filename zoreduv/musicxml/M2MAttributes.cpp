@@ -86,10 +86,10 @@ void M2M::rescalePartClocks(int p, qint64 to)
 {
     if (divisionsOf(p) <= 0 || to <= 0)
         return;
-    const bool given = m_pDivisionsGiven[size_t(p)];
+    const bool given = m_score.parts[size_t(p)].divisionsGiven;
     const auto scale = [&](PartTime& clock) { clock = given ? clock.rescaled(to) : clock.countedIn(to); };
-    scale(m_pPartTime[size_t(p)]);
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+    scale(m_score.parts[size_t(p)].time);
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
         return;
     SystemRecord& system = currentSystem();
     for (int i = 0; i < int(system.st.size()); ++i) {
@@ -101,8 +101,8 @@ void M2M::rescalePartClocks(int p, qint64 to)
             scale(slot.time);
             scale(slot.measureTime);
             scale(slot.barPoint);
-            if (m_cSystemIndex == m_columnSystem && i < int(m_columnTimes.size()))
-                scale(m_columnTimes[size_t(i)][size_t(v)]);
+            if (m_score.systemIndex == m_column.system && i < int(m_column.times.size()))
+                scale(m_column.times[size_t(i)][size_t(v)]);
         }
     }
 }
@@ -157,9 +157,9 @@ void M2M::readTimeSignature(const QByteArray& timeText, int& numerator, int& den
 
 void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
 {
-    const int p = m_iPart;
-    PartRecord& part = m_pParts[size_t(p)];
-    m_pRepeatSlashes[size_t(p)] = 0;
+    const int p = m_column.part;
+    PartRecord& part = m_score.parts[size_t(p)];
+    m_score.parts[size_t(p)].repeatSlashes = 0;
     for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
          style = style.nextSibling("measure-style")) {
         const XmlNode rest = style.firstChild("multiple-rest");
@@ -175,10 +175,10 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
     if (divisions != 0) {
         // A part that changes its divisions goes on counting where it is.
         // (A part's clocks read before its first divisions count in them.)
-        if (qBound(1, divisions, MaxDivisions) != m_pDivisions[size_t(p)])
+        if (qBound(1, divisions, MaxDivisions) != m_score.parts[size_t(p)].divisions)
             rescalePartClocks(p, qBound(1, divisions, MaxDivisions));
-        m_pDivisions[size_t(p)] = qBound(1, divisions, MaxDivisions);
-        m_pDivisionsGiven[size_t(p)] = 1;
+        m_score.parts[size_t(p)].divisions = qBound(1, divisions, MaxDivisions);
+        m_score.parts[size_t(p)].divisionsGiven = 1;
     }
 
     for (XmlNode d = attributes.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
@@ -346,12 +346,12 @@ void M2M::writeClef(int stave, const QByteArray& name)
 XmlNode M2M::measureStartObject(int stave, int voice)
 {
     const VoiceSlot* slot = voiceSlot(stave, voice);
-    if (!slot || slot->noteObjects.isEmpty() || m_cSystemIndex != m_columnSystem || stave >= int(m_columnTimes.size()))
+    if (!slot || slot->noteObjects.isEmpty() || m_score.systemIndex != m_column.system || stave >= int(m_column.times.size()))
         return XmlNode();
     const PartTime now = partTime();
-    if (!now.before(slot->time) || !now.same(m_columnTimes[size_t(stave)][size_t(voice)]))
+    if (!now.before(slot->time) || !now.same(m_column.times[size_t(stave)][size_t(voice)]))
         return XmlNode();
-    const XmlNode end = stave < int(m_columnEnds.size()) ? m_columnEnds[size_t(stave)][size_t(voice)] : XmlNode();
+    const XmlNode end = stave < int(m_column.ends.size()) ? m_column.ends[size_t(stave)][size_t(voice)] : XmlNode();
     XmlNode first = end.isEmpty() ? slot->noteObjects.firstChild() : end.nextSibling();
     while (!first.isEmpty() && !mxIs(first, "chord") && !mxIs(first, "rest"))
         first = first.nextSibling();

@@ -193,11 +193,11 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     if (!note.grace)
         flushShortfallBefore(stave, voice, note);
     if (slot->time.before(partTime()))
-        fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_iPart)));
+        fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     // An invisible note without a type whose duration a value of up to
     // three dots says is written as that value.
     if (note.base.isEmpty() && note.invisible && !note.grace)
-        exactValue(note, divisionsOf(m_iPart), 3);
+        exactValue(note, divisionsOf(m_column.part), 3);
     if (note.base.isEmpty() && note.invisible) {
         // An invisible note without a value is left out; the part's clock
         // moves past it, so that the next note's filler keeps its time where
@@ -212,16 +212,16 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     // (as many as the score holds) its duration holds, the rest of its time
     // made up by invisible rests after it.
     bool typeless = false;
-    if (note.base.isEmpty() && !note.grace && note.duration > 0 && divisionsOf(m_iPart) > 0) {
+    if (note.base.isEmpty() && !note.grace && note.duration > 0 && divisionsOf(m_column.part) > 0) {
         ValueSearch longestFitting;
         longestFitting.maxDots = 3;
         longestFitting.mostDotsFirst = true;
         longestFitting.longestFitting = true;
         longestFitting.fine = 64 * 3;
-        typeless = valueForDuration(note.duration, divisionsOf(m_iPart), longestFitting, note.base, note.dots);
+        typeless = valueForDuration(note.duration, divisionsOf(m_column.part), longestFitting, note.base, note.dots);
         // The file says no value and the score writes one shorter than its
         // duration: counted.
-        if (typeless && durationFromBase(note, divisionsOf(m_iPart)) != note.duration)
+        if (typeless && durationFromBase(note, divisionsOf(m_column.part)) != note.duration)
             lose("noteWithoutType");
     }
     matchValueToDuration(note);
@@ -245,7 +245,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             }
             value.base = i < breves ? QByteArray("2/1") : remainder.base;
             value.dots = i < breves ? 0 : remainder.dots;
-            value.duration = i < breves ? PartTime::breves(1, divisionsOf(m_iPart)).at : remainder.duration;
+            value.duration = i < breves ? PartTime::breves(1, divisionsOf(m_column.part)).at : remainder.duration;
             // The pieces are tied together; the note's own ties stay at
             // its ends.
             piece.tieEnd = i > 0 || whole.tieEnd;
@@ -281,10 +281,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     } else if (anySmall) {
         note.small = false;
     }
-    m_bWrittenShort = false;
+    m_column.writtenShort = false;
     writeDurationalContent(note, element);
     if (!note.grace)
-        addShortfall(stave, voice, element, note, m_bWrittenShort || typeless);
+        addShortfall(stave, voice, element, note, m_column.writtenShort || typeless);
     if (chord.notationStaff != 0) {
         XmlNode display = element.firstChild("display");
         if (display.isEmpty())
@@ -404,7 +404,7 @@ void M2M::countTiesIntoOtherPitches(const XmlNode& score)
 
 void M2M::matchValueToDuration(NoteInfo& note) const
 {
-    const qint64 d = divisionsOf(m_iPart);
+    const qint64 d = divisionsOf(m_column.part);
     if (note.grace || note.tuplet != 0 || note.base.isEmpty() || note.duration <= 0 || d <= 0)
         return;
     // Compared at a finer clock, so that a value the divisions cannot
@@ -454,7 +454,7 @@ bool M2M::valueForDuration(qint64 duration, qint64 divisions, const ValueSearch&
 
 int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
 {
-    const qint64 d = divisionsOf(m_iPart);
+    const qint64 d = divisionsOf(m_column.part);
     const qint64 breve = PartTime::breves(1, d).at;
     if (note.base != "2/1" || note.grace || note.tuplet != 0 || d <= 0 || note.duration <= breve
         || durationFromBase(note, d) == note.duration)
@@ -507,7 +507,7 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
         note.requests = std::move(marks);
     };
     const PartTime length = noteLength(note.duration);
-    if (own && !own->noteObjects.isEmpty() && divisionsOf(m_iPart) > 0 && note.duration > 0
+    if (own && !own->noteObjects.isEmpty() && divisionsOf(m_column.part) > 0 && note.duration > 0
         && own->time.same(partTime())) {
         // Its time joins what the voice's notes are written short of.
         partTime().move(length);
@@ -524,7 +524,7 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
     // The time passes as invisible rests once they can say it; what stays
     // shorter than a 1/256 is made up by the next note or the bar's filler.
     VoiceSlot* slot = voiceSlot(stave, voice);
-    const qint64 d = divisionsOf(m_iPart);
+    const qint64 d = divisionsOf(m_column.part);
     if (slot && !slot->noteObjects.isEmpty() && d > 0 && slot->time.before(partTime())
         && partTime().since(slot->time, d).in256ths())
         fillRestsSplit(stave, voice, partTime().since(slot->time, d));
@@ -574,7 +574,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     if (!filler)
         flushShortfallBefore(stave, voice, note);
     if (!filler && slot->time.before(partTime()))
-        fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_iPart)));
+        fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     NoteInfo remainder;
     const int breves = brevesOf(note, remainder);
     if (breves > 0) {
@@ -590,7 +590,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
                 value.invisible = note.invisible;
             value.base = i < breves ? QByteArray("2/1") : remainder.base;
             value.dots = i < breves ? 0 : remainder.dots;
-            value.duration = i < breves ? PartTime::breves(1, divisionsOf(m_iPart)).at : remainder.duration;
+            value.duration = i < breves ? PartTime::breves(1, divisionsOf(m_column.part)).at : remainder.duration;
             writeRest(value, stave, voice, filler);
         }
         note.clear();
@@ -602,7 +602,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         // where the file's divisions round them (a part of 17 divisions a
         // quarter writes its 6/8 bars 50 long: less than a division per
         // beat short or long), else invisible rests.
-        const qint64 d = divisionsOf(m_iPart);
+        const qint64 d = divisionsOf(m_column.part);
         const PartTime length = noteLength(note.duration);
         int numerator = 0, denominator = 1;
         const StaffEntry* entry = staffEntry(stave);
@@ -656,10 +656,10 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     if (filler)
         m2mStretchMarksOverFiller(slot->noteObjects);
     XmlNode element = appendDurational(slot->noteObjects, "rest", stave, voice, note.duration);
-    m_bWrittenShort = false;
+    m_column.writtenShort = false;
     writeDurationalContent(note, element);
     if (!filler)
-        addShortfall(stave, voice, element, note, m_bWrittenShort);
+        addShortfall(stave, voice, element, note, m_column.writtenShort);
     slot->time.move(noteLength(note.duration));
     slot->measureTime.move(noteLength(note.duration));
     if (!filler)
@@ -691,7 +691,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     bool exact = false;
     qint64 p = 0, q = 0;
     if (note.tuplet > 1 && !note.grace
-        && m2mLengthRatio(note.base, note.dots, note.duration, divisionsOf(m_iPart), p, q)) {
+        && m2mLengthRatio(note.base, note.dots, note.duration, divisionsOf(m_column.part), p, q)) {
         // The file's ratio where the duration says it (or says it rounded to
         // a division the ratio does not fall on), else the ratio of the
         // duration itself: a nested tuplet's notes last the product of both
@@ -719,7 +719,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
             }
             if (!exact && m2mTupletBelow(p, q, count, byte)) {
                 exact = true;
-                m_bWrittenShort = true;
+                m_column.writtenShort = true;
                 lose("tupletNotKept");
             }
         }
@@ -728,7 +728,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
         // shorter value (seven quarters in the time of three as seven
         // eighths in the time of six, four in the time of two as plain
         // eighths) keeps the notes' time alone.
-        if (!m_bWrittenShort && (count != actual || (exact && byte.halvings > 0)))
+        if (!m_column.writtenShort && (count != actual || (exact && byte.halvings > 0)))
             lose("tupletRatio");
     } else {
         exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
@@ -834,7 +834,7 @@ void M2M::closeExtenders(int stave, int voice, int verse)
 void M2M::addShortfall(int stave, int voice, const XmlNode& element, const NoteInfo& note, bool written)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
-    const qint64 d = divisionsOf(m_iPart);
+    const qint64 d = divisionsOf(m_column.part);
     qint64 num = 0, den = 0;
     if (!slot || d <= 0 || note.duration <= 0 || !m2mWrittenQuarters(element, num, den))
         return;

@@ -366,7 +366,7 @@ int M2M::fontSizeOf(const XmlNode& element, int defaultSize) const
 {
     const char* size = element.getAttribute("font-size");
     if (!size)
-        return defaultSize != 0 ? defaultSize : m_WordFont.size;
+        return defaultSize != 0 ? defaultSize : m_score.page.wordFont.size;
     const double value = mxDoubleText(size);
     if (value != 0)
         return qBound(1, int(value), 500);
@@ -381,7 +381,7 @@ int M2M::fontSizeOf(const XmlNode& element, int defaultSize) const
         if (std::strcmp(size, n.name) == 0)
             factor = n.factor;
     }
-    return int(m_WordFont.size * factor);
+    return int(m_score.page.wordFont.size * factor);
 }
 
 XmlNode M2M::nextInPart(const XmlNode& element) const
@@ -471,13 +471,13 @@ bool M2M::hangStartMovedBack(DrawInfo& request, const XmlNode& direction, int st
     // One begun after the bar's last note and moved back into it hangs on
     // that note with the measure's other last marks.
     const bool afterLastNote = direction.nextSibling("note").isEmpty();
-    if (back <= 0 || m_iPart < 0 || (afterLastNote && back == 1))
+    if (back <= 0 || m_column.part < 0 || (afterLastNote && back == 1))
         return false;
     // The line's notes are those of its voice on its staff: its first note
     // is the back-th chord or rest of that voice written last, grace notes
     // passed on the way counted in its range but not among the notes back.
-    const int stave = staffLayoutIndex(m_iPart, staff);
-    const int voice = staveVoiceOf(m_iPart, request.countVoice, stave);
+    const int stave = staffLayoutIndex(m_column.part, staff);
+    const int voice = staveVoiceOf(m_column.part, request.countVoice, stave);
     const VoiceSlot* slot = voice >= 0 ? voiceSlot(stave, voice) : nullptr;
     if (!slot || slot->noteObjects.isEmpty())
         return false;
@@ -675,8 +675,8 @@ void M2M::dynamicsToDrawInfo(const XmlNode& dynamics, const QByteArray& placemen
         // words font and marked as a dynamic.
         request.kind = DrawInfo::Text;
         request.text = name;
-        request.face = m_WordFont.family;
-        request.height = fontSizeOf(dynamics, m_WordFont.size);
+        request.face = m_score.page.wordFont.family;
+        request.height = fontSizeOf(dynamics, m_score.page.wordFont.size);
         request.number = 1;
         request.italic = true;
         request.hint = "dynamics";
@@ -691,8 +691,8 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
     // A direction of a part of several staves that names none is the
     // part's; the score draws it at one staff, that of the note it
     // stands before.
-    if (direction.firstChild("staff").isEmpty() && m_iPart >= 0 && size_t(m_iPart) < m_pParts.size()
-        && m_pParts[size_t(m_iPart)].staffCount > 1 && !direction.firstChild("direction-type").isEmpty())
+    if (direction.firstChild("staff").isEmpty() && m_column.part >= 0 && size_t(m_column.part) < m_score.parts.size()
+        && m_score.parts[size_t(m_column.part)].staffCount > 1 && !direction.firstChild("direction-type").isEmpty())
         lose("directionWithoutStaff");
     for (XmlNode type = direction.firstChild("direction-type"); !type.isEmpty();
          type = type.nextSibling("direction-type")) {
@@ -716,11 +716,11 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 request.x = offsetX(first);
                 request.y = offsetY(first, preset);
                 if (first.hasAttribute("font-size"))
-                    request.height = fontSizeOf(first, m_WordFont.size);
+                    request.height = fontSizeOf(first, m_score.page.wordFont.size);
                 else
-                    request.height = rehearsal ? m_WordFont.size * 3 / 2 : m_WordFont.size;
+                    request.height = rehearsal ? m_score.page.wordFont.size * 3 / 2 : m_score.page.wordFont.size;
                 request.number = rehearsal && !first.hasAttribute("font-size") ? 1 : 0;
-                request.face = first.hasAttribute("font-family") ? QByteArray(mxAttr(first, "font-family")) : m_WordFont.family;
+                request.face = first.hasAttribute("font-family") ? QByteArray(mxAttr(first, "font-family")) : m_score.page.wordFont.family;
                 request.align = mxAttrIs(first, "justify", "center") ? 0 : mxAttrIs(first, "justify", "right") ? 2 : 1;
                 if (mxAttrIs(first, "font-weight", "bold"))
                     request.number = 1;
@@ -868,8 +868,8 @@ void M2M::handleHarmony(const XmlNode& harmony, NoteInfo& note)
     request.kind = DrawInfo::Text;
     request.hint = "chordSymbol";
     request.text = text;
-    request.height = m_WordFont.size;
-    request.face = m_WordFont.family;
+    request.height = m_score.page.wordFont.size;
+    request.face = m_score.page.wordFont.family;
     request.x = offsetX(harmony);
     request.y = offsetY(harmony, mxAttrIs(harmony, "placement", "below") ? 5.5 : -3.5);
     note.requests.push_back(request);

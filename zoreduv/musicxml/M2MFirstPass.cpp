@@ -354,7 +354,7 @@ bool M2M::surveyMeasureChild(const XmlNode& child, PartRecord& part, int& survey
         return true;
     }
     if (mxIs(child, "attributes"))
-        return handleStaffDetails(child, m_iPart);
+        return handleStaffDetails(child, m_column.part);
     if (mxIs(child, "print")) {
         const bool brk = mxAttrIs(child, "new-system", "yes") || mxAttrIs(child, "new-page", "yes");
         if (brk && part.voiceCount > 0) {
@@ -386,18 +386,18 @@ bool M2M::surveyMeasureChild(const XmlNode& child, PartRecord& part, int& survey
 
 bool M2M::scanMeasures()
 {
-    m_pSystems.clear();
-    m_pSystems.reserve(32);
-    m_cSystems = -1;
+    m_score.systems.clear();
+    m_score.systems.reserve(32);
+    m_score.systemCount = -1;
     // The survey reads every staff's details to the part's end; the second
     // pass reads them again from the staves as they were before it, not as
     // the last measures leave them.
-    std::vector<std::array<bool, MaxStaves>> hiddenBefore(m_pParts.size());
-    for (size_t p = 0; p < m_pParts.size(); ++p) {
+    std::vector<std::array<bool, MaxStaves>> hiddenBefore(m_score.parts.size());
+    for (size_t p = 0; p < m_score.parts.size(); ++p) {
         for (int s = 0; s < MaxStaves; ++s)
-            hiddenBefore[p][size_t(s)] = m_pParts[p].staves[s].hidden;
+            hiddenBefore[p][size_t(s)] = m_score.parts[p].staves[s].hidden;
     }
-    for (PartRecord& part : m_pParts) {
+    for (PartRecord& part : m_score.parts) {
         part.tempo = 0;
         part.systemsBegun = 0;
         part.voiceCount = 0;
@@ -412,65 +412,65 @@ bool M2M::scanMeasures()
             s.lines = s.lines == 1 ? 1 : 5;
         }
     }
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_iPart = p;
+    for (int p = 0; p < m_score.partCount; ++p) {
+        m_column.part = p;
         // The staff details of every measure's attributes are read by the
         // survey; the first attributes are read here before the rows.
-        const XmlNode first = m_partElements[size_t(p)].firstChild("measure").firstChild("attributes");
+        const XmlNode first = m_score.parts[size_t(p)].element.firstChild("measure").firstChild("attributes");
         if (!first.isEmpty() && !handleStaffDetails(first, p))
             return false;
     }
 
-    std::vector<XmlNode> cursor(static_cast<size_t>(m_PartCount));
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_pMeasureIndex[size_t(p)] = 0;
-        cursor[size_t(p)] = m_partElements[size_t(p)].firstChild();
+    std::vector<XmlNode> cursor(static_cast<size_t>(m_score.partCount));
+    for (int p = 0; p < m_score.partCount; ++p) {
+        m_score.parts[size_t(p)].measureIndex = 0;
+        cursor[size_t(p)] = m_score.parts[size_t(p)].element.firstChild();
     }
     for (;;) {
         bool any = false;
-        for (int p = 0; p < m_PartCount; ++p) {
+        for (int p = 0; p < m_score.partCount; ++p) {
             const XmlNode child = cursor[size_t(p)];
-            m_measures[size_t(p)] = child;
+            m_score.parts[size_t(p)].measure = child;
             if (child.isEmpty())
                 continue;
             any = true;
             if (!mxIs(child, "measure"))
                 break;
-            m_iMeasureNumber = child.hasAttribute("number") ? mxIntAttr(child, "number") : -1;
+            m_column.measureNumber = child.hasAttribute("number") ? mxIntAttr(child, "number") : -1;
         }
         if (!any)
             break;
         if (!scanMeasureRow())
             return false;
-        for (int p = 0; p < m_PartCount; ++p) {
+        for (int p = 0; p < m_score.partCount; ++p) {
             if (!cursor[size_t(p)].isEmpty())
                 cursor[size_t(p)] = cursor[size_t(p)].nextSibling();
         }
     }
-    if (m_PartCount > 0) {
-        ++m_pParts.front().systemsBegun;
-        for (int p = 0; p < m_PartCount; ++p) {
-            m_iPart = p;
+    if (m_score.partCount > 0) {
+        ++m_score.parts.front().systemsBegun;
+        for (int p = 0; p < m_score.partCount; ++p) {
+            m_column.part = p;
             if (!doVoiceMapping())
                 return false;
         }
-        m_iPart = m_PartCount - 1;
-        if (m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].open && !doVoiceMappingFinalize())
+        m_column.part = m_score.partCount - 1;
+        if (m_score.systemCount >= 0 && m_score.systems[size_t(m_score.systemCount)].open && !doVoiceMappingFinalize())
             return false;
     }
-    for (size_t p = 0; p < m_pParts.size(); ++p) {
+    for (size_t p = 0; p < m_score.parts.size(); ++p) {
         for (int s = 0; s < MaxStaves; ++s)
-            m_pParts[p].staves[s].hidden = hiddenBefore[p][size_t(s)];
+            m_score.parts[p].staves[s].hidden = hiddenBefore[p][size_t(s)];
     }
     return true;
 }
 
 bool M2M::scanMeasureRow()
 {
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_iPart = p;
-        PartRecord& part = m_pParts[size_t(p)];
-        const XmlNode measure = m_measures[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        m_column.part = p;
+        PartRecord& part = m_score.parts[size_t(p)];
+        const XmlNode measure = m_score.parts[size_t(p)].measure;
         int surveyStaff = 0;
         if (mxIs(measure, "measure")) {
             const std::array<int, MaxVoices> together = simultaneousStaves(measure);
@@ -485,47 +485,47 @@ bool M2M::scanMeasureRow()
                 }
             }
         }
-        if (p == m_PartCount - 1 && m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].partsToMap > 0) {
+        if (p == m_score.partCount - 1 && m_score.systemCount >= 0 && m_score.systems[size_t(m_score.systemCount)].partsToMap > 0) {
             if (!doVoiceMapping())
                 return false;
-            if (m_pSystems[size_t(m_cSystems)].open && !doVoiceMappingFinalize())
+            if (m_score.systems[size_t(m_score.systemCount)].open && !doVoiceMappingFinalize())
                 return false;
         }
-        ++m_pMeasureIndex[size_t(p)];
+        ++m_score.parts[size_t(p)].measureIndex;
     }
-    m_iPart = m_PartCount - 1;
-    if (m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].open)
+    m_column.part = m_score.partCount - 1;
+    if (m_score.systemCount >= 0 && m_score.systems[size_t(m_score.systemCount)].open)
         return doVoiceMappingFinalize();
     return true;
 }
 
 bool M2M::doVoiceMapping()
 {
-    const int p = m_iPart;
-    PartRecord& part = m_pParts[size_t(p)];
-    if (m_cSystems + 1 < part.systemsBegun) {
+    const int p = m_column.part;
+    PartRecord& part = m_score.parts[size_t(p)];
+    if (m_score.systemCount + 1 < part.systemsBegun) {
         if (p != 0) {
             m_sError = QStringLiteral("Error: Measure %1 (number %2): system break in part %3 prior to part %4")
-                           .arg(m_pMeasureIndex[size_t(p)] + 1)
-                           .arg(m_iMeasureNumber)
-                           .arg(QString::fromUtf8(part.id), QString::fromUtf8(m_pParts.front().id));
+                           .arg(m_score.parts[size_t(p)].measureIndex + 1)
+                           .arg(m_column.measureNumber)
+                           .arg(QString::fromUtf8(part.id), QString::fromUtf8(m_score.parts.front().id));
             return false;
         }
         SystemRecord system;
-        system.partsToMap = m_PartCount;
+        system.partsToMap = m_score.partCount;
         system.open = true;
-        system.map.assign(size_t(m_PartCount), std::array<VoiceMapEntry, MaxVoices>());
-        system.firstVoice.assign(size_t(m_PartCount), -1);
-        system.hiddenStaves.assign(size_t(m_PartCount), 0);
-        system.st.assign(size_t(m_pLayout.staves.childCount("staffLayout")), StaffEntry());
-        m_pSystems.push_back(std::move(system));
-        ++m_cSystems;
-        qDebug() << "M2M::doVoiceMapping m_iPart/m_PartCount" << p << "/" << m_PartCount
-                 << "new (mV2cV + mForstVoiceIndex + pcNStaves) m_cSystems:" << m_cSystems;
+        system.map.assign(size_t(m_score.partCount), std::array<VoiceMapEntry, MaxVoices>());
+        system.firstVoice.assign(size_t(m_score.partCount), -1);
+        system.hiddenStaves.assign(size_t(m_score.partCount), 0);
+        system.st.assign(size_t(m_score.layout.staves.childCount("staffLayout")), StaffEntry());
+        m_score.systems.push_back(std::move(system));
+        ++m_score.systemCount;
+        qDebug() << "M2M::doVoiceMapping m_column.part/m_score.partCount" << p << "/" << m_score.partCount
+                 << "new (mV2cV + mForstVoiceIndex + pcNStaves) m_score.systemCount:" << m_score.systemCount;
     }
-    if (m_cSystems < 0)
+    if (m_score.systemCount < 0)
         return true;
-    SystemRecord& system = m_pSystems[size_t(m_cSystems)];
+    SystemRecord& system = m_score.systems[size_t(m_score.systemCount)];
     auto& map = system.map[size_t(p)];
     if (part.voiceCount == 0) {
         system.firstVoice[size_t(p)] = 0;
@@ -618,19 +618,19 @@ bool M2M::doVoiceMapping()
 
 bool M2M::doVoiceMappingFinalize()
 {
-    if (m_iPart != m_PartCount - 1 || m_cSystems < 0)
+    if (m_column.part != m_score.partCount - 1 || m_score.systemCount < 0)
         return true;
-    SystemRecord& system = m_pSystems[size_t(m_cSystems)];
+    SystemRecord& system = m_score.systems[size_t(m_score.systemCount)];
     if (system.partsToMap > 0) {
         m_sError = QStringLiteral("Error: Measure %1 (number %2): system break in last part %3 before some other")
-                       .arg(m_pMeasureIndex[size_t(m_iPart)] + 1)
-                       .arg(m_iMeasureNumber)
-                       .arg(QString::fromUtf8(m_pParts[size_t(m_iPart)].id));
+                       .arg(m_score.parts[size_t(m_column.part)].measureIndex + 1)
+                       .arg(m_column.measureNumber)
+                       .arg(QString::fromUtf8(m_score.parts[size_t(m_column.part)].id));
         return false;
     }
     system.open = false;
     const int entries = int(system.st.size());
-    for (int p = 0; p < m_PartCount; ++p) {
+    for (int p = 0; p < m_score.partCount; ++p) {
         int a = -1;
         for (int v = 0; v < MaxVoices; ++v) {
             const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
@@ -641,7 +641,7 @@ bool M2M::doVoiceMappingFinalize()
                 StaffEntry& st = system.st[size_t(a)];
                 if (st.voiceCount < entry.voiceInStaff + 1) {
                     st.voiceCount = entry.voiceInStaff + 1;
-                    qDebug() << "doVoiceMappingFinalize() (m_cSystemIndex " << m_cSystems << "): pcsystem->cSt[" << a
+                    qDebug() << "doVoiceMappingFinalize() (m_score.systemIndex " << m_score.systemCount << "): pcsystem->cSt[" << a
                              << "].cVoicecount: " << st.voiceCount;
                 }
                 st.unused = false;
@@ -652,7 +652,7 @@ bool M2M::doVoiceMappingFinalize()
         }
     }
     // The staff voices of voices that write on two staves at once.
-    for (int p = 0; p < m_PartCount; ++p) {
+    for (int p = 0; p < m_score.partCount; ++p) {
         for (int v = 0; v < MaxVoices; ++v) {
             const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
             for (int s = 0; s < MaxStaves; ++s) {
@@ -671,8 +671,8 @@ bool M2M::doVoiceMappingFinalize()
     // it gets a voice of its own, which the bars' fillers fill, and the
     // visiting notes are drawn on it from their voice. A part without a
     // staff in the system (hidden there) stays out of it.
-    for (int p = 0; p < m_PartCount; ++p) {
-        const PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        const PartRecord& part = m_score.parts[size_t(p)];
         bool inSystem = false;
         for (int s = 0; s < part.staffCount && !inSystem; ++s) {
             const int a = staffLayoutIndex(p, s);
@@ -692,8 +692,8 @@ bool M2M::doVoiceMappingFinalize()
         }
     }
     int filled = 0;
-    for (int p = 0; p < m_PartCount && filled < system.staffCount; ++p) {
-        const PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount && filled < system.staffCount; ++p) {
+        const PartRecord& part = m_score.parts[size_t(p)];
         for (int s = 0; s < part.staffCount && filled < system.staffCount; ++s) {
             const int i = part.staves[s].layoutIndex >= 0 ? part.staves[s].layoutIndex : staffLayoutIndex(p, s);
             if (i < 0 || i >= entries || system.st[size_t(i)].unused)

@@ -103,14 +103,14 @@ void m2mPlainMeasureRest(XmlNode& objects, XmlNode rest, int numerator, int deno
 
 M2M::PartTime M2M::measureLength(int stave) const
 {
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
         return PartTime();
     const SystemRecord& system = currentSystem();
     if (stave < 0 || stave >= int(system.st.size()))
         return PartTime();
     int numerator = 0, denominator = 1;
     readTimeSignature(system.st[size_t(stave)].timeText, numerator, denominator);
-    const int part = system.st[size_t(stave)].part >= 0 ? system.st[size_t(stave)].part : m_iPart;
+    const int part = system.st[size_t(stave)].part >= 0 ? system.st[size_t(stave)].part : m_column.part;
     if (numerator == 0 || denominator == 0 || part < 0)
         return PartTime();
     return PartTime::bar(numerator, denominator, divisionsOf(part));
@@ -124,7 +124,7 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
     const SystemRecord* system = &currentSystem();
     std::array<bool, MaxStaves> hidden{};
     for (int s = 0; s < MaxStaves; ++s)
-        hidden[size_t(s)] = m_pParts[size_t(p)].staves[s].hidden;
+        hidden[size_t(s)] = m_score.parts[size_t(p)].staves[s].hidden;
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         if (mxIs(child, "note") || mxIs(child, "forward") || mxIs(child, "backup"))
             break;
@@ -132,10 +132,10 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
             const bool requested = QByteArray(mxAttr(child, "new-system")).contains("yes")
                                    || QByteArray(mxAttr(child, "new-page")).contains("yes");
             const bool honoured = requested
-                                  && (!system->element.isEmpty() || m_pPartTime[size_t(p)].positive() || m_pPartTime[0].positive()
+                                  && (!system->element.isEmpty() || m_score.parts[size_t(p)].time.positive() || m_score.parts[0].time.positive()
                                       || p != 0);
-            if (honoured && !m_bSystemAdvanced && m_cSystemIndex < m_cSystems)
-                system = &m_pSystems[size_t(m_cSystemIndex + 1)];
+            if (honoured && !m_column.systemAdvanced && m_score.systemIndex < m_score.systemCount)
+                system = &m_score.systems[size_t(m_score.systemIndex + 1)];
         } else if (mxIs(child, "attributes")) {
             for (XmlNode d = child.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
                 const int k = d.hasAttribute("number") ? mxIntAttr(d, "number") : 1;
@@ -164,19 +164,19 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
 
 void M2M::handleMeasure(std::vector<int>& repeatCountdown)
 {
-    m_bSystemAdvanced = false;
-    m_iPart = 0;
+    m_column.systemAdvanced = false;
+    m_column.part = 0;
     const int columnSystem = beginColumn();
     bool systemStart = false;
-    for (int p = 0; p < m_PartCount; ++p)
+    for (int p = 0; p < m_score.partCount; ++p)
         handlePartMeasure(p, repeatCountdown[size_t(p)], systemStart);
     flushColumnShortfalls();
     // A column that opened a new system starts its voices.
-    if (m_cSystemIndex != columnSystem) {
-        m_columnEnds.clear();
-        m_columnTimes.clear();
+    if (m_score.systemIndex != columnSystem) {
+        m_column.ends.clear();
+        m_column.times.clear();
     }
-    markPostGraceNotes(m_columnEnds);
+    markPostGraceNotes(m_column.ends);
     fillShortVoicesOfColumn();
     endColumn();
 }
@@ -186,10 +186,10 @@ int M2M::beginColumn()
     // Where each staff voice stood before the column (its last object and
     // its clock), to find the column's objects again: the grace notes that
     // end it, its first durational should it be longer than its bar.
-    m_columnSystem = m_cSystemIndex;
-    m_columnEnds.clear();
-    m_columnTimes.clear();
-    m_columnOpenings.clear();
+    m_column.system = m_score.systemIndex;
+    m_column.ends.clear();
+    m_column.times.clear();
+    m_column.openings.clear();
     for (const StaffEntry& st : currentSystem().st) {
         std::array<XmlNode, MaxStaffVoices> lasts;
         std::array<PartTime, MaxStaffVoices> times;
@@ -197,25 +197,25 @@ int M2M::beginColumn()
             lasts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? XmlNode() : st.voices[v].noteObjects.lastChild();
             times[size_t(v)] = st.voices[v].time;
         }
-        m_columnEnds.push_back(lasts);
-        m_columnTimes.push_back(times);
+        m_column.ends.push_back(lasts);
+        m_column.times.push_back(times);
     }
-    return m_columnSystem;
+    return m_column.system;
 }
 
 void M2M::handlePartMeasure(int p, int& countdown, bool& systemStart)
 {
-    m_iPart = p;
-    const XmlNode measure = m_measures[size_t(p)];
-    m_pRestingInColumn[size_t(p)] = m_pMultiRest[size_t(p)] > 0;
+    m_column.part = p;
+    const XmlNode measure = m_score.parts[size_t(p)].measure;
+    m_score.parts[size_t(p)].restingInColumn = m_score.parts[size_t(p)].multiRest > 0;
     MeasureWalk walk;
-    if (m_pMeasureIndex[size_t(p)] == 0)
+    if (m_score.parts[size_t(p)].measureIndex == 0)
         systemStart = true;
     walk.systemStart = systemStart;
     walk.stave = mxIs(measure, "measure") ? firstStaveOfMeasure(p, measure) : -1;
     walk.voice = 0;
     if (!mxIs(measure, "measure")) {
-        ++m_pMeasureIndex[size_t(p)];
+        ++m_score.parts[size_t(p)].measureIndex;
         systemStart = walk.systemStart;
         return;
     }
@@ -224,7 +224,7 @@ void M2M::handlePartMeasure(int p, int& countdown, bool& systemStart)
     else
         readVisiblePartMeasure(measure, walk, countdown);
     hangTrailingRequests(walk);
-    ++m_pMeasureIndex[size_t(p)];
+    ++m_score.parts[size_t(p)].measureIndex;
     walk.note.clear();
     systemStart = walk.systemStart;
 }
@@ -233,9 +233,9 @@ void M2M::readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk)
 {
     // A hidden part: its attributes and prints still count; its notes and
     // rests are not written (counted, a chord once).
-    const int p = m_iPart;
-    if (m_pMultiRest[size_t(p)] >= 1) {
-        --m_pMultiRest[size_t(p)];
+    const int p = m_column.part;
+    if (m_score.parts[size_t(p)].multiRest >= 1) {
+        --m_score.parts[size_t(p)].multiRest;
         return;
     }
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
@@ -252,7 +252,7 @@ void M2M::readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk)
             int multiRest = 0;
             handleAttributes(child, multiRest);
             if (multiRest >= 1) {
-                m_pMultiRest[size_t(p)] = multiRest - 1;
+                m_score.parts[size_t(p)].multiRest = multiRest - 1;
                 break;
             }
         }
@@ -261,7 +261,7 @@ void M2M::readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk)
 
 void M2M::readMeasureRepeatStyle(const XmlNode& measure)
 {
-    const int p = m_iPart;
+    const int p = m_column.part;
     const XmlNode attributes = measure.firstChild("attributes");
     for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
          style = style.nextSibling("measure-style")) {
@@ -269,23 +269,23 @@ void M2M::readMeasureRepeatStyle(const XmlNode& measure)
         if (repeat.isEmpty())
             continue;
         if (mxAttrIs(repeat, "type", "start")) {
-            m_pRepeatSlashes[size_t(p)] = qBound(0, mxInt(repeat), MaxMeasureCount);
-            m_pRepeatActive[size_t(p)] = m_pRepeatSlashes[size_t(p)] > 0;
+            m_score.parts[size_t(p)].repeatSlashes = qBound(0, mxInt(repeat), MaxMeasureCount);
+            m_score.parts[size_t(p)].repeatActive = m_score.parts[size_t(p)].repeatSlashes > 0;
         } else if (mxAttrIs(repeat, "type", "stop")) {
-            m_pRepeatSlashes[size_t(p)] = 0;
-            m_pRepeatActive[size_t(p)] = false;
+            m_score.parts[size_t(p)].repeatSlashes = 0;
+            m_score.parts[size_t(p)].repeatActive = false;
         }
     }
 }
 
 void M2M::readVisiblePartMeasure(const XmlNode& measure, MeasureWalk& walk, int& countdown)
 {
-    const int p = m_iPart;
+    const int p = m_column.part;
     readMeasureRepeatStyle(measure);
-    if (m_pRepeatActive[size_t(p)] && countdown == 0)
-        countdown = m_pRepeatSlashes[size_t(p)];
+    if (m_score.parts[size_t(p)].repeatActive && countdown == 0)
+        countdown = m_score.parts[size_t(p)].repeatSlashes;
     if (countdown != 0) {
-        handleRepeatedMeasure(measure, walk.systemStart, countdown, m_pRepeatSlashes[size_t(p)], walk.note);
+        handleRepeatedMeasure(measure, walk.systemStart, countdown, m_score.parts[size_t(p)].repeatSlashes, walk.note);
         --countdown;
     } else {
         handleMeasureContent(measure, walk);
@@ -314,7 +314,7 @@ void M2M::hangTrailingRequests(MeasureWalk& walk)
     std::vector<DrawInfo> own;
     std::map<int, std::vector<DrawInfo>> counted;
     for (const DrawInfo& request : walk.note.requests) {
-        const int voice = request.countVoice >= 0 ? staveVoiceOf(m_iPart, request.countVoice, walk.stave) : -1;
+        const int voice = request.countVoice >= 0 ? staveVoiceOf(m_column.part, request.countVoice, walk.stave) : -1;
         if (voice >= 0 && voice != walk.voice && !lastChordOrRest(walk.stave, voice).isEmpty())
             counted[voice].push_back(request);
         else
@@ -331,16 +331,16 @@ void M2M::flushColumnShortfalls()
 {
     // What the column's notes are written short of their durations is made
     // up before the column is measured.
-    const int savedPart = m_iPart;
+    const int savedPart = m_column.part;
     const SystemRecord& current = currentSystem();
     for (int i = 0; i < int(current.st.size()); ++i) {
         if (current.st[size_t(i)].part < 0)
             continue;
-        m_iPart = current.st[size_t(i)].part;
+        m_column.part = current.st[size_t(i)].part;
         for (int v = 0; v < MaxStaffVoices; ++v)
             flushShortfall(i, v, true);
     }
-    m_iPart = savedPart;
+    m_column.part = savedPart;
 }
 
 M2M::PartTime M2M::columnTime(int stave, int voice) const
@@ -349,7 +349,7 @@ M2M::PartTime M2M::columnTime(int stave, int voice) const
     // start: a bar line of the file at the measure's end does not make its
     // voices shorter than the others.
     const StaffEntry& st = currentSystem().st[size_t(stave)];
-    const PartTime before = stave < int(m_columnTimes.size()) ? m_columnTimes[size_t(stave)][size_t(voice)] : PartTime();
+    const PartTime before = stave < int(m_column.times.size()) ? m_column.times[size_t(stave)][size_t(voice)] : PartTime();
     return st.voices[voice].time.since(before, divisionsOf(st.part));
 }
 
@@ -381,7 +381,7 @@ void M2M::fillShortVoicesOfColumn()
     } else if (anyVoice) {
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
-        const int savedPart = m_iPart;
+        const int savedPart = m_column.part;
         forEachCountedVoice(
             [&](int i, int v) {
                 const PartTime bar = measureLength(i);
@@ -389,7 +389,7 @@ void M2M::fillShortVoicesOfColumn()
                     writeHiddenMeasureRest(i, v, bar);
             },
             true);
-        m_iPart = savedPart;
+        m_column.part = savedPart;
     }
 }
 
@@ -416,7 +416,7 @@ M2M::PartTime M2M::overfullColumnLength(const PartTime& longest, int longestStav
 void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
 {
     SystemRecord& system = currentSystem();
-    const int savedPart = m_iPart;
+    const int savedPart = m_column.part;
     PartTime length = measureLength(longestStave);
     if (!length.positive())
         length = longest;
@@ -427,7 +427,7 @@ void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
     const PartTime barTime = measureLength(longestStave);
     const PartTime overfull = overfullColumnLength(longest, longestStave);
     const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
-    m_bTrackUnsaid = byWritten;
+    m_column.trackUnsaid = byWritten;
     forEachCountedVoice(
         [&](int i, int v) {
             const PartTime t = columnTime(i, v);
@@ -441,7 +441,7 @@ void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
             fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
         },
         true);
-    m_bTrackUnsaid = false;
+    m_column.trackUnsaid = false;
     if (byWritten) {
         forEachCountedVoice(
             [&](int i, int v) {
@@ -459,10 +459,10 @@ void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
         lose("overfullBarRounded");
     }
     writeColumnBarlines(longest, length);
-    m_iPart = savedPart;
+    m_column.part = savedPart;
     // A column longer than its bar stays one bar.
     if (barTime.at > 0 && overfull.after(barTime))
-        markOverfullColumn(overfull, longestStave, m_columnEnds);
+        markOverfullColumn(overfull, longestStave, m_column.ends);
 }
 
 void M2M::writeColumnBarlines(const PartTime& longest, const PartTime& length)
@@ -474,10 +474,10 @@ void M2M::writeColumnBarlines(const PartTime& longest, const PartTime& length)
     forEachCountedVoice(
         [&](int i, int v) {
             const VoiceSlot& slot = system.st[size_t(i)].voices[v];
-            m_bInexactColumn = m_bInexactColumn || (slot.unsaid.at > 0 && !slot.unsaidRounding);
+            m_column.inexact = m_column.inexact || (slot.unsaid.at > 0 && !slot.unsaidRounding);
         },
         false);
-    if (longest.before(length) || m_bInexactColumn) {
+    if (longest.before(length) || m_column.inexact) {
         writeBarlineAll(2, false);
         return;
     }
@@ -494,7 +494,7 @@ void M2M::endColumn()
 {
     // The part's clock goes on from its voices' clocks; the measures' own
     // clocks begin again.
-    m_bInexactColumn = false;
+    m_column.inexact = false;
     for (StaffEntry& st : currentSystem().st) {
         for (VoiceSlot& slot : st.voices)
             slot.unsaid = PartTime();
@@ -503,7 +503,7 @@ void M2M::endColumn()
         for (VoiceSlot& slot : st.voices) {
             if (slot.noteObjects.isEmpty())
                 continue;
-            m_pPartTime[size_t(st.part)] = slot.time;
+            m_score.parts[size_t(st.part)].time = slot.time;
             slot.measureTime = PartTime();
         }
     }
@@ -512,7 +512,7 @@ void M2M::endColumn()
 bool M2M::isCountedStaff(const StaffEntry& st) const
 {
     return !st.unused && !st.staff.isEmpty() && st.part >= 0 && divisionsOf(st.part) > 0
-           && m_pMultiRest[size_t(st.part)] == 0 && !m_pRestingInColumn[size_t(st.part)];
+           && m_score.parts[size_t(st.part)].multiRest == 0 && !m_score.parts[size_t(st.part)].restingInColumn;
 }
 
 void M2M::forEachCountedStave(const std::function<void(int)>& visit, bool readPart)
@@ -522,7 +522,7 @@ void M2M::forEachCountedStave(const std::function<void(int)>& visit, bool readPa
         if (!isCountedStaff(system.st[size_t(i)]))
             continue;
         if (readPart)
-            m_iPart = system.st[size_t(i)].part;
+            m_column.part = system.st[size_t(i)].part;
         visit(i);
     }
 }
@@ -577,7 +577,7 @@ bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
 
 int M2M::staveVoiceOf(int part, int voice, int stave) const
 {
-    if (part < 0 || voice < 0 || voice >= m_pParts[size_t(part)].voiceCount)
+    if (part < 0 || voice < 0 || voice >= m_score.parts[size_t(part)].voiceCount)
         return -1;
     const VoiceMapEntry& mapped = currentSystem().map[size_t(part)][size_t(voice)];
     if (mapped.voiceInStaff < 0 || staffLayoutIndex(part, mapped.staffInPart) != stave)
@@ -619,7 +619,7 @@ M2M::PartTime M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
     if (length.divisions <= 0 || length.at <= 0)
         return PartTime();
     VoiceSlot* slot = voiceSlot(stave, voice);
-    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
+    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
     if (slot && slot->barKind != 0 && slot->barPoint.positive()) {
         const PartTime first = slot->barPoint.since(slot->measureTime, divisionsOf(part));
         if (length.after(first)) {
@@ -645,8 +645,8 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     // Time the voice left unsaid before is said with this length where
     // rests say both together (the clocks move by this length alone).
     if (VoiceSlot* own = voiceSlot(stave, voice)) {
-        const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
-        if (own->unsaid.at > 0 && !m_bTrackUnsaid && restsSay(own->unsaid.plus(length))) {
+        const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
+        if (own->unsaid.at > 0 && !m_column.trackUnsaid && restsSay(own->unsaid.plus(length))) {
             const PartTime together = own->unsaid.plus(length);
             own->unsaid = PartTime();
             const PartTime time = own->time, measureTime = own->measureTime;
@@ -665,7 +665,7 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         divisions *= scale;
         n *= scale;
     }
-    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
+    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
     const qint64 partDivisions = divisionsOf(part);
     // The rests written so far, in the length's divisions: each rest moves
     // the clocks by what it adds to them in the part's divisions.
@@ -759,9 +759,9 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
             slot->unsaid = slot->unsaid.plus(unsaid);
         } else {
             slot->unsaid = unsaid;
-            slot->unsaidRounding = !m_bTrackUnsaid;
+            slot->unsaidRounding = !m_column.trackUnsaid;
         }
-        if (!m_bTrackUnsaid)
+        if (!m_column.trackUnsaid)
             sayUnsaid(stave, voice);
     }
     return unsaid;
@@ -807,12 +807,12 @@ void M2M::fillColumnVoice(int stave, int voice, const PartTime& gap)
     // The bar line that closes the voice's measure (and what follows it
     // there) comes after the rests: the rests belong to the measure. The bar
     // line the measure opens with stays before them.
-    const XmlNode before = m_cSystemIndex == m_columnSystem ? m2mColumnEnd(m_columnEnds, stave, voice) : XmlNode();
+    const XmlNode before = m_score.systemIndex == m_column.system ? m2mColumnEnd(m_column.ends, stave, voice) : XmlNode();
     XmlNode closing;
     for (XmlNode c = slot->noteObjects.lastChild(); !c.isEmpty() && c != before; c = c.previousSibling()) {
         if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "clefPending"))
             break;
-        if (std::find(m_columnOpenings.begin(), m_columnOpenings.end(), c) != m_columnOpenings.end())
+        if (std::find(m_column.openings.begin(), m_column.openings.end(), c) != m_column.openings.end())
             break;
         if (mxIs(c, "barline"))
             closing = c;
@@ -832,7 +832,7 @@ void M2M::fillColumnVoice(int stave, int voice, const PartTime& gap)
 
 void M2M::fillShortVoicesOfPart(int part)
 {
-    if (part < 0 || part >= m_PartCount || m_pMultiRest[size_t(part)] != 0 || m_pRestingInColumn[size_t(part)])
+    if (part < 0 || part >= m_score.partCount || m_score.parts[size_t(part)].multiRest != 0 || m_score.parts[size_t(part)].restingInColumn)
         return;
     const qint64 d = divisionsOf(part);
     if (d <= 0)
@@ -867,17 +867,17 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
     // measure) is filled first, so that the barline ends the same bar in
     // every voice of the part.
     if (currentPartOnly)
-        fillShortVoicesOfPart(m_iPart);
+        fillShortVoicesOfPart(m_column.part);
     SystemRecord& system = currentSystem();
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || (currentPartOnly && st.part != m_iPart))
+        if (st.unused || (currentPartOnly && st.part != m_column.part))
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             VoiceSlot& slot = st.voices[v];
             if (slot.noteObjects.isEmpty())
                 continue;
-            if (st.part == m_iPart)
+            if (st.part == m_column.part)
                 flushShortfall(i, v, true);
             XmlNode last = slot.noteObjects.lastChild();
             if (mxIs(last, "barline")) {
@@ -894,7 +894,7 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
                 mxAdd(barline, "type", m2mBarlineType(kind));
                 slot.measureTime = PartTime();
                 if (opening)
-                    m_columnOpenings.push_back(barline);
+                    m_column.openings.push_back(barline);
             }
         }
     }
@@ -909,7 +909,7 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
     const PartTime at = own->measureTime;
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || st.part != m_iPart || st.staff.isEmpty())
+        if (st.unused || st.part != m_column.part || st.staff.isEmpty())
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             VoiceSlot& slot = st.voices[v];
@@ -955,14 +955,14 @@ QByteArray M2M::overfullMeter(const PartTime& length, int stave) const
 
 XmlNode M2M::carriedOverfullMeter(int stave, int voice, const XmlNode& first, const QByteArray& text) const
 {
-    if (m_cSystemIndex <= 0 || size_t(m_cSystemIndex) > m_pSystems.size())
+    if (m_score.systemIndex <= 0 || size_t(m_score.systemIndex) > m_score.systems.size())
         return XmlNode();
     // Only the staff's opening clef and key stand before the column here.
     for (XmlNode c = first.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
         if (!mxIs(c, "clefSign") && !mxIs(c, "keySign"))
             return XmlNode();
     }
-    const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex - 1)];
+    const SystemRecord& previous = m_score.systems[size_t(m_score.systemIndex - 1)];
     const SystemRecord& system = currentSystem();
     if (stave < 0 || stave >= int(previous.st.size()) || stave >= int(system.st.size()))
         return XmlNode();
@@ -995,8 +995,8 @@ void M2M::markOverfullColumn(const PartTime& longest, int longestStave, const Co
         return;
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || st.staff.isEmpty() || st.part < 0 || m_pMultiRest[size_t(st.part)] != 0
-            || m_pRestingInColumn[size_t(st.part)])
+        if (st.unused || st.staff.isEmpty() || st.part < 0 || m_score.parts[size_t(st.part)].multiRest != 0
+            || m_score.parts[size_t(st.part)].restingInColumn)
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             XmlNode& objects = st.voices[v].noteObjects;

@@ -129,13 +129,11 @@ int M2M::lyricLine(const char* number)
         return qMax(0, text.toInt() - 1);
     // A line named by a text ("iij", "chorus") gets a line of its own after
     // every numbered line of the part, in the order the part first names it.
-    const size_t p = size_t(m_iPart);
-    if (m_pLyricNames.size() < m_pParts.size())
-        m_pLyricNames.resize(m_pParts.size());
-    LyricNames& names = m_pLyricNames[p];
+    const size_t p = size_t(m_column.part);
+    PartRecord::LyricNames& names = m_score.parts[p].lyricNames;
     if (!names.read) {
         names.read = true;
-        for (XmlNode measure = m_partElements[p].firstChild("measure"); !measure.isEmpty();
+        for (XmlNode measure = m_score.parts[p].element.firstChild("measure"); !measure.isEmpty();
              measure = measure.nextSibling("measure")) {
             for (XmlNode note = measure.firstChild("note"); !note.isEmpty(); note = note.nextSibling("note")) {
                 for (XmlNode lyric = note.firstChild("lyric"); !lyric.isEmpty(); lyric = lyric.nextSibling("lyric")) {
@@ -173,8 +171,8 @@ int M2M::freeLyricLine(const XmlNode& noteElement, const NoteInfo& note, int tak
 
 M2M::PartTime M2M::firstPartMeasureLength() const
 {
-    const PartRecord& first = m_pParts.front();
-    return PartTime::bar(first.beats, first.beatType, divisionsOf(m_iPart));
+    const PartRecord& first = m_score.parts.front();
+    return PartTime::bar(first.beats, first.beatType, divisionsOf(m_column.part));
 }
 
 void M2M::writeSystemStart(MeasureWalk& walk)
@@ -215,9 +213,9 @@ void M2M::readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& 
 
 void M2M::handleMeasureContent(const XmlNode& measure, MeasureWalk& walk)
 {
-    const int p = m_iPart;
-    if (m_pMultiRest[size_t(p)] > 0) {
-        --m_pMultiRest[size_t(p)];
+    const int p = m_column.part;
+    if (m_score.parts[size_t(p)].multiRest > 0) {
+        --m_score.parts[size_t(p)].multiRest;
         return;
     }
     walk.together = simultaneousStaves(measure);
@@ -318,12 +316,12 @@ void M2M::readForward(XmlNode& child, MeasureWalk& walk)
 
 void M2M::selectForwardVoice(const XmlNode& forward, MeasureWalk& walk)
 {
-    const int p = m_iPart;
+    const int p = m_column.part;
     const XmlNode voiceNode = forward.firstChild("voice");
     if (!voiceNode.isEmpty()) {
         const int v = qBound(0, mxInt(voiceNode) - 1, MaxVoices - 1);
         const int staff = qBound(0, mxInt(forward.firstChild("staff")) - 1, MaxStaves - 1);
-        if (v < m_pParts[size_t(p)].voiceCount) {
+        if (v < m_score.parts[size_t(p)].voiceCount) {
             const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
             walk.stave = staffLayoutIndex(p, staff);
             walk.voice = mapped.voiceInStaff;
@@ -384,11 +382,11 @@ void M2M::readBackup(const XmlNode& child, MeasureWalk& walk)
 
 bool M2M::readMeasureAttributes(const XmlNode& child, const XmlNode& measure, MeasureWalk& walk)
 {
-    const int p = m_iPart;
+    const int p = m_column.part;
     writeSystemStart(walk);
     int multiRest = 0;
     const qint64 divisions = divisionsOf(p);
-    const bool divisionsGiven = m_pDivisionsGiven[size_t(p)];
+    const bool divisionsGiven = m_score.parts[size_t(p)].divisionsGiven;
     handleAttributes(child, multiRest);
     // New divisions: the measure's start counted in them as well
     // (as the part's clocks are, see rescalePartClocks).
@@ -425,7 +423,7 @@ void M2M::writeMultiRest(int multiRest, MeasureWalk& walk)
         }
     }
     walk.chordState = StateNone;
-    m_pMultiRest[size_t(m_iPart)] = multiRest - 1;
+    m_score.parts[size_t(m_column.part)].multiRest = multiRest - 1;
 }
 
 void M2M::handle1mNote(const XmlNode& noteElement, MeasureWalk& walk)
@@ -492,7 +490,7 @@ bool M2M::readHead(const XmlNode& noteElement, const XmlNode& child, const NoteR
 {
     ChordInfo& chord = walk.chord;
     NoteInfo& note = walk.note;
-    const int p = m_iPart;
+    const int p = m_column.part;
     const char* name = child.name();
     const bool pitch = name[0] == 'p';
     if (!reading.member) {
@@ -507,7 +505,7 @@ bool M2M::readHead(const XmlNode& noteElement, const XmlNode& child, const NoteR
         // A staff of one line is a percussion staff: a MusicXML
         // save writes its notes unpitched, at their written place.
         const StaffEntry* entry = staffEntry(walk.stave);
-        const PartRecord& record = m_pParts[size_t(p)];
+        const PartRecord& record = m_score.parts[size_t(p)];
         if (entry && entry->staffInPart >= 0 && entry->staffInPart < MaxStaves
             && record.staves[entry->staffInPart].lines == 1)
             lose("pitchOnOneLineStaff");
@@ -516,7 +514,7 @@ bool M2M::readHead(const XmlNode& noteElement, const XmlNode& child, const NoteR
         // staff; elsewhere the note is a pitched one at its place.
         const XmlNode staffNode = noteElement.firstChild("staff");
         const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
-        if (!m_pParts[size_t(p)].staves[staff].percussion)
+        if (!m_score.parts[size_t(p)].staves[staff].percussion)
             lose("unpitchedOnPitchedStaff");
     }
     Head& head = chord.heads[chord.headCount++];
@@ -547,7 +545,7 @@ bool M2M::readHead(const XmlNode& noteElement, const XmlNode& child, const NoteR
     if (digit + 1 > 9) {
         // The score format writes octaves up to 9 (MusicXML octave 8).
         warn(QStringLiteral("Measure %1: a note in octave %2 is written an octave lower")
-                 .arg(m_iMeasureNumber)
+                 .arg(m_column.measureNumber)
                  .arg(digit));
         digit = 8;
         lose("octaveAboveEight");
@@ -578,12 +576,12 @@ void M2M::readRestElement(const XmlNode& noteElement, MeasureWalk& walk)
 
 void M2M::readDuration(const XmlNode& child, const NoteReading& reading, NoteInfo& note)
 {
-    const int p = m_iPart;
+    const int p = m_column.part;
     if (!reading.member) {
         note.duration = mxLongText(mxText(child));
         // Without the part's divisions a duration is read in
         // quarters, which the file does not say: counted.
-        if (!m_pDivisionsGiven[size_t(p)])
+        if (!m_score.parts[size_t(p)].divisionsGiven)
             lose("durationWithoutDivisions");
     }
 }
@@ -604,13 +602,13 @@ void M2M::readTie(const XmlNode& child, MeasureWalk& walk)
 void M2M::readNoteVoice(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk)
 {
     ChordInfo& chord = walk.chord;
-    const int p = m_iPart;
+    const int p = m_column.part;
     const int v = qBound(0, mxInt(child) - 1, MaxVoices - 1);
     reading.voice = v;
     const XmlNode staffNode = noteElement.firstChild("staff");
     const int staff = qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
     const VoiceMapEntry& mapped = currentSystem().map[size_t(p)][size_t(v)];
-    if (mapped.hidden && mapped.staffInPart >= 0 && m_pParts[size_t(p)].staves[mapped.staffInPart].hidden) {
+    if (mapped.hidden && mapped.staffInPart >= 0 && m_score.parts[size_t(p)].staves[mapped.staffInPart].hidden) {
         // A voice of a hidden staff: its notes are not written (and
         // are no cross-staff notes of the voice written before):
         // counted, chords and rests once each.
@@ -723,7 +721,7 @@ void M2M::readTimeModification(const XmlNode& child, MeasureWalk& walk)
 {
     ChordInfo& chord = walk.chord;
     NoteInfo& note = walk.note;
-    const int p = m_iPart;
+    const int p = m_column.part;
     const int actual = mxInt(child.firstChild("actual-notes"));
     const int normal = mxInt(child.firstChild("normal-notes"));
     note.tuplet = qBound(0, actual, 15);
