@@ -452,6 +452,79 @@ public:
     // current measure column (empty where the column begins the voice).
     using ColumnEnds = std::vector<std::array<XmlNode, MaxStaffVoices>>;
 
+    // ---- levels of the converter's state -----------------------------------
+    // What the whole score owns: the document, the parts, the page and the
+    // systems. The header, the part list and the passes fill it.
+    struct PageRecord
+    {
+        double tenths = 40;
+        double spaceTenths = 10;
+        double staffDistance = 60;
+        double staffScale = 0;
+        double height = 1650, width = 1166;
+        double leftMargin = 1000.0 / 9, rightMargin = 1000.0 / 9, topMargin = 1000.0 / 9,
+               bottomMargin = 1000.0 / 9;
+        double millimeters = 7.2;
+        double normalSpace = 0, smallSpace = 0, pageObjSpace = 0;
+        FontRecord wordFont, lyricFont;
+    };
+    struct LayoutAnchors
+    {
+        XmlNode layout;
+        XmlNode staves;
+        int systemsTop = 4;
+        int systemsBetween = 4;
+        // The defaults gave the first system's top line and the room between
+        // systems (until the staves' own distances are known, the two hold
+        // the middle line's distance below the margin and the distance from
+        // middle line to middle line).
+        bool topGiven = false;
+        bool topFromPrint = false;   // no top in the defaults, the first print's
+        bool betweenGiven = false;
+        // The same two as given, for the systems whose print gives neither.
+        int givenTop = 0;
+        int givenBetween = 0;
+        XmlNode systems;
+        bool hidePartNames = false;
+        XmlNode distancesSystems;
+    };
+    struct ScoreLevel
+    {
+        XmlNode root;                   // the MusicXML root
+        XmlNode scoreRoot;              // the score XML root
+        XmlNode info;
+        int partCount = 0;
+        std::vector<PartRecord> parts;  // one part's level each
+        PageRecord page;
+        LayoutAnchors layout;
+        int systemCount = -1;           // the last system's index
+        int systemIndex = 0;            // the current system's
+        std::vector<SystemRecord> systems;
+    };
+    // What one measure column owns: the part being read, and per stave and
+    // staff voice the last object before the column and the voice's time at
+    // its start.
+    struct ColumnLevel
+    {
+        int part = 0;                   // the part being read
+        int measureNumber = -1;
+        int system = -1;                // the system the column began in
+        bool systemAdvanced = false;    // a print of the column began the next system
+        ColumnEnds ends;
+        std::vector<std::array<PartTime, MaxStaffVoices>> times;
+        // The bar lines the column's measures open with (their left bar lines).
+        std::vector<XmlNode> openings;
+        // The column holds notes the score writes shorter than the file (a
+        // tuplet of more than 15 notes).
+        bool inexact = false;
+        // The column's voices are filled up to a column measured by what its
+        // voices write: every length fillRests cannot say is kept as unsaid.
+        bool trackUnsaid = false;
+        // The durational just written by writeDurationalContent is a tuplet
+        // note written shorter than the file has it.
+        bool writtenShort = false;
+    };
+
 private:
     // ---- files (M2MFiles.cpp) -----------------------------------------------
     // Refuses hostile input in the raw bytes (DOCTYPE with an internal subset);
@@ -466,13 +539,15 @@ private:
     bool writeOutput(const XmlNode& score, const QString& outPath);
 
     // ---- header (M2MHeader.cpp) ---------------------------------------------
-    bool handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight);
-    void readStaffLayoutDefaults(const XmlNode& root);
+    // The header reads into the score level's page and layout anchors.
+    bool handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight,
+                        PageRecord& page, LayoutAnchors& anchors);
+    void readStaffLayoutDefaults(const XmlNode& root, PageRecord& page, LayoutAnchors& anchors);
     static FontRecord readFont(const XmlNode& element);
     double firstPrintTopDistance(const XmlNode& root) const;
-    void settleSystemDistances();
+    void settleSystemDistances(LayoutAnchors& anchors);
     static bool measuresHaveWidths(const XmlNode& root);
-    void handleCredits(const XmlNode& root, XmlNode& score);
+    void handleCredits(const XmlNode& root, XmlNode& score, const PageRecord& page);
     void addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
                      const QByteArray& face = "Times New Roman", bool italic = false);
 
@@ -549,29 +624,29 @@ private:
     void handleMeasure(std::vector<int>& repeatCountdown);
     // Notes where each staff voice stands before the column; answers the
     // column's system.
-    int beginColumn();
+    int beginColumn(ColumnLevel& column);
     // One part's measure of the column (countdown: the measures still to
     // be written as a measure repeat; systemStart carried from part to part).
-    void handlePartMeasure(int p, int& countdown, bool& systemStart);
-    void readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk);
-    void readVisiblePartMeasure(const XmlNode& measure, MeasureWalk& walk, int& countdown);
+    void handlePartMeasure(PartRecord& part, int p, int& countdown, bool& systemStart);
+    void readHiddenPartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk);
+    void readVisiblePartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk, int& countdown);
     // The measure repeat a measure's first attributes begin or stop.
-    void readMeasureRepeatStyle(const XmlNode& measure);
+    void readMeasureRepeatStyle(PartRecord& part, const XmlNode& measure);
     // Directions after the part's last note of the measure.
     void hangTrailingRequests(MeasureWalk& walk);
     void flushColumnShortfalls();
     // What a staff voice wrote in the column, by its clock, and what its
     // written values say of it.
-    PartTime columnTime(int stave, int voice) const;
-    PartTime columnWrittenTime(int stave, int voice) const;
-    void fillShortVoicesOfColumn();
+    PartTime columnTime(const ColumnLevel& column, int stave, int voice) const;
+    PartTime columnWrittenTime(const ColumnLevel& column, int stave, int voice) const;
+    void fillShortVoicesOfColumn(ColumnLevel& column);
     // The length a column longer than its bar is written as: the longest
     // voice's, or the longest written one's where only that says a meter.
-    PartTime overfullColumnLength(const PartTime& longest, int longestStave);
-    void closeMeasuredColumn(const PartTime& longest, int longestStave);
-    void writeColumnBarlines(const PartTime& longest, const PartTime& length);
+    PartTime overfullColumnLength(const ColumnLevel& column, const PartTime& longest, int longestStave);
+    void closeMeasuredColumn(ColumnLevel& column, const PartTime& longest, int longestStave);
+    void writeColumnBarlines(ColumnLevel& column, const PartTime& longest, const PartTime& length);
     // The part clocks go on from their voices; the measure clocks begin again.
-    void endColumn();
+    void endColumn(ColumnLevel& column);
     // A staff of the column whose voices are measured: in use, of a part
     // with divisions, not under a multi-bar rest.
     bool isCountedStaff(const StaffEntry& st) const;
@@ -833,77 +908,9 @@ private:
     void lose(const char* kind);
 
     // ---- state --------------------------------------------------------------
-    // What the whole score owns: the document, the parts, the page and the
-    // systems. The header, the part list and the passes fill it.
-    struct PageRecord
-    {
-        double tenths = 40;
-        double spaceTenths = 10;
-        double staffDistance = 60;
-        double staffScale = 0;
-        double height = 1650, width = 1166;
-        double leftMargin = 1000.0 / 9, rightMargin = 1000.0 / 9, topMargin = 1000.0 / 9,
-               bottomMargin = 1000.0 / 9;
-        double millimeters = 7.2;
-        double normalSpace = 0, smallSpace = 0, pageObjSpace = 0;
-        FontRecord wordFont, lyricFont;
-    };
-    struct LayoutAnchors
-    {
-        XmlNode layout;
-        XmlNode staves;
-        int systemsTop = 4;
-        int systemsBetween = 4;
-        // The defaults gave the first system's top line and the room between
-        // systems (until the staves' own distances are known, the two hold
-        // the middle line's distance below the margin and the distance from
-        // middle line to middle line).
-        bool topGiven = false;
-        bool topFromPrint = false;   // no top in the defaults, the first print's
-        bool betweenGiven = false;
-        // The same two as given, for the systems whose print gives neither.
-        int givenTop = 0;
-        int givenBetween = 0;
-        XmlNode systems;
-        bool hidePartNames = false;
-        XmlNode distancesSystems;
-    };
-    struct ScoreLevel
-    {
-        XmlNode root;                   // the MusicXML root
-        XmlNode scoreRoot;              // the score XML root
-        XmlNode info;
-        int partCount = 0;
-        std::vector<PartRecord> parts;  // one part's level each
-        PageRecord page;
-        LayoutAnchors layout;
-        int systemCount = -1;           // the last system's index
-        int systemIndex = 0;            // the current system's
-        std::vector<SystemRecord> systems;
-    } m_score;
-    // What one measure column owns: the part being read, and per stave and
-    // staff voice the last object before the column and the voice's time at
-    // its start.
-    struct ColumnLevel
-    {
-        int part = 0;                   // the part being read
-        int measureNumber = -1;
-        int system = -1;                // the system the column began in
-        bool systemAdvanced = false;    // a print of the column began the next system
-        ColumnEnds ends;
-        std::vector<std::array<PartTime, MaxStaffVoices>> times;
-        // The bar lines the column's measures open with (their left bar lines).
-        std::vector<XmlNode> openings;
-        // The column holds notes the score writes shorter than the file (a
-        // tuplet of more than 15 notes).
-        bool inexact = false;
-        // The column's voices are filled up to a column measured by what its
-        // voices write: every length fillRests cannot say is kept as unsaid.
-        bool trackUnsaid = false;
-        // The durational just written by writeDurationalContent is a tuplet
-        // note written shorter than the file has it.
-        bool writtenShort = false;
-    } m_column;
+    // The converter's state, by what owns it (see the records above).
+    ScoreLevel m_score;
+    ColumnLevel m_column;
     // What the conversion gives back.
     QString m_sError;
     QStringList m_warnings;

@@ -97,8 +97,8 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
 
         XmlNode layout = root.addChild("layout");
         m_score.layout.layout = layout;
-        if (handleDefaults(musicXml, layout, m_score.info, pageWidth, pageHeight)) {
-            handleCredits(musicXml, root);
+        if (handleDefaults(musicXml, layout, m_score.info, pageWidth, pageHeight, m_score.page, m_score.layout)) {
+            handleCredits(musicXml, root, m_score.page);
             XmlNode barCount = root.addChild("barCount");
             mxAdd(barCount, "x", "1");
             mxAdd(barCount, "y", "3.5");
@@ -140,24 +140,24 @@ double M2M::firstPrintTopDistance(const XmlNode& root) const
     return top.isEmpty() ? -1 : mxDouble(top);
 }
 
-void M2M::readStaffLayoutDefaults(const XmlNode& root)
+void M2M::readStaffLayoutDefaults(const XmlNode& root, PageRecord& page, LayoutAnchors& anchors)
 {
-    m_score.page.staffDistance = 60;
-    m_score.layout.systemsTop = 4;
-    m_score.layout.systemsBetween = 4;
-    m_score.layout.topGiven = false;
-    m_score.layout.topFromPrint = false;
-    m_score.layout.betweenGiven = false;
+    page.staffDistance = 60;
+    anchors.systemsTop = 4;
+    anchors.systemsBetween = 4;
+    anchors.topGiven = false;
+    anchors.topFromPrint = false;
+    anchors.betweenGiven = false;
     const XmlNode defaults = root.firstChild("defaults");
     if (defaults.isEmpty()) {
-        m_score.page.wordFont = readFont(XmlNode());
-        m_score.page.lyricFont = readFont(XmlNode());
+        page.wordFont = readFont(XmlNode());
+        page.lyricFont = readFont(XmlNode());
         return;
     }
     for (XmlNode s = defaults.firstChild("staff-layout"); !s.isEmpty(); s = s.nextSibling("staff-layout"))
-        m_score.page.staffDistance = mxDouble(s.firstChild("staff-distance"));
-    m_score.page.wordFont = readFont(defaults.firstChild("word-font"));
-    m_score.page.lyricFont = readFont(defaults.firstChild("lyric-font"));
+        page.staffDistance = mxDouble(s.firstChild("staff-distance"));
+    page.wordFont = readFont(defaults.firstChild("word-font"));
+    page.lyricFont = readFont(defaults.firstChild("lyric-font"));
     const XmlNode systemLayout = defaults.firstChild("system-layout");
     bool haveTop = false;
     if (!systemLayout.isEmpty()) {
@@ -166,29 +166,29 @@ void M2M::readStaffLayoutDefaults(const XmlNode& root)
         // its middle line, the top line of the next 2 spaces above its own.
         const XmlNode distance = systemLayout.firstChild("system-distance");
         if (!distance.isEmpty()) {
-            m_score.layout.betweenGiven = true;
-            m_score.layout.systemsBetween = mxRound(mxInt(distance) / 10.0 + 4);
-            m_score.layout.givenBetween = m_score.layout.systemsBetween;
+            anchors.betweenGiven = true;
+            anchors.systemsBetween = mxRound(mxInt(distance) / 10.0 + 4);
+            anchors.givenBetween = anchors.systemsBetween;
         }
         const XmlNode top = systemLayout.firstChild("top-system-distance");
         if (!top.isEmpty()) {
             haveTop = true;
-            m_score.layout.topGiven = true;
-            m_score.layout.systemsTop = mxRound(mxInt(top) / 10.0 + 2);
-            m_score.layout.givenTop = m_score.layout.systemsTop;
+            anchors.topGiven = true;
+            anchors.systemsTop = mxRound(mxInt(top) / 10.0 + 2);
+            anchors.givenTop = anchors.systemsTop;
         }
     }
     if (!haveTop) {
         // Else the first system's own distance.
         const double g = firstPrintTopDistance(root);
         if (g > 0) {
-            m_score.layout.topFromPrint = true;
-            m_score.layout.systemsTop = mxRound(g / 10 + 2);
+            anchors.topFromPrint = true;
+            anchors.systemsTop = mxRound(g / 10 + 2);
         }
     }
 }
 
-void M2M::settleSystemDistances()
+void M2M::settleSystemDistances(LayoutAnchors& anchors)
 {
     // The library adds the first staff's room above its middle line to the
     // systems' top, and the last staff's room below and the first staff's
@@ -198,32 +198,33 @@ void M2M::settleSystemDistances()
     const PartRecord& last = m_score.parts.back();
     const int firstTop = first.staves[0].top;
     const int lastBottom = last.staves[qBound(0, last.staffCount - 1, MaxStaves - 1)].bottom;
-    if (m_score.layout.topGiven || m_score.layout.topFromPrint)
-        m_score.layout.systemsTop = qMax(0, m_score.layout.systemsTop - firstTop);
-    if (m_score.layout.betweenGiven)
-        m_score.layout.systemsBetween = qMax(0, m_score.layout.systemsBetween - firstTop - lastBottom);
+    if (anchors.topGiven || anchors.topFromPrint)
+        anchors.systemsTop = qMax(0, anchors.systemsTop - firstTop);
+    if (anchors.betweenGiven)
+        anchors.systemsBetween = qMax(0, anchors.systemsBetween - firstTop - lastBottom);
     // The smallest distance a print of the first part or the defaults give
     // sets the systems' distance; the systems it is smaller than get the rest
     // as extra distance.
     if (first.minSystemDistance < 2147483646) {
         const int s = int(first.minSystemDistance + 40 - firstTop * 10.0 - lastBottom * 10.0);
-        if (s >= 0 && !(m_score.layout.betweenGiven && m_score.layout.systemsBetween < mxRound(s / 10.0)))
-            m_score.layout.systemsBetween = mxRound(s / 10.0);
+        if (s >= 0 && !(anchors.betweenGiven && anchors.systemsBetween < mxRound(s / 10.0)))
+            anchors.systemsBetween = mxRound(s / 10.0);
     }
 }
 
-bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight)
+bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight,
+                         PageRecord& page, LayoutAnchors& anchors)
 {
-    m_score.page.spaceTenths = 10;
-    m_score.page.tenths = 40;
-    m_score.page.millimeters = 7.2;
-    m_score.page.leftMargin = m_score.page.rightMargin = m_score.page.topMargin = m_score.page.bottomMargin = 1000.0 / 9;
-    m_score.page.height = 1650;
-    m_score.page.width = 1166;
+    page.spaceTenths = 10;
+    page.tenths = 40;
+    page.millimeters = 7.2;
+    page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 1000.0 / 9;
+    page.height = 1650;
+    page.width = 1166;
     const bool paperGiven = qint64(pageWidth) * qint64(pageHeight) > 0;
     if (paperGiven) {
-        m_score.page.width = pageWidth / 10.0 * 40 / 7.2;
-        m_score.page.height = pageHeight / 10.0 * 40 / 7.2;
+        page.width = pageWidth / 10.0 * 40 / 7.2;
+        page.height = pageHeight / 10.0 * 40 / 7.2;
     }
     const XmlNode defaults = root.firstChild("defaults");
     if (!defaults.isEmpty()) {
@@ -232,13 +233,13 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
             const double mm = mxDouble(scaling.firstChild("millimeters"));
             // A scaling without a usable size keeps the built-in one.
             if (mm > 0.01 && mm < 1000)
-                m_score.page.millimeters = mm;
-            m_score.page.tenths = mxDouble(scaling.firstChild("tenths"));
-            if (m_score.page.tenths <= 0)
-                m_score.page.tenths = 10;
+                page.millimeters = mm;
+            page.tenths = mxDouble(scaling.firstChild("tenths"));
+            if (page.tenths <= 0)
+                page.tenths = 10;
             if (paperGiven) {
-                m_score.page.width = pageWidth / 10.0 * m_score.page.tenths / m_score.page.millimeters;
-                m_score.page.height = pageHeight / 10.0 * m_score.page.tenths / m_score.page.millimeters;
+                page.width = pageWidth / 10.0 * page.tenths / page.millimeters;
+                page.height = pageHeight / 10.0 * page.tenths / page.millimeters;
             }
         }
         const XmlNode pageLayout = defaults.firstChild("page-layout");
@@ -246,25 +247,25 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
         const double h = mxDouble(pageLayout.firstChild("page-height"));
         const double w = mxDouble(pageLayout.firstChild("page-width"));
         if (h > 0 && w > 0) {
-            m_score.page.height = h;
-            m_score.page.width = w;
+            page.height = h;
+            page.width = w;
         }
         const XmlNode margins = pageLayout.firstChild("page-margins");
         if (!margins.isEmpty()) {
-            m_score.page.leftMargin = mxDouble(margins.firstChild("left-margin"));
-            m_score.page.rightMargin = mxDouble(margins.firstChild("right-margin"));
-            m_score.page.topMargin = mxDouble(margins.firstChild("top-margin"));
-            m_score.page.bottomMargin = mxDouble(margins.firstChild("bottom-margin"));
+            page.leftMargin = mxDouble(margins.firstChild("left-margin"));
+            page.rightMargin = mxDouble(margins.firstChild("right-margin"));
+            page.topMargin = mxDouble(margins.firstChild("top-margin"));
+            page.bottomMargin = mxDouble(margins.firstChild("bottom-margin"));
         }
     }
     XmlNode pages = layout.addChild("pages");
-    const bool landscape = m_score.page.height < m_score.page.width;
+    const bool landscape = page.height < page.width;
     if (landscape)
         mxAdd(pages, "landscape", "true");
 
-    const double mmPerTenth = m_score.page.millimeters / m_score.page.tenths;
-    const int widthMm = mxRound(m_score.page.width * mmPerTenth);
-    const int heightMm = mxRound(m_score.page.height * mmPerTenth);
+    const double mmPerTenth = page.millimeters / page.tenths;
+    const int widthMm = mxRound(page.width * mmPerTenth);
+    const int heightMm = mxRound(page.height * mmPerTenth);
     XmlNode comment = info.firstChild("comment");
     QByteArray commentText = mxText(comment);
     commentText += "\r\npreferred printer paper size setting " + QByteArray::number(widthMm) + " x "
@@ -283,42 +284,42 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
     // The margins and the staff spaces to the hundredth of a millimetre the
     // score holds: a page the file fills keeps its systems.
     auto margin = [mmPerTenth](double tenths) { return QByteArray::number(mxRound(tenths * mmPerTenth * 100) / 100.0); };
-    mxAdd(pages, "left", margin(m_score.page.leftMargin));
-    mxAdd(pages, "top", margin(m_score.page.topMargin));
-    mxAdd(pages, "right", margin(m_score.page.rightMargin));
-    mxAdd(pages, "bottom", margin(m_score.page.bottomMargin));
+    mxAdd(pages, "left", margin(page.leftMargin));
+    mxAdd(pages, "top", margin(page.topMargin));
+    mxAdd(pages, "right", margin(page.rightMargin));
+    mxAdd(pages, "bottom", margin(page.bottomMargin));
 
     XmlNode distances = layout.addChild("distances");
-    m_score.layout.staves = layout.addChild("staves");
-    readStaffLayoutDefaults(root);
+    anchors.staves = layout.addChild("staves");
+    readStaffLayoutDefaults(root, page, anchors);
     if (!handlePartList(root))
         return false;
     if (!scanMeasures())
         return false;
     calcStaffDistances();
-    settleSystemDistances();
+    settleSystemDistances(anchors);
     handlePartGroups(root);
 
     XmlNode staffLines = distances.addChild("staffLines");
     const double base = mmPerTenth * 10;
     double normal = base, small = base / 1.5;
-    if (m_score.page.staffScale > 0) {
-        small = base * m_score.page.staffScale;
-    } else if (m_score.page.staffScale < 0) {
-        normal = base * -m_score.page.staffScale;
+    if (page.staffScale > 0) {
+        small = base * page.staffScale;
+    } else if (page.staffScale < 0) {
+        normal = base * -page.staffScale;
         small = base;
     }
-    m_score.page.normalSpace = normal;
-    m_score.page.smallSpace = small;
-    m_score.page.pageObjSpace = normal;
+    page.normalSpace = normal;
+    page.smallSpace = small;
+    page.pageObjSpace = normal;
     mxAdd(staffLines, "small", mxHundredth(small));
     mxAdd(staffLines, "normal", mxHundredth(normal));
-    mxAdd(staffLines, "pageObj", mxHundredth(m_score.page.pageObjSpace));
+    mxAdd(staffLines, "pageObj", mxHundredth(page.pageObjSpace));
 
     XmlNode systems = distances.addChild("systems");
-    m_score.layout.distancesSystems = systems;
-    mxAdd(systems, "top", mxFormatInt(m_score.layout.systemsTop));
-    mxAdd(systems, "between", mxFormatInt(m_score.layout.systemsBetween));
+    anchors.distancesSystems = systems;
+    mxAdd(systems, "top", mxFormatInt(anchors.systemsTop));
+    mxAdd(systems, "between", mxFormatInt(anchors.systemsBetween));
     writePartBraces();
     // A file laid out bar by bar (every measure of its first part gives its
     // width) fits each of its systems on its page: where the score spaces a
@@ -372,9 +373,9 @@ void M2M::addPageText(XmlNode& score, const QByteArray& text, double x, double y
     mxAdd(basic, "evenPages", "false");
 }
 
-void M2M::handleCredits(const XmlNode& root, XmlNode& score)
+void M2M::handleCredits(const XmlNode& root, XmlNode& score, const PageRecord& page)
 {
-    const double scale = m_score.page.pageObjSpace > 0 ? m_score.page.normalSpace / m_score.page.pageObjSpace / 10 : 0.1;
+    const double scale = page.pageObjSpace > 0 ? page.normalSpace / page.pageObjSpace / 10 : 0.1;
     if (root.firstChild("credit").isEmpty()) {
         XmlNode titleNode = root.firstChild("movement-title");
         if (titleNode.isEmpty())
@@ -382,13 +383,13 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
         if (titleNode.isEmpty())
             return;
         double y = 45 / 10.0;
-        addPageText(score, mxText(titleNode), (m_score.page.width / 2 - m_score.page.leftMargin) * scale, y, 18, false, 0);
+        addPageText(score, mxText(titleNode), (page.width / 2 - page.leftMargin) * scale, y, 18, false, 0);
         const XmlNode identification = root.firstChild("identification");
         for (XmlNode c = identification.firstChild("creator"); !c.isEmpty(); c = c.nextSibling("creator")) {
             if (!mxAttrIs(c, "type", "composer"))
                 continue;
             y = y + 30 / 10.0 * 2;
-            addPageText(score, mxText(c), (m_score.page.width - m_score.page.leftMargin - m_score.page.rightMargin) * scale, y, 12, false, 2);
+            addPageText(score, mxText(c), (page.width - page.leftMargin - page.rightMargin) * scale, y, 12, false, 2);
             break;
         }
         // The lyricist or arranger on the composer's line at the left, the
@@ -403,8 +404,8 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
         }
         const XmlNode rights = identification.firstChild("rights");
         if (!rights.isEmpty() && *mxText(rights))
-            addPageText(score, mxText(rights), (m_score.page.width / 2 - m_score.page.leftMargin) * scale,
-                        (m_score.page.height - m_score.page.topMargin - m_score.page.bottomMargin) * scale, 8, false, 0);
+            addPageText(score, mxText(rights), (page.width / 2 - page.leftMargin) * scale,
+                        (page.height - page.topMargin - page.bottomMargin) * scale, 8, false, 0);
         if (!m_score.layout.topGiven && !m_score.layout.topFromPrint && m_score.layout.systemsTop == 4) {
             m_score.layout.systemsTop += int(y);
             mxSet(m_score.layout.distancesSystems, "top", mxFormatInt(m_score.layout.systemsTop));
@@ -412,13 +413,13 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
         return;
     }
     for (XmlNode credit = root.firstChild("credit"); !credit.isEmpty(); credit = credit.nextSibling("credit")) {
-        const char* page = credit.getAttribute("page");
-        if (page && std::strcmp(page, "1") != 0) {
+        const char* creditPage = credit.getAttribute("page");
+        if (creditPage && std::strcmp(creditPage, "1") != 0) {
             // The score's page texts are placed on the first page or on all.
             lose("creditLaterPage");
             continue;
         }
-        int size = m_score.page.wordFont.size;
+        int size = page.wordFont.size;
         int justify = 1;
         int halign = 1;
         int shift = 0;
@@ -445,8 +446,8 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
             }
             if (mxAttrIs(words, "valign", "top"))
                 shift = size * 10 / 4;
-            const double x = (justify == 2 ? -2 : 0) + (mxDoubleAttr(words, "default-x") - m_score.page.leftMargin) * scale;
-            const double y = (m_score.page.height - m_score.page.topMargin - mxDoubleAttr(words, "default-y") + shift) * scale;
+            const double x = (justify == 2 ? -2 : 0) + (mxDoubleAttr(words, "default-x") - page.leftMargin) * scale;
+            const double y = (page.height - page.topMargin - mxDoubleAttr(words, "default-y") + shift) * scale;
             addPageText(score, mxText(words), x, y, size, mxAttrIs(words, "font-weight", "bold"), halign, face,
                         mxAttrIs(words, "font-style", "italic"));
         }

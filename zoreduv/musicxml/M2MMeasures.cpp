@@ -166,10 +166,10 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
 {
     m_column.systemAdvanced = false;
     m_column.part = 0;
-    const int columnSystem = beginColumn();
+    const int columnSystem = beginColumn(m_column);
     bool systemStart = false;
     for (int p = 0; p < m_score.partCount; ++p)
-        handlePartMeasure(p, repeatCountdown[size_t(p)], systemStart);
+        handlePartMeasure(m_score.parts[size_t(p)], p, repeatCountdown[size_t(p)], systemStart);
     flushColumnShortfalls();
     // A column that opened a new system starts its voices.
     if (m_score.systemIndex != columnSystem) {
@@ -177,19 +177,19 @@ void M2M::handleMeasure(std::vector<int>& repeatCountdown)
         m_column.times.clear();
     }
     markPostGraceNotes(m_column.ends);
-    fillShortVoicesOfColumn();
-    endColumn();
+    fillShortVoicesOfColumn(m_column);
+    endColumn(m_column);
 }
 
-int M2M::beginColumn()
+int M2M::beginColumn(ColumnLevel& column)
 {
     // Where each staff voice stood before the column (its last object and
     // its clock), to find the column's objects again: the grace notes that
     // end it, its first durational should it be longer than its bar.
-    m_column.system = m_score.systemIndex;
-    m_column.ends.clear();
-    m_column.times.clear();
-    m_column.openings.clear();
+    column.system = m_score.systemIndex;
+    column.ends.clear();
+    column.times.clear();
+    column.openings.clear();
     for (const StaffEntry& st : currentSystem().st) {
         std::array<XmlNode, MaxStaffVoices> lasts;
         std::array<PartTime, MaxStaffVoices> times;
@@ -197,45 +197,44 @@ int M2M::beginColumn()
             lasts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? XmlNode() : st.voices[v].noteObjects.lastChild();
             times[size_t(v)] = st.voices[v].time;
         }
-        m_column.ends.push_back(lasts);
-        m_column.times.push_back(times);
+        column.ends.push_back(lasts);
+        column.times.push_back(times);
     }
-    return m_column.system;
+    return column.system;
 }
 
-void M2M::handlePartMeasure(int p, int& countdown, bool& systemStart)
+void M2M::handlePartMeasure(PartRecord& part, int p, int& countdown, bool& systemStart)
 {
     m_column.part = p;
-    const XmlNode measure = m_score.parts[size_t(p)].measure;
-    m_score.parts[size_t(p)].restingInColumn = m_score.parts[size_t(p)].multiRest > 0;
+    const XmlNode measure = part.measure;
+    part.restingInColumn = part.multiRest > 0;
     MeasureWalk walk;
-    if (m_score.parts[size_t(p)].measureIndex == 0)
+    if (part.measureIndex == 0)
         systemStart = true;
     walk.systemStart = systemStart;
     walk.stave = mxIs(measure, "measure") ? firstStaveOfMeasure(p, measure) : -1;
     walk.voice = 0;
     if (!mxIs(measure, "measure")) {
-        ++m_score.parts[size_t(p)].measureIndex;
+        ++part.measureIndex;
         systemStart = walk.systemStart;
         return;
     }
     if (walk.stave < 0)
-        readHiddenPartMeasure(measure, walk);
+        readHiddenPartMeasure(part, measure, walk);
     else
-        readVisiblePartMeasure(measure, walk, countdown);
+        readVisiblePartMeasure(part, measure, walk, countdown);
     hangTrailingRequests(walk);
-    ++m_score.parts[size_t(p)].measureIndex;
+    ++part.measureIndex;
     walk.note.clear();
     systemStart = walk.systemStart;
 }
 
-void M2M::readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk)
+void M2M::readHiddenPartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk)
 {
     // A hidden part: its attributes and prints still count; its notes and
     // rests are not written (counted, a chord once).
-    const int p = m_column.part;
-    if (m_score.parts[size_t(p)].multiRest >= 1) {
-        --m_score.parts[size_t(p)].multiRest;
+    if (part.multiRest >= 1) {
+        --part.multiRest;
         return;
     }
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
@@ -252,16 +251,15 @@ void M2M::readHiddenPartMeasure(const XmlNode& measure, MeasureWalk& walk)
             int multiRest = 0;
             handleAttributes(child, multiRest);
             if (multiRest >= 1) {
-                m_score.parts[size_t(p)].multiRest = multiRest - 1;
+                part.multiRest = multiRest - 1;
                 break;
             }
         }
     }
 }
 
-void M2M::readMeasureRepeatStyle(const XmlNode& measure)
+void M2M::readMeasureRepeatStyle(PartRecord& part, const XmlNode& measure)
 {
-    const int p = m_column.part;
     const XmlNode attributes = measure.firstChild("attributes");
     for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
          style = style.nextSibling("measure-style")) {
@@ -269,23 +267,22 @@ void M2M::readMeasureRepeatStyle(const XmlNode& measure)
         if (repeat.isEmpty())
             continue;
         if (mxAttrIs(repeat, "type", "start")) {
-            m_score.parts[size_t(p)].repeatSlashes = qBound(0, mxInt(repeat), MaxMeasureCount);
-            m_score.parts[size_t(p)].repeatActive = m_score.parts[size_t(p)].repeatSlashes > 0;
+            part.repeatSlashes = qBound(0, mxInt(repeat), MaxMeasureCount);
+            part.repeatActive = part.repeatSlashes > 0;
         } else if (mxAttrIs(repeat, "type", "stop")) {
-            m_score.parts[size_t(p)].repeatSlashes = 0;
-            m_score.parts[size_t(p)].repeatActive = false;
+            part.repeatSlashes = 0;
+            part.repeatActive = false;
         }
     }
 }
 
-void M2M::readVisiblePartMeasure(const XmlNode& measure, MeasureWalk& walk, int& countdown)
+void M2M::readVisiblePartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk, int& countdown)
 {
-    const int p = m_column.part;
-    readMeasureRepeatStyle(measure);
-    if (m_score.parts[size_t(p)].repeatActive && countdown == 0)
-        countdown = m_score.parts[size_t(p)].repeatSlashes;
+    readMeasureRepeatStyle(part, measure);
+    if (part.repeatActive && countdown == 0)
+        countdown = part.repeatSlashes;
     if (countdown != 0) {
-        handleRepeatedMeasure(measure, walk.systemStart, countdown, m_score.parts[size_t(p)].repeatSlashes, walk.note);
+        handleRepeatedMeasure(measure, walk.systemStart, countdown, part.repeatSlashes, walk.note);
         --countdown;
     } else {
         handleMeasureContent(measure, walk);
@@ -343,24 +340,24 @@ void M2M::flushColumnShortfalls()
     m_column.part = savedPart;
 }
 
-M2M::PartTime M2M::columnTime(int stave, int voice) const
+M2M::PartTime M2M::columnTime(const ColumnLevel& column, int stave, int voice) const
 {
     // What the voice wrote in the column, by its clock since the column's
     // start: a bar line of the file at the measure's end does not make its
     // voices shorter than the others.
     const StaffEntry& st = currentSystem().st[size_t(stave)];
-    const PartTime before = stave < int(m_column.times.size()) ? m_column.times[size_t(stave)][size_t(voice)] : PartTime();
+    const PartTime before = stave < int(column.times.size()) ? column.times[size_t(stave)][size_t(voice)] : PartTime();
     return st.voices[voice].time.since(before, divisionsOf(st.part));
 }
 
-M2M::PartTime M2M::columnWrittenTime(int stave, int voice) const
+M2M::PartTime M2M::columnWrittenTime(const ColumnLevel& column, int stave, int voice) const
 {
-    const PartTime t = columnTime(stave, voice);
+    const PartTime t = columnTime(column, stave, voice);
     const PartTime& unsaid = currentSystem().st[size_t(stave)].voices[voice].unsaid;
     return unsaid.at > 0 ? t.minus(unsaid) : t;
 }
 
-void M2M::fillShortVoicesOfColumn()
+void M2M::fillShortVoicesOfColumn(ColumnLevel& column)
 {
     // Short voices are filled up to the longest voice of the column.
     PartTime longest;
@@ -369,7 +366,7 @@ void M2M::fillShortVoicesOfColumn()
     forEachCountedVoice(
         [&](int i, int v) {
             anyVoice = true;
-            const PartTime t = columnTime(i, v);
+            const PartTime t = columnTime(column, i, v);
             if (t.after(longest) || (!longest.after(t) && t.divisions > longest.divisions && t.at > 0)) {
                 longest = t;
                 longestStave = i;
@@ -377,7 +374,7 @@ void M2M::fillShortVoicesOfColumn()
         },
         false);
     if (longest.at > 0) {
-        closeMeasuredColumn(longest, longestStave);
+        closeMeasuredColumn(column, longest, longestStave);
     } else if (anyVoice) {
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
@@ -393,7 +390,7 @@ void M2M::fillShortVoicesOfColumn()
     }
 }
 
-M2M::PartTime M2M::overfullColumnLength(const PartTime& longest, int longestStave)
+M2M::PartTime M2M::overfullColumnLength(const ColumnLevel& column, const PartTime& longest, int longestStave)
 {
     // A column longer than its bar by a length no meter says (a rest
     // without a type that no value says, written as the values it holds)
@@ -404,8 +401,8 @@ M2M::PartTime M2M::overfullColumnLength(const PartTime& longest, int longestStav
     PartTime written;
     forEachCountedVoice(
         [&](int i, int v) {
-            if (columnWrittenTime(i, v).after(written))
-                written = columnWrittenTime(i, v);
+            if (columnWrittenTime(column, i, v).after(written))
+                written = columnWrittenTime(column, i, v);
         },
         false);
     if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
@@ -413,10 +410,10 @@ M2M::PartTime M2M::overfullColumnLength(const PartTime& longest, int longestStav
     return longest;
 }
 
-void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
+void M2M::closeMeasuredColumn(ColumnLevel& column, const PartTime& longest, int longestStave)
 {
     SystemRecord& system = currentSystem();
-    const int savedPart = m_column.part;
+    const int savedPart = column.part;
     PartTime length = measureLength(longestStave);
     if (!length.positive())
         length = longest;
@@ -425,12 +422,12 @@ void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
     // hidden rests that leave the clocks, and the time no written value
     // holds is left out.
     const PartTime barTime = measureLength(longestStave);
-    const PartTime overfull = overfullColumnLength(longest, longestStave);
+    const PartTime overfull = overfullColumnLength(column, longest, longestStave);
     const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
-    m_column.trackUnsaid = byWritten;
+    column.trackUnsaid = byWritten;
     forEachCountedVoice(
         [&](int i, int v) {
-            const PartTime t = columnTime(i, v);
+            const PartTime t = columnTime(column, i, v);
             if (!longest.after(t))
                 return;
             // A gap that rests say exactly is filled exactly, also where
@@ -441,12 +438,12 @@ void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
             fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
         },
         true);
-    m_column.trackUnsaid = false;
+    column.trackUnsaid = false;
     if (byWritten) {
         forEachCountedVoice(
             [&](int i, int v) {
                 VoiceSlot& slot = system.st[size_t(i)].voices[v];
-                const PartTime lack = overfull.minus(columnWrittenTime(i, v));
+                const PartTime lack = overfull.minus(columnWrittenTime(column, i, v));
                 slot.unsaid = PartTime();
                 if (lack.at <= 0 || !restsSay(lack))
                     return;
@@ -458,14 +455,14 @@ void M2M::closeMeasuredColumn(const PartTime& longest, int longestStave)
             true);
         lose("overfullBarRounded");
     }
-    writeColumnBarlines(longest, length);
-    m_column.part = savedPart;
+    writeColumnBarlines(column, longest, length);
+    column.part = savedPart;
     // A column longer than its bar stays one bar.
     if (barTime.at > 0 && overfull.after(barTime))
-        markOverfullColumn(overfull, longestStave, m_column.ends);
+        markOverfullColumn(overfull, longestStave, column.ends);
 }
 
-void M2M::writeColumnBarlines(const PartTime& longest, const PartTime& length)
+void M2M::writeColumnBarlines(ColumnLevel& column, const PartTime& longest, const PartTime& length)
 {
     // A column whose notes the score writes a little short (a tuplet it
     // has no count for, a length no rest says) ends at its own bar line,
@@ -474,10 +471,10 @@ void M2M::writeColumnBarlines(const PartTime& longest, const PartTime& length)
     forEachCountedVoice(
         [&](int i, int v) {
             const VoiceSlot& slot = system.st[size_t(i)].voices[v];
-            m_column.inexact = m_column.inexact || (slot.unsaid.at > 0 && !slot.unsaidRounding);
+            column.inexact = column.inexact || (slot.unsaid.at > 0 && !slot.unsaidRounding);
         },
         false);
-    if (longest.before(length) || m_column.inexact) {
+    if (longest.before(length) || column.inexact) {
         writeBarlineAll(2, false);
         return;
     }
@@ -490,11 +487,11 @@ void M2M::writeColumnBarlines(const PartTime& longest, const PartTime& length)
         true);
 }
 
-void M2M::endColumn()
+void M2M::endColumn(ColumnLevel& column)
 {
     // The part's clock goes on from its voices' clocks; the measures' own
     // clocks begin again.
-    m_column.inexact = false;
+    column.inexact = false;
     for (StaffEntry& st : currentSystem().st) {
         for (VoiceSlot& slot : st.voices)
             slot.unsaid = PartTime();
