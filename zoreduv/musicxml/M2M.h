@@ -31,12 +31,20 @@
 //   M2MSecondPass.cpp   the second pass: systems, staves and voices
 //   M2MMeasures.cpp     measures, clocks, short-voice fillers, barlines,
 //                       post-grace notes, bars too long in some part
-//   M2MNotes.cpp        notes, tuplets, grace and cue notes, lyrics, forwards
+//   M2MNotes.cpp        a part's measure walk: notes, tuplets, grace and cue
+//                       notes, lyrics, forwards, backups, attributes
 //   M2MDirections.cpp   directions, notations and barlines as drawing objects
 //   M2MAttributes.cpp   divisions, key, time, clefs, transposition
 //   M2MChords.cpp       writing chords and rests
 //
-// Clocks are MusicXML divisions of the part concerned, counted in 64 bits.
+// The state is grouped by what owns it: ScoreLevel (m_score: document, parts,
+// page, layout anchors, systems), one PartRecord per part (its survey and its
+// reading: clock, divisions, current measure, repeat and multi-bar rest
+// state, lyric line names), ColumnLevel (m_column: the part being read and
+// the measure column's starts) and a MeasureWalk per part's measure. Every
+// reading position and length is a PartTime: a count of the part's divisions
+// of a quarter that knows them; clocks move, compare and rescale only
+// through it.
 class ZOREDUV_EXPORT M2M
 {
 public:
@@ -660,7 +668,9 @@ private:
     // voice up to it, before a bar line the column wrote at its end.
     void fillColumnVoice(int stave, int voice, const PartTime& gap);
     // A forward whose time the following backups take back (before any note).
-    static bool forwardIsUndone(const XmlNode& forward);
+    bool forwardIsUndone(const XmlNode& forward) const;
+    // The <duration> of a note, forward or backup in the part being read.
+    PartTime durationOf(const XmlNode& element) const;
     // Consumes the children after such a forward up to its backup (cursor
     // ends on it); directions among them go into note.
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);

@@ -536,17 +536,22 @@ void M2M::forEachCountedVoice(const std::function<void(int, int)>& visit, bool r
         readPart);
 }
 
-bool M2M::forwardIsUndone(const XmlNode& forward)
+M2M::PartTime M2M::durationOf(const XmlNode& element) const
 {
-    qint64 d = mxLongText(mxText(forward.firstChild("duration")));
+    return noteLength(mxLongText(mxText(element.firstChild("duration"))));
+}
+
+bool M2M::forwardIsUndone(const XmlNode& forward) const
+{
+    PartTime d = durationOf(forward);
     for (XmlNode c = forward.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
         if (mxIs(c, "note"))
             return false;
         if (mxIs(c, "forward")) {
-            d += mxLongText(mxText(c.firstChild("duration")));
+            d.move(durationOf(c));
         } else if (mxIs(c, "backup")) {
-            d -= mxLongText(mxText(c.firstChild("duration")));
-            if (d == 0)
+            d.moveBack(durationOf(c));
+            if (d.isZero())
                 return true;
         }
     }
@@ -555,18 +560,18 @@ bool M2M::forwardIsUndone(const XmlNode& forward)
 
 bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
 {
-    qint64 d = mxLongText(mxText(cursor.firstChild("duration")));
+    PartTime d = durationOf(cursor);
     for (XmlNode c = cursor.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
         cursor = c;
         if (mxIs(c, "direction")) {
             handleDirection(c, note);
         } else if (mxIs(c, "forward")) {
-            d += mxLongText(mxText(c.firstChild("duration")));
+            d.move(durationOf(c));
         } else if (mxIs(c, "backup")) {
-            const qint64 back = mxLongText(mxText(c.firstChild("duration")));
-            if (back == d)
+            const PartTime back = durationOf(c);
+            if (back.same(d))
                 return true;
-            d -= back;
+            d.moveBack(back);
         }
     }
     return false;

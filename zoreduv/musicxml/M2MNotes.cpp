@@ -311,7 +311,7 @@ void M2M::readForward(XmlNode& child, MeasureWalk& walk)
     }
     closeExtenders(walk.stave, walk.voice, -1);
     selectForwardVoice(child, walk);
-    writeForwardRests(noteLength(mxLongText(mxText(child.firstChild("duration")))), walk);
+    writeForwardRests(durationOf(child), walk);
 }
 
 void M2M::selectForwardVoice(const XmlNode& forward, MeasureWalk& walk)
@@ -372,7 +372,7 @@ void M2M::readBackup(const XmlNode& child, MeasureWalk& walk)
 {
     // A backup goes back to the measure's start at most; one that
     // would go further is the file's error.
-    partTime().moveBack(noteLength(mxLongText(mxText(child.firstChild("duration")))));
+    partTime().moveBack(durationOf(child));
     if (partTime().before(walk.start)) {
         partTime() = walk.start;
         lose("backupBeforeBarStart");
