@@ -435,7 +435,7 @@ void M2M::closeMeasuredColumn(ColumnLevel& column, const PartTime& longest, int 
             // divisions a quarter); one they cannot say is the file's
             // rounding, filled in the voice's divisions as far as they go.
             const PartTime gap = longest.minus(t);
-            fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
+            fillColumnVoice(i, v, restsSay(gap) ? gap : longest.since(t, t.divisions));
         },
         true);
     column.trackUnsaid = false;
