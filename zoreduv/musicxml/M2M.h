@@ -225,8 +225,8 @@ public:
         // Moves the clock on, or back, by a length.
         void move(const PartTime& length) { *this = plus(length); }
         void moveBack(const PartTime& length) { *this = minus(length); }
-        // The part of this length that a multiple of 1/(64 * 4) of a whole
-        // note says exactly: true when the length is one.
+        // True when the length is a whole number of 1/256 notes (of 64ths
+        // of a quarter).
         bool in256ths() const { return divisions > 0 && (at * 64) % divisions == 0; }
         // Whole bars of the metre numerator/denominator in this length,
         // rounded to the nearest, and how far the length lies from them
@@ -461,8 +461,7 @@ public:
     using ColumnEnds = std::vector<std::array<XmlNode, MaxStaffVoices>>;
 
     // ---- levels of the converter's state -----------------------------------
-    // What the whole score owns: the document, the parts, the page and the
-    // systems. The header, the part list and the passes fill it.
+    // The page and its spaces, as the header reads them.
     struct PageRecord
     {
         double tenths = 40;
@@ -476,6 +475,8 @@ public:
         double normalSpace = 0, smallSpace = 0, pageObjSpace = 0;
         FontRecord wordFont, lyricFont;
     };
+    // Where the score's layout is written, and the system distances the
+    // defaults and prints give.
     struct LayoutAnchors
     {
         XmlNode layout;
@@ -496,6 +497,8 @@ public:
         bool hidePartNames = false;
         XmlNode distancesSystems;
     };
+    // What the whole score owns: the document, the parts, the page and the
+    // systems. The header, the part list and the passes fill it.
     struct ScoreLevel
     {
         XmlNode root;                   // the MusicXML root
