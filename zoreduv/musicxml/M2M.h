@@ -175,6 +175,11 @@ public:
                 return PartTime{ 0, d };
             return PartTime{ qint64(numerator) * d * 4 / denominator, d };
         }
+        // A count of the file's own divisions read where they are not known
+        // (a measure looked at on its own, before or apart from the reading):
+        // counted in one division, it adds and compares only with counts of
+        // the same measure.
+        static PartTime fileCount(qint64 n) { return PartTime{ n, 1 }; }
         // The length of n breves in d divisions.
         static PartTime breves(qint64 n, qint64 d) { return PartTime{ 8 * d * n, d }; }
         // True when this position lies later than other.

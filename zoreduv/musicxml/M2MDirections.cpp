@@ -287,8 +287,9 @@ bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
 int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice, bool atPlace = false,
                           int* writtenBefore = nullptr)
 {
+    using PartTime = M2M::PartTime;
     const XmlNode offset = direction.firstChild("offset");
-    const qint64 shift = offset.isEmpty() ? 0 : mxInt(offset);
+    const PartTime shift = PartTime::fileCount(offset.isEmpty() ? 0 : mxInt(offset));
     auto ofVoice = [&](const XmlNode& note) {
         return qMax(0, mxInt(note.firstChild("staff")) - 1) == staff
                && qMax(0, mxInt(note.firstChild("voice")) - 1) == voice;
@@ -296,32 +297,34 @@ int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice, bool a
     auto counted = [](const XmlNode& note) { return !m2mIsChordMember(note) && note.firstChild("grace").isEmpty(); };
     // The direction's place in the bar, and the onsets of the voice's notes
     // with whether the file writes them before the direction.
-    qint64 at = 0;
-    qint64 place = 0;
+    auto durationOf = [](const XmlNode& c) { return PartTime::fileCount(mxInt(c.firstChild("duration"))); };
+    PartTime at;
+    PartTime place;
     bool before = true;
-    std::vector<std::pair<qint64, bool>> onsets;
+    std::vector<std::pair<PartTime, bool>> onsets;
     for (XmlNode c = direction.parent().firstChild(); !c.isEmpty(); c = c.nextSibling()) {
         if (c == direction) {
             place = at;
             before = false;
         } else if (mxIs(c, "backup")) {
-            at -= mxInt(c.firstChild("duration"));
+            at.moveBack(durationOf(c));
         } else if (mxIs(c, "forward")) {
-            at += mxInt(c.firstChild("duration"));
+            at.move(durationOf(c));
         } else if (mxIs(c, "note") && counted(c)) {
             if (ofVoice(c))
                 onsets.emplace_back(at, before);
-            at += mxInt(c.firstChild("duration"));
+            at.move(durationOf(c));
         }
     }
-    const qint64 target = place + shift + (atPlace ? 1 : 0);
+    // With atPlace, a division later.
+    const PartTime target = place.plus(shift).plus(PartTime::fileCount(atPlace ? 1 : 0));
     int count = 0;
     int earlier = 0;
     for (const auto& [onset, written] : onsets) {
         earlier += written ? 1 : 0;
-        if (written && onset >= target)
+        if (written && !onset.before(target))
             --count;
-        else if (!written && onset < target)
+        else if (!written && onset.before(target))
             ++count;
     }
     if (writtenBefore)

@@ -191,7 +191,7 @@ void M2M::readRoundedDurationsAsValues(XmlNode& root)
             // The measure's clock as the file counts it and as it is
             // rewritten, and where the notes, so read, reached each place
             // the file's clock passed.
-            qint64 old = 0, now = 0;
+            PartTime old, now;
             std::map<qint64, qint64> reached{ { 0, 0 } };
             for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
                 if (mxIs(c, "attributes")) {
@@ -204,41 +204,45 @@ void M2M::readRoundedDurationsAsValues(XmlNode& root)
                     if (durationNode.isEmpty())
                         continue;
                     const qint64 duration = mxLongText(mxText(durationNode));
-                    qint64 written = duration * factor;
+                    PartTime written = PartTime::fileCount(duration).times(factor);
                     qint64 a = 0, b = 0;
                     if (m2mRoundedValue(c, duration, divisions, a, b)) {
-                        written = a * divisions * factor / b;
+                        // The type's value (a/b of a quarter) in the finer divisions.
+                        written = PartTime::fileCount(PartTime{ a, b }.in(divisions * factor));
                         if (saysAValue(duration, divisions))
                             lose("durationRoundedByDivisions");
                     }
-                    durationNode.setText(QByteArray::number(written).constData());
+                    durationNode.setText(QByteArray::number(written.at).constData());
                     if (!c.firstChild("chord").isEmpty() || !c.firstChild("grace").isEmpty())
                         continue;
-                    old += duration;
-                    now += written;
-                    reached.emplace(old, now);
+                    old.move(PartTime::fileCount(duration));
+                    now.move(written);
+                    reached.emplace(old.at, now.at);
                 } else if (mxIs(c, "backup") || mxIs(c, "forward")) {
                     XmlNode durationNode = c.firstChild("duration");
                     if (durationNode.isEmpty())
                         continue;
                     const bool back = mxIs(c, "backup");
-                    const qint64 duration = mxLongText(mxText(durationNode));
-                    if (back && duration > old) {
+                    const PartTime duration = PartTime::fileCount(mxLongText(mxText(durationNode)));
+                    if (back && duration.after(old)) {
                         // Past the measure's start it stays past it (the
                         // import reads it as a backup to the start).
-                        durationNode.setText(QByteArray::number(now + factor).constData());
-                        old = now = 0;
+                        durationNode.setText(QByteArray::number(now.plus(PartTime::fileCount(factor)).at).constData());
+                        old = now = PartTime();
                         continue;
                     }
-                    const qint64 target = back ? old - duration : old + duration;
-                    const auto at = reached.find(target);
-                    qint64 landing = back ? now - duration * factor : now + duration * factor;
-                    if (at != reached.end() && (back ? at->second <= now : at->second >= now))
-                        landing = at->second;
-                    durationNode.setText(QByteArray::number(back ? now - landing : landing - now).constData());
+                    const PartTime target = back ? old.minus(duration) : old.plus(duration);
+                    const auto at = reached.find(target.at);
+                    PartTime landing = back ? now.minus(duration.times(factor)) : now.plus(duration.times(factor));
+                    if (at != reached.end()) {
+                        const PartTime reachedNow = PartTime::fileCount(at->second);
+                        if (back ? !reachedNow.after(now) : !reachedNow.before(now))
+                            landing = reachedNow;
+                    }
+                    durationNode.setText(QByteArray::number((back ? now.minus(landing) : landing.minus(now)).at).constData());
                     old = target;
                     now = landing;
-                    reached.emplace(old, now);
+                    reached.emplace(old.at, now.at);
                 } else if (mxIs(c, "direction") || mxIs(c, "harmony") || mxIs(c, "figured-bass")) {
                     m2mScaleText(c.firstChild("offset"), factor);
                     if (mxIs(c, "figured-bass"))
@@ -276,43 +280,47 @@ std::array<int, M2M::MaxVoices> M2M::simultaneousStaves(const XmlNode& measure)
     struct Span
     {
         int voice, staff;
-        qint64 begin, end;
+        PartTime begin, end;
     };
     std::vector<Span> spans;
-    qint64 t = 0;
+    // The measure's clock, in the file's counts.
+    PartTime t;
     for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
-        const qint64 d = qMax<qint64>(0, mxLongText(mxText(c.firstChild("duration"))));
+        const PartTime d = PartTime::fileCount(qMax<qint64>(0, mxLongText(mxText(c.firstChild("duration")))));
         if (mxIs(c, "backup")) {
-            t = qMax<qint64>(0, t - d);
+            t.moveBack(d);
+            if (!t.positive())
+                t = PartTime();
         } else if (mxIs(c, "forward")) {
-            t += d;
+            t.move(d);
         } else if (mxIs(c, "note") && c.firstChild("chord").isEmpty() && c.firstChild("grace").isEmpty()) {
-            if (d > 0) {
+            if (d.positive()) {
                 const XmlNode staffNode = c.firstChild("staff");
                 const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
                 const int voice = qBound(0, mxInt(c.firstChild("voice")) - 1, MaxVoices - 1);
-                spans.push_back({ voice, staff, t, t + d });
+                spans.push_back({ voice, staff, t, t.plus(d) });
             }
-            t += d;
+            t.move(d);
         }
     }
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-        return a.voice != b.voice ? a.voice < b.voice : a.begin < b.begin;
+        return a.voice != b.voice ? a.voice < b.voice : a.begin.before(b.begin);
     });
     // Per voice, in order of their start: a span overlaps an earlier one of
     // another staff when that staff's notes so far reach past its start.
-    qint64 reach[MaxStaves] = {};
+    PartTime reach[MaxStaves] = {};
     int voice = -1;
     for (const Span& span : spans) {
         if (span.voice != voice) {
             voice = span.voice;
-            std::fill(std::begin(reach), std::end(reach), qint64(-1));
+            std::fill(std::begin(reach), std::end(reach), PartTime::fileCount(-1));
         }
         for (int s = 0; s < MaxStaves; ++s) {
-            if (s != span.staff && reach[s] > span.begin)
+            if (s != span.staff && reach[s].after(span.begin))
                 masks[size_t(voice)] |= (1 << s) | (1 << span.staff);
         }
-        reach[span.staff] = qMax(reach[span.staff], span.end);
+        if (reach[span.staff].before(span.end))
+            reach[span.staff] = span.end;
     }
     return masks;
 }
