@@ -202,6 +202,11 @@ public:
             const qint64 common = std::lcm(divisions, other.divisions);
             if (common <= 0)
                 return PartTime{ 0, 1 };
+            return minusIn(other, common);
+        }
+        // The same counted in common divisions, a multiple of both.
+        PartTime minusIn(const PartTime& other, qint64 common) const
+        {
             return PartTime{ at * (common / divisions) - other.at * (common / other.divisions), common };
         }
         // This position moved on by a length, exact (as minus counts).
@@ -233,6 +238,33 @@ public:
         // True when the length is a whole number of 1/256 notes (of 64ths
         // of a quarter).
         bool in256ths() const { return divisions > 0 && (at * 64) % divisions == 0; }
+        // The metre of the denominator's beats (halved down to a 1/256) that
+        // lasts this length: false where none does.
+        bool asMetre(int denominator, qint64& beats, qint64& beatType) const
+        {
+            beatType = denominator;
+            while (beatType < 256 && (at * beatType) % (4 * divisions) != 0)
+                beatType *= 2;
+            if ((at * beatType) % (4 * divisions) != 0)
+                return false;
+            beats = at * beatType / (4 * divisions);
+            return true;
+        }
+        // True when plain rests down to a 1/256, triplet rests or a dotted
+        // 1/256 say this length exactly (zero: said by none).
+        bool saidByRests() const
+        {
+            if (at <= 0 || divisions <= 0)
+                return at == 0;
+            // In quarters: plain rests down to a 1/256 say denominators up
+            // to 64, triplet rests three times those up to 16.
+            const qint64 g = std::gcd(at, divisions);
+            const qint64 den = divisions / g;
+            auto powerOfTwo = [](qint64 v) { return v > 0 && (v & (v - 1)) == 0; };
+            // A dotted 1/256 says an odd number of 1/128 from three on.
+            return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16)
+                   || (den == 128 && at / g >= 3);
+        }
         // Whole bars of the metre numerator/denominator in this length,
         // rounded to the nearest, and how far the length lies from them
         // (off, in its divisions times the denominator).

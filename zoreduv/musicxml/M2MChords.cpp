@@ -838,8 +838,9 @@ void M2M::addShortfall(int stave, int voice, const XmlNode& element, const NoteI
     qint64 num = 0, den = 0;
     if (!slot || d <= 0 || note.duration <= 0 || !m2mWrittenQuarters(element, num, den))
         return;
-    // The duration less the written value, in d * den divisions.
-    const PartTime missing{ note.duration * den - num * d, d * den };
+    // The duration less the written value (num/den of a quarter), in
+    // d * den divisions.
+    const PartTime missing = noteLength(note.duration).minusIn(PartTime{ num, den }, d * den);
     // A value its duration holds by more than a division (a type that
     // says less than the duration, where no value says the duration); less
     // is the file's rounding.
@@ -911,14 +912,5 @@ void M2M::sayUnsaid(int stave, int voice)
 
 bool M2M::restsSay(const PartTime& length)
 {
-    if (length.at <= 0 || length.divisions <= 0)
-        return length.at == 0;
-    // In quarters: plain rests down to a 1/256 say denominators up to 64,
-    // triplet rests three times those up to 16.
-    const qint64 g = std::gcd(length.at, length.divisions);
-    const qint64 den = length.divisions / g;
-    auto powerOfTwo = [](qint64 v) { return v > 0 && (v & (v - 1)) == 0; };
-    // A dotted 1/256 says an odd number of 1/128 from three on.
-    return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16)
-           || (den == 128 && length.at / g >= 3);
+    return length.saidByRests();
 }

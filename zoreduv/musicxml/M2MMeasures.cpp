@@ -944,12 +944,9 @@ QByteArray M2M::overfullMeter(const PartTime& length, int stave) const
         return QByteArray();
     // The length as a meter of the bar's denominator, halved until it is a
     // whole number of beats.
-    qint64 beatType = denominator;
-    while (beatType < 256 && (length.at * beatType) % (4 * length.divisions) != 0)
-        beatType *= 2;
-    if ((length.at * beatType) % (4 * length.divisions) != 0)
+    qint64 beats = 0, beatType = 0;
+    if (!length.asMetre(denominator, beats, beatType))
         return QByteArray();
-    const qint64 beats = length.at * beatType / (4 * length.divisions);
     if (beats > MaxBeats)
         return QByteArray();
     return QByteArray::number(beats) + "/" + QByteArray::number(beatType);
