@@ -180,6 +180,12 @@ public:
         // counted in one division, it adds and compares only with counts of
         // the same measure.
         static PartTime fileCount(qint64 n) { return PartTime{ n, 1 }; }
+        // 1/perQuarter of a quarter in d divisions; zero where d does not
+        // count it.
+        static PartTime ofQuarter(qint64 perQuarter, qint64 d)
+        {
+            return PartTime{ d % perQuarter == 0 ? d / perQuarter : 0, d };
+        }
         // The length of n breves in d divisions.
         static PartTime breves(qint64 n, qint64 d) { return PartTime{ 8 * d * n, d }; }
         // True when this position lies later than other.
@@ -224,6 +230,18 @@ public:
         // n times this length.
         PartTime times(qint64 n) const { return PartTime{ at * n, divisions }; }
         bool isZero() const { return at == 0; }
+        // How many 1/perQuarter of a quarter this length is; -1 where it is
+        // no whole number of them.
+        qint64 countOf(qint64 perQuarter) const
+        {
+            return divisions > 0 && (at * perQuarter) % divisions == 0 ? at * perQuarter / divisions : -1;
+        }
+        // The same length in the fewest divisions that count it.
+        PartTime reduced() const
+        {
+            const qint64 g = std::gcd(at, divisions);
+            return g > 0 ? PartTime{ at / g, divisions / g } : *this;
+        }
         // How many times unit goes into this length without a remainder
         // (both counted in the same divisions); 0 where it does not.
         qint64 wholeTimes(const PartTime& unit) const
@@ -724,6 +742,9 @@ private:
     // rest).
     // Answers what no rest says (the clocks count it all the same).
     PartTime fillRests(int stave, int voice, const PartTime& length);
+    // Says the voice's unsaid time together with length where rests say
+    // both (the clocks move by length alone); false where they do not.
+    bool sayUnsaidWith(int stave, int voice, const PartTime& length);
     void writeHiddenMeasureRest(int stave, int voice, const PartTime& length);
     void flushPendingBarline(int stave, int voice);
     // A bar line of kind in every voice (of the current part only, or of all

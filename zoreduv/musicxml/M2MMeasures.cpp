@@ -635,53 +635,59 @@ M2M::PartTime M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
     return fillRests(stave, voice, length);
 }
 
+bool M2M::sayUnsaidWith(int stave, int voice, const PartTime& length)
+{
+    // Time the voice left unsaid before is said with this length where
+    // rests say both together (the clocks move by this length alone).
+    VoiceSlot* own = voiceSlot(stave, voice);
+    if (!own)
+        return false;
+    const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
+    if (own->unsaid.at <= 0 || m_column.trackUnsaid || !restsSay(own->unsaid.plus(length)))
+        return false;
+    const PartTime together = own->unsaid.plus(length);
+    own->unsaid = PartTime();
+    const PartTime time = own->time, measureTime = own->measureTime;
+    fillRests(stave, voice, together);
+    own->time = time.plus(length.rescaled(divisionsOf(ownPart)));
+    own->measureTime = measureTime.plus(length.rescaled(divisionsOf(ownPart)));
+    return true;
+}
+
 M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
 {
     // Whole quarters first, then the largest plain rests that fit; what no
     // rest down to a 1/256 expresses is left to the score's own fillers,
     // which make up the rest when the score is read.
-    qint64 divisions = length.divisions;
-    qint64 n = length.at;
-    if (divisions <= 0 || n <= 0)
+    if (length.divisions <= 0 || length.at <= 0)
         return PartTime();
-    // Time the voice left unsaid before is said with this length where
-    // rests say both together (the clocks move by this length alone).
-    if (VoiceSlot* own = voiceSlot(stave, voice)) {
-        const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
-        if (own->unsaid.at > 0 && !m_column.trackUnsaid && restsSay(own->unsaid.plus(length))) {
-            const PartTime together = own->unsaid.plus(length);
-            own->unsaid = PartTime();
-            const PartTime time = own->time, measureTime = own->measureTime;
-            fillRests(stave, voice, together);
-            own->time = time.plus(length.rescaled(divisionsOf(ownPart)));
-            own->measureTime = measureTime.plus(length.rescaled(divisionsOf(ownPart)));
-            return PartTime();
-        }
-    }
+    if (sayUnsaidWith(stave, voice, length))
+        return PartTime();
+    // What is left to write, in the length's divisions.
+    PartTime left = length;
     // An odd number of 1/512 of a whole note, three or more: a dotted 1/256
     // says three of them, plain rests the rest (counted in divisions that
     // hold a 1/512).
-    const bool dotted256 = (n * 128) % divisions == 0 && ((n * 128) / divisions) % 2 == 1 && (n * 128) / divisions >= 3;
-    if (dotted256) {
-        const qint64 scale = 128 / std::gcd<qint64>(divisions, 128);
-        divisions *= scale;
-        n *= scale;
-    }
+    const qint64 in512ths = left.countOf(128);
+    const bool dotted256 = in512ths >= 3 && in512ths % 2 == 1;
+    if (dotted256)
+        left = left.rescaled(std::lcm(left.divisions, qint64(128)));
     const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
     const qint64 partDivisions = divisionsOf(part);
     // The rests written so far, in the length's divisions: each rest moves
     // the clocks by what it adds to them in the part's divisions.
-    PartTime written{ 0, divisions };
-    // Moves written on by n of its divisions; answers what that adds in the
-    // part's divisions.
-    auto writeOn = [&](qint64 n) {
+    PartTime written{ 0, left.divisions };
+    // Moves written on by a length; answers what that adds in the part's
+    // divisions.
+    auto writeOn = [&](const PartTime& each) {
         const PartTime from = written.rescaled(partDivisions);
-        written.move(PartTime{ n, written.divisions });
+        written.move(each);
         return written.rescaled(partDivisions).minus(from);
     };
-    auto put = [&](NoteInfo& rest, qint64 each) {
+    auto put = [&](NoteInfo& rest, const PartTime& each) {
         rest.duration = writeOn(each).at;
         writeRest(rest, stave, voice, true);
+        left.moveBack(each);
     };
     static const struct
     {
@@ -694,40 +700,30 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         rest.base = "1/256";
         rest.dots = 1;
         rest.invisible = true;
-        put(rest, divisions * 3 / 128);
-        n -= divisions * 3 / 128;
+        put(rest, PartTime::ofQuarter(128, left.divisions).times(3));
     }
-    while (n >= divisions) {
+    const PartTime quarter = PartTime::ofQuarter(1, left.divisions);
+    while (!left.before(quarter)) {
         NoteInfo rest;
         rest.base = "1/4";
         rest.invisible = true;
-        put(rest, divisions);
-        n -= divisions;
+        put(rest, quarter);
     }
     for (const auto& value : values) {
-        if (divisions % value.perQuarter != 0)
-            continue;
-        const qint64 each = divisions / value.perQuarter;
-        while (n >= each && each > 0) {
+        const PartTime each = PartTime::ofQuarter(value.perQuarter, left.divisions);
+        while (each.positive() && !left.before(each)) {
             NoteInfo rest;
             rest.base = value.base;
             rest.invisible = true;
             put(rest, each);
-            n -= each;
         }
     }
-    if (n <= 0)
+    if (!left.positive())
         return PartTime();
     // What is left is a fraction a/b of a quarter; a b of three times a power
     // of two is written as invisible triplet rests.
-    qint64 g = divisions, r = n;
-    while (r != 0) {
-        const qint64 t = g % r;
-        g = r;
-        r = t;
-    }
-    const qint64 count = n / g;
-    qint64 rest = divisions / g;
+    const PartTime fraction = left.reduced();
+    qint64 rest = fraction.divisions;
     int k = 0;
     if (rest % 3 == 0) {
         rest /= 3;
@@ -736,15 +732,16 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
             ++k;
         }
     }
-    if (rest == 1 && (divisions / g) % 3 == 0 && k + 3 <= 7) {
-        for (qint64 i = 0; i < count; ++i) {
+    if (rest == 1 && fraction.divisions % 3 == 0 && k + 3 <= 7) {
+        const PartTime each = PartTime::ofQuarter(fraction.divisions, left.divisions);
+        for (qint64 i = 0; i < fraction.at; ++i) {
             NoteInfo triplet;
             triplet.base = "1/" + QByteArray::number(qint64(1) << (k + 3));
             triplet.tuplet = 3;
             triplet.actual = 3;
             triplet.normal = 2;
             triplet.invisible = true;
-            put(triplet, g);
+            put(triplet, each);
         }
         return PartTime();
     }
@@ -752,9 +749,9 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     // so that the voices stay in step. Alone it is the file's rounding; after
     // notes written short by a length no rest says, the two lengths together
     // are what the voice's written values lack, said where their sum can be.
-    const PartTime unsaid{ n, divisions };
+    const PartTime unsaid = left;
     if (VoiceSlot* slot = voiceSlot(stave, voice)) {
-        const PartTime step = writeOn(n);
+        const PartTime step = writeOn(left);
         slot->time.move(step);
         slot->measureTime.move(step);
         if (slot->unsaid.at > 0) {
