@@ -236,6 +236,13 @@ public:
         {
             return divisions > 0 && (at * perQuarter) % divisions == 0 ? at * perQuarter / divisions : -1;
         }
+        // How many whole units (in the same divisions, above zero) this
+        // length holds, and what is left of it (rest).
+        qint64 wholeCount(const PartTime& unit, PartTime& rest) const
+        {
+            rest = PartTime{ at % unit.at, divisions };
+            return at / unit.at;
+        }
         // The same length in the fewest divisions that count it.
         PartTime reduced() const
         {

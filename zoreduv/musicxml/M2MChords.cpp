@@ -455,21 +455,22 @@ bool M2M::valueForDuration(qint64 duration, qint64 divisions, const ValueSearch&
 int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
 {
     const qint64 d = divisionsOf(m_column.part);
-    const qint64 breve = PartTime::breves(1, d).at;
-    if (note.base != "2/1" || note.grace || note.tuplet != 0 || d <= 0 || note.duration <= breve
+    const PartTime breve = PartTime::breves(1, d);
+    const PartTime duration = noteLength(note.duration);
+    if (note.base != "2/1" || note.grace || note.tuplet != 0 || d <= 0 || !duration.after(breve)
         || durationFromBase(note, d) == note.duration)
         return 0;
-    const qint64 count = note.duration / breve;
-    const qint64 rest = note.duration % breve;
+    PartTime rest;
+    const qint64 count = duration.wholeCount(breve, rest);
     if (count > 64)
         return 0;
-    if (rest > 0) {
+    if (rest.positive()) {
         ValueSearch exact;
         exact.maxDots = 2;
         exact.dotsOuter = true;
-        if (!valueForDuration(rest, d, exact, remainder.base, remainder.dots))
+        if (!valueForDuration(rest.at, d, exact, remainder.base, remainder.dots))
             return 0;
-        remainder.duration = rest;
+        remainder.duration = rest.at;
     }
     return int(count);
 }
