@@ -815,6 +815,9 @@ private:
     // A pitch or an unpitched head: writes the open chord before a first
     // head, then adds the head.
     bool readHead(const XmlNode& noteElement, const XmlNode& child, const NoteReading& reading, MeasureWalk& walk);
+    // A head's step, octave and alteration (of a pitch, or of an unpitched
+    // note's display); false where the pitch says no step or octave.
+    bool readHeadPitch(const XmlNode& child, bool pitch, Head& head);
     void readRestElement(const XmlNode& noteElement, MeasureWalk& walk);
     void readDuration(const XmlNode& child, const NoteReading& reading, NoteInfo& note);
     void readTie(const XmlNode& child, MeasureWalk& walk);
@@ -827,6 +830,8 @@ private:
     static void readBeam(const XmlNode& child, ChordInfo& chord);
     static void readStem(const XmlNode& child, ChordInfo& chord);
     void readLyric(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk);
+    // A lyric's syllables joined by their elisions.
+    QByteArray lyricText(const XmlNode& lyric);
     void readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& note);
     static qint64 durationFromBase(const NoteInfo& note, qint64 divisions);
     // The line (0-based) of a lyric's number text: a plain number n gives

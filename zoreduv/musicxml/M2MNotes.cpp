@@ -517,7 +517,11 @@ bool M2M::readHead(const XmlNode& noteElement, const XmlNode& child, const NoteR
         if (!m_score.parts[size_t(p)].staves[staff].percussion)
             lose("unpitchedOnPitchedStaff");
     }
-    Head& head = chord.heads[chord.headCount++];
+    return readHeadPitch(child, pitch, chord.heads[chord.headCount++]);
+}
+
+bool M2M::readHeadPitch(const XmlNode& child, bool pitch, Head& head)
+{
     const XmlNode stepNode = child.firstChild(pitch ? "step" : "display-step");
     const XmlNode octaveNode = child.firstChild(pitch ? "octave" : "display-octave");
     if (pitch && (stepNode.isEmpty() || octaveNode.isEmpty()))
@@ -843,6 +847,33 @@ void M2M::readStem(const XmlNode& child, ChordInfo& chord)
         chord.stem = 2;
 }
 
+QByteArray M2M::lyricText(const XmlNode& lyric)
+{
+    // The lyric's text: its syllables joined by their elisions, which
+    // the score keeps as the elision's own text (such as a no-break
+    // space or "_") inside the syllable, a space where it gives none.
+    QByteArray text;
+    QByteArray separator = " ";
+    for (int j = 0;; ++j) {
+        const XmlNode part = lyric.child("text", j);
+        if (!part.isEmpty() && *mxText(part)) {
+            // An elision after an empty syllable still stands before
+            // the next one.
+            if (j > 0)
+                text += separator;
+            text += mxText(part);
+        }
+        const XmlNode elision = lyric.child("elision", j);
+        if (elision.isEmpty())
+            break;
+        lose("lyricElision");
+        separator = QByteArray(mxText(elision)).trimmed();
+        if (separator.isEmpty())
+            separator = " ";
+    }
+    return text;
+}
+
 void M2M::readLyric(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk)
 {
     NoteInfo& note = walk.note;
@@ -869,28 +900,7 @@ void M2M::readLyric(const XmlNode& noteElement, const XmlNode& child, NoteReadin
         lose("lyricLineBeyondNine");
         return;
     }
-    // The lyric's text: its syllables joined by their elisions, which
-    // the score keeps as the elision's own text (such as a no-break
-    // space or "_") inside the syllable, a space where it gives none.
-    QByteArray text;
-    QByteArray separator = " ";
-    for (int j = 0;; ++j) {
-        const XmlNode part = child.child("text", j);
-        if (!part.isEmpty() && *mxText(part)) {
-            // An elision after an empty syllable still stands before
-            // the next one.
-            if (j > 0)
-                text += separator;
-            text += mxText(part);
-        }
-        const XmlNode elision = child.child("elision", j);
-        if (elision.isEmpty())
-            break;
-        lose("lyricElision");
-        separator = QByteArray(mxText(elision)).trimmed();
-        if (separator.isEmpty())
-            separator = " ";
-    }
+    const QByteArray text = lyricText(child);
     // A note holds one syllable per line: a second lyric of a line
     // on the same note gets a line of its own on that note.
     if (!text.isEmpty() && !note.verses[n].isEmpty()) {
